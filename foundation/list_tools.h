@@ -1,0 +1,5 @@
+// Library list tools.
+#ifndef LIST_TOOLS_H
+#define LIST_TOOLS_H
+
+#endif

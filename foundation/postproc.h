@@ -1,0 +1,5 @@
+// Result-file readers and waveform post-processing.
+#ifndef POSTPROC_H
+#define POSTPROC_H
+
+#endif

@@ -1,0 +1,5 @@
+// Ragged arrays and word tables.
+#ifndef RAGGED_H
+#define RAGGED_H
+
+#endif

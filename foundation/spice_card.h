@@ -1,0 +1,5 @@
+// Conversion of SPICE model cards.
+#ifndef SPICE_CARD_H
+#define SPICE_CARD_H
+
+#endif
