@@ -1,5 +1,46 @@
 // Logical-line readers: comments and continuation lines.
+//
+// Each call pulls one statement from an open stream into statement words
+// (see words.h): it skips blank lines (only blanks, tabs and "=") and comment
+// lines, joins continuation lines where the variant allows, reads ahead to
+// the start of the next statement and leaves the stream positioned there.
+// eof is set T when the call found no statement before the end of the file.
+// A reader keeps no state between calls; the stream position is the state.
+//
+//   next_line    leading blanks removed before the "#" and "+" tests; a line
+//                beginning with "+" continues the statement, its first word
+//                (the one holding the "+") dropped.
+//   next_line_1  no continuation lines; leading blanks kept.
+//   next_line_2  leading blanks kept; a "+" line continues the statement with
+//                every word of the text after the "+".
+//   next_line_3  as next_line for continuations, leading blanks kept; lines
+//                beginning with "#ifndef", "#define" or "#endif" are
+//                statements, not comments.
+//
+// A physical line holds at most LINE_READ_MAX characters, at most
+// LINE_WORDS_MAX words of at most LINE_WORD_MAX characters each; a longer
+// line or word, or more words, halt with a report. A last line without a
+// final newline is read like any other. chr and offs must hold the whole
+// statement; 5000 physical lines read in one call halt the run.
 #ifndef LINE_READERS_H
 #define LINE_READERS_H
+
+#include <istream>
+
+#include "enum1.h"
+
+const int LINE_READ_MAX = 4999;     // characters of one physical line
+const int LINE_WORDS_MAX = 999;     // words of one physical line
+const int LINE_WORD_MAX = 100;      // characters of one word
+const int LINE_READ_BUDGET = 5000;  // physical lines read in one call
+
+void next_line(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
+               int& n_chr);
+void next_line_1(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
+                 int& n_chr);
+void next_line_2(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
+                 int& n_chr);
+void next_line_3(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
+                 int& n_chr);
 
 #endif

@@ -1,5 +1,97 @@
-// Numbers and one-operation expressions.
+// Numbers and one-operation expressions: integers, reals with a one-letter
+// scale suffix, numbers read straight from a text stream, the "$(...)"
+// derived values and the evaluation of their coded operation lists.
+//
+// Statement words travel as (chr, offs, n_words): the characters of all
+// words run together, n_words + 1 offsets, the word count.
 #ifndef NUMBERS_H
 #define NUMBERS_H
+
+#include <istream>
+
+#include "enum1.h"
+
+// ---- Real numbers ---------------------------------------------------------
+
+// The checked reader. A last character G, M, k or K, m, u, n, p, f scales the
+// number before it by 1e9, 1e6, 1e3, 1e-3, 1e-6, 1e-9, 1e-12, 1e-15; the rest
+// must be one plain decimal number (sign, digits, point, exponent) read whole.
+// Anything else halts.
+double chr_to_double(const char* word);
+
+// value = chr_to_double of word i of a statement (the word below 100
+// characters; an index past the statement halts in pick_word_1).
+void chr_to_double_2(const char* chr, const int* offs, int n_words, int i, double& value);
+double chr_to_double_3(const char* chr, const int* offs, int n_words, int i);
+
+// value = the word with the same suffixes, without checking that the whole
+// word is a number: what the standard conversion reads is taken.
+void chr_to_double_1(const char* word, double& value);
+
+// The checked reader without suffixes: the whole word is one plain decimal
+// number.
+double chr_to_double_4(const char* word);
+
+// A word beginning with keychar: quoted T, middle = the text between the first
+// and the last character (which must be keychar too), value 0. Otherwise:
+// quoted F, middle empty, value = the word as a number with one suffix among
+// T (1e12), G, M, k or K, m, u, n, p, f, converted without checking the rest.
+// middle holds at least max_len characters.
+void extract_middle_2(const char* word, char keychar, truefalse& quoted, char* middle,
+                      double& value, int max_len);
+
+// The word must begin and end with keychar; middle = the text between them.
+// middle holds at least max_len characters.
+void extract_middle_1(const char* word, char keychar, char* middle, int max_len);
+
+// ---- Integers -------------------------------------------------------------
+
+// An optional leading "-" followed by decimal digits only, within the int
+// range; anything else halts with the integer-string report.
+int chr_to_int(const char* word);
+
+// value = chr_to_int of word i of a statement (the word below 100 characters).
+void chr_to_int_2(const char* chr, const int* offs, int n_words, int i, int& value);
+int chr_to_int_3(const char* chr, const int* offs, int n_words, int i);
+
+// ---- Numbers straight from an open text stream -----------------------------
+// Each call reads one physical line, splits it into statement words and
+// converts word i; the stream is left at the start of the next line.
+
+int file_chr_to_int(std::istream& in, int i);
+// As file_chr_to_int, but lines whose first character is "#" are skipped, at
+// most 100 of them in one call.
+int file_chr_to_int_1(std::istream& in, int i);
+double file_chr_to_double(std::istream& in, int i);
+
+// ---- Other ----------------------------------------------------------------
+
+// found = word 0 of the statement equals word; n_pairs = (n_words - 1) / 2
+// when found (the name/value pairs after a keyword), else 0.
+void count_words_1(const char* chr, const int* offs, int n_words, const char* word,
+                   truefalse& found, int& n_pairs);
+
+// A word longer than two characters beginning with "$(" is a derived value:
+// found T, and inner receives the text between "$(" and the final ")" (inner
+// holds at least strlen(word) - 2 characters). Otherwise found F, inner
+// untouched.
+void expr_eval_1(const char* word, char* inner, truefalse& found);
+
+// Splits the inner text of a derived value: f(x) gives part1 = f, part2 = x,
+// n_parts 2; (a)op(b) gives part1 = a, part2 = op, part3 = b, n_parts 3.
+// Each part is a terminated string (holding at least strlen(expr) + 1
+// characters); text after the final ")" halts.
+void expr_eval_2(const char* expr, char* part1, char* part2, char* part3, int& len1, int& len2,
+                 int& len3, int& n_parts);
+
+// Evaluates the n_derived coded operations of library entry e for instance
+// i_inst into rprm[i_inst][k_first + k], k = 0 .. n_derived - 1, in order
+// (each may use those before it); returns the last value computed (0 when
+// n_derived is 0). kind 1: op 6 exp, 7 sin, 8 cos of the first operand;
+// kind 2: op 1 +, 2 -, 3 *, 4 /, 5 power. src 1: the constant const1/const2;
+// src 2: rprm[i_inst][idx1/idx2].
+double eval_rprm_1(int i_inst, int e, int k_first, int n_derived, double** rprm, int** op,
+                   int** src1, int** src2, int** idx1, int** idx2, int** kind, double** const1,
+                   double** const2);
 
 #endif

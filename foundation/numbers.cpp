@@ -1,0 +1,332 @@
+// Integers and reals read from words and from text streams.
+#include "numbers.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "halt.h"
+#include "words.h"
+
+namespace {
+
+// Words picked from a statement are copied into buffers of this size.
+const int word_buf = 100;
+
+// Lines read by file_chr_to_int_1: a run of this many comment lines ends the
+// search for the number.
+const int max_comment_lines = 100;
+
+// Factor of a scale suffix, 0 when c is none. with_tera also admits T.
+double suffix_factor(char c, bool with_tera) {
+  switch (c) {
+    case 'T':
+      return with_tera ? 1e12 : 0.0;
+    case 'G':
+      return 1e9;
+    case 'M':
+      return 1e6;
+    case 'k':
+    case 'K':
+      return 1e3;
+    case 'm':
+      return 1e-3;
+    case 'u':
+      return 1e-6;
+    case 'n':
+      return 1e-9;
+    case 'p':
+      return 1e-12;
+    case 'f':
+      return 1e-15;
+    default:
+      return 0.0;
+  }
+}
+
+// True when the n characters at s are one plain decimal number: an optional
+// sign, digits with at most one decimal point (at least one digit), and an
+// optional exponent with at least one digit. Hexadecimal, "nan" and "inf"
+// forms are not numbers of an input file.
+bool plain_decimal(const char* s, size_t n) {
+  size_t i = 0;
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t n_digits = 0;
+  while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++n_digits;
+  if (i < n && s[i] == '.') {
+    ++i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++n_digits;
+  }
+  if (n_digits == 0) return false;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t n_exp = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++n_exp;
+    if (n_exp == 0) return false;
+  }
+  return i == n;
+}
+
+// The blank or tab report of routine name, one line; returns when the word
+// holds neither.
+void check_no_space(const char* word, const char* name) {
+  for (const char* p = word; *p != '\0'; ++p) {
+    if (*p == ' ') {
+      std::cout << name << ": space not allowed in input string. Halting...\n";
+      halt_run();
+    }
+    if (*p == '\t') {
+      std::cout << name << ": tab not allowed in input string. Halting...\n";
+      halt_run();
+    }
+  }
+}
+
+[[noreturn]] void halt_double_string(const char* word) {
+  std::cout << "check double string: <" << word << ">\n"
+            << "  (brackets are not part of the string)\n"
+            << "  Halting...\n";
+  halt_run();
+}
+
+[[noreturn]] void halt_integer_string(const char* word) {
+  std::cout << "check integer string: <" << word << ">\n"
+            << "  (brackets are not part of the string)\n"
+            << "  Halting...\n";
+  halt_run();
+}
+
+// Converts the n characters at s, known to be a plain decimal number; sets ok
+// false when the value is out of the double range.
+double convert_decimal(const char* s, size_t n, bool& ok) {
+  std::string text(s, n);
+  double v = std::strtod(text.c_str(), nullptr);
+  ok = std::isfinite(v);
+  return v;
+}
+
+// The unchecked conversion of chr_to_double_1 and extract_middle_2: a last
+// character that is a suffix scales what the standard conversion reads of the
+// text before it.
+double convert_unchecked(const char* word, bool with_tera) {
+  size_t n = std::strlen(word);
+  double factor = n > 0 ? suffix_factor(word[n - 1], with_tera) : 0.0;
+  if (factor == 0.0) return std::strtod(word, nullptr);
+  std::string text(word, n - 1);
+  return std::strtod(text.c_str(), nullptr) * factor;
+}
+
+// Copies word i of a statement into out (word_buf characters) for the
+// routine name. A word that does not fit halts naming it; an index past the
+// statement is left to pick_word_1's own report.
+void pick_number_word(const char* chr, const int* offs, int n_words, int i, char* out,
+                      const char* name) {
+  int len = (i >= 0 && i < n_words) ? offs[i + 1] - offs[i] : 0;
+  if (len >= word_buf) {
+    std::cout << name << ": word is too long (" << len << " characters, at most " << word_buf - 1
+              << "). Halting...\n"
+              << "   word is: " << std::string(chr + offs[i], len) << "\n";
+    halt_run();
+  }
+  pick_word_1(chr, offs, n_words, i, out, len);
+}
+
+// Reads one physical line of in into line; false at the end of the stream.
+// A last line without a final newline is a line like any other.
+bool read_line(std::istream& in, std::string& line) {
+  return static_cast<bool>(std::getline(in, line));
+}
+
+// Splits line into statement words and copies word i into word.
+void pick_line_word(const std::string& line, int i, std::string& word) {
+  std::vector<char> chr(line.size() + 1);
+  std::vector<int> offs(line.size() + 2);
+  int n_words = 0, n_chr = 0;
+  parse_line_2(line.c_str(), chr.data(), offs.data(), n_words, n_chr);
+  std::vector<char> out(line.size() + 1);
+  int len = 0;
+  pick_word_1(chr.data(), offs.data(), n_words, i, out.data(), len);
+  word.assign(out.data());
+}
+
+}  // namespace
+
+double chr_to_double(const char* word) {
+  size_t n = std::strlen(word);
+  if (n == 0) {
+    std::cout << "chr_to_double: word_in is empty!\n Halting...\n";
+    halt_run();
+  }
+  check_no_space(word, "chr_to_double");
+
+  double factor = suffix_factor(word[n - 1], false);
+  size_t n_number = n;
+  if (factor != 0.0) {
+    n_number = n - 1;
+  } else {
+    factor = 1.0;
+  }
+  if (!plain_decimal(word, n_number)) halt_double_string(word);
+  bool ok = false;
+  double v = convert_decimal(word, n_number, ok) * factor;
+  if (!ok || !std::isfinite(v)) halt_double_string(word);
+  return v;
+}
+
+void chr_to_double_2(const char* chr, const int* offs, int n_words, int i, double& value) {
+  char word[word_buf];
+  pick_number_word(chr, offs, n_words, i, word, "chr_to_double_2");
+  value = chr_to_double(word);
+}
+
+double chr_to_double_3(const char* chr, const int* offs, int n_words, int i) {
+  char word[word_buf];
+  pick_number_word(chr, offs, n_words, i, word, "chr_to_double_3");
+  return chr_to_double(word);
+}
+
+void chr_to_double_1(const char* word, double& value) {
+  check_no_space(word, "chr_to_double_1");
+  value = convert_unchecked(word, false);
+}
+
+double chr_to_double_4(const char* word) {
+  size_t n = std::strlen(word);
+  if (n == 0) {
+    std::cout << "chr_to_double_4: word_in is empty!\n Halting...\n";
+    halt_run();
+  }
+  check_no_space(word, "chr_to_double_4");
+  bool ok = plain_decimal(word, n);
+  double v = ok ? convert_decimal(word, n, ok) : 0.0;
+  if (!ok) {
+    std::cout << "chr_to_double_4: \n";
+    halt_double_string(word);
+  }
+  return v;
+}
+
+void extract_middle_2(const char* word, char keychar, truefalse& quoted, char* middle,
+                      double& value, int max_len) {
+  size_t n = std::strlen(word);
+  if (n > static_cast<size_t>(max_len)) {
+    // The report carries extract_middle_1's name, as the two share it.
+    std::cout << "extract_middle_1: input string too long. Halting...\n";
+    halt_run();
+  }
+  check_no_space(word, "extract_middle_2");
+  if (n > 0 && word[0] == keychar) {
+    if (n < 2 || word[n - 1] != keychar) {
+      std::cout << "extract_middle_2: keychar found on the left but not on the right. Halting...\n";
+      halt_run();
+    }
+    std::memcpy(middle, word + 1, n - 2);
+    middle[n - 2] = '\0';
+    quoted = T;
+    value = 0.0;
+    return;
+  }
+  quoted = F;
+  middle[0] = '\0';
+  value = convert_unchecked(word, true);
+}
+
+void extract_middle_1(const char* word, char keychar, char* middle, int max_len) {
+  size_t n = std::strlen(word);
+  if (n > static_cast<size_t>(max_len)) {
+    std::cout << "extract_middle_1: input string too long. Halting...\n";
+    halt_run();
+  }
+  if (n < 2 || word[0] != keychar || word[n - 1] != keychar) {
+    std::cout << "extract_middle_1: keychar not found. Halting...\n";
+    halt_run();
+  }
+  std::string inner(word + 1, n - 2);
+  check_no_space(inner.c_str(), "extract_middle_1");
+  std::memcpy(middle, inner.c_str(), n - 1);  // with its terminator
+}
+
+int chr_to_int(const char* word) {
+  const char* p = word;
+  bool negative = (*p == '-');
+  if (negative) ++p;
+  // An empty word or a lone "-" holds no digit: no number either.
+  if (*p == '\0') halt_integer_string(word);
+  // Accumulate with a bound so that a long digit string cannot wrap.
+  long long v = 0;
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  for (; *p != '\0'; ++p) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) halt_integer_string(word);
+    v = 10 * v + (*p - '0');
+    if (v > limit) halt_integer_string(word);
+  }
+  return static_cast<int>(negative ? -v : v);
+}
+
+void chr_to_int_2(const char* chr, const int* offs, int n_words, int i, int& value) {
+  char word[word_buf];
+  pick_number_word(chr, offs, n_words, i, word, "chr_to_int_2");
+  value = chr_to_int(word);
+}
+
+int chr_to_int_3(const char* chr, const int* offs, int n_words, int i) {
+  char word[word_buf];
+  pick_number_word(chr, offs, n_words, i, word, "chr_to_int_3");
+  return chr_to_int(word);
+}
+
+int file_chr_to_int(std::istream& in, int i) {
+  std::string line;
+  if (!read_line(in, line)) {
+    std::cout << "file_chr_to_int: end of file reached! Halting...\n";
+    halt_run();
+  }
+  std::string word;
+  pick_line_word(line, i, word);
+  return chr_to_int(word.c_str());
+}
+
+int file_chr_to_int_1(std::istream& in, int i) {
+  std::string line;
+  for (int n_comment = 0;; ++n_comment) {
+    if (!read_line(in, line)) {
+      std::cout << "file_chr_to_int: end of file reached! Halting...\n";
+      halt_run();
+    }
+    if (line.empty() || line[0] != '#') break;
+    // A run of comment lines this long means the number is not where the
+    // caller expects it; a zero in its place would be a silent wrong value.
+    if (n_comment + 1 == max_comment_lines) {
+      std::cout << "file_chr_to_int_1: " << max_comment_lines
+                << " comment lines skipped, no number found. Halting...\n";
+      halt_run();
+    }
+  }
+  std::string word;
+  pick_line_word(line, i, word);
+  return chr_to_int(word.c_str());
+}
+
+double file_chr_to_double(std::istream& in, int i) {
+  std::string line;
+  if (!read_line(in, line)) {
+    std::cout << "file_chr_to_double: end of file reached! Halting...\n";
+    halt_run();
+  }
+  std::string word;
+  pick_line_word(line, i, word);
+  return chr_to_double(word.c_str());
+}
+
+void count_words_1(const char* chr, const int* offs, int n_words, const char* word,
+                   truefalse& found, int& n_pairs) {
+  // check_word_1 also halts on a statement of no words.
+  check_word_1(chr, offs, n_words, 0, word, found);
+  n_pairs = (found == T) ? (n_words - 1) / 2 : 0;
+}

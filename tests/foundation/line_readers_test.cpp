@@ -1,0 +1,242 @@
+// Logical-line readers: blank and comment lines, continuation lines, the
+// read-ahead position, the last line of a file and the line limits.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fatal.h"
+#include "line_readers.h"
+#include "run_folder.h"
+
+namespace {
+
+using reader_fn = void (*)(std::istream&, truefalse&, char*, int*, int&, int&);
+using statement = std::vector<std::string>;
+
+struct reader_case {
+  const char* name;
+  reader_fn fn;
+};
+const reader_case all_readers[] = {{"next_line", next_line},
+                                   {"next_line_1", next_line_1},
+                                   {"next_line_2", next_line_2},
+                                   {"next_line_3", next_line_3}};
+
+// One call of a reader; eof is reported through the returned flag.
+struct reader {
+  std::istream& in;
+  reader_fn fn;
+  char chr[20000];
+  int offs[3000];
+  int n_words = -1;
+  int n_chr = -1;
+  truefalse eof = T;
+
+  reader(std::istream& s, reader_fn f) : in(s), fn(f) {}
+  statement next() {
+    fn(in, eof, chr, offs, n_words, n_chr);
+    statement out;
+    for (int i = 0; i < n_words; i++) out.emplace_back(chr + offs[i], offs[i + 1] - offs[i]);
+    EXPECT_EQ(offs[n_words], n_chr);
+    return out;
+  }
+  // Every statement up to the end of the stream.
+  std::vector<statement> all() {
+    std::vector<statement> out;
+    for (int guard = 0; guard < 100; guard++) {
+      statement s = next();
+      if (eof == T) {
+        EXPECT_EQ(n_words, 0);
+        return out;
+      }
+      out.push_back(s);
+    }
+    ADD_FAILURE() << "no end of file";
+    return out;
+  }
+};
+
+std::vector<statement> read_all(reader_fn fn, const std::string& text) {
+  std::istringstream in(text);
+  reader r(in, fn);
+  return r.all();
+}
+
+void expect_fatal(const std::function<void()>& fn, const std::string& report) {
+  fatal_result r = run_fatal(fn);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, report);
+}
+
+TEST(LineReaders, BlankAndCommentLinesOnly) {
+  for (auto& rc : all_readers) {
+    std::istringstream in("\n   \n\t=\n# remark\n#\n");
+    reader r(in, rc.fn);
+    EXPECT_TRUE(r.next().empty()) << rc.name;
+    EXPECT_EQ(r.eof, T) << rc.name;
+    EXPECT_EQ(r.n_words, 0);
+    EXPECT_EQ(r.n_chr, 0);
+    r.next();  // a further call sets eof again
+    EXPECT_EQ(r.eof, T) << rc.name;
+  }
+}
+
+TEST(LineReaders, ReadAheadLeavesStreamAtNextStatement) {
+  const std::string first = "ebe r1 n1=n2\n";
+  const std::string between = "\n# comment\n   \n";
+  const std::string second = "endebe\n";
+  for (auto& rc : all_readers) {
+    std::istringstream in(first + between + second);
+    reader r(in, rc.fn);
+    EXPECT_EQ(r.next(), (statement{"ebe", "r1", "n1", "n2"})) << rc.name;
+    EXPECT_EQ(r.eof, F);
+    EXPECT_EQ(r.n_chr, 9);
+    EXPECT_EQ(static_cast<size_t>(in.tellg()), first.size() + between.size()) << rc.name;
+    EXPECT_EQ(r.next(), (statement{"endebe"})) << rc.name;
+    EXPECT_EQ(r.eof, F);
+    r.next();
+    EXPECT_EQ(r.eof, T);
+  }
+}
+
+TEST(LineReaders, ContinuationLines) {
+  const std::string spaced = "ebe r1\n+ 1k\n";
+  const std::string joined = "ebe r1\n+1k\n";
+  const std::vector<statement> three = {{"ebe", "r1", "1k"}};
+  const std::vector<statement> two = {{"ebe", "r1"}};
+  // next_line and next_line_3 drop the first word of a "+" line.
+  EXPECT_EQ(read_all(next_line, spaced), three);
+  EXPECT_EQ(read_all(next_line, joined), two);
+  EXPECT_EQ(read_all(next_line_3, spaced), three);
+  EXPECT_EQ(read_all(next_line_3, joined), two);
+  // next_line_2 keeps everything after the "+".
+  EXPECT_EQ(read_all(next_line_2, spaced), three);
+  EXPECT_EQ(read_all(next_line_2, joined), three);
+  // next_line_1 has no continuation: a "+" line is a statement.
+  EXPECT_EQ(read_all(next_line_1, joined), (std::vector<statement>{{"ebe", "r1"}, {"+1k"}}));
+
+  // Continuations across blank and comment lines, several of them.
+  EXPECT_EQ(read_all(next_line, "a b\n\n# c\n+ c d\n   + e\nx\n"),
+            (std::vector<statement>{{"a", "b", "c", "d", "e"}, {"x"}}));
+  // Leading blanks are removed only by next_line.
+  EXPECT_EQ(read_all(next_line_2, "a\n  + b\n"), (std::vector<statement>{{"a"}, {"+", "b"}}));
+}
+
+TEST(LineReaders, CommentRules) {
+  const std::string indented = "   # remark\n";
+  EXPECT_TRUE(read_all(next_line, indented).empty());
+  EXPECT_EQ(read_all(next_line_1, indented), (std::vector<statement>{{"#", "remark"}}));
+  EXPECT_EQ(read_all(next_line_2, indented), (std::vector<statement>{{"#", "remark"}}));
+  // A "#" after a tab is no comment, even in next_line.
+  EXPECT_EQ(read_all(next_line, "\t# x\n"), (std::vector<statement>{{"#", "x"}}));
+
+  const std::string source = "#ifndef SUB_H\n#define SUB_H\n#include <cmath>\n#endif\n";
+  EXPECT_EQ(read_all(next_line_3, source),
+            (std::vector<statement>{{"#ifndef", "SUB_H"}, {"#define", "SUB_H"}, {"#endif"}}));
+  EXPECT_TRUE(read_all(next_line, source).empty());
+}
+
+TEST(LineReaders, PlusLineWithoutStatementHalts) {
+  const std::string report = "next_line: a new line cannot start with +. Halting...\n";
+  for (reader_fn fn : {next_line, next_line_2, next_line_3}) {
+    expect_fatal([fn] { read_all(fn, "# head\n\n+ 1k\n"); }, report);
+  }
+  expect_fatal([] { read_all(next_line, "   + 1k\n"); }, report);
+}
+
+TEST(LineReaders, LastLineWithoutNewlineIsALine) {
+  for (auto& rc : all_readers) {
+    EXPECT_EQ(read_all(rc.fn, "a b\nc d"), (std::vector<statement>{{"a", "b"}, {"c", "d"}}))
+        << rc.name;
+    EXPECT_EQ(read_all(rc.fn, "only"), (std::vector<statement>{{"only"}})) << rc.name;
+    EXPECT_TRUE(read_all(rc.fn, "# comment").empty()) << rc.name;
+  }
+  EXPECT_EQ(read_all(next_line, "a\n+ b"), (std::vector<statement>{{"a", "b"}}));
+  EXPECT_EQ(read_all(next_line_2, "a\n+b"), (std::vector<statement>{{"a", "b"}}));
+}
+
+TEST(LineReaders, FileStreamWithUnterminatedLastLine) {
+  run_folder dir;
+  dir.write("data.in", "# table\n1 2.5\n\n2 3.5\n3 4.5");
+  std::ifstream in("data.in");
+  reader r(in, next_line_1);
+  std::vector<statement> got = r.all();
+  EXPECT_EQ(got, (std::vector<statement>{{"1", "2.5"}, {"2", "3.5"}, {"3", "4.5"}}));
+  r.next();
+  EXPECT_EQ(r.eof, T);
+}
+
+TEST(LineReaders, CarriageReturnStaysInLastWord) {
+  EXPECT_EQ(read_all(next_line, "a b\r\n"), (std::vector<statement>{{"a", "b\r"}}));
+  // A line holding only a carriage return is not blank.
+  EXPECT_EQ(read_all(next_line_1, "\r\n"), (std::vector<statement>{{"\r"}}));
+}
+
+TEST(LineReaders, LineBudgetOfOneCall) {
+  // Every physical line read in one call counts, the statement line too.
+  std::string ok(4998, '\n');
+  EXPECT_EQ(read_all(next_line, ok + "x\n"), (std::vector<statement>{{"x"}}));
+  std::string over(4999, '\n');
+  expect_fatal([&] { read_all(next_line, over + "x\n"); },
+               "next_line: eof not reached in MAXLINES? Halting...\n");
+  expect_fatal([&] { read_all(next_line_2, over + "x\n"); },
+               "next_line: eof not reached in MAXLINES? Halting...\n");
+  expect_fatal([&] { read_all(next_line_1, std::string(5000, '\n')); },
+               "next_line_1: eof not reached in MAXLINES? Halting...\n");
+}
+
+TEST(LineReaders, StreamThatNeverOpened) {
+  run_folder dir;
+  for (auto& rc : all_readers) {
+    std::string name = rc.name;
+    std::string budget_name = name == "next_line_1" ? "next_line_1" : "next_line";
+    expect_fatal(
+        [&] {
+          std::ifstream in("missing.aux");
+          reader r(in, rc.fn);
+          r.next();
+        },
+        budget_name + ": eof not reached in MAXLINES? Halting...\n");
+  }
+}
+
+TEST(LineReaders, LineAndWordLimits) {
+  // 50 words of 99 characters: a line of exactly 4999 characters.
+  std::string w99(99, 'w');
+  std::string longest = w99;
+  for (int i = 1; i < 50; i++) longest += " " + w99;
+  ASSERT_EQ(longest.size(), 4999u);
+  std::vector<statement> got = read_all(next_line, longest + "\n");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].size(), 50u);
+
+  std::string w100(100, 'v');
+  EXPECT_EQ(read_all(next_line_1, w100 + "\n"), (std::vector<statement>{{w100}}));
+
+  std::string many;
+  for (int i = 0; i < 999; i++) many += "a ";
+  EXPECT_EQ(read_all(next_line_2, many + "\n")[0].size(), 999u);
+
+  for (auto& rc : all_readers) {
+    std::string name = rc.name;
+    expect_fatal([&] { read_all(rc.fn, longest + "x\n"); },
+                 name + ": line is too long (5000 characters, at most 4999). Halting...\n" +
+                     "   line begins: " + longest.substr(0, 100) + "...\n");
+    expect_fatal([&] { read_all(rc.fn, "a " + w100 + "x b\n"); },
+                 name + ": word is too long (101 characters, at most 100). Halting...\n" +
+                     "   word begins: " + w100 + "...\n");
+    expect_fatal([&] { read_all(rc.fn, many + "b\n"); },
+                 name + ": too many words in a line (1000, at most 999). Halting...\n" +
+                     "   line begins: " + many.substr(0, 100) + "...\n");
+  }
+  // A continuation line is held to the same limits.
+  expect_fatal([&] { read_all(next_line, "a\n+ " + w100 + "x\n"); },
+               "next_line: word is too long (101 characters, at most 100). Halting...\n"
+               "   word begins: " +
+                   w100 + "...\n");
+}
+
+}  // namespace
