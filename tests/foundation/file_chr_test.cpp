@@ -1,0 +1,350 @@
+// The text file in memory: line rules, offsets, the line and word methods
+// and their reports; and the blank trimming it relies on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fatal.h"
+#include "file_chr.h"
+#include "run_folder.h"
+#include "text_utils.h"
+
+namespace {
+
+const char* const kFile = ".tvlaux/cct.in";
+
+std::string word(const file_chr& f, int i, int j) {
+  char buf[200];
+  f.file_get_word(i, j, buf, sizeof(buf));
+  return buf;
+}
+
+std::string line_words(const file_chr& f, int i) {
+  std::string s;
+  for (int j = 0; j < f.n_words_line[i]; ++j) s += (j ? "|" : "") + word(f, i, j);
+  return s;
+}
+
+std::string lines_of(int n, const std::string& text) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += text;
+  return s;
+}
+
+TEST(TextUtils, RemoveSpacePreAndPost) {
+  struct {
+    const char* in;
+    const char* pre;
+    const char* post;
+  } cases[] = {
+      {"  ab  ", "ab  ", "  ab"},
+      {"ab", "ab", "ab"},
+      {"\t ab", "\t ab", "\t ab"},
+      {" a b ", "a b ", " a b"},
+      {"ab\t ", "ab\t ", "ab\t"},
+      {"   ", "", "   "},
+      {"", "", ""},
+  };
+  for (auto& c : cases) {
+    char buf[32];
+    std::strcpy(buf, c.in);
+    remove_space_pre(buf);
+    EXPECT_STREQ(buf, c.pre) << "[" << c.in << "]";
+    std::strcpy(buf, c.in);
+    remove_space_post(buf);
+    EXPECT_STREQ(buf, c.post) << "[" << c.in << "]";
+  }
+}
+
+// Blank, comment and continuation lines, and the offsets of the result. The
+// last line has no final newline and still counts.
+TEST(FileChr, LineRulesAndOffsets) {
+  run_folder rf;
+  rf.write(kFile,
+           "title: a b\n"
+           "  x=1 y\t2\n"
+           " \t = \n"
+           "# comment\n"
+           "   # indented comment\n"
+           "+c d\n"
+           "  + e\n"
+           "\t+f g\n"
+           "\t#h\n"
+           "\n"
+           "last");
+  file_chr f(kFile);
+  ASSERT_EQ(f.n_lines, 5);
+  EXPECT_EQ(f.n_words, 14);
+  EXPECT_EQ(f.n_chr, 24);
+  EXPECT_EQ(line_words(f, 0), "title:|a|b");
+  EXPECT_EQ(line_words(f, 1), "x|1|y|2|c|d|e");
+  EXPECT_EQ(line_words(f, 2), "+f|g");  // a tab before "+": a new line, "+" kept
+  EXPECT_EQ(line_words(f, 3), "#h");    // a tab before "#": a statement
+  EXPECT_EQ(line_words(f, 4), "last");
+  EXPECT_EQ(f.n_words_line, (std::vector<int>{3, 7, 2, 1, 1}));
+  EXPECT_EQ(f.i_word_line, (std::vector<int>{0, 3, 10, 12, 13, 14}));
+  EXPECT_EQ(f.i_chr_line, (std::vector<int>{0, 8, 15, 18, 20, 24}));
+  EXPECT_EQ(std::string(f.chr.data()), "title:abx1y2cde+fg#hlast");
+  ASSERT_EQ(f.offs.size(), 15u);
+  EXPECT_EQ(f.offs[0], 0);
+  EXPECT_EQ(f.offs[3], 8);
+  EXPECT_EQ(f.offs[14], 24);
+}
+
+TEST(FileChr, EmptyAndCommentOnlyFiles) {
+  run_folder rf;
+  for (const char* text : {"", "# only\n   # comments\n\t\n=\n"}) {
+    rf.write(kFile, text);
+    file_chr f(kFile);
+    EXPECT_EQ(f.n_lines, 0);
+    EXPECT_EQ(f.n_words, 0);
+    EXPECT_EQ(f.n_chr, 0);
+    fatal_result r = run_fatal([&] {
+      char buf[100];
+      f.file_get_word(0, 0, buf);
+    });
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output, "get_word: line_given is too large! Halting..\n");
+  }
+}
+
+TEST(FileChr, ReadReports) {
+  run_folder rf;
+  fatal_result r = run_fatal([] { file_chr f("no_such_file.in"); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, "file_chr: \nfile no_such_file.in does not exist. Halting...\n");
+
+  // A continuation line before the first statement, also after comments.
+  for (const char* text : {"+ a b\nc\n", "# c\n\n  + a\n"}) {
+    rf.write(kFile, text);
+    r = run_fatal([] { file_chr f(kFile); });
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output, "count_file_1: \ncannot have + in the first line! Halting...\n");
+  }
+}
+
+TEST(FileChr, PhysicalLineLimits) {
+  run_folder rf;
+  rf.write(kFile, lines_of(4999, "w\n"));
+  EXPECT_EQ(file_chr(kFile).n_lines, 4999);
+  // Blank and comment lines count as physical lines too.
+  for (const std::string& text : {lines_of(5000, "w\n"), lines_of(4999, "#\n") + "w"}) {
+    rf.write(kFile, text);
+    fatal_result r = run_fatal([] { file_chr f(kFile); });
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output, "filr_chr: file end not reached. Halting..\n");
+  }
+
+  std::string longest = std::string(4997, 'a') + " b";  // 4999 characters
+  rf.write(kFile, "x\n" + longest + "\n");
+  file_chr f(kFile);
+  EXPECT_EQ(f.n_chr, 4999);
+  EXPECT_EQ(f.n_words_line[1], 2);
+  rf.write(kFile, "x\n" + longest + "c\n");
+  fatal_result r = run_fatal([] { file_chr g(kFile); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "file_chr: line 2 of file .tvlaux/cct.in is too long (more than 4999 "
+            "characters). Halting...\n");
+}
+
+TEST(FileChr, FindString1And5) {
+  run_folder rf;
+  rf.write(kFile, "first\nov name v1 node n2 node\n");
+  file_chr f(kFile);
+  truefalse found;
+  int index, step;
+  f.file_find_string_1(1, "node", eo_odd, found, index, step);
+  EXPECT_EQ(found, T);
+  EXPECT_EQ(step, 2);  // position 3
+  EXPECT_EQ(index, 1 + 3);
+  f.file_find_string_1(1, "node", eo_even, found, index, step);
+  EXPECT_EQ(found, F);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(step, 0);
+  f.file_find_string_1(1, "v1", eo_all, found, index, step);
+  EXPECT_EQ(found, T);
+  EXPECT_EQ(step, 2);
+  EXPECT_EQ(index, 3);
+  f.file_find_string_1(1, "nod", eo_all, found, index, step);  // prefix only: no match
+  EXPECT_EQ(found, F);
+
+  int used[6] = {0, 0, 0, 0, 0, 0};
+  found = F;
+  f.file_find_string_5(1, "node", found, used);
+  EXPECT_EQ(found, T);
+  EXPECT_EQ(used[3], 1);
+  EXPECT_EQ(used[5], 0);  // the first occurrence only
+  found = T;
+  f.file_find_string_5(1, "absent", found, used);
+  EXPECT_EQ(found, T);  // untouched without a match
+
+  fatal_result r =
+      run_fatal([&] { f.file_find_string_1(0, "x", static_cast<evenodd>(3), found, index, step); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, " file_find_string_1: flag_eo = 3 Halting..\n");
+  r = run_fatal([&] { f.file_find_string_1(2, "x", eo_all, found, index, step); });
+  EXPECT_EQ(r.output, "get_word: line_given is too large! Halting..\n");
+  r = run_fatal([&] { f.file_find_string_5(2, "x", found, used); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, "file_find_string_5: line_given is too large! Halting..\n");
+}
+
+TEST(FileChr, FirstWordSearches) {
+  run_folder rf;
+  rf.write(kFile, "a 1\nb 2\na 3\nc\na\n");
+  file_chr f(kFile);
+  truefalse found;
+  int line;
+  f.file_find_string_2(2, "a", found);
+  EXPECT_EQ(found, T);
+  EXPECT_EQ(f.file_find_string_2a(1, "a"), 0);
+  EXPECT_EQ(f.file_find_string_2a(1, "b"), 1);
+
+  f.file_find_string_3(1, "a", found, line);
+  EXPECT_EQ(found, T);
+  EXPECT_EQ(line, 2);
+  f.file_find_string_3(9, "a", found, line);  // beyond the last line: no halt
+  EXPECT_EQ(found, F);
+  EXPECT_EQ(line, 0);
+
+  f.file_find_string_4(1, 2, "a", found, line);
+  EXPECT_EQ(found, F);
+  f.file_find_string_4(1, 3, "a", found, line);
+  EXPECT_EQ(found, T);
+  EXPECT_EQ(line, 2);
+  f.file_find_string_4(3, 3, "a", found, line);
+  EXPECT_EQ(found, F);
+  EXPECT_EQ(line, 0);
+  f.file_find_string_4(3, 99, "a", found, line);  // a match before the end: no halt
+  EXPECT_EQ(line, 4);
+
+  EXPECT_EQ(f.file_count_lines_1(0, 5, "a"), 3);
+  EXPECT_EQ(f.file_count_lines_1(1, 4, "a"), 1);
+  EXPECT_EQ(f.file_count_lines_1(4, 2, "a"), 0);
+
+  const std::string past = "file_find_string_2: line_given is too large! Halting..\n";
+  fatal_result r = run_fatal([&] { f.file_find_string_2(5, "a", found); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, past);
+  r = run_fatal([&] { f.file_find_string_2a(5, "a"); });
+  EXPECT_EQ(r.output, past);
+  r = run_fatal([&] { f.file_find_string_4(0, 6, "d", found, line); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, past);
+  r = run_fatal([&] { f.file_count_lines_1(0, 6, "a"); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, past);
+}
+
+// Words that the single-word methods compare or convert are limited to 99
+// characters; a longer one halts instead of overrunning the copy.
+TEST(FileChr, LongWordsHalt) {
+  run_folder rf;
+  std::string w99(99, 'a'), w100(100, 'b');
+  rf.write(kFile, w99 + " 1\n" + w100 + " 2 " + w100 + "\n");
+  file_chr f(kFile);
+  EXPECT_EQ(f.file_find_string_2a(0, w99.c_str()), 1);
+  truefalse found;
+  int line;
+  fatal_result r = run_fatal([&] { f.file_find_string_3(0, "x", found, line); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "file_find_string_3: word 0 of line 1 is too long (more than 99 characters). "
+            "Halting...\n");
+  r = run_fatal([&] {
+    double v;
+    f.file_chr_to_double(1, 2, v);
+  });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "file_chr_to_double: word 2 of line 1 is too long (more than 99 characters). "
+            "Halting...\n");
+  r = run_fatal([&] {
+    char buf[50];
+    f.file_get_word(0, 0, buf, sizeof(buf));
+  });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "get_word: word 0 of line 0 is too long (more than 49 characters). Halting...\n");
+}
+
+TEST(FileChr, GetAppendAndConvert) {
+  run_folder rf;
+  rf.write(kFile, "r1 n1 1.5k\nx -2e-3 4u\n");
+  file_chr f(kFile);
+  EXPECT_EQ(word(f, 0, 2), "1.5k");
+  double v = 0.0;
+  f.file_chr_to_double(0, 2, v);
+  EXPECT_DOUBLE_EQ(v, 1500.0);
+  f.file_chr_to_double(1, 1, v);
+  EXPECT_DOUBLE_EQ(v, -2e-3);
+  f.file_chr_to_double(1, 2, v);
+  EXPECT_DOUBLE_EQ(v, 4e-6);
+
+  char chr[32];
+  int offs[8] = {0};
+  int n = 0, pos = 0;
+  f.file_append_word_1(0, 1, chr, offs, n, pos);
+  f.file_append_word_1(1, 0, chr, offs, n, pos);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(pos, 3);
+  EXPECT_EQ(std::string(chr, pos), "n1x");
+  EXPECT_EQ(offs[1], 2);
+  EXPECT_EQ(offs[2], 3);
+
+  const std::string line_msg = "get_word: line_given is too large! Halting..\n";
+  const std::string word_msg = "get_word: word_given is too large! Halting..\n";
+  fatal_result r = run_fatal([&] { word(f, 0, 3); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, word_msg);
+  r = run_fatal([&] { f.file_append_word_1(2, 0, chr, offs, n, pos); });
+  EXPECT_EQ(r.output, line_msg);
+  r = run_fatal([&] { f.file_append_word_1(1, 3, chr, offs, n, pos); });
+  EXPECT_EQ(r.output, word_msg);
+  r = run_fatal([&] { f.file_chr_to_double(1, 3, v); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, word_msg);
+  r = run_fatal([&] { f.file_chr_to_double(2, 0, v); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, "file_chr_to_double: line_given is too large!\n   Halting..\n");
+}
+
+TEST(FileChr, LineToChrarr) {
+  run_folder rf;
+  rf.write(kFile, "a\neelement type=r\n+ name=r1\n");
+  file_chr f(kFile);
+  char chr[32];
+  int offs[8];
+  int n = 0;
+  f.file_line_to_chrarr(1, chr, offs, n);
+  EXPECT_EQ(n, 5);
+  EXPECT_STREQ(chr, "eelementtypernamer1");
+  int expected[] = {0, 8, 12, 13, 17, 19};
+  for (int k = 0; k <= n; ++k) EXPECT_EQ(offs[k], expected[k]) << k;
+
+  // Exactly max_chr characters pass; max_words words halt.
+  n = 0;
+  f.file_line_to_chrarr_1(1, chr, offs, n, 19, 6);
+  EXPECT_EQ(n, 5);
+  struct {
+    int i, max_chr, max_words;
+    const char* out;
+  } cases[] = {
+      {1, 19, 5, "file_line_to_chrarr_1: n_words_1 is too large!\n  Halting..\n"},
+      {1, 18, 6, "file_line_to_chrarr_1: n_chr_1 is too large!\n  Halting..\n"},
+      {2, 19, 6, "file_line_to_chrarr_1: i_line is too large!\n  Halting..\n"},
+  };
+  for (auto& c : cases) {
+    fatal_result r =
+        run_fatal([&] { f.file_line_to_chrarr_1(c.i, chr, offs, n, c.max_chr, c.max_words); });
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output, c.out);
+  }
+  fatal_result r = run_fatal([&] { f.file_line_to_chrarr(2, chr, offs, n); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, "file_line_to_chrarr: i_line is too large!\n  Halting..\n");
+}
+
+}  // namespace
