@@ -4,10 +4,12 @@
 #define ENUM1_H
 
 // The program's boolean. Only the stored value 1 counts as true.
-enum truefalse { F = 0, T = 1 };
+// A fixed underlying type keeps any stored int a valid value, so a flag
+// holding 2 reads as "not true" instead of being undefined.
+enum truefalse : int { F = 0, T = 1 };
 
 // Which words of a statement a search visits, the first word being position 0.
-enum evenodd {
+enum evenodd : int {
   eo_odd = 0,   // positions 1, 3, 5, ... (names of name/value pairs)
   eo_even = 1,  // positions 0, 2, 4, ...
   eo_all = 2    // every position

@@ -1,5 +1,75 @@
-// Numeric helpers for element models.
+// Numeric helpers for element models: rounding, clamping with a derivative,
+// exponentials that stay finite for Newton iterations, smooth steps, integer
+// powers, the junction and FET voltage-step limiters, the comparator time
+// step, the unit-circle point of sampled-data blocks and straight-line Bode
+// approximations. All are pure functions; where a value and a derivative come
+// back, the derivative is with respect to the first argument unless said
+// otherwise. Generated model sources reach this header through "gnrl2.h".
 #ifndef MODEL_HELPERS_H
 #define MODEL_HELPERS_H
+
+#include <complex>
+
+#include "math_cnst_class.h"
+
+// x rounded half away from zero. A value outside the int range (or NaN) halts.
+int round_1(double x);
+
+// Clamp to [x_min, x_max]; dy = 1 inside (bounds included), 0 beyond.
+void limit_x(double x, double x_min, double x_max, double& y, double& dy);
+double limit_x_1(double x, double x_min, double x_max);
+
+// Smaller (larger) of a and b with the derivative with respect to a; ties give b and 0.
+void min_x(double a, double b, double& y, double& da);
+void max_x(double a, double b, double& y, double& da);
+
+// exp(v/vt), continued by its tangent beyond v = k vt.
+void exp_cap_1(double v, double& f, double& df, double vt, double k);
+// As exp_cap_1, adding 1 to count whenever the linear branch is taken.
+void exp_cap_1a(double v, double& f, double& df, double vt, double k, int& count);
+// exp(a x), continued by its tangent beyond a x = u_max; df is d/dx.
+void exp_cap_4(double a, double x, double& f, double& df, double u_max);
+// exp(v/vt), continued by the chord through the origin beyond v = k vt.
+void exp_cap_5(double v, double& f, double& df, double vt, double k);
+// As exp_cap_5, adding 1 to count whenever the linear branch is taken.
+void exp_cap_5a(double v, double& f, double& df, double vt, double k, int& count);
+// exp(x), continued by its tangent beyond x_max.
+double exp_lmt(double x, double x_max);
+void exp_lmt_1(double x, double& f, double& df, double x_max);
+
+// tanh(x) and its derivative, never forming the exponential of a large argument.
+void tanh_1(double x, double& f, double& df);
+// Smooth step from 0 to 1 centred at x0 with steepness k: (1 + tanh((x - x0) k))/2.
+void tanh_2(double x, double x0, double k, double& f, double& df);
+
+// a to the power n (n >= 0). n < 0 and a result outside the int range halt.
+int power_int(int a, int n);
+
+// SPICE3 gate-source voltage-step limiting (v_new replaced in place).
+void devfetlim3(double& v_new, double v_old, double v_to);
+// SPICE3 drain-source voltage-step limiting.
+void devlimvds3(double& v_new, double v_old);
+// SPICE3 junction-voltage limiting with v_crit = 50 vt.
+void pnlimit(double& v_new, double vt, double v_old);
+// Two-sided junction-voltage limiting; count is raised whenever v_new is changed
+// by the rule (the rule's check flag).
+void pnlimit_ngspice(double& v_new, double v_old, double vt, double v_crit, int& count);
+
+// Next time point of a comparator from its last two samples (t_a, y_a), (t_b, y_b),
+// y being input minus threshold: just before an extrapolated crossing, else t_now + h.
+void get_t_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,
+                double h, double& t_next);
+
+// z = exp(j w T) and 1/z, for sampled-data blocks of sampling period T.
+void get_z_1(double w, double T, std::complex<double>& z, std::complex<double>& z_inv);
+
+// Straight-line Bode value of k1 + j k2 w.
+void bode_1(double k1, double k2, double w, std::complex<double>& out, math_cnst_class* c);
+// Straight-line Bode value of a0 + a1 s + a2 s^2 at s = j w.
+void bode_2(double a0, double a1, double a2, double w, std::complex<double>& out,
+            math_cnst_class* c);
+// The same for a polynomial with complex roots.
+void bode_3(double a0, double a1, double a2, double w, std::complex<double>& out,
+            math_cnst_class* c);
 
 #endif

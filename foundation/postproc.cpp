@@ -1,0 +1,342 @@
+#include "postproc.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "enum1.h"
+#include "halt.h"
+#include "line_readers.h"
+#include "numbers.h"
+#include "vectors.h"
+
+namespace {
+
+const int MAX_COUNTED_LINES = 99999;  // lines the counters read before giving up
+const int N_HARMONICS = 40;           // Fourier terms formed by postproc_thd (0..39)
+
+// Opens file for reading; a file that cannot be opened halts with the
+// report of routine name.
+void open_or_halt(std::ifstream& is, const char* name, const char* file) {
+  is.open(file);
+  if (!is) {
+    std::cout << name << ": " << '\n';
+    std::cout << "file " << file << " does not exist. Halting..." << '\n';
+    halt_run();
+  }
+}
+
+// One logical line at a time from an open file. The buffers hold the longest
+// statement a reader can join (every physical line of its budget at full
+// length); they are taken uninitialised, so only what is read is touched.
+class row_reader {
+ public:
+  typedef void (*reader_fn)(std::istream&, truefalse&, char*, int*, int&, int&);
+
+  explicit row_reader(reader_fn fn)
+      : fn_(fn),
+        chr_(new char[static_cast<size_t>(LINE_READ_BUDGET) * LINE_READ_MAX]),
+        offs_(new int[static_cast<size_t>(LINE_READ_BUDGET) * LINE_WORDS_MAX + 1]) {}
+
+  std::ifstream is;  // the open file
+  int n_words = 0;   // words of the row read last
+  int n_chr = 0;     // characters of the row read last
+
+  // Reads the next row; false at the end of the file.
+  bool next() {
+    truefalse eof;
+    fn_(is, eof, chr_.get(), offs_.get(), n_words, n_chr);
+    return eof != T;
+  }
+  // Word i of the row read last as a number.
+  double number(int i) const { return chr_to_double_3(chr_.get(), offs_.get(), n_words, i); }
+
+ private:
+  reader_fn fn_;
+  std::unique_ptr<char[]> chr_;
+  std::unique_ptr<int[]> offs_;
+};
+
+// A reduction needs a span: at least two samples, the last one later than
+// the first.
+double checked_span(const char* name, int n, const double t[]) {
+  if (n < 2) {
+    std::cout << name << ": fewer than two samples (n = " << n << "). Halting..." << '\n';
+    halt_run();
+  }
+  double span = t[n - 1] - t[0];
+  if (!(span > 0.0)) {
+    std::cout << name << ": the samples span no time (T = " << span << "). Halting..." << '\n';
+    halt_run();
+  }
+  return span;
+}
+
+// Trapezoid rule over the samples for f(k), the integrand at sample k.
+template <typename Fn>
+double trapezoid(int n, const double t[], Fn f) {
+  double s = 0.0;
+  double f_prev = (n > 0) ? f(0) : 0.0;
+  for (int k = 1; k < n; k++) {
+    double f_k = f(k);
+    s += (f_prev + f_k) * 0.5 * (t[k] - t[k - 1]);
+    f_prev = f_k;
+  }
+  return s;
+}
+
+}  // namespace
+
+void postproc_avg(double /*t_start*/, double /*t_end*/, int n, const double t[], const double y[],
+                  double& avg) {
+  double span = checked_span("postproc_avg", n, t);
+  avg = trapezoid(n, t, [&](int k) { return y[k]; }) / span;
+}
+
+void postproc_rms(double /*t_start*/, double /*t_end*/, int n, const double t[], const double y[],
+                  double& rms) {
+  double span = checked_span("postproc_rms", n, t);
+  rms = std::sqrt(trapezoid(n, t, [&](int k) { return y[k] * y[k]; }) / span);
+}
+
+void postproc_pavg(double /*t_start*/, double /*t_end*/, int n, const double t[], const double v[],
+                   const double i[], double& pavg) {
+  double span = checked_span("postproc_pavg", n, t);
+  pavg = trapezoid(n, t, [&](int k) { return v[k] * i[k]; }) / span;
+}
+
+void postproc_thd(double /*t_start*/, double /*t_end*/, int n, const double t[], const double y[],
+                  double& thd) {
+  double span = checked_span("postproc_thd", n, t);
+  const double pi = 3.14159265358979323846;
+  double c[N_HARMONICS];
+  for (int k = 0; k < N_HARMONICS; k++) {
+    double w = 2.0 * (k * pi) / span;
+    double a = trapezoid(n, t, [&](int j) { return y[j] * std::cos(w * t[j]); });
+    double b = trapezoid(n, t, [&](int j) { return y[j] * std::sin(w * t[j]); });
+    c[k] = std::sqrt(a * a + b * b) / (span * 0.5);
+  }
+  if (c[1] == 0.0) {
+    std::cout << "postproc_thd: the fundamental is zero; no distortion ratio. Halting..." << '\n';
+    halt_run();
+  }
+  double s = 0.0;
+  for (int k = 2; k < N_HARMONICS; k++) s += c[k] * c[k];
+  thd = std::sqrt(s) / c[1];
+}
+
+void file_count_lines(const char* file, int& count) {
+  std::ifstream is;
+  open_or_halt(is, "file_count_lines", file);
+  count = 0;
+  std::string line;
+  // A last line without a line feed is not counted.
+  while (std::getline(is, line) && !is.eof()) {
+    if (count == MAX_COUNTED_LINES) {
+      std::cout << "file_count_lines: file end not reached. Halting.." << '\n';
+      halt_run();
+    }
+    count++;
+  }
+}
+
+void file_count_lines_1(const char* file, int& count) {
+  row_reader r(next_line);
+  open_or_halt(r.is, "file_count_lines_1", file);
+  count = 0;
+  while (r.next()) {
+    if (count == MAX_COUNTED_LINES) {
+      std::cout << "file_count_lines_1: file end not reached. Halting.." << '\n';
+      halt_run();
+    }
+    count++;
+  }
+}
+
+namespace {
+
+// The common count of the two window counters; n_cols as in
+// file_count_lines_trns_1.
+void count_window_rows(const char* name, const char* file, int& count, int& n_cols, double t_start,
+                       double t_end) {
+  row_reader r(next_line);
+  open_or_halt(r.is, name, file);
+  count = 0;
+  while (r.next()) {
+    n_cols = r.n_words;
+    double time = r.number(0);
+    if (t_start <= time && time <= t_end) count++;
+    if (time >= t_end) break;
+  }
+  count += 2;
+}
+
+}  // namespace
+
+void file_count_lines_trns(const char* file, int& count, double t_start, double t_end) {
+  int n_cols = 0;
+  count_window_rows("file_count_lines_trns", file, count, n_cols, t_start, t_end);
+}
+
+void file_count_lines_trns_1(const char* file, int& count, int& n_cols, double t_start,
+                             double t_end) {
+  count_window_rows("file_count_lines_trns_1", file, count, n_cols, t_start, t_end);
+}
+
+void file_count_rows_cols(const char* file, int& n_rows, int& n_cols) {
+  row_reader r(next_line);
+  open_or_halt(r.is, "file_count_rows_cols", file);
+  n_rows = 0;
+  n_cols = 0;
+  while (r.next()) {
+    n_rows++;
+    n_cols = r.n_words;
+  }
+}
+
+namespace {
+
+[[noreturn]] void few_columns(const char* name, const char* file, int col) {
+  std::cout << name << ": " << '\n';
+  std::cout << "file " << file << " has < " << col + 1 << " columns. Halting..." << '\n';
+  halt_run();
+}
+
+}  // namespace
+
+void file_trns_get_col(const char* file, double t_start, double t_end, double t_out[], int col,
+                       double y_out[], int& n_out) {
+  const char* name = "file_trns_get_col";
+  if (!(t_end > t_start)) {
+    std::cout << name << ": the window is empty, t_start=" << t_start << " t_end=" << t_end
+              << ". Halting..." << '\n';
+    halt_run();
+  }
+  row_reader r(next_line);
+  open_or_halt(r.is, name, file);
+  std::vector<double> t, y;
+  while (r.next()) {
+    if (r.n_words <= col) few_columns(name, file, col);
+    double time = r.number(0);
+    // Decreasing times would let the window hold more samples than the
+    // counters make room for.
+    if (!t.empty() && time < t.back()) {
+      std::cout << name << ": " << '\n';
+      std::cout << "file " << file << ": the time of row " << t.size()
+                << " is below that of the row before. Halting..." << '\n';
+      halt_run();
+    }
+    t.push_back(time);
+    y.push_back(r.number(col));
+  }
+  int n = static_cast<int>(t.size());
+  // The end points are interpolated or extrapolated from two rows, and a
+  // window beyond the rows would read before the first one or give a single
+  // sample with no span.
+  if (n < 2) {
+    std::cout << name << ": " << '\n';
+    std::cout << "file " << file << " has fewer than two rows. Halting..." << '\n';
+    halt_run();
+  }
+  if (!(t_start < t[n - 1] && t_end > t[0])) {
+    std::cout << name << ": the window does not overlap the rows of file " << file << "." << '\n';
+    std::cout << "   t_start=" << t_start << " t_end=" << t_end << ", rows from " << t[0] << " to "
+              << t[n - 1] << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
+
+  n_out = 0;
+  auto put = [&](double tt, double yy) {
+    t_out[n_out] = tt;
+    y_out[n_out] = yy;
+    n_out++;
+  };
+  auto line = [&](int a, int b, double at) {
+    double v;
+    interp_linear_1(t[a], y[a], t[b], y[b], at, v);
+    return v;
+  };
+
+  bool begun = false;
+  if (t[0] > t_start) {
+    put(t_start, line(0, 1, t_start));
+    begun = true;
+  }
+  for (int k = 0; k < n; k++) {
+    if (!begun) {
+      if (t[k] == t_start) {
+        put(t_start, y[k]);
+        begun = true;
+      } else if (t[k] < t_start && k + 1 < n && t[k + 1] > t_start) {
+        put(t_start, line(k, k + 1, t_start));
+        begun = true;
+      }
+    } else if (t[k] < t_end) {
+      put(t[k], y[k]);
+    } else if (t[k] == t_end) {
+      put(t_end, y[k]);
+      return;
+    } else {
+      put(t_end, line(k - 1, k, t_end));
+      return;
+    }
+  }
+  put(t_end, line(n - 2, n - 1, t_end));
+}
+
+void file_ac_get_col(const char* file, int col, double& value) {
+  row_reader r(next_line);
+  open_or_halt(r.is, "file_ac_get_col", file);
+  if (!r.next() || r.n_words <= col) few_columns("file_ac_get_col", file, col);
+  value = r.number(col);
+}
+
+void read_data_2col_1(const char* file, int& count, int max_rows) {
+  count = 0;
+  if (max_rows < 1) return;
+  row_reader r(next_line_1);
+  r.is.open(file);
+  if (!r.is) {
+    std::cout << "read_data_2col_1:" << '\n';
+    std::cout << "  file " << file << " does not exist." << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+  while (r.next()) {
+    if (count + 1 >= max_rows) {
+      std::cout << "read_data_2col_1:" << '\n';
+      std::cout << "  number of lines = " << max_rows << " ?" << '\n';
+      std::cout << "  Check file: " << file << '\n';
+      std::cout << "  Halting..." << '\n';
+      halt_run();
+    }
+    if (r.n_words < 2) {
+      std::cout << "read_data_2col_1:" << '\n';
+      std::cout << "  number of words is " << r.n_words << '\n';
+      std::cout << "  Check file: " << file << '\n';
+      std::cout << "  Halting..." << '\n';
+      halt_run();
+    }
+    count++;
+  }
+}
+
+void read_data_2col_2(const char* file, int& count, int max_rows, double x[], double y[]) {
+  count = 0;
+  row_reader r(next_line_1);
+  r.is.open(file);
+  if (!r.is) {
+    std::cout << "read_data_2col_2:" << '\n';
+    std::cout << "  file " << file << " does not exist." << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+  while (count < max_rows && r.next()) {
+    x[count] = r.number(0);
+    y[count] = r.number(1);
+    count++;
+  }
+}
