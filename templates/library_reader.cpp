@@ -1,0 +1,449 @@
+#include "library_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include "halt.h"
+#include "line_readers.h"
+#include "logic.h"
+#include "numbers.h"
+#include "ragged.h"
+#include "words.h"
+
+namespace {
+
+// Logical lines the counting pass reads at most (the file holds fewer).
+const int LIBRARY_MAX_LINES = 50000;
+// Physical lines one part of a source section, or logical lines the skip to
+// the block end, may take.
+const int LIBRARY_PART_LINES = 5000;
+
+std::string capacity_msg(const library_names& names, const char* what) {
+  return std::string(names.cls) + ": " + what + " is too large!";
+}
+
+std::string expect_msg(const library_names& names, const char* keyword) {
+  return std::string("expect ") + keyword + " here, check " + names.lib + " library";
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ library_stmt
+
+library_stmt::library_stmt()
+    : chr(new char[static_cast<size_t>(LINE_READ_BUDGET) * (LINE_READ_MAX + 1)]),
+      offs(new int[static_cast<size_t>(LINE_READ_BUDGET) * LINE_WORDS_MAX + 2]),
+      n_words(0),
+      n_chr(0) {
+  offs[0] = 0;
+}
+
+library_stmt::~library_stmt() {
+  delete[] chr;
+  delete[] offs;
+}
+
+std::string library_stmt::word(int i) const {
+  if (i < 0 || i >= n_words) return std::string();
+  return std::string(chr + offs[i], chr + offs[i + 1]);
+}
+
+bool library_stmt::word_is(int i, const char* w) const {
+  if (i < 0 || i >= n_words) return false;
+  const size_t len = std::strlen(w);
+  return static_cast<size_t>(offs[i + 1] - offs[i]) == len &&
+         std::memcmp(chr + offs[i], w, len) == 0;
+}
+
+// ------------------------------------------------------------ file and lines
+
+void open_library_file(std::ifstream& in, const library_names& names) {
+  in.open(names.path);
+  if (in.is_open()) return;
+  std::cout << names.cls << ": " << '\n';
+  std::cout << "file " << names.path << " does not exist. Halting..." << '\n';
+  halt_run();
+}
+
+int count_library_blocks(const library_names& names, library_line_reader reader,
+                         const char* block_word) {
+  std::ifstream in;
+  open_library_file(in, names);
+  library_stmt s;
+  int n_blocks = 0;
+  for (int n_lines = 0;;) {
+    truefalse eof;
+    reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+    if (eof == T) break;
+    if (s.word_is(0, block_word)) n_blocks++;
+    if (++n_lines >= LIBRARY_MAX_LINES) {
+      std::cout << names.cls << ": end of file not reached. Halting..." << '\n';
+      halt_run();
+    }
+  }
+  return n_blocks;
+}
+
+void expect_keyword(const library_names& names, const library_stmt& s, int i, const char* keyword) {
+  check_word_2(s.chr, s.offs, s.n_words, i, keyword, expect_msg(names, keyword).c_str());
+}
+
+// -------------------------------------------------------------- list lines
+
+void read_name_list(const library_names& names, const library_stmt& s, int t,
+                    const name_list_spec& spec) {
+  expect_keyword(names, s, 0, spec.keyword);
+  const int cnt = s.n_words - 1;
+  spec.count[t] = cnt;
+  *spec.total += cnt;
+  compare_int_1(spec.total_max, *spec.total, capacity_msg(names, spec.total_name).c_str());
+  spec.start[t] = *spec.chr_total;
+  spec.offs[t] = new int[cnt + 1];
+  spec.offs[t][0] = 0;
+  const std::string chr_msg = capacity_msg(names, spec.chr_name);
+  for (int j = 0; j < cnt; j++) {
+    const int b = s.offs[j + 1];
+    const int len = s.offs[j + 2] - b;
+    compare_int_1(spec.chr_max, *spec.chr_total + len, chr_msg.c_str());
+    std::memcpy(spec.chars + *spec.chr_total, s.chr + b, static_cast<size_t>(len));
+    *spec.chr_total += len;
+    spec.offs[t][j + 1] = *spec.chr_total - spec.start[t];
+  }
+}
+
+void read_pair_list(const library_names& names, const library_stmt& s, int t,
+                    const pair_list_spec& spec) {
+  expect_keyword(names, s, 0, spec.keyword);
+  const int n_after = s.n_words - 1;
+  if (n_after % 2 != 0) {
+    std::cout << names.cls << ": k_rem is not zero (" << spec.tag << "). Halting..." << '\n';
+    halt_run();
+  }
+  const int n_pairs = n_after / 2;
+  spec.start[t] = *spec.chr_total;
+  spec.offs[t] = new int[n_pairs + 1];
+  spec.offs[t][0] = 0;
+  const std::string chr_msg = capacity_msg(names, spec.chr_name);
+  const std::string total_msg = capacity_msg(names, spec.total_name);
+  for (int p = 0; p < n_pairs; p++) {
+    const int b = s.offs[1 + 2 * p];
+    const int len = s.offs[2 + 2 * p] - b;
+    compare_int_1(spec.chr_max, *spec.chr_total + len, chr_msg.c_str());
+    std::memcpy(spec.chars + *spec.chr_total, s.chr + b, static_cast<size_t>(len));
+    *spec.chr_total += len;
+    spec.offs[t][p + 1] = *spec.chr_total - spec.start[t];
+
+    ++*spec.total;
+    compare_int_1(spec.total_max, *spec.total, total_msg.c_str());
+    const int pos = *spec.total - 1;
+    const std::string value = s.word(2 + 2 * p);
+    switch (spec.kind) {
+      case pv_int:
+        spec.ival[pos] = chr_to_int(value.c_str());
+        break;
+      case pv_double:
+        spec.dval[pos] = chr_to_double(value.c_str());
+        break;
+      case pv_string:
+        if (value.size() > static_cast<size_t>(LIBRARY_SPRM_SLOT)) {
+          std::cout << names.cls << ": nchr_s2=" << value.size() << " is too large. Halting..."
+                    << '\n';
+          std::cout << "  sparm string is too long." << '\n';
+          halt_run();
+        }
+        strcpy_chk(spec.sval[pos], value.c_str(), LIBRARY_SPRM_SLOT);
+        break;
+      case pv_names:
+        break;
+    }
+  }
+  spec.count[t] = n_pairs;
+}
+
+void read_split_name_list(const library_names& names, std::ifstream& in,
+                          library_line_reader reader, library_stmt& s, int t,
+                          const split_list_spec& spec) {
+  const std::streampos pos = in.tellg();
+  const std::string total_msg = capacity_msg(names, spec.total_name);
+  truefalse eof;
+  reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+  expect_keyword(names, s, 0, spec.keyword_1);
+  spec.count_1[t] = s.n_words - 1;
+  *spec.total += spec.count_1[t];
+  compare_int_1(spec.total_max, *spec.total, total_msg.c_str());
+  reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+  expect_keyword(names, s, 0, spec.keyword_2);
+  spec.count_2[t] = s.n_words - 1;
+  *spec.total += spec.count_2[t];
+  compare_int_1(spec.total_max, *spec.total, total_msg.c_str());
+  spec.count[t] = spec.count_1[t] + spec.count_2[t];
+
+  in.clear();
+  in.seekg(pos);
+  spec.start[t] = *spec.chr_total;
+  spec.offs[t] = new int[spec.count[t] + 1];
+  spec.offs[t][0] = 0;
+  const std::string chr_msg = capacity_msg(names, spec.chr_name);
+  const char* keywords[] = {spec.keyword_1, spec.keyword_2};
+  int j = 0;
+  for (const char* keyword : keywords) {
+    reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+    expect_keyword(names, s, 0, keyword);
+    for (int i = 1; i < s.n_words; i++, j++) {
+      const int len = s.offs[i + 1] - s.offs[i];
+      compare_int_1(spec.chr_max, *spec.chr_total + len, chr_msg.c_str());
+      std::memcpy(spec.chars + *spec.chr_total, s.chr + s.offs[i], static_cast<size_t>(len));
+      *spec.chr_total += len;
+      spec.offs[t][j + 1] = *spec.chr_total - spec.start[t];
+    }
+  }
+}
+
+void read_header_options(const library_stmt& s, int t, const header_option_spec* options,
+                         int n_options) {
+  for (int k = 0; k < n_options; k++) {
+    truefalse found;
+    int index;
+    find_word_1(s.chr, s.offs, s.n_words, options[k].keyword, found, index);
+    if (found == T)
+      options[k].flag[t] = find_word_2a(s.chr, s.offs, s.n_words, "yes", index + 1);
+    else
+      options[k].flag[t] = options[k].dflt;
+  }
+}
+
+void append_library_name(const library_names& names, const char* name, char* chr, int* offs, int& n,
+                         int& pos, int chr_max, const char* chr_name) {
+  const int len = static_cast<int>(std::strlen(name));
+  compare_int_1(chr_max, pos + len, capacity_msg(names, chr_name).c_str());
+  append_word_1(chr, offs, n, pos, name);
+}
+
+// ---------------------------------------------------------- source section
+
+namespace {
+
+// Skips logical lines up to the block's end line.
+void skip_to_block_end(const library_names& names, const source_section_spec& spec,
+                       std::ifstream& in, library_line_reader reader, library_stmt& s,
+                       const char* missing) {
+  for (int i = 0; i < LIBRARY_PART_LINES; i++) {
+    truefalse eof;
+    reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+    if (eof == T) break;
+    if (s.word_is(0, spec.end_block)) return;
+    if (s.word_is(0, names.lib)) {
+      std::cout << names.cls << ": " << names.lib << " of next " << names.lib << " before "
+                << spec.end_block << " of current " << names.lib << "? Halting..." << '\n';
+      halt_run();
+    }
+  }
+  std::cout << names.cls << ": " << missing << '\n';
+  halt_run();
+}
+
+bool is_marker(const std::string& line, const char* marker) {
+  if (marker == nullptr) return false;
+  truefalse found;
+  find_word_first(line.c_str(), marker, found);
+  return found == T;
+}
+
+// Lines that are never copied: comments beginning "//" after leading blanks,
+// and lines of separators only.
+bool is_dropped(const std::string& line) {
+  const size_t b = line.find_first_not_of(' ');
+  if (b != std::string::npos && line.compare(b, 2, "//") == 0) return true;
+  truefalse blank;
+  check_blank_line(line.c_str(), blank);
+  return blank == T;
+}
+
+// Copies raw lines up to the one that begins with one of the markers.
+void read_raw_part(const library_names& names, std::ifstream& in, const char* marker,
+                   const char* marker_alt, std::ostream* model_file, const char* missing) {
+  std::string line;
+  for (int i = 0; i < LIBRARY_PART_LINES; i++) {
+    if (!std::getline(in, line)) break;
+    if (is_marker(line, marker) || is_marker(line, marker_alt)) return;
+    if (is_dropped(line)) continue;
+    if (model_file != nullptr) *model_file << line << '\n';
+  }
+  std::cout << names.cls << ": " << missing << '\n';
+  halt_run();
+}
+
+}  // namespace
+
+const source_section_texts library_source_texts = {
+    "variables: not found. Halting...", "(source:) not found. Halting...",
+    "endfortran/endC not found. Halting...", "end_dc not found. Halting...", false};
+
+source_kind read_source_section(const library_names& names, const source_section_spec& spec,
+                                std::ifstream& in, library_line_reader reader, library_stmt& s,
+                                bool write_code, std::ostream* model_file,
+                                const std::function<void(int)>& write_part) {
+  return read_source_section_1(names, spec, library_source_texts, in, reader, s, write_code,
+                               model_file, write_part);
+}
+
+source_kind read_source_section_1(const library_names& names, const source_section_spec& spec,
+                                  const source_section_texts& texts, std::ifstream& in,
+                                  library_line_reader reader, library_stmt& s, bool write_code,
+                                  std::ostream* model_file,
+                                  const std::function<void(int)>& write_part) {
+  if (spec.fortran_ok)
+    check_word_3(s.chr, s.offs, s.n_words, 0,
+                 "C:", "fortran:", expect_msg(names, "fortran:/C:").c_str());
+  else
+    expect_keyword(names, s, 0, "C:");
+
+  if (s.n_words >= 2) {
+    const std::string msg = std::string(names.cls) + ": compiled not found";
+    find_word_4(s.chr, s.offs, s.n_words, "compiled", 1, msg.c_str());
+    skip_to_block_end(names, spec, in, reader, s, texts.skip_missing);
+    return src_compiled;
+  }
+  if (!write_code) {
+    skip_to_block_end(names, spec, in, reader, s, texts.skip_missing);
+    return src_skipped;
+  }
+
+  if (write_part) write_part(0);
+  if (spec.prototypes) {
+    // The line reader stopped at the start of this line. It is read raw, so
+    // that a "#" line right after it is copied rather than taken as a comment.
+    std::string line;
+    if (!std::getline(in, line)) line.clear();
+    if (line.size() > static_cast<size_t>(LINE_READ_MAX)) line.resize(LINE_READ_MAX);
+    parse_line_2(line.c_str(), s.chr, s.offs, s.n_words, s.n_chr);
+    expect_keyword(names, s, 0, "prototypes:");
+  }
+  if (texts.variables_stmt) {
+    truefalse eof_v;
+    reader(in, eof_v, s.chr, s.offs, s.n_words, s.n_chr);
+    expect_keyword(names, s, 0, "variables:");
+  } else {
+    read_raw_part(names, in, "variables:", nullptr, model_file, texts.variables_missing);
+  }
+  if (write_part) write_part(1);
+  read_raw_part(names, in, "source:", nullptr, model_file, texts.source_missing);
+  if (write_part) write_part(2);
+  read_raw_part(names, in, spec.body_end, spec.body_end_alt, model_file, texts.body_missing);
+  if (write_part) write_part(3);
+
+  truefalse eof;
+  reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+  expect_keyword(names, s, 0, spec.end_block);
+  return src_read;
+}
+
+// ------------------------------------------------------------ Jacobian map
+
+namespace {
+
+int jacobian_kind_of(const char* cls, const jacobian_map_kind* kinds, int n_kinds, int code) {
+  for (int q = 0; q < n_kinds; q++)
+    if (kinds[q].code == code) return q;
+  std::cout << cls << "::map_jacobian:" << '\n';
+  std::cout << "   something wrong with var_flag? Halting..." << '\n';
+  halt_run();
+}
+
+// Announces an allocation of size entries (at least 1) and returns the size.
+int announced(bool report, const std::string& label, int size) {
+  const int m = size > 1 ? size : 1;
+  if (report) std::cout << label << m << '\n';
+  return m;
+}
+
+}  // namespace
+
+void build_jacobian_map(const char* cls, const function_records& r, const jacobian_map_kind* kinds,
+                        int n_kinds, bool report_sizes) {
+  const bool rep = report_sizes;
+  // 1. Count arrays (zeroed), then the entry-list pointer arrays.
+  for (int q = 0; q < n_kinds; q++) {
+    const std::string tag = kinds[q].tag;
+    *kinds[q].count = new int[announced(rep, "n_ttlmap_dfd" + tag + ": max(1,n)=", r.n)]();
+  }
+  for (int q = 0; q < n_kinds; q++) {
+    const std::string tag = kinds[q].tag;
+    *kinds[q].eq = new int*[announced(rep, "map_dfd" + tag + "_eq: max(1,n)=", r.n)]();
+    *kinds[q].var = new int*[announced(rep, "map_dfd" + tag + "_var: max(1,n)=", r.n)]();
+  }
+
+  // 2. Per template: its entries of each kind and its entry lists.
+  for (int t = 0; t < r.n; t++) {
+    std::vector<int> counts(static_cast<size_t>(n_kinds), 0);
+    for (int k = 0; k < r.n_func[t]; k++) {
+      const int first = r.fvar_base[t] + r.fvar_offs[t][k];
+      for (int m = 0; m < r.n_fvar[r.func_base[t] + k]; m++)
+        counts[jacobian_kind_of(cls, kinds, n_kinds, r.var_flag[first + m])]++;
+    }
+    for (int q = 0; q < n_kinds; q++) {
+      const std::string tag = kinds[q].tag;
+      (*kinds[q].count)[t] = counts[q];
+      const std::string size = ": max(1,nttl_" + tag + ")=";
+      (*kinds[q].eq)[t] = new int[announced(rep, "map_dfd" + tag + "_eq" + size, counts[q])]();
+      (*kinds[q].var)[t] = new int[announced(rep, "map_dfd" + tag + "_var" + size, counts[q])]();
+    }
+  }
+
+  // 3. The maps, all entries -1.
+  for (int q = 0; q < n_kinds; q++) {
+    const std::string label = "map_dfd" + std::string(kinds[q].tag) + ": max(1,";
+    *kinds[q].map = new int**[announced(rep, label + "n)=", r.n)]();
+    for (int t = 0; t < r.n; t++) {
+      const int n_rows = announced(rep, label + "nfunc[i])=", r.n_func[t]);
+      int** rows = new int*[n_rows]();
+      for (int k = 0; k < n_rows; k++) {
+        // The pad row of a template without functions is not announced.
+        const int width = announced(rep && k < r.n_func[t],
+                                    label + "n" + kinds[q].tag + "[i])=", kinds[q].list_size[t]);
+        rows[k] = new int[width];
+        std::fill(rows[k], rows[k] + width, -1);
+      }
+      (*kinds[q].map)[t] = rows;
+    }
+  }
+
+  // 4. Number the entries in function and record order; a variable named
+  // twice in one function keeps its later entry in the map.
+  for (int t = 0; t < r.n; t++) {
+    std::vector<int> e(static_cast<size_t>(n_kinds), 0);
+    for (int k = 0; k < r.n_func[t]; k++) {
+      const int first = r.fvar_base[t] + r.fvar_offs[t][k];
+      for (int m = 0; m < r.n_fvar[r.func_base[t] + k]; m++) {
+        const int q = jacobian_kind_of(cls, kinds, n_kinds, r.var_flag[first + m]);
+        const int j = r.var_number[first + m];
+        (*kinds[q].map)[t][k][j] = e[q];
+        (*kinds[q].eq)[t][e[q]] = k;
+        (*kinds[q].var)[t][e[q]] = j;
+        e[q]++;
+      }
+    }
+  }
+}
+
+// ------------------------------------------------------ slots and lookups
+
+char** library_sprm_slots(bool& flag_allocate_sprm, char**& slots, int n_slots) {
+  if (!flag_allocate_sprm) {
+    slots = new char*[n_slots];
+    for (int i = 0; i < n_slots; i++) {
+      slots[i] = new char[LIBRARY_SPRM_SLOT];
+      slots[i][0] = '\0';
+    }
+    flag_allocate_sprm = true;
+  }
+  return slots;
+}
+
+bool find_in_row(const word_table_row& r, int t, const std::string& w, int& index) {
+  truefalse found;
+  find_word_2D_chr_1(r.chars, r.start, r.offs, t, r.n_words, w.c_str(), index, found);
+  return found == T;
+}

@@ -1,0 +1,267 @@
+// The pieces every template library reader is built from. The seven
+// libraries differ in keywords, list names, capacities and messages, not in
+// how a list line or a source section is read, so those readings live here
+// once and each library describes its lists as data.
+#ifndef LIBRARY_READER_H
+#define LIBRARY_READER_H
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "enum1.h"
+
+// What a library calls itself in its reports.
+struct library_names {
+  const char* cls;   // first word of its reports, e.g. "ebes_class"
+  const char* lib;   // block keyword and the name in "check ebe library", e.g. "ebe"
+  const char* path;  // the library file, e.g. ".tvlaux/ebes.aux"
+};
+
+// One logical line of a library file as statement words. The buffers hold
+// the longest statement a line reader can deliver in one call (its line
+// budget times the longest physical line), so no statement overruns them.
+class library_stmt {
+ public:
+  char* chr;    // characters of all words run together
+  int* offs;    // n_words + 1 word offsets
+  int n_words;  // number of words
+  int n_chr;    // number of characters
+
+  library_stmt();
+  ~library_stmt();
+  library_stmt(const library_stmt&) = delete;
+  library_stmt& operator=(const library_stmt&) = delete;
+
+  std::string word(int i) const;             // word i; empty when i is not a position
+  bool word_is(int i, const char* w) const;  // word i exists and equals w
+};
+
+// The logical-line reader a library uses (next_line or next_line_3).
+typedef void (*library_line_reader)(std::istream&, truefalse&, char*, int*, int&, int&);
+
+// Opens a library for reading; a file that cannot be opened halts with
+// "<cls>: " / "file <path> does not exist. Halting...".
+void open_library_file(std::ifstream& in, const library_names& names);
+
+// Counting pass: reads the whole file and counts the statements whose word 0
+// is block_word. 50000 logical lines without reaching the end halt with
+// "<cls>: end of file not reached. Halting...".
+int count_library_blocks(const library_names& names, library_line_reader reader,
+                         const char* block_word);
+
+// Word i of s must be keyword; the report carries the context
+// "expect <keyword> here, check <lib> library".
+void expect_keyword(const library_names& names, const library_stmt& s, int i, const char* keyword);
+
+// A name list line ("nodes:" n1 n2 ...) and the word table it fills.
+struct name_list_spec {
+  const char* keyword;     // line keyword
+  int* count;              // per-template count field
+  int* total;              // count total over all templates
+  int total_max;           // its limit
+  const char* total_name;  // its name in the capacity report, e.g. "n_ttlnd"
+  char* chars;             // the word table's characters
+  int* chr_total;          // characters used
+  int chr_max;             // capacity of chars
+  const char* chr_name;    // e.g. "n_ttlndchr"
+  int* start;              // per-template start of the row in chars
+  int** offs;              // per-template word offsets (allocated by the reader)
+};
+
+// Kinds of the values of a pair list.
+enum pair_value_kind {
+  pv_int,
+  pv_string,
+  pv_double,
+  pv_names  // names only: the library reads the value words itself (e.g. node expressions)
+};
+
+// A pair list line ("rparms:" name value ...), its word table and values.
+struct pair_list_spec {
+  const char* keyword;     // line keyword
+  const char* tag;         // tag of the odd-count report, e.g. "rprm"
+  int* count;              // per-template count field (number of pairs)
+  int* total;              // pair total over all templates
+  int total_max;           // its limit
+  const char* total_name;  // e.g. "n_ttlrprm"
+  char* chars;             // the name table's characters
+  int* chr_total;          // characters used
+  int chr_max;             // capacity of chars
+  const char* chr_name;    // e.g. "n_ttlrprmchr"
+  int* start;              // per-template start of the row in chars
+  int** offs;              // per-template word offsets (allocated by the reader)
+  pair_value_kind kind;    // how values are read
+  int* ival;               // values of pv_int lists
+  double* dval;            // values of pv_double lists
+  char** sval;             // slots of pv_string lists (50 characters each)
+};
+
+// Longest string parameter value a slot takes, plus one: a value of more
+// than this many characters draws the "nchr_s2" report, one of exactly this
+// many halts in the bounded copy.
+const int LIBRARY_SPRM_SLOT = 50;
+
+// Reads a name list line for template t: checks the keyword, stores the
+// count, checks and advances the totals, appends the names to the table and
+// records their offsets.
+void read_name_list(const library_names& names, const library_stmt& s, int t,
+                    const name_list_spec& spec);
+
+// Reads a pair list line for template t: checks the keyword and the even
+// word count, appends the names, and stores each value at the position of
+// the list's running total.
+void read_pair_list(const library_names& names, const library_stmt& s, int t,
+                    const pair_list_spec& spec);
+
+// Two name lines stored as one row of a word table, the first line's names
+// first (for example inputs, then outputs). Both lines are read and counted,
+// the total checked after each, before any name is stored; then both are
+// read again from the position in front of the first and their names stored.
+struct split_list_spec {
+  const char* keyword_1;   // first line keyword, e.g. "input_nodes:"
+  const char* keyword_2;   // second line keyword, e.g. "output_nodes:"
+  int* count_1;            // per template: names on the first line
+  int* count_2;            // per template: names on the second line
+  int* count;              // per template: both together
+  int* total;              // count total over all templates
+  int total_max;           // its limit
+  const char* total_name;  // its name in the capacity report, e.g. "n_ttlnd"
+  char* chars;             // the word table's characters
+  int* chr_total;          // characters used
+  int chr_max;             // capacity of chars
+  const char* chr_name;    // e.g. "n_ttlndchr"
+  int* start;              // per-template start of the row in chars
+  int** offs;              // per-template word offsets (allocated by the reader)
+};
+
+void read_split_name_list(const library_names& names, std::ifstream& in,
+                          library_line_reader reader, library_stmt& s, int t,
+                          const split_list_spec& spec);
+
+// A header option: keyword anywhere on the header line, the next word "yes"
+// sets the flag, any other word clears it, absent keeps the default.
+struct header_option_spec {
+  const char* keyword;  // option keyword
+  int* flag;            // per-template flag array
+  int dflt;             // value when the keyword is absent
+};
+
+void read_header_options(const library_stmt& s, int t, const header_option_spec* options,
+                         int n_options);
+
+// Appends a name to a statement-words list whose character store holds
+// chr_max characters; a longer total halts with the capacity report
+// "<cls>: <chr_name> is too large!".
+void append_library_name(const library_names& names, const char* name, char* chr, int* offs, int& n,
+                         int& pos, int chr_max, const char* chr_name);
+
+// How a library's source section is laid out.
+struct source_section_spec {
+  const char* end_block;     // block end keyword, e.g. "endebe"
+  bool fortran_ok;           // "fortran:" accepted as a synonym of "C:"
+  bool prototypes;           // a "prototypes:" part precedes "variables:"
+  const char* body_end;      // marker that ends the body, e.g. "endC"
+  const char* body_end_alt;  // a second such marker, or nullptr
+};
+
+// What a source section turned out to be.
+enum source_kind {
+  src_compiled,  // "C:" compiled: the model is among the compiled models
+  src_skipped,   // the text was skipped (write_code false)
+  src_read       // the text was read part by part (write_code true)
+};
+
+// Reads the source line ("C:"/"fortran:" [compiled]) that s holds and the
+// section after it, up to and including the block's end line. With
+// write_code true the text is read from raw lines in its parts; lines are
+// copied to model_file when it is not null, and write_part(p) is called at
+// the four points of the generated file (0 head, 1 function head,
+// 2 declarations, 3 closing) when write_part is set.
+source_kind read_source_section(const library_names& names, const source_section_spec& spec,
+                                std::ifstream& in, library_line_reader reader, library_stmt& s,
+                                bool write_code, std::ostream* model_file,
+                                const std::function<void(int)>& write_part);
+
+// What else a library's source section may differ in: the reports when a
+// part's end marker or the block end does not come, and whether
+// "variables:" is a logical line of its own (libraries without a
+// "prototypes:" part) rather than a marker among raw lines.
+struct source_section_texts {
+  const char* variables_missing;  // after "<cls>: ", e.g. "variables: not found. Halting..."
+  const char* source_missing;     // e.g. "(source:) not found. Halting..."
+  const char* body_missing;       // e.g. "endC not found. Halting..."
+  const char* skip_missing;       // e.g. "end_dc not found. Halting..."
+  bool variables_stmt;            // "variables:" is read as the next logical line and
+                                  // checked as a keyword ("expect variables: here, ...")
+};
+
+// The texts read_source_section uses.
+extern const source_section_texts library_source_texts;
+
+// read_source_section with the library's own texts. With variables_stmt
+// the section is: "variables:" (logical line), write_part(1), raw lines to
+// "source:", write_part(2), raw lines to the body end, write_part(3), the
+// block end line; write_part(0) is still called first.
+source_kind read_source_section_1(const library_names& names, const source_section_spec& spec,
+                                  const source_section_texts& texts, std::ifstream& in,
+                                  library_line_reader reader, library_stmt& s, bool write_code,
+                                  std::ostream* model_file,
+                                  const std::function<void(int)>& write_part);
+
+// One kind of variable in a Jacobian map of the two-kind libraries (control,
+// AC control, AC explicit): its kind code, the per-template size of its list
+// and the tables of the kind, named map_dfd<tag>, map_dfd<tag>_eq,
+// map_dfd<tag>_var and n_ttlmap_dfd<tag> in the library record.
+struct jacobian_map_kind {
+  int code;              // kind code of its function-variable records
+  const char* tag;       // short name in the size report, e.g. "vr"
+  const int* list_size;  // per template: number of variables of the kind
+  int**** map;           // [t][k][j]: entry index of variable j in function k, -1 for none
+  int*** eq;             // [t][e]: function (template-local) of entry e
+  int*** var;            // [t][e]: variable number of entry e
+  int** count;           // [t]: number of entries of the kind
+};
+
+// The function-variable records a Jacobian map is built from.
+struct function_records {
+  int n;                  // templates
+  const int* n_func;      // per template: functions
+  const int* func_base;   // per template: global index of its first function
+  const int* n_fvar;      // per global function: records
+  const int* fvar_base;   // per template: global index of its first record
+  int* const* fvar_offs;  // per template: n_func + 1 record starts relative to fvar_base
+  const int* var_flag;    // per record: kind code
+  const int* var_number;  // per record: number within the kind
+};
+
+// Builds the Jacobian tables of every kind from the records (the map of the
+// electrical family with the library's own kinds). A record whose code is
+// none of the kinds halts with "<cls>::map_jacobian:" / "   something wrong
+// with var_flag? Halting...". With report_sizes each allocation is announced
+// on standard output by a line "<label>" directly followed by its size:
+// the count arrays, the entry-list pointer arrays, per template the entry
+// lists, then per kind the map, its rows per template and per function.
+// Every map row is allocated max(1, list size) wide and filled with -1; a
+// template without functions still gets one such row.
+void build_jacobian_map(const char* cls, const function_records& r, const jacobian_map_kind* kinds,
+                        int n_kinds, bool report_sizes);
+
+// Allocates a library's string-parameter slots (n_slots of
+// LIBRARY_SPRM_SLOT characters, each empty) on the first call with its
+// flag, and hands back the same slots on every later call: each library
+// keeps its own flag and slots, so they are allocated once per process.
+char** library_sprm_slots(bool& flag_allocate_sprm, char**& slots, int n_slots);
+
+// One template's row of a word table, for lookups by name.
+struct word_table_row {
+  const char* chars;   // the table's characters
+  const int* start;    // per-template row starts
+  int* const* offs;    // per-template word offsets
+  int n_words;         // words in the template's row
+};
+
+// Position of w in row t (the first equal word); false when absent.
+bool find_in_row(const word_table_row& r, int t, const std::string& w, int& index);
+
+#endif
