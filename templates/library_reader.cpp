@@ -162,9 +162,8 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
   spec.count[t] = n_pairs;
 }
 
-void read_split_name_list(const library_names& names, std::ifstream& in,
-                          library_line_reader reader, library_stmt& s, int t,
-                          const split_list_spec& spec) {
+void read_split_name_list(const library_names& names, std::ifstream& in, library_line_reader reader,
+                          library_stmt& s, int t, const split_list_spec& spec) {
   const std::streampos pos = in.tellg();
   const std::string total_msg = capacity_msg(names, spec.total_name);
   truefalse eof;
@@ -446,4 +445,99 @@ bool find_in_row(const word_table_row& r, int t, const std::string& w, int& inde
   truefalse found;
   find_word_2D_chr_1(r.chars, r.start, r.offs, t, r.n_words, w.c_str(), index, found);
   return found == T;
+}
+
+void read_library_blocks(const library_names& names, library_line_reader reader,
+                         const std::function<void(std::ifstream& in, library_stmt& s)>& read_block) {
+  std::ifstream in;
+  open_library_file(in, names);
+  library_stmt s;
+  for (;;) {
+    truefalse eof;
+    reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+    if (eof == T) break;
+    read_block(in, s);
+  }
+  in.close();
+}
+
+void finish_library_output(const library_output_files& files, std::ofstream& model_file,
+                           bool no_source, const std::function<void(std::ofstream&)>& write_get) {
+  model_file.close();
+  std::ofstream get_file(files.get_path, std::ios::trunc);
+  write_get(get_file);
+  get_file.close();
+  if (no_source) {
+    std::ofstream dummy(files.model_path, std::ios::trunc);
+    dummy << files.dummy_line << '\n';
+  }
+}
+
+// ---------------------------------------------------- plain function lines
+
+void read_plain_functions(const library_names& names, std::ifstream& in,
+                          library_line_reader reader, library_stmt& s, int t,
+                          const plain_functions_spec& spec) {
+  expect_keyword(names, s, 0, "no_functions");
+  const int n_f = chr_to_int_3(s.chr, s.offs, s.n_words, 1);
+  if (n_f < 0) {
+    std::cout << names.cls << ": n_func < 0. Halting..." << '\n';
+    halt_run();
+  }
+  // A count past the function capacity halts before anything is sized by it.
+  const auto too_many = [&]() {
+    std::cout << names.cls << ": n_ttlf > " << spec.func_max_name << ". Halting..." << '\n';
+    halt_run();
+  };
+  if (n_f > spec.func_max - *spec.n_ttlf) too_many();
+  spec.n_func[t] = n_f;
+  spec.func_name[t] = new char*[n_f > 1 ? n_f : 1]();
+  spec.fvar_offs[t] = new int[n_f + 1];
+  spec.fvar_offs[t][0] = 0;
+
+  for (int k = 0; k < n_f; k++) {
+    truefalse eof;
+    reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+    const std::string w0 = s.word(0);
+    if (w0.compare(0, 2, "f_") != 0) {
+      std::cout << names.cls << ": expected f_ (1). Halting..." << '\n';
+      std::cout << "  s2 = " << w0 << '\n';
+      halt_run();
+    }
+    const int g = *spec.n_ttlf;
+    ++*spec.n_ttlf;
+    char* fname = new char[w0.size() - 1];
+    std::memcpy(fname, w0.c_str() + 2, w0.size() - 1);
+    spec.func_name[t][k] = fname;
+    if (*spec.n_ttlf > spec.func_max) too_many();
+
+    for (int i = 1; i < s.n_words; i++) {
+      const std::string w = s.word(i);
+      int code = 0;
+      int number = 0;
+      bool found = false;
+      for (int l = 0; l < spec.n_lists && !found; l++) {
+        const dependency_list& d = spec.lists[l];
+        const word_table_row row = {d.chars, d.start, d.offs, d.count[t]};
+        found = find_in_row(row, t, w, number);
+        code = d.code;
+      }
+      if (!found) {
+        std::cout << names.cls << ": something wrong with function declarations." << '\n';
+        std::cout << "  string is " << w << '\n';
+        std::cout << "  Halting..." << '\n';
+        halt_run();
+      }
+      const int r = *spec.n_ttlfvar;
+      ++*spec.n_ttlfvar;
+      if (*spec.n_ttlfvar > spec.fvar_max) {
+        std::cout << names.cls << ": n_ttlfvar is too large. Halting..." << '\n';
+        halt_run();
+      }
+      spec.var_flag[r] = code;
+      spec.var_number[r] = number;
+    }
+    spec.n_fvar[g] = s.n_words - 1;
+    spec.fvar_offs[t][k + 1] = spec.fvar_offs[t][k] + spec.n_fvar[g];
+  }
 }

@@ -135,9 +135,8 @@ struct split_list_spec {
   int** offs;              // per-template word offsets (allocated by the reader)
 };
 
-void read_split_name_list(const library_names& names, std::ifstream& in,
-                          library_line_reader reader, library_stmt& s, int t,
-                          const split_list_spec& spec);
+void read_split_name_list(const library_names& names, std::ifstream& in, library_line_reader reader,
+                          library_stmt& s, int t, const split_list_spec& spec);
 
 // A header option: keyword anywhere on the header line, the next word "yes"
 // sets the flag, any other word clears it, absent keeps the default.
@@ -263,5 +262,65 @@ struct word_table_row {
 
 // Position of w in row t (the first equal word); false when absent.
 bool find_in_row(const word_table_row& r, int t, const std::string& w, int& index);
+
+// The files a library writes in the generator modes.
+struct library_output_files {
+  const char* model_path;  // model functions, e.g. ".tvlaux/subgbe.cpp"
+  const char* get_path;    // dispatcher, e.g. ".tvlaux/getgbe.cpp"
+  const char* dummy_line;  // the model file's only line when no template carries source,
+                           // e.g. "void dummy_subgbe(){return;}"
+};
+
+// The reading pass: opens the library and hands every statement that the
+// reader delivers at a block boundary to read_block, which reads the rest
+// of its block from in; the file is closed at its end.
+void read_library_blocks(const library_names& names, library_line_reader reader,
+                         const std::function<void(std::ifstream& in, library_stmt& s)>& read_block);
+
+// The end of a generator-mode construction: closes model_file, writes the
+// dispatcher file through write_get, and when no template carried source
+// replaces the model file by the dummy line.
+void finish_library_output(const library_output_files& files, std::ofstream& model_file,
+                           bool no_source, const std::function<void(std::ofstream&)>& write_get);
+
+// One list a plain dependency name is looked up in, and the kind code the
+// record of a name found there gets.
+struct dependency_list {
+  const char* chars;   // the list's word table: characters,
+  const int* start;    // per-template row starts,
+  int* const* offs;    // per-template word offsets,
+  const int* count;    // per-template word counts
+  int code;            // kind code of a name found in it
+};
+
+// The function lines of a library whose dependency words are plain names
+// (the AC control and AC explicit libraries), and the records they fill.
+struct plain_functions_spec {
+  int func_max;                    // model functions over all templates (M_*TTLF)
+  const char* func_max_name;       // its name in the report, e.g. "M_XBACTTLF"
+  int fvar_max;                    // function variables over all templates
+  const dependency_list* lists;    // lookup order
+  int n_lists;
+  int* n_func;                     // per template: functions
+  int* n_ttlf;                     // functions over all templates
+  int* n_ttlfvar;                  // function variables over all templates
+  char*** func_name;               // per template: names without "f_"
+  int** fvar_offs;                 // per template: n_func + 1 record starts
+  int* n_fvar;                     // per global function: records
+  int* var_flag;                   // per record: kind code
+  int* var_number;                 // per record: position in the list of its kind
+};
+
+// Reads the "no_functions" line that s holds and the function lines of
+// template t: word 0 "f_name", then names looked up in the lists in order,
+// one record each. A negative count halts with "<cls>: n_func < 0.
+// Halting..." and a count past func_max (or more functions in all) with
+// "<cls>: n_ttlf > <func_max_name>. Halting..."; a word of f_ missing, a
+// name in no list and a record past fvar_max halt with the family's
+// reports ("expected f_ (1)", "something wrong with function
+// declarations.", "n_ttlfvar is too large").
+void read_plain_functions(const library_names& names, std::ifstream& in,
+                          library_line_reader reader, library_stmt& s, int t,
+                          const plain_functions_spec& spec);
 
 #endif

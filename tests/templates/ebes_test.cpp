@@ -5,6 +5,7 @@
 // source copy, and the library's failure reports.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -252,7 +253,16 @@ TEST_F(EbesFixture, DerivativeRecordsAndParameterRecords) {
 TEST_F(EbesFixture, GeneratorModeCopiesTheTemplateSource) {
   auto e = load(T, 1);
   EXPECT_EQ(e->n_source, 1);
-  EXPECT_EQ(rf.read(".tvlaux/subebe.cpp"), "#include <cmath>\n   double x;\n   x = 1;\n");
+  // The template's own lines stand in order between the generated head and
+  // closing lines.
+  const std::string src = rf.read(".tvlaux/subebe.cpp");
+  size_t at = 0;
+  for (const char* piece : {"#include <cmath>\n", "void e_vsrc_test(\n", "   double x;\n",
+                            "   x = 1;\n", "   return;\n}\n"}) {
+    size_t found = src.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << piece;
+    at = found + std::strlen(piece);
+  }
   EXPECT_TRUE(rf.exists(".tvlaux/getebe.cpp"));
 }
 

@@ -1,0 +1,375 @@
+// Reading of the control-block template library: the block structure, the
+// header, the list lines, the function lines with their d_dt words, and the
+// source section, and the Jacobian map built from the function records.
+#include "gbes_class.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "halt.h"
+#include "library_reader.h"
+#include "line_readers.h"
+#include "logic.h"
+#include "numbers.h"
+#include "source_writer.h"
+#include "words.h"
+
+namespace {
+
+const library_names gbes_names = {"gbes_class", "gbe", ".tvlaux/gbes.aux"};
+
+const source_section_spec gbes_source = {"endgbe", true, true, "endC", nullptr};
+const source_section_texts gbes_source_texts = {
+    "variables: not found. Halting...", "(source:) not found. Halting...",
+    "endC not found. Halting...", "end_dc not found. Halting...", false};
+
+const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
+
+const library_output_files gbes_files = {".tvlaux/subgbe.cpp", ".tvlaux/getgbe.cpp",
+                                         "void dummy_subgbe(){return;}"};
+
+void next_stmt(std::ifstream& in, library_stmt& s) {
+  truefalse eof;
+  next_line(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+}
+
+bool is_ddt_word(const std::string& w) {
+  return w.compare(0, 4, "d_dt") == 0;
+}
+
+}  // namespace
+
+gbes_class::gbes_class(truefalse write_code, constants_class* constants) {
+  const int mode = constants->program_mode;
+  const bool writes = write_code == T && (mode == 1 || mode == 2);
+
+  // The string slots are allocated once per process; every construction
+  // reuses them (the run constructs one library).
+  static bool flag_allocate_sprm = false;
+  static char** sprm_slots = nullptr;
+  sprm_val = library_sprm_slots(flag_allocate_sprm, sprm_slots, M_SPRM_SLOTS);
+  clear_record();
+
+  // Counting pass: the number of blocks sizes the function-name table.
+  const int n_blocks = count_library_blocks(gbes_names, next_line, "gbe");
+  func_name = new char**[std::max(n_blocks, 1)]();
+
+  std::ofstream model_file;
+  if (writes) model_file.open(gbes_files.model_path, std::ios::trunc);
+
+  read_library_blocks(gbes_names, next_line, [&](std::ifstream& in, library_stmt& s) {
+    read_block(in, s, write_code, writes ? &model_file : nullptr);
+  });
+  // The closing start entries, so that the last template's range is known
+  // like every other template's.
+  set_value_starts(n);
+
+  if (writes)
+    finish_library_output(gbes_files, model_file, n == 0 || n_source == 0,
+                          [&](std::ofstream& os) { write_gbes_c_1(os, mode); });
+
+  fill_fvar_start();
+}
+
+void gbes_class::clear_record() {
+  n = 0;
+  n_gbe_names_chr = 0;
+  n_gbe_names = 0;
+  gbe_names_offs[0] = 0;
+  n_ttliprmchr = n_ttlsprmchr = n_ttlrprmchr = n_ttlsvchr = n_ttligchr = 0;
+  n_ttlvrchr = n_ttlxvrchr = n_ttlauxchr = 0;
+  n_ttliprm = n_ttlsprm = n_ttlrprm = n_ttlvr = n_ttlxvr = n_ttlsv = n_ttlig = n_ttlaux = 0;
+  n_ttlf = n_ttlfvar = 0;
+  n_source = 0;
+
+  int* per_template[] = {n_iprm,
+                         n_sprm,
+                         n_rprm,
+                         n_vr,
+                         n_xvr,
+                         n_aux,
+                         n_func,
+                         n_sv,
+                         n_ig,
+                         limit_tstep,
+                         limit_newton,
+                         save_history,
+                         jac_constant,
+                         calc_acp,
+                         limit_modulo,
+                         set_rparm_1,
+                         get_rparm_1,
+                         allow_ssw,
+                         allow_reset,
+                         iprm_val_start,
+                         sprm_val_start,
+                         rprm_val_start,
+                         sv_val_start,
+                         ig_val_start,
+                         func_base,
+                         fvar_base,
+                         iprm_names_start,
+                         sprm_names_start,
+                         rprm_names_start,
+                         sv_names_start,
+                         ig_names_start,
+                         vr_names_start,
+                         xvr_names_start,
+                         aux_names_start};
+  for (int* a : per_template) std::fill(a, a + m_gbe, 0);
+  int** offsets[] = {iprm_names_offs, sprm_names_offs, rprm_names_offs, sv_names_offs,
+                     ig_names_offs,   vr_names_offs,   xvr_names_offs,  aux_names_offs,
+                     fvar_offs,       fvar_start};
+  for (int** a : offsets) std::fill(a, a + m_gbe, nullptr);
+  int* per_function[] = {n_fvar, ddt_varflag, ddt_varnumber, has_ddt};
+  for (int* a : per_function) std::fill(a, a + M_GBESTTLF, 0);
+  std::fill(var_number, var_number + m_ttlfvar, 0);
+  std::fill(var_flag, var_flag + m_ttlfvar, 0);
+  std::fill(var_count, var_count + m_ttlfvar, 0);
+  std::fill(l_ddt, l_ddt + m_ttlfvar, 0);
+  std::fill(iprm_val, iprm_val + 500, 0);
+  std::fill(rprm_val, rprm_val + 1500, 0.0);
+  std::fill(sv_val, sv_val + 100, 0.0);
+  std::fill(ig_val, ig_val + 40, 0.0);
+
+  map_dfdvr = map_dfdaux = nullptr;
+  map_dfdvr_eq = map_dfdvr_var = map_dfdaux_eq = map_dfdaux_var = nullptr;
+  n_ttlmap_dfdvr = n_ttlmap_dfdaux = nullptr;
+  func_name = nullptr;
+}
+
+// Start entry t of every value array and of func_base, from template t-1.
+void gbes_class::set_value_starts(int t) {
+  if (t < 1) return;
+  iprm_val_start[t] = iprm_val_start[t - 1] + n_iprm[t - 1];
+  sprm_val_start[t] = sprm_val_start[t - 1] + n_sprm[t - 1];
+  rprm_val_start[t] = rprm_val_start[t - 1] + n_rprm[t - 1];
+  sv_val_start[t] = sv_val_start[t - 1] + n_sv[t - 1];
+  ig_val_start[t] = ig_val_start[t - 1] + n_ig[t - 1];
+  func_base[t] = func_base[t - 1] + n_func[t - 1];
+}
+
+void gbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
+                            std::ofstream* model_file) {
+  // 1. Header.
+  check_word_2(s.chr, s.offs, s.n_words, 0, "gbe", "gbes_class: gbe not found. Debug 1.");
+  const int t = n;
+  n++;
+  compare_int_1(m_gbe, n + 1, "gbes_class: n is too large! Debug 2.");
+  set_value_starts(t);
+  expect_keyword(gbes_names, s, 1, "name");
+  char name[LINE_WORD_MAX + 1];
+  int len;
+  pick_word_1(s.chr, s.offs, s.n_words, 2, name, len);
+  append_library_name(gbes_names, name, gbe_names, gbe_names_offs, n_gbe_names, n_gbe_names_chr,
+                      m_gbe_names_chr, "n_gbe_names_chr");
+  const header_option_spec options[] = {
+      {"limit_tstep", limit_tstep, 0},   {"save_history", save_history, 0},
+      {"limit_newton", limit_newton, 0}, {"calc_acp", calc_acp, 0},
+      {"limit_modulo", limit_modulo, 0}, {"allow_reset", allow_reset, 0},
+      {"set_rparm_1", set_rparm_1, 0},   {"get_rparm_1", get_rparm_1, 0},
+      {"allow_ssw", allow_ssw, 1}};
+  read_header_options(s, t, options, sizeof(options) / sizeof(options[0]));
+
+  // 2. Jacobian.
+  next_stmt(in, s);
+  expect_keyword(gbes_names, s, 0, "Jacobian:");
+  if (s.word_is(1, "constant")) {
+    jac_constant[t] = 1;
+  } else if (s.word_is(1, "variable")) {
+    jac_constant[t] = 0;
+  } else {
+    std::cout << "gbes_class: expect constant/variable for jacobian." << '\n';
+    std::cout << "  gbe name is " << name << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+
+  // 3-10. The list lines, in file order.
+  const name_list_spec vr = {"main_vars:", n_vr,           &n_ttlvr,     600,
+                             "n_ttlvr",    vr_names,       &n_ttlvrchr,  12000,
+                             "n_ttlvrchr", vr_names_start, vr_names_offs};
+  const pair_list_spec iprm = {"iparms:", "iprm",         n_iprm,           &n_ttliprm,
+                               500,       "n_ttliprm",    iprm_names,       &n_ttliprmchr,
+                               10000,     "n_ttliprmchr", iprm_names_start, iprm_names_offs,
+                               pv_int,    iprm_val,       nullptr,          nullptr};
+  const pair_list_spec sprm = {"sparms:",    "sprm",         n_sprm,           &n_ttlsprm,
+                               M_SPRM_SLOTS, "n_ttlsprm",    sprm_names,       &n_ttlsprmchr,
+                               2000,         "n_ttlsprmchr", sprm_names_start, sprm_names_offs,
+                               pv_string,    nullptr,        nullptr,          sprm_val};
+  const pair_list_spec rprm = {"rparms:", "rprm",         n_rprm,           &n_ttlrprm,
+                               1500,      "n_ttlrprm",    rprm_names,       &n_ttlrprmchr,
+                               30000,     "n_ttlrprmchr", rprm_names_start, rprm_names_offs,
+                               pv_double, nullptr,        rprm_val,         nullptr};
+  const name_list_spec aux = {"aux_vars:",   n_aux,           &n_ttlaux,     100,
+                              "n_ttlaux",    aux_names,       &n_ttlauxchr,  2000,
+                              "n_ttlauxchr", aux_names_start, aux_names_offs};
+  const name_list_spec xvr = {"xvar:",       n_xvr,           &n_ttlxvr,     200,
+                              "n_ttlxvr",    xvr_names,       &n_ttlxvrchr,  4000,
+                              "n_ttlxvrchr", xvr_names_start, xvr_names_offs};
+  const pair_list_spec sv = {"stparms:", "sv",         n_sv,           &n_ttlsv,
+                             100,        "n_ttlsv",    sv_names,       &n_ttlsvchr,
+                             2000,       "n_ttlsvchr", sv_names_start, sv_names_offs,
+                             pv_double,  nullptr,      sv_val,         nullptr};
+  const pair_list_spec ig = {"igparms:", "ig",         n_ig,           &n_ttlig,
+                             40,         "n_ttlig",    ig_names,       &n_ttligchr,
+                             800,        "n_ttligchr", ig_names_start, ig_names_offs,
+                             pv_double,  nullptr,      ig_val,         nullptr};
+  struct list_line {
+    const name_list_spec* names;
+    const pair_list_spec* pairs;
+  };
+  const list_line lists[] = {{&vr, nullptr},  {nullptr, &iprm}, {nullptr, &sprm}, {nullptr, &rprm},
+                             {&aux, nullptr}, {&xvr, nullptr},  {nullptr, &sv},   {nullptr, &ig}};
+  for (const list_line& l : lists) {
+    next_stmt(in, s);
+    if (l.names != nullptr)
+      read_name_list(gbes_names, s, t, *l.names);
+    else
+      read_pair_list(gbes_names, s, t, *l.pairs);
+  }
+
+  // 11, 12. The model functions.
+  const int fvar_before = n_ttlfvar;
+  read_functions(in, s, t);
+
+  // 13-15. The source section and "endgbe". A section read in its parts
+  // counts before its first part is written.
+  next_stmt(in, s);
+  read_source_section_1(gbes_names, gbes_source, gbes_source_texts, in, next_line, s,
+                        write_code == T, model_file, [&](int part) {
+                          if (part == 0)
+                            n_source++;
+                          else if (model_file != nullptr)
+                            write_gbes_c(*model_file, t, part);
+                        });
+
+  fvar_base[t + 1] = fvar_base[t] + (n_ttlfvar - fvar_before);
+}
+
+void gbes_class::read_functions(std::ifstream& in, library_stmt& s, int t) {
+  next_stmt(in, s);
+  expect_keyword(gbes_names, s, 0, "no_functions");
+  const int n_f = chr_to_int_3(s.chr, s.offs, s.n_words, 1);
+  // The count sizes the template's function tables, so it is bounded before
+  // anything is allocated from it.
+  if (n_f < 0) {
+    std::cout << "gbes_class: n_func < 0. Halting..." << '\n';
+    halt_run();
+  }
+  if (n_f > M_GBESTTLF - n_ttlf) {
+    std::cout << "gbes_class: n_ttlf > M_GBESTTLF. Halting..." << '\n';
+    halt_run();
+  }
+  n_func[t] = n_f;
+  func_name[t] = new char*[std::max(n_f, 1)]();
+  fvar_offs[t] = new int[n_f + 1];
+  fvar_offs[t][0] = 0;
+  for (int k = 0; k < n_f; k++) {
+    next_stmt(in, s);
+    read_function_line(s, t, k);
+  }
+}
+
+void gbes_class::read_function_line(const library_stmt& s, int t, int k) {
+  const std::string w0 = s.word(0);
+  if (w0.compare(0, 2, "f_") != 0) {
+    std::cout << "gbes_class: expected f_ (1). Halting..." << '\n';
+    std::cout << "  s2 = " << w0 << '\n';
+    halt_run();
+  }
+  n_ttlf++;
+  char* fname = new char[w0.size() - 1];
+  std::memcpy(fname, w0.c_str() + 2, w0.size() - 1);
+  func_name[t][k] = fname;
+  if (n_ttlf > M_GBESTTLF) {
+    std::cout << "gbes_class: n_ttlf > M_GBESTTLF. Halting..." << '\n';
+    halt_run();
+  }
+  const int g = func_base[t] + k;
+  has_ddt[g] = 0;
+  ddt_varflag[g] = 0;
+  ddt_varnumber[g] = 0;
+
+  // A name is a main variable first, then an auxiliary variable.
+  const word_table_row vr = {vr_names, vr_names_start, vr_names_offs, n_vr[t]};
+  const word_table_row aux = {aux_names, aux_names_start, aux_names_offs, n_aux[t]};
+  auto lookup = [&](const std::string& x, const std::string& word, int& flag, int& number) {
+    if (find_in_row(vr, t, x, number)) {
+      flag = IGL_VR;
+    } else if (find_in_row(aux, t, x, number)) {
+      flag = IGL_GAUX;
+    } else {
+      std::cout << "read_gbes: check " << word << " in gbe library." << '\n';
+      std::cout << "   (function part)" << '\n';
+      std::cout << "   Halting..." << '\n';
+      halt_run();
+    }
+  };
+
+  // Records of this line's d_dt words, so that a later plain name of the
+  // same variable is marked as counted through its d_dt record.
+  std::vector<std::pair<int, int>> ddt_seen;
+  const int n_dep = s.n_words - 1;
+  for (int i = 1; i < s.n_words; i++) {
+    const std::string w = s.word(i);
+    int flag = 0, number = 0, ddt = 0, count = 1;
+    if (is_ddt_word(w)) {
+      std::vector<char> inner(w.size() + 1);
+      extract_brckt_1(w.c_str(), inner.data(), "gbes_class: check variables involving d_dt");
+      lookup(inner.data(), w, flag, number);
+      ddt = 1;
+    } else {
+      lookup(w, w, flag, number);
+      if (std::find(ddt_seen.begin(), ddt_seen.end(), std::make_pair(flag, number)) !=
+          ddt_seen.end())
+        count = 2;
+    }
+    const int r = n_ttlfvar;
+    n_ttlfvar++;
+    if (n_ttlfvar > m_ttlfvar) {
+      std::cout << "gbes_class: n_ttlfvar is too large. Halting..." << '\n';
+      halt_run();
+    }
+    var_flag[r] = flag;
+    var_number[r] = number;
+    l_ddt[r] = ddt;
+    var_count[r] = count;
+    if (ddt == 1) {
+      has_ddt[g] = 1;
+      ddt_varflag[g] = flag;
+      ddt_varnumber[g] = number;
+      ddt_seen.emplace_back(flag, number);
+    }
+  }
+  n_fvar[g] = n_dep;
+  fvar_offs[t][k + 1] = fvar_offs[t][k] + n_dep;
+}
+
+// With no template, entry 0 still gets its one (zero) entry.
+void gbes_class::fill_fvar_start() {
+  for (int t = 0; t < std::max(n, 1); t++) {
+    fvar_start[t] = new int[std::max(n_func[t], 1)]();
+    for (int k = 0; k < n_func[t]; k++) fvar_start[t][k] = fvar_base[t] + fvar_offs[t][k];
+  }
+}
+
+void gbes_class::map_jacobian() {
+  const function_records r = {n,         n_func,    func_base, n_fvar,
+                              fvar_base, fvar_offs, var_flag,  var_number};
+  const jacobian_map_kind kinds[] = {
+      {IGL_VR, "vr", n_vr, &map_dfdvr, &map_dfdvr_eq, &map_dfdvr_var, &n_ttlmap_dfdvr},
+      {IGL_GAUX, "aux", n_aux, &map_dfdaux, &map_dfdaux_eq, &map_dfdaux_var, &n_ttlmap_dfdaux}};
+  build_jacobian_map("gbes_class", r, kinds, 2, false);
+}
+
+void gbes_class::write_gbes_c(std::ofstream& os, int index, int part) {
+  ::write_gbes_c(this, os, index, part);
+}
+
+void gbes_class::write_gbes_c_1(std::ofstream& os, int mode) {
+  ::write_gbes_c_1(this, os, mode);
+}

@@ -1,0 +1,620 @@
+// The control-block template library: a hand-written three-template fixture
+// (an integrator-like block with d_dt words, a limiter-like block with every
+// option, a block carrying its own source) read whole, its Jacobian map and
+// derivative records, the generator-mode source copy, and the library's
+// failure reports and capacities.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "constants_class.h"
+#include "fatal.h"
+#include "gbes1_class.h"
+#include "gbes_class.h"
+#include "ragged.h"
+#include "run_folder.h"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/tests/templates/fixtures/" + name,
+                   std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  EXPECT_FALSE(s.str().empty()) << "missing fixture " << name;
+  return s.str();
+}
+
+std::unique_ptr<gbes_class> load(truefalse write_code = F, int mode = 3) {
+  constants_class c;
+  c.program_mode = mode;
+  return std::unique_ptr<gbes_class>(new gbes_class(write_code, &c));
+}
+
+std::string word(const char* chars, const int* start, int* const* offs, int t, int j) {
+  char buf[128];
+  extract_2D_chr_1(chars, start, offs, t, j, buf);
+  return buf;
+}
+
+using recs = std::vector<std::vector<int>>;
+
+// (var_flag, var_number, l_ddt, var_count) of every record of function k of
+// template t.
+recs records(const gbes_class& g, int t, int k) {
+  recs r;
+  for (int m = 0; m < g.n_fvar[g.func_base[t] + k]; m++) {
+    const int i = g.fvar_start[t][k] + m;
+    r.push_back({g.var_flag[i], g.var_number[i], g.l_ddt[i], g.var_count[i]});
+  }
+  return r;
+}
+
+std::vector<int> row(const int* a, int n) {
+  return std::vector<int>(a, a + n);
+}
+
+class GbesFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { rf.write(".tvlaux/gbes.aux", fixture("gbes_basic.aux")); }
+  run_folder rf;
+};
+
+TEST_F(GbesFixture, CountsNamesOptionsAndDefaults) {
+  auto g = load();
+  ASSERT_EQ(g->n, 3);
+  EXPECT_EQ(std::string(g->gbe_names, g->n_gbe_names_chr), "integlimsrc_blk");
+  EXPECT_EQ(row(g->gbe_names_offs, 4), (std::vector<int>{0, 5, 8, 15}));
+
+  // Options: "yes" sets, any other word ("no", "1") leaves 0; allow_ssw
+  // defaults to 1 and "no" clears it; a continuation line counts.
+  const std::vector<std::pair<const int*, std::vector<int>>> options = {
+      {g->save_history, {1, 1, 0}}, {g->allow_ssw, {0, 1, 1}},    {g->limit_tstep, {0, 1, 0}},
+      {g->calc_acp, {0, 1, 0}},     {g->limit_newton, {0, 1, 0}}, {g->limit_modulo, {0, 1, 0}},
+      {g->allow_reset, {0, 1, 0}},  {g->set_rparm_1, {0, 1, 0}},  {g->get_rparm_1, {0, 1, 0}},
+      {g->jac_constant, {1, 0, 1}}};
+  for (size_t i = 0; i < options.size(); i++)
+    EXPECT_EQ(row(options[i].first, 3), options[i].second) << i;
+
+  EXPECT_EQ(row(g->n_vr, 3), (std::vector<int>{2, 2, 1}));
+  EXPECT_EQ(row(g->n_aux, 3), (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(row(g->n_xvr, 3), (std::vector<int>{2, 0, 0}));
+  EXPECT_EQ(row(g->n_func, 3), (std::vector<int>{3, 2, 0}));
+  EXPECT_EQ(row(g->n_rprm, 3), (std::vector<int>{2, 2, 0}));
+  EXPECT_EQ((std::vector<int>{g->n_ttlvr, g->n_ttlaux, g->n_ttlxvr, g->n_ttliprm, g->n_ttlsprm,
+                              g->n_ttlrprm, g->n_ttlsv, g->n_ttlig, g->n_ttlf, g->n_ttlfvar}),
+            (std::vector<int>{5, 3, 2, 2, 1, 4, 1, 1, 5, 13}));
+  EXPECT_EQ(g->n_ttlvrchr, 5);
+  EXPECT_EQ(g->n_ttlrprmchr, 7);  // k t0 hi lo
+
+  // Word tables: parameter j has its name at word j of the template's row.
+  EXPECT_EQ(word(g->vr_names, g->vr_names_start, g->vr_names_offs, 1, 1), "z");
+  EXPECT_EQ(g->vr_names_start[2], 4);
+  EXPECT_EQ(word(g->aux_names, g->aux_names_start, g->aux_names_offs, 1, 1), "w");
+  EXPECT_EQ(word(g->xvr_names, g->xvr_names_start, g->xvr_names_offs, 0, 1), "xv2");
+  EXPECT_EQ(word(g->iprm_names, g->iprm_names_start, g->iprm_names_offs, 0, 1), "mode");
+  EXPECT_EQ(word(g->rprm_names, g->rprm_names_start, g->rprm_names_offs, 1, 1), "lo");
+  EXPECT_EQ(word(g->sv_names, g->sv_names_start, g->sv_names_offs, 0, 0), "s0");
+  EXPECT_EQ(word(g->ig_names, g->ig_names_start, g->ig_names_offs, 0, 0), "y");
+
+  // Defaults and their starts, n + 1 valid start entries.
+  EXPECT_EQ(row(g->iprm_val, 2), (std::vector<int>{2, -3}));
+  EXPECT_STREQ(g->sprm_val[0], "data.txt");
+  const double rprm[] = {2500.0, 1e-3, 1.0, -1.0};
+  for (int i = 0; i < 4; i++) EXPECT_DOUBLE_EQ(g->rprm_val[i], rprm[i]) << i;
+  EXPECT_DOUBLE_EQ(g->sv_val[0], 1e-6);
+  EXPECT_DOUBLE_EQ(g->ig_val[0], 2.0);
+  EXPECT_EQ(row(g->iprm_val_start, 4), (std::vector<int>{0, 2, 2, 2}));
+  EXPECT_EQ(row(g->sprm_val_start, 4), (std::vector<int>{0, 1, 1, 1}));
+  EXPECT_EQ(row(g->rprm_val_start, 4), (std::vector<int>{0, 2, 4, 4}));
+  EXPECT_EQ(row(g->sv_val_start, 4), (std::vector<int>{0, 1, 1, 1}));
+  EXPECT_EQ(row(g->ig_val_start, 4), (std::vector<int>{0, 1, 1, 1}));
+
+  EXPECT_STREQ(g->func_name[0][1], "int");
+  EXPECT_STREQ(g->func_name[1][1], "w");
+  EXPECT_EQ(g->n_source, 0);
+}
+
+TEST_F(GbesFixture, FunctionRecordsAndDdtMarks) {
+  auto g = load();
+  EXPECT_EQ(row(g->func_base, 4), (std::vector<int>{0, 3, 5, 5}));
+  EXPECT_EQ(row(g->fvar_base, 4), (std::vector<int>{0, 8, 13, 13}));
+  EXPECT_EQ(row(g->fvar_offs[0], 4), (std::vector<int>{0, 3, 5, 8}));
+  EXPECT_EQ(row(g->fvar_start[0], 3), (std::vector<int>{0, 3, 5}));
+  EXPECT_EQ(row(g->fvar_start[1], 2), (std::vector<int>{8, 10}));
+  EXPECT_EQ(row(g->n_fvar, 5), (std::vector<int>{3, 2, 3, 2, 3}));
+
+  // d_dt(y) then y: the plain record counts 2; x then d_dt(y): both count 1.
+  EXPECT_EQ(records(*g, 0, 0), (recs{{IGL_VR, 1, 1, 1}, {IGL_VR, 1, 0, 2}, {IGL_VR, 0, 0, 1}}));
+  EXPECT_EQ(records(*g, 0, 1), (recs{{IGL_VR, 0, 0, 1}, {IGL_VR, 1, 1, 1}}));
+  // d_dt of an auxiliary variable.
+  EXPECT_EQ(records(*g, 0, 2), (recs{{IGL_GAUX, 0, 1, 1}, {IGL_GAUX, 0, 0, 2}, {IGL_VR, 1, 0, 1}}));
+  // z is a main variable before it is an auxiliary one; w before its d_dt
+  // counts 1, w after it 2.
+  EXPECT_EQ(records(*g, 1, 0), (recs{{IGL_VR, 0, 0, 1}, {IGL_VR, 1, 0, 1}}));
+  EXPECT_EQ(records(*g, 1, 1),
+            (recs{{IGL_GAUX, 1, 0, 1}, {IGL_GAUX, 1, 1, 1}, {IGL_GAUX, 1, 0, 2}}));
+
+  EXPECT_EQ(row(g->has_ddt, 5), (std::vector<int>{1, 1, 1, 0, 1}));
+  EXPECT_EQ(row(g->ddt_varflag, 5), (std::vector<int>{IGL_VR, IGL_VR, IGL_GAUX, 0, IGL_GAUX}));
+  EXPECT_EQ(row(g->ddt_varnumber, 5), (std::vector<int>{1, 1, 0, 0, 1}));
+  // Slots past the records stay 0.
+  EXPECT_EQ(g->var_count[13], 0);
+}
+
+TEST_F(GbesFixture, JacobianMapAndDerivativeRecords) {
+  auto g = load();
+  EXPECT_EQ(g->map_dfdvr, nullptr);  // the constructor does not build the map
+  g->map_jacobian();
+
+  // Template 0: main-variable entries in function and record order
+  // (y, y, x | x, y | y); the map keeps the later entry of y in function 0.
+  EXPECT_EQ(g->n_ttlmap_dfdvr[0], 6);
+  EXPECT_EQ(g->n_ttlmap_dfdaux[0], 2);
+  EXPECT_EQ(row(g->map_dfdvr_eq[0], 6), (std::vector<int>{0, 0, 0, 1, 1, 2}));
+  EXPECT_EQ(row(g->map_dfdvr_var[0], 6), (std::vector<int>{1, 1, 0, 0, 1, 1}));
+  EXPECT_EQ(row(g->map_dfdvr[0][0], 2), (std::vector<int>{2, 1}));
+  EXPECT_EQ(row(g->map_dfdvr[0][1], 2), (std::vector<int>{3, 4}));
+  EXPECT_EQ(row(g->map_dfdvr[0][2], 2), (std::vector<int>{-1, 5}));
+  EXPECT_EQ(row(g->map_dfdaux_eq[0], 2), (std::vector<int>{2, 2}));
+  EXPECT_EQ(g->map_dfdaux[0][0][0], -1);
+  EXPECT_EQ(g->map_dfdaux[0][2][0], 1);
+
+  // Template 1: w three times in function 1.
+  EXPECT_EQ(g->n_ttlmap_dfdvr[1], 2);
+  EXPECT_EQ(g->n_ttlmap_dfdaux[1], 3);
+  EXPECT_EQ(row(g->map_dfdaux[1][1], 2), (std::vector<int>{-1, 2}));
+  EXPECT_EQ(row(g->map_dfdvr[1][1], 2), (std::vector<int>{-1, -1}));
+
+  // Template 2, no functions: counts 0, one row of -1 for its main variable.
+  EXPECT_EQ(g->n_ttlmap_dfdvr[2], 0);
+  EXPECT_EQ(g->n_ttlmap_dfdaux[2], 0);
+  EXPECT_EQ(g->map_dfdvr[2][0][0], -1);
+
+  // Derivative records: n_func rows of n_vr (n_aux) zeros.
+  std::vector<gbes1_class> jac(static_cast<size_t>(g->n));
+  for (int i = 0; i < g->n; i++) jac[static_cast<size_t>(i)].initialise(g.get(), i);
+  for (int k = 0; k < 3; k++) {
+    for (int j = 0; j < 2; j++) EXPECT_EQ(jac[0].dfdvr[k][j], 0.0);
+    EXPECT_EQ(jac[0].dfdaux[k][0], 0.0);
+  }
+  jac[1].dfdaux[1][1] = 3.5;  // row 1 of w, the widest entry of template 1
+  EXPECT_EQ(jac[1].dfdaux[1][1], 3.5);
+  EXPECT_NE(jac[2].dfdvr, nullptr);
+}
+
+TEST_F(GbesFixture, GeneratorModeCopiesTheSourceSection) {
+  auto g = load(T, 1);
+  EXPECT_EQ(g->n, 3);
+  EXPECT_EQ(g->n_source, 1);
+  // Prototype lines (the include guard among them), declarations and body
+  // in order, between whatever the writers put around them; "//" lines,
+  // blank lines and the markers are dropped.
+  const std::string sub = rf.read(".tvlaux/subgbe.cpp");
+  size_t at = 0;
+  for (const char* line : {"#ifndef SRC_BLK_H\n", "void helper_1();\n", "   double gain;\n",
+                           "   gain = 2.0;\n", "#include \"extra.h\"\n"}) {
+    const size_t found = sub.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << sub;
+    at = found + 1;
+  }
+  for (const char* dropped : {"a comment line", "prototypes:", "variables:", "endC"})
+    EXPECT_EQ(sub.find(dropped), std::string::npos) << dropped;
+  EXPECT_TRUE(rf.exists(".tvlaux/getgbe.cpp"));
+}
+
+TEST_F(GbesFixture, SimulatorModeReadsTheSourceButWritesNothing) {
+  auto g = load(T, 3);
+  EXPECT_EQ(g->n_source, 1);
+  EXPECT_FALSE(rf.exists(".tvlaux/subgbe.cpp"));
+  EXPECT_FALSE(rf.exists(".tvlaux/getgbe.cpp"));
+}
+
+TEST(Gbes, CommentsOnlyLibrary) {
+  run_folder rf;
+  rf.write(".tvlaux/gbes.aux", "# nothing here\n\n# at all\n");
+  auto g = load(T, 2);
+  EXPECT_EQ(g->n, 0);
+  EXPECT_EQ(g->func_base[0], 0);
+  EXPECT_EQ(g->iprm_val_start[0], 0);
+  ASSERT_NE(g->func_name, nullptr);
+  ASSERT_NE(g->fvar_start[0], nullptr);
+  EXPECT_EQ(g->fvar_start[0][0], 0);
+  EXPECT_EQ(rf.read(".tvlaux/subgbe.cpp"), "void dummy_subgbe(){return;}\n");
+  g->map_jacobian();
+  ASSERT_NE(g->n_ttlmap_dfdvr, nullptr);
+}
+
+TEST(Gbes, CompiledTemplatesOnlyGiveTheDummyModelFile) {
+  run_folder rf;
+  rf.write(".tvlaux/gbes.aux",
+           fixture("gbes_basic.aux").substr(0, fixture("gbes_basic.aux").find("gbe name=src_blk")));
+  auto g = load(T, 1);
+  EXPECT_EQ(g->n, 2);
+  EXPECT_EQ(g->n_source, 0);
+  EXPECT_EQ(rf.read(".tvlaux/subgbe.cpp"), "void dummy_subgbe(){return;}\n");
+}
+
+// ---------------------------------------------------------------- failures
+
+// A valid block, one line per entry; the failure cases replace lines by index.
+const std::vector<std::string> base_block = {
+    "gbe name=t1",         // 0
+    "Jacobian: variable",  // 1
+    "main_vars: x",        // 2
+    "iparms: k=1",         // 3
+    "sparms: s=abc",       // 4
+    "rparms: r=1",         // 5
+    "aux_vars: a",         // 6
+    "xvar: xv",            // 7
+    "stparms: s0=1",       // 8
+    "igparms: g0=1",       // 9
+    "no_functions=1",      // 10
+    "f_p d_dt(x) a",       // 11
+    "C: compiled",         // 12
+    "endgbe",              // 13
+};
+
+std::string block(const std::map<int, std::string>& changes, const std::string& tail = "") {
+  std::string text;
+  for (int i = 0; i < static_cast<int>(base_block.size()); i++) {
+    auto c = changes.find(i);
+    text += (c == changes.end() ? base_block[i] : c->second) + "\n";
+  }
+  return text + tail;
+}
+
+fatal_result construct(const std::string& library, truefalse write_code = F) {
+  run_folder rf;
+  rf.write(".tvlaux/gbes.aux", library);
+  return run_fatal([write_code] {
+    constants_class c;
+    c.program_mode = 1;
+    std::unique_ptr<gbes_class> g(new gbes_class(write_code, &c));
+    g->map_jacobian();
+  });
+}
+
+std::string keyword_report(const std::string& found, const std::string& given,
+                           const std::string& context) {
+  return "check_word_2:\n   word_out is: " + found + "\n   word_given is: " + given +
+         "\n   message from calling routine:\n   " + context + "\n   Halting...\n";
+}
+
+std::string capacity_report(int n, int m, const std::string& context) {
+  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
+         "\n   message from the calling routine:\n   " + context + "\n   Halting...\n";
+}
+
+std::string expect_report(const std::string& found, const std::string& keyword) {
+  return keyword_report(found, keyword, "expect " + keyword + " here, check gbe library");
+}
+
+TEST(GbesFailures, ValidBlockLoads) {
+  fatal_result r = construct(block({}));
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+}
+
+TEST(Gbes, StringValueOf49CharactersIsStored) {
+  const std::string s49(49, 's');
+  run_folder rf;
+  rf.write(".tvlaux/gbes.aux", block({{4, "sparms: s=" + s49}}));
+  auto g = load();
+  EXPECT_STREQ(g->sprm_val[g->sprm_val_start[0]], s49.c_str());
+}
+
+struct failure_case {
+  const char* what;
+  std::map<int, std::string> changes;
+  std::string tail;
+  truefalse write_code;
+  std::string report;  // the whole output, or a part of it when partial
+  bool partial;
+};
+
+TEST(GbesFailures, Table) {
+  const std::string s50(50, 's'), s51(51, 's');
+  const std::string src = "C:\nprototypes:\nvariables:\nsource:\nendC";
+  const failure_case cases[] = {
+      {"block keyword",
+       {{0, "gb name=t1"}},
+       "",
+       F,
+       keyword_report("gb", "gbe", "gbes_class: gbe not found. Debug 1."),
+       false},
+      {"name keyword", {{0, "gbe nam=t1"}}, "", F, expect_report("nam", "name"), false},
+      {"Jacobian keyword",
+       {{1, "Jacobi: variable"}},
+       "",
+       F,
+       expect_report("Jacobi:", "Jacobian:"),
+       false},
+      {"Jacobian alone",
+       {{1, "Jacobian:"}},
+       "",
+       F,
+       "gbes_class: expect constant/variable for jacobian.\n  gbe name is t1\n  Halting...\n",
+       false},
+      {"Jacobian other word",
+       {{1, "Jacobian: linear"}},
+       "",
+       F,
+       "gbes_class: expect constant/variable for jacobian.\n  gbe name is t1\n  Halting...\n",
+       false},
+      {"main_vars: spelt as the electrical keyword",
+       {{2, "main_var: x"}},
+       "",
+       F,
+       expect_report("main_var:", "main_vars:"),
+       false},
+      {"aux_vars: spelt as the electrical keyword",
+       {{6, "aux_var: a"}},
+       "",
+       F,
+       expect_report("aux_var:", "aux_vars:"),
+       false},
+      {"xvar: missing", {{7, "stparms: s0=1"}}, "", F, expect_report("stparms:", "xvar:"), false},
+      {"igparms: missing",
+       {{9, "no_functions=1"}},
+       "",
+       F,
+       expect_report("no_functions", "igparms:"),
+       false},
+      {"no_functions keyword",
+       {{10, "n_functions=1"}},
+       "",
+       F,
+       expect_report("n_functions", "no_functions"),
+       false},
+      {"odd pair list (iprm)",
+       {{3, "iparms: k"}},
+       "",
+       F,
+       "gbes_class: k_rem is not zero (iprm). Halting...\n",
+       false},
+      {"odd pair list (sv)",
+       {{8, "stparms: s0=1 s1"}},
+       "",
+       F,
+       "gbes_class: k_rem is not zero (sv). Halting...\n",
+       false},
+      {"odd pair list (ig)",
+       {{9, "igparms: g0"}},
+       "",
+       F,
+       "gbes_class: k_rem is not zero (ig). Halting...\n",
+       false},
+      {"string value of 51 characters",
+       {{4, "sparms: s=" + s51}},
+       "",
+       F,
+       "gbes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n",
+       false},
+      {"string value of 50 characters",
+       {{4, "sparms: s=" + s50}},
+       "",
+       F,
+       "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + s50 + "\n  Halting...\n",
+       false},
+      {"function without f_",
+       {{11, "p d_dt(x) a"}},
+       "",
+       F,
+       "gbes_class: expected f_ (1). Halting...\n  s2 = p\n",
+       false},
+      {"unknown dependency",
+       {{11, "f_p q"}},
+       "",
+       F,
+       "read_gbes: check q in gbe library.\n   (function part)\n   Halting...\n",
+       false},
+      {"unknown d_dt argument, the whole word reported",
+       {{11, "f_p d_dt(q)"}},
+       "",
+       F,
+       "read_gbes: check d_dt(q) in gbe library.\n   (function part)\n   Halting...\n",
+       false},
+      {"an x variable is no dependency",
+       {{11, "f_p xv"}},
+       "",
+       F,
+       "read_gbes: check xv in gbe library.\n   (function part)\n   Halting...\n",
+       false},
+      {"d_dt without brackets",
+       {{11, "f_p d_dt"}},
+       "",
+       F,
+       "   gbes_class: check variables involving d_dt\n",
+       true},
+      {"negative function count",
+       {{10, "no_functions=-1"}},
+       "",
+       F,
+       "gbes_class: n_func < 0. Halting...\n",
+       false},
+      {"too many functions",
+       {{10, "no_functions=1001"}},
+       "",
+       F,
+       "gbes_class: n_ttlf > M_GBESTTLF. Halting...\n",
+       false},
+      {"source line keyword",
+       {{12, "D: compiled"}},
+       "",
+       F,
+       "   expect fortran:/C: here, check gbe library\n",
+       true},
+      {"source line: compiled misspelt",
+       {{12, "C: compild"}},
+       "",
+       F,
+       "find_word_4: word not found.\n   message from calling routine:\n"
+       "   gbes_class: compiled not found\n   Halting...\n",
+       false},
+      {"skipping: next block before endgbe",
+       {{12, "C:"}, {13, "gbe name=t2"}},
+       "",
+       F,
+       "gbes_class: gbe of next gbe before endgbe of current gbe? Halting...\n",
+       false},
+      {"skipping: no endgbe",
+       {{12, "C:"}, {13, "x = 1;"}},
+       "",
+       F,
+       "gbes_class: end_dc not found. Halting...\n",
+       false},
+      {"statement after endgbe",
+       {},
+       "endgbe_x\n",
+       F,
+       keyword_report("endgbe_x", "gbe", "gbes_class: gbe not found. Debug 1."),
+       false},
+      {"source: prototypes: missing",
+       {{12, "C:"}, {13, "variables:\nsource:\nendC\nendgbe"}},
+       "",
+       T,
+       expect_report("variables:", "prototypes:"),
+       false},
+      {"source: variables: missing",
+       {{12, "C:"}, {13, "prototypes:\nint a;"}},
+       "",
+       T,
+       "gbes_class: variables: not found. Halting...\n",
+       false},
+      {"source: source: missing",
+       {{12, "C:"}, {13, "prototypes:\nvariables:\nint a;"}},
+       "",
+       T,
+       "gbes_class: (source:) not found. Halting...\n",
+       false},
+      {"source: endC missing (endfortran is no body end here)",
+       {{12, "C:"}, {13, "prototypes:\nvariables:\nsource:\nendfortran\nendgbe"}},
+       "",
+       T,
+       "gbes_class: endC not found. Halting...\n",
+       false},
+      {"source: endgbe missing",
+       {{12, src}, {13, "gbe name=t2"}},
+       "",
+       T,
+       expect_report("gbe", "endgbe"),
+       false},
+      {"header option as the last word",
+       {{0, "gbe name=t1 allow_ssw"}},
+       "",
+       F,
+       "find_word_2: position not in valid range. position = 4",
+       true},
+  };
+  for (const failure_case& c : cases) {
+    fatal_result r = construct(block(c.changes, c.tail), c.write_code);
+    EXPECT_EQ(r.exit_status, 1) << c.what << "\n" << r.output;
+    if (c.partial)
+      EXPECT_NE(r.output.find(c.report), std::string::npos) << c.what << "\n" << r.output;
+    else
+      EXPECT_EQ(r.output, c.report) << c.what;
+  }
+}
+
+// A block with the given lists and no functions; each list text follows its
+// keyword.
+std::string lists_block(const std::string& name, const std::map<std::string, std::string>& lists) {
+  const char* keywords[] = {
+      "main_vars:", "iparms:", "sparms:", "rparms:", "aux_vars:", "xvar:", "stparms:", "igparms:"};
+  std::string text = "gbe name=" + name + "\nJacobian: constant\n";
+  for (const char* k : keywords) {
+    auto l = lists.find(k);
+    text += std::string(k) + (l == lists.end() ? "" : l->second) + "\n";
+  }
+  return text + "no_functions=0\nC: compiled\nendgbe\n";
+}
+
+// count words "<prefix><i>" (followed by "=1" when pairs), 200 to a
+// continuation line.
+std::string words(const std::string& prefix, int count, bool pairs, int first = 0) {
+  std::string text;
+  for (int i = 0; i < count; i++)
+    text += (i % 200 == 0 && i > 0 ? "\n+ " : " ") + prefix + std::to_string(first + i) +
+            (pairs ? "=1" : "");
+  return text;
+}
+
+TEST(GbesCapacity, TemplateCount) {
+  std::string lib;
+  for (int t = 0; t < 249; t++) lib += lists_block("t" + std::to_string(t), {});
+  fatal_result r = construct(lib);
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+  r = construct(lib + lists_block("t249", {}));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, capacity_report(251, 250, "gbes_class: n is too large! Debug 2."));
+}
+
+TEST(GbesCapacity, TemplateNameStoreIsBounded) {
+  // 200 names of 25 characters fill the 5000-character store exactly; one
+  // more character halts instead of overrunning it.
+  std::string lib;
+  for (int t = 0; t < 200; t++) {
+    const std::string name = "t" + std::to_string(1000 + t);
+    lib += lists_block(name + std::string(25 - name.size(), 'x'), {});
+  }
+  EXPECT_EQ(construct(lib).exit_status, 0);
+  fatal_result r = construct(lib + lists_block("y", {}));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, capacity_report(5001, 5000, "gbes_class: n_gbe_names_chr is too large!"));
+}
+
+TEST(GbesCapacity, ListTotalsAtTheirLimitAreAccepted) {
+  // Each total exactly at its limit, split over two templates.
+  struct limit {
+    const char* keyword;
+    int total;
+    bool pairs;
+    const char* report;
+  };
+  const limit limits[] = {{"main_vars:", 600, false, "gbes_class: n_ttlvr is too large!"},
+                          {"iparms:", 500, true, "gbes_class: n_ttliprm is too large!"},
+                          {"sparms:", 100, true, "gbes_class: n_ttlsprm is too large!"},
+                          {"rparms:", 1500, true, "gbes_class: n_ttlrprm is too large!"},
+                          {"aux_vars:", 100, false, "gbes_class: n_ttlaux is too large!"},
+                          {"xvar:", 200, false, "gbes_class: n_ttlxvr is too large!"},
+                          {"stparms:", 100, true, "gbes_class: n_ttlsv is too large!"},
+                          {"igparms:", 40, true, "gbes_class: n_ttlig is too large!"}};
+  for (const limit& l : limits) {
+    const int half = l.total / 2;
+    const std::string lib = lists_block("a", {{l.keyword, words("p", half, l.pairs)}}) +
+                            lists_block("b", {{l.keyword, words("p", l.total - half, l.pairs)}});
+    fatal_result r = construct(lib);
+    EXPECT_EQ(r.exit_status, 0) << l.keyword << "\n" << r.output;
+    r = construct(lib + lists_block("c", {{l.keyword, l.pairs ? " q=1" : " q"}}));
+    EXPECT_EQ(r.exit_status, 1) << l.keyword;
+    EXPECT_EQ(r.output, capacity_report(l.total + 1, l.total, l.report)) << l.keyword;
+  }
+}
+
+TEST(GbesCapacity, NameCharacters) {
+  // 39 initial-guess names of 21 characters: the 39th passes 800.
+  const std::string lib =
+      lists_block("a", {{"igparms:", words(std::string(19, 'g'), 39, true, 10)}});
+  fatal_result r = construct(lib);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, capacity_report(819, 800, "gbes_class: n_ttligchr is too large!"));
+}
+
+TEST(GbesCapacity, FunctionVariableTotal) {
+  // One function with 5001 dependency words, on continuation lines.
+  std::string lib = lists_block("a", {{"main_vars:", " x"}});
+  std::string deps;
+  for (int i = 0; i < 5001; i++) deps += (i % 500 == 0 ? "\n+ " : " ") + std::string("x");
+  lib.replace(lib.find("no_functions=0"), 14, "no_functions=1\nf_x" + deps);
+  fatal_result r = construct(lib);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, "gbes_class: n_ttlfvar is too large. Halting...\n");
+}
+
+}  // namespace
