@@ -1,0 +1,201 @@
+// The digital circuit-element library, read from ".tvlaux/dels.aux": the dce
+// entries, digital macro elements built of instances of digital templates
+// (dbes_class) and of earlier entries. Every entry is flattened while it is
+// read: its body becomes one flat list of template instances with, per
+// instance, the entry node, entry analog node and entry parameter that each
+// template node and parameter comes from. A dce entry has no AC part.
+//
+// An entry is named by its 0-based position in the file (i_dels), an
+// instance by its 0-based position within its entry (i_delsbe).
+//
+// Forms (see ragged.h and words.h):
+//  - a per-entry name list is a word table: <list> holds the characters of
+//    all entries, <list>_start[i] the start of entry i's row,
+//    <list>_offs[i] its count + 1 word offsets, n_ttl<x>chr the characters
+//    used;
+//  - a value list is flat over all entries in entry order, entry i's values
+//    from <list>_start[i] on (slot n of the start receives the grand total);
+//  - a per-instance table is a ragged 3-D array: value (entry i, instance j,
+//    item k) at <table>[<t>_start[i] + <t>_offs[i][j] + k], items in the
+//    template library's order; a flag table shares the starts of its value
+//    table.
+// Node numbering of an entry: 0 .. n_nd-1 its main nodes, then its
+// auxiliary nodes, then the internal nodes nested entries brought in (up to
+// ttlnd_old - 1). Analog nodes are positions in the entry's analog list.
+// Parameter flags of the instance tables: -1 the value is fixed; k >= 0 the
+// parameter follows the entry's parameter k of the same kind.
+#ifndef DELS_CLASS_H
+#define DELS_CLASS_H
+
+#include <fstream>
+
+#include "dbes_class.h"
+#include "element_library_reader.h"
+
+class library_stmt;
+
+class dels_class {
+ public:
+  static const int m_dels = 50;  // entry slots; at most 49 entries are admitted
+
+  int n;  // number of entries
+
+  // Per-entry counts.
+  int n_nd[m_dels];                                    // main (digital) nodes, "mainnodes:"
+  int n_ov[m_dels];                                    // outvars
+  int n_sv[m_dels];                                    // start-up parameters, "stparms:"
+  int n_ig[m_dels];                                    // initial-guess parameters, "igparms:"
+  int n_anlg[m_dels];                                  // analog nodes, "analog_nodes:"
+  int n_iprm[m_dels], n_sprm[m_dels], n_rprm[m_dels];  // integer, string, real parameters
+
+  // Model statements of the entry being read.
+  int dmdbe, dmdce;  // numbers of "dbemodel" and "dcemodel" statements
+  element_model_table tbl_dmdbe, tbl_dmdce;
+
+  // Entry names (statement words, word i = entry i).
+  char dels_name[1000];
+  int dels_name_offs[m_dels + 1];
+  int n_dels_name;
+  int n_dels_namechr;
+
+  // Per-entry name lists (word tables).
+  char nd_name[4000];  // main nodes
+  int nd_name_start[m_dels];
+  int* nd_name_offs[m_dels];
+  char ov_name[25000];  // outvar names (the output names, not the variables)
+  int ov_name_start[m_dels];
+  int* ov_name_offs[m_dels];
+  char sv_name[2000];  // start-up parameters
+  int sv_name_start[m_dels];
+  int* sv_name_offs[m_dels];
+  char ig_name[800];  // initial-guess parameters
+  int ig_name_start[m_dels];
+  int* ig_name_offs[m_dels];
+  char anlg_name[4000];  // analog nodes
+  int anlg_name_start[m_dels];
+  int* anlg_name_offs[m_dels];
+  char iprm_name[4000];
+  int iprm_name_start[m_dels];
+  int* iprm_name_offs[m_dels];
+  char sprm_name[2000];
+  int sprm_name_start[m_dels];
+  int* sprm_name_offs[m_dels];
+  char rprm_name[40000];
+  int rprm_name_start[m_dels];
+  int* rprm_name_offs[m_dels];
+  int n_ttlndchr, n_ttlovchr, n_ttlsvchr, n_ttligchr, n_ttlanlgchr, n_ttliprmchr, n_ttlsprmchr,
+      n_ttlrprmchr;
+
+  // Parameter defaults (value lists).
+  int iprm_val[200];
+  int iprm_val_start[m_dels];
+  char** sprm_val;  // 100 slots of 50 characters, allocated once per run
+  int sprm_val_start[m_dels];
+  double rprm_val[2000];
+  int rprm_val_start[m_dels];
+
+  // Totals over all entries.
+  int n_ttlnd, n_ttlov, n_ttlsv, n_ttlig, n_ttlanlg, n_ttliprm, n_ttlsprm, n_ttlrprm;
+
+  int ttlnd_old[m_dels];  // main, auxiliary and nested internal nodes of the entry
+
+  // Outvar bindings (value list): kind code IGL_DVAR (ov = entry node
+  // number) or IGL_DSTATE (ov = instance number i_delsbe); 0 = not bound yet.
+  int ov[500];
+  int ov_start[m_dels];
+  int ov_flag[500];
+
+  // Start-up and initial-guess defaults: digital values are integers.
+  int sv_val[100];
+  int sv_val_start[m_dels];
+  int ig_val[40];
+  int ig_val_start[m_dels];
+
+  // Template instances of the entry after flattening (nested entries included).
+  int n_be[m_dels];
+
+  // Instance totals over all entries.
+  int n_be_ttl;      // instances, at most 300
+  int n_be_ttliprm;  // integer parameters, at most 500
+  int n_be_ttlsprm;  // string parameters, at most 200
+  int n_be_ttlrprm;  // real parameters, at most 2000
+  int n_be_ttlnd;    // template digital nodes, at most 500
+  int n_be_ttlsv;    // start-up parameters, at most 500
+  int n_be_ttlig;    // initial-guess parameters, at most 500
+  int n_be_ttlanlg;  // template analog nodes, at most 100
+
+  // i_dbes (entry, instance): template index in dbes_class.
+  int i_dbes[300];
+  int i_dbes_start[m_dels];
+  // Per-instance values (meaningful when the flag is -1) and flags.
+  int be_iprm[500];
+  char** be_sprm;  // 200 slots of 50 characters, allocated once per run
+  double be_rprm[2000];
+  int be_sv[500];
+  int be_ig[500];
+  int be_iprm_flag[500];
+  int be_sprm_flag[200];
+  int be_rprm_flag[2000];
+  int be_sv_flag[500];
+  int be_ig_flag[500];
+  int be_iprm_start[m_dels];
+  int* be_iprm_offs[m_dels];
+  int be_sprm_start[m_dels];
+  int* be_sprm_offs[m_dels];
+  int be_rprm_start[m_dels];
+  int* be_rprm_offs[m_dels];
+  int be_sv_start[m_dels];
+  int* be_sv_offs[m_dels];
+  int be_ig_start[m_dels];
+  int* be_ig_offs[m_dels];
+  int be_nd[500];  // entry node number (see the numbering above)
+  int be_nd_start[m_dels];
+  int* be_nd_offs[m_dels];
+  int be_anlg[100];  // position among the entry's analog nodes
+  int be_anlg_start[m_dels];
+  int* be_anlg_offs[m_dels];
+  int n_be_alloc[m_dels];  // instance slots of the offset arrays, from the counting pass
+
+  // Scratch of the entry being read.
+  int nend;  // auxiliary nodes
+  char aux_name[752];
+  int aux_name_offs[51];
+  int n_aux_name, n_aux_namechr;
+  int node_used[300];  // per main and auxiliary node: 1 when an instance connects to it
+  int n_node_used;     // valid slots of node_used
+  int ov_dvar[50];     // per outvar: 1 when its variable is "dvar"
+  // Per outvar (row k = outvar k): the variable part and the instance part of
+  // its reference variable_of_instance.
+  char ov_var_name[2500];
+  int ov_var_name_offs[51];
+  int n_ov_var_name, n_ov_var_namechr;
+  char ov_inst_name[2500];
+  int ov_inst_name_offs[51];
+  int n_ov_inst_name, n_ov_inst_namechr;
+
+  // Reads and flattens ".tvlaux/dels.aux"; a file that cannot be opened, or
+  // an empty one, gives a library of no entries. Every error halts.
+  explicit dels_class(dbes_class* dbes);
+  ~dels_class();
+  dels_class(const dels_class&) = delete;
+  dels_class& operator=(const dels_class&) = delete;
+
+  // Flattening of the body: one "dbe" statement, one "calldce" statement,
+  // and the counting step of a "calldce" statement.
+  void dels_dbe(int i_dels, const char* chr, const int* offs, int n_words, dbes_class* dbes);
+  void dels_dels(int i_dels, const char* chr, const int* offs, int n_words, dbes_class* dbes);
+  void dels_dels_1(int i_dels, const char* chr, const int* offs, int n_words);
+
+ private:
+  void clear_record();
+  void count_entries(std::ifstream& in, library_stmt& s);
+  void read_entry(std::ifstream& in, library_stmt& s, dbes_class* dbes);
+  void read_header(const library_stmt& s);
+  void read_outvars(const library_stmt& s, int i);
+  void read_body(std::ifstream& in, library_stmt& s, int i, dbes_class* dbes);
+  void end_checks(int i);
+  void finish_library();
+  int find_node(int i, const std::string& w, const char* msg) const;
+};
+
+#endif

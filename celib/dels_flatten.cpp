@@ -1,0 +1,480 @@
+// Flattening of the body of a dce entry: every "dbe" statement adds one
+// digital template instance, every "calldce" statement a renumbered copy of
+// the instances of an earlier, already flat entry. Outvars that name an
+// instance are bound to it on the way, and the entry nodes the instances
+// connect to are marked as used.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dels_class.h"
+#include "element_library_reader.h"
+#include "halt.h"
+#include "library_reader.h"
+#include "logic.h"
+#include "numbers.h"
+#include "ragged.h"
+#include "words.h"
+
+namespace {
+
+const int DELS_WORD = 128;  // longest word, with room to spare
+
+// Parameter kinds of the instance tables, in statement-value order.
+enum prm_kind { k_iprm, k_sprm, k_rprm, k_sv, k_ig, n_prm_kinds };
+
+[[noreturn]] void halt_model_type(const char* routine, const char* what,
+                                  const std::string& model_type, const char* label,
+                                  const std::string& type) {
+  std::cout << routine << ": model_type does not match " << what << " type." << '\n';
+  std::cout << "  model_type=" << model_type << '\n';
+  std::cout << "  " << label << " type=" << type << '\n';
+  std::cout << "  Halting..." << '\n';
+  halt_run();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ counting step
+
+void dels_class::dels_dels_1(int i_dels, const char* chr, const int* offs, int n_words) {
+  char name[DELS_WORD];
+  int len = 0;
+  pick_word_1(chr, offs, n_words, 1, name, len);
+  int c = 0;
+  find_word_3(dels_name, dels_name_offs, n_dels_name, name, c, "dels_dels_1: dels_name not found");
+  // The entry's own name is registered before its body is read; a call of it
+  // would copy its half-built tables.
+  if (c == i_dels) element_halt_self_call("dels_dels_1", "dce", "dels", name);
+  n_be[i_dels] += n_be[c];
+}
+
+// ------------------------------------------------------------ "dbe"
+
+void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_words,
+                          dbes_class* dbes) {
+  const int i = i_dels;
+  const std::string entry = words_list_word(dels_name, dels_name_offs, i);
+  ticked_stmt st(chr, offs, n_words);
+  st.ticked[0] = 1;
+
+  // 1. The instance number; the library-wide total is checked before the
+  // instance's template index is stored.
+  const int j = n_be[i];
+  n_be[i]++;
+  compare_int_1(500, n_be[i], "dels_dbe: n_be[i_dels] is too large! Halting..");
+  compare_int_1(300, i_dbes_start[i] + n_be[i], "dels_class: n_be_ttl is too large.");
+  if (n_be[i] > n_be_alloc[i]) {
+    std::cout << "dels_dbe: more instances than counted in the first pass. Halting..." << '\n';
+    halt_run();
+  }
+
+  // 2. - 5. Model and template type.
+  int model = -1;
+  std::string val;
+  if (st.find("model", eo_all, val))
+    find_word_3(tbl_dmdbe.name, tbl_dmdbe.name_offs, tbl_dmdbe.n, val.c_str(), model,
+                "dels_dbe: model name not found (dmdbe).");
+  int idx = 0;
+  find_word_3(chr, offs, n_words, "type", idx, "dels_dbe: type not found. Halting..");
+  const std::string type = st.value(idx);
+  int u = 0;
+  find_word_3(dbes->dbe_names, dbes->dbe_names_offs, dbes->n, type.c_str(), u,
+              "dels_dbe: dbes_name not found");
+  if (model >= 0) {
+    const std::string model_type = words_list_word(tbl_dmdbe.type, tbl_dmdbe.type_offs, model);
+    if (model_type != type) halt_model_type("dels_dbe", "dbe", model_type, "dbe", type);
+  }
+  i_dbes[i_dbes_start[i] + j] = u;
+
+  // 6. Outvars naming this instance: its state.
+  std::string inst;
+  if (st.find("name", eo_all, inst)) {
+    for (int k = 0; k < n_ov[i]; k++) {
+      if (ov_dvar[k] != 0 || words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst) continue;
+      if (words_list_word(ov_var_name, ov_var_name_offs, k) != "dstate") {
+        std::cout << "dels_dbe: check outvar statement. Halting..." << '\n';
+        halt_run();
+      }
+      ov[ov_start[i] + k] = j;
+      ov_flag[ov_start[i] + k] = IGL_DSTATE;
+    }
+  }
+
+  // 7. Digital nodes: main or auxiliary nodes of the entry.
+  n_be_ttlnd += dbes->n_nd[u];
+  compare_int_1(500, n_be_ttlnd, "dels_dbe: n_be_ttlnd is too large!");
+  for (int t = 0; t < dbes->n_nd[u]; t++) {
+    const std::string w =
+        st.need(table_row_word(dbes->nd_names, dbes->nd_names_start, dbes->nd_names_offs, u, t),
+                eo_odd, "dels_dbe: dbes_node_name not found.");
+    const int nd = find_node(i, w, "dels_dbe: aux node not found.");
+    node_used[nd] = 1;
+    set_3D_int(be_nd, be_nd_start, be_nd_offs, i, j, t, nd);
+  }
+
+  // 8. Analog nodes: analog nodes of the entry.
+  n_be_ttlanlg += dbes->n_anlg[u];
+  compare_int_1(100, n_be_ttlanlg, "dels_dbe: n_be_ttlanlg is too large!");
+  for (int a = 0; a < dbes->n_anlg[u]; a++) {
+    const std::string w = st.need(
+        table_row_word(dbes->anlg_names, dbes->anlg_names_start, dbes->anlg_names_offs, u, a),
+        eo_odd, "dels_dbe: dbes_anlg_name not found.");
+    int pos = 0;
+    find_word_2D_chr_1a(anlg_name, anlg_name_start, anlg_name_offs, i, n_anlg[i], w.c_str(), pos,
+                        "dels_dbe: dels_anlg_name not found.");
+    set_3D_int(be_anlg, be_anlg_start, be_anlg_offs, i, j, a, pos);
+  }
+
+  // 9. Parameter totals, each checked before any value of the instance is stored.
+  n_be_ttliprm += dbes->n_iprm[u];
+  compare_int_1(500, n_be_ttliprm, "dels_dbe: n_be_ttliprm too large");
+  n_be_ttlsprm += dbes->n_sprm[u];
+  compare_int_1(200, n_be_ttlsprm, "dels_dbe: n_be_ttlsprm too large");
+  n_be_ttlrprm += dbes->n_rprm[u];
+  compare_int_1(2000, n_be_ttlrprm, "dels_dbe: n_be_ttlrprm too large");
+  n_be_ttlsv += dbes->n_sv[u];
+  compare_int_1(500, n_be_ttlsv, "dels_dbe: n_be_ttlsv too large");
+  n_be_ttlig += dbes->n_ig[u];
+  compare_int_1(500, n_be_ttlig, "dels_dbe: n_be_ttlig too large");
+
+  // 10. - 12. Template default, then model value (integer and real only),
+  // then statement value; a value naming an entry parameter of the same kind
+  // makes the parameter follow it.
+  struct kind_tables {
+    const char* t_chars;  // template names of the kind
+    const int* t_start;
+    int* const* t_offs;
+    int t_count;
+    int t_first;          // first template default
+    const char* e_chars;  // entry names of the kind
+    const int* e_start;
+    int* const* e_offs;
+    int e_count;
+    int* flags;
+    const int* start;
+    int* const* toffs;
+  };
+  const kind_tables kinds[n_prm_kinds] = {
+      {dbes->iprm_names, dbes->iprm_names_start, dbes->iprm_names_offs, dbes->n_iprm[u],
+       dbes->iprm_val_start[u], iprm_name, iprm_name_start, iprm_name_offs, n_iprm[i], be_iprm_flag,
+       be_iprm_start, be_iprm_offs},
+      {dbes->sprm_names, dbes->sprm_names_start, dbes->sprm_names_offs, dbes->n_sprm[u],
+       dbes->sprm_val_start[u], sprm_name, sprm_name_start, sprm_name_offs, n_sprm[i], be_sprm_flag,
+       be_sprm_start, be_sprm_offs},
+      {dbes->rprm_names, dbes->rprm_names_start, dbes->rprm_names_offs, dbes->n_rprm[u],
+       dbes->rprm_val_start[u], rprm_name, rprm_name_start, rprm_name_offs, n_rprm[i], be_rprm_flag,
+       be_rprm_start, be_rprm_offs},
+      {dbes->sv_names, dbes->sv_names_start, dbes->sv_names_offs, dbes->n_sv[u],
+       dbes->sv_val_start[u], sv_name, sv_name_start, sv_name_offs, n_sv[i], be_sv_flag,
+       be_sv_start, be_sv_offs},
+      {dbes->ig_names, dbes->ig_names_start, dbes->ig_names_offs, dbes->n_ig[u],
+       dbes->ig_val_start[u], ig_name, ig_name_start, ig_name_offs, n_ig[i], be_ig_flag,
+       be_ig_start, be_ig_offs}};
+  for (int kind = k_iprm; kind < n_prm_kinds; kind++) {
+    const kind_tables& kt = kinds[kind];
+    for (int p = 0; p < kt.t_count; p++) {
+      const std::string pname = table_row_word(kt.t_chars, kt.t_start, kt.t_offs, u, p);
+      const int slot = kt.start[i] + kt.toffs[i][j] + p;
+      const int d = kt.t_first + p;
+      std::string text;
+      switch (kind) {
+        case k_iprm:
+          be_iprm[slot] = dbes->iprm_val[d];
+          if (element_model_value(tbl_dmdbe, model, pname, text))
+            be_iprm[slot] = chr_to_int(text.c_str());
+          break;
+        case k_sprm:
+          strcpy_chk(be_sprm[slot], dbes->sprm_val[d], LIBRARY_SPRM_SLOT);
+          break;
+        case k_rprm:
+          be_rprm[slot] = dbes->rprm_val[d];
+          if (element_model_value(tbl_dmdbe, model, pname, text))
+            be_rprm[slot] = chr_to_double(text.c_str());
+          break;
+        case k_sv:
+          be_sv[slot] = dbes->sv_val[d];
+          break;
+        default:
+          be_ig[slot] = dbes->ig_val[d];
+          break;
+      }
+      kt.flags[slot] = -1;
+      std::string w;
+      if (!st.find(pname, eo_odd, w)) continue;
+      const int follow = table_row_find(kt.e_chars, kt.e_start, kt.e_offs, i, kt.e_count, w);
+      if (follow >= 0) {
+        kt.flags[slot] = follow;
+        continue;
+      }
+      switch (kind) {
+        case k_iprm:
+          be_iprm[slot] = chr_to_int(w.c_str());
+          break;
+        case k_sprm:
+          element_check_sprm_value("dels_dbe", w, "dce", entry);
+          strcpy_chk(be_sprm[slot], w.c_str(), LIBRARY_SPRM_SLOT);
+          break;
+        case k_rprm:
+          be_rprm[slot] = chr_to_double(w.c_str());
+          break;
+        case k_sv:
+          be_sv[slot] = chr_to_int(w.c_str());
+          break;
+        default:
+          be_ig[slot] = chr_to_int(w.c_str());
+          break;
+      }
+    }
+  }
+
+  // 13. Every word must have been used.
+  const int unticked = st.first_unticked();
+  if (unticked >= 0) element_halt_unticked("dels_dbe", st.word(unticked), "dce", nullptr);
+
+  // 14. Instance starts.
+  const int counts[] = {dbes->n_iprm[u], dbes->n_sprm[u], dbes->n_rprm[u], dbes->n_sv[u],
+                        dbes->n_ig[u],   dbes->n_nd[u],   dbes->n_anlg[u]};
+  int** offs_tables[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
+                         be_ig_offs,   be_nd_offs,   be_anlg_offs};
+  for (int q = 0; q < 7; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+}
+
+// ------------------------------------------------------------ "calldce"
+
+void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_words,
+                           dbes_class* dbes) {
+  const int i = i_dels;
+  const std::string entry = words_list_word(dels_name, dels_name_offs, i);
+  ticked_stmt st(chr, offs, n_words);
+  st.ticked[0] = 1;
+
+  // 1. The called entry, an earlier one.
+  char callee[DELS_WORD];
+  int len = 0;
+  pick_word_1(chr, offs, n_words, 1, callee, len);
+  st.ticked[1] = 1;
+  int c = 0;
+  find_word_3(dels_name, dels_name_offs, n_dels_name, callee, c, "dels_dels: dels_name not found");
+  if (c == i) element_halt_self_call("dels_dels", "dce", "dels", entry);
+
+  // 2. Model.
+  int model = -1;
+  std::string val;
+  if (st.find("model", eo_all, val)) {
+    find_word_3(tbl_dmdce.name, tbl_dmdce.name_offs, tbl_dmdce.n, val.c_str(), model,
+                "dels_dels: model name not found (dmdce).");
+    const std::string model_type = words_list_word(tbl_dmdce.type, tbl_dmdce.type_offs, model);
+    if (model_type != callee) halt_model_type("dels_dels", "dels2", model_type, "dels2", callee);
+  }
+
+  // 3. Terminal map: main node m of the callee becomes node map(m) of the caller.
+  std::vector<int> nd_map(static_cast<size_t>(n_nd[c]));
+  for (int m = 0; m < n_nd[c]; m++) {
+    const std::string w = st.need(table_row_word(nd_name, nd_name_start, nd_name_offs, c, m),
+                                  eo_even, "dels_dels: dels2 node name not found.");
+    nd_map[static_cast<size_t>(m)] =
+        find_node(i, w, "dels_dels: aux node not found, check dce library");
+  }
+  // Node value v of a callee instance in the caller's numbering: a terminal
+  // through the map, any other node of the callee a new internal node.
+  const int first_new = ttlnd_old[i];
+  auto node_of = [&](int v) {
+    return v < n_nd[c] ? nd_map[static_cast<size_t>(v)] : v + first_new - n_nd[c];
+  };
+
+  // 4. Analog map.
+  std::vector<int> anlg_map(static_cast<size_t>(n_anlg[c]));
+  for (int a = 0; a < n_anlg[c]; a++) {
+    const std::string w = st.need(table_row_word(anlg_name, anlg_name_start, anlg_name_offs, c, a),
+                                  eo_even, "dels_dels: dels2 anlg name not found.");
+    int pos = 0;
+    find_word_2D_chr_1a(anlg_name, anlg_name_start, anlg_name_offs, i, n_anlg[i], w.c_str(), pos,
+                        "dels_dels: anlg name not found.");
+    anlg_map[static_cast<size_t>(a)] = pos;
+  }
+
+  // 5. Outvars naming this nested instance take the callee's binding, moved
+  // to the caller's numbering.
+  const int j0 = n_be[i];
+  std::string inst;
+  if (st.find("name", eo_even, inst)) {
+    for (int r = 0; r < n_ov[i]; r++) {
+      if (ov_dvar[r] != 0 || words_list_word(ov_inst_name, ov_inst_name_offs, r) != inst) continue;
+      const std::string v_name = words_list_word(ov_var_name, ov_var_name_offs, r);
+      int v = 0;
+      find_word_2D_chr_1a(ov_name, ov_name_start, ov_name_offs, c, n_ov[c], v_name.c_str(), v,
+                          "dels_dels: outvar name not found.");
+      const int code = ov_flag[ov_start[c] + v];
+      const int pos = ov[ov_start[c] + v];
+      ov_flag[ov_start[i] + r] = code;
+      ov[ov_start[i] + r] = code == IGL_DSTATE ? pos + j0 : node_of(pos);
+    }
+  }
+
+  // 6. Template indices; the instance totals are checked before they are stored.
+  compare_int_1(500, j0 + n_be[c], "dels_dels: n_be[i_dels_1] is too large!");
+  compare_int_1(300, i_dbes_start[i] + j0 + n_be[c], "dels_class: n_be_ttl is too large.");
+  if (j0 + n_be[c] > n_be_alloc[i]) {
+    std::cout << "dels_dels: more instances than counted in the first pass. Halting..." << '\n';
+    halt_run();
+  }
+  for (int b = 0; b < n_be[c]; b++) i_dbes[i_dbes_start[i] + j0 + b] = i_dbes[i_dbes_start[c] + b];
+
+  // 7. The callee's instances, renumbered.
+  struct kind_copy {
+    int& total;
+    int max;
+    const char* msg;
+    const int* count;  // per template
+    int* flags;
+    const int* start;
+    int* const* toffs;
+    const char* e_chars;  // entry names of the kind (callee row c, caller row i)
+    const int* e_start;
+    int* const* e_offs;
+    const int* e_count;
+    const int* val_start;  // entry defaults of the kind
+  };
+  kind_copy kinds[n_prm_kinds] = {
+      {n_be_ttliprm, 500, "dels_dels: n_be_ttliprm is too large!", dbes->n_iprm, be_iprm_flag,
+       be_iprm_start, be_iprm_offs, iprm_name, iprm_name_start, iprm_name_offs, n_iprm,
+       iprm_val_start},
+      {n_be_ttlsprm, 200, "dels_dels: n_be_ttlsprm is too large!", dbes->n_sprm, be_sprm_flag,
+       be_sprm_start, be_sprm_offs, sprm_name, sprm_name_start, sprm_name_offs, n_sprm,
+       sprm_val_start},
+      {n_be_ttlrprm, 2000, "dels_dels: n_be_ttlrprm is too large!", dbes->n_rprm, be_rprm_flag,
+       be_rprm_start, be_rprm_offs, rprm_name, rprm_name_start, rprm_name_offs, n_rprm,
+       rprm_val_start},
+      {n_be_ttlsv, 500, "dels_dels: n_be_ttlsv is too large!", dbes->n_sv, be_sv_flag, be_sv_start,
+       be_sv_offs, sv_name, sv_name_start, sv_name_offs, n_sv, sv_val_start},
+      {n_be_ttlig, 500, "dels_dels: n_be_ttlig is too large!", dbes->n_ig, be_ig_flag, be_ig_start,
+       be_ig_offs, ig_name, ig_name_start, ig_name_offs, n_ig, ig_val_start}};
+
+  for (int b = 0; b < n_be[c]; b++) {
+    const int jj = j0 + b;
+    const int u = i_dbes[i_dbes_start[c] + b];
+
+    // Digital nodes.
+    n_be_ttlnd += dbes->n_nd[u];
+    compare_int_1(500, n_be_ttlnd, "dels_dels: n_be_ttlnd is too large!");
+    for (int t = 0; t < dbes->n_nd[u]; t++) {
+      int v = 0;
+      extract_3D_int(be_nd, be_nd_start, be_nd_offs, c, b, t, v);
+      const int nd = node_of(v);
+      if (v < n_nd[c]) node_used[nd] = 1;
+      set_3D_int(be_nd, be_nd_start, be_nd_offs, i, jj, t, nd);
+    }
+
+    // Analog nodes.
+    n_be_ttlanlg += dbes->n_anlg[u];
+    compare_int_1(100, n_be_ttlanlg, "dels_dels: n_be_ttlanlg is too large!");
+    for (int a = 0; a < dbes->n_anlg[u]; a++) {
+      int v = 0;
+      extract_3D_int(be_anlg, be_anlg_start, be_anlg_offs, c, b, a, v);
+      set_3D_int(be_anlg, be_anlg_start, be_anlg_offs, i, jj, a, anlg_map[static_cast<size_t>(v)]);
+    }
+
+    // Parameters: a fixed callee value is copied; one that follows callee
+    // parameter f takes the statement's value for f (a caller parameter of
+    // the same kind or a literal), else the model's (integer and real only),
+    // else the callee's default of f.
+    for (int kind = k_iprm; kind < n_prm_kinds; kind++) {
+      kind_copy& kc = kinds[kind];
+      const int count = kc.count[u];
+      kc.total += count;
+      compare_int_1(kc.max, kc.total, kc.msg);
+      for (int p = 0; p < count; p++) {
+        const int src = kc.start[c] + kc.toffs[c][b] + p;
+        const int dst = kc.start[i] + kc.toffs[i][jj] + p;
+        const int f = kc.flags[src];
+        kc.flags[dst] = -1;
+        switch (kind) {
+          case k_iprm:
+            be_iprm[dst] = be_iprm[src];
+            break;
+          case k_sprm:
+            strcpy_chk(be_sprm[dst], be_sprm[src], LIBRARY_SPRM_SLOT);
+            break;
+          case k_rprm:
+            be_rprm[dst] = be_rprm[src];
+            break;
+          case k_sv:
+            be_sv[dst] = be_sv[src];
+            break;
+          default:
+            be_ig[dst] = be_ig[src];
+            break;
+        }
+        if (f < 0) continue;
+        const std::string pname = table_row_word(kc.e_chars, kc.e_start, kc.e_offs, c, f);
+        std::string w;
+        if (st.find(pname, eo_even, w)) {
+          const int follow = table_row_find(kc.e_chars, kc.e_start, kc.e_offs, i, kc.e_count[i], w);
+          if (follow >= 0) {
+            kc.flags[dst] = follow;
+            continue;
+          }
+          switch (kind) {
+            case k_iprm:
+              be_iprm[dst] = chr_to_int(w.c_str());
+              break;
+            case k_sprm:
+              element_check_sprm_value("dels_dels", w, "dce", entry);
+              strcpy_chk(be_sprm[dst], w.c_str(), LIBRARY_SPRM_SLOT);
+              break;
+            case k_rprm:
+              be_rprm[dst] = chr_to_double(w.c_str());
+              break;
+            case k_sv:
+              be_sv[dst] = chr_to_int(w.c_str());
+              break;
+            default:
+              be_ig[dst] = chr_to_int(w.c_str());
+              break;
+          }
+          continue;
+        }
+        std::string text;
+        const int d = kc.val_start[c] + f;
+        switch (kind) {
+          case k_iprm:
+            be_iprm[dst] = element_model_value(tbl_dmdce, model, pname, text)
+                               ? chr_to_int(text.c_str())
+                               : iprm_val[d];
+            break;
+          case k_sprm:
+            strcpy_chk(be_sprm[dst], sprm_val[d], LIBRARY_SPRM_SLOT);
+            break;
+          case k_rprm:
+            be_rprm[dst] = element_model_value(tbl_dmdce, model, pname, text)
+                               ? chr_to_double(text.c_str())
+                               : rprm_val[d];
+            break;
+          case k_sv:
+            be_sv[dst] = sv_val[d];
+            break;
+          default:
+            be_ig[dst] = ig_val[d];
+            break;
+        }
+      }
+    }
+
+    // Instance starts.
+    const int counts[] = {dbes->n_iprm[u], dbes->n_sprm[u], dbes->n_rprm[u], dbes->n_sv[u],
+                          dbes->n_ig[u],   dbes->n_nd[u],   dbes->n_anlg[u]};
+    int** offs_tables[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
+                           be_ig_offs,   be_nd_offs,   be_anlg_offs};
+    for (int q = 0; q < 7; q++) offs_tables[q][i][jj + 1] = offs_tables[q][i][jj] + counts[q];
+  }
+
+  // 8. Every word must have been used.
+  const int unticked = st.first_unticked();
+  if (unticked >= 0) element_halt_unticked("dels_dels", st.word(unticked), "dce", entry.c_str());
+
+  // 9. The callee's auxiliary and internal nodes become new internal nodes.
+  ttlnd_old[i] += ttlnd_old[c] - n_nd[c];
+  n_be[i] += n_be[c];
+  compare_int_1(500, n_be[i], "dels_dels: n_be[i_dels_1] is too large!");
+}

@@ -1,0 +1,363 @@
+// Reading ".tvlaux/dels.aux": the counting pass that sizes the per-instance
+// offset arrays, then the filling pass over the fixed statement order of
+// every entry, handing the body statements to the flattening.
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "dels_class.h"
+#include "element_library_reader.h"
+#include "halt.h"
+#include "library_reader.h"
+#include "logic.h"
+#include "ragged.h"
+#include "words.h"
+
+namespace {
+
+const library_names dels_names = {"dels_class", "dce", ".tvlaux/dels.aux"};
+const char* const DELS_CLS = "dels_class";
+
+// Statements one scan of an entry reads at most.
+const int DELS_SCAN_MAX = 5000;
+// Longest word a statement can hold, with room to spare.
+const int DELS_WORD = 128;
+
+void read_in_entry(std::ifstream& in, library_stmt& s) {
+  element_read_in_entry(in, s, DELS_CLS);
+}
+
+void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
+                    const char* chr_name) {
+  append_library_name(dels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
+}
+
+const element_model_texts dbemodel_texts = {"dels_class",
+                                            "  Check dbemodel statement. Halting...",
+                                            "dels_class: dmdbe is too large.",
+                                            "dels_class: k_rem is not zero (dmdbe, DC). Halting...",
+                                            "dels_class: n_ttldmdbeprm1chr is too large!",
+                                            "dels_class: n_ttldmdbeprm2chr is too large!",
+                                            "n_dmdbe_namechr",
+                                            "n_dmdbe_typechr"};
+const element_model_texts dcemodel_texts = {"dels_class",
+                                            "  Check dcemodel statement  Halting...",
+                                            "dels_class: dmdce is too large!",
+                                            "dels_class: k_rem is not zero (dmdce, DC). Halting...",
+                                            "dels_class: n_ttldmdceprm1chr is too large.",
+                                            "dels_class: n_ttldmdceprm2chr is too large.",
+                                            "n_dmdce_namechr",
+                                            "n_dmdce_typechr"};
+
+}  // namespace
+
+// ------------------------------------------------------------ construction
+
+dels_class::dels_class(dbes_class* dbes) {
+  clear_record();
+  // String slots are allocated once per run and shared by every construction.
+  static bool flag_allocate_sprm = false;
+  static char** sprm_slots = nullptr;
+  static bool flag_allocate_be_sprm = false;
+  static char** be_sprm_slots = nullptr;
+  sprm_val = library_sprm_slots(flag_allocate_sprm, sprm_slots, 100);
+  be_sprm = library_sprm_slots(flag_allocate_be_sprm, be_sprm_slots, 200);
+
+  std::ifstream in(dels_names.path);
+  if (!in.is_open()) {
+    finish_library();
+    return;
+  }
+  library_stmt s;
+  count_entries(in, s);
+  in.close();
+
+  n = 0;
+  n_dels_name = 0;
+  n_dels_namechr = 0;
+  in.open(dels_names.path);
+  while (!element_read_stmt(in, s)) read_entry(in, s, dbes);
+  in.close();
+  finish_library();
+}
+
+dels_class::~dels_class() {
+  // The string slots belong to the run and stay.
+  tbl_dmdbe.clear();
+  tbl_dmdce.clear();
+  int** per_entry[] = {nd_name_offs,   ov_name_offs,   sv_name_offs,   ig_name_offs, anlg_name_offs,
+                       iprm_name_offs, sprm_name_offs, rprm_name_offs, be_iprm_offs, be_sprm_offs,
+                       be_rprm_offs,   be_sv_offs,     be_ig_offs,     be_nd_offs,   be_anlg_offs};
+  for (int** a : per_entry)
+    for (int i = 0; i < m_dels; i++) delete[] a[i];
+}
+
+void dels_class::clear_record() {
+  // The record is large and plain: zero it whole, then set what is not 0.
+  std::memset(static_cast<void*>(this), 0, sizeof(dels_class));
+  dels_name_offs[0] = 0;
+  aux_name_offs[0] = 0;
+  ov_var_name_offs[0] = ov_inst_name_offs[0] = 0;
+}
+
+// Pass 1: counts the instances of every entry and sizes their per-instance
+// offset arrays.
+void dels_class::count_entries(std::ifstream& in, library_stmt& s) {
+  while (!element_read_stmt(in, s)) {
+    check_word_2(s.chr, s.offs, s.n_words, 0, "dce", "dels_class: dce not found. Debug 1.");
+    n++;
+    compare_int_1(m_dels, n + 1, "dels_class: n is too large! Debug 2.");
+    const int i = n - 1;
+    append_bounded(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr,
+                   1000, "n_dels_namechr");
+    n_be[i] = 0;
+    bool reached = false;
+    for (int k = 0; k < DELS_SCAN_MAX && !reached; k++) {
+      read_in_entry(in, s);
+      if (s.word_is(0, "enddce"))
+        reached = true;
+      else if (s.word_is(0, "dbe"))
+        n_be[i]++;
+      else if (s.word_is(0, "calldce"))
+        dels_dels_1(i, s.chr, s.offs, s.n_words);
+      else if (s.word_is(0, "dce"))
+        // The next entry's header: this entry lacks its "enddce".
+        element_loop_halt(DELS_CLS);
+    }
+    if (!reached) element_loop_halt(DELS_CLS);
+
+    n_be_alloc[i] = n_be[i];
+    int** be_offs[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
+                       be_ig_offs,   be_nd_offs,   be_anlg_offs};
+    for (int** o : be_offs) o[i] = new int[n_be[i] + 1]();
+  }
+}
+
+// ------------------------------------------------------------ one entry
+
+void dels_class::read_entry(std::ifstream& in, library_stmt& s, dbes_class* dbes) {
+  // 1. Header.
+  check_word_2(s.chr, s.offs, s.n_words, 0, "dce", "dels_class: dce not found. Debug 1.");
+  n++;
+  compare_int_1(m_dels, n + 1, "dels_class: n is too large! Debug 2.");
+  const int i = n - 1;
+  // Instance totals when the entry begins: their growth gives the entry
+  // starts of the next entry.
+  const int ttl_before[] = {n_be_ttliprm, n_be_ttlsprm, n_be_ttlrprm, n_be_ttlsv,
+                            n_be_ttlig,   n_be_ttlnd,   n_be_ttlanlg};
+  int** be_offs[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
+                     be_ig_offs,   be_nd_offs,   be_anlg_offs};
+  for (int** o : be_offs) o[i][0] = 0;
+  if (i > 0) {
+    iprm_val_start[i] = iprm_val_start[i - 1] + n_iprm[i - 1];
+    sprm_val_start[i] = sprm_val_start[i - 1] + n_sprm[i - 1];
+    rprm_val_start[i] = rprm_val_start[i - 1] + n_rprm[i - 1];
+    sv_val_start[i] = sv_val_start[i - 1] + n_sv[i - 1];
+    ig_val_start[i] = ig_val_start[i - 1] + n_ig[i - 1];
+    ov_start[i] = ov_start[i - 1] + n_ov[i - 1];
+    i_dbes_start[i] = i_dbes_start[i - 1] + n_be[i - 1];
+  }
+  n_be[i] = 0;
+  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
+  read_header(s);
+
+  // 2. Main nodes.
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "mainnodes:", "expect mainnodes here, check dce library");
+  read_name_list(dels_names, s, i,
+                 {"mainnodes:", n_nd, &n_ttlnd, INT_MAX, "n_ttlnd", nd_name, &n_ttlndchr, 4000,
+                  "n_ttlndchr", nd_name_start, nd_name_offs});
+
+  // 3. Auxiliary nodes.
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "auxnodes:", "expect auxnodes here, check dce library");
+  n_aux_name = 0;
+  n_aux_namechr = 0;
+  nend = s.n_words - 1;
+  compare_int_1(50, nend, "dels_class: nend is too large!");
+  for (int k = 1; k < s.n_words; k++)
+    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr, 752,
+                   "n_aux_namechr");
+  ttlnd_old[i] = n_nd[i] + nend;
+  n_node_used = ttlnd_old[i];
+  compare_int_1(300, ttlnd_old[i], "dels_class: ttlnd_old is too large!");
+  for (int k = 0; k < n_node_used; k++) node_used[k] = 0;
+
+  // 4. Analog nodes.
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "analog_nodes:", "expect analog_nodes: here, check dce library");
+  read_name_list(dels_names, s, i,
+                 {"analog_nodes:", n_anlg, &n_ttlanlg, INT_MAX, "n_ttlanlg", anlg_name,
+                  &n_ttlanlgchr, 4000, "n_ttlanlgchr", anlg_name_start, anlg_name_offs});
+
+  // 5. Outvars.
+  read_in_entry(in, s);
+  read_outvars(s, i);
+
+  // 6. - 11. Parameters.
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "iparms:", "expect iparms here, check dce library");
+  read_pair_list(
+      dels_names, s, i,
+      {"iparms:", "iprm", n_iprm, &n_ttliprm, 200, "n_ttliprm", iprm_name, &n_ttliprmchr, 4000,
+       "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "sparms:", "expect sparms here, check dce library");
+  read_pair_list(
+      dels_names, s, i,
+      {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
+       "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr, sprm_val});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "rparms:", "expect rparms here, check dce library");
+  read_pair_list(
+      dels_names, s, i,
+      {"rparms:", "rprm", n_rprm, &n_ttlrprm, 2000, "n_ttlrprm", rprm_name, &n_ttlrprmchr, 40000,
+       "n_ttlrprmchr", rprm_name_start, rprm_name_offs, pv_double, nullptr, rprm_val, nullptr});
+  // A dce entry has no derived parameters: the section is required and not read.
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "rparms_derived:", "expect rparms_derived here, check dce library");
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "stparms:", "expect stparms here, check dce library");
+  read_pair_list(dels_names, s, i,
+                 {"stparms:", "sv", n_sv, &n_ttlsv, 100, "n_ttlsv", sv_name, &n_ttlsvchr, 2000,
+                  "n_ttlsvchr", sv_name_start, sv_name_offs, pv_int, sv_val, nullptr, nullptr});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "igparms:", "expect igparms here, check dce library");
+  read_pair_list(dels_names, s, i,
+                 {"igparms:", "ig", n_ig, &n_ttlig, 40, "n_ttlig", ig_name, &n_ttligchr, 800,
+                  "n_ttligchr", ig_name_start, ig_name_offs, pv_int, ig_val, nullptr, nullptr});
+
+  // 12. - 13. The body and the end checks.
+  read_body(in, s, i, dbes);
+  end_checks(i);
+  const int ttl_after[] = {n_be_ttliprm, n_be_ttlsprm, n_be_ttlrprm, n_be_ttlsv,
+                           n_be_ttlig,   n_be_ttlnd,   n_be_ttlanlg};
+  int* be_start[] = {be_iprm_start, be_sprm_start, be_rprm_start, be_sv_start,
+                     be_ig_start,   be_nd_start,   be_anlg_start};
+  for (int q = 0; q < 7; q++) be_start[q][i + 1] = be_start[q][i] + ttl_after[q] - ttl_before[q];
+}
+
+void dels_class::read_header(const library_stmt& s) {
+  append_bounded(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr,
+                 1000, "n_dels_namechr");
+}
+
+// Entry node number of w: a main node, else n_nd plus its auxiliary position
+// (absent from both halts with msg).
+int dels_class::find_node(int i, const std::string& w, const char* msg) const {
+  int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
+  if (nd >= 0) return nd;
+  find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), nd, msg);
+  return nd + n_nd[i];
+}
+
+// "outvar:" output name / variable_of_instance pairs. A "dvar" outvar is the
+// logic value of an entry node and is bound here; the others wait for the
+// instance they name, whose variable and instance parts row k of the scratch
+// lists keeps.
+void dels_class::read_outvars(const library_stmt& s, int i) {
+  check_word_2(s.chr, s.offs, s.n_words, 0, "outvar:", "expect outvar here, check dce library");
+  if ((s.n_words - 1) % 2 != 0) {
+    std::cout << "dels_class: k_rem is not zero (ov). Halting..." << '\n';
+    halt_run();
+  }
+  const int n_pairs = (s.n_words - 1) / 2;
+  ov_name_start[i] = n_ttlovchr;
+  ov_name_offs[i] = new int[n_pairs + 1];
+  ov_name_offs[i][0] = 0;
+  for (int p = 0; p < n_pairs; p++) {
+    compare_int_1(50, p + 1, "dels_class: n_ov is too large!");
+    const std::string name = s.word(1 + 2 * p);
+    compare_int_1(25000, n_ttlovchr + static_cast<int>(name.size()),
+                  "dels_class: n_ttlovchr is too large!");
+    std::memcpy(ov_name + n_ttlovchr, name.data(), name.size());
+    n_ttlovchr += static_cast<int>(name.size());
+    ov_name_offs[i][p + 1] = n_ttlovchr - ov_name_start[i];
+    n_ttlov++;
+    compare_int_1(500, n_ttlov, "dels_class: n_ttlov is too large!");
+    const int slot = n_ttlov - 1;
+    ov_flag[slot] = 0;
+    ov[slot] = 0;
+
+    char var[DELS_WORD], inst[DELS_WORD];
+    extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", var, inst,
+                  "_of_ not found (ov), check dce library");
+    ov_dvar[p] = 0;
+    if (std::strcmp(var, "dvar") == 0) {
+      ov_dvar[p] = 1;
+      ov_flag[slot] = IGL_DVAR;
+      ov[slot] = find_node(i, inst, "dels_class: aux node not found, check dce library");
+    }
+    append_bounded(var, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr, 2500,
+                   "n_ov_var_namechr");
+    append_bounded(inst, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr, 2500,
+                   "n_ov_inst_namechr");
+  }
+  n_ov[i] = n_pairs;
+}
+
+// The body in three scans from its first statement: count the model
+// statements, store them, then flatten the instance statements in file
+// order, so that a model may stand after the statements that use it.
+void dels_class::read_body(std::ifstream& in, library_stmt& s, int i, dbes_class* dbes) {
+  const std::streampos body = in.tellg();
+  tbl_dmdbe.clear();
+  tbl_dmdce.clear();
+  dmdbe = dmdce = 0;
+  for (int scan = 0; scan < 3; scan++) {
+    element_seek(in, body);
+    bool reached = false;
+    for (int k = 0; k < DELS_SCAN_MAX && !reached; k++) {
+      read_in_entry(in, s);
+      if (s.word_is(0, "enddce")) {
+        reached = true;
+      } else if (scan == 0) {
+        if (s.word_is(0, "dbemodel")) dmdbe++;
+        if (s.word_is(0, "dcemodel")) dmdce++;
+      } else if (scan == 1) {
+        if (s.word_is(0, "dbemodel")) element_add_model(s, tbl_dmdbe, dbemodel_texts);
+        if (s.word_is(0, "dcemodel")) element_add_model(s, tbl_dmdce, dcemodel_texts);
+      } else {
+        if (s.word_is(0, "dbe")) dels_dbe(i, s.chr, s.offs, s.n_words, dbes);
+        if (s.word_is(0, "calldce")) dels_dels(i, s.chr, s.offs, s.n_words, dbes);
+      }
+    }
+    // The body never reached "enddce": the entry would miss its end checks.
+    if (!reached) element_loop_halt(DELS_CLS);
+  }
+}
+
+void dels_class::end_checks(int i) {
+  n_be_ttl += n_be[i];
+  compare_int_1(300, n_be_ttl, "dels_class: n_be_ttl is too large.");
+  for (int k = 0; k < n_ov[i]; k++) {
+    if (ov_flag[ov_start[i] + k] != 0) continue;
+    std::cout << "dels_class: some outvar is not assigned?" << '\n';
+    std::cout << "  i_ov = " << k << '\n';
+    std::cout << "  Check dce library. Halting.." << '\n';
+    halt_run();
+  }
+  for (int k = 0; k < n_node_used; k++) {
+    if (node_used[k] != 0) continue;
+    std::cout << "dels_class: a node not assigned? check dce library" << '\n';
+    std::cout << "  dels name is " << words_list_word(dels_name, dels_name_offs, i) << '\n';
+    std::cout << "  node number is " << k << '\n';
+    halt_run();
+  }
+  tbl_dmdbe.clear();
+  tbl_dmdce.clear();
+}
+
+void dels_class::finish_library() {
+  iprm_val_start[n] = n_ttliprm;
+  sprm_val_start[n] = n_ttlsprm;
+  rprm_val_start[n] = n_ttlrprm;
+  sv_val_start[n] = n_ttlsv;
+  ig_val_start[n] = n_ttlig;
+  ov_start[n] = n_ttlov;
+  i_dbes_start[n] = n_be_ttl;
+}

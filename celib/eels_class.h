@@ -1,0 +1,319 @@
+// The electrical circuit-element library, read from ".tvlaux/eels.aux": the
+// ece entries, macro elements built of instances of electrical templates
+// (ebes_class, and ebac_class for their small-signal part) and of earlier
+// entries. Every entry is flattened while it is read: its DC body becomes one
+// flat list of template instances with, per instance, where each template
+// node, variable and parameter comes from in the entry.
+//
+// An entry is named by its 0-based position in the file (i_eels), a DC
+// instance by its 0-based position within its entry (i_eelsbe).
+//
+// Forms (see ragged.h and words.h):
+//  - a per-entry name list is a word table: <list> holds the characters of
+//    all entries, <list>_start[i] the start of entry i's row,
+//    <list>_offs[i] its count + 1 word offsets, n_ttl<x>chr the characters
+//    used;
+//  - a value list is flat over all entries in entry order, entry i's values
+//    from <list>_start[i] on (slot n of the start receives the grand total);
+//  - a per-instance table is a ragged 3-D array: value (entry i, instance j,
+//    item k) at <table>[<t>_start[i] + <t>_offs[i][j] + k], items in the
+//    template library's order; a flag table shares the starts of its value
+//    table.
+// Flags of the instance tables: -1 the value is fixed (for independent nodes
+// an entry node number, for independent branches the number of the entry's
+// instance whose current it is); k >= 0 the item
+// follows the entry's own item k; -2 a branch reference that waits for a
+// later named instance (only while the part is read).
+#ifndef EELS_CLASS_H
+#define EELS_CLASS_H
+
+#include <fstream>
+
+#include "ebac_class.h"
+#include "ebes_class.h"
+#include "element_library_reader.h"
+
+class library_stmt;
+
+class eels_class {
+ public:
+  static const int m_eels = 50;  // entry slots; at most 49 entries are admitted
+
+  int n;  // number of entries
+
+  // Per-entry counts.
+  int n_nd[m_eels];                                    // main nodes ("mainnodes:")
+  int n_in[m_eels], n_ib[m_eels];                      // independent nodes and branches
+  int n_ov[m_eels], n_bias[m_eels];                    // outvars, bias variables
+  int n_sv[m_eels], n_ig[m_eels];                      // start-up and initial-guess parameters
+  int n_dgtl[m_eels], n_vr[m_eels], n_xvr[m_eels];     // digital nodes, main and x variables
+  int n_iprm[m_eels], n_sprm[m_eels];                  // integer and string parameters
+  int n_rprm[m_eels];                                  // real parameters, given + derived
+  int n_rprm_plain[m_eels];                            // real parameters of "rparms:"
+  int n_rprm_derived[m_eels];                          // real parameters of "rparms_derived:"
+  int n_ovac[m_eels], n_inac[m_eels], n_ibac[m_eels];  // AC outvars, AC ind. nodes/branches
+  // Totals over the entry's template instances (copied from the running
+  // counters when its DC part, or for beac_naux its AC part, ends).
+  int be_naux[m_eels], beac_naux[m_eels];  // auxiliary variables of DC and AC instances
+  int be_niprm[m_eels], be_nsprm[m_eels], be_nrprm[m_eels];  // parameters of DC instances
+  int be_nnd[m_eels], beac_nnd[m_eels];  // template nodes of DC and AC instances
+  int n_acline[m_eels];                  // "ebe_ac" and "callece" statements of the AC part
+  // Header flags, 1 = yes.
+  int allow_ac[m_eels], compute_acp[m_eels], compute_noisep[m_eels], compute_rparms[m_eels];
+  int any_compute_rparms;     // 1 when some header sets compute_rparms
+  int any_compute_rparms_ac;  // set by the AC trees (0 until they exist)
+
+  // Model statements of the part being read.
+  int emebe, emece;  // numbers of "ebemodel" and "ecemodel" statements
+  // Their tables; the character totals n_ttlprm1chr and n_ttlprm2chr of
+  // each are the library's n_ttlemebeprm1chr ... n_ttlemeceprm2chr.
+  element_model_table tbl_emebe, tbl_emece;
+
+  // Derived real parameters, per entry n_rprm_derived + 1 slots: operation
+  // (1 +, 2 -, 3 *, 4 /, 5 **, 6 exp, 7 sin, 8 cos), operand count, per
+  // operand its source (1 literal, 2 earlier real parameter) with the
+  // parameter's index or the literal.
+  int rprm_flag[2000];  // per real parameter of all entries: 0 given, 1 derived
+  int* drv_type[m_eels];
+  int* drv_n_arg[m_eels];
+  int* drv_flag_arg1[m_eels];
+  int* drv_flag_arg2[m_eels];
+  int* drv_indx_arg1[m_eels];
+  int* drv_indx_arg2[m_eels];
+  double* drv_val_arg1[m_eels];
+  double* drv_val_arg2[m_eels];
+
+  // Entry names (statement words, word i = entry i).
+  char eels_name[1000];
+  int eels_name_offs[m_eels + 1];
+  int n_eels_name;
+  int n_eels_namechr;
+
+  // Per-entry name lists (word tables).
+  char nd_name[4000];  // main nodes
+  int nd_name_start[m_eels];
+  int* nd_name_offs[m_eels];
+  char in_name[800];  // independent nodes
+  int in_name_start[m_eels];
+  int* in_name_offs[m_eels];
+  char ib_name[400];  // independent branches
+  int ib_name_start[m_eels];
+  int* ib_name_offs[m_eels];
+  char ov_name[25000];  // outvar names (the output names, not the variables)
+  int ov_name_start[m_eels];
+  int* ov_name_offs[m_eels];
+  char bias_name[6000];
+  int bias_name_start[m_eels];
+  int* bias_name_offs[m_eels];
+  char sv_name[2000];  // start-up parameters
+  int sv_name_start[m_eels];
+  int* sv_name_offs[m_eels];
+  char ig_name[800];  // initial-guess parameters
+  int ig_name_start[m_eels];
+  int* ig_name_offs[m_eels];
+  char dgtl_name[800];
+  int dgtl_name_start[m_eels];
+  int* dgtl_name_offs[m_eels];
+  char vr_name[800];
+  int vr_name_start[m_eels];
+  int* vr_name_offs[m_eels];
+  char xvr_name[800];
+  int xvr_name_start[m_eels];
+  int* xvr_name_offs[m_eels];
+  char iprm_name[4000];
+  int iprm_name_start[m_eels];
+  int* iprm_name_offs[m_eels];
+  char sprm_name[2000];
+  int sprm_name_start[m_eels];
+  int* sprm_name_offs[m_eels];
+  char rprm_name[40000];  // given names, then derived names
+  int rprm_name_start[m_eels];
+  int* rprm_name_offs[m_eels];
+  char ovac_name[25000];
+  int ovac_name_start[m_eels];
+  int* ovac_name_offs[m_eels];
+  char inac_name[800];
+  int inac_name_start[m_eels];
+  int* inac_name_offs[m_eels];
+  char ibac_name[400];
+  int ibac_name_start[m_eels];
+  int* ibac_name_offs[m_eels];
+  int n_ttlndchr, n_ttlinchr, n_ttlibchr, n_ttlovchr, n_ttlbiaschr, n_ttlsvchr, n_ttligchr,
+      n_ttldgtlchr, n_ttlvrchr, n_ttlxvrchr, n_ttliprmchr, n_ttlsprmchr, n_ttlrprmchr, n_ttlovacchr,
+      n_ttlinacchr, n_ttlibacchr;
+
+  // Parameter defaults (value lists).
+  int iprm_val[200];
+  int iprm_val_start[m_eels];
+  char** sprm_val;  // 100 slots of 50 characters, allocated once per run
+  int sprm_val_start[m_eels];
+  double rprm_val[2000];  // 0 for a derived parameter
+  int rprm_val_start[m_eels];
+  double sv_val[100];
+  int sv_val_start[m_eels];
+  double ig_val[40];
+  int ig_val_start[m_eels];
+
+  // Totals over all entries.
+  int n_ttlnd, n_ttlin, n_ttlib, n_ttlov, n_ttlbias, n_ttlsv, n_ttlig, n_ttldgtl, n_ttlvr, n_ttlxvr,
+      n_ttliprm, n_ttlsprm, n_ttlrprm, n_ttlovac, n_ttlinac, n_ttlibac;
+
+  int ttlnd_old[m_eels];  // main, auxiliary and nested internal nodes of the entry
+
+  // Outvar and bias bindings (value lists): kind code (IGL_NV, IGL_EAUX,
+  // IGL_NDCUR, IGL_IPARMEBE, IGL_RPARMEBE, IGL_PWR_ELEC, ...; 0 = not bound
+  // yet) and the entry-level position of what it is bound to.
+  int ov[500];
+  int ov_start[m_eels];
+  int ov_flag[500];
+  int bias[300];
+  int bias_start[m_eels];
+  int bias_flag[300];
+  int ovac[500];  // AC outvars: IGL_NV_AC, IGL_PWR_ELEC_AC, IGL_EAUX_AC, IGL_NDCUR_AC
+  int ovac_start[m_eels];
+  int ovac_flag[500];
+
+  // DC instances. i_ebes (entry, instance): template index in ebes_class.
+  int n_be[m_eels];  // DC template instances of the entry (nested entries included)
+  int n_be_ttl;      // over all entries, at most 300
+  int i_ebes[300];
+  int i_ebes_start[m_eels];
+  // Per-instance tables (ragged 3-D; see above).
+  int be_nd[500];  // entry node number: main nodes, auxiliary nodes, nested internal nodes
+  int be_nd_start[m_eels];
+  int* be_nd_offs[m_eels];
+  int be_dgtl[100];  // position among the entry's digital nodes
+  int be_dgtl_start[m_eels];
+  int* be_dgtl_offs[m_eels];
+  int be_vr[100];  // position among the entry's main variables
+  int be_vr_start[m_eels];
+  int* be_vr_offs[m_eels];
+  int be_xvr[100];  // position among the entry's x variables
+  int be_xvr_start[m_eels];
+  int* be_xvr_offs[m_eels];
+  int be_in_flag[100], be_in[100];  // -1: entry node number in be_in; k: entry ind. node k
+  int be_in_start[m_eels];
+  int* be_in_offs[m_eels];
+  int be_ib_flag[100], be_ib[100];  // -1: instance number in be_ib; k: entry ind. branch k
+  int be_ib_start[m_eels];
+  int* be_ib_offs[m_eels];
+  int be_iprm_flag[500], be_iprm[500];
+  int be_iprm_start[m_eels];
+  int* be_iprm_offs[m_eels];
+  int be_sprm_flag[200];
+  char** be_sprm;  // 200 slots of 50 characters, allocated once per run
+  int be_sprm_start[m_eels];
+  int* be_sprm_offs[m_eels];
+  int be_rprm_flag[2000];
+  double be_rprm[2000];
+  int be_rprm_start[m_eels];
+  int* be_rprm_offs[m_eels];
+  int be_sv_flag[500];
+  double be_sv[500];
+  int be_sv_start[m_eels];
+  int* be_sv_offs[m_eels];
+  int be_ig_flag[500];
+  double be_ig[500];
+  int be_ig_start[m_eels];
+  int* be_ig_offs[m_eels];
+  // Capacity totals over the DC instances of all entries.
+  int n_be_ttlnd, n_be_ttldgtl, n_be_ttlvr, n_be_ttlxvr, n_be_ttlin, n_be_ttlib, n_be_ttliprm,
+      n_be_ttlsprm, n_be_ttlrprm, n_be_ttlsv, n_be_ttlig;
+
+  // AC instances: counted, their offset arrays sized and the AC part read;
+  // the tables themselves are filled by the AC flattening.
+  int n_beac[m_eels];
+  int n_beac_ttl;
+  int i_ebac[300];
+  int i_ebac_start[m_eels];
+  int beac_acprm_be[300];  // DC instance (of the same entry) whose parameters an AC instance
+                           // takes, -1 none
+  int* beac_nd_offs[m_eels];
+  int* beac_vr_offs[m_eels];
+  int* beac_in_offs[m_eels];
+  int* beac_ib_offs[m_eels];
+  int* beac_iprm_offs[m_eels];
+  int* beac_sprm_offs[m_eels];
+  int* beac_rprm_offs[m_eels];
+  int n_be_alloc[m_eels], n_beac_alloc[m_eels];  // instance slots sized by the counting pass
+
+  // Scratch of the entry or part being read.
+  int nend;  // auxiliary nodes of the entry
+  char aux_name[750];
+  int aux_name_offs[51];
+  int n_aux_name, n_aux_namechr;
+  int node_used[300];  // per main and auxiliary node: 1 when an instance connects to it
+  // Per outvar (row k = outvar k) of the part: the nodev mark, whether it was
+  // bound while the entry was read (nodev and power outvars), the variable
+  // part and the instance part of its reference.
+  int ov_nodev[50];
+  int ov_preset[50];
+  char ov_var_name[2500];
+  int ov_var_name_offs[51];
+  int n_ov_var_name, n_ov_var_namechr;
+  char ov_inst_name[2500];
+  int ov_inst_name_offs[51];
+  int n_ov_inst_name, n_ov_inst_namechr;
+  char bias_var_name[2500];
+  int bias_var_name_offs[51];
+  int n_bias_var_name, n_bias_var_namechr;
+  char bias_inst_name[2500];
+  int bias_inst_name_offs[51];
+  int n_bias_inst_name, n_bias_inst_namechr;
+  // Running counters of the part: entry-level position of the next
+  // instance's first auxiliary variable, parameter of each kind and node.
+  int off_aux, off_iprm, off_sprm, off_rprm, off_nd;
+  int off_auxac, off_ndac;
+  // Named two-terminal DC instances of the entry: names and instance numbers.
+  int nbr;
+  char nbr_name[20000];
+  int nbr_name_offs[201];
+  int n_nbr_namechr;
+  int nbr_be[200];
+  // Branch references waiting for a later named instance (kept after they
+  // are resolved): the name waited for, the waiting instance, its entry and
+  // its template independent branch.
+  int indbr_temp_nw;
+  char indbr_temp_name[2100];
+  int indbr_temp_name_offs[21];
+  int n_indbr_temp_namechr;
+  int indbr_temp_be[20], indbr_temp_eels[20], indbr_temp_k[20];
+
+  // Reads and flattens ".tvlaux/eels.aux"; a file that cannot be opened, or
+  // an empty one, gives a library of no entries. Every error halts.
+  eels_class(ebes_class* ebes, ebac_class* ebac);
+  eels_class(const eels_class&) = delete;
+  eels_class& operator=(const eels_class&) = delete;
+
+  // Flattening of the DC body: one "ebe" statement, one "callece" statement,
+  // and the counting step of a "callece" statement.
+  void eels_ebe(int i_eels, const char* chr, const int* offs, int n_words, ebes_class* ebes);
+  void eels_eels(int i_eels, const char* chr, const int* offs, int n_words, ebes_class* ebes);
+  void eels_eels_1(int i_eels, const char* chr, const int* offs, int n_words);
+  // The same for the AC body.
+  void eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n_words, ebac_class* ebac);
+  void eels_eels_ac(int i_eels, const char* chr, const int* offs, int n_words, ebac_class* ebac);
+  void eels_eels_ac_1(int i_eels, const char* chr, const int* offs, int n_words);
+
+ private:
+  void clear_record();
+  void count_entries(std::ifstream& in, library_stmt& s);
+  void read_entry(std::ifstream& in, library_stmt& s, ebes_class* ebes, ebac_class* ebac);
+  void read_header(const library_stmt& s, int i);
+  void read_outvars(std::ifstream& in, library_stmt& s, int i, bool ac);
+  void read_bias(std::ifstream& in, library_stmt& s, int i);
+  void read_rparms(std::ifstream& in, library_stmt& s, int i);
+  void read_models(std::ifstream& in, library_stmt& s, std::streampos body, bool ac);
+  void read_dc_body(std::ifstream& in, library_stmt& s, int i, ebes_class* ebes);
+  void end_dc_checks(int i);
+  void skip_source(std::ifstream& in, library_stmt& s);
+  void read_ac_part(std::ifstream& in, library_stmt& s, int i, ebac_class* ebac);
+  void read_acparm_map(const library_stmt& s, int i);
+  void finish_entry(int i);
+  void finish_library();
+  void clear_part_scratch();
+  void check_pending_branches(int i);
+  int find_entry(const char* name, const char* msg) const;
+};
+
+#endif

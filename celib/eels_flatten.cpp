@@ -1,0 +1,804 @@
+// Flattening of the DC body of an ece entry: every "ebe" statement adds one
+// template instance, every "callece" statement a renumbered copy of the
+// instances of an earlier, already flat entry. Outvars and bias variables
+// that name an instance are bound to it on the way.
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "eels_class.h"
+#include "element_library_reader.h"
+#include "halt.h"
+#include "library_reader.h"
+#include "logic.h"
+#include "numbers.h"
+#include "ragged.h"
+#include "words.h"
+
+namespace {
+
+const int EELS_WORD = 128;                // longest word, with room to spare
+const int EELS_SLOT = LIBRARY_SPRM_SLOT;  // string-parameter slot, terminator included
+
+// Parameter kinds of the instance tables, in statement-value order.
+enum prm_kind { k_iprm, k_sprm, k_rprm, k_sv, k_ig };
+
+}  // namespace
+
+// ------------------------------------------------------------ counting step
+
+void eels_class::eels_eels_1(int i_eels, const char* chr, const int* offs, int n_words) {
+  char name[EELS_WORD];
+  int len = 0;
+  pick_word_1(chr, offs, n_words, 1, name, len);
+  const int c = find_entry(name, "eels_eels_1: eels_name not found");
+  if (c == i_eels) element_halt_self_call("eels_eels_1", "ece", "eels", name);
+  n_be[i_eels] += n_be[c];
+}
+
+void eels_class::eels_eels_ac_1(int i_eels, const char* chr, const int* offs, int n_words) {
+  char name[EELS_WORD];
+  int len = 0;
+  pick_word_1(chr, offs, n_words, 1, name, len);
+  const int c = find_entry(name, "eels_eels_ac_1: eels_name not found");
+  if (c == i_eels) element_halt_self_call("eels_eels_ac_1", "ece", "eels", name);
+  n_beac[i_eels] += n_beac[c];
+}
+
+// ------------------------------------------------------------ "ebe"
+
+void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_words,
+                          ebes_class* ebes) {
+  const int i = i_eels;
+  const std::string entry = words_list_word(eels_name, eels_name_offs, i);
+  ticked_stmt st(chr, offs, n_words);
+  st.ticked[0] = 1;
+
+  // 2. The instance number; the library-wide total is checked before the
+  // instance's template index is stored.
+  const int j = n_be[i];
+  n_be[i]++;
+  compare_int_1(500, n_be[i], "eels_ebe: n_be[i_eels] is too large! Halting..");
+  compare_int_1(300, i_ebes_start[i] + n_be[i], "eels_class: n_be_ttl is too large.");
+  if (n_be[i] > n_be_alloc[i]) {
+    std::cout << "eels_ebe: more instances than counted in the first pass. Halting..." << '\n';
+    halt_run();
+  }
+
+  // 3. - 5. Model and template type.
+  int model = -1;
+  std::string val;
+  if (st.find("model", eo_all, val))
+    find_word_3(tbl_emebe.name, tbl_emebe.name_offs, tbl_emebe.n, val.c_str(), model,
+                "eels_ebe: model name not found (emebe).");
+  int idx = 0;
+  find_word_3(chr, offs, n_words, "type", idx, "eels_ebe: type not found. Halting..");
+  const std::string type = st.value(idx);
+  int t = 0;
+  find_word_3(ebes->ebe_names, ebes->ebe_names_offs, ebes->n, type.c_str(), t,
+              "eels_ebe: ebes_name not found");
+  if (model >= 0) {
+    const std::string model_type = words_list_word(tbl_emebe.type, tbl_emebe.type_offs, model);
+    if (model_type != type) {
+      std::cout << "eels_ebe: model_type does not match ebe type." << '\n';
+      std::cout << "  model_type=" << model_type << '\n';
+      std::cout << "  ebe type=" << type << '\n';
+      std::cout << "  Halting..." << '\n';
+      halt_run();
+    }
+  }
+  i_ebes[i_ebes_start[i] + j] = t;
+
+  // 6. Name: named branch, outvar and bias bindings (counters before step 7).
+  std::string inst;
+  if (st.find("name", eo_all, inst)) {
+    if (ebes->n_nd[t] == 2) {
+      nbr++;
+      compare_int_1(200, nbr, "eels_ebe: nbr is too large! Halting..");
+      int n_names = nbr - 1;
+      append_library_name({"eels_ebe", "ece", ""}, inst.c_str(), nbr_name, nbr_name_offs, n_names,
+                          n_nbr_namechr, 20000, "n_nbr_namechr");
+      nbr_be[nbr - 1] = j;
+      for (int p = 0; p < indbr_temp_nw; p++) {
+        if (words_list_word(indbr_temp_name, indbr_temp_name_offs, p) != inst) continue;
+        set_3D_int(be_ib, be_ib_start, be_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
+                   indbr_temp_k[p], j);
+        set_3D_int(be_ib_flag, be_ib_start, be_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
+                   indbr_temp_k[p], -1);
+      }
+    }
+    // Binds variable v of this instance: integer parameter, real parameter,
+    // else auxiliary variable.
+    auto bind = [&](const std::string& v, int& flag, int& pos) {
+      int k = table_row_find(ebes->iprm_names, ebes->iprm_names_start, ebes->iprm_names_offs, t,
+                             ebes->n_iprm[t], v);
+      if (k >= 0) {
+        flag = IGL_IPARMEBE;
+        pos = off_iprm + k;
+        return;
+      }
+      k = table_row_find(ebes->rprm_names, ebes->rprm_names_start, ebes->rprm_names_offs, t,
+                         ebes->n_rprm[t], v);
+      if (k >= 0) {
+        flag = IGL_RPARMEBE;
+        pos = off_rprm + k;
+        return;
+      }
+      find_word_2D_chr_1a(ebes->aux_names, ebes->aux_names_start, ebes->aux_names_offs, t,
+                          ebes->n_aux[t], v.c_str(), k, "eels_ebe: expect auxvar name here.");
+      flag = IGL_EAUX;
+      pos = off_aux + k;
+    };
+    for (int k = 0; k < n_ov[i]; k++) {
+      if (ov_preset[k] == 1 || words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst)
+        continue;
+      const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
+      const int slot = ov_start[i] + k;
+      char inner[EELS_WORD], head[EELS_WORD];
+      truefalse bracket;
+      extract_brckt_4(v.c_str(), inner, head, bracket);
+      if (bracket == T) {
+        compare_word_1b(head, "cur", "eels_ebe: expect cur in outvar statement.");
+        int nd = 0;
+        find_word_2D_chr_1a(ebes->nd_names, ebes->nd_names_start, ebes->nd_names_offs, t,
+                            ebes->n_nd[t], inner, nd, "eels_ebe: node in cur(node) not found.");
+        ov_flag[slot] = IGL_NDCUR;
+        ov[slot] = off_nd + nd;
+      } else {
+        bind(v, ov_flag[slot], ov[slot]);
+      }
+    }
+    for (int k = 0; k < n_bias[i]; k++) {
+      if (words_list_word(bias_inst_name, bias_inst_name_offs, k) != inst) continue;
+      const int slot = bias_start[i] + k;
+      bind(words_list_word(bias_var_name, bias_var_name_offs, k), bias_flag[slot], bias[slot]);
+    }
+  }
+
+  // 7. Running counters.
+  n_be_ttlnd += ebes->n_nd[t];
+  off_aux += ebes->n_aux[t];
+  off_iprm += ebes->n_iprm[t];
+  off_sprm += ebes->n_sprm[t];
+  off_rprm += ebes->n_rprm[t];
+  off_nd += ebes->n_nd[t];
+  compare_int_1(500, n_be_ttlnd, "eels_ebe: n_be_ttlnd is too large!");
+
+  // 8. Nodes: main nodes, then auxiliary nodes of the entry.
+  for (int k = 0; k < ebes->n_nd[t]; k++) {
+    const std::string w =
+        st.need(table_row_word(ebes->nd_names, ebes->nd_names_start, ebes->nd_names_offs, t, k),
+                eo_odd, "eels_ebe: ebes_node_name not found.");
+    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
+    if (nd < 0) {
+      find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), nd,
+                  "eels_ebe: aux node not found.");
+      nd += n_nd[i];
+    }
+    node_used[nd] = 1;
+    set_3D_int(be_nd, be_nd_start, be_nd_offs, i, j, k, nd);
+  }
+
+  // 9. - 11. Digital nodes, main variables, x variables.
+  struct name_map {
+    int& total;
+    int max;
+    const char* total_msg;
+    const char* t_chars;
+    const int* t_start;
+    int* const* t_offs;
+    int t_count;
+    const char* key_msg;
+    const char* e_chars;
+    const int* e_start;
+    int* const* e_offs;
+    int e_count;
+    const char* val_msg;
+    int* table;
+    const int* start;
+    int* const* offs;
+  };
+  name_map maps[] = {
+      {n_be_ttldgtl, 100, "eels_ebe: n_be_ttldgtl is too large!", ebes->dgtl_names,
+       ebes->dgtl_names_start, ebes->dgtl_names_offs, ebes->n_dgtl[t],
+       "eels_ebe: ebes_dgtl_name not found.", dgtl_name, dgtl_name_start, dgtl_name_offs, n_dgtl[i],
+       "eels_ebe: eels_dgtl_name not found.", be_dgtl, be_dgtl_start, be_dgtl_offs},
+      {n_be_ttlvr, 100, "eels_ebe: n_be_ttlvr is too large!", ebes->vr_names, ebes->vr_names_start,
+       ebes->vr_names_offs, ebes->n_vr[t], "eels_ebe: ebes_vr_name not found.", vr_name,
+       vr_name_start, vr_name_offs, n_vr[i], "eels_ebe: eels_vr_name not found.", be_vr,
+       be_vr_start, be_vr_offs},
+      {n_be_ttlxvr, 100, "eels_ebe: n_be_ttlxvr is too large!", ebes->xvr_names,
+       ebes->xvr_names_start, ebes->xvr_names_offs, ebes->n_xvr[t],
+       "eels_ebe: ebes_xvr_name not found.", xvr_name, xvr_name_start, xvr_name_offs, n_xvr[i],
+       "eels_ebe: eels_xvr_name not found.", be_xvr, be_xvr_start, be_xvr_offs}};
+  for (name_map& m : maps) {
+    m.total += m.t_count;
+    compare_int_1(m.max, m.total, m.total_msg);
+    for (int k = 0; k < m.t_count; k++) {
+      const std::string w =
+          st.need(table_row_word(m.t_chars, m.t_start, m.t_offs, t, k), eo_odd, m.key_msg);
+      int pos = 0;
+      find_word_2D_chr_1a(m.e_chars, m.e_start, m.e_offs, i, m.e_count, w.c_str(), pos, m.val_msg);
+      set_3D_int(m.table, m.start, m.offs, i, j, k, pos);
+    }
+  }
+
+  // 12. Independent nodes: an entry node, else an entry independent node.
+  n_be_ttlin += ebes->n_in[t];
+  compare_int_1(100, n_be_ttlin, "eels_ebe: n_be_ttlin is too large!");
+  for (int k = 0; k < ebes->n_in[t]; k++) {
+    const std::string w =
+        st.need(table_row_word(ebes->in_names, ebes->in_names_start, ebes->in_names_offs, t, k),
+                eo_odd, "eels_ebe: ebes_in_name not found.");
+    int flag = -1;
+    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
+    if (nd < 0) {
+      nd = words_list_find(aux_name, aux_name_offs, n_aux_name, w);
+      if (nd >= 0) nd += n_nd[i];
+    }
+    if (nd < 0) {
+      find_word_2D_chr_1a(in_name, in_name_start, in_name_offs, i, n_in[i], w.c_str(), flag,
+                          "eels_ebe: eels node name not found.");
+      nd = 0;
+    }
+    set_3D_int(be_in_flag, be_in_start, be_in_offs, i, j, k, flag);
+    set_3D_int(be_in, be_in_start, be_in_offs, i, j, k, nd);
+  }
+
+  // 13. Independent branches: an earlier named two-terminal instance, an
+  // entry independent branch, else a reference to a later instance.
+  n_be_ttlib += ebes->n_ib[t];
+  compare_int_1(100, n_be_ttlib, "eels_ebe: n_be_ttlib is too large!");
+  for (int k = 0; k < ebes->n_ib[t]; k++) {
+    const std::string w =
+        st.need(table_row_word(ebes->ib_names, ebes->ib_names_start, ebes->ib_names_offs, t, k),
+                eo_odd, "eels_ebe: ebes_ib_name not found.");
+    int flag = -1;
+    int value = -1;
+    const int b = words_list_find(nbr_name, nbr_name_offs, nbr, w);
+    if (b >= 0) {
+      value = nbr_be[b];
+    } else {
+      flag = table_row_find(ib_name, ib_name_start, ib_name_offs, i, n_ib[i], w);
+      if (flag < 0) {
+        compare_int_1(20, indbr_temp_nw + 1, "eels_ebe: indbr_temp_nw is too large!");
+        int n_names = indbr_temp_nw;
+        append_library_name({"eels_ebe", "ece", ""}, w.c_str(), indbr_temp_name,
+                            indbr_temp_name_offs, n_names, n_indbr_temp_namechr, 2100,
+                            "n_indbr_temp_namechr");
+        indbr_temp_be[indbr_temp_nw] = j;
+        indbr_temp_eels[indbr_temp_nw] = i;
+        indbr_temp_k[indbr_temp_nw] = k;
+        indbr_temp_nw++;
+        flag = -2;
+      }
+    }
+    set_3D_int(be_ib_flag, be_ib_start, be_ib_offs, i, j, k, flag);
+    set_3D_int(be_ib, be_ib_start, be_ib_offs, i, j, k, value);
+  }
+
+  // 14. Parameter totals.
+  n_be_ttliprm += ebes->n_iprm[t];
+  compare_int_1(500, n_be_ttliprm, "eels_ebe: n_be_ttliprm too large");
+  n_be_ttlsprm += ebes->n_sprm[t];
+  compare_int_1(200, n_be_ttlsprm, "eels_ebe: n_be_ttlsprm too large");
+  n_be_ttlrprm += ebes->n_rprm[t];
+  compare_int_1(2000, n_be_ttlrprm, "eels_ebe: n_be_ttlrprm too large");
+  n_be_ttlsv += ebes->n_sv[t];
+  compare_int_1(500, n_be_ttlsv, "eels_ebe: n_be_ttlsv too large");
+  n_be_ttlig += ebes->n_ig[t];
+  compare_int_1(500, n_be_ttlig, "eels_ebe: n_be_ttlig too large");
+
+  // 15. - 17. Parameters: template default, model value (integer and real
+  // only), statement value; a value naming an entry parameter of the same
+  // kind makes the parameter follow it.
+  auto model_value = [&](const std::string& name, std::string& text) {
+    return element_model_value(tbl_emebe, model, name, text);
+  };
+  for (int kind = k_iprm; kind <= k_ig; kind++) {
+    const char* t_chars = nullptr;
+    const int* t_start = nullptr;
+    int* const* t_offs = nullptr;
+    int t_count = 0, t_first = 0;
+    const char* e_chars = nullptr;
+    const int* e_start = nullptr;
+    int* const* e_offs = nullptr;
+    int e_count = 0;
+    int* flags = nullptr;
+    const int* start = nullptr;
+    int* const* toffs = nullptr;
+    switch (kind) {
+      case k_iprm:
+        t_chars = ebes->iprm_names, t_start = ebes->iprm_names_start;
+        t_offs = ebes->iprm_names_offs, t_count = ebes->n_iprm[t];
+        t_first = ebes->iprm_val_start[t];
+        e_chars = iprm_name, e_start = iprm_name_start, e_offs = iprm_name_offs;
+        e_count = n_iprm[i], flags = be_iprm_flag, start = be_iprm_start, toffs = be_iprm_offs;
+        break;
+      case k_sprm:
+        t_chars = ebes->sprm_names, t_start = ebes->sprm_names_start;
+        t_offs = ebes->sprm_names_offs, t_count = ebes->n_sprm[t];
+        t_first = ebes->sprm_val_start[t];
+        e_chars = sprm_name, e_start = sprm_name_start, e_offs = sprm_name_offs;
+        e_count = n_sprm[i], flags = be_sprm_flag, start = be_sprm_start, toffs = be_sprm_offs;
+        break;
+      case k_rprm:
+        t_chars = ebes->rprm_names, t_start = ebes->rprm_names_start;
+        t_offs = ebes->rprm_names_offs, t_count = ebes->n_rprm[t];
+        t_first = ebes->rprm_val_start[t];
+        e_chars = rprm_name, e_start = rprm_name_start, e_offs = rprm_name_offs;
+        e_count = n_rprm[i], flags = be_rprm_flag, start = be_rprm_start, toffs = be_rprm_offs;
+        break;
+      case k_sv:
+        t_chars = ebes->sv_names, t_start = ebes->sv_names_start;
+        t_offs = ebes->sv_names_offs, t_count = ebes->n_sv[t];
+        t_first = ebes->sv_val_start[t];
+        e_chars = sv_name, e_start = sv_name_start, e_offs = sv_name_offs;
+        e_count = n_sv[i], flags = be_sv_flag, start = be_sv_start, toffs = be_sv_offs;
+        break;
+      default:
+        t_chars = ebes->ig_names, t_start = ebes->ig_names_start;
+        t_offs = ebes->ig_names_offs, t_count = ebes->n_ig[t];
+        t_first = ebes->ig_val_start[t];
+        e_chars = ig_name, e_start = ig_name_start, e_offs = ig_name_offs;
+        e_count = n_ig[i], flags = be_ig_flag, start = be_ig_start, toffs = be_ig_offs;
+        break;
+    }
+    for (int k = 0; k < t_count; k++) {
+      const std::string pname = table_row_word(t_chars, t_start, t_offs, t, k);
+      const int slot = start[i] + toffs[i][j] + k;
+      // Default, then model value.
+      std::string text;
+      switch (kind) {
+        case k_iprm:
+          be_iprm[slot] = ebes->iprm_val[t_first + k];
+          if (model_value(pname, text)) be_iprm[slot] = chr_to_int(text.c_str());
+          break;
+        case k_sprm:
+          strcpy_chk(be_sprm[slot], ebes->sprm_val[t_first + k], EELS_SLOT);
+          break;
+        case k_rprm:
+          be_rprm[slot] = ebes->rprm_val[t_first + k];
+          if (model_value(pname, text)) be_rprm[slot] = chr_to_double(text.c_str());
+          break;
+        case k_sv:
+          be_sv[slot] = ebes->sv_val[t_first + k];
+          break;
+        default:
+          be_ig[slot] = ebes->ig_val[t_first + k];
+          break;
+      }
+      // Statement value.
+      flags[slot] = -1;
+      std::string w;
+      if (!st.find(pname, eo_odd, w)) continue;
+      const int follow = table_row_find(e_chars, e_start, e_offs, i, e_count, w);
+      if (follow >= 0) {
+        flags[slot] = follow;
+        continue;
+      }
+      switch (kind) {
+        case k_iprm:
+          be_iprm[slot] = chr_to_int(w.c_str());
+          break;
+        case k_sprm:
+          element_check_sprm_value("eels_ebe", w, "ece", entry);
+          strcpy_chk(be_sprm[slot], w.c_str(), EELS_SLOT);
+          break;
+        case k_rprm:
+          be_rprm[slot] = chr_to_double(w.c_str());
+          break;
+        case k_sv:
+          be_sv[slot] = chr_to_double(w.c_str());
+          break;
+        default:
+          be_ig[slot] = chr_to_double(w.c_str());
+          break;
+      }
+    }
+  }
+
+  // 18. Every word must have been used.
+  const int unused = st.first_unticked();
+  if (unused >= 0) element_halt_unticked("eels_ebe", st.word(unused), "ece", entry.c_str());
+
+  // 19. Instance starts.
+  const int counts[] = {ebes->n_nd[t],   ebes->n_dgtl[t], ebes->n_vr[t],   ebes->n_xvr[t],
+                        ebes->n_in[t],   ebes->n_ib[t],   ebes->n_iprm[t], ebes->n_sprm[t],
+                        ebes->n_rprm[t], ebes->n_sv[t],   ebes->n_ig[t]};
+  int** offs_tables[] = {be_nd_offs,   be_dgtl_offs, be_vr_offs,   be_xvr_offs,
+                         be_in_offs,   be_ib_offs,   be_iprm_offs, be_sprm_offs,
+                         be_rprm_offs, be_sv_offs,   be_ig_offs};
+  for (int q = 0; q < 11; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+}
+
+// ------------------------------------------------------------ "callece"
+
+void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_words,
+                           ebes_class* ebes) {
+  const int i = i_eels;
+  const std::string entry = words_list_word(eels_name, eels_name_offs, i);
+  ticked_stmt st(chr, offs, n_words);
+  st.ticked[0] = 1;
+
+  // 1. - 2. The callee: an earlier entry without derived parameters.
+  char callee_name[EELS_WORD];
+  int len = 0;
+  pick_word_1(chr, offs, n_words, 1, callee_name, len);
+  st.ticked[1] = 1;
+  const int c = find_entry(callee_name, "eels_eels: eels_name not found");
+  // Its tables are only half built while its own body is read.
+  if (c == i) element_halt_self_call("eels_eels", "ece", "eels", entry);
+  if (n_rprm_derived[c] > 0) {
+    std::cout << "eels_eels: eels2 cannot have derived rparms." << '\n';
+    std::cout << "  eels2_name=" << callee_name << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+
+  // 3. Model.
+  int model = -1;
+  std::string val;
+  if (st.find("model", eo_all, val)) {
+    find_word_3(tbl_emece.name, tbl_emece.name_offs, tbl_emece.n, val.c_str(), model,
+                "eels_eels: model name not found (emece).");
+    const std::string model_type = words_list_word(tbl_emece.type, tbl_emece.type_offs, model);
+    if (model_type != callee_name) {
+      std::cout << "eels_eels: model_type does not match eels2 type." << '\n';
+      std::cout << "  model_type=" << model_type << '\n';
+      std::cout << "  eels2 type=" << callee_name << '\n';
+      std::cout << "  Halting..." << '\n';
+      halt_run();
+    }
+  }
+
+  // 4. Node map: callee main node -> caller main or auxiliary node.
+  std::vector<int> nd_img(static_cast<size_t>(n_nd[c]));
+  for (int m = 0; m < n_nd[c]; m++) {
+    const std::string w = st.need(table_row_word(nd_name, nd_name_start, nd_name_offs, c, m),
+                                  eo_even, "eels_eels: eels2 node name not found.");
+    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
+    if (nd < 0) {
+      find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), nd,
+                  "eels_eels: aux node not found, check ece library");
+      nd += n_nd[i];
+    }
+    nd_img[static_cast<size_t>(m)] = nd;
+  }
+  // Node value v of a callee instance in the caller's numbering.
+  const int first_new = ttlnd_old[i];
+  auto node_of = [&](int v) {
+    return v < n_nd[c] ? nd_img[static_cast<size_t>(v)] : v - n_nd[c] + first_new;
+  };
+
+  // 5. Digital-node, main-variable and x-variable maps.
+  struct var_map {
+    const char* chars;
+    const int* start;
+    int* const* offs;
+    const int* count;
+    const char* key_msg;
+    const char* val_msg;
+    std::vector<int> img;
+  };
+  var_map vmaps[] = {{dgtl_name,
+                      dgtl_name_start,
+                      dgtl_name_offs,
+                      n_dgtl,
+                      "eels_eels: eels2 dgtl name not found.",
+                      "eels_eels: dgtl name not found.",
+                      {}},
+                     {vr_name,
+                      vr_name_start,
+                      vr_name_offs,
+                      n_vr,
+                      "eels_eels: eels2 vr name not found.",
+                      "eels_eels: vr name not found.",
+                      {}},
+                     {xvr_name,
+                      xvr_name_start,
+                      xvr_name_offs,
+                      n_xvr,
+                      "eels_eels: eels2 xvr name not found.",
+                      "eels_eels: xvr name not found.",
+                      {}}};
+  for (var_map& m : vmaps) {
+    for (int k = 0; k < m.count[c]; k++) {
+      const std::string w =
+          st.need(table_row_word(m.chars, m.start, m.offs, c, k), eo_even, m.key_msg);
+      int pos = 0;
+      find_word_2D_chr_1a(m.chars, m.start, m.offs, i, m.count[i], w.c_str(), pos, m.val_msg);
+      m.img.push_back(pos);
+    }
+  }
+
+  // 6. Name: the caller's outvars and bias variables that name this nested
+  // instance take the callee's bindings, moved to the caller's positions.
+  std::string inst;
+  if (st.find("name", eo_even, inst)) {
+    auto moved = [&](int code, int p) {
+      switch (code) {
+        case IGL_NV:
+          return node_of(p);
+        case IGL_EAUX:
+          return p + off_aux;
+        case IGL_IPARMEBE:
+          return p + off_iprm;
+        case IGL_RPARMEBE:
+          return p + off_rprm;
+        case IGL_NDCUR:
+          return p + off_nd;
+        default:
+          return p;  // a power outvar: its position is not a place
+      }
+    };
+    for (int k = 0; k < n_ov[i]; k++) {
+      if (ov_preset[k] == 1 || words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst)
+        continue;
+      const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
+      int p = 0;
+      find_word_2D_chr_1a(ov_name, ov_name_start, ov_name_offs, c, n_ov[c], v.c_str(), p,
+                          "eels_eels: outvar name not found.");
+      const int code = ov_flag[ov_start[c] + p];
+      ov_flag[ov_start[i] + k] = code;
+      ov[ov_start[i] + k] = moved(code, ov[ov_start[c] + p]);
+    }
+    for (int k = 0; k < n_bias[i]; k++) {
+      if (words_list_word(bias_inst_name, bias_inst_name_offs, k) != inst) continue;
+      const std::string v = words_list_word(bias_var_name, bias_var_name_offs, k);
+      int p = 0;
+      find_word_2D_chr_1a(bias_name, bias_name_start, bias_name_offs, c, n_bias[c], v.c_str(), p,
+                          "eels_eels: bias name not found.");
+      const int code = bias_flag[bias_start[c] + p];
+      bias_flag[bias_start[i] + k] = code;
+      bias[bias_start[i] + k] = moved(code, bias[bias_start[c] + p]);
+    }
+  }
+
+  // 7. Running counters.
+  off_aux += be_naux[c];
+  off_iprm += be_niprm[c];
+  off_sprm += be_nsprm[c];
+  off_rprm += be_nrprm[c];
+  off_nd += be_nnd[c];
+
+  // 8. Template indices; the library-wide total is checked before they are stored.
+  const int j0 = n_be[i];
+  compare_int_1(300, i_ebes_start[i] + j0 + n_be[c], "eels_class: n_be_ttl is too large.");
+  if (j0 + n_be[c] > n_be_alloc[i]) {
+    std::cout << "eels_eels: more instances than counted in the first pass. Halting..." << '\n';
+    halt_run();
+  }
+  for (int b = 0; b < n_be[c]; b++) i_ebes[i_ebes_start[i] + j0 + b] = i_ebes[i_ebes_start[c] + b];
+
+  // The model value of a callee parameter, when the statement's model lists it.
+  auto model_value = [&](const std::string& name, std::string& text) {
+    return element_model_value(tbl_emece, model, name, text);
+  };
+
+  // 9. The callee's instances, renumbered.
+  for (int b = 0; b < n_be[c]; b++) {
+    const int t = i_ebes[i_ebes_start[c] + b];
+    const int j = j0 + b;
+
+    // a. Nodes.
+    n_be_ttlnd += ebes->n_nd[t];
+    compare_int_1(500, n_be_ttlnd, "eels_eels: n_be_ttlnd is too large!");
+    for (int k = 0; k < ebes->n_nd[t]; k++) {
+      int v = 0;
+      extract_3D_int(be_nd, be_nd_start, be_nd_offs, c, b, k, v);
+      const int nd = node_of(v);
+      if (v < n_nd[c]) node_used[nd] = 1;
+      set_3D_int(be_nd, be_nd_start, be_nd_offs, i, j, k, nd);
+    }
+
+    // b. Digital nodes, main variables, x variables.
+    struct copy_map {
+      int& total;
+      const char* msg;
+      int count;
+      int* table;
+      const int* start;
+      int* const* offs;
+      const std::vector<int>& img;
+    };
+    copy_map cmaps[] = {{n_be_ttldgtl, "eels_eels: n_be_ttldgtl is too large!", ebes->n_dgtl[t],
+                         be_dgtl, be_dgtl_start, be_dgtl_offs, vmaps[0].img},
+                        {n_be_ttlvr, "eels_eels: n_be_ttlvr is too large!", ebes->n_vr[t], be_vr,
+                         be_vr_start, be_vr_offs, vmaps[1].img},
+                        {n_be_ttlxvr, "eels_eels: n_be_ttlxvr is too large!", ebes->n_xvr[t],
+                         be_xvr, be_xvr_start, be_xvr_offs, vmaps[2].img}};
+    for (copy_map& m : cmaps) {
+      m.total += m.count;
+      compare_int_1(100, m.total, m.msg);
+      for (int k = 0; k < m.count; k++) {
+        int v = 0;
+        extract_3D_int(m.table, m.start, m.offs, c, b, k, v);
+        set_3D_int(m.table, m.start, m.offs, i, j, k, m.img[static_cast<size_t>(v)]);
+      }
+    }
+
+    // c. Independent nodes.
+    n_be_ttlin += ebes->n_in[t];
+    compare_int_1(100, n_be_ttlin, "eels_eels: n_be_ttlin is too large!");
+    for (int k = 0; k < ebes->n_in[t]; k++) {
+      int f = 0, v = 0;
+      extract_3D_int(be_in_flag, be_in_start, be_in_offs, c, b, k, f);
+      extract_3D_int(be_in, be_in_start, be_in_offs, c, b, k, v);
+      int flag = -1, value = 0;
+      if (f < 0) {
+        value = node_of(v);
+      } else {
+        const std::string w = st.need(table_row_word(in_name, in_name_start, in_name_offs, c, f),
+                                      eo_even, "eels_eels: ind. node name not found.");
+        value = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
+        if (value < 0) {
+          value = words_list_find(aux_name, aux_name_offs, n_aux_name, w);
+          if (value >= 0) value += n_nd[i];
+        }
+        if (value < 0) {
+          find_word_2D_chr_1a(in_name, in_name_start, in_name_offs, i, n_in[i], w.c_str(), flag,
+                              "eels_eels: eels1nd_name not found (check ind nodes).");
+          value = 0;
+        }
+      }
+      set_3D_int(be_in_flag, be_in_start, be_in_offs, i, j, k, flag);
+      set_3D_int(be_in, be_in_start, be_in_offs, i, j, k, value);
+    }
+
+    // d. Independent branches.
+    n_be_ttlib += ebes->n_ib[t];
+    compare_int_1(100, n_be_ttlib, "eels_eels: n_be_ttlib is too large!");
+    for (int k = 0; k < ebes->n_ib[t]; k++) {
+      int f = 0, v = 0;
+      extract_3D_int(be_ib_flag, be_ib_start, be_ib_offs, c, b, k, f);
+      extract_3D_int(be_ib, be_ib_start, be_ib_offs, c, b, k, v);
+      int flag = -1, value = -1;
+      if (f < 0) {
+        value = v + j0;
+      } else {
+        const std::string w = st.need(table_row_word(ib_name, ib_name_start, ib_name_offs, c, f),
+                                      eo_even, "eels_eels: ind. branch name not found.");
+        const int nb = words_list_find(nbr_name, nbr_name_offs, nbr, w);
+        if (nb >= 0)
+          value = nbr_be[nb];
+        else
+          find_word_2D_chr_1a(ib_name, ib_name_start, ib_name_offs, i, n_ib[i], w.c_str(), flag,
+                              "eels_eels: eels1_brname not found (check ind branches).");
+      }
+      set_3D_int(be_ib_flag, be_ib_start, be_ib_offs, i, j, k, flag);
+      set_3D_int(be_ib, be_ib_start, be_ib_offs, i, j, k, value);
+    }
+
+    // e. Parameters: a fixed callee value is copied; one that follows a
+    // callee parameter takes the statement's value for it (a caller
+    // parameter or a literal), else the model's, else the callee's default.
+    struct prm_copy {
+      int& total;
+      int max;
+      const char* msg;
+      int count;
+      int* flags;
+      const int* start;
+      int* const* offs;
+      const char* c_chars;  // names of the parameters of the kind (callee row c, caller row i)
+      const int* c_start;
+      int* const* c_offs;
+      const int* c_count;
+      const int* val_start;
+    };
+    prm_copy pcs[] = {
+        {n_be_ttliprm, 500, "eels_eels: n_be_ttliprm is too large!", ebes->n_iprm[t], be_iprm_flag,
+         be_iprm_start, be_iprm_offs, iprm_name, iprm_name_start, iprm_name_offs, n_iprm,
+         iprm_val_start},
+        {n_be_ttlsprm, 200, "eels_eels: n_be_ttlsprm is too large!", ebes->n_sprm[t], be_sprm_flag,
+         be_sprm_start, be_sprm_offs, sprm_name, sprm_name_start, sprm_name_offs, n_sprm,
+         sprm_val_start},
+        {n_be_ttlrprm, 2000, "eels_eels: n_be_ttlrprm is too large!", ebes->n_rprm[t], be_rprm_flag,
+         be_rprm_start, be_rprm_offs, rprm_name, rprm_name_start, rprm_name_offs, n_rprm,
+         rprm_val_start},
+        {n_be_ttlsv, 500, "eels_eels: n_be_ttlsv is too large!", ebes->n_sv[t], be_sv_flag,
+         be_sv_start, be_sv_offs, sv_name, sv_name_start, sv_name_offs, n_sv, sv_val_start},
+        {n_be_ttlig, 500, "eels_eels: n_be_ttlig is too large!", ebes->n_ig[t], be_ig_flag,
+         be_ig_start, be_ig_offs, ig_name, ig_name_start, ig_name_offs, n_ig, ig_val_start}};
+    for (int kind = k_iprm; kind <= k_ig; kind++) {
+      prm_copy& pc = pcs[kind];
+      pc.total += pc.count;
+      compare_int_1(pc.max, pc.total, pc.msg);
+      for (int k = 0; k < pc.count; k++) {
+        const int src = pc.start[c] + pc.offs[c][b] + k;
+        const int dst = pc.start[i] + pc.offs[i][j] + k;
+        const int f = pc.flags[src];
+        pc.flags[dst] = -1;
+        // Start from the callee's own value.
+        switch (kind) {
+          case k_iprm:
+            be_iprm[dst] = be_iprm[src];
+            break;
+          case k_sprm:
+            strcpy_chk(be_sprm[dst], be_sprm[src], EELS_SLOT);
+            break;
+          case k_rprm:
+            be_rprm[dst] = be_rprm[src];
+            break;
+          case k_sv:
+            be_sv[dst] = be_sv[src];
+            break;
+          default:
+            be_ig[dst] = be_ig[src];
+            break;
+        }
+        if (f < 0) continue;
+        const std::string pname = table_row_word(pc.c_chars, pc.c_start, pc.c_offs, c, f);
+        std::string w;
+        if (st.find(pname, eo_even, w)) {
+          const int follow = table_row_find(pc.c_chars, pc.c_start, pc.c_offs, i, pc.c_count[i], w);
+          if (follow >= 0) {
+            pc.flags[dst] = follow;
+            continue;
+          }
+        } else {
+          std::string text;
+          const bool from_model = (kind == k_iprm || kind == k_rprm) && model_value(pname, text);
+          // The callee's default of parameter f.
+          const int d = pc.val_start[c] + f;
+          switch (kind) {
+            case k_iprm:
+              be_iprm[dst] = from_model ? chr_to_int(text.c_str()) : iprm_val[d];
+              break;
+            case k_sprm:
+              strcpy_chk(be_sprm[dst], sprm_val[d], EELS_SLOT);
+              break;
+            case k_rprm:
+              be_rprm[dst] = from_model ? chr_to_double(text.c_str()) : rprm_val[d];
+              break;
+            case k_sv:
+              be_sv[dst] = sv_val[d];
+              break;
+            default:
+              be_ig[dst] = ig_val[d];
+              break;
+          }
+          continue;
+        }
+        switch (kind) {
+          case k_iprm:
+            be_iprm[dst] = chr_to_int(w.c_str());
+            break;
+          case k_sprm:
+            element_check_sprm_value("eels_eels", w, "ece", entry);
+            strcpy_chk(be_sprm[dst], w.c_str(), EELS_SLOT);
+            break;
+          case k_rprm:
+            be_rprm[dst] = chr_to_double(w.c_str());
+            break;
+          case k_sv:
+            be_sv[dst] = chr_to_double(w.c_str());
+            break;
+          default:
+            be_ig[dst] = chr_to_double(w.c_str());
+            break;
+        }
+      }
+    }
+
+    // f. Instance starts.
+    const int counts[] = {ebes->n_nd[t],   ebes->n_dgtl[t], ebes->n_vr[t],   ebes->n_xvr[t],
+                          ebes->n_in[t],   ebes->n_ib[t],   ebes->n_iprm[t], ebes->n_sprm[t],
+                          ebes->n_rprm[t], ebes->n_sv[t],   ebes->n_ig[t]};
+    int** offs_tables[] = {be_nd_offs,   be_dgtl_offs, be_vr_offs,   be_xvr_offs,
+                           be_in_offs,   be_ib_offs,   be_iprm_offs, be_sprm_offs,
+                           be_rprm_offs, be_sv_offs,   be_ig_offs};
+    for (int q = 0; q < 11; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+  }
+
+  // 10. Every word must have been used.
+  const int unused = st.first_unticked();
+  if (unused >= 0) element_halt_unticked("eels_eels", st.word(unused), "ece", entry.c_str());
+
+  // 11. Instance count and nodes.
+  n_be[i] += n_be[c];
+  compare_int_1(500, n_be[i], "eels_eels: n_be[i_eels_1] is too large!");
+  ttlnd_old[i] += ttlnd_old[c] - n_nd[c];
+}

@@ -1,0 +1,712 @@
+// Reading ".tvlaux/eels.aux": the counting pass that sizes the per-instance
+// offset arrays, then the filling pass over the fixed statement order of
+// every entry, handing the body statements to the flattening.
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "eels_class.h"
+#include "element_library_reader.h"
+#include "halt.h"
+#include "library_reader.h"
+#include "line_readers.h"
+#include "logic.h"
+#include "numbers.h"
+#include "ragged.h"
+#include "words.h"
+
+namespace {
+
+const library_names eels_names = {"eels_class", "ece", ".tvlaux/eels.aux"};
+
+// Statements one scan of a part reads at most.
+const int EELS_SCAN_MAX = 5000;
+// Statements the processing scan of an AC body reads at most.
+const int EELS_AC_SCAN_MAX = 500;
+// Longest word a statement can hold, with room to spare.
+const int EELS_WORD = 128;
+
+const char* const cls = "eels_class";
+
+truefalse read_stmt(std::ifstream& in, library_stmt& s) {
+  return element_read_stmt(in, s) ? T : F;
+}
+
+void read_in_entry(std::ifstream& in, library_stmt& s) {
+  element_read_in_entry(in, s, cls);
+}
+
+// Appends a word to a bounded statement-words list.
+void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
+                    const char* chr_name) {
+  append_library_name(eels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
+}
+
+void halt_k_rem(const char* tag) {
+  std::cout << "eels_class: k_rem is not zero (" << tag << "). Halting..." << '\n';
+  halt_run();
+}
+
+// What the reports say about each kind of model statement in each part.
+const element_model_texts model_texts[2][2] = {
+    {{"eels_class", "  Check ebemodel (DC) statement. Halting...",
+      "eels_class: emebe is too large!", "eels_class: k_rem is not zero (emebe, DC). Halting...",
+      "eels_class: n_ttlemebeprm1chr is too large!", "eels_class: n_ttlemebeprm2chr is too large!",
+      "n_emebe_namechr", "n_emebe_typechr"},
+     {"eels_class", "  Check ebemodel (AC) statement. Halting...",
+      "eels_class: emebe is too large!", "eels_class: k_rem is not zero (emebe, AC). Halting...",
+      "eels_class: n_ttlemebeprm1chr is too large!", "eels_class: n_ttlemebeprm2chr is too large!",
+      "n_emebe_namechr", "n_emebe_typechr"}},
+    {{"eels_class", "  Check ecemodel statement (DC). Halting...",
+      "eels_class: emece is too large!", "eels_class: k_rem is not zero (emece, DC). Halting...",
+      "eels_class: n_ttlemeceprm1chr is too large!", "eels_class: n_ttlemeceprm2chr is too large!",
+      "n_emece_namechr", "n_emece_typechr"},
+     {"eels_class", "  Check ecemodel statement (AC). Halting...",
+      "eels_class: emece is too large!", "eels_class: k_rem is not zero (emece, AC). Halting...",
+      "eels_class: n_ttlemeceprm1chr is too large!", "eels_class: n_ttlemeceprm2chr is too large!",
+      "n_emece_namechr", "n_emece_typechr"}}};
+
+}  // namespace
+
+// ------------------------------------------------------------ construction
+
+eels_class::eels_class(ebes_class* ebes, ebac_class* ebac) {
+  clear_record();
+  // String slots are allocated once per run and shared by every construction.
+  static bool flag_allocate_sprm = false;
+  static char** sprm_slots = nullptr;
+  static bool flag_allocate_be_sprm = false;
+  static char** be_sprm_slots = nullptr;
+  sprm_val = library_sprm_slots(flag_allocate_sprm, sprm_slots, 100);
+  be_sprm = library_sprm_slots(flag_allocate_be_sprm, be_sprm_slots, 200);
+
+  std::ifstream in(eels_names.path);
+  if (!in.is_open()) {
+    finish_library();
+    return;
+  }
+  library_stmt s;
+  count_entries(in, s);
+  in.close();
+
+  n = 0;
+  n_eels_name = 0;
+  n_eels_namechr = 0;
+  in.open(eels_names.path);
+  while (read_stmt(in, s) == F) read_entry(in, s, ebes, ebac);
+  in.close();
+  finish_library();
+}
+
+void eels_class::clear_record() {
+  // The record is large and plain: zero it whole, then set what is not 0.
+  std::memset(static_cast<void*>(this), 0, sizeof(eels_class));
+  for (int k = 0; k < 300; k++) beac_acprm_be[k] = -1;
+  eels_name_offs[0] = 0;
+  aux_name_offs[0] = 0;
+  ov_var_name_offs[0] = ov_inst_name_offs[0] = 0;
+  bias_var_name_offs[0] = bias_inst_name_offs[0] = 0;
+  nbr_name_offs[0] = 0;
+  indbr_temp_name_offs[0] = 0;
+}
+
+// Pass 1: counts the DC and AC instances of every entry and sizes their
+// per-instance offset arrays.
+void eels_class::count_entries(std::ifstream& in, library_stmt& s) {
+  while (read_stmt(in, s) == F) {
+    check_word_2(s.chr, s.offs, s.n_words, 0, "ece", "eels_class: ece not found. Debug 1.");
+    n++;
+    compare_int_1(m_eels, n + 1, "eels_class: n is too large! Debug 2.");
+    const int i = n - 1;
+    append_bounded(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr,
+                   1000, "n_eels_namechr");
+    n_be[i] = 0;
+    n_beac[i] = 0;
+    read_in_entry(in, s);
+    check_word_2(s.chr, s.offs, s.n_words, 0, "begin_dc",
+                 "expect begin_dc here, check ece library");
+    bool reached = false;
+    for (int k = 0; k < EELS_SCAN_MAX && !reached; k++) {
+      read_in_entry(in, s);
+      if (s.word_is(0, "begin_ac"))
+        reached = true;
+      else if (s.word_is(0, "ebe"))
+        n_be[i]++;
+      else if (s.word_is(0, "callece"))
+        eels_eels_1(i, s.chr, s.offs, s.n_words);
+    }
+    if (!reached) element_loop_halt(cls);
+    reached = false;
+    for (int k = 0; k < EELS_SCAN_MAX && !reached; k++) {
+      read_in_entry(in, s);
+      if (s.word_is(0, "endece"))
+        reached = true;
+      else if (s.word_is(0, "ebe_ac"))
+        n_beac[i]++;
+      else if (s.word_is(0, "callece"))
+        eels_eels_ac_1(i, s.chr, s.offs, s.n_words);
+    }
+    if (!reached) element_loop_halt(cls);
+
+    n_be_alloc[i] = n_be[i];
+    n_beac_alloc[i] = n_beac[i];
+    int** be_offs[] = {be_nd_offs,   be_dgtl_offs, be_vr_offs,   be_xvr_offs,
+                       be_in_offs,   be_ib_offs,   be_iprm_offs, be_sprm_offs,
+                       be_rprm_offs, be_sv_offs,   be_ig_offs};
+    for (int** o : be_offs) o[i] = new int[n_be[i] + 1]();
+    int** beac_offs[] = {beac_nd_offs,   beac_vr_offs,   beac_in_offs,  beac_ib_offs,
+                         beac_iprm_offs, beac_sprm_offs, beac_rprm_offs};
+    for (int** o : beac_offs) o[i] = new int[n_beac[i] + 1]();
+  }
+}
+
+int eels_class::find_entry(const char* name, const char* msg) const {
+  int index = 0;
+  find_word_3(eels_name, eels_name_offs, n_eels_name, name, index, msg);
+  return index;
+}
+
+// ------------------------------------------------------------ one entry
+
+void eels_class::read_entry(std::ifstream& in, library_stmt& s, ebes_class* ebes,
+                            ebac_class* ebac) {
+  // 1. Header.
+  check_word_2(s.chr, s.offs, s.n_words, 0, "ece", "eels_class: ece not found. Debug 1.");
+  n++;
+  compare_int_1(m_eels, n + 1, "eels_class: n is too large! Debug 2.");
+  const int i = n - 1;
+  // Starts of the flat lists: each entry begins where the totals stand.
+  iprm_val_start[i] = n_ttliprm;
+  sprm_val_start[i] = n_ttlsprm;
+  rprm_val_start[i] = n_ttlrprm;
+  sv_val_start[i] = n_ttlsv;
+  ig_val_start[i] = n_ttlig;
+  ov_start[i] = n_ttlov;
+  ovac_start[i] = n_ttlovac;
+  bias_start[i] = n_ttlbias;
+  i_ebes_start[i] = n_be_ttl;
+  i_ebac_start[i] = n_beac_ttl;
+  be_nd_start[i] = n_be_ttlnd;
+  be_dgtl_start[i] = n_be_ttldgtl;
+  be_vr_start[i] = n_be_ttlvr;
+  be_xvr_start[i] = n_be_ttlxvr;
+  be_in_start[i] = n_be_ttlin;
+  be_ib_start[i] = n_be_ttlib;
+  be_iprm_start[i] = n_be_ttliprm;
+  be_sprm_start[i] = n_be_ttlsprm;
+  be_rprm_start[i] = n_be_ttlrprm;
+  be_sv_start[i] = n_be_ttlsv;
+  be_ig_start[i] = n_be_ttlig;
+  n_be[i] = 0;
+  n_beac[i] = 0;
+  n_acline[i] = 0;
+  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
+  n_bias_var_name = n_bias_var_namechr = n_bias_inst_name = n_bias_inst_namechr = 0;
+  read_header(s, i);
+
+  // 2. - 17. The sections of the DC part, in their fixed order.
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "begin_dc", "expect begin_dc here, check ece library");
+
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "mainnodes:", "expect mainnodes here, check ece library");
+  read_name_list(eels_names, s, i,
+                 {"mainnodes:", n_nd, &n_ttlnd, INT_MAX, "n_ttlnd", nd_name, &n_ttlndchr, 4000,
+                  "n_ttlndchr", nd_name_start, nd_name_offs});
+
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "auxnodes:", "expect auxnodes here, check ece library");
+  nend = s.n_words - 1;
+  compare_int_1(50, nend, "eels_class: nend is too large!");
+  n_aux_name = 0;
+  n_aux_namechr = 0;
+  for (int k = 1; k < s.n_words; k++)
+    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr, 750,
+                   "n_aux_namechr");
+  ttlnd_old[i] = n_nd[i] + nend;
+  compare_int_1(300, ttlnd_old[i], "eels_class: ttlnd_old is too large!");
+  for (int k = 0; k < ttlnd_old[i]; k++) node_used[k] = 0;
+
+  read_in_entry(in, s);
+  read_outvars(in, s, i, false);
+  read_in_entry(in, s);
+  read_bias(in, s, i);
+
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "stparms:", "expect stparms here, check ece library");
+  read_pair_list(eels_names, s, i,
+                 {"stparms:", "sv", n_sv, &n_ttlsv, 100, "n_ttlsv", sv_name, &n_ttlsvchr, 2000,
+                  "n_ttlsvchr", sv_name_start, sv_name_offs, pv_double, nullptr, sv_val, nullptr});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "igparms:", "expect igparms here, check ece library");
+  read_pair_list(eels_names, s, i,
+                 {"igparms:", "ig", n_ig, &n_ttlig, 40, "n_ttlig", ig_name, &n_ttligchr, 800,
+                  "n_ttligchr", ig_name_start, ig_name_offs, pv_double, nullptr, ig_val, nullptr});
+
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "ind_nodes:", "expect ind_nodes here, check ece library");
+  read_name_list(eels_names, s, i,
+                 {"ind_nodes:", n_in, &n_ttlin, 40, "n_ttlin", in_name, &n_ttlinchr, 800,
+                  "n_ttlinchr", in_name_start, in_name_offs});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "ind_branches:", "expect ind_branches here, check ece library");
+  read_name_list(eels_names, s, i,
+                 {"ind_branches:", n_ib, &n_ttlib, 20, "n_ttlib", ib_name, &n_ttlibchr, 400,
+                  "n_ttlibchr", ib_name_start, ib_name_offs});
+
+  // Digital nodes, main and x variables: the totals are reported with the
+  // texts of their character stores, as the library always has.
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "digital_nodes:", "expect digital_nodes here, check ece library");
+  compare_int_1(50, s.n_words - 1, "eels_class: n_dgtl is too large!");
+  read_name_list(eels_names, s, i,
+                 {"digital_nodes:", n_dgtl, &n_ttldgtl, 40, "n_ttldgtlchr", dgtl_name,
+                  &n_ttldgtlchr, 800, "n_ttldgtlchr", dgtl_name_start, dgtl_name_offs});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "main_var:", "expect main_var here, check ece library");
+  compare_int_1(50, s.n_words - 1, "eels_class: n_vr is too large!");
+  read_name_list(eels_names, s, i,
+                 {"main_var:", n_vr, &n_ttlvr, 40, "n_ttlvrchr", vr_name, &n_ttlvrchr, 800,
+                  "n_ttlvrchr", vr_name_start, vr_name_offs});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "xvar:", "expect xvar here, check ece library");
+  compare_int_1(50, s.n_words - 1, "eels_class: n_xvr is too large!");
+  read_name_list(eels_names, s, i,
+                 {"xvar:", n_xvr, &n_ttlxvr, 40, "n_ttlxvrchr", xvr_name, &n_ttlxvrchr, 800,
+                  "n_ttlxvrchr", xvr_name_start, xvr_name_offs});
+
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "iparms:", "expect iparms here, check ece library");
+  read_pair_list(
+      eels_names, s, i,
+      {"iparms:", "iprm", n_iprm, &n_ttliprm, 200, "n_ttliprm", iprm_name, &n_ttliprmchr, 4000,
+       "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "sparms:", "expect sparms here, check ece library");
+  read_pair_list(
+      eels_names, s, i,
+      {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
+       "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr, sprm_val});
+
+  read_rparms(in, s, i);
+
+  // 18. - 19. The DC body and its end checks.
+  read_dc_body(in, s, i, ebes);
+  end_dc_checks(i);
+
+  // 20. The source section is skipped.
+  skip_source(in, s);
+
+  // 21. - 27. The AC part and the entry's end.
+  read_ac_part(in, s, i, ebac);
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "endece", "eels_class: expect endece here.");
+  finish_entry(i);
+}
+
+void eels_class::read_header(const library_stmt& s, int i) {
+  append_bounded(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr,
+                 1000, "n_eels_namechr");
+  const header_option_spec options[] = {{"allow_ac", allow_ac, 0},
+                                        {"compute_acp", compute_acp, 0},
+                                        {"compute_noisep", compute_noisep, 0},
+                                        {"compute_rparms", compute_rparms, 0}};
+  read_header_options(s, i, options, 4);
+  if (compute_rparms[i] == 1) any_compute_rparms = 1;
+}
+
+// "outvar:" (DC) or "outvar_ac:" (AC): output name / variable_of_instance
+// pairs. Node voltages and powers are bound here, the rest by the flattening,
+// which finds the variable and instance parts in row k of the scratch lists.
+void eels_class::read_outvars(std::ifstream&, library_stmt& s, int i, bool ac) {
+  check_word_2(
+      s.chr, s.offs, s.n_words, 0, ac ? "outvar_ac:" : "outvar:",
+      ac ? "expect outvar_ac: here, check ece library" : "expect outvar here, check ece library");
+  if ((s.n_words - 1) % 2 != 0) halt_k_rem(ac ? "ov_ac" : "ov");
+  const int n_pairs = (s.n_words - 1) / 2;
+  char* names = ac ? ovac_name : ov_name;
+  int& chr_total = ac ? n_ttlovacchr : n_ttlovchr;
+  int* start = ac ? ovac_name_start : ov_name_start;
+  int** offs = ac ? ovac_name_offs : ov_name_offs;
+  int& total = ac ? n_ttlovac : n_ttlov;
+  int* val = ac ? ovac : ov;
+  int* flag = ac ? ovac_flag : ov_flag;
+  const char* chr_msg =
+      ac ? "eels_class: n_ttlovacchr is too large!" : "eels_class: n_ttlovchr is too large!";
+  const char* total_msg =
+      ac ? "eels_class: n_ttlovac is too large!" : "eels_class: n_ttlov is too large!";
+
+  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
+  start[i] = chr_total;
+  offs[i] = new int[n_pairs + 1];
+  offs[i][0] = 0;
+  for (int p = 0; p < n_pairs; p++) {
+    compare_int_1(50, p + 1, "eels_class: n_ov is too large!");
+    const std::string name = s.word(1 + 2 * p);
+    compare_int_1(25000, chr_total + static_cast<int>(name.size()), chr_msg);
+    std::memcpy(names + chr_total, name.data(), name.size());
+    chr_total += static_cast<int>(name.size());
+    offs[i][p + 1] = chr_total - start[i];
+    total++;
+    compare_int_1(500, total, total_msg);
+    const int slot = total - 1;
+    flag[slot] = 0;
+    val[slot] = 0;
+
+    const std::string ref = s.word(2 + 2 * p);
+    char var[EELS_WORD], inst[EELS_WORD];
+    extract_l_r_1(
+        ref.c_str(), "_of_", var, inst,
+        ac ? "_of_ not found (ovac), check ece library" : "_of_ not found (ov), check ece library");
+    ov_nodev[p] = 0;
+    ov_preset[p] = 0;
+    if (std::strcmp(var, "nodev") == 0) {
+      int pos = 0;
+      truefalse found;
+      find_word_2D_chr_1(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], inst, pos, found);
+      if (found == F) {
+        find_word_3(aux_name, aux_name_offs, n_aux_name, inst, pos,
+                    "eels_class: aux node not found, check ece library");
+        pos += n_nd[i];
+      }
+      flag[slot] = ac ? IGL_NV_AC : IGL_NV;
+      val[slot] = pos;
+      ov_nodev[p] = 1;
+      ov_preset[p] = 1;
+    } else if (!ac && std::strcmp(var, "pwr_elec") == 0) {
+      flag[slot] = IGL_PWR_ELEC;
+      val[slot] = 1;
+      ov_preset[p] = 1;
+    } else if (!ac && std::strcmp(var, "pwr_elec_ac") == 0) {
+      flag[slot] = IGL_PWR_ELEC_AC;
+      val[slot] = 1;
+      ov_preset[p] = 1;
+    }
+    append_bounded(var, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr, 2500,
+                   "n_ov_var_namechr");
+    append_bounded(inst, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr, 2500,
+                   "n_ov_inst_namechr");
+  }
+  (ac ? n_ovac : n_ov)[i] = n_pairs;
+}
+
+void eels_class::read_bias(std::ifstream&, library_stmt& s, int i) {
+  check_word_2(s.chr, s.offs, s.n_words, 0, "bias:", "expect bias here, check ece library");
+  if ((s.n_words - 1) % 2 != 0) halt_k_rem("bias");
+  const int n_pairs = (s.n_words - 1) / 2;
+  bias_name_start[i] = n_ttlbiaschr;
+  bias_name_offs[i] = new int[n_pairs + 1];
+  bias_name_offs[i][0] = 0;
+  for (int p = 0; p < n_pairs; p++) {
+    compare_int_1(50, p + 1, "eels_class: n_bias is too large!");
+    const std::string name = s.word(1 + 2 * p);
+    compare_int_1(6000, n_ttlbiaschr + static_cast<int>(name.size()),
+                  "eels_class: n_ttlbiaschr is too large!");
+    std::memcpy(bias_name + n_ttlbiaschr, name.data(), name.size());
+    n_ttlbiaschr += static_cast<int>(name.size());
+    bias_name_offs[i][p + 1] = n_ttlbiaschr - bias_name_start[i];
+    n_ttlbias++;
+    compare_int_1(300, n_ttlbias, "eels_class: n_ttlbias is too large!");
+    bias_flag[n_ttlbias - 1] = 0;
+    bias[n_ttlbias - 1] = 0;
+    char var[EELS_WORD], inst[EELS_WORD];
+    extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", var, inst,
+                  "_of_ not found (bias), check ece library");
+    append_bounded(var, bias_var_name, bias_var_name_offs, n_bias_var_name, n_bias_var_namechr,
+                   2500, "n_bias_var_namechr");
+    append_bounded(inst, bias_inst_name, bias_inst_name_offs, n_bias_inst_name, n_bias_inst_namechr,
+                   2500, "n_bias_inst_namechr");
+  }
+  n_bias[i] = n_pairs;
+}
+
+// "rparms:" and "rparms_derived:": counted first to size the name offsets
+// and the derived codes, then read again for real.
+void eels_class::read_rparms(std::ifstream& in, library_stmt& s, int i) {
+  const std::streampos pos = in.tellg();
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "rparms:", "expect rparms here, check ece library");
+  if ((s.n_words - 1) % 2 != 0) halt_k_rem("rprm");
+  const int n_plain = (s.n_words - 1) / 2;
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "rparms_derived:", "expect rparms_derived here, check ece library");
+  if ((s.n_words - 1) % 2 != 0) {
+    std::cout << "eels_class: k_rem is not zero (rprm_derived)." << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
+  const int n_derived = (s.n_words - 1) / 2;
+  n_rprm_plain[i] = n_plain;
+  n_rprm_derived[i] = n_derived;
+  rprm_name_start[i] = n_ttlrprmchr;
+  rprm_name_offs[i] = new int[n_plain + n_derived + 1];
+  rprm_name_offs[i][0] = 0;
+  int** drv_int[] = {drv_type,      drv_n_arg,     drv_flag_arg1,
+                     drv_flag_arg2, drv_indx_arg1, drv_indx_arg2};
+  for (int** a : drv_int) {
+    a[i] = new int[n_derived + 1];
+    for (int j = 0; j <= n_derived; j++) a[i][j] = -1;
+  }
+  drv_val_arg1[i] = new double[n_derived + 1]();
+  drv_val_arg2[i] = new double[n_derived + 1]();
+
+  element_seek(in, pos);
+  int k = 0;  // position in the entry's real-parameter list
+  for (int part = 0; part < 2; part++) {
+    read_in_entry(in, s);
+    const int n_pairs = (s.n_words - 1) / 2;
+    for (int p = 0; p < n_pairs; p++, k++) {
+      const std::string name = s.word(1 + 2 * p);
+      compare_int_1(40000, n_ttlrprmchr + static_cast<int>(name.size()),
+                    "eels_class: n_ttlrprmchr is too large!");
+      std::memcpy(rprm_name + n_ttlrprmchr, name.data(), name.size());
+      n_ttlrprmchr += static_cast<int>(name.size());
+      rprm_name_offs[i][k + 1] = n_ttlrprmchr - rprm_name_start[i];
+      n_ttlrprm++;
+      compare_int_1(2000, n_ttlrprm, "eels_class: n_ttlrprm is too large!");
+      const int slot = n_ttlrprm - 1;
+      rprm_flag[slot] = part;
+      if (part == 0) {
+        rprm_val[slot] = chr_to_double(s.word(2 + 2 * p).c_str());
+      } else {
+        rprm_val[slot] = 0.0;
+        const element_derived_codes codes = {drv_type[i],      drv_n_arg[i],     drv_flag_arg1[i],
+                                             drv_flag_arg2[i], drv_indx_arg1[i], drv_indx_arg2[i],
+                                             drv_val_arg1[i],  drv_val_arg2[i]};
+        element_code_derived(cls, s.word(2 + 2 * p).c_str(), rprm_name, rprm_name_start,
+                             rprm_name_offs, i, n_plain + p, codes, p, false);
+      }
+    }
+  }
+  n_rprm[i] = n_plain + n_derived;
+}
+
+// ------------------------------------------------------------ model statements
+
+// The two model scans of a part: the first counts the model statements, the
+// second stores them, so that a model may stand after its users.
+void eels_class::read_models(std::ifstream& in, library_stmt& s, std::streampos body, bool ac) {
+  const char* end_word = ac ? "end_ac" : "end_dc";
+  tbl_emebe.clear();
+  tbl_emece.clear();
+  emebe = emece = 0;
+  for (int scan = 0; scan < 2; scan++) {
+    element_seek(in, body);
+    bool reached = false;
+    for (int k = 0; k < EELS_SCAN_MAX && !reached; k++) {
+      read_in_entry(in, s);
+      if (s.word_is(0, end_word)) {
+        reached = true;
+      } else if (s.word_is(0, "ebemodel") || s.word_is(0, "ecemodel")) {
+        if (scan == 0)
+          (s.word_is(0, "ebemodel") ? emebe : emece)++;
+        else if (s.word_is(0, "ebemodel"))
+          element_add_model(s, tbl_emebe, model_texts[0][ac ? 1 : 0]);
+        else
+          element_add_model(s, tbl_emece, model_texts[1][ac ? 1 : 0]);
+      }
+    }
+    if (!reached) element_loop_halt(cls);
+  }
+}
+
+// ------------------------------------------------------------ DC body
+
+void eels_class::clear_part_scratch() {
+  off_aux = off_iprm = off_sprm = off_rprm = off_nd = 0;
+  nbr = 0;
+  n_nbr_namechr = 0;
+  indbr_temp_nw = 0;
+  n_indbr_temp_namechr = 0;
+}
+
+void eels_class::read_dc_body(std::ifstream& in, library_stmt& s, int i, ebes_class* ebes) {
+  const std::streampos body = in.tellg();
+  read_models(in, s, body, false);
+  clear_part_scratch();
+  element_seek(in, body);
+  for (int k = 0; k < EELS_SCAN_MAX; k++) {
+    read_in_entry(in, s);
+    if (s.word_is(0, "end_dc")) return;
+    if (s.word_is(0, "ebe"))
+      eels_ebe(i, s.chr, s.offs, s.n_words, ebes);
+    else if (s.word_is(0, "callece"))
+      eels_eels(i, s.chr, s.offs, s.n_words, ebes);
+  }
+  element_loop_halt(cls);
+}
+
+// A branch reference that no named instance of the part resolved would
+// leave its instance without a branch.
+void eels_class::check_pending_branches(int i) {
+  for (int p = 0; p < indbr_temp_nw; p++) {
+    int flag = 0;
+    extract_3D_int(be_ib_flag, be_ib_start, be_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
+                   indbr_temp_k[p], flag);
+    if (flag != -2) continue;
+    char name[EELS_WORD];
+    int len = 0;
+    pick_word_1(indbr_temp_name, indbr_temp_name_offs, indbr_temp_nw, p, name, len);
+    char entry[EELS_WORD];
+    pick_word_1(eels_name, eels_name_offs, n_eels_name, i, entry, len);
+    std::cout << "eels_class: branch reference not resolved." << '\n';
+    std::cout << "   instance name is " << name << '\n';
+    std::cout << "   eels name is " << entry << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
+}
+
+void eels_class::end_dc_checks(int i) {
+  n_be_ttl += n_be[i];
+  compare_int_1(300, n_be_ttl, "eels_class: n_be_ttl is too large.");
+  for (int k = 0; k < n_ov[i]; k++) {
+    if (ov_flag[ov_start[i] + k] != 0) continue;
+    std::cout << "eels_class: some outvar is not assigned?" << '\n';
+    std::cout << "  i_ov = " << k << '\n';
+    std::cout << "  Check ece library. Halting.." << '\n';
+    halt_run();
+  }
+  for (int k = 0; k < n_bias[i]; k++) {
+    if (bias_flag[bias_start[i] + k] != 0) continue;
+    std::cout << "eels_class: some bias variable is not assigned?" << '\n';
+    std::cout << "  Check ece library. Halting.." << '\n';
+    halt_run();
+  }
+  check_pending_branches(i);
+  for (int k = 0; k < n_nd[i] + nend; k++) {
+    if (node_used[k] != 0) continue;
+    char entry[EELS_WORD];
+    int len = 0;
+    pick_word_1(eels_name, eels_name_offs, n_eels_name, i, entry, len);
+    std::cout << "eels_class: a node not assigned? check ece library" << '\n';
+    std::cout << "  eels name is " << entry << '\n';
+    std::cout << "  node number is " << k << '\n';
+    halt_run();
+  }
+  tbl_emebe.clear();
+  tbl_emece.clear();
+  be_naux[i] = off_aux;
+  be_niprm[i] = off_iprm;
+  be_nsprm[i] = off_sprm;
+  be_nrprm[i] = off_rprm;
+  be_nnd[i] = off_nd;
+}
+
+void eels_class::skip_source(std::ifstream& in, library_stmt& s) {
+  read_in_entry(in, s);
+  check_word_3(s.chr, s.offs, s.n_words, 0,
+               "fortran:", "C:", "expect fortran:/C: here, check ece library");
+  for (int k = 0; k < EELS_SCAN_MAX; k++) {
+    read_in_entry(in, s);
+    if (s.word_is(0, "endfortran") || s.word_is(0, "endC")) return;
+    if (s.word_is(0, "ece")) {
+      std::cout << "eels_class: endfortran not found. Halting..." << '\n';
+      halt_run();
+    }
+  }
+  std::cout << "eels_class: end_dc not found. Halting..." << '\n';
+  halt_run();
+}
+
+// ------------------------------------------------------------ AC part
+
+void eels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, ebac_class* ebac) {
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "begin_ac", "expect begin_ac here, check ece library");
+  off_auxac = 0;
+  indbr_temp_nw = 0;
+  n_indbr_temp_namechr = 0;
+
+  read_in_entry(in, s);
+  read_outvars(in, s, i, true);
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "ind_nodes_ac:", "expect ind_nodes_ac: here, check ece library");
+  read_name_list(eels_names, s, i,
+                 {"ind_nodes_ac:", n_inac, &n_ttlinac, 40, "n_ttlinac", inac_name, &n_ttlinacchr,
+                  800, "n_ttlinacchr", inac_name_start, inac_name_offs});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "ind_branches_ac:", "expect ind_branches_ac: here, check ece library");
+  read_name_list(eels_names, s, i,
+                 {"ind_branches_ac:", n_ibac, &n_ttlibac, 20, "n_ttlibac", ibac_name, &n_ttlibacchr,
+                  400, "n_ttlibacchr", ibac_name_start, ibac_name_offs});
+
+  const std::streampos body = in.tellg();
+  read_models(in, s, body, true);
+  off_ndac = 0;
+  element_seek(in, body);
+  bool reached = false;
+  for (int k = 0; k < EELS_AC_SCAN_MAX && !reached; k++) {
+    read_in_entry(in, s);
+    if (s.word_is(0, "end_ac")) {
+      reached = true;
+    } else if (s.word_is(0, "ebe_ac")) {
+      eels_ebe_ac(i, s.chr, s.offs, s.n_words, ebac);
+      n_acline[i]++;
+    } else if (s.word_is(0, "callece")) {
+      eels_eels_ac(i, s.chr, s.offs, s.n_words, ebac);
+      n_acline[i]++;
+    } else if (s.word_is(0, "acparm_map:") && s.n_words > 1) {
+      read_acparm_map(s, i);
+    }
+  }
+  if (!reached) element_loop_halt(cls);
+
+  n_beac_ttl += n_beac[i];
+  compare_int_1(300, n_beac_ttl, "eels_class: n_beac_ttl is too large.");
+  for (int k = 0; k < n_ovac[i]; k++) {
+    if (ovac_flag[ovac_start[i] + k] != 0) continue;
+    std::cout << "eels_class: some outvar (ac) is not assigned?" << '\n';
+    std::cout << "  Check ece library. Halting.." << '\n';
+    halt_run();
+  }
+  beac_naux[i] = off_auxac;
+  beac_nnd[i] = off_ndac;
+}
+
+// "acparm_map:" k v ...: AC instance k (1-based) takes the parameters of DC
+// instance v (1-based) of the same entry. Both must name existing instances.
+void eels_class::read_acparm_map(const library_stmt& s, int i) {
+  if ((s.n_words - 1) % 2 != 0) halt_k_rem("acparm_map");
+  for (int p = 1; p + 1 < s.n_words; p += 2) {
+    const int k = chr_to_int(s.word(p).c_str());
+    const int v = chr_to_int(s.word(p + 1).c_str());
+    if (k < 1 || k > n_beac[i] || v < 1 || v > n_be[i]) {
+      char entry[EELS_WORD];
+      int len = 0;
+      pick_word_1(eels_name, eels_name_offs, n_eels_name, i, entry, len);
+      std::cout << "eels_class: acparm_map pair out of range. Halting..." << '\n';
+      std::cout << "   k=" << k << " (AC instances: " << n_beac[i] << "), v=" << v
+                << " (DC instances: " << n_be[i] << ")" << '\n';
+      std::cout << "   eels name is " << entry << '\n';
+      halt_run();
+    }
+    beac_acprm_be[i_ebac_start[i] + k - 1] = v - 1;
+  }
+}
+
+void eels_class::finish_entry(int) {
+  tbl_emebe.clear();
+  tbl_emece.clear();
+}
+
+void eels_class::finish_library() {
+  iprm_val_start[n] = n_ttliprm;
+  sprm_val_start[n] = n_ttlsprm;
+  rprm_val_start[n] = n_ttlrprm;
+  sv_val_start[n] = n_ttlsv;
+  ig_val_start[n] = n_ttlig;
+  ov_start[n] = n_ttlov;
+  ovac_start[n] = n_ttlovac;
+  bias_start[n] = n_ttlbias;
+  i_ebes_start[n] = n_be_ttl;
+  i_ebac_start[n] = n_beac_ttl;
+}

@@ -1,0 +1,548 @@
+// The digital circuit-element library: a hand-written fixture of nested dce
+// entries flattened into per-instance tables (node maps, analog maps,
+// parameter flags and values, outvar bindings), the reader's limits, and
+// its failure reports.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "constants_class.h"
+#include "dbes_class.h"
+#include "dels_class.h"
+#include "fatal.h"
+#include "ragged.h"
+#include "run_folder.h"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/tests/celib/fixtures/" + name,
+                   std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  EXPECT_FALSE(s.str().empty()) << "missing fixture " << name;
+  return s.str();
+}
+
+// Reads the template library of the fixture folder, then the dce library.
+struct libs {
+  std::unique_ptr<dbes_class> dbes;
+  std::unique_ptr<dels_class> dels;
+};
+
+libs load() {
+  constants_class c;
+  libs l;
+  l.dbes.reset(new dbes_class(F, &c));
+  l.dels.reset(new dels_class(l.dbes.get()));
+  return l;
+}
+
+// Per-instance rows of a three-level table.
+std::vector<int> row3(const int* a, const int* start, int* const* offs, int i, int j, int n) {
+  std::vector<int> v;
+  for (int k = 0; k < n; k++) {
+    int x = 0;
+    extract_3D_int(a, start, offs, i, j, k, x);
+    v.push_back(x);
+  }
+  return v;
+}
+
+double real3(const dels_class& d, int i, int j, int k) {
+  return d.be_rprm[d.be_rprm_start[i] + d.be_rprm_offs[i][j] + k];
+}
+int rflag3(const dels_class& d, int i, int j, int k) {
+  return d.be_rprm_flag[d.be_rprm_start[i] + d.be_rprm_offs[i][j] + k];
+}
+std::string str3(const dels_class& d, int i, int j, int k) {
+  return d.be_sprm[d.be_sprm_start[i] + d.be_sprm_offs[i][j] + k];
+}
+int sflag3(const dels_class& d, int i, int j, int k) {
+  return d.be_sprm_flag[d.be_sprm_start[i] + d.be_sprm_offs[i][j] + k];
+}
+int int3(const dels_class& d, int i, int j, int k) {
+  return d.be_iprm[d.be_iprm_start[i] + d.be_iprm_offs[i][j] + k];
+}
+int iflag3(const dels_class& d, int i, int j, int k) {
+  return d.be_iprm_flag[d.be_iprm_start[i] + d.be_iprm_offs[i][j] + k];
+}
+
+using ints = std::vector<int>;
+
+class DelsNested : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rf.write(".tvlaux/dbes.aux", fixture("dels_dbes.aux"));
+    rf.write(".tvlaux/dels.aux", fixture("dels_nested.aux"));
+  }
+  run_folder rf;
+};
+
+// Entries: 0 nand2, 1 top, 2 conv, 3 conv2. Templates: 0 gate_t, 1 ff_t,
+// 2 adc_t, 3 nul_t.
+TEST_F(DelsNested, EntryLevelLists) {
+  libs l = load();
+  const dels_class& d = *l.dels;
+  ASSERT_EQ(d.n, 4);
+  EXPECT_EQ(std::string(d.dels_name, d.n_dels_namechr), "nand2topconvconv2");
+  const int nd[] = {3, 3, 2, 2}, anlg[] = {0, 1, 2, 2}, nov[] = {2, 3, 1, 1};
+  const int ttlnd[] = {4, 5, 2, 2}, nbe[] = {2, 5, 1, 1};
+  for (int i = 0; i < 4; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(d.n_nd[i], nd[i]);
+    EXPECT_EQ(d.n_anlg[i], anlg[i]);
+    EXPECT_EQ(d.n_ov[i], nov[i]);
+    EXPECT_EQ(d.ttlnd_old[i], ttlnd[i]);
+    EXPECT_EQ(d.n_be[i], nbe[i]);
+  }
+  // Flat value lists with their starts; slot n holds the grand total.
+  EXPECT_EQ(ints(d.ov_start, d.ov_start + 5), (ints{0, 2, 5, 6, 7}));
+  EXPECT_EQ(ints(d.i_dbes_start, d.i_dbes_start + 5), (ints{0, 2, 7, 8, 9}));
+  EXPECT_EQ(ints(d.rprm_val_start, d.rprm_val_start + 5), (ints{0, 2, 3, 4, 4}));
+  EXPECT_EQ(ints(d.sprm_val_start, d.sprm_val_start + 5), (ints{0, 1, 2, 2, 2}));
+  EXPECT_DOUBLE_EQ(d.rprm_val[0], 2e-9);
+  EXPECT_DOUBLE_EQ(d.rprm_val[1], 1e-9);
+  EXPECT_DOUBLE_EQ(d.rprm_val[2], 3e-9);
+  EXPECT_EQ(d.rprm_val[3], 3.0);
+  EXPECT_EQ(d.iprm_val[0], 3);
+  EXPECT_STREQ(d.sprm_val[0], "abc");
+  EXPECT_STREQ(d.sprm_val[1], "xyz");
+  EXPECT_EQ(d.n_sv[0], 1);
+  EXPECT_EQ(d.sv_val[0], 1);
+  EXPECT_EQ(d.n_ig[1], 1);
+  EXPECT_EQ(d.ig_val_start[1], 0);
+  EXPECT_EQ(d.ig_val[0], 1);
+  char w[64];
+  extract_2D_chr_1(d.anlg_name, d.anlg_name_start, d.anlg_name_offs, 3, 1, w);
+  EXPECT_STREQ(w, "r2");
+  extract_2D_chr_1(d.ov_name, d.ov_name_start, d.ov_name_offs, 1, 2, w);
+  EXPECT_STREQ(w, "ss");
+}
+
+TEST_F(DelsNested, OutvarBindings) {
+  libs l = load();
+  const dels_class& d = *l.dels;
+  // nand2: st = state of u1 (instance 0), hv = logic value of h (node 3).
+  // top: y1 = st of X (nand2's instance 0 placed at 1), z1 = hv of X (h
+  // becomes top's first internal node, 3), ss = state of f1 (instance 0).
+  // conv: cv = state of a1; conv2: c2 = cv of C, instance 0 again.
+  EXPECT_EQ(ints(d.ov_flag, d.ov_flag + 7), (ints{15, 14, 15, 14, 15, 15, 15}));
+  EXPECT_EQ(ints(d.ov, d.ov + 7), (ints{0, 3, 1, 3, 0, 0, 0}));
+}
+
+TEST_F(DelsNested, InstancesAndNodeMaps) {
+  libs l = load();
+  const dels_class& d = *l.dels;
+  EXPECT_EQ(ints(d.i_dbes, d.i_dbes + 9), (ints{0, 0, 1, 0, 0, 0, 0, 2, 2}));
+  // nand2: u1 a b -> h, u2 h h -> y.
+  EXPECT_EQ(row3(d.be_nd, d.be_nd_start, d.be_nd_offs, 0, 0, 3), (ints{0, 1, 3}));
+  EXPECT_EQ(row3(d.be_nd, d.be_nd_start, d.be_nd_offs, 0, 1, 3), (ints{3, 3, 2}));
+  // top: f1, then nand2 through a=p b=q y=z (h -> 3), then through a=q b=p
+  // y=z (h -> 4).
+  const ints top[] = {{0, 1, 2}, {0, 1, 3}, {3, 3, 2}, {1, 0, 4}, {4, 4, 2}};
+  for (int j = 0; j < 5; j++)
+    EXPECT_EQ(row3(d.be_nd, d.be_nd_start, d.be_nd_offs, 1, j, 3), top[j]) << j;
+  // conv: vin=aref vref=ain; conv2 maps ain -> r2 (1), aref -> r1 (0).
+  EXPECT_EQ(row3(d.be_anlg, d.be_anlg_start, d.be_anlg_offs, 2, 0, 2), (ints{1, 0}));
+  EXPECT_EQ(row3(d.be_anlg, d.be_anlg_start, d.be_anlg_offs, 3, 0, 2), (ints{0, 1}));
+  EXPECT_EQ(row3(d.be_nd, d.be_nd_start, d.be_nd_offs, 3, 0, 2), (ints{0, 1}));
+  // Entry starts of the instance tables follow the totals.
+  EXPECT_EQ(ints(d.be_nd_start, d.be_nd_start + 4), (ints{0, 6, 21, 23}));
+  EXPECT_EQ(ints(d.be_anlg_start, d.be_anlg_start + 4), (ints{0, 0, 0, 2}));
+  EXPECT_EQ(ints(d.be_rprm_start, d.be_rprm_start + 4), (ints{0, 4, 13, 14}));
+  EXPECT_EQ(ints(d.be_rprm_offs[1], d.be_rprm_offs[1] + 6), (ints{0, 1, 3, 5, 7, 9}));
+  EXPECT_EQ(d.n_be_ttl, 9);
+  EXPECT_EQ(d.n_be_ttlnd, 25);
+  EXPECT_EQ(d.n_be_ttlanlg, 4);
+  EXPECT_EQ(d.n_be_ttliprm, 6);
+  EXPECT_EQ(d.n_be_ttlsprm, 6);
+  EXPECT_EQ(d.n_be_ttlrprm, 15);
+  EXPECT_EQ(d.n_be_ttlsv, 7);
+  EXPECT_EQ(d.n_be_ttlig, 1);
+}
+
+TEST_F(DelsNested, ParameterPrecedenceAndFlags) {
+  libs l = load();
+  const dels_class& d = *l.dels;
+  // nand2 u1: t_d follows td (flag 0), the rest are template defaults.
+  EXPECT_EQ(rflag3(d, 0, 0, 0), 0);
+  EXPECT_EQ(rflag3(d, 0, 0, 1), -1);
+  EXPECT_DOUBLE_EQ(real3(d, 0, 0, 1), 5e-12);
+  EXPECT_EQ(int3(d, 0, 0, 0), 2);
+  EXPECT_EQ(str3(d, 0, 0, 0), "g");
+  // nand2 u2: the model (standing after it) gives n_in 4 and t_d 7n, the
+  // statement c_in 2n; tag follows lbl.
+  EXPECT_EQ(int3(d, 0, 1, 0), 4);
+  EXPECT_EQ(iflag3(d, 0, 1, 0), -1);
+  EXPECT_DOUBLE_EQ(real3(d, 0, 1, 0), 7e-9);
+  EXPECT_EQ(rflag3(d, 0, 1, 0), -1);
+  EXPECT_DOUBLE_EQ(real3(d, 0, 1, 1), 2e-9);
+  EXPECT_EQ(sflag3(d, 0, 1, 0), 0);
+  // top f1: q0 follows g0; t_setup and q keep the template's values.
+  EXPECT_EQ(d.be_ig_flag[d.be_ig_start[1] + d.be_ig_offs[1][0]], 0);
+  EXPECT_EQ(rflag3(d, 1, 0, 0), -1);
+  EXPECT_DOUBLE_EQ(real3(d, 1, 0, 0), 2e-9);
+  EXPECT_EQ(d.be_sv[d.be_sv_start[1] + d.be_sv_offs[1][0]], 1);
+  // First call (td=tdel lbl=nm): t_d follows top's tdel, tag top's nm; the
+  // fixed values of nand2's instances are copied.
+  EXPECT_EQ(rflag3(d, 1, 1, 0), 0);
+  EXPECT_DOUBLE_EQ(real3(d, 1, 1, 1), 5e-12);
+  EXPECT_EQ(int3(d, 1, 2, 0), 4);
+  EXPECT_DOUBLE_EQ(real3(d, 1, 2, 0), 7e-9);
+  EXPECT_EQ(sflag3(d, 1, 2, 0), 0);
+  // Second call (lbl=hello): t_d takes nand2's default of td, tag the literal.
+  EXPECT_EQ(rflag3(d, 1, 3, 0), -1);
+  EXPECT_DOUBLE_EQ(real3(d, 1, 3, 0), 2e-9);
+  EXPECT_EQ(sflag3(d, 1, 4, 0), -1);
+  EXPECT_EQ(str3(d, 1, 4, 0), "hello");
+  // conv a1: vmax follows vm; conv2 through model cm: vm = 4.5, fixed.
+  EXPECT_EQ(rflag3(d, 2, 0, 0), 0);
+  EXPECT_EQ(rflag3(d, 3, 0, 0), -1);
+  EXPECT_EQ(real3(d, 3, 0, 0), 4.5);
+}
+
+// Minimal entries written by the tests: template gate_t between a, b and y.
+struct dce_text {
+  std::string head = "dce name=e1";
+  std::string main = "mainnodes: a b y";
+  std::string aux = "auxnodes:";
+  std::string anlg = "analog_nodes:";
+  std::string ov = "outvar:";
+  std::string ip = "iparms:";
+  std::string sp = "sparms:";
+  std::string rp = "rparms:";
+  std::string rd = "rparms_derived:";
+  std::string st = "stparms:";
+  std::string ig = "igparms:";
+  std::string body = "dbe type=gate_t in1=a in2=b out=y";
+  std::string end = "enddce";
+  std::string str() const {
+    std::string t;
+    for (const std::string* s :
+         {&head, &main, &aux, &anlg, &ov, &ip, &sp, &rp, &rd, &st, &ig, &body, &end})
+      if (!s->empty()) t += *s + "\n";
+    return t;
+  }
+};
+
+// e2 between p, q and r, calling e1.
+dce_text caller(const std::string& body) {
+  dce_text e;
+  e.head = "dce name=e2";
+  e.main = "mainnodes: p q r";
+  e.body = body;
+  return e;
+}
+
+class DelsFolder : public ::testing::Test {
+ protected:
+  void SetUp() override { rf.write(".tvlaux/dbes.aux", fixture("dels_dbes.aux")); }
+  void library(const std::string& text) { rf.write(".tvlaux/dels.aux", text); }
+  fatal_result run() {
+    return run_fatal([] { load(); });
+  }
+  run_folder rf;
+};
+
+TEST_F(DelsFolder, MissingOrEmptyFileGivesNoEntries) {
+  EXPECT_EQ(load().dels->n, 0);
+  library("# nothing but a comment\n\n");
+  EXPECT_EQ(load().dels->n, 0);
+}
+
+TEST_F(DelsFolder, NodesOfTheEntryAndDvarOutvars) {
+  // Main nodes a, b, y and auxiliary nodes s, t: dvar of y is node 2, of t node 4.
+  dce_text e;
+  e.aux = "auxnodes: s t";
+  e.ov = "outvar: o1=dvar_of_y o2=dvar_of_t";
+  e.body =
+      "dbe type=gate_t in1=a in2=b out=s\ndbe type=gate_t in1=s in2=s out=t\n"
+      "dbe type=ff_t d=t clk=a q=y";
+  library(e.str());
+  libs l = load();
+  EXPECT_EQ(ints(l.dels->ov_flag, l.dels->ov_flag + 2), (ints{14, 14}));
+  EXPECT_EQ(ints(l.dels->ov, l.dels->ov + 2), (ints{2, 4}));
+  EXPECT_EQ(l.dels->ttlnd_old[0], 5);
+  EXPECT_EQ(l.dels->n_node_used, 5);
+  EXPECT_EQ(row3(l.dels->be_nd, l.dels->be_nd_start, l.dels->be_nd_offs, 0, 1, 3), (ints{3, 3, 4}));
+}
+
+TEST_F(DelsFolder, ParameterValueOrEntryParameter) {
+  // t_d names the entry's real parameter at position 3; c_in is a value.
+  dce_text e;
+  e.rp = "rparms: r0=1 r1=1 r2=1 r3=1";
+  e.body = "dbe type=gate_t in1=a in2=b out=y t_d=r3 c_in=2n";
+  library(e.str());
+  libs l = load();
+  EXPECT_EQ(rflag3(*l.dels, 0, 0, 0), 3);
+  EXPECT_EQ(rflag3(*l.dels, 0, 0, 1), -1);
+  EXPECT_DOUBLE_EQ(real3(*l.dels, 0, 0, 1), 2e-9);
+}
+
+TEST_F(DelsFolder, InstanceCountOfNestedCalls) {
+  dce_text a;
+  a.main = "mainnodes:";
+  a.body = "dbe type=nul_t\ndbe type=nul_t\ndbe type=nul_t\ndbe type=nul_t\ndbe type=nul_t";
+  dce_text b = caller("dbe type=nul_t\ncalldce e1\ndbe type=nul_t\ndbe type=nul_t");
+  b.main = "mainnodes:";
+  library(a.str() + b.str());
+  libs l = load();
+  EXPECT_EQ(l.dels->n_be[0], 5);
+  EXPECT_EQ(l.dels->n_be[1], 8);
+  EXPECT_EQ(l.dels->n_be_ttl, 13);
+}
+
+TEST_F(DelsFolder, StringDefaultsUpTo49Characters) {
+  dce_text e;
+  e.sp = "sparms: s1=" + std::string(49, 'x');
+  library(e.str());
+  EXPECT_EQ(std::string(load().dels->sprm_val[0]), std::string(49, 'x'));
+
+  e.sp = "sparms: s1=" + std::string(50, 'x');
+  library(e.str());
+  fatal_result r = run();
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + std::string(50, 'x') +
+                          "\n  Halting...\n");
+
+  e.sp = "sparms: s1=" + std::string(51, 'x');
+  library(e.str());
+  r = run();
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "dels_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n");
+}
+
+TEST_F(DelsFolder, FortyNineEntriesAndNoMore) {
+  std::string text;
+  for (int k = 0; k < 49; k++) {
+    dce_text e;
+    e.head = "dce name=e" + std::to_string(k);
+    text += e.str();
+  }
+  library(text);
+  EXPECT_EQ(load().dels->n, 49);
+  dce_text e;
+  e.head = "dce name=e49";
+  library(text + e.str());
+  fatal_result r = run();
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "compare_int_1: n > m. n = 51 m = 50\n   message from the calling routine:\n"
+            "   dels_class: n is too large! Debug 2.\n   Halting...\n");
+}
+
+std::string capacity(int n, int m, const std::string& msg) {
+  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
+         "\n   message from the calling routine:\n   " + msg + "\n   Halting...\n";
+}
+
+std::string not_found(const std::string& word, const std::string& msg) {
+  return "find_word_3: word not found.\n   word is: " + word +
+         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
+}
+
+struct failure_case {
+  const char* what;
+  std::string text;
+  std::string output;
+};
+
+std::vector<failure_case> failure_cases() {
+  std::vector<failure_case> v;
+  dce_text e;
+  dce_text callee;
+  callee.ov = "outvar: s=dstate_of_u1";
+  callee.rp = "rparms: td=2n";
+  callee.body = "dbe type=gate_t name=u1 in1=a in2=b out=y";
+
+  e = dce_text();
+  e.rd = "";
+  v.push_back({"missing rparms_derived:", e.str(),
+               "check_word_2:\n   word_out is: stparms:\n   word_given is: rparms_derived:\n"
+               "   message from calling routine:\n   expect rparms_derived here, check dce "
+               "library\n   Halting...\n"});
+  e = dce_text();
+  e.end = "";
+  v.push_back({"file ends inside an entry", e.str(),
+               "dels_class: something wrong in the element loop?\n   Halting...\n"});
+  e = dce_text();
+  e.end = "";
+  dce_text next;
+  next.head = "dce name=e2";
+  v.push_back({"next header before enddce", e.str() + next.str(),
+               "dels_class: something wrong in the element loop?\n   Halting...\n"});
+  e = dce_text();
+  e.body = std::string();
+  for (int k = 0; k < 5000; k++) e.body += "x\n";
+  v.push_back({"body of more than 5000 statements", e.str(),
+               "dels_class: something wrong in the element loop?\n   Halting...\n"});
+  e = dce_text();
+  e.body += "\ncalldce e1 a=a b=b y=y";
+  v.push_back(
+      {"entry calling itself", e.str(),
+       "dels_dels_1: a dce entry cannot call itself.\n   dels name is e1\n   Halting...\n"});
+  e = dce_text();
+  e.body += "\ncalldce e2 p=a q=b r=y";
+  v.push_back({"call of a later entry", e.str() + caller("").str(),
+               not_found("e2", "dels_dels_1: dels_name not found")});
+  e = dce_text();
+  e.ov = "outvar: s1=dvar_of_y s2=dstate_of_zz";
+  v.push_back({"outvar not bound", e.str(),
+               "dels_class: some outvar is not assigned?\n  i_ov = 1\n  Check dce library. "
+               "Halting..\n"});
+  e = dce_text();
+  e.aux = "auxnodes: s t";
+  e.body += "\ndbe type=gate_t in1=a in2=y out=s";
+  v.push_back({"auxiliary node not connected", e.str(),
+               "dels_class: a node not assigned? check dce library\n  dels name is e1\n  node "
+               "number is 4\n"});
+  e = dce_text();
+  e.ov = "outvar: o=dvar_of_z";
+  v.push_back({"dvar of no node", e.str(),
+               not_found("z", "dels_class: aux node not found, check dce library")});
+  e = dce_text();
+  e.ov = "outvar: o=dvarofy";
+  v.push_back({"reference without _of_", e.str(),
+               "find_sub_word: _of_ was not found.\nMessage from calling routine:\n_of_ not found "
+               "(ov), check dce library\n"});
+  e = dce_text();
+  e.ov = "outvar: o";
+  v.push_back({"odd outvar pairs", e.str(), "dels_class: k_rem is not zero (ov). Halting...\n"});
+  e = dce_text();
+  e.body = "dbe type=gate_t name=u1 in1=a in2=b";
+  v.push_back({"template node missing", e.str(),
+               "find_word_EO_2: word not found.\n   message from calling routine:\n   dels_dbe: "
+               "dbes_node_name not found.\n   word_in=out\n   Halting...\n"});
+  e = dce_text();
+  e.body = "dbe type=gate_t in1=a in2=b out=y t_d=1n t_d=2n";
+  v.push_back({"parameter named twice", e.str(),
+               "dels_dbe: some word has not been ticked.\n   word: t_d\n   Halting...\n"});
+  e = dce_text();
+  e.ov = "outvar: c=count_of_u1";
+  e.body = "dbe type=gate_t name=u1 in1=a in2=b out=y";
+  v.push_back({"outvar of an instance other than dstate", e.str(),
+               "dels_dbe: check outvar statement. Halting...\n"});
+  e = dce_text();
+  e.body = "dbe type=gate_t model=m1 in1=a in2=b out=y\ndbemodel name=m1 type=ff_t t_setup=1n";
+  v.push_back({"model of another template", e.str(),
+               "dels_dbe: model_type does not match dbe type.\n  model_type=ff_t\n  dbe "
+               "type=gate_t\n  Halting...\n"});
+  e = dce_text();
+  e.body = "dbe type=gate_t model=m2 in1=a in2=b out=y\ndbemodel name=m1 type=gate_t t_d=1n";
+  v.push_back(
+      {"model not defined", e.str(), not_found("m2", "dels_dbe: model name not found (dmdbe).")});
+  e = dce_text();
+  e.body += "\ndbemodel name=m1 type=gate_t t_d=1n n_in";
+  v.push_back(
+      {"dbemodel of 8 words", e.str(), "dels_class: k_rem is not zero (dmdbe, DC). Halting...\n"});
+  e = dce_text();
+  e.body += "\ndbemodel name=m1 type=gate_t t_d";
+  v.push_back({"dbemodel of 6 words", e.str(),
+               "dels_class: nw_s1=6 is too small.\n  Check dbemodel statement. Halting...\n"});
+  e = dce_text();
+  e.body += "\ndcemodel name=m1 type=e0 x";
+  v.push_back({"dcemodel of 6 words", e.str(),
+               "dels_class: nw_s1=6 is too small.\n  Check dcemodel statement  Halting...\n"});
+  e = dce_text();
+  e.body = "dbe type=and_t in1=a in2=b out=y";
+  v.push_back({"unknown template", e.str(), not_found("and_t", "dels_dbe: dbes_name not found")});
+  e = dce_text();
+  e.body = "dbe type=gate_t in1=a in2=b out=y tag=" + std::string(50, 'v');
+  v.push_back({"string value of 50 characters on dbe", e.str(),
+               "dels_dbe: sparm string is too long (at most 49 characters).\n   word: " +
+                   std::string(50, 'v') + "\n   Calling dce is e1\n   Halting...\n"});
+  v.push_back(
+      {"outvar name of the callee not found",
+       callee.str() +
+           [] {
+             dce_text c = caller("calldce e1 a=p b=q y=r name=X");
+             c.ov = "outvar: w=nosuch_of_X";
+             return c.str();
+           }(),
+       "find_word_2D_chr_1a: word not found.\n   word_given=<nosuch>\n   message:dels_dels: "
+       "outvar name not found.\n   Halting...\n"});
+  v.push_back({"callee parameter no instance takes",
+               callee.str() + caller("calldce e1 a=p b=q y=r td=5n").str(),
+               "dels_dels: some word has not been ticked.\n   word: td\n   Calling dce is e2\n   "
+               "Halting...\n"});
+  v.push_back({"dcemodel of another entry",
+               callee.str() + caller("calldce e1 a=p b=q y=r model=cm\ndcemodel name=cm type=e2 "
+                                     "td=1n")
+                                  .str(),
+               "dels_dels: model_type does not match dels2 type.\n  model_type=e2\n  dels2 "
+               "type=e1\n  Halting...\n"});
+  v.push_back({"callee node missing", callee.str() + caller("calldce e1 a=p b=q").str(),
+               "find_word_EO_2: word not found.\n   message from calling routine:\n   dels_dels: "
+               "dels2 node name not found.\n   word_in=y\n   Halting...\n"});
+  v.push_back({"string value of 50 characters on calldce",
+               [] {
+                 dce_text c;
+                 c.sp = "sparms: lbl=x";
+                 c.body = "dbe type=gate_t in1=a in2=b out=y tag=lbl";
+                 return c.str();
+               }() +
+                   caller("calldce e1 a=p b=q y=r lbl=" + std::string(50, 'w')).str(),
+               "dels_dels: sparm string is too long (at most 49 characters).\n   word: " +
+                   std::string(50, 'w') + "\n   Calling dce is e2\n   Halting...\n"});
+
+  // Capacities that input can overrun: checked before anything is stored.
+  e = dce_text();
+  e.main = "mainnodes:";
+  e.body.clear();
+  for (int k = 0; k < 301; k++) e.body += "dbe type=nul_t\n";
+  v.push_back({"301 instances in one entry", e.str(),
+               capacity(301, 300, "dels_class: n_be_ttl is too large.")});
+  e = dce_text();
+  e.main = "mainnodes:";
+  e.body.clear();
+  for (int k = 0; k < 200; k++) e.body += "dbe type=nul_t\n";
+  {
+    dce_text c = caller("calldce e1\ncalldce e1");
+    c.main = "mainnodes:";
+    v.push_back({"nested instances beyond 300", e.str() + c.str(),
+                 capacity(400, 300, "dels_class: n_be_ttl is too large.")});
+  }
+  e = dce_text();
+  e.aux = "auxnodes:";
+  for (int k = 0; k < 50; k++)
+    e.aux += " aux_node_nr_" + std::string(k < 10 ? "000" : "00") + std::to_string(k);
+  v.push_back({"auxiliary node names beyond 752 characters", e.str(),
+               capacity(768, 752, "dels_class: n_aux_namechr is too large!")});
+  e = dce_text();
+  e.ov = "outvar:";
+  for (int k = 0; k < 50; k++)
+    e.ov += " o" + std::to_string(k) + "=" + std::string(60, 'v') + "_of_u1";
+  v.push_back({"outvar variable parts beyond 2500 characters", e.str(),
+               capacity(2520, 2500, "dels_class: n_ov_var_namechr is too large!")});
+  e = dce_text();
+  for (int k = 0; k < 5; k++)
+    e.body += "\ndbemodel name=" + std::string(99, 'm') + char('a' + k) + " type=gate_t t_d=1n";
+  v.push_back({"model names beyond 400 characters", e.str(),
+               capacity(500, 400, "dels_class: n_dmdbe_namechr is too large!")});
+  {
+    std::string text;
+    for (int k = 0; k < 11; k++)
+      text += "dce name=" + std::string(99, 'a') + char('a' + k) + "\nenddce\n";
+    v.push_back({"entry names beyond 1000 characters", text,
+                 capacity(1100, 1000, "dels_class: n_dels_namechr is too large!")});
+  }
+  return v;
+}
+
+TEST_F(DelsFolder, FailureReports) {
+  for (const failure_case& c : failure_cases()) {
+    SCOPED_TRACE(c.what);
+    library(c.text);
+    fatal_result r = run();
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output, c.output);
+  }
+}
+
+}  // namespace
