@@ -1,0 +1,666 @@
+// Reading ".tvlaux/gels.aux": the counting pass that sizes the per-block
+// offset arrays, then the filling pass over the fixed statement order of
+// every entry, handing the body statements to the flattening.
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "gels_class.h"
+#include "halt.h"
+#include "library_reader.h"
+#include "logic.h"
+#include "numbers.h"
+#include "ragged.h"
+#include "words.h"
+
+namespace {
+
+const library_names gels_names = {"gels_class", "gce", ".tvlaux/gels.aux"};
+const char* const GELS = "gels_class";
+
+// Statements one scan of a part reads at most.
+const int GELS_SCAN_MAX = 5000;
+// Statements the element scan of an AC body reads at most.
+const int GELS_AC_SCAN_MAX = 500;
+// Longest word a statement can hold, with room to spare.
+const int GELS_WORD = 128;
+
+void read_in_entry(std::ifstream& in, library_stmt& s) {
+  element_read_in_entry(in, s, GELS);
+}
+
+void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
+                    const char* chr_name) {
+  append_library_name(gels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
+}
+
+void halt_k_rem(const char* tag) {
+  std::cout << "gels_class: k_rem is not zero (" << tag << "). Halting..." << '\n';
+  halt_run();
+}
+
+// Appends a name to a per-entry word table whose row for the entry is being
+// built (pair p of the row), holding its characters to chr_max.
+void append_row_name(const std::string& name, char* chars, int& chr_total, int chr_max,
+                     const int* start, int* const* offs, int i, int p, const char* msg) {
+  compare_int_1(chr_max, chr_total + static_cast<int>(name.size()), msg);
+  std::memcpy(chars + chr_total, name.data(), name.size());
+  chr_total += static_cast<int>(name.size());
+  offs[i][p + 1] = chr_total - start[i];
+}
+
+// A string default must fit its 50-character slot: strcpy_chk reports it.
+void check_sprm_defaults(const library_stmt& s) {
+  char slot[LIBRARY_SPRM_SLOT];
+  for (int p = 2; p < s.n_words; p += 2) {
+    const std::string w = s.word(p);
+    if (w.size() >= static_cast<size_t>(LIBRARY_SPRM_SLOT))
+      strcpy_chk(slot, w.c_str(), LIBRARY_SPRM_SLOT);
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ construction
+
+gels_class::gels_class(gbes_class* gbes, gbac_class* gbac) {
+  clear_record();
+  // String slots are allocated once per process and shared by every construction.
+  static bool flag_allocate_sprm = false;
+  static char** sprm_slots = nullptr;
+  static bool flag_allocate_be_sprm = false;
+  static char** be_sprm_slots = nullptr;
+  static bool flag_allocate_beac_sprm = false;
+  static char** beac_sprm_slots = nullptr;
+  sprm = library_sprm_slots(flag_allocate_sprm, sprm_slots, 100);
+  be_sprm = library_sprm_slots(flag_allocate_be_sprm, be_sprm_slots, 200);
+  beac_sprm = library_sprm_slots(flag_allocate_beac_sprm, beac_sprm_slots, 200);
+
+  std::ifstream in(gels_names.path);
+  if (!in.is_open()) {
+    finish_library();
+    return;
+  }
+  library_stmt s;
+  count_entries(in, s);
+  in.close();
+
+  n = 0;
+  n_gels_name = 0;
+  n_gels_namechr = 0;
+  in.open(gels_names.path);
+  while (!element_read_stmt(in, s)) read_entry(in, s, gbes, gbac);
+  in.close();
+  finish_library();
+}
+
+void gels_class::clear_record() {
+  // The record is large and plain: zero it whole, then set what is not 0.
+  // The model tables are plain too (their offsets are owned pointers, null).
+  std::memset(static_cast<void*>(this), 0, sizeof(gels_class));
+  for (int k = 0; k < 300; k++) beac_acprm_be[k] = -1;
+}
+
+// Pass 1: counts the DC and AC blocks of every entry and sizes their
+// per-block offset arrays.
+void gels_class::count_entries(std::ifstream& in, library_stmt& s) {
+  while (!element_read_stmt(in, s)) {
+    check_word_2(s.chr, s.offs, s.n_words, 0, "gce", "gels_class: gce not found. Debug 1.");
+    compare_int_1(m_gels, n + 2, "gels_class: n is too large! Debug 2.");
+    n++;
+    const int i = n - 1;
+    append_bounded(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr,
+                   1000, "n_gels_namechr");
+    n_be[i] = 0;
+    n_beac[i] = 0;
+    read_in_entry(in, s);
+    check_word_2(s.chr, s.offs, s.n_words, 0, "begin_dc",
+                 "expect begin_dc here, check gce library");
+    bool reached = false;
+    for (int k = 0; k < GELS_SCAN_MAX && !reached; k++) {
+      read_in_entry(in, s);
+      if (s.word_is(0, "begin_ac"))
+        reached = true;
+      else if (s.word_is(0, "gbe"))
+        n_be[i]++;
+      else if (s.word_is(0, "callgce"))
+        gels_gels_1(i, s.chr, s.offs, s.n_words);
+    }
+    if (!reached) element_loop_halt(GELS);
+    reached = false;
+    for (int k = 0; k < GELS_SCAN_MAX && !reached; k++) {
+      read_in_entry(in, s);
+      if (s.word_is(0, "endgce"))
+        reached = true;
+      else if (s.word_is(0, "gbe_ac"))
+        n_beac[i]++;
+      else if (s.word_is(0, "callgce"))
+        gels_gels_ac_1(i, s.chr, s.offs, s.n_words);
+    }
+    if (!reached) element_loop_halt(GELS);
+
+    n_be_alloc[i] = n_be[i];
+    n_beac_alloc[i] = n_beac[i];
+    int** be_offs[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
+                       be_ig_offs,   be_vr_offs,   be_xvr_offs};
+    for (int** o : be_offs) o[i] = new int[n_be[i] + 1]();
+    int** beac_offs[] = {beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs};
+    for (int** o : beac_offs) o[i] = new int[n_beac[i] + 1]();
+  }
+}
+
+int gels_class::find_entry(const char* name, const char* msg) const {
+  int index = 0;
+  find_word_3(gels_name, gels_name_offs, n_gels_name, name, index, msg);
+  return index;
+}
+
+std::string gels_class::entry_name(int i) const {
+  return words_list_word(gels_name, gels_name_offs, i);
+}
+
+// Index of a variable of entry i: a main variable, else an auxiliary one
+// (after the main ones); a name that is neither halts with msg.
+int gels_class::var_index(int i, const char* name, const char* msg) const {
+  int k = table_row_find(vr_name, vr_name_start, vr_name_offs, i, n_vr[i], name);
+  if (k >= 0) return k;
+  find_word_3(aux_name, aux_name_offs, n_aux_name, name, k, msg);
+  return k + n_vr[i];
+}
+
+// ------------------------------------------------------------ one entry
+
+void gels_class::read_entry(std::ifstream& in, library_stmt& s, gbes_class* gbes,
+                            gbac_class* gbac) {
+  // 1. Header.
+  check_word_2(s.chr, s.offs, s.n_words, 0, "gce", "gels_class: gce not found. Debug 1.");
+  compare_int_1(m_gels, n + 2, "gels_class: n is too large! Debug 2.");
+  n++;
+  const int i = n - 1;
+  // Starts of the flat lists and tables: each entry begins where the totals stand.
+  iprm_start[i] = n_ttliprm;
+  sprm_start[i] = n_ttlsprm;
+  rprm_start[i] = n_ttlrprm;
+  sv_start[i] = n_ttlsv;
+  ig_start[i] = n_ttlig;
+  ov_start[i] = n_ttlov;
+  ovac_start[i] = n_ttlovac;
+  bias_start[i] = n_ttlbias;
+  i_gbes_start[i] = n_be_ttl;
+  i_gbac_start[i] = n_beac_ttl;
+  be_iprm_start[i] = n_be_ttliprm;
+  be_sprm_start[i] = n_be_ttlsprm;
+  be_rprm_start[i] = n_be_ttlrprm;
+  be_sv_start[i] = n_be_ttlsv;
+  be_ig_start[i] = n_be_ttlig;
+  be_vr_start[i] = n_be_ttlvr;
+  be_xvr_start[i] = n_be_ttlxvr;
+  beac_iprm_start[i] = n_beac_ttliprm;
+  beac_sprm_start[i] = n_beac_ttlsprm;
+  beac_rprm_start[i] = n_beac_ttlrprm;
+  beac_vr_start[i] = n_beac_ttlvr;
+  n_be[i] = 0;
+  n_beac[i] = 0;
+  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
+  n_bias_var_name = n_bias_var_namechr = n_bias_inst_name = n_bias_inst_namechr = 0;
+  read_header(s, i);
+
+  // 2. - 12. The sections of the DC part, in their fixed order.
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "begin_dc", "expect begin_dc here, check gce library");
+  read_vars(in, s, i);
+
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "outvar:", "expect outvar here, check gce library");
+  read_outvars(s, i, false);
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "bias:", "expect bias here, check gce library");
+  read_bias(s, i);
+
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "stparms:", "expect stparms here, check gce library");
+  read_pair_list(gels_names, s, i,
+                 {"stparms:", "sv", n_sv, &n_ttlsv, 100, "n_ttlsv", sv_name, &n_ttlsvchr, 2000,
+                  "n_ttlsvchr", sv_name_start, sv_name_offs, pv_double, nullptr, sv, nullptr});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "igparms:", "expect igparms here, check gce library");
+  read_pair_list(gels_names, s, i,
+                 {"igparms:", "ig", n_ig, &n_ttlig, 40, "n_ttlig", ig_name, &n_ttligchr, 800,
+                  "n_ttligchr", ig_name_start, ig_name_offs, pv_double, nullptr, ig, nullptr});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "iparms:", "expect iparms here, check gce library");
+  read_pair_list(
+      gels_names, s, i,
+      {"iparms:", "iprm", n_iprm, &n_ttliprm, 200, "n_ttliprm", iprm_name, &n_ttliprmchr, 4000,
+       "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm, nullptr, nullptr});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "sparms:", "expect sparms here, check gce library");
+  check_sprm_defaults(s);
+  read_pair_list(
+      gels_names, s, i,
+      {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
+       "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr, sprm});
+  read_rparms(in, s, i);
+
+  // 13. - 15. The DC body and its end checks.
+  read_dc_body(in, s, i, gbes);
+  end_dc_checks(i);
+
+  // 16. The source section is skipped.
+  skip_source(in, s);
+
+  // 17. - 21. The AC part and the entry's end.
+  read_ac_part(in, s, i, gbac);
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "endgce", "gels_class: expect endgce here.");
+  finish_entry(i);
+}
+
+void gels_class::read_header(const library_stmt& s, int i) {
+  append_bounded(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr,
+                 1000, "n_gels_namechr");
+  const header_option_spec options[] = {{"allow_ac", allow_ac, 0},
+                                        {"compute_acp", compute_acp, 0},
+                                        {"compute_noisep", compute_noisep, 0},
+                                        {"compute_rparms", compute_rparms, 0},
+                                        {"postprocessor", postprocessor, 0},
+                                        {"postprocessor_ac", postprocessor_ac, 0}};
+  read_header_options(s, i, options, 6);
+  if (compute_rparms[i] == 1) any_compute_rparms = 1;
+}
+
+// "mainvars:", "auxvars:" and "xvars:".
+void gels_class::read_vars(std::ifstream& in, library_stmt& s, int i) {
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "mainvars:", "expect mainvars: here, check gce library");
+  read_name_list(gels_names, s, i,
+                 {"mainvars:", n_vr, &n_ttlvr, INT_MAX, "n_ttlvr", vr_name, &n_ttlvrchr, 800,
+                  "n_ttlvrchr", vr_name_start, vr_name_offs});
+
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "auxvars:", "expect auxvars here, check gce library");
+  nevr = s.n_words - 1;
+  compare_int_1(50, nevr, "gels_class: nevr is too large!");
+  n_aux_name = 0;
+  n_aux_namechr = 0;
+  for (int k = 1; k < s.n_words; k++)
+    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr, 752,
+                   "n_aux_namechr");
+  ttlvr_old = n_vr[i] + nevr;
+  ttlvr[i] = ttlvr_old;
+  compare_int_1(300, ttlvr_old, "gels_class: ttlvr_old is too large!");
+  for (int k = 0; k < ttlvr_old; k++) vr_used[k] = 0;
+
+  // The library holds at most 40 xvars; that total is reported with the
+  // text of the character store, as the library always has.
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "xvars:", "expect xvars: here, check gce library");
+  compare_int_1(50, s.n_words - 1, "gels_class: n_xvr is too large!");
+  read_name_list(gels_names, s, i,
+                 {"xvars:", n_xvr, &n_ttlxvr, 40, "n_ttlxvrchr", xvr_name, &n_ttlxvrchr, 800,
+                  "n_ttlxvrchr", xvr_name_start, xvr_name_offs});
+}
+
+// "outvar:" (DC) or "outvar_ac:" (AC): output name / quantity_of_instance
+// pairs. A "var" quantity is bound here; the others by the body statement
+// that carries the instance name, which finds the two halves of the
+// reference in row k of the scratch lists.
+void gels_class::read_outvars(const library_stmt& s, int i, bool ac) {
+  if ((s.n_words - 1) % 2 != 0) halt_k_rem(ac ? "ov_ac" : "ov");
+  const int n_pairs = (s.n_words - 1) / 2;
+  char* names = ac ? ovac_name : ov_name;
+  int& chr_total = ac ? n_ttlovacchr : n_ttlovchr;
+  int* start = ac ? ovac_name_start : ov_name_start;
+  int** offs = ac ? ovac_name_offs : ov_name_offs;
+  int& total = ac ? n_ttlovac : n_ttlov;
+  int* val = ac ? ovac : ov;
+  int* flag = ac ? ovac_flag : ov_flag;
+
+  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
+  start[i] = chr_total;
+  offs[i] = new int[n_pairs + 1];
+  offs[i][0] = 0;
+  for (int p = 0; p < n_pairs; p++) {
+    compare_int_1(50, p + 1, "gels_class: n_ov is too large!");
+    append_row_name(
+        s.word(1 + 2 * p), names, chr_total, 25000, start, offs, i, p,
+        ac ? "gels_class: n_ttlovacchr is too large!" : "gels_class: n_ttlovchr is too large!");
+    total++;
+    compare_int_1(500, total,
+                  ac ? "gels_class: n_ttlovac is too large!" : "gels_class: n_ttlov is too large!");
+    const int slot = total - 1;
+    flag[slot] = 0;
+    val[slot] = 0;
+    if (!ac && postprocessor[i] == 1) {
+      flag[slot] = IGL_POSTPROC;
+      val[slot] = p;
+    }
+    if (!ac && postprocessor_ac[i] == 1) {
+      flag[slot] = IGL_POSTPROC_AC;
+      val[slot] = p;
+    }
+    char var[GELS_WORD], inst[GELS_WORD];
+    extract_l_r_1(
+        s.word(2 + 2 * p).c_str(), "_of_", var, inst,
+        ac ? "_of_ not found (ovac), check gce library" : "_of_ not found (ov), check gce library");
+    ov_var[p] = 0;
+    if (std::strcmp(var, "var") == 0) {
+      ov_var[p] = 1;
+      flag[slot] = ac ? IGL_VR_AC : IGL_VR;
+      val[slot] = var_index(i, inst, "gels_class: aux var not found, check gce library");
+    }
+    append_bounded(var, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr, 2500,
+                   "n_ov_var_namechr");
+    append_bounded(inst, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr, 2500,
+                   "n_ov_inst_namechr");
+  }
+  (ac ? n_ovac : n_ov)[i] = n_pairs;
+}
+
+// "bias:": bias name / quantity_of_instance pairs. A "var" quantity is
+// bound here, the others only by a "callgce" statement of the DC part.
+void gels_class::read_bias(const library_stmt& s, int i) {
+  if ((s.n_words - 1) % 2 != 0) halt_k_rem("bias");
+  const int n_pairs = (s.n_words - 1) / 2;
+  bias_name_start[i] = n_ttlbiaschr;
+  bias_name_offs[i] = new int[n_pairs + 1];
+  bias_name_offs[i][0] = 0;
+  for (int p = 0; p < n_pairs; p++) {
+    compare_int_1(50, p + 1, "gels_class: n_bias is too large!");
+    append_row_name(s.word(1 + 2 * p), bias_name, n_ttlbiaschr, 6000, bias_name_start,
+                    bias_name_offs, i, p, "gels_class: n_ttlbiaschr is too large!");
+    n_ttlbias++;
+    compare_int_1(300, n_ttlbias, "gels_class: n_ttlbias is too large!");
+    const int slot = n_ttlbias - 1;
+    bias_flag[slot] = 0;
+    bias[slot] = 0;
+    char var[GELS_WORD], inst[GELS_WORD];
+    extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", var, inst,
+                  "_of_ not found (bias), check gce library");
+    bias_var[p] = 0;
+    if (std::strcmp(var, "var") == 0) {
+      bias_var[p] = 1;
+      bias_flag[slot] = IGL_VR;
+      bias[slot] = var_index(i, inst, "gels_class: aux var not found, check gce library");
+    }
+    append_bounded(var, bias_var_name, bias_var_name_offs, n_bias_var_name, n_bias_var_namechr,
+                   2500, "n_bias_var_namechr");
+    append_bounded(inst, bias_inst_name, bias_inst_name_offs, n_bias_inst_name, n_bias_inst_namechr,
+                   2500, "n_bias_inst_namechr");
+  }
+  n_bias[i] = n_pairs;
+}
+
+// "rparms:" and "rparms_derived:": counted first to size the name offsets
+// and the derived codes, then read again for real.
+void gels_class::read_rparms(std::ifstream& in, library_stmt& s, int i) {
+  const std::streampos pos = in.tellg();
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "rparms:", "expect rparms here, check gce library");
+  if ((s.n_words - 1) % 2 != 0) halt_k_rem("rprm");
+  const int n_plain = (s.n_words - 1) / 2;
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "rparms_derived:", "expect rparms_derived here, check gce library");
+  if ((s.n_words - 1) % 2 != 0) {
+    std::cout << "gels_class: k_rem is not zero (rprm_derived)." << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
+  const int n_derived = (s.n_words - 1) / 2;
+  n_rprm_plain[i] = n_plain;
+  n_rprm_derived[i] = n_derived;
+  rprm_name_start[i] = n_ttlrprmchr;
+  rprm_name_offs[i] = new int[n_plain + n_derived + 1];
+  rprm_name_offs[i][0] = 0;
+  int** drv_int[] = {drv_type,      drv_n_arg,     drv_flag_arg1,
+                     drv_flag_arg2, drv_indx_arg1, drv_indx_arg2};
+  for (int** a : drv_int) {
+    a[i] = new int[n_derived + 1];
+    for (int j = 0; j <= n_derived; j++) a[i][j] = -1;
+  }
+  drv_val_arg1[i] = new double[n_derived + 1]();
+  drv_val_arg2[i] = new double[n_derived + 1]();
+
+  element_seek(in, pos);
+  int k = 0;  // position in the entry's real-parameter list
+  for (int part = 0; part < 2; part++) {
+    read_in_entry(in, s);
+    const int n_pairs = (s.n_words - 1) / 2;
+    for (int p = 0; p < n_pairs; p++, k++) {
+      append_row_name(s.word(1 + 2 * p), rprm_name, n_ttlrprmchr, 40000, rprm_name_start,
+                      rprm_name_offs, i, k, "gels_class: n_ttlrprmchr is too large!");
+      n_ttlrprm++;
+      compare_int_1(2000, n_ttlrprm, "gels_class: n_ttlrprm is too large!");
+      const int slot = n_ttlrprm - 1;
+      if (part == 0) {
+        rprm[slot] = chr_to_double(s.word(2 + 2 * p).c_str());
+      } else {
+        rprm[slot] = 0.0;
+        const element_derived_codes codes = {drv_type[i],      drv_n_arg[i],     drv_flag_arg1[i],
+                                             drv_flag_arg2[i], drv_indx_arg1[i], drv_indx_arg2[i],
+                                             drv_val_arg1[i],  drv_val_arg2[i]};
+        element_code_derived(GELS, s.word(2 + 2 * p).c_str(), rprm_name, rprm_name_start,
+                             rprm_name_offs, i, n_plain + p, codes, p, true);
+      }
+    }
+  }
+  n_rprm[i] = n_plain + n_derived;
+}
+
+// ------------------------------------------------------------ model statements
+
+// The two model scans of a part: the first counts the model statements, the
+// second stores them, so that a model may stand after its users.
+void gels_class::read_models(std::ifstream& in, library_stmt& s, std::streampos body, bool ac) {
+  const char* end_word = ac ? "end_ac" : "end_dc";
+  const element_model_texts gbe_texts =
+      ac ? element_model_texts{GELS,
+                               "  Check gbemodel (AC) statement. Halting...",
+                               "gels_class: gmgbe is too large (AC).",
+                               "gels_class: k_rem is not zero (gmgbe, AC). Halting...",
+                               "gels_class: n_ttlgmgbeprm1chr is too large (AC).",
+                               "gels_class: n_ttlgmgbeprm2chr is too large (AC).",
+                               "n_gmgbe_namechr",
+                               "n_gmgbe_typechr"}
+         : element_model_texts{GELS,
+                               "  Check gbemodel (DC) statement. Halting...",
+                               "gels_class: gmgbe is too large (DC).",
+                               "gels_class: k_rem is not zero (gmgbe, DC). Halting...",
+                               "gels_class: n_ttlgmgbeprm1chr (DC) is too large!",
+                               "gels_class: n_ttlgmgbeprm2chr (DC) is too large!",
+                               "n_gmgbe_namechr",
+                               "n_gmgbe_typechr"};
+  const element_model_texts gce_texts =
+      ac ? element_model_texts{GELS,
+                               "  Check gcemodel statement (AC). Halting...",
+                               "gels_class: gmgce is too large (AC).",
+                               "gels_class: k_rem is not zero (gmgce, AC). Halting...",
+                               "gels_class: n_ttlgmgceprm1chr is too large (AC).",
+                               "gels_class: n_ttlgmgceprm2chr is too large (AC).",
+                               "n_gmgce_namechr",
+                               "n_gmgce_typechr"}
+         : element_model_texts{GELS,
+                               "  Check gcemodel statement (DC). Halting...",
+                               "gels_class: gmgce is too large!",
+                               "gels_class: k_rem is not zero (gmgce, DC). Halting...",
+                               "gels_class: n_ttlgmgceprm1chr is too large (DC).",
+                               "gels_class: n_ttlgmgceprm2chr is too large (DC).",
+                               "n_gmgce_namechr",
+                               "n_gmgce_typechr"};
+  tbl_gmgbe.clear();
+  tbl_gmgce.clear();
+  gmgbe = gmgce = 0;
+  for (int scan = 0; scan < 2; scan++) {
+    element_seek(in, body);
+    bool reached = false;
+    for (int k = 0; k < GELS_SCAN_MAX && !reached; k++) {
+      read_in_entry(in, s);
+      if (s.word_is(0, end_word)) {
+        reached = true;
+      } else if (s.word_is(0, "gbemodel") || s.word_is(0, "gcemodel")) {
+        const bool gbe = s.word_is(0, "gbemodel");
+        if (scan == 0) continue;
+        const element_model_texts& x = gbe ? gbe_texts : gce_texts;
+        // This library reports a short model statement by its word count alone.
+        if (s.n_words < 7) {
+          std::cout << "gels_class: nw_s1=" << s.n_words << '\n';
+          std::cout << x.short_line << '\n';
+          halt_run();
+        }
+        element_model_table& t = gbe ? tbl_gmgbe : tbl_gmgce;
+        element_add_model(s, t, x);
+        (gbe ? gmgbe : gmgce) = t.n;
+      }
+    }
+    if (!reached) element_loop_halt(GELS);
+  }
+}
+
+// ------------------------------------------------------------ DC body
+
+void gels_class::read_dc_body(std::ifstream& in, library_stmt& s, int i, gbes_class* gbes) {
+  const std::streampos body = in.tellg();
+  read_models(in, s, body, false);
+  off_aux = off_iprm = off_sprm = off_rprm = 0;
+  element_seek(in, body);
+  for (int k = 0; k < GELS_SCAN_MAX; k++) {
+    read_in_entry(in, s);
+    if (s.word_is(0, "end_dc")) return;
+    if (s.word_is(0, "gbe"))
+      gels_gbe(i, s.chr, s.offs, s.n_words, gbes);
+    else if (s.word_is(0, "callgce"))
+      gels_gels(i, s.chr, s.offs, s.n_words, gbes);
+  }
+  // A DC body without "end_dc" would skip the end-of-DC checks.
+  element_loop_halt(GELS);
+}
+
+void gels_class::end_dc_checks(int i) {
+  n_be_ttl += n_be[i];
+  compare_int_1(300, n_be_ttl, "gels_class: n_be_ttl is too large.");
+  for (int k = 0; k < n_ov[i]; k++) {
+    if (ov_flag[ov_start[i] + k] != 0) continue;
+    std::cout << "gels_class: some outvar is not assigned?" << '\n';
+    std::cout << "  i_ov = " << k << '\n';
+    std::cout << "  Check gce library. Halting.." << '\n';
+    halt_run();
+  }
+  for (int k = 0; k < n_bias[i]; k++) {
+    if (bias_flag[bias_start[i] + k] != 0) continue;
+    std::cout << "gels_class: some bias variable is not assigned?" << '\n';
+    std::cout << "  Check gce library. Halting.." << '\n';
+    halt_run();
+  }
+  for (int k = 0; k < ttlvr_old; k++) {
+    if (vr_used[k] != 0) continue;
+    std::cout << "gels_class: a var not assigned? check gce library" << '\n';
+    std::cout << "  gels name is " << entry_name(i) << '\n';
+    std::cout << "  var number is " << k << '\n';
+    halt_run();
+  }
+  tbl_gmgbe.clear();
+  tbl_gmgce.clear();
+  gmgbe = gmgce = 0;
+  be_naux[i] = off_aux;
+  be_niprm[i] = off_iprm;
+  be_nsprm[i] = off_sprm;
+  be_nrprm[i] = off_rprm;
+}
+
+void gels_class::skip_source(std::ifstream& in, library_stmt& s) {
+  read_in_entry(in, s);
+  check_word_3(s.chr, s.offs, s.n_words, 0,
+               "fortran:", "C:", "expect fortran:/C: here, check gce library");
+  if (s.n_words > 1)
+    find_word_4(s.chr, s.offs, s.n_words, "compiled", 1, "gels_class: compiled not found");
+  for (int k = 0; k < GELS_SCAN_MAX; k++) {
+    read_in_entry(in, s);
+    if (s.word_is(0, "endfortran") || s.word_is(0, "endC")) return;
+    if (s.word_is(0, "gce")) {
+      std::cout << "gels_class: endfortran/endC not found. Halting..." << '\n';
+      halt_run();
+    }
+  }
+  std::cout << "gels_class: end_dc not found. Halting..." << '\n';
+  halt_run();
+}
+
+// ------------------------------------------------------------ AC part
+
+void gels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, gbac_class* gbac) {
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "begin_ac", "expect begin_ac here, check gce library");
+  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
+
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "outvar_ac:", "expect outvar_ac: here, check gce library");
+  read_outvars(s, i, true);
+
+  const std::streampos body = in.tellg();
+  read_models(in, s, body, true);
+  element_seek(in, body);
+  bool reached = false;
+  for (int k = 0; k < GELS_AC_SCAN_MAX && !reached; k++) {
+    read_in_entry(in, s);
+    if (s.word_is(0, "end_ac"))
+      reached = true;
+    else if (s.word_is(0, "gbe_ac"))
+      gels_gbe_ac(i, s.chr, s.offs, s.n_words, gbac);
+    else if (s.word_is(0, "callgce"))
+      gels_gels_ac(i, s.chr, s.offs, s.n_words, gbac);
+    else if (s.word_is(0, "acparm_map:"))
+      read_acparm_map(s, i);
+  }
+  // An AC body without "end_ac" would skip the end-of-AC checks.
+  if (!reached) element_loop_halt(GELS);
+
+  n_beac_ttl += n_beac[i];
+  compare_int_1(300, n_beac_ttl, "gels_class: n_beac_ttl is too large.");
+  for (int k = 0; k < n_ovac[i]; k++) {
+    if (ovac_flag[ovac_start[i] + k] != 0) continue;
+    std::cout << "gels_class: some outvar (ac) is not assigned?" << '\n';
+    std::cout << "  Check gce library. Halting.." << '\n';
+    halt_run();
+  }
+}
+
+// "acparm_map:" k m ...: AC block k (1-based) uses the operating point of
+// DC block m (1-based) of the same entry. Both must name existing blocks.
+void gels_class::read_acparm_map(const library_stmt& s, int i) {
+  if ((s.n_words - 1) % 2 != 0) halt_k_rem("acparm_map");
+  for (int p = 1; p + 1 < s.n_words; p += 2) {
+    const int k = chr_to_int(s.word(p).c_str());
+    const int m = chr_to_int(s.word(p + 1).c_str());
+    if (k < 1 || k > n_beac[i] || m < 1 || m > n_be[i]) {
+      std::cout << "gels_class: acparm_map pair out of range. Halting..." << '\n';
+      std::cout << "   k=" << k << " (AC blocks: " << n_beac[i] << "), m=" << m
+                << " (DC blocks: " << n_be[i] << ")" << '\n';
+      std::cout << "   gels name is " << entry_name(i) << '\n';
+      halt_run();
+    }
+    beac_acprm_be[i_gbac_start[i] + k - 1] = m - 1;
+  }
+}
+
+void gels_class::finish_entry(int) {
+  tbl_gmgbe.clear();
+  tbl_gmgce.clear();
+  gmgbe = gmgce = 0;
+}
+
+void gels_class::finish_library() {
+  iprm_start[n] = n_ttliprm;
+  sprm_start[n] = n_ttlsprm;
+  rprm_start[n] = n_ttlrprm;
+  sv_start[n] = n_ttlsv;
+  ig_start[n] = n_ttlig;
+  ov_start[n] = n_ttlov;
+  ovac_start[n] = n_ttlovac;
+  bias_start[n] = n_ttlbias;
+  i_gbes_start[n] = n_be_ttl;
+  i_gbac_start[n] = n_beac_ttl;
+}
