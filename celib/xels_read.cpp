@@ -1,0 +1,585 @@
+// Reading ".tvlaux/xels.aux": the counting pass that sizes the per-instance
+// offset rows, then the filling pass over the fixed statement order of every
+// entry, handing the body statements to the flattening.
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "halt.h"
+#include "library_reader.h"
+#include "logic.h"
+#include "numbers.h"
+#include "ragged.h"
+#include "vectors.h"
+#include "words.h"
+#include "xels_class.h"
+
+namespace {
+
+const char* const XELS = "xels_class";
+const library_names xels_names = {XELS, "xce", ".tvlaux/xels.aux"};
+
+// Statements one scan of a DC part (or of the counting pass) reads at most.
+const int XELS_SCAN_MAX = 5000;
+// Statements an AC body reads at most.
+const int XELS_AC_SCAN_MAX = 500;
+// Longest word a statement can hold, with room to spare.
+const int XELS_WORD = 128;
+
+void read_in_entry(std::ifstream& in, library_stmt& s) {
+  element_read_in_entry(in, s, XELS);
+}
+
+// Appends a word to a bounded statement-words list.
+void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
+                    const char* chr_name) {
+  append_library_name(xels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
+}
+
+// Appends word k of entry i's row of a word table, after checking its
+// characters against the store.
+void append_row_word(const std::string& w, char* chars, int& chr_total, int chr_max,
+                     const int* start, int* const* offs, int i, int k, const char* msg) {
+  compare_int_1(chr_max, chr_total + static_cast<int>(w.size()), msg);
+  std::memcpy(chars + chr_total, w.data(), w.size());
+  chr_total += static_cast<int>(w.size());
+  offs[i][k + 1] = chr_total - start[i];
+}
+
+void halt_k_rem(const char* tag) {
+  std::cout << "xels_class: k_rem is not zero (" << tag << "). Halting..." << '\n';
+  halt_run();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ construction
+
+xels_class::xels_class(xbes_class* xbes, xbac_class* xbac) {
+  clear_record();
+  // String slots are allocated once per run and shared by every construction.
+  static bool flag_allocate_sprm = false;
+  static char** sprm_slots = nullptr;
+  static bool flag_allocate_be_sprm = false;
+  static char** be_sprm_slots = nullptr;
+  static bool flag_allocate_beac_sprm = false;
+  static char** beac_sprm_slots = nullptr;
+  sprm_val = library_sprm_slots(flag_allocate_sprm, sprm_slots, 100);
+  be_sprm = library_sprm_slots(flag_allocate_be_sprm, be_sprm_slots, 200);
+  beac_sprm = library_sprm_slots(flag_allocate_beac_sprm, beac_sprm_slots, 200);
+
+  std::ifstream in;
+  open_library_file(in, xels_names);
+  library_stmt s;
+  count_entries(in, s);
+  in.close();
+
+  n = 0;
+  n_xels_name = 0;
+  n_xels_namechr = 0;
+  open_library_file(in, xels_names);
+  while (!element_read_stmt(in, s)) read_entry(in, s, xbes, xbac);
+  in.close();
+  finish_library();
+}
+
+void xels_class::clear_record() {
+  // The record is large and plain: zero it whole, then set what is not 0.
+  std::memset(static_cast<void*>(this), 0, sizeof(xels_class));
+  for (int k = 0; k < 300; k++) beac_acprm_be[k] = -1;
+}
+
+int xels_class::find_entry(const char* name, const char* msg) const {
+  int index = 0;
+  find_word_3(xels_name, xels_name_offs, n_xels_name, name, index, msg);
+  return index;
+}
+
+std::string xels_class::entry_name(int i) const {
+  return words_list_word(xels_name, xels_name_offs, i);
+}
+
+// Number of variable w of entry i: a main variable's position, else an
+// auxiliary variable's position plus n_vr (msg when it is neither).
+int xels_class::var_number(int i, const std::string& w, const char* msg) const {
+  int k = table_row_find(vr_name, vr_name_start, vr_name_offs, i, n_vr[i], w);
+  if (k >= 0) return k;
+  find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), k, msg);
+  return k + n_vr[i];
+}
+
+// Pass 1: counts the DC and AC instances of every entry and sizes their
+// per-instance offset rows.
+void xels_class::count_entries(std::ifstream& in, library_stmt& s) {
+  while (!element_read_stmt(in, s)) {
+    check_word_2(s.chr, s.offs, s.n_words, 0, "xce", "xels_class: xce not found. Debug 1.");
+    n++;
+    compare_int_1(m_xels, n + 1, "xels_class: n is too large! Debug 2.");
+    const int i = n - 1;
+    append_bounded(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr,
+                   1000, "n_xels_namechr");
+    n_be[i] = 0;
+    n_beac[i] = 0;
+    read_in_entry(in, s);
+    check_word_2(s.chr, s.offs, s.n_words, 0, "begin_dc",
+                 "expect begin_dc here, check xce library");
+
+    // A callxce adds the instances of the entry it names; naming the entry
+    // itself would count its own half-counted instances.
+    auto nested = [&](const char* msg, const char* routine) {
+      char name[XELS_WORD];
+      int len = 0;
+      pick_word_1(s.chr, s.offs, s.n_words, 1, name, len);
+      const int c = find_entry(name, msg);
+      if (c == i) element_halt_self_call(routine, "xce", "xels", name);
+      return c;
+    };
+    bool reached = false;
+    for (int k = 0; k < XELS_SCAN_MAX && !reached; k++) {
+      read_in_entry(in, s);
+      if (s.word_is(0, "begin_ac"))
+        reached = true;
+      else if (s.word_is(0, "xbe"))
+        n_be[i]++;
+      else if (s.word_is(0, "callxce"))
+        n_be[i] += n_be[nested("xels_xels_1: xels_name not found", "xels_xels_1")];
+    }
+    if (!reached) element_loop_halt(XELS);
+    reached = false;
+    for (int k = 0; k < XELS_SCAN_MAX && !reached; k++) {
+      read_in_entry(in, s);
+      if (s.word_is(0, "endxce"))
+        reached = true;
+      else if (s.word_is(0, "xbe_ac"))
+        n_beac[i]++;
+      else if (s.word_is(0, "callxce"))
+        n_beac[i] += n_beac[nested("xels_xels_ac_1: xels_name not found", "xels_xels_ac_1")];
+    }
+    if (!reached) element_loop_halt(XELS);
+
+    n_be_alloc[i] = n_be[i];
+    n_beac_alloc[i] = n_beac[i];
+    int** be_offs[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs,
+                       be_ig_offs,   be_vr_offs,   be_gvr_offs};
+    for (int** o : be_offs) o[i] = new int[n_be[i] + 1]();
+    int** beac_offs[] = {beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs};
+    for (int** o : beac_offs) o[i] = new int[n_beac[i] + 1]();
+  }
+}
+
+// ------------------------------------------------------------ one entry
+
+void xels_class::read_entry(std::ifstream& in, library_stmt& s, xbes_class* xbes,
+                            xbac_class* xbac) {
+  // 1. - 2. Header statement, entry number and the entry's starts.
+  check_word_2(s.chr, s.offs, s.n_words, 0, "xce", "xels_class: xce not found. Debug 1.");
+  n++;
+  compare_int_1(m_xels, n + 1, "xels_class: n is too large! Debug 2.");
+  const int i = n - 1;
+  iprm_val_start[i] = n_ttliprm;
+  sprm_val_start[i] = n_ttlsprm;
+  rprm_val_start[i] = n_ttlrprm;
+  ig_val_start[i] = n_ttlig;
+  ov_start[i] = n_ttlov;
+  ovac_start[i] = n_ttlovac;
+  bias_start[i] = n_ttlbias;
+  i_xbes_start[i] = n_be_ttl;
+  i_xbac_start[i] = n_beac_ttl;
+  be_vr_start[i] = n_be_ttlvr;
+  be_gvr_start[i] = n_be_ttlgvr;
+  be_iprm_start[i] = n_be_ttliprm;
+  be_sprm_start[i] = n_be_ttlsprm;
+  be_rprm_start[i] = n_be_ttlrprm;
+  be_ig_start[i] = n_be_ttlig;
+  beac_vr_start[i] = n_beac_ttlvr;
+  beac_iprm_start[i] = n_beac_ttliprm;
+  beac_sprm_start[i] = n_beac_ttlsprm;
+  beac_rprm_start[i] = n_beac_ttlrprm;
+  n_be[i] = 0;
+  n_beac[i] = 0;
+  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
+  n_bias_var_name = n_bias_var_namechr = n_bias_inst_name = n_bias_inst_namechr = 0;
+
+  // 3. Header flags.
+  read_header(s, i);
+
+  // 4. - 7. Variables.
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "begin_dc", "expect begin_dc here, check xce library");
+
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "main_vars:", "expect main_vars: here, check xce library");
+  read_name_list(xels_names, s, i,
+                 {"main_vars:", n_vr, &n_ttlvr, INT_MAX, "n_ttlvr", vr_name, &n_ttlvrchr, 4000,
+                  "n_ttlvrchr", vr_name_start, vr_name_offs});
+
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "aux_vars:", "expect aux_vars here, check xce library");
+  nevr = s.n_words - 1;
+  compare_int_1(50, nevr, "xels_class: nevr is too large!");
+  n_aux_name = 0;
+  n_aux_namechr = 0;
+  for (int k = 1; k < s.n_words; k++)
+    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr, 752,
+                   "n_aux_namechr");
+  ttlvr_old[i] = n_vr[i] + nevr;
+  compare_int_1(300, ttlvr_old[i], "xels_class: ttlvr_old is too large!");
+  assign_all_zero_1(vr_used, ttlvr_old[i]);
+
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "gvars:", "expect gvars: here, check xce library");
+  compare_int_1(50, s.n_words - 1, "xels_class: n_gvr is too large!");
+  // The library total is reported with the text of the character store, as
+  // the library always has.
+  read_name_list(xels_names, s, i,
+                 {"gvars:", n_gvr, &n_ttlgvr, 200, "n_ttlgvrchr", gvr_name, &n_ttlgvrchr, 4000,
+                  "n_ttlgvrchr", gvr_name_start, gvr_name_offs});
+
+  // 8. - 9. Outvars and bias variables.
+  read_in_entry(in, s);
+  read_outvars(s, i, false);
+  read_in_entry(in, s);
+  read_bias(s, i);
+
+  // 10. - 13. Parameters.
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "iparms:", "expect iparms here, check xce library");
+  read_pair_list(
+      xels_names, s, i,
+      {"iparms:", "iprm", n_iprm, &n_ttliprm, 200, "n_ttliprm", iprm_name, &n_ttliprmchr, 4000,
+       "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "sparms:", "expect sparms here, check xce library");
+  read_pair_list(
+      xels_names, s, i,
+      {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
+       "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr, sprm_val});
+  read_rparms(in, s, i);
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "stparms:", "expect stparms here, check cce library");
+  read_pair_list(xels_names, s, i,
+                 {"stparms:", "ig", n_ig, &n_ttlig, 40, "n_ttlig", ig_name, &n_ttligchr, 800,
+                  "n_ttligchr", ig_name_start, ig_name_offs, pv_double, nullptr, ig_val, nullptr});
+
+  // 14. - 16. The DC body and its end checks.
+  read_dc_body(in, s, i, xbes);
+  end_dc_checks(i);
+
+  // 17. The source section is skipped.
+  skip_source(in, s);
+
+  // 18. - 19. The AC part; then the entry's end.
+  read_ac_part(in, s, i, xbac);
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "endxce", "xels_class: expect endxce here.");
+  finish_entry(i);
+}
+
+void xels_class::read_header(const library_stmt& s, int i) {
+  append_bounded(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr,
+                 1000, "n_xels_namechr");
+  const header_option_spec options[] = {{"allow_ac", allow_ac, 0},
+                                        {"compute_acp", compute_acp, 0},
+                                        {"compute_rparms", compute_rparms, 0}};
+  read_header_options(s, i, options, 3);
+  if (compute_rparms[i] == 1) any_compute_rparms = 1;
+}
+
+// "outvar:" (DC) or "outvar_ac:" (AC): output name / kind_of_target pairs.
+// Entry variables are bound here; the rest is left to the flattening, which
+// finds the kind and the target of outvar k in row k of the scratch lists.
+void xels_class::read_outvars(const library_stmt& s, int i, bool ac) {
+  check_word_2(
+      s.chr, s.offs, s.n_words, 0, ac ? "outvar_ac:" : "outvar:",
+      ac ? "expect outvar_ac: here, check xce library" : "expect outvar here, check xce library");
+  if ((s.n_words - 1) % 2 != 0) halt_k_rem(ac ? "ov_ac" : "ov");
+  const int n_pairs = (s.n_words - 1) / 2;
+  char* names = ac ? ovac_name : ov_name;
+  int& chr_total = ac ? n_ttlovacchr : n_ttlovchr;
+  int* start = ac ? ovac_name_start : ov_name_start;
+  int** offs = ac ? ovac_name_offs : ov_name_offs;
+  int& total = ac ? n_ttlovac : n_ttlov;
+  int* val = ac ? ovac : ov;
+  int* flag = ac ? ovac_flag : ov_flag;
+  const char* chr_msg =
+      ac ? "xels_class: n_ttlovacchr is too large!" : "xels_class: n_ttlovchr is too large!";
+  const char* total_msg =
+      ac ? "xels_class: n_ttlovac is too large!" : "xels_class: n_ttlov is too large!";
+  const char* own_kind = ac ? "var" : "xvar";
+
+  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
+  start[i] = chr_total;
+  offs[i] = new int[n_pairs + 1];
+  offs[i][0] = 0;
+  for (int p = 0; p < n_pairs; p++) {
+    compare_int_1(50, p + 1, "xels_class: n_ov is too large!");
+    append_row_word(s.word(1 + 2 * p), names, chr_total, 25000, start, offs, i, p, chr_msg);
+    total++;
+    compare_int_1(500, total, total_msg);
+    const int slot = total - 1;
+    flag[slot] = 0;
+    val[slot] = 0;
+
+    char kind[XELS_WORD], target[XELS_WORD];
+    extract_l_r_1(
+        s.word(2 + 2 * p).c_str(), "_of_", kind, target,
+        ac ? "_of_ not found (ovac), check xce library" : "_of_ not found (ov), check xce library");
+    ov_xvar[p] = 0;
+    if (std::strcmp(kind, own_kind) == 0) {
+      ov_xvar[p] = 1;
+      flag[slot] = ac ? IGL_XVR_AC : IGL_XVR;
+      val[slot] = var_number(i, target, "xels_class: aux var not found, check xce library");
+    }
+    append_bounded(kind, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr, 2500,
+                   "n_ov_var_namechr");
+    append_bounded(target, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr, 2500,
+                   "n_ov_inst_namechr");
+  }
+  (ac ? n_ovac : n_ov)[i] = n_pairs;
+}
+
+// "bias:": bias name / kind_of_target pairs, bound like the outvars ("var"
+// here, a nested entry's bias names in the flattening).
+void xels_class::read_bias(const library_stmt& s, int i) {
+  check_word_2(s.chr, s.offs, s.n_words, 0, "bias:", "expect bias here, check xce library");
+  if ((s.n_words - 1) % 2 != 0) halt_k_rem("bias");
+  const int n_pairs = (s.n_words - 1) / 2;
+  bias_name_start[i] = n_ttlbiaschr;
+  bias_name_offs[i] = new int[n_pairs + 1];
+  bias_name_offs[i][0] = 0;
+  for (int p = 0; p < n_pairs; p++) {
+    compare_int_1(50, p + 1, "xels_class: n_bias is too large!");
+    append_row_word(s.word(1 + 2 * p), bias_name, n_ttlbiaschr, 10000, bias_name_start,
+                    bias_name_offs, i, p, "xels_class: n_ttlbiaschr is too large!");
+    n_ttlbias++;
+    compare_int_1(500, n_ttlbias, "xels_class: n_ttlbias is too large!");
+    const int slot = n_ttlbias - 1;
+    bias_flag[slot] = 0;
+    bias[slot] = 0;
+    char kind[XELS_WORD], target[XELS_WORD];
+    extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", kind, target,
+                  "_of_ not found (bias), check xce library");
+    bias_xvar[p] = 0;
+    if (std::strcmp(kind, "var") == 0) {
+      bias_xvar[p] = 1;
+      bias_flag[slot] = IGL_XVR;
+      bias[slot] = var_number(i, target, "xels_class: aux var not found, check xce library");
+    }
+    append_bounded(kind, bias_var_name, bias_var_name_offs, n_bias_var_name, n_bias_var_namechr,
+                   2500, "n_bias_var_namechr");
+    append_bounded(target, bias_inst_name, bias_inst_name_offs, n_bias_inst_name,
+                   n_bias_inst_namechr, 2500, "n_bias_inst_namechr");
+  }
+  n_bias[i] = n_pairs;
+}
+
+// "rparms:" and "rparms_derived:": counted first to size the name offsets
+// and the derived codes, then read again for real.
+void xels_class::read_rparms(std::ifstream& in, library_stmt& s, int i) {
+  const std::streampos pos = in.tellg();
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "rparms:", "expect rparms here, check xce library");
+  if ((s.n_words - 1) % 2 != 0) halt_k_rem("rprm");
+  const int n_plain = (s.n_words - 1) / 2;
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0,
+               "rparms_derived:", "expect rparms_derived here, check xce library");
+  if ((s.n_words - 1) % 2 != 0) {
+    std::cout << "xels_class: k_rem is not zero (rprm_derived)." << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
+  const int n_derived = (s.n_words - 1) / 2;
+  n_rprm_plain[i] = n_plain;
+  n_rprm_derived[i] = n_derived;
+  rprm_name_start[i] = n_ttlrprmchr;
+  rprm_name_offs[i] = new int[n_plain + n_derived + 1];
+  rprm_name_offs[i][0] = 0;
+  int** drv_int[] = {drv_type,      drv_n_arg,     drv_flag_arg1,
+                     drv_flag_arg2, drv_indx_arg1, drv_indx_arg2};
+  for (int** a : drv_int) {
+    a[i] = new int[n_derived + 1];
+    for (int j = 0; j <= n_derived; j++) a[i][j] = -1;
+  }
+  drv_val_arg1[i] = new double[n_derived + 1]();
+  drv_val_arg2[i] = new double[n_derived + 1]();
+
+  element_seek(in, pos);
+  int k = 0;  // position in the entry's real-parameter list
+  for (int part = 0; part < 2; part++) {
+    read_in_entry(in, s);
+    check_word_2(s.chr, s.offs, s.n_words, 0, part == 0 ? "rparms:" : "rparms_derived:",
+                 part == 0 ? "expect rparms here, check xce library"
+                           : "expect rparms_derived here, check xce library");
+    const int n_pairs = (s.n_words - 1) / 2;
+    for (int p = 0; p < n_pairs; p++, k++) {
+      append_row_word(s.word(1 + 2 * p), rprm_name, n_ttlrprmchr, 40000, rprm_name_start,
+                      rprm_name_offs, i, k, "xels_class: n_ttlrprmchr is too large!");
+      n_ttlrprm++;
+      compare_int_1(2000, n_ttlrprm, "xels_class: n_ttlrprm is too large!");
+      const int slot = n_ttlrprm - 1;
+      rprm_flag[slot] = part;
+      if (part == 0) {
+        rprm_val[slot] = chr_to_double(s.word(2 + 2 * p).c_str());
+      } else {
+        rprm_val[slot] = 0.0;
+        const element_derived_codes codes = {drv_type[i],      drv_n_arg[i],     drv_flag_arg1[i],
+                                             drv_flag_arg2[i], drv_indx_arg1[i], drv_indx_arg2[i],
+                                             drv_val_arg1[i],  drv_val_arg2[i]};
+        element_code_derived(XELS, s.word(2 + 2 * p).c_str(), rprm_name, rprm_name_start,
+                             rprm_name_offs, i, n_plain + p, codes, p, false);
+      }
+    }
+  }
+  n_rprm[i] = n_plain + n_derived;
+}
+
+// ------------------------------------------------------------ DC part
+
+void xels_class::read_dc_body(std::ifstream& in, library_stmt& s, int i, xbes_class* xbes) {
+  off_aux = off_iprm = off_sprm = off_rprm = 0;
+  for (int k = 0; k < XELS_SCAN_MAX; k++) {
+    read_in_entry(in, s);
+    if (s.word_is(0, "end_dc")) return;
+    if (s.word_is(0, "xbe"))
+      xels_xbe(i, s.chr, s.offs, s.n_words, xbes);
+    else if (s.word_is(0, "callxce"))
+      xels_xels(i, s.chr, s.offs, s.n_words, xbes);
+  }
+  // A DC part that never ends would go without its end checks.
+  element_loop_halt(XELS);
+}
+
+void xels_class::end_dc_checks(int i) {
+  n_be_ttl += n_be[i];
+  compare_int_1(300, n_be_ttl, "xels_class: n_be_ttl is too large.");
+  const std::string entry = entry_name(i);
+  for (int k = 0; k < n_ov[i]; k++) {
+    if (ov_flag[ov_start[i] + k] != 0) continue;
+    std::cout << "xels_class: some outvar is not assigned?" << '\n';
+    std::cout << "  i_ov = " << k << '\n';
+    std::cout << "  xels name is " << entry << '\n';
+    std::cout << "  Check xce library. Halting.." << '\n';
+    halt_run();
+  }
+  for (int k = 0; k < n_bias[i]; k++) {
+    if (bias_flag[bias_start[i] + k] != 0) continue;
+    std::cout << "xels_class: some bias variable is not assigned?" << '\n';
+    std::cout << "  xels name is " << entry << '\n';
+    std::cout << "  Check xce library. Halting.." << '\n';
+    halt_run();
+  }
+  int first = 0;
+  truefalse all;
+  check_all_true_1(vr_used, n_vr[i] + nevr, first, all);
+  if (all == F) {
+    std::cout << "xels_class: a var not assigned? check xce library" << '\n';
+    std::cout << "  xels name is " << entry << '\n';
+    std::cout << "  var number is " << first << '\n';
+    halt_run();
+  }
+  be_naux[i] = off_aux;
+  be_niprm[i] = off_iprm;
+  be_nsprm[i] = off_sprm;
+  be_nrprm[i] = off_rprm;
+}
+
+// "C:" [compiled] ... "endC": the text is never interpreted here.
+void xels_class::skip_source(std::ifstream& in, library_stmt& s) {
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "C:", "expect C: here, check xce library");
+  if (s.n_words > 1)
+    find_word_4(s.chr, s.offs, s.n_words, "compiled", 1, "xels_class: compiled not found");
+  for (int k = 0; k < XELS_SCAN_MAX; k++) {
+    read_in_entry(in, s);
+    if (s.word_is(0, "endC")) return;
+    if (s.word_is(0, "xce")) {
+      std::cout << "xels_class: endC not found. Halting..." << '\n';
+      halt_run();
+    }
+  }
+  std::cout << "xels_class: end_dc not found. Halting..." << '\n';
+  halt_run();
+}
+
+// ------------------------------------------------------------ AC part
+
+void xels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, xbac_class* xbac) {
+  read_in_entry(in, s);
+  check_word_2(s.chr, s.offs, s.n_words, 0, "begin_ac", "expect begin_ac here, check xce library");
+  read_in_entry(in, s);
+  read_outvars(s, i, true);
+
+  // A file that ends inside the AC body, or a body that never reaches
+  // end_ac, would leave the AC outvars unbound: both halt.
+  bool reached = false;
+  for (int k = 0; k < XELS_AC_SCAN_MAX && !reached; k++) {
+    read_in_entry(in, s);
+    if (s.word_is(0, "end_ac"))
+      reached = true;
+    else if (s.word_is(0, "xbe_ac"))
+      xels_xbe_ac(i, s.chr, s.offs, s.n_words, xbac);
+    else if (s.word_is(0, "callxce"))
+      xels_xels_ac(i, s.chr, s.offs, s.n_words, xbac);
+    else if (s.word_is(0, "acparm_map:"))
+      read_acparm_map(s, i);
+  }
+  if (!reached) element_loop_halt(XELS);
+
+  n_beac_ttl += n_beac[i];
+  compare_int_1(300, n_beac_ttl, "xels_class: n_beac_ttl is too large.");
+  for (int k = 0; k < n_ovac[i]; k++) {
+    if (ovac_flag[ovac_start[i] + k] != 0) continue;
+    std::cout << "xels_class: some outvar (ac) is not assigned?" << '\n';
+    std::cout << "  Check xce library. Halting.." << '\n';
+    halt_run();
+  }
+}
+
+// "acparm_map:" i m ...: AC instance i (0-based within the entry) takes the
+// parameters of DC instance m. Both must name instances that exist.
+void xels_class::read_acparm_map(const library_stmt& s, int i) {
+  if ((s.n_words - 1) % 2 != 0) halt_k_rem("acparm_map");
+  for (int p = 1; p + 1 < s.n_words; p += 2) {
+    const int k = chr_to_int(s.word(p).c_str());
+    const int m = chr_to_int(s.word(p + 1).c_str());
+    if (k < 0 || k >= n_beac[i] || m < 0 || m >= n_be[i]) {
+      std::cout << "xels_class: acparm_map pair out of range. Halting..." << '\n';
+      std::cout << "   i=" << k << " (AC instances: " << n_beac[i] << "), m=" << m
+                << " (DC instances: " << n_be[i] << ")" << '\n';
+      std::cout << "   xels name is " << entry_name(i) << '\n';
+      halt_run();
+    }
+    beac_acprm_be[i_xbac_start[i] + k] = m;
+  }
+}
+
+// The next entry's instance tables start where this entry's end.
+void xels_class::finish_entry(int i) {
+  i_xbes_start[i + 1] = n_be_ttl;
+  i_xbac_start[i + 1] = n_beac_ttl;
+  be_vr_start[i + 1] = n_be_ttlvr;
+  be_gvr_start[i + 1] = n_be_ttlgvr;
+  be_iprm_start[i + 1] = n_be_ttliprm;
+  be_sprm_start[i + 1] = n_be_ttlsprm;
+  be_rprm_start[i + 1] = n_be_ttlrprm;
+  be_ig_start[i + 1] = n_be_ttlig;
+  beac_vr_start[i + 1] = n_beac_ttlvr;
+  beac_iprm_start[i + 1] = n_beac_ttliprm;
+  beac_sprm_start[i + 1] = n_beac_ttlsprm;
+  beac_rprm_start[i + 1] = n_beac_ttlrprm;
+}
+
+void xels_class::finish_library() {
+  iprm_val_start[n] = n_ttliprm;
+  sprm_val_start[n] = n_ttlsprm;
+  rprm_val_start[n] = n_ttlrprm;
+  ig_val_start[n] = n_ttlig;
+  ov_start[n] = n_ttlov;
+  ovac_start[n] = n_ttlovac;
+  bias_start[n] = n_ttlbias;
+  i_xbes_start[n] = n_be_ttl;
+  i_xbac_start[n] = n_beac_ttl;
+}

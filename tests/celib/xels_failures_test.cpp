@@ -1,0 +1,652 @@
+// The x library's failure reports: each case is a small library that one
+// change makes faulty, with the exact report and exit status 1 it must give.
+// The later groups cover the flattening's reports and the faults the reader
+// refuses on top of the library's own checks (instance totals before each
+// store, bounded character stores and string slots, self-calls, truncated
+// parts, acparm_map ranges, AC nesting of entries with derived parameters).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "constants_class.h"
+#include "fatal.h"
+#include "halt.h"
+#include "run_folder.h"
+#include "xbac_class.h"
+#include "xbes_class.h"
+#include "xels_class.h"
+
+namespace {
+
+std::string source_file(const std::string& rel) {
+  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/" + rel, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct libs {
+  std::unique_ptr<xbes_class> xbes;
+  std::unique_ptr<xbac_class> xbac;
+  std::unique_ptr<xels_class> xels;
+};
+
+// Reads the three libraries of the working directory's ".tvlaux/".
+libs load() {
+  constants_class c;
+  c.program_mode = 3;
+  libs l;
+  l.xbes.reset(new xbes_class(F, &c));
+  l.xbac.reset(new xbac_class(F, &c));
+  l.xels.reset(new xels_class(l.xbes.get(), l.xbac.get()));
+  return l;
+}
+
+// A minimal entry: two src_test blocks (one variable y each) on its two
+// main variables; every section can be replaced.
+struct entry_text {
+  std::string name = "e1";
+  std::string flags;
+  std::string main_vars = "main_vars: a b";
+  std::string aux_vars = "aux_vars:";
+  std::string gvars = "gvars:";
+  std::string outvar = "outvar:";
+  std::string bias = "bias:";
+  std::string iparms = "iparms:";
+  std::string sparms = "sparms:";
+  std::string rparms = "rparms:";
+  std::string rparms_derived = "rparms_derived:";
+  std::string stparms = "stparms:";
+  std::string body = "xbe type=src_test y=a\nxbe type=src_test y=b";
+  std::string end_dc = "end_dc";
+  std::string source = "C:\nendC";
+  std::string ac = "begin_ac\noutvar_ac:\nend_ac";
+  std::string end = "endxce";
+
+  std::string text() const {
+    std::string t = "xce x " + name + flags + "\nbegin_dc\n";
+    for (const std::string* s :
+         {&main_vars, &aux_vars, &gvars, &outvar, &bias, &iparms, &sparms, &rparms, &rparms_derived,
+          &stparms, &body, &end_dc, &source, &ac, &end})
+      if (!s->empty()) t += *s + "\n";
+    return t;
+  }
+};
+
+std::string one(const std::function<void(entry_text&)>& change) {
+  entry_text t;
+  change(t);
+  return t.text();
+}
+
+// A nested entry "sub" with main variables x y, changed by sub_change, then
+// a caller changed by change.
+std::string with_sub(const std::function<void(entry_text&)>& sub_change,
+                     const std::function<void(entry_text&)>& change) {
+  entry_text sub;
+  sub.name = "sub";
+  sub.main_vars = "main_vars: x y";
+  sub.body = "xbe type=src_test y=x\nxbe type=src_test y=y";
+  sub_change(sub);
+  return sub.text() + one(change);
+}
+std::string with_sub(const std::function<void(entry_text&)>& change) {
+  return with_sub([](entry_text&) {}, change);
+}
+
+std::string repeat(const std::string& line, int times) {
+  std::string s;
+  for (int k = 0; k < times; k++) s += line + "\n";
+  return s;
+}
+
+// n words prefix0 prefix1 ... of the given length (padded with 'x').
+std::string words(const std::string& prefix, int n, size_t len = 0) {
+  std::string s;
+  for (int k = 0; k < n; k++) {
+    std::string w = prefix + std::to_string(k);
+    if (w.size() < len) w += std::string(len - w.size(), 'x');
+    s += " " + w;
+  }
+  return s;
+}
+
+std::string cap(int n, int m, const std::string& msg) {
+  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
+         "\n   message from the calling routine:\n   " + msg + "\n   Halting...\n";
+}
+
+std::string not_found(const std::string& word, const std::string& msg) {
+  return "find_word_3: word not found.\n   word is: " + word +
+         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
+}
+
+std::string not_found_2d(const std::string& word, const std::string& msg) {
+  return "find_word_2D_chr_1a: word not found.\n   word_given=<" + word + ">\n   message:" + msg +
+         "\n   Halting...\n";
+}
+
+std::string not_found_eo(const std::string& word, const std::string& msg) {
+  return "find_word_EO_2: word not found.\n   message from calling routine:\n   " + msg +
+         "\n   word_in=" + word + "\n   Halting...\n";
+}
+
+std::string keyword(const std::string& out, const std::string& given, const std::string& msg) {
+  return "check_word_2:\n   word_out is: " + out + "\n   word_given is: " + given +
+         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
+}
+
+std::string unticked(const std::string& routine, const std::string& word,
+                     const std::string& caller = "") {
+  return routine + ": some word has not been ticked.\n   word: " + word + "\n" +
+         (caller.empty() ? "" : "   Calling xce is " + caller + "\n") + "   Halting...\n";
+}
+
+const std::string element_loop =
+    "xels_class: something wrong in the element loop?\n   Halting...\n";
+
+struct failure_case {
+  const char* what;
+  std::function<std::string()> library;  // text of .tvlaux/xels.aux
+  std::string report;                    // the whole standard output
+};
+
+class XelsFailures : public ::testing::TestWithParam<failure_case> {};
+
+TEST_P(XelsFailures, ExactReportAndStatus1) {
+  const failure_case& c = GetParam();
+  run_folder rf;
+  rf.write(".tvlaux/xbes.aux", source_file("tests/templates/fixtures/xbes_basic.aux"));
+  rf.write(".tvlaux/xbac.aux", source_file("tests/templates/fixtures/xbac_basic.aux"));
+  rf.write(".tvlaux/xels.aux", c.library());
+  const fatal_result r = run_fatal([] { load(); });
+  EXPECT_EQ(r.exit_status, 1) << c.what;
+  EXPECT_EQ(r.output, c.report) << c.what;
+}
+
+const std::string s50(50, 's');
+const std::string s51(51, 's');
+
+// The sections of an entry and their reports.
+const failure_case entry_cases[] = {
+    {"header without xce", [] { return std::string("xcx x e1\n"); },
+     keyword("xcx", "xce", "xels_class: xce not found. Debug 1.")},
+    {"missing main_vars:", [] { return one([](entry_text& t) { t.main_vars = ""; }); },
+     keyword("aux_vars:", "main_vars:", "expect main_vars: here, check xce library")},
+    {"missing aux_vars:", [] { return one([](entry_text& t) { t.aux_vars = ""; }); },
+     keyword("gvars:", "aux_vars:", "expect aux_vars here, check xce library")},
+    {"missing bias:", [] { return one([](entry_text& t) { t.bias = ""; }); },
+     keyword("iparms:", "bias:", "expect bias here, check xce library")},
+    {"missing rparms_derived:", [] { return one([](entry_text& t) { t.rparms_derived = ""; }); },
+     keyword("stparms:", "rparms_derived:", "expect rparms_derived here, check xce library")},
+    {"missing stparms:", [] { return one([](entry_text& t) { t.stparms = ""; }); },
+     keyword("xbe", "stparms:", "expect stparms here, check cce library")},
+    {"odd outvar pairs", [] { return one([](entry_text& t) { t.outvar = "outvar: v"; }); },
+     "xels_class: k_rem is not zero (ov). Halting...\n"},
+    {"odd bias pairs", [] { return one([](entry_text& t) { t.bias = "bias: b"; }); },
+     "xels_class: k_rem is not zero (bias). Halting...\n"},
+    {"odd iparms pairs", [] { return one([](entry_text& t) { t.iparms = "iparms: n"; }); },
+     "xels_class: k_rem is not zero (iprm). Halting...\n"},
+    {"odd rparms pairs", [] { return one([](entry_text& t) { t.rparms = "rparms: r"; }); },
+     "xels_class: k_rem is not zero (rprm). Halting...\n"},
+    {"odd derived pairs",
+     [] { return one([](entry_text& t) { t.rparms_derived = "rparms_derived: d"; }); },
+     "xels_class: k_rem is not zero (rprm_derived).\n   Halting...\n"},
+    {"odd stparms pairs", [] { return one([](entry_text& t) { t.stparms = "stparms: s"; }); },
+     "xels_class: k_rem is not zero (ig). Halting...\n"},
+    {"odd outvar_ac pairs",
+     [] { return one([](entry_text& t) { t.ac = "begin_ac\noutvar_ac: v\nend_ac"; }); },
+     "xels_class: k_rem is not zero (ov_ac). Halting...\n"},
+    {"outvar without _of_", [] { return one([](entry_text& t) { t.outvar = "outvar: v xvar"; }); },
+     "find_sub_word: _of_ was not found.\nMessage from calling routine:\n"
+     "_of_ not found (ov), check xce library\n"},
+    {"xvar of no variable",
+     [] { return one([](entry_text& t) { t.outvar = "outvar: v xvar_of_zz"; }); },
+     not_found("zz", "xels_class: aux var not found, check xce library")},
+    {"bias var of no variable",
+     [] { return one([](entry_text& t) { t.bias = "bias: b var_of_zz"; }); },
+     not_found("zz", "xels_class: aux var not found, check xce library")},
+    {"outvar never bound",
+     [] { return one([](entry_text& t) { t.outvar = "outvar: v xvar_of_a w k_of_S9"; }); },
+     "xels_class: some outvar is not assigned?\n  i_ov = 1\n  xels name is e1\n"
+     "  Check xce library. Halting..\n"},
+    {"bias never bound", [] { return one([](entry_text& t) { t.bias = "bias: bb q_of_S9"; }); },
+     "xels_class: some bias variable is not assigned?\n  xels name is e1\n"
+     "  Check xce library. Halting..\n"},
+    {"variable never connected",
+     [] { return one([](entry_text& t) { t.aux_vars = "aux_vars: m1 m2"; }); },
+     "xels_class: a var not assigned? check xce library\n  xels name is e1\n  var number is 2\n"},
+    {"derived value not an expression",
+     [] { return one([](entry_text& t) { t.rparms_derived = "rparms_derived: d 5"; }); },
+     "xels_class: check this string: 5\n  An expression was expected here. Halting...\n"},
+    {"derived value of an unknown function",
+     [] {
+       return one([](entry_text& t) {
+         t.rparms = "rparms: r 1";
+         t.rparms_derived = "rparms_derived: d $(log(r))";
+       });
+     },
+     "xels_class: unknown function in\n   derived rparms.\n   string is log\n"},
+    {"derived value of an unknown operation",
+     [] {
+       return one([](entry_text& t) {
+         t.rparms = "rparms: r 1";
+         t.rparms_derived = "rparms_derived: d $((r)%(2))";
+       });
+     },
+     "xels_class: unknown operation in\n   derived rparms.\n   string is %\n"},
+    {"string default of 51 characters",
+     [] { return one([](entry_text& t) { t.sparms = "sparms: f " + s51; }); },
+     "xels_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n"},
+    {"string default of 50 characters",
+     [] { return one([](entry_text& t) { t.sparms = "sparms: f " + s50; }); },
+     "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + s50 + "\n  Halting...\n"},
+    {"source line not C:", [] { return one([](entry_text& t) { t.source = ""; }); },
+     keyword("begin_ac", "C:", "expect C: here, check xce library")},
+    {"C: with another word", [] { return one([](entry_text& t) { t.source = "C: foo\nendC"; }); },
+     "find_word_4: word not found.\n   message from calling routine:\n"
+     "   xels_class: compiled not found\n   Halting...\n"},
+    {"C: compiled without endC before the next entry",
+     [] {
+       entry_text t;
+       t.source = "C: compiled";
+       entry_text u;
+       u.name = "e2";
+       return t.text() + u.text();
+     },
+     "xels_class: endC not found. Halting...\n"},
+    {"AC outvar never bound",
+     [] { return one([](entry_text& t) { t.ac = "begin_ac\noutvar_ac: v q_of_A\nend_ac"; }); },
+     "xels_class: some outvar (ac) is not assigned?\n  Check xce library. Halting..\n"},
+    {"another statement instead of endxce",
+     [] { return one([](entry_text& t) { t.end = "junk\nendxce"; }); },
+     keyword("junk", "endxce", "xels_class: expect endxce here.")},
+    {"50 entries",
+     [] {
+       std::string s;
+       for (int k = 0; k < 50; k++)
+         s += one([k](entry_text& t) { t.name = "e" + std::to_string(k); });
+       return s;
+     },
+     cap(51, 50, "xels_class: n is too large! Debug 2.")},
+    {"51 auxiliary variables",
+     [] { return one([](entry_text& t) { t.aux_vars = "aux_vars:" + words("m", 51); }); },
+     cap(51, 50, "xels_class: nevr is too large!")},
+    {"51 general variables",
+     [] { return one([](entry_text& t) { t.gvars = "gvars:" + words("g", 51); }); },
+     cap(51, 50, "xels_class: n_gvr is too large!")},
+    {"51 outvars",
+     [] {
+       return one([](entry_text& t) {
+         t.outvar = "outvar:";
+         for (int k = 0; k < 51; k++) t.outvar += " o" + std::to_string(k) + " xvar_of_a";
+       });
+     },
+     cap(51, 50, "xels_class: n_ov is too large!")},
+    {"201 integer parameters in all",
+     [] {
+       std::string s;
+       for (int e = 0; e < 5; e++)
+         s += one([e](entry_text& t) {
+           t.name = "e" + std::to_string(e);
+           t.iparms = "iparms:";
+           for (int k = 0; k < 41; k++) t.iparms += " n" + std::to_string(k) + " 1";
+         });
+       return s;
+     },
+     cap(201, 200, "xels_class: n_ttliprm is too large!")},
+};
+INSTANTIATE_TEST_SUITE_P(Entry, XelsFailures, ::testing::ValuesIn(entry_cases));
+
+// The flattening of the body statements.
+const failure_case flatten_cases[] = {
+    {"xbe without type", [] { return one([](entry_text& t) { t.body = "xbe y=a y=b"; }); },
+     not_found("type", "xels_xbe: type not found. Halting..")},
+    {"xbe of an unknown template",
+     [] { return one([](entry_text& t) { t.body = "xbe type=zz y=a"; }); },
+     not_found("zz", "xels_xbe: xbes_name not found")},
+    {"template variable missing",
+     [] { return one([](entry_text& t) { t.body = "xbe type=src_test a=y"; }); },
+     not_found_eo("y", "xels_xbe: xbes_var_name not found.")},
+    {"template variable on no entry variable",
+     [] { return one([](entry_text& t) { t.body = "xbe type=src_test y=zz"; }); },
+     not_found("zz", "xels_xbe: aux var not found.")},
+    {"template variable named twice",
+     [] { return one([](entry_text& t) { t.body = "xbe type=src_test y=a y=b"; }); },
+     unticked("xels_xbe", "y")},
+    {"word that is no template name",
+     [] { return one([](entry_text& t) { t.body = "xbe type=src_test y=a foo\n" + t.body; }); },
+     unticked("xels_xbe", "foo")},
+    {"template general variable missing",
+     [] {
+       return one([](entry_text& t) {
+         t.gvars = "gvars: g";
+         t.body = "xbe type=sum_test a=a b=a y=b";
+       });
+     },
+     not_found_eo("g1", "xels_xbe: xbes_gvr_name not found.")},
+    {"template general variable on no entry general variable",
+     [] {
+       return one([](entry_text& t) {
+         t.gvars = "gvars: g";
+         t.body = "xbe type=sum_test a=a b=a y=b g1=zz";
+       });
+     },
+     not_found_2d("zz", "xels_xbe: xels_gvr_name not found.")},
+    {"outvar kind that is no parameter of the instance",
+     [] {
+       return one([](entry_text& t) {
+         t.outvar = "outvar: v zz_of_S";
+         t.body = "xbe type=src_test name=S y=a\nxbe type=src_test y=b";
+       });
+     },
+     "xels_xbe: expecting <zz> to be in\n  the rprm list, but did not find it. Halting...\n"},
+    {"string literal of 50 characters",
+     [] {
+       return one([](entry_text& t) {
+         t.gvars = "gvars: g";
+         t.body = "xbe type=sum_test a=a b=a y=b g1=g file=" + s50;
+       });
+     },
+     "xels_xbe: sparm string is too long (at most 49 characters).\n   word: " + s50 +
+         "\n   Calling xce is e1\n   Halting...\n"},
+    {"callxce of an unknown entry",
+     [] { return one([](entry_text& t) { t.body += "\ncallxce zz x=a"; }); },
+     not_found("zz", "xels_xels_1: xels_name not found")},
+    {"entry calling itself",
+     [] { return one([](entry_text& t) { t.body += "\ncallxce e1 a=a b=b"; }); },
+     "xels_xels_1: a xce entry cannot call itself.\n   xels name is e1\n   Halting...\n"},
+    {"nested entry with derived parameters",
+     [] {
+       return with_sub(
+           [](entry_text& s) {
+             s.rparms = "rparms: r 1";
+             s.rparms_derived = "rparms_derived: d $((r)*(2))";
+           },
+           [](entry_text& t) { t.body = "callxce sub x=a y=b"; });
+     },
+     "xels_xels: xels2 cannot have derived rparms.\n  xels2_name=sub\n  Halting...\n"},
+    {"nested variable missing",
+     [] { return with_sub([](entry_text& t) { t.body = "callxce sub x=a b=y"; }); },
+     not_found_eo("y", "xels_xels: xels2 var name not found.")},
+    {"nested variable on no entry variable",
+     [] { return with_sub([](entry_text& t) { t.body = "callxce sub x=a y=zz"; }); },
+     not_found("zz", "xels_xels: aux var not found, check xce library")},
+    {"nested general variable on no entry general variable",
+     [] {
+       return with_sub([](entry_text& s) { s.gvars = "gvars: q"; },
+                       [](entry_text& t) { t.body = "callxce sub x=a y=b q=zz"; });
+     },
+     not_found_2d("zz", "xels_xels: gvr name not found.")},
+    {"word the nested entry does not know",
+     [] { return with_sub([](entry_text& t) { t.body = "callxce sub x=a y=b zz=1"; }); },
+     unticked("xels_xels", "zz", "e1")},
+    {"outvar of a nested entry that has no such outvar",
+     [] {
+       return with_sub([](entry_text& t) {
+         t.outvar = "outvar: v q_of_S";
+         t.body = "callxce sub name=S x=a y=b";
+       });
+     },
+     not_found_2d("q", "xels_xels: outvar name not found.")},
+    {"bias of a nested entry that has no such bias",
+     [] {
+       return with_sub([](entry_text& t) {
+         t.bias = "bias: bb q_of_S";
+         t.body = "callxce sub name=S x=a y=b";
+       });
+     },
+     not_found_2d("q", "xels_xels: bias name not found.")},
+    {"xbe_ac of an unknown template",
+     [] {
+       return one([](entry_text& t) { t.ac = "begin_ac\noutvar_ac:\nxbe_ac type=zz u=a\nend_ac"; });
+     },
+     not_found("zz", "xels_xbe_ac: xbac_name not found")},
+    {"AC template variable missing",
+     [] {
+       return one(
+           [](entry_text& t) { t.ac = "begin_ac\noutvar_ac:\nxbe_ac type=gain_ac\nend_ac"; });
+     },
+     not_found_eo("u", "xels_xbe_ac: xbac_vr_name not found.")},
+    {"AC instance with a name",
+     [] {
+       return one([](entry_text& t) {
+         t.ac = "begin_ac\noutvar_ac:\nxbe_ac type=gain_ac u=a name=G\nend_ac";
+       });
+     },
+     unticked("xels_xbe_ac", "name")},
+    {"AC call of an entry without allow_ac",
+     [] {
+       return with_sub([](entry_text& t) {
+         t.flags = " allow_ac yes";
+         t.ac = "begin_ac\noutvar_ac:\ncallxce sub x=a y=b\nend_ac";
+       });
+     },
+     "xels_xels_ac: AC not allowed by one of the xelements.\n   element type is sub\n"
+     "   Halting...\n"},
+    {"AC call from an entry without allow_ac",
+     [] {
+       return with_sub([](entry_text& s) { s.flags = " allow_ac yes"; },
+                       [](entry_text& t) {
+                         t.flags = " allow_ac no";
+                         t.ac = "begin_ac\noutvar_ac:\ncallxce sub x=a y=b\nend_ac";
+                       });
+     },
+     "xels_xels_ac: AC not allowed by one of the xelements.\n   element type is e1\n"
+     "   Halting...\n"},
+    {"AC call of an entry with derived parameters",
+     [] {
+       return with_sub(
+           [](entry_text& s) {
+             s.flags = " allow_ac yes";
+             s.rparms = "rparms: r 1";
+             s.rparms_derived = "rparms_derived: d $((r)*(2))";
+           },
+           [](entry_text& t) {
+             t.flags = " allow_ac yes";
+             t.ac = "begin_ac\noutvar_ac:\ncallxce sub x=a y=b\nend_ac";
+           });
+     },
+     "xels_xels_ac: xels2 cannot have derived rparms.\n  xels2_name=sub\n  Halting...\n"},
+    {"AC call with a word the nested entry does not know",
+     [] {
+       return with_sub([](entry_text& s) { s.flags = " allow_ac yes"; },
+                       [](entry_text& t) {
+                         t.flags = " allow_ac yes";
+                         t.ac = "begin_ac\noutvar_ac:\ncallxce sub x=a y=b k=1\nend_ac";
+                       });
+     },
+     unticked("xels_xels_ac", "k", "e1")},
+    {"AC outvar of a nested entry that has no such AC outvar",
+     [] {
+       return with_sub([](entry_text& s) { s.flags = " allow_ac yes"; },
+                       [](entry_text& t) {
+                         t.flags = " allow_ac yes";
+                         t.ac = "begin_ac\noutvar_ac: v q_of_S\ncallxce sub name=S x=a y=b\nend_ac";
+                       });
+     },
+     not_found_2d("q", "xels_xels_ac: outvar name not found.")},
+};
+INSTANTIATE_TEST_SUITE_P(Flatten, XelsFailures, ::testing::ValuesIn(flatten_cases));
+
+// Faults refused on top of the library's own checks.
+const failure_case fault_cases[] = {
+    {"missing library file", [] { return std::string(); }, ""},  // replaced below
+    {"301 DC instances: halted before the 300-slot table is overrun",
+     [] {
+       return one([](entry_text& t) {
+         t.body = "xbe type=src_test y=b\n" + repeat("xbe type=src_test y=a", 300);
+       });
+     },
+     cap(301, 300, "xels_class: n_be_ttl is too large.")},
+    {"301 AC instances: halted before the 300-slot table is overrun",
+     [] {
+       return one([](entry_text& t) {
+         t.ac = "begin_ac\noutvar_ac:\n" + repeat("xbe_ac type=gain_ac u=a", 301) + "end_ac";
+       });
+     },
+     cap(301, 300, "xels_class: n_beac_ttl is too large.")},
+    {"nested entry counted past the 300-slot table",
+     [] {
+       return with_sub([](entry_text& s) { s.body += "\n" + repeat("xbe type=src_test y=x", 198); },
+                       [](entry_text& t) { t.body += "\ncallxce sub x=a y=b"; });
+     },
+     cap(402, 300, "xels_class: n_be_ttl is too large.")},
+    {"nested entry of 201 main variables",
+     [] {
+       entry_text sub;
+       sub.name = "sub";
+       sub.main_vars = "main_vars:" + words("v", 201);
+       sub.body.clear();
+       for (int k = 0; k < 201; k++)
+         sub.body += std::string(k ? "\n" : "") + "xbe type=src_test y=v" + std::to_string(k);
+       return sub.text() + one([](entry_text& t) { t.body += "\ncallxce sub v0=a"; });
+     },
+     cap(201, 200, "xels_xels: n_vr of xels2 is too large!")},
+    {"entry names over 1000 characters",
+     [] {
+       std::string s;
+       for (int k = 0; k < 11; k++)
+         s += one([k](entry_text& t) { t.name = "e" + std::to_string(k) + std::string(93, 'n'); });
+       return s;
+     },
+     cap(1046, 1000, "xels_class: n_xels_namechr is too large!")},
+    {"auxiliary names over 752 characters",
+     [] { return one([](entry_text& t) { t.aux_vars = "aux_vars:" + words("m", 48, 16); }); },
+     cap(768, 752, "xels_class: n_aux_namechr is too large!")},
+    {"outvar targets over 2500 characters",
+     [] {
+       return one([](entry_text& t) {
+         t.outvar = "outvar:";
+         for (int k = 0; k < 42; k++)
+           t.outvar += " o" + std::to_string(k) + " k_of_" + std::string(60, 'S');
+       });
+     },
+     cap(2520, 2500, "xels_class: n_ov_inst_namechr is too large!")},
+    {"file ends inside the AC part",
+     [] {
+       return one([](entry_text& t) {
+         t.ac = "begin_ac\noutvar_ac:";
+         t.end = "";
+       });
+     },
+     element_loop},
+    {"file ends after end_ac without endxce", [] { return one([](entry_text& t) { t.end = ""; }); },
+     element_loop},
+    {"DC part without end_dc", [] { return one([](entry_text& t) { t.end_dc = ""; }); },
+     element_loop},
+    {"file ends inside the DC part",
+     [] { return std::string("xce x e1\nbegin_dc\nmain_vars: a\n"); }, element_loop},
+    {"acparm_map beyond the DC instances",
+     [] {
+       return one([](entry_text& t) {
+         t.ac = "begin_ac\noutvar_ac:\nxbe_ac type=gain_ac u=a\nacparm_map: 0 2\nend_ac";
+       });
+     },
+     "xels_class: acparm_map pair out of range. Halting...\n"
+     "   i=0 (AC instances: 1), m=2 (DC instances: 2)\n   xels name is e1\n"},
+    {"acparm_map before its AC instance",
+     [] {
+       return one([](entry_text& t) {
+         t.ac = "begin_ac\noutvar_ac:\nacparm_map: 0 0\nxbe_ac type=gain_ac u=a\nend_ac";
+       });
+     },
+     "xels_class: acparm_map pair out of range. Halting...\n"
+     "   i=0 (AC instances: 0), m=0 (DC instances: 2)\n   xels name is e1\n"},
+    {"acparm_map with a dangling index",
+     [] {
+       return one([](entry_text& t) {
+         t.ac = "begin_ac\noutvar_ac:\nxbe_ac type=gain_ac u=a\nacparm_map: 0\nend_ac";
+       });
+     },
+     "xels_class: k_rem is not zero (acparm_map). Halting...\n"},
+};
+
+class XelsFaults : public ::testing::TestWithParam<failure_case> {};
+
+TEST_P(XelsFaults, ExactReportAndStatus1) {
+  const failure_case& c = GetParam();
+  run_folder rf;
+  rf.write(".tvlaux/xbes.aux", source_file("tests/templates/fixtures/xbes_basic.aux"));
+  rf.write(".tvlaux/xbac.aux", source_file("tests/templates/fixtures/xbac_basic.aux"));
+  std::string report = c.report;
+  if (c.report.empty())
+    report = "xels_class: \nfile .tvlaux/xels.aux does not exist. Halting...\n";
+  else
+    rf.write(".tvlaux/xels.aux", c.library());
+  const fatal_result r = run_fatal([] { load(); });
+  EXPECT_EQ(r.exit_status, 1) << c.what;
+  EXPECT_EQ(r.output, report) << c.what;
+}
+INSTANTIATE_TEST_SUITE_P(Faults, XelsFaults, ::testing::ValuesIn(fault_cases));
+
+// ------------------------------------------------------------ accepted edges
+
+class XelsEdges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rf.write(".tvlaux/xbes.aux", source_file("tests/templates/fixtures/xbes_basic.aux"));
+    rf.write(".tvlaux/xbac.aux", source_file("tests/templates/fixtures/xbac_basic.aux"));
+  }
+  // Loads text in a child process (the string slots are allocated once per
+  // process) and hands back its exit status and output.
+  fatal_result load_text(const std::string& text, const std::function<void(xels_class&)>& check) {
+    rf.write(".tvlaux/xels.aux", text);
+    return run_fatal([&] {
+      libs l = load();
+      check(*l.xels);
+    });
+  }
+  run_folder rf;
+};
+
+TEST_F(XelsEdges, EmptyLibraryHasNoEntries) {
+  const fatal_result r = load_text("# nothing but a comment\n\n", [](xels_class& x) {
+    if (x.n != 0 || x.n_be_ttl != 0 || x.ov_start[0] != 0) halt_run();
+  });
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+}
+
+TEST_F(XelsEdges, FortyNineEntriesAreAccepted) {
+  std::string s;
+  for (int k = 0; k < 49; k++) s += one([k](entry_text& t) { t.name = "e" + std::to_string(k); });
+  const fatal_result r = load_text(s, [](xels_class& x) {
+    if (x.n != 49 || x.n_be_ttl != 98 || x.i_xbes_start[49] != 98) halt_run();
+  });
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+}
+
+TEST_F(XelsEdges, FortyNineCharacterStringsAreAccepted) {
+  const std::string s49(49, 's');
+  const std::string text = one([&](entry_text& t) {
+    t.sparms = "sparms: f " + s49;
+    t.gvars = "gvars: g";
+    t.body = "xbe type=sum_test a=a b=a y=b g1=g file=" + s49;
+  });
+  const fatal_result r = load_text(text, [&](xels_class& x) {
+    if (std::string(x.sprm_val[0]) != s49 || std::string(x.be_sprm[0]) != s49) halt_run();
+  });
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+}
+
+TEST_F(XelsEdges, FlagsNeedYesAndSectionsMayBeEmpty) {
+  // "compute_rparms maybe" leaves the flag clear; an entry with no body
+  // statements and no variables is a valid, empty entry.
+  const std::string text = one([](entry_text& t) {
+    t.flags = " allow_ac yes compute_rparms maybe compute_acp yes";
+    t.main_vars = "main_vars:";
+    t.body = "";
+  });
+  const fatal_result r = load_text(text, [](xels_class& x) {
+    if (x.allow_ac[0] != 1 || x.compute_acp[0] != 1 || x.compute_rparms[0] != 0 ||
+        x.any_compute_rparms != 0 || x.n_be[0] != 0 || x.n_rprm_derived[0] != 0 || x.n_vr[0] != 0)
+      halt_run();
+  });
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+}
+
+}  // namespace
