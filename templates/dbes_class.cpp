@@ -8,6 +8,7 @@
 
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "line_readers.h"
 #include "logic.h"
 #include "numbers.h"
@@ -30,30 +31,19 @@ const library_output_files dbes_files = {".tvlaux/subdbe.cpp", ".tvlaux/getdbe.c
 
 const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
 
-void next_stmt(std::ifstream& in, library_stmt& s) {
-  truefalse eof;
-  next_line(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
-}
-
 }  // namespace
 
 dbes_class::dbes_class(truefalse write_code, constants_class* constants) {
   const int mode = constants->program_mode;
-  const bool writes = write_code == T && (mode == 1 || mode == 2);
-
-  static bool flag_allocate_sprm = false;
-  static char** sprm_slots = nullptr;
-  sprm_val = library_sprm_slots(flag_allocate_sprm, sprm_slots, M_SPRM_SLOTS);
+  sprm_val = sprm_slots_of<dbes_class>(M_SPRM_SLOTS);
   clear_record();
 
-  std::ofstream model_file;
-  if (writes) model_file.open(dbes_files.model_path, std::ios::trunc);
-  read_library_blocks(dbes_names, next_line, [&](std::ifstream& in, library_stmt& s) {
-    read_block(in, s, write_code, writes ? &model_file : nullptr);
-  });
-  if (writes)
-    finish_library_output(dbes_files, model_file, n == 0 || n_source == 0,
-                          [&](std::ofstream& get_file) { write_dbes_c_1(get_file, mode); });
+  read_template_library(
+      dbes_names, dbes_files, writes_model_source(write_code, mode), n_source,
+      [&](std::ifstream& in, library_stmt& s, std::ofstream* model_file) {
+        read_block(in, s, write_code, model_file);
+      },
+      [&](std::ofstream& os) { write_dbes_c_1(os, mode); });
 }
 
 void dbes_class::clear_record() {
@@ -104,72 +94,47 @@ void dbes_class::clear_record() {
 
 void dbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file) {
-  // 1. Header.
-  check_word_2(s.chr, s.offs, s.n_words, 0, "dbe", "dbes_class: dbe not found. Debug 1.");
-  const int t = n;
-  n++;
-  compare_int_1(m_dbe, n + 1, "dbes_class: n is too large! Debug 2.");
-  if (t >= 1) {
-    iprm_val_start[t] = iprm_val_start[t - 1] + n_iprm[t - 1];
-    sprm_val_start[t] = sprm_val_start[t - 1] + n_sprm[t - 1];
-    rprm_val_start[t] = rprm_val_start[t - 1] + n_rprm[t - 1];
-    sv_val_start[t] = sv_val_start[t - 1] + n_sv[t - 1];
-    ig_val_start[t] = ig_val_start[t - 1] + n_ig[t - 1];
-  }
-  expect_keyword(dbes_names, s, 1, "name");
+  // 1. Header. The value starts are set when a template begins; no entry
+  // follows the last template.
   char name[LINE_WORD_MAX + 1];
-  int len;
-  pick_word_1(s.chr, s.offs, s.n_words, 2, name, len);
-  // The name store is bounded like every other table.
-  append_library_name(dbes_names, name, dbe_names, dbe_names_offs, n_dbe_names, n_dbe_names_chr,
-                      m_dbe_names_chr, "n_dbe_names_chr");
+  const int t = begin_template_block(dbes_names, s, n, m_dbe, count_next_against_slots,
+                                     {dbe_names, dbe_names_offs, &n_dbe_names, &n_dbe_names_chr,
+                                      m_dbe_names_chr, "n_dbe_names_chr"},
+                                     name);
+  set_parameter_starts(*this, t, {{sv_val_start, n_sv}, {ig_val_start, n_ig}});
 
   // 2, 3. Input and output nodes, counted (and the total checked) before
   // any of their names is stored.
-  const split_list_spec nd = {"input_nodes:", "output_nodes:", n_in, n_out,
-                              n_nd,           &n_ttlnd,        200,  "n_ttlnd",
-                              nd_names,       &n_ttlndchr,     4000, "n_ttlndchr",
-                              nd_names_start, nd_names_offs};
+  const split_list_spec nd = {"input_nodes:",
+                              "output_nodes:",
+                              n_in,
+                              n_out,
+                              n_nd,
+                              &n_ttlnd,
+                              200,
+                              "n_ttlnd",
+                              nd_names,
+                              &n_ttlndchr,
+                              capacity_of(nd_names),
+                              "n_ttlndchr",
+                              nd_names_start,
+                              nd_names_offs};
   read_split_name_list(dbes_names, in, next_line, s, t, nd);
   flag_no_in[t] = n_in[t] == 0 ? 1 : 0;
 
   // 4-11. The list lines, in file order; "n_logical" stands between the
   // parameter pairs and the start values.
-  const name_list_spec anlg = {"analog_nodes:", n_anlg,           &n_ttlanlg,     50,
-                               "n_ttlanlg",     anlg_names,       &n_ttlanlgchr,  1000,
-                               "n_ttlanlgchr",  anlg_names_start, anlg_names_offs};
-  const pair_list_spec iprm = {"iparms:", "iprm",         n_iprm,           &n_ttliprm,
-                               500,       "n_ttliprm",    iprm_names,       &n_ttliprmchr,
-                               10000,     "n_ttliprmchr", iprm_names_start, iprm_names_offs,
-                               pv_int,    iprm_val,       nullptr,          nullptr};
-  const pair_list_spec sprm = {"sparms:",    "sprm",         n_sprm,           &n_ttlsprm,
-                               M_SPRM_SLOTS, "n_ttlsprm",    sprm_names,       &n_ttlsprmchr,
-                               2000,         "n_ttlsprmchr", sprm_names_start, sprm_names_offs,
-                               pv_string,    nullptr,        nullptr,          sprm_val};
-  const pair_list_spec rprm = {"rparms:", "rprm",         n_rprm,           &n_ttlrprm,
-                               1000,      "n_ttlrprm",    rprm_names,       &n_ttlrprmchr,
-                               20000,     "n_ttlrprmchr", rprm_names_start, rprm_names_offs,
-                               pv_double, nullptr,        rprm_val,         nullptr};
-  const pair_list_spec sv = {"stparms:", "sv",         n_sv,           &n_ttlsv,
-                             100,        "n_ttlsv",    sv_names,       &n_ttlsvchr,
-                             2000,       "n_ttlsvchr", sv_names_start, sv_names_offs,
-                             pv_int,     sv_val,       nullptr,        nullptr};
-  const pair_list_spec ig = {"igparms:", "ig",         n_ig,           &n_ttlig,
-                             40,         "n_ttlig",    ig_names,       &n_ttligchr,
-                             800,        "n_ttligchr", ig_names_start, ig_names_offs,
-                             pv_int,     ig_val,       nullptr,        nullptr};
-  const name_list_spec aux = {"aux_var:",    n_aux,           &n_ttlaux,     100,
-                              "n_ttlaux",    aux_names,       &n_ttlauxchr,  2000,
-                              "n_ttlauxchr", aux_names_start, aux_names_offs};
-
-  next_stmt(in, s);
-  read_name_list(dbes_names, s, t, anlg);
+  const name_list_spec anlg =
+      name_list("analog_nodes:", n_anlg, n_ttlanlg, 50, "n_ttlanlg", anlg_names, n_ttlanlgchr,
+                "n_ttlanlgchr", anlg_names_start, anlg_names_offs);
+  const name_list_spec aux = aux_list(*this, "aux_var:", 100);
+  const pair_list_spec iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+                       rprm = rparms_list(*this), sv = stparms_list(*this),
+                       ig = igparms_list(*this);
+  read_list_lines(dbes_names, in, s, t, {{&anlg, nullptr}});
   flag_anlg[t] = n_anlg[t] != 0 ? 1 : 0;
-  for (const pair_list_spec* p : {&iprm, &sprm, &rprm}) {
-    next_stmt(in, s);
-    read_pair_list(dbes_names, s, t, *p);
-  }
-  next_stmt(in, s);
+  read_list_lines(dbes_names, in, s, t, {{nullptr, &iprm}, {nullptr, &sprm}, {nullptr, &rprm}});
+  next_library_stmt(in, s);
   expect_keyword(dbes_names, s, 0, "n_logical");
   n_logical[t] = chr_to_int_3(s.chr, s.offs, s.n_words, 1);
   // The count sizes every instance's array of logical integers.
@@ -177,23 +142,12 @@ void dbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
     std::cout << "dbes_class: n_logical < 0. Halting..." << '\n';
     halt_run();
   }
-  for (const pair_list_spec* p : {&sv, &ig}) {
-    next_stmt(in, s);
-    read_pair_list(dbes_names, s, t, *p);
-  }
-  next_stmt(in, s);
-  read_name_list(dbes_names, s, t, aux);
+  read_list_lines(dbes_names, in, s, t, {{nullptr, &sv}, {nullptr, &ig}, {&aux, nullptr}});
 
-  // 12, 13. The source section and "enddbe". A section read in its parts
-  // counts before its first part is written.
-  next_stmt(in, s);
-  read_source_section_1(dbes_names, dbes_source, dbes_source_texts, in, next_line, s,
-                        write_code == T, model_file, [&](int part) {
-                          if (part == 0)
-                            n_source++;
-                          else if (model_file != nullptr)
-                            write_dbes_c(*model_file, t, part);
-                        });
+  // 12, 13. The source section and "enddbe".
+  read_template_source(dbes_names, dbes_source, dbes_source_texts, in, s, write_code == T,
+                       model_file, n_source,
+                       [&](std::ofstream& os, int part) { write_dbes_c(os, t, part); });
 }
 
 void dbes_class::write_dbes_c(std::ofstream& os, int index, int flag_write) {

@@ -159,8 +159,6 @@ class ebac_class {
                   std::ofstream* model_file);
   void read_functions(std::ifstream& in, library_stmt& s, int t, bool ground_dummy);
   void read_function_line(const library_stmt& s, int t, int k);
-  void fill_fvar_start();
-  void fill_hebes_ac();
 };
 
 #endif

@@ -225,8 +225,6 @@ class ebes_class {
   void add_fvar(int g, int flag, int number, int ddt);
   void link_locv_equations(int t);
   void set_value_starts(int t);
-  void fill_fvar_start();
-  void fill_hebes();
 };
 
 #endif

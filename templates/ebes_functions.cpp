@@ -12,6 +12,7 @@
 #include "ebes_class.h"
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "line_readers.h"
 #include "numbers.h"
 #include "ragged.h"
@@ -29,24 +30,6 @@ struct fvar {
   int number;
   int ddt;
 };
-
-// A word table row of one template, for lookups.
-struct table_row {
-  const char* chars;
-  const int* start;
-  int* const* offs;
-  int n_words;
-};
-
-bool find_in(const table_row& r, int t, const std::string& w, int& index) {
-  truefalse found;
-  find_word_2D_chr_1(r.chars, r.start, r.offs, t, r.n_words, w.c_str(), index, found);
-  return found == T;
-}
-
-void find_in_or_halt(const table_row& r, int t, const std::string& w, int& index, const char* msg) {
-  find_word_2D_chr_1a(r.chars, r.start, r.offs, t, r.n_words, w.c_str(), index, msg);
-}
 
 // A word of the form name(inner), with "(" at least two characters before
 // the word's end and a later ")".
@@ -105,20 +88,20 @@ class dependency_reader {
         auxs_{e.auxs_names, e.auxs_names_start, e.auxs_names_offs, e.n_auxs[t]},
         locv_{e.locv_names, e.locv_names_start, e.locv_names_offs, e.n_locv[t]} {}
 
-  const table_row& locv() const { return locv_; }
+  const word_table_row& locv() const { return locv_; }
 
   // v( ), volt( ), cur( ): false when the function word is none of them; an
   // argument missing from its list halts with the given context.
   bool node_or_branch(const std::string& name, const std::string& inner, const char* ctx_v,
                       const char* ctx_volt, const char* ctx_cur, fvar& d) const {
     if (name == "v") {
-      find_in_or_halt(nd_, t_, inner, d.number, ctx_v);
+      find_in_row_or_halt(nd_, t_, inner, d.number, ctx_v);
       d.flag = IGL_NV;
     } else if (name == "volt") {
-      find_in_or_halt(in_, t_, inner, d.number, ctx_volt);
+      find_in_row_or_halt(in_, t_, inner, d.number, ctx_volt);
       d.flag = IGL_INDND;
     } else if (name == "cur") {
-      find_in_or_halt(ib_, t_, inner, d.number, ctx_cur);
+      find_in_row_or_halt(ib_, t_, inner, d.number, ctx_cur);
       d.flag = IGL_INDBR;
     } else {
       return false;
@@ -128,11 +111,11 @@ class dependency_reader {
 
   // A plain name among the main variables, then the second list given.
   bool plain(const std::string& w, bool startup_aux, fvar& d) const {
-    if (find_in(vr_, t_, w, d.number)) {
+    if (find_in_row(vr_, t_, w, d.number)) {
       d.flag = IGL_VR;
       return true;
     }
-    if (find_in(startup_aux ? auxs_ : aux_, t_, w, d.number)) {
+    if (find_in_row(startup_aux ? auxs_ : aux_, t_, w, d.number)) {
       d.flag = startup_aux ? IGL_EAUXS : IGL_EAUX;
       return true;
     }
@@ -144,7 +127,7 @@ class dependency_reader {
     std::string name, inner;
     if (is_ddt_word(w)) {
       const std::string arg = ddt_argument(w);
-      if (!find_in(locv_, t_, arg, d.number)) {
+      if (!find_in_row(locv_, t_, arg, d.number)) {
         std::cout << "ebes_class: check " << arg << " in the ebe library." << '\n';
         std::cout << "  trouble with d_dt() (locvar). Halting..." << '\n';
         halt_run();
@@ -201,41 +184,19 @@ class dependency_reader {
 
  private:
   int t_;
-  table_row nd_, in_, ib_, vr_, aux_, auxs_, locv_;
+  word_table_row nd_, in_, ib_, vr_, aux_, auxs_, locv_;
 };
-
-void next_stmt(std::ifstream& in, library_stmt& s) {
-  truefalse eof;
-  next_line(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
-}
 
 }  // namespace
 
 void ebes_class::read_functions(std::ifstream& in, library_stmt& s, int t) {
-  next_stmt(in, s);
-  expect_keyword(ebes_names, s, 0, "no_functions");
-  const int n_f = chr_to_int_3(s.chr, s.offs, s.n_words, 1);
-  n_func[t] = n_f;
-  if (ground_dummy[t] == 0 && n_f < n_nd[t]) {
-    std::cout << "ebes_class: n_func < n_nodes. Halting..." << '\n';
-    halt_run();
-  }
-  if (n_f < 0) {
-    std::cout << "ebes_class: n_func < 0. Halting..." << '\n';
-    halt_run();
-  }
-  // A count past the function capacity halts before anything is sized by it.
-  if (n_f > M_EBESTTLF - n_ttlf) {
-    std::cout << "ebes_class: n_ttlf > M_EBESTTLF. Halting..." << '\n';
-    halt_run();
-  }
-  func_name[t] = new char*[std::max(n_f, 1)]();
-  fvar_offs[t] = new int[n_f + 1];
-  fvar_offs[t][0] = 0;
+  // The ground dummy has no node equations.
+  const int n_f = read_function_count(ebes_names, in, s, *this, t, M_EBESTTLF, "M_EBESTTLF",
+                                      ground_dummy[t] == 0 ? &n_nd[t] : nullptr);
 
   int i_startup = 0;
   for (int k = 0; k < n_f; k++) {
-    next_stmt(in, s);
+    next_library_stmt(in, s);
     read_function_line(s, t, k, i_startup);
   }
   link_locv_equations(t);
@@ -245,23 +206,12 @@ void ebes_class::read_function_line(const library_stmt& s, int t, int k, int& i_
   const int n_kcl = ground_dummy[t] == 1 ? 0 : n_nd[t];
   const std::string w0 = s.word(0);
   if (w0.compare(0, 2, "f_") != 0) {
-    if (k < n_kcl) {
-      std::cout << "ebes_class: expected f_ (1). Halting..." << '\n';
-      std::cout << "  s2 = " << w0 << '\n';
-    } else {
-      std::cout << "ebes_class: expected f_ (2). Halting..." << '\n';
-    }
+    if (k < n_kcl) expected_function_prefix(ebes_names, "f_", w0);
+    std::cout << "ebes_class: expected f_ (2). Halting..." << '\n';
     halt_run();
   }
   const int g = n_ttlf;
-  n_ttlf++;
-  char* fname = new char[w0.size() - 1];
-  std::memcpy(fname, w0.c_str() + 2, w0.size() - 1);
-  func_name[t][k] = fname;
-  if (n_ttlf > M_EBESTTLF) {
-    std::cout << "ebes_class: n_ttlf > M_EBESTTLF. Halting..." << '\n';
-    halt_run();
-  }
+  func_name[t][k] = count_function(ebes_names, w0, n_ttlf, M_EBESTTLF, "n_ttlf", "M_EBESTTLF");
 
   // Role and flags.
   int* fields[] = {is_kcl,        is_locv_eq,    is_gnrl,     func_startup,
@@ -341,15 +291,8 @@ void ebes_class::read_function_line(const library_stmt& s, int t, int k, int& i_
 
 // Appends one function-variable record of function g.
 void ebes_class::add_fvar(int g, int flag, int number, int ddt) {
-  const int i = n_ttlfvar;
-  n_ttlfvar++;
-  if (n_ttlfvar > m_ttlfvar) {
-    std::cout << "ebes_class: n_ttlfvar is too large. Halting..." << '\n';
-    halt_run();
-  }
-  var_flag[i] = flag;
-  var_number[i] = number;
-  l_ddt[i] = ddt;
+  const function_record_table records = {&n_ttlfvar, m_ttlfvar, "n_ttlfvar", var_flag, var_number};
+  l_ddt[append_function_record(ebes_names, records, flag, number)] = ddt;
   if (ddt == 1) {
     has_ddt[g] = 1;
     ddt_varflag[g] = flag;

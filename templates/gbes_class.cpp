@@ -11,6 +11,7 @@
 
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "line_readers.h"
 #include "logic.h"
 #include "numbers.h"
@@ -31,11 +32,6 @@ const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
 const library_output_files gbes_files = {".tvlaux/subgbe.cpp", ".tvlaux/getgbe.cpp",
                                          "void dummy_subgbe(){return;}"};
 
-void next_stmt(std::ifstream& in, library_stmt& s) {
-  truefalse eof;
-  next_line(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
-}
-
 bool is_ddt_word(const std::string& w) {
   return w.compare(0, 4, "d_dt") == 0;
 }
@@ -44,34 +40,24 @@ bool is_ddt_word(const std::string& w) {
 
 gbes_class::gbes_class(truefalse write_code, constants_class* constants) {
   const int mode = constants->program_mode;
-  const bool writes = write_code == T && (mode == 1 || mode == 2);
-
-  // The string slots are allocated once per process; every construction
-  // reuses them (the run constructs one library).
-  static bool flag_allocate_sprm = false;
-  static char** sprm_slots = nullptr;
-  sprm_val = library_sprm_slots(flag_allocate_sprm, sprm_slots, M_SPRM_SLOTS);
+  sprm_val = sprm_slots_of<gbes_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
   const int n_blocks = count_library_blocks(gbes_names, next_line, "gbe");
   func_name = new char**[std::max(n_blocks, 1)]();
 
-  std::ofstream model_file;
-  if (writes) model_file.open(gbes_files.model_path, std::ios::trunc);
-
-  read_library_blocks(gbes_names, next_line, [&](std::ifstream& in, library_stmt& s) {
-    read_block(in, s, write_code, writes ? &model_file : nullptr);
-  });
+  read_template_library(
+      gbes_names, gbes_files, writes_model_source(write_code, mode), n_source,
+      [&](std::ifstream& in, library_stmt& s, std::ofstream* model_file) {
+        read_block(in, s, write_code, model_file);
+      },
+      [&](std::ofstream& os) { write_gbes_c_1(os, mode); });
   // The closing start entries, so that the last template's range is known
   // like every other template's.
   set_value_starts(n);
-
-  if (writes)
-    finish_library_output(gbes_files, model_file, n == 0 || n_source == 0,
-                          [&](std::ofstream& os) { write_gbes_c_1(os, mode); });
-
-  fill_fvar_start();
+  // With no template, entry 0 still gets its one (zero) entry.
+  fill_function_starts(*this, std::max(n, 1));
 }
 
 void gbes_class::clear_record() {
@@ -143,29 +129,18 @@ void gbes_class::clear_record() {
 
 // Start entry t of every value array and of func_base, from template t-1.
 void gbes_class::set_value_starts(int t) {
-  if (t < 1) return;
-  iprm_val_start[t] = iprm_val_start[t - 1] + n_iprm[t - 1];
-  sprm_val_start[t] = sprm_val_start[t - 1] + n_sprm[t - 1];
-  rprm_val_start[t] = rprm_val_start[t - 1] + n_rprm[t - 1];
-  sv_val_start[t] = sv_val_start[t - 1] + n_sv[t - 1];
-  ig_val_start[t] = ig_val_start[t - 1] + n_ig[t - 1];
-  func_base[t] = func_base[t - 1] + n_func[t - 1];
+  set_parameter_starts(*this, t, {{sv_val_start, n_sv}, {ig_val_start, n_ig}, {func_base, n_func}});
 }
 
 void gbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file) {
   // 1. Header.
-  check_word_2(s.chr, s.offs, s.n_words, 0, "gbe", "gbes_class: gbe not found. Debug 1.");
-  const int t = n;
-  n++;
-  compare_int_1(m_gbe, n + 1, "gbes_class: n is too large! Debug 2.");
-  set_value_starts(t);
-  expect_keyword(gbes_names, s, 1, "name");
   char name[LINE_WORD_MAX + 1];
-  int len;
-  pick_word_1(s.chr, s.offs, s.n_words, 2, name, len);
-  append_library_name(gbes_names, name, gbe_names, gbe_names_offs, n_gbe_names, n_gbe_names_chr,
-                      m_gbe_names_chr, "n_gbe_names_chr");
+  const int t = begin_template_block(gbes_names, s, n, m_gbe, count_next_against_slots,
+                                     {gbe_names, gbe_names_offs, &n_gbe_names, &n_gbe_names_chr,
+                                      m_gbe_names_chr, "n_gbe_names_chr"},
+                                     name);
+  set_value_starts(t);
   const header_option_spec options[] = {
       {"limit_tstep", limit_tstep, 0},   {"save_history", save_history, 0},
       {"limit_newton", limit_newton, 0}, {"calc_acp", calc_acp, 0},
@@ -175,120 +150,52 @@ void gbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
   read_header_options(s, t, options, sizeof(options) / sizeof(options[0]));
 
   // 2. Jacobian.
-  next_stmt(in, s);
-  expect_keyword(gbes_names, s, 0, "Jacobian:");
-  if (s.word_is(1, "constant")) {
-    jac_constant[t] = 1;
-  } else if (s.word_is(1, "variable")) {
-    jac_constant[t] = 0;
-  } else {
-    std::cout << "gbes_class: expect constant/variable for jacobian." << '\n';
-    std::cout << "  gbe name is " << name << '\n';
-    std::cout << "  Halting..." << '\n';
-    halt_run();
-  }
+  next_library_stmt(in, s);
+  read_jacobian_line(gbes_names, s, t, jac_constant, "  gbe name is ", name);
 
   // 3-10. The list lines, in file order.
-  const name_list_spec vr = {"main_vars:", n_vr,           &n_ttlvr,     600,
-                             "n_ttlvr",    vr_names,       &n_ttlvrchr,  12000,
-                             "n_ttlvrchr", vr_names_start, vr_names_offs};
-  const pair_list_spec iprm = {"iparms:", "iprm",         n_iprm,           &n_ttliprm,
-                               500,       "n_ttliprm",    iprm_names,       &n_ttliprmchr,
-                               10000,     "n_ttliprmchr", iprm_names_start, iprm_names_offs,
-                               pv_int,    iprm_val,       nullptr,          nullptr};
-  const pair_list_spec sprm = {"sparms:",    "sprm",         n_sprm,           &n_ttlsprm,
-                               M_SPRM_SLOTS, "n_ttlsprm",    sprm_names,       &n_ttlsprmchr,
-                               2000,         "n_ttlsprmchr", sprm_names_start, sprm_names_offs,
-                               pv_string,    nullptr,        nullptr,          sprm_val};
-  const pair_list_spec rprm = {"rparms:", "rprm",         n_rprm,           &n_ttlrprm,
-                               1500,      "n_ttlrprm",    rprm_names,       &n_ttlrprmchr,
-                               30000,     "n_ttlrprmchr", rprm_names_start, rprm_names_offs,
-                               pv_double, nullptr,        rprm_val,         nullptr};
-  const name_list_spec aux = {"aux_vars:",   n_aux,           &n_ttlaux,     100,
-                              "n_ttlaux",    aux_names,       &n_ttlauxchr,  2000,
-                              "n_ttlauxchr", aux_names_start, aux_names_offs};
-  const name_list_spec xvr = {"xvar:",       n_xvr,           &n_ttlxvr,     200,
-                              "n_ttlxvr",    xvr_names,       &n_ttlxvrchr,  4000,
-                              "n_ttlxvrchr", xvr_names_start, xvr_names_offs};
-  const pair_list_spec sv = {"stparms:", "sv",         n_sv,           &n_ttlsv,
-                             100,        "n_ttlsv",    sv_names,       &n_ttlsvchr,
-                             2000,       "n_ttlsvchr", sv_names_start, sv_names_offs,
-                             pv_double,  nullptr,      sv_val,         nullptr};
-  const pair_list_spec ig = {"igparms:", "ig",         n_ig,           &n_ttlig,
-                             40,         "n_ttlig",    ig_names,       &n_ttligchr,
-                             800,        "n_ttligchr", ig_names_start, ig_names_offs,
-                             pv_double,  nullptr,      ig_val,         nullptr};
-  struct list_line {
-    const name_list_spec* names;
-    const pair_list_spec* pairs;
-  };
-  const list_line lists[] = {{&vr, nullptr},  {nullptr, &iprm}, {nullptr, &sprm}, {nullptr, &rprm},
-                             {&aux, nullptr}, {&xvr, nullptr},  {nullptr, &sv},   {nullptr, &ig}};
-  for (const list_line& l : lists) {
-    next_stmt(in, s);
-    if (l.names != nullptr)
-      read_name_list(gbes_names, s, t, *l.names);
-    else
-      read_pair_list(gbes_names, s, t, *l.pairs);
-  }
+  const name_list_spec vr = vr_list(*this, "main_vars:", 600),
+                       aux = aux_list(*this, "aux_vars:", 100), xvr = xvr_list(*this, 200);
+  const pair_list_spec iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+                       rprm = rparms_list(*this), sv = stparms_list(*this),
+                       ig = igparms_list(*this);
+  read_list_lines(gbes_names, in, s, t,
+                  {{&vr, nullptr},
+                   {nullptr, &iprm},
+                   {nullptr, &sprm},
+                   {nullptr, &rprm},
+                   {&aux, nullptr},
+                   {&xvr, nullptr},
+                   {nullptr, &sv},
+                   {nullptr, &ig}});
 
   // 11, 12. The model functions.
   const int fvar_before = n_ttlfvar;
   read_functions(in, s, t);
 
-  // 13-15. The source section and "endgbe". A section read in its parts
-  // counts before its first part is written.
-  next_stmt(in, s);
-  read_source_section_1(gbes_names, gbes_source, gbes_source_texts, in, next_line, s,
-                        write_code == T, model_file, [&](int part) {
-                          if (part == 0)
-                            n_source++;
-                          else if (model_file != nullptr)
-                            write_gbes_c(*model_file, t, part);
-                        });
+  // 13-15. The source section and "endgbe". The include block opens the
+  // generated file before the template's prototype lines, so that they may
+  // use the core types.
+  read_template_source(gbes_names, gbes_source, gbes_source_texts, in, s, write_code == T,
+                       model_file, n_source,
+                       [&](std::ofstream& os, int part) { write_gbes_c(os, t, part); });
 
   fvar_base[t + 1] = fvar_base[t] + (n_ttlfvar - fvar_before);
 }
 
 void gbes_class::read_functions(std::ifstream& in, library_stmt& s, int t) {
-  next_stmt(in, s);
-  expect_keyword(gbes_names, s, 0, "no_functions");
-  const int n_f = chr_to_int_3(s.chr, s.offs, s.n_words, 1);
-  // The count sizes the template's function tables, so it is bounded before
-  // anything is allocated from it.
-  if (n_f < 0) {
-    std::cout << "gbes_class: n_func < 0. Halting..." << '\n';
-    halt_run();
-  }
-  if (n_f > M_GBESTTLF - n_ttlf) {
-    std::cout << "gbes_class: n_ttlf > M_GBESTTLF. Halting..." << '\n';
-    halt_run();
-  }
-  n_func[t] = n_f;
-  func_name[t] = new char*[std::max(n_f, 1)]();
-  fvar_offs[t] = new int[n_f + 1];
-  fvar_offs[t][0] = 0;
+  const int n_f =
+      read_function_count(gbes_names, in, s, *this, t, M_GBESTTLF, "M_GBESTTLF", nullptr);
   for (int k = 0; k < n_f; k++) {
-    next_stmt(in, s);
+    next_library_stmt(in, s);
     read_function_line(s, t, k);
   }
 }
 
 void gbes_class::read_function_line(const library_stmt& s, int t, int k) {
   const std::string w0 = s.word(0);
-  if (w0.compare(0, 2, "f_") != 0) {
-    std::cout << "gbes_class: expected f_ (1). Halting..." << '\n';
-    std::cout << "  s2 = " << w0 << '\n';
-    halt_run();
-  }
-  n_ttlf++;
-  char* fname = new char[w0.size() - 1];
-  std::memcpy(fname, w0.c_str() + 2, w0.size() - 1);
-  func_name[t][k] = fname;
-  if (n_ttlf > M_GBESTTLF) {
-    std::cout << "gbes_class: n_ttlf > M_GBESTTLF. Halting..." << '\n';
-    halt_run();
-  }
+  if (w0.compare(0, 2, "f_") != 0) expected_function_prefix(gbes_names, "f_", w0);
+  func_name[t][k] = count_function(gbes_names, w0, n_ttlf, M_GBESTTLF, "n_ttlf", "M_GBESTTLF");
   const int g = func_base[t] + k;
   has_ddt[g] = 0;
   ddt_varflag[g] = 0;
@@ -313,6 +220,7 @@ void gbes_class::read_function_line(const library_stmt& s, int t, int k) {
   // Records of this line's d_dt words, so that a later plain name of the
   // same variable is marked as counted through its d_dt record.
   std::vector<std::pair<int, int>> ddt_seen;
+  const function_record_table records = {&n_ttlfvar, m_ttlfvar, "n_ttlfvar", var_flag, var_number};
   const int n_dep = s.n_words - 1;
   for (int i = 1; i < s.n_words; i++) {
     const std::string w = s.word(i);
@@ -328,14 +236,7 @@ void gbes_class::read_function_line(const library_stmt& s, int t, int k) {
           ddt_seen.end())
         count = 2;
     }
-    const int r = n_ttlfvar;
-    n_ttlfvar++;
-    if (n_ttlfvar > m_ttlfvar) {
-      std::cout << "gbes_class: n_ttlfvar is too large. Halting..." << '\n';
-      halt_run();
-    }
-    var_flag[r] = flag;
-    var_number[r] = number;
+    const int r = append_function_record(gbes_names, records, flag, number);
     l_ddt[r] = ddt;
     var_count[r] = count;
     if (ddt == 1) {
@@ -347,14 +248,6 @@ void gbes_class::read_function_line(const library_stmt& s, int t, int k) {
   }
   n_fvar[g] = n_dep;
   fvar_offs[t][k + 1] = fvar_offs[t][k] + n_dep;
-}
-
-// With no template, entry 0 still gets its one (zero) entry.
-void gbes_class::fill_fvar_start() {
-  for (int t = 0; t < std::max(n, 1); t++) {
-    fvar_start[t] = new int[std::max(n_func[t], 1)]();
-    for (int k = 0; k < n_func[t]; k++) fvar_start[t][k] = fvar_base[t] + fvar_offs[t][k];
-  }
 }
 
 void gbes_class::map_jacobian() {

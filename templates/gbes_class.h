@@ -160,7 +160,6 @@ class gbes_class {
   void read_functions(std::ifstream& in, library_stmt& s, int t);
   void read_function_line(const library_stmt& s, int t, int k);
   void set_value_starts(int t);
-  void fill_fvar_start();
 };
 
 #endif

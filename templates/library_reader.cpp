@@ -447,8 +447,14 @@ bool find_in_row(const word_table_row& r, int t, const std::string& w, int& inde
   return found == T;
 }
 
-void read_library_blocks(const library_names& names, library_line_reader reader,
-                         const std::function<void(std::ifstream& in, library_stmt& s)>& read_block) {
+void find_in_row_or_halt(const word_table_row& r, int t, const std::string& w, int& index,
+                         const char* msg) {
+  find_word_2D_chr_1a(r.chars, r.start, r.offs, t, r.n_words, w.c_str(), index, msg);
+}
+
+void read_library_blocks(
+    const library_names& names, library_line_reader reader,
+    const std::function<void(std::ifstream& in, library_stmt& s)>& read_block) {
   std::ifstream in;
   open_library_file(in, names);
   library_stmt s;
@@ -473,43 +479,75 @@ void finish_library_output(const library_output_files& files, std::ofstream& mod
   }
 }
 
-// ---------------------------------------------------- plain function lines
+// ---------------------------------------------------------- function lines
 
-void read_plain_functions(const library_names& names, std::ifstream& in,
-                          library_line_reader reader, library_stmt& s, int t,
-                          const plain_functions_spec& spec) {
-  expect_keyword(names, s, 0, "no_functions");
-  const int n_f = chr_to_int_3(s.chr, s.offs, s.n_words, 1);
-  if (n_f < 0) {
-    std::cout << names.cls << ": n_func < 0. Halting..." << '\n';
+void check_function_count(const library_names& names, int count, int total, int max,
+                          const char* count_name, const char* total_name, const char* max_name) {
+  if (count < 0) {
+    std::cout << names.cls << ": " << count_name << " < 0. Halting..." << '\n';
     halt_run();
   }
-  // A count past the function capacity halts before anything is sized by it.
-  const auto too_many = [&]() {
-    std::cout << names.cls << ": n_ttlf > " << spec.func_max_name << ". Halting..." << '\n';
+  if (count > max - total) {
+    std::cout << names.cls << ": " << total_name << " > " << max_name << ". Halting..." << '\n';
     halt_run();
-  };
-  if (n_f > spec.func_max - *spec.n_ttlf) too_many();
+  }
+}
+
+void expected_function_prefix(const library_names& names, const char* prefix,
+                              const std::string& w0) {
+  std::cout << names.cls << ": expected " << prefix << " (1). Halting..." << '\n';
+  std::cout << "  s2 = " << w0 << '\n';
+  halt_run();
+}
+
+char* count_function(const library_names& names, const std::string& w0, int& total, int max,
+                     const char* total_name, const char* max_name) {
+  total++;
+  char* name = new char[w0.size() - 1];
+  std::memcpy(name, w0.c_str() + 2, w0.size() - 1);
+  if (total > max) {
+    std::cout << names.cls << ": " << total_name << " > " << max_name << ". Halting..." << '\n';
+    halt_run();
+  }
+  return name;
+}
+
+int append_function_record(const library_names& names, const function_record_table& r, int flag,
+                           int number) {
+  const int i = *r.total;
+  ++*r.total;
+  if (*r.total > r.max) {
+    std::cout << names.cls << ": " << r.total_name << " is too large. Halting..." << '\n';
+    halt_run();
+  }
+  r.var_flag[i] = flag;
+  r.var_number[i] = number;
+  return i;
+}
+
+// ---------------------------------------------------- plain function lines
+
+void read_plain_functions(const library_names& names, std::ifstream& in, library_line_reader reader,
+                          library_stmt& s, int t, const plain_functions_spec& spec) {
+  expect_keyword(names, s, 0, "no_functions");
+  const int n_f = chr_to_int_3(s.chr, s.offs, s.n_words, 1);
+  check_function_count(names, n_f, *spec.n_ttlf, spec.func_max, "n_func", "n_ttlf",
+                       spec.func_max_name);
   spec.n_func[t] = n_f;
   spec.func_name[t] = new char*[n_f > 1 ? n_f : 1]();
   spec.fvar_offs[t] = new int[n_f + 1];
   spec.fvar_offs[t][0] = 0;
+  const function_record_table records = {spec.n_ttlfvar, spec.fvar_max, "n_ttlfvar", spec.var_flag,
+                                         spec.var_number};
 
   for (int k = 0; k < n_f; k++) {
     truefalse eof;
     reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
     const std::string w0 = s.word(0);
-    if (w0.compare(0, 2, "f_") != 0) {
-      std::cout << names.cls << ": expected f_ (1). Halting..." << '\n';
-      std::cout << "  s2 = " << w0 << '\n';
-      halt_run();
-    }
+    if (w0.compare(0, 2, "f_") != 0) expected_function_prefix(names, "f_", w0);
     const int g = *spec.n_ttlf;
-    ++*spec.n_ttlf;
-    char* fname = new char[w0.size() - 1];
-    std::memcpy(fname, w0.c_str() + 2, w0.size() - 1);
-    spec.func_name[t][k] = fname;
-    if (*spec.n_ttlf > spec.func_max) too_many();
+    spec.func_name[t][k] =
+        count_function(names, w0, *spec.n_ttlf, spec.func_max, "n_ttlf", spec.func_max_name);
 
     for (int i = 1; i < s.n_words; i++) {
       const std::string w = s.word(i);
@@ -528,16 +566,106 @@ void read_plain_functions(const library_names& names, std::ifstream& in,
         std::cout << "  Halting..." << '\n';
         halt_run();
       }
-      const int r = *spec.n_ttlfvar;
-      ++*spec.n_ttlfvar;
-      if (*spec.n_ttlfvar > spec.fvar_max) {
-        std::cout << names.cls << ": n_ttlfvar is too large. Halting..." << '\n';
-        halt_run();
-      }
-      spec.var_flag[r] = code;
-      spec.var_number[r] = number;
+      append_function_record(names, records, code, number);
     }
     spec.n_fvar[g] = s.n_words - 1;
     spec.fvar_offs[t][k + 1] = spec.fvar_offs[t][k] + spec.n_fvar[g];
   }
+}
+
+// ------------------------------------------------ steps of a template block
+
+void next_library_stmt(std::istream& in, library_stmt& s) {
+  truefalse eof;
+  next_line(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+}
+
+bool writes_model_source(truefalse write_code, int program_mode) {
+  return write_code == T && (program_mode == 1 || program_mode == 2);
+}
+
+void read_template_library(const library_names& names, const library_output_files& files,
+                           bool writes, const int& n_source,
+                           const std::function<void(std::ifstream& in, library_stmt& s,
+                                                    std::ofstream* model_file)>& read_block,
+                           const std::function<void(std::ofstream&)>& write_get) {
+  std::ofstream model_file;
+  if (writes) model_file.open(files.model_path, std::ios::trunc);
+  read_library_blocks(names, next_line, [&](std::ifstream& in, library_stmt& s) {
+    read_block(in, s, writes ? &model_file : nullptr);
+  });
+  if (writes) finish_library_output(files, model_file, n_source == 0, write_get);
+}
+
+int begin_template_block(const library_names& names, const library_stmt& s, int& n, int slots,
+                         template_count_check check, const template_name_table& table, char* name) {
+  const std::string cls = names.cls;
+  check_word_2(s.chr, s.offs, s.n_words, 0, names.lib,
+               (cls + ": " + names.lib + " not found. Debug 1.").c_str());
+  const int t = n;
+  n++;
+  const std::string too_many = cls + ": n is too large! Debug 2.";
+  if (check == count_next_against_slots)
+    compare_int_1(slots, n + 1, too_many.c_str());
+  else
+    compare_int_1(slots - 1, n, too_many.c_str());
+  expect_keyword(names, s, 1, "name");
+  int len;
+  pick_word_1(s.chr, s.offs, s.n_words, 2, name, len);
+  append_library_name(names, name, table.chars, table.offs, *table.n_names, *table.n_chr,
+                      table.chr_max, table.chr_name);
+  return t;
+}
+
+void set_running_starts(int t, std::initializer_list<running_start> starts) {
+  if (t < 1) return;
+  for (const running_start& r : starts) r.start[t] = r.start[t - 1] + r.count[t - 1];
+}
+
+void read_jacobian_line(const library_names& names, const library_stmt& s, int t, int* jac_constant,
+                        const char* name_line, const char* name) {
+  expect_keyword(names, s, 0, "Jacobian:");
+  if (s.word_is(1, "constant")) {
+    jac_constant[t] = 1;
+  } else if (s.word_is(1, "variable")) {
+    jac_constant[t] = 0;
+  } else {
+    std::cout << names.cls << ": expect constant/variable for jacobian." << '\n';
+    std::cout << name_line << name << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+}
+
+void read_list_lines(const library_names& names, std::ifstream& in, library_stmt& s, int t,
+                     std::initializer_list<library_list_line> lines) {
+  for (const library_list_line& l : lines) {
+    next_library_stmt(in, s);
+    if (l.names != nullptr)
+      read_name_list(names, s, t, *l.names);
+    else
+      read_pair_list(names, s, t, *l.pairs);
+  }
+}
+
+bool has_ac_parm_be(const library_stmt& s) {
+  truefalse found;
+  int index;
+  find_word_1(s.chr, s.offs, s.n_words, "ac_parm_be", found, index);
+  return found == T;
+}
+
+source_kind read_template_source(const library_names& names, const source_section_spec& spec,
+                                 const source_section_texts& texts, std::ifstream& in,
+                                 library_stmt& s, bool write_code, std::ofstream* model_file,
+                                 int& n_source,
+                                 const std::function<void(std::ofstream&, int)>& write) {
+  next_library_stmt(in, s);
+  const int first_part = spec.prototypes ? 0 : 1;
+  return read_source_section_1(names, spec, texts, in, next_line, s, write_code, model_file,
+                               [&](int part) {
+                                 if (part == 0) n_source++;
+                                 if (model_file != nullptr && part >= first_part)
+                                   write(*model_file, part);
+                               });
 }

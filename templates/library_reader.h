@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "enum1.h"
@@ -254,14 +255,19 @@ char** library_sprm_slots(bool& flag_allocate_sprm, char**& slots, int n_slots);
 
 // One template's row of a word table, for lookups by name.
 struct word_table_row {
-  const char* chars;   // the table's characters
-  const int* start;    // per-template row starts
-  int* const* offs;    // per-template word offsets
-  int n_words;         // words in the template's row
+  const char* chars;  // the table's characters
+  const int* start;   // per-template row starts
+  int* const* offs;   // per-template word offsets
+  int n_words;        // words in the template's row
 };
 
 // Position of w in row t (the first equal word); false when absent.
 bool find_in_row(const word_table_row& r, int t, const std::string& w, int& index);
+
+// The same lookup; an absent word halts through find_word_2D_chr_1a with
+// the caller's message.
+void find_in_row_or_halt(const word_table_row& r, int t, const std::string& w, int& index,
+                         const char* msg);
 
 // The files a library writes in the generator modes.
 struct library_output_files {
@@ -286,29 +292,64 @@ void finish_library_output(const library_output_files& files, std::ofstream& mod
 // One list a plain dependency name is looked up in, and the kind code the
 // record of a name found there gets.
 struct dependency_list {
-  const char* chars;   // the list's word table: characters,
-  const int* start;    // per-template row starts,
-  int* const* offs;    // per-template word offsets,
-  const int* count;    // per-template word counts
-  int code;            // kind code of a name found in it
+  const char* chars;  // the list's word table: characters,
+  const int* start;   // per-template row starts,
+  int* const* offs;   // per-template word offsets,
+  const int* count;   // per-template word counts
+  int code;           // kind code of a name found in it
 };
+
+// ---------------------------------------------------------- function lines
+
+// A function count read from its count line, bounded before anything is
+// sized by it: a negative count halts with "<cls>: <count_name> < 0.
+// Halting...", one that cannot fit max - total with "<cls>: <total_name> >
+// <max_name>. Halting...".
+void check_function_count(const library_names& names, int count, int total, int max,
+                          const char* count_name, const char* total_name, const char* max_name);
+
+// A function line whose word 0 lacks the group's prefix ("f_", "g_", "h_"):
+// "<cls>: expected <prefix> (1). Halting...", then "  s2 = <w0>".
+[[noreturn]] void expected_function_prefix(const library_names& names, const char* prefix,
+                                           const std::string& w0);
+
+// Word 0 of a function line without its two-character prefix (checked by
+// the caller), in an allocation of its own. The function is counted in
+// total; a total past max halts with "<cls>: <total_name> > <max_name>.
+// Halting...".
+char* count_function(const library_names& names, const std::string& w0, int& total, int max,
+                     const char* total_name, const char* max_name);
+
+// The function-variable records of a library.
+struct function_record_table {
+  int* total;              // records over all templates
+  int max;                 // its limit
+  const char* total_name;  // its name in the report, e.g. "n_ttlfvar"
+  int* var_flag;           // per record: kind code
+  int* var_number;         // per record: position in the list of its kind
+};
+
+// Appends one record and returns its index; a total past max halts with
+// "<cls>: <total_name> is too large. Halting...".
+int append_function_record(const library_names& names, const function_record_table& r, int flag,
+                           int number);
 
 // The function lines of a library whose dependency words are plain names
 // (the AC control and AC explicit libraries), and the records they fill.
 struct plain_functions_spec {
-  int func_max;                    // model functions over all templates (M_*TTLF)
-  const char* func_max_name;       // its name in the report, e.g. "M_XBACTTLF"
-  int fvar_max;                    // function variables over all templates
-  const dependency_list* lists;    // lookup order
+  int func_max;                  // model functions over all templates (M_*TTLF)
+  const char* func_max_name;     // its name in the report, e.g. "M_XBACTTLF"
+  int fvar_max;                  // function variables over all templates
+  const dependency_list* lists;  // lookup order
   int n_lists;
-  int* n_func;                     // per template: functions
-  int* n_ttlf;                     // functions over all templates
-  int* n_ttlfvar;                  // function variables over all templates
-  char*** func_name;               // per template: names without "f_"
-  int** fvar_offs;                 // per template: n_func + 1 record starts
-  int* n_fvar;                     // per global function: records
-  int* var_flag;                   // per record: kind code
-  int* var_number;                 // per record: position in the list of its kind
+  int* n_func;        // per template: functions
+  int* n_ttlf;        // functions over all templates
+  int* n_ttlfvar;     // function variables over all templates
+  char*** func_name;  // per template: names without "f_"
+  int** fvar_offs;    // per template: n_func + 1 record starts
+  int* n_fvar;        // per global function: records
+  int* var_flag;      // per record: kind code
+  int* var_number;    // per record: position in the list of its kind
 };
 
 // Reads the "no_functions" line that s holds and the function lines of
@@ -319,8 +360,99 @@ struct plain_functions_spec {
 // name in no list and a record past fvar_max halt with the family's
 // reports ("expected f_ (1)", "something wrong with function
 // declarations.", "n_ttlfvar is too large").
-void read_plain_functions(const library_names& names, std::ifstream& in,
-                          library_line_reader reader, library_stmt& s, int t,
-                          const plain_functions_spec& spec);
+void read_plain_functions(const library_names& names, std::ifstream& in, library_line_reader reader,
+                          library_stmt& s, int t, const plain_functions_spec& spec);
+
+// ------------------------------------------------ steps of a template block
+//
+// The steps that every template library takes the same way, whatever its
+// record: reading the next statement, the block header, the running start
+// entries, the "Jacobian:" line, a run of list lines and the source section.
+
+// The next logical line through next_line, the reader of every template
+// library.
+void next_library_stmt(std::istream& in, library_stmt& s);
+
+// Whether a library writes model source: the write flag set in a generator
+// mode (program mode 1 or 2). The simulator, mode 3, never writes.
+bool writes_model_source(truefalse write_code, int program_mode);
+
+// The reading pass of a template library and, when writes is set, its
+// output: the model file is opened (emptied) before the pass, every block
+// is handed to read_block with the model file (null when nothing is
+// written), and after the pass finish_library_output closes the model file,
+// writes the dispatcher through write_get and, when n_source is still 0,
+// leaves the dummy line as the whole model file.
+void read_template_library(const library_names& names, const library_output_files& files,
+                           bool writes, const int& n_source,
+                           const std::function<void(std::ifstream& in, library_stmt& s,
+                                                    std::ofstream* model_file)>& read_block,
+                           const std::function<void(std::ofstream&)>& write_get);
+
+// A library's list of template names (statement words).
+struct template_name_table {
+  char* chars;           // characters of all names run together
+  int* offs;             // name i runs from offset i to offset i+1
+  int* n_names;          // names stored
+  int* n_chr;            // characters used
+  int chr_max;           // capacity of chars
+  const char* chr_name;  // its name in the capacity report, e.g. "n_ebe_names_chr"
+};
+
+// How the template count is checked, which shows in the numbers of the
+// compare_int_1 report: the slot count against n + 1 (n = 151 m = 150), or
+// the templates admitted (slots - 1) against n (n = 100 m = 99).
+enum template_count_check { count_next_against_slots, count_against_admitted };
+
+// The header statement s of a new template block: word 0 the library's block
+// keyword ("<cls>: <lib> not found. Debug 1."), then the count check
+// ("<cls>: n is too large! Debug 2."), word 1 "name" and word 2 the
+// template's name, copied to name (LINE_WORD_MAX + 1 characters) and
+// appended to the name table. Returns the template's position t; n is t + 1.
+int begin_template_block(const library_names& names, const library_stmt& s, int& n, int slots,
+                         template_count_check check, const template_name_table& table, char* name);
+
+// A per-template start array and the counts it runs over:
+// start[t] = start[t - 1] + count[t - 1], start[0] = 0.
+struct running_start {
+  int* start;
+  const int* count;
+};
+
+// Sets entry t (t >= 1) of every start array from template t - 1.
+void set_running_starts(int t, std::initializer_list<running_start> starts);
+
+// The "Jacobian:" line that s holds: jac_constant[t] is 1 for "constant", 0
+// for "variable"; any other word halts with "<cls>: expect
+// constant/variable for jacobian.", then name_line followed by name, then
+// "  Halting...".
+void read_jacobian_line(const library_names& names, const library_stmt& s, int t, int* jac_constant,
+                        const char* name_line, const char* name);
+
+// One line of a run of list lines: a name list or a pair list.
+struct library_list_line {
+  const name_list_spec* names;  // set for a name list
+  const pair_list_spec* pairs;  // set for a pair list
+};
+
+// Reads the list lines in order, each from the next statement.
+void read_list_lines(const library_names& names, std::ifstream& in, library_stmt& s, int t,
+                     std::initializer_list<library_list_line> lines);
+
+// True when "ac_parm_be" stands anywhere on the line s holds, as a name or
+// a value (the marker of the AC libraries' "iparms:" line).
+bool has_ac_parm_be(const library_stmt& s);
+
+// The source section of a template, from its source line (read here as the
+// next statement) to the block's end line. A template whose text is read
+// part by part counts in n_source before its first part is written; with
+// model_file open, write(part) is called at every point of the generated
+// file from the first one the library has: part 0, before the copied
+// prototype lines, for a library with a "prototypes:" part, else part 1.
+source_kind read_template_source(const library_names& names, const source_section_spec& spec,
+                                 const source_section_texts& texts, std::ifstream& in,
+                                 library_stmt& s, bool write_code, std::ofstream* model_file,
+                                 int& n_source,
+                                 const std::function<void(std::ofstream&, int)>& write);
 
 #endif

@@ -32,11 +32,10 @@ namespace {
 struct writer_kind {
   const char* routine;  // model writer name in its report, e.g. "write_ebes_c"
   const char* prefix;   // model function prefix, e.g. "e_"
-  int include_part;     // part that opens with the include block: 0 (electrical) or 1
-  // n_source as the library holds it during include_part of its first
-  // template with source: 1 when the library counts the template before
-  // writing its parts, 0 when it counts after.
-  int n_source_first;
+  // Part that opens with the include block: 0 for a library whose source
+  // section has a "prototypes:" part (the block must come before the
+  // prototype lines the library copies), 1 for the others.
+  int include_part;
   std::vector<const char*> system_headers;  // model file, in angle brackets
   std::vector<const char*> core_headers;    // model file, in quotes
   // The model function's parameters, "type name", in order. The *_breaks
@@ -61,7 +60,6 @@ const std::vector<const char*> system_ac = {"math.h",  "complex", "iostream", "c
 const writer_kind kind_ebes = {
     "write_ebes_c",
     "e_",
-    0,
     0,
     system_dc,
     {"enum1.h", "ebes1_class.h", "math_cnst_class.h", "flags_class.h", "dp_class.h"},
@@ -102,7 +100,6 @@ const writer_kind kind_ebac = {
     "write_ebac_c",
     "e_ac_",
     1,
-    1,
     system_ac,
     {"enum1.h", "ebac1_class.h", "ebes1_class.h", "math_cnst_class.h", "flags_class.h",
      "dp_class.h"},
@@ -124,8 +121,7 @@ const writer_kind kind_ebac = {
 const writer_kind kind_gbes = {
     "write_gbes_c",
     "g_",
-    1,
-    1,
+    0,
     system_dc,
     {"enum1.h", "gbes1_class.h", "math_cnst_class.h", "flags_class.h", "dp_class.h"},
     {"const int i_gbeu", "int* iparm", "char** sparm", "double* rparm", "double* stparm",
@@ -146,7 +142,6 @@ const writer_kind kind_gbac = {
     "write_gbac_c",
     "g_ac_",
     1,
-    1,
     system_ac,
     {"enum1.h", "gbac1_class.h", "math_cnst_class.h", "flags_class.h", "dp_class.h", "gnrl2.h"},
     {"const int i_gbau", "int* iparm", "char** sparm", "double freq", "double* rparm",
@@ -165,7 +160,6 @@ const writer_kind kind_gbac = {
 const writer_kind kind_dbes = {
     "write_dbes_c",
     "d_",
-    1,
     1,
     system_dc,
     {"enum1.h", "math_cnst_class.h", "flags_class.h", "dp_class.h", "gnrl2.h"},
@@ -186,7 +180,6 @@ const writer_kind kind_dbes = {
 const writer_kind kind_xbes = {
     "write_xbes_c",
     "x_",
-    1,
     0,
     system_dc,
     {"enum1.h", "xbes1_class.h", "math_cnst_class.h", "flags_class.h", "dp_class.h", "gnrl2.h"},
@@ -208,7 +201,6 @@ const writer_kind kind_xbac = {
     "write_xbac_c",
     "x_ac_",
     1,
-    0,
     system_ac,
     {"enum1.h", "xbac1_class.h", "math_cnst_class.h", "flags_class.h", "dp_class.h", "gnrl2.h"},
     {"const int i_xbau", "int* iparm", "char** sparm", "double freq", "double* rparm",
@@ -481,10 +473,11 @@ void write_params(std::ostream& os, const writer_kind& k, bool names_only, const
 
 // The include block is written once, in front of the first template that
 // carries source: an empty file, or the library's count of templates with
-// source saying no earlier template had any. A library whose template 0 is
-// compiled still gets a file that compiles.
-bool first_with_source(const writer_kind& k, const model_view& m, std::ostream& os) {
-  return os.tellp() == std::streampos(0) || m.n_source == k.n_source_first;
+// source saying no earlier template had any (a library counts a template
+// before it writes the template's first part). A library whose template 0
+// is compiled still gets a file that compiles.
+bool first_with_source(const model_view& m, std::ostream& os) {
+  return os.tellp() == std::streampos(0) || m.n_source == 1;
 }
 
 void write_include_block(std::ostream& os, const writer_kind& k) {
@@ -513,7 +506,7 @@ void write_model_part(const writer_kind& k, const model_view& m, std::ostream& o
     std::cout << k.routine << ": wrong value for flag_write. Halting..." << '\n';
     halt_run();
   }
-  if (part == k.include_part && first_with_source(k, m, os)) write_include_block(os, k);
+  if (part == k.include_part && first_with_source(m, os)) write_include_block(os, k);
   if (part > 0) {
     const std::string name = template_name(m, t);  // halts on an index outside the list
     if (part == 1) {
@@ -587,51 +580,65 @@ void write_dispatcher(const writer_kind& k, const model_view& m, std::ostream& o
 
 // ------------------------------------------------------------- entry points
 
+namespace {
+
+template <class L>
+void write_model(const writer_kind& k, L* library, std::ostream& os, int index, int part) {
+  write_model_part(k, view_of(*library, index, part == 2), os, index, part);
+}
+
+template <class L>
+void write_get(const writer_kind& k, L* library, std::ostream& os, int mode) {
+  write_dispatcher(k, view_of(*library, 0, false), os, mode);
+}
+
+}  // namespace
+
 void write_ebes_c(ebes_class* ebes, std::ostream& os, int index, int part) {
-  write_model_part(kind_ebes, view_of(*ebes, index, part == 2), os, index, part);
+  write_model(kind_ebes, ebes, os, index, part);
 }
 void write_ebes_c_1(ebes_class* ebes, std::ostream& os, int mode) {
-  write_dispatcher(kind_ebes, view_of(*ebes, 0, false), os, mode);
+  write_get(kind_ebes, ebes, os, mode);
 }
 
 void write_ebac_c(ebac_class* ebac, std::ostream& os, int index, int part) {
-  write_model_part(kind_ebac, view_of(*ebac, index, part == 2), os, index, part);
+  write_model(kind_ebac, ebac, os, index, part);
 }
 void write_ebac_c_1(ebac_class* ebac, std::ostream& os, int mode) {
-  write_dispatcher(kind_ebac, view_of(*ebac, 0, false), os, mode);
+  write_get(kind_ebac, ebac, os, mode);
 }
 
 void write_gbes_c(gbes_class* gbes, std::ostream& os, int index, int part) {
-  write_model_part(kind_gbes, view_of(*gbes, index, part == 2), os, index, part);
+  write_model(kind_gbes, gbes, os, index, part);
 }
 void write_gbes_c_1(gbes_class* gbes, std::ostream& os, int mode) {
-  write_dispatcher(kind_gbes, view_of(*gbes, 0, false), os, mode);
+  write_get(kind_gbes, gbes, os, mode);
 }
 
 void write_gbac_c(gbac_class* gbac, std::ostream& os, int index, int part) {
-  write_model_part(kind_gbac, view_of(*gbac, index, part == 2), os, index, part);
+  write_model(kind_gbac, gbac, os, index, part);
 }
 void write_gbac_c_1(gbac_class* gbac, std::ostream& os, int mode) {
-  write_dispatcher(kind_gbac, view_of(*gbac, 0, false), os, mode);
+  write_get(kind_gbac, gbac, os, mode);
 }
 
 void write_dbes_c(dbes_class* dbes, std::ostream& os, int index, int part) {
-  write_model_part(kind_dbes, view_of(*dbes, index, part == 2), os, index, part);
+  write_model(kind_dbes, dbes, os, index, part);
 }
 void write_dbes_c_1(dbes_class* dbes, std::ostream& os, int mode) {
-  write_dispatcher(kind_dbes, view_of(*dbes, 0, false), os, mode);
+  write_get(kind_dbes, dbes, os, mode);
 }
 
 void write_xbes_c(xbes_class* xbes, std::ostream& os, int index, int part) {
-  write_model_part(kind_xbes, view_of(*xbes, index, part == 2), os, index, part);
+  write_model(kind_xbes, xbes, os, index, part);
 }
 void write_xbes_c_1(xbes_class* xbes, std::ostream& os, int mode) {
-  write_dispatcher(kind_xbes, view_of(*xbes, 0, false), os, mode);
+  write_get(kind_xbes, xbes, os, mode);
 }
 
 void write_xbac_c(xbac_class* xbac, std::ostream& os, int index, int part) {
-  write_model_part(kind_xbac, view_of(*xbac, index, part == 2), os, index, part);
+  write_model(kind_xbac, xbac, os, index, part);
 }
 void write_xbac_c_1(xbac_class* xbac, std::ostream& os, int mode) {
-  write_dispatcher(kind_xbac, view_of(*xbac, 0, false), os, mode);
+  write_get(kind_xbac, xbac, os, mode);
 }

@@ -4,14 +4,15 @@
 //
 // write_<kind>_c writes one part of a template's model function into the
 // library's model file; the library copies the template's own lines between
-// the parts. Part 0 (electrical library only) is called before the
+// the parts. Part 0 (the libraries whose source section has a "prototypes:"
+// part: electrical, control and explicit-block) is called before the
 // template's prototype lines, part 1 at "variables:" (the function head),
 // part 2 at "source:" (the declarations of the template's names and their
 // index constants), part 3 at the end of the body (the closing lines). The
-// include block goes in front of the first template that carries source,
-// at part 0 for the electrical library and at part 1 for the others; any
-// other part number halts with "write_<kind>_c: wrong value for flag_write.
-// Halting...".
+// include block goes in front of the first template that carries source, at
+// part 0 where the library has one (so that the prototype lines may use the
+// core types) and at part 1 for the others; any other part number halts
+// with "write_<kind>_c: wrong value for flag_write. Halting...".
 //
 // write_<kind>_c_1 writes the library's whole dispatcher file: one
 // prototype per template, then get_<kind>, switching on the template index

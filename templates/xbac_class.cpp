@@ -8,6 +8,7 @@
 
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "line_readers.h"
 #include "logic.h"
 #include "numbers.h"
@@ -31,37 +32,24 @@ const library_output_files xbac_files = {".tvlaux/subxbac.cpp", ".tvlaux/getxbac
 
 const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
 
-void next_stmt(std::ifstream& in, library_stmt& s) {
-  truefalse eof;
-  next_line(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
-}
-
 }  // namespace
 
 xbac_class::xbac_class(truefalse write_code, constants_class* constants) {
   const int mode = constants->program_mode;
-  const bool writes = write_code == T && (mode == 1 || mode == 2);
-
-  static bool flag_allocate_sprm = false;
-  static char** sprm_slots = nullptr;
-  sprm_val = library_sprm_slots(flag_allocate_sprm, sprm_slots, M_SPRM_SLOTS);
+  sprm_val = sprm_slots_of<xbac_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
   const int n_blocks = count_library_blocks(xbac_names, next_line, "xbe_ac");
   func_name = new char**[std::max(n_blocks, 1)]();
 
-  std::ofstream model_file;
-  if (writes) model_file.open(xbac_files.model_path, std::ios::trunc);
-
-  read_library_blocks(xbac_names, next_line, [&](std::ifstream& in, library_stmt& s) {
-    read_block(in, s, write_code, writes ? &model_file : nullptr);
-  });
-
-  if (writes)
-    finish_library_output(xbac_files, model_file, n == 0 || n_source == 0,
-                          [&](std::ofstream& os) { write_xbac_c_1(os, mode); });
-  fill_fvar_start();
+  read_template_library(
+      xbac_names, xbac_files, writes_model_source(write_code, mode), n_source,
+      [&](std::ifstream& in, library_stmt& s, std::ofstream* model_file) {
+        read_block(in, s, write_code, model_file);
+      },
+      [&](std::ofstream& os) { write_xbac_c_1(os, mode); });
+  fill_function_starts(*this, n);
 }
 
 void xbac_class::clear_record() {
@@ -111,68 +99,34 @@ void xbac_class::clear_record() {
 void xbac_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file) {
   // Header.
-  check_word_2(s.chr, s.offs, s.n_words, 0, "xbe_ac", "xbac_class: xbe_ac not found. Debug 1.");
-  const int t = n;
-  n++;
-  compare_int_1(m_xbe_ac - 1, n, "xbac_class: n is too large! Debug 2.");
+  char name[LINE_WORD_MAX + 1];
+  const int t =
+      begin_template_block(xbac_names, s, n, m_xbe_ac, count_against_admitted,
+                           {xbe_ac_names, xbe_ac_names_offs, &n_xbe_ac_names, &n_xbe_ac_names_chr,
+                            m_xbe_ac_names_chr, "n_xbe_ac_names_chr"},
+                           name);
   const int fvar_before = n_ttlfvar;
   // Start entries 0 .. n-1 only: no closing entry after the last template.
-  if (t >= 1) {
-    iprm_val_start[t] = iprm_val_start[t - 1] + n_iprm[t - 1];
-    sprm_val_start[t] = sprm_val_start[t - 1] + n_sprm[t - 1];
-    rprm_val_start[t] = rprm_val_start[t - 1] + n_rprm[t - 1];
-    func_base[t] = func_base[t - 1] + n_func[t - 1];
-  }
-  expect_keyword(xbac_names, s, 1, "name");
-  char name[LINE_WORD_MAX + 1];
-  int len;
-  pick_word_1(s.chr, s.offs, s.n_words, 2, name, len);
-  // The name store is bounded like every other table.
-  append_library_name(xbac_names, name, xbe_ac_names, xbe_ac_names_offs, n_xbe_ac_names,
-                      n_xbe_ac_names_chr, m_xbe_ac_names_chr, "n_xbe_ac_names_chr");
+  set_parameter_starts(*this, t, {{func_base, n_func}});
   const header_option_spec options[] = {{"postproc", postproc, 0}};
   read_header_options(s, t, options, 1);
   ac_parm_be[t] = 0;
 
   // Name and pair lists.
-  const name_list_spec vr = {"main_vars:", n_vr,           &n_ttlvr,     200,
-                             "n_ttlvr",    vr_names,       &n_ttlvrchr,  4000,
-                             "n_ttlvrchr", vr_names_start, vr_names_offs};
-  const pair_list_spec iprm = {"iparms:", "iprm",         n_iprm,           &n_ttliprm,
-                               500,       "n_ttliprm",    iprm_names,       &n_ttliprmchr,
-                               10000,     "n_ttliprmchr", iprm_names_start, iprm_names_offs,
-                               pv_int,    iprm_val,       nullptr,          nullptr};
-  const pair_list_spec sprm = {"sparms:",    "sprm",         n_sprm,           &n_ttlsprm,
-                               M_SPRM_SLOTS, "n_ttlsprm",    sprm_names,       &n_ttlsprmchr,
-                               2000,         "n_ttlsprmchr", sprm_names_start, sprm_names_offs,
-                               pv_string,    nullptr,        nullptr,          sprm_val};
-  const pair_list_spec rprm = {"rparms:", "rprm",         n_rprm,           &n_ttlrprm,
-                               1000,      "n_ttlrprm",    rprm_names,       &n_ttlrprmchr,
-                               20000,     "n_ttlrprmchr", rprm_names_start, rprm_names_offs,
-                               pv_double, nullptr,        rprm_val,         nullptr};
-  const name_list_spec aux = {"aux_vars:",   n_aux,           &n_ttlaux,     100,
-                              "n_ttlaux",    aux_names,       &n_ttlauxchr,  2000,
-                              "n_ttlauxchr", aux_names_start, aux_names_offs};
-  next_stmt(in, s);
-  read_name_list(xbac_names, s, t, vr);
-  for (const pair_list_spec* p : {&iprm, &sprm, &rprm}) {
-    next_stmt(in, s);
-    read_pair_list(xbac_names, s, t, *p);
-  }
-  next_stmt(in, s);
-  read_name_list(xbac_names, s, t, aux);
+  const name_list_spec vr = vr_list(*this, "main_vars:", 200),
+                       aux = aux_list(*this, "aux_vars:", 100);
+  const pair_list_spec iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+                       rprm = rparms_list(*this);
+  read_list_lines(
+      xbac_names, in, s, t,
+      {{&vr, nullptr}, {nullptr, &iprm}, {nullptr, &sprm}, {nullptr, &rprm}, {&aux, nullptr}});
 
   read_functions(in, s, t);
 
   // The source section and "endxbe_ac".
-  next_stmt(in, s);
-  const bool writes = model_file != nullptr;
-  const source_kind kind =
-      read_source_section_1(xbac_names, xbac_source, xbac_source_texts, in, next_line, s,
-                            write_code == T, model_file, [&](int part) {
-                              if (writes && part > 0) write_xbac_c(*model_file, t, part);
-                            });
-  if (kind == src_read) n_source++;
+  read_template_source(xbac_names, xbac_source, xbac_source_texts, in, s, write_code == T,
+                       model_file, n_source,
+                       [&](std::ofstream& os, int part) { write_xbac_c(os, t, part); });
 
   fvar_base[t + 1] = fvar_base[t] + (n_ttlfvar - fvar_before);
 }
@@ -180,7 +134,7 @@ void xbac_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
 // "no_functions" N, then N lines: f_name followed by the names of the main
 // and auxiliary variables the function depends on.
 void xbac_class::read_functions(std::ifstream& in, library_stmt& s, int t) {
-  next_stmt(in, s);
+  next_library_stmt(in, s);
   const dependency_list lists[] = {
       {vr_names, vr_names_start, vr_names_offs, n_vr, IGL_XVR_AC},
       {aux_names, aux_names_start, aux_names_offs, n_aux, IGL_XAUX_AC}};
@@ -188,14 +142,6 @@ void xbac_class::read_functions(std::ifstream& in, library_stmt& s, int t) {
                                      n_func,     &n_ttlf,      &n_ttlfvar, func_name, fvar_offs,
                                      n_fvar,     var_flag,     var_number};
   read_plain_functions(xbac_names, in, next_line, s, t, spec);
-}
-
-// Global index of each function's first variable record.
-void xbac_class::fill_fvar_start() {
-  for (int t = 0; t < n; t++) {
-    fvar_start[t] = new int[std::max(n_func[t], 1)]();
-    for (int k = 0; k < n_func[t]; k++) fvar_start[t][k] = fvar_base[t] + fvar_offs[t][k];
-  }
 }
 
 void xbac_class::map_jacobian() {

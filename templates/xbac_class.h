@@ -127,7 +127,6 @@ class xbac_class {
   void read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
                   std::ofstream* model_file);
   void read_functions(std::ifstream& in, library_stmt& s, int t);
-  void fill_fvar_start();
 };
 
 #endif

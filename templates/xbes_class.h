@@ -174,8 +174,7 @@ class xbes_class {
   void set_starts(int t);
   void read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
                   std::ofstream* model_file);
-  void read_header(const library_stmt& s, int t, char* name);
-  void read_variables(std::ifstream& in, library_stmt& s, int t);
+  void read_header(const library_stmt& s, int t, const char* name);
   void read_circuit_nodes(std::ifstream& in, library_stmt& s, int t, const char* name);
   void read_branch_voltages(std::ifstream& in, library_stmt& s, int t);
   void read_ddt_group(std::ifstream& in, library_stmt& s, int t, bool g_group);

@@ -451,10 +451,12 @@ std::vector<kind_case> kind_cases() {
        "void get_ebe_ac(const int i_element,\n",
        "   i_global = flags->map_global_sse[i_element];\n", "   switch (i_ebac) {\n", 2});
   k.push_back({"gbes", ".tvlaux/subgbe.cpp", ".tvlaux/getgbe.cpp",
-               "inline double twice(double x) { return 2 * x; }\n" + sys_dc +
+               sys_dc +
                    "#include \"enum1.h\"\n#include \"gbes1_class.h\"\n"
                    "#include \"math_cnst_class.h\"\n#include \"flags_class.h\"\n"
-                   "#include \"dp_class.h\"\n" +
+                   "#include \"dp_class.h\"\n"
+                   "inline double twice(double x) { return 2 * x; }\n"
+                   "inline bool in_dc(const flags_class* flags) { return flags->dc == T; }\n" +
                    function("void g_gain_src", gbes_params_model,
                             "   double u,y;\n"
                             "   double xv;\n"
@@ -550,10 +552,13 @@ std::vector<kind_case> kind_cases() {
                "void get_dbe(const int i_element,\n",
                "   i_global = flags->map_global_dbe[i_element];\n", "   switch (i_dbes) {\n", 2});
   k.push_back({"xbes", ".tvlaux/subxbe.cpp", ".tvlaux/getxbe.cpp",
-               "inline double half(double x) { return x / 2; }\n" + sys_dc +
+               sys_dc +
                    "#include \"enum1.h\"\n#include \"xbes1_class.h\"\n"
                    "#include \"math_cnst_class.h\"\n#include \"flags_class.h\"\n"
-                   "#include \"dp_class.h\"\n#include \"gnrl2.h\"\n" +
+                   "#include \"dp_class.h\"\n#include \"gnrl2.h\"\n"
+                   "inline double half(double x) { return x / 2; }\n"
+                   "inline bool first_step(const flags_class* flags) {"
+                   " return flags->trns_first == T; }\n" +
                    function("void x_gain_x", xbes_params_model,
                             "   double u,y;\n"
                             "   double g1;\n"
@@ -640,7 +645,9 @@ TEST(SourceWriter, EveryKindGeneratesFilesThatCompile) {
       SCOPED_TRACE(mode);
       build(k.lib, T, mode);
       // Template 0 is compiled: the include block still comes with the first
-      // template that carries source (after its prototype lines, if any).
+      // template that carries source, before its prototype lines (which in
+      // the control and explicit-block fixtures use flags_class, so the
+      // compile below fails if they come first).
       EXPECT_EQ(rf.read(k.model_file), k.model);
       const std::string get = rf.read(k.get_file);
       if (mode == 1) {
@@ -662,6 +669,40 @@ TEST(SourceWriter, EveryKindGeneratesFilesThatCompile) {
       }
       EXPECT_EQ(syntax_errors(rf, k.get_file), "");
     }
+  }
+}
+
+// The control and explicit-block writers take part 0, called before the
+// prototype lines: on an empty file it writes the include block, after an
+// earlier template's text nothing.
+TEST(SourceWriter, ControlAndExplicitBlockFilesOpenAtPartZero) {
+  const std::string core = "#include \"enum1.h\"\n";
+  const std::string common =
+      "#include \"math_cnst_class.h\"\n#include \"flags_class.h\"\n"
+      "#include \"dp_class.h\"\n";
+  const std::string gbes_block = sys_dc + core + "#include \"gbes1_class.h\"\n" + common;
+  const std::string xbes_block =
+      sys_dc + core + "#include \"xbes1_class.h\"\n" + common + "#include \"gnrl2.h\"\n";
+  for (const char* lib : {"gbes", "xbes"}) {
+    SCOPED_TRACE(lib);
+    run_folder rf;
+    rf.write(std::string(".tvlaux/") + lib + ".aux",
+             fixture(std::string("writer_") + lib + ".aux"));
+    constants_class c;
+    std::ostringstream empty_file, used_file;
+    used_file << "void f(\n";
+    if (std::string(lib) == "gbes") {
+      std::unique_ptr<gbes_class> g(new gbes_class(F, &c));
+      write_gbes_c(g.get(), empty_file, 1, 0);
+      write_gbes_c(g.get(), used_file, 1, 0);
+      EXPECT_EQ(empty_file.str(), gbes_block);
+    } else {
+      std::unique_ptr<xbes_class> x(new xbes_class(F, &c));
+      write_xbes_c(x.get(), empty_file, 1, 0);
+      write_xbes_c(x.get(), used_file, 1, 0);
+      EXPECT_EQ(empty_file.str(), xbes_block);
+    }
+    EXPECT_EQ(used_file.str(), "void f(\n");
   }
 }
 
@@ -698,10 +739,10 @@ TEST(SourceWriterFailures, WrongPartNumbers) {
       {"ebes", 4, "write_ebes_c: wrong value for flag_write. Halting...\n"},
       {"ebes", -1, "write_ebes_c: wrong value for flag_write. Halting...\n"},
       {"ebac", 0, "write_ebac_c: wrong value for flag_write. Halting...\n"},
-      {"gbes", 0, "write_gbes_c: wrong value for flag_write. Halting...\n"},
+      {"gbes", -1, "write_gbes_c: wrong value for flag_write. Halting...\n"},
       {"gbac", 4, "write_gbac_c: wrong value for flag_write. Halting...\n"},
       {"dbes", 0, "write_dbes_c: wrong value for flag_write. Halting...\n"},
-      {"xbes", 0, "write_xbes_c: wrong value for flag_write. Halting...\n"},
+      {"xbes", 4, "write_xbes_c: wrong value for flag_write. Halting...\n"},
       {"xbac", 0, "write_xbac_c: wrong value for flag_write. Halting...\n"},
   };
   for (const failure_case& f : cases) {
