@@ -34,6 +34,8 @@
 #include "element_library_reader.h"
 
 class library_stmt;
+class heels_class;
+class heels_ac_class;
 
 class eels_class {
  public:
@@ -236,6 +238,34 @@ class eels_class {
   int* beac_sprm_offs[m_eels];
   int* beac_rprm_offs[m_eels];
   int n_be_alloc[m_eels], n_beac_alloc[m_eels];  // instance slots sized by the counting pass
+  // Per-AC-instance tables (ragged 3-D, as the DC ones; the offsets above).
+  int beac_nd[500];  // entry node number: main nodes, auxiliary nodes, nested internal nodes
+  int beac_nd_start[m_eels];
+  int beac_vr[100];  // position among the entry's main variables
+  int beac_vr_start[m_eels];
+  int beac_in_flag[100], beac_in[100];  // -1: entry node number in beac_in; k: AC ind. node k
+  int beac_in_start[m_eels];
+  int beac_ib_flag[100], beac_ib[100];  // -1: AC instance number in beac_ib; k: AC ind. branch k
+  int beac_ib_start[m_eels];
+  int beac_iprm_flag[500], beac_iprm[500];
+  int beac_iprm_start[m_eels];
+  int beac_sprm_flag[200];
+  char** beac_sprm;  // 200 slots of 50 characters, allocated once per run
+  int beac_sprm_start[m_eels];
+  int beac_rprm_flag[2000];
+  double beac_rprm[2000];
+  int beac_rprm_start[m_eels];
+  // Capacity totals over the AC instances of all entries.
+  int n_beac_ttlnd, n_beac_ttlvr, n_beac_ttlin, n_beac_ttlib, n_beac_ttliprm, n_beac_ttlsprm,
+      n_beac_ttlrprm;
+
+  // Entry trees, root i for entry i (built at the end of the constructor).
+  heels_class* heels;
+  heels_ac_class* heels_ac;
+  // Scratch of the tree builders: the "rparms:" names and values of an entry.
+  int n_trprm;
+  double trprm[300];
+  char** trprm_name;  // 300 slots of 50 characters
 
   // Scratch of the entry or part being read.
   int nend;  // auxiliary nodes of the entry
@@ -270,6 +300,12 @@ class eels_class {
   int nbr_name_offs[201];
   int n_nbr_namechr;
   int nbr_be[200];
+  // Named two-terminal AC instances of the entry: names and AC instance numbers.
+  int nbrac;
+  char nbrac_name[20000];
+  int nbrac_name_offs[201];
+  int n_nbrac_namechr;
+  int nbrac_beac[200];
   // Branch references waiting for a later named instance (kept after they
   // are resolved): the name waited for, the waiting instance, its entry and
   // its template independent branch.
@@ -295,6 +331,13 @@ class eels_class {
   void eels_eels_ac(int i_eels, const char* chr, const int* offs, int n_words, ebac_class* ebac);
   void eels_eels_ac_1(int i_eels, const char* chr, const int* offs, int n_words);
 
+  // The entry trees: built from ".tvlaux/eels.aux" once the library is read.
+  void form_heels(ebes_class* ebes);
+  void form_heels_ac(ebac_class* ebac);
+  // index = first root named name; halts when none is.
+  void find_heels(const char* name, int& index);
+  void find_heels_ac(const char* name, int& index);
+
  private:
   void clear_record();
   void count_entries(std::ifstream& in, library_stmt& s);
@@ -313,6 +356,7 @@ class eels_class {
   void finish_library();
   void clear_part_scratch();
   void check_pending_branches(int i);
+  void check_pending_branches_ac(int i);
   int find_entry(const char* name, const char* msg) const;
 };
 

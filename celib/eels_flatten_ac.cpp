@@ -1,17 +1,614 @@
-// Flattening of the AC body of an ece entry. The AC instance tables are not
-// built yet: an AC body that places instances is refused with a clear
-// report instead of leaving its AC outvars and tables unfilled.
+// Flattening of the AC body of an ece entry: every "ebe_ac" statement adds
+// one AC template instance, every "callece" statement of the AC body a
+// renumbered copy of the AC instances of an earlier, already flat entry. AC
+// outvars that name an instance are bound to it on the way, and each AC
+// instance may be linked to the DC instance of the same entry whose
+// parameters it uses (beac_acprm_be).
+#include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "eels_class.h"
+#include "element_library_reader.h"
 #include "halt.h"
+#include "library_reader.h"
+#include "logic.h"
+#include "numbers.h"
+#include "ragged.h"
+#include "words.h"
 
-void eels_class::eels_ebe_ac(int, const char*, const int*, int, ebac_class*) {
-  std::cout << "eels_ebe_ac: AC template instances are not supported yet. Halting..." << '\n';
+namespace {
+
+const int EELS_WORD = 128;  // longest word, with room to spare
+
+// The three parameter kinds of the AC instance tables, with the templates
+// of ebac: integer, string, real.
+std::vector<element_kind_view> ac_kinds(eels_class& e, ebac_class* t) {
+  return {{evk_int,
+           t->iprm_names,
+           t->iprm_names_start,
+           t->iprm_names_offs,
+           t->n_iprm,
+           t->iprm_val_start,
+           {t->iprm_val, nullptr, nullptr},
+           e.iprm_name,
+           e.iprm_name_start,
+           e.iprm_name_offs,
+           e.n_iprm,
+           e.iprm_val_start,
+           {e.iprm_val, nullptr, nullptr},
+           {e.beac_iprm, nullptr, nullptr},
+           e.beac_iprm_flag,
+           e.beac_iprm_start,
+           e.beac_iprm_offs,
+           &e.n_beac_ttliprm,
+           500},
+          {evk_string,
+           t->sprm_names,
+           t->sprm_names_start,
+           t->sprm_names_offs,
+           t->n_sprm,
+           t->sprm_val_start,
+           {nullptr, t->sprm_val, nullptr},
+           e.sprm_name,
+           e.sprm_name_start,
+           e.sprm_name_offs,
+           e.n_sprm,
+           e.sprm_val_start,
+           {nullptr, e.sprm_val, nullptr},
+           {nullptr, e.beac_sprm, nullptr},
+           e.beac_sprm_flag,
+           e.beac_sprm_start,
+           e.beac_sprm_offs,
+           &e.n_beac_ttlsprm,
+           200},
+          {evk_real,
+           t->rprm_names,
+           t->rprm_names_start,
+           t->rprm_names_offs,
+           t->n_rprm,
+           t->rprm_val_start,
+           {nullptr, nullptr, t->rprm_val},
+           e.rprm_name,
+           e.rprm_name_start,
+           e.rprm_name_offs,
+           e.n_rprm,
+           e.rprm_val_start,
+           {nullptr, nullptr, e.rprm_val},
+           {nullptr, nullptr, e.beac_rprm},
+           e.beac_rprm_flag,
+           e.beac_rprm_start,
+           e.beac_rprm_offs,
+           &e.n_beac_ttlrprm,
+           2000}};
+}
+
+const char* const ebe_ac_total_msgs[] = {"eels_ebe_ac: n_beac_ttliprm too large",
+                                         "eels_ebe_ac: n_beac_ttlsprm too large",
+                                         "eels_ebe_ac: n_beac_ttlrprm too large"};
+const char* const eels_ac_total_msgs[] = {"eels_eels_ac: n_beac_ttliprm is too large!",
+                                          "eels_eels_ac: n_beac_ttlsprm is too large!",
+                                          "eels_eels_ac: n_beac_ttlrprm is too large!"};
+
+// Integer and real parameters may take a model's value; strings never.
+inline bool takes_model_value(element_value_kind k) {
+  return k == evk_int || k == evk_real;
+}
+
+// An AC body read without the AC template library has nothing to place its
+// instances with.
+void check_ebac(const char* routine, const ebac_class* ebac) {
+  if (ebac != nullptr) return;
+  std::cout << routine << ": no AC template library (ebac) was given. Halting..." << '\n';
   halt_run();
 }
 
-void eels_class::eels_eels_ac(int, const char*, const int*, int, ebac_class*) {
-  std::cout << "eels_eels_ac: AC nested entries are not supported yet. Halting..." << '\n';
+// More AC instances than the counting pass sized the offset arrays for.
+void check_alloc(const char* routine, int n_inst, int n_alloc) {
+  if (n_inst <= n_alloc) return;
+  std::cout << routine << ": more instances than counted in the first pass. Halting..." << '\n';
   halt_run();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ "ebe_ac"
+
+void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n_words,
+                             ebac_class* ebac) {
+  check_ebac("eels_ebe_ac", ebac);
+  const int i = i_eels;
+  const std::string entry = words_list_word(eels_name, eels_name_offs, i);
+  ticked_stmt st(chr, offs, n_words);
+  st.ticked[0] = 1;
+
+  // 1. The instance number; the library-wide total is checked before the
+  // instance's slots are written.
+  const int j = n_beac[i];
+  n_beac[i]++;
+  compare_int_1(500, n_beac[i], "eels_ebe_ac: n_beac[i_eels] is too large! Halting..");
+  compare_int_1(300, i_ebac_start[i] + n_beac[i], "eels_class: n_beac_ttl is too large.");
+  check_alloc("eels_ebe_ac", n_beac[i], n_beac_alloc[i]);
+  beac_acprm_be[i_ebac_start[i] + j] = -1;
+
+  // 2. - 3. Model and template type.
+  int model = -1;
+  std::string val;
+  if (st.find("model", eo_all, val))
+    find_word_3(tbl_emebe.name, tbl_emebe.name_offs, tbl_emebe.n, val.c_str(), model,
+                "eels_ebe_ac: model name not found (emebe).");
+  int idx = 0;
+  find_word_3(chr, offs, n_words, "type", idx, "eels_ebe_ac: type not found. Halting..");
+  const std::string type = st.value(idx);
+  int t = 0;
+  find_word_3(ebac->ebe_names, ebac->ebe_names_offs, ebac->n, type.c_str(), t,
+              "eels_ebe_ac: ebac_name not found");
+  if (model >= 0) {
+    const std::string model_type = words_list_word(tbl_emebe.type, tbl_emebe.type_offs, model);
+    if (model_type != type) {
+      std::cout << "eels_ebe_ac: model_type does not match ebe_ac type." << '\n';
+      std::cout << "  model_type=" << model_type << '\n';
+      std::cout << "  ebe_ac type=" << type << '\n';
+      std::cout << "  Halting..." << '\n';
+      halt_run();
+    }
+  }
+  i_ebac[i_ebac_start[i] + j] = t;
+
+  // 4. Name: named AC branch and AC outvar bindings (counters before step 5).
+  std::string inst;
+  if (st.find("name", eo_all, inst)) {
+    if (ebac->n_nd[t] == 2) {
+      nbrac++;
+      compare_int_1(200, nbrac, "eels_ebe_ac: nbrac is too large! Halting..");
+      int n_names = nbrac - 1;
+      append_library_name({"eels_ebe_ac", "ece", ""}, inst.c_str(), nbrac_name, nbrac_name_offs,
+                          n_names, n_nbrac_namechr, 20000, "n_nbrac_namechr");
+      nbrac_beac[nbrac - 1] = j;
+      for (int p = 0; p < indbr_temp_nw; p++) {
+        if (words_list_word(indbr_temp_name, indbr_temp_name_offs, p) != inst) continue;
+        set_3D_int(beac_ib, beac_ib_start, beac_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
+                   indbr_temp_k[p], j);
+        set_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
+                   indbr_temp_k[p], -1);
+      }
+    }
+    for (int k = 0; k < n_ovac[i]; k++) {
+      const int slot = ovac_start[i] + k;
+      if (ov_preset[k] == 1 || ovac_flag[slot] != 0 ||
+          words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst)
+        continue;
+      const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
+      char inner[EELS_WORD], head[EELS_WORD];
+      truefalse bracket;
+      extract_brckt_4(v.c_str(), inner, head, bracket);
+      int pos = 0;
+      if (bracket == T) {
+        compare_word_1b(head, "cur", "eels_ebe_ac: expect cur in outvar statement.");
+        find_word_2D_chr_1a(ebac->nd_names, ebac->nd_names_start, ebac->nd_names_offs, t,
+                            ebac->n_nd[t], inner, pos, "eels_ebe_ac: node in cur(node) not found.");
+        ovac_flag[slot] = IGL_NDCUR_AC;
+        ovac[slot] = off_ndac + pos;
+      } else {
+        // AC outvars cannot name parameters: only an auxiliary variable.
+        find_word_2D_chr_1a(ebac->aux_names, ebac->aux_names_start, ebac->aux_names_offs, t,
+                            ebac->n_aux[t], v.c_str(), pos,
+                            "eels_ebe_ac: expect auxvar name here.");
+        ovac_flag[slot] = IGL_EAUX_AC;
+        ovac[slot] = off_auxac + pos;
+      }
+    }
+  }
+
+  // 5. Running counters.
+  n_beac_ttlnd += ebac->n_nd[t];
+  compare_int_1(500, n_beac_ttlnd, "eels_ebe_ac: n_beac_ttlnd is too large!");
+  off_auxac += ebac->n_aux[t];
+  off_ndac += ebac->n_nd[t];
+
+  // 6. Nodes: main nodes, then auxiliary nodes of the entry.
+  for (int k = 0; k < ebac->n_nd[t]; k++) {
+    const std::string w =
+        st.need(table_row_word(ebac->nd_names, ebac->nd_names_start, ebac->nd_names_offs, t, k),
+                eo_odd, "eels_ebe_ac: ebac_node_name not found.");
+    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
+    if (nd < 0) {
+      find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), nd,
+                  "eels_ebe_ac: aux node not found.");
+      nd += n_nd[i];
+    }
+    node_used[nd] = 1;
+    set_3D_int(beac_nd, beac_nd_start, beac_nd_offs, i, j, k, nd);
+  }
+
+  // 7. Main variables.
+  n_beac_ttlvr += ebac->n_vr[t];
+  compare_int_1(100, n_beac_ttlvr, "eels_ebe_ac: n_beac_ttlvr is too large!");
+  for (int k = 0; k < ebac->n_vr[t]; k++) {
+    const std::string w =
+        st.need(table_row_word(ebac->vr_names, ebac->vr_names_start, ebac->vr_names_offs, t, k),
+                eo_odd, "eels_ebe_ac: ebac_vr_name not found.");
+    int pos = 0;
+    find_word_2D_chr_1a(vr_name, vr_name_start, vr_name_offs, i, n_vr[i], w.c_str(), pos,
+                        "eels_ebe_ac: eels_vr_name not found.");
+    set_3D_int(beac_vr, beac_vr_start, beac_vr_offs, i, j, k, pos);
+  }
+
+  // 8. Independent nodes: an entry node, else an AC independent node.
+  n_beac_ttlin += ebac->n_in[t];
+  compare_int_1(100, n_beac_ttlin, "eels_ebe_ac: n_beac_ttlin is too large!");
+  for (int k = 0; k < ebac->n_in[t]; k++) {
+    const std::string w =
+        st.need(table_row_word(ebac->in_names, ebac->in_names_start, ebac->in_names_offs, t, k),
+                eo_odd, "eels_ebe_ac: ebac_in_name not found.");
+    int flag = -1;
+    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
+    if (nd < 0) {
+      nd = words_list_find(aux_name, aux_name_offs, n_aux_name, w);
+      if (nd >= 0) nd += n_nd[i];
+    }
+    if (nd < 0) {
+      find_word_2D_chr_1a(inac_name, inac_name_start, inac_name_offs, i, n_inac[i], w.c_str(), flag,
+                          "eels_ebe_ac: eels node name not found.");
+      nd = 0;
+    }
+    set_3D_int(beac_in_flag, beac_in_start, beac_in_offs, i, j, k, flag);
+    set_3D_int(beac_in, beac_in_start, beac_in_offs, i, j, k, nd);
+  }
+
+  // 9. Independent branches: an earlier named two-terminal AC instance, an
+  // AC independent branch, else a reference to a later AC instance.
+  n_beac_ttlib += ebac->n_ib[t];
+  compare_int_1(100, n_beac_ttlib, "eels_ebe_ac: n_beac_ttlib is too large!");
+  for (int k = 0; k < ebac->n_ib[t]; k++) {
+    const std::string w =
+        st.need(table_row_word(ebac->ib_names, ebac->ib_names_start, ebac->ib_names_offs, t, k),
+                eo_odd, "eels_ebe_ac: ebac_ib_name not found.");
+    int flag = -1;
+    int value = -1;
+    const int b = words_list_find(nbrac_name, nbrac_name_offs, nbrac, w);
+    if (b >= 0) {
+      value = nbrac_beac[b];
+    } else {
+      flag = table_row_find(ibac_name, ibac_name_start, ibac_name_offs, i, n_ibac[i], w);
+      if (flag < 0) {
+        compare_int_1(20, indbr_temp_nw + 1, "eels_ebe_ac: indbr_temp_nw is too large!");
+        int n_names = indbr_temp_nw;
+        append_library_name({"eels_ebe_ac", "ece", ""}, w.c_str(), indbr_temp_name,
+                            indbr_temp_name_offs, n_names, n_indbr_temp_namechr, 2100,
+                            "n_indbr_temp_namechr");
+        indbr_temp_be[indbr_temp_nw] = j;
+        indbr_temp_eels[indbr_temp_nw] = i;
+        indbr_temp_k[indbr_temp_nw] = k;
+        indbr_temp_nw++;
+        flag = -2;
+      }
+    }
+    set_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, i, j, k, flag);
+    set_3D_int(beac_ib, beac_ib_start, beac_ib_offs, i, j, k, value);
+  }
+
+  // 10. Parameters: totals, template default, model value (integer and
+  // real only), statement value; a value naming an entry parameter of the
+  // same kind makes the parameter follow it.
+  const std::vector<element_kind_view> kinds = ac_kinds(*this, ebac);
+  for (const element_kind_view& v : kinds) {
+    *v.total += v.t_count[t];
+    compare_int_1(v.total_max, *v.total, ebe_ac_total_msgs[v.kind]);
+  }
+  for (const element_kind_view& v : kinds) {
+    for (int k = 0; k < v.t_count[t]; k++) {
+      const int slot = v.b_start[i] + v.b_offs[i][j] + k;
+      const std::string pname = table_row_word(v.t_chars, v.t_start, v.t_offs, t, k);
+      element_copy_value(v.kind, v.b_val, slot, v.t_val, v.t_val_start[t] + k);
+      std::string text;
+      if (takes_model_value(v.kind) && element_model_value(tbl_emebe, model, pname, text))
+        element_store_text(v.kind, v.b_val, slot, text, "eels_ebe_ac", "ece", entry);
+      v.flags[slot] = -1;
+      std::string w;
+      if (!st.find(pname, eo_odd, w)) continue;
+      const int follow = table_row_find(v.e_chars, v.e_start, v.e_offs, i, v.e_count[i], w);
+      if (follow >= 0) {
+        v.flags[slot] = follow;
+        continue;
+      }
+      element_store_text(v.kind, v.b_val, slot, w, "eels_ebe_ac", "ece", entry);
+
+      // 11. A literal "ac_parm_be" links the instance to that DC instance
+      // (0-based) of the entry; -1 keeps it unlinked, any other value must
+      // name an existing DC instance.
+      if (v.kind != evk_int || ebac->ac_parm_be[t] != 1 || pname != "ac_parm_be") continue;
+      const int dc = v.b_val.ival[slot];
+      if (dc < -1 || dc >= n_be[i]) {
+        std::cout << "eels_ebe_ac: ac_parm_be is out of range. Halting..." << '\n';
+        std::cout << "   ac_parm_be=" << dc << " (DC instances: " << n_be[i] << ")" << '\n';
+        std::cout << "   eels name is " << entry << '\n';
+        halt_run();
+      }
+      beac_acprm_be[i_ebac_start[i] + j] = dc;
+    }
+  }
+
+  // 12. Every word must have been used.
+  const int unused = st.first_unticked();
+  if (unused >= 0) element_halt_unticked("eels_ebe_ac", st.word(unused), "ece", nullptr);
+
+  // 13. Instance starts.
+  const int counts[] = {ebac->n_nd[t],   ebac->n_vr[t],   ebac->n_in[t],  ebac->n_ib[t],
+                        ebac->n_iprm[t], ebac->n_sprm[t], ebac->n_rprm[t]};
+  int** offs_tables[] = {beac_nd_offs,   beac_vr_offs,   beac_in_offs,  beac_ib_offs,
+                         beac_iprm_offs, beac_sprm_offs, beac_rprm_offs};
+  for (int q = 0; q < 7; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+}
+
+// ------------------------------------------------------------ "callece" (AC)
+
+void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int n_words,
+                              ebac_class* ebac) {
+  check_ebac("eels_eels_ac", ebac);
+  const int i = i_eels;
+  const std::string entry = words_list_word(eels_name, eels_name_offs, i);
+  ticked_stmt st(chr, offs, n_words);
+  st.ticked[0] = 1;
+
+  // 1. - 2. The callee: an earlier entry; both must allow AC, and the callee
+  // may have no derived parameters (an AC parameter bound to one would
+  // silently take 0), as on the DC side.
+  char callee_name[EELS_WORD];
+  int len = 0;
+  pick_word_1(chr, offs, n_words, 1, callee_name, len);
+  st.ticked[1] = 1;
+  const int c = find_entry(callee_name, "eels_eels_ac: eels_name not found");
+  if (c == i) element_halt_self_call("eels_eels_ac", "ece", "eels", entry);
+  if (allow_ac[i] != 1 || allow_ac[c] != 1) {
+    std::cout << "eels_eels_ac: AC not allowed by one of the eelements." << '\n';
+    std::cout << "   element type is " << (allow_ac[i] != 1 ? entry : std::string(callee_name))
+              << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
+  if (n_rprm_derived[c] > 0) {
+    std::cout << "eels_eels_ac: eels2 cannot have derived rparms." << '\n';
+    std::cout << "  eels2_name=" << callee_name << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+
+  // 3. Model.
+  int model = -1;
+  std::string val;
+  if (st.find("model", eo_all, val)) {
+    find_word_3(tbl_emece.name, tbl_emece.name_offs, tbl_emece.n, val.c_str(), model,
+                "eels_eels_ac: model name not found (emece).");
+    const std::string model_type = words_list_word(tbl_emece.type, tbl_emece.type_offs, model);
+    if (model_type != callee_name) {
+      std::cout << "eels_eels_ac: model_type does not match eels2 type." << '\n';
+      std::cout << "  model_type=" << model_type << '\n';
+      std::cout << "  eels2 type=" << callee_name << '\n';
+      std::cout << "  Halting..." << '\n';
+      halt_run();
+    }
+  }
+
+  // 4. Node map (callee main node -> caller main or auxiliary node) and
+  // main-variable map.
+  std::vector<int> nd_img(static_cast<size_t>(n_nd[c]));
+  for (int m = 0; m < n_nd[c]; m++) {
+    const std::string w = st.need(table_row_word(nd_name, nd_name_start, nd_name_offs, c, m),
+                                  eo_even, "eels_eels_ac: eels2 node name not found.");
+    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
+    if (nd < 0) {
+      find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), nd,
+                  "eels_eels_ac: aux node not found, check ece library");
+      nd += n_nd[i];
+    }
+    nd_img[static_cast<size_t>(m)] = nd;
+  }
+  // Node value v of a callee instance in the caller's numbering: the
+  // callee's internal nodes get numbers after all given so far.
+  const int first_new = ttlnd_old[i];
+  auto node_of = [&](int v) {
+    return v < n_nd[c] ? nd_img[static_cast<size_t>(v)] : v - n_nd[c] + first_new;
+  };
+  std::vector<int> vr_img(static_cast<size_t>(n_vr[c]));
+  for (int m = 0; m < n_vr[c]; m++) {
+    const std::string w = st.need(table_row_word(vr_name, vr_name_start, vr_name_offs, c, m),
+                                  eo_even, "eels_eels_ac: eels2 vr name not found.");
+    find_word_2D_chr_1a(vr_name, vr_name_start, vr_name_offs, i, n_vr[i], w.c_str(),
+                        vr_img[static_cast<size_t>(m)], "eels_eels_ac: vr name not found.");
+  }
+
+  // 5. Name: the caller's unbound AC outvars that name this nested instance
+  // take the callee's AC outvar bindings, moved to the caller's positions.
+  std::string inst;
+  if (st.find("name", eo_even, inst)) {
+    for (int k = 0; k < n_ovac[i]; k++) {
+      const int slot = ovac_start[i] + k;
+      if (ov_preset[k] == 1 || ovac_flag[slot] != 0 ||
+          words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst)
+        continue;
+      const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
+      int p = 0;
+      find_word_2D_chr_1a(ovac_name, ovac_name_start, ovac_name_offs, c, n_ovac[c], v.c_str(), p,
+                          "eels_eels_ac: outvar name not found.");
+      const int code = ovac_flag[ovac_start[c] + p];
+      const int pv = ovac[ovac_start[c] + p];
+      ovac_flag[slot] = code;
+      switch (code) {
+        case IGL_NV_AC:
+          ovac[slot] = node_of(pv);
+          break;
+        case IGL_EAUX_AC:
+          ovac[slot] = pv + off_auxac;
+          break;
+        case IGL_NDCUR_AC:
+          ovac[slot] = pv + off_ndac;
+          break;
+        default:
+          ovac[slot] = pv;  // a power outvar: its position is not a place
+          break;
+      }
+    }
+  }
+
+  // 6. Running counters.
+  off_auxac += beac_naux[c];
+  off_ndac += beac_nnd[c];
+
+  // 7. Template indices; the library-wide total is checked before they are
+  // stored. 8. The copies use no DC instance until "acparm_map:" says so.
+  const int j0 = n_beac[i];
+  compare_int_1(300, i_ebac_start[i] + j0 + n_beac[c], "eels_class: n_beac_ttl is too large.");
+  check_alloc("eels_eels_ac", j0 + n_beac[c], n_beac_alloc[i]);
+  for (int b = 0; b < n_beac[c]; b++) {
+    i_ebac[i_ebac_start[i] + j0 + b] = i_ebac[i_ebac_start[c] + b];
+    beac_acprm_be[i_ebac_start[i] + j0 + b] = -1;
+  }
+
+  const std::vector<element_kind_view> kinds = ac_kinds(*this, ebac);
+  for (int b = 0; b < n_beac[c]; b++) {
+    const int t = i_ebac[i_ebac_start[c] + b];
+    const int j = j0 + b;
+
+    // a. Nodes.
+    n_beac_ttlnd += ebac->n_nd[t];
+    compare_int_1(500, n_beac_ttlnd, "eels_eels_ac: n_beac_ttlnd is too large!");
+    for (int k = 0; k < ebac->n_nd[t]; k++) {
+      int v = 0;
+      extract_3D_int(beac_nd, beac_nd_start, beac_nd_offs, c, b, k, v);
+      const int nd = node_of(v);
+      if (v < n_nd[c]) node_used[nd] = 1;
+      set_3D_int(beac_nd, beac_nd_start, beac_nd_offs, i, j, k, nd);
+    }
+
+    // b. Main variables.
+    n_beac_ttlvr += ebac->n_vr[t];
+    compare_int_1(100, n_beac_ttlvr, "eels_eels_ac: n_beac_ttlvr is too large!");
+    for (int k = 0; k < ebac->n_vr[t]; k++) {
+      int v = 0;
+      extract_3D_int(beac_vr, beac_vr_start, beac_vr_offs, c, b, k, v);
+      set_3D_int(beac_vr, beac_vr_start, beac_vr_offs, i, j, k, vr_img[static_cast<size_t>(v)]);
+    }
+
+    // c. Independent nodes.
+    n_beac_ttlin += ebac->n_in[t];
+    compare_int_1(100, n_beac_ttlin, "eels_eels_ac: n_beac_ttlin is too large!");
+    for (int k = 0; k < ebac->n_in[t]; k++) {
+      int f = 0, v = 0;
+      extract_3D_int(beac_in_flag, beac_in_start, beac_in_offs, c, b, k, f);
+      extract_3D_int(beac_in, beac_in_start, beac_in_offs, c, b, k, v);
+      int flag = -1, value = 0;
+      if (f < 0) {
+        value = node_of(v);
+      } else {
+        const std::string w =
+            st.need(table_row_word(inac_name, inac_name_start, inac_name_offs, c, f), eo_even,
+                    "eels_eels_ac: ind. node name not found.");
+        value = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
+        if (value < 0) {
+          value = words_list_find(aux_name, aux_name_offs, n_aux_name, w);
+          if (value >= 0) value += n_nd[i];
+        }
+        if (value < 0) {
+          find_word_2D_chr_1a(inac_name, inac_name_start, inac_name_offs, i, n_inac[i], w.c_str(),
+                              flag, "eels_eels_ac: eels1nd_name not found (check ind nodes).");
+          value = 0;
+        }
+      }
+      set_3D_int(beac_in_flag, beac_in_start, beac_in_offs, i, j, k, flag);
+      set_3D_int(beac_in, beac_in_start, beac_in_offs, i, j, k, value);
+    }
+
+    // d. Independent branches: an instance of the callee keeps its number,
+    // moved past the caller's earlier AC instances.
+    n_beac_ttlib += ebac->n_ib[t];
+    compare_int_1(100, n_beac_ttlib, "eels_eels_ac: n_beac_ttlib is too large!");
+    for (int k = 0; k < ebac->n_ib[t]; k++) {
+      int f = 0, v = 0;
+      extract_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, c, b, k, f);
+      extract_3D_int(beac_ib, beac_ib_start, beac_ib_offs, c, b, k, v);
+      int flag = -1, value = -1;
+      if (f < 0) {
+        value = v + j0;
+      } else {
+        const std::string w =
+            st.need(table_row_word(ibac_name, ibac_name_start, ibac_name_offs, c, f), eo_even,
+                    "eels_eels_ac: ind. branch name not found.");
+        const int nb = words_list_find(nbrac_name, nbrac_name_offs, nbrac, w);
+        if (nb >= 0)
+          value = nbrac_beac[nb];
+        else
+          find_word_2D_chr_1a(ibac_name, ibac_name_start, ibac_name_offs, i, n_ibac[i], w.c_str(),
+                              flag, "eels_eels_ac: eels1_brname not found (check ind branches).");
+      }
+      set_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, i, j, k, flag);
+      set_3D_int(beac_ib, beac_ib_start, beac_ib_offs, i, j, k, value);
+    }
+
+    // e. Parameters: a fixed callee value is copied; one that follows a
+    // callee parameter takes the statement's value for it (a caller
+    // parameter or a literal), else the model's, else the callee's default.
+    for (const element_kind_view& v : kinds) {
+      *v.total += v.t_count[t];
+      compare_int_1(v.total_max, *v.total, eels_ac_total_msgs[v.kind]);
+      for (int k = 0; k < v.t_count[t]; k++) {
+        const int src = v.b_start[c] + v.b_offs[c][b] + k;
+        const int dst = v.b_start[i] + v.b_offs[i][j] + k;
+        const int f = v.flags[src];
+        v.flags[dst] = -1;
+        element_copy_value(v.kind, v.b_val, dst, v.b_val, src);
+        if (f < 0) continue;
+        const std::string pname = table_row_word(v.e_chars, v.e_start, v.e_offs, c, f);
+        std::string w, text;
+        if (st.find(pname, eo_even, w)) {
+          const int follow = table_row_find(v.e_chars, v.e_start, v.e_offs, i, v.e_count[i], w);
+          if (follow >= 0)
+            v.flags[dst] = follow;
+          else
+            element_store_text(v.kind, v.b_val, dst, w, "eels_eels_ac", "ece", entry);
+        } else if (takes_model_value(v.kind) &&
+                   element_model_value(tbl_emece, model, pname, text)) {
+          element_store_text(v.kind, v.b_val, dst, text, "eels_eels_ac", "ece", entry);
+        } else {
+          element_copy_value(v.kind, v.b_val, dst, v.e_val, v.e_val_start[c] + f);
+        }
+      }
+    }
+
+    // f. Instance starts.
+    const int counts[] = {ebac->n_nd[t],   ebac->n_vr[t],   ebac->n_in[t],  ebac->n_ib[t],
+                          ebac->n_iprm[t], ebac->n_sprm[t], ebac->n_rprm[t]};
+    int** offs_tables[] = {beac_nd_offs,   beac_vr_offs,   beac_in_offs,  beac_ib_offs,
+                           beac_iprm_offs, beac_sprm_offs, beac_rprm_offs};
+    for (int q = 0; q < 7; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+  }
+
+  // 9. Every word must have been used.
+  const int unused = st.first_unticked();
+  if (unused >= 0) element_halt_unticked("eels_eels_ac", st.word(unused), "ece", entry.c_str());
+
+  // 10. Internal nodes and instances taken over.
+  ttlnd_old[i] += ttlnd_old[c] - n_nd[c];
+  n_beac[i] += n_beac[c];
+  compare_int_1(500, n_beac[i], "eels_eels_ac: n_beac[i_eels_1] is too large!");
+}
+
+// ------------------------------------------------------------ end of the AC part
+
+// An AC branch reference that no named AC instance of the part resolved
+// would leave its instance without a branch.
+void eels_class::check_pending_branches_ac(int i) {
+  for (int p = 0; p < indbr_temp_nw; p++) {
+    int flag = 0;
+    extract_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
+                   indbr_temp_k[p], flag);
+    if (flag != -2) continue;
+    std::cout << "eels_class: branch reference not resolved (ac)." << '\n';
+    std::cout << "   instance name is " << words_list_word(indbr_temp_name, indbr_temp_name_offs, p)
+              << '\n';
+    std::cout << "   eels name is " << words_list_word(eels_name, eels_name_offs, i) << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
 }

@@ -80,10 +80,17 @@ eels_class::eels_class(ebes_class* ebes, ebac_class* ebac) {
   static char** be_sprm_slots = nullptr;
   sprm_val = library_sprm_slots(flag_allocate_sprm, sprm_slots, 100);
   be_sprm = library_sprm_slots(flag_allocate_be_sprm, be_sprm_slots, 200);
+  static bool flag_allocate_beac_sprm = false;
+  static char** beac_sprm_slots = nullptr;
+  beac_sprm = library_sprm_slots(flag_allocate_beac_sprm, beac_sprm_slots, 200);
+  trprm_name = new char*[300];
+  for (int k = 0; k < 300; k++) trprm_name[k] = new char[LIBRARY_SPRM_SLOT]();
 
   std::ifstream in(eels_names.path);
   if (!in.is_open()) {
     finish_library();
+    form_heels(ebes);
+    form_heels_ac(ebac);
     return;
   }
   library_stmt s;
@@ -97,6 +104,8 @@ eels_class::eels_class(ebes_class* ebes, ebac_class* ebac) {
   while (read_stmt(in, s) == F) read_entry(in, s, ebes, ebac);
   in.close();
   finish_library();
+  form_heels(ebes);
+  form_heels_ac(ebac);
 }
 
 void eels_class::clear_record() {
@@ -108,6 +117,7 @@ void eels_class::clear_record() {
   ov_var_name_offs[0] = ov_inst_name_offs[0] = 0;
   bias_var_name_offs[0] = bias_inst_name_offs[0] = 0;
   nbr_name_offs[0] = 0;
+  nbrac_name_offs[0] = 0;
   indbr_temp_name_offs[0] = 0;
 }
 
@@ -198,6 +208,13 @@ void eels_class::read_entry(std::ifstream& in, library_stmt& s, ebes_class* ebes
   be_rprm_start[i] = n_be_ttlrprm;
   be_sv_start[i] = n_be_ttlsv;
   be_ig_start[i] = n_be_ttlig;
+  beac_nd_start[i] = n_beac_ttlnd;
+  beac_vr_start[i] = n_beac_ttlvr;
+  beac_in_start[i] = n_beac_ttlin;
+  beac_ib_start[i] = n_beac_ttlib;
+  beac_iprm_start[i] = n_beac_ttliprm;
+  beac_sprm_start[i] = n_beac_ttlsprm;
+  beac_rprm_start[i] = n_beac_ttlrprm;
   n_be[i] = 0;
   n_beac[i] = 0;
   n_acline[i] = 0;
@@ -623,6 +640,8 @@ void eels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, ebac_cl
   off_auxac = 0;
   indbr_temp_nw = 0;
   n_indbr_temp_namechr = 0;
+  nbrac = 0;
+  n_nbrac_namechr = 0;
 
   read_in_entry(in, s);
   read_outvars(in, s, i, true);
@@ -659,6 +678,7 @@ void eels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, ebac_cl
     }
   }
   if (!reached) element_loop_halt(cls);
+  check_pending_branches_ac(i);
 
   n_beac_ttl += n_beac[i];
   compare_int_1(300, n_beac_ttl, "eels_class: n_beac_ttl is too large.");

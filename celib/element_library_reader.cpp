@@ -267,3 +267,37 @@ void element_code_derived(const char* cls, const char* word, const char* names, 
     operand(part3.data(), "sc", trace, d.flag_arg2[j], d.indx_arg2[j], d.val_arg2[j]);
   }
 }
+
+// ------------------------------------------------------------ parameter kinds
+
+void element_copy_value(element_value_kind k, const element_prm_values& dst, int d,
+                        const element_prm_values& src, int s) {
+  switch (k) {
+    case evk_int:
+      dst.ival[d] = src.ival[s];
+      break;
+    case evk_string:
+      strcpy_chk(dst.sval[d], src.sval[s], LIBRARY_SPRM_SLOT);
+      break;
+    default:
+      dst.dval[d] = src.dval[s];
+      break;
+  }
+}
+
+void element_store_text(element_value_kind k, const element_prm_values& dst, int d,
+                        const std::string& w, const char* routine, const char* lib,
+                        const std::string& entry) {
+  switch (k) {
+    case evk_int:
+      dst.ival[d] = chr_to_int(w.c_str());
+      break;
+    case evk_string:
+      element_check_sprm_value(routine, w, lib, entry);
+      strcpy_chk(dst.sval[d], w.c_str(), LIBRARY_SPRM_SLOT);
+      break;
+    default:
+      dst.dval[d] = chr_to_double(w.c_str());
+      break;
+  }
+}

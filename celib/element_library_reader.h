@@ -173,4 +173,55 @@ void element_code_derived(const char* cls, const char* word, const char* names, 
                           int* const* offs, int r, int n_known, const element_derived_codes& d,
                           int j, bool trace);
 
+// ---------------------------------------------------------------------------
+// Parameter kinds of the instance tables: one kind seen from the templates,
+// the entries and the instance table, so that every kind is resolved by the
+// same code (default, model value, statement value, following an entry
+// parameter).
+// ---------------------------------------------------------------------------
+
+enum element_value_kind { evk_int, evk_string, evk_real };
+
+// Where the values of one kind live: integers, strings (LIBRARY_SPRM_SLOT
+// character slots) or reals; the pointer of the kind is set.
+struct element_prm_values {
+  int* ival;
+  char** sval;
+  double* dval;
+};
+
+struct element_kind_view {
+  element_value_kind kind;
+  // The templates' parameter names and defaults of the kind.
+  const char* t_chars;
+  const int* t_start;
+  int* const* t_offs;
+  const int* t_count;
+  const int* t_val_start;
+  element_prm_values t_val;
+  // The entries' parameter names and defaults of the kind.
+  const char* e_chars;
+  const int* e_start;
+  int* const* e_offs;
+  const int* e_count;
+  const int* e_val_start;
+  element_prm_values e_val;
+  // The instance table of the kind and its flags.
+  element_prm_values b_val;
+  int* flags;
+  const int* b_start;
+  int* const* b_offs;
+  int* total;     // the table's running total
+  int total_max;  // its capacity
+};
+
+// dst slot d = src slot s of the same kind.
+void element_copy_value(element_value_kind k, const element_prm_values& dst, int d,
+                        const element_prm_values& src, int s);
+// Slot d = the value written as text w; a string value is checked against
+// its slot first (element_check_sprm_value with routine, lib and entry).
+void element_store_text(element_value_kind k, const element_prm_values& dst, int d,
+                        const std::string& w, const char* routine, const char* lib,
+                        const std::string& entry);
+
 #endif

@@ -158,7 +158,7 @@ const failure_case library_cases[] = {
     {"ebe parameter value that is no number",
      [] { return one([](entry_text& t) { t.body += " c=1x"; }); },
      "check double string: <1x>\n  (brackets are not part of the string)\n  Halting...\n"},
-    {"AC template instances wait for the AC flattening",
+    {"AC template instances without the AC template library",
      [] {
        return one([](entry_text& t) {
          t.ac =
@@ -166,7 +166,7 @@ const failure_case library_cases[] = {
              "n=b\nend_ac";
        });
      },
-     "eels_ebe_ac: AC template instances are not supported yet. Halting...\n"},
+     "eels_ebe_ac: no AC template library (ebac) was given. Halting...\n"},
     {"short ebemodel statement",
      [] { return one([](entry_text& t) { t.body += "\nebemodel w m1 w c_test"; }); },
      "eels_class: nw_s1=5 is too small.\n  Check ebemodel (DC) statement. Halting...\n"},
