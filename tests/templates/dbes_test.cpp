@@ -4,58 +4,20 @@
 // and the library's failure reports and capacities.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "constants_class.h"
-#include "dbes_class.h"
-#include "fatal.h"
-#include "ragged.h"
-#include "run_folder.h"
+#include "template_test_util.h"
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/tests/templates/fixtures/" + name,
-                   std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_FALSE(s.str().empty()) << "missing fixture " << name;
-  return s.str();
-}
-
-std::unique_ptr<dbes_class> load(truefalse write_code = F, int mode = 3) {
-  constants_class c;
-  c.program_mode = mode;
-  return std::unique_ptr<dbes_class>(new dbes_class(write_code, &c));
-}
-
-// The words of template t's row of a word table.
-std::vector<std::string> row(const char* chars, const int* start, int* const* offs, int t,
-                             int count) {
-  std::vector<std::string> w;
-  for (int j = 0; j < count; j++) {
-    char buf[128];
-    extract_2D_chr_1(chars, start, offs, t, j, buf);
-    w.push_back(buf);
-  }
-  return w;
-}
-
 using words = std::vector<std::string>;
 
-class DbesFixture : public ::testing::Test {
- protected:
-  void SetUp() override { rf.write(".tvlaux/dbes.aux", fixture("dbes_basic.aux")); }
-  run_folder rf;
-};
+class DbesFixture : public library_test<dbes_class> {};
 
 TEST_F(DbesFixture, CountsNamesAndFlags) {
-  auto d = load();
+  auto d = load<dbes_class>();
   ASSERT_EQ(d->n, 3);
   EXPECT_EQ(std::string(d->dbe_names, d->n_dbe_names_chr), "and_tclk_tadc_t");
   EXPECT_EQ(d->n_dbe_names, 3);
@@ -96,25 +58,27 @@ TEST_F(DbesFixture, CountsNamesAndFlags) {
 }
 
 TEST_F(DbesFixture, WordTablesHoldInputsThenOutputs) {
-  auto d = load();
+  auto d = load<dbes_class>();
   // One node row per template, inputs first; a template without inputs has
   // its outputs from word 0 on.
   EXPECT_EQ(std::string(d->nd_names, d->n_ttlndchr), "abyqqbclkd0d1d2");
-  EXPECT_EQ(row(d->nd_names, d->nd_names_start, d->nd_names_offs, 0, 3), (words{"a", "b", "y"}));
-  EXPECT_EQ(row(d->nd_names, d->nd_names_start, d->nd_names_offs, 1, 2), (words{"q", "qb"}));
-  EXPECT_EQ(row(d->nd_names, d->nd_names_start, d->nd_names_offs, 2, 4),
+  EXPECT_EQ(word_row(d->nd_names, d->nd_names_start, d->nd_names_offs, 0, 3),
+            (words{"a", "b", "y"}));
+  EXPECT_EQ(word_row(d->nd_names, d->nd_names_start, d->nd_names_offs, 1, 2), (words{"q", "qb"}));
+  EXPECT_EQ(word_row(d->nd_names, d->nd_names_start, d->nd_names_offs, 2, 4),
             (words{"clk", "d0", "d1", "d2"}));
   EXPECT_EQ(d->nd_names_start[2], 6);
   EXPECT_EQ(d->nd_names_offs[2][4], 9);
 
-  EXPECT_EQ(row(d->anlg_names, d->anlg_names_start, d->anlg_names_offs, 2, 2),
+  EXPECT_EQ(word_row(d->anlg_names, d->anlg_names_start, d->anlg_names_offs, 2, 2),
             (words{"vin", "vref"}));
-  EXPECT_EQ(row(d->aux_names, d->aux_names_start, d->aux_names_offs, 1, 2),
+  EXPECT_EQ(word_row(d->aux_names, d->aux_names_start, d->aux_names_offs, 1, 2),
             (words{"phase", "cnt"}));
-  EXPECT_EQ(row(d->iprm_names, d->iprm_names_start, d->iprm_names_offs, 1, 2), (words{"n1", "n2"}));
-  EXPECT_EQ(row(d->sv_names, d->sv_names_start, d->sv_names_offs, 1, 2), (words{"q", "qb"}));
-  EXPECT_EQ(row(d->ig_names, d->ig_names_start, d->ig_names_offs, 2, 2), (words{"x", "z"}));
-  EXPECT_EQ(row(d->rprm_names, d->rprm_names_start, d->rprm_names_offs, 1, 2),
+  EXPECT_EQ(word_row(d->iprm_names, d->iprm_names_start, d->iprm_names_offs, 1, 2),
+            (words{"n1", "n2"}));
+  EXPECT_EQ(word_row(d->sv_names, d->sv_names_start, d->sv_names_offs, 1, 2), (words{"q", "qb"}));
+  EXPECT_EQ(word_row(d->ig_names, d->ig_names_start, d->ig_names_offs, 2, 2), (words{"x", "z"}));
+  EXPECT_EQ(word_row(d->rprm_names, d->rprm_names_start, d->rprm_names_offs, 1, 2),
             (words{"t_hi", "t_lo"}));
   // Empty lists still get their one-entry offset array.
   ASSERT_NE(d->iprm_names_offs[0], nullptr);
@@ -124,7 +88,7 @@ TEST_F(DbesFixture, WordTablesHoldInputsThenOutputs) {
 }
 
 TEST_F(DbesFixture, DefaultsAndValueStarts) {
-  auto d = load();
+  auto d = load<dbes_class>();
   // Value j of template t at start[t] + j.
   EXPECT_EQ(d->iprm_val_start[2], 2);
   EXPECT_EQ(d->iprm_val[d->iprm_val_start[1] + 0], 1);
@@ -154,31 +118,22 @@ TEST_F(DbesFixture, DefaultsAndValueStarts) {
   EXPECT_EQ(d->ig_val[2], -1);
 }
 
-// Each text appears in s after the previous one.
-void expect_in_order(const std::string& s, const std::vector<std::string>& texts) {
-  size_t pos = 0;
-  for (const std::string& t : texts) {
-    const size_t at = s.find(t, pos);
-    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << t << "\n" << s;
-    pos = at + 1;
-  }
-}
-
 TEST_F(DbesFixture, GeneratorModeCopiesSourceLines) {
   // The template's own lines stand between the writer's parts: declarations
   // after the function head, the body after the declarations of its names.
   for (int mode : {1, 2}) {
-    auto d = load(T, mode);
+    auto d = load<dbes_class>(T, mode);
     EXPECT_EQ(d->n_source, 2) << mode;
     const std::string model = rf.read(".tvlaux/subdbe.cpp");
     // The first template is compiled: the include block still comes before
     // the first model that is written.
-    expect_in_order(model, {"#include \"enum1.h\"", "void d_clk_t(", "\n   int k;\n",
-                            "\n#define CLK_HALF 2\n", "const int nig_q0=0;\n",
-                            "\n   k = iparm[ni_n1]; // trailing comment, copied with its line\n"
-                            "   if (k > 0) val_out[nnd_q] = 1;\n",
-                            "}\n", "void d_adc_t(", "\n   double frac;\n",
-                            "const int nan_vref=1;\n", "\n   frac = val_anlg[nan_vin];\n", "}\n"});
+    EXPECT_TRUE(
+        in_order(model, {"#include \"enum1.h\"", "void d_clk_t(", "\n   int k;\n",
+                         "\n#define CLK_HALF 2\n", "const int nig_q0=0;\n",
+                         "\n   k = iparm[ni_n1]; // trailing comment, copied with its line\n"
+                         "   if (k > 0) val_out[nnd_q] = 1;\n",
+                         "}\n", "void d_adc_t(", "\n   double frac;\n", "const int nan_vref=1;\n",
+                         "\n   frac = val_anlg[nan_vin];\n", "}\n"}));
     // Comment lines and blank lines of the source are dropped.
     EXPECT_EQ(model.find("never copied"), std::string::npos);
     EXPECT_EQ(model.find("\n\n"), std::string::npos);
@@ -188,12 +143,12 @@ TEST_F(DbesFixture, GeneratorModeCopiesSourceLines) {
 }
 
 TEST_F(DbesFixture, SimulatorModeReadsSectionsButWritesNothing) {
-  auto d = load(T, 3);
+  auto d = load<dbes_class>(T, 3);
   EXPECT_EQ(d->n, 3);
   EXPECT_EQ(d->n_source, 2);
   EXPECT_FALSE(rf.exists(".tvlaux/subdbe.cpp"));
   EXPECT_FALSE(rf.exists(".tvlaux/getdbe.cpp"));
-  auto e = load(F, 1);
+  auto e = load<dbes_class>(F, 1);
   EXPECT_EQ(e->n_source, 0);
   EXPECT_FALSE(rf.exists(".tvlaux/subdbe.cpp"));
 }
@@ -205,7 +160,7 @@ TEST(Dbes, EmptyAndAllCompiledLibrariesGiveTheDummyModelFile) {
   for (const std::string& lib : {std::string("# nothing but a comment\n"), compiled}) {
     run_folder rf;
     rf.write(".tvlaux/dbes.aux", lib);
-    auto d = load(T, 1);
+    auto d = load<dbes_class>(T, 1);
     EXPECT_EQ(d->n, lib == compiled ? 1 : 0);
     EXPECT_EQ(d->n_source, 0);
     EXPECT_EQ(rf.read(".tvlaux/subdbe.cpp"), "void dummy_subdbe(){return;}\n");
@@ -232,46 +187,20 @@ const std::vector<std::string> base_block = {
     "enddbe",           // 12
 };
 
-std::string block(const std::map<int, std::string>& changes = {}, const std::string& name = "t1") {
-  std::string text;
-  for (int i = 0; i < static_cast<int>(base_block.size()); i++) {
-    auto c = changes.find(i);
-    std::string line = c == changes.end() ? base_block[i] : c->second;
-    if (i == 0 && c == changes.end()) line = "dbe name=" + name;
-    text += line + "\n";
-  }
-  return text;
+std::string block(const std::map<int, std::string>& changes = {}) {
+  return edited(base_block, changes);
 }
 
 fatal_result construct(const std::string& library, truefalse write_code = F, int mode = 3) {
-  run_folder rf;
-  rf.write(".tvlaux/dbes.aux", library);
-  return run_fatal([&] {
-    constants_class c;
-    c.program_mode = mode;
-    std::unique_ptr<dbes_class> d(new dbes_class(write_code, &c));
-  });
-}
-
-std::string keyword_report(const std::string& found, const std::string& given,
-                           const std::string& context) {
-  return "check_word_2:\n   word_out is: " + found + "\n   word_given is: " + given +
-         "\n   message from calling routine:\n   " + context + "\n   Halting...\n";
+  return construct_library<dbes_class>(library, write_code, mode);
 }
 
 std::string expect_report(const std::string& found, const std::string& keyword) {
-  return keyword_report(found, keyword, "expect " + keyword + " here, check dbe library");
-}
-
-std::string capacity_report(int n, int m, const std::string& context) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + context + "\n   Halting...\n";
+  return ::expect_report(found, keyword, "dbe");
 }
 
 TEST(DbesFailures, ValidBlockLoadsSilently) {
-  fatal_result r = construct(block());
-  EXPECT_EQ(r.exit_status, 0) << r.output;
-  EXPECT_EQ(r.output, "");
+  EXPECT_TRUE(loads_silently(construct(block())));
 }
 
 TEST(DbesFailures, Table) {
@@ -324,30 +253,24 @@ TEST(DbesFailures, Table) {
       {"dbe statement inside a skipped section", block({{11, "C:"}, {12, "dbe = 3\nenddbe"}}),
        "dbes_class: dbe of next dbe before enddbe of current dbe? Halting...\n"},
   };
-  for (const failure_case& c : cases) {
-    fatal_result r = construct(c.library);
-    EXPECT_EQ(r.exit_status, 1) << c.what << "\n" << r.output;
-    EXPECT_EQ(r.output, c.report) << c.what;
-  }
+  for (const failure_case& c : cases)
+    EXPECT_TRUE(halts_with(construct(c.library), c.report)) << c.what;
 }
 
 TEST(DbesFailures, FileEndingInsideATemplate) {
   // In the keyword check of the missing statement: a statement without words.
-  fatal_result r = construct("dbe name=t1\ninput_nodes: a\n");
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output,
-            "check_word_2: index_word is too large! Halting..\nindex_word = 0\nn_words_in = 0\n");
+  EXPECT_TRUE(halts_with(
+      construct("dbe name=t1\ninput_nodes: a\n"),
+      "check_word_2: index_word is too large! Halting..\nindex_word = 0\nn_words_in = 0\n"));
   // While skipping to "enddbe".
-  r = construct(block({{11, "C:"}, {12, "x = 1"}}));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "dbes_class: end_dc not found. Halting...\n");
+  EXPECT_TRUE(halts_with(construct(block({{11, "C:"}, {12, "x = 1"}})),
+                         "dbes_class: end_dc not found. Halting...\n"));
 }
 
 TEST(DbesFailures, MissingLibraryFile) {
   run_folder rf;
-  fatal_result r = run_fatal([] { load(); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "dbes_class: \nfile .tvlaux/dbes.aux does not exist. Halting...\n");
+  EXPECT_TRUE(halts_with(run_fatal([] { load<dbes_class>(); }),
+                         "dbes_class: \nfile .tvlaux/dbes.aux does not exist. Halting...\n"));
 }
 
 TEST(DbesFailures, SourceSectionWithTheWriteFlag) {
@@ -368,9 +291,8 @@ TEST(DbesFailures, SourceSectionWithTheWriteFlag) {
   };
   for (const auto& c : cases) {
     for (int mode : {2, 3}) {
-      fatal_result r = construct(block({{11, "C:"}, {12, c.section}}), T, mode);
-      EXPECT_EQ(r.exit_status, 1) << c.what << " " << mode;
-      EXPECT_EQ(r.output, c.report) << c.what << " " << mode;
+      EXPECT_TRUE(halts_with(construct(block({{11, "C:"}, {12, c.section}}), T, mode), c.report))
+          << c.what << " " << mode;
     }
   }
 }
@@ -394,9 +316,8 @@ TEST(DbesCapacity, TemplateCount) {
   for (int t = 0; t < 99; t++) lib += node_block("t" + std::to_string(t), "", "");
   fatal_result r = construct(lib);
   EXPECT_EQ(r.exit_status, 0) << r.output;
-  r = construct(lib + node_block("t99", "", ""));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(101, 100, "dbes_class: n is too large! Debug 2."));
+  EXPECT_TRUE(halts_with(construct(lib + node_block("t99", "", "")),
+                         capacity_report(101, 100, "dbes_class: n is too large! Debug 2.")));
 }
 
 TEST(DbesCapacity, NodeTotalIsCheckedBeforeNamesAreStored) {
@@ -410,9 +331,8 @@ TEST(DbesCapacity, NodeTotalIsCheckedBeforeNamesAreStored) {
   EXPECT_EQ(construct(two + node_block("c", " z", "")).exit_status, 0);
   // The 201st node halts when the output line is counted, before the input
   // name, which would overrun the 4000-character store, is stored.
-  fatal_result r = construct(two + node_block("c", long_name, " z"));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(201, 200, "dbes_class: n_ttlnd is too large!"));
+  EXPECT_TRUE(halts_with(construct(two + node_block("c", long_name, " z")),
+                         capacity_report(201, 200, "dbes_class: n_ttlnd is too large!")));
 }
 
 TEST(DbesCapacity, CharacterStoresAreBounded) {
@@ -421,58 +341,36 @@ TEST(DbesCapacity, CharacterStoresAreBounded) {
   for (int i = 0; i < 40; i++) nodes += " " + std::string(97, 'n') + std::to_string(100 + i);
   const std::string full = node_block("a", nodes, "");
   EXPECT_EQ(construct(full).exit_status, 0);
-  fatal_result r = construct(full + node_block("b", "", " y"));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(4001, 4000, "dbes_class: n_ttlndchr is too large!"));
+  EXPECT_TRUE(halts_with(construct(full + node_block("b", "", " y")),
+                         capacity_report(4001, 4000, "dbes_class: n_ttlndchr is too large!")));
 
   // 20 names of 100 characters fill the 2000-character template-name store.
   std::string lib;
   for (int t = 0; t < 20; t++)
     lib += node_block(std::string(97, 't') + std::to_string(100 + t), "", "");
   EXPECT_EQ(construct(lib).exit_status, 0);
-  r = construct(lib + node_block("u", "", ""));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(2001, 2000, "dbes_class: n_dbe_names_chr is too large!"));
+  EXPECT_TRUE(halts_with(construct(lib + node_block("u", "", "")),
+                         capacity_report(2001, 2000, "dbes_class: n_dbe_names_chr is too large!")));
 }
 
 TEST(DbesCapacity, ListTotals) {
   // A list line with one entry more than its total admits, in one template.
-  auto names = [](int count, const std::string& prefix, bool pairs) {
-    std::string s;
-    for (int i = 0; i < count; i++)
-      s += (i % 200 == 199 ? "\n+ " : " ") + prefix + std::to_string(i) + (pairs ? " 1" : "");
-    return s;
-  };
-  struct {
-    int line;
-    std::string keyword, prefix;
-    bool pairs;
-    int limit;
-    const char* total;
-  } cases[] = {{3, "analog_nodes:", "v", false, 50, "n_ttlanlg"},
-               {4, "iparms:", "k", true, 500, "n_ttliprm"},
-               {5, "sparms:", "s", true, 100, "n_ttlsprm"},
-               {6, "rparms:", "r", true, 1000, "n_ttlrprm"},
-               {8, "stparms:", "y", true, 100, "n_ttlsv"},
-               {9, "igparms:", "g", true, 40, "n_ttlig"},
-               {10, "aux_var:", "w", false, 100, "n_ttlaux"}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(
-        construct(block({{c.line, c.keyword + names(c.limit, c.prefix, c.pairs)}})).exit_status, 0)
-        << c.keyword;
-    fatal_result r =
-        construct(block({{c.line, c.keyword + names(c.limit + 1, c.prefix, c.pairs)}}));
-    EXPECT_EQ(r.exit_status, 1) << c.keyword;
-    EXPECT_EQ(r.output, capacity_report(c.limit + 1, c.limit,
-                                        std::string("dbes_class: ") + c.total + " is too large!"))
-        << c.keyword;
-  }
+  expect_list_limits({{3, "analog_nodes:", "v", false, 50, "n_ttlanlg"},
+                      {4, "iparms:", "k", true, 500, "n_ttliprm"},
+                      {5, "sparms:", "s", true, 100, "n_ttlsprm"},
+                      {6, "rparms:", "r", true, 1000, "n_ttlrprm"},
+                      {8, "stparms:", "y", true, 100, "n_ttlsv"},
+                      {9, "igparms:", "g", true, 40, "n_ttlig"},
+                      {10, "aux_var:", "w", false, 100, "n_ttlaux"}},
+                     "dbes_class", [](int line, const std::string& list) {
+                       return construct(block({{line, list}}));
+                     });
 }
 
 TEST(DbesFailures, StringValueOf49CharactersIsStored) {
   run_folder rf;
   rf.write(".tvlaux/dbes.aux", block({{5, "sparms: s=" + std::string(49, 's')}}));
-  auto d = load();
+  auto d = load<dbes_class>();
   EXPECT_EQ(std::string(d->sprm_val[0]), std::string(49, 's'));
 }
 

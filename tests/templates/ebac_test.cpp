@@ -6,64 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <complex>
-#include <fstream>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "constants_class.h"
 #include "ebac1_class.h"
-#include "ebac_class.h"
-#include "enum1.h"
-#include "fatal.h"
-#include "ragged.h"
-#include "run_folder.h"
+#include "template_test_util.h"
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/tests/templates/fixtures/" + name,
-                   std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_FALSE(s.str().empty()) << "missing fixture " << name;
-  return s.str();
-}
-
-std::unique_ptr<ebac_class> load(truefalse write_code = F, int mode = 3) {
-  constants_class c;
-  c.program_mode = mode;
-  return std::unique_ptr<ebac_class>(new ebac_class(write_code, &c));
-}
-
-std::string word(const char* chars, const int* start, int* const* offs, int t, int j) {
-  char buf[128];
-  extract_2D_chr_1(chars, start, offs, t, j, buf);
-  return buf;
-}
-
-using recs = std::vector<std::vector<int>>;
-
-// (var_flag, var_number) of every record of function k of template t.
-recs records(const ebac_class& e, int t, int k) {
-  recs r;
-  for (int m = 0; m < e.n_fvar[e.func_base[t] + k]; m++) {
-    const int i = e.fvar_start[t][k] + m;
-    r.push_back({e.var_flag[i], e.var_number[i]});
-  }
-  return r;
-}
-
-class EbacFixture : public ::testing::Test {
- protected:
-  void SetUp() override { rf.write(".tvlaux/ebac.aux", fixture("ebac_basic.aux")); }
-  run_folder rf;
-};
+class EbacFixture : public library_test<ebac_class> {};
 
 TEST_F(EbacFixture, CountsNamesFlagsAndDefaults) {
-  auto e = load();
+  auto e = load<ebac_class>();
   ASSERT_EQ(e->n, 3);
   EXPECT_EQ(std::string(e->ebe_names, e->n_ebe_names_chr), "r_acvs_acground_dummy_1");
   EXPECT_EQ(e->ebe_names_offs[1], 4);
@@ -112,7 +67,7 @@ TEST_F(EbacFixture, CountsNamesFlagsAndDefaults) {
 }
 
 TEST_F(EbacFixture, FunctionRecords) {
-  auto e = load();
+  auto e = load<ebac_class>();
   EXPECT_EQ(e->func_base[1], 2);
   EXPECT_EQ(e->func_base[2], 6);
   EXPECT_EQ(e->fvar_base[1], 4);
@@ -137,7 +92,7 @@ TEST_F(EbacFixture, FunctionRecords) {
 }
 
 TEST_F(EbacFixture, ParameterRecords) {
-  auto e = load();
+  auto e = load<ebac_class>();
   const hebes_ac_class& h = e->hebes_ac[1];
   EXPECT_STREQ(h.name, "vs_ac");
   ASSERT_EQ(h.nrprm, 2);
@@ -151,13 +106,12 @@ TEST_F(EbacFixture, ParameterRecords) {
   int index = -1;
   e->find_hebes_ac("ground_dummy_1", index);
   EXPECT_EQ(index, 2);
-  fatal_result r = run_fatal([&] { e->find_hebes_ac("vs", index); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "find_hebes_ac: name of hebes_ac not found. Name is <vs>\n");
+  EXPECT_TRUE(halts_with(run_fatal([&] { e->find_hebes_ac("vs", index); }),
+                         "find_hebes_ac: name of hebes_ac not found. Name is <vs>\n"));
 }
 
 TEST_F(EbacFixture, JacobianMapAndDerivativeRecords) {
-  auto e = load();
+  auto e = load<ebac_class>();
   EXPECT_EQ(e->map_dfdv, nullptr);  // not built by the constructor
   e->map_jacobian();
 
@@ -180,8 +134,7 @@ TEST_F(EbacFixture, JacobianMapAndDerivativeRecords) {
   EXPECT_EQ(e->map_dfdv_eq[0][3], 1);
   EXPECT_EQ(e->map_dfdv_var[0][3], 1);
 
-  std::vector<ebac1_class> jac(static_cast<size_t>(e->n));
-  for (int t = 0; t < e->n; t++) jac[t].initialise(e.get(), t);
+  std::vector<ebac1_class> jac = derivative_records<ebac1_class>(e.get());
   // Rows of n_func entries, each as wide as the kind's list, all zero.
   for (int k = 0; k < 4; k++) {
     for (int j = 0; j < 2; j++) EXPECT_EQ(jac[1].dfdv[k][j], std::complex<double>(0, 0));
@@ -195,7 +148,7 @@ TEST_F(EbacFixture, JacobianMapAndDerivativeRecords) {
 }
 
 TEST_F(EbacFixture, GeneratorModeCopiesSourceLines) {
-  auto e = load(T, 1);
+  auto e = load<ebac_class>(T, 1);
   EXPECT_EQ(e->n_source, 1);
   // The template's own lines stand between the writer's parts.
   const std::string model = rf.read(".tvlaux/subebac.cpp");
@@ -204,12 +157,7 @@ TEST_F(EbacFixture, GeneratorModeCopiesSourceLines) {
       "\n   z = rparm[nr_vac];\n#ifdef CHECK\n"
       "   f[ne_v] = v[nnd_p] - v[nnd_n] - z; // trailing comment, copied\n#endif\n",
       "}\n"};
-  size_t pos = 0;
-  for (const std::string& t : texts) {
-    const size_t at = model.find(t, pos);
-    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << t << "\n" << model;
-    pos = at + 1;
-  }
+  ASSERT_TRUE(in_order(model, texts));
   EXPECT_EQ(model.find("never copied"), std::string::npos);
   EXPECT_EQ(model.find("e_ac_r_ac("), std::string::npos);  // compiled: no model written
   EXPECT_TRUE(rf.exists(".tvlaux/getebac.cpp"));
@@ -218,7 +166,7 @@ TEST_F(EbacFixture, GeneratorModeCopiesSourceLines) {
 TEST(Ebac, EmptyLibrary) {
   run_folder rf;
   rf.write(".tvlaux/ebac.aux", "# no templates\n");
-  auto e = load(T, 2);
+  auto e = load<ebac_class>(T, 2);
   EXPECT_EQ(e->n, 0);
   EXPECT_EQ(rf.read(".tvlaux/subebac.cpp"), "void dummy_subebac(){return;}\n");
   e->map_jacobian();
@@ -247,12 +195,7 @@ const std::vector<std::string> base_block = {
 };
 
 std::string block(const std::map<int, std::string>& changes = {}) {
-  std::string text;
-  for (int i = 0; i < static_cast<int>(base_block.size()); i++) {
-    auto c = changes.find(i);
-    text += (c == changes.end() ? base_block[i] : c->second) + "\n";
-  }
-  return text;
+  return edited(base_block, changes);
 }
 
 // A block of the ground dummy with empty lists and no functions.
@@ -274,33 +217,11 @@ std::string minimal_block(const std::map<int, std::string>& changes = {}) {
 }
 
 fatal_result construct(const std::string& library, truefalse write_code = F, int mode = 3) {
-  run_folder rf;
-  rf.write(".tvlaux/ebac.aux", library);
-  return run_fatal([&] {
-    constants_class c;
-    c.program_mode = mode;
-    std::unique_ptr<ebac_class> e(new ebac_class(write_code, &c));
-  });
-}
-
-std::string keyword_report(const std::string& found, const std::string& given,
-                           const std::string& context) {
-  return "check_word_2:\n   word_out is: " + found + "\n   word_given is: " + given +
-         "\n   message from calling routine:\n   " + context + "\n   Halting...\n";
+  return construct_library<ebac_class>(library, write_code, mode);
 }
 
 std::string expect_report(const std::string& found, const std::string& keyword) {
-  return keyword_report(found, keyword, "expect " + keyword + " here, check ebe_ac library");
-}
-
-std::string capacity_report(int n, int m, const std::string& context) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + context + "\n   Halting...\n";
-}
-
-std::string lookup_report(const std::string& word, const std::string& context) {
-  return "find_word_2D_chr_1a: word not found.\n   word_given=<" + word +
-         ">\n   message:" + context + "\n   Halting...\n";
+  return ::expect_report(found, keyword, "ebe_ac");
 }
 
 std::string declaration_report(const std::string& word) {
@@ -309,9 +230,7 @@ std::string declaration_report(const std::string& word) {
 }
 
 TEST(EbacFailures, ValidBlocksLoadSilently) {
-  fatal_result r = construct(block() + minimal_block());
-  EXPECT_EQ(r.exit_status, 0) << r.output;
-  EXPECT_EQ(r.output, "");
+  EXPECT_TRUE(loads_silently(construct(block() + minimal_block())));
 }
 
 TEST(EbacFailures, Table) {
@@ -372,11 +291,8 @@ TEST(EbacFailures, Table) {
        "strcpy_chk: M is too small. l=80, M=80\n  a_src=" + std::string(80, 'a') +
            "\n  Halting...\n"},
   };
-  for (const failure_case& c : cases) {
-    fatal_result r = construct(c.library);
-    EXPECT_EQ(r.exit_status, 1) << c.what << "\n" << r.output;
-    EXPECT_EQ(r.output, c.report) << c.what;
-  }
+  for (const failure_case& c : cases)
+    EXPECT_TRUE(halts_with(construct(c.library), c.report)) << c.what;
 }
 
 TEST(EbacFailures, SourceSectionWithTheWriteFlag) {
@@ -395,11 +311,9 @@ TEST(EbacFailures, SourceSectionWithTheWriteFlag) {
       {"no endebe_ac after the body", "variables:\nsource:\nendfortran\nebe_ac name=t2",
        expect_report("ebe_ac", "endebe_ac")},
   };
-  for (const auto& c : cases) {
-    fatal_result r = construct(block({{12, "C:"}, {13, c.section}}), T, 2);
-    EXPECT_EQ(r.exit_status, 1) << c.what;
-    EXPECT_EQ(r.output, c.report) << c.what;
-  }
+  for (const auto& c : cases)
+    EXPECT_TRUE(halts_with(construct(block({{12, "C:"}, {13, c.section}}), T, 2), c.report))
+        << c.what;
 }
 
 TEST(EbacCapacity, TemplateCount) {
@@ -407,43 +321,24 @@ TEST(EbacCapacity, TemplateCount) {
   for (int t = 0; t < 99; t++) lib += minimal_block();
   fatal_result r = construct(lib);
   EXPECT_EQ(r.exit_status, 0) << r.output;
-  r = construct(lib + minimal_block());
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(100, 99, "ebac_class: n is too large! Debug 2."));
+  EXPECT_TRUE(halts_with(construct(lib + minimal_block()),
+                         capacity_report(100, 99, "ebac_class: n is too large! Debug 2.")));
 }
 
 TEST(EbacCapacity, ListTotals) {
   // A list line with one entry more than its total admits, in one template
   // (the ground dummy needs no node equations).
-  auto names = [](int count, const std::string& prefix, bool pairs) {
-    std::string s;
-    for (int i = 0; i < count; i++)
-      s += (i % 200 == 199 ? "\n+ " : " ") + prefix + std::to_string(i) + (pairs ? " 1" : "");
-    return s;
-  };
-  struct {
-    int line;
-    std::string keyword, prefix;
-    bool pairs;
-    int limit;
-    const char* total;
-  } cases[] = {
-      {1, "nodes:", "n", false, 200, "n_ttlnd"},       {2, "ind_nodes:", "x", false, 20, "n_ttlin"},
-      {3, "ind_branches:", "b", false, 20, "n_ttlib"}, {4, "iparms:", "k", true, 500, "n_ttliprm"},
-      {5, "sparms:", "s", true, 100, "n_ttlsprm"},     {6, "rparms:", "r", true, 1000, "n_ttlrprm"},
-      {7, "aux_var:", "a", false, 100, "n_ttlaux"},    {8, "main_var:", "c", false, 50, "n_ttlvr"}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(construct(minimal_block({{c.line, c.keyword + names(c.limit, c.prefix, c.pairs)}}))
-                  .exit_status,
-              0)
-        << c.keyword;
-    fatal_result r =
-        construct(minimal_block({{c.line, c.keyword + names(c.limit + 1, c.prefix, c.pairs)}}));
-    EXPECT_EQ(r.exit_status, 1) << c.keyword;
-    EXPECT_EQ(r.output, capacity_report(c.limit + 1, c.limit,
-                                        std::string("ebac_class: ") + c.total + " is too large!"))
-        << c.keyword;
-  }
+  expect_list_limits({{1, "nodes:", "n", false, 200, "n_ttlnd"},
+                      {2, "ind_nodes:", "x", false, 20, "n_ttlin"},
+                      {3, "ind_branches:", "b", false, 20, "n_ttlib"},
+                      {4, "iparms:", "k", true, 500, "n_ttliprm"},
+                      {5, "sparms:", "s", true, 100, "n_ttlsprm"},
+                      {6, "rparms:", "r", true, 1000, "n_ttlrprm"},
+                      {7, "aux_var:", "a", false, 100, "n_ttlaux"},
+                      {8, "main_var:", "c", false, 50, "n_ttlvr"}},
+                     "ebac_class", [](int line, const std::string& list) {
+                       return construct(minimal_block({{line, list}}));
+                     });
 }
 
 TEST(EbacCapacity, CharacterStores) {
@@ -452,27 +347,23 @@ TEST(EbacCapacity, CharacterStores) {
   for (int i = 0; i < 10; i++) names += " " + std::string(38, 'x') + std::to_string(10 + i);
   const std::string full = minimal_block({{2, "ind_nodes:" + names}});
   EXPECT_EQ(construct(full).exit_status, 0);
-  fatal_result r = construct(full + minimal_block({{2, "ind_nodes: y"}}));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(401, 400, "ebac_class: n_ttlinchr is too large!"));
+  EXPECT_TRUE(halts_with(construct(full + minimal_block({{2, "ind_nodes: y"}})),
+                         capacity_report(401, 400, "ebac_class: n_ttlinchr is too large!")));
 
   // 20 template names of 100 characters fill the 2000-character name store.
   std::string lib;
   for (int t = 0; t < 20; t++)
     lib += minimal_block({{0, "ebe_ac name=" + std::string(97, 't') + std::to_string(100 + t)}});
-  r = construct(lib + minimal_block());
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(2014, 2000, "ebac_class: n_ebe_names_chr is too large!"));
+  EXPECT_TRUE(halts_with(construct(lib + minimal_block()),
+                         capacity_report(2014, 2000, "ebac_class: n_ebe_names_chr is too large!")));
 }
 
 TEST(EbacCapacity, FunctionVariableTotal) {
   // One general equation with 5001 dependency words, on continuation lines.
-  std::string deps;
-  for (int i = 0; i < 5001; i++) deps += (i % 500 == 0 ? "\n+ " : " ") + std::string("v(p)");
-  fatal_result r =
-      construct(minimal_block({{1, "nodes: p"}, {9, "no_functions 1"}, {10, "f_x" + deps}}));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "ebac_class: n_ttlfvar is too large. Halting...\n");
+  const std::string deps = "\n+" + continued("v(p)", 5001, 500);
+  EXPECT_TRUE(halts_with(
+      construct(minimal_block({{1, "nodes: p"}, {9, "no_functions 1"}, {10, "f_x" + deps}})),
+      "ebac_class: n_ttlfvar is too large. Halting...\n"));
 }
 
 }  // namespace

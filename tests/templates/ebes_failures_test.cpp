@@ -5,14 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "constants_class.h"
-#include "ebes_class.h"
-#include "fatal.h"
-#include "run_folder.h"
+#include "template_test_util.h"
 
 namespace {
 
@@ -44,44 +40,19 @@ const std::vector<std::string> base_block = {
 };
 
 std::string block(const std::map<int, std::string>& changes, const std::string& tail = "") {
-  std::string text;
-  for (int i = 0; i < static_cast<int>(base_block.size()); i++) {
-    auto c = changes.find(i);
-    text += (c == changes.end() ? base_block[i] : c->second) + "\n";
-  }
-  return text + tail;
+  return edited(base_block, changes, tail);
 }
 
 fatal_result construct(const std::string& library, truefalse write_code = F, int mode = 3) {
-  run_folder rf;
-  rf.write(".tvlaux/ebes.aux", library);
-  return run_fatal([&] {
-    constants_class c;
-    c.program_mode = mode;
-    std::unique_ptr<ebes_class> e(new ebes_class(write_code, &c));
-  });
+  return construct_library<ebes_class>(library, write_code, mode);
 }
 
-std::string keyword_report(const std::string& found, const std::string& given,
-                           const std::string& context) {
-  return "check_word_2:\n   word_out is: " + found + "\n   word_given is: " + given +
-         "\n   message from calling routine:\n   " + context + "\n   Halting...\n";
-}
-
-std::string capacity_report(int n, int m, const std::string& context) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + context + "\n   Halting...\n";
-}
-
-std::string lookup_report(const std::string& word, const std::string& context) {
-  return "find_word_2D_chr_1a: word not found.\n   word_given=<" + word +
-         ">\n   message:" + context + "\n   Halting...\n";
+std::string expect_report(const std::string& found, const std::string& keyword) {
+  return ::expect_report(found, keyword, "ebe");
 }
 
 TEST(EbesFailures, ValidBlockLoads) {
-  fatal_result r = construct(block({}));
-  EXPECT_EQ(r.exit_status, 0) << r.output;
-  EXPECT_EQ(r.output, "");
+  EXPECT_TRUE(loads_silently(construct(block({}))));
 }
 
 struct failure_case {
@@ -100,15 +71,11 @@ TEST(EbesFailures, Table) {
        "",
        keyword_report("eb", "ebe", "ebes_class: ebe not found. Debug 1."),
        false},
-      {"name keyword",
-       {{0, "ebe nam=t1"}},
-       "",
-       keyword_report("nam", "name", "expect name here, check ebe library"),
-       false},
+      {"name keyword", {{0, "ebe nam=t1"}}, "", expect_report("nam", "name"), false},
       {"Jacobian keyword",
        {{1, "Jacobi: variable"}},
        "",
-       keyword_report("Jacobi:", "Jacobian:", "expect Jacobian: here, check ebe library"),
+       expect_report("Jacobi:", "Jacobian:"),
        false},
       {"Jacobian without constant/variable",
        {{1, "Jacobian:"}},
@@ -118,12 +85,12 @@ TEST(EbesFailures, Table) {
       {"list keyword",
        {{8, "local_vars: q"}},
        "",
-       keyword_report("local_vars:", "local_var:", "expect local_var: here, check ebe library"),
+       expect_report("local_vars:", "local_var:"),
        false},
       {"function count keyword",
        {{16, "n_functions=4"}},
        "",
-       keyword_report("n_functions", "no_functions", "expect no_functions here, check ebe library"),
+       expect_report("n_functions", "no_functions"),
        false},
       {"odd pair list",
        {{5, "iparms: k=1 m"}},
@@ -285,21 +252,13 @@ TEST(EbesFailures, Table) {
        "ebes_class: n_ttlf > M_EBESTTLF. Halting...\n",
        false},
   };
-  for (const failure_case& c : cases) {
-    fatal_result r = construct(block(c.changes, c.tail));
-    EXPECT_EQ(r.exit_status, 1) << c.what << "\n" << r.output;
-    if (c.partial)
-      EXPECT_NE(r.output.find(c.report), std::string::npos) << c.what << "\n" << r.output;
-    else
-      EXPECT_EQ(r.output, c.report) << c.what;
-  }
+  for (const failure_case& c : cases)
+    EXPECT_TRUE(halts_as(construct(block(c.changes, c.tail)), c.report, c.partial)) << c.what;
 }
 
 TEST(EbesFailures, HeaderOptionAsLastWordHaltsInTheWordSearch) {
-  fatal_result r = construct(block({{0, "ebe name=t1 gmin_step"}}));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output.rfind("find_word_2: position not in valid range. position = 4", 0), 0u)
-      << r.output;
+  EXPECT_TRUE(halts_starting_with(construct(block({{0, "ebe name=t1 gmin_step"}})),
+                                  "find_word_2: position not in valid range. position = 4"));
 }
 
 TEST(EbesFailures, SourceSectionInGeneratorMode) {
@@ -311,20 +270,18 @@ TEST(EbesFailures, SourceSectionInGeneratorMode) {
     std::string report;
   } cases[] = {
       {"no prototypes line", "variables:\nsource:\nendC\nendebe\n",
-       keyword_report("variables:", "prototypes:", "expect prototypes: here, check ebe library")},
+       expect_report("variables:", "prototypes:")},
       {"no variables marker", "prototypes:\nx\n", "ebes_class: variables: not found. Halting...\n"},
       {"no source marker", "prototypes:\nvariables:\nx\n",
        "ebes_class: (source:) not found. Halting...\n"},
       {"no endC marker", "prototypes:\nvariables:\nsource:\nx\n",
        "ebes_class: endfortran/endC not found. Halting...\n"},
       {"no endebe after endC", "prototypes:\nvariables:\nsource:\nendC\nebe name=t2\n",
-       keyword_report("ebe", "endebe", "expect endebe here, check ebe library")},
+       expect_report("ebe", "endebe")},
   };
-  for (const auto& c : cases) {
-    fatal_result r = construct(block({{21, "C:"}, {22, c.section}}), T, 2);
-    EXPECT_EQ(r.exit_status, 1) << c.what;
-    EXPECT_EQ(r.output, c.report) << c.what;
-  }
+  for (const auto& c : cases)
+    EXPECT_TRUE(halts_with(construct(block({{21, "C:"}, {22, c.section}}), T, 2), c.report))
+        << c.what;
 }
 
 TEST(EbesFailures, CountingPassReadsAtMost49999Lines) {
@@ -332,9 +289,8 @@ TEST(EbesFailures, CountingPassReadsAtMost49999Lines) {
   for (int i = 0; i < 49999; i++) lines += "x\n";
   fatal_result r = construct(lines);
   EXPECT_EQ(r.output, keyword_report("x", "ebe", "ebes_class: ebe not found. Debug 1."));
-  r = construct(lines + "x\n");
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "ebes_class: end of file not reached. Halting...\n");
+  EXPECT_TRUE(
+      halts_with(construct(lines + "x\n"), "ebes_class: end of file not reached. Halting...\n"));
 }
 
 // A minimal block: no names, no functions.
@@ -350,9 +306,8 @@ TEST(EbesCapacity, TemplateCount) {
   for (int t = 0; t < 149; t++) lib += minimal_block("t" + std::to_string(t));
   fatal_result r = construct(lib);
   EXPECT_EQ(r.exit_status, 0) << r.output;
-  r = construct(lib + minimal_block("t149"));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(151, 150, "ebes_class: n is too large! Debug 2."));
+  EXPECT_TRUE(halts_with(construct(lib + minimal_block("t149")),
+                         capacity_report(151, 150, "ebes_class: n is too large! Debug 2.")));
 }
 
 TEST(EbesCapacity, TemplateNameStoreIsBounded) {
@@ -364,9 +319,8 @@ TEST(EbesCapacity, TemplateNameStoreIsBounded) {
     lib += minimal_block(name + std::string(30 - name.size(), 'x'));
   }
   EXPECT_EQ(construct(lib).exit_status, 0);
-  fatal_result r = construct(lib + minimal_block("y"));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(3001, 3000, "ebes_class: n_ebe_names_chr is too large!"));
+  EXPECT_TRUE(halts_with(construct(lib + minimal_block("y")),
+                         capacity_report(3001, 3000, "ebes_class: n_ebe_names_chr is too large!")));
 }
 
 TEST(EbesCapacity, NodeTotal) {
@@ -377,28 +331,23 @@ TEST(EbesCapacity, NodeTotal) {
   const std::string two =
       minimal_block("ground_dummy_1", nodes) + minimal_block("ground_dummy_1", nodes);
   EXPECT_EQ(construct(two).exit_status, 0);
-  fatal_result r = construct(two + minimal_block("ground_dummy_1", " z"));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(501, 500, "ebes_class: n_ttlnd is too large!"));
+  EXPECT_TRUE(halts_with(construct(two + minimal_block("ground_dummy_1", " z")),
+                         capacity_report(501, 500, "ebes_class: n_ttlnd is too large!")));
 }
 
 TEST(EbesCapacity, FunctionVariableTotal) {
   // One general equation with 5001 dependency words, on continuation lines.
-  std::string deps;
-  for (int i = 0; i < 5001; i++) deps += (i % 500 == 0 ? "\n+ " : " ") + std::string("v(p)");
   std::string lib = minimal_block("ground_dummy_1", " p");
-  lib.replace(lib.find("no_functions=0"), 14, "no_functions=1\nf_x" + deps);
-  fatal_result r = construct(lib);
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "ebes_class: n_ttlfvar is too large. Halting...\n");
+  lib.replace(lib.find("no_functions=0"), 14,
+              "no_functions=1\nf_x\n+" + continued("v(p)", 5001, 500));
+  EXPECT_TRUE(halts_with(construct(lib), "ebes_class: n_ttlfvar is too large. Halting...\n"));
 }
 
 TEST(EbesCapacity, LongTemplateNameHaltsWhenRecordsAreFilled) {
   fatal_result r = construct(minimal_block(std::string(79, 'a')));
   EXPECT_EQ(r.exit_status, 0) << r.output;
-  r = construct(minimal_block(std::string(80, 'a')));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output.rfind("strcpy_chk: M is too small. l=80, M=80\n", 0), 0u) << r.output;
+  EXPECT_TRUE(halts_starting_with(construct(minimal_block(std::string(80, 'a'))),
+                                  "strcpy_chk: M is too small. l=80, M=80\n"));
 }
 
 }  // namespace

@@ -5,64 +5,26 @@
 // source copy, and the library's failure reports.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "constants_class.h"
 #include "ebes1_class.h"
-#include "ebes_class.h"
-#include "fatal.h"
-#include "ragged.h"
-#include "run_folder.h"
+#include "template_test_util.h"
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/tests/templates/fixtures/" + name,
-                   std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_FALSE(s.str().empty()) << "missing fixture " << name;
-  return s.str();
-}
-
-std::unique_ptr<ebes_class> load(truefalse write_code = F, int mode = 3) {
-  constants_class c;
-  c.program_mode = mode;
-  return std::unique_ptr<ebes_class>(new ebes_class(write_code, &c));
-}
-
-std::string word(const char* chars, const int* start, int* const* offs, int t, int j) {
-  char buf[128];
-  extract_2D_chr_1(chars, start, offs, t, j, buf);
-  return buf;
-}
-
 // (var_flag, var_number, l_ddt) of every record of function k of template t.
-std::vector<std::vector<int>> records(const ebes_class& e, int t, int k) {
-  std::vector<std::vector<int>> r;
-  const int g = e.func_base[t] + k;
-  for (int m = 0; m < e.n_fvar[g]; m++) {
-    const int i = e.fvar_start[t][k] + m;
-    r.push_back({e.var_flag[i], e.var_number[i], e.l_ddt[i]});
-  }
-  return r;
+recs ddt_records(const ebes_class& e, int t, int k) {
+  return records_of(e, t, k, [&e](int i) {
+    return std::vector<int>{e.var_flag[i], e.var_number[i], e.l_ddt[i]};
+  });
 }
 
-using recs = std::vector<std::vector<int>>;
-
-class EbesFixture : public ::testing::Test {
- protected:
-  void SetUp() override { rf.write(".tvlaux/ebes.aux", fixture("ebes_basic.aux")); }
-  run_folder rf;
-};
+class EbesFixture : public library_test<ebes_class> {};
 
 TEST_F(EbesFixture, CountsNamesFlagsAndDefaults) {
-  auto e = load();
+  auto e = load<ebes_class>();
   ASSERT_EQ(e->n, 3);
   EXPECT_EQ(std::string(e->ebe_names, e->n_ebe_names_chr), "c_testvsrc_testground_dummy_1");
   EXPECT_EQ(e->ebe_names_offs[1], 6);
@@ -125,12 +87,12 @@ TEST_F(EbesFixture, CountsNamesFlagsAndDefaults) {
 }
 
 TEST_F(EbesFixture, FunctionRecordsAndRoles) {
-  auto e = load();
+  auto e = load<ebes_class>();
   // Capacitor-like: node equations carry d_dt of the local variable q and
   // reach its defining equation (function 2); the general line is a start-up
   // equation too since the template has no start-up group of its own.
-  EXPECT_EQ(records(*e, 0, 0), (recs{{IGL_LOCV, 0, 1}}));
-  EXPECT_EQ(records(*e, 0, 2), (recs{{IGL_NV, 0, 0}, {IGL_NV, 1, 0}}));
+  EXPECT_EQ(ddt_records(*e, 0, 0), (recs{{IGL_LOCV, 0, 1}}));
+  EXPECT_EQ(ddt_records(*e, 0, 2), (recs{{IGL_NV, 0, 0}, {IGL_NV, 1, 0}}));
   for (int k = 0; k < 2; k++) {
     EXPECT_EQ(e->is_kcl[k], 1);
     EXPECT_EQ(e->has_ddt[k], 1);
@@ -153,16 +115,16 @@ TEST_F(EbesFixture, FunctionRecordsAndRoles) {
   // word sets the function's d_dt variable); start-up lines stand in for the
   // node equations in order, the third is an extra start-up equation.
   const int b = e->func_base[1];
-  EXPECT_EQ(records(*e, 1, 0), (recs{{IGL_EAUX, 0, 0}}));
-  EXPECT_EQ(records(*e, 1, 1), (recs{{IGL_EAUX, 0, 0}, {IGL_VR, 0, 0}}));
-  EXPECT_EQ(records(*e, 1, 2), (recs{{IGL_NV, 0, 1},
-                                     {IGL_NV, 0, 0},
-                                     {IGL_NV, 1, 0},
-                                     {IGL_INDND, 0, 0},
-                                     {IGL_INDBR, 0, 0},
-                                     {IGL_EAUX, 0, 1}}));
-  EXPECT_EQ(records(*e, 1, 3), (recs{{IGL_EAUXS, 0, 0}, {IGL_NV, 0, 0}}));
-  EXPECT_EQ(records(*e, 1, 5), (recs{{IGL_VR, 0, 0}}));
+  EXPECT_EQ(ddt_records(*e, 1, 0), (recs{{IGL_EAUX, 0, 0}}));
+  EXPECT_EQ(ddt_records(*e, 1, 1), (recs{{IGL_EAUX, 0, 0}, {IGL_VR, 0, 0}}));
+  EXPECT_EQ(ddt_records(*e, 1, 2), (recs{{IGL_NV, 0, 1},
+                                         {IGL_NV, 0, 0},
+                                         {IGL_NV, 1, 0},
+                                         {IGL_INDND, 0, 0},
+                                         {IGL_INDBR, 0, 0},
+                                         {IGL_EAUX, 0, 1}}));
+  EXPECT_EQ(ddt_records(*e, 1, 3), (recs{{IGL_EAUXS, 0, 0}, {IGL_NV, 0, 0}}));
+  EXPECT_EQ(ddt_records(*e, 1, 5), (recs{{IGL_VR, 0, 0}}));
   EXPECT_EQ(e->is_kcl[b], 1);
   EXPECT_EQ(e->func_startup[b], 0);
   EXPECT_EQ(e->is_gnrl[b + 2], 1);
@@ -181,7 +143,7 @@ TEST_F(EbesFixture, FunctionRecordsAndRoles) {
 }
 
 TEST_F(EbesFixture, JacobianMap) {
-  auto e = load();
+  auto e = load<ebes_class>();
   // Capacitor-like: v entries come from functions 2 (p, n) and 3 (p).
   EXPECT_EQ(e->n_ttlmap_dfdv[0], 3);
   EXPECT_EQ(e->map_dfdv[0][0][0], -1);
@@ -218,9 +180,8 @@ TEST_F(EbesFixture, JacobianMap) {
 }
 
 TEST_F(EbesFixture, DerivativeRecordsAndParameterRecords) {
-  auto e = load();
-  std::vector<ebes1_class> jac(e->n);
-  for (int t = 0; t < e->n; t++) jac[t].initialise(e.get(), t);
+  auto e = load<ebes_class>();
+  std::vector<ebes1_class> jac = derivative_records<ebes1_class>(e.get());
   EXPECT_EQ(jac[1].n_func, 6);
   EXPECT_EQ(jac[1].n_nd, 2);
   EXPECT_EQ(jac[1].n_aux, 1);
@@ -245,29 +206,25 @@ TEST_F(EbesFixture, DerivativeRecordsAndParameterRecords) {
             "  0  v  5  -1\n  1  r  1000  -1\n");
   EXPECT_EQ(e->hebes[2].nrprm, 0);
 
-  fatal_result r = run_fatal([&] { e->find_hebes("vsrc", index); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "find_hebes: name of hebes not found. Name is <vsrc>\n");
+  EXPECT_TRUE(halts_with(run_fatal([&] { e->find_hebes("vsrc", index); }),
+                         "find_hebes: name of hebes not found. Name is <vsrc>\n"));
 }
 
 TEST_F(EbesFixture, GeneratorModeCopiesTheTemplateSource) {
-  auto e = load(T, 1);
+  auto e = load<ebes_class>(T, 1);
   EXPECT_EQ(e->n_source, 1);
   // The template's own lines stand in order between the generated head and
   // closing lines.
   const std::string src = rf.read(".tvlaux/subebe.cpp");
-  size_t at = 0;
-  for (const char* piece : {"#include <cmath>\n", "void e_vsrc_test(\n", "   double x;\n",
-                            "   x = 1;\n", "   return;\n}\n"}) {
-    size_t found = src.find(piece, at);
-    ASSERT_NE(found, std::string::npos) << piece;
-    at = found + std::strlen(piece);
-  }
+  ASSERT_TRUE(in_order(src,
+                       {"#include <cmath>\n", "void e_vsrc_test(\n", "   double x;\n",
+                        "   x = 1;\n", "   return;\n}\n"},
+                       overlap::apart));
   EXPECT_TRUE(rf.exists(".tvlaux/getebe.cpp"));
 }
 
 TEST_F(EbesFixture, SimulatorModeWritesNothing) {
-  auto e = load(T, 3);
+  auto e = load<ebes_class>(T, 3);
   EXPECT_EQ(e->n_source, 1);  // the source was read and discarded
   EXPECT_FALSE(rf.exists(".tvlaux/subebe.cpp"));
   EXPECT_FALSE(rf.exists(".tvlaux/getebe.cpp"));
@@ -276,7 +233,7 @@ TEST_F(EbesFixture, SimulatorModeWritesNothing) {
 TEST(Ebes, EmptyLibraryInGeneratorModeWritesThePlaceholder) {
   run_folder rf;
   rf.write(".tvlaux/ebes.aux", "# no templates\n\n");
-  auto e = load(T, 2);
+  auto e = load<ebes_class>(T, 2);
   EXPECT_EQ(e->n, 0);
   EXPECT_EQ(rf.read(".tvlaux/subebe.cpp"), "void dummy_subebe(){return;}\n");
   EXPECT_TRUE(rf.exists(".tvlaux/getebe.cpp"));
@@ -289,9 +246,8 @@ TEST(Ebes, EmptyLibraryInGeneratorModeWritesThePlaceholder) {
 
 TEST(Ebes, MissingLibraryHaltsNamingTheFile) {
   run_folder rf;
-  fatal_result r = run_fatal([] { load(); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "ebes_class: \nfile .tvlaux/ebes.aux does not exist. Halting...\n");
+  EXPECT_TRUE(halts_with(run_fatal([] { load<ebes_class>(); }),
+                         "ebes_class: \nfile .tvlaux/ebes.aux does not exist. Halting...\n"));
 }
 
 }  // namespace

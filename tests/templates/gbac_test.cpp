@@ -5,67 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <complex>
-#include <fstream>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "constants_class.h"
-#include "fatal.h"
 #include "gbac1_class.h"
-#include "gbac_class.h"
-#include "ragged.h"
-#include "run_folder.h"
+#include "template_test_util.h"
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/tests/templates/fixtures/" + name,
-                   std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_FALSE(s.str().empty()) << "missing fixture " << name;
-  return s.str();
-}
-
-std::unique_ptr<gbac_class> load(truefalse write_code = F, int mode = 3) {
-  constants_class c;
-  c.program_mode = mode;
-  return std::unique_ptr<gbac_class>(new gbac_class(write_code, &c));
-}
-
-std::string word(const char* chars, const int* start, int* const* offs, int t, int j) {
-  char buf[128];
-  extract_2D_chr_1(chars, start, offs, t, j, buf);
-  return buf;
-}
-
-using recs = std::vector<std::vector<int>>;
-
-// (var_flag, var_number) of every record of function k of template t.
-recs records(const gbac_class& g, int t, int k) {
-  recs r;
-  for (int m = 0; m < g.n_fvar[g.func_base[t] + k]; m++) {
-    const int i = g.fvar_start[t][k] + m;
-    r.push_back({g.var_flag[i], g.var_number[i]});
-  }
-  return r;
-}
-
-std::vector<int> row(const int* a, int n) {
-  return std::vector<int>(a, a + n);
-}
-
-class GbacFixture : public ::testing::Test {
- protected:
-  void SetUp() override { rf.write(".tvlaux/gbac.aux", fixture("gbac_basic.aux")); }
-  run_folder rf;
-};
+class GbacFixture : public library_test<gbac_class> {};
 
 TEST_F(GbacFixture, CountsNamesFlagsAndDefaults) {
-  auto g = load();
+  auto g = load<gbac_class>();
   ASSERT_EQ(g->n, 4);
   EXPECT_EQ(std::string(g->gbe_ac_names, g->n_gbe_ac_names_chr), "gain_acfilt_acsrc_acsrc2_ac");
   EXPECT_EQ(row(g->gbe_ac_names_offs, 5), (std::vector<int>{0, 7, 14, 20, 27}));
@@ -101,7 +53,7 @@ TEST_F(GbacFixture, CountsNamesFlagsAndDefaults) {
 }
 
 TEST_F(GbacFixture, FunctionRecordsJacobianMapAndDerivativeRecords) {
-  auto g = load();
+  auto g = load<gbac_class>();
   EXPECT_EQ(row(g->func_base, 5), (std::vector<int>{0, 2, 3, 3, 4}));
   EXPECT_EQ(row(g->fvar_base, 5), (std::vector<int>{0, 5, 7, 7, 8}));
   EXPECT_EQ(row(g->fvar_offs[0], 3), (std::vector<int>{0, 3, 5}));
@@ -124,8 +76,7 @@ TEST_F(GbacFixture, FunctionRecordsJacobianMapAndDerivativeRecords) {
   EXPECT_EQ(g->n_ttlmap_dfdvr[2], 0);
   EXPECT_EQ(g->n_ttlmap_dfdaux[3], 0);
 
-  std::vector<gbac1_class> jac(static_cast<size_t>(g->n));
-  for (int i = 0; i < g->n; i++) jac[static_cast<size_t>(i)].initialise(g.get(), i);
+  std::vector<gbac1_class> jac = derivative_records<gbac1_class>(g.get());
   for (int k = 0; k < 2; k++) {
     for (int j = 0; j < 2; j++) EXPECT_EQ(jac[0].dfdvr[k][j], std::complex<double>(0.0, 0.0));
     EXPECT_EQ(jac[0].dfdaux[k][0], std::complex<double>(0.0, 0.0));
@@ -135,17 +86,12 @@ TEST_F(GbacFixture, FunctionRecordsJacobianMapAndDerivativeRecords) {
 }
 
 TEST_F(GbacFixture, GeneratorModeCopiesBothBodyEnds) {
-  auto g = load(T, 1);
+  auto g = load<gbac_class>(T, 1);
   EXPECT_EQ(g->n, 4);
   EXPECT_EQ(g->n_source, 2);
   const std::string sub = rf.read(".tvlaux/subgbac.cpp");
-  size_t at = 0;
-  for (const char* line : {"   double g;\n", "   g = 1.0;\n", "#include \"extra.h\"\n",
-                           "   double h;\n", "   h = 2.0;\n"}) {
-    const size_t found = sub.find(line, at);
-    ASSERT_NE(found, std::string::npos) << line << "\n" << sub;
-    at = found + 1;
-  }
+  ASSERT_TRUE(in_order(sub, {"   double g;\n", "   g = 1.0;\n", "#include \"extra.h\"\n",
+                             "   double h;\n", "   h = 2.0;\n"}));
   // The look-ahead after "variables:" consumed the comment; "//" lines and
   // markers are dropped.
   for (const char* dropped : {"look-ahead", "dropped", "variables:", "endfortran"})
@@ -154,7 +100,7 @@ TEST_F(GbacFixture, GeneratorModeCopiesBothBodyEnds) {
 }
 
 TEST_F(GbacFixture, SimulatorModeReadsTheSourceButWritesNothing) {
-  auto g = load(T, 3);
+  auto g = load<gbac_class>(T, 3);
   EXPECT_EQ(g->n_source, 2);
   EXPECT_FALSE(rf.exists(".tvlaux/subgbac.cpp"));
   EXPECT_FALSE(rf.exists(".tvlaux/getgbac.cpp"));
@@ -166,7 +112,7 @@ TEST(Gbac, NoSourceGivesTheDummyModelFile) {
   for (const std::string& text :
        {std::string("# empty\n"), lib.substr(0, lib.find("gbe_ac name=src_ac"))}) {
     rf.write(".tvlaux/gbac.aux", text);
-    auto g = load(T, 2);
+    auto g = load<gbac_class>(T, 2);
     EXPECT_EQ(g->n_source, 0);
     EXPECT_EQ(rf.read(".tvlaux/subgbac.cpp"), "void dummy_subgbac(){return;}\n");
     ASSERT_NE(g->fvar_start[0], nullptr);
@@ -188,45 +134,22 @@ const std::vector<std::string> base_block = {
     "endgbe_ac",       // 9
 };
 
-std::string block(const std::map<int, std::string>& changes, const std::string& tail = "") {
-  std::string text;
-  for (int i = 0; i < static_cast<int>(base_block.size()); i++) {
-    auto c = changes.find(i);
-    text += (c == changes.end() ? base_block[i] : c->second) + "\n";
-  }
-  return text + tail;
+std::string block(const std::map<int, std::string>& changes) {
+  return edited(base_block, changes);
 }
 
+// Built in the generator mode, its Jacobian map too.
 fatal_result construct(const std::string& library, truefalse write_code = F) {
-  run_folder rf;
-  rf.write(".tvlaux/gbac.aux", library);
-  return run_fatal([write_code] {
-    constants_class c;
-    c.program_mode = 1;
-    std::unique_ptr<gbac_class> g(new gbac_class(write_code, &c));
-    g->map_jacobian();
-  });
-}
-
-std::string keyword_report(const std::string& found, const std::string& given,
-                           const std::string& context) {
-  return "check_word_2:\n   word_out is: " + found + "\n   word_given is: " + given +
-         "\n   message from calling routine:\n   " + context + "\n   Halting...\n";
+  return construct_library<gbac_class>(library, write_code, 1,
+                                       [](gbac_class& g) { g.map_jacobian(); });
 }
 
 std::string expect_report(const std::string& found, const std::string& keyword) {
-  return keyword_report(found, keyword, "expect " + keyword + " here, check gbe_ac library");
-}
-
-std::string capacity_report(int n, int m, const std::string& context) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + context + "\n   Halting...\n";
+  return ::expect_report(found, keyword, "gbe_ac");
 }
 
 TEST(GbacFailures, ValidBlockLoads) {
-  fatal_result r = construct(block({}));
-  EXPECT_EQ(r.exit_status, 0) << r.output;
-  EXPECT_EQ(r.output, "");
+  EXPECT_TRUE(loads_silently(construct(block({}))));
 }
 
 struct failure_case {
@@ -354,32 +277,15 @@ TEST(GbacFailures, Table) {
        "find_word_2: position not in valid range. position = 4",
        true},
   };
-  for (const failure_case& c : cases) {
-    fatal_result r = construct(block(c.changes), c.write_code);
-    EXPECT_EQ(r.exit_status, 1) << c.what << "\n" << r.output;
-    if (c.partial)
-      EXPECT_NE(r.output.find(c.report), std::string::npos) << c.what << "\n" << r.output;
-    else
-      EXPECT_EQ(r.output, c.report) << c.what;
-  }
+  for (const failure_case& c : cases)
+    EXPECT_TRUE(halts_as(construct(block(c.changes), c.write_code), c.report, c.partial)) << c.what;
 }
 
 // A block with the given lists and no functions.
 std::string lists_block(const std::string& name, const std::map<std::string, std::string>& lists) {
-  std::string text = "gbe_ac name=" + name + "\n";
-  for (const char* k : {"main_vars:", "iparms:", "sparms:", "rparms:", "aux_vars:"}) {
-    auto l = lists.find(k);
-    text += std::string(k) + (l == lists.end() ? "" : l->second) + "\n";
-  }
-  return text + "no_functions=0\nC: compiled\nendgbe_ac\n";
-}
-
-std::string words(const std::string& prefix, int count, bool pairs) {
-  std::string text;
-  for (int i = 0; i < count; i++)
-    text +=
-        (i % 200 == 0 && i > 0 ? "\n+ " : " ") + prefix + std::to_string(i) + (pairs ? "=1" : "");
-  return text;
+  return listed("gbe_ac name=" + name + "\n",
+                {"main_vars:", "iparms:", "sparms:", "rparms:", "aux_vars:"}, lists,
+                "no_functions=0\nC: compiled\nendgbe_ac\n");
 }
 
 TEST(GbacCapacity, NinetyNineTemplatesAreAdmittedAndTheHundredthHalts) {
@@ -387,9 +293,8 @@ TEST(GbacCapacity, NinetyNineTemplatesAreAdmittedAndTheHundredthHalts) {
   for (int t = 0; t < 99; t++) lib += lists_block("t" + std::to_string(t), {});
   fatal_result r = construct(lib);
   EXPECT_EQ(r.exit_status, 0) << r.output;
-  r = construct(lib + lists_block("t99", {}));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(100, 99, "gbac_class: n is too large! Debug 2."));
+  EXPECT_TRUE(halts_with(construct(lib + lists_block("t99", {})),
+                         capacity_report(100, 99, "gbac_class: n is too large! Debug 2.")));
 }
 
 TEST(GbacCapacity, TemplateNameStoreIsBounded) {
@@ -398,43 +303,24 @@ TEST(GbacCapacity, TemplateNameStoreIsBounded) {
   for (int t = 0; t < 20; t++)
     lib += lists_block(std::to_string(10 + t) + std::string(98, 'x'), {});
   EXPECT_EQ(construct(lib).exit_status, 0);
-  fatal_result r = construct(lib + lists_block("y", {}));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(2001, 2000, "gbac_class: n_gbe_ac_names_chr is too large!"));
+  EXPECT_TRUE(
+      halts_with(construct(lib + lists_block("y", {})),
+                 capacity_report(2001, 2000, "gbac_class: n_gbe_ac_names_chr is too large!")));
 }
 
 TEST(GbacCapacity, ListTotalsAtTheirLimitAreAccepted) {
-  struct limit {
-    const char* keyword;
-    int total;
-    bool pairs;
-    const char* report;
-  };
-  const limit limits[] = {{"main_vars:", 200, false, "gbac_class: n_ttlvr is too large!"},
-                          {"iparms:", 500, true, "gbac_class: n_ttliprm is too large!"},
-                          {"sparms:", 100, true, "gbac_class: n_ttlsprm is too large!"},
-                          {"rparms:", 1000, true, "gbac_class: n_ttlrprm is too large!"},
-                          {"aux_vars:", 100, false, "gbac_class: n_ttlaux is too large!"}};
-  for (const limit& l : limits) {
-    const int half = l.total / 2;
-    const std::string lib = lists_block("a", {{l.keyword, words("p", half, l.pairs)}}) +
-                            lists_block("b", {{l.keyword, words("p", l.total - half, l.pairs)}});
-    fatal_result r = construct(lib);
-    EXPECT_EQ(r.exit_status, 0) << l.keyword << "\n" << r.output;
-    r = construct(lib + lists_block("c", {{l.keyword, l.pairs ? " q=1" : " q"}}));
-    EXPECT_EQ(r.exit_status, 1) << l.keyword;
-    EXPECT_EQ(r.output, capacity_report(l.total + 1, l.total, l.report)) << l.keyword;
-  }
+  expect_list_totals({{"main_vars:", 200, false, "gbac_class: n_ttlvr is too large!"},
+                      {"iparms:", 500, true, "gbac_class: n_ttliprm is too large!"},
+                      {"sparms:", 100, true, "gbac_class: n_ttlsprm is too large!"},
+                      {"rparms:", 1000, true, "gbac_class: n_ttlrprm is too large!"},
+                      {"aux_vars:", 100, false, "gbac_class: n_ttlaux is too large!"}},
+                     lists_block, [](const std::string& lib) { return construct(lib); });
 }
 
 TEST(GbacCapacity, FunctionVariableTotal) {
   std::string lib = lists_block("a", {{"main_vars:", " x"}});
-  std::string deps;
-  for (int i = 0; i < 5001; i++) deps += (i % 500 == 0 ? "\n+ " : " ") + std::string("x");
-  lib.replace(lib.find("no_functions=0"), 14, "no_functions=1\nf_x" + deps);
-  fatal_result r = construct(lib);
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "gbac_class: n_ttlfvar is too large. Halting...\n");
+  lib.replace(lib.find("no_functions=0"), 14, "no_functions=1\nf_x\n+" + continued("x", 5001, 500));
+  EXPECT_TRUE(halts_with(construct(lib), "gbac_class: n_ttlfvar is too large. Halting...\n"));
 }
 
 }  // namespace

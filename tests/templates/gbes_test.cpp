@@ -5,68 +5,27 @@
 // failure reports and capacities.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "constants_class.h"
-#include "fatal.h"
 #include "gbes1_class.h"
-#include "gbes_class.h"
-#include "ragged.h"
-#include "run_folder.h"
+#include "template_test_util.h"
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/tests/templates/fixtures/" + name,
-                   std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_FALSE(s.str().empty()) << "missing fixture " << name;
-  return s.str();
-}
-
-std::unique_ptr<gbes_class> load(truefalse write_code = F, int mode = 3) {
-  constants_class c;
-  c.program_mode = mode;
-  return std::unique_ptr<gbes_class>(new gbes_class(write_code, &c));
-}
-
-std::string word(const char* chars, const int* start, int* const* offs, int t, int j) {
-  char buf[128];
-  extract_2D_chr_1(chars, start, offs, t, j, buf);
-  return buf;
-}
-
-using recs = std::vector<std::vector<int>>;
-
 // (var_flag, var_number, l_ddt, var_count) of every record of function k of
 // template t.
-recs records(const gbes_class& g, int t, int k) {
-  recs r;
-  for (int m = 0; m < g.n_fvar[g.func_base[t] + k]; m++) {
-    const int i = g.fvar_start[t][k] + m;
-    r.push_back({g.var_flag[i], g.var_number[i], g.l_ddt[i], g.var_count[i]});
-  }
-  return r;
+recs ddt_records(const gbes_class& g, int t, int k) {
+  return records_of(g, t, k, [&g](int i) {
+    return std::vector<int>{g.var_flag[i], g.var_number[i], g.l_ddt[i], g.var_count[i]};
+  });
 }
 
-std::vector<int> row(const int* a, int n) {
-  return std::vector<int>(a, a + n);
-}
-
-class GbesFixture : public ::testing::Test {
- protected:
-  void SetUp() override { rf.write(".tvlaux/gbes.aux", fixture("gbes_basic.aux")); }
-  run_folder rf;
-};
+class GbesFixture : public library_test<gbes_class> {};
 
 TEST_F(GbesFixture, CountsNamesOptionsAndDefaults) {
-  auto g = load();
+  auto g = load<gbes_class>();
   ASSERT_EQ(g->n, 3);
   EXPECT_EQ(std::string(g->gbe_names, g->n_gbe_names_chr), "integlimsrc_blk");
   EXPECT_EQ(row(g->gbe_names_offs, 4), (std::vector<int>{0, 5, 8, 15}));
@@ -121,7 +80,7 @@ TEST_F(GbesFixture, CountsNamesOptionsAndDefaults) {
 }
 
 TEST_F(GbesFixture, FunctionRecordsAndDdtMarks) {
-  auto g = load();
+  auto g = load<gbes_class>();
   EXPECT_EQ(row(g->func_base, 4), (std::vector<int>{0, 3, 5, 5}));
   EXPECT_EQ(row(g->fvar_base, 4), (std::vector<int>{0, 8, 13, 13}));
   EXPECT_EQ(row(g->fvar_offs[0], 4), (std::vector<int>{0, 3, 5, 8}));
@@ -130,14 +89,15 @@ TEST_F(GbesFixture, FunctionRecordsAndDdtMarks) {
   EXPECT_EQ(row(g->n_fvar, 5), (std::vector<int>{3, 2, 3, 2, 3}));
 
   // d_dt(y) then y: the plain record counts 2; x then d_dt(y): both count 1.
-  EXPECT_EQ(records(*g, 0, 0), (recs{{IGL_VR, 1, 1, 1}, {IGL_VR, 1, 0, 2}, {IGL_VR, 0, 0, 1}}));
-  EXPECT_EQ(records(*g, 0, 1), (recs{{IGL_VR, 0, 0, 1}, {IGL_VR, 1, 1, 1}}));
+  EXPECT_EQ(ddt_records(*g, 0, 0), (recs{{IGL_VR, 1, 1, 1}, {IGL_VR, 1, 0, 2}, {IGL_VR, 0, 0, 1}}));
+  EXPECT_EQ(ddt_records(*g, 0, 1), (recs{{IGL_VR, 0, 0, 1}, {IGL_VR, 1, 1, 1}}));
   // d_dt of an auxiliary variable.
-  EXPECT_EQ(records(*g, 0, 2), (recs{{IGL_GAUX, 0, 1, 1}, {IGL_GAUX, 0, 0, 2}, {IGL_VR, 1, 0, 1}}));
+  EXPECT_EQ(ddt_records(*g, 0, 2),
+            (recs{{IGL_GAUX, 0, 1, 1}, {IGL_GAUX, 0, 0, 2}, {IGL_VR, 1, 0, 1}}));
   // z is a main variable before it is an auxiliary one; w before its d_dt
   // counts 1, w after it 2.
-  EXPECT_EQ(records(*g, 1, 0), (recs{{IGL_VR, 0, 0, 1}, {IGL_VR, 1, 0, 1}}));
-  EXPECT_EQ(records(*g, 1, 1),
+  EXPECT_EQ(ddt_records(*g, 1, 0), (recs{{IGL_VR, 0, 0, 1}, {IGL_VR, 1, 0, 1}}));
+  EXPECT_EQ(ddt_records(*g, 1, 1),
             (recs{{IGL_GAUX, 1, 0, 1}, {IGL_GAUX, 1, 1, 1}, {IGL_GAUX, 1, 0, 2}}));
 
   EXPECT_EQ(row(g->has_ddt, 5), (std::vector<int>{1, 1, 1, 0, 1}));
@@ -148,7 +108,7 @@ TEST_F(GbesFixture, FunctionRecordsAndDdtMarks) {
 }
 
 TEST_F(GbesFixture, JacobianMapAndDerivativeRecords) {
-  auto g = load();
+  auto g = load<gbes_class>();
   EXPECT_EQ(g->map_dfdvr, nullptr);  // the constructor does not build the map
   g->map_jacobian();
 
@@ -177,8 +137,7 @@ TEST_F(GbesFixture, JacobianMapAndDerivativeRecords) {
   EXPECT_EQ(g->map_dfdvr[2][0][0], -1);
 
   // Derivative records: n_func rows of n_vr (n_aux) zeros.
-  std::vector<gbes1_class> jac(static_cast<size_t>(g->n));
-  for (int i = 0; i < g->n; i++) jac[static_cast<size_t>(i)].initialise(g.get(), i);
+  std::vector<gbes1_class> jac = derivative_records<gbes1_class>(g.get());
   for (int k = 0; k < 3; k++) {
     for (int j = 0; j < 2; j++) EXPECT_EQ(jac[0].dfdvr[k][j], 0.0);
     EXPECT_EQ(jac[0].dfdaux[k][0], 0.0);
@@ -189,27 +148,22 @@ TEST_F(GbesFixture, JacobianMapAndDerivativeRecords) {
 }
 
 TEST_F(GbesFixture, GeneratorModeCopiesTheSourceSection) {
-  auto g = load(T, 1);
+  auto g = load<gbes_class>(T, 1);
   EXPECT_EQ(g->n, 3);
   EXPECT_EQ(g->n_source, 1);
   // Prototype lines (the include guard among them), declarations and body
   // in order, between whatever the writers put around them; "//" lines,
   // blank lines and the markers are dropped.
   const std::string sub = rf.read(".tvlaux/subgbe.cpp");
-  size_t at = 0;
-  for (const char* line : {"#ifndef SRC_BLK_H\n", "void helper_1();\n", "   double gain;\n",
-                           "   gain = 2.0;\n", "#include \"extra.h\"\n"}) {
-    const size_t found = sub.find(line, at);
-    ASSERT_NE(found, std::string::npos) << line << "\n" << sub;
-    at = found + 1;
-  }
+  ASSERT_TRUE(in_order(sub, {"#ifndef SRC_BLK_H\n", "void helper_1();\n", "   double gain;\n",
+                             "   gain = 2.0;\n", "#include \"extra.h\"\n"}));
   for (const char* dropped : {"a comment line", "prototypes:", "variables:", "endC"})
     EXPECT_EQ(sub.find(dropped), std::string::npos) << dropped;
   EXPECT_TRUE(rf.exists(".tvlaux/getgbe.cpp"));
 }
 
 TEST_F(GbesFixture, SimulatorModeReadsTheSourceButWritesNothing) {
-  auto g = load(T, 3);
+  auto g = load<gbes_class>(T, 3);
   EXPECT_EQ(g->n_source, 1);
   EXPECT_FALSE(rf.exists(".tvlaux/subgbe.cpp"));
   EXPECT_FALSE(rf.exists(".tvlaux/getgbe.cpp"));
@@ -218,7 +172,7 @@ TEST_F(GbesFixture, SimulatorModeReadsTheSourceButWritesNothing) {
 TEST(Gbes, CommentsOnlyLibrary) {
   run_folder rf;
   rf.write(".tvlaux/gbes.aux", "# nothing here\n\n# at all\n");
-  auto g = load(T, 2);
+  auto g = load<gbes_class>(T, 2);
   EXPECT_EQ(g->n, 0);
   EXPECT_EQ(g->func_base[0], 0);
   EXPECT_EQ(g->iprm_val_start[0], 0);
@@ -234,7 +188,7 @@ TEST(Gbes, CompiledTemplatesOnlyGiveTheDummyModelFile) {
   run_folder rf;
   rf.write(".tvlaux/gbes.aux",
            fixture("gbes_basic.aux").substr(0, fixture("gbes_basic.aux").find("gbe name=src_blk")));
-  auto g = load(T, 1);
+  auto g = load<gbes_class>(T, 1);
   EXPECT_EQ(g->n, 2);
   EXPECT_EQ(g->n_source, 0);
   EXPECT_EQ(rf.read(".tvlaux/subgbe.cpp"), "void dummy_subgbe(){return;}\n");
@@ -261,51 +215,28 @@ const std::vector<std::string> base_block = {
 };
 
 std::string block(const std::map<int, std::string>& changes, const std::string& tail = "") {
-  std::string text;
-  for (int i = 0; i < static_cast<int>(base_block.size()); i++) {
-    auto c = changes.find(i);
-    text += (c == changes.end() ? base_block[i] : c->second) + "\n";
-  }
-  return text + tail;
+  return edited(base_block, changes, tail);
 }
 
+// Built in the generator mode, its Jacobian map too.
 fatal_result construct(const std::string& library, truefalse write_code = F) {
-  run_folder rf;
-  rf.write(".tvlaux/gbes.aux", library);
-  return run_fatal([write_code] {
-    constants_class c;
-    c.program_mode = 1;
-    std::unique_ptr<gbes_class> g(new gbes_class(write_code, &c));
-    g->map_jacobian();
-  });
-}
-
-std::string keyword_report(const std::string& found, const std::string& given,
-                           const std::string& context) {
-  return "check_word_2:\n   word_out is: " + found + "\n   word_given is: " + given +
-         "\n   message from calling routine:\n   " + context + "\n   Halting...\n";
-}
-
-std::string capacity_report(int n, int m, const std::string& context) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + context + "\n   Halting...\n";
+  return construct_library<gbes_class>(library, write_code, 1,
+                                       [](gbes_class& g) { g.map_jacobian(); });
 }
 
 std::string expect_report(const std::string& found, const std::string& keyword) {
-  return keyword_report(found, keyword, "expect " + keyword + " here, check gbe library");
+  return ::expect_report(found, keyword, "gbe");
 }
 
 TEST(GbesFailures, ValidBlockLoads) {
-  fatal_result r = construct(block({}));
-  EXPECT_EQ(r.exit_status, 0) << r.output;
-  EXPECT_EQ(r.output, "");
+  EXPECT_TRUE(loads_silently(construct(block({}))));
 }
 
 TEST(Gbes, StringValueOf49CharactersIsStored) {
   const std::string s49(49, 's');
   run_folder rf;
   rf.write(".tvlaux/gbes.aux", block({{4, "sparms: s=" + s49}}));
-  auto g = load();
+  auto g = load<gbes_class>();
   EXPECT_STREQ(g->sprm_val[g->sprm_val_start[0]], s49.c_str());
 }
 
@@ -512,37 +443,18 @@ TEST(GbesFailures, Table) {
        "find_word_2: position not in valid range. position = 4",
        true},
   };
-  for (const failure_case& c : cases) {
-    fatal_result r = construct(block(c.changes, c.tail), c.write_code);
-    EXPECT_EQ(r.exit_status, 1) << c.what << "\n" << r.output;
-    if (c.partial)
-      EXPECT_NE(r.output.find(c.report), std::string::npos) << c.what << "\n" << r.output;
-    else
-      EXPECT_EQ(r.output, c.report) << c.what;
-  }
+  for (const failure_case& c : cases)
+    EXPECT_TRUE(halts_as(construct(block(c.changes, c.tail), c.write_code), c.report, c.partial))
+        << c.what;
 }
 
 // A block with the given lists and no functions; each list text follows its
 // keyword.
 std::string lists_block(const std::string& name, const std::map<std::string, std::string>& lists) {
-  const char* keywords[] = {
-      "main_vars:", "iparms:", "sparms:", "rparms:", "aux_vars:", "xvar:", "stparms:", "igparms:"};
-  std::string text = "gbe name=" + name + "\nJacobian: constant\n";
-  for (const char* k : keywords) {
-    auto l = lists.find(k);
-    text += std::string(k) + (l == lists.end() ? "" : l->second) + "\n";
-  }
-  return text + "no_functions=0\nC: compiled\nendgbe\n";
-}
-
-// count words "<prefix><i>" (followed by "=1" when pairs), 200 to a
-// continuation line.
-std::string words(const std::string& prefix, int count, bool pairs, int first = 0) {
-  std::string text;
-  for (int i = 0; i < count; i++)
-    text += (i % 200 == 0 && i > 0 ? "\n+ " : " ") + prefix + std::to_string(first + i) +
-            (pairs ? "=1" : "");
-  return text;
+  return listed(
+      "gbe name=" + name + "\nJacobian: constant\n",
+      {"main_vars:", "iparms:", "sparms:", "rparms:", "aux_vars:", "xvar:", "stparms:", "igparms:"},
+      lists, "no_functions=0\nC: compiled\nendgbe\n");
 }
 
 TEST(GbesCapacity, TemplateCount) {
@@ -550,9 +462,8 @@ TEST(GbesCapacity, TemplateCount) {
   for (int t = 0; t < 249; t++) lib += lists_block("t" + std::to_string(t), {});
   fatal_result r = construct(lib);
   EXPECT_EQ(r.exit_status, 0) << r.output;
-  r = construct(lib + lists_block("t249", {}));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(251, 250, "gbes_class: n is too large! Debug 2."));
+  EXPECT_TRUE(halts_with(construct(lib + lists_block("t249", {})),
+                         capacity_report(251, 250, "gbes_class: n is too large! Debug 2.")));
 }
 
 TEST(GbesCapacity, TemplateNameStoreIsBounded) {
@@ -564,57 +475,35 @@ TEST(GbesCapacity, TemplateNameStoreIsBounded) {
     lib += lists_block(name + std::string(25 - name.size(), 'x'), {});
   }
   EXPECT_EQ(construct(lib).exit_status, 0);
-  fatal_result r = construct(lib + lists_block("y", {}));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(5001, 5000, "gbes_class: n_gbe_names_chr is too large!"));
+  EXPECT_TRUE(halts_with(construct(lib + lists_block("y", {})),
+                         capacity_report(5001, 5000, "gbes_class: n_gbe_names_chr is too large!")));
 }
 
 TEST(GbesCapacity, ListTotalsAtTheirLimitAreAccepted) {
-  // Each total exactly at its limit, split over two templates.
-  struct limit {
-    const char* keyword;
-    int total;
-    bool pairs;
-    const char* report;
-  };
-  const limit limits[] = {{"main_vars:", 600, false, "gbes_class: n_ttlvr is too large!"},
-                          {"iparms:", 500, true, "gbes_class: n_ttliprm is too large!"},
-                          {"sparms:", 100, true, "gbes_class: n_ttlsprm is too large!"},
-                          {"rparms:", 1500, true, "gbes_class: n_ttlrprm is too large!"},
-                          {"aux_vars:", 100, false, "gbes_class: n_ttlaux is too large!"},
-                          {"xvar:", 200, false, "gbes_class: n_ttlxvr is too large!"},
-                          {"stparms:", 100, true, "gbes_class: n_ttlsv is too large!"},
-                          {"igparms:", 40, true, "gbes_class: n_ttlig is too large!"}};
-  for (const limit& l : limits) {
-    const int half = l.total / 2;
-    const std::string lib = lists_block("a", {{l.keyword, words("p", half, l.pairs)}}) +
-                            lists_block("b", {{l.keyword, words("p", l.total - half, l.pairs)}});
-    fatal_result r = construct(lib);
-    EXPECT_EQ(r.exit_status, 0) << l.keyword << "\n" << r.output;
-    r = construct(lib + lists_block("c", {{l.keyword, l.pairs ? " q=1" : " q"}}));
-    EXPECT_EQ(r.exit_status, 1) << l.keyword;
-    EXPECT_EQ(r.output, capacity_report(l.total + 1, l.total, l.report)) << l.keyword;
-  }
+  expect_list_totals({{"main_vars:", 600, false, "gbes_class: n_ttlvr is too large!"},
+                      {"iparms:", 500, true, "gbes_class: n_ttliprm is too large!"},
+                      {"sparms:", 100, true, "gbes_class: n_ttlsprm is too large!"},
+                      {"rparms:", 1500, true, "gbes_class: n_ttlrprm is too large!"},
+                      {"aux_vars:", 100, false, "gbes_class: n_ttlaux is too large!"},
+                      {"xvar:", 200, false, "gbes_class: n_ttlxvr is too large!"},
+                      {"stparms:", 100, true, "gbes_class: n_ttlsv is too large!"},
+                      {"igparms:", 40, true, "gbes_class: n_ttlig is too large!"}},
+                     lists_block, [](const std::string& lib) { return construct(lib); });
 }
 
 TEST(GbesCapacity, NameCharacters) {
   // 39 initial-guess names of 21 characters: the 39th passes 800.
   const std::string lib =
-      lists_block("a", {{"igparms:", words(std::string(19, 'g'), 39, true, 10)}});
-  fatal_result r = construct(lib);
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(819, 800, "gbes_class: n_ttligchr is too large!"));
+      lists_block("a", {{"igparms:", numbered_words(std::string(19, 'g'), 39, true, 10)}});
+  EXPECT_TRUE(halts_with(construct(lib),
+                         capacity_report(819, 800, "gbes_class: n_ttligchr is too large!")));
 }
 
 TEST(GbesCapacity, FunctionVariableTotal) {
   // One function with 5001 dependency words, on continuation lines.
   std::string lib = lists_block("a", {{"main_vars:", " x"}});
-  std::string deps;
-  for (int i = 0; i < 5001; i++) deps += (i % 500 == 0 ? "\n+ " : " ") + std::string("x");
-  lib.replace(lib.find("no_functions=0"), 14, "no_functions=1\nf_x" + deps);
-  fatal_result r = construct(lib);
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "gbes_class: n_ttlfvar is too large. Halting...\n");
+  lib.replace(lib.find("no_functions=0"), 14, "no_functions=1\nf_x\n+" + continued("x", 5001, 500));
+  EXPECT_TRUE(halts_with(construct(lib), "gbes_class: n_ttlfvar is too large. Halting...\n"));
 }
 
 }  // namespace

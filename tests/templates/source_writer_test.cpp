@@ -8,49 +8,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "constants_class.h"
-#include "dbes_class.h"
-#include "ebac_class.h"
-#include "ebes_class.h"
-#include "fatal.h"
-#include "gbac_class.h"
-#include "gbes_class.h"
-#include "run_folder.h"
 #include "source_writer.h"
-#include "xbac_class.h"
-#include "xbes_class.h"
+#include "template_test_util.h"
 
 namespace {
 
 const std::string source_dir = TORVEL_SOURCE_DIR;
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(source_dir + "/tests/templates/fixtures/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_FALSE(s.str().empty()) << "missing fixture " << name;
-  return s.str();
-}
-
 // Builds library lib ("ebes", ...) from .tvlaux/<lib>.aux with the write flag
 // and program mode given.
 void build(const std::string& lib, truefalse write_code, int mode) {
-  constants_class c;
-  c.program_mode = mode;
-  if (lib == "ebes") std::unique_ptr<ebes_class>(new ebes_class(write_code, &c));
-  if (lib == "ebac") std::unique_ptr<ebac_class>(new ebac_class(write_code, &c));
-  if (lib == "gbes") std::unique_ptr<gbes_class>(new gbes_class(write_code, &c));
-  if (lib == "gbac") std::unique_ptr<gbac_class>(new gbac_class(write_code, &c));
-  if (lib == "dbes") std::unique_ptr<dbes_class>(new dbes_class(write_code, &c));
-  if (lib == "xbes") std::unique_ptr<xbes_class>(new xbes_class(write_code, &c));
-  if (lib == "xbac") std::unique_ptr<xbac_class>(new xbac_class(write_code, &c));
+  if (lib == "ebes") load<ebes_class>(write_code, mode);
+  if (lib == "ebac") load<ebac_class>(write_code, mode);
+  if (lib == "gbes") load<gbes_class>(write_code, mode);
+  if (lib == "gbac") load<gbac_class>(write_code, mode);
+  if (lib == "dbes") load<dbes_class>(write_code, mode);
+  if (lib == "xbes") load<xbes_class>(write_code, mode);
+  if (lib == "xbac") load<xbac_class>(write_code, mode);
+}
+
+// Puts library lib's writer fixture in the run folder as its library file.
+void place_writer_fixture(const run_folder& rf, const std::string& lib) {
+  rf.write(".tvlaux/" + lib + ".aux", fixture("writer_" + lib + ".aux"));
 }
 
 std::string include_paths() {
@@ -65,16 +48,6 @@ std::string syntax_errors(const run_folder& rf, const std::string& file) {
                           "/" + file + "' > '" + rf.path() + "/compile.log' 2>&1";
   const int status = std::system(cmd.c_str());
   return status == 0 ? "" : "compile failed:\n" + rf.read("compile.log");
-}
-
-// Each text appears in s after the previous one.
-void expect_in_order(const std::string& s, const std::vector<std::string>& texts) {
-  size_t pos = 0;
-  for (const std::string& t : texts) {
-    const size_t at = s.find(t, pos);
-    ASSERT_NE(at, std::string::npos) << "missing or out of order:\n" << t << "\nin:\n" << s;
-    pos = at + t.size();
-  }
 }
 
 size_t count_of(const std::string& s, const std::string& sub) {
@@ -214,7 +187,7 @@ std::string ebes_get_2() {
 
 class SourceWriterEbes : public ::testing::Test {
  protected:
-  void SetUp() override { rf.write(".tvlaux/ebes.aux", fixture("writer_ebes.aux")); }
+  void SetUp() override { place_writer_fixture(rf, "ebes"); }
   run_folder rf;
 };
 
@@ -324,9 +297,7 @@ TEST(SourceWriter, EmptyLibraryGivesTheDummyModelAndACaselessDispatcher) {
 }
 
 TEST_F(SourceWriterEbes, IncludeBlockOnlyInFrontOfTheFirstSource) {
-  constants_class c;
-  c.program_mode = 1;
-  std::unique_ptr<ebes_class> e(new ebes_class(T, &c));
+  auto e = load<ebes_class>(T, 1);
   ASSERT_EQ(e->n_source, 2);
   // Part 0 on an empty file opens it with the block; after an earlier
   // template's text it writes nothing, whatever the index.
@@ -405,6 +376,25 @@ const std::string xbes_params_model =
     "vr_new,double* gvr,double* aux,\n"
     " double* aux_new,double* bev,double* cur,double* f,double* fg,double* fh,\n"
     " xbes1_class* jac,flags_class* flags,dp_class* dp,math_cnst_class* math_cnst";
+
+// The body of the AC control and AC explicit-block gain fixtures, which
+// differ only in the last equation.
+std::string ac_gain_body(const std::string& last_equation) {
+  return "   int order;\n"
+         "   double k;\n"
+         "   std::complex<double> u,y;\n"
+         "   std::complex<double> a;\n"
+         "   const int ni_order=0;\n"
+         "   const int nr_k=0;\n"
+         "   const int nvr_u=0;\n"
+         "   const int nvr_y=1;\n"
+         "   const int na_a=0;\n"
+         "   const int ne_y=0;\n"
+         "   const int ne_a=1;\n"
+         "   k = rparm[nr_k];\n"
+         "   f[ne_y] = vr[nvr_y] - k*vr[nvr_u];\n" +
+         last_equation;
+}
 
 std::string function(const std::string& head, const std::string& params, const std::string& body) {
   return head + "(\n" + params + ") {\n" + body + "   return;\n}\n";
@@ -498,20 +488,7 @@ std::vector<kind_case> kind_cases() {
                    "#include \"math_cnst_class.h\"\n#include \"flags_class.h\"\n"
                    "#include \"dp_class.h\"\n#include \"gnrl2.h\"\n" +
                    function("void g_ac_gain_ac", ac_block_params("i_gbau", "gbac1_class"),
-                            "   int order;\n"
-                            "   double k;\n"
-                            "   std::complex<double> u,y;\n"
-                            "   std::complex<double> a;\n"
-                            "   const int ni_order=0;\n"
-                            "   const int nr_k=0;\n"
-                            "   const int nvr_u=0;\n"
-                            "   const int nvr_y=1;\n"
-                            "   const int na_a=0;\n"
-                            "   const int ne_y=0;\n"
-                            "   const int ne_a=1;\n"
-                            "   k = rparm[nr_k];\n"
-                            "   f[ne_y] = vr[nvr_y] - k*vr[nvr_u];\n"
-                            "   f[ne_a] = aux[na_a];\n"),
+                            ac_gain_body("   f[ne_a] = aux[na_a];\n")),
                "void g_ac_g_comp(\n" + ac_block_params("i_gbau", "gbac1_class") + ");\n",
                "void get_gbe_ac(const int i_gbac,\n" + ac_block_head("i_gbau", "gbac1_class"),
                case_text("g_ac_gain_ac", ac_block_call("i_gbau")),
@@ -613,20 +590,7 @@ std::vector<kind_case> kind_cases() {
                    "#include \"math_cnst_class.h\"\n#include \"flags_class.h\"\n"
                    "#include \"dp_class.h\"\n#include \"gnrl2.h\"\n" +
                    function("void x_ac_gain_ac", ac_block_params("i_xbau", "xbac1_class"),
-                            "   int order;\n"
-                            "   double k;\n"
-                            "   std::complex<double> u,y;\n"
-                            "   std::complex<double> a;\n"
-                            "   const int ni_order=0;\n"
-                            "   const int nr_k=0;\n"
-                            "   const int nvr_u=0;\n"
-                            "   const int nvr_y=1;\n"
-                            "   const int na_a=0;\n"
-                            "   const int ne_y=0;\n"
-                            "   const int ne_a=1;\n"
-                            "   k = rparm[nr_k];\n"
-                            "   f[ne_y] = vr[nvr_y] - k*vr[nvr_u];\n"
-                            "   f[ne_a] = aux[na_a] - vr[nvr_u];\n"),
+                            ac_gain_body("   f[ne_a] = aux[na_a] - vr[nvr_u];\n")),
                "void x_ac_lpf_ac(\n" + ac_block_params("i_xbau", "xbac1_class") + ");\n",
                "void get_xbe_ac(const int i_xbac,\n" + ac_block_head("i_xbau", "xbac1_class"),
                case_text("x_ac_gain_ac", ac_block_call("i_xbau")),
@@ -639,8 +603,7 @@ TEST(SourceWriter, EveryKindGeneratesFilesThatCompile) {
   for (const kind_case& k : kind_cases()) {
     SCOPED_TRACE(k.lib);
     run_folder rf;
-    rf.write(std::string(".tvlaux/") + k.lib + ".aux",
-             fixture(std::string("writer_") + k.lib + ".aux"));
+    place_writer_fixture(rf, k.lib);
     for (int mode : {1, 2}) {
       SCOPED_TRACE(mode);
       build(k.lib, T, mode);
@@ -651,17 +614,21 @@ TEST(SourceWriter, EveryKindGeneratesFilesThatCompile) {
       EXPECT_EQ(rf.read(k.model_file), k.model);
       const std::string get = rf.read(k.get_file);
       if (mode == 1) {
-        expect_in_order(get, {k.prototype, "\n" + k.head_1 + k.switch_1, k.case_1,
-                              "     default:\n", "   }\n   return;\n}\n"});
+        EXPECT_TRUE(in_order(get,
+                             {k.prototype, "\n" + k.head_1 + k.switch_1, k.case_1,
+                              "     default:\n", "   }\n   return;\n}\n"},
+                             overlap::apart));
       } else {
         // The head's first line, the two i_global lines and the switch
         // differ; the parameter lines and the cases do not.
         const std::string head_2 =
             replaced(k.head_1, k.head_1.substr(0, k.head_1.find('\n') + 1), k.mode_2_first);
-        expect_in_order(
-            get, {k.prototype,
-                  "\n" + head_2 + "   int i_global;\n" + k.map_line + "   switch (i_global) {\n",
-                  k.case_1, "     default:\n", "   }\n   return;\n}\n"});
+        EXPECT_TRUE(in_order(
+            get,
+            {k.prototype,
+             "\n" + head_2 + "   int i_global;\n" + k.map_line + "   switch (i_global) {\n",
+             k.case_1, "     default:\n", "   }\n   return;\n}\n"},
+            overlap::apart));
       }
       EXPECT_EQ(count_of(get, "     case "), k.n_templates);
       if (mode == 1) {  // the model file is the same in both modes
@@ -686,18 +653,16 @@ TEST(SourceWriter, ControlAndExplicitBlockFilesOpenAtPartZero) {
   for (const char* lib : {"gbes", "xbes"}) {
     SCOPED_TRACE(lib);
     run_folder rf;
-    rf.write(std::string(".tvlaux/") + lib + ".aux",
-             fixture(std::string("writer_") + lib + ".aux"));
-    constants_class c;
+    place_writer_fixture(rf, lib);
     std::ostringstream empty_file, used_file;
     used_file << "void f(\n";
     if (std::string(lib) == "gbes") {
-      std::unique_ptr<gbes_class> g(new gbes_class(F, &c));
+      auto g = load<gbes_class>();
       write_gbes_c(g.get(), empty_file, 1, 0);
       write_gbes_c(g.get(), used_file, 1, 0);
       EXPECT_EQ(empty_file.str(), gbes_block);
     } else {
-      std::unique_ptr<xbes_class> x(new xbes_class(F, &c));
+      auto x = load<xbes_class>();
       write_xbes_c(x.get(), empty_file, 1, 0);
       write_xbes_c(x.get(), used_file, 1, 0);
       EXPECT_EQ(empty_file.str(), xbes_block);
@@ -716,22 +681,14 @@ struct failure_case {
 
 // Calls the library's model writer on a library read in the simulator mode.
 void call_writer(const std::string& lib, int index, int part) {
-  constants_class c;
   std::ostringstream os;
-  if (lib == "ebes")
-    write_ebes_c(std::unique_ptr<ebes_class>(new ebes_class(F, &c)).get(), os, index, part);
-  if (lib == "ebac")
-    write_ebac_c(std::unique_ptr<ebac_class>(new ebac_class(F, &c)).get(), os, index, part);
-  if (lib == "gbes")
-    write_gbes_c(std::unique_ptr<gbes_class>(new gbes_class(F, &c)).get(), os, index, part);
-  if (lib == "gbac")
-    write_gbac_c(std::unique_ptr<gbac_class>(new gbac_class(F, &c)).get(), os, index, part);
-  if (lib == "dbes")
-    write_dbes_c(std::unique_ptr<dbes_class>(new dbes_class(F, &c)).get(), os, index, part);
-  if (lib == "xbes")
-    write_xbes_c(std::unique_ptr<xbes_class>(new xbes_class(F, &c)).get(), os, index, part);
-  if (lib == "xbac")
-    write_xbac_c(std::unique_ptr<xbac_class>(new xbac_class(F, &c)).get(), os, index, part);
+  if (lib == "ebes") write_ebes_c(load<ebes_class>().get(), os, index, part);
+  if (lib == "ebac") write_ebac_c(load<ebac_class>().get(), os, index, part);
+  if (lib == "gbes") write_gbes_c(load<gbes_class>().get(), os, index, part);
+  if (lib == "gbac") write_gbac_c(load<gbac_class>().get(), os, index, part);
+  if (lib == "dbes") write_dbes_c(load<dbes_class>().get(), os, index, part);
+  if (lib == "xbes") write_xbes_c(load<xbes_class>().get(), os, index, part);
+  if (lib == "xbac") write_xbac_c(load<xbac_class>().get(), os, index, part);
 }
 
 TEST(SourceWriterFailures, WrongPartNumbers) {
@@ -747,34 +704,27 @@ TEST(SourceWriterFailures, WrongPartNumbers) {
   };
   for (const failure_case& f : cases) {
     run_folder rf;
-    rf.write(std::string(".tvlaux/") + f.lib + ".aux",
-             fixture(std::string("writer_") + f.lib + ".aux"));
-    const fatal_result r = run_fatal([&] { call_writer(f.lib, 1, f.part); });
-    EXPECT_EQ(r.exit_status, 1) << f.lib << " " << f.part;
-    EXPECT_EQ(r.output, f.report) << f.lib << " " << f.part;
+    place_writer_fixture(rf, f.lib);
+    EXPECT_TRUE(halts_with(run_fatal([&] { call_writer(f.lib, 1, f.part); }), f.report))
+        << f.lib << " " << f.part;
   }
 }
 
 TEST(SourceWriterFailures, DispatcherModeOtherThanOneOrTwo) {
   run_folder rf;
-  rf.write(".tvlaux/ebes.aux", fixture("writer_ebes.aux"));
+  place_writer_fixture(rf, "ebes");
   const fatal_result r = run_fatal([] {
-    constants_class c;
-    std::unique_ptr<ebes_class> e(new ebes_class(F, &c));
     std::ostringstream os;
-    write_ebes_c_1(e.get(), os, 3);
+    write_ebes_c_1(load<ebes_class>().get(), os, 3);
   });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "write_ebes_c_1: wrong value for mode. Halting...\n");
+  EXPECT_TRUE(halts_with(r, "write_ebes_c_1: wrong value for mode. Halting...\n"));
 }
 
 TEST(SourceWriterFailures, TemplateIndexBeyondTheNameList) {
   run_folder rf;
-  rf.write(".tvlaux/gbes.aux", fixture("writer_gbes.aux"));
-  const fatal_result r = run_fatal([] { call_writer("gbes", 2, 1); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output.substr(0, r.output.find('\n') + 1),
-            "pick_word_1: index_word is too large! Halting..\n");
+  place_writer_fixture(rf, "gbes");
+  EXPECT_TRUE(halts_starting_with(run_fatal([] { call_writer("gbes", 2, 1); }),
+                                  "pick_word_1: index_word is too large! Halting..\n"));
 }
 
 }  // namespace

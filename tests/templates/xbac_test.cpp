@@ -5,64 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <complex>
-#include <fstream>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "constants_class.h"
-#include "enum1.h"
-#include "fatal.h"
-#include "ragged.h"
-#include "run_folder.h"
+#include "template_test_util.h"
 #include "xbac1_class.h"
-#include "xbac_class.h"
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/tests/templates/fixtures/" + name,
-                   std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_FALSE(s.str().empty()) << "missing fixture " << name;
-  return s.str();
-}
-
-std::unique_ptr<xbac_class> load(truefalse write_code = F, int mode = 3) {
-  constants_class c;
-  c.program_mode = mode;
-  return std::unique_ptr<xbac_class>(new xbac_class(write_code, &c));
-}
-
-std::string word(const char* chars, const int* start, int* const* offs, int t, int j) {
-  char buf[128];
-  extract_2D_chr_1(chars, start, offs, t, j, buf);
-  return buf;
-}
-
-using recs = std::vector<std::vector<int>>;
-
-// (var_flag, var_number) of every record of function k of template t.
-recs records(const xbac_class& x, int t, int k) {
-  recs r;
-  for (int m = 0; m < x.n_fvar[x.func_base[t] + k]; m++) {
-    const int i = x.fvar_start[t][k] + m;
-    r.push_back({x.var_flag[i], x.var_number[i]});
-  }
-  return r;
-}
-
-class XbacFixture : public ::testing::Test {
- protected:
-  void SetUp() override { rf.write(".tvlaux/xbac.aux", fixture("xbac_basic.aux")); }
-  run_folder rf;
-};
+class XbacFixture : public library_test<xbac_class> {};
 
 TEST_F(XbacFixture, CountsDefaultsAndFunctionRecords) {
-  auto x = load();
+  auto x = load<xbac_class>();
   ASSERT_EQ(x->n, 3);
   EXPECT_EQ(std::string(x->xbe_ac_names, x->n_xbe_ac_names_chr), "lpf_acgain_acmix_ac");
   const int postproc[] = {1, 0, 0}, n_vr[] = {2, 1, 1}, n_aux[] = {1, 0, 2}, n_func[] = {2, 0, 1};
@@ -100,9 +55,8 @@ TEST_F(XbacFixture, CountsDefaultsAndFunctionRecords) {
 }
 
 TEST_F(XbacFixture, DerivativeRecords) {
-  auto x = load();
-  std::vector<xbac1_class> jac(static_cast<size_t>(x->n));
-  for (int t = 0; t < x->n; t++) jac[static_cast<size_t>(t)].initialise(x.get(), t);
+  auto x = load<xbac_class>();
+  std::vector<xbac1_class> jac = derivative_records<xbac1_class>(x.get());
   for (int t = 0; t < x->n; t++) {
     for (int k = 0; k < x->n_func[t]; k++) {
       for (int c = 0; c < x->n_vr[t]; c++)
@@ -116,7 +70,7 @@ TEST_F(XbacFixture, DerivativeRecords) {
 }
 
 TEST_F(XbacFixture, JacobianMapAndItsSizeReport) {
-  auto x = load();
+  auto x = load<xbac_class>();
   testing::internal::CaptureStdout();
   x->map_jacobian();
   const std::string report = testing::internal::GetCapturedStdout();
@@ -178,7 +132,7 @@ TEST_F(XbacFixture, JacobianMapAndItsSizeReport) {
 }
 
 TEST_F(XbacFixture, GeneratorModeCopiesTheSourceSection) {
-  auto x = load(T, 2);
+  auto x = load<xbac_class>(T, 2);
   EXPECT_EQ(x->n_source, 1);
   // Declaration and body lines are copied in order (the writers add their
   // parts in between); comment lines and the markers are not.
@@ -197,7 +151,7 @@ TEST_F(XbacFixture, GeneratorModeCopiesTheSourceSection) {
 TEST(Xbac, NoSourceGivesThePlaceholder) {
   run_folder rf;
   rf.write(".tvlaux/xbac.aux", "# none\n");
-  auto x = load(T, 1);
+  auto x = load<xbac_class>(T, 1);
   EXPECT_EQ(x->n, 0);
   EXPECT_EQ(rf.read(".tvlaux/subxbac.cpp"), "void dummy_subxbac(){return;}\n");
 }
@@ -218,35 +172,20 @@ const std::vector<std::string> base_block = {
 };
 
 std::string block(const std::map<int, std::string>& changes, const std::string& tail = "") {
-  std::string text;
-  for (int i = 0; i < static_cast<int>(base_block.size()); i++) {
-    auto c = changes.find(i);
-    text += (c == changes.end() ? base_block[static_cast<size_t>(i)] : c->second) + "\n";
-  }
-  return text + tail;
+  return edited(base_block, changes, tail);
+}
+
+// Built in the generator mode.
+std::string expect_report(const std::string& found, const std::string& keyword) {
+  return ::expect_report(found, keyword, "xbe_ac");
 }
 
 fatal_result construct(const std::string& library, truefalse write_code = F) {
-  run_folder rf;
-  rf.write(".tvlaux/xbac.aux", library);
-  return run_fatal([write_code] { load(write_code, 1); });
-}
-
-std::string keyword_report(const std::string& found, const std::string& given,
-                           const std::string& context) {
-  return "check_word_2:\n   word_out is: " + found + "\n   word_given is: " + given +
-         "\n   message from calling routine:\n   " + context + "\n   Halting...\n";
-}
-
-std::string capacity_report(int n, int m, const std::string& context) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + context + "\n   Halting...\n";
+  return construct_library<xbac_class>(library, write_code, 1);
 }
 
 TEST(XbacFailures, ValidBlockLoads) {
-  fatal_result r = construct(block({}));
-  EXPECT_EQ(r.exit_status, 0) << r.output;
-  EXPECT_EQ(r.output, "");
+  EXPECT_TRUE(loads_silently(construct(block({}))));
 }
 
 struct failure_case {
@@ -262,38 +201,21 @@ TEST(XbacFailures, Table) {
   std::string many;
   for (int i = 0; i < 201; i++) many += " v" + std::to_string(i);
   // 5001 dependency words in one function, over continuation lines.
-  std::string deps = "f_x";
-  for (int line = 0; line < 6; line++) {
-    if (line > 0) deps += "\n+";
-    for (int i = 0; i < (line < 5 ? 900 : 501); i++) deps += " x";
-  }
+  const std::string deps = "f_x" + continued("x", 5001, 900);
   const failure_case cases[] = {
       {"block keyword",
        {{0, "xbe name=t1"}},
        "",
        F,
        keyword_report("xbe", "xbe_ac", "xbac_class: xbe_ac not found. Debug 1.")},
-      {"name keyword",
-       {{0, "xbe_ac nam=t1"}},
-       "",
-       F,
-       keyword_report("nam", "name", "expect name here, check xbe_ac library")},
-      {"main_vars keyword",
-       {{1, "main_var: x"}},
-       "",
-       F,
-       keyword_report("main_var:", "main_vars:", "expect main_vars: here, check xbe_ac library")},
-      {"aux_vars keyword",
-       {{5, "aux_var: a"}},
-       "",
-       F,
-       keyword_report("aux_var:", "aux_vars:", "expect aux_vars: here, check xbe_ac library")},
+      {"name keyword", {{0, "xbe_ac nam=t1"}}, "", F, expect_report("nam", "name")},
+      {"main_vars keyword", {{1, "main_var: x"}}, "", F, expect_report("main_var:", "main_vars:")},
+      {"aux_vars keyword", {{5, "aux_var: a"}}, "", F, expect_report("aux_var:", "aux_vars:")},
       {"function count keyword",
        {{6, "n_functions 1"}},
        "",
        F,
-       keyword_report("n_functions", "no_functions",
-                      "expect no_functions here, check xbe_ac library")},
+       expect_report("n_functions", "no_functions")},
       {"odd pair list (iprm)",
        {{2, "iparms: k"}},
        "",
@@ -340,11 +262,7 @@ TEST(XbacFailures, Table) {
        F,
        "xbac_class: something wrong with function declarations.\n  string is d_dt(x)\n"
        "  Halting...\n"},
-      {"fortran source line",
-       {{8, "fortran:"}},
-       "",
-       F,
-       keyword_report("fortran:", "C:", "expect C: here, check xbe_ac library")},
+      {"fortran source line", {{8, "fortran:"}}, "", F, expect_report("fortran:", "C:")},
       {"second source word other than compiled",
        {{8, "C: compile"}},
        "",
@@ -361,7 +279,7 @@ TEST(XbacFailures, Table) {
        {{8, "C:"}, {9, "source:"}},
        "endC\nendxbe_ac\n",
        T,
-       keyword_report("source:", "variables:", "expect variables: here, check xbe_ac library")},
+       expect_report("source:", "variables:")},
       {"body ended by endfortran only",
        {{8, "C:"}, {9, "variables:"}},
        "source:\n  g = 1;\nendfortran\nendxbe_ac\n",
@@ -371,13 +289,10 @@ TEST(XbacFailures, Table) {
        {{8, "C:"}, {9, "variables:"}},
        "source:\nendC\nendxbe\n",
        T,
-       keyword_report("endxbe", "endxbe_ac", "expect endxbe_ac here, check xbe_ac library")},
+       expect_report("endxbe", "endxbe_ac")},
   };
-  for (const failure_case& c : cases) {
-    fatal_result r = construct(block(c.changes, c.tail), c.write_code);
-    EXPECT_EQ(r.exit_status, 1) << c.what;
-    EXPECT_EQ(r.output, c.report) << c.what;
-  }
+  for (const failure_case& c : cases)
+    EXPECT_TRUE(halts_with(construct(block(c.changes, c.tail), c.write_code), c.report)) << c.what;
 }
 
 // 99 templates are admitted; the 100th halts.
@@ -391,13 +306,12 @@ TEST(XbacLimits, TemplatesUpTo99) {
   {
     run_folder rf;
     rf.write(".tvlaux/xbac.aux", lib);
-    auto x = load();
+    auto x = load<xbac_class>();
     EXPECT_EQ(x->n, 99);
     for (int t = 0; t <= 99; t++) EXPECT_EQ(x->fvar_base[t], t) << t;
   }
-  fatal_result r = construct(lib + block({}));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(100, 99, "xbac_class: n is too large! Debug 2."));
+  EXPECT_TRUE(halts_with(construct(lib + block({})),
+                         capacity_report(100, 99, "xbac_class: n is too large! Debug 2.")));
 }
 
 // Two templates, the first with two functions of one main variable.
@@ -405,7 +319,7 @@ TEST(XbacLimits, MapReportOfTwoTemplates) {
   run_folder rf;
   rf.write(".tvlaux/xbac.aux",
            block({{6, "no_functions 2"}, {7, "f_x x\nf_y x a"}}) + block({{0, "xbe_ac name=t2"}}));
-  auto x = load();
+  auto x = load<xbac_class>();
   testing::internal::CaptureStdout();
   x->map_jacobian();
   const std::string report = testing::internal::GetCapturedStdout();

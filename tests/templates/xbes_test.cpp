@@ -5,45 +5,15 @@
 // the library's failure reports on one valid block broken line by line.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "constants_class.h"
-#include "enum1.h"
-#include "fatal.h"
-#include "ragged.h"
-#include "run_folder.h"
+#include "template_test_util.h"
 #include "xbes1_class.h"
-#include "xbes_class.h"
 
 namespace {
-
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/tests/templates/fixtures/" + name,
-                   std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_FALSE(s.str().empty()) << "missing fixture " << name;
-  return s.str();
-}
-
-std::unique_ptr<xbes_class> load(truefalse write_code = F, int mode = 3) {
-  constants_class c;
-  c.program_mode = mode;
-  return std::unique_ptr<xbes_class>(new xbes_class(write_code, &c));
-}
-
-std::string word(const char* chars, const int* start, int* const* offs, int t, int j) {
-  char buf[128];
-  extract_2D_chr_1(chars, start, offs, t, j, buf);
-  return buf;
-}
-
-using recs = std::vector<std::vector<int>>;
 
 // (var_flag, var_number) of every record of h function k of template t.
 recs h_records(const xbes_class& x, int t, int k) {
@@ -75,14 +45,10 @@ void expect_copied(const std::string& text, const std::vector<std::string>& copi
     for (const std::string& l : lines) EXPECT_NE(l, d) << text;
 }
 
-class XbesFixture : public ::testing::Test {
- protected:
-  void SetUp() override { rf.write(".tvlaux/xbes.aux", fixture("xbes_basic.aux")); }
-  run_folder rf;
-};
+class XbesFixture : public library_test<xbes_class> {};
 
 TEST_F(XbesFixture, CountsFlagsNamesAndDefaults) {
-  auto x = load();
+  auto x = load<xbes_class>();
   ASSERT_EQ(x->n, 4);
   EXPECT_EQ(std::string(x->xbe_names, x->n_xbe_names_chr), "sum_testcap_testtri_testsrc_test");
   EXPECT_EQ(x->xbe_names_offs[2], 16);
@@ -159,7 +125,7 @@ TEST_F(XbesFixture, CountsFlagsNamesAndDefaults) {
 }
 
 TEST_F(XbesFixture, FunctionGroupsAndRecords) {
-  auto x = load();
+  auto x = load<xbes_class>();
   EXPECT_EQ(x->n_ttlf, 2);
   EXPECT_EQ(x->n_ttlfg, 1);
   EXPECT_EQ(x->n_ttlfh, 7);
@@ -202,9 +168,8 @@ TEST_F(XbesFixture, FunctionGroupsAndRecords) {
 }
 
 TEST_F(XbesFixture, DerivativeRecordsFollowTheCounts) {
-  auto x = load();
-  std::vector<xbes1_class> jac(static_cast<size_t>(x->n));
-  for (int t = 0; t < x->n; t++) jac[static_cast<size_t>(t)].initialise(x.get(), t);
+  auto x = load<xbes_class>();
+  std::vector<xbes1_class> jac = derivative_records<xbes1_class>(x.get());
 
   // A block without circuit nodes has only dfdvr and dfdaux.
   EXPECT_EQ(jac[0].dfdbev, nullptr);
@@ -228,7 +193,7 @@ TEST_F(XbesFixture, DerivativeRecordsFollowTheCounts) {
 }
 
 TEST_F(XbesFixture, GeneratorModeCopiesTheSourceSection) {
-  auto x = load(T, 1);
+  auto x = load<xbes_class>(T, 1);
   EXPECT_EQ(x->n_source, 1);
   // The include guard right after "prototypes:" is copied, and so are the
   // declaration and body lines, in order (the writers add their parts in
@@ -242,7 +207,7 @@ TEST_F(XbesFixture, GeneratorModeCopiesTheSourceSection) {
 TEST(Xbes, SimulatorModeWritesNothing) {
   run_folder rf;
   rf.write(".tvlaux/xbes.aux", fixture("xbes_basic.aux"));
-  auto x = load(T, 3);
+  auto x = load<xbes_class>(T, 3);
   // The section is read part by part and counted, but nothing is copied.
   EXPECT_EQ(x->n_source, 1);
   EXPECT_FALSE(rf.exists(".tvlaux/subxbe.cpp"));
@@ -252,7 +217,7 @@ TEST(Xbes, SimulatorModeWritesNothing) {
 TEST(Xbes, CommentsOnlyGiveAnEmptyLibrary) {
   run_folder rf;
   rf.write(".tvlaux/xbes.aux", "# nothing here\n\n");
-  auto x = load(T, 2);
+  auto x = load<xbes_class>(T, 2);
   EXPECT_EQ(x->n, 0);
   EXPECT_NE(x->func_name, nullptr);
   EXPECT_EQ(rf.read(".tvlaux/subxbe.cpp"), "void dummy_subxbe(){return;}\n");
@@ -284,40 +249,19 @@ const std::vector<std::string> base_block = {
 };
 
 std::string block(const std::map<int, std::string>& changes, const std::string& tail = "") {
-  std::string text;
-  for (int i = 0; i < static_cast<int>(base_block.size()); i++) {
-    auto c = changes.find(i);
-    text += (c == changes.end() ? base_block[static_cast<size_t>(i)] : c->second) + "\n";
-  }
-  return text + tail;
+  return edited(base_block, changes, tail);
+}
+
+std::string expect_report(const std::string& found, const std::string& keyword) {
+  return ::expect_report(found, keyword, "xbe");
 }
 
 fatal_result construct(const std::string& library) {
-  run_folder rf;
-  rf.write(".tvlaux/xbes.aux", library);
-  return run_fatal([] { load(); });
-}
-
-std::string keyword_report(const std::string& found, const std::string& given,
-                           const std::string& context) {
-  return "check_word_2:\n   word_out is: " + found + "\n   word_given is: " + given +
-         "\n   message from calling routine:\n   " + context + "\n   Halting...\n";
-}
-
-std::string capacity_report(int n, int m, const std::string& context) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + context + "\n   Halting...\n";
-}
-
-std::string lookup_report(const std::string& word, const std::string& context) {
-  return "find_word_2D_chr_1a: word not found.\n   word_given=<" + word +
-         ">\n   message:" + context + "\n   Halting...\n";
+  return construct_library<xbes_class>(library);
 }
 
 TEST(XbesFailures, ValidBlockLoads) {
-  fatal_result r = construct(block({}));
-  EXPECT_EQ(r.exit_status, 0) << r.output;
-  EXPECT_EQ(r.output, "");
+  EXPECT_TRUE(loads_silently(construct(block({}))));
 }
 
 struct failure_case {
@@ -333,20 +277,13 @@ TEST(XbesFailures, Table) {
       "  Halting...\n";
   const std::string s51(51, 's');
   // 5001 dependency words in one h function, over continuation lines.
-  std::string deps = "h_y";
-  for (int line = 0; line < 6; line++) {
-    if (line > 0) deps += "\n+";
-    for (int i = 0; i < (line < 5 ? 900 : 501); i++) deps += " u";
-  }
+  const std::string deps = "h_y" + continued("u", 5001, 900);
   const failure_case cases[] = {
       {"block keyword",
        {{0, "xbx name=t1 integrate=yes"}},
        "",
        keyword_report("xbx", "xbe", "xbes_class: xbe not found. Debug 1.")},
-      {"name keyword",
-       {{0, "xbe nam=t1 integrate=yes"}},
-       "",
-       keyword_report("nam", "name", "expect name here, check xbe library")},
+      {"name keyword", {{0, "xbe nam=t1 integrate=yes"}}, "", expect_report("nam", "name")},
       {"no type", {{0, "xbe name=t1"}}, "", type_report},
       {"two types", {{0, "xbe name=t1 integrate=yes evaluate=yes"}}, "", type_report},
       {"type word not yes", {{0, "xbe name=t1 integrate=no"}}, "", type_report},
@@ -354,22 +291,10 @@ TEST(XbesFailures, Table) {
        {{1, "Jacobian:"}},
        "",
        "xbes_class: expect constant/variable for jacobian.\n  xbe name is t1\n  Halting...\n"},
-      {"Jacobian keyword",
-       {{1, "Jacobi: variable"}},
-       "",
-       keyword_report("Jacobi:", "Jacobian:", "expect Jacobian: here, check xbe library")},
-      {"input keyword",
-       {{2, "inputs: p n u"}},
-       "",
-       keyword_report("inputs:", "input_vars:", "expect input_vars: here, check xbe library")},
-      {"output keyword",
-       {{3, "outputs: y"}},
-       "",
-       keyword_report("outputs:", "output_vars:", "expect output_vars: here, check xbe library")},
-      {"gvars keyword",
-       {{11, "gvar: g1"}},
-       "",
-       keyword_report("gvar:", "gvars:", "expect gvars: here, check xbe library")},
+      {"Jacobian keyword", {{1, "Jacobi: variable"}}, "", expect_report("Jacobi:", "Jacobian:")},
+      {"input keyword", {{2, "inputs: p n u"}}, "", expect_report("inputs:", "input_vars:")},
+      {"output keyword", {{3, "outputs: y"}}, "", expect_report("outputs:", "output_vars:")},
+      {"gvars keyword", {{11, "gvar: g1"}}, "", expect_report("gvar:", "gvars:")},
       {"single circuit node",
        {{4, "cct_nodes: p"}},
        "",
@@ -485,10 +410,7 @@ TEST(XbesFailures, Table) {
        {{12, "n_functions -1"}},
        "",
        "xbes_class: n_functions < 0. Halting...\n"},
-      {"fortran source line",
-       {{18, "fortran:"}},
-       "",
-       keyword_report("fortran:", "C:", "expect C: here, check xbe library")},
+      {"fortran source line", {{18, "fortran:"}}, "", expect_report("fortran:", "C:")},
       {"second source word other than compiled",
        {{18, "C: compile"}},
        "",
@@ -500,21 +422,16 @@ TEST(XbesFailures, Table) {
        "xbes_class: xbe of next xbe before endxbe of current xbe? Halting...\n"},
       {"no endxbe", {{19, "endxb"}}, "", "xbes_class: end_dc not found. Halting...\n"},
   };
-  for (const failure_case& c : cases) {
-    fatal_result r = construct(block(c.changes, c.tail));
-    EXPECT_EQ(r.exit_status, 1) << c.what;
-    EXPECT_EQ(r.output, c.report) << c.what;
-  }
+  for (const failure_case& c : cases)
+    EXPECT_TRUE(halts_with(construct(block(c.changes, c.tail)), c.report)) << c.what;
 }
 
 // A body ended by "endfortran" is not ended: only "endC" ends it.
 TEST(XbesFailures, BodyEndsOnlyAtEndC) {
-  run_folder rf;
-  rf.write(".tvlaux/xbes.aux", block({{18, "C:"}, {19, "prototypes:"}},
-                                     "variables:\nsource:\n  x = 1;\nendfortran\nendxbe\n"));
-  fatal_result r = run_fatal([] { load(T, 1); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "xbes_class: endC not found. Halting...\n");
+  const std::string library = block({{18, "C:"}, {19, "prototypes:"}},
+                                    "variables:\nsource:\n  x = 1;\nendfortran\nendxbe\n");
+  EXPECT_TRUE(halts_with(construct_library<xbes_class>(library, T, 1),
+                         "xbes_class: endC not found. Halting...\n"));
 }
 
 std::string minimal_block(int i, const std::string& outputs = "y") {
@@ -530,14 +447,13 @@ TEST(XbesLimits, TemplatesUpTo199) {
   {
     run_folder rf;
     rf.write(".tvlaux/xbes.aux", lib);
-    auto x = load();
+    auto x = load<xbes_class>();
     EXPECT_EQ(x->n, 199);
     EXPECT_EQ(x->fhvar_base[199], 0);
     EXPECT_EQ(x->n_ttlvr, 199);
   }
-  fatal_result r = construct(lib + minimal_block(199));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(201, 200, "xbes_class: n is too large! Debug 2."));
+  EXPECT_TRUE(halts_with(construct(lib + minimal_block(199)),
+                         capacity_report(201, 200, "xbes_class: n is too large! Debug 2.")));
 }
 
 TEST(XbesLimits, VariableTotalAndNameStore) {
@@ -547,12 +463,11 @@ TEST(XbesLimits, VariableTotalAndNameStore) {
   {
     run_folder rf;
     rf.write(".tvlaux/xbes.aux", minimal_block(0, outs) + minimal_block(1));
-    auto x = load();
+    auto x = load<xbes_class>();
     EXPECT_EQ(x->n_ttlvr, 500);
   }
-  fatal_result r = construct(minimal_block(0, outs + " extra") + minimal_block(1));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, capacity_report(501, 500, "xbes_class: n_ttlvr is too large!"));
+  EXPECT_TRUE(halts_with(construct(minimal_block(0, outs + " extra") + minimal_block(1)),
+                         capacity_report(501, 500, "xbes_class: n_ttlvr is too large!")));
 
   // Template names are bounded by their 4000-character store.
   std::string lib;
@@ -562,11 +477,10 @@ TEST(XbesLimits, VariableTotalAndNameStore) {
     b.replace(b.find("name=t") + 5, 0, pad);
     lib += b;
   }
-  r = construct(lib);
-  EXPECT_EQ(r.exit_status, 1);
   // Ten names of 62 characters and 53 of 63 fill 3959 characters; the next
   // name would need 4022.
-  EXPECT_EQ(r.output, capacity_report(4022, 4000, "xbes_class: n_xbe_names_chr is too large!"));
+  EXPECT_TRUE(halts_with(construct(lib),
+                         capacity_report(4022, 4000, "xbes_class: n_xbe_names_chr is too large!")));
 }
 
 }  // namespace
