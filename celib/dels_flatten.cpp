@@ -23,29 +23,14 @@ const int DELS_WORD = 128;  // longest word, with room to spare
 // Parameter kinds of the instance tables, in statement-value order.
 enum prm_kind { k_iprm, k_sprm, k_rprm, k_sv, k_ig, n_prm_kinds };
 
-[[noreturn]] void halt_model_type(const char* routine, const char* what,
-                                  const std::string& model_type, const char* label,
-                                  const std::string& type) {
-  std::cout << routine << ": model_type does not match " << what << " type." << '\n';
-  std::cout << "  model_type=" << model_type << '\n';
-  std::cout << "  " << label << " type=" << type << '\n';
-  std::cout << "  Halting..." << '\n';
-  halt_run();
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ counting step
 
 void dels_class::dels_dels_1(int i_dels, const char* chr, const int* offs, int n_words) {
-  char name[DELS_WORD];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, name, len);
-  int c = 0;
-  find_word_3(dels_name, dels_name_offs, n_dels_name, name, c, "dels_dels_1: dels_name not found");
-  // The entry's own name is registered before its body is read; a call of it
-  // would copy its half-built tables.
-  if (c == i_dels) element_halt_self_call("dels_dels_1", "dce", "dels", name);
+  const int c =
+      element_called_entry(chr, offs, n_words, dels_name, dels_name_offs, n_dels_name, i_dels,
+                           "dels_dels_1: dels_name not found", "dels_dels_1", "dce", "dels");
   n_be[i_dels] += n_be[c];
 }
 
@@ -64,27 +49,14 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
   n_be[i]++;
   compare_int_1(500, n_be[i], "dels_dbe: n_be[i_dels] is too large! Halting..");
   compare_int_1(300, i_dbes_start[i] + n_be[i], "dels_class: n_be_ttl is too large.");
-  if (n_be[i] > n_be_alloc[i]) {
-    std::cout << "dels_dbe: more instances than counted in the first pass. Halting..." << '\n';
-    halt_run();
-  }
+  element_check_alloc("dels_dbe", "instances", n_be[i], n_be_alloc[i]);
 
   // 2. - 5. Model and template type.
   int model = -1;
-  std::string val;
-  if (st.find("model", eo_all, val))
-    find_word_3(tbl_dmdbe.name, tbl_dmdbe.name_offs, tbl_dmdbe.n, val.c_str(), model,
-                "dels_dbe: model name not found (dmdbe).");
-  int idx = 0;
-  find_word_3(chr, offs, n_words, "type", idx, "dels_dbe: type not found. Halting..");
-  const std::string type = st.value(idx);
-  int u = 0;
-  find_word_3(dbes->dbe_names, dbes->dbe_names_offs, dbes->n, type.c_str(), u,
-              "dels_dbe: dbes_name not found");
-  if (model >= 0) {
-    const std::string model_type = words_list_word(tbl_dmdbe.type, tbl_dmdbe.type_offs, model);
-    if (model_type != type) halt_model_type("dels_dbe", "dbe", model_type, "dbe", type);
-  }
+  std::string type;
+  const int u =
+      element_model_and_type(st, tbl_dmdbe, "dmdbe", dbes->dbe_names, dbes->dbe_names_offs, dbes->n,
+                             "dbes", "dels_dbe", "dbe", model, type);
   i_dbes[i_dbes_start[i] + j] = u;
 
   // 6. Outvars naming this instance: its state.
@@ -250,13 +222,10 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
   st.ticked[0] = 1;
 
   // 1. The called entry, an earlier one.
-  char callee[DELS_WORD];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, callee, len);
+  const int c = element_called_entry(chr, offs, n_words, dels_name, dels_name_offs, n_dels_name, i,
+                                     "dels_dels: dels_name not found", "dels_dels", "dce", "dels");
   st.ticked[1] = 1;
-  int c = 0;
-  find_word_3(dels_name, dels_name_offs, n_dels_name, callee, c, "dels_dels: dels_name not found");
-  if (c == i) element_halt_self_call("dels_dels", "dce", "dels", entry);
+  const std::string callee = st.word(1);
 
   // 2. Model.
   int model = -1;
@@ -265,7 +234,7 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
     find_word_3(tbl_dmdce.name, tbl_dmdce.name_offs, tbl_dmdce.n, val.c_str(), model,
                 "dels_dels: model name not found (dmdce).");
     const std::string model_type = words_list_word(tbl_dmdce.type, tbl_dmdce.type_offs, model);
-    if (model_type != callee) halt_model_type("dels_dels", "dels2", model_type, "dels2", callee);
+    element_check_model_type("dels_dels", "dels2", model_type, callee);
   }
 
   // 3. Terminal map: main node m of the callee becomes node map(m) of the caller.
@@ -315,10 +284,7 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
   // 6. Template indices; the instance totals are checked before they are stored.
   compare_int_1(500, j0 + n_be[c], "dels_dels: n_be[i_dels_1] is too large!");
   compare_int_1(300, i_dbes_start[i] + j0 + n_be[c], "dels_class: n_be_ttl is too large.");
-  if (j0 + n_be[c] > n_be_alloc[i]) {
-    std::cout << "dels_dels: more instances than counted in the first pass. Halting..." << '\n';
-    halt_run();
-  }
+  element_check_alloc("dels_dels", "instances", j0 + n_be[c], n_be_alloc[i]);
   for (int b = 0; b < n_be[c]; b++) i_dbes[i_dbes_start[i] + j0 + b] = i_dbes[i_dbes_start[c] + b];
 
   // 7. The callee's instances, renumbered.

@@ -8,6 +8,7 @@
 
 #include "dels_class.h"
 #include "element_library_reader.h"
+#include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "logic.h"
@@ -26,6 +27,11 @@ const int DELS_WORD = 128;
 
 void read_in_entry(std::ifstream& in, library_stmt& s) {
   element_read_in_entry(in, s, DELS_CLS);
+}
+
+// The next statement, which must be the section that keyword starts.
+void read_section(std::ifstream& in, library_stmt& s, const char* keyword) {
+  element_read_section(in, s, DELS_CLS, keyword, "dce");
 }
 
 void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
@@ -57,12 +63,8 @@ const element_model_texts dcemodel_texts = {"dels_class",
 dels_class::dels_class(dbes_class* dbes) {
   clear_record();
   // String slots are allocated once per run and shared by every construction.
-  static bool flag_allocate_sprm = false;
-  static char** sprm_slots = nullptr;
-  static bool flag_allocate_be_sprm = false;
-  static char** be_sprm_slots = nullptr;
-  sprm_val = library_sprm_slots(flag_allocate_sprm, sprm_slots, 100);
-  be_sprm = library_sprm_slots(flag_allocate_be_sprm, be_sprm_slots, 200);
+  sprm_val = element_sprm_slots<dels_class, ess_sprm>(100);
+  be_sprm = element_sprm_slots<dels_class, ess_be_sprm>(200);
 
   std::ifstream in(dels_names.path);
   if (!in.is_open()) {
@@ -112,20 +114,10 @@ void dels_class::count_entries(std::ifstream& in, library_stmt& s) {
     append_bounded(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr,
                    1000, "n_dels_namechr");
     n_be[i] = 0;
-    bool reached = false;
-    for (int k = 0; k < DELS_SCAN_MAX && !reached; k++) {
-      read_in_entry(in, s);
-      if (s.word_is(0, "enddce"))
-        reached = true;
-      else if (s.word_is(0, "dbe"))
-        n_be[i]++;
-      else if (s.word_is(0, "calldce"))
-        dels_dels_1(i, s.chr, s.offs, s.n_words);
-      else if (s.word_is(0, "dce"))
-        // The next entry's header: this entry lacks its "enddce".
-        element_loop_halt(DELS_CLS);
-    }
-    if (!reached) element_loop_halt(DELS_CLS);
+    // A "dce" is the next entry's header: this entry lacks its "enddce".
+    element_count_part(
+        in, s, DELS_CLS, DELS_SCAN_MAX, "enddce", "dbe", "calldce", n_be[i],
+        [&] { dels_dels_1(i, s.chr, s.offs, s.n_words); }, "dce");
 
     n_be_alloc[i] = n_be[i];
     int** be_offs[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
@@ -163,16 +155,13 @@ void dels_class::read_entry(std::ifstream& in, library_stmt& s, dbes_class* dbes
   read_header(s);
 
   // 2. Main nodes.
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0,
-               "mainnodes:", "expect mainnodes here, check dce library");
+  read_section(in, s, "mainnodes:");
   read_name_list(dels_names, s, i,
                  {"mainnodes:", n_nd, &n_ttlnd, INT_MAX, "n_ttlnd", nd_name, &n_ttlndchr, 4000,
                   "n_ttlndchr", nd_name_start, nd_name_offs});
 
   // 3. Auxiliary nodes.
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "auxnodes:", "expect auxnodes here, check dce library");
+  read_section(in, s, "auxnodes:");
   n_aux_name = 0;
   n_aux_namechr = 0;
   nend = s.n_words - 1;
@@ -198,35 +187,28 @@ void dels_class::read_entry(std::ifstream& in, library_stmt& s, dbes_class* dbes
   read_outvars(s, i);
 
   // 6. - 11. Parameters.
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "iparms:", "expect iparms here, check dce library");
+  read_section(in, s, "iparms:");
   read_pair_list(
       dels_names, s, i,
       {"iparms:", "iprm", n_iprm, &n_ttliprm, 200, "n_ttliprm", iprm_name, &n_ttliprmchr, 4000,
        "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "sparms:", "expect sparms here, check dce library");
+  read_section(in, s, "sparms:");
   read_pair_list(
       dels_names, s, i,
       {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
        "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr, sprm_val});
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "rparms:", "expect rparms here, check dce library");
+  read_section(in, s, "rparms:");
   read_pair_list(
       dels_names, s, i,
       {"rparms:", "rprm", n_rprm, &n_ttlrprm, 2000, "n_ttlrprm", rprm_name, &n_ttlrprmchr, 40000,
        "n_ttlrprmchr", rprm_name_start, rprm_name_offs, pv_double, nullptr, rprm_val, nullptr});
   // A dce entry has no derived parameters: the section is required and not read.
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0,
-               "rparms_derived:", "expect rparms_derived here, check dce library");
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "stparms:", "expect stparms here, check dce library");
+  read_section(in, s, "rparms_derived:");
+  read_section(in, s, "stparms:");
   read_pair_list(dels_names, s, i,
                  {"stparms:", "sv", n_sv, &n_ttlsv, 100, "n_ttlsv", sv_name, &n_ttlsvchr, 2000,
                   "n_ttlsvchr", sv_name_start, sv_name_offs, pv_int, sv_val, nullptr, nullptr});
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "igparms:", "expect igparms here, check dce library");
+  read_section(in, s, "igparms:");
   read_pair_list(dels_names, s, i,
                  {"igparms:", "ig", n_ig, &n_ttlig, 40, "n_ttlig", ig_name, &n_ttligchr, 800,
                   "n_ttligchr", ig_name_start, ig_name_offs, pv_int, ig_val, nullptr, nullptr});
@@ -261,22 +243,15 @@ int dels_class::find_node(int i, const std::string& w, const char* msg) const {
 // lists keeps.
 void dels_class::read_outvars(const library_stmt& s, int i) {
   check_word_2(s.chr, s.offs, s.n_words, 0, "outvar:", "expect outvar here, check dce library");
-  if ((s.n_words - 1) % 2 != 0) {
-    std::cout << "dels_class: k_rem is not zero (ov). Halting..." << '\n';
-    halt_run();
-  }
+  if ((s.n_words - 1) % 2 != 0) element_halt_k_rem(DELS_CLS, "ov");
   const int n_pairs = (s.n_words - 1) / 2;
   ov_name_start[i] = n_ttlovchr;
   ov_name_offs[i] = new int[n_pairs + 1];
   ov_name_offs[i][0] = 0;
   for (int p = 0; p < n_pairs; p++) {
     compare_int_1(50, p + 1, "dels_class: n_ov is too large!");
-    const std::string name = s.word(1 + 2 * p);
-    compare_int_1(25000, n_ttlovchr + static_cast<int>(name.size()),
-                  "dels_class: n_ttlovchr is too large!");
-    std::memcpy(ov_name + n_ttlovchr, name.data(), name.size());
-    n_ttlovchr += static_cast<int>(name.size());
-    ov_name_offs[i][p + 1] = n_ttlovchr - ov_name_start[i];
+    element_append_row_word(s.word(1 + 2 * p), ov_name, n_ttlovchr, 25000, ov_name_start,
+                            ov_name_offs, i, p, "dels_class: n_ttlovchr is too large!");
     n_ttlov++;
     compare_int_1(500, n_ttlov, "dels_class: n_ttlov is too large!");
     const int slot = n_ttlov - 1;
@@ -308,27 +283,19 @@ void dels_class::read_body(std::ifstream& in, library_stmt& s, int i, dbes_class
   tbl_dmdbe.clear();
   tbl_dmdce.clear();
   dmdbe = dmdce = 0;
-  for (int scan = 0; scan < 3; scan++) {
-    element_seek(in, body);
-    bool reached = false;
-    for (int k = 0; k < DELS_SCAN_MAX && !reached; k++) {
-      read_in_entry(in, s);
-      if (s.word_is(0, "enddce")) {
-        reached = true;
-      } else if (scan == 0) {
-        if (s.word_is(0, "dbemodel")) dmdbe++;
-        if (s.word_is(0, "dcemodel")) dmdce++;
-      } else if (scan == 1) {
-        if (s.word_is(0, "dbemodel")) element_add_model(s, tbl_dmdbe, dbemodel_texts);
-        if (s.word_is(0, "dcemodel")) element_add_model(s, tbl_dmdce, dcemodel_texts);
-      } else {
-        if (s.word_is(0, "dbe")) dels_dbe(i, s.chr, s.offs, s.n_words, dbes);
-        if (s.word_is(0, "calldce")) dels_dels(i, s.chr, s.offs, s.n_words, dbes);
-      }
-    }
-    // The body never reached "enddce": the entry would miss its end checks.
-    if (!reached) element_loop_halt(DELS_CLS);
-  }
+  // Each scan halts where the body never reaches "enddce": the entry would
+  // miss its end checks.
+  element_seek(in, body);
+  element_scan_body(in, s, DELS_CLS, DELS_SCAN_MAX, "enddce",
+                    {{"dbemodel", [&] { dmdbe++; }}, {"dcemodel", [&] { dmdce++; }}});
+  element_seek(in, body);
+  element_scan_body(in, s, DELS_CLS, DELS_SCAN_MAX, "enddce",
+                    {{"dbemodel", [&] { element_add_model(s, tbl_dmdbe, dbemodel_texts); }},
+                     {"dcemodel", [&] { element_add_model(s, tbl_dmdce, dcemodel_texts); }}});
+  element_seek(in, body);
+  element_scan_body(in, s, DELS_CLS, DELS_SCAN_MAX, "enddce",
+                    {{"dbe", [&] { dels_dbe(i, s.chr, s.offs, s.n_words, dbes); }},
+                     {"calldce", [&] { dels_dels(i, s.chr, s.offs, s.n_words, dbes); }}});
 }
 
 void dels_class::end_checks(int i) {

@@ -9,6 +9,7 @@
 
 #include "eels_class.h"
 #include "element_library_reader.h"
+#include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "logic.h"
@@ -18,31 +19,76 @@
 
 namespace {
 
-const int EELS_WORD = 128;                // longest word, with room to spare
-const int EELS_SLOT = LIBRARY_SPRM_SLOT;  // string-parameter slot, terminator included
+const int EELS_WORD = 128;  // longest word, with room to spare
 
 // Parameter kinds of the instance tables, in statement-value order.
 enum prm_kind { k_iprm, k_sprm, k_rprm, k_sv, k_ig };
+
+// Integer and real parameters may take a model's value; the others never.
+inline bool takes_model_value(int k) {
+  return k == k_iprm || k == k_rprm;
+}
+
+// The five DC kinds of entry parameters and instance tables, with the
+// templates of ebes, in prm_kind order.
+std::vector<element_kind_view> dc_kinds(eels_class& e, ebes_class* t) {
+  return {element_kind_of(evk_int, template_iprm_names(t), entry_iprm_names(&e),
+                          {{e.be_iprm, nullptr, nullptr},
+                           e.be_iprm_flag,
+                           e.be_iprm_start,
+                           e.be_iprm_offs,
+                           &e.n_be_ttliprm,
+                           500}),
+          element_kind_of(evk_string, template_sprm_names(t), entry_sprm_names(&e),
+                          {{nullptr, e.be_sprm, nullptr},
+                           e.be_sprm_flag,
+                           e.be_sprm_start,
+                           e.be_sprm_offs,
+                           &e.n_be_ttlsprm,
+                           200}),
+          element_kind_of(evk_real, template_rprm_names(t), entry_rprm_names(&e),
+                          {{nullptr, nullptr, e.be_rprm},
+                           e.be_rprm_flag,
+                           e.be_rprm_start,
+                           e.be_rprm_offs,
+                           &e.n_be_ttlrprm,
+                           2000}),
+          element_kind_of(evk_real, template_sv_names(t), entry_sv_names(&e),
+                          {{nullptr, nullptr, e.be_sv},
+                           e.be_sv_flag,
+                           e.be_sv_start,
+                           e.be_sv_offs,
+                           &e.n_be_ttlsv,
+                           500}),
+          element_kind_of(evk_real, template_ig_names(t), entry_ig_names(&e),
+                          {{nullptr, nullptr, e.be_ig},
+                           e.be_ig_flag,
+                           e.be_ig_start,
+                           e.be_ig_offs,
+                           &e.n_be_ttlig,
+                           500})};
+}
+
+const char* const eels_total_msgs[] = {
+    "eels_eels: n_be_ttliprm is too large!", "eels_eels: n_be_ttlsprm is too large!",
+    "eels_eels: n_be_ttlrprm is too large!", "eels_eels: n_be_ttlsv is too large!",
+    "eels_eels: n_be_ttlig is too large!"};
 
 }  // namespace
 
 // ------------------------------------------------------------ counting step
 
 void eels_class::eels_eels_1(int i_eels, const char* chr, const int* offs, int n_words) {
-  char name[EELS_WORD];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, name, len);
-  const int c = find_entry(name, "eels_eels_1: eels_name not found");
-  if (c == i_eels) element_halt_self_call("eels_eels_1", "ece", "eels", name);
+  const int c =
+      element_called_entry(chr, offs, n_words, eels_name, eels_name_offs, n_eels_name, i_eels,
+                           "eels_eels_1: eels_name not found", "eels_eels_1", "ece", "eels");
   n_be[i_eels] += n_be[c];
 }
 
 void eels_class::eels_eels_ac_1(int i_eels, const char* chr, const int* offs, int n_words) {
-  char name[EELS_WORD];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, name, len);
-  const int c = find_entry(name, "eels_eels_ac_1: eels_name not found");
-  if (c == i_eels) element_halt_self_call("eels_eels_ac_1", "ece", "eels", name);
+  const int c =
+      element_called_entry(chr, offs, n_words, eels_name, eels_name_offs, n_eels_name, i_eels,
+                           "eels_eels_ac_1: eels_name not found", "eels_eels_ac_1", "ece", "eels");
   n_beac[i_eels] += n_beac[c];
 }
 
@@ -61,33 +107,14 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   n_be[i]++;
   compare_int_1(500, n_be[i], "eels_ebe: n_be[i_eels] is too large! Halting..");
   compare_int_1(300, i_ebes_start[i] + n_be[i], "eels_class: n_be_ttl is too large.");
-  if (n_be[i] > n_be_alloc[i]) {
-    std::cout << "eels_ebe: more instances than counted in the first pass. Halting..." << '\n';
-    halt_run();
-  }
+  element_check_alloc("eels_ebe", "instances", n_be[i], n_be_alloc[i]);
 
   // 3. - 5. Model and template type.
   int model = -1;
-  std::string val;
-  if (st.find("model", eo_all, val))
-    find_word_3(tbl_emebe.name, tbl_emebe.name_offs, tbl_emebe.n, val.c_str(), model,
-                "eels_ebe: model name not found (emebe).");
-  int idx = 0;
-  find_word_3(chr, offs, n_words, "type", idx, "eels_ebe: type not found. Halting..");
-  const std::string type = st.value(idx);
-  int t = 0;
-  find_word_3(ebes->ebe_names, ebes->ebe_names_offs, ebes->n, type.c_str(), t,
-              "eels_ebe: ebes_name not found");
-  if (model >= 0) {
-    const std::string model_type = words_list_word(tbl_emebe.type, tbl_emebe.type_offs, model);
-    if (model_type != type) {
-      std::cout << "eels_ebe: model_type does not match ebe type." << '\n';
-      std::cout << "  model_type=" << model_type << '\n';
-      std::cout << "  ebe type=" << type << '\n';
-      std::cout << "  Halting..." << '\n';
-      halt_run();
-    }
-  }
+  std::string type;
+  const int t =
+      element_model_and_type(st, tbl_emebe, "emebe", ebes->ebe_names, ebes->ebe_names_offs, ebes->n,
+                             "ebes", "eels_ebe", "ebe", model, type);
   i_ebes[i_ebes_start[i] + j] = t;
 
   // 6. Name: named branch, outvar and bias bindings (counters before step 7).
@@ -232,16 +259,8 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
         st.need(table_row_word(ebes->in_names, ebes->in_names_start, ebes->in_names_offs, t, k),
                 eo_odd, "eels_ebe: ebes_in_name not found.");
     int flag = -1;
-    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
-    if (nd < 0) {
-      nd = words_list_find(aux_name, aux_name_offs, n_aux_name, w);
-      if (nd >= 0) nd += n_nd[i];
-    }
-    if (nd < 0) {
-      find_word_2D_chr_1a(in_name, in_name_start, in_name_offs, i, n_in[i], w.c_str(), flag,
-                          "eels_ebe: eels node name not found.");
-      nd = 0;
-    }
+    const int nd = element_instance_node(*this, i, w, in_name, in_name_start, in_name_offs, n_in[i],
+                                         "eels_ebe: eels node name not found.", flag);
     set_3D_int(be_in_flag, be_in_start, be_in_offs, i, j, k, flag);
     set_3D_int(be_in, be_in_start, be_in_offs, i, j, k, nd);
   }
@@ -293,111 +312,10 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   // 15. - 17. Parameters: template default, model value (integer and real
   // only), statement value; a value naming an entry parameter of the same
   // kind makes the parameter follow it.
-  auto model_value = [&](const std::string& name, std::string& text) {
-    return element_model_value(tbl_emebe, model, name, text);
-  };
-  for (int kind = k_iprm; kind <= k_ig; kind++) {
-    const char* t_chars = nullptr;
-    const int* t_start = nullptr;
-    int* const* t_offs = nullptr;
-    int t_count = 0, t_first = 0;
-    const char* e_chars = nullptr;
-    const int* e_start = nullptr;
-    int* const* e_offs = nullptr;
-    int e_count = 0;
-    int* flags = nullptr;
-    const int* start = nullptr;
-    int* const* toffs = nullptr;
-    switch (kind) {
-      case k_iprm:
-        t_chars = ebes->iprm_names, t_start = ebes->iprm_names_start;
-        t_offs = ebes->iprm_names_offs, t_count = ebes->n_iprm[t];
-        t_first = ebes->iprm_val_start[t];
-        e_chars = iprm_name, e_start = iprm_name_start, e_offs = iprm_name_offs;
-        e_count = n_iprm[i], flags = be_iprm_flag, start = be_iprm_start, toffs = be_iprm_offs;
-        break;
-      case k_sprm:
-        t_chars = ebes->sprm_names, t_start = ebes->sprm_names_start;
-        t_offs = ebes->sprm_names_offs, t_count = ebes->n_sprm[t];
-        t_first = ebes->sprm_val_start[t];
-        e_chars = sprm_name, e_start = sprm_name_start, e_offs = sprm_name_offs;
-        e_count = n_sprm[i], flags = be_sprm_flag, start = be_sprm_start, toffs = be_sprm_offs;
-        break;
-      case k_rprm:
-        t_chars = ebes->rprm_names, t_start = ebes->rprm_names_start;
-        t_offs = ebes->rprm_names_offs, t_count = ebes->n_rprm[t];
-        t_first = ebes->rprm_val_start[t];
-        e_chars = rprm_name, e_start = rprm_name_start, e_offs = rprm_name_offs;
-        e_count = n_rprm[i], flags = be_rprm_flag, start = be_rprm_start, toffs = be_rprm_offs;
-        break;
-      case k_sv:
-        t_chars = ebes->sv_names, t_start = ebes->sv_names_start;
-        t_offs = ebes->sv_names_offs, t_count = ebes->n_sv[t];
-        t_first = ebes->sv_val_start[t];
-        e_chars = sv_name, e_start = sv_name_start, e_offs = sv_name_offs;
-        e_count = n_sv[i], flags = be_sv_flag, start = be_sv_start, toffs = be_sv_offs;
-        break;
-      default:
-        t_chars = ebes->ig_names, t_start = ebes->ig_names_start;
-        t_offs = ebes->ig_names_offs, t_count = ebes->n_ig[t];
-        t_first = ebes->ig_val_start[t];
-        e_chars = ig_name, e_start = ig_name_start, e_offs = ig_name_offs;
-        e_count = n_ig[i], flags = be_ig_flag, start = be_ig_start, toffs = be_ig_offs;
-        break;
-    }
-    for (int k = 0; k < t_count; k++) {
-      const std::string pname = table_row_word(t_chars, t_start, t_offs, t, k);
-      const int slot = start[i] + toffs[i][j] + k;
-      // Default, then model value.
-      std::string text;
-      switch (kind) {
-        case k_iprm:
-          be_iprm[slot] = ebes->iprm_val[t_first + k];
-          if (model_value(pname, text)) be_iprm[slot] = chr_to_int(text.c_str());
-          break;
-        case k_sprm:
-          strcpy_chk(be_sprm[slot], ebes->sprm_val[t_first + k], EELS_SLOT);
-          break;
-        case k_rprm:
-          be_rprm[slot] = ebes->rprm_val[t_first + k];
-          if (model_value(pname, text)) be_rprm[slot] = chr_to_double(text.c_str());
-          break;
-        case k_sv:
-          be_sv[slot] = ebes->sv_val[t_first + k];
-          break;
-        default:
-          be_ig[slot] = ebes->ig_val[t_first + k];
-          break;
-      }
-      // Statement value.
-      flags[slot] = -1;
-      std::string w;
-      if (!st.find(pname, eo_odd, w)) continue;
-      const int follow = table_row_find(e_chars, e_start, e_offs, i, e_count, w);
-      if (follow >= 0) {
-        flags[slot] = follow;
-        continue;
-      }
-      switch (kind) {
-        case k_iprm:
-          be_iprm[slot] = chr_to_int(w.c_str());
-          break;
-        case k_sprm:
-          element_check_sprm_value("eels_ebe", w, "ece", entry);
-          strcpy_chk(be_sprm[slot], w.c_str(), EELS_SLOT);
-          break;
-        case k_rprm:
-          be_rprm[slot] = chr_to_double(w.c_str());
-          break;
-        case k_sv:
-          be_sv[slot] = chr_to_double(w.c_str());
-          break;
-        default:
-          be_ig[slot] = chr_to_double(w.c_str());
-          break;
-      }
-    }
-  }
+  const std::vector<element_kind_view> kinds = dc_kinds(*this, ebes);
+  const element_prm_site at = {&st, &tbl_emebe, model, i, "eels_ebe", "ece", &entry};
+  for (int q = k_iprm; q <= k_ig; q++)
+    element_instance_params(kinds[static_cast<size_t>(q)], takes_model_value(q), at, j, t);
 
   // 18. Every word must have been used.
   const int unused = st.first_unticked();
@@ -423,19 +341,11 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
   st.ticked[0] = 1;
 
   // 1. - 2. The callee: an earlier entry without derived parameters.
-  char callee_name[EELS_WORD];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, callee_name, len);
+  const int c = element_called_entry(chr, offs, n_words, eels_name, eels_name_offs, n_eels_name, i,
+                                     "eels_eels: eels_name not found", "eels_eels", "ece", "eels");
   st.ticked[1] = 1;
-  const int c = find_entry(callee_name, "eels_eels: eels_name not found");
-  // Its tables are only half built while its own body is read.
-  if (c == i) element_halt_self_call("eels_eels", "ece", "eels", entry);
-  if (n_rprm_derived[c] > 0) {
-    std::cout << "eels_eels: eels2 cannot have derived rparms." << '\n';
-    std::cout << "  eels2_name=" << callee_name << '\n';
-    std::cout << "  Halting..." << '\n';
-    halt_run();
-  }
+  const std::string callee_name = st.word(1);
+  element_refuse_derived("eels_eels", "eels", callee_name, n_rprm_derived[c]);
 
   // 3. Model.
   int model = -1;
@@ -444,13 +354,7 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
     find_word_3(tbl_emece.name, tbl_emece.name_offs, tbl_emece.n, val.c_str(), model,
                 "eels_eels: model name not found (emece).");
     const std::string model_type = words_list_word(tbl_emece.type, tbl_emece.type_offs, model);
-    if (model_type != callee_name) {
-      std::cout << "eels_eels: model_type does not match eels2 type." << '\n';
-      std::cout << "  model_type=" << model_type << '\n';
-      std::cout << "  eels2 type=" << callee_name << '\n';
-      std::cout << "  Halting..." << '\n';
-      halt_run();
-    }
+    element_check_model_type("eels_eels", "eels2", model_type, callee_name);
   }
 
   // 4. Node map: callee main node -> caller main or auxiliary node.
@@ -566,16 +470,11 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
   // 8. Template indices; the library-wide total is checked before they are stored.
   const int j0 = n_be[i];
   compare_int_1(300, i_ebes_start[i] + j0 + n_be[c], "eels_class: n_be_ttl is too large.");
-  if (j0 + n_be[c] > n_be_alloc[i]) {
-    std::cout << "eels_eels: more instances than counted in the first pass. Halting..." << '\n';
-    halt_run();
-  }
+  element_check_alloc("eels_eels", "instances", j0 + n_be[c], n_be_alloc[i]);
   for (int b = 0; b < n_be[c]; b++) i_ebes[i_ebes_start[i] + j0 + b] = i_ebes[i_ebes_start[c] + b];
 
-  // The model value of a callee parameter, when the statement's model lists it.
-  auto model_value = [&](const std::string& name, std::string& text) {
-    return element_model_value(tbl_emece, model, name, text);
-  };
+  const std::vector<element_kind_view> kinds = dc_kinds(*this, ebes);
+  const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels", "ece", &entry};
 
   // 9. The callee's instances, renumbered.
   for (int b = 0; b < n_be[c]; b++) {
@@ -632,16 +531,8 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
       } else {
         const std::string w = st.need(table_row_word(in_name, in_name_start, in_name_offs, c, f),
                                       eo_even, "eels_eels: ind. node name not found.");
-        value = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
-        if (value < 0) {
-          value = words_list_find(aux_name, aux_name_offs, n_aux_name, w);
-          if (value >= 0) value += n_nd[i];
-        }
-        if (value < 0) {
-          find_word_2D_chr_1a(in_name, in_name_start, in_name_offs, i, n_in[i], w.c_str(), flag,
-                              "eels_eels: eels1nd_name not found (check ind nodes).");
-          value = 0;
-        }
+        value = element_instance_node(*this, i, w, in_name, in_name_start, in_name_offs, n_in[i],
+                                      "eels_eels: eels1nd_name not found (check ind nodes).", flag);
       }
       set_3D_int(be_in_flag, be_in_start, be_in_offs, i, j, k, flag);
       set_3D_int(be_in, be_in_start, be_in_offs, i, j, k, value);
@@ -674,114 +565,9 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
     // e. Parameters: a fixed callee value is copied; one that follows a
     // callee parameter takes the statement's value for it (a caller
     // parameter or a literal), else the model's, else the callee's default.
-    struct prm_copy {
-      int& total;
-      int max;
-      const char* msg;
-      int count;
-      int* flags;
-      const int* start;
-      int* const* offs;
-      const char* c_chars;  // names of the parameters of the kind (callee row c, caller row i)
-      const int* c_start;
-      int* const* c_offs;
-      const int* c_count;
-      const int* val_start;
-    };
-    prm_copy pcs[] = {
-        {n_be_ttliprm, 500, "eels_eels: n_be_ttliprm is too large!", ebes->n_iprm[t], be_iprm_flag,
-         be_iprm_start, be_iprm_offs, iprm_name, iprm_name_start, iprm_name_offs, n_iprm,
-         iprm_val_start},
-        {n_be_ttlsprm, 200, "eels_eels: n_be_ttlsprm is too large!", ebes->n_sprm[t], be_sprm_flag,
-         be_sprm_start, be_sprm_offs, sprm_name, sprm_name_start, sprm_name_offs, n_sprm,
-         sprm_val_start},
-        {n_be_ttlrprm, 2000, "eels_eels: n_be_ttlrprm is too large!", ebes->n_rprm[t], be_rprm_flag,
-         be_rprm_start, be_rprm_offs, rprm_name, rprm_name_start, rprm_name_offs, n_rprm,
-         rprm_val_start},
-        {n_be_ttlsv, 500, "eels_eels: n_be_ttlsv is too large!", ebes->n_sv[t], be_sv_flag,
-         be_sv_start, be_sv_offs, sv_name, sv_name_start, sv_name_offs, n_sv, sv_val_start},
-        {n_be_ttlig, 500, "eels_eels: n_be_ttlig is too large!", ebes->n_ig[t], be_ig_flag,
-         be_ig_start, be_ig_offs, ig_name, ig_name_start, ig_name_offs, n_ig, ig_val_start}};
-    for (int kind = k_iprm; kind <= k_ig; kind++) {
-      prm_copy& pc = pcs[kind];
-      pc.total += pc.count;
-      compare_int_1(pc.max, pc.total, pc.msg);
-      for (int k = 0; k < pc.count; k++) {
-        const int src = pc.start[c] + pc.offs[c][b] + k;
-        const int dst = pc.start[i] + pc.offs[i][j] + k;
-        const int f = pc.flags[src];
-        pc.flags[dst] = -1;
-        // Start from the callee's own value.
-        switch (kind) {
-          case k_iprm:
-            be_iprm[dst] = be_iprm[src];
-            break;
-          case k_sprm:
-            strcpy_chk(be_sprm[dst], be_sprm[src], EELS_SLOT);
-            break;
-          case k_rprm:
-            be_rprm[dst] = be_rprm[src];
-            break;
-          case k_sv:
-            be_sv[dst] = be_sv[src];
-            break;
-          default:
-            be_ig[dst] = be_ig[src];
-            break;
-        }
-        if (f < 0) continue;
-        const std::string pname = table_row_word(pc.c_chars, pc.c_start, pc.c_offs, c, f);
-        std::string w;
-        if (st.find(pname, eo_even, w)) {
-          const int follow = table_row_find(pc.c_chars, pc.c_start, pc.c_offs, i, pc.c_count[i], w);
-          if (follow >= 0) {
-            pc.flags[dst] = follow;
-            continue;
-          }
-        } else {
-          std::string text;
-          const bool from_model = (kind == k_iprm || kind == k_rprm) && model_value(pname, text);
-          // The callee's default of parameter f.
-          const int d = pc.val_start[c] + f;
-          switch (kind) {
-            case k_iprm:
-              be_iprm[dst] = from_model ? chr_to_int(text.c_str()) : iprm_val[d];
-              break;
-            case k_sprm:
-              strcpy_chk(be_sprm[dst], sprm_val[d], EELS_SLOT);
-              break;
-            case k_rprm:
-              be_rprm[dst] = from_model ? chr_to_double(text.c_str()) : rprm_val[d];
-              break;
-            case k_sv:
-              be_sv[dst] = sv_val[d];
-              break;
-            default:
-              be_ig[dst] = ig_val[d];
-              break;
-          }
-          continue;
-        }
-        switch (kind) {
-          case k_iprm:
-            be_iprm[dst] = chr_to_int(w.c_str());
-            break;
-          case k_sprm:
-            element_check_sprm_value("eels_eels", w, "ece", entry);
-            strcpy_chk(be_sprm[dst], w.c_str(), EELS_SLOT);
-            break;
-          case k_rprm:
-            be_rprm[dst] = chr_to_double(w.c_str());
-            break;
-          case k_sv:
-            be_sv[dst] = chr_to_double(w.c_str());
-            break;
-          default:
-            be_ig[dst] = chr_to_double(w.c_str());
-            break;
-        }
-      }
-    }
+    for (int q = k_iprm; q <= k_ig; q++)
+      element_call_params(kinds[static_cast<size_t>(q)], takes_model_value(q), eels_total_msgs[q],
+                          at, c, b, j, t);
 
     // f. Instance starts.
     const int counts[] = {ebes->n_nd[t],   ebes->n_dgtl[t], ebes->n_vr[t],   ebes->n_xvr[t],

@@ -11,6 +11,7 @@
 
 #include "eels_class.h"
 #include "element_library_reader.h"
+#include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "logic.h"
@@ -25,63 +26,27 @@ const int EELS_WORD = 128;  // longest word, with room to spare
 // The three parameter kinds of the AC instance tables, with the templates
 // of ebac: integer, string, real.
 std::vector<element_kind_view> ac_kinds(eels_class& e, ebac_class* t) {
-  return {{evk_int,
-           t->iprm_names,
-           t->iprm_names_start,
-           t->iprm_names_offs,
-           t->n_iprm,
-           t->iprm_val_start,
-           {t->iprm_val, nullptr, nullptr},
-           e.iprm_name,
-           e.iprm_name_start,
-           e.iprm_name_offs,
-           e.n_iprm,
-           e.iprm_val_start,
-           {e.iprm_val, nullptr, nullptr},
-           {e.beac_iprm, nullptr, nullptr},
-           e.beac_iprm_flag,
-           e.beac_iprm_start,
-           e.beac_iprm_offs,
-           &e.n_beac_ttliprm,
-           500},
-          {evk_string,
-           t->sprm_names,
-           t->sprm_names_start,
-           t->sprm_names_offs,
-           t->n_sprm,
-           t->sprm_val_start,
-           {nullptr, t->sprm_val, nullptr},
-           e.sprm_name,
-           e.sprm_name_start,
-           e.sprm_name_offs,
-           e.n_sprm,
-           e.sprm_val_start,
-           {nullptr, e.sprm_val, nullptr},
-           {nullptr, e.beac_sprm, nullptr},
-           e.beac_sprm_flag,
-           e.beac_sprm_start,
-           e.beac_sprm_offs,
-           &e.n_beac_ttlsprm,
-           200},
-          {evk_real,
-           t->rprm_names,
-           t->rprm_names_start,
-           t->rprm_names_offs,
-           t->n_rprm,
-           t->rprm_val_start,
-           {nullptr, nullptr, t->rprm_val},
-           e.rprm_name,
-           e.rprm_name_start,
-           e.rprm_name_offs,
-           e.n_rprm,
-           e.rprm_val_start,
-           {nullptr, nullptr, e.rprm_val},
-           {nullptr, nullptr, e.beac_rprm},
-           e.beac_rprm_flag,
-           e.beac_rprm_start,
-           e.beac_rprm_offs,
-           &e.n_beac_ttlrprm,
-           2000}};
+  return {element_kind_of(evk_int, template_iprm_names(t), entry_iprm_names(&e),
+                          {{e.beac_iprm, nullptr, nullptr},
+                           e.beac_iprm_flag,
+                           e.beac_iprm_start,
+                           e.beac_iprm_offs,
+                           &e.n_beac_ttliprm,
+                           500}),
+          element_kind_of(evk_string, template_sprm_names(t), entry_sprm_names(&e),
+                          {{nullptr, e.beac_sprm, nullptr},
+                           e.beac_sprm_flag,
+                           e.beac_sprm_start,
+                           e.beac_sprm_offs,
+                           &e.n_beac_ttlsprm,
+                           200}),
+          element_kind_of(evk_real, template_rprm_names(t), entry_rprm_names(&e),
+                          {{nullptr, nullptr, e.beac_rprm},
+                           e.beac_rprm_flag,
+                           e.beac_rprm_start,
+                           e.beac_rprm_offs,
+                           &e.n_beac_ttlrprm,
+                           2000})};
 }
 
 const char* const ebe_ac_total_msgs[] = {"eels_ebe_ac: n_beac_ttliprm too large",
@@ -104,13 +69,6 @@ void check_ebac(const char* routine, const ebac_class* ebac) {
   halt_run();
 }
 
-// More AC instances than the counting pass sized the offset arrays for.
-void check_alloc(const char* routine, int n_inst, int n_alloc) {
-  if (n_inst <= n_alloc) return;
-  std::cout << routine << ": more instances than counted in the first pass. Halting..." << '\n';
-  halt_run();
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ "ebe_ac"
@@ -129,31 +87,15 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   n_beac[i]++;
   compare_int_1(500, n_beac[i], "eels_ebe_ac: n_beac[i_eels] is too large! Halting..");
   compare_int_1(300, i_ebac_start[i] + n_beac[i], "eels_class: n_beac_ttl is too large.");
-  check_alloc("eels_ebe_ac", n_beac[i], n_beac_alloc[i]);
+  element_check_alloc("eels_ebe_ac", "instances", n_beac[i], n_beac_alloc[i]);
   beac_acprm_be[i_ebac_start[i] + j] = -1;
 
   // 2. - 3. Model and template type.
   int model = -1;
-  std::string val;
-  if (st.find("model", eo_all, val))
-    find_word_3(tbl_emebe.name, tbl_emebe.name_offs, tbl_emebe.n, val.c_str(), model,
-                "eels_ebe_ac: model name not found (emebe).");
-  int idx = 0;
-  find_word_3(chr, offs, n_words, "type", idx, "eels_ebe_ac: type not found. Halting..");
-  const std::string type = st.value(idx);
-  int t = 0;
-  find_word_3(ebac->ebe_names, ebac->ebe_names_offs, ebac->n, type.c_str(), t,
-              "eels_ebe_ac: ebac_name not found");
-  if (model >= 0) {
-    const std::string model_type = words_list_word(tbl_emebe.type, tbl_emebe.type_offs, model);
-    if (model_type != type) {
-      std::cout << "eels_ebe_ac: model_type does not match ebe_ac type." << '\n';
-      std::cout << "  model_type=" << model_type << '\n';
-      std::cout << "  ebe_ac type=" << type << '\n';
-      std::cout << "  Halting..." << '\n';
-      halt_run();
-    }
-  }
+  std::string type;
+  const int t =
+      element_model_and_type(st, tbl_emebe, "emebe", ebac->ebe_names, ebac->ebe_names_offs, ebac->n,
+                             "ebac", "eels_ebe_ac", "ebe_ac", model, type);
   i_ebac[i_ebac_start[i] + j] = t;
 
   // 4. Name: named AC branch and AC outvar bindings (counters before step 5).
@@ -243,16 +185,8 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
         st.need(table_row_word(ebac->in_names, ebac->in_names_start, ebac->in_names_offs, t, k),
                 eo_odd, "eels_ebe_ac: ebac_in_name not found.");
     int flag = -1;
-    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
-    if (nd < 0) {
-      nd = words_list_find(aux_name, aux_name_offs, n_aux_name, w);
-      if (nd >= 0) nd += n_nd[i];
-    }
-    if (nd < 0) {
-      find_word_2D_chr_1a(inac_name, inac_name_start, inac_name_offs, i, n_inac[i], w.c_str(), flag,
-                          "eels_ebe_ac: eels node name not found.");
-      nd = 0;
-    }
+    const int nd = element_instance_node(*this, i, w, inac_name, inac_name_start, inac_name_offs,
+                                         n_inac[i], "eels_ebe_ac: eels node name not found.", flag);
     set_3D_int(beac_in_flag, beac_in_start, beac_in_offs, i, j, k, flag);
     set_3D_int(beac_in, beac_in_start, beac_in_offs, i, j, k, nd);
   }
@@ -293,33 +227,20 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   // real only), statement value; a value naming an entry parameter of the
   // same kind makes the parameter follow it.
   const std::vector<element_kind_view> kinds = ac_kinds(*this, ebac);
-  for (const element_kind_view& v : kinds) {
-    *v.total += v.t_count[t];
-    compare_int_1(v.total_max, *v.total, ebe_ac_total_msgs[v.kind]);
-  }
+  for (const element_kind_view& v : kinds) element_grow_total(v, t, ebe_ac_total_msgs[v.kind]);
+  const element_prm_site at = {&st, &tbl_emebe, model, i, "eels_ebe_ac", "ece", &entry};
   for (const element_kind_view& v : kinds) {
     for (int k = 0; k < v.t_count[t]; k++) {
-      const int slot = v.b_start[i] + v.b_offs[i][j] + k;
-      const std::string pname = table_row_word(v.t_chars, v.t_start, v.t_offs, t, k);
-      element_copy_value(v.kind, v.b_val, slot, v.t_val, v.t_val_start[t] + k);
-      std::string text;
-      if (takes_model_value(v.kind) && element_model_value(tbl_emebe, model, pname, text))
-        element_store_text(v.kind, v.b_val, slot, text, "eels_ebe_ac", "ece", entry);
-      v.flags[slot] = -1;
-      std::string w;
-      if (!st.find(pname, eo_odd, w)) continue;
-      const int follow = table_row_find(v.e_chars, v.e_start, v.e_offs, i, v.e_count[i], w);
-      if (follow >= 0) {
-        v.flags[slot] = follow;
-        continue;
-      }
-      element_store_text(v.kind, v.b_val, slot, w, "eels_ebe_ac", "ece", entry);
+      element_template_default(v, takes_model_value(v.kind), at, j, t, k);
+      if (!element_statement_value(v, at, j, t, k)) continue;
 
       // 11. A literal "ac_parm_be" links the instance to that DC instance
       // (0-based) of the entry; -1 keeps it unlinked, any other value must
       // name an existing DC instance.
-      if (v.kind != evk_int || ebac->ac_parm_be[t] != 1 || pname != "ac_parm_be") continue;
-      const int dc = v.b_val.ival[slot];
+      if (v.kind != evk_int || ebac->ac_parm_be[t] != 1 ||
+          table_row_word(v.t_chars, v.t_start, v.t_offs, t, k) != "ac_parm_be")
+        continue;
+      const int dc = v.b_val.ival[v.b_start[i] + v.b_offs[i][j] + k];
       if (dc < -1 || dc >= n_be[i]) {
         std::cout << "eels_ebe_ac: ac_parm_be is out of range. Halting..." << '\n';
         std::cout << "   ac_parm_be=" << dc << " (DC instances: " << n_be[i] << ")" << '\n';
@@ -355,25 +276,13 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
   // 1. - 2. The callee: an earlier entry; both must allow AC, and the callee
   // may have no derived parameters (an AC parameter bound to one would
   // silently take 0), as on the DC side.
-  char callee_name[EELS_WORD];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, callee_name, len);
+  const int c =
+      element_called_entry(chr, offs, n_words, eels_name, eels_name_offs, n_eels_name, i,
+                           "eels_eels_ac: eels_name not found", "eels_eels_ac", "ece", "eels");
   st.ticked[1] = 1;
-  const int c = find_entry(callee_name, "eels_eels_ac: eels_name not found");
-  if (c == i) element_halt_self_call("eels_eels_ac", "ece", "eels", entry);
-  if (allow_ac[i] != 1 || allow_ac[c] != 1) {
-    std::cout << "eels_eels_ac: AC not allowed by one of the eelements." << '\n';
-    std::cout << "   element type is " << (allow_ac[i] != 1 ? entry : std::string(callee_name))
-              << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
-  if (n_rprm_derived[c] > 0) {
-    std::cout << "eels_eels_ac: eels2 cannot have derived rparms." << '\n';
-    std::cout << "  eels2_name=" << callee_name << '\n';
-    std::cout << "  Halting..." << '\n';
-    halt_run();
-  }
+  const std::string callee_name = st.word(1);
+  element_require_ac("eels_eels_ac", "eelements", allow_ac[i], entry, allow_ac[c], callee_name);
+  element_refuse_derived("eels_eels_ac", "eels", callee_name, n_rprm_derived[c]);
 
   // 3. Model.
   int model = -1;
@@ -382,13 +291,7 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
     find_word_3(tbl_emece.name, tbl_emece.name_offs, tbl_emece.n, val.c_str(), model,
                 "eels_eels_ac: model name not found (emece).");
     const std::string model_type = words_list_word(tbl_emece.type, tbl_emece.type_offs, model);
-    if (model_type != callee_name) {
-      std::cout << "eels_eels_ac: model_type does not match eels2 type." << '\n';
-      std::cout << "  model_type=" << model_type << '\n';
-      std::cout << "  eels2 type=" << callee_name << '\n';
-      std::cout << "  Halting..." << '\n';
-      halt_run();
-    }
+    element_check_model_type("eels_eels_ac", "eels2", model_type, callee_name);
   }
 
   // 4. Node map (callee main node -> caller main or auxiliary node) and
@@ -460,13 +363,14 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
   // stored. 8. The copies use no DC instance until "acparm_map:" says so.
   const int j0 = n_beac[i];
   compare_int_1(300, i_ebac_start[i] + j0 + n_beac[c], "eels_class: n_beac_ttl is too large.");
-  check_alloc("eels_eels_ac", j0 + n_beac[c], n_beac_alloc[i]);
+  element_check_alloc("eels_eels_ac", "instances", j0 + n_beac[c], n_beac_alloc[i]);
   for (int b = 0; b < n_beac[c]; b++) {
     i_ebac[i_ebac_start[i] + j0 + b] = i_ebac[i_ebac_start[c] + b];
     beac_acprm_be[i_ebac_start[i] + j0 + b] = -1;
   }
 
   const std::vector<element_kind_view> kinds = ac_kinds(*this, ebac);
+  const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels_ac", "ece", &entry};
   for (int b = 0; b < n_beac[c]; b++) {
     const int t = i_ebac[i_ebac_start[c] + b];
     const int j = j0 + b;
@@ -505,16 +409,9 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
         const std::string w =
             st.need(table_row_word(inac_name, inac_name_start, inac_name_offs, c, f), eo_even,
                     "eels_eels_ac: ind. node name not found.");
-        value = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
-        if (value < 0) {
-          value = words_list_find(aux_name, aux_name_offs, n_aux_name, w);
-          if (value >= 0) value += n_nd[i];
-        }
-        if (value < 0) {
-          find_word_2D_chr_1a(inac_name, inac_name_start, inac_name_offs, i, n_inac[i], w.c_str(),
-                              flag, "eels_eels_ac: eels1nd_name not found (check ind nodes).");
-          value = 0;
-        }
+        value = element_instance_node(
+            *this, i, w, inac_name, inac_name_start, inac_name_offs, n_inac[i],
+            "eels_eels_ac: eels1nd_name not found (check ind nodes).", flag);
       }
       set_3D_int(beac_in_flag, beac_in_start, beac_in_offs, i, j, k, flag);
       set_3D_int(beac_in, beac_in_start, beac_in_offs, i, j, k, value);
@@ -549,32 +446,8 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
     // e. Parameters: a fixed callee value is copied; one that follows a
     // callee parameter takes the statement's value for it (a caller
     // parameter or a literal), else the model's, else the callee's default.
-    for (const element_kind_view& v : kinds) {
-      *v.total += v.t_count[t];
-      compare_int_1(v.total_max, *v.total, eels_ac_total_msgs[v.kind]);
-      for (int k = 0; k < v.t_count[t]; k++) {
-        const int src = v.b_start[c] + v.b_offs[c][b] + k;
-        const int dst = v.b_start[i] + v.b_offs[i][j] + k;
-        const int f = v.flags[src];
-        v.flags[dst] = -1;
-        element_copy_value(v.kind, v.b_val, dst, v.b_val, src);
-        if (f < 0) continue;
-        const std::string pname = table_row_word(v.e_chars, v.e_start, v.e_offs, c, f);
-        std::string w, text;
-        if (st.find(pname, eo_even, w)) {
-          const int follow = table_row_find(v.e_chars, v.e_start, v.e_offs, i, v.e_count[i], w);
-          if (follow >= 0)
-            v.flags[dst] = follow;
-          else
-            element_store_text(v.kind, v.b_val, dst, w, "eels_eels_ac", "ece", entry);
-        } else if (takes_model_value(v.kind) &&
-                   element_model_value(tbl_emece, model, pname, text)) {
-          element_store_text(v.kind, v.b_val, dst, text, "eels_eels_ac", "ece", entry);
-        } else {
-          element_copy_value(v.kind, v.b_val, dst, v.e_val, v.e_val_start[c] + f);
-        }
-      }
-    }
+    for (const element_kind_view& v : kinds)
+      element_call_params(v, takes_model_value(v.kind), eels_ac_total_msgs[v.kind], at, c, b, j, t);
 
     // f. Instance starts.
     const int counts[] = {ebac->n_nd[t],   ebac->n_vr[t],   ebac->n_in[t],  ebac->n_ib[t],
@@ -592,23 +465,4 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
   ttlnd_old[i] += ttlnd_old[c] - n_nd[c];
   n_beac[i] += n_beac[c];
   compare_int_1(500, n_beac[i], "eels_eels_ac: n_beac[i_eels_1] is too large!");
-}
-
-// ------------------------------------------------------------ end of the AC part
-
-// An AC branch reference that no named AC instance of the part resolved
-// would leave its instance without a branch.
-void eels_class::check_pending_branches_ac(int i) {
-  for (int p = 0; p < indbr_temp_nw; p++) {
-    int flag = 0;
-    extract_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
-                   indbr_temp_k[p], flag);
-    if (flag != -2) continue;
-    std::cout << "eels_class: branch reference not resolved (ac)." << '\n';
-    std::cout << "   instance name is " << words_list_word(indbr_temp_name, indbr_temp_name_offs, p)
-              << '\n';
-    std::cout << "   eels name is " << words_list_word(eels_name, eels_name_offs, i) << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
 }

@@ -8,6 +8,7 @@
 
 #include "eels_class.h"
 #include "element_library_reader.h"
+#include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "line_readers.h"
@@ -37,6 +38,11 @@ void read_in_entry(std::ifstream& in, library_stmt& s) {
   element_read_in_entry(in, s, cls);
 }
 
+// The next statement, which must be the section that keyword starts.
+void read_section(std::ifstream& in, library_stmt& s, const char* keyword) {
+  element_read_section(in, s, cls, keyword, "ece");
+}
+
 // Appends a word to a bounded statement-words list.
 void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
                     const char* chr_name) {
@@ -44,8 +50,7 @@ void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos
 }
 
 void halt_k_rem(const char* tag) {
-  std::cout << "eels_class: k_rem is not zero (" << tag << "). Halting..." << '\n';
-  halt_run();
+  element_halt_k_rem("eels_class", tag);
 }
 
 // What the reports say about each kind of model statement in each part.
@@ -74,15 +79,9 @@ const element_model_texts model_texts[2][2] = {
 eels_class::eels_class(ebes_class* ebes, ebac_class* ebac) {
   clear_record();
   // String slots are allocated once per run and shared by every construction.
-  static bool flag_allocate_sprm = false;
-  static char** sprm_slots = nullptr;
-  static bool flag_allocate_be_sprm = false;
-  static char** be_sprm_slots = nullptr;
-  sprm_val = library_sprm_slots(flag_allocate_sprm, sprm_slots, 100);
-  be_sprm = library_sprm_slots(flag_allocate_be_sprm, be_sprm_slots, 200);
-  static bool flag_allocate_beac_sprm = false;
-  static char** beac_sprm_slots = nullptr;
-  beac_sprm = library_sprm_slots(flag_allocate_beac_sprm, beac_sprm_slots, 200);
+  sprm_val = element_sprm_slots<eels_class, ess_sprm>(100);
+  be_sprm = element_sprm_slots<eels_class, ess_be_sprm>(200);
+  beac_sprm = element_sprm_slots<eels_class, ess_beac_sprm>(200);
   trprm_name = new char*[300];
   for (int k = 0; k < 300; k++) trprm_name[k] = new char[LIBRARY_SPRM_SLOT]();
 
@@ -133,31 +132,11 @@ void eels_class::count_entries(std::ifstream& in, library_stmt& s) {
                    1000, "n_eels_namechr");
     n_be[i] = 0;
     n_beac[i] = 0;
-    read_in_entry(in, s);
-    check_word_2(s.chr, s.offs, s.n_words, 0, "begin_dc",
-                 "expect begin_dc here, check ece library");
-    bool reached = false;
-    for (int k = 0; k < EELS_SCAN_MAX && !reached; k++) {
-      read_in_entry(in, s);
-      if (s.word_is(0, "begin_ac"))
-        reached = true;
-      else if (s.word_is(0, "ebe"))
-        n_be[i]++;
-      else if (s.word_is(0, "callece"))
-        eels_eels_1(i, s.chr, s.offs, s.n_words);
-    }
-    if (!reached) element_loop_halt(cls);
-    reached = false;
-    for (int k = 0; k < EELS_SCAN_MAX && !reached; k++) {
-      read_in_entry(in, s);
-      if (s.word_is(0, "endece"))
-        reached = true;
-      else if (s.word_is(0, "ebe_ac"))
-        n_beac[i]++;
-      else if (s.word_is(0, "callece"))
-        eels_eels_ac_1(i, s.chr, s.offs, s.n_words);
-    }
-    if (!reached) element_loop_halt(cls);
+    read_section(in, s, "begin_dc");
+    element_count_part(in, s, cls, EELS_SCAN_MAX, "begin_ac", "ebe", "callece", n_be[i],
+                       [&] { eels_eels_1(i, s.chr, s.offs, s.n_words); });
+    element_count_part(in, s, cls, EELS_SCAN_MAX, "endece", "ebe_ac", "callece", n_beac[i],
+                       [&] { eels_eels_ac_1(i, s.chr, s.offs, s.n_words); });
 
     n_be_alloc[i] = n_be[i];
     n_beac_alloc[i] = n_beac[i];
@@ -223,18 +202,14 @@ void eels_class::read_entry(std::ifstream& in, library_stmt& s, ebes_class* ebes
   read_header(s, i);
 
   // 2. - 17. The sections of the DC part, in their fixed order.
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "begin_dc", "expect begin_dc here, check ece library");
+  read_section(in, s, "begin_dc");
 
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0,
-               "mainnodes:", "expect mainnodes here, check ece library");
+  read_section(in, s, "mainnodes:");
   read_name_list(eels_names, s, i,
                  {"mainnodes:", n_nd, &n_ttlnd, INT_MAX, "n_ttlnd", nd_name, &n_ttlndchr, 4000,
                   "n_ttlndchr", nd_name_start, nd_name_offs});
 
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "auxnodes:", "expect auxnodes here, check ece library");
+  read_section(in, s, "auxnodes:");
   nend = s.n_words - 1;
   compare_int_1(50, nend, "eels_class: nend is too large!");
   n_aux_name = 0;
@@ -251,60 +226,48 @@ void eels_class::read_entry(std::ifstream& in, library_stmt& s, ebes_class* ebes
   read_in_entry(in, s);
   read_bias(in, s, i);
 
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "stparms:", "expect stparms here, check ece library");
+  read_section(in, s, "stparms:");
   read_pair_list(eels_names, s, i,
                  {"stparms:", "sv", n_sv, &n_ttlsv, 100, "n_ttlsv", sv_name, &n_ttlsvchr, 2000,
                   "n_ttlsvchr", sv_name_start, sv_name_offs, pv_double, nullptr, sv_val, nullptr});
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "igparms:", "expect igparms here, check ece library");
+  read_section(in, s, "igparms:");
   read_pair_list(eels_names, s, i,
                  {"igparms:", "ig", n_ig, &n_ttlig, 40, "n_ttlig", ig_name, &n_ttligchr, 800,
                   "n_ttligchr", ig_name_start, ig_name_offs, pv_double, nullptr, ig_val, nullptr});
 
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0,
-               "ind_nodes:", "expect ind_nodes here, check ece library");
+  read_section(in, s, "ind_nodes:");
   read_name_list(eels_names, s, i,
                  {"ind_nodes:", n_in, &n_ttlin, 40, "n_ttlin", in_name, &n_ttlinchr, 800,
                   "n_ttlinchr", in_name_start, in_name_offs});
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0,
-               "ind_branches:", "expect ind_branches here, check ece library");
+  read_section(in, s, "ind_branches:");
   read_name_list(eels_names, s, i,
                  {"ind_branches:", n_ib, &n_ttlib, 20, "n_ttlib", ib_name, &n_ttlibchr, 400,
                   "n_ttlibchr", ib_name_start, ib_name_offs});
 
   // Digital nodes, main and x variables: the totals are reported with the
   // texts of their character stores, as the library always has.
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0,
-               "digital_nodes:", "expect digital_nodes here, check ece library");
+  read_section(in, s, "digital_nodes:");
   compare_int_1(50, s.n_words - 1, "eels_class: n_dgtl is too large!");
   read_name_list(eels_names, s, i,
                  {"digital_nodes:", n_dgtl, &n_ttldgtl, 40, "n_ttldgtlchr", dgtl_name,
                   &n_ttldgtlchr, 800, "n_ttldgtlchr", dgtl_name_start, dgtl_name_offs});
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "main_var:", "expect main_var here, check ece library");
+  read_section(in, s, "main_var:");
   compare_int_1(50, s.n_words - 1, "eels_class: n_vr is too large!");
   read_name_list(eels_names, s, i,
                  {"main_var:", n_vr, &n_ttlvr, 40, "n_ttlvrchr", vr_name, &n_ttlvrchr, 800,
                   "n_ttlvrchr", vr_name_start, vr_name_offs});
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "xvar:", "expect xvar here, check ece library");
+  read_section(in, s, "xvar:");
   compare_int_1(50, s.n_words - 1, "eels_class: n_xvr is too large!");
   read_name_list(eels_names, s, i,
                  {"xvar:", n_xvr, &n_ttlxvr, 40, "n_ttlxvrchr", xvr_name, &n_ttlxvrchr, 800,
                   "n_ttlxvrchr", xvr_name_start, xvr_name_offs});
 
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "iparms:", "expect iparms here, check ece library");
+  read_section(in, s, "iparms:");
   read_pair_list(
       eels_names, s, i,
       {"iparms:", "iprm", n_iprm, &n_ttliprm, 200, "n_ttliprm", iprm_name, &n_ttliprmchr, 4000,
        "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "sparms:", "expect sparms here, check ece library");
+  read_section(in, s, "sparms:");
   read_pair_list(
       eels_names, s, i,
       {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
@@ -364,11 +327,7 @@ void eels_class::read_outvars(std::ifstream&, library_stmt& s, int i, bool ac) {
   offs[i][0] = 0;
   for (int p = 0; p < n_pairs; p++) {
     compare_int_1(50, p + 1, "eels_class: n_ov is too large!");
-    const std::string name = s.word(1 + 2 * p);
-    compare_int_1(25000, chr_total + static_cast<int>(name.size()), chr_msg);
-    std::memcpy(names + chr_total, name.data(), name.size());
-    chr_total += static_cast<int>(name.size());
-    offs[i][p + 1] = chr_total - start[i];
+    element_append_row_word(s.word(1 + 2 * p), names, chr_total, 25000, start, offs, i, p, chr_msg);
     total++;
     compare_int_1(500, total, total_msg);
     const int slot = total - 1;
@@ -414,94 +373,14 @@ void eels_class::read_outvars(std::ifstream&, library_stmt& s, int i, bool ac) {
 
 void eels_class::read_bias(std::ifstream&, library_stmt& s, int i) {
   check_word_2(s.chr, s.offs, s.n_words, 0, "bias:", "expect bias here, check ece library");
-  if ((s.n_words - 1) % 2 != 0) halt_k_rem("bias");
-  const int n_pairs = (s.n_words - 1) / 2;
-  bias_name_start[i] = n_ttlbiaschr;
-  bias_name_offs[i] = new int[n_pairs + 1];
-  bias_name_offs[i][0] = 0;
-  for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(50, p + 1, "eels_class: n_bias is too large!");
-    const std::string name = s.word(1 + 2 * p);
-    compare_int_1(6000, n_ttlbiaschr + static_cast<int>(name.size()),
-                  "eels_class: n_ttlbiaschr is too large!");
-    std::memcpy(bias_name + n_ttlbiaschr, name.data(), name.size());
-    n_ttlbiaschr += static_cast<int>(name.size());
-    bias_name_offs[i][p + 1] = n_ttlbiaschr - bias_name_start[i];
-    n_ttlbias++;
-    compare_int_1(300, n_ttlbias, "eels_class: n_ttlbias is too large!");
-    bias_flag[n_ttlbias - 1] = 0;
-    bias[n_ttlbias - 1] = 0;
-    char var[EELS_WORD], inst[EELS_WORD];
-    extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", var, inst,
-                  "_of_ not found (bias), check ece library");
-    append_bounded(var, bias_var_name, bias_var_name_offs, n_bias_var_name, n_bias_var_namechr,
-                   2500, "n_bias_var_namechr");
-    append_bounded(inst, bias_inst_name, bias_inst_name_offs, n_bias_inst_name, n_bias_inst_namechr,
-                   2500, "n_bias_inst_namechr");
-  }
-  n_bias[i] = n_pairs;
+  // Every bias waits for the instance it names.
+  element_read_bias(*this, s, i, eels_names, "ece", [](int, int, const char*, const char*) {});
 }
 
 // "rparms:" and "rparms_derived:": counted first to size the name offsets
 // and the derived codes, then read again for real.
 void eels_class::read_rparms(std::ifstream& in, library_stmt& s, int i) {
-  const std::streampos pos = in.tellg();
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "rparms:", "expect rparms here, check ece library");
-  if ((s.n_words - 1) % 2 != 0) halt_k_rem("rprm");
-  const int n_plain = (s.n_words - 1) / 2;
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0,
-               "rparms_derived:", "expect rparms_derived here, check ece library");
-  if ((s.n_words - 1) % 2 != 0) {
-    std::cout << "eels_class: k_rem is not zero (rprm_derived)." << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
-  const int n_derived = (s.n_words - 1) / 2;
-  n_rprm_plain[i] = n_plain;
-  n_rprm_derived[i] = n_derived;
-  rprm_name_start[i] = n_ttlrprmchr;
-  rprm_name_offs[i] = new int[n_plain + n_derived + 1];
-  rprm_name_offs[i][0] = 0;
-  int** drv_int[] = {drv_type,      drv_n_arg,     drv_flag_arg1,
-                     drv_flag_arg2, drv_indx_arg1, drv_indx_arg2};
-  for (int** a : drv_int) {
-    a[i] = new int[n_derived + 1];
-    for (int j = 0; j <= n_derived; j++) a[i][j] = -1;
-  }
-  drv_val_arg1[i] = new double[n_derived + 1]();
-  drv_val_arg2[i] = new double[n_derived + 1]();
-
-  element_seek(in, pos);
-  int k = 0;  // position in the entry's real-parameter list
-  for (int part = 0; part < 2; part++) {
-    read_in_entry(in, s);
-    const int n_pairs = (s.n_words - 1) / 2;
-    for (int p = 0; p < n_pairs; p++, k++) {
-      const std::string name = s.word(1 + 2 * p);
-      compare_int_1(40000, n_ttlrprmchr + static_cast<int>(name.size()),
-                    "eels_class: n_ttlrprmchr is too large!");
-      std::memcpy(rprm_name + n_ttlrprmchr, name.data(), name.size());
-      n_ttlrprmchr += static_cast<int>(name.size());
-      rprm_name_offs[i][k + 1] = n_ttlrprmchr - rprm_name_start[i];
-      n_ttlrprm++;
-      compare_int_1(2000, n_ttlrprm, "eels_class: n_ttlrprm is too large!");
-      const int slot = n_ttlrprm - 1;
-      rprm_flag[slot] = part;
-      if (part == 0) {
-        rprm_val[slot] = chr_to_double(s.word(2 + 2 * p).c_str());
-      } else {
-        rprm_val[slot] = 0.0;
-        const element_derived_codes codes = {drv_type[i],      drv_n_arg[i],     drv_flag_arg1[i],
-                                             drv_flag_arg2[i], drv_indx_arg1[i], drv_indx_arg2[i],
-                                             drv_val_arg1[i],  drv_val_arg2[i]};
-        element_code_derived(cls, s.word(2 + 2 * p).c_str(), rprm_name, rprm_name_start,
-                             rprm_name_offs, i, n_plain + p, codes, p, false);
-      }
-    }
-  }
-  n_rprm[i] = n_plain + n_derived;
+  element_read_rparms(*this, in, s, i, cls, "ece", rprm_val, rprm_flag, false);
 }
 
 // ------------------------------------------------------------ model statements
@@ -513,24 +392,14 @@ void eels_class::read_models(std::ifstream& in, library_stmt& s, std::streampos 
   tbl_emebe.clear();
   tbl_emece.clear();
   emebe = emece = 0;
-  for (int scan = 0; scan < 2; scan++) {
-    element_seek(in, body);
-    bool reached = false;
-    for (int k = 0; k < EELS_SCAN_MAX && !reached; k++) {
-      read_in_entry(in, s);
-      if (s.word_is(0, end_word)) {
-        reached = true;
-      } else if (s.word_is(0, "ebemodel") || s.word_is(0, "ecemodel")) {
-        if (scan == 0)
-          (s.word_is(0, "ebemodel") ? emebe : emece)++;
-        else if (s.word_is(0, "ebemodel"))
-          element_add_model(s, tbl_emebe, model_texts[0][ac ? 1 : 0]);
-        else
-          element_add_model(s, tbl_emece, model_texts[1][ac ? 1 : 0]);
-      }
-    }
-    if (!reached) element_loop_halt(cls);
-  }
+  const int part = ac ? 1 : 0;
+  element_seek(in, body);
+  element_scan_body(in, s, cls, EELS_SCAN_MAX, end_word,
+                    {{"ebemodel", [&] { emebe++; }}, {"ecemodel", [&] { emece++; }}});
+  element_seek(in, body);
+  element_scan_body(in, s, cls, EELS_SCAN_MAX, end_word,
+                    {{"ebemodel", [&] { element_add_model(s, tbl_emebe, model_texts[0][part]); }},
+                     {"ecemodel", [&] { element_add_model(s, tbl_emece, model_texts[1][part]); }}});
 }
 
 // ------------------------------------------------------------ DC body
@@ -548,36 +417,42 @@ void eels_class::read_dc_body(std::ifstream& in, library_stmt& s, int i, ebes_cl
   read_models(in, s, body, false);
   clear_part_scratch();
   element_seek(in, body);
-  for (int k = 0; k < EELS_SCAN_MAX; k++) {
-    read_in_entry(in, s);
-    if (s.word_is(0, "end_dc")) return;
-    if (s.word_is(0, "ebe"))
-      eels_ebe(i, s.chr, s.offs, s.n_words, ebes);
-    else if (s.word_is(0, "callece"))
-      eels_eels(i, s.chr, s.offs, s.n_words, ebes);
-  }
-  element_loop_halt(cls);
+  // A DC body without "end_dc" would skip the end-of-DC checks.
+  element_scan_body(in, s, cls, EELS_SCAN_MAX, "end_dc",
+                    {{"ebe", [&] { eels_ebe(i, s.chr, s.offs, s.n_words, ebes); }},
+                     {"callece", [&] { eels_eels(i, s.chr, s.offs, s.n_words, ebes); }}});
 }
 
+namespace {
+
 // A branch reference that no named instance of the part resolved would
-// leave its instance without a branch.
-void eels_class::check_pending_branches(int i) {
-  for (int p = 0; p < indbr_temp_nw; p++) {
+// leave its instance without a branch: the first pending reference whose
+// flag in the part's branch table (ib_flag) is still -2 halts with
+// "eels_class: branch reference not resolved<suffix>.".
+void check_pending_in(const eels_class& e, const int* ib_flag, const int* ib_start,
+                      int* const* ib_offs, int i, const char* suffix) {
+  for (int p = 0; p < e.indbr_temp_nw; p++) {
     int flag = 0;
-    extract_3D_int(be_ib_flag, be_ib_start, be_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
-                   indbr_temp_k[p], flag);
+    extract_3D_int(ib_flag, ib_start, ib_offs, e.indbr_temp_eels[p], e.indbr_temp_be[p],
+                   e.indbr_temp_k[p], flag);
     if (flag != -2) continue;
-    char name[EELS_WORD];
-    int len = 0;
-    pick_word_1(indbr_temp_name, indbr_temp_name_offs, indbr_temp_nw, p, name, len);
-    char entry[EELS_WORD];
-    pick_word_1(eels_name, eels_name_offs, n_eels_name, i, entry, len);
-    std::cout << "eels_class: branch reference not resolved." << '\n';
-    std::cout << "   instance name is " << name << '\n';
-    std::cout << "   eels name is " << entry << '\n';
+    std::cout << "eels_class: branch reference not resolved" << suffix << "." << '\n';
+    std::cout << "   instance name is "
+              << words_list_word(e.indbr_temp_name, e.indbr_temp_name_offs, p) << '\n';
+    std::cout << "   eels name is " << words_list_word(e.eels_name, e.eels_name_offs, i) << '\n';
     std::cout << "   Halting..." << '\n';
     halt_run();
   }
+}
+
+}  // namespace
+
+void eels_class::check_pending_branches(int i) {
+  check_pending_in(*this, be_ib_flag, be_ib_start, be_ib_offs, i, "");
+}
+
+void eels_class::check_pending_branches_ac(int i) {
+  check_pending_in(*this, beac_ib_flag, beac_ib_start, beac_ib_offs, i, " (ac)");
 }
 
 void eels_class::end_dc_checks(int i) {
@@ -635,8 +510,7 @@ void eels_class::skip_source(std::ifstream& in, library_stmt& s) {
 // ------------------------------------------------------------ AC part
 
 void eels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, ebac_class* ebac) {
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "begin_ac", "expect begin_ac here, check ece library");
+  read_section(in, s, "begin_ac");
   off_auxac = 0;
   indbr_temp_nw = 0;
   n_indbr_temp_namechr = 0;
@@ -662,22 +536,20 @@ void eels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, ebac_cl
   read_models(in, s, body, true);
   off_ndac = 0;
   element_seek(in, body);
-  bool reached = false;
-  for (int k = 0; k < EELS_AC_SCAN_MAX && !reached; k++) {
-    read_in_entry(in, s);
-    if (s.word_is(0, "end_ac")) {
-      reached = true;
-    } else if (s.word_is(0, "ebe_ac")) {
-      eels_ebe_ac(i, s.chr, s.offs, s.n_words, ebac);
-      n_acline[i]++;
-    } else if (s.word_is(0, "callece")) {
-      eels_eels_ac(i, s.chr, s.offs, s.n_words, ebac);
-      n_acline[i]++;
-    } else if (s.word_is(0, "acparm_map:") && s.n_words > 1) {
-      read_acparm_map(s, i);
-    }
-  }
-  if (!reached) element_loop_halt(cls);
+  element_scan_body(in, s, cls, EELS_AC_SCAN_MAX, "end_ac",
+                    {{"ebe_ac",
+                      [&] {
+                        eels_ebe_ac(i, s.chr, s.offs, s.n_words, ebac);
+                        n_acline[i]++;
+                      }},
+                     {"callece",
+                      [&] {
+                        eels_eels_ac(i, s.chr, s.offs, s.n_words, ebac);
+                        n_acline[i]++;
+                      }},
+                     {"acparm_map:", [&] {
+                        if (s.n_words > 1) read_acparm_map(s, i);
+                      }}});
   check_pending_branches_ac(i);
 
   n_beac_ttl += n_beac[i];

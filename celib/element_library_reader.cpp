@@ -35,6 +35,42 @@ void element_read_in_entry(std::ifstream& in, library_stmt& s, const char* cls) 
   if (element_read_stmt(in, s)) element_loop_halt(cls);
 }
 
+void element_read_section(std::ifstream& in, library_stmt& s, const char* cls, const char* keyword,
+                          const char* lib) {
+  element_read_in_entry(in, s, cls);
+  std::string name(keyword);
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  const std::string msg = "expect " + name + " here, check " + lib + " library";
+  check_word_2(s.chr, s.offs, s.n_words, 0, keyword, msg.c_str());
+}
+
+void element_scan_body(std::ifstream& in, library_stmt& s, const char* cls, int max_stmts,
+                       const char* end_word, std::initializer_list<element_stmt_action> actions) {
+  for (int k = 0; k < max_stmts; k++) {
+    element_read_in_entry(in, s, cls);
+    if (s.word_is(0, end_word)) return;
+    for (const element_stmt_action& a : actions) {
+      if (!s.word_is(0, a.keyword)) continue;
+      a.act();
+      break;
+    }
+  }
+  element_loop_halt(cls);
+}
+
+void element_count_part(std::ifstream& in, library_stmt& s, const char* cls, int max_stmts,
+                        const char* end_word, const char* inst_word, const char* call_word,
+                        int& count, const std::function<void()>& on_call, const char* stray_word) {
+  auto stray = [cls] { element_loop_halt(cls); };
+  if (stray_word == nullptr)
+    element_scan_body(in, s, cls, max_stmts, end_word,
+                      {{inst_word, [&count] { count++; }}, {call_word, on_call}});
+  else
+    element_scan_body(
+        in, s, cls, max_stmts, end_word,
+        {{inst_word, [&count] { count++; }}, {call_word, on_call}, {stray_word, stray}});
+}
+
 void element_seek(std::ifstream& in, std::streampos pos) {
   in.clear();
   in.seekg(pos);
@@ -45,6 +81,19 @@ std::string element_header_name(const library_stmt& s) {
   int len = 0;
   pick_word_1(s.chr, s.offs, s.n_words, 2, w, len);
   return std::string(w, static_cast<size_t>(len));
+}
+
+void element_halt_k_rem(const char* cls, const char* tag) {
+  std::cout << cls << ": k_rem is not zero (" << tag << "). Halting..." << '\n';
+  halt_run();
+}
+
+void element_append_row_word(const std::string& w, char* chars, int& chr_total, int chr_max,
+                             const int* start, int* const* offs, int i, int k, const char* msg) {
+  compare_int_1(chr_max, chr_total + static_cast<int>(w.size()), msg);
+  std::memcpy(chars + chr_total, w.data(), w.size());
+  chr_total += static_cast<int>(w.size());
+  offs[i][k + 1] = chr_total - start[i];
 }
 
 // ------------------------------------------------------------ lookups
@@ -136,6 +185,20 @@ bool element_model_value(const element_model_table& t, int m, const std::string&
   return true;
 }
 
+void element_check_model_type(const char* routine, const char* what, const std::string& model_type,
+                              const std::string& type) {
+  if (model_type != type) element_halt_model_type(routine, what, model_type, what, type);
+}
+
+void element_halt_model_type(const char* routine, const char* what, const std::string& model_type,
+                             const char* label, const std::string& type) {
+  std::cout << routine << ": model_type does not match " << what << " type." << '\n';
+  std::cout << "  model_type=" << model_type << '\n';
+  std::cout << "  " << label << " type=" << type << '\n';
+  std::cout << "  Halting..." << '\n';
+  halt_run();
+}
+
 // ------------------------------------------------------------ tick marks
 
 ticked_stmt::ticked_stmt(const char* c, const int* o, int n)
@@ -174,6 +237,36 @@ int ticked_stmt::first_unticked() const {
   return -1;
 }
 
+void element_check_alloc(const char* routine, const char* what, int n_inst, int n_alloc) {
+  if (n_inst <= n_alloc) return;
+  std::cout << routine << ": more " << what << " than counted in the first pass. Halting..."
+            << '\n';
+  halt_run();
+}
+
+int element_model_and_type(ticked_stmt& st, const element_model_table& t, const char* tbl_name,
+                           const char* names, const int* names_offs, int n_names,
+                           const char* names_name, const char* routine, const char* what,
+                           int& model, std::string& type) {
+  const std::string r(routine);
+  model = -1;
+  std::string val;
+  if (st.find("model", eo_all, val)) {
+    const std::string msg = r + ": model name not found (" + tbl_name + ").";
+    find_word_3(t.name, t.name_offs, t.n, val.c_str(), model, msg.c_str());
+  }
+  int idx = 0;
+  const std::string type_msg = r + ": type not found. Halting..";
+  find_word_3(st.chr, st.offs, st.n_words, "type", idx, type_msg.c_str());
+  type = st.value(idx);
+  int tpl = 0;
+  const std::string names_msg = r + ": " + names_name + "_name not found";
+  find_word_3(names, names_offs, n_names, type.c_str(), tpl, names_msg.c_str());
+  if (model >= 0)
+    element_check_model_type(routine, what, words_list_word(t.type, t.type_offs, model), type);
+  return tpl;
+}
+
 void element_halt_unticked(const char* routine, const std::string& word, const char* lib,
                            const char* entry) {
   std::cout << routine << ": some word has not been ticked." << '\n';
@@ -191,6 +284,37 @@ void element_check_sprm_value(const char* routine, const std::string& w, const c
   std::cout << "   word: " << w << '\n';
   std::cout << "   Calling " << lib << " is " << entry << '\n';
   std::cout << "   Halting..." << '\n';
+  halt_run();
+}
+
+int element_called_entry(const char* chr, const int* offs, int n_words, const char* names,
+                         const int* names_offs, int n_names, int i, const char* msg,
+                         const char* routine, const char* lib, const char* prefix) {
+  // Room for the whole statement, so that no word can overflow it.
+  std::vector<char> name(static_cast<size_t>(offs[n_words > 0 ? n_words : 0]) + 1);
+  int len = 0;
+  pick_word_1(chr, offs, n_words, 1, name.data(), len);
+  int c = 0;
+  find_word_3(names, names_offs, n_names, name.data(), c, msg);
+  if (c == i) element_halt_self_call(routine, lib, prefix, name.data());
+  return c;
+}
+
+void element_require_ac(const char* routine, const char* what, int allow_caller,
+                        const std::string& caller, int allow_callee, const std::string& callee) {
+  if (allow_caller == 1 && allow_callee == 1) return;
+  std::cout << routine << ": AC not allowed by one of the " << what << "." << '\n';
+  std::cout << "   element type is " << (allow_caller != 1 ? caller : callee) << '\n';
+  std::cout << "   Halting..." << '\n';
+  halt_run();
+}
+
+void element_refuse_derived(const char* routine, const char* prefix, const std::string& name,
+                            int n_derived) {
+  if (n_derived <= 0) return;
+  std::cout << routine << ": " << prefix << "2 cannot have derived rparms." << '\n';
+  std::cout << "  " << prefix << "2_name=" << name << '\n';
+  std::cout << "  Halting..." << '\n';
   halt_run();
 }
 
@@ -270,6 +394,13 @@ void element_code_derived(const char* cls, const char* word, const char* names, 
 
 // ------------------------------------------------------------ parameter kinds
 
+element_kind_view element_kind_of(element_value_kind k, const element_prm_names& tpl,
+                                  const element_prm_names& ent, const element_prm_table& tbl) {
+  return {k,         tpl.chars, tpl.start, tpl.offs,  tpl.count,     tpl.val_start, tpl.val,
+          ent.chars, ent.start, ent.offs,  ent.count, ent.val_start, ent.val,       tbl.val,
+          tbl.flags, tbl.start, tbl.offs,  tbl.total, tbl.total_max};
+}
+
 void element_copy_value(element_value_kind k, const element_prm_values& dst, int d,
                         const element_prm_values& src, int s) {
   switch (k) {
@@ -282,6 +413,83 @@ void element_copy_value(element_value_kind k, const element_prm_values& dst, int
     default:
       dst.dval[d] = src.dval[s];
       break;
+  }
+}
+
+void element_grow_total(const element_kind_view& v, int t, const char* msg) {
+  *v.total += v.t_count[t];
+  compare_int_1(v.total_max, *v.total, msg);
+}
+
+void element_template_default(const element_kind_view& v, bool takes_model,
+                              const element_prm_site& at, int b, int t, int k) {
+  const int slot = v.b_start[at.i] + v.b_offs[at.i][b] + k;
+  element_copy_value(v.kind, v.b_val, slot, v.t_val, v.t_val_start[t] + k);
+  std::string text;
+  if (takes_model &&
+      element_model_value(*at.models, at.model,
+                          table_row_word(v.t_chars, v.t_start, v.t_offs, t, k), text))
+    element_store_text(v.kind, v.b_val, slot, text, at.routine, at.lib, *at.entry);
+}
+
+bool element_statement_value(const element_kind_view& v, const element_prm_site& at, int b, int t,
+                             int k) {
+  const int i = at.i;
+  const int slot = v.b_start[i] + v.b_offs[i][b] + k;
+  v.flags[slot] = -1;
+  std::string w;
+  if (!at.st->find(table_row_word(v.t_chars, v.t_start, v.t_offs, t, k), eo_odd, w)) return false;
+  const int follow = table_row_find(v.e_chars, v.e_start, v.e_offs, i, v.e_count[i], w);
+  if (follow >= 0) {
+    v.flags[slot] = follow;
+    return false;
+  }
+  element_store_text(v.kind, v.b_val, slot, w, at.routine, at.lib, *at.entry);
+  return true;
+}
+
+void element_instance_params(const element_kind_view& v, bool takes_model,
+                             const element_prm_site& at, int b, int t) {
+  for (int k = 0; k < v.t_count[t]; k++) {
+    element_template_default(v, takes_model, at, b, t, k);
+    element_statement_value(v, at, b, t, k);
+  }
+}
+
+void element_template_defaults(const element_kind_view& v, bool takes_model,
+                               const element_prm_site& at, int b, int t) {
+  for (int k = 0; k < v.t_count[t]; k++) element_template_default(v, takes_model, at, b, t, k);
+}
+
+void element_statement_values(const element_kind_view& v, const element_prm_site& at, int b,
+                              int t) {
+  for (int k = 0; k < v.t_count[t]; k++) element_statement_value(v, at, b, t, k);
+}
+
+void element_call_params(const element_kind_view& v, bool takes_model, const char* total_msg,
+                         const element_prm_site& at, int c, int e, int b, int t) {
+  const int i = at.i;
+  element_grow_total(v, t, total_msg);
+  for (int k = 0; k < v.t_count[t]; k++) {
+    const int src = v.b_start[c] + v.b_offs[c][e] + k;
+    const int dst = v.b_start[i] + v.b_offs[i][b] + k;
+    const int f = v.flags[src];
+    v.flags[dst] = -1;
+    element_copy_value(v.kind, v.b_val, dst, v.b_val, src);
+    if (f < 0) continue;
+    const std::string pname = table_row_word(v.e_chars, v.e_start, v.e_offs, c, f);
+    std::string w, text;
+    if (at.st->find(pname, eo_even, w)) {
+      const int follow = table_row_find(v.e_chars, v.e_start, v.e_offs, i, v.e_count[i], w);
+      if (follow >= 0)
+        v.flags[dst] = follow;
+      else
+        element_store_text(v.kind, v.b_val, dst, w, at.routine, at.lib, *at.entry);
+    } else if (takes_model && element_model_value(*at.models, at.model, pname, text)) {
+      element_store_text(v.kind, v.b_val, dst, text, at.routine, at.lib, *at.entry);
+    } else {
+      element_copy_value(v.kind, v.b_val, dst, v.e_val, v.e_val_start[c] + f);
+    }
   }
 }
 

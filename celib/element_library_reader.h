@@ -7,6 +7,8 @@
 #define ELEMENT_LIBRARY_READER_H
 
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,12 +31,52 @@ bool element_read_stmt(std::ifstream& in, library_stmt& s);
 // element_loop_halt(cls).
 void element_read_in_entry(std::ifstream& in, library_stmt& s, const char* cls);
 
+// Reads the next statement of an entry, a section that must start with
+// keyword (e.g. "stparms:"): anything else halts in check_word_2 with
+// "expect <keyword without its colon> here, check <lib> library".
+void element_read_section(std::ifstream& in, library_stmt& s, const char* cls, const char* keyword,
+                          const char* lib);
+
+// One kind of body statement, by its first word, and what reading it does.
+struct element_stmt_action {
+  const char* keyword;
+  std::function<void()> act;
+};
+
+// Reads the statements of a body up to the one that starts with end_word,
+// handing each that starts with an action's keyword to that action (the
+// first that matches); other statements are passed over. A body that does
+// not end within max_stmts statements would go without its end checks: it
+// halts through element_loop_halt(cls).
+void element_scan_body(std::ifstream& in, library_stmt& s, const char* cls, int max_stmts,
+                       const char* end_word, std::initializer_list<element_stmt_action> actions);
+
+// The counting pass over one part of an entry (element_scan_body): adds one
+// to count for each statement that starts with inst_word and hands each
+// that starts with call_word to on_call (which adds the called entry's
+// instances). Where stray_word is not null, a statement that starts with it
+// (the next entry's header) halts through element_loop_halt(cls).
+void element_count_part(std::ifstream& in, library_stmt& s, const char* cls, int max_stmts,
+                        const char* end_word, const char* inst_word, const char* call_word,
+                        int& count, const std::function<void()>& on_call,
+                        const char* stray_word = nullptr);
+
 // Clears the stream state and moves to pos (a remembered statement start).
 void element_seek(std::ifstream& in, std::streampos pos);
 
 // Word 2 of an entry header, the entry's name; a shorter header halts in
 // pick_word_1.
 std::string element_header_name(const library_stmt& s);
+
+// "<cls>: k_rem is not zero (<tag>). Halting...": a pair list with a word
+// left over.
+[[noreturn]] void element_halt_k_rem(const char* cls, const char* tag);
+
+// Appends w as word k of row i of a per-entry word table whose row is being
+// built, after checking the characters against chr_max (compare_int_1 with
+// msg).
+void element_append_row_word(const std::string& w, char* chars, int& chr_total, int chr_max,
+                             const int* start, int* const* offs, int i, int k, const char* msg);
 
 // ---------------------------------------------------------------------------
 // Word tables and statement-words lists, looked up by name.
@@ -100,6 +142,18 @@ void element_add_model(const library_stmt& s, element_model_table& t, const elem
 bool element_model_value(const element_model_table& t, int m, const std::string& name,
                          std::string& text);
 
+// "<routine>: model_type does not match <what> type." / "  model_type=<model_type>" /
+// "  <label> type=<type>" / "  Halting...".
+[[noreturn]] void element_halt_model_type(const char* routine, const char* what,
+                                          const std::string& model_type, const char* label,
+                                          const std::string& type);
+
+// A model must serve the template (or called entry) of the statement that
+// names it: a model_type other than type halts through
+// element_halt_model_type with what as the label too.
+void element_check_model_type(const char* routine, const char* what, const std::string& model_type,
+                              const std::string& type);
+
 // ---------------------------------------------------------------------------
 // Instance statements: a tick per word; every keyword or name that is found
 // is ticked together with the word after it.
@@ -126,6 +180,23 @@ class ticked_stmt {
   int first_unticked() const;
 };
 
+// More instances (what: "instances", "blocks") of an entry than the counting
+// pass sized its offset arrays for: "<routine>: more <what> than counted in
+// the first pass. Halting...".
+void element_check_alloc(const char* routine, const char* what, int n_inst, int n_alloc);
+
+// The model and template of an instance statement: its "model" word names a
+// model of t (model = -1 without one; an unknown name halts with
+// "<routine>: model name not found (<tbl_name>)."), its "type" word a
+// template among the n_names template names (type = that word; without it
+// "<routine>: type not found. Halting..", an unknown one
+// "<routine>: <names_name>_name not found"), which the model must serve
+// (element_check_model_type with what). Returns the template's index.
+int element_model_and_type(ticked_stmt& st, const element_model_table& t, const char* tbl_name,
+                           const char* names, const int* names_offs, int n_names,
+                           const char* names_name, const char* routine, const char* what,
+                           int& model, std::string& type);
+
 // "<routine>: some word has not been ticked." / "   word: <word>" /
 // ["   Calling <lib> is <entry>" when entry is not null] / "   Halting...".
 [[noreturn]] void element_halt_unticked(const char* routine, const std::string& word,
@@ -135,6 +206,28 @@ class ticked_stmt {
 // LIBRARY_SPRM_SLOT-character slot (terminator included).
 void element_check_sprm_value(const char* routine, const std::string& w, const char* lib,
                               const std::string& entry);
+
+// The entry a call statement names (its word 1; a shorter statement halts
+// in pick_word_1) among the n_names entry names (find_word_3 halts with msg
+// when it is not there). Entry i is being read: its name is registered but
+// its tables are half built, so a call of it halts through
+// element_halt_self_call(routine, lib, prefix, name).
+int element_called_entry(const char* chr, const int* offs, int n_words, const char* names,
+                         const int* names_offs, int n_names, int i, const char* msg,
+                         const char* routine, const char* lib, const char* prefix);
+
+// A call in an AC part needs both entries to allow AC (allow_caller,
+// allow_callee 1): else "<routine>: AC not allowed by one of the <what>." /
+// "   element type is <the first entry that does not>" / "   Halting...".
+void element_require_ac(const char* routine, const char* what, int allow_caller,
+                        const std::string& caller, int allow_callee, const std::string& callee);
+
+// A called entry with derived parameters would hand its followers the
+// stored 0 of a derived parameter: with n_derived > 0,
+// "<routine>: <prefix>2 cannot have derived rparms." /
+// "  <prefix>2_name=<name>" / "  Halting...".
+void element_refuse_derived(const char* routine, const char* prefix, const std::string& name,
+                            int n_derived);
 
 // An entry that calls itself would copy its own half-built tables:
 // "<routine>: a <lib> entry cannot call itself." ("an" before a vowel) /
@@ -215,6 +308,32 @@ struct element_kind_view {
   int total_max;  // its capacity
 };
 
+// The names and defaults of one kind in a word table, the templates' or
+// the entries' (count and val_start per row).
+struct element_prm_names {
+  const char* chars;
+  const int* start;
+  int* const* offs;
+  const int* count;
+  const int* val_start;
+  element_prm_values val;
+};
+
+// An instance (block) table of one kind and its flags.
+struct element_prm_table {
+  element_prm_values val;
+  int* flags;
+  const int* start;
+  int* const* offs;
+  int* total;     // the table's running total
+  int total_max;  // its capacity
+};
+
+// The view of kind k from the templates' names, the entries' names and the
+// instance table.
+element_kind_view element_kind_of(element_value_kind k, const element_prm_names& tpl,
+                                  const element_prm_names& ent, const element_prm_table& tbl);
+
 // dst slot d = src slot s of the same kind.
 void element_copy_value(element_value_kind k, const element_prm_values& dst, int d,
                         const element_prm_values& src, int s);
@@ -223,5 +342,63 @@ void element_copy_value(element_value_kind k, const element_prm_values& dst, int
 void element_store_text(element_value_kind k, const element_prm_values& dst, int d,
                         const std::string& w, const char* routine, const char* lib,
                         const std::string& entry);
+
+// The kind's running total grows by template t's count of it; past the
+// table's capacity compare_int_1 halts with msg.
+void element_grow_total(const element_kind_view& v, int t, const char* msg);
+
+// Where the parameters of a kind are being resolved: the statement (its
+// words ticked as they are used), its model (-1 none) among models, the
+// entry being read (i, named entry) and the reports' routine and library.
+struct element_prm_site {
+  ticked_stmt* st;
+  const element_model_table* models;
+  int model;
+  int i;
+  const char* routine;
+  const char* lib;
+  const std::string* entry;
+};
+
+// Parameter k of instance b of entry i from template t: the template's
+// default, then, where the kind takes model values (takes_model), the
+// model's value of the same name.
+void element_template_default(const element_kind_view& v, bool takes_model,
+                              const element_prm_site& at, int b, int t, int k);
+
+// Parameter k of instance b of entry i from template t: the statement's
+// value (a word at an odd position) either names an entry parameter of the
+// same kind, which the parameter then follows (its flag), or is its own
+// value; without one the flag is -1. True when the statement gave a value
+// of its own.
+bool element_statement_value(const element_kind_view& v, const element_prm_site& at, int b, int t,
+                             int k);
+
+// Instance b of entry i from template t, one kind, parameter by parameter:
+// element_template_default, then element_statement_value.
+void element_instance_params(const element_kind_view& v, bool takes_model,
+                             const element_prm_site& at, int b, int t);
+
+// Instance b of entry i from template t, one kind: every parameter starts
+// from the template's default and, where the kind takes model values
+// (takes_model), the model's value of the same name.
+void element_template_defaults(const element_kind_view& v, bool takes_model,
+                               const element_prm_site& at, int b, int t);
+
+// Instance b of entry i from template t, one kind: the statement's value of
+// each parameter (words at odd positions) either names an entry parameter
+// of the same kind, which the parameter then follows (its flag), or is its
+// own value; without one the flag is -1.
+void element_statement_values(const element_kind_view& v, const element_prm_site& at, int b, int t);
+
+// Instance b of entry i copied from instance e (template t) of the called
+// entry c, one kind, after the kind's total has grown by the template's
+// count (checked with total_msg): a fixed value of c is copied; one that
+// follows c's parameter f takes the statement's value for f (words at even
+// positions: an entry parameter of i, which it then follows, or a literal),
+// else the model's (where the kind takes model values), else c's default
+// of f.
+void element_call_params(const element_kind_view& v, bool takes_model, const char* total_msg,
+                         const element_prm_site& at, int c, int e, int b, int t);
 
 #endif

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "element_record.h"
 #include "gels_class.h"
 #include "halt.h"
 #include "logic.h"
@@ -18,243 +19,110 @@ namespace {
 
 // ------------------------------------------------------------ parameter kinds
 
-// One parameter kind of the block tables, seen from the template, the entry
-// and the block table, so that the five DC kinds and the three AC kinds are
-// resolved by the same code.
-
-// Parameter kinds, in statement-value order.
+// Parameter kinds of the block tables, in statement-value order.
 enum prm_kind { k_iprm, k_sprm, k_rprm, k_sv, k_ig };
-
-// Where the values of one kind live: integers, strings (50-character
-// slots) or reals.
-struct prm_values {
-  int* ival;
-  char** sval;
-  double* dval;
-};
-
-struct kind_view {
-  prm_kind kind;
-  // The templates' parameter names and defaults of the kind.
-  const char* t_chars;
-  const int* t_start;
-  int* const* t_offs;
-  const int* t_count;
-  const int* t_val_start;
-  prm_values t_val;
-  // The entries' parameter names and defaults of the kind.
-  const char* e_chars;
-  const int* e_start;
-  int* const* e_offs;
-  const int* e_count;
-  const int* e_val_start;
-  prm_values e_val;
-  // The block table of the kind and its flags.
-  prm_values b_val;
-  int* flags;
-  const int* b_start;
-  int* const* b_offs;
-  int* total;     // the table's running total
-  int total_max;  // its capacity
-};
 
 // Integer and real parameters may take a model's value; the others never.
 inline bool takes_model_value(prm_kind k) {
   return k == k_iprm || k == k_rprm;
 }
 
-// dst slot d = src slot s of the same kind.
-void copy_value(const kind_view& v, const prm_values& dst, int d, const prm_values& src, int s) {
-  switch (v.kind) {
-    case k_iprm:
-      dst.ival[d] = src.ival[s];
-      break;
-    case k_sprm:
-      strcpy_chk(dst.sval[d], src.sval[s], LIBRARY_SPRM_SLOT);
-      break;
-    default:
-      dst.dval[d] = src.dval[s];
-      break;
-  }
+// One kind of the block tables seen through the shared view, so that the
+// five DC kinds and the three AC kinds are resolved by the same code; prm
+// tells the kind apart from the others of the same value type and indexes
+// its messages.
+struct gels_kind : element_kind_view {
+  prm_kind prm;
+};
+
+gels_kind make_kind(prm_kind prm, element_value_kind k, const element_prm_names& tpl,
+                    const element_prm_names& ent, const element_prm_table& tbl) {
+  gels_kind v;
+  static_cast<element_kind_view&>(v) = element_kind_of(k, tpl, ent, tbl);
+  v.prm = prm;
+  return v;
 }
 
-// Slot d = the value written as text w (a string value is checked against
-// its slot first and reported by routine for entry).
-void store_text(const kind_view& v, const prm_values& dst, int d, const std::string& w,
-                const char* routine, const std::string& entry) {
-  switch (v.kind) {
-    case k_iprm:
-      dst.ival[d] = chr_to_int(w.c_str());
-      break;
-    case k_sprm:
-      element_check_sprm_value(routine, w, "gce", entry);
-      strcpy_chk(dst.sval[d], w.c_str(), LIBRARY_SPRM_SLOT);
-      break;
-    default:
-      dst.dval[d] = chr_to_double(w.c_str());
-      break;
-  }
+// The integer, string and real kinds every part has, with the templates of
+// gbes or gbac and the given block tables.
+template <class T>
+std::vector<gels_kind> common_kinds(gels_class& g, T* t, const element_prm_table& bi,
+                                    const element_prm_table& bs, const element_prm_table& br) {
+  const element_prm_names ei = {g.iprm_name, g.iprm_name_start, g.iprm_name_offs,
+                                g.n_iprm,    g.iprm_start,      {g.iprm, nullptr, nullptr}};
+  const element_prm_names es = {g.sprm_name, g.sprm_name_start, g.sprm_name_offs,
+                                g.n_sprm,    g.sprm_start,      {nullptr, g.sprm, nullptr}};
+  const element_prm_names er = {g.rprm_name, g.rprm_name_start, g.rprm_name_offs,
+                                g.n_rprm,    g.rprm_start,      {nullptr, nullptr, g.rprm}};
+  return {make_kind(k_iprm, evk_int, template_iprm_names(t), ei, bi),
+          make_kind(k_sprm, evk_string, template_sprm_names(t), es, bs),
+          make_kind(k_rprm, evk_real, template_rprm_names(t), er, br)};
 }
 
 // The five DC kinds of entry parameters and block tables, with the
 // templates of gbes.
-std::vector<kind_view> dc_kinds(gels_class& g, gbes_class* t) {
-  return {{k_iprm,
-           t->iprm_names,
-           t->iprm_names_start,
-           t->iprm_names_offs,
-           t->n_iprm,
-           t->iprm_val_start,
-           {t->iprm_val, nullptr, nullptr},
-           g.iprm_name,
-           g.iprm_name_start,
-           g.iprm_name_offs,
-           g.n_iprm,
-           g.iprm_start,
-           {g.iprm, nullptr, nullptr},
-           {g.be_iprm, nullptr, nullptr},
-           g.be_iprm_flag,
-           g.be_iprm_start,
-           g.be_iprm_offs,
-           &g.n_be_ttliprm,
-           500},
-          {k_sprm,
-           t->sprm_names,
-           t->sprm_names_start,
-           t->sprm_names_offs,
-           t->n_sprm,
-           t->sprm_val_start,
-           {nullptr, t->sprm_val, nullptr},
-           g.sprm_name,
-           g.sprm_name_start,
-           g.sprm_name_offs,
-           g.n_sprm,
-           g.sprm_start,
-           {nullptr, g.sprm, nullptr},
-           {nullptr, g.be_sprm, nullptr},
-           g.be_sprm_flag,
-           g.be_sprm_start,
-           g.be_sprm_offs,
-           &g.n_be_ttlsprm,
-           200},
-          {k_rprm,
-           t->rprm_names,
-           t->rprm_names_start,
-           t->rprm_names_offs,
-           t->n_rprm,
-           t->rprm_val_start,
-           {nullptr, nullptr, t->rprm_val},
-           g.rprm_name,
-           g.rprm_name_start,
-           g.rprm_name_offs,
-           g.n_rprm,
-           g.rprm_start,
-           {nullptr, nullptr, g.rprm},
-           {nullptr, nullptr, g.be_rprm},
-           g.be_rprm_flag,
-           g.be_rprm_start,
-           g.be_rprm_offs,
-           &g.n_be_ttlrprm,
-           2000},
-          {k_sv,
-           t->sv_names,
-           t->sv_names_start,
-           t->sv_names_offs,
-           t->n_sv,
-           t->sv_val_start,
-           {nullptr, nullptr, t->sv_val},
-           g.sv_name,
-           g.sv_name_start,
-           g.sv_name_offs,
-           g.n_sv,
-           g.sv_start,
-           {nullptr, nullptr, g.sv},
-           {nullptr, nullptr, g.be_sv},
-           g.be_sv_flag,
-           g.be_sv_start,
-           g.be_sv_offs,
-           &g.n_be_ttlsv,
-           500},
-          {k_ig,
-           t->ig_names,
-           t->ig_names_start,
-           t->ig_names_offs,
-           t->n_ig,
-           t->ig_val_start,
-           {nullptr, nullptr, t->ig_val},
-           g.ig_name,
-           g.ig_name_start,
-           g.ig_name_offs,
-           g.n_ig,
-           g.ig_start,
-           {nullptr, nullptr, g.ig},
-           {nullptr, nullptr, g.be_ig},
-           g.be_ig_flag,
-           g.be_ig_start,
-           g.be_ig_offs,
-           &g.n_be_ttlig,
-           500}};
+std::vector<gels_kind> dc_kinds(gels_class& g, gbes_class* t) {
+  std::vector<gels_kind> kinds = common_kinds(g, t,
+                                              {{g.be_iprm, nullptr, nullptr},
+                                               g.be_iprm_flag,
+                                               g.be_iprm_start,
+                                               g.be_iprm_offs,
+                                               &g.n_be_ttliprm,
+                                               500},
+                                              {{nullptr, g.be_sprm, nullptr},
+                                               g.be_sprm_flag,
+                                               g.be_sprm_start,
+                                               g.be_sprm_offs,
+                                               &g.n_be_ttlsprm,
+                                               200},
+                                              {{nullptr, nullptr, g.be_rprm},
+                                               g.be_rprm_flag,
+                                               g.be_rprm_start,
+                                               g.be_rprm_offs,
+                                               &g.n_be_ttlrprm,
+                                               2000});
+  kinds.push_back(make_kind(
+      k_sv, evk_real, template_sv_names(t),
+      {g.sv_name, g.sv_name_start, g.sv_name_offs, g.n_sv, g.sv_start, {nullptr, nullptr, g.sv}},
+      {{nullptr, nullptr, g.be_sv},
+       g.be_sv_flag,
+       g.be_sv_start,
+       g.be_sv_offs,
+       &g.n_be_ttlsv,
+       500}));
+  kinds.push_back(make_kind(
+      k_ig, evk_real, template_ig_names(t),
+      {g.ig_name, g.ig_name_start, g.ig_name_offs, g.n_ig, g.ig_start, {nullptr, nullptr, g.ig}},
+      {{nullptr, nullptr, g.be_ig},
+       g.be_ig_flag,
+       g.be_ig_start,
+       g.be_ig_offs,
+       &g.n_be_ttlig,
+       500}));
+  return kinds;
 }
 
 // The three AC kinds, with the templates of gbac.
-std::vector<kind_view> ac_kinds(gels_class& g, gbac_class* t) {
-  return {{k_iprm,
-           t->iprm_names,
-           t->iprm_names_start,
-           t->iprm_names_offs,
-           t->n_iprm,
-           t->iprm_val_start,
-           {t->iprm_val, nullptr, nullptr},
-           g.iprm_name,
-           g.iprm_name_start,
-           g.iprm_name_offs,
-           g.n_iprm,
-           g.iprm_start,
-           {g.iprm, nullptr, nullptr},
-           {g.beac_iprm, nullptr, nullptr},
-           g.beac_iprm_flag,
-           g.beac_iprm_start,
-           g.beac_iprm_offs,
-           &g.n_beac_ttliprm,
-           500},
-          {k_sprm,
-           t->sprm_names,
-           t->sprm_names_start,
-           t->sprm_names_offs,
-           t->n_sprm,
-           t->sprm_val_start,
-           {nullptr, t->sprm_val, nullptr},
-           g.sprm_name,
-           g.sprm_name_start,
-           g.sprm_name_offs,
-           g.n_sprm,
-           g.sprm_start,
-           {nullptr, g.sprm, nullptr},
-           {nullptr, g.beac_sprm, nullptr},
-           g.beac_sprm_flag,
-           g.beac_sprm_start,
-           g.beac_sprm_offs,
-           &g.n_beac_ttlsprm,
-           200},
-          {k_rprm,
-           t->rprm_names,
-           t->rprm_names_start,
-           t->rprm_names_offs,
-           t->n_rprm,
-           t->rprm_val_start,
-           {nullptr, nullptr, t->rprm_val},
-           g.rprm_name,
-           g.rprm_name_start,
-           g.rprm_name_offs,
-           g.n_rprm,
-           g.rprm_start,
-           {nullptr, nullptr, g.rprm},
-           {nullptr, nullptr, g.beac_rprm},
-           g.beac_rprm_flag,
-           g.beac_rprm_start,
-           g.beac_rprm_offs,
-           &g.n_beac_ttlrprm,
-           2000}};
+std::vector<gels_kind> ac_kinds(gels_class& g, gbac_class* t) {
+  return common_kinds(g, t,
+                      {{g.beac_iprm, nullptr, nullptr},
+                       g.beac_iprm_flag,
+                       g.beac_iprm_start,
+                       g.beac_iprm_offs,
+                       &g.n_beac_ttliprm,
+                       500},
+                      {{nullptr, g.beac_sprm, nullptr},
+                       g.beac_sprm_flag,
+                       g.beac_sprm_start,
+                       g.beac_sprm_offs,
+                       &g.n_beac_ttlsprm,
+                       200},
+                      {{nullptr, nullptr, g.beac_rprm},
+                       g.beac_rprm_flag,
+                       g.beac_rprm_start,
+                       g.beac_rprm_offs,
+                       &g.n_beac_ttlrprm,
+                       2000});
 }
 
 const char* const gbe_total_msgs[] = {
@@ -273,43 +141,21 @@ const char* const gels_ac_total_msgs[] = {"gels_gels_ac: n_beac_ttliprm is too l
                                           "gels_gels_ac: n_beac_ttlsprm is too large!",
                                           "gels_gels_ac: n_beac_ttlrprm is too large!"};
 
-// The model type must be the template (or called entry) it serves.
-void check_model_type(const char* routine, const std::string& model_type, const char* label,
-                      const std::string& type, const char* kind) {
-  if (model_type == type) return;
-  std::cout << routine << ": model_type does not match " << kind << " type." << '\n';
-  std::cout << "  model_type=" << model_type << '\n';
-  std::cout << "  " << label << "=" << type << '\n';
-  std::cout << "  Halting..." << '\n';
-  halt_run();
-}
-
-// More blocks than the counting pass sized the offset arrays for.
-void check_alloc(const char* routine, int n_blocks, int n_alloc) {
-  if (n_blocks <= n_alloc) return;
-  std::cout << routine << ": more blocks than counted in the first pass. Halting..." << '\n';
-  halt_run();
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ counting steps
 
 void gels_class::gels_gels_1(int i_gels, const char* chr, const int* offs, int n_words) {
-  char name[128];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, name, len);
-  const int c = find_entry(name, "gels_gels_1: gels_name not found");
-  if (c == i_gels) element_halt_self_call("gels_gels_1", "gce", "gels", name);
+  const int c =
+      element_called_entry(chr, offs, n_words, gels_name, gels_name_offs, n_gels_name, i_gels,
+                           "gels_gels_1: gels_name not found", "gels_gels_1", "gce", "gels");
   n_be[i_gels] += n_be[c];
 }
 
 void gels_class::gels_gels_ac_1(int i_gels, const char* chr, const int* offs, int n_words) {
-  char name[128];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, name, len);
-  const int c = find_entry(name, "gels_gels_ac_1: gels_name not found");
-  if (c == i_gels) element_halt_self_call("gels_gels_ac_1", "gce", "gels", name);
+  const int c =
+      element_called_entry(chr, offs, n_words, gels_name, gels_name_offs, n_gels_name, i_gels,
+                           "gels_gels_ac_1: gels_name not found", "gels_gels_ac_1", "gce", "gels");
   n_beac[i_gels] += n_beac[c];
 }
 
@@ -328,23 +174,14 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
   n_be[i]++;
   compare_int_1(500, n_be[i], "gels_gbe: n_be[i_gels] is too large! Halting..");
   compare_int_1(300, i_gbes_start[i] + n_be[i], "gels_class: n_be_ttl is too large.");
-  check_alloc("gels_gbe", n_be[i], n_be_alloc[i]);
+  element_check_alloc("gels_gbe", "blocks", n_be[i], n_be_alloc[i]);
 
   // 2. - 5. Model and template.
   int model = -1;
-  std::string val;
-  if (st.find("model", eo_all, val))
-    find_word_3(tbl_gmgbe.name, tbl_gmgbe.name_offs, tbl_gmgbe.n, val.c_str(), model,
-                "gels_gbe: model name not found (gmgbe).");
-  int idx = 0;
-  find_word_3(chr, offs, n_words, "type", idx, "gels_gbe: type not found. Halting..");
-  const std::string type = st.value(idx);
-  int t = 0;
-  find_word_3(gbes->gbe_names, gbes->gbe_names_offs, gbes->n, type.c_str(), t,
-              "gels_gbe: gbes_name not found");
-  if (model >= 0)
-    check_model_type("gels_gbe", words_list_word(tbl_gmgbe.type, tbl_gmgbe.type_offs, model),
-                     "gbe type", type, "gbe");
+  std::string type;
+  const int t =
+      element_model_and_type(st, tbl_gmgbe, "gmgbe", gbes->gbe_names, gbes->gbe_names_offs, gbes->n,
+                             "gbes", "gels_gbe", "gbe", model, type);
   i_gbes[i_gbes_start[i] + b] = t;
 
   // 6. Name: the entry's outvars that name this block (running totals
@@ -408,38 +245,14 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
   }
 
   // 10. - 12. Parameter totals, template defaults and model values.
-  const std::vector<kind_view> kinds = dc_kinds(*this, gbes);
-  for (const kind_view& v : kinds) {
-    *v.total += v.t_count[t];
-    compare_int_1(v.total_max, *v.total, gbe_total_msgs[v.kind]);
-  }
-  for (const kind_view& v : kinds) {
-    for (int k = 0; k < v.t_count[t]; k++) {
-      const int slot = v.b_start[i] + v.b_offs[i][b] + k;
-      copy_value(v, v.b_val, slot, v.t_val, v.t_val_start[t] + k);
-      std::string text;
-      if (takes_model_value(v.kind) &&
-          element_model_value(tbl_gmgbe, model,
-                              table_row_word(v.t_chars, v.t_start, v.t_offs, t, k), text))
-        store_text(v, v.b_val, slot, text, "gels_gbe", entry);
-    }
-  }
+  const std::vector<gels_kind> kinds = dc_kinds(*this, gbes);
+  for (const gels_kind& v : kinds) element_grow_total(v, t, gbe_total_msgs[v.prm]);
+  const element_prm_site at = {&st, &tbl_gmgbe, model, i, "gels_gbe", "gce", &entry};
+  for (const gels_kind& v : kinds) element_template_defaults(v, takes_model_value(v.prm), at, b, t);
 
   // 13. Statement values: an entry parameter of the same kind binds the
   // block's parameter to it, any other value is the block's own.
-  for (const kind_view& v : kinds) {
-    for (int k = 0; k < v.t_count[t]; k++) {
-      const int slot = v.b_start[i] + v.b_offs[i][b] + k;
-      v.flags[slot] = -1;
-      std::string w;
-      if (!st.find(table_row_word(v.t_chars, v.t_start, v.t_offs, t, k), eo_odd, w)) continue;
-      const int follow = table_row_find(v.e_chars, v.e_start, v.e_offs, i, v.e_count[i], w);
-      if (follow >= 0)
-        v.flags[slot] = follow;
-      else
-        store_text(v, v.b_val, slot, w, "gels_gbe", entry);
-    }
-  }
+  for (const gels_kind& v : kinds) element_statement_values(v, at, b, t);
 
   // 14. Every word must have been used.
   const int unticked = st.first_unticked();
@@ -469,18 +282,11 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
   st.ticked[0] = 1;
 
   // 1. - 2. The called entry: an earlier one without derived parameters.
-  char callee[128];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, callee, len);
+  const int c = element_called_entry(chr, offs, n_words, gels_name, gels_name_offs, n_gels_name, i,
+                                     "gels_gels: gels_name not found", "gels_gels", "gce", "gels");
   st.ticked[1] = 1;
-  const int c = find_entry(callee, "gels_gels: gels_name not found");
-  if (c == i) element_halt_self_call("gels_gels", "gce", "gels", entry);
-  if (n_rprm_derived[c] > 0) {
-    std::cout << "gels_gels: gels2 cannot have derived rparms." << '\n';
-    std::cout << "  gels2_name=" << callee << '\n';
-    std::cout << "  Halting..." << '\n';
-    halt_run();
-  }
+  const std::string callee = st.word(1);
+  element_refuse_derived("gels_gels", "gels", callee, n_rprm_derived[c]);
 
   // 3. Model.
   int model = -1;
@@ -488,8 +294,8 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
   if (st.find("model", eo_all, val)) {
     find_word_3(tbl_gmgce.name, tbl_gmgce.name_offs, tbl_gmgce.n, val.c_str(), model,
                 "gels_gels: model name not found (gmgce).");
-    check_model_type("gels_gels", words_list_word(tbl_gmgce.type, tbl_gmgce.type_offs, model),
-                     "gels2 type", callee, "gels2");
+    element_check_model_type("gels_gels", "gels2",
+                             words_list_word(tbl_gmgce.type, tbl_gmgce.type_offs, model), callee);
   }
 
   // 4. - 5. Variable and xvar maps.
@@ -572,11 +378,12 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
   // 8. Template indices; the library-wide total is checked before they are stored.
   const int j0 = n_be[i];
   compare_int_1(300, i_gbes_start[i] + j0 + n_be[c], "gels_class: n_be_ttl is too large.");
-  check_alloc("gels_gels", j0 + n_be[c], n_be_alloc[i]);
+  element_check_alloc("gels_gels", "blocks", j0 + n_be[c], n_be_alloc[i]);
   for (int e = 0; e < n_be[c]; e++) i_gbes[i_gbes_start[i] + j0 + e] = i_gbes[i_gbes_start[c] + e];
 
   // 9. c's blocks, renumbered.
-  const std::vector<kind_view> kinds = dc_kinds(*this, gbes);
+  const std::vector<gels_kind> kinds = dc_kinds(*this, gbes);
+  const element_prm_site at = {&st, &tbl_gmgce, model, i, "gels_gels", "gce", &entry};
   for (int e = 0; e < n_be[c]; e++) {
     const int t = i_gbes[i_gbes_start[c] + e];
     const int b = j0 + e;
@@ -601,32 +408,8 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
     // Parameters: a fixed value of c is copied; one that follows c's
     // parameter f takes the statement's value for f (an entry parameter of
     // i or a literal), else the model's, else c's default of f.
-    for (const kind_view& v : kinds) {
-      *v.total += v.t_count[t];
-      compare_int_1(v.total_max, *v.total, gels_total_msgs[v.kind]);
-      for (int k = 0; k < v.t_count[t]; k++) {
-        const int src = v.b_start[c] + v.b_offs[c][e] + k;
-        const int dst = v.b_start[i] + v.b_offs[i][b] + k;
-        const int f = v.flags[src];
-        v.flags[dst] = -1;
-        copy_value(v, v.b_val, dst, v.b_val, src);
-        if (f < 0) continue;
-        const std::string pname = table_row_word(v.e_chars, v.e_start, v.e_offs, c, f);
-        std::string w, text;
-        if (st.find(pname, eo_even, w)) {
-          const int follow = table_row_find(v.e_chars, v.e_start, v.e_offs, i, v.e_count[i], w);
-          if (follow >= 0)
-            v.flags[dst] = follow;
-          else
-            store_text(v, v.b_val, dst, w, "gels_gels", entry);
-        } else if (takes_model_value(v.kind) &&
-                   element_model_value(tbl_gmgce, model, pname, text)) {
-          store_text(v, v.b_val, dst, text, "gels_gels", entry);
-        } else {
-          copy_value(v, v.b_val, dst, v.e_val, v.e_val_start[c] + f);
-        }
-      }
-    }
+    for (const gels_kind& v : kinds)
+      element_call_params(v, takes_model_value(v.prm), gels_total_msgs[v.prm], at, c, e, b, t);
 
     const int counts[] = {gbes->n_iprm[t], gbes->n_sprm[t], gbes->n_rprm[t], gbes->n_sv[t],
                           gbes->n_ig[t],   gbes->n_vr[t],   gbes->n_xvr[t]};
@@ -660,24 +443,15 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
   n_beac[i]++;
   compare_int_1(500, n_beac[i], "gels_gbe_ac: n_beac[i_gels] is too large! Halting..");
   compare_int_1(300, i_gbac_start[i] + n_beac[i], "gels_class: n_beac_ttl is too large.");
-  check_alloc("gels_gbe_ac", n_beac[i], n_beac_alloc[i]);
+  element_check_alloc("gels_gbe_ac", "blocks", n_beac[i], n_beac_alloc[i]);
   beac_acprm_be[i_gbac_start[i] + a] = -1;
 
   // 2. - 5. Model and template.
   int model = -1;
-  std::string val;
-  if (st.find("model", eo_all, val))
-    find_word_3(tbl_gmgbe.name, tbl_gmgbe.name_offs, tbl_gmgbe.n, val.c_str(), model,
-                "gels_gbe_ac: model name not found (gmgbe).");
-  int idx = 0;
-  find_word_3(chr, offs, n_words, "type", idx, "gels_gbe_ac: type not found. Halting..");
-  const std::string type = st.value(idx);
-  int t = 0;
-  find_word_3(gbac->gbe_ac_names, gbac->gbe_ac_names_offs, gbac->n, type.c_str(), t,
-              "gels_gbe_ac: gbac_name not found");
-  if (model >= 0)
-    check_model_type("gels_gbe_ac", words_list_word(tbl_gmgbe.type, tbl_gmgbe.type_offs, model),
-                     "gbe_ac type", type, "gbe_ac");
+  std::string type;
+  const int t =
+      element_model_and_type(st, tbl_gmgbe, "gmgbe", gbac->gbe_ac_names, gbac->gbe_ac_names_offs,
+                             gbac->n, "gbac", "gels_gbe_ac", "gbe_ac", model, type);
   i_gbac[i_gbac_start[i] + a] = t;
 
   // 6. Variables.
@@ -693,40 +467,20 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
   }
 
   // 7. - 8. Parameter totals, template defaults and model values.
-  const std::vector<kind_view> kinds = ac_kinds(*this, gbac);
-  for (const kind_view& v : kinds) {
-    *v.total += v.t_count[t];
-    compare_int_1(v.total_max, *v.total, gbe_ac_total_msgs[v.kind]);
-  }
-  for (const kind_view& v : kinds) {
-    for (int k = 0; k < v.t_count[t]; k++) {
-      const int slot = v.b_start[i] + v.b_offs[i][a] + k;
-      copy_value(v, v.b_val, slot, v.t_val, v.t_val_start[t] + k);
-      std::string text;
-      if (takes_model_value(v.kind) &&
-          element_model_value(tbl_gmgbe, model,
-                              table_row_word(v.t_chars, v.t_start, v.t_offs, t, k), text))
-        store_text(v, v.b_val, slot, text, "gels_gbe_ac", entry);
-    }
-  }
+  const std::vector<gels_kind> kinds = ac_kinds(*this, gbac);
+  for (const gels_kind& v : kinds) element_grow_total(v, t, gbe_ac_total_msgs[v.prm]);
+  const element_prm_site at = {&st, &tbl_gmgbe, model, i, "gels_gbe_ac", "gce", &entry};
+  for (const gels_kind& v : kinds) element_template_defaults(v, takes_model_value(v.prm), at, a, t);
 
   // 9. Statement values; a literal "ac_parm_be" also links the block to the
   // DC block (0-based) whose operating point it uses.
-  for (const kind_view& v : kinds) {
+  for (const gels_kind& v : kinds) {
     for (int k = 0; k < v.t_count[t]; k++) {
-      const int slot = v.b_start[i] + v.b_offs[i][a] + k;
-      v.flags[slot] = -1;
-      const std::string pname = table_row_word(v.t_chars, v.t_start, v.t_offs, t, k);
-      std::string w;
-      if (!st.find(pname, eo_odd, w)) continue;
-      const int follow = table_row_find(v.e_chars, v.e_start, v.e_offs, i, v.e_count[i], w);
-      if (follow >= 0) {
-        v.flags[slot] = follow;
+      if (!element_statement_value(v, at, a, t, k)) continue;
+      if (v.prm != k_iprm || gbac->ac_parm_be[t] != 1 ||
+          table_row_word(v.t_chars, v.t_start, v.t_offs, t, k) != "ac_parm_be")
         continue;
-      }
-      store_text(v, v.b_val, slot, w, "gels_gbe_ac", entry);
-      if (v.kind != k_iprm || gbac->ac_parm_be[t] != 1 || pname != "ac_parm_be") continue;
-      const int dc_block = chr_to_int(w.c_str());
+      const int dc_block = v.b_val.ival[v.b_start[i] + v.b_offs[i][a] + k];
       // -1 keeps the block unlinked; any other value must be a DC block of the entry.
       if (dc_block < -1 || dc_block >= n_be[i]) {
         std::cout << "gels_gbe_ac: ac_parm_be is out of range. Halting..." << '\n';
@@ -758,26 +512,15 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
   st.ticked[0] = 1;
 
   // 1. - 2. The called entry: an earlier one; both must allow AC.
-  char callee[128];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, callee, len);
+  const int c =
+      element_called_entry(chr, offs, n_words, gels_name, gels_name_offs, n_gels_name, i,
+                           "gels_gels_ac: gels_name not found", "gels_gels_ac", "gce", "gels");
   st.ticked[1] = 1;
-  const int c = find_entry(callee, "gels_gels_ac: gels_name not found");
-  if (c == i) element_halt_self_call("gels_gels_ac", "gce", "gels", entry);
-  if (allow_ac[i] != 1 || allow_ac[c] != 1) {
-    std::cout << "gels_gels_ac: AC not allowed by one of the gelements." << '\n';
-    std::cout << "   element type is " << (allow_ac[i] == 1 ? std::string(callee) : entry) << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
+  const std::string callee = st.word(1);
+  element_require_ac("gels_gels_ac", "gelements", allow_ac[i], entry, allow_ac[c], callee);
   // Its AC parameters bound to a derived parameter would silently get 0:
   // refused as on the DC side.
-  if (n_rprm_derived[c] > 0) {
-    std::cout << "gels_gels_ac: gels2 cannot have derived rparms." << '\n';
-    std::cout << "  gels2_name=" << callee << '\n';
-    std::cout << "  Halting..." << '\n';
-    halt_run();
-  }
+  element_refuse_derived("gels_gels_ac", "gels", callee, n_rprm_derived[c]);
 
   // 3. Model.
   int model = -1;
@@ -785,8 +528,8 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
   if (st.find("model", eo_all, val)) {
     find_word_3(tbl_gmgce.name, tbl_gmgce.name_offs, tbl_gmgce.n, val.c_str(), model,
                 "gels_gels_ac: model name not found (gmgce).");
-    check_model_type("gels_gels_ac", words_list_word(tbl_gmgce.type, tbl_gmgce.type_offs, model),
-                     "gels2 type", callee, "gels2");
+    element_check_model_type("gels_gels_ac", "gels2",
+                             words_list_word(tbl_gmgce.type, tbl_gmgce.type_offs, model), callee);
   }
 
   // 4. Variable map (the AC part has no xvars).
@@ -822,14 +565,15 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
   // stored. The copies use no DC operating point until "acparm_map:" says so.
   const int j0 = n_beac[i];
   compare_int_1(300, i_gbac_start[i] + j0 + n_beac[c], "gels_class: n_beac_ttl is too large.");
-  check_alloc("gels_gels_ac", j0 + n_beac[c], n_beac_alloc[i]);
+  element_check_alloc("gels_gels_ac", "blocks", j0 + n_beac[c], n_beac_alloc[i]);
   for (int e = 0; e < n_beac[c]; e++) {
     i_gbac[i_gbac_start[i] + j0 + e] = i_gbac[i_gbac_start[c] + e];
     beac_acprm_be[i_gbac_start[i] + j0 + e] = -1;
   }
 
   // 7. c's AC blocks, renumbered, their parameters resolved as on the DC side.
-  const std::vector<kind_view> kinds = ac_kinds(*this, gbac);
+  const std::vector<gels_kind> kinds = ac_kinds(*this, gbac);
+  const element_prm_site at = {&st, &tbl_gmgce, model, i, "gels_gels_ac", "gce", &entry};
   for (int e = 0; e < n_beac[c]; e++) {
     const int t = i_gbac[i_gbac_start[c] + e];
     const int a = j0 + e;
@@ -844,32 +588,8 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
       set_3D_int(beac_vr, beac_vr_start, beac_vr_offs, i, a, k, r);
     }
 
-    for (const kind_view& v : kinds) {
-      *v.total += v.t_count[t];
-      compare_int_1(v.total_max, *v.total, gels_ac_total_msgs[v.kind]);
-      for (int k = 0; k < v.t_count[t]; k++) {
-        const int src = v.b_start[c] + v.b_offs[c][e] + k;
-        const int dst = v.b_start[i] + v.b_offs[i][a] + k;
-        const int f = v.flags[src];
-        v.flags[dst] = -1;
-        copy_value(v, v.b_val, dst, v.b_val, src);
-        if (f < 0) continue;
-        const std::string pname = table_row_word(v.e_chars, v.e_start, v.e_offs, c, f);
-        std::string w, text;
-        if (st.find(pname, eo_even, w)) {
-          const int follow = table_row_find(v.e_chars, v.e_start, v.e_offs, i, v.e_count[i], w);
-          if (follow >= 0)
-            v.flags[dst] = follow;
-          else
-            store_text(v, v.b_val, dst, w, "gels_gels_ac", entry);
-        } else if (takes_model_value(v.kind) &&
-                   element_model_value(tbl_gmgce, model, pname, text)) {
-          store_text(v, v.b_val, dst, text, "gels_gels_ac", entry);
-        } else {
-          copy_value(v, v.b_val, dst, v.e_val, v.e_val_start[c] + f);
-        }
-      }
-    }
+    for (const gels_kind& v : kinds)
+      element_call_params(v, takes_model_value(v.prm), gels_ac_total_msgs[v.prm], at, c, e, a, t);
 
     const int counts[] = {gbac->n_iprm[t], gbac->n_sprm[t], gbac->n_rprm[t], gbac->n_vr[t]};
     int** offs_tables[] = {beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gels_class.h"
+#include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "logic.h"
@@ -30,24 +31,18 @@ void read_in_entry(std::ifstream& in, library_stmt& s) {
   element_read_in_entry(in, s, GELS);
 }
 
+// The next statement, which must be the section that keyword starts.
+void read_section(std::ifstream& in, library_stmt& s, const char* keyword) {
+  element_read_section(in, s, GELS, keyword, "gce");
+}
+
 void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
                     const char* chr_name) {
   append_library_name(gels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
 }
 
 void halt_k_rem(const char* tag) {
-  std::cout << "gels_class: k_rem is not zero (" << tag << "). Halting..." << '\n';
-  halt_run();
-}
-
-// Appends a name to a per-entry word table whose row for the entry is being
-// built (pair p of the row), holding its characters to chr_max.
-void append_row_name(const std::string& name, char* chars, int& chr_total, int chr_max,
-                     const int* start, int* const* offs, int i, int p, const char* msg) {
-  compare_int_1(chr_max, chr_total + static_cast<int>(name.size()), msg);
-  std::memcpy(chars + chr_total, name.data(), name.size());
-  chr_total += static_cast<int>(name.size());
-  offs[i][p + 1] = chr_total - start[i];
+  element_halt_k_rem("gels_class", tag);
 }
 
 // A string default must fit its 50-character slot: strcpy_chk reports it.
@@ -66,16 +61,10 @@ void check_sprm_defaults(const library_stmt& s) {
 
 gels_class::gels_class(gbes_class* gbes, gbac_class* gbac) {
   clear_record();
-  // String slots are allocated once per process and shared by every construction.
-  static bool flag_allocate_sprm = false;
-  static char** sprm_slots = nullptr;
-  static bool flag_allocate_be_sprm = false;
-  static char** be_sprm_slots = nullptr;
-  static bool flag_allocate_beac_sprm = false;
-  static char** beac_sprm_slots = nullptr;
-  sprm = library_sprm_slots(flag_allocate_sprm, sprm_slots, 100);
-  be_sprm = library_sprm_slots(flag_allocate_be_sprm, be_sprm_slots, 200);
-  beac_sprm = library_sprm_slots(flag_allocate_beac_sprm, beac_sprm_slots, 200);
+  // String slots are allocated once per run and shared by every construction.
+  sprm = element_sprm_slots<gels_class, ess_sprm>(100);
+  be_sprm = element_sprm_slots<gels_class, ess_be_sprm>(200);
+  beac_sprm = element_sprm_slots<gels_class, ess_beac_sprm>(200);
 
   std::ifstream in(gels_names.path);
   if (!in.is_open()) {
@@ -114,31 +103,11 @@ void gels_class::count_entries(std::ifstream& in, library_stmt& s) {
                    1000, "n_gels_namechr");
     n_be[i] = 0;
     n_beac[i] = 0;
-    read_in_entry(in, s);
-    check_word_2(s.chr, s.offs, s.n_words, 0, "begin_dc",
-                 "expect begin_dc here, check gce library");
-    bool reached = false;
-    for (int k = 0; k < GELS_SCAN_MAX && !reached; k++) {
-      read_in_entry(in, s);
-      if (s.word_is(0, "begin_ac"))
-        reached = true;
-      else if (s.word_is(0, "gbe"))
-        n_be[i]++;
-      else if (s.word_is(0, "callgce"))
-        gels_gels_1(i, s.chr, s.offs, s.n_words);
-    }
-    if (!reached) element_loop_halt(GELS);
-    reached = false;
-    for (int k = 0; k < GELS_SCAN_MAX && !reached; k++) {
-      read_in_entry(in, s);
-      if (s.word_is(0, "endgce"))
-        reached = true;
-      else if (s.word_is(0, "gbe_ac"))
-        n_beac[i]++;
-      else if (s.word_is(0, "callgce"))
-        gels_gels_ac_1(i, s.chr, s.offs, s.n_words);
-    }
-    if (!reached) element_loop_halt(GELS);
+    read_section(in, s, "begin_dc");
+    element_count_part(in, s, GELS, GELS_SCAN_MAX, "begin_ac", "gbe", "callgce", n_be[i],
+                       [&] { gels_gels_1(i, s.chr, s.offs, s.n_words); });
+    element_count_part(in, s, GELS, GELS_SCAN_MAX, "endgce", "gbe_ac", "callgce", n_beac[i],
+                       [&] { gels_gels_ac_1(i, s.chr, s.offs, s.n_words); });
 
     n_be_alloc[i] = n_be[i];
     n_beac_alloc[i] = n_beac[i];
@@ -207,35 +176,28 @@ void gels_class::read_entry(std::ifstream& in, library_stmt& s, gbes_class* gbes
   read_header(s, i);
 
   // 2. - 12. The sections of the DC part, in their fixed order.
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "begin_dc", "expect begin_dc here, check gce library");
+  read_section(in, s, "begin_dc");
   read_vars(in, s, i);
 
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "outvar:", "expect outvar here, check gce library");
+  read_section(in, s, "outvar:");
   read_outvars(s, i, false);
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "bias:", "expect bias here, check gce library");
+  read_section(in, s, "bias:");
   read_bias(s, i);
 
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "stparms:", "expect stparms here, check gce library");
+  read_section(in, s, "stparms:");
   read_pair_list(gels_names, s, i,
                  {"stparms:", "sv", n_sv, &n_ttlsv, 100, "n_ttlsv", sv_name, &n_ttlsvchr, 2000,
                   "n_ttlsvchr", sv_name_start, sv_name_offs, pv_double, nullptr, sv, nullptr});
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "igparms:", "expect igparms here, check gce library");
+  read_section(in, s, "igparms:");
   read_pair_list(gels_names, s, i,
                  {"igparms:", "ig", n_ig, &n_ttlig, 40, "n_ttlig", ig_name, &n_ttligchr, 800,
                   "n_ttligchr", ig_name_start, ig_name_offs, pv_double, nullptr, ig, nullptr});
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "iparms:", "expect iparms here, check gce library");
+  read_section(in, s, "iparms:");
   read_pair_list(
       gels_names, s, i,
       {"iparms:", "iprm", n_iprm, &n_ttliprm, 200, "n_ttliprm", iprm_name, &n_ttliprmchr, 4000,
        "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm, nullptr, nullptr});
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "sparms:", "expect sparms here, check gce library");
+  read_section(in, s, "sparms:");
   check_sprm_defaults(s);
   read_pair_list(
       gels_names, s, i,
@@ -279,8 +241,7 @@ void gels_class::read_vars(std::ifstream& in, library_stmt& s, int i) {
                  {"mainvars:", n_vr, &n_ttlvr, INT_MAX, "n_ttlvr", vr_name, &n_ttlvrchr, 800,
                   "n_ttlvrchr", vr_name_start, vr_name_offs});
 
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "auxvars:", "expect auxvars here, check gce library");
+  read_section(in, s, "auxvars:");
   nevr = s.n_words - 1;
   compare_int_1(50, nevr, "gels_class: nevr is too large!");
   n_aux_name = 0;
@@ -324,7 +285,7 @@ void gels_class::read_outvars(const library_stmt& s, int i, bool ac) {
   offs[i][0] = 0;
   for (int p = 0; p < n_pairs; p++) {
     compare_int_1(50, p + 1, "gels_class: n_ov is too large!");
-    append_row_name(
+    element_append_row_word(
         s.word(1 + 2 * p), names, chr_total, 25000, start, offs, i, p,
         ac ? "gels_class: n_ttlovacchr is too large!" : "gels_class: n_ttlovchr is too large!");
     total++;
@@ -362,92 +323,20 @@ void gels_class::read_outvars(const library_stmt& s, int i, bool ac) {
 // "bias:": bias name / quantity_of_instance pairs. A "var" quantity is
 // bound here, the others only by a "callgce" statement of the DC part.
 void gels_class::read_bias(const library_stmt& s, int i) {
-  if ((s.n_words - 1) % 2 != 0) halt_k_rem("bias");
-  const int n_pairs = (s.n_words - 1) / 2;
-  bias_name_start[i] = n_ttlbiaschr;
-  bias_name_offs[i] = new int[n_pairs + 1];
-  bias_name_offs[i][0] = 0;
-  for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(50, p + 1, "gels_class: n_bias is too large!");
-    append_row_name(s.word(1 + 2 * p), bias_name, n_ttlbiaschr, 6000, bias_name_start,
-                    bias_name_offs, i, p, "gels_class: n_ttlbiaschr is too large!");
-    n_ttlbias++;
-    compare_int_1(300, n_ttlbias, "gels_class: n_ttlbias is too large!");
-    const int slot = n_ttlbias - 1;
-    bias_flag[slot] = 0;
-    bias[slot] = 0;
-    char var[GELS_WORD], inst[GELS_WORD];
-    extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", var, inst,
-                  "_of_ not found (bias), check gce library");
-    bias_var[p] = 0;
-    if (std::strcmp(var, "var") == 0) {
-      bias_var[p] = 1;
-      bias_flag[slot] = IGL_VR;
-      bias[slot] = var_index(i, inst, "gels_class: aux var not found, check gce library");
-    }
-    append_bounded(var, bias_var_name, bias_var_name_offs, n_bias_var_name, n_bias_var_namechr,
-                   2500, "n_bias_var_namechr");
-    append_bounded(inst, bias_inst_name, bias_inst_name_offs, n_bias_inst_name, n_bias_inst_namechr,
-                   2500, "n_bias_inst_namechr");
-  }
-  n_bias[i] = n_pairs;
+  element_read_bias(
+      *this, s, i, gels_names, "gce", [&](int p, int slot, const char* var, const char* inst) {
+        bias_var[p] = 0;
+        if (std::strcmp(var, "var") != 0) return;
+        bias_var[p] = 1;
+        bias_flag[slot] = IGL_VR;
+        bias[slot] = var_index(i, inst, "gels_class: aux var not found, check gce library");
+      });
 }
 
 // "rparms:" and "rparms_derived:": counted first to size the name offsets
 // and the derived codes, then read again for real.
 void gels_class::read_rparms(std::ifstream& in, library_stmt& s, int i) {
-  const std::streampos pos = in.tellg();
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "rparms:", "expect rparms here, check gce library");
-  if ((s.n_words - 1) % 2 != 0) halt_k_rem("rprm");
-  const int n_plain = (s.n_words - 1) / 2;
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0,
-               "rparms_derived:", "expect rparms_derived here, check gce library");
-  if ((s.n_words - 1) % 2 != 0) {
-    std::cout << "gels_class: k_rem is not zero (rprm_derived)." << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
-  const int n_derived = (s.n_words - 1) / 2;
-  n_rprm_plain[i] = n_plain;
-  n_rprm_derived[i] = n_derived;
-  rprm_name_start[i] = n_ttlrprmchr;
-  rprm_name_offs[i] = new int[n_plain + n_derived + 1];
-  rprm_name_offs[i][0] = 0;
-  int** drv_int[] = {drv_type,      drv_n_arg,     drv_flag_arg1,
-                     drv_flag_arg2, drv_indx_arg1, drv_indx_arg2};
-  for (int** a : drv_int) {
-    a[i] = new int[n_derived + 1];
-    for (int j = 0; j <= n_derived; j++) a[i][j] = -1;
-  }
-  drv_val_arg1[i] = new double[n_derived + 1]();
-  drv_val_arg2[i] = new double[n_derived + 1]();
-
-  element_seek(in, pos);
-  int k = 0;  // position in the entry's real-parameter list
-  for (int part = 0; part < 2; part++) {
-    read_in_entry(in, s);
-    const int n_pairs = (s.n_words - 1) / 2;
-    for (int p = 0; p < n_pairs; p++, k++) {
-      append_row_name(s.word(1 + 2 * p), rprm_name, n_ttlrprmchr, 40000, rprm_name_start,
-                      rprm_name_offs, i, k, "gels_class: n_ttlrprmchr is too large!");
-      n_ttlrprm++;
-      compare_int_1(2000, n_ttlrprm, "gels_class: n_ttlrprm is too large!");
-      const int slot = n_ttlrprm - 1;
-      if (part == 0) {
-        rprm[slot] = chr_to_double(s.word(2 + 2 * p).c_str());
-      } else {
-        rprm[slot] = 0.0;
-        const element_derived_codes codes = {drv_type[i],      drv_n_arg[i],     drv_flag_arg1[i],
-                                             drv_flag_arg2[i], drv_indx_arg1[i], drv_indx_arg2[i],
-                                             drv_val_arg1[i],  drv_val_arg2[i]};
-        element_code_derived(GELS, s.word(2 + 2 * p).c_str(), rprm_name, rprm_name_start,
-                             rprm_name_offs, i, n_plain + p, codes, p, true);
-      }
-    }
-  }
-  n_rprm[i] = n_plain + n_derived;
+  element_read_rparms(*this, in, s, i, GELS, "gce", rprm, nullptr, true);
 }
 
 // ------------------------------------------------------------ model statements
@@ -493,30 +382,25 @@ void gels_class::read_models(std::ifstream& in, library_stmt& s, std::streampos 
   tbl_gmgbe.clear();
   tbl_gmgce.clear();
   gmgbe = gmgce = 0;
-  for (int scan = 0; scan < 2; scan++) {
-    element_seek(in, body);
-    bool reached = false;
-    for (int k = 0; k < GELS_SCAN_MAX && !reached; k++) {
-      read_in_entry(in, s);
-      if (s.word_is(0, end_word)) {
-        reached = true;
-      } else if (s.word_is(0, "gbemodel") || s.word_is(0, "gcemodel")) {
-        const bool gbe = s.word_is(0, "gbemodel");
-        if (scan == 0) continue;
-        const element_model_texts& x = gbe ? gbe_texts : gce_texts;
-        // This library reports a short model statement by its word count alone.
-        if (s.n_words < 7) {
-          std::cout << "gels_class: nw_s1=" << s.n_words << '\n';
-          std::cout << x.short_line << '\n';
-          halt_run();
-        }
-        element_model_table& t = gbe ? tbl_gmgbe : tbl_gmgce;
-        element_add_model(s, t, x);
-        (gbe ? gmgbe : gmgce) = t.n;
-      }
+  auto add = [&](bool gbe) {
+    const element_model_texts& x = gbe ? gbe_texts : gce_texts;
+    // This library reports a short model statement by its word count alone.
+    if (s.n_words < 7) {
+      std::cout << "gels_class: nw_s1=" << s.n_words << '\n';
+      std::cout << x.short_line << '\n';
+      halt_run();
     }
-    if (!reached) element_loop_halt(GELS);
-  }
+    element_model_table& t = gbe ? tbl_gmgbe : tbl_gmgce;
+    element_add_model(s, t, x);
+    (gbe ? gmgbe : gmgce) = t.n;
+  };
+  // The first scan only makes sure that the part ends; the second stores
+  // the models.
+  element_seek(in, body);
+  element_scan_body(in, s, GELS, GELS_SCAN_MAX, end_word, {});
+  element_seek(in, body);
+  element_scan_body(in, s, GELS, GELS_SCAN_MAX, end_word,
+                    {{"gbemodel", [&] { add(true); }}, {"gcemodel", [&] { add(false); }}});
 }
 
 // ------------------------------------------------------------ DC body
@@ -526,16 +410,10 @@ void gels_class::read_dc_body(std::ifstream& in, library_stmt& s, int i, gbes_cl
   read_models(in, s, body, false);
   off_aux = off_iprm = off_sprm = off_rprm = 0;
   element_seek(in, body);
-  for (int k = 0; k < GELS_SCAN_MAX; k++) {
-    read_in_entry(in, s);
-    if (s.word_is(0, "end_dc")) return;
-    if (s.word_is(0, "gbe"))
-      gels_gbe(i, s.chr, s.offs, s.n_words, gbes);
-    else if (s.word_is(0, "callgce"))
-      gels_gels(i, s.chr, s.offs, s.n_words, gbes);
-  }
   // A DC body without "end_dc" would skip the end-of-DC checks.
-  element_loop_halt(GELS);
+  element_scan_body(in, s, GELS, GELS_SCAN_MAX, "end_dc",
+                    {{"gbe", [&] { gels_gbe(i, s.chr, s.offs, s.n_words, gbes); }},
+                     {"callgce", [&] { gels_gels(i, s.chr, s.offs, s.n_words, gbes); }}});
 }
 
 void gels_class::end_dc_checks(int i) {
@@ -591,8 +469,7 @@ void gels_class::skip_source(std::ifstream& in, library_stmt& s) {
 // ------------------------------------------------------------ AC part
 
 void gels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, gbac_class* gbac) {
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "begin_ac", "expect begin_ac here, check gce library");
+  read_section(in, s, "begin_ac");
   n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
 
   read_in_entry(in, s);
@@ -603,20 +480,11 @@ void gels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, gbac_cl
   const std::streampos body = in.tellg();
   read_models(in, s, body, true);
   element_seek(in, body);
-  bool reached = false;
-  for (int k = 0; k < GELS_AC_SCAN_MAX && !reached; k++) {
-    read_in_entry(in, s);
-    if (s.word_is(0, "end_ac"))
-      reached = true;
-    else if (s.word_is(0, "gbe_ac"))
-      gels_gbe_ac(i, s.chr, s.offs, s.n_words, gbac);
-    else if (s.word_is(0, "callgce"))
-      gels_gels_ac(i, s.chr, s.offs, s.n_words, gbac);
-    else if (s.word_is(0, "acparm_map:"))
-      read_acparm_map(s, i);
-  }
   // An AC body without "end_ac" would skip the end-of-AC checks.
-  if (!reached) element_loop_halt(GELS);
+  element_scan_body(in, s, GELS, GELS_AC_SCAN_MAX, "end_ac",
+                    {{"gbe_ac", [&] { gels_gbe_ac(i, s.chr, s.offs, s.n_words, gbac); }},
+                     {"callgce", [&] { gels_gels_ac(i, s.chr, s.offs, s.n_words, gbac); }},
+                     {"acparm_map:", [&] { read_acparm_map(s, i); }}});
 
   n_beac_ttl += n_beac[i];
   compare_int_1(300, n_beac_ttl, "gels_class: n_beac_ttl is too large.");

@@ -12,6 +12,7 @@
 #include "numbers.h"
 #include "ragged.h"
 #include "words.h"
+#include "element_record.h"
 #include "xels_class.h"
 
 namespace {
@@ -21,142 +22,80 @@ const int XELS_WORD = 128;  // longest word, with room to spare
 // statement takes.
 const int XELS_NESTED_VR = 200;
 
-enum prm_kind { k_int, k_str, k_real };
-
-// A word table and the row counts of its rows (template or entry names).
-struct names_ref {
-  const char* chars;
-  const int* start;
-  int* const* offs;
-  const int* count;
-};
-
-// Values of one parameter kind held flat (template or entry defaults, or an
-// instance table); only the array of the kind is set.
-struct values_ref {
-  const int* ival;
-  char* const* sval;
-  const double* dval;
-};
-
-// One parameter table of the instances: values, map, ragged layout and the
-// library-wide total that guards it.
-struct prm_table {
-  prm_kind kind;
-  int* ival;
-  char** sval;
-  double* dval;
-  int* map;
-  const int* start;
-  int* const* offs;
-  int* total;
-  int max;
-};
-
-// One parameter kind as a flattening routine sees it.
-struct prm_kind_use {
-  prm_table tbl;
-  names_ref t_names;   // the template's parameter names of the kind
-  const int* t_first;  // per template: first default in t_vals
-  values_ref t_vals;   // template defaults
-  names_ref e_names;   // the entries' parameter names of the kind
-  const int* e_first;  // per entry: first default in e_vals
-  values_ref e_vals;   // entry defaults
-  const char* total_msg;
-};
-
-void put_value(const prm_table& d, int slot, const values_ref& src, int src_slot) {
-  switch (d.kind) {
-    case k_int:
-      d.ival[slot] = src.ival[src_slot];
-      break;
-    case k_str:
-      strcpy_chk(d.sval[slot], src.sval[src_slot], LIBRARY_SPRM_SLOT);
-      break;
-    case k_real:
-      d.dval[slot] = src.dval[src_slot];
-      break;
-  }
+// The four DC kinds of entry parameters and instance tables (integer,
+// string, real, initial guess), with the templates of xbes.
+std::vector<element_kind_view> dc_kinds(xels_class& x, xbes_class* t) {
+  return {element_kind_of(evk_int, template_iprm_names(t), entry_iprm_names(&x),
+                          {{x.be_iprm, nullptr, nullptr},
+                           x.be_iprm_map,
+                           x.be_iprm_start,
+                           x.be_iprm_offs,
+                           &x.n_be_ttliprm,
+                           500}),
+          element_kind_of(evk_string, template_sprm_names(t), entry_sprm_names(&x),
+                          {{nullptr, x.be_sprm, nullptr},
+                           x.be_sprm_map,
+                           x.be_sprm_start,
+                           x.be_sprm_offs,
+                           &x.n_be_ttlsprm,
+                           200}),
+          element_kind_of(evk_real, template_rprm_names(t), entry_rprm_names(&x),
+                          {{nullptr, nullptr, x.be_rprm},
+                           x.be_rprm_map,
+                           x.be_rprm_start,
+                           x.be_rprm_offs,
+                           &x.n_be_ttlrprm,
+                           2000}),
+          element_kind_of(evk_real, template_ig_names(t), entry_ig_names(&x),
+                          {{nullptr, nullptr, x.be_ig},
+                           x.be_ig_map,
+                           x.be_ig_start,
+                           x.be_ig_offs,
+                           &x.n_be_ttlig,
+                           500})};
 }
 
-// A literal written on the statement.
-void put_text(const prm_table& d, int slot, const std::string& w, const char* routine,
-              const std::string& entry) {
-  switch (d.kind) {
-    case k_int:
-      d.ival[slot] = chr_to_int(w.c_str());
-      break;
-    case k_str:
-      element_check_sprm_value(routine, w, "xce", entry);
-      strcpy_chk(d.sval[slot], w.c_str(), LIBRARY_SPRM_SLOT);
-      break;
-    case k_real:
-      d.dval[slot] = chr_to_double(w.c_str());
-      break;
-  }
+// The three AC kinds, with the templates of xbac.
+std::vector<element_kind_view> ac_kinds(xels_class& x, xbac_class* t) {
+  return {element_kind_of(evk_int, template_iprm_names(t), entry_iprm_names(&x),
+                          {{x.beac_iprm, nullptr, nullptr},
+                           x.beac_iprm_map,
+                           x.beac_iprm_start,
+                           x.beac_iprm_offs,
+                           &x.n_beac_ttliprm,
+                           500}),
+          element_kind_of(evk_string, template_sprm_names(t), entry_sprm_names(&x),
+                          {{nullptr, x.beac_sprm, nullptr},
+                           x.beac_sprm_map,
+                           x.beac_sprm_start,
+                           x.beac_sprm_offs,
+                           &x.n_beac_ttlsprm,
+                           200}),
+          element_kind_of(evk_real, template_rprm_names(t), entry_rprm_names(&x),
+                          {{nullptr, nullptr, x.beac_rprm},
+                           x.beac_rprm_map,
+                           x.beac_rprm_start,
+                           x.beac_rprm_offs,
+                           &x.n_beac_ttlrprm,
+                           2000})};
 }
 
-values_ref instance_values(const prm_table& d) {
-  return {d.ival, d.sval, d.dval};
-}
+const char* const xbe_total_msgs[] = {
+    "xels_xbe: n_be_ttliprm too large", "xels_xbe: n_be_ttlsprm too large",
+    "xels_xbe: n_be_ttlrprm too large", "xels_xbe: n_be_ttlig too large"};
+const char* const xels_total_msgs[] = {
+    "xels_xels: n_be_ttliprm is too large!", "xels_xels: n_be_ttlsprm is too large!",
+    "xels_xels: n_be_ttlrprm is too large!", "xels_xels: n_be_ttlig is too large!"};
+const char* const xbe_ac_total_msgs[] = {"xels_xbe_ac: n_beac_ttliprm too large",
+                                         "xels_xbe_ac: n_beac_ttlsprm too large",
+                                         "xels_xbe_ac: n_beac_ttlrprm too large"};
+const char* const xels_ac_total_msgs[] = {"xels_xels_ac: n_beac_ttliprm is too large!",
+                                          "xels_xels_ac: n_beac_ttlsprm is too large!",
+                                          "xels_xels_ac: n_beac_ttlrprm is too large!"};
 
-std::string row_word(const names_ref& r, int row, int j) {
-  return table_row_word(r.chars, r.start, r.offs, row, j);
-}
-
-int row_find(const names_ref& r, int row, const std::string& w) {
-  return table_row_find(r.chars, r.start, r.offs, row, r.count[row], w);
-}
-
-// Template instance: defaults of template t, then per parameter named at an
-// odd position either an entry parameter of the same kind (map) or a literal.
-void template_params(prm_kind_use& u, ticked_stmt& st, int i, int j, int t, const char* routine,
-                     const std::string& entry) {
-  const prm_table& d = u.tbl;
-  for (int k = 0; k < u.t_names.count[t]; k++) {
-    const int slot = d.start[i] + d.offs[i][j] + k;
-    put_value(d, slot, u.t_vals, u.t_first[t] + k);
-    d.map[slot] = -1;
-    std::string w;
-    if (!st.find(row_word(u.t_names, t, k), eo_odd, w)) continue;
-    const int p = row_find(u.e_names, i, w);
-    if (p >= 0)
-      d.map[slot] = p;
-    else
-      put_text(d, slot, w, routine, entry);
-  }
-}
-
-// Nested instance b of entry c copied to instance j of entry i: a value of
-// its own is copied; one that follows c's parameter q takes what the
-// statement gives for q (an entry parameter or a literal), else q's default.
-void nested_params(prm_kind_use& u, ticked_stmt& st, int i, int j, int c, int b, int count,
-                   const char* routine, const std::string& entry) {
-  const prm_table& d = u.tbl;
-  for (int k = 0; k < count; k++) {
-    const int src = d.start[c] + d.offs[c][b] + k;
-    const int dst = d.start[i] + d.offs[i][j] + k;
-    const int q = d.map[src];
-    d.map[dst] = -1;
-    put_value(d, dst, instance_values(d), src);
-    if (q < 0) continue;
-    std::string w;
-    if (st.find(row_word(u.e_names, c, q), eo_even, w)) {
-      const int p = row_find(u.e_names, i, w);
-      if (p >= 0)
-        d.map[dst] = p;
-      else
-        put_text(d, dst, w, routine, entry);
-    } else {
-      put_value(d, dst, u.e_vals, u.e_first[c] + q);
-    }
-  }
-}
-
-void halt_more_than_counted(const char* routine) {
-  std::cout << routine << ": more instances than counted in the first pass. Halting..." << '\n';
-  halt_run();
-}
+// No xce parameter takes a model's value: the library has no model
+// statements.
+const bool NO_MODEL = false;
 
 }  // namespace
 
@@ -175,7 +114,7 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
   n_be[i]++;
   compare_int_1(500, n_be[i], "xels_xbe: n_be[i_xels] is too large! Halting..");
   compare_int_1(300, i_xbes_start[i] + n_be[i], "xels_class: n_be_ttl is too large.");
-  if (n_be[i] > n_be_alloc[i]) halt_more_than_counted("xels_xbe");
+  element_check_alloc("xels_xbe", "instances", n_be[i], n_be_alloc[i]);
 
   // 2. Template.
   int idx = 0;
@@ -245,47 +184,10 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
   }
 
   // 7. - 9. Parameters: totals first, then defaults, maps and literals.
-  prm_kind_use uses[] = {
-      {{k_int, be_iprm, nullptr, nullptr, be_iprm_map, be_iprm_start, be_iprm_offs, &n_be_ttliprm,
-        500},
-       {xbes->iprm_names, xbes->iprm_names_start, xbes->iprm_names_offs, xbes->n_iprm},
-       xbes->iprm_val_start,
-       {xbes->iprm_val, nullptr, nullptr},
-       {iprm_name, iprm_name_start, iprm_name_offs, n_iprm},
-       iprm_val_start,
-       {iprm_val, nullptr, nullptr},
-       "xels_xbe: n_be_ttliprm too large"},
-      {{k_str, nullptr, be_sprm, nullptr, be_sprm_map, be_sprm_start, be_sprm_offs, &n_be_ttlsprm,
-        200},
-       {xbes->sprm_names, xbes->sprm_names_start, xbes->sprm_names_offs, xbes->n_sprm},
-       xbes->sprm_val_start,
-       {nullptr, xbes->sprm_val, nullptr},
-       {sprm_name, sprm_name_start, sprm_name_offs, n_sprm},
-       sprm_val_start,
-       {nullptr, sprm_val, nullptr},
-       "xels_xbe: n_be_ttlsprm too large"},
-      {{k_real, nullptr, nullptr, be_rprm, be_rprm_map, be_rprm_start, be_rprm_offs, &n_be_ttlrprm,
-        2000},
-       {xbes->rprm_names, xbes->rprm_names_start, xbes->rprm_names_offs, xbes->n_rprm},
-       xbes->rprm_val_start,
-       {nullptr, nullptr, xbes->rprm_val},
-       {rprm_name, rprm_name_start, rprm_name_offs, n_rprm},
-       rprm_val_start,
-       {nullptr, nullptr, rprm_val},
-       "xels_xbe: n_be_ttlrprm too large"},
-      {{k_real, nullptr, nullptr, be_ig, be_ig_map, be_ig_start, be_ig_offs, &n_be_ttlig, 500},
-       {xbes->ig_names, xbes->ig_names_start, xbes->ig_names_offs, xbes->n_ig},
-       xbes->ig_val_start,
-       {nullptr, nullptr, xbes->ig_val},
-       {ig_name, ig_name_start, ig_name_offs, n_ig},
-       ig_val_start,
-       {nullptr, nullptr, ig_val},
-       "xels_xbe: n_be_ttlig too large"}};
-  for (prm_kind_use& u : uses) {
-    *u.tbl.total += u.t_names.count[t];
-    compare_int_1(u.tbl.max, *u.tbl.total, u.total_msg);
-  }
-  for (prm_kind_use& u : uses) template_params(u, st, i, j, t, "xels_xbe", entry);
+  const std::vector<element_kind_view> kinds = dc_kinds(*this, xbes);
+  const element_prm_site at = {&st, nullptr, -1, i, "xels_xbe", "xce", &entry};
+  for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, xbe_total_msgs[q]);
+  for (const element_kind_view& v : kinds) element_instance_params(v, NO_MODEL, at, j, t);
 
   // 10. Every word must have been used.
   const int unused = st.first_unticked();
@@ -310,19 +212,11 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
   st.ticked[0] = 1;
 
   // 1. The nested entry: an earlier one without derived parameters.
-  char c_name[XELS_WORD];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, c_name, len);
+  const int c = element_called_entry(chr, offs, n_words, xels_name, xels_name_offs, n_xels_name, i,
+                                     "xels_xels: xels_name not found", "xels_xels", "xce", "xels");
   st.ticked[1] = 1;
-  const int c = find_entry(c_name, "xels_xels: xels_name not found");
-  // Its tables are only half built while its own body is read.
-  if (c == i) element_halt_self_call("xels_xels", "xce", "xels", entry);
-  if (n_rprm_derived[c] > 0) {
-    std::cout << "xels_xels: xels2 cannot have derived rparms." << '\n';
-    std::cout << "  xels2_name=" << c_name << '\n';
-    std::cout << "  Halting..." << '\n';
-    halt_run();
-  }
+  const std::string c_name = st.word(1);
+  element_refuse_derived("xels_xels", "xels", c_name, n_rprm_derived[c]);
 
   // 2. Variable map: c's main variables -> main or auxiliary variables here.
   compare_int_1(XELS_NESTED_VR, n_vr[c], "xels_xels: n_vr of xels2 is too large!");
@@ -391,44 +285,10 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
   const int j0 = n_be[i];
   compare_int_1(500, j0 + n_be[c], "xels_xels: n_be[i_xels_1] is too large!");
   compare_int_1(300, i_xbes_start[i] + j0 + n_be[c], "xels_class: n_be_ttl is too large.");
-  if (j0 + n_be[c] > n_be_alloc[i]) halt_more_than_counted("xels_xels");
+  element_check_alloc("xels_xels", "instances", j0 + n_be[c], n_be_alloc[i]);
 
-  prm_kind_use uses[] = {
-      {{k_int, be_iprm, nullptr, nullptr, be_iprm_map, be_iprm_start, be_iprm_offs, &n_be_ttliprm,
-        500},
-       {},
-       nullptr,
-       {},
-       {iprm_name, iprm_name_start, iprm_name_offs, n_iprm},
-       iprm_val_start,
-       {iprm_val, nullptr, nullptr},
-       "xels_xels: n_be_ttliprm is too large!"},
-      {{k_str, nullptr, be_sprm, nullptr, be_sprm_map, be_sprm_start, be_sprm_offs, &n_be_ttlsprm,
-        200},
-       {},
-       nullptr,
-       {},
-       {sprm_name, sprm_name_start, sprm_name_offs, n_sprm},
-       sprm_val_start,
-       {nullptr, sprm_val, nullptr},
-       "xels_xels: n_be_ttlsprm is too large!"},
-      {{k_real, nullptr, nullptr, be_rprm, be_rprm_map, be_rprm_start, be_rprm_offs, &n_be_ttlrprm,
-        2000},
-       {},
-       nullptr,
-       {},
-       {rprm_name, rprm_name_start, rprm_name_offs, n_rprm},
-       rprm_val_start,
-       {nullptr, nullptr, rprm_val},
-       "xels_xels: n_be_ttlrprm is too large!"},
-      {{k_real, nullptr, nullptr, be_ig, be_ig_map, be_ig_start, be_ig_offs, &n_be_ttlig, 500},
-       {},
-       nullptr,
-       {},
-       {ig_name, ig_name_start, ig_name_offs, n_ig},
-       ig_val_start,
-       {nullptr, nullptr, ig_val},
-       "xels_xels: n_be_ttlig is too large!"}};
+  const std::vector<element_kind_view> kinds = dc_kinds(*this, xbes);
+  const element_prm_site at = {&st, nullptr, -1, i, "xels_xels", "xce", &entry};
 
   for (int b = 0; b < n_be[c]; b++) {
     const int t = i_xbes[i_xbes_start[c] + b];
@@ -453,12 +313,8 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
       set_3D_int(be_gvr, be_gvr_start, be_gvr_offs, i, j, k, gmap[static_cast<size_t>(g)]);
     }
 
-    const int counts[] = {xbes->n_iprm[t], xbes->n_sprm[t], xbes->n_rprm[t], xbes->n_ig[t]};
-    for (int q = 0; q < 4; q++) {
-      *uses[q].tbl.total += counts[q];
-      compare_int_1(uses[q].tbl.max, *uses[q].tbl.total, uses[q].total_msg);
-      nested_params(uses[q], st, i, j, c, b, counts[q], "xels_xels", entry);
-    }
+    for (size_t q = 0; q < kinds.size(); q++)
+      element_call_params(kinds[q], NO_MODEL, xels_total_msgs[q], at, c, b, j, t);
 
     be_iprm_offs[i][j + 1] = be_iprm_offs[i][j] + xbes->n_iprm[t];
     be_sprm_offs[i][j + 1] = be_sprm_offs[i][j] + xbes->n_sprm[t];
@@ -491,7 +347,7 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
   n_beac[i]++;
   compare_int_1(500, n_beac[i], "xels_xbe_ac: n_beac[i_xels] is too large! Halting..");
   compare_int_1(300, i_xbac_start[i] + n_beac[i], "xels_class: n_beac_ttl is too large.");
-  if (n_beac[i] > n_beac_alloc[i]) halt_more_than_counted("xels_xbe_ac");
+  element_check_alloc("xels_xbe_ac", "instances", n_beac[i], n_beac_alloc[i]);
   beac_acprm_be[i_xbac_start[i] + j] = -1;
 
   // 2. Template.
@@ -516,39 +372,10 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
   }
 
   // 4. Parameters.
-  prm_kind_use uses[] = {
-      {{k_int, beac_iprm, nullptr, nullptr, beac_iprm_map, beac_iprm_start, beac_iprm_offs,
-        &n_beac_ttliprm, 500},
-       {xbac->iprm_names, xbac->iprm_names_start, xbac->iprm_names_offs, xbac->n_iprm},
-       xbac->iprm_val_start,
-       {xbac->iprm_val, nullptr, nullptr},
-       {iprm_name, iprm_name_start, iprm_name_offs, n_iprm},
-       iprm_val_start,
-       {iprm_val, nullptr, nullptr},
-       "xels_xbe_ac: n_beac_ttliprm too large"},
-      {{k_str, nullptr, beac_sprm, nullptr, beac_sprm_map, beac_sprm_start, beac_sprm_offs,
-        &n_beac_ttlsprm, 200},
-       {xbac->sprm_names, xbac->sprm_names_start, xbac->sprm_names_offs, xbac->n_sprm},
-       xbac->sprm_val_start,
-       {nullptr, xbac->sprm_val, nullptr},
-       {sprm_name, sprm_name_start, sprm_name_offs, n_sprm},
-       sprm_val_start,
-       {nullptr, sprm_val, nullptr},
-       "xels_xbe_ac: n_beac_ttlsprm too large"},
-      {{k_real, nullptr, nullptr, beac_rprm, beac_rprm_map, beac_rprm_start, beac_rprm_offs,
-        &n_beac_ttlrprm, 2000},
-       {xbac->rprm_names, xbac->rprm_names_start, xbac->rprm_names_offs, xbac->n_rprm},
-       xbac->rprm_val_start,
-       {nullptr, nullptr, xbac->rprm_val},
-       {rprm_name, rprm_name_start, rprm_name_offs, n_rprm},
-       rprm_val_start,
-       {nullptr, nullptr, rprm_val},
-       "xels_xbe_ac: n_beac_ttlrprm too large"}};
-  for (prm_kind_use& u : uses) {
-    *u.tbl.total += u.t_names.count[t];
-    compare_int_1(u.tbl.max, *u.tbl.total, u.total_msg);
-  }
-  for (prm_kind_use& u : uses) template_params(u, st, i, j, t, "xels_xbe_ac", entry);
+  const std::vector<element_kind_view> kinds = ac_kinds(*this, xbac);
+  const element_prm_site at = {&st, nullptr, -1, i, "xels_xbe_ac", "xce", &entry};
+  for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, xbe_ac_total_msgs[q]);
+  for (const element_kind_view& v : kinds) element_instance_params(v, NO_MODEL, at, j, t);
 
   // 5. Every word must have been used (an AC instance takes no name and no
   // general variables).
@@ -574,25 +401,13 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
   // 1. The nested entry; both entries must allow AC. A nested entry with
   // derived parameters is refused as in the DC part: its parameters that
   // follow a derived one would silently take the stored 0.
-  char c_name[XELS_WORD];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, c_name, len);
+  const int c =
+      element_called_entry(chr, offs, n_words, xels_name, xels_name_offs, n_xels_name, i,
+                           "xels_xels_ac: xels_name not found", "xels_xels_ac", "xce", "xels");
   st.ticked[1] = 1;
-  const int c = find_entry(c_name, "xels_xels_ac: xels_name not found");
-  if (c == i) element_halt_self_call("xels_xels_ac", "xce", "xels", entry);
-  for (int e : {i, c}) {
-    if (allow_ac[e] == 1) continue;
-    std::cout << "xels_xels_ac: AC not allowed by one of the xelements." << '\n';
-    std::cout << "   element type is " << entry_name(e) << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
-  if (n_rprm_derived[c] > 0) {
-    std::cout << "xels_xels_ac: xels2 cannot have derived rparms." << '\n';
-    std::cout << "  xels2_name=" << c_name << '\n';
-    std::cout << "  Halting..." << '\n';
-    halt_run();
-  }
+  const std::string c_name = st.word(1);
+  element_require_ac("xels_xels_ac", "xelements", allow_ac[i], entry, allow_ac[c], c_name);
+  element_refuse_derived("xels_xels_ac", "xels", c_name, n_rprm_derived[c]);
 
   // 2. Variable map and numbering, after every variable numbered so far
   // (those of the DC part's nested entries included).
@@ -626,35 +441,10 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
   const int j0 = n_beac[i];
   compare_int_1(500, j0 + n_beac[c], "xels_xels_ac: n_beac[i_xels_1] is too large!");
   compare_int_1(300, i_xbac_start[i] + j0 + n_beac[c], "xels_class: n_beac_ttl is too large.");
-  if (j0 + n_beac[c] > n_beac_alloc[i]) halt_more_than_counted("xels_xels_ac");
+  element_check_alloc("xels_xels_ac", "instances", j0 + n_beac[c], n_beac_alloc[i]);
 
-  prm_kind_use uses[] = {{{k_int, beac_iprm, nullptr, nullptr, beac_iprm_map, beac_iprm_start,
-                           beac_iprm_offs, &n_beac_ttliprm, 500},
-                          {},
-                          nullptr,
-                          {},
-                          {iprm_name, iprm_name_start, iprm_name_offs, n_iprm},
-                          iprm_val_start,
-                          {iprm_val, nullptr, nullptr},
-                          "xels_xels_ac: n_beac_ttliprm is too large!"},
-                         {{k_str, nullptr, beac_sprm, nullptr, beac_sprm_map, beac_sprm_start,
-                           beac_sprm_offs, &n_beac_ttlsprm, 200},
-                          {},
-                          nullptr,
-                          {},
-                          {sprm_name, sprm_name_start, sprm_name_offs, n_sprm},
-                          sprm_val_start,
-                          {nullptr, sprm_val, nullptr},
-                          "xels_xels_ac: n_beac_ttlsprm is too large!"},
-                         {{k_real, nullptr, nullptr, beac_rprm, beac_rprm_map, beac_rprm_start,
-                           beac_rprm_offs, &n_beac_ttlrprm, 2000},
-                          {},
-                          nullptr,
-                          {},
-                          {rprm_name, rprm_name_start, rprm_name_offs, n_rprm},
-                          rprm_val_start,
-                          {nullptr, nullptr, rprm_val},
-                          "xels_xels_ac: n_beac_ttlrprm is too large!"}};
+  const std::vector<element_kind_view> kinds = ac_kinds(*this, xbac);
+  const element_prm_site at = {&st, nullptr, -1, i, "xels_xels_ac", "xce", &entry};
 
   for (int b = 0; b < n_beac[c]; b++) {
     const int t = i_xbac[i_xbac_start[c] + b];
@@ -670,12 +460,8 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
       set_3D_int(beac_vr, beac_vr_start, beac_vr_offs, i, j, k, var_of(v));
     }
 
-    const int counts[] = {xbac->n_iprm[t], xbac->n_sprm[t], xbac->n_rprm[t]};
-    for (int q = 0; q < 3; q++) {
-      *uses[q].tbl.total += counts[q];
-      compare_int_1(uses[q].tbl.max, *uses[q].tbl.total, uses[q].total_msg);
-      nested_params(uses[q], st, i, j, c, b, counts[q], "xels_xels_ac", entry);
-    }
+    for (size_t q = 0; q < kinds.size(); q++)
+      element_call_params(kinds[q], NO_MODEL, xels_ac_total_msgs[q], at, c, b, j, t);
 
     beac_iprm_offs[i][j + 1] = beac_iprm_offs[i][j] + xbac->n_iprm[t];
     beac_sprm_offs[i][j + 1] = beac_sprm_offs[i][j] + xbac->n_sprm[t];

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "logic.h"
@@ -31,25 +32,19 @@ void read_in_entry(std::ifstream& in, library_stmt& s) {
   element_read_in_entry(in, s, XELS);
 }
 
+// The next statement, which must be the section that keyword starts.
+void read_section(std::ifstream& in, library_stmt& s, const char* keyword) {
+  element_read_section(in, s, XELS, keyword, "xce");
+}
+
 // Appends a word to a bounded statement-words list.
 void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
                     const char* chr_name) {
   append_library_name(xels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
 }
 
-// Appends word k of entry i's row of a word table, after checking its
-// characters against the store.
-void append_row_word(const std::string& w, char* chars, int& chr_total, int chr_max,
-                     const int* start, int* const* offs, int i, int k, const char* msg) {
-  compare_int_1(chr_max, chr_total + static_cast<int>(w.size()), msg);
-  std::memcpy(chars + chr_total, w.data(), w.size());
-  chr_total += static_cast<int>(w.size());
-  offs[i][k + 1] = chr_total - start[i];
-}
-
 void halt_k_rem(const char* tag) {
-  std::cout << "xels_class: k_rem is not zero (" << tag << "). Halting..." << '\n';
-  halt_run();
+  element_halt_k_rem("xels_class", tag);
 }
 
 }  // namespace
@@ -59,15 +54,9 @@ void halt_k_rem(const char* tag) {
 xels_class::xels_class(xbes_class* xbes, xbac_class* xbac) {
   clear_record();
   // String slots are allocated once per run and shared by every construction.
-  static bool flag_allocate_sprm = false;
-  static char** sprm_slots = nullptr;
-  static bool flag_allocate_be_sprm = false;
-  static char** be_sprm_slots = nullptr;
-  static bool flag_allocate_beac_sprm = false;
-  static char** beac_sprm_slots = nullptr;
-  sprm_val = library_sprm_slots(flag_allocate_sprm, sprm_slots, 100);
-  be_sprm = library_sprm_slots(flag_allocate_be_sprm, be_sprm_slots, 200);
-  beac_sprm = library_sprm_slots(flag_allocate_beac_sprm, beac_sprm_slots, 200);
+  sprm_val = element_sprm_slots<xels_class, ess_sprm>(100);
+  be_sprm = element_sprm_slots<xels_class, ess_be_sprm>(200);
+  beac_sprm = element_sprm_slots<xels_class, ess_beac_sprm>(200);
 
   std::ifstream in;
   open_library_file(in, xels_names);
@@ -121,42 +110,20 @@ void xels_class::count_entries(std::ifstream& in, library_stmt& s) {
                    1000, "n_xels_namechr");
     n_be[i] = 0;
     n_beac[i] = 0;
-    read_in_entry(in, s);
-    check_word_2(s.chr, s.offs, s.n_words, 0, "begin_dc",
-                 "expect begin_dc here, check xce library");
+    read_section(in, s, "begin_dc");
 
     // A callxce adds the instances of the entry it names; naming the entry
     // itself would count its own half-counted instances.
     auto nested = [&](const char* msg, const char* routine) {
-      char name[XELS_WORD];
-      int len = 0;
-      pick_word_1(s.chr, s.offs, s.n_words, 1, name, len);
-      const int c = find_entry(name, msg);
-      if (c == i) element_halt_self_call(routine, "xce", "xels", name);
-      return c;
+      return element_called_entry(s.chr, s.offs, s.n_words, xels_name, xels_name_offs, n_xels_name,
+                                  i, msg, routine, "xce", "xels");
     };
-    bool reached = false;
-    for (int k = 0; k < XELS_SCAN_MAX && !reached; k++) {
-      read_in_entry(in, s);
-      if (s.word_is(0, "begin_ac"))
-        reached = true;
-      else if (s.word_is(0, "xbe"))
-        n_be[i]++;
-      else if (s.word_is(0, "callxce"))
-        n_be[i] += n_be[nested("xels_xels_1: xels_name not found", "xels_xels_1")];
-    }
-    if (!reached) element_loop_halt(XELS);
-    reached = false;
-    for (int k = 0; k < XELS_SCAN_MAX && !reached; k++) {
-      read_in_entry(in, s);
-      if (s.word_is(0, "endxce"))
-        reached = true;
-      else if (s.word_is(0, "xbe_ac"))
-        n_beac[i]++;
-      else if (s.word_is(0, "callxce"))
-        n_beac[i] += n_beac[nested("xels_xels_ac_1: xels_name not found", "xels_xels_ac_1")];
-    }
-    if (!reached) element_loop_halt(XELS);
+    element_count_part(in, s, XELS, XELS_SCAN_MAX, "begin_ac", "xbe", "callxce", n_be[i], [&] {
+      n_be[i] += n_be[nested("xels_xels_1: xels_name not found", "xels_xels_1")];
+    });
+    element_count_part(in, s, XELS, XELS_SCAN_MAX, "endxce", "xbe_ac", "callxce", n_beac[i], [&] {
+      n_beac[i] += n_beac[nested("xels_xels_ac_1: xels_name not found", "xels_xels_ac_1")];
+    });
 
     n_be_alloc[i] = n_be[i];
     n_beac_alloc[i] = n_beac[i];
@@ -205,8 +172,7 @@ void xels_class::read_entry(std::ifstream& in, library_stmt& s, xbes_class* xbes
   read_header(s, i);
 
   // 4. - 7. Variables.
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "begin_dc", "expect begin_dc here, check xce library");
+  read_section(in, s, "begin_dc");
 
   read_in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
@@ -215,8 +181,7 @@ void xels_class::read_entry(std::ifstream& in, library_stmt& s, xbes_class* xbes
                  {"main_vars:", n_vr, &n_ttlvr, INT_MAX, "n_ttlvr", vr_name, &n_ttlvrchr, 4000,
                   "n_ttlvrchr", vr_name_start, vr_name_offs});
 
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "aux_vars:", "expect aux_vars here, check xce library");
+  read_section(in, s, "aux_vars:");
   nevr = s.n_words - 1;
   compare_int_1(50, nevr, "xels_class: nevr is too large!");
   n_aux_name = 0;
@@ -244,19 +209,18 @@ void xels_class::read_entry(std::ifstream& in, library_stmt& s, xbes_class* xbes
   read_bias(s, i);
 
   // 10. - 13. Parameters.
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "iparms:", "expect iparms here, check xce library");
+  read_section(in, s, "iparms:");
   read_pair_list(
       xels_names, s, i,
       {"iparms:", "iprm", n_iprm, &n_ttliprm, 200, "n_ttliprm", iprm_name, &n_ttliprmchr, 4000,
        "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "sparms:", "expect sparms here, check xce library");
+  read_section(in, s, "sparms:");
   read_pair_list(
       xels_names, s, i,
       {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
        "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr, sprm_val});
   read_rparms(in, s, i);
+  // This section's report names the library "cce", as it always has.
   read_in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "stparms:", "expect stparms here, check cce library");
   read_pair_list(xels_names, s, i,
@@ -315,7 +279,7 @@ void xels_class::read_outvars(const library_stmt& s, int i, bool ac) {
   offs[i][0] = 0;
   for (int p = 0; p < n_pairs; p++) {
     compare_int_1(50, p + 1, "xels_class: n_ov is too large!");
-    append_row_word(s.word(1 + 2 * p), names, chr_total, 25000, start, offs, i, p, chr_msg);
+    element_append_row_word(s.word(1 + 2 * p), names, chr_total, 25000, start, offs, i, p, chr_msg);
     total++;
     compare_int_1(500, total, total_msg);
     const int slot = total - 1;
@@ -344,112 +308,30 @@ void xels_class::read_outvars(const library_stmt& s, int i, bool ac) {
 // here, a nested entry's bias names in the flattening).
 void xels_class::read_bias(const library_stmt& s, int i) {
   check_word_2(s.chr, s.offs, s.n_words, 0, "bias:", "expect bias here, check xce library");
-  if ((s.n_words - 1) % 2 != 0) halt_k_rem("bias");
-  const int n_pairs = (s.n_words - 1) / 2;
-  bias_name_start[i] = n_ttlbiaschr;
-  bias_name_offs[i] = new int[n_pairs + 1];
-  bias_name_offs[i][0] = 0;
-  for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(50, p + 1, "xels_class: n_bias is too large!");
-    append_row_word(s.word(1 + 2 * p), bias_name, n_ttlbiaschr, 10000, bias_name_start,
-                    bias_name_offs, i, p, "xels_class: n_ttlbiaschr is too large!");
-    n_ttlbias++;
-    compare_int_1(500, n_ttlbias, "xels_class: n_ttlbias is too large!");
-    const int slot = n_ttlbias - 1;
-    bias_flag[slot] = 0;
-    bias[slot] = 0;
-    char kind[XELS_WORD], target[XELS_WORD];
-    extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", kind, target,
-                  "_of_ not found (bias), check xce library");
-    bias_xvar[p] = 0;
-    if (std::strcmp(kind, "var") == 0) {
-      bias_xvar[p] = 1;
-      bias_flag[slot] = IGL_XVR;
-      bias[slot] = var_number(i, target, "xels_class: aux var not found, check xce library");
-    }
-    append_bounded(kind, bias_var_name, bias_var_name_offs, n_bias_var_name, n_bias_var_namechr,
-                   2500, "n_bias_var_namechr");
-    append_bounded(target, bias_inst_name, bias_inst_name_offs, n_bias_inst_name,
-                   n_bias_inst_namechr, 2500, "n_bias_inst_namechr");
-  }
-  n_bias[i] = n_pairs;
+  element_read_bias(
+      *this, s, i, xels_names, "xce", [&](int p, int slot, const char* kind, const char* target) {
+        bias_xvar[p] = 0;
+        if (std::strcmp(kind, "var") != 0) return;
+        bias_xvar[p] = 1;
+        bias_flag[slot] = IGL_XVR;
+        bias[slot] = var_number(i, target, "xels_class: aux var not found, check xce library");
+      });
 }
 
 // "rparms:" and "rparms_derived:": counted first to size the name offsets
 // and the derived codes, then read again for real.
 void xels_class::read_rparms(std::ifstream& in, library_stmt& s, int i) {
-  const std::streampos pos = in.tellg();
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "rparms:", "expect rparms here, check xce library");
-  if ((s.n_words - 1) % 2 != 0) halt_k_rem("rprm");
-  const int n_plain = (s.n_words - 1) / 2;
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0,
-               "rparms_derived:", "expect rparms_derived here, check xce library");
-  if ((s.n_words - 1) % 2 != 0) {
-    std::cout << "xels_class: k_rem is not zero (rprm_derived)." << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
-  const int n_derived = (s.n_words - 1) / 2;
-  n_rprm_plain[i] = n_plain;
-  n_rprm_derived[i] = n_derived;
-  rprm_name_start[i] = n_ttlrprmchr;
-  rprm_name_offs[i] = new int[n_plain + n_derived + 1];
-  rprm_name_offs[i][0] = 0;
-  int** drv_int[] = {drv_type,      drv_n_arg,     drv_flag_arg1,
-                     drv_flag_arg2, drv_indx_arg1, drv_indx_arg2};
-  for (int** a : drv_int) {
-    a[i] = new int[n_derived + 1];
-    for (int j = 0; j <= n_derived; j++) a[i][j] = -1;
-  }
-  drv_val_arg1[i] = new double[n_derived + 1]();
-  drv_val_arg2[i] = new double[n_derived + 1]();
-
-  element_seek(in, pos);
-  int k = 0;  // position in the entry's real-parameter list
-  for (int part = 0; part < 2; part++) {
-    read_in_entry(in, s);
-    check_word_2(s.chr, s.offs, s.n_words, 0, part == 0 ? "rparms:" : "rparms_derived:",
-                 part == 0 ? "expect rparms here, check xce library"
-                           : "expect rparms_derived here, check xce library");
-    const int n_pairs = (s.n_words - 1) / 2;
-    for (int p = 0; p < n_pairs; p++, k++) {
-      append_row_word(s.word(1 + 2 * p), rprm_name, n_ttlrprmchr, 40000, rprm_name_start,
-                      rprm_name_offs, i, k, "xels_class: n_ttlrprmchr is too large!");
-      n_ttlrprm++;
-      compare_int_1(2000, n_ttlrprm, "xels_class: n_ttlrprm is too large!");
-      const int slot = n_ttlrprm - 1;
-      rprm_flag[slot] = part;
-      if (part == 0) {
-        rprm_val[slot] = chr_to_double(s.word(2 + 2 * p).c_str());
-      } else {
-        rprm_val[slot] = 0.0;
-        const element_derived_codes codes = {drv_type[i],      drv_n_arg[i],     drv_flag_arg1[i],
-                                             drv_flag_arg2[i], drv_indx_arg1[i], drv_indx_arg2[i],
-                                             drv_val_arg1[i],  drv_val_arg2[i]};
-        element_code_derived(XELS, s.word(2 + 2 * p).c_str(), rprm_name, rprm_name_start,
-                             rprm_name_offs, i, n_plain + p, codes, p, false);
-      }
-    }
-  }
-  n_rprm[i] = n_plain + n_derived;
+  element_read_rparms(*this, in, s, i, XELS, "xce", rprm_val, rprm_flag, false);
 }
 
 // ------------------------------------------------------------ DC part
 
 void xels_class::read_dc_body(std::ifstream& in, library_stmt& s, int i, xbes_class* xbes) {
   off_aux = off_iprm = off_sprm = off_rprm = 0;
-  for (int k = 0; k < XELS_SCAN_MAX; k++) {
-    read_in_entry(in, s);
-    if (s.word_is(0, "end_dc")) return;
-    if (s.word_is(0, "xbe"))
-      xels_xbe(i, s.chr, s.offs, s.n_words, xbes);
-    else if (s.word_is(0, "callxce"))
-      xels_xels(i, s.chr, s.offs, s.n_words, xbes);
-  }
-  // A DC part that never ends would go without its end checks.
-  element_loop_halt(XELS);
+  // A DC body without "end_dc" would skip the end-of-DC checks.
+  element_scan_body(in, s, XELS, XELS_SCAN_MAX, "end_dc",
+                    {{"xbe", [&] { xels_xbe(i, s.chr, s.offs, s.n_words, xbes); }},
+                     {"callxce", [&] { xels_xels(i, s.chr, s.offs, s.n_words, xbes); }}});
 }
 
 void xels_class::end_dc_checks(int i) {
@@ -507,26 +389,16 @@ void xels_class::skip_source(std::ifstream& in, library_stmt& s) {
 // ------------------------------------------------------------ AC part
 
 void xels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, xbac_class* xbac) {
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "begin_ac", "expect begin_ac here, check xce library");
+  read_section(in, s, "begin_ac");
   read_in_entry(in, s);
   read_outvars(s, i, true);
 
   // A file that ends inside the AC body, or a body that never reaches
   // end_ac, would leave the AC outvars unbound: both halt.
-  bool reached = false;
-  for (int k = 0; k < XELS_AC_SCAN_MAX && !reached; k++) {
-    read_in_entry(in, s);
-    if (s.word_is(0, "end_ac"))
-      reached = true;
-    else if (s.word_is(0, "xbe_ac"))
-      xels_xbe_ac(i, s.chr, s.offs, s.n_words, xbac);
-    else if (s.word_is(0, "callxce"))
-      xels_xels_ac(i, s.chr, s.offs, s.n_words, xbac);
-    else if (s.word_is(0, "acparm_map:"))
-      read_acparm_map(s, i);
-  }
-  if (!reached) element_loop_halt(XELS);
+  element_scan_body(in, s, XELS, XELS_AC_SCAN_MAX, "end_ac",
+                    {{"xbe_ac", [&] { xels_xbe_ac(i, s.chr, s.offs, s.n_words, xbac); }},
+                     {"callxce", [&] { xels_xels_ac(i, s.chr, s.offs, s.n_words, xbac); }},
+                     {"acparm_map:", [&] { read_acparm_map(s, i); }}});
 
   n_beac_ttl += n_beac[i];
   compare_int_1(300, n_beac_ttl, "xels_class: n_beac_ttl is too large.");

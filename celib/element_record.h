@@ -1,0 +1,237 @@
+// Pieces over the record of a circuit-element library. The libraries keep
+// their per-entry lists in fields of the same names (rprm_name,
+// n_rprm_derived, drv_type, ...), so a section read the same way in every
+// library is written once here as a function template over the record
+// class, as templates/library_record.h does for the template libraries.
+#ifndef ELEMENT_RECORD_H
+#define ELEMENT_RECORD_H
+
+#include <cstddef>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "element_library_reader.h"
+#include "halt.h"
+#include "library_reader.h"
+#include "library_record.h"
+#include "logic.h"
+#include "numbers.h"
+#include "ragged.h"
+#include "words.h"
+
+// The string-slot sets a library keeps: its own parameters', its
+// instances' and its AC instances'.
+enum element_slot_set { ess_sprm, ess_be_sprm, ess_beac_sprm };
+
+// The string slots of set Set of library L: allocated on the first call and
+// handed back on every later one, so that each set is allocated once per
+// run and shared by every construction.
+template <class L, element_slot_set Set>
+char** element_sprm_slots(int n_slots) {
+  static bool flag_allocate_sprm = false;
+  static char** slots = nullptr;
+  return library_sprm_slots(flag_allocate_sprm, slots, n_slots);
+}
+
+// "rparms:" and "rparms_derived:" of entry i of library l (cls, e.g.
+// "eels_class"; lib, e.g. "ece", for the keyword reports): counted first to
+// size the name offsets and the derived codes, then read again for real.
+// The values go to values (0 for a derived parameter), and where the
+// library keeps them, 0 (given) or 1 (derived) to flags. With trace, the
+// operands of binary derived operations are printed (element_code_derived).
+template <class L, std::size_t NV>
+void element_read_rparms(L& l, std::ifstream& in, library_stmt& s, int i, const char* cls,
+                         const char* lib, double (&values)[NV], int* flags, bool trace) {
+  const std::string cls_s(cls);
+  const std::streampos pos = in.tellg();
+  element_read_section(in, s, cls, "rparms:", lib);
+  if ((s.n_words - 1) % 2 != 0) element_halt_k_rem(cls, "rprm");
+  const int n_plain = (s.n_words - 1) / 2;
+  element_read_section(in, s, cls, "rparms_derived:", lib);
+  if ((s.n_words - 1) % 2 != 0) {
+    std::cout << cls << ": k_rem is not zero (rprm_derived)." << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
+  const int n_derived = (s.n_words - 1) / 2;
+  l.n_rprm_plain[i] = n_plain;
+  l.n_rprm_derived[i] = n_derived;
+  l.rprm_name_start[i] = l.n_ttlrprmchr;
+  l.rprm_name_offs[i] = new int[n_plain + n_derived + 1];
+  l.rprm_name_offs[i][0] = 0;
+  int** drv_int[] = {l.drv_type,      l.drv_n_arg,     l.drv_flag_arg1,
+                     l.drv_flag_arg2, l.drv_indx_arg1, l.drv_indx_arg2};
+  for (int** a : drv_int) {
+    a[i] = new int[n_derived + 1];
+    for (int j = 0; j <= n_derived; j++) a[i][j] = -1;
+  }
+  l.drv_val_arg1[i] = new double[n_derived + 1]();
+  l.drv_val_arg2[i] = new double[n_derived + 1]();
+
+  const std::string chr_msg = cls_s + ": n_ttlrprmchr is too large!";
+  const std::string total_msg = cls_s + ": n_ttlrprm is too large!";
+  element_seek(in, pos);
+  int k = 0;  // position in the entry's real-parameter list
+  for (int part = 0; part < 2; part++) {
+    element_read_in_entry(in, s, cls);
+    const int n_pairs = (s.n_words - 1) / 2;
+    for (int p = 0; p < n_pairs; p++, k++) {
+      element_append_row_word(s.word(1 + 2 * p), l.rprm_name, l.n_ttlrprmchr,
+                              capacity_of(l.rprm_name), l.rprm_name_start, l.rprm_name_offs, i, k,
+                              chr_msg.c_str());
+      l.n_ttlrprm++;
+      compare_int_1(capacity_of(values), l.n_ttlrprm, total_msg.c_str());
+      const int slot = l.n_ttlrprm - 1;
+      if (flags != nullptr) flags[slot] = part;
+      if (part == 0) {
+        values[slot] = chr_to_double(s.word(2 + 2 * p).c_str());
+      } else {
+        values[slot] = 0.0;
+        const element_derived_codes codes = {
+            l.drv_type[i],      l.drv_n_arg[i],     l.drv_flag_arg1[i], l.drv_flag_arg2[i],
+            l.drv_indx_arg1[i], l.drv_indx_arg2[i], l.drv_val_arg1[i],  l.drv_val_arg2[i]};
+        element_code_derived(cls, s.word(2 + 2 * p).c_str(), l.rprm_name, l.rprm_name_start,
+                             l.rprm_name_offs, i, n_plain + p, codes, p, trace);
+      }
+    }
+  }
+  l.n_rprm[i] = n_plain + n_derived;
+}
+
+// "bias:" of entry i of library l (its keyword checked by the caller): bias
+// name / kind_of_target pairs. Every bias starts unbound (flag and value 0)
+// with its kind and target in row p of the scratch lists, and
+// bind(p, slot, kind, target) binds what the library binds at once. The
+// capacities are the sizes of the arrays that hold the names and the
+// values; the reports name cls, and lib in "_of_ not found (bias), check
+// <lib> library".
+template <class L, class Bind>
+void element_read_bias(L& l, const library_stmt& s, int i, const library_names& names,
+                       const char* lib, Bind bind) {
+  const std::string cls(names.cls);
+  if ((s.n_words - 1) % 2 != 0) element_halt_k_rem(names.cls, "bias");
+  const int n_pairs = (s.n_words - 1) / 2;
+  l.bias_name_start[i] = l.n_ttlbiaschr;
+  l.bias_name_offs[i] = new int[n_pairs + 1];
+  l.bias_name_offs[i][0] = 0;
+  const std::string count_msg = cls + ": n_bias is too large!";
+  const std::string chr_msg = cls + ": n_ttlbiaschr is too large!";
+  const std::string total_msg = cls + ": n_ttlbias is too large!";
+  const std::string of_msg = std::string("_of_ not found (bias), check ") + lib + " library";
+  for (int p = 0; p < n_pairs; p++) {
+    compare_int_1(50, p + 1, count_msg.c_str());
+    element_append_row_word(s.word(1 + 2 * p), l.bias_name, l.n_ttlbiaschr,
+                            capacity_of(l.bias_name), l.bias_name_start, l.bias_name_offs, i, p,
+                            chr_msg.c_str());
+    l.n_ttlbias++;
+    compare_int_1(capacity_of(l.bias_flag), l.n_ttlbias, total_msg.c_str());
+    const int slot = l.n_ttlbias - 1;
+    l.bias_flag[slot] = 0;
+    l.bias[slot] = 0;
+    // Room for the whole word, so that neither part can overflow.
+    const std::string w = s.word(2 + 2 * p);
+    std::vector<char> kind(w.size() + 1), target(w.size() + 1);
+    extract_l_r_1(w.c_str(), "_of_", kind.data(), target.data(), of_msg.c_str());
+    bind(p, slot, kind.data(), target.data());
+    append_library_name(names, kind.data(), l.bias_var_name, l.bias_var_name_offs,
+                        l.n_bias_var_name, l.n_bias_var_namechr, capacity_of(l.bias_var_name),
+                        "n_bias_var_namechr");
+    append_library_name(names, target.data(), l.bias_inst_name, l.bias_inst_name_offs,
+                        l.n_bias_inst_name, l.n_bias_inst_namechr, capacity_of(l.bias_inst_name),
+                        "n_bias_inst_namechr");
+  }
+  l.n_bias[i] = n_pairs;
+}
+
+// The node that word w of an instance statement names in entry i of l: a
+// main node (its index), else an auxiliary node (numbered after the main
+// nodes), else an independent node of the part (row i of in_chars: flag =
+// its index, node 0); a name that is none of these halts in
+// find_word_2D_chr_1a with msg.
+template <class L>
+int element_instance_node(const L& l, int i, const std::string& w, const char* in_chars,
+                          const int* in_start, int* const* in_offs, int n_in, const char* msg,
+                          int& flag) {
+  int nd = table_row_find(l.nd_name, l.nd_name_start, l.nd_name_offs, i, l.n_nd[i], w);
+  if (nd < 0) {
+    nd = words_list_find(l.aux_name, l.aux_name_offs, l.n_aux_name, w);
+    if (nd >= 0) nd += l.n_nd[i];
+  }
+  if (nd < 0) {
+    find_word_2D_chr_1a(in_chars, in_start, in_offs, i, n_in, w.c_str(), flag, msg);
+    nd = 0;
+  }
+  return nd;
+}
+
+// ------------------------------------------------------------ parameter kinds
+
+// The names and defaults of one parameter kind of a template library T:
+// the template libraries keep every kind in fields of the same names.
+template <class T>
+element_prm_names template_iprm_names(T* t) {
+  return {t->iprm_names, t->iprm_names_start, t->iprm_names_offs,
+          t->n_iprm,     t->iprm_val_start,   {t->iprm_val, nullptr, nullptr}};
+}
+
+template <class T>
+element_prm_names template_sprm_names(T* t) {
+  return {t->sprm_names, t->sprm_names_start, t->sprm_names_offs,
+          t->n_sprm,     t->sprm_val_start,   {nullptr, t->sprm_val, nullptr}};
+}
+
+template <class T>
+element_prm_names template_rprm_names(T* t) {
+  return {t->rprm_names, t->rprm_names_start, t->rprm_names_offs,
+          t->n_rprm,     t->rprm_val_start,   {nullptr, nullptr, t->rprm_val}};
+}
+
+template <class T>
+element_prm_names template_sv_names(T* t) {
+  return {t->sv_names, t->sv_names_start, t->sv_names_offs,
+          t->n_sv,     t->sv_val_start,   {nullptr, nullptr, t->sv_val}};
+}
+
+template <class T>
+element_prm_names template_ig_names(T* t) {
+  return {t->ig_names, t->ig_names_start, t->ig_names_offs,
+          t->n_ig,     t->ig_val_start,   {nullptr, nullptr, t->ig_val}};
+}
+
+// The names and defaults of one parameter kind of the entries of a
+// circuit-element library L that keeps them as <kind>_name,
+// <kind>_name_start, <kind>_name_offs, n_<kind>, <kind>_val_start and
+// <kind>_val.
+template <class L>
+element_prm_names entry_iprm_names(L* l) {
+  return {l->iprm_name, l->iprm_name_start, l->iprm_name_offs,
+          l->n_iprm,    l->iprm_val_start,  {l->iprm_val, nullptr, nullptr}};
+}
+
+template <class L>
+element_prm_names entry_sprm_names(L* l) {
+  return {l->sprm_name, l->sprm_name_start, l->sprm_name_offs,
+          l->n_sprm,    l->sprm_val_start,  {nullptr, l->sprm_val, nullptr}};
+}
+
+template <class L>
+element_prm_names entry_rprm_names(L* l) {
+  return {l->rprm_name, l->rprm_name_start, l->rprm_name_offs,
+          l->n_rprm,    l->rprm_val_start,  {nullptr, nullptr, l->rprm_val}};
+}
+
+template <class L>
+element_prm_names entry_sv_names(L* l) {
+  return {l->sv_name, l->sv_name_start, l->sv_name_offs,
+          l->n_sv,    l->sv_val_start,  {nullptr, nullptr, l->sv_val}};
+}
+
+template <class L>
+element_prm_names entry_ig_names(L* l) {
+  return {l->ig_name, l->ig_name_start, l->ig_name_offs,
+          l->n_ig,    l->ig_val_start,  {nullptr, nullptr, l->ig_val}};
+}
+
+#endif

@@ -1,0 +1,350 @@
+// The mixed circuit-element library, read from ".tvlaux/gmes.aux": the gme
+// entries, macro elements that span the analog, digital and control domains.
+// A gme has analog nodes, digital nodes and general (control) variables as
+// terminals, parameters of its own, analog, digital and AC outvars, and a
+// body of parts: instances of dce entries (dels_class), ece entries
+// (eels_class), gce entries (gels_class) and earlier gme entries. Nested gme
+// entries are resolved while the file is read: their parts are copied into
+// the caller, so every entry ends as three flat part lists.
+//
+// An entry is named by its 0-based position in the file (i_gmes); a part by
+// its position among the entry's parts of the same kind.
+//
+// Forms (see ragged.h and words.h):
+//  - a name table is a word table: <table> holds the characters of all
+//    entries, <table>_start[i] the start of entry i's row, <table>_offs[i]
+//    its count + 1 word offsets, n_ttl<x>chr the characters used;
+//  - a value table is flat over all entries in entry order, entry i's values
+//    from <table>_start[i] on (slot n of the start receives the grand total);
+//  - a part table is a ragged 3-D array: item k of part j of entry i at
+//    <table>[<table>_start[i] + <table>_offs[i][j] + k]; a flag table shares
+//    the start and cell arrays of its value table.
+// Numbering inside an entry: analog nodes are the main nodes (0 .. n_nda-1),
+// then the auxiliary nodes, then those nested entries brought in (ttlnda in
+// all); digital nodes (n_ndd, ttlndd) and general variables (n_vr, ttlvr)
+// alike.
+// Binding codes of the part parameters: -1 the value stored at the same
+// position applies; k >= 0 the parameter follows the entry's own parameter
+// k of the matching kind (iprm, sprm, rprm; sva, iga for the start-up and
+// initial-guess parameters of ece and gce parts, svd, igd for dce parts).
+#ifndef GMES_CLASS_H
+#define GMES_CLASS_H
+
+#include <fstream>
+#include <string>
+
+#include "dels_class.h"
+#include "eels_class.h"
+#include "element_library_reader.h"
+#include "gels_class.h"
+
+class library_stmt;
+
+class gmes_class {
+ public:
+  static const int m_gmes = 20;  // entry slots; at most 19 entries are admitted
+
+  int n;  // number of entries
+
+  // Per-entry counts.
+  int n_iprm[m_gmes], n_sprm[m_gmes], n_rprm[m_gmes];  // integer, string, real parameters
+  int n_nda[m_gmes];                                   // main analog nodes
+  int n_ndd[m_gmes];                                   // main digital nodes
+  int n_vr[m_gmes];                                    // main general variables
+  int n_ova[m_gmes], n_ovac[m_gmes];                   // analog and AC outvars
+  int n_sva[m_gmes], n_iga[m_gmes];  // analog start-up and initial-guess parameters
+  int n_ovd[m_gmes];                 // digital outvars
+  int n_svd[m_gmes], n_igd[m_gmes];  // digital start-up and initial-guess parameters
+  int allow_ac[m_gmes];              // header flag, 1 = yes
+
+  // Entry names in file order (statement words, word i = entry i).
+  char gmes_name[400];
+  int gmes_name_offs[m_gmes + 1];
+  int n_gmes_name;
+  int n_gmes_namechr;
+
+  // Name tables.
+  char iprm_name[10000];
+  int iprm_name_start[m_gmes];
+  int* iprm_name_offs[m_gmes];
+  char sprm_name[2000];
+  int sprm_name_start[m_gmes];
+  int* sprm_name_offs[m_gmes];
+  char rprm_name[100000];
+  int rprm_name_start[m_gmes];
+  int* rprm_name_offs[m_gmes];
+  char nda_name[20000];  // main analog nodes
+  int nda_name_start[m_gmes];
+  int* nda_name_offs[m_gmes];
+  char ndd_name[400];  // main digital nodes
+  int ndd_name_start[m_gmes];
+  int* ndd_name_offs[m_gmes];
+  char vr_name[40000];  // main general variables
+  int vr_name_start[m_gmes];
+  int* vr_name_offs[m_gmes];
+  int n_ttliprmchr, n_ttlsprmchr, n_ttlrprmchr, n_ttlndachr, n_ttlnddchr, n_ttlvrchr;
+
+  // Parameter defaults (value tables).
+  int iprm[500];
+  int iprm_start[m_gmes + 1];
+  char** sprm;  // 100 slots of 50 characters, allocated once per run
+  int sprm_start[m_gmes + 1];
+  double rprm[5000];
+  int rprm_start[m_gmes + 1];
+
+  // Totals over all entries.
+  int n_ttliprm, n_ttlsprm, n_ttlrprm, n_ttlmnda, n_ttlmndd, n_ttlmvr, n_ttlova, n_ttlovd, n_ttlsva,
+      n_ttliga, n_ttlsvd, n_ttligd, n_ttlovac;
+  // Analog nodes, digital nodes and general variables (main + auxiliary) of
+  // the entry being read.
+  int n_ttlnda_one, n_ttlndd_one, n_ttlvr_one;
+  // Analog nodes, digital nodes, general variables of the entry: main,
+  // auxiliary and those nested entries brought in.
+  int ttlnda[m_gmes], ttlndd[m_gmes], ttlvr[m_gmes];
+
+  // Outvar and parameter name tables of the analog and AC side.
+  char ova_name[40000];
+  int ova_name_start[m_gmes];
+  int* ova_name_offs[m_gmes];
+  char ovac_name[40000];
+  int ovac_name_start[m_gmes];
+  int* ovac_name_offs[m_gmes];
+  char sva_name[2000];
+  int sva_name_start[m_gmes];
+  int* sva_name_offs[m_gmes];
+  char iga_name[2000];
+  int iga_name_start[m_gmes];
+  int* iga_name_offs[m_gmes];
+  int n_ttlovachr, n_ttlovacchr, n_ttlsvachr, n_ttligachr;
+
+  // Outvar bindings (value tables, one start array per triple): flag is the
+  // kind code (IGL_NV, IGL_VR, IGL_ELECOV, IGL_GNRLOV for analog outvars;
+  // IGL_NV_AC, IGL_VR_AC, IGL_ELECOVAC, IGL_GNRLOVAC for AC outvars;
+  // IGL_DVAR, IGL_DGTLOV for digital outvars; 0 = not bound yet); ov1 the
+  // node, variable or part position, ov2 the outvar's index among its part's
+  // library outvars (-1 when unused).
+  int ova_ov1[2000], ova_ov2[2000], ova_flag[2000];
+  int ova_start[m_gmes + 1];
+  int ovac_ov1[2000], ovac_ov2[2000], ovac_flag[2000];
+  int ovac_start[m_gmes + 1];
+  double sva[100];  // analog start-up defaults
+  int sva_start[m_gmes + 1];
+  double iga[100];  // analog initial-guess defaults
+  int iga_start[m_gmes + 1];
+
+  // The digital side.
+  char ovd_name[500];
+  int ovd_name_start[m_gmes];
+  int* ovd_name_offs[m_gmes];
+  char svd_name[2000];
+  int svd_name_start[m_gmes];
+  int* svd_name_offs[m_gmes];
+  char igd_name[2000];
+  int igd_name_start[m_gmes];
+  int* igd_name_offs[m_gmes];
+  int n_ttlovdchr, n_ttlsvdchr, n_ttligdchr;
+  int ovd_ov1[25], ovd_ov2[25], ovd_flag[25];
+  int ovd_start[m_gmes + 1];
+  int svd[100];  // digital start-up defaults (logic values)
+  int svd_start[m_gmes + 1];
+  int igd[100];  // digital initial-guess defaults
+  int igd_start[m_gmes + 1];
+
+  // ece parts.
+  int n_ece[m_gmes];  // ece parts of the entry, nested entries' parts included
+  // Totals over the ece parts of all entries: parts; their nodes,
+  // independent nodes, independent branches, digital nodes, general
+  // variables, start-up, initial-guess, integer, string and real parameters,
+  // AC independent nodes and branches.
+  int n_ece_ttl, n_ece_ttlnd, n_ece_ttlin, n_ece_ttlib, n_ece_ttldgtl, n_ece_ttlvr, n_ece_ttlsv,
+      n_ece_ttlig, n_ece_ttliprm, n_ece_ttlsprm, n_ece_ttlrprm, n_ece_ttlinac, n_ece_ttlibac;
+  int i_eels[50];  // per ece part: its entry in eels_class
+  int i_eels_start[m_gmes + 1];
+  int ece_iprm[200], ece_iprm_flag[200];
+  int ece_iprm_start[m_gmes + 1];
+  int* ece_iprm_offs[m_gmes];
+  char** ece_sprm;  // 200 slots of 50 characters, allocated once per run
+  int ece_sprm_flag[200];
+  int ece_sprm_start[m_gmes + 1];
+  int* ece_sprm_offs[m_gmes];
+  double ece_rprm[500];
+  int ece_rprm_flag[500];
+  int ece_rprm_start[m_gmes + 1];
+  int* ece_rprm_offs[m_gmes];
+  double ece_sv[50];
+  int ece_sv_flag[50];
+  int ece_sv_start[m_gmes + 1];
+  int* ece_sv_offs[m_gmes];
+  double ece_ig[50];
+  int ece_ig_flag[50];
+  int ece_ig_start[m_gmes + 1];
+  int* ece_ig_offs[m_gmes];
+  int ece_node[300];  // per main node of the ece entry: the gme analog node
+  int ece_node_start[m_gmes + 1];
+  int* ece_node_offs[m_gmes];
+  int ece_dgtl[50];  // per digital node: the gme digital node
+  int ece_dgtl_start[m_gmes + 1];
+  int* ece_dgtl_offs[m_gmes];
+  int ece_vr[50];  // per general variable: the gme general variable
+  int ece_vr_start[m_gmes + 1];
+  int* ece_vr_offs[m_gmes];
+  int ece_in[20];  // per independent node: the gme analog node
+  int ece_in_start[m_gmes + 1];
+  int* ece_in_offs[m_gmes];
+  int ece_ib[20];  // per independent branch: the ece part (position) forming it
+  int ece_ib_start[m_gmes + 1];
+  int* ece_ib_offs[m_gmes];
+  int ece_inac[20];  // the same for the AC independent nodes
+  int ece_inac_start[m_gmes + 1];
+  int* ece_inac_offs[m_gmes];
+  int ece_ibac[20];  // ... and the AC independent branches
+  int ece_ibac_start[m_gmes + 1];
+  int* ece_ibac_offs[m_gmes];
+
+  // dce parts.
+  int n_dce[m_gmes];
+  // Totals over the dce parts of all entries: parts; their digital nodes,
+  // analog nodes, start-up, initial-guess, integer, string, real parameters.
+  int n_dce_ttl, n_dce_ttlnd, n_dce_ttlanlg, n_dce_ttlsv, n_dce_ttlig, n_dce_ttliprm, n_dce_ttlsprm,
+      n_dce_ttlrprm;
+  int i_dels[50];  // per dce part: its entry in dels_class
+  int i_dels_start[m_gmes + 1];
+  int dce_iprm[50], dce_iprm_flag[50];
+  int dce_iprm_start[m_gmes + 1];
+  int* dce_iprm_offs[m_gmes];
+  char** dce_sprm;  // 50 slots of 50 characters, allocated once per run
+  int dce_sprm_flag[50];
+  int dce_sprm_start[m_gmes + 1];
+  int* dce_sprm_offs[m_gmes];
+  double dce_rprm[50];
+  int dce_rprm_flag[50];
+  int dce_rprm_start[m_gmes + 1];
+  int* dce_rprm_offs[m_gmes];
+  int dce_sv[25], dce_sv_flag[25];  // digital start-up values are integers
+  int dce_sv_start[m_gmes + 1];
+  int* dce_sv_offs[m_gmes];
+  int dce_ig[25], dce_ig_flag[25];
+  int dce_ig_start[m_gmes + 1];
+  int* dce_ig_offs[m_gmes];
+  int dce_node[100];  // per digital node of the dce entry: the gme digital node
+  int dce_node_start[m_gmes + 1];
+  int* dce_node_offs[m_gmes];
+  int dce_anlg[30];  // per analog node of the dce entry: the gme analog node
+  int dce_anlg_start[m_gmes + 1];
+  int* dce_anlg_offs[m_gmes];
+
+  // gce parts.
+  int n_gce[m_gmes];
+  // Totals over the gce parts of all entries: parts; their general
+  // variables, start-up, initial-guess, integer, string, real parameters.
+  int n_gce_ttl, n_gce_ttlvr, n_gce_ttlsv, n_gce_ttlig, n_gce_ttliprm, n_gce_ttlsprm, n_gce_ttlrprm;
+  int i_gels[200];  // per gce part: its entry in gels_class
+  int i_gels_start[m_gmes + 1];
+  int gce_iprm[500], gce_iprm_flag[500];
+  int gce_iprm_start[m_gmes + 1];
+  int* gce_iprm_offs[m_gmes];
+  char** gce_sprm;  // 500 slots of 50 characters, allocated once per run
+  int gce_sprm_flag[500];
+  int gce_sprm_start[m_gmes + 1];
+  int* gce_sprm_offs[m_gmes];
+  double gce_rprm[2000];
+  int gce_rprm_flag[2000];
+  int gce_rprm_start[m_gmes + 1];
+  int* gce_rprm_offs[m_gmes];
+  double gce_sv[200];
+  int gce_sv_flag[200];
+  int gce_sv_start[m_gmes + 1];
+  int* gce_sv_offs[m_gmes];
+  double gce_ig[200];
+  int gce_ig_flag[200];
+  int gce_ig_start[m_gmes + 1];
+  int* gce_ig_offs[m_gmes];
+  int gce_vr[3000];  // per general variable of the gce entry: the gme general variable
+  int gce_vr_start[m_gmes + 1];
+  int* gce_vr_offs[m_gmes];
+
+  // Part slots the counting pass sized the cell arrays for, per entry.
+  int n_ece_alloc[m_gmes], n_dce_alloc[m_gmes], n_gce_alloc[m_gmes];
+
+  // Scratch of the entry being read.
+  int nenda;  // auxiliary analog nodes
+  char nda_aux_name[7500];
+  int nda_aux_name_offs[501];
+  int n_nda_aux_name, n_nda_aux_namechr;
+  int nendd;  // auxiliary digital nodes
+  char ndd_aux_name[152];
+  int ndd_aux_name_offs[11];
+  int n_ndd_aux_name, n_ndd_aux_namechr;
+  int nevr;  // auxiliary general variables
+  char vr_aux_name[7500];
+  int vr_aux_name_offs[501];
+  int n_vr_aux_name, n_vr_aux_namechr;
+  // Branches: the name of each named two-node ece part and its position.
+  int nbr;
+  char br_name[300];
+  int br_name_offs[21];
+  int n_br_namechr;
+  int br_ece[20];
+  // Per outvar of the entry: the parts of its definition before and after
+  // "_of_", and whether it was bound to a node or variable of the entry.
+  char ova_l[10000], ova_r[10000];
+  int ova_l_offs[201], ova_r_offs[201];
+  int n_ova_l, n_ova_lchr, n_ova_r, n_ova_rchr;
+  int ova_is_nodev[200], ova_is_var[200];
+  char ovac_l[10000], ovac_r[10000];
+  int ovac_l_offs[201], ovac_r_offs[201];
+  int n_ovac_l, n_ovac_lchr, n_ovac_r, n_ovac_rchr;
+  int ovac_is_nodev[200], ovac_is_var[200];
+  char ovd_l[500], ovd_r[500];
+  int ovd_l_offs[11], ovd_r_offs[11];
+  int n_ovd_l, n_ovd_lchr, n_ovd_r, n_ovd_rchr;
+  int ovd_is_dvar[10];
+  // Model statements of the entry: "dcemodel", "ecemodel", "gcemodel",
+  // "gmemodel" counts and tables (names, types, parameter names and value
+  // texts; the tables' character totals are n_ttlgmm<kind>prm1chr and
+  // n_ttlgmm<kind>prm2chr).
+  int gmmdce, gmmece, gmmgce, gmmgme;
+  element_model_table tbl_gmmdce, tbl_gmmece, tbl_gmmgce, tbl_gmmgme;
+
+  // Reads ".tvlaux/gmes.aux" completely; the three libraries must be
+  // complete. A file that cannot be opened gives a library of no entries.
+  // Every error halts.
+  gmes_class(dels_class* dels, eels_class* eels, gels_class* gels);
+  ~gmes_class();
+  gmes_class(const gmes_class&) = delete;
+  gmes_class& operator=(const gmes_class&) = delete;
+
+  // Counting step of a "callgme" statement of entry i_gmes.
+  void gmes_gmes_1(int i_gmes, const char* chr, const int* offs, int n_words);
+  // Expansion of one "calldce", "callece", "callgce" or "callgme" statement
+  // of entry i_gmes.
+  void gmes_dce(int i_gmes, const char* chr, const int* offs, int n_words, dels_class* dels);
+  void gmes_ece(int i_gmes, const char* chr, const int* offs, int n_words, eels_class* eels);
+  void gmes_gce(int i_gmes, const char* chr, const int* offs, int n_words, gels_class* gels);
+  void gmes_gmes(int i_gmes, const char* chr, const int* offs, int n_words, dels_class* dels,
+                 eels_class* eels, gels_class* gels);
+
+ private:
+  void clear_record();
+  void count_entries(std::ifstream& in, library_stmt& s);
+  void read_entry(std::ifstream& in, library_stmt& s, dels_class* dels, eels_class* eels,
+                  gels_class* gels);
+  void read_sections(std::ifstream& in, library_stmt& s, int i);
+  void read_outvars(const library_stmt& s, int i, int kind);
+  void read_models(std::ifstream& in, library_stmt& s);
+  void read_parts(std::ifstream& in, library_stmt& s, int i, dels_class* dels, eels_class* eels,
+                  gels_class* gels);
+  void check_outvars_bound(int i) const;
+  void finish_entry(int i);
+  void finish_library();
+  std::string entry_name(int i) const;
+  // Terminal numbers of entry i: a main name's position, else an auxiliary
+  // name's position plus the main count (msg when it is neither).
+  int analog_node(int i, const std::string& w, const char* msg) const;
+  int digital_node(int i, const std::string& w, const char* msg) const;
+  int general_var(int i, const std::string& w, const char* msg) const;
+  // As analog_node, -1 when the name is neither.
+  int find_analog_node(int i, const std::string& w) const;
+};
+
+#endif

@@ -1,0 +1,1101 @@
+// The part statements of a gme entry: "calldce", "callece" and "callgce"
+// place one instance of a digital, electrical or control library entry into
+// the gme; "callgme" copies the (already flat) parts of an earlier gme entry.
+// Each part connects every terminal of its library entry to a node or
+// variable of the gme and binds every parameter to a fixed value or to one
+// of the gme's own parameters; outvars of the gme that name the part are
+// bound to it.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "gmes_class.h"
+#include "halt.h"
+#include "library_reader.h"
+#include "logic.h"
+#include "numbers.h"
+#include "ragged.h"
+#include "words.h"
+
+namespace {
+
+const int GMES_WORD = 128;  // longest word (LINE_WORD_MAX), with room to spare
+
+// How the values of one parameter kind are held.
+enum value_kind { vk_int, vk_dbl, vk_str };
+
+// Value slots of one kind: the array of its kind is set.
+struct value_slots {
+  value_kind kind;
+  int* ival;
+  double* dval;
+  char** sval;
+};
+
+// The same, read only (library defaults).
+struct value_source {
+  value_kind kind;
+  const int* ival;
+  const double* dval;
+  char* const* sval;
+};
+
+void copy_value(const value_slots& to, int d, const value_source& from, int s) {
+  switch (to.kind) {
+    case vk_int:
+      to.ival[d] = from.ival[s];
+      break;
+    case vk_dbl:
+      to.dval[d] = from.dval[s];
+      break;
+    case vk_str:
+      strcpy_chk(to.sval[d], from.sval[s], LIBRARY_SPRM_SLOT);
+      break;
+  }
+}
+
+value_source as_source(const value_slots& v) {
+  return {v.kind, v.ival, v.dval, v.sval};
+}
+
+// Slot d takes the text w read as its kind. A string longer than its slot
+// takes would overrun it: it halts.
+void set_literal(const value_slots& to, int d, const std::string& w, const char* routine,
+                 const std::string& entry) {
+  switch (to.kind) {
+    case vk_int:
+      to.ival[d] = chr_to_int(w.c_str());
+      break;
+    case vk_dbl:
+      to.dval[d] = chr_to_double(w.c_str());
+      break;
+    case vk_str:
+      element_check_sprm_value(routine, w, "gme", entry);
+      strcpy_chk(to.sval[d], w.c_str(), LIBRARY_SPRM_SLOT);
+      break;
+  }
+}
+
+// One row of a word table: the names of one kind of one entry.
+struct name_row {
+  const char* chars;
+  const int* start;
+  int* const* offs;
+  int row;
+  int count;
+  std::string word(int k) const { return table_row_word(chars, start, offs, row, k); }
+  int find(const std::string& w) const { return table_row_find(chars, start, offs, row, count, w); }
+};
+
+// A part table: the values, flags and indexing of one kind.
+struct part_table {
+  value_slots val;
+  int* flags;  // null for terminal tables
+  const int* start;
+  int* const* offs;
+  int slot(int i, int j, int k) const { return start[i] + offs[i][j] + k; }
+};
+
+// The word after "model" anywhere on the statement, looked up among the
+// entry's models of the kind; its type must be the statement's type even
+// when none of its values is used. -1 when no model is named.
+int find_model(ticked_stmt& st, const element_model_table& t, const std::string& type,
+               const char* routine, const char* msg, const char* what) {
+  std::string name;
+  if (!st.find("model", eo_all, name)) return -1;
+  int m = 0;
+  find_word_3(t.name, t.name_offs, t.n, name.c_str(), m, msg);
+  const std::string model_type = words_list_word(t.type, t.type_offs, m);
+  if (model_type != type) element_halt_model_type(routine, what, model_type, what, type);
+  return m;
+}
+
+// Word 1, the called entry's name; words 0 and 1 are ticked.
+std::string called_name(ticked_stmt& st) {
+  char w[GMES_WORD];
+  int len = 0;
+  pick_word_1(st.chr, st.offs, st.n_words, 1, w, len);
+  st.ticked[0] = st.ticked[1] = 1;
+  return std::string(w, static_cast<size_t>(len));
+}
+
+// Parts of the entry must stay within the cell slots the counting pass
+// sized for it.
+void check_part_slots(int count, int alloc, const char* routine) {
+  if (count <= alloc) return;
+  std::cout << routine << ": more parts than counted in the first pass. Halting..." << '\n';
+  halt_run();
+}
+
+// The entry's part count of the kind, just raised, within its limit and
+// within its cell slots.
+void check_part_count(int count, int max, const char* msg, int alloc, const char* routine) {
+  compare_int_1(max, count, msg);
+  check_part_slots(count, alloc, routine);
+}
+
+// Item k of part j of entry i of each terminal of the called entry: its key
+// (the called entry's terminal name) at an even position, the value a gme
+// terminal numbered by number().
+template <typename F>
+void bind_terminals(ticked_stmt& st, const name_row& keys, const char* key_msg, int* table,
+                    const int* start, int* const* offs, int i, int j, F number) {
+  for (int k = 0; k < keys.count; k++) {
+    const std::string w = st.need(keys.word(k), eo_even, key_msg);
+    table[start[i] + offs[i][j] + k] = number(w);
+  }
+}
+
+// One parameter kind of a "call..." statement: the called entry's names and
+// defaults, the gme's own names of the matching kind, the part table, and
+// whether a model gives values of the kind (integers and reals only).
+struct call_prm_kind {
+  name_row names;
+  value_source defaults;
+  int first;  // the called entry's first default
+  name_row own;
+  part_table to;
+  bool from_model;
+};
+
+// Defaults, then model values, then statement values (a gme parameter name
+// of the matching kind binds, any other word is the value).
+void bind_call_params(ticked_stmt& st, int i, int j, const call_prm_kind* kinds, int n_kinds,
+                      const element_model_table& models, int model, const char* routine,
+                      const std::string& entry) {
+  for (int q = 0; q < n_kinds; q++) {
+    const call_prm_kind& c = kinds[q];
+    for (int p = 0; p < c.names.count; p++)
+      copy_value(c.to.val, c.to.slot(i, j, p), c.defaults, c.first + p);
+  }
+  for (int q = 0; q < n_kinds && model >= 0; q++) {
+    const call_prm_kind& c = kinds[q];
+    if (!c.from_model) continue;
+    for (int p = 0; p < c.names.count; p++) {
+      std::string text;
+      if (element_model_value(models, model, c.names.word(p), text))
+        set_literal(c.to.val, c.to.slot(i, j, p), text, routine, entry);
+    }
+  }
+  for (int q = 0; q < n_kinds; q++) {
+    const call_prm_kind& c = kinds[q];
+    for (int p = 0; p < c.names.count; p++) {
+      const int d = c.to.slot(i, j, p);
+      c.to.flags[d] = -1;
+      std::string w;
+      if (!st.find(c.names.word(p), eo_even, w)) continue;
+      const int own = c.own.find(w);
+      if (own >= 0)
+        c.to.flags[d] = own;
+      else
+        set_literal(c.to.val, d, w, routine, entry);
+    }
+  }
+}
+
+// Outvars of one section of the gme that name a part: the right part of
+// the definition is the part's name, the outvar was not bound to a node or
+// variable, and its left part is an outvar of the part's library entry.
+struct outvar_section {
+  int count;
+  const char* l_chr;
+  const int* l_offs;
+  const char* r_chr;
+  const int* r_offs;
+  const int* mark_1;  // bound to a node or variable (nodev, dvar)
+  const int* mark_2;  // bound to a variable (var), or null
+  int* ov1;
+  int* ov2;
+  int* flag;
+  int first;  // the entry's first slot
+};
+
+// Binds the outvars of x named inst to part j: ov1 j, ov2 the left part's
+// position among names, flag code.
+void bind_part_outvars(const outvar_section& x, const std::string& inst, const name_row& names,
+                       const char* msg, int j, int code) {
+  for (int k = 0; k < x.count; k++) {
+    if (x.mark_1[k] != 0 || (x.mark_2 != nullptr && x.mark_2[k] != 0)) continue;
+    if (words_list_word(x.r_chr, x.r_offs, k) != inst) continue;
+    const std::string left = words_list_word(x.l_chr, x.l_offs, k);
+    int p = 0;
+    find_word_2D_chr_1a(names.chars, names.start, names.offs, names.row, names.count, left.c_str(),
+                        p, msg);
+    x.ov1[x.first + k] = j;
+    x.ov2[x.first + k] = p;
+    x.flag[x.first + k] = code;
+  }
+}
+
+void halt_lines(const char* first, const char* second) {
+  std::cout << first << '\n';
+  std::cout << second << '\n';
+  halt_run();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ "callece"
+
+void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_words,
+                          eels_class* eels) {
+  const int i = i_gmes;
+  const std::string entry = entry_name(i);
+  ticked_stmt st(chr, offs, n_words);
+
+  // 1. The part's position.
+  const std::string type = called_name(st);
+  const int j = n_ece[i];
+  n_ece[i]++;
+  check_part_count(n_ece[i], 100, "gmes_ece: n_ece[i_gmes] is too large! Halting..", n_ece_alloc[i],
+                   "gmes_ece");
+
+  // 2. - 4. Model, library entry; x variables have no place in a gme.
+  const int model = find_model(st, tbl_gmmece, type, "gmes_ece",
+                               "gmes_ece: model name not found (gmmece).", "ece");
+  int u = 0;
+  find_word_3(eels->eels_name, eels->eels_name_offs, eels->n_eels_name, type.c_str(), u,
+              "gmes_ece: eels_name not found");
+  i_eels[i_eels_start[i] + j] = u;
+  if (eels->n_xvr[u] > 0) {
+    std::cout << "gmes_ece: i_eels=" << u << ", nxvr=" << eels->n_xvr[u] << '\n';
+    halt_lines("  xvars are not allowed for ece coming from gme", "  Halting...");
+  }
+
+  // 5. Name: a two-node part forms a branch; outvars naming the part.
+  std::string inst;
+  if (st.find("name", eo_all, inst)) {
+    if (eels->n_nd[u] == 2) {
+      nbr++;
+      compare_int_1(20, nbr, "gmes_ece: nbr is too large! Halting..");
+      int n_br = nbr - 1;
+      const library_names names = {"gmes_ece", "gme", ""};
+      append_library_name(names, inst.c_str(), br_name, br_name_offs, n_br, n_br_namechr, 300,
+                          "n_br_namechr");
+      br_ece[nbr - 1] = j;
+    }
+    bind_part_outvars({n_ova[i], ova_l, ova_l_offs, ova_r, ova_r_offs, ova_is_nodev, ova_is_var,
+                       ova_ov1, ova_ov2, ova_flag, ova_start[i]},
+                      inst,
+                      {eels->ov_name, eels->ov_name_start, eels->ov_name_offs, u, eels->n_ov[u]},
+                      "gmes_ece: outvar name not found.", j, IGL_ELECOV);
+    bind_part_outvars(
+        {n_ovac[i], ovac_l, ovac_l_offs, ovac_r, ovac_r_offs, ovac_is_nodev, ovac_is_var, ovac_ov1,
+         ovac_ov2, ovac_flag, ovac_start[i]},
+        inst, {eels->ovac_name, eels->ovac_name_start, eels->ovac_name_offs, u, eels->n_ovac[u]},
+        "gmes_ece: outvar name (ac) not found.", j, IGL_ELECOVAC);
+  }
+
+  // 6. - 12. Terminals, each total checked before its items are stored.
+  auto anlg = [&](const char* msg) {
+    return [this, i, msg](const std::string& w) { return analog_node(i, w, msg); };
+  };
+  // An independent node must be a node of the gme; an independent branch a
+  // branch named by an earlier part of the entry.
+  auto ind_node = [&](const char* fail) {
+    return [this, i, fail](const std::string& w) {
+      const int v = find_analog_node(i, w);
+      if (v < 0) halt_lines(fail, "   Halting...");
+      return v;
+    };
+  };
+  auto ind_branch = [&](const char* fail) {
+    return [this, fail](const std::string& w) {
+      const int b = words_list_find(br_name, br_name_offs, nbr, w);
+      if (b < 0) halt_lines(fail, "   Halting...");
+      return br_ece[b];
+    };
+  };
+  n_ece_ttlnd += eels->n_nd[u];
+  compare_int_1(300, n_ece_ttlnd, "gmes_ece: n_ece_ttlnd is too large!");
+  bind_terminals(st, {eels->nd_name, eels->nd_name_start, eels->nd_name_offs, u, eels->n_nd[u]},
+                 "gmes_ece: eels_node_name not found.", ece_node, ece_node_start, ece_node_offs, i,
+                 j, anlg("gmes_ece: aux node not found."));
+  n_ece_ttldgtl += eels->n_dgtl[u];
+  compare_int_1(50, n_ece_ttldgtl, "gmes_ece: n_ece_ttldgtl is too large!");
+  bind_terminals(st,
+                 {eels->dgtl_name, eels->dgtl_name_start, eels->dgtl_name_offs, u, eels->n_dgtl[u]},
+                 "gmes_ece: eels_dgtl_name not found.", ece_dgtl, ece_dgtl_start, ece_dgtl_offs, i,
+                 j, [this, i](const std::string& w) {
+                   return digital_node(i, w, "gmes_ece: aux node (digital) not found.");
+                 });
+  n_ece_ttlvr += eels->n_vr[u];
+  compare_int_1(50, n_ece_ttlvr, "gmes_ece: n_ece_ttlvr is too large!");
+  bind_terminals(
+      st, {eels->vr_name, eels->vr_name_start, eels->vr_name_offs, u, eels->n_vr[u]},
+      "gmes_ece: eels_vr_name not found.", ece_vr, ece_vr_start, ece_vr_offs, i, j,
+      [this, i](const std::string& w) { return general_var(i, w, "gmes_ece: aux vr not found."); });
+  n_ece_ttlin += eels->n_in[u];
+  compare_int_1(20, n_ece_ttlin, "gmes_ece: n_ece_ttlin is too large!");
+  bind_terminals(st, {eels->in_name, eels->in_name_start, eels->in_name_offs, u, eels->n_in[u]},
+                 "gmes_ece: eels_in_name not found.", ece_in, ece_in_start, ece_in_offs, i, j,
+                 ind_node("gmes_ece: ind. node of an eels not found."));
+  n_ece_ttlib += eels->n_ib[u];
+  compare_int_1(20, n_ece_ttlib, "gmes_ece: n_ece_ttlib is too large!");
+  bind_terminals(st, {eels->ib_name, eels->ib_name_start, eels->ib_name_offs, u, eels->n_ib[u]},
+                 "gmes_ece: eels_ib_name not found.", ece_ib, ece_ib_start, ece_ib_offs, i, j,
+                 ind_branch("gmes_ece: ind. branch of an eels not found."));
+  n_ece_ttlinac += eels->n_inac[u];
+  compare_int_1(20, n_ece_ttlinac, "gmes_ece: n_ece_ttlinac is too large!");
+  bind_terminals(st,
+                 {eels->inac_name, eels->inac_name_start, eels->inac_name_offs, u, eels->n_inac[u]},
+                 "gmes_ece: eels_in_name not found.", ece_inac, ece_inac_start, ece_inac_offs, i, j,
+                 ind_node("gmes_ece: ind. node (ac) of an eels not found."));
+  n_ece_ttlibac += eels->n_ibac[u];
+  compare_int_1(20, n_ece_ttlibac, "gmes_ece: n_ece_ttlibac is too large!");
+  bind_terminals(st,
+                 {eels->ibac_name, eels->ibac_name_start, eels->ibac_name_offs, u, eels->n_ibac[u]},
+                 "gmes_ece: eels_ib_name (ac) not found.", ece_ibac, ece_ibac_start, ece_ibac_offs,
+                 i, j, ind_branch("gmes_ece: ind. branch (ac) of an eels not found."));
+
+  // 13. Parameter totals, all checked before any value is stored.
+  n_ece_ttliprm += eels->n_iprm[u];
+  compare_int_1(200, n_ece_ttliprm, "gmes_ece: n_ece_ttliprm too large");
+  n_ece_ttlsprm += eels->n_sprm[u];
+  compare_int_1(200, n_ece_ttlsprm, "gmes_ece: n_ece_ttlsprm too large");
+  n_ece_ttlrprm += eels->n_rprm[u];
+  compare_int_1(500, n_ece_ttlrprm, "gmes_ece: n_ece_ttlrprm too large");
+  n_ece_ttlsv += eels->n_sv[u];
+  compare_int_1(50, n_ece_ttlsv, "gmes_ece: n_ece_ttlsv too large");
+  n_ece_ttlig += eels->n_ig[u];
+  compare_int_1(50, n_ece_ttlig, "gmes_ece: n_ece_ttlig too large");
+
+  // 14. - 16. Parameters.
+  const call_prm_kind kinds[5] = {
+      {{eels->iprm_name, eels->iprm_name_start, eels->iprm_name_offs, u, eels->n_iprm[u]},
+       {vk_int, eels->iprm_val, nullptr, nullptr},
+       eels->iprm_val_start[u],
+       {iprm_name, iprm_name_start, iprm_name_offs, i, n_iprm[i]},
+       {{vk_int, ece_iprm, nullptr, nullptr}, ece_iprm_flag, ece_iprm_start, ece_iprm_offs},
+       true},
+      {{eels->sprm_name, eels->sprm_name_start, eels->sprm_name_offs, u, eels->n_sprm[u]},
+       {vk_str, nullptr, nullptr, eels->sprm_val},
+       eels->sprm_val_start[u],
+       {sprm_name, sprm_name_start, sprm_name_offs, i, n_sprm[i]},
+       {{vk_str, nullptr, nullptr, ece_sprm}, ece_sprm_flag, ece_sprm_start, ece_sprm_offs},
+       false},
+      {{eels->rprm_name, eels->rprm_name_start, eels->rprm_name_offs, u, eels->n_rprm[u]},
+       {vk_dbl, nullptr, eels->rprm_val, nullptr},
+       eels->rprm_val_start[u],
+       {rprm_name, rprm_name_start, rprm_name_offs, i, n_rprm[i]},
+       {{vk_dbl, nullptr, ece_rprm, nullptr}, ece_rprm_flag, ece_rprm_start, ece_rprm_offs},
+       true},
+      {{eels->sv_name, eels->sv_name_start, eels->sv_name_offs, u, eels->n_sv[u]},
+       {vk_dbl, nullptr, eels->sv_val, nullptr},
+       eels->sv_val_start[u],
+       {sva_name, sva_name_start, sva_name_offs, i, n_sva[i]},
+       {{vk_dbl, nullptr, ece_sv, nullptr}, ece_sv_flag, ece_sv_start, ece_sv_offs},
+       false},
+      {{eels->ig_name, eels->ig_name_start, eels->ig_name_offs, u, eels->n_ig[u]},
+       {vk_dbl, nullptr, eels->ig_val, nullptr},
+       eels->ig_val_start[u],
+       {iga_name, iga_name_start, iga_name_offs, i, n_iga[i]},
+       {{vk_dbl, nullptr, ece_ig, nullptr}, ece_ig_flag, ece_ig_start, ece_ig_offs},
+       false}};
+  bind_call_params(st, i, j, kinds, 5, tbl_gmmece, model, "gmes_ece", entry);
+
+  // 17. Every word must have been used.
+  const int unticked = st.first_unticked();
+  if (unticked >= 0) element_halt_unticked("gmes_ece", st.word(unticked), "gme", nullptr);
+
+  // 18. Cells of the part.
+  const int counts[12] = {eels->n_iprm[u], eels->n_sprm[u], eels->n_rprm[u], eels->n_sv[u],
+                          eels->n_ig[u],   eels->n_nd[u],   eels->n_dgtl[u], eels->n_vr[u],
+                          eels->n_in[u],   eels->n_ib[u],   eels->n_inac[u], eels->n_ibac[u]};
+  int** cells[12] = {ece_iprm_offs, ece_sprm_offs, ece_rprm_offs, ece_sv_offs,
+                     ece_ig_offs,   ece_node_offs, ece_dgtl_offs, ece_vr_offs,
+                     ece_in_offs,   ece_ib_offs,   ece_inac_offs, ece_ibac_offs};
+  for (int q = 0; q < 12; q++) cells[q][i][j + 1] = cells[q][i][j] + counts[q];
+}
+
+// ------------------------------------------------------------ "calldce"
+
+void gmes_class::gmes_dce(int i_gmes, const char* chr, const int* offs, int n_words,
+                          dels_class* dels) {
+  const int i = i_gmes;
+  const std::string entry = entry_name(i);
+  ticked_stmt st(chr, offs, n_words);
+
+  const std::string type = called_name(st);
+  const int j = n_dce[i];
+  n_dce[i]++;
+  check_part_count(n_dce[i], 15, "gmes_dce: n_dce[i_gmes] is too large! Halting..", n_dce_alloc[i],
+                   "gmes_dce");
+
+  const int model = find_model(st, tbl_gmmdce, type, "gmes_dce",
+                               "gmes_dce: model name not found (gmmdce).", "dce");
+  int u = 0;
+  find_word_3(dels->dels_name, dels->dels_name_offs, dels->n_dels_name, type.c_str(), u,
+              "gmes_dce: dels_name not found");
+  i_dels[i_dels_start[i] + j] = u;
+
+  // A dce part binds digital outvars only.
+  std::string inst;
+  if (st.find("name", eo_all, inst))
+    bind_part_outvars({n_ovd[i], ovd_l, ovd_l_offs, ovd_r, ovd_r_offs, ovd_is_dvar, nullptr,
+                       ovd_ov1, ovd_ov2, ovd_flag, ovd_start[i]},
+                      inst,
+                      {dels->ov_name, dels->ov_name_start, dels->ov_name_offs, u, dels->n_ov[u]},
+                      "gmes_dce: outvar name not found.", j, IGL_DGTLOV);
+
+  n_dce_ttlnd += dels->n_nd[u];
+  compare_int_1(100, n_dce_ttlnd, "gmes_dce: n_dce_ttlnd is too large!");
+  bind_terminals(st, {dels->nd_name, dels->nd_name_start, dels->nd_name_offs, u, dels->n_nd[u]},
+                 "gmes_dce: dels_node_name not found.", dce_node, dce_node_start, dce_node_offs, i,
+                 j, [this, i](const std::string& w) {
+                   return digital_node(i, w, "gmes_dce: aux node not found.");
+                 });
+  n_dce_ttlanlg += dels->n_anlg[u];
+  compare_int_1(30, n_dce_ttlanlg, "gmes_dce: n_dce_ttlanlg is too large!");
+  bind_terminals(st,
+                 {dels->anlg_name, dels->anlg_name_start, dels->anlg_name_offs, u, dels->n_anlg[u]},
+                 "gmes_dce: dels_anlg_name not found.", dce_anlg, dce_anlg_start, dce_anlg_offs, i,
+                 j, [this, i](const std::string& w) {
+                   return analog_node(i, w, "gmes_dce: aux node (digital) not found.");
+                 });
+
+  n_dce_ttliprm += dels->n_iprm[u];
+  compare_int_1(50, n_dce_ttliprm, "gmes_dce: n_dce_ttliprm too large");
+  n_dce_ttlsprm += dels->n_sprm[u];
+  compare_int_1(50, n_dce_ttlsprm, "gmes_dce: n_dce_ttlSprm too large");
+  n_dce_ttlrprm += dels->n_rprm[u];
+  compare_int_1(50, n_dce_ttlrprm, "gmes_dce: n_dce_ttlrprm too large");
+  n_dce_ttlsv += dels->n_sv[u];
+  compare_int_1(25, n_dce_ttlsv, "gmes_dce: n_dce_ttlsv too large");
+  n_dce_ttlig += dels->n_ig[u];
+  compare_int_1(25, n_dce_ttlig, "gmes_dce: n_dce_ttlig too large");
+
+  // Digital start-up and initial-guess values are integers, bound to the
+  // gme's digital ones.
+  const call_prm_kind kinds[5] = {
+      {{dels->iprm_name, dels->iprm_name_start, dels->iprm_name_offs, u, dels->n_iprm[u]},
+       {vk_int, dels->iprm_val, nullptr, nullptr},
+       dels->iprm_val_start[u],
+       {iprm_name, iprm_name_start, iprm_name_offs, i, n_iprm[i]},
+       {{vk_int, dce_iprm, nullptr, nullptr}, dce_iprm_flag, dce_iprm_start, dce_iprm_offs},
+       true},
+      {{dels->sprm_name, dels->sprm_name_start, dels->sprm_name_offs, u, dels->n_sprm[u]},
+       {vk_str, nullptr, nullptr, dels->sprm_val},
+       dels->sprm_val_start[u],
+       {sprm_name, sprm_name_start, sprm_name_offs, i, n_sprm[i]},
+       {{vk_str, nullptr, nullptr, dce_sprm}, dce_sprm_flag, dce_sprm_start, dce_sprm_offs},
+       false},
+      {{dels->rprm_name, dels->rprm_name_start, dels->rprm_name_offs, u, dels->n_rprm[u]},
+       {vk_dbl, nullptr, dels->rprm_val, nullptr},
+       dels->rprm_val_start[u],
+       {rprm_name, rprm_name_start, rprm_name_offs, i, n_rprm[i]},
+       {{vk_dbl, nullptr, dce_rprm, nullptr}, dce_rprm_flag, dce_rprm_start, dce_rprm_offs},
+       true},
+      {{dels->sv_name, dels->sv_name_start, dels->sv_name_offs, u, dels->n_sv[u]},
+       {vk_int, dels->sv_val, nullptr, nullptr},
+       dels->sv_val_start[u],
+       {svd_name, svd_name_start, svd_name_offs, i, n_svd[i]},
+       {{vk_int, dce_sv, nullptr, nullptr}, dce_sv_flag, dce_sv_start, dce_sv_offs},
+       false},
+      {{dels->ig_name, dels->ig_name_start, dels->ig_name_offs, u, dels->n_ig[u]},
+       {vk_int, dels->ig_val, nullptr, nullptr},
+       dels->ig_val_start[u],
+       {igd_name, igd_name_start, igd_name_offs, i, n_igd[i]},
+       {{vk_int, dce_ig, nullptr, nullptr}, dce_ig_flag, dce_ig_start, dce_ig_offs},
+       false}};
+  bind_call_params(st, i, j, kinds, 5, tbl_gmmdce, model, "gmes_dce", entry);
+
+  const int unticked = st.first_unticked();
+  if (unticked >= 0) element_halt_unticked("gmes_dce", st.word(unticked), "gme", nullptr);
+
+  const int counts[7] = {dels->n_iprm[u], dels->n_sprm[u], dels->n_rprm[u], dels->n_sv[u],
+                         dels->n_ig[u],   dels->n_nd[u],   dels->n_anlg[u]};
+  int** cells[7] = {dce_iprm_offs, dce_sprm_offs, dce_rprm_offs, dce_sv_offs,
+                    dce_ig_offs,   dce_node_offs, dce_anlg_offs};
+  for (int q = 0; q < 7; q++) cells[q][i][j + 1] = cells[q][i][j] + counts[q];
+}
+
+// ------------------------------------------------------------ "callgce"
+
+void gmes_class::gmes_gce(int i_gmes, const char* chr, const int* offs, int n_words,
+                          gels_class* gels) {
+  const int i = i_gmes;
+  const std::string entry = entry_name(i);
+  ticked_stmt st(chr, offs, n_words);
+
+  const std::string type = called_name(st);
+  const int j = n_gce[i];
+  n_gce[i]++;
+  check_part_count(n_gce[i], 150, "gmes_gce: n_gce[i_gmes] is too large! Halting..", n_gce_alloc[i],
+                   "gmes_gce");
+
+  const int model = find_model(st, tbl_gmmgce, type, "gmes_gce",
+                               "gmes_gce: model name not found (gmmgce).", "gce");
+  int u = 0;
+  find_word_3(gels->gels_name, gels->gels_name_offs, gels->n_gels_name, type.c_str(), u,
+              "gmes_gce: gels_name not found");
+  i_gels[i_gels_start[i] + j] = u;
+  if (gels->n_xvr[u] > 0) {
+    std::cout << "gmes_gce: i_gels=" << u << ", nxvr=" << gels->n_xvr[u] << '\n';
+    halt_lines("  xvars are not allowed for gce coming from gme", "  Halting...");
+  }
+
+  std::string inst;
+  if (st.find("name", eo_all, inst)) {
+    bind_part_outvars({n_ova[i], ova_l, ova_l_offs, ova_r, ova_r_offs, ova_is_nodev, ova_is_var,
+                       ova_ov1, ova_ov2, ova_flag, ova_start[i]},
+                      inst,
+                      {gels->ov_name, gels->ov_name_start, gels->ov_name_offs, u, gels->n_ov[u]},
+                      "gmes_gce: outvar name not found.", j, IGL_GNRLOV);
+    bind_part_outvars(
+        {n_ovac[i], ovac_l, ovac_l_offs, ovac_r, ovac_r_offs, ovac_is_nodev, ovac_is_var, ovac_ov1,
+         ovac_ov2, ovac_flag, ovac_start[i]},
+        inst, {gels->ovac_name, gels->ovac_name_start, gels->ovac_name_offs, u, gels->n_ovac[u]},
+        "gmes_gce: outvar name (ac) not found.", j, IGL_GNRLOVAC);
+  }
+
+  n_gce_ttlvr += gels->n_vr[u];
+  compare_int_1(3000, n_gce_ttlvr, "gmes_gce: n_gce_ttlvr is too large!");
+  bind_terminals(st, {gels->vr_name, gels->vr_name_start, gels->vr_name_offs, u, gels->n_vr[u]},
+                 "gmes_gce: gels_vr_name not found.", gce_vr, gce_vr_start, gce_vr_offs, i, j,
+                 [this, i](const std::string& w) {
+                   return general_var(i, w, "gmes_gce: aux var not found.");
+                 });
+
+  n_gce_ttliprm += gels->n_iprm[u];
+  compare_int_1(500, n_gce_ttliprm, "gmes_gce: n_gce_ttliprm too large");
+  n_gce_ttlsprm += gels->n_sprm[u];
+  compare_int_1(500, n_gce_ttlsprm, "gmes_gce: n_gce_ttlsprm too large");
+  n_gce_ttlrprm += gels->n_rprm[u];
+  compare_int_1(2000, n_gce_ttlrprm, "gmes_gce: n_gce_ttlrprm too large");
+  n_gce_ttlsv += gels->n_sv[u];
+  compare_int_1(200, n_gce_ttlsv, "gmes_gce: n_gce_ttlsv too large");
+  n_gce_ttlig += gels->n_ig[u];
+  compare_int_1(200, n_gce_ttlig, "gmes_gce: n_gce_ttlig too large");
+
+  const call_prm_kind kinds[5] = {
+      {{gels->iprm_name, gels->iprm_name_start, gels->iprm_name_offs, u, gels->n_iprm[u]},
+       {vk_int, gels->iprm, nullptr, nullptr},
+       gels->iprm_start[u],
+       {iprm_name, iprm_name_start, iprm_name_offs, i, n_iprm[i]},
+       {{vk_int, gce_iprm, nullptr, nullptr}, gce_iprm_flag, gce_iprm_start, gce_iprm_offs},
+       true},
+      {{gels->sprm_name, gels->sprm_name_start, gels->sprm_name_offs, u, gels->n_sprm[u]},
+       {vk_str, nullptr, nullptr, gels->sprm},
+       gels->sprm_start[u],
+       {sprm_name, sprm_name_start, sprm_name_offs, i, n_sprm[i]},
+       {{vk_str, nullptr, nullptr, gce_sprm}, gce_sprm_flag, gce_sprm_start, gce_sprm_offs},
+       false},
+      {{gels->rprm_name, gels->rprm_name_start, gels->rprm_name_offs, u, gels->n_rprm[u]},
+       {vk_dbl, nullptr, gels->rprm, nullptr},
+       gels->rprm_start[u],
+       {rprm_name, rprm_name_start, rprm_name_offs, i, n_rprm[i]},
+       {{vk_dbl, nullptr, gce_rprm, nullptr}, gce_rprm_flag, gce_rprm_start, gce_rprm_offs},
+       true},
+      {{gels->sv_name, gels->sv_name_start, gels->sv_name_offs, u, gels->n_sv[u]},
+       {vk_dbl, nullptr, gels->sv, nullptr},
+       gels->sv_start[u],
+       {sva_name, sva_name_start, sva_name_offs, i, n_sva[i]},
+       {{vk_dbl, nullptr, gce_sv, nullptr}, gce_sv_flag, gce_sv_start, gce_sv_offs},
+       false},
+      {{gels->ig_name, gels->ig_name_start, gels->ig_name_offs, u, gels->n_ig[u]},
+       {vk_dbl, nullptr, gels->ig, nullptr},
+       gels->ig_start[u],
+       {iga_name, iga_name_start, iga_name_offs, i, n_iga[i]},
+       {{vk_dbl, nullptr, gce_ig, nullptr}, gce_ig_flag, gce_ig_start, gce_ig_offs},
+       false}};
+  bind_call_params(st, i, j, kinds, 5, tbl_gmmgce, model, "gmes_gce", entry);
+
+  const int unticked = st.first_unticked();
+  if (unticked >= 0) element_halt_unticked("gmes_gce", st.word(unticked), "gme", nullptr);
+
+  const int counts[6] = {gels->n_iprm[u], gels->n_sprm[u], gels->n_rprm[u],
+                         gels->n_sv[u],   gels->n_ig[u],   gels->n_vr[u]};
+  int** cells[6] = {gce_iprm_offs, gce_sprm_offs, gce_rprm_offs,
+                    gce_sv_offs,   gce_ig_offs,   gce_vr_offs};
+  for (int q = 0; q < 6; q++) cells[q][i][j + 1] = cells[q][i][j] + counts[q];
+}
+
+// ------------------------------------------------------------ "callgme"
+
+void gmes_class::gmes_gmes_1(int i_gmes, const char* chr, const int* offs, int n_words) {
+  char name[GMES_WORD];
+  int len = 0;
+  pick_word_1(chr, offs, n_words, 1, name, len);
+  int c = 0;
+  find_word_3(gmes_name, gmes_name_offs, n_gmes_name, name, c, "gmes_gmes_1: gmes_name not found");
+  // The entry's own name is registered before its body is read; a call of it
+  // would copy its half-built tables.
+  if (c == i_gmes) element_halt_self_call("gmes_gmes_1", "gme", "gmes", name);
+  n_dce[i_gmes] += n_dce[c];
+  n_ece[i_gmes] += n_ece[c];
+  n_gce[i_gmes] += n_gce[c];
+}
+
+void gmes_class::gmes_gmes(int i_gmes, const char* chr, const int* offs, int n_words, dels_class*,
+                           eels_class*, gels_class*) {
+  const int i = i_gmes;
+  const std::string entry = entry_name(i);
+  ticked_stmt st(chr, offs, n_words);
+
+  // 1. The callee D, an earlier entry.
+  const std::string callee = called_name(st);
+  int d = 0;
+  find_word_3(gmes_name, gmes_name_offs, n_gmes_name, callee.c_str(), d,
+              "gmes_gmes: gmes_name not found");
+  if (d == i) element_halt_self_call("gmes_gmes", "gme", "gmes", entry);
+
+  // 2. Model.
+  const int model = find_model(st, tbl_gmmgme, callee, "gmes_gmes",
+                               "gmes_gmes: model name not found (gmmgme).", "gmes2");
+
+  // 3. Terminal maps: main terminal k of D is the caller's map[k].
+  auto terminal_map = [&](const name_row& keys, const char* key_msg, const char* aux_msg,
+                          int (gmes_class::*number)(int, const std::string&, const char*) const) {
+    std::vector<int> map(static_cast<size_t>(keys.count));
+    for (int k = 0; k < keys.count; k++) {
+      const std::string w = st.need(keys.word(k), eo_even, key_msg);
+      map[static_cast<size_t>(k)] = (this->*number)(i, w, aux_msg);
+    }
+    return map;
+  };
+  const std::vector<int> map_a = terminal_map(
+      {nda_name, nda_name_start, nda_name_offs, d, n_nda[d]},
+      "gmes_gmes: gmes2 analog node name not found.",
+      "gmes_gmes: aux node (analog) not found, check gme library", &gmes_class::analog_node);
+  const std::vector<int> map_d = terminal_map(
+      {ndd_name, ndd_name_start, ndd_name_offs, d, n_ndd[d]},
+      "gmes_gmes: gmes2 digital node name not found.",
+      "gmes_gmes: aux node (digital) not found, check gme library", &gmes_class::digital_node);
+  const std::vector<int> map_v = terminal_map(
+      {vr_name, vr_name_start, vr_name_offs, d, n_vr[d]}, "gmes_gmes: gmes2 var name not found.",
+      "gmes_gmes: aux var not found, check gme library", &gmes_class::general_var);
+
+  // A number of D in the caller's numbering: a main terminal through its
+  // map, any other (D's own auxiliary ones and those of its nested entries)
+  // behind the caller's numbers so far; part positions behind the caller's
+  // parts so far.
+  const int base_nda = ttlnda[i], base_ndd = ttlndd[i], base_vr = ttlvr[i];
+  const int base_ece = n_ece[i], base_dce = n_dce[i], base_gce = n_gce[i];
+  auto tr_nda = [&](int v) {
+    return v < n_nda[d] ? map_a[static_cast<size_t>(v)] : base_nda + v - n_nda[d];
+  };
+  auto tr_ndd = [&](int v) {
+    return v < n_ndd[d] ? map_d[static_cast<size_t>(v)] : base_ndd + v - n_ndd[d];
+  };
+  auto tr_vr = [&](int v) {
+    return v < n_vr[d] ? map_v[static_cast<size_t>(v)] : base_vr + v - n_vr[d];
+  };
+
+  // 4. Name (at an even position): the caller's outvars that name the
+  // instance take the binding of D's outvar, moved to the caller's numbering.
+  std::string inst;
+  if (st.find("name", eo_even, inst)) {
+    struct nested_outvars {
+      int count;
+      const char* l_chr;
+      const int* l_offs;
+      const char* r_chr;
+      const int* r_offs;
+      const int* mark_1;
+      const int* mark_2;
+      int* ov1;
+      int* ov2;
+      int* flag;
+      const int* start;
+      name_row d_names;
+      const char* msg;
+      const char* what;  // second line of the report on an unexpected code
+    };
+    const nested_outvars sections[3] = {{n_ova[i],
+                                         ova_l,
+                                         ova_l_offs,
+                                         ova_r,
+                                         ova_r_offs,
+                                         ova_is_nodev,
+                                         ova_is_var,
+                                         ova_ov1,
+                                         ova_ov2,
+                                         ova_flag,
+                                         ova_start,
+                                         {ova_name, ova_name_start, ova_name_offs, d, n_ova[d]},
+                                         "gmes_gmes: outvar (analog) name not found.",
+                                         "  analog outvars?"},
+                                        {n_ovac[i],
+                                         ovac_l,
+                                         ovac_l_offs,
+                                         ovac_r,
+                                         ovac_r_offs,
+                                         ovac_is_nodev,
+                                         ovac_is_var,
+                                         ovac_ov1,
+                                         ovac_ov2,
+                                         ovac_flag,
+                                         ovac_start,
+                                         {ovac_name, ovac_name_start, ovac_name_offs, d, n_ovac[d]},
+                                         "gmes_gmes: outvar (ac) name not found.",
+                                         "  AC outvars?"},
+                                        {n_ovd[i],
+                                         ovd_l,
+                                         ovd_l_offs,
+                                         ovd_r,
+                                         ovd_r_offs,
+                                         ovd_is_dvar,
+                                         nullptr,
+                                         ovd_ov1,
+                                         ovd_ov2,
+                                         ovd_flag,
+                                         ovd_start,
+                                         {ovd_name, ovd_name_start, ovd_name_offs, d, n_ovd[d]},
+                                         "gmes_gmes: outvar (digital) name not found.",
+                                         "  digital outvars?"}};
+    for (int sec = 0; sec < 3; sec++) {
+      const nested_outvars& x = sections[sec];
+      for (int k = 0; k < x.count; k++) {
+        if (x.mark_1[k] != 0 || (x.mark_2 != nullptr && x.mark_2[k] != 0)) continue;
+        if (words_list_word(x.r_chr, x.r_offs, k) != inst) continue;
+        const std::string left = words_list_word(x.l_chr, x.l_offs, k);
+        int p = 0;
+        find_word_2D_chr_1a(x.d_names.chars, x.d_names.start, x.d_names.offs, d, x.d_names.count,
+                            left.c_str(), p, x.msg);
+        const int src = x.start[d] + p;
+        const int dst = x.start[i] + k;
+        const int code = x.flag[src];
+        const int v = x.ov1[src];
+        // The codes of a section are those its own kind allows.
+        const bool ok = sec == 0   ? (code == IGL_NV || code == IGL_VR || code == IGL_ELECOV ||
+                                    code == IGL_GNRLOV)
+                        : sec == 1 ? (code == IGL_NV_AC || code == IGL_VR_AC ||
+                                      code == IGL_ELECOVAC || code == IGL_GNRLOVAC)
+                                   : (code == IGL_DVAR || code == IGL_DGTLOV);
+        if (!ok) {
+          std::cout << "gmes_gmes: something wrong with" << '\n';
+          halt_lines(x.what, "  Halting...");
+        }
+        if (code == IGL_NV || code == IGL_NV_AC) {
+          x.ov1[dst] = tr_nda(v);
+        } else if (code == IGL_VR || code == IGL_VR_AC) {
+          x.ov1[dst] = tr_vr(v);
+        } else if (code == IGL_DVAR) {
+          x.ov1[dst] = tr_ndd(v);
+        } else {
+          const int shift = code == IGL_DGTLOV                             ? base_dce
+                            : (code == IGL_ELECOV || code == IGL_ELECOVAC) ? base_ece
+                                                                           : base_gce;
+          x.ov1[dst] = v + shift;
+          x.ov2[dst] = x.ov2[src];
+        }
+        x.flag[dst] = code;
+      }
+    }
+  }
+
+  // Copies of D's terminal items: the total is checked before the part's
+  // items are stored, and the caller's cell for the part is closed.
+  struct term_copy {
+    int* table;
+    const int* start;
+    int* const* offs;
+    int* total;
+    int max;
+    const char* msg;
+    int kind;  // 0 analog node, 1 digital node, 2 general variable, 3 ece position
+  };
+  auto copy_terms = [&](const term_copy& t, int b, int c) {
+    const int count = t.offs[d][b + 1] - t.offs[d][b];
+    *t.total += count;
+    compare_int_1(t.max, *t.total, t.msg);
+    for (int k = 0; k < count; k++) {
+      const int v = t.table[t.start[d] + t.offs[d][b] + k];
+      int w = v;
+      switch (t.kind) {
+        case 0:
+          w = tr_nda(v);
+          break;
+        case 1:
+          w = tr_ndd(v);
+          break;
+        case 2:
+          w = tr_vr(v);
+          break;
+        default:
+          w = v + base_ece;
+          break;
+      }
+      t.table[t.start[i] + t.offs[i][c] + k] = w;
+    }
+    t.offs[i][c + 1] = t.offs[i][c] + count;
+  };
+
+  // Parameters: D's fixed value is kept; a parameter D bound to its own
+  // parameter f takes the statement's value for f (a caller parameter of
+  // the matching kind, or a literal), else the model's (ece integers and
+  // reals only), else D's default of f.
+  struct prm_copy {
+    part_table t;
+    int* total;
+    int max;
+    const char* msg;
+    name_row d_own;  // D's own parameter names of the matching kind
+    name_row i_own;  // the caller's
+    value_source d_defaults;
+    int d_first;
+    bool from_model;
+  };
+  auto copy_prms = [&](const prm_copy& x, int b, int c) {
+    const int count = x.t.offs[d][b + 1] - x.t.offs[d][b];
+    *x.total += count;
+    compare_int_1(x.max, *x.total, x.msg);
+    for (int p = 0; p < count; p++) {
+      const int src = x.t.slot(d, b, p);
+      const int dst = x.t.slot(i, c, p);
+      const int f = x.t.flags[src];
+      x.t.flags[dst] = -1;
+      if (f < 0) {
+        copy_value(x.t.val, dst, as_source(x.t.val), src);
+        continue;
+      }
+      const std::string pname = x.d_own.word(f);
+      std::string w;
+      if (st.find(pname, eo_even, w)) {
+        const int own = x.i_own.find(w);
+        if (own >= 0)
+          x.t.flags[dst] = own;
+        else
+          set_literal(x.t.val, dst, w, "gmes_gmes", entry);
+        continue;
+      }
+      std::string text;
+      if (x.from_model && element_model_value(tbl_gmmgme, model, pname, text))
+        set_literal(x.t.val, dst, text, "gmes_gmes", entry);
+      else
+        copy_value(x.t.val, dst, x.d_defaults, x.d_first + f);
+    }
+    x.t.offs[i][c + 1] = x.t.offs[i][c] + count;
+  };
+
+  const name_row d_iprm = {iprm_name, iprm_name_start, iprm_name_offs, d, n_iprm[d]};
+  const name_row i_iprm = {iprm_name, iprm_name_start, iprm_name_offs, i, n_iprm[i]};
+  const name_row d_sprm = {sprm_name, sprm_name_start, sprm_name_offs, d, n_sprm[d]};
+  const name_row i_sprm = {sprm_name, sprm_name_start, sprm_name_offs, i, n_sprm[i]};
+  const name_row d_rprm = {rprm_name, rprm_name_start, rprm_name_offs, d, n_rprm[d]};
+  const name_row i_rprm = {rprm_name, rprm_name_start, rprm_name_offs, i, n_rprm[i]};
+  const name_row d_sva = {sva_name, sva_name_start, sva_name_offs, d, n_sva[d]};
+  const name_row i_sva = {sva_name, sva_name_start, sva_name_offs, i, n_sva[i]};
+  const name_row d_iga = {iga_name, iga_name_start, iga_name_offs, d, n_iga[d]};
+  const name_row i_iga = {iga_name, iga_name_start, iga_name_offs, i, n_iga[i]};
+  const name_row d_svd = {svd_name, svd_name_start, svd_name_offs, d, n_svd[d]};
+  const name_row i_svd = {svd_name, svd_name_start, svd_name_offs, i, n_svd[i]};
+  const name_row d_igd = {igd_name, igd_name_start, igd_name_offs, d, n_igd[d]};
+  const name_row i_igd = {igd_name, igd_name_start, igd_name_offs, i, n_igd[i]};
+  const value_source def_iprm = {vk_int, iprm, nullptr, nullptr};
+  const value_source def_sprm = {vk_str, nullptr, nullptr, sprm};
+  const value_source def_rprm = {vk_dbl, nullptr, rprm, nullptr};
+  const value_source def_sva = {vk_dbl, nullptr, sva, nullptr};
+  const value_source def_iga = {vk_dbl, nullptr, iga, nullptr};
+  const value_source def_svd = {vk_int, svd, nullptr, nullptr};
+  const value_source def_igd = {vk_int, igd, nullptr, nullptr};
+
+  // 5. ece parts.
+  const term_copy ece_terms[7] = {{ece_node, ece_node_start, ece_node_offs, &n_ece_ttlnd, 300,
+                                   "gmes_gmes: n_ece_ttlnd is too large!", 0},
+                                  {ece_dgtl, ece_dgtl_start, ece_dgtl_offs, &n_ece_ttldgtl, 50,
+                                   "gmes_gmes: n_ece_ttldgtl is too large!", 1},
+                                  {ece_vr, ece_vr_start, ece_vr_offs, &n_ece_ttlvr, 50,
+                                   "gmes_gmes: n_ece_ttlvr is too large!", 2},
+                                  {ece_in, ece_in_start, ece_in_offs, &n_ece_ttlin, 20,
+                                   "gmes_gmes: n_ece_ttlin is too large!", 0},
+                                  {ece_ib, ece_ib_start, ece_ib_offs, &n_ece_ttlib, 20,
+                                   "gmes_gmes: n_ece_ttlib is too large!", 3},
+                                  {ece_inac, ece_inac_start, ece_inac_offs, &n_ece_ttlinac, 20,
+                                   "gmes_gmes: n_ece_ttlinac is too large!", 0},
+                                  {ece_ibac, ece_ibac_start, ece_ibac_offs, &n_ece_ttlibac, 20,
+                                   "gmes_gmes: n_ece_ttlibac is too large!", 3}};
+  const prm_copy ece_prms[5] = {
+      {{{vk_int, ece_iprm, nullptr, nullptr}, ece_iprm_flag, ece_iprm_start, ece_iprm_offs},
+       &n_ece_ttliprm,
+       200,
+       "gmes_gmes: n_ece_ttliprm is too large!",
+       d_iprm,
+       i_iprm,
+       def_iprm,
+       iprm_start[d],
+       true},
+      {{{vk_str, nullptr, nullptr, ece_sprm}, ece_sprm_flag, ece_sprm_start, ece_sprm_offs},
+       &n_ece_ttlsprm,
+       200,
+       "gmes_gmes: n_ece_ttlsprm is too large!",
+       d_sprm,
+       i_sprm,
+       def_sprm,
+       sprm_start[d],
+       false},
+      {{{vk_dbl, nullptr, ece_rprm, nullptr}, ece_rprm_flag, ece_rprm_start, ece_rprm_offs},
+       &n_ece_ttlrprm,
+       500,
+       "gmes_gmes: n_ece_ttlrprm is too large!",
+       d_rprm,
+       i_rprm,
+       def_rprm,
+       rprm_start[d],
+       true},
+      {{{vk_dbl, nullptr, ece_sv, nullptr}, ece_sv_flag, ece_sv_start, ece_sv_offs},
+       &n_ece_ttlsv,
+       50,
+       "gmes_gmes: n_ece_ttlsv is too large!",
+       d_sva,
+       i_sva,
+       def_sva,
+       sva_start[d],
+       false},
+      {{{vk_dbl, nullptr, ece_ig, nullptr}, ece_ig_flag, ece_ig_start, ece_ig_offs},
+       &n_ece_ttlig,
+       50,
+       "gmes_gmes: n_ece_ttlig is too large!",
+       d_iga,
+       i_iga,
+       def_iga,
+       iga_start[d],
+       false}};
+  for (int b = 0; b < n_ece[d]; b++) {
+    const int c = base_ece + b;
+    n_ece_ttl++;
+    compare_int_1(50, n_ece_ttl, "gmes_gmes: n_ece_ttl is too large.");
+    check_part_slots(c + 1, n_ece_alloc[i], "gmes_gmes");
+    i_eels[i_eels_start[i] + c] = i_eels[i_eels_start[d] + b];
+    for (const term_copy& t : ece_terms) copy_terms(t, b, c);
+    for (const prm_copy& x : ece_prms) copy_prms(x, b, c);
+  }
+
+  // 6. dce parts.
+  const term_copy dce_terms[2] = {{dce_node, dce_node_start, dce_node_offs, &n_dce_ttlnd, 100,
+                                   "gmes_gmes: n_dce_ttlnd is too large!", 1},
+                                  {dce_anlg, dce_anlg_start, dce_anlg_offs, &n_dce_ttlanlg, 30,
+                                   "gmes_gmes: n_dce_ttlanlg is too large!", 0}};
+  const prm_copy dce_prms[5] = {
+      {{{vk_int, dce_iprm, nullptr, nullptr}, dce_iprm_flag, dce_iprm_start, dce_iprm_offs},
+       &n_dce_ttliprm,
+       50,
+       "gmes_gmes: n_dce_ttliprm is too large!",
+       d_iprm,
+       i_iprm,
+       def_iprm,
+       iprm_start[d],
+       false},
+      {{{vk_str, nullptr, nullptr, dce_sprm}, dce_sprm_flag, dce_sprm_start, dce_sprm_offs},
+       &n_dce_ttlsprm,
+       50,
+       "gmes_gmes: n_dce_ttlsprm is too large!",
+       d_sprm,
+       i_sprm,
+       def_sprm,
+       sprm_start[d],
+       false},
+      {{{vk_dbl, nullptr, dce_rprm, nullptr}, dce_rprm_flag, dce_rprm_start, dce_rprm_offs},
+       &n_dce_ttlrprm,
+       50,
+       "gmes_gmes: n_dce_ttlrprm is too large!",
+       d_rprm,
+       i_rprm,
+       def_rprm,
+       rprm_start[d],
+       false},
+      {{{vk_int, dce_sv, nullptr, nullptr}, dce_sv_flag, dce_sv_start, dce_sv_offs},
+       &n_dce_ttlsv,
+       25,
+       "gmes_gmes: n_dce_ttlsv is too large!",
+       d_svd,
+       i_svd,
+       def_svd,
+       svd_start[d],
+       false},
+      {{{vk_int, dce_ig, nullptr, nullptr}, dce_ig_flag, dce_ig_start, dce_ig_offs},
+       &n_dce_ttlig,
+       25,
+       "gmes_gmes: n_dce_ttlig is too large!",
+       d_igd,
+       i_igd,
+       def_igd,
+       igd_start[d],
+       false}};
+  for (int b = 0; b < n_dce[d]; b++) {
+    const int c = base_dce + b;
+    n_dce_ttl++;
+    compare_int_1(50, n_dce_ttl, "gmes_gmes: n_dce_ttl is too large.");
+    check_part_slots(c + 1, n_dce_alloc[i], "gmes_gmes");
+    i_dels[i_dels_start[i] + c] = i_dels[i_dels_start[d] + b];
+    copy_terms(dce_terms[0], b, c);
+    copy_terms(dce_terms[1], b, c);
+    for (const prm_copy& x : dce_prms) copy_prms(x, b, c);
+  }
+
+  // 7. gce parts.
+  const term_copy gce_term = {
+      gce_vr, gce_vr_start, gce_vr_offs, &n_gce_ttlvr, 3000, "gmes_gmes: n_gce_ttlvr is too large!",
+      2};
+  const prm_copy gce_prms[5] = {
+      {{{vk_int, gce_iprm, nullptr, nullptr}, gce_iprm_flag, gce_iprm_start, gce_iprm_offs},
+       &n_gce_ttliprm,
+       500,
+       "gmes_gmes: n_gce_ttliprm is too large!",
+       d_iprm,
+       i_iprm,
+       def_iprm,
+       iprm_start[d],
+       false},
+      {{{vk_str, nullptr, nullptr, gce_sprm}, gce_sprm_flag, gce_sprm_start, gce_sprm_offs},
+       &n_gce_ttlsprm,
+       500,
+       "gmes_gmes: n_gce_ttlsprm is too large!",
+       d_sprm,
+       i_sprm,
+       def_sprm,
+       sprm_start[d],
+       false},
+      {{{vk_dbl, nullptr, gce_rprm, nullptr}, gce_rprm_flag, gce_rprm_start, gce_rprm_offs},
+       &n_gce_ttlrprm,
+       2000,
+       "gmes_gmes: n_gce_ttlrprm is too large!",
+       d_rprm,
+       i_rprm,
+       def_rprm,
+       rprm_start[d],
+       false},
+      {{{vk_dbl, nullptr, gce_sv, nullptr}, gce_sv_flag, gce_sv_start, gce_sv_offs},
+       &n_gce_ttlsv,
+       200,
+       "gmes_gmes: n_gce_ttlsv is too large!",
+       d_sva,
+       i_sva,
+       def_sva,
+       sva_start[d],
+       false},
+      {{{vk_dbl, nullptr, gce_ig, nullptr}, gce_ig_flag, gce_ig_start, gce_ig_offs},
+       &n_gce_ttlig,
+       200,
+       "gmes_gmes: n_gce_ttlig is too large!",
+       d_iga,
+       i_iga,
+       def_iga,
+       iga_start[d],
+       false}};
+  for (int b = 0; b < n_gce[d]; b++) {
+    const int c = base_gce + b;
+    n_gce_ttl++;
+    compare_int_1(200, n_gce_ttl, "gmes_gmes: n_gce_ttl is too large.");
+    check_part_slots(c + 1, n_gce_alloc[i], "gmes_gmes");
+    i_gels[i_gels_start[i] + c] = i_gels[i_gels_start[d] + b];
+    copy_terms(gce_term, b, c);
+    for (const prm_copy& x : gce_prms) copy_prms(x, b, c);
+  }
+
+  // 8. Every word must have been used.
+  const int unticked = st.first_unticked();
+  if (unticked >= 0) element_halt_unticked("gmes_gmes", st.word(unticked), "gme", entry.c_str());
+
+  // 9. The caller takes D's auxiliary numbers and parts.
+  ttlnda[i] += ttlnda[d] - n_nda[d];
+  ttlndd[i] += ttlndd[d] - n_ndd[d];
+  ttlvr[i] += ttlvr[d] - n_vr[d];
+  n_ece[i] += n_ece[d];
+  n_dce[i] += n_dce[d];
+  n_gce[i] += n_gce[d];
+  compare_int_1(100, n_ece[i], "gmes_gmes: n_ece[i_gmes_1] is too large!");
+  compare_int_1(15, n_dce[i], "gmes_gmes: n_dce[i_gmes_1] is too large!");
+  compare_int_1(150, n_gce[i], "gmes_gmes: n_gce[i_gmes_1] is too large!");
+}

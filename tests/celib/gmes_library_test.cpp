@@ -1,0 +1,770 @@
+// The mixed circuit-element library (".tvlaux/gmes.aux"): the fixture
+// gmes_basic.aux read whole, its sections, outvar bindings and the part
+// lists of direct and nested parts checked with values worked out by hand;
+// then the failure reports of the reader and of its part statements, each
+// from a small library whose one minimal entry has one section or body line
+// changed, with the exact report it must end with (exit status 1).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "constants_class.h"
+#include "dbes_class.h"
+#include "dels_class.h"
+#include "ebac_class.h"
+#include "ebes_class.h"
+#include "eels_class.h"
+#include "enum1.h"
+#include "fatal.h"
+#include "gbac_class.h"
+#include "gbes_class.h"
+#include "gels_class.h"
+#include "gmes_class.h"
+#include "ragged.h"
+#include "run_folder.h"
+
+namespace {
+
+std::string read_source(const std::string& rel) {
+  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/" + rel, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Writes the template and the dce, ece and gce libraries of the gme tests
+// into the run folder, and gmes as ".tvlaux/gmes.aux".
+void write_libraries(const run_folder& rf, const std::string& gmes) {
+  const std::string t = "tests/templates/fixtures/", c = "tests/celib/fixtures/";
+  rf.write(".tvlaux/ebes.aux", read_source(t + "ebes_basic.aux"));
+  rf.write(".tvlaux/ebac.aux", read_source(t + "ebac_basic.aux"));
+  rf.write(".tvlaux/gbes.aux", read_source(c + "gels_gbes.aux"));
+  rf.write(".tvlaux/gbac.aux", read_source(c + "gels_gbac.aux"));
+  rf.write(".tvlaux/dbes.aux", read_source(c + "dels_dbes.aux"));
+  rf.write(".tvlaux/eels.aux", read_source(c + "gmes_eels.aux"));
+  rf.write(".tvlaux/gels.aux", read_source(c + "gmes_gels.aux"));
+  rf.write(".tvlaux/dels.aux", read_source(c + "gmes_dels.aux"));
+  rf.write(".tvlaux/gmes.aux", gmes);
+}
+
+// The libraries of the working directory, read in their start-up order.
+struct libs {
+  constants_class constants;
+  std::unique_ptr<ebes_class> ebes;
+  std::unique_ptr<ebac_class> ebac;
+  std::unique_ptr<gbes_class> gbes;
+  std::unique_ptr<gbac_class> gbac;
+  std::unique_ptr<dbes_class> dbes;
+  std::unique_ptr<eels_class> eels;
+  std::unique_ptr<gels_class> gels;
+  std::unique_ptr<dels_class> dels;
+  std::unique_ptr<gmes_class> gmes;
+  libs() {
+    constants.program_mode = 3;
+    ebes.reset(new ebes_class(F, &constants));
+    ebac.reset(new ebac_class(F, &constants));
+    gbes.reset(new gbes_class(F, &constants));
+    gbac.reset(new gbac_class(F, &constants));
+    dbes.reset(new dbes_class(F, &constants));
+    eels.reset(new eels_class(ebes.get(), ebac.get()));
+    gels.reset(new gels_class(gbes.get(), gbac.get()));
+    dels.reset(new dels_class(dbes.get()));
+    gmes.reset(new gmes_class(dels.get(), eels.get(), gels.get()));
+  }
+};
+
+using ints = std::vector<int>;
+using doubles = std::vector<double>;
+
+// Items 0 .. n-1 of part j of entry i of a part table.
+template <typename T>
+std::vector<T> items(const T* a, const int* start, int* const* offs, int i, int j, int n) {
+  std::vector<T> v;
+  for (int k = 0; k < n; k++) v.push_back(a[start[i] + offs[i][j] + k]);
+  return v;
+}
+
+std::vector<std::string> str_items(char* const* a, const int* start, int* const* offs, int i, int j,
+                                   int n) {
+  std::vector<std::string> v;
+  for (int k = 0; k < n; k++) v.push_back(a[start[i] + offs[i][j] + k]);
+  return v;
+}
+
+// The cell array of entry i of a part table (n_parts + 1 cells).
+ints cells(int* const* offs, int i, int n_parts) {
+  return ints(offs[i], offs[i] + n_parts + 1);
+}
+
+// ------------------------------------------------------------ the fixture library
+
+class GmesBasic : public ::testing::Test {
+ protected:
+  void SetUp() override { write_libraries(rf, read_source("tests/celib/fixtures/gmes_basic.aux")); }
+  run_folder rf;
+};
+
+std::string word(const char* chars, const int* start, int* const* offs, int i, int j) {
+  char buf[128];
+  extract_2D_chr_1(chars, start, offs, i, j, buf);
+  return buf;
+}
+
+// Entries: 0 cell, 1 top, 2 empty, 3 top2. Libraries: ece 0 res2, 1 src3;
+// dce 0 inv, 1 adc; gce 0 amp.
+TEST_F(GmesBasic, EntrySections) {
+  libs l;
+  const gmes_class& g = *l.gmes;
+  ASSERT_EQ(g.n, 5);
+  EXPECT_EQ(std::string(g.gmes_name, g.n_gmes_namechr), "celltopemptytop2deep");
+  const int nda[] = {2, 2, 0, 2}, ndd[] = {1, 1, 0, 1}, nvr[] = {1, 1, 0, 1};
+  const int nova[] = {4, 4, 0, 0}, novd[] = {2, 2, 0, 0}, novac[] = {3, 2, 0, 0};
+  const int niprm[] = {1, 1, 0, 0}, nrprm[] = {2, 1, 0, 0}, ac[] = {1, 0, 0, 0};
+  for (int i = 0; i < 4; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(g.n_nda[i], nda[i]);
+    EXPECT_EQ(g.n_ndd[i], ndd[i]);
+    EXPECT_EQ(g.n_vr[i], nvr[i]);
+    EXPECT_EQ(g.n_ova[i], nova[i]);
+    EXPECT_EQ(g.n_ovd[i], novd[i]);
+    EXPECT_EQ(g.n_ovac[i], novac[i]);
+    EXPECT_EQ(g.n_iprm[i], niprm[i]);
+    EXPECT_EQ(g.n_rprm[i], nrprm[i]);
+    EXPECT_EQ(g.allow_ac[i], ac[i]);
+  }
+  EXPECT_EQ(word(g.nda_name, g.nda_name_start, g.nda_name_offs, 1, 1), "q");
+  EXPECT_EQ(word(g.vr_name, g.vr_name_start, g.vr_name_offs, 3, 0), "v");
+  EXPECT_EQ(word(g.ndd_name, g.ndd_name_start, g.ndd_name_offs, 1, 0), "e1");
+  EXPECT_EQ(word(g.rprm_name, g.rprm_name_start, g.rprm_name_offs, 0, 1), "10");
+  EXPECT_EQ(word(g.ova_name, g.ova_name_start, g.ova_name_offs, 1, 3), "o4");
+  EXPECT_EQ(word(g.ovac_name, g.ovac_name_start, g.ovac_name_offs, 0, 2), "yac");
+  // Defaults, with the value tables' starts (slot n holds the total).
+  EXPECT_EQ(ints(g.iprm, g.iprm + 2), (ints{5, 8}));
+  EXPECT_EQ(ints(g.iprm_start, g.iprm_start + 5), (ints{0, 1, 2, 2, 2}));
+  EXPECT_EQ(doubles(g.rprm, g.rprm + 3), (doubles{3.5, 1, 9.5}));
+  EXPECT_EQ(ints(g.rprm_start, g.rprm_start + 5), (ints{0, 2, 3, 3, 3}));
+  EXPECT_STREQ(g.sprm[0], "hello");
+  EXPECT_EQ(g.sva[0], 0.1);
+  EXPECT_EQ(g.iga[0], 0.2);
+  EXPECT_EQ(g.svd[0], 1);
+  EXPECT_EQ(g.igd[0], 0);
+  EXPECT_EQ(ints(g.ova_start, g.ova_start + 5), (ints{0, 4, 8, 8, 8}));
+  EXPECT_EQ(ints(g.ovd_start, g.ovd_start + 5), (ints{0, 2, 4, 4, 4}));
+  EXPECT_EQ(ints(g.ovac_start, g.ovac_start + 5), (ints{0, 3, 5, 5, 5}));
+  EXPECT_EQ(g.n_ttlmnda, 8);
+  EXPECT_EQ(g.n_ttlmndd, 4);
+  EXPECT_EQ(g.n_ttlmvr, 4);
+  // Totals of analog nodes, digital nodes and variables: main, own
+  // auxiliary, and those brought in by nested entries (top: cell's m twice;
+  // top2: cell's m and empty's z1 z2).
+  EXPECT_EQ(ints(g.ttlnda, g.ttlnda + 4), (ints{3, 5, 2, 5}));
+  EXPECT_EQ(ints(g.ttlndd, g.ttlndd + 4), (ints{2, 3, 1, 3}));
+  EXPECT_EQ(ints(g.ttlvr, g.ttlvr + 4), (ints{2, 3, 1, 3}));
+}
+
+TEST_F(GmesBasic, OutvarBindings) {
+  libs l;
+  const gmes_class& g = *l.gmes;
+  // cell: vm on aux node m (2), vu on aux variable w (1), vcr = outvar 1 (vc)
+  // of ece part 0, kamp = outvar 1 (kk) of gce part 0.
+  // top: through X (ece parts shifted by R0, m renumbered to top's 3, w to
+  // top's 1).
+  EXPECT_EQ(ints(g.ova_flag, g.ova_flag + 8),
+            (ints{IGL_NV, IGL_VR, IGL_ELECOV, IGL_GNRLOV, IGL_NV, IGL_ELECOV, IGL_GNRLOV, IGL_VR}));
+  EXPECT_EQ(ints(g.ova_ov1, g.ova_ov1 + 8), (ints{2, 1, 0, 0, 3, 1, 0, 1}));
+  EXPECT_EQ(ints(g.ova_ov2, g.ova_ov2 + 8), (ints{-1, -1, 1, 1, -1, 1, 1, -1}));
+  // Digital: dq on aux node dx (1), st = outvar 0 of dce part 0; top's o5,
+  // o6 through X (dx becomes top's 1).
+  EXPECT_EQ(ints(g.ovd_flag, g.ovd_flag + 4), (ints{IGL_DVAR, IGL_DGTLOV, IGL_DGTLOV, IGL_DVAR}));
+  EXPECT_EQ(ints(g.ovd_ov1, g.ovd_ov1 + 4), (ints{1, 0, 0, 1}));
+  EXPECT_EQ(ints(g.ovd_ov2, g.ovd_ov2 + 4), (ints{-1, 0, 0, -1}));
+  // AC: vacm on node a, racv = AC outvar 0 of ece part 0, yac = AC outvar 0
+  // of gce part 0; top's o7 (ece part 0 of cell is top's part 1), o8.
+  EXPECT_EQ(ints(g.ovac_flag, g.ovac_flag + 5),
+            (ints{IGL_NV_AC, IGL_ELECOVAC, IGL_GNRLOVAC, IGL_ELECOVAC, IGL_GNRLOVAC}));
+  EXPECT_EQ(ints(g.ovac_ov1, g.ovac_ov1 + 5), (ints{0, 0, 0, 1, 0}));
+  EXPECT_EQ(ints(g.ovac_ov2, g.ovac_ov2 + 5), (ints{-1, 0, 0, 0, 0}));
+}
+
+TEST_F(GmesBasic, PartListsAndCells) {
+  libs l;
+  const gmes_class& g = *l.gmes;
+  EXPECT_EQ(ints(g.n_ece, g.n_ece + 4), (ints{2, 5, 0, 2}));
+  EXPECT_EQ(ints(g.n_dce, g.n_dce + 4), (ints{2, 4, 0, 2}));
+  EXPECT_EQ(ints(g.n_gce, g.n_gce + 4), (ints{1, 2, 0, 1}));
+  EXPECT_EQ(g.n_ece_ttl, 15);
+  EXPECT_EQ(g.n_dce_ttl, 12);
+  EXPECT_EQ(g.n_gce_ttl, 6);
+  EXPECT_EQ(ints(g.i_eels, g.i_eels + 9), (ints{0, 1, 0, 0, 1, 0, 1, 0, 1}));
+  EXPECT_EQ(ints(g.i_eels_start, g.i_eels_start + 5), (ints{0, 2, 7, 7, 9}));
+  EXPECT_EQ(ints(g.i_dels, g.i_dels + 8), (ints{0, 1, 0, 1, 0, 1, 0, 1}));
+  EXPECT_EQ(ints(g.i_dels_start, g.i_dels_start + 5), (ints{0, 2, 6, 6, 8}));
+  EXPECT_EQ(ints(g.i_gels, g.i_gels + 4), (ints{0, 0, 0, 0}));
+  EXPECT_EQ(ints(g.i_gels_start, g.i_gels_start + 5), (ints{0, 1, 3, 3, 4}));
+  // Cells: res2 has 2 nodes, src3 3; top's parts R0, res2, src3, res2, src3.
+  EXPECT_EQ(cells(g.ece_node_offs, 0, 2), (ints{0, 2, 5}));
+  EXPECT_EQ(cells(g.ece_node_offs, 1, 5), (ints{0, 2, 4, 7, 9, 12}));
+  EXPECT_EQ(cells(g.ece_in_offs, 1, 5), (ints{0, 0, 0, 1, 1, 2}));
+  EXPECT_EQ(cells(g.dce_anlg_offs, 1, 4), (ints{0, 0, 2, 2, 4}));
+  EXPECT_EQ(cells(g.gce_vr_offs, 1, 2), (ints{0, 2, 4}));
+  EXPECT_EQ(cells(g.ece_node_offs, 2, 0), (ints{0}));
+  // Entry starts of the part tables follow the totals.
+  EXPECT_EQ(ints(g.ece_node_start, g.ece_node_start + 5), (ints{0, 5, 17, 17, 22}));
+  EXPECT_EQ(ints(g.dce_node_start, g.dce_node_start + 5), (ints{0, 4, 12, 12, 16}));
+  EXPECT_EQ(g.n_ece_ttlnd, 36);
+  EXPECT_EQ(g.n_ece_ttlin, 6);
+  EXPECT_EQ(g.n_ece_ttlib, 6);
+  EXPECT_EQ(g.n_ece_ttliprm, 15);
+  EXPECT_EQ(g.n_dce_ttlanlg, 12);
+  EXPECT_EQ(g.n_gce_ttlvr, 12);
+}
+
+TEST_F(GmesBasic, DirectPartTerminals) {
+  libs l;
+  const gmes_class& g = *l.gmes;
+  // cell: R1 a=a b=m; src3 p=a n=b k=m, jn=m, jb=R1 (part 0), dd=d1, cv=u,
+  // jnac=b, jbac=R1.
+  EXPECT_EQ(items(g.ece_node, g.ece_node_start, g.ece_node_offs, 0, 0, 2), (ints{0, 2}));
+  EXPECT_EQ(items(g.ece_node, g.ece_node_start, g.ece_node_offs, 0, 1, 3), (ints{0, 1, 2}));
+  EXPECT_EQ(items(g.ece_in, g.ece_in_start, g.ece_in_offs, 0, 1, 1), (ints{2}));
+  EXPECT_EQ(items(g.ece_ib, g.ece_ib_start, g.ece_ib_offs, 0, 1, 1), (ints{0}));
+  EXPECT_EQ(items(g.ece_dgtl, g.ece_dgtl_start, g.ece_dgtl_offs, 0, 1, 1), (ints{0}));
+  EXPECT_EQ(items(g.ece_vr, g.ece_vr_start, g.ece_vr_offs, 0, 1, 1), (ints{0}));
+  EXPECT_EQ(items(g.ece_inac, g.ece_inac_start, g.ece_inac_offs, 0, 1, 1), (ints{1}));
+  EXPECT_EQ(items(g.ece_ibac, g.ece_ibac_start, g.ece_ibac_offs, 0, 1, 1), (ints{0}));
+  // Only the named two-node part R1 registered a branch.
+  EXPECT_EQ(g.nbr, 0);  // top2, the last entry, has no named part
+  // inv a=d1 y=dx; adc ck=d1 o=dx, ain=m aref=a; amp in=u out=w.
+  EXPECT_EQ(items(g.dce_node, g.dce_node_start, g.dce_node_offs, 0, 0, 2), (ints{0, 1}));
+  EXPECT_EQ(items(g.dce_node, g.dce_node_start, g.dce_node_offs, 0, 1, 2), (ints{0, 1}));
+  EXPECT_EQ(items(g.dce_anlg, g.dce_anlg_start, g.dce_anlg_offs, 0, 1, 2), (ints{2, 0}));
+  EXPECT_EQ(items(g.gce_vr, g.gce_vr_start, g.gce_vr_offs, 0, 0, 2), (ints{0, 1}));
+}
+
+TEST_F(GmesBasic, DirectPartParameters) {
+  libs l;
+  const gmes_class& g = *l.gmes;
+  // R1: ni from the model (9), cval given (1u) over the model's 7u, tag
+  // follows gs, s1 follows sa, g1 given.
+  EXPECT_EQ(items(g.ece_iprm, g.ece_iprm_start, g.ece_iprm_offs, 0, 0, 1), (ints{9}));
+  EXPECT_EQ(items(g.ece_iprm_flag, g.ece_iprm_start, g.ece_iprm_offs, 0, 0, 1), (ints{-1}));
+  EXPECT_EQ(items(g.ece_rprm, g.ece_rprm_start, g.ece_rprm_offs, 0, 0, 1), (doubles{1e-6}));
+  EXPECT_EQ(items(g.ece_sprm_flag, g.ece_sprm_start, g.ece_sprm_offs, 0, 0, 1), (ints{0}));
+  EXPECT_EQ(items(g.ece_sv_flag, g.ece_sv_start, g.ece_sv_offs, 0, 0, 1), (ints{0}));
+  EXPECT_EQ(items(g.ece_ig, g.ece_ig_start, g.ece_ig_offs, 0, 0, 1), (doubles{0.75}));
+  EXPECT_EQ(items(g.ece_ig_flag, g.ece_ig_start, g.ece_ig_offs, 0, 0, 1), (ints{-1}));
+  // src3: m1 follows gi, r1 follows gr.
+  EXPECT_EQ(items(g.ece_iprm_flag, g.ece_iprm_start, g.ece_iprm_offs, 0, 1, 1), (ints{0}));
+  EXPECT_EQ(items(g.ece_rprm_flag, g.ece_rprm_start, g.ece_rprm_offs, 0, 1, 1), (ints{0}));
+  // inv: ni, lbl, s0, g0 follow gi, gs, sd, gd; td keeps its default.
+  EXPECT_EQ(items(g.dce_iprm_flag, g.dce_iprm_start, g.dce_iprm_offs, 0, 0, 1), (ints{0}));
+  EXPECT_EQ(items(g.dce_sprm_flag, g.dce_sprm_start, g.dce_sprm_offs, 0, 0, 1), (ints{0}));
+  EXPECT_EQ(items(g.dce_sv_flag, g.dce_sv_start, g.dce_sv_offs, 0, 0, 1), (ints{0}));
+  EXPECT_EQ(items(g.dce_ig_flag, g.dce_ig_start, g.dce_ig_offs, 0, 0, 1), (ints{0}));
+  EXPECT_EQ(items(g.dce_rprm, g.dce_rprm_start, g.dce_rprm_offs, 0, 0, 1), (doubles{2e-9}));
+  EXPECT_EQ(items(g.dce_rprm_flag, g.dce_rprm_start, g.dce_rprm_offs, 0, 0, 1), (ints{-1}));
+  // adc: vm from its model (6).
+  EXPECT_EQ(items(g.dce_rprm, g.dce_rprm_start, g.dce_rprm_offs, 0, 1, 1), (doubles{6}));
+  // amp (model below it): n1 given (77) over the model's 99, lab given,
+  // gain follows cell's real parameter named "10" (position 1), off from
+  // the model, sg follows sa, ig given.
+  EXPECT_EQ(items(g.gce_iprm, g.gce_iprm_start, g.gce_iprm_offs, 0, 0, 1), (ints{77}));
+  EXPECT_EQ(str_items(g.gce_sprm, g.gce_sprm_start, g.gce_sprm_offs, 0, 0, 1),
+            (std::vector<std::string>{"xyz"}));
+  EXPECT_EQ(items(g.gce_rprm_flag, g.gce_rprm_start, g.gce_rprm_offs, 0, 0, 2), (ints{1, -1}));
+  EXPECT_EQ(items(g.gce_rprm, g.gce_rprm_start, g.gce_rprm_offs, 0, 0, 2)[1], 2.5);
+  EXPECT_EQ(items(g.gce_sv_flag, g.gce_sv_start, g.gce_sv_offs, 0, 0, 1), (ints{0}));
+  EXPECT_EQ(items(g.gce_ig, g.gce_ig_start, g.gce_ig_offs, 0, 0, 1), (doubles{0.125}));
+}
+
+TEST_F(GmesBasic, NestedTerminalsRenumbered) {
+  libs l;
+  const gmes_class& g = *l.gmes;
+  // top: R0 p q; X maps a->q b->r, cell's m becomes 3; the second copy maps
+  // a->p b->q and its m becomes 4 (disjoint from the first copy's).
+  const ints nodes[] = {{0, 1}, {1, 3}, {1, 2, 3}, {0, 4}, {0, 1, 4}};
+  const int n_nd[] = {2, 2, 3, 2, 3};
+  for (int j = 0; j < 5; j++)
+    EXPECT_EQ(items(g.ece_node, g.ece_node_start, g.ece_node_offs, 1, j, n_nd[j]), nodes[j]) << j;
+  // src3 copies: jn (m) -> 3 and 4, jb (cell part 0) -> top part 1 and 3,
+  // jnac (b) -> r (2) and q (1), jbac as jb; dd and cv map to e1 and c1.
+  EXPECT_EQ(items(g.ece_in, g.ece_in_start, g.ece_in_offs, 1, 2, 1), (ints{3}));
+  EXPECT_EQ(items(g.ece_in, g.ece_in_start, g.ece_in_offs, 1, 4, 1), (ints{4}));
+  EXPECT_EQ(items(g.ece_ib, g.ece_ib_start, g.ece_ib_offs, 1, 2, 1), (ints{1}));
+  EXPECT_EQ(items(g.ece_ib, g.ece_ib_start, g.ece_ib_offs, 1, 4, 1), (ints{3}));
+  EXPECT_EQ(items(g.ece_inac, g.ece_inac_start, g.ece_inac_offs, 1, 2, 1), (ints{2}));
+  EXPECT_EQ(items(g.ece_inac, g.ece_inac_start, g.ece_inac_offs, 1, 4, 1), (ints{1}));
+  EXPECT_EQ(items(g.ece_ibac, g.ece_ibac_start, g.ece_ibac_offs, 1, 4, 1), (ints{3}));
+  EXPECT_EQ(items(g.ece_dgtl, g.ece_dgtl_start, g.ece_dgtl_offs, 1, 4, 1), (ints{0}));
+  EXPECT_EQ(items(g.ece_vr, g.ece_vr_start, g.ece_vr_offs, 1, 4, 1), (ints{0}));
+  // dce copies: inv d1->e1, dx -> 1 then 2; adc analog m -> 3 then 4, a -> q then p.
+  EXPECT_EQ(items(g.dce_node, g.dce_node_start, g.dce_node_offs, 1, 0, 2), (ints{0, 1}));
+  EXPECT_EQ(items(g.dce_node, g.dce_node_start, g.dce_node_offs, 1, 2, 2), (ints{0, 2}));
+  EXPECT_EQ(items(g.dce_anlg, g.dce_anlg_start, g.dce_anlg_offs, 1, 1, 2), (ints{3, 1}));
+  EXPECT_EQ(items(g.dce_anlg, g.dce_anlg_start, g.dce_anlg_offs, 1, 3, 2), (ints{4, 0}));
+  // gce copies: u->c1, w -> 1 then 2.
+  EXPECT_EQ(items(g.gce_vr, g.gce_vr_start, g.gce_vr_offs, 1, 0, 2), (ints{0, 1}));
+  EXPECT_EQ(items(g.gce_vr, g.gce_vr_start, g.gce_vr_offs, 1, 1, 2), (ints{0, 2}));
+  // top2: empty adds only auxiliary numbers.
+  EXPECT_EQ(items(g.ece_node, g.ece_node_start, g.ece_node_offs, 3, 1, 3), (ints{0, 1, 2}));
+}
+
+TEST_F(GmesBasic, NestedParametersRebound) {
+  libs l;
+  const gmes_class& g = *l.gmes;
+  // X (gi=ti gr=tr sa=0.9): src3's m1 and r1 follow top's ti and tr; R1's
+  // s1 and amp's sg (bound to cell's sa) take 0.9; R1's tag and inv's lbl
+  // (bound to gs, not set) take cell's default; inv's s0 (sd) likewise.
+  EXPECT_EQ(items(g.ece_iprm_flag, g.ece_iprm_start, g.ece_iprm_offs, 1, 2, 1), (ints{0}));
+  EXPECT_EQ(items(g.ece_rprm_flag, g.ece_rprm_start, g.ece_rprm_offs, 1, 2, 1), (ints{0}));
+  EXPECT_EQ(items(g.ece_sv, g.ece_sv_start, g.ece_sv_offs, 1, 1, 1), (doubles{0.9}));
+  EXPECT_EQ(items(g.ece_sv_flag, g.ece_sv_start, g.ece_sv_offs, 1, 1, 1), (ints{-1}));
+  EXPECT_EQ(items(g.gce_sv, g.gce_sv_start, g.gce_sv_offs, 1, 0, 1), (doubles{0.9}));
+  EXPECT_EQ(str_items(g.ece_sprm, g.ece_sprm_start, g.ece_sprm_offs, 1, 1, 1),
+            (std::vector<std::string>{"hello"}));
+  EXPECT_EQ(items(g.ece_sprm_flag, g.ece_sprm_start, g.ece_sprm_offs, 1, 1, 1), (ints{-1}));
+  EXPECT_EQ(items(g.dce_iprm_flag, g.dce_iprm_start, g.dce_iprm_offs, 1, 0, 1), (ints{0}));
+  EXPECT_EQ(items(g.dce_sv, g.dce_sv_start, g.dce_sv_offs, 1, 0, 1), (ints{1}));
+  EXPECT_EQ(items(g.dce_sv_flag, g.dce_sv_start, g.dce_sv_offs, 1, 0, 1), (ints{-1}));
+  // Fixed values of cell's parts are copied: R1 ni 9 and cval 1u, amp n1 77.
+  EXPECT_EQ(items(g.ece_iprm, g.ece_iprm_start, g.ece_iprm_offs, 1, 1, 1), (ints{9}));
+  EXPECT_EQ(items(g.ece_rprm, g.ece_rprm_start, g.ece_rprm_offs, 1, 1, 1), (doubles{1e-6}));
+  EXPECT_EQ(items(g.gce_iprm, g.gce_iprm_start, g.gce_iprm_offs, 1, 0, 1), (ints{77}));
+  // amp's gain followed cell's "10": not set, so cell's default 1.
+  EXPECT_EQ(items(g.gce_rprm, g.gce_rprm_start, g.gce_rprm_offs, 1, 0, 1), (doubles{1}));
+  // Second copy (gs=text2): tag and lbl take the literal; m1 and r1 take
+  // cell's defaults 5 and 3.5.
+  EXPECT_EQ(str_items(g.ece_sprm, g.ece_sprm_start, g.ece_sprm_offs, 1, 3, 1),
+            (std::vector<std::string>{"text2"}));
+  EXPECT_EQ(str_items(g.dce_sprm, g.dce_sprm_start, g.dce_sprm_offs, 1, 2, 1),
+            (std::vector<std::string>{"text2"}));
+  EXPECT_EQ(items(g.ece_iprm, g.ece_iprm_start, g.ece_iprm_offs, 1, 4, 1), (ints{5}));
+  EXPECT_EQ(items(g.ece_iprm_flag, g.ece_iprm_start, g.ece_iprm_offs, 1, 4, 1), (ints{-1}));
+  EXPECT_EQ(items(g.ece_rprm, g.ece_rprm_start, g.ece_rprm_offs, 1, 4, 1), (doubles{3.5}));
+  // top2 through gmemodel gm (gi 11, gr 12.5, gs nope): only the integer
+  // and real parameters of ece parts take model values.
+  EXPECT_EQ(items(g.ece_iprm, g.ece_iprm_start, g.ece_iprm_offs, 3, 1, 1), (ints{11}));
+  EXPECT_EQ(items(g.ece_rprm, g.ece_rprm_start, g.ece_rprm_offs, 3, 1, 1), (doubles{12.5}));
+  EXPECT_EQ(str_items(g.ece_sprm, g.ece_sprm_start, g.ece_sprm_offs, 3, 0, 1),
+            (std::vector<std::string>{"hello"}));
+  EXPECT_EQ(items(g.dce_iprm, g.dce_iprm_start, g.dce_iprm_offs, 3, 0, 1), (ints{5}));
+  EXPECT_EQ(items(g.gce_sv, g.gce_sv_start, g.gce_sv_offs, 3, 0, 1), (doubles{0.1}));
+}
+
+TEST_F(GmesBasic, ThreeLevels) {
+  libs l;
+  const gmes_class& g = *l.gmes;
+  // deep: empty brings z1 z2 (2, 3), res2 is part 0, top's parts follow
+  // at 1 .. 5 with top's r, 3, 4 as deep's 4, 5, 6.
+  EXPECT_EQ(g.n_ece[4], 6);
+  EXPECT_EQ(g.n_dce[4], 4);
+  EXPECT_EQ(g.n_gce[4], 2);
+  EXPECT_EQ(g.ttlnda[4], 7);
+  const ints nodes[] = {{0, 1}, {0, 1}, {1, 5}, {1, 4, 5}, {0, 6}, {0, 1, 6}};
+  const int n_nd[] = {2, 2, 2, 3, 2, 3};
+  for (int j = 0; j < 6; j++)
+    EXPECT_EQ(items(g.ece_node, g.ece_node_start, g.ece_node_offs, 4, j, n_nd[j]), nodes[j]) << j;
+  // Branch references move once more: top's parts 1 and 3 are deep's 2, 4.
+  EXPECT_EQ(items(g.ece_ib, g.ece_ib_start, g.ece_ib_offs, 4, 3, 1), (ints{2}));
+  EXPECT_EQ(items(g.ece_ib, g.ece_ib_start, g.ece_ib_offs, 4, 5, 1), (ints{4}));
+  // z = top's o2 = outvar vc of top's ece part 1, now deep's part 2.
+  EXPECT_EQ(g.ova_flag[g.ova_start[4]], IGL_ELECOV);
+  EXPECT_EQ(g.ova_ov1[g.ova_start[4]], 2);
+  EXPECT_EQ(g.ova_ov2[g.ova_start[4]], 1);
+  // src3's m1 followed top's ti, now set to 1; r1 followed top's tr, not
+  // set, so top's default.
+  EXPECT_EQ(items(g.ece_iprm, g.ece_iprm_start, g.ece_iprm_offs, 4, 3, 1), (ints{1}));
+  EXPECT_EQ(items(g.ece_iprm_flag, g.ece_iprm_start, g.ece_iprm_offs, 4, 3, 1), (ints{-1}));
+  EXPECT_EQ(items(g.ece_rprm, g.ece_rprm_start, g.ece_rprm_offs, 4, 3, 1), (doubles{9.5}));
+}
+
+// ------------------------------------------------------------ failures and edges
+
+// A minimal gme entry; its sections and body can be replaced one by one.
+struct gme_text {
+  std::string name = "g1";
+  std::string header = "";
+  std::string mainnodes_anlg = "mainnodes_anlg: a b";
+  std::string auxnodes_anlg = "auxnodes_anlg: m";
+  std::string stparms_anlg = "stparms_anlg: sa 0.1";
+  std::string igparms_anlg = "igparms_anlg:";
+  std::string main_var = "main_var: u";
+  std::string aux_var = "aux_var:";
+  std::string iparms = "iparms: gi 5";
+  std::string sparms = "sparms: gs abc";
+  std::string rparms = "rparms: gr 2";
+  std::string rparms_derived = "rparms_derived:";
+  std::string mainnodes_dgtl = "mainnodes_dgtl: d1";
+  std::string auxnodes_dgtl = "auxnodes_dgtl:";
+  std::string stparms_dgtl = "stparms_dgtl:";
+  std::string igparms_dgtl = "igparms_dgtl:";
+  std::string outvar_anlg = "outvar_anlg:";
+  std::string outvar_dgtl = "outvar_dgtl:";
+  std::string outvar_ac = "outvar_ac:";
+  std::string body = "callece res2 name R1 a a b m";
+  std::string end = "endgme";
+
+  std::string text() const {
+    std::string t = "gme x " + name + header + "\n";
+    for (const std::string* s :
+         {&mainnodes_anlg, &auxnodes_anlg, &stparms_anlg, &igparms_anlg, &main_var, &aux_var,
+          &iparms, &sparms, &rparms, &rparms_derived, &mainnodes_dgtl, &auxnodes_dgtl,
+          &stparms_dgtl, &igparms_dgtl, &outvar_anlg, &outvar_dgtl, &outvar_ac})
+      t += *s + "\n";
+    if (!body.empty()) t += body + "\n";
+    if (!end.empty()) t += end + "\n";
+    return t;
+  }
+};
+
+std::string compare_report(int n, int m, const std::string& msg) {
+  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
+         "\n   message from the calling routine:\n   " + msg + "\n   Halting...\n";
+}
+
+std::string not_found_report(const std::string& routine, const std::string& word,
+                             const std::string& msg) {
+  return routine + ": word not found.\n   word is: " + word +
+         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
+}
+
+std::string check_word_report(const std::string& out, const std::string& given,
+                              const std::string& msg) {
+  return "check_word_2:\n   word_out is: " + out + "\n   word_given is: " + given +
+         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
+}
+
+// An entry whose body is body, named name.
+gme_text with_body(const std::string& body, const std::string& name = "g1") {
+  gme_text e;
+  e.name = name;
+  e.body = body;
+  return e;
+}
+
+std::string repeat(const std::string& line, int n) {
+  std::string t;
+  for (int k = 0; k < n; k++) t += line + "\n";
+  return t;
+}
+
+struct failure_case {
+  const char* what;
+  std::string library;
+  std::string report;
+};
+
+std::vector<failure_case> reader_cases() {
+  std::vector<failure_case> c;
+  {
+    std::string lib;
+    for (int k = 0; k < 20; k++) lib += with_body("", "e" + std::to_string(k)).text();
+    c.push_back(
+        {"20th entry", lib, compare_report(21, 20, "gmes_class: n is too large! Debug 2.")});
+  }
+  {
+    gme_text e;
+    e.name = "g1";
+    std::string t = e.text();
+    t.replace(0, 3, "gmx");
+    c.push_back({"header keyword", t,
+                 check_word_report("gmx", "gme", "gmes_class: gme not found. Debug 1.")});
+  }
+  {
+    gme_text e;
+    e.auxnodes_anlg = "igparms_anlg:";
+    c.push_back({"section order", e.text(),
+                 check_word_report("igparms_anlg:", "auxnodes_anlg:",
+                                   "expect auxnodes_anlg: here, check gme library")});
+  }
+  {
+    gme_text e;
+    e.iparms = "iparms: gi";
+    c.push_back({"odd pairs", e.text(), "gmes_class: k_rem is not zero (iprm). Halting...\n"});
+  }
+  {
+    gme_text e;
+    e.outvar_dgtl = "outvar_dgtl: o1";
+    c.push_back(
+        {"odd outvar pairs", e.text(), "gmes_class: k_rem is not zero (ovd). Halting...\n"});
+  }
+  {
+    gme_text e;
+    e.sparms = "sparms: gs " + std::string(51, 's');
+    c.push_back({"51-character sparm", e.text(),
+                 "gmes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n"});
+  }
+  {
+    gme_text e;
+    e.outvar_anlg = "outvar_anlg: o1 vm";
+    c.push_back({"outvar without _of_", e.text(),
+                 "find_sub_word: _of_ was not found.\nMessage from calling routine:\n"
+                 "_of_ not found (ova), check gme library\n"});
+  }
+  {
+    gme_text e;
+    e.outvar_ac = "outvar_ac: o1 nodev_of_zz";
+    c.push_back({"nodev of no node", e.text(),
+                 not_found_report("find_word_3", "zz",
+                                  "gmes_class: aux node not found, check gme library")});
+  }
+  {
+    gme_text e;
+    e.outvar_dgtl = "outvar_dgtl: o1 st_of_U9";
+    c.push_back({"unbound digital outvar", e.text(),
+                 "gmes_class: some outvar is not assigned?\n  i_ovd = 0\n"
+                 "  Check gme library. Halting..\n"});
+  }
+  {
+    // A dce part binds digital outvars only: an analog outvar naming it stays unbound.
+    gme_text e = with_body("calldce inv a d1 y d1 name U1");
+    e.outvar_anlg = "outvar_anlg: o2 st_of_U1";
+    c.push_back({"analog outvar on a dce part", e.text(),
+                 "gmes_class: some outvar is not assigned?\n  i_ova = 0\n"
+                 "  Check gme library. Halting..\n"});
+  }
+  c.push_back({"short model statement", with_body("ecemodel x em x res2 cval").text(),
+               "gmes_class: nw_s1=6 is too small.\n  Check ecemodel (DC) statement. Halting...\n"});
+  c.push_back({"odd model statement", with_body("gmemodel x gm x g0 gi 1 gr").text(),
+               "gmes_class: k_rem is not zero (gmmgme, DC). Halting...\n"});
+  c.push_back({"21st model", with_body(repeat("ecemodel x em x res2 cval 1", 21)).text(),
+               compare_report(21, 20, "gmes_class: gmmece is too large.")});
+  {
+    gme_text e;
+    e.end = "";
+    c.push_back({"file ends inside an entry", e.text(),
+                 "gmes_class: something wrong in the element loop?\n   Halting...\n"});
+  }
+  c.push_back({"self call", with_body("callgme g1").text(),
+               "gmes_gmes_1: a gme entry cannot call itself.\n   gmes name is g1\n"
+               "   Halting...\n"});
+  c.push_back({"unknown callee", with_body("callgme nosuch").text(),
+               not_found_report("find_word_3", "nosuch", "gmes_gmes_1: gmes_name not found")});
+  return c;
+}
+
+std::vector<failure_case> part_cases() {
+  std::vector<failure_case> c;
+  c.push_back({"ece with x variables", with_body("callece withx a a b b").text(),
+               "gmes_ece: i_eels=2, nxvr=1\n  xvars are not allowed for ece coming from gme\n"
+               "  Halting...\n"});
+  c.push_back({"gce with x variables", with_body("callgce xamp a u b u c u").text(),
+               "gmes_gce: i_gels=1, nxvr=1\n  xvars are not allowed for gce coming from gme\n"
+               "  Halting...\n"});
+  // The type is compared even when the model gives none of the part's values.
+  c.push_back({"model type",
+               with_body("ecemodel x em x src3 m1 2\ncallece res2 a a b b model em").text(),
+               "gmes_ece: model_type does not match ece type.\n  model_type=src3\n"
+               "  ece type=res2\n  Halting...\n"});
+  c.push_back({"unknown model", with_body("calldce inv a d1 y d1 model dm").text(),
+               not_found_report("find_word_3", "dm", "gmes_dce: model name not found (gmmdce).")});
+  c.push_back({"unknown ece", with_body("callece nosuch a a").text(),
+               not_found_report("find_word_3", "nosuch", "gmes_ece: eels_name not found")});
+  c.push_back({"missing terminal key", with_body("callece res2 a a").text(),
+               "find_word_EO_2: word not found.\n   message from calling routine:\n"
+               "   gmes_ece: eels_node_name not found.\n   word_in=b\n   Halting...\n"});
+  // Keys stand at even positions only: "b" at an odd one is not a key.
+  c.push_back({"key at an odd position", with_body("callece res2 a b a a").text(),
+               "find_word_EO_2: word not found.\n   message from calling routine:\n"
+               "   gmes_ece: eels_node_name not found.\n   word_in=b\n   Halting...\n"});
+  c.push_back({"unknown analog node", with_body("callece res2 a a b zz").text(),
+               not_found_report("find_word_3", "zz", "gmes_ece: aux node not found.")});
+  c.push_back({"unknown dce analog node", with_body("calldce adc ck d1 o d1 ain zz aref a").text(),
+               not_found_report("find_word_3", "zz", "gmes_dce: aux node (digital) not found.")});
+  c.push_back({"unknown gce variable", with_body("callgce amp in u out zz").text(),
+               not_found_report("find_word_3", "zz", "gmes_gce: aux var not found.")});
+  // A branch must be named by an earlier part of the same entry.
+  c.push_back({"branch of a later part",
+               with_body("callece src3 p a n b k m jn m jb R1 dd d1 cv u jnac a jbac R1\n"
+                         "callece res2 name R1 a a b b")
+                   .text(),
+               "gmes_ece: ind. branch of an eels not found.\n   Halting...\n"});
+  c.push_back({"independent node not a node",
+               with_body("callece res2 name R1 a a b b\n"
+                         "callece src3 p a n b k m jn zz jb R1 dd d1 cv u jnac a jbac R1")
+                   .text(),
+               "gmes_ece: ind. node of an eels not found.\n   Halting...\n"});
+  c.push_back({"AC branch",
+               with_body("callece res2 name R1 a a b b\n"
+                         "callece src3 p a n b k m jn m jb R1 dd d1 cv u jnac a jbac R2")
+                   .text(),
+               "gmes_ece: ind. branch (ac) of an eels not found.\n   Halting...\n"});
+  {
+    gme_text e = with_body("callece res2 name R1 a a b b");
+    e.outvar_anlg = "outvar_anlg: o1 nope_of_R1";
+    c.push_back({"unknown part outvar", e.text(),
+                 "find_word_2D_chr_1a: word not found.\n   word_given=<nope>\n"
+                 "   message:gmes_ece: outvar name not found.\n   Halting...\n"});
+  }
+  c.push_back({"unticked word", with_body("callece res2 a a b b zz 1").text(),
+               "gmes_ece: some word has not been ticked.\n   word: zz\n   Halting...\n"});
+  c.push_back({"name without its value", with_body("callgce amp in u out u name").text(),
+               "pick_word_1: index_word is too large! Halting..\n  chr_in = callgceampinuoutuname\n"
+               "  index_word = 7\n"});
+  c.push_back({"statement string too long",
+               with_body("callece res2 a a b b tag " + std::string(50, 't')).text(),
+               "gmes_ece: sparm string is too long (at most 49 characters).\n   word: " +
+                   std::string(50, 't') + "\n   Calling gme is g1\n   Halting...\n"});
+  c.push_back({"16 dce parts", with_body(repeat("calldce inv a d1 y d1", 16)).text(),
+               compare_report(16, 15, "gmes_dce: n_dce[i_gmes] is too large! Halting..")});
+  c.push_back({"dce string parameters",
+               with_body("calldce wide a d1 y d1\ncalldce wide a d1 y d1").text(),
+               compare_report(52, 50, "gmes_dce: n_dce_ttlSprm too large")});
+  c.push_back({"ece parts of the library", with_body(repeat("callece res2 a a b b", 51)).text(),
+               compare_report(51, 50, "gmes_class: n_ece_ttl is too large.")});
+  return c;
+}
+
+// The callee inner (one res2 part whose ni follows gi) and a caller.
+std::string nested(const std::string& caller_body, const std::string& caller_outvars = "") {
+  gme_text inner = with_body("callece res2 name R1 a a b m ni gi", "inner");
+  inner.outvar_anlg = "outvar_anlg: vc vc_of_R1";
+  inner.iparms = "iparms: gi 5 unused 1";
+  gme_text outer = with_body(caller_body, "outer");
+  if (!caller_outvars.empty()) outer.outvar_anlg = caller_outvars;
+  return inner.text() + outer.text();
+}
+
+std::vector<failure_case> nested_cases() {
+  std::vector<failure_case> c;
+  c.push_back({"callee parameter no part uses", nested("callgme inner a a b b u u d1 d1 unused 3"),
+               "gmes_gmes: some word has not been ticked.\n   word: unused\n"
+               "   Calling gme is outer\n   Halting...\n"});
+  // "name" at an odd position is no instance name: the pair stays unticked.
+  c.push_back({"name at an odd position", nested("callgme inner a a b b u u d1 d1 gi 3 X name"),
+               "gmes_gmes: some word has not been ticked.\n   word: X\n"
+               "   Calling gme is outer\n   Halting...\n"});
+  c.push_back({"missing callee terminal", nested("callgme inner a a b b d1 d1"),
+               "find_word_EO_2: word not found.\n   message from calling routine:\n"
+               "   gmes_gmes: gmes2 var name not found.\n   word_in=u\n   Halting...\n"});
+  c.push_back({"unknown caller node", nested("callgme inner a a b zz u u d1 d1"),
+               not_found_report("find_word_3", "zz",
+                                "gmes_gmes: aux node (analog) not found, check gme library")});
+  c.push_back({"model type",
+               nested("gmemodel x gm x g1 gi 2\ncallgme inner a a b b u u d1 d1 model gm"),
+               "gmes_gmes: model_type does not match gmes2 type.\n  model_type=g1\n"
+               "  gmes2 type=inner\n  Halting...\n"});
+  c.push_back({"unknown callee outvar",
+               nested("callgme inner name X a a b b u u d1 d1", "outvar_anlg: o1 nope_of_X"),
+               "find_word_2D_chr_1a: word not found.\n   word_given=<nope>\n"
+               "   message:gmes_gmes: outvar (analog) name not found.\n   Halting...\n"});
+  // Part counts of the caller are checked after the copy; library totals
+  // before each copied part's items are stored.
+  {
+    const std::string inner = with_body(repeat("calldce inv a d1 y d1", 8), "inner").text();
+    const std::string outer =
+        with_body(repeat("callgme inner a a b b u u d1 d1", 2), "outer").text();
+    c.push_back({"dce parts of the caller", inner + outer,
+                 compare_report(16, 15, "gmes_gmes: n_dce[i_gmes_1] is too large!")});
+  }
+  {
+    const std::string inner = with_body(repeat("calldce inv a d1 y d1", 13), "inner").text();
+    const std::string outer = with_body("callgme inner a a b b u u d1 d1", "outer").text();
+    c.push_back({"dce start-up parameters of the library", inner + outer,
+                 compare_report(26, 25, "gmes_gmes: n_dce_ttlsv is too large!")});
+  }
+  return c;
+}
+
+void run_cases(const std::vector<failure_case>& cases) {
+  for (const failure_case& fc : cases) {
+    SCOPED_TRACE(fc.what);
+    run_folder rf;
+    write_libraries(rf, fc.library);
+    const fatal_result r = run_fatal([] { libs l; });
+    EXPECT_EQ(r.exit_status, 1);
+    ASSERT_GE(r.output.size(), fc.report.size()) << r.output;
+    EXPECT_EQ(r.output.substr(r.output.size() - fc.report.size()), fc.report) << r.output;
+  }
+}
+
+TEST(GmesFailures, Reader) {
+  run_cases(reader_cases());
+}
+TEST(GmesFailures, PartStatements) {
+  run_cases(part_cases());
+}
+TEST(GmesFailures, NestedEntries) {
+  run_cases(nested_cases());
+}
+
+// An empty or missing library file gives no entries; an entry without parts or
+// outvars is valid.
+TEST(GmesEdges, MissingFileAndEmptyEntry) {
+  {
+    run_folder rf;
+    write_libraries(rf, "");
+    libs empty;
+    EXPECT_EQ(empty.gmes->n, 0);
+    std::remove(".tvlaux/gmes.aux");
+    libs l;
+    EXPECT_EQ(l.gmes->n, 0);
+    EXPECT_EQ(l.gmes->i_eels_start[0], 0);
+  }
+  run_folder rf;
+  write_libraries(rf, with_body("").text());
+  libs l;
+  EXPECT_EQ(l.gmes->n, 1);
+  EXPECT_EQ(l.gmes->ttlnda[0], 3);
+  EXPECT_EQ(l.gmes->n_ece[0], 0);
+}
+
+// A string parameter of 49 characters is stored, one of 50 stops the run in
+// the bounded copy; "allow_ac" followed by a word other than "yes" leaves 0.
+TEST(GmesEdges, StringLengthsAndHeaderFlag) {
+  run_folder rf;
+  gme_text e = with_body("");
+  e.sparms = "sparms: gs " + std::string(49, 's');
+  e.header = " allow_ac no";
+  write_libraries(rf, e.text());
+  {
+    libs l;
+    EXPECT_EQ(std::string(l.gmes->sprm[0]), std::string(49, 's'));
+    EXPECT_EQ(l.gmes->allow_ac[0], 0);
+  }
+  e.sparms = "sparms: gs " + std::string(50, 's');
+  write_libraries(rf, e.text());
+  const fatal_result r = run_fatal([] { libs l; });
+  EXPECT_EQ(r.exit_status, 1);
+}
+
+// The 20th model statement of a kind is stored; a later model may be named
+// by an earlier part; a model of another entry is not visible.
+TEST(GmesEdges, ModelsBelongToTheirEntry) {
+  run_folder rf;
+  gme_text first = with_body(repeat("ecemodel x em x res2 cval 1", 19) +
+                             "callece res2 a a b b model last\necemodel x last x res2 ni 4");
+  gme_text second = with_body("callece res2 a a b b model last", "g2");
+  write_libraries(rf, first.text());
+  {
+    libs l;
+    EXPECT_EQ(l.gmes->gmmece, 20);
+    EXPECT_EQ(l.gmes->ece_iprm[0], 4);
+  }
+  write_libraries(rf, first.text() + second.text());
+  const fatal_result r = run_fatal([] { libs l; });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.output.find("gmes_ece: model name not found (gmmece)."), std::string::npos);
+}
+
+// Two outvars naming one part are both bound by it; a later part of the same
+// name binds them again and its binding stands.
+TEST(GmesEdges, RepeatedPartNames) {
+  run_folder rf;
+  gme_text e = with_body("callece res2 name P a a b b\ncallece res2 name P a b b a");
+  e.outvar_anlg = "outvar_anlg: o1 vc_of_P o2 va_of_P";
+  write_libraries(rf, e.text());
+  libs l;
+  EXPECT_EQ(ints(l.gmes->ova_ov1, l.gmes->ova_ov1 + 2), (ints{1, 1}));
+  EXPECT_EQ(ints(l.gmes->ova_ov2, l.gmes->ova_ov2 + 2), (ints{1, 0}));
+  // Both named two-node parts registered a branch.
+  EXPECT_EQ(l.gmes->nbr, 2);
+  EXPECT_EQ(ints(l.gmes->br_ece, l.gmes->br_ece + 2), (ints{0, 1}));
+}
+
+}  // namespace
