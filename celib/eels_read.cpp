@@ -292,10 +292,10 @@ void eels_class::read_entry(std::ifstream& in, library_stmt& s, ebes_class* ebes
 void eels_class::read_header(const library_stmt& s, int i) {
   append_bounded(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr,
                  1000, "n_eels_namechr");
-  const header_option_spec options[] = {{"allow_ac", allow_ac, 0},
-                                        {"compute_acp", compute_acp, 0},
-                                        {"compute_noisep", compute_noisep, 0},
-                                        {"compute_rparms", compute_rparms, 0}};
+  const header_option_layout options[] = {{"allow_ac", allow_ac, 0},
+                                          {"compute_acp", compute_acp, 0},
+                                          {"compute_noisep", compute_noisep, 0},
+                                          {"compute_rparms", compute_rparms, 0}};
   read_header_options(s, i, options, 4);
   if (compute_rparms[i] == 1) any_compute_rparms = 1;
 }

@@ -222,12 +222,12 @@ void gels_class::read_entry(std::ifstream& in, library_stmt& s, gbes_class* gbes
 void gels_class::read_header(const library_stmt& s, int i) {
   append_bounded(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr,
                  1000, "n_gels_namechr");
-  const header_option_spec options[] = {{"allow_ac", allow_ac, 0},
-                                        {"compute_acp", compute_acp, 0},
-                                        {"compute_noisep", compute_noisep, 0},
-                                        {"compute_rparms", compute_rparms, 0},
-                                        {"postprocessor", postprocessor, 0},
-                                        {"postprocessor_ac", postprocessor_ac, 0}};
+  const header_option_layout options[] = {{"allow_ac", allow_ac, 0},
+                                          {"compute_acp", compute_acp, 0},
+                                          {"compute_noisep", compute_noisep, 0},
+                                          {"compute_rparms", compute_rparms, 0},
+                                          {"postprocessor", postprocessor, 0},
+                                          {"postprocessor_ac", postprocessor_ac, 0}};
   read_header_options(s, i, options, 6);
   if (compute_rparms[i] == 1) any_compute_rparms = 1;
 }

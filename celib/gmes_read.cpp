@@ -317,7 +317,7 @@ void gmes_class::read_entry(std::ifstream& in, library_stmt& s, dels_class* dels
   // 5. Name and header flag.
   append_bounded(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr,
                  400, "n_gmes_namechr");
-  const header_option_spec option = {"allow_ac", allow_ac, 0};
+  const header_option_layout option = {"allow_ac", allow_ac, 0};
   read_header_options(s, i, &option, 1);
 
   // 6. The seventeen sections.

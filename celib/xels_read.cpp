@@ -244,9 +244,9 @@ void xels_class::read_entry(std::ifstream& in, library_stmt& s, xbes_class* xbes
 void xels_class::read_header(const library_stmt& s, int i) {
   append_bounded(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr,
                  1000, "n_xels_namechr");
-  const header_option_spec options[] = {{"allow_ac", allow_ac, 0},
-                                        {"compute_acp", compute_acp, 0},
-                                        {"compute_rparms", compute_rparms, 0}};
+  const header_option_layout options[] = {{"allow_ac", allow_ac, 0},
+                                          {"compute_acp", compute_acp, 0},
+                                          {"compute_rparms", compute_rparms, 0}};
   read_header_options(s, i, options, 3);
   if (compute_rparms[i] == 1) any_compute_rparms = 1;
 }

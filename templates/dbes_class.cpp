@@ -19,7 +19,7 @@ namespace {
 
 const library_names dbes_names = {"dbes_class", "dbe", ".tvlaux/dbes.aux"};
 
-const source_section_spec dbes_source = {"enddbe", true, false, "endfortran", "endC"};
+const source_section_layout dbes_source = {"enddbe", true, false, "endfortran", "endC"};
 // "variables:" is a statement of its own; a skip that finds no "enddbe"
 // reports with the family's "end_dc" text.
 const source_section_texts dbes_source_texts = {
@@ -105,32 +105,32 @@ void dbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
 
   // 2, 3. Input and output nodes, counted (and the total checked) before
   // any of their names is stored.
-  const split_list_spec nd = {"input_nodes:",
-                              "output_nodes:",
-                              n_in,
-                              n_out,
-                              n_nd,
-                              &n_ttlnd,
-                              200,
-                              "n_ttlnd",
-                              nd_names,
-                              &n_ttlndchr,
-                              capacity_of(nd_names),
-                              "n_ttlndchr",
-                              nd_names_start,
-                              nd_names_offs};
+  const split_list_layout nd = {"input_nodes:",
+                                "output_nodes:",
+                                n_in,
+                                n_out,
+                                n_nd,
+                                &n_ttlnd,
+                                200,
+                                "n_ttlnd",
+                                nd_names,
+                                &n_ttlndchr,
+                                capacity_of(nd_names),
+                                "n_ttlndchr",
+                                nd_names_start,
+                                nd_names_offs};
   read_split_name_list(dbes_names, in, next_line, s, t, nd);
   flag_no_in[t] = n_in[t] == 0 ? 1 : 0;
 
   // 4-11. The list lines, in file order; "n_logical" stands between the
   // parameter pairs and the start values.
-  const name_list_spec anlg =
+  const name_list_layout anlg =
       name_list("analog_nodes:", n_anlg, n_ttlanlg, 50, "n_ttlanlg", anlg_names, n_ttlanlgchr,
                 "n_ttlanlgchr", anlg_names_start, anlg_names_offs);
-  const name_list_spec aux = aux_list(*this, "aux_var:", 100);
-  const pair_list_spec iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
-                       rprm = rparms_list(*this), sv = stparms_list(*this),
-                       ig = igparms_list(*this);
+  const name_list_layout aux = aux_list(*this, "aux_var:", 100);
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+                         rprm = rparms_list(*this), sv = stparms_list(*this),
+                         ig = igparms_list(*this);
   read_list_lines(dbes_names, in, s, t, {{&anlg, nullptr}});
   flag_anlg[t] = n_anlg[t] != 0 ? 1 : 0;
   read_list_lines(dbes_names, in, s, t, {{nullptr, &iprm}, {nullptr, &sprm}, {nullptr, &rprm}});

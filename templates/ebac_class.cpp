@@ -23,7 +23,7 @@ namespace {
 
 const library_names ebac_names = {"ebac_class", "ebe_ac", ".tvlaux/ebac.aux"};
 
-const source_section_spec ebac_source = {"endebe_ac", true, false, "endfortran", "endC"};
+const source_section_layout ebac_source = {"endebe_ac", true, false, "endfortran", "endC"};
 const source_section_texts ebac_source_texts = {
     "variables: not found. Halting...", "(source:) not found. Halting...",
     "endfortran/endC not found. Halting...", "endebe_ac not found. Halting...", true};
@@ -129,16 +129,16 @@ void ebac_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
                                       m_ebe_names_chr, "n_ebe_names_chr"},
                                      name);
   set_parameter_starts(*this, t, {{func_base, n_func}});
-  const header_option_spec noise = {"noise_source", noise_source, 0};
+  const header_option_layout noise = {"noise_source", noise_source, 0};
   read_header_options(s, t, &noise, 1);
 
   // 2-9. The list lines, in file order; the marker may stand anywhere on
   // the "iparms:" line, as a name or a value.
-  const name_list_spec nd = nd_list(*this, 200), in_nd = in_list(*this, 20),
-                       ib = ib_list(*this, 20), aux = aux_list(*this, "aux_var:", 100),
-                       vr = vr_list(*this, "main_var:", 50);
-  const pair_list_spec iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
-                       rprm = rparms_list(*this);
+  const name_list_layout nd = nd_list(*this, 200), in_nd = in_list(*this, 20),
+                         ib = ib_list(*this, 20), aux = aux_list(*this, "aux_var:", 100),
+                         vr = vr_list(*this, "main_var:", 50);
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+                         rprm = rparms_list(*this);
   read_list_lines(ebac_names, in, s, t,
                   {{&nd, nullptr}, {&in_nd, nullptr}, {&ib, nullptr}, {nullptr, &iprm}});
   ac_parm_be[t] = has_ac_parm_be(s) ? 1 : 0;

@@ -21,7 +21,7 @@ namespace {
 
 const library_names ebes_names = {"ebes_class", "ebe", ".tvlaux/ebes.aux"};
 
-const source_section_spec ebes_source = {"endebe", true, true, "endC", nullptr};
+const source_section_layout ebes_source = {"endebe", true, true, "endC", nullptr};
 
 const library_output_files ebes_files = {".tvlaux/subebe.cpp", ".tvlaux/getebe.cpp",
                                          "void dummy_subebe(){return;}"};
@@ -122,7 +122,7 @@ void ebes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
                                      name);
   set_value_starts(t);
   ground_dummy[t] = std::strcmp(name, "ground_dummy_1") == 0 ? 1 : 0;
-  const header_option_spec options[] = {
+  const header_option_layout options[] = {
       {"limit_tstep", limit_tstep, 0},   {"save_history", save_history, 0},
       {"limit_newton", limit_newton, 0}, {"calc_acp", calc_acp, 0},
       {"startup_sprt", startup_sprt, 0}, {"allow_ssw", allow_ssw, 1},
@@ -134,22 +134,22 @@ void ebes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
   read_jacobian_line(ebes_names, s, t, jac_constant, "  ebes name is: ", name);
 
   // 3-16. The list lines, in file order.
-  const name_list_spec nd = nd_list(*this, 500), in_nd = in_list(*this, 50),
-                       ib = ib_list(*this, 50);
-  const pair_list_spec iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
-                       rprm = rparms_list(*this);
-  const name_list_spec locv =
+  const name_list_layout nd = nd_list(*this, 500), in_nd = in_list(*this, 50),
+                         ib = ib_list(*this, 50);
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+                         rprm = rparms_list(*this);
+  const name_list_layout locv =
       name_list("local_var:", n_locv, n_ttllocv, 200, "n_ttllocv", locv_names, n_ttllocvchr,
                 "n_ttllocvchr", locv_names_start, locv_names_offs);
-  const name_list_spec aux = aux_list(*this, "aux_var:", 200);
-  const name_list_spec auxs =
+  const name_list_layout aux = aux_list(*this, "aux_var:", 200);
+  const name_list_layout auxs =
       name_list("aux_var_startup:", n_auxs, n_ttlauxs, 100, "n_ttlauxs", auxs_names, n_ttlauxschr,
                 "n_ttlauxschr", auxs_names_start, auxs_names_offs);
-  const name_list_spec dgtl =
+  const name_list_layout dgtl =
       name_list("digital_nodes:", n_dgtl, n_ttldgtl, 50, "n_ttldgtl", dgtl_names, n_ttldgtlchr,
                 "n_ttldgtlchr", dgtl_names_start, dgtl_names_offs);
-  const name_list_spec vr = vr_list(*this, "main_var:", 200), xvr = xvr_list(*this, 50);
-  const pair_list_spec sv = stparms_list(*this), ig = igparms_list(*this);
+  const name_list_layout vr = vr_list(*this, "main_var:", 200), xvr = xvr_list(*this, 50);
+  const pair_list_layout sv = stparms_list(*this), ig = igparms_list(*this);
   read_list_lines(ebes_names, in, s, t,
                   {{&nd, nullptr},
                    {&in_nd, nullptr},

@@ -24,7 +24,7 @@ const library_names gbac_names = {"gbac_class", "gbe_ac", ".tvlaux/gbac.aux"};
 
 // No "prototypes:" part: "variables:" is the logical line after the source
 // line, and the body ends with "endfortran" or "endC".
-const source_section_spec gbac_source = {"endgbe_ac", true, false, "endfortran", "endC"};
+const source_section_layout gbac_source = {"endgbe_ac", true, false, "endfortran", "endC"};
 const source_section_texts gbac_source_texts = {
     "variables: not found. Halting...", "(source:) not found. Halting...",
     "endfortran/endC not found. Halting...", "endgbe_ac not found. Halting...", true};
@@ -104,15 +104,15 @@ void gbac_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
                             m_gbe_ac_names_chr, "n_gbe_ac_names_chr"},
                            name);
   set_value_starts(t);
-  const header_option_spec options[] = {{"postproc", postproc, 0}};
+  const header_option_layout options[] = {{"postproc", postproc, 0}};
   read_header_options(s, t, options, 1);
 
   // 2-6. The list lines, in file order; the marker may stand anywhere on
   // the "iparms:" line, as a name or a value.
-  const name_list_spec vr = vr_list(*this, "main_vars:", 200),
-                       aux = aux_list(*this, "aux_vars:", 100);
-  const pair_list_spec iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
-                       rprm = rparms_list(*this);
+  const name_list_layout vr = vr_list(*this, "main_vars:", 200),
+                         aux = aux_list(*this, "aux_vars:", 100);
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+                         rprm = rparms_list(*this);
   read_list_lines(gbac_names, in, s, t, {{&vr, nullptr}, {nullptr, &iprm}});
   ac_parm_be[t] = has_ac_parm_be(s) ? 1 : 0;
   read_list_lines(gbac_names, in, s, t, {{nullptr, &sprm}, {nullptr, &rprm}, {&aux, nullptr}});
@@ -124,7 +124,7 @@ void gbac_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
   const dependency_list lists[] = {
       {vr_names, vr_names_start, vr_names_offs, n_vr, IGL_VR_AC},
       {aux_names, aux_names_start, aux_names_offs, n_aux, IGL_GAUX_AC}};
-  const plain_functions_spec functions = {
+  const plain_functions_layout functions = {
       M_GBACTTLF, "M_GBACTTLF", m_ttlfvar, lists,  2,        n_func,    &n_ttlf,
       &n_ttlfvar, func_name,    fvar_offs, n_fvar, var_flag, var_number};
   read_plain_functions(gbac_names, in, next_line, s, t, functions);

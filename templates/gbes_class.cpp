@@ -22,7 +22,7 @@ namespace {
 
 const library_names gbes_names = {"gbes_class", "gbe", ".tvlaux/gbes.aux"};
 
-const source_section_spec gbes_source = {"endgbe", true, true, "endC", nullptr};
+const source_section_layout gbes_source = {"endgbe", true, true, "endC", nullptr};
 const source_section_texts gbes_source_texts = {
     "variables: not found. Halting...", "(source:) not found. Halting...",
     "endC not found. Halting...", "end_dc not found. Halting...", false};
@@ -141,7 +141,7 @@ void gbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
                                       m_gbe_names_chr, "n_gbe_names_chr"},
                                      name);
   set_value_starts(t);
-  const header_option_spec options[] = {
+  const header_option_layout options[] = {
       {"limit_tstep", limit_tstep, 0},   {"save_history", save_history, 0},
       {"limit_newton", limit_newton, 0}, {"calc_acp", calc_acp, 0},
       {"limit_modulo", limit_modulo, 0}, {"allow_reset", allow_reset, 0},
@@ -154,11 +154,11 @@ void gbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
   read_jacobian_line(gbes_names, s, t, jac_constant, "  gbe name is ", name);
 
   // 3-10. The list lines, in file order.
-  const name_list_spec vr = vr_list(*this, "main_vars:", 600),
-                       aux = aux_list(*this, "aux_vars:", 100), xvr = xvr_list(*this, 200);
-  const pair_list_spec iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
-                       rprm = rparms_list(*this), sv = stparms_list(*this),
-                       ig = igparms_list(*this);
+  const name_list_layout vr = vr_list(*this, "main_vars:", 600),
+                         aux = aux_list(*this, "aux_vars:", 100), xvr = xvr_list(*this, 200);
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+                         rprm = rparms_list(*this), sv = stparms_list(*this),
+                         ig = igparms_list(*this);
   read_list_lines(gbes_names, in, s, t,
                   {{&vr, nullptr},
                    {nullptr, &iprm},

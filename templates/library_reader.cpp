@@ -93,58 +93,58 @@ void expect_keyword(const library_names& names, const library_stmt& s, int i, co
 // -------------------------------------------------------------- list lines
 
 void read_name_list(const library_names& names, const library_stmt& s, int t,
-                    const name_list_spec& spec) {
-  expect_keyword(names, s, 0, spec.keyword);
+                    const name_list_layout& layout) {
+  expect_keyword(names, s, 0, layout.keyword);
   const int cnt = s.n_words - 1;
-  spec.count[t] = cnt;
-  *spec.total += cnt;
-  compare_int_1(spec.total_max, *spec.total, capacity_msg(names, spec.total_name).c_str());
-  spec.start[t] = *spec.chr_total;
-  spec.offs[t] = new int[cnt + 1];
-  spec.offs[t][0] = 0;
-  const std::string chr_msg = capacity_msg(names, spec.chr_name);
+  layout.count[t] = cnt;
+  *layout.total += cnt;
+  compare_int_1(layout.total_max, *layout.total, capacity_msg(names, layout.total_name).c_str());
+  layout.start[t] = *layout.chr_total;
+  layout.offs[t] = new int[cnt + 1];
+  layout.offs[t][0] = 0;
+  const std::string chr_msg = capacity_msg(names, layout.chr_name);
   for (int j = 0; j < cnt; j++) {
     const int b = s.offs[j + 1];
     const int len = s.offs[j + 2] - b;
-    compare_int_1(spec.chr_max, *spec.chr_total + len, chr_msg.c_str());
-    std::memcpy(spec.chars + *spec.chr_total, s.chr + b, static_cast<size_t>(len));
-    *spec.chr_total += len;
-    spec.offs[t][j + 1] = *spec.chr_total - spec.start[t];
+    compare_int_1(layout.chr_max, *layout.chr_total + len, chr_msg.c_str());
+    std::memcpy(layout.chars + *layout.chr_total, s.chr + b, static_cast<size_t>(len));
+    *layout.chr_total += len;
+    layout.offs[t][j + 1] = *layout.chr_total - layout.start[t];
   }
 }
 
 void read_pair_list(const library_names& names, const library_stmt& s, int t,
-                    const pair_list_spec& spec) {
-  expect_keyword(names, s, 0, spec.keyword);
+                    const pair_list_layout& layout) {
+  expect_keyword(names, s, 0, layout.keyword);
   const int n_after = s.n_words - 1;
   if (n_after % 2 != 0) {
-    std::cout << names.cls << ": k_rem is not zero (" << spec.tag << "). Halting..." << '\n';
+    std::cout << names.cls << ": k_rem is not zero (" << layout.tag << "). Halting..." << '\n';
     halt_run();
   }
   const int n_pairs = n_after / 2;
-  spec.start[t] = *spec.chr_total;
-  spec.offs[t] = new int[n_pairs + 1];
-  spec.offs[t][0] = 0;
-  const std::string chr_msg = capacity_msg(names, spec.chr_name);
-  const std::string total_msg = capacity_msg(names, spec.total_name);
+  layout.start[t] = *layout.chr_total;
+  layout.offs[t] = new int[n_pairs + 1];
+  layout.offs[t][0] = 0;
+  const std::string chr_msg = capacity_msg(names, layout.chr_name);
+  const std::string total_msg = capacity_msg(names, layout.total_name);
   for (int p = 0; p < n_pairs; p++) {
     const int b = s.offs[1 + 2 * p];
     const int len = s.offs[2 + 2 * p] - b;
-    compare_int_1(spec.chr_max, *spec.chr_total + len, chr_msg.c_str());
-    std::memcpy(spec.chars + *spec.chr_total, s.chr + b, static_cast<size_t>(len));
-    *spec.chr_total += len;
-    spec.offs[t][p + 1] = *spec.chr_total - spec.start[t];
+    compare_int_1(layout.chr_max, *layout.chr_total + len, chr_msg.c_str());
+    std::memcpy(layout.chars + *layout.chr_total, s.chr + b, static_cast<size_t>(len));
+    *layout.chr_total += len;
+    layout.offs[t][p + 1] = *layout.chr_total - layout.start[t];
 
-    ++*spec.total;
-    compare_int_1(spec.total_max, *spec.total, total_msg.c_str());
-    const int pos = *spec.total - 1;
+    ++*layout.total;
+    compare_int_1(layout.total_max, *layout.total, total_msg.c_str());
+    const int pos = *layout.total - 1;
     const std::string value = s.word(2 + 2 * p);
-    switch (spec.kind) {
+    switch (layout.kind) {
       case pv_int:
-        spec.ival[pos] = chr_to_int(value.c_str());
+        layout.ival[pos] = chr_to_int(value.c_str());
         break;
       case pv_double:
-        spec.dval[pos] = chr_to_double(value.c_str());
+        layout.dval[pos] = chr_to_double(value.c_str());
         break;
       case pv_string:
         if (value.size() > static_cast<size_t>(LIBRARY_SPRM_SLOT)) {
@@ -153,54 +153,54 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
           std::cout << "  sparm string is too long." << '\n';
           halt_run();
         }
-        strcpy_chk(spec.sval[pos], value.c_str(), LIBRARY_SPRM_SLOT);
+        strcpy_chk(layout.sval[pos], value.c_str(), LIBRARY_SPRM_SLOT);
         break;
       case pv_names:
         break;
     }
   }
-  spec.count[t] = n_pairs;
+  layout.count[t] = n_pairs;
 }
 
 void read_split_name_list(const library_names& names, std::ifstream& in, library_line_reader reader,
-                          library_stmt& s, int t, const split_list_spec& spec) {
+                          library_stmt& s, int t, const split_list_layout& layout) {
   const std::streampos pos = in.tellg();
-  const std::string total_msg = capacity_msg(names, spec.total_name);
+  const std::string total_msg = capacity_msg(names, layout.total_name);
   truefalse eof;
   reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
-  expect_keyword(names, s, 0, spec.keyword_1);
-  spec.count_1[t] = s.n_words - 1;
-  *spec.total += spec.count_1[t];
-  compare_int_1(spec.total_max, *spec.total, total_msg.c_str());
+  expect_keyword(names, s, 0, layout.keyword_1);
+  layout.count_1[t] = s.n_words - 1;
+  *layout.total += layout.count_1[t];
+  compare_int_1(layout.total_max, *layout.total, total_msg.c_str());
   reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
-  expect_keyword(names, s, 0, spec.keyword_2);
-  spec.count_2[t] = s.n_words - 1;
-  *spec.total += spec.count_2[t];
-  compare_int_1(spec.total_max, *spec.total, total_msg.c_str());
-  spec.count[t] = spec.count_1[t] + spec.count_2[t];
+  expect_keyword(names, s, 0, layout.keyword_2);
+  layout.count_2[t] = s.n_words - 1;
+  *layout.total += layout.count_2[t];
+  compare_int_1(layout.total_max, *layout.total, total_msg.c_str());
+  layout.count[t] = layout.count_1[t] + layout.count_2[t];
 
   in.clear();
   in.seekg(pos);
-  spec.start[t] = *spec.chr_total;
-  spec.offs[t] = new int[spec.count[t] + 1];
-  spec.offs[t][0] = 0;
-  const std::string chr_msg = capacity_msg(names, spec.chr_name);
-  const char* keywords[] = {spec.keyword_1, spec.keyword_2};
+  layout.start[t] = *layout.chr_total;
+  layout.offs[t] = new int[layout.count[t] + 1];
+  layout.offs[t][0] = 0;
+  const std::string chr_msg = capacity_msg(names, layout.chr_name);
+  const char* keywords[] = {layout.keyword_1, layout.keyword_2};
   int j = 0;
   for (const char* keyword : keywords) {
     reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
     expect_keyword(names, s, 0, keyword);
     for (int i = 1; i < s.n_words; i++, j++) {
       const int len = s.offs[i + 1] - s.offs[i];
-      compare_int_1(spec.chr_max, *spec.chr_total + len, chr_msg.c_str());
-      std::memcpy(spec.chars + *spec.chr_total, s.chr + s.offs[i], static_cast<size_t>(len));
-      *spec.chr_total += len;
-      spec.offs[t][j + 1] = *spec.chr_total - spec.start[t];
+      compare_int_1(layout.chr_max, *layout.chr_total + len, chr_msg.c_str());
+      std::memcpy(layout.chars + *layout.chr_total, s.chr + s.offs[i], static_cast<size_t>(len));
+      *layout.chr_total += len;
+      layout.offs[t][j + 1] = *layout.chr_total - layout.start[t];
     }
   }
 }
 
-void read_header_options(const library_stmt& s, int t, const header_option_spec* options,
+void read_header_options(const library_stmt& s, int t, const header_option_layout* options,
                          int n_options) {
   for (int k = 0; k < n_options; k++) {
     truefalse found;
@@ -225,17 +225,17 @@ void append_library_name(const library_names& names, const char* name, char* chr
 namespace {
 
 // Skips logical lines up to the block's end line.
-void skip_to_block_end(const library_names& names, const source_section_spec& spec,
+void skip_to_block_end(const library_names& names, const source_section_layout& layout,
                        std::ifstream& in, library_line_reader reader, library_stmt& s,
                        const char* missing) {
   for (int i = 0; i < LIBRARY_PART_LINES; i++) {
     truefalse eof;
     reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
     if (eof == T) break;
-    if (s.word_is(0, spec.end_block)) return;
+    if (s.word_is(0, layout.end_block)) return;
     if (s.word_is(0, names.lib)) {
       std::cout << names.cls << ": " << names.lib << " of next " << names.lib << " before "
-                << spec.end_block << " of current " << names.lib << "? Halting..." << '\n';
+                << layout.end_block << " of current " << names.lib << "? Halting..." << '\n';
       halt_run();
     }
   }
@@ -280,20 +280,20 @@ const source_section_texts library_source_texts = {
     "variables: not found. Halting...", "(source:) not found. Halting...",
     "endfortran/endC not found. Halting...", "end_dc not found. Halting...", false};
 
-source_kind read_source_section(const library_names& names, const source_section_spec& spec,
+source_kind read_source_section(const library_names& names, const source_section_layout& layout,
                                 std::ifstream& in, library_line_reader reader, library_stmt& s,
                                 bool write_code, std::ostream* model_file,
                                 const std::function<void(int)>& write_part) {
-  return read_source_section_1(names, spec, library_source_texts, in, reader, s, write_code,
+  return read_source_section_1(names, layout, library_source_texts, in, reader, s, write_code,
                                model_file, write_part);
 }
 
-source_kind read_source_section_1(const library_names& names, const source_section_spec& spec,
+source_kind read_source_section_1(const library_names& names, const source_section_layout& layout,
                                   const source_section_texts& texts, std::ifstream& in,
                                   library_line_reader reader, library_stmt& s, bool write_code,
                                   std::ostream* model_file,
                                   const std::function<void(int)>& write_part) {
-  if (spec.fortran_ok)
+  if (layout.fortran_ok)
     check_word_3(s.chr, s.offs, s.n_words, 0,
                  "C:", "fortran:", expect_msg(names, "fortran:/C:").c_str());
   else
@@ -302,16 +302,16 @@ source_kind read_source_section_1(const library_names& names, const source_secti
   if (s.n_words >= 2) {
     const std::string msg = std::string(names.cls) + ": compiled not found";
     find_word_4(s.chr, s.offs, s.n_words, "compiled", 1, msg.c_str());
-    skip_to_block_end(names, spec, in, reader, s, texts.skip_missing);
+    skip_to_block_end(names, layout, in, reader, s, texts.skip_missing);
     return src_compiled;
   }
   if (!write_code) {
-    skip_to_block_end(names, spec, in, reader, s, texts.skip_missing);
+    skip_to_block_end(names, layout, in, reader, s, texts.skip_missing);
     return src_skipped;
   }
 
   if (write_part) write_part(0);
-  if (spec.prototypes) {
+  if (layout.prototypes) {
     // The line reader stopped at the start of this line. It is read raw, so
     // that a "#" line right after it is copied rather than taken as a comment.
     std::string line;
@@ -330,12 +330,12 @@ source_kind read_source_section_1(const library_names& names, const source_secti
   if (write_part) write_part(1);
   read_raw_part(names, in, "source:", nullptr, model_file, texts.source_missing);
   if (write_part) write_part(2);
-  read_raw_part(names, in, spec.body_end, spec.body_end_alt, model_file, texts.body_missing);
+  read_raw_part(names, in, layout.body_end, layout.body_end_alt, model_file, texts.body_missing);
   if (write_part) write_part(3);
 
   truefalse eof;
   reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
-  expect_keyword(names, s, 0, spec.end_block);
+  expect_keyword(names, s, 0, layout.end_block);
   return src_read;
 }
 
@@ -528,34 +528,34 @@ int append_function_record(const library_names& names, const function_record_tab
 // ---------------------------------------------------- plain function lines
 
 void read_plain_functions(const library_names& names, std::ifstream& in, library_line_reader reader,
-                          library_stmt& s, int t, const plain_functions_spec& spec) {
+                          library_stmt& s, int t, const plain_functions_layout& layout) {
   expect_keyword(names, s, 0, "no_functions");
   const int n_f = chr_to_int_3(s.chr, s.offs, s.n_words, 1);
-  check_function_count(names, n_f, *spec.n_ttlf, spec.func_max, "n_func", "n_ttlf",
-                       spec.func_max_name);
-  spec.n_func[t] = n_f;
-  spec.func_name[t] = new char*[n_f > 1 ? n_f : 1]();
-  spec.fvar_offs[t] = new int[n_f + 1];
-  spec.fvar_offs[t][0] = 0;
-  const function_record_table records = {spec.n_ttlfvar, spec.fvar_max, "n_ttlfvar", spec.var_flag,
-                                         spec.var_number};
+  check_function_count(names, n_f, *layout.n_ttlf, layout.func_max, "n_func", "n_ttlf",
+                       layout.func_max_name);
+  layout.n_func[t] = n_f;
+  layout.func_name[t] = new char*[n_f > 1 ? n_f : 1]();
+  layout.fvar_offs[t] = new int[n_f + 1];
+  layout.fvar_offs[t][0] = 0;
+  const function_record_table records = {layout.n_ttlfvar, layout.fvar_max, "n_ttlfvar",
+                                         layout.var_flag, layout.var_number};
 
   for (int k = 0; k < n_f; k++) {
     truefalse eof;
     reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
     const std::string w0 = s.word(0);
     if (w0.compare(0, 2, "f_") != 0) expected_function_prefix(names, "f_", w0);
-    const int g = *spec.n_ttlf;
-    spec.func_name[t][k] =
-        count_function(names, w0, *spec.n_ttlf, spec.func_max, "n_ttlf", spec.func_max_name);
+    const int g = *layout.n_ttlf;
+    layout.func_name[t][k] =
+        count_function(names, w0, *layout.n_ttlf, layout.func_max, "n_ttlf", layout.func_max_name);
 
     for (int i = 1; i < s.n_words; i++) {
       const std::string w = s.word(i);
       int code = 0;
       int number = 0;
       bool found = false;
-      for (int l = 0; l < spec.n_lists && !found; l++) {
-        const dependency_list& d = spec.lists[l];
+      for (int l = 0; l < layout.n_lists && !found; l++) {
+        const dependency_list& d = layout.lists[l];
         const word_table_row row = {d.chars, d.start, d.offs, d.count[t]};
         found = find_in_row(row, t, w, number);
         code = d.code;
@@ -568,8 +568,8 @@ void read_plain_functions(const library_names& names, std::ifstream& in, library
       }
       append_function_record(names, records, code, number);
     }
-    spec.n_fvar[g] = s.n_words - 1;
-    spec.fvar_offs[t][k + 1] = spec.fvar_offs[t][k] + spec.n_fvar[g];
+    layout.n_fvar[g] = s.n_words - 1;
+    layout.fvar_offs[t][k + 1] = layout.fvar_offs[t][k] + layout.n_fvar[g];
   }
 }
 
@@ -655,14 +655,14 @@ bool has_ac_parm_be(const library_stmt& s) {
   return found == T;
 }
 
-source_kind read_template_source(const library_names& names, const source_section_spec& spec,
+source_kind read_template_source(const library_names& names, const source_section_layout& layout,
                                  const source_section_texts& texts, std::ifstream& in,
                                  library_stmt& s, bool write_code, std::ofstream* model_file,
                                  int& n_source,
                                  const std::function<void(std::ofstream&, int)>& write) {
   next_library_stmt(in, s);
-  const int first_part = spec.prototypes ? 0 : 1;
-  return read_source_section_1(names, spec, texts, in, next_line, s, write_code, model_file,
+  const int first_part = layout.prototypes ? 0 : 1;
+  return read_source_section_1(names, layout, texts, in, next_line, s, write_code, model_file,
                                [&](int part) {
                                  if (part == 0) n_source++;
                                  if (model_file != nullptr && part >= first_part)

@@ -56,7 +56,7 @@ int count_library_blocks(const library_names& names, library_line_reader reader,
 void expect_keyword(const library_names& names, const library_stmt& s, int i, const char* keyword);
 
 // A name list line ("nodes:" n1 n2 ...) and the word table it fills.
-struct name_list_spec {
+struct name_list_layout {
   const char* keyword;     // line keyword
   int* count;              // per-template count field
   int* total;              // count total over all templates
@@ -79,7 +79,7 @@ enum pair_value_kind {
 };
 
 // A pair list line ("rparms:" name value ...), its word table and values.
-struct pair_list_spec {
+struct pair_list_layout {
   const char* keyword;     // line keyword
   const char* tag;         // tag of the odd-count report, e.g. "rprm"
   int* count;              // per-template count field (number of pairs)
@@ -107,19 +107,19 @@ const int LIBRARY_SPRM_SLOT = 50;
 // count, checks and advances the totals, appends the names to the table and
 // records their offsets.
 void read_name_list(const library_names& names, const library_stmt& s, int t,
-                    const name_list_spec& spec);
+                    const name_list_layout& layout);
 
 // Reads a pair list line for template t: checks the keyword and the even
 // word count, appends the names, and stores each value at the position of
 // the list's running total.
 void read_pair_list(const library_names& names, const library_stmt& s, int t,
-                    const pair_list_spec& spec);
+                    const pair_list_layout& layout);
 
 // Two name lines stored as one row of a word table, the first line's names
 // first (for example inputs, then outputs). Both lines are read and counted,
 // the total checked after each, before any name is stored; then both are
 // read again from the position in front of the first and their names stored.
-struct split_list_spec {
+struct split_list_layout {
   const char* keyword_1;   // first line keyword, e.g. "input_nodes:"
   const char* keyword_2;   // second line keyword, e.g. "output_nodes:"
   int* count_1;            // per template: names on the first line
@@ -137,17 +137,17 @@ struct split_list_spec {
 };
 
 void read_split_name_list(const library_names& names, std::ifstream& in, library_line_reader reader,
-                          library_stmt& s, int t, const split_list_spec& spec);
+                          library_stmt& s, int t, const split_list_layout& layout);
 
 // A header option: keyword anywhere on the header line, the next word "yes"
 // sets the flag, any other word clears it, absent keeps the default.
-struct header_option_spec {
+struct header_option_layout {
   const char* keyword;  // option keyword
   int* flag;            // per-template flag array
   int dflt;             // value when the keyword is absent
 };
 
-void read_header_options(const library_stmt& s, int t, const header_option_spec* options,
+void read_header_options(const library_stmt& s, int t, const header_option_layout* options,
                          int n_options);
 
 // Appends a name to a statement-words list whose character store holds
@@ -157,7 +157,7 @@ void append_library_name(const library_names& names, const char* name, char* chr
                          int& pos, int chr_max, const char* chr_name);
 
 // How a library's source section is laid out.
-struct source_section_spec {
+struct source_section_layout {
   const char* end_block;     // block end keyword, e.g. "endebe"
   bool fortran_ok;           // "fortran:" accepted as a synonym of "C:"
   bool prototypes;           // a "prototypes:" part precedes "variables:"
@@ -178,7 +178,7 @@ enum source_kind {
 // copied to model_file when it is not null, and write_part(p) is called at
 // the four points of the generated file (0 head, 1 function head,
 // 2 declarations, 3 closing) when write_part is set.
-source_kind read_source_section(const library_names& names, const source_section_spec& spec,
+source_kind read_source_section(const library_names& names, const source_section_layout& layout,
                                 std::ifstream& in, library_line_reader reader, library_stmt& s,
                                 bool write_code, std::ostream* model_file,
                                 const std::function<void(int)>& write_part);
@@ -203,7 +203,7 @@ extern const source_section_texts library_source_texts;
 // the section is: "variables:" (logical line), write_part(1), raw lines to
 // "source:", write_part(2), raw lines to the body end, write_part(3), the
 // block end line; write_part(0) is still called first.
-source_kind read_source_section_1(const library_names& names, const source_section_spec& spec,
+source_kind read_source_section_1(const library_names& names, const source_section_layout& layout,
                                   const source_section_texts& texts, std::ifstream& in,
                                   library_line_reader reader, library_stmt& s, bool write_code,
                                   std::ostream* model_file,
@@ -336,7 +336,7 @@ int append_function_record(const library_names& names, const function_record_tab
 
 // The function lines of a library whose dependency words are plain names
 // (the AC control and AC explicit libraries), and the records they fill.
-struct plain_functions_spec {
+struct plain_functions_layout {
   int func_max;                  // model functions over all templates (M_*TTLF)
   const char* func_max_name;     // its name in the report, e.g. "M_XBACTTLF"
   int fvar_max;                  // function variables over all templates
@@ -361,7 +361,7 @@ struct plain_functions_spec {
 // reports ("expected f_ (1)", "something wrong with function
 // declarations.", "n_ttlfvar is too large").
 void read_plain_functions(const library_names& names, std::ifstream& in, library_line_reader reader,
-                          library_stmt& s, int t, const plain_functions_spec& spec);
+                          library_stmt& s, int t, const plain_functions_layout& layout);
 
 // ------------------------------------------------ steps of a template block
 //
@@ -431,8 +431,8 @@ void read_jacobian_line(const library_names& names, const library_stmt& s, int t
 
 // One line of a run of list lines: a name list or a pair list.
 struct library_list_line {
-  const name_list_spec* names;  // set for a name list
-  const pair_list_spec* pairs;  // set for a pair list
+  const name_list_layout* names;  // set for a name list
+  const pair_list_layout* pairs;  // set for a pair list
 };
 
 // Reads the list lines in order, each from the next statement.
@@ -449,7 +449,7 @@ bool has_ac_parm_be(const library_stmt& s);
 // model_file open, write(part) is called at every point of the generated
 // file from the first one the library has: part 0, before the copied
 // prototype lines, for a library with a "prototypes:" part, else part 1.
-source_kind read_template_source(const library_names& names, const source_section_spec& spec,
+source_kind read_template_source(const library_names& names, const source_section_layout& layout,
                                  const source_section_texts& texts, std::ifstream& in,
                                  library_stmt& s, bool write_code, std::ofstream* model_file,
                                  int& n_source,

@@ -27,11 +27,11 @@ constexpr int capacity_of(const T (&)[N]) {
 
 // The values of a pair list are read as integers or reals by the type of
 // the array that takes them.
-inline void set_pair_values(pair_list_spec& p, int* values) {
+inline void set_pair_values(pair_list_layout& p, int* values) {
   p.kind = pv_int;
   p.ival = values;
 }
-inline void set_pair_values(pair_list_spec& p, double* values) {
+inline void set_pair_values(pair_list_layout& p, double* values) {
   p.kind = pv_double;
   p.dval = values;
 }
@@ -64,11 +64,11 @@ void set_parameter_starts(L& l, int t, std::initializer_list<running_start> furt
 // A pair list whose total limit is the size of its value array and whose
 // character limit is the size of its name array.
 template <class V, std::size_t NV, std::size_t NC>
-pair_list_spec pair_list(const char* keyword, const char* tag, int* count, int& total,
-                         const char* total_name, V (&values)[NV], char (&chars)[NC], int& chr_total,
-                         const char* chr_name, int* start, int** offs) {
+pair_list_layout pair_list(const char* keyword, const char* tag, int* count, int& total,
+                           const char* total_name, V (&values)[NV], char (&chars)[NC],
+                           int& chr_total, const char* chr_name, int* start, int** offs) {
   // clang-format off
-  pair_list_spec p = {keyword, tag, count, &total, capacity_of(values), total_name,
+  pair_list_layout p = {keyword, tag, count, &total, capacity_of(values), total_name,
                       chars, &chr_total, capacity_of(chars), chr_name, start, offs,
                       pv_int, nullptr, nullptr, nullptr};
   // clang-format on
@@ -78,41 +78,41 @@ pair_list_spec pair_list(const char* keyword, const char* tag, int* count, int& 
 
 // A name list whose character limit is the size of its name array.
 template <std::size_t NC>
-name_list_spec name_list(const char* keyword, int* count, int& total, int total_max,
-                         const char* total_name, char (&chars)[NC], int& chr_total,
-                         const char* chr_name, int* start, int** offs) {
+name_list_layout name_list(const char* keyword, int* count, int& total, int total_max,
+                           const char* total_name, char (&chars)[NC], int& chr_total,
+                           const char* chr_name, int* start, int** offs) {
   return {keyword,  count, &total, total_max, total_name, chars, &chr_total, capacity_of(chars),
           chr_name, start, offs};
 }
 
 // The parameter lines every library has.
 template <class L>
-pair_list_spec iparms_list(L& l) {
+pair_list_layout iparms_list(L& l) {
   return pair_list("iparms:", "iprm", l.n_iprm, l.n_ttliprm, "n_ttliprm", l.iprm_val, l.iprm_names,
                    l.n_ttliprmchr, "n_ttliprmchr", l.iprm_names_start, l.iprm_names_offs);
 }
 
 template <class L>
-pair_list_spec rparms_list(L& l) {
+pair_list_layout rparms_list(L& l) {
   return pair_list("rparms:", "rprm", l.n_rprm, l.n_ttlrprm, "n_ttlrprm", l.rprm_val, l.rprm_names,
                    l.n_ttlrprmchr, "n_ttlrprmchr", l.rprm_names_start, l.rprm_names_offs);
 }
 
 template <class L>
-pair_list_spec stparms_list(L& l) {
+pair_list_layout stparms_list(L& l) {
   return pair_list("stparms:", "sv", l.n_sv, l.n_ttlsv, "n_ttlsv", l.sv_val, l.sv_names,
                    l.n_ttlsvchr, "n_ttlsvchr", l.sv_names_start, l.sv_names_offs);
 }
 
 template <class L>
-pair_list_spec igparms_list(L& l) {
+pair_list_layout igparms_list(L& l) {
   return pair_list("igparms:", "ig", l.n_ig, l.n_ttlig, "n_ttlig", l.ig_val, l.ig_names,
                    l.n_ttligchr, "n_ttligchr", l.ig_names_start, l.ig_names_offs);
 }
 
 // String parameters take one of the library's slots each.
 template <class L>
-pair_list_spec sparms_list(L& l, int slots) {
+pair_list_layout sparms_list(L& l, int slots) {
   // clang-format off
   return {"sparms:", "sprm", l.n_sprm, &l.n_ttlsprm, slots, "n_ttlsprm",
           l.sprm_names, &l.n_ttlsprmchr, capacity_of(l.sprm_names), "n_ttlsprmchr",
@@ -123,37 +123,37 @@ pair_list_spec sparms_list(L& l, int slots) {
 // The variable and node lines: the keyword and the total limit differ
 // between the libraries, the fields do not.
 template <class L>
-name_list_spec vr_list(L& l, const char* keyword, int total_max) {
+name_list_layout vr_list(L& l, const char* keyword, int total_max) {
   return name_list(keyword, l.n_vr, l.n_ttlvr, total_max, "n_ttlvr", l.vr_names, l.n_ttlvrchr,
                    "n_ttlvrchr", l.vr_names_start, l.vr_names_offs);
 }
 
 template <class L>
-name_list_spec aux_list(L& l, const char* keyword, int total_max) {
+name_list_layout aux_list(L& l, const char* keyword, int total_max) {
   return name_list(keyword, l.n_aux, l.n_ttlaux, total_max, "n_ttlaux", l.aux_names, l.n_ttlauxchr,
                    "n_ttlauxchr", l.aux_names_start, l.aux_names_offs);
 }
 
 template <class L>
-name_list_spec xvr_list(L& l, int total_max) {
+name_list_layout xvr_list(L& l, int total_max) {
   return name_list("xvar:", l.n_xvr, l.n_ttlxvr, total_max, "n_ttlxvr", l.xvr_names, l.n_ttlxvrchr,
                    "n_ttlxvrchr", l.xvr_names_start, l.xvr_names_offs);
 }
 
 template <class L>
-name_list_spec nd_list(L& l, int total_max) {
+name_list_layout nd_list(L& l, int total_max) {
   return name_list("nodes:", l.n_nd, l.n_ttlnd, total_max, "n_ttlnd", l.nd_names, l.n_ttlndchr,
                    "n_ttlndchr", l.nd_names_start, l.nd_names_offs);
 }
 
 template <class L>
-name_list_spec in_list(L& l, int total_max) {
+name_list_layout in_list(L& l, int total_max) {
   return name_list("ind_nodes:", l.n_in, l.n_ttlin, total_max, "n_ttlin", l.in_names, l.n_ttlinchr,
                    "n_ttlinchr", l.in_names_start, l.in_names_offs);
 }
 
 template <class L>
-name_list_spec ib_list(L& l, int total_max) {
+name_list_layout ib_list(L& l, int total_max) {
   return name_list("ind_branches:", l.n_ib, l.n_ttlib, total_max, "n_ttlib", l.ib_names,
                    l.n_ttlibchr, "n_ttlibchr", l.ib_names_start, l.ib_names_offs);
 }

@@ -22,7 +22,7 @@ const library_names xbac_names = {"xbac_class", "xbe_ac", ".tvlaux/xbac.aux"};
 
 // Only "C:" opens the source; no "prototypes:" part; "variables:" is a
 // logical line of its own; the body ends at "endC" alone.
-const source_section_spec xbac_source = {"endxbe_ac", false, false, "endC", nullptr};
+const source_section_layout xbac_source = {"endxbe_ac", false, false, "endC", nullptr};
 const source_section_texts xbac_source_texts = {
     "variables: not found. Halting...", "(source:) not found. Halting...",
     "endC not found. Halting...", "endxbe_ac not found. Halting...", true};
@@ -108,15 +108,15 @@ void xbac_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
   const int fvar_before = n_ttlfvar;
   // Start entries 0 .. n-1 only: no closing entry after the last template.
   set_parameter_starts(*this, t, {{func_base, n_func}});
-  const header_option_spec options[] = {{"postproc", postproc, 0}};
+  const header_option_layout options[] = {{"postproc", postproc, 0}};
   read_header_options(s, t, options, 1);
   ac_parm_be[t] = 0;
 
   // Name and pair lists.
-  const name_list_spec vr = vr_list(*this, "main_vars:", 200),
-                       aux = aux_list(*this, "aux_vars:", 100);
-  const pair_list_spec iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
-                       rprm = rparms_list(*this);
+  const name_list_layout vr = vr_list(*this, "main_vars:", 200),
+                         aux = aux_list(*this, "aux_vars:", 100);
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+                         rprm = rparms_list(*this);
   read_list_lines(
       xbac_names, in, s, t,
       {{&vr, nullptr}, {nullptr, &iprm}, {nullptr, &sprm}, {nullptr, &rprm}, {&aux, nullptr}});
@@ -138,10 +138,10 @@ void xbac_class::read_functions(std::ifstream& in, library_stmt& s, int t) {
   const dependency_list lists[] = {
       {vr_names, vr_names_start, vr_names_offs, n_vr, IGL_XVR_AC},
       {aux_names, aux_names_start, aux_names_offs, n_aux, IGL_XAUX_AC}};
-  const plain_functions_spec spec = {M_XBACTTLF, "M_XBACTTLF", m_ttlfvar,  lists,     2,
-                                     n_func,     &n_ttlf,      &n_ttlfvar, func_name, fvar_offs,
-                                     n_fvar,     var_flag,     var_number};
-  read_plain_functions(xbac_names, in, next_line, s, t, spec);
+  const plain_functions_layout layout = {M_XBACTTLF, "M_XBACTTLF", m_ttlfvar,  lists,     2,
+                                         n_func,     &n_ttlf,      &n_ttlfvar, func_name, fvar_offs,
+                                         n_fvar,     var_flag,     var_number};
+  read_plain_functions(xbac_names, in, next_line, s, t, layout);
 }
 
 void xbac_class::map_jacobian() {

@@ -24,7 +24,7 @@ namespace {
 const library_names xbes_names = {"xbes_class", "xbe", ".tvlaux/xbes.aux"};
 
 // Only "C:" opens the source, and its body ends at "endC" alone.
-const source_section_spec xbes_source = {"endxbe", false, true, "endC", nullptr};
+const source_section_layout xbes_source = {"endxbe", false, true, "endC", nullptr};
 const source_section_texts xbes_source_texts = {
     "variables: not found. Halting...", "(source:) not found. Halting...",
     "endC not found. Halting...", "end_dc not found. Halting...", false};
@@ -167,31 +167,32 @@ void xbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
   // 3-6. Variables, circuit nodes, branch voltages. "input_vars:" and
   // "output_vars:" make one row of vr_names, inputs first, counted (and the
   // total checked) before any name is stored.
-  const split_list_spec vr = {"input_vars:",
-                              "output_vars:",
-                              nipvr,
-                              nopvr,
-                              n_vr,
-                              &n_ttlvr,
-                              500,
-                              "n_ttlvr",
-                              vr_names,
-                              &n_ttlvrchr,
-                              capacity_of(vr_names),
-                              "n_ttlvrchr",
-                              vr_names_start,
-                              vr_names_offs};
+  const split_list_layout vr = {"input_vars:",
+                                "output_vars:",
+                                nipvr,
+                                nopvr,
+                                n_vr,
+                                &n_ttlvr,
+                                500,
+                                "n_ttlvr",
+                                vr_names,
+                                &n_ttlvrchr,
+                                capacity_of(vr_names),
+                                "n_ttlvrchr",
+                                vr_names_start,
+                                vr_names_offs};
   read_split_name_list(xbes_names, in, next_line, s, t, vr);
   flag_no_in[t] = nipvr[t] == 0 ? 1 : 0;
   read_circuit_nodes(in, s, t, name);
   read_branch_voltages(in, s, t);
 
   // 7-12. Parameter and name lists.
-  const pair_list_spec iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
-                       rprm = rparms_list(*this), ig = igparms_list(*this);
-  const name_list_spec aux = aux_list(*this, "aux_vars:", 100);
-  const name_list_spec gvr = name_list("gvars:", n_gvr, n_ttlgvr, 200, "n_ttlgvr", gvr_names,
-                                       n_ttlgvrchr, "n_ttlgvrchr", gvr_names_start, gvr_names_offs);
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+                         rprm = rparms_list(*this), ig = igparms_list(*this);
+  const name_list_layout aux = aux_list(*this, "aux_vars:", 100);
+  const name_list_layout gvr =
+      name_list("gvars:", n_gvr, n_ttlgvr, 200, "n_ttlgvr", gvr_names, n_ttlgvrchr, "n_ttlgvrchr",
+                gvr_names_start, gvr_names_offs);
   read_list_lines(xbes_names, in, s, t,
                   {{nullptr, &iprm},
                    {nullptr, &sprm},
@@ -218,16 +219,16 @@ void xbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
 
 // The header options and the block type.
 void xbes_class::read_header(const library_stmt& s, int t, const char* name) {
-  const header_option_spec options[] = {{"evaluate", evaluate, 0},
-                                        {"integrate", integrate, 0},
-                                        {"delay", delay, 0},
-                                        {"limit_tstep", limit_tstep, 0},
-                                        {"save_history", save_history, 0},
-                                        {"limit_modulo", limit_modulo, 0},
-                                        {"set_rparm_1", set_rparm_1, 0},
-                                        {"get_rparm_1", get_rparm_1, 0},
-                                        {"allow_xmixed", allow_xmixed, 1},
-                                        {"reset", reset, 0}};
+  const header_option_layout options[] = {{"evaluate", evaluate, 0},
+                                          {"integrate", integrate, 0},
+                                          {"delay", delay, 0},
+                                          {"limit_tstep", limit_tstep, 0},
+                                          {"save_history", save_history, 0},
+                                          {"limit_modulo", limit_modulo, 0},
+                                          {"set_rparm_1", set_rparm_1, 0},
+                                          {"get_rparm_1", get_rparm_1, 0},
+                                          {"allow_xmixed", allow_xmixed, 1},
+                                          {"reset", reset, 0}};
   read_header_options(s, t, options, sizeof(options) / sizeof(options[0]));
   if (evaluate[t] + integrate[t] + delay[t] != 1) {
     std::cout << "xbes_class: xbes type must be one of integrate/evaluate/delay" << '\n';
@@ -248,7 +249,7 @@ void xbes_class::read_circuit_nodes(std::ifstream& in, library_stmt& s, int t, c
   }
   n_cur[t] = nd == 2 ? 1 : nd;
   flag_cct[t] = nd > 0 ? 1 : 0;
-  const name_list_spec cctnd =
+  const name_list_layout cctnd =
       name_list("cct_nodes:", ncctnd, n_ttlcctnd, 500, "n_ttlcctnd", cctnd_names, n_ttlcctndchr,
                 "n_ttlcctndchr", cctnd_names_start, cctnd_names_offs);
   read_name_list(xbes_names, s, t, cctnd);
@@ -276,10 +277,10 @@ void xbes_class::read_circuit_nodes(std::ifstream& in, library_stmt& s, int t, c
 
 void xbes_class::read_branch_voltages(std::ifstream& in, library_stmt& s, int t) {
   next_library_stmt(in, s);
-  const pair_list_spec bev = {"be_v:",  "bev",         n_bev,           &n_ttlbev,
-                              m_ttlbev, "n_ttlbev",    bev_names,       &n_ttlbevchr,
-                              10000,    "n_ttlbevchr", bev_names_start, bev_names_offs,
-                              pv_names, nullptr,       nullptr,         nullptr};
+  const pair_list_layout bev = {"be_v:",  "bev",         n_bev,           &n_ttlbev,
+                                m_ttlbev, "n_ttlbev",    bev_names,       &n_ttlbevchr,
+                                10000,    "n_ttlbevchr", bev_names_start, bev_names_offs,
+                                pv_names, nullptr,       nullptr,         nullptr};
   read_pair_list(xbes_names, s, t, bev);
   const word_table_row nodes = {cctnd_names, cctnd_names_start, cctnd_names_offs, ncctnd[t]};
   for (int j = 0; j < n_bev[t]; j++) {
