@@ -124,7 +124,7 @@ TEST(Markowitz, TiesGoToTheFirstInRowMajorOrder) {
   EXPECT_EQ(p.pos, 3);
 }
 
-// The 0.2 candidate of the Parts' example: row maximum 1, column maximum 0.5
+// The 0.2 candidate of the worked example: row maximum 1, column maximum 0.5
 // (accepted: 0.2 >= 0.125), or column maximum 1 (rejected; the next best
 // candidate, 1.0 at (0, 1), is accepted).
 TEST(Markowitz, ThresholdAcceptsOnRowOrColumn) {
