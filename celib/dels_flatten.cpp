@@ -18,8 +18,6 @@
 
 namespace {
 
-const int DELS_WORD = 128;  // longest word, with room to spare
-
 // Parameter kinds of the instance tables, in statement-value order.
 enum prm_kind { k_iprm, k_sprm, k_rprm, k_sv, k_ig, n_prm_kinds };
 

@@ -23,7 +23,6 @@ const char* const DELS_CLS = "dels_class";
 // Statements one scan of an entry reads at most.
 const int DELS_SCAN_MAX = 5000;
 // Longest word a statement can hold, with room to spare.
-const int DELS_WORD = 128;
 
 void read_in_entry(std::ifstream& in, library_stmt& s) {
   element_read_in_entry(in, s, DELS_CLS);
@@ -258,7 +257,7 @@ void dels_class::read_outvars(const library_stmt& s, int i) {
     ov_flag[slot] = 0;
     ov[slot] = 0;
 
-    char var[DELS_WORD], inst[DELS_WORD];
+    char var[ELEMENT_WORD], inst[ELEMENT_WORD];
     extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", var, inst,
                   "_of_ not found (ov), check dce library");
     ov_dvar[p] = 0;

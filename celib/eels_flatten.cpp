@@ -19,8 +19,6 @@
 
 namespace {
 
-const int EELS_WORD = 128;  // longest word, with room to spare
-
 // Parameter kinds of the instance tables, in statement-value order.
 enum prm_kind { k_iprm, k_sprm, k_rprm, k_sv, k_ig };
 
@@ -162,7 +160,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
         continue;
       const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
       const int slot = ov_start[i] + k;
-      char inner[EELS_WORD], head[EELS_WORD];
+      char inner[ELEMENT_WORD], head[ELEMENT_WORD];
       truefalse bracket;
       extract_brckt_4(v.c_str(), inner, head, bracket);
       if (bracket == T) {

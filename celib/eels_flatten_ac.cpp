@@ -21,8 +21,6 @@
 
 namespace {
 
-const int EELS_WORD = 128;  // longest word, with room to spare
-
 // The three parameter kinds of the AC instance tables, with the templates
 // of ebac: integer, string, real.
 std::vector<element_kind_view> ac_kinds(eels_class& e, ebac_class* t) {
@@ -122,7 +120,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
           words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst)
         continue;
       const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
-      char inner[EELS_WORD], head[EELS_WORD];
+      char inner[ELEMENT_WORD], head[ELEMENT_WORD];
       truefalse bracket;
       extract_brckt_4(v.c_str(), inner, head, bracket);
       int pos = 0;

@@ -26,7 +26,6 @@ const int EELS_SCAN_MAX = 5000;
 // Statements the processing scan of an AC body reads at most.
 const int EELS_AC_SCAN_MAX = 500;
 // Longest word a statement can hold, with room to spare.
-const int EELS_WORD = 128;
 
 const char* const cls = "eels_class";
 
@@ -335,7 +334,7 @@ void eels_class::read_outvars(std::ifstream&, library_stmt& s, int i, bool ac) {
     val[slot] = 0;
 
     const std::string ref = s.word(2 + 2 * p);
-    char var[EELS_WORD], inst[EELS_WORD];
+    char var[ELEMENT_WORD], inst[ELEMENT_WORD];
     extract_l_r_1(
         ref.c_str(), "_of_", var, inst,
         ac ? "_of_ not found (ovac), check ece library" : "_of_ not found (ov), check ece library");
@@ -474,7 +473,7 @@ void eels_class::end_dc_checks(int i) {
   check_pending_branches(i);
   for (int k = 0; k < n_nd[i] + nend; k++) {
     if (node_used[k] != 0) continue;
-    char entry[EELS_WORD];
+    char entry[ELEMENT_WORD];
     int len = 0;
     pick_word_1(eels_name, eels_name_offs, n_eels_name, i, entry, len);
     std::cout << "eels_class: a node not assigned? check ece library" << '\n';
@@ -572,7 +571,7 @@ void eels_class::read_acparm_map(const library_stmt& s, int i) {
     const int k = chr_to_int(s.word(p).c_str());
     const int v = chr_to_int(s.word(p + 1).c_str());
     if (k < 1 || k > n_beac[i] || v < 1 || v > n_be[i]) {
-      char entry[EELS_WORD];
+      char entry[ELEMENT_WORD];
       int len = 0;
       pick_word_1(eels_name, eels_name_offs, n_eels_name, i, entry, len);
       std::cout << "eels_class: acparm_map pair out of range. Halting..." << '\n';

@@ -11,11 +11,7 @@
 #include "ragged.h"
 #include "words.h"
 
-namespace {
-
-const int ELR_WORD = 128;  // longest word, with room to spare
-
-}  // namespace
+namespace {}  // namespace
 
 // ------------------------------------------------------------ entry statements
 
@@ -77,7 +73,7 @@ void element_seek(std::ifstream& in, std::streampos pos) {
 }
 
 std::string element_header_name(const library_stmt& s) {
-  char w[ELR_WORD];
+  char w[ELEMENT_WORD];
   int len = 0;
   pick_word_1(s.chr, s.offs, s.n_words, 2, w, len);
   return std::string(w, static_cast<size_t>(len));
@@ -209,7 +205,7 @@ std::string ticked_stmt::word(int i) const {
 }
 
 std::string ticked_stmt::value(int idx) {
-  char w[ELR_WORD];
+  char w[ELEMENT_WORD];
   int len = 0;
   pick_word_1(chr, offs, n_words, idx + 1, w, len);
   ticked[static_cast<size_t>(idx)] = ticked[static_cast<size_t>(idx + 1)] = 1;

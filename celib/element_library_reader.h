@@ -14,6 +14,11 @@
 
 #include "enum1.h"
 #include "library_reader.h"
+#include "line_readers.h"
+
+// Buffer for one statement word of a library: the line readers refuse
+// longer words, so every word and every part of one fits.
+const int ELEMENT_WORD = LINE_WORD_MAX + 1;
 
 // ---------------------------------------------------------------------------
 // Entry statements.

@@ -25,7 +25,6 @@ const int GELS_SCAN_MAX = 5000;
 // Statements the element scan of an AC body reads at most.
 const int GELS_AC_SCAN_MAX = 500;
 // Longest word a statement can hold, with room to spare.
-const int GELS_WORD = 128;
 
 void read_in_entry(std::ifstream& in, library_stmt& s) {
   element_read_in_entry(in, s, GELS);
@@ -302,7 +301,7 @@ void gels_class::read_outvars(const library_stmt& s, int i, bool ac) {
       flag[slot] = IGL_POSTPROC_AC;
       val[slot] = p;
     }
-    char var[GELS_WORD], inst[GELS_WORD];
+    char var[ELEMENT_WORD], inst[ELEMENT_WORD];
     extract_l_r_1(
         s.word(2 + 2 * p).c_str(), "_of_", var, inst,
         ac ? "_of_ not found (ovac), check gce library" : "_of_ not found (ov), check gce library");

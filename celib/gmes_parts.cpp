@@ -19,8 +19,6 @@
 
 namespace {
 
-const int GMES_WORD = 128;  // longest word (LINE_WORD_MAX), with room to spare
-
 // How the values of one parameter kind are held.
 enum value_kind { vk_int, vk_dbl, vk_str };
 
@@ -112,7 +110,7 @@ int find_model(ticked_stmt& st, const element_model_table& t, const std::string&
 
 // Word 1, the called entry's name; words 0 and 1 are ticked.
 std::string called_name(ticked_stmt& st) {
-  char w[GMES_WORD];
+  char w[ELEMENT_WORD];
   int len = 0;
   pick_word_1(st.chr, st.offs, st.n_words, 1, w, len);
   st.ticked[0] = st.ticked[1] = 1;
@@ -614,7 +612,7 @@ void gmes_class::gmes_gce(int i_gmes, const char* chr, const int* offs, int n_wo
 // ------------------------------------------------------------ "callgme"
 
 void gmes_class::gmes_gmes_1(int i_gmes, const char* chr, const int* offs, int n_words) {
-  char name[GMES_WORD];
+  char name[ELEMENT_WORD];
   int len = 0;
   pick_word_1(chr, offs, n_words, 1, name, len);
   int c = 0;

@@ -19,8 +19,6 @@ const library_names gmes_names = {GMES, "gme", ".tvlaux/gmes.aux"};
 
 // Statements one scan of an entry reads at most.
 const int GMES_SCAN_MAX = 5000;
-// Longest word a statement can hold (LINE_WORD_MAX), with room to spare.
-const int GMES_WORD = 128;
 
 void read_in_entry(std::ifstream& in, library_stmt& s) {
   element_read_in_entry(in, s, GMES);
@@ -540,7 +538,7 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
     x.ov1[slot] = 0;
     x.ov2[slot] = -1;
 
-    char left[GMES_WORD], right[GMES_WORD];
+    char left[ELEMENT_WORD], right[ELEMENT_WORD];
     extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", left, right, x.of_msg);
     const std::string l = left, r = right;
     if (kind == 1) {

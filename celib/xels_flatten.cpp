@@ -17,7 +17,6 @@
 
 namespace {
 
-const int XELS_WORD = 128;  // longest word, with room to spare
 // Main variables of a nested entry that the variable map of one "callxce"
 // statement takes.
 const int XELS_NESTED_VR = 200;

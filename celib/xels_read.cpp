@@ -26,7 +26,6 @@ const int XELS_SCAN_MAX = 5000;
 // Statements an AC body reads at most.
 const int XELS_AC_SCAN_MAX = 500;
 // Longest word a statement can hold, with room to spare.
-const int XELS_WORD = 128;
 
 void read_in_entry(std::ifstream& in, library_stmt& s) {
   element_read_in_entry(in, s, XELS);
@@ -286,7 +285,7 @@ void xels_class::read_outvars(const library_stmt& s, int i, bool ac) {
     flag[slot] = 0;
     val[slot] = 0;
 
-    char kind[XELS_WORD], target[XELS_WORD];
+    char kind[ELEMENT_WORD], target[ELEMENT_WORD];
     extract_l_r_1(
         s.word(2 + 2 * p).c_str(), "_of_", kind, target,
         ac ? "_of_ not found (ovac), check xce library" : "_of_ not found (ov), check xce library");
