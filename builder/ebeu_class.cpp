@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "enum1.h"
+#include "expansion_helpers.h"
 #include "halt.h"
 #include "output_binding.h"
 
@@ -45,27 +46,6 @@ std::vector<int> ebeu_class::*const kOffsets[N_KIND] = {
     &ebeu_class::ip_rprm1d, &ebeu_class::ip_sv1d,   &ebeu_class::ip_ig1d,   &ebeu_class::ip_nd1d,
     &ebeu_class::ip_in1d,   &ebeu_class::ip_ib1d};
 
-size_t sz(int k) {
-  return static_cast<size_t>(k);
-}
-
-// Start of item 0 of basic element e of entry c in a per-instance table.
-int at(const int* start, int* const* offs, int c, int e) {
-  return start[c] + offs[c][e];
-}
-
-// Values of one numeric parameter kind: flag -1 the entry's fixed value,
-// k the eelement instance's parameter k.
-template <class T>
-void take_values(int count, const int* flag, const T* fixed, const std::vector<T>& inst,
-                 std::vector<T>& row, std::vector<int>& map) {
-  for (int j = 0; j < count; ++j) {
-    const int k = flag[j];
-    row[sz(j)] = k < 0 ? fixed[j] : inst[sz(k)];
-    map[sz(j)] = k < 0 ? -1 : k;
-  }
-}
-
 [[noreturn]] void halt_expansion(const char* detail, const char* closing) {
   std::cout << "ebeu_class:set_values_1" << '\n';
   std::cout << detail << '\n';
@@ -84,16 +64,18 @@ void ebeu_class::set_values_1(int n_eelu_nd, int /*n_ect_nd*/, ebes_class* ebes,
   // Main pass: totals, offsets and node numbers are rebuilt from zero.
   for (int k = 0; k < N_KIND; ++k) this->*kTotals[k] = 0;
   n = 0;
-  n_nd = 0;
   n_kcl = 0;
   for (int j = 0; j < n_eelu_nd; ++j) eelu_to_ebeu[j] = -1;
-  ebeu_to_eelu.clear();
   flag_gnd_nd.clear();
   eelu->ip_ebeu.resize(sz(eelu->n + 1));
   eelu->ip_ebeu[0] = 0;
+  first_appearance numbering;
+  numbering.upper_to_this = eelu_to_ebeu;
   std::vector<std::vector<int>> local_nd(sz(eelu->n));
   for (int x = 0; x < eelu->n; ++x)
-    expand_instance(x, *ebes, *eels, *eelu, eelu_to_ebeu, eelu_last_ebeu, *ov, local_nd[sz(x)]);
+    expand_instance(x, *ebes, *eels, *eelu, numbering, eelu_last_ebeu, *ov, local_nd[sz(x)]);
+  n_nd = numbering.n;
+  ebeu_to_eelu = numbering.to_upper;
 
   val_nd.assign(sz(n_nd), 0.0);
   val_nd_new.assign(sz(n_nd), 0.0);
@@ -205,7 +187,7 @@ void ebeu_class::allocate_rows(const ebes_class& ebes) {
 }
 
 void ebeu_class::expand_instance(int x, const ebes_class& ebes, const eels_class& eels,
-                                 eelu_class& eelu, int* eelu_to_ebeu, int* eelu_last_ebeu,
+                                 eelu_class& eelu, first_appearance& numbering, int* eelu_last_ebeu,
                                  ov_class& ov, std::vector<int>& local_nd) {
   const size_t xx = sz(x);
   const int c = eelu.i_eels[xx];
@@ -266,58 +248,42 @@ void ebeu_class::expand_instance(int x, const ebes_class& ebes, const eels_class
     // Nodes: an external node of the entry is the eelement's node, shared
     // by every instance that touches it; an internal one is private to the
     // eelement instance.
-    const int a_nd = at(eels.be_nd_start, eels.be_nd_offs, c, e);
+    const int a_nd = cell_start(eels.be_nd_start, eels.be_nd_offs, c, e);
     for (int j = 0; j < ebes.n_nd[t]; ++j) {
       const int l = eels.be_nd[a_nd + j];
-      int node = local_nd[sz(l)];
-      if (l < eels.n_nd[c]) {
-        const int cn = eelu.nd[xx][sz(l)];
-        if (eelu_to_ebeu[cn] == -1) {
-          eelu_to_ebeu[cn] = n_nd++;
-          ebeu_to_eelu.push_back(cn);
-          flag_gnd_nd.push_back(0);
-        }
-        node = eelu_to_ebeu[cn];
-      } else if (node == -1) {
-        node = n_nd++;
-        ebeu_to_eelu.push_back(-1);
-        flag_gnd_nd.push_back(0);
-      }
-      if (local_nd[sz(l)] == -1) local_nd[sz(l)] = node;
+      bool created = false;
+      const int node = numbering.number(l, eels.n_nd[c], eelu.nd[xx], local_nd, created);
+      if (created) flag_gnd_nd.push_back(0);
       if (gnd) flag_gnd_nd[sz(node)] = 1;
       nd[ii][sz(j)] = node;
       for (const pending_binding& p : pending)
         if (p.local == l) ov.ov[sz(p.i_ov)] = node;
     }
 
-    const int a_dg = at(eels.be_dgtl_start, eels.be_dgtl_offs, c, e);
+    const int a_dg = cell_start(eels.be_dgtl_start, eels.be_dgtl_offs, c, e);
     for (int j = 0; j < ebes.n_dgtl[t]; ++j)
       dgtl[ii][sz(j)] = eelu.dgtl[xx][sz(eels.be_dgtl[a_dg + j])];
-    const int a_vr = at(eels.be_vr_start, eels.be_vr_offs, c, e);
+    const int a_vr = cell_start(eels.be_vr_start, eels.be_vr_offs, c, e);
     for (int j = 0; j < ebes.n_vr[t]; ++j) vr[ii][sz(j)] = eelu.vr[xx][sz(eels.be_vr[a_vr + j])];
-    const int a_xv = at(eels.be_xvr_start, eels.be_xvr_offs, c, e);
+    const int a_xv = cell_start(eels.be_xvr_start, eels.be_xvr_offs, c, e);
     for (int j = 0; j < ebes.n_xvr[t]; ++j)
       xvr[ii][sz(j)] = eelu.xvr[xx][sz(eels.be_xvr[a_xv + j])];
 
-    const int a_i = at(eels.be_iprm_start, eels.be_iprm_offs, c, e);
+    const int a_i = cell_start(eels.be_iprm_start, eels.be_iprm_offs, c, e);
     take_values(ebes.n_iprm[t], eels.be_iprm_flag + a_i, eels.be_iprm + a_i, eelu.iprm[xx],
                 iprm[ii], map_iprm[ii]);
-    const int a_r = at(eels.be_rprm_start, eels.be_rprm_offs, c, e);
+    const int a_r = cell_start(eels.be_rprm_start, eels.be_rprm_offs, c, e);
     take_values(ebes.n_rprm[t], eels.be_rprm_flag + a_r, eels.be_rprm + a_r, eelu.rprm[xx],
                 rprm[ii], map_rprm[ii]);
-    const int a_v = at(eels.be_sv_start, eels.be_sv_offs, c, e);
+    const int a_v = cell_start(eels.be_sv_start, eels.be_sv_offs, c, e);
     take_values(ebes.n_sv[t], eels.be_sv_flag + a_v, eels.be_sv + a_v, eelu.sv[xx], sv[ii],
                 map_sv[ii]);
-    const int a_g = at(eels.be_ig_start, eels.be_ig_offs, c, e);
+    const int a_g = cell_start(eels.be_ig_start, eels.be_ig_offs, c, e);
     take_values(ebes.n_ig[t], eels.be_ig_flag + a_g, eels.be_ig + a_g, eelu.ig[xx], ig[ii],
                 map_ig[ii]);
-    // String values go into 50-character buffers: a longer one halts.
-    const int a_s = at(eels.be_sprm_start, eels.be_sprm_offs, c, e);
-    for (int j = 0; j < ebes.n_sprm[t]; ++j) {
-      const int k = eels.be_sprm_flag[a_s + j];
-      sprm[ii].set(j, k < 0 ? eels.be_sprm[a_s + j] : eelu.sprm[xx][k]);
-      map_sprm[ii][sz(j)] = k < 0 ? -1 : k;
-    }
+    const int a_s = cell_start(eels.be_sprm_start, eels.be_sprm_offs, c, e);
+    take_strings(ebes.n_sprm[t], eels.be_sprm_flag + a_s, eels.be_sprm + a_s, eelu.sprm[xx],
+                 sprm[ii], map_sprm[ii]);
 
     eelu_last_ebeu[x] = i;
     ++n;
@@ -338,7 +304,7 @@ void ebeu_class::set_independents(const ebes_class& ebes, const eels_class& eels
       const int t = i_ebes[ii];
 
       n_ttlin += ebes.n_in[t];
-      const int a_in = at(eels.be_in_start, eels.be_in_offs, c, e);
+      const int a_in = cell_start(eels.be_in_start, eels.be_in_offs, c, e);
       for (int j = 0; j < ebes.n_in[t]; ++j) {
         const int k = eels.be_in_flag[a_in + j];
         const int node =
@@ -348,7 +314,7 @@ void ebeu_class::set_independents(const ebes_class& ebes, const eels_class& eels
       }
 
       n_ttlib += ebes.n_ib[t];
-      const int a_ib = at(eels.be_ib_start, eels.be_ib_offs, c, e);
+      const int a_ib = cell_start(eels.be_ib_start, eels.be_ib_offs, c, e);
       for (int j = 0; j < ebes.n_ib[t]; ++j) {
         const int k = eels.be_ib_flag[a_ib + j];
         if (k == -2) halt_expansion("  flag_ib0 = -2 for some ece", "  Halting..");
@@ -370,27 +336,17 @@ void ebeu_class::set_independents(const ebes_class& ebes, const eels_class& eels
 }
 
 void ebeu_class::flatten() {
-  for (size_t i = 0; i < sz(n); ++i) {
-    auto put = [&](const std::vector<int>& row, std::vector<int>& flat,
-                   const std::vector<int>& ip) {
-      for (size_t j = 0; j < row.size(); ++j) flat[sz(ip[i]) + j] = row[j];
-    };
-    auto put_d = [&](const std::vector<double>& row, std::vector<double>& flat,
-                     const std::vector<int>& ip) {
-      for (size_t j = 0; j < row.size(); ++j) flat[sz(ip[i]) + j] = row[j];
-    };
-    put(nd[i], nd1d, ip_nd1d);
-    put(iprm[i], iprm1d, ip_iprm1d);
-    for (int j = 0; j < sprm[i].size(); ++j) sprm1d.set(ip_sprm1d[i] + j, sprm[i][j]);
-    put_d(rprm[i], rprm1d, ip_rprm1d);
-    put_d(sv[i], sv1d, ip_sv1d);
-    put_d(ig[i], ig1d, ip_ig1d);
-    put(vr[i], vr1d, ip_vr1d);
-    put(xvr[i], xvr1d, ip_xvr1d);
-    put(in[i], in1d, ip_in1d);
-    put(ib[i], ib1d, ip_ib1d);
-    put(dgtl[i], dgtl1d, ip_dgtl1d);
-  }
+  flatten_rows(nd, nd1d, ip_nd1d);
+  flatten_rows(iprm, iprm1d, ip_iprm1d);
+  flatten_strings(sprm, sprm1d, ip_sprm1d);
+  flatten_rows(rprm, rprm1d, ip_rprm1d);
+  flatten_rows(sv, sv1d, ip_sv1d);
+  flatten_rows(ig, ig1d, ip_ig1d);
+  flatten_rows(vr, vr1d, ip_vr1d);
+  flatten_rows(xvr, xvr1d, ip_xvr1d);
+  flatten_rows(in, in1d, ip_in1d);
+  flatten_rows(ib, ib1d, ip_ib1d);
+  flatten_rows(dgtl, dgtl1d, ip_dgtl1d);
 }
 
 void ebeu_class::number_kcl() {

@@ -24,6 +24,7 @@
 #include "eels_class.h"
 #include "eelu_class.h"
 #include "element_statement.h"
+#include "expansion_helpers.h"
 #include "ov_class.h"
 
 class ebeu_class {
@@ -126,7 +127,7 @@ class ebeu_class {
   void count_and_allocate(const ebes_class& ebes, const eels_class& eels, const eelu_class& eelu);
   void allocate_rows(const ebes_class& ebes);
   void expand_instance(int x, const ebes_class& ebes, const eels_class& eels, eelu_class& eelu,
-                       int* eelu_to_ebeu, int* eelu_last_ebeu, ov_class& ov,
+                       first_appearance& numbering, int* eelu_last_ebeu, ov_class& ov,
                        std::vector<int>& local_nd);
   void set_independents(const ebes_class& ebes, const eels_class& eels, const eelu_class& eelu,
                         const int* eelu_to_ebeu, const int* eelu_last_ebeu,
