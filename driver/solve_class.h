@@ -317,6 +317,11 @@ class solve_class {
   void set_values_1(int index, const gprm_class* gprm, flags_class* flags,
                     const circuit_facts& facts, const ov_class* ov, circuit_file* cf);
 
+  // The section's consistency rules and derived defaults, run once the
+  // section has been read.
+  void section_rules(const gprm_class* gprm, flags_class* flags, const circuit_facts& facts,
+                     const ov_class* ov, circuit_file* cf);
+
   // Counting pass of the set, sweep and frequency statements of the section
   // lines first .. last.
   void count_statements(circuit_file* cf, int first, int last);
