@@ -16,9 +16,10 @@ namespace {
 
 // The temporary folder of this process, removed by an exit that comes before
 // the commit. One preparation runs per process.
+// Never destroyed, so that it outlives the exit handler that reads it.
 std::string& pending() {
-  static std::string path;
-  return path;
+  static std::string* path = new std::string;
+  return *path;
 }
 
 void remove_pending() {
