@@ -95,7 +95,8 @@ master_libraries scan_master(const std::string& dir) {
   for (int k = 0; k < n_element_kinds; k++)
     m.elements[k] = scan_element_library(dir + "/" + element_libraries[k].file, element_kind(k));
   for (int k = 0; k < n_template_kinds; k++)
-    m.templates[k] = scan_template_library(dir + "/" + template_libraries[k].file, template_kind(k));
+    m.templates[k] =
+        scan_template_library(dir + "/" + template_libraries[k].file, template_kind(k));
   return m;
 }
 

@@ -56,7 +56,9 @@ void remove_tree(const std::string& path) {
   std::filesystem::remove_all(path, ec);
 }
 
-void forget_staging_in_child() { pending().clear(); }
+void forget_staging_in_child() {
+  pending().clear();
+}
 
 staging_folder::staging_folder(const std::string& run) : run_(run) {
   namespace fs = std::filesystem;

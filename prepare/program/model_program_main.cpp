@@ -33,7 +33,9 @@ void get_ebe(const int i_element, const int i_ebeu, int* iparm, char** sparm, do
 namespace {
 
 // n values, at least one, so that no model receives a null array.
-std::vector<double> zeros(int n) { return std::vector<double>(static_cast<size_t>(n > 0 ? n : 1)); }
+std::vector<double> zeros(int n) {
+  return std::vector<double>(static_cast<size_t>(n > 0 ? n : 1));
+}
 
 void call_electrical(ebes_class* ebes, flags_class* flags, const char* name) {
   int t = 0;
