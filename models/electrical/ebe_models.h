@@ -70,8 +70,40 @@ const char* ebe_ac_case_name(int k);
 ebe_ac_model* ebe_ac_case_model(int k);
 
 // ---- Models ---------------------------------------------------------------
-// ground dummies (controlled.cpp)
+// controlled.cpp
 ebe_model e_ground_dummy_1;
 ebe_ac_model e_ac_ground_dummy_1;
+// passives.cpp
+ebe_model e_r;
+ebe_model e_r_area;
+ebe_model e_r_jfet;
+ebe_model e_r_pot;
+ebe_model e_r_time;
+ebe_model e_r_xfmr_1;
+ebe_model e_c;
+ebe_model e_c1;
+ebe_model e_c_crystal;
+ebe_model e_c_delay;
+ebe_model e_c_pu;
+ebe_model e_c_pu_sync;
+ebe_model e_c_z;
+ebe_model e_l;
+ebe_model e_l_crystal;
+ebe_model e_l_pu;
+ebe_model e_l_pu_sync;
+ebe_model e_l_z;
+ebe_model e_l_theta;
+// passives_ac.cpp
+ebe_ac_model e_ac_r;
+ebe_ac_model e_ac_r_area;
+ebe_ac_model e_ac_r_jfet;
+ebe_ac_model e_ac_r_pot;
+ebe_ac_model e_ac_g;
+ebe_ac_model e_ac_x;
+ebe_ac_model e_ac_c;
+ebe_ac_model e_ac_c_crystal;
+ebe_ac_model e_ac_c_delay;
+ebe_ac_model e_ac_l;
+ebe_ac_model e_ac_l_crystal;
 
 #endif

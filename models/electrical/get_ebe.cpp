@@ -33,13 +33,13 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"bjt_spice_6", nullptr},  // 7
     {"bldc1", nullptr},  // 8
     {"bridge_3ph_1", nullptr},  // 9
-    {"c", nullptr},  // 10
-    {"c1", nullptr},  // 11
-    {"c_crystal", nullptr},  // 12
-    {"c_delay", nullptr},  // 13
-    {"c_pu", nullptr},  // 14
-    {"c_pu_sync", nullptr},  // 15
-    {"c_z", nullptr},  // 16
+    {"c", &e_c},  // 10
+    {"c1", &e_c1},  // 11
+    {"c_crystal", &e_c_crystal},  // 12
+    {"c_delay", &e_c_delay},  // 13
+    {"c_pu", &e_c_pu},  // 14
+    {"c_pu_sync", &e_c_pu_sync},  // 15
+    {"c_z", &e_c_z},  // 16
     {"cccs_5", nullptr},  // 17
     {"cccs", nullptr},  // 18
     {"ccvs_2", nullptr},  // 19
@@ -78,12 +78,12 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"isrcdc", nullptr},  // 52
     {"jfet_spice_1", nullptr},  // 53
     {"jfet_spice_2", nullptr},  // 54
-    {"l", nullptr},  // 55
-    {"l_crystal", nullptr},  // 56
-    {"l_pu", nullptr},  // 57
-    {"l_pu_sync", nullptr},  // 58
-    {"l_theta", nullptr},  // 59
-    {"l_z", nullptr},  // 60
+    {"l", &e_l},  // 55
+    {"l_crystal", &e_l_crystal},  // 56
+    {"l_pu", &e_l_pu},  // 57
+    {"l_pu_sync", &e_l_pu_sync},  // 58
+    {"l_theta", &e_l_theta},  // 59
+    {"l_z", &e_l_z},  // 60
     {"mos_bsim1", nullptr},  // 61
     {"mos_l1_r", nullptr},  // 62
     {"mos_l3_r", nullptr},  // 63
@@ -96,12 +96,12 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"or_2", nullptr},  // 70
     {"pmsm", nullptr},  // 71
     {"pwl20", nullptr},  // 72
-    {"r_jfet", nullptr},  // 73
-    {"r", nullptr},  // 74
-    {"r_area", nullptr},  // 75
-    {"r_pot", nullptr},  // 76
-    {"r_time", nullptr},  // 77
-    {"r_xfmr_1", nullptr},  // 78
+    {"r_jfet", &e_r_jfet},  // 73
+    {"r", &e_r},  // 74
+    {"r_area", &e_r_area},  // 75
+    {"r_pot", &e_r_pot},  // 76
+    {"r_time", &e_r_time},  // 77
+    {"r_xfmr_1", &e_r_xfmr_1},  // 78
     {"sampler2", nullptr},  // 79
     {"solar_module_1b", nullptr},  // 80
     {"solar_module_rs", nullptr},  // 81
@@ -149,28 +149,28 @@ const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
     {"ammeter_fb", nullptr},  // 0
     {"ammeter", nullptr},  // 1
     {"bjt_spice_2", nullptr},  // 2
-    {"c", nullptr},  // 3
-    {"c_crystal", nullptr},  // 4
-    {"c_delay", nullptr},  // 5
+    {"c", &e_ac_c},  // 3
+    {"c_crystal", &e_ac_c_crystal},  // 4
+    {"c_delay", &e_ac_c_delay},  // 5
     {"cccs", nullptr},  // 6
     {"cccs_5", nullptr},  // 7
     {"ccvs", nullptr},  // 8
     {"diode_spice_1", nullptr},  // 9
-    {"g", nullptr},  // 10
+    {"g", &e_ac_g},  // 10
     {"ground_dummy_1", &e_ac_ground_dummy_1},  // 11
     {"isrcac", nullptr},  // 12
     {"jfet_spice_1", nullptr},  // 13
-    {"l", nullptr},  // 14
-    {"l_crystal", nullptr},  // 15
+    {"l", &e_ac_l},  // 14
+    {"l_crystal", &e_ac_l_crystal},  // 15
     {"mos_bsim1", nullptr},  // 16
     {"mos_l1_r", nullptr},  // 17
     {"mos_l3_r", nullptr},  // 18
     {"mos_level3", nullptr},  // 19
     {"mos_r", nullptr},  // 20
-    {"r", nullptr},  // 21
-    {"r_area", nullptr},  // 22
-    {"r_jfet", nullptr},  // 23
-    {"r_pot", nullptr},  // 24
+    {"r", &e_ac_r},  // 21
+    {"r_area", &e_ac_r_area},  // 22
+    {"r_jfet", &e_ac_r_jfet},  // 23
+    {"r_pot", &e_ac_r_pot},  // 24
     {"sc_1", nullptr},  // 25
     {"sc_2", nullptr},  // 26
     {"sc_3", nullptr},  // 27
@@ -183,7 +183,7 @@ const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
     {"voltmeter_fb", nullptr},  // 34
     {"vsrc_1", nullptr},  // 35
     {"vsrcac", nullptr},  // 36
-    {"x", nullptr},  // 37
+    {"x", &e_ac_x},  // 37
 };
 // clang-format on
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -132,6 +133,150 @@ struct instance {
           &cnst);
   }
 };
+
+// One instance of AC template t of lib: complex slices sized by the
+// template's counts, real parameters at their defaults, its derivative record.
+struct ac_instance {
+  int t = 0;
+  std::vector<int> iparm;
+  std::vector<double> rparm;
+  std::vector<cplx> v, vind, curind, aux, vr, f;
+  ebac1_class jac;
+  math_cnst_class cnst;
+
+  ac_instance(ebac_class* lib, int index) : t(index) {
+    auto sized = [](std::vector<cplx>& a, int n) { a.assign(static_cast<size_t>(n) + 1, 0.0); };
+    iparm.assign(lib->iprm_val + lib->iprm_val_start[t],
+                 lib->iprm_val + lib->iprm_val_start[t] + lib->n_iprm[t]);
+    iparm.push_back(0);
+    rparm.assign(lib->rprm_val + lib->rprm_val_start[t],
+                 lib->rprm_val + lib->rprm_val_start[t] + lib->n_rprm[t]);
+    rparm.push_back(0);
+    sized(v, lib->n_nd[t]);
+    sized(vind, lib->n_in[t]);
+    sized(curind, lib->n_ib[t]);
+    sized(aux, lib->n_aux[t]);
+    sized(vr, lib->n_vr[t]);
+    sized(f, lib->n_func[t]);
+    jac.initialise(lib, t);
+  }
+
+  void call(ebe_ac_model* model, double freq, flags_class* flags, ebes1_class* ebe_jac = nullptr) {
+    model(0, iparm.data(), nullptr, freq, rparm.data(), v.data(), vind.data(), curind.data(),
+          aux.data(), vr.data(), f.data(), &jac, ebe_jac, flags, nullptr, &cnst);
+  }
+};
+
+// The model of the case that bears name (nullptr for none or not built).
+inline ebe_model* model_of(const std::string& name) {
+  for (int k = 0; k < n_ebe_cases; k++)
+    if (name == ebe_case_name(k)) return ebe_case_model(k);
+  return nullptr;
+}
+inline ebe_ac_model* ac_model_of(const std::string& name) {
+  for (int k = 0; k < n_ebe_ac_cases; k++)
+    if (name == ebe_ac_case_name(k)) return ebe_ac_case_model(k);
+  return nullptr;
+}
+
+// The shipped libraries loaded from a run folder, with instances by name.
+struct shipped_libraries {
+  run_folder rf;
+  std::unique_ptr<ebes_class> ebes;
+  std::unique_ptr<ebac_class> ebac;
+
+  shipped_libraries() {
+    ship(rf, {"ebes.aux", "ebac.aux"});
+    ebes = load_ebes();
+    ebac = load_ebac();
+  }
+  int dc_index(const std::string& name) {
+    for (int t = 0; t < ebes->n; t++)
+      if (word_of(ebes->ebe_names, ebes->ebe_names_offs, t) == name) return t;
+    ADD_FAILURE() << "no DC template " << name;
+    return 0;
+  }
+  instance dc(const std::string& name) { return instance(ebes.get(), dc_index(name)); }
+  ac_instance ac(const std::string& name) {
+    for (int t = 0; t < ebac->n; t++)
+      if (word_of(ebac->ebe_names, ebac->ebe_names_offs, t) == name)
+        return ac_instance(ebac.get(), t);
+    ADD_FAILURE() << "no AC template " << name;
+    return ac_instance(ebac.get(), 0);
+  }
+};
+
+// One class of variables of an instance that the Jacobian rows cover: the
+// slice, the row table, and the library's declaration map (entry index or
+// -1 per function and variable).
+struct variable_rows {
+  const char* kind;
+  std::vector<double>* x;
+  double** rows;
+  int*** map;
+  int n;
+};
+
+inline std::vector<variable_rows> variable_classes(ebes_class* lib, instance& in) {
+  const int t = in.t;
+  return {{"v", &in.v, in.jac.dfdv, lib->map_dfdv, lib->n_nd[t]},
+          {"vind", &in.vind, in.jac.dfdvind, lib->map_dfdvind, lib->n_in[t]},
+          {"curind", &in.curind, in.jac.dfdcurind, lib->map_dfdcurind, lib->n_ib[t]},
+          {"aux", &in.aux, in.jac.dfdaux, lib->map_dfdaux, lib->n_aux[t]},
+          {"vr", &in.vr, in.jac.dfdvr, lib->map_dfdvr, lib->n_vr[t]},
+          {"auxs", &in.auxs, in.jac.dfdauxs, lib->map_dfdauxs, lib->n_auxs[t]}};
+}
+
+// Checks the Jacobian rows of the functions in rows that model writes under
+// the analysis flag set in flags against central differences of its
+// residuals (step h, tolerance tol relative to 1 + |derivative|). An entry
+// the template does not declare must have a difference of 0: the analyses
+// would never see it. Entries named in skip ("vr0" for column 0 of vr) are
+// not compared.
+inline void expect_jacobian_matches(ebes_class* lib, instance& in, ebe_model* model,
+                                    flags_class* flags, const std::vector<int>& rows,
+                                    double h = 1e-6, double tol = 1e-6,
+                                    const std::vector<std::string>& skip = {}) {
+  if (lib->map_dfdv == nullptr) lib->map_jacobian();
+  flags->function = T;
+  flags->jacobian = T;
+  in.call(model, flags);
+  flags->jacobian = F;
+  for (variable_rows& c : variable_classes(lib, in)) {
+    for (int j = 0; j < c.n; j++) {
+      const std::string col = c.kind + std::to_string(j);
+      if (std::find(skip.begin(), skip.end(), col) != skip.end()) continue;
+      double& x = (*c.x)[static_cast<size_t>(j)];
+      const double x0 = x;
+      x = x0 + h;
+      in.call(model, flags);
+      const std::vector<double> f_plus = in.f;
+      x = x0 - h;
+      in.call(model, flags);
+      const std::vector<double> f_minus = in.f;
+      x = x0;
+      for (int k : rows) {
+        const double fd =
+            (f_plus[static_cast<size_t>(k)] - f_minus[static_cast<size_t>(k)]) / (2 * h);
+        const bool declared = c.map[in.t][k][j] >= 0;
+        const double analytic = declared ? c.rows[k][j] : 0.0;
+        EXPECT_NEAR(analytic, fd, tol * (1 + std::fabs(fd)))
+            << "row " << k << " column " << col << (declared ? "" : " (not declared)");
+      }
+    }
+  }
+  in.call(model, flags);  // leave f at the point
+}
+
+// Flags of one analysis pass: the named flag with function and jacobian.
+inline std::unique_ptr<flags_class> pass_flags(truefalse flags_class::*analysis, double time = 0) {
+  std::unique_ptr<flags_class> fl = clear_flags();
+  fl.get()->*analysis = T;
+  fl->function = T;
+  fl->jacobian = T;
+  fl->time = time;
+  return fl;
+}
 
 }  // namespace model_test
 
