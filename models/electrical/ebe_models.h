@@ -105,5 +105,31 @@ ebe_ac_model e_ac_c_crystal;
 ebe_ac_model e_ac_c_delay;
 ebe_ac_model e_ac_l;
 ebe_ac_model e_ac_l_crystal;
+// sources.cpp
+ebe_model e_isrcdc;
+ebe_model e_isrcac;
+ebe_model e_isrc_1;
+ebe_model e_vsrcdc;
+ebe_model e_vsrcac;
+ebe_model e_vsrcac_ramp;
+ebe_model e_vsrc_1;
+ebe_model e_vsrc_1a;
+ebe_model e_vsrc_x;
+ebe_model e_vsrc_am;
+ebe_model e_vsrc_fm;
+ebe_ac_model e_ac_isrcac;
+ebe_ac_model e_ac_vsrcac;
+ebe_ac_model e_ac_vsrc_1;
+// waveforms.cpp
+ebe_model e_vpulse;
+ebe_model e_ipulse;
+ebe_model e_vpulse20;
+ebe_model e_clock;
+ebe_model e_clock_pwl20;
+ebe_model e_pwl20;
+ebe_model e_isrc_pwl20;
+ebe_model e_triangle_1;
+ebe_model e_triangle_2;
+ebe_model e_triangle_3;
 
 #endif

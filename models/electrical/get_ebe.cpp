@@ -45,8 +45,8 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"ccvs_2", nullptr},  // 19
     {"ccvs_ddt1", nullptr},  // 20
     {"ccvs", nullptr},  // 21
-    {"clock", nullptr},  // 22
-    {"clock_pwl20", nullptr},  // 23
+    {"clock", &e_clock},  // 22
+    {"clock_pwl20", &e_clock_pwl20},  // 23
     {"cmprtr_1", nullptr},  // 24
     {"cmprtr_2", nullptr},  // 25
     {"cool_vcvs_1", nullptr},  // 26
@@ -71,11 +71,11 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"diode_spice_3a", nullptr},  // 45
     {"ground_dummy_1", &e_ground_dummy_1},  // 46
     {"indmc", nullptr},  // 47
-    {"ipulse", nullptr},  // 48
-    {"isrc_1", nullptr},  // 49
-    {"isrc_pwl20", nullptr},  // 50
-    {"isrcac", nullptr},  // 51
-    {"isrcdc", nullptr},  // 52
+    {"ipulse", &e_ipulse},  // 48
+    {"isrc_1", &e_isrc_1},  // 49
+    {"isrc_pwl20", &e_isrc_pwl20},  // 50
+    {"isrcac", &e_isrcac},  // 51
+    {"isrcdc", &e_isrcdc},  // 52
     {"jfet_spice_1", nullptr},  // 53
     {"jfet_spice_2", nullptr},  // 54
     {"l", &e_l},  // 55
@@ -95,7 +95,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"not", nullptr},  // 69
     {"or_2", nullptr},  // 70
     {"pmsm", nullptr},  // 71
-    {"pwl20", nullptr},  // 72
+    {"pwl20", &e_pwl20},  // 72
     {"r_jfet", &e_r_jfet},  // 73
     {"r", &e_r},  // 74
     {"r_area", &e_r_area},  // 75
@@ -115,24 +115,24 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"syncmc_1", nullptr},  // 89
     {"thyristor_g", nullptr},  // 90
     {"thyristor_g_2", nullptr},  // 91
-    {"triangle_1", nullptr},  // 92
-    {"triangle_2", nullptr},  // 93
-    {"triangle_3", nullptr},  // 94
+    {"triangle_1", &e_triangle_1},  // 92
+    {"triangle_2", &e_triangle_2},  // 93
+    {"triangle_3", &e_triangle_3},  // 94
     {"vccs", nullptr},  // 95
     {"vcvs_2v", nullptr},  // 96
     {"vcvs", nullptr},  // 97
     {"voltmeter_fb", nullptr},  // 98
     {"voltmeter", nullptr},  // 99
-    {"vpulse20", nullptr},  // 100
-    {"vpulse", nullptr},  // 101
-    {"vsrc_1", nullptr},  // 102
-    {"vsrc_1a", nullptr},  // 103
-    {"vsrc_am", nullptr},  // 104
-    {"vsrc_fm", nullptr},  // 105
-    {"vsrc_x", nullptr},  // 106
-    {"vsrcac", nullptr},  // 107
-    {"vsrcac_ramp", nullptr},  // 108
-    {"vsrcdc", nullptr},  // 109
+    {"vpulse20", &e_vpulse20},  // 100
+    {"vpulse", &e_vpulse},  // 101
+    {"vsrc_1", &e_vsrc_1},  // 102
+    {"vsrc_1a", &e_vsrc_1a},  // 103
+    {"vsrc_am", &e_vsrc_am},  // 104
+    {"vsrc_fm", &e_vsrc_fm},  // 105
+    {"vsrc_x", &e_vsrc_x},  // 106
+    {"vsrcac", &e_vsrcac},  // 107
+    {"vsrcac_ramp", &e_vsrcac_ramp},  // 108
+    {"vsrcdc", &e_vsrcdc},  // 109
     {"xfmr_basic_1", nullptr},  // 110
     {"xfmr_2w_ideal", nullptr},  // 111
     {"xfmr_3w_ideal", nullptr},  // 112
@@ -158,7 +158,7 @@ const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
     {"diode_spice_1", nullptr},  // 9
     {"g", &e_ac_g},  // 10
     {"ground_dummy_1", &e_ac_ground_dummy_1},  // 11
-    {"isrcac", nullptr},  // 12
+    {"isrcac", &e_ac_isrcac},  // 12
     {"jfet_spice_1", nullptr},  // 13
     {"l", &e_ac_l},  // 14
     {"l_crystal", &e_ac_l_crystal},  // 15
@@ -181,8 +181,8 @@ const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
     {"vccs", nullptr},  // 32
     {"vcvs", nullptr},  // 33
     {"voltmeter_fb", nullptr},  // 34
-    {"vsrc_1", nullptr},  // 35
-    {"vsrcac", nullptr},  // 36
+    {"vsrc_1", &e_ac_vsrc_1},  // 35
+    {"vsrcac", &e_ac_vsrcac},  // 36
     {"x", &e_ac_x},  // 37
 };
 // clang-format on
