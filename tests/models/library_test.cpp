@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "eels_class.h"
+#include "list_tools.h"
 #include "model_test_util.h"
 
 namespace {
@@ -54,8 +55,21 @@ TEST(LibraryLists, EntryListsFollowTheSetFunctionCases) {
   EXPECT_EQ(source_lines("library/xce_all.lst").size(), 132u);
 }
 
+// The entry names of the shipped element library, in file order.
+std::vector<std::string> shipped_entries() {
+  std::vector<std::string> names;
+  const std::regex head("^ece\\s+\\S+\\s+(\\S+)");
+  for (const std::string& l : source_lines("library/eels.aux")) {
+    std::smatch m;
+    if (std::regex_search(l, m, head)) names.push_back(m[1]);
+  }
+  return names;
+}
+
 // Loads the shipped libraries from .tvlaux/ and fills the ebe, sse and ece
-// maps from the shipped lists.
+// maps from the shipped lists. An element library holds at most 49 entries,
+// so the run folder gets the given entries of the shipped one, extracted as
+// the program prepares it (all entries when none are given).
 struct loaded {
   run_folder rf;
   std::unique_ptr<ebes_class> ebes;
@@ -63,8 +77,19 @@ struct loaded {
   std::unique_ptr<eels_class> eels;
   std::unique_ptr<flags_class> flags = clear_flags();
 
-  loaded() {
+  explicit loaded(const std::vector<std::string>& entries = {}) {
     ship(rf, shipped);
+    if (!entries.empty()) {
+      std::string chars;
+      std::vector<int> offs{0};
+      for (const std::string& e : entries) {
+        chars += e;
+        offs.push_back(static_cast<int>(chars.size()));
+      }
+      rf.write("eels_all.aux", source_file("library/eels.aux"));
+      extract_elements_1("eels_all.aux", ".tvlaux/eels.aux", "ece", "endece", chars.c_str(),
+                         offs.data(), static_cast<int>(entries.size()));
+    }
     ebes = load_ebes();
     ebac = load_ebac();
     eels.reset(new eels_class(ebes.get(), ebac.get()));
@@ -77,8 +102,26 @@ struct loaded {
   }
 };
 
+// The whole element library, read in groups of at most 49 entries; every
+// entry names its case in the entry list.
+TEST(LibraryData, EveryElementEntryLoadsAndMapsToItsCase) {
+  const std::vector<std::string> all = shipped_entries();
+  ASSERT_GT(all.size(), 1u);
+  const std::vector<std::string> ece = source_lines("library/ece_all.lst");
+  for (size_t first = 0; first < all.size(); first += 49) {
+    const std::vector<std::string> group(
+        all.begin() + static_cast<long>(first),
+        all.begin() + static_cast<long>(std::min(all.size(), first + 49)));
+    loaded l(group);
+    ASSERT_EQ(l.eels->n, static_cast<int>(group.size()));
+    for (int t = 0; t < l.eels->n; t++)
+      EXPECT_EQ(ece[static_cast<size_t>(l.flags->map_global_ece[t])],
+                word_of(l.eels->eels_name, l.eels->eels_name_offs, t) + ".ece");
+  }
+}
+
 TEST(LibraryData, EveryEntryMapsToTheCaseOfItsName) {
-  loaded l;
+  loaded l({"ground"});
   ASSERT_GT(l.ebes->n, 0);
   for (int t = 0; t < l.ebes->n; t++)
     EXPECT_EQ(ebe_case_name(l.flags->map_global_ebe[t]),
@@ -96,7 +139,7 @@ TEST(LibraryData, EveryEntryMapsToTheCaseOfItsName) {
 // variables and derivative rows stay as they were. Every shipped template
 // has its model built.
 TEST(LibraryData, EveryTemplateReachesItsModelAndWritesNothingWithoutFlags) {
-  loaded l;
+  loaded l({"ground"});
   for (int t = 0; t < l.ebes->n; t++) {
     const std::string name = word_of(l.ebes->ebe_names, l.ebes->ebe_names_offs, t);
     ebe_model* model = ebe_case_model(l.flags->map_global_ebe[t]);
