@@ -302,11 +302,11 @@ void solve_class::section_rules(const gprm_class* gprm, flags_class* flags,
             "   the circuit contains digital elements. Halting.."});
     if (n_set_sv > 0) halt({"solve_class: do not set stparms in ssw!", "   Halting.."});
     if (flag_gear2 == 1) halt({"solve_class: gear2 is not allowed", "   for SSW. Halting..."});
-    if (facts.no_ssw_ebe != nullptr) {
+    if (!facts.no_ssw_ebe.empty()) {
       std::cout << "solve_class: SSW not allowed for ebe type: " << facts.no_ssw_ebe << '\n';
       halt({"   Halting..."});
     }
-    if (facts.no_ssw_gbe != nullptr) {
+    if (!facts.no_ssw_gbe.empty()) {
       std::cout << "solve_class: SSW not allowed for gbe type: " << facts.no_ssw_gbe << '\n';
       halt({"   Halting..."});
     }

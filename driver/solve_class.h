@@ -15,6 +15,7 @@
 #define SOLVE_CLASS_H
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "circuit_file.h"
@@ -44,24 +45,29 @@ class math_cnst_class;
 // What the section rules need to know of the circuit, gathered once per
 // section from the numbered circuit and its instance records.
 struct circuit_facts {
-  int linear = 0;        // every electrical and control instance has a constant Jacobian
-  int x_linear = 0;      // every x instance has a constant Jacobian
-  int reset = 0;         // some control template allows a reset
-  int x_mixed = 0;       // x blocks coupled with electrical or control elements
-  int x_only = 0;        // x blocks and no such coupling (an x circuit)
-  int x_cct = 0;         // the x template library holds a template with circuit nodes
-  int pure_dgtl = 0;     // digital elements and no electrical elements
-  int n_eelu = 0;        // electrical element statements
-  int n_ebeu = 0;        // electrical basic-element instances
-  int n_gbeu = 0;        // control basic-element instances
-  int n_dbeu = 0;        // digital basic-element instances
-  int n_xbeu = 0;        // x blocks
-  int n_xelu = 0;        // x element statements
-  int n_xbeu_integ = 0;  // x blocks of integrator type
-  const char* no_ssw_ebe = nullptr;  // template of the first electrical instance without
-                                     // allow_ssw, none when null
-  const char* no_ssw_gbe = nullptr;  // the same for the control instances
+  int linear = 0;          // every electrical and control instance has a constant Jacobian
+  int x_linear = 0;        // every x instance has a constant Jacobian
+  int reset = 0;           // some control template allows a reset
+  int x_mixed = 0;         // x blocks coupled with electrical or control elements
+  int x_only = 0;          // x blocks and no such coupling (an x circuit)
+  int x_cct = 0;           // the x template library holds a template with circuit nodes
+  int pure_dgtl = 0;       // digital elements and no electrical elements
+  int n_eelu = 0;          // electrical element statements
+  int n_ebeu = 0;          // electrical basic-element instances
+  int n_gbeu = 0;          // control basic-element instances
+  int n_dbeu = 0;          // digital basic-element instances
+  int n_xbeu = 0;          // x blocks
+  int n_xelu = 0;          // x element statements
+  int n_xbeu_integ = 0;    // x blocks of integrator type
+  std::string no_ssw_ebe;  // template of the first electrical instance without allow_ssw,
+                           // empty when every one allows it
+  std::string no_ssw_gbe;  // the same for the control instances
 };
+
+// The facts of a built circuit (the control and x instance records are not
+// read yet: a circuit with control or x elements halts naming them).
+circuit_facts gather_circuit_facts(const cct_class* cct, const ebes_class* ebes,
+                                   const ebeu_class* ebeu);
 
 class solve_class {
  public:
