@@ -98,7 +98,7 @@ void ssw_period_rule(solve_class& s, flags_class* flags, const circuit_facts& fa
     halt({"solve_class: SSW/DC/startup not allowed", "  for x-circuit. Halting..."});
 }
 
-void x_circuit_rule(solve_class& s, flags_class* flags) {
+void x_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
   if (s.dc == 1 || s.startup == 1)
     halt({"solve_class: SSW/DC/startup not allowed", "  for x-circuit. Halting..."});
   if (s.flag_parms == 1)
@@ -120,6 +120,9 @@ void x_circuit_rule(solve_class& s, flags_class* flags) {
           "   is less than delt_min_x. Halting..."});
   }
   if (s.given_delt_max_x == 0) s.delt_max_x = 10.0 * s.delt_const_x;
+  if (s.flag_forward_euler == 0 && facts.n_xbeu_integ == 0)
+    halt({"solve_class: only F.Euler is allowed when there are",
+          "   no integrator type elements. Halting..."});
 }
 
 void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
@@ -237,7 +240,7 @@ void solve_class::section_rules(const gprm_class* gprm, flags_class* flags,
 
   // 8. By circuit kind.
   if (facts.x_only == 1) {
-    x_circuit_rule(*this, flags);
+    x_circuit_rule(*this, flags, facts);
   } else if (facts.x_mixed == 1) {
     x_mixed_rule(*this, flags, facts);
   } else if ((trns == 1 || ssw == 1) && facts.pure_dgtl == 0) {
