@@ -117,6 +117,19 @@ void block_call::matrix(kind k, double time) {
   flags.jacobian = F;
 }
 
+double block_call::central_difference(kind pass, int j, int k, double h) {
+  const size_t i = static_cast<size_t>(k);
+  const double x = vr[i], step = h * (1.0 + std::fabs(x));
+  vr[i] = x + step;
+  matrix(pass, flags.time);
+  const double up = f[static_cast<size_t>(j)];
+  vr[i] = x - step;
+  matrix(pass, flags.time);
+  const double down = f[static_cast<size_t>(j)];
+  vr[i] = x;
+  return (up - down) / (2.0 * step);
+}
+
 void block_call::reset(double time) {
   flags.time = time;
   flags.reset = T;

@@ -64,6 +64,10 @@ class block_call {
   double nexttime(double time, double t_end = 1e30);
   // Calls the model with the present flags.
   void call();
+  // Central difference of f[j] with respect to vr[k] in a matrix pass of
+  // kind k at the present values (step h relative to |vr[k]|); the
+  // derivative record is overwritten.
+  double central_difference(kind pass, int j, int k, double h = 1e-6);
 
  private:
   gbe_model* model_;
