@@ -70,6 +70,7 @@ class flags_class {
   int map_global_ssx[n_map];
 
   int n_limited;  // junction-voltage limitings during the present element pass
+  int flag_debug_int;  // debug selector of the method card, copied in by the driver
 
   flags_class();
   void init_flags();

@@ -1,0 +1,33 @@
+// Output variables that name one element instance, shared by the instance
+// expansions: by the instance's name (the variable part looked up among
+// the entry's output names), and, for the parts of a mixed element, by the
+// mixed-element marks that the gme statement left on the output variable.
+#ifndef OUTPUT_BINDING_H
+#define OUTPUT_BINDING_H
+
+#include <functional>
+#include <string>
+
+#include "element_statement.h"
+#include "ov_class.h"
+
+// Calls bind(v, k) for every output variable v that names instance x, with
+// k the position of its quantity among the n_names output names of row
+// entry of names. By name: when name is not empty, every v whose instance
+// part equals it and whose variable part is one of the names (other
+// variables are left unchanged). Mixed path: when gme_part, every v marked
+// as a mixed-element output of kind mixed_kind for instance x, k its stored
+// output number.
+void for_each_output(const ov_class& ov, const std::string& name, bool gme_part, int x,
+                     int mixed_kind, name_table names, int entry, int n_names,
+                     const std::function<void(int v, int k)>& bind);
+
+// Node-kind bindings wait until a basic element touches the entry-local
+// node or variable they name; one list per instance, as long as the
+// output variables that bind.
+struct pending_binding {
+  int i_ov;   // output variable
+  int local;  // entry-local node or variable
+};
+
+#endif

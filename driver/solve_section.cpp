@@ -1,0 +1,203 @@
+// Reading one solve section: the counting pass, the solve_type line, the
+// statement loop and the initial_sol statement; freeing the section's arrays.
+#include <cstring>
+#include <iostream>
+
+#include "halt.h"
+#include "numbers.h"
+#include "solve_class.h"
+#include "words.h"
+
+namespace {
+
+// Statements whose readers come later halt by name when a section uses them.
+void halt_not_built(const char* keyword) {
+  std::cout << "solve_class: " << keyword << " is not built yet. Halting..." << '\n';
+  halt_run();
+}
+
+struct type_word {
+  const char* word;
+  int solve_class::*flag;
+  int code;
+};
+
+const type_word solve_types[] = {
+    {"dc", &solve_class::dc, 1},     {"ac", &solve_class::ac, 2},
+    {"trns", &solve_class::trns, 3}, {"startup", &solve_class::startup, 4},
+    {"ssw", &solve_class::ssw, 8},
+};
+
+// Statements of the loop that are read elsewhere, in the loop's order after
+// method:, initial_sol and begin_output.
+const char* const later_statements[] = {
+    "set_parm",  "set_stparm",     "set_igparm", "set_dstparm", "set_digparm",
+    "vary_parm", "vary_parm_sync", "set_freq",   "vary_freq",   "set_dgtl",
+};
+
+}  // namespace
+
+void solve_class::read_statement(const circuit_file* cf, int line) {
+  // Fewer than m_stmt_words + 1 words, so at most 99.
+  cf->file_line_to_chrarr_1(line, stmt_chr, stmt_offs, stmt_n, m_stmt_chr, m_stmt_words + 1);
+}
+
+void solve_class::count_statements(circuit_file* cf, int first, int last) {
+  struct pair_count {
+    const char* keyword;
+    int solve_class::*count;
+  };
+  const pair_count pairs[] = {
+      {"set_parm", &solve_class::n_set_parm},   {"set_stparm", &solve_class::n_set_sv},
+      {"set_igparm", &solve_class::n_set_ig},   {"set_dstparm", &solve_class::n_set_dsv},
+      {"set_digparm", &solve_class::n_set_dig}, {"set_dgtl", &solve_class::n_set_dgtl},
+  };
+  n_set_parm = n_set_sv = n_set_ig = n_set_dsv = n_set_dig = n_set_dgtl = 0;
+  n_vary_parm = n_vary_parm_sync = 0;
+  n_freq = 1;
+  for (int i = first; i <= last; ++i) {
+    if (cf->file_find_string_2a(i, "vary_parm") == 1) {
+      ++n_vary_parm;
+      continue;
+    }
+    if (cf->file_find_string_2a(i, "vary_parm_sync") == 1) {
+      ++n_vary_parm_sync;
+      continue;
+    }
+    bool counted = false;
+    for (const pair_count& p : pairs) {
+      if (cf->file_find_string_2a(i, p.keyword) == 0) continue;
+      read_statement(cf, i);
+      this->*p.count += (stmt_n - 1) / 2;
+      counted = true;
+      break;
+    }
+    if (counted || cf->file_find_string_2a(i, "vary_freq") == 0) continue;
+    read_statement(cf, i);
+    truefalse found = F;
+    find_word_2(stmt_chr, stmt_offs, stmt_n, "type", 1, found);
+    if (found == T) {
+      find_word_2(stmt_chr, stmt_offs, stmt_n, "table", 2, found);
+      if (found == F) {
+        std::cout << "solve_class: check vary_freq statement. Halting..." << '\n';
+        halt_run();
+      }
+      n_freq = stmt_n - 3;
+      continue;
+    }
+    int k = 0;
+    find_word_1(stmt_chr, stmt_offs, stmt_n, "n_points", found, k);
+    if (found == T) chr_to_int_2(stmt_chr, stmt_offs, stmt_n, k + 1, n_freq);
+  }
+}
+
+void solve_class::read_initial_sol(circuit_file* cf, int line) {
+  cf->line_used[line] = 1;
+  read_statement(cf, line);
+  truefalse found = F;
+  find_word_2(stmt_chr, stmt_offs, stmt_n, "file", 1, found);
+  if (found == T) {
+    initial_sol_file = 1;
+    find_word_2(stmt_chr, stmt_offs, stmt_n, "filename", 2, found);
+    if (found == F) {
+      std::cout << "solve_class: filename not found in" << '\n';
+      std::cout << "  in the initial_sol card. Halting..." << '\n';
+      halt_run();
+    }
+    char name[m_stmt_chr + 1];
+    int len = 0;
+    pick_word_1(stmt_chr, stmt_offs, stmt_n, 3, name, len);
+    if (len > m_filename - 1) {
+      std::cout << "solve_class: the initial_sol file name is longer than " << m_filename - 1
+                << " characters:" << '\n';
+      std::cout << "  " << name << '\n';
+      std::cout << "  Halting..." << '\n';
+      halt_run();
+    }
+    std::memcpy(initial_sol_filename, name, static_cast<size_t>(len) + 1);
+    initial_sol_filename_len = len;
+    return;
+  }
+  find_word_2(stmt_chr, stmt_offs, stmt_n, "initialize", 1, found);
+  if (found == T) {
+    initial_sol_initialize = 1;
+    return;
+  }
+  find_word_2(stmt_chr, stmt_offs, stmt_n, "previous", 1, found);
+  if (found == T) {
+    initial_sol_previous = 1;
+    return;
+  }
+  std::cout << "solve_class: something wrong with" << '\n';
+  std::cout << "  the initial_sol card. Halting..." << '\n';
+  halt_run();
+}
+
+void solve_class::set_values_1(int index, const gprm_class* gprm, flags_class* flags,
+                               const circuit_facts& facts, const ov_class* ov, circuit_file* cf) {
+  (void)ov;
+  const int first = cf->n_begin_solve[index] + 1;
+  const int last = cf->n_end_solve[index] - 1;
+
+  flags->iter = 0;
+  flags->iter_x = 0;
+
+  count_statements(cf, first, last);
+  n_set_parm = n_set_sv = n_set_ig = n_set_dsv = n_set_dig = n_set_dgtl = 0;
+  n_vary_parm = n_vary_parm_sync = 0;
+
+  if (first > last || cf->file_find_string_2a(first, "solve_type") == 0) {
+    std::cout << "solve_class: solve_type not found. Halting..." << '\n';
+    halt_run();
+  }
+  cf->line_used[first] = 1;
+  dc = ac = trns = startup = ssw = 0;
+  initial_sol_file = initial_sol_initialize = initial_sol_previous = 0;
+  flag_debug_int = 0;
+  given_dmp_k = given_dmp_k2 = given_t_start = given_t_end = 0;
+  given_delt_const = given_delt_const_x = given_delt_min = given_delt_max = 0;
+  given_delt_min_x = given_delt_max_x = given_ssw_period = given_ssw_frequency = 0;
+  read_statement(cf, first);
+  char word[m_stmt_chr + 1];
+  int len = 0;
+  pick_word_1(stmt_chr, stmt_offs, stmt_n, 1, word, len);
+  bool known = false;
+  for (const type_word& t : solve_types) {
+    if (std::strcmp(word, t.word) != 0) continue;
+    this->*t.flag = 1;
+    solve_type = t.code;
+    known = true;
+  }
+  if (!known) {
+    // A misspelt type would otherwise run the section as the previous one.
+    std::cout << "solve_class: solve_type " << word << " not recognised." << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+
+  for (int i = first; i <= last; ++i) {
+    if (cf->file_find_string_2a(i, "method:") == 1) {
+      read_method_card(cf, i, gprm, flags);
+    } else if (cf->file_find_string_2a(i, "initial_sol") == 1) {
+      read_initial_sol(cf, i);
+    } else if (cf->file_find_string_2a(i, "begin_output") == 1) {
+      halt_not_built("begin_output");
+    } else {
+      for (const char* k : later_statements)
+        if (cf->file_find_string_2a(i, k) == 1) halt_not_built(k);
+    }
+  }
+
+  section_rules(gprm, flags, facts, ov, cf);
+}
+
+void solve_class::section_rules(const gprm_class* gprm, flags_class* flags,
+                                const circuit_facts& facts, const ov_class* ov, circuit_file* cf) {
+  (void)gprm;
+  (void)flags;
+  (void)facts;
+  (void)ov;
+  (void)cf;
+}
+
+void solve_class::delete_arrays() {}
