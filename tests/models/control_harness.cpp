@@ -10,6 +10,7 @@
 #include "enum1.h"
 #include "name_lists.h"
 #include "run_folder.h"
+#include "solve_class.h"
 
 namespace {
 
@@ -21,11 +22,16 @@ std::string source_file(const std::string& rel) {
   return s.str();
 }
 
-// The coefficient of v_new in the discretised dv/dt over a step h. The
-// harness keeps its own two rules; the analyses take theirs from the
-// solve-section record.
+// The coefficient of v_new in the discretised dv/dt over a step of length h,
+// from the solve-section record as the transient analysis takes it.
 double derivative_coefficient(step_rule rule, double h) {
-  return rule == step_rule::trapezoidal ? 2.0 / h : 1.0 / h;
+  std::unique_ptr<solve_class> s(new solve_class());
+  s->delt = h;
+  s->delt_old = h;
+  s->use_be = rule == step_rule::backward_euler ? 1 : 0;
+  s->use_trz = rule == step_rule::trapezoidal ? 1 : 0;
+  s->find_trns_constants();
+  return rule == step_rule::trapezoidal ? s->trz_c0 : s->be_c0;
 }
 
 // Solves a x = b in place by Gaussian elimination with partial pivoting;

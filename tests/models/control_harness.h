@@ -8,7 +8,9 @@
 // run: one-time parameters, initial guess, then per time point a Newton
 // solution of all their rows (d_dt rows discretised, driven variables
 // following given functions of time), followed by the reset, history and
-// next-break passes. Steps end on the breaks the blocks request. The
+// next-break passes. Steps end on the breaks the blocks request; the
+// derivative coefficients come from the solve-section record
+// (find_trns_constants). The
 // instances' lists, defaults, flags and function dependencies come from the
 // control-block library .tvlaux/gbes.aux of the working directory, the models
 // are reached through get_gbe with the map filled from .tvlaux/gbe_all.lst.
