@@ -135,7 +135,9 @@ void dgtl_bench::call(dgtl_inst& d, const std::vector<int>& stable_states,
 
 void dgtl_bench::call(int k) {
   const std::vector<int> s = states();
-  call(inst[static_cast<size_t>(k)], s, s);
+  // No state before: every pin keeps the val_in_old the test gave it.
+  const std::vector<int> unknown(nodes.size(), 2);
+  call(inst[static_cast<size_t>(k)], s, unknown);
   settle_states();
 }
 

@@ -71,7 +71,8 @@ class dgtl_bench {
   // is scheduled with fresh val_anlg.
   void schedule_anlg(double time);
 
-  // One call of instance k with the flags as they stand; node states as now.
+  // One call of instance k with the flags as they stand and the node states
+  // as they are; val_in_old is left as the instance holds it.
   void call(int k);
   // Node states after the last process pass that changed (1) or not (0).
   std::vector<int> changed;
