@@ -151,10 +151,7 @@ TEST(DigitalConverters, MuxDisabledDrivesZero) {
   EXPECT_EQ(on.b.state(on.out), 0);
   // D1 rises: a 1 is pending.
   on.b.nodes[static_cast<size_t>(on.in[1])] = {1, 1, 1};
-  on.b.flags.init_flags();
-  on.b.flags.trns = T;
-  on.b.flags.schedule = T;
-  on.b.call(on.m);
+  on.b.pass(on.m, &flags_class::trns, &flags_class::schedule, 0.0);
   ASSERT_EQ(on.b[on.m].dstate, 1);
   ASSERT_EQ(on.b[on.m].lparm[0], 1);
   // Disabled before the event: the event drives 0.
@@ -198,11 +195,7 @@ TEST(DigitalConverters, DemuxDrivesTheSelectedOutputOnly) {
   EXPECT_EQ(b.value(q), 2);  // output 1 only
   // S1 rises: the data moves to output 3 one delay later.
   b.nodes[static_cast<size_t>(in[1])] = {1, 1, 1};
-  b.flags.init_flags();
-  b.flags.trns = T;
-  b.flags.schedule = T;
-  b.flags.time = 1.0;
-  b.call(d);
+  b.pass(d, &flags_class::trns, &flags_class::schedule, 1.0);
   EXPECT_EQ(b[d].dstate, 1);
   EXPECT_DOUBLE_EQ(b[d].t_next, 1.0 + 1e-3);
   b.next_event();

@@ -26,11 +26,7 @@ struct counter_bench {
     b.nodes[static_cast<size_t>(in[static_cast<size_t>(pin)])] = {v, 1, v};
   }
   void flag_pass(truefalse flags_class::*kind, truefalse flags_class::*task, double time) {
-    b.flags.init_flags();
-    b.flags.*kind = T;
-    if (task != nullptr) b.flags.*task = T;
-    b.flags.time = time;
-    b.call(c);
+    b.pass(c, kind, task, time);
   }
   // Loads count q_sv, the range checks first when there are any.
   void start(int q_sv) {

@@ -31,18 +31,11 @@ struct ff_bench {
     b.nodes[static_cast<size_t>(in[static_cast<size_t>(pin)])] = {level, 1, level};
   }
   void pass(truefalse flags_class::*task, double time) {
-    b.flags.init_flags();
-    b.flags.trns = T;
-    b.flags.*task = T;
-    b.flags.time = time;
-    b.call(f);
+    b.pass(f, &flags_class::trns, task, time);
   }
   void start(truefalse flags_class::*kind, int code, int q_init = 0) {
-    b.flags.init_flags();
-    b.flags.*kind = T;
-    b.flags.time = 0.0;
     b[f].stparm = {code, q_init};
-    b.call(f);
+    b.pass(f, kind, nullptr, 0.0);
   }
 };
 

@@ -26,11 +26,7 @@ struct gate_bench {
     b[g].rparm = {r_fall, r_rise};
   }
   void pass(truefalse flags_class::*kind, truefalse flags_class::*task, double time) {
-    b.flags.init_flags();
-    b.flags.*kind = T;
-    if (task != nullptr) b.flags.*task = T;
-    b.flags.time = time;
-    b.call(g);
+    b.pass(g, kind, task, time);
   }
 };
 

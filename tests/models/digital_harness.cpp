@@ -13,14 +13,15 @@
 #include "run_folder.h"
 #include "subdbe.h"
 
-namespace {
-
-std::string source_file(const std::string& rel) {
+std::string source_text(const std::string& rel) {
   std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/" + rel, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
+  EXPECT_FALSE(s.str().empty()) << "missing " << rel;
   return s.str();
 }
+
+namespace {
 
 std::string template_name(const dbes_class& d, int t) {
   return std::string(d.dbe_names + d.dbe_names_offs[t],
@@ -40,7 +41,7 @@ const dbes_class& dgtl_bench::library() {
   static std::unique_ptr<dbes_class> lib;
   if (!lib) {
     run_folder rf;
-    rf.write(".tvlaux/dbes.aux", source_file("library/dbes.aux"));
+    rf.write(".tvlaux/dbes.aux", source_text("library/dbes.aux"));
     constants_class c;
     lib.reset(new dbes_class(F, &c));
   }
@@ -139,6 +140,15 @@ void dgtl_bench::call(int k) {
   const std::vector<int> unknown(nodes.size(), 2);
   call(inst[static_cast<size_t>(k)], s, unknown);
   settle_states();
+}
+
+void dgtl_bench::pass(int k, truefalse flags_class::*kind, truefalse flags_class::*task,
+                      double time) {
+  clear_pass_flags();
+  flags.*kind = T;
+  if (task != nullptr) flags.*task = T;
+  flags.time = time;
+  call(k);
 }
 
 void dgtl_bench::one_time_parms() {

@@ -71,6 +71,10 @@ class dgtl_bench {
   // is scheduled with fresh val_anlg.
   void schedule_anlg(double time);
 
+  // One call of instance k in a pass of kind `kind` (dc, startup, trns, ...)
+  // with the task flag `task` (process, schedule; nullptr for none) at
+  // `time`; the node states as they are, val_in_old as the instance holds it.
+  void pass(int k, truefalse flags_class::*kind, truefalse flags_class::*task, double time);
   // One call of instance k with the flags as they stand and the node states
   // as they are; val_in_old is left as the instance holds it.
   void call(int k);
@@ -89,5 +93,8 @@ class dgtl_bench {
   void settle_states();
   void call(dgtl_inst& d, const std::vector<int>& stable_states, const std::vector<int>& old);
 };
+
+// The text of a file of the source tree (rel from its top).
+std::string source_text(const std::string& rel);
 
 #endif

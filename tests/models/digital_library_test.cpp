@@ -10,6 +10,7 @@
 #include <string>
 
 #include "constants_class.h"
+#include "digital_harness.h"
 #include "dbes_class.h"
 #include "dels_class.h"
 #include "name_lists.h"
@@ -18,14 +19,6 @@
 
 namespace {
 
-std::string source_file(const std::string& rel) {
-  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/" + rel, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_FALSE(s.str().empty()) << "missing " << rel;
-  return s.str();
-}
-
 std::string word(const char* chr, const int* offs, int i) {
   return std::string(chr + offs[i], static_cast<size_t>(offs[i + 1] - offs[i]));
 }
@@ -33,9 +26,9 @@ std::string word(const char* chr, const int* offs, int i) {
 class DigitalLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-    rf.write(".tvlaux/dbes.aux", source_file("library/dbes.aux"));
-    rf.write(".tvlaux/dels.aux", source_file("library/dels.aux"));
-    rf.write(".tvlaux/dbe_all.lst", source_file("library/dbe_all.lst"));
+    rf.write(".tvlaux/dbes.aux", source_text("library/dbes.aux"));
+    rf.write(".tvlaux/dels.aux", source_text("library/dels.aux"));
+    rf.write(".tvlaux/dbe_all.lst", source_text("library/dbe_all.lst"));
     dbes.reset(new dbes_class(F, &constants));
     dels.reset(new dels_class(dbes.get()));
   }

@@ -23,11 +23,7 @@ struct source_bench {
     s = b.add(name, {}, {out});
   }
   void flag_pass(truefalse flags_class::*kind, truefalse flags_class::*task, double time) {
-    b.flags.init_flags();
-    b.flags.*kind = T;
-    if (task != nullptr) b.flags.*task = T;
-    b.flags.time = time;
-    b.call(s);
+    b.pass(s, kind, task, time);
   }
 };
 
