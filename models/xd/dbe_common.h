@@ -1,4 +1,4 @@
-// Pieces every digital model family shares: reading a logic level, and the
+// What every digital model family shares: reading a logic level, and the
 // two ways a pass leaves an instance (an event pending, or nothing pending).
 #ifndef DBE_COMMON_H
 #define DBE_COMMON_H

@@ -10,7 +10,9 @@
 //   init_guess      every output gets a stable value; most blocks schedule
 //                   a first event
 //   dc              repeated passes until no node state changes (adc1, adc4,
-//                   cmprtr1 and dsrc1 compute, every other block halts)
+//                   cmprtr1 and dsrc1 compute, every other block halts);
+//                   the section rules refuse a dc section of a circuit with
+//                   digital blocks before it runs, so no run reaches it
 //   startup         repeated passes; stparm[0] is the start-up code
 //   trns + process  a pending event whose time has come is applied
 //   trns + schedule a stable block whose inputs changed compares what its
