@@ -81,7 +81,7 @@ class ordering {
   std::vector<int> rpos, cpos;  // present position
   std::vector<int> r_cnt, c_cnt, best;
   std::vector<long long> key;
-  std::vector<char> keyed, row_dirty, col_dirty;
+  std::vector<char> keyed, row_dirty, col_dirty, col_moved;
   std::vector<std::vector<int>> arow, acol;  // active entries
   // per position
   std::vector<int> rat, cat;                 // identity standing at each position
@@ -105,6 +105,7 @@ class ordering {
   void mark_col(int c);
   void unkey(int r);
   void rekey(int r);
+  void set_key(int r, long long p, int e);
   void settle(int m);
   void zero_check(int m);
   void choose(int m, int& pe);
@@ -169,6 +170,14 @@ void ordering<V>::unkey(int r) {
   keyed[r] = 0;
 }
 
+template <typename V>
+void ordering<V>::set_key(int r, long long p, int e) {
+  keys.erase({key[r], rpos[r]});
+  key[r] = p;
+  best[r] = e;
+  keys.insert({p, rpos[r]});
+}
+
 // A row's best entry: least product, then least column position.
 template <typename V>
 void ordering<V>::rekey(int r) {
@@ -196,10 +205,32 @@ void ordering<V>::rekey(int r) {
 // position changed get their best entry again.
 template <typename V>
 void ordering<V>::settle(int m) {
+  // A column whose count changed changes one entry's product in each of its
+  // rows: a row whose best entry got worse, or whose best entry's column
+  // moved, looks again; otherwise the entry is compared with the best.
   for (int c : dirty_cols) {
     col_dirty[c] = 0;
     if (thr && cpos[c] > m && c_cnt[c] == 0) zero_pending = true;
-    for (int e : acol[c]) mark_row(rid[e]);
+    const bool moved = col_moved[c];
+    col_moved[c] = 0;
+    for (int e : acol[c]) {
+      const int r = rid[e];
+      if (row_dirty[r]) continue;
+      if (!keyed[r]) {
+        mark_row(r);
+        continue;
+      }
+      const long long p = (r_cnt[r] - 1LL) * (c_cnt[c] - 1LL);
+      if (best[r] == e) {
+        if (moved || p > key[r]) {
+          mark_row(r);
+        } else if (p < key[r]) {
+          set_key(r, p, e);
+        }
+      } else if (p < key[r] || (p == key[r] && cpos[c] < cpos[cid[best[r]]])) {
+        set_key(r, p, e);
+      }
+    }
   }
   dirty_cols.clear();
   for (int r : dirty_rows) {
@@ -400,7 +431,8 @@ void ordering<V>::step(int m) {
     cat[cp] = other;
     cpos[pcid] = m;
     cpos[other] = cp;
-    mark_col(other);  // its rows' tie order changed
+    col_moved[other] = 1;  // its rows' tie order changed
+    mark_col(other);
   }
   f.mat_rowexch[m] = rp;
   f.mat_pp[m] = pe;
@@ -633,6 +665,7 @@ void ordering<V>::run() {
   keyed.assign(n, 0);
   row_dirty.assign(n, 0);
   col_dirty.assign(n, 0);
+  col_moved.assign(n, 0);
   arow.assign(n, {});
   acol.assign(n, {});
   colmark.assign(n, -1);
