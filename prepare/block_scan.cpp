@@ -151,8 +151,7 @@ library_scan scan_element_library(const std::string& path, element_kind kind) {
       if (k >= 0) {
         const std::string type = t.value_of("type");
         if (type.empty()) bad_library(path, t.line, w + " statement without its type.");
-        b.refs.push_back({true, k, type, t.line, false});
-        if (!ac) b.dc_instances++;
+        b.refs.push_back({true, k, type, t.line, true});
         continue;
       }
       k = template_model_keyword(w, ac);

@@ -28,7 +28,7 @@ class selector {
         if (m_.templates[r.kind].find(r.name) == nullptr)
           missing(lib, *b, r, m_.templates[r.kind].path, "template");
         out_.templates[r.kind].insert(r.name);
-        n[static_cast<size_t>(r.kind)] += 1;
+        if (r.call) n[static_cast<size_t>(r.kind)] += 1;
         continue;
       }
       const entry_id callee(r.kind, r.name);
