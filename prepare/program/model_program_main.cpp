@@ -3,12 +3,12 @@
 // simulator core and the user-function module.
 //
 // The simulator's driver is not part of the core yet, so this program does
-// what can be done without it: it loads the run folder as the simulator's
-// start-up does (template and circuit-element libraries, dispatch maps) and
-// calls every electrical model with its own source once through the
-// generated dispatcher, with the template's default parameters and all
-// variables zero. Models of the other kinds are compiled in and reported.
-// It then stops with status 1, since the circuit itself has not been run.
+// what can be done without it: it loads the run folder's electrical template
+// library, fills its dispatch map from the name list and calls every
+// electrical model with its own source once through the generated
+// dispatcher, with the template's default parameters and all variables zero.
+// Models of the other kinds are compiled in and reported. It then stops with
+// status 1, since the circuit itself has not been run.
 #include <iostream>
 #include <vector>
 

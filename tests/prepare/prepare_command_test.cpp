@@ -168,6 +168,17 @@ TEST_F(Prepare, UnreadableCircuitAndUnwritableRunFolderHalt) {
             "torvel-prepare: cannot write the run folder no/such/run (its parent folder does not "
             "exist). Halting...\n");
   expect_nothing_written(dir);
+  if (geteuid() != 0) {  // permissions do not bind the superuser
+    rf.write("locked/keep.txt", "x");
+    fs::permissions(dir + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
+    r = run_prepare(dir, {"circuit.in", "locked"}, master);
+    fs::permissions(dir + "/locked", fs::perms::owner_all);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output,
+              "torvel-prepare: cannot write the run folder locked (Permission denied). "
+              "Halting...\n");
+    EXPECT_FALSE(rf.exists("locked/.tvlaux"));
+  }
 }
 
 TEST_F(Prepare, AFailureLeavesAnEarlierRunFolderAsItWas) {
