@@ -58,6 +58,10 @@ TEST_F(Prepare, NestedEntriesComeCalleesFirstAndTheReadersLoadTheRunFolder) {
   }
   EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("torvel-prepare: run the simulator torvel in run\n"), std::string::npos);
+  // A run folder named with a final "/" is the same folder.
+  const fatal_result again = run_prepare(dir, {"in/circuit.in", "run2/"}, master);
+  EXPECT_EQ(again.exit_status, 0) << again.output;
+  EXPECT_EQ(read_text(dir + "/run2/.tvlaux/eels.aux"), read_text(dir + "/run/.tvlaux/eels.aux"));
   // The simulator's library readers, the dispatch maps and tmpdim.in accept it.
   EXPECT_TRUE(run_folder_loads((dir + "/run").c_str(), true));
   EXPECT_EQ(run_fatal([&] {
