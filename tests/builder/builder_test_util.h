@@ -24,7 +24,7 @@ using namespace stmt_test;
 // element entries (tests/builder/fixtures), and the circuit block.
 inline void write_circuit(const run_folder& rf, const std::string& block) {
   write_libraries(rf);
-  for (const char* kind : {"eels", "gels", "dels", "xels"}) {
+  for (const char* kind : {"eels", "gels", "dels", "xels", "xbes"}) {
     const std::string own =
         source_file(std::string("tests/builder/fixtures/builder_") + kind + ".aux");
     if (!own.empty()) rf.write(std::string(".tvlaux/") + kind + ".aux", own);
