@@ -1,6 +1,5 @@
 #include "dbeu_class.h"
 
-
 #include "enum1.h"
 #include "halt.h"
 #include "output_binding.h"

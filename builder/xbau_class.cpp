@@ -1,6 +1,7 @@
 #include "xbau_class.h"
 
 #include "enum1.h"
+#include "function_sizing.h"
 #include "output_binding.h"
 
 void xbau_class::set_values_1(int n_xelu_vr, int /*n_xct_vr*/, xbac_class* xbac, xels_class* xels,
@@ -136,4 +137,10 @@ void xbau_class::expand_instance(int x, const xbac_class& xbac, const xels_class
                 rprm[ii], map_rprm[ii]);
     ++n;
   }
+}
+
+void xbau_class::func_jac_1(xbac_class* xbac) {
+  size_functions(i_xbac, {xbac->n_func, xbac->fvar_base, xbac->fvar_offs, xbac->var_flag},
+                 {IGL_XVR_AC, IGL_XAUX_AC}, "xbau_class", ip_f, n_ttlf, n_ttlfvar, ip_fvar);
+  f.assign(sz(n_ttlf), 0.0);
 }

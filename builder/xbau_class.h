@@ -55,6 +55,10 @@ class xbau_class {
   void set_values_1(int n_xelu_vr, int n_xct_vr, xbac_class* xbac, xels_class* xels,
                     xelu_class* xelu, int* xelu_to_xbeu_ac, ov_class* ov);
 
+  // Lays out the function values and numbers the dependency entries of
+  // the instances' model functions.
+  void func_jac_1(xbac_class* xbac);
+
  private:
   void count_and_allocate(const xbac_class& xbac, const xels_class& xels, const xelu_class& xelu);
   void expand_instance(int x, const xbac_class& xbac, const xels_class& xels, xelu_class& xelu,

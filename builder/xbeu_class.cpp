@@ -4,6 +4,7 @@
 
 #include "enum1.h"
 #include "halt.h"
+#include "function_sizing.h"
 #include "output_binding.h"
 
 namespace {
@@ -335,4 +336,11 @@ bool xbeu_class::state_inputs_known(const xbes_class& xbes) {
     }
   }
   return true;
+}
+
+void xbeu_class::func_jac_1(xbes_class* xbes) {
+  size_functions(i_xbes, {xbes->n_funch, xbes->fhvar_base, xbes->fhvar_offs, xbes->var_flag},
+                 {IGL_XVR, IGL_XAUX, IGL_XCUR, IGL_XBEV}, "xbeu_class", ip_fh, n_ttlfh, n_ttlfhvar,
+                 ip_fhvar);
+  fh.assign(sz(n_ttlfh), 0.0);
 }

@@ -71,9 +71,12 @@ class xbeu_class {
   std::vector<int> ipvr1d;  // [n_ttlipvr] variables of the input positions
   std::vector<int> opvr1d;  // [n_ttlopvr] variables of the output positions
   string_slots sprm1d;
-  std::vector<int> ip_f, ip_fg, ip_fh;  // [n + 1] offsets of the f, g and h functions
-  std::vector<double> f, fg;            // [n_ttlf], [n_ttlfg]
-  int n_ttlfh = 0;                      // h functions over all instances
+  std::vector<int> ip_f, ip_fg, ip_fh;     // [n + 1] offsets of the f, g and h functions
+  std::vector<double> f, fg;               // [n_ttlf], [n_ttlfg]
+  int n_ttlfh = 0;                         // h functions over all instances
+  std::vector<double> fh;                  // [n_ttlfh] h-function values (func_jac_1)
+  int n_ttlfhvar = 0;                      // h-function dependency entries (func_jac_1)
+  std::vector<std::vector<int>> ip_fhvar;  // [n][h functions] first entry number (func_jac_1)
   std::array<std::vector<double>, 6> f_stage, fg_stage;  // stages of an embedded method
   // Per instance, per h function, one entry per dependency variable (x-block
   // matrix layout).
@@ -98,6 +101,10 @@ class xbeu_class {
   // name an xelement instance. n_xct_vr is not used.
   void set_values_1(int n_xelu_vr, int n_xct_vr, xbes_class* xbes, xels_class* xels,
                     xelu_class* xelu, int* xelu_to_xbeu, ov_class* ov);
+
+  // Lays out the function values and numbers the dependency entries of
+  // the instances' model functions (their h functions).
+  void func_jac_1(xbes_class* xbes);
 
  private:
   void count_and_allocate(const xbes_class& xbes, const xels_class& xels, const xelu_class& xelu);
