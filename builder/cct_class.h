@@ -24,6 +24,19 @@
 
 #include "heelu_class.h"
 
+class dbes_class;
+class gbes_class;
+class gbac_class;
+class xbes_class;
+class xbac_class;
+class ebeu_class;
+class dbeu_class;
+class gbeu_class;
+class gbau_class;
+class xbeu_class;
+class xbau_class;
+class ebes_class;
+
 class cct_class {
  public:
   // Element-record counts.
@@ -215,6 +228,46 @@ class cct_class {
   std::vector<heelu_class> heelu;        // [n_eelu]
   std::vector<hebeu_ac_class> hebeu_ac;  // [AC electrical instances]
   std::vector<heelu_ac_class> heelu_ac;  // [n_eelu]
+
+  // Circuit-wide scans of the instances and their templates (counts,
+  // flags, instance lists), run by the program driver at fixed points of
+  // start-up.
+  void find_n_dac(ebes_class* ebes, ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu);
+  void find_n_adc(dbes_class* dbes, dbeu_class* dbeu);
+  void find_n_xec(ebes_class* ebes, ebeu_class* ebeu);
+  void find_n_xgc(gbes_class* gbes, gbeu_class* gbeu);
+  void find_n_gxc(xbes_class* xbes, xbeu_class* xbeu);
+  void define_x_flags(xbeu_class* xbeu);
+  void check_xmixed(xbes_class* xbes, xbeu_class* xbeu);
+  void define_flag_x_cct(xbes_class* xbes);
+  void check_linear(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu);
+  void check_x_linear(xbes_class* xbes, xbeu_class* xbeu);
+  void check_save_history(ebes_class* ebes, gbes_class* gbes, xbes_class* xbes, ebeu_class* ebeu,
+                          gbeu_class* gbeu, xbeu_class* xbeu);
+  void check_reset(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu);
+  void check_reset_x(xbes_class* xbes, xbeu_class* xbeu);
+  void check_lmtnewt(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu);
+  void check_modulo(gbes_class* gbes, xbes_class* xbes, gbeu_class* gbeu, xbeu_class* xbeu);
+  void check_setrparm(gbes_class* gbes, xbes_class* xbes, gbeu_class* gbeu, xbeu_class* xbeu);
+  void check_getrparm(gbes_class* gbes, xbes_class* xbes, gbeu_class* gbeu, xbeu_class* xbeu);
+  void check_pstprc(gbac_class* gbac, gbau_class* gbau);
+  void check_pstprc_x(xbac_class* xbac, xbau_class* xbau);
+
+  // Cross-network position maps and variable runs (after the matrix
+  // patterns are laid out).
+  void form_gbeu_to_ebeu_vr(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu);
+  void form_xbeu_to_ebeu_xvr(ebes_class* ebes, ebeu_class* ebeu);
+  void form_xbeu_to_gbeu_xvr(gbes_class* gbes, gbeu_class* gbeu);
+  void form_gbeu_to_xbeu_gvr(xbes_class* xbes, xbeu_class* xbeu);
+  void form_gbeu_vr_to_vr1(gbeu_class* gbeu);
+  void form_xbeu_vr_to_vr1(xbeu_class* xbeu);
+
+  // Value copies for the initial guesses of the analyses: the electrical
+  // instances' control-variable values into the control variables, and
+  // control values per position k in [first, first + count) into their
+  // variables.
+  void ebeu_to_gbeu_vr(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu);
+  void gbce_form_arrays2(gbeu_class* gbeu, int first, int count);
 };
 
 #endif
