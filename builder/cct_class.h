@@ -37,8 +37,46 @@ class xbeu_class;
 class xbau_class;
 class ebes_class;
 
+class circuit_file;
+class tmpdim_class;
+class ebac_class;
+class eels_class;
+class gels_class;
+class dels_class;
+class xels_class;
+class gmes_class;
+class ecem_class;
+class gcem_class;
+class dcem_class;
+class xcem_class;
+class gmem_class;
+class ebau_class;
+class eelu_class;
+class gelu_class;
+class delu_class;
+class xelu_class;
+class gmeu_class;
+class gprm_class;
+class ov_class;
+
 class cct_class {
  public:
+  // An empty circuit: no counts, no reference nodes, every flag 0.
+  cct_class() = default;
+  // Builds the numbered circuit from the element statements of the
+  // circuit block: fills this record, the record sets, the instance
+  // classes, the global-parameter use table and the output variables, and
+  // marks the element, refnode and x_refnode lines consumed. Every failure
+  // halts.
+  cct_class(circuit_file* cf, tmpdim_class* tmpdim, ebes_class* ebes, ebac_class* ebac,
+            gbes_class* gbes, gbac_class* gbac, dbes_class* dbes, xbes_class* xbes,
+            xbac_class* xbac, eels_class* eels, gels_class* gels, dels_class* dels,
+            xels_class* xels, gmes_class* gmes, ecem_class* ecem, gcem_class* gcem,
+            dcem_class* dcem, xcem_class* xcem, gmem_class* gmem, ebeu_class* ebeu,
+            ebau_class* ebau, gbeu_class* gbeu, gbau_class* gbau, dbeu_class* dbeu,
+            xbeu_class* xbeu, xbau_class* xbau, eelu_class* eelu, gelu_class* gelu,
+            delu_class* delu, xelu_class* xelu, gmeu_class* gmeu, gprm_class* gprm, ov_class* ov);
+
   // Element-record counts.
   int n_delu = 0;        // digital element records (delements and gme digital parts)
   int n_eelu = 0;        // electrical element records
