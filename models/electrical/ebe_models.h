@@ -71,7 +71,27 @@ ebe_ac_model* ebe_ac_case_model(int k);
 
 // ---- Models ---------------------------------------------------------------
 // controlled.cpp
+ebe_model e_vccs;
+ebe_model e_cccs;
+ebe_model e_cccs_5;
+ebe_model e_vcvs;
+ebe_model e_vcvs_2v;
+ebe_model e_ccvs;
+ebe_model e_ccvs_2;
+ebe_model e_ccvs_ddt1;
+ebe_model e_ammeter;
+ebe_model e_ammeter_fb;
+ebe_model e_voltmeter;
+ebe_model e_voltmeter_fb;
 ebe_model e_ground_dummy_1;
+ebe_ac_model e_ac_vccs;
+ebe_ac_model e_ac_cccs;
+ebe_ac_model e_ac_cccs_5;
+ebe_ac_model e_ac_vcvs;
+ebe_ac_model e_ac_ccvs;
+ebe_ac_model e_ac_ammeter;
+ebe_ac_model e_ac_ammeter_fb;
+ebe_ac_model e_ac_voltmeter_fb;
 ebe_ac_model e_ac_ground_dummy_1;
 // passives.cpp
 ebe_model e_r;

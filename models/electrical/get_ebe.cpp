@@ -23,8 +23,8 @@ struct ebe_ac_case {
 
 // clang-format off
 const ebe_case ebe_cases[n_ebe_cases] = {
-    {"ammeter_fb", nullptr},  // 0
-    {"ammeter", nullptr},  // 1
+    {"ammeter_fb", &e_ammeter_fb},  // 0
+    {"ammeter", &e_ammeter},  // 1
     {"and_2", nullptr},  // 2
     {"battery_c", nullptr},  // 3
     {"battery_r", nullptr},  // 4
@@ -40,11 +40,11 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"c_pu", &e_c_pu},  // 14
     {"c_pu_sync", &e_c_pu_sync},  // 15
     {"c_z", &e_c_z},  // 16
-    {"cccs_5", nullptr},  // 17
-    {"cccs", nullptr},  // 18
-    {"ccvs_2", nullptr},  // 19
-    {"ccvs_ddt1", nullptr},  // 20
-    {"ccvs", nullptr},  // 21
+    {"cccs_5", &e_cccs_5},  // 17
+    {"cccs", &e_cccs},  // 18
+    {"ccvs_2", &e_ccvs_2},  // 19
+    {"ccvs_ddt1", &e_ccvs_ddt1},  // 20
+    {"ccvs", &e_ccvs},  // 21
     {"clock", &e_clock},  // 22
     {"clock_pwl20", &e_clock_pwl20},  // 23
     {"cmprtr_1", nullptr},  // 24
@@ -118,11 +118,11 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"triangle_1", &e_triangle_1},  // 92
     {"triangle_2", &e_triangle_2},  // 93
     {"triangle_3", &e_triangle_3},  // 94
-    {"vccs", nullptr},  // 95
-    {"vcvs_2v", nullptr},  // 96
-    {"vcvs", nullptr},  // 97
-    {"voltmeter_fb", nullptr},  // 98
-    {"voltmeter", nullptr},  // 99
+    {"vccs", &e_vccs},  // 95
+    {"vcvs_2v", &e_vcvs_2v},  // 96
+    {"vcvs", &e_vcvs},  // 97
+    {"voltmeter_fb", &e_voltmeter_fb},  // 98
+    {"voltmeter", &e_voltmeter},  // 99
     {"vpulse20", &e_vpulse20},  // 100
     {"vpulse", &e_vpulse},  // 101
     {"vsrc_1", &e_vsrc_1},  // 102
@@ -146,15 +146,15 @@ const ebe_case ebe_cases[n_ebe_cases] = {
 };
 
 const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
-    {"ammeter_fb", nullptr},  // 0
-    {"ammeter", nullptr},  // 1
+    {"ammeter_fb", &e_ac_ammeter_fb},  // 0
+    {"ammeter", &e_ac_ammeter},  // 1
     {"bjt_spice_2", nullptr},  // 2
     {"c", &e_ac_c},  // 3
     {"c_crystal", &e_ac_c_crystal},  // 4
     {"c_delay", &e_ac_c_delay},  // 5
-    {"cccs", nullptr},  // 6
-    {"cccs_5", nullptr},  // 7
-    {"ccvs", nullptr},  // 8
+    {"cccs", &e_ac_cccs},  // 6
+    {"cccs_5", &e_ac_cccs_5},  // 7
+    {"ccvs", &e_ac_ccvs},  // 8
     {"diode_spice_1", nullptr},  // 9
     {"g", &e_ac_g},  // 10
     {"ground_dummy_1", &e_ac_ground_dummy_1},  // 11
@@ -178,9 +178,9 @@ const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
     {"sc_vsrcac", nullptr},  // 29
     {"spdt_boost", nullptr},  // 30
     {"spdt_buck", nullptr},  // 31
-    {"vccs", nullptr},  // 32
-    {"vcvs", nullptr},  // 33
-    {"voltmeter_fb", nullptr},  // 34
+    {"vccs", &e_ac_vccs},  // 32
+    {"vcvs", &e_ac_vcvs},  // 33
+    {"voltmeter_fb", &e_ac_voltmeter_fb},  // 34
     {"vsrc_1", &e_ac_vsrc_1},  // 35
     {"vsrcac", &e_ac_vsrcac},  // 36
     {"x", &e_ac_x},  // 37
