@@ -17,6 +17,7 @@
 
 #include <complex>
 
+#include "dfdx_e.h"
 #include "dp_class.h"
 #include "ebac1_class.h"
 #include "ebes1_class.h"
@@ -93,6 +94,15 @@ ebe_ac_model e_ac_ammeter;
 ebe_ac_model e_ac_ammeter_fb;
 ebe_ac_model e_ac_voltmeter_fb;
 ebe_ac_model e_ac_ground_dummy_1;
+// diodes.cpp
+ebe_funcs e_diode_spice_1_funcs;  // residuals for the forward-difference Jacobian
+ebe_model e_diode;
+ebe_model e_diode_r;
+ebe_model e_diode_r_spice_3;
+ebe_model e_diode_spice_1;
+ebe_model e_diode_spice_3;
+ebe_model e_diode_spice_3a;
+ebe_ac_model e_ac_diode_spice_1;
 // passives.cpp
 ebe_model e_r;
 ebe_model e_r_area;

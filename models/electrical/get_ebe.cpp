@@ -63,12 +63,12 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"dac8", nullptr},  // 37
     {"dcmc", nullptr},  // 38
     {"dcmc_1", nullptr},  // 39
-    {"diode", nullptr},  // 40
-    {"diode_r", nullptr},  // 41
-    {"diode_r_spice_3", nullptr},  // 42
-    {"diode_spice_1", nullptr},  // 43
-    {"diode_spice_3", nullptr},  // 44
-    {"diode_spice_3a", nullptr},  // 45
+    {"diode", &e_diode},  // 40
+    {"diode_r", &e_diode_r},  // 41
+    {"diode_r_spice_3", &e_diode_r_spice_3},  // 42
+    {"diode_spice_1", &e_diode_spice_1},  // 43
+    {"diode_spice_3", &e_diode_spice_3},  // 44
+    {"diode_spice_3a", &e_diode_spice_3a},  // 45
     {"ground_dummy_1", &e_ground_dummy_1},  // 46
     {"indmc", nullptr},  // 47
     {"ipulse", &e_ipulse},  // 48
@@ -155,7 +155,7 @@ const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
     {"cccs", &e_ac_cccs},  // 6
     {"cccs_5", &e_ac_cccs_5},  // 7
     {"ccvs", &e_ac_ccvs},  // 8
-    {"diode_spice_1", nullptr},  // 9
+    {"diode_spice_1", &e_ac_diode_spice_1},  // 9
     {"g", &e_ac_g},  // 10
     {"ground_dummy_1", &e_ac_ground_dummy_1},  // 11
     {"isrcac", &e_ac_isrcac},  // 12
