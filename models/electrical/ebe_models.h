@@ -150,6 +150,17 @@ ebe_model e_vsrc_fm;
 ebe_ac_model e_ac_isrcac;
 ebe_ac_model e_ac_vsrcac;
 ebe_ac_model e_ac_vsrc_1;
+// switches.cpp
+ebe_model e_switch_d;
+ebe_model e_switch_e;
+ebe_model e_switch_g1;
+ebe_model e_spdt;
+ebe_model e_spdt1;
+ebe_model e_spdt_boost;
+ebe_model e_spdt_buck;
+ebe_model e_bridge_3ph_1;
+ebe_model e_thyristor_g;
+ebe_model e_thyristor_g_2;
 // waveforms.cpp
 ebe_model e_vpulse;
 ebe_model e_ipulse;

@@ -32,7 +32,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"bjt_spice_5", nullptr},  // 6
     {"bjt_spice_6", nullptr},  // 7
     {"bldc1", nullptr},  // 8
-    {"bridge_3ph_1", nullptr},  // 9
+    {"bridge_3ph_1", &e_bridge_3ph_1},  // 9
     {"c", &e_c},  // 10
     {"c1", &e_c1},  // 11
     {"c_crystal", &e_c_crystal},  // 12
@@ -105,16 +105,16 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"sampler2", nullptr},  // 79
     {"solar_module_1b", nullptr},  // 80
     {"solar_module_rs", nullptr},  // 81
-    {"spdt", nullptr},  // 82
-    {"spdt1", nullptr},  // 83
-    {"spdt_boost", nullptr},  // 84
-    {"spdt_buck", nullptr},  // 85
-    {"switch_d", nullptr},  // 86
-    {"switch_e", nullptr},  // 87
-    {"switch_g1", nullptr},  // 88
+    {"spdt", &e_spdt},  // 82
+    {"spdt1", &e_spdt1},  // 83
+    {"spdt_boost", &e_spdt_boost},  // 84
+    {"spdt_buck", &e_spdt_buck},  // 85
+    {"switch_d", &e_switch_d},  // 86
+    {"switch_e", &e_switch_e},  // 87
+    {"switch_g1", &e_switch_g1},  // 88
     {"syncmc_1", nullptr},  // 89
-    {"thyristor_g", nullptr},  // 90
-    {"thyristor_g_2", nullptr},  // 91
+    {"thyristor_g", &e_thyristor_g},  // 90
+    {"thyristor_g_2", &e_thyristor_g_2},  // 91
     {"triangle_1", &e_triangle_1},  // 92
     {"triangle_2", &e_triangle_2},  // 93
     {"triangle_3", &e_triangle_3},  // 94
