@@ -7,12 +7,16 @@
 // Members holding a method: keyword's number carry the keyword's name;
 // yes/no keywords are stored as flag_<keyword>. Every member is public and is
 // read and written directly by the analyses, the matrices and the driver.
+// The record is created value-initialised (static, or "new solve_class()"),
+// so every count, flag and setting starts at zero.
 // Every error found while a section is read halts (report on standard
 // output, exit status 1).
 #ifndef SOLVE_CLASS_H
 #define SOLVE_CLASS_H
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "circuit_file.h"
 #include "flags_class.h"
@@ -41,24 +45,29 @@ class math_cnst_class;
 // What the section rules need to know of the circuit, gathered once per
 // section from the numbered circuit and its instance records.
 struct circuit_facts {
-  int linear = 0;        // every electrical and control instance has a constant Jacobian
-  int x_linear = 0;      // every x instance has a constant Jacobian
-  int reset = 0;         // some control template allows a reset
-  int x_mixed = 0;       // x blocks coupled with electrical or control elements
-  int x_only = 0;        // x blocks and no such coupling (an x circuit)
-  int x_cct = 0;         // the x template library holds a template with circuit nodes
-  int pure_dgtl = 0;     // digital elements and no electrical elements
-  int n_eelu = 0;        // electrical element statements
-  int n_ebeu = 0;        // electrical basic-element instances
-  int n_gbeu = 0;        // control basic-element instances
-  int n_dbeu = 0;        // digital basic-element instances
-  int n_xbeu = 0;        // x blocks
-  int n_xelu = 0;        // x element statements
-  int n_xbeu_integ = 0;  // x blocks of integrator type
-  const char* no_ssw_ebe = nullptr;  // template of the first electrical instance without
-                                     // allow_ssw, none when null
-  const char* no_ssw_gbe = nullptr;  // the same for the control instances
+  int linear = 0;          // every electrical and control instance has a constant Jacobian
+  int x_linear = 0;        // every x instance has a constant Jacobian
+  int reset = 0;           // some control template allows a reset
+  int x_mixed = 0;         // x blocks coupled with electrical or control elements
+  int x_only = 0;          // x blocks and no such coupling (an x circuit)
+  int x_cct = 0;           // the x template library holds a template with circuit nodes
+  int pure_dgtl = 0;       // digital elements and no electrical elements
+  int n_eelu = 0;          // electrical element statements
+  int n_ebeu = 0;          // electrical basic-element instances
+  int n_gbeu = 0;          // control basic-element instances
+  int n_dbeu = 0;          // digital basic-element instances
+  int n_xbeu = 0;          // x blocks
+  int n_xelu = 0;          // x element statements
+  int n_xbeu_integ = 0;    // x blocks of integrator type
+  std::string no_ssw_ebe;  // template of the first electrical instance without allow_ssw,
+                           // empty when every one allows it
+  std::string no_ssw_gbe;  // the same for the control instances
 };
+
+// The facts of a built circuit (the control and x instance records are not
+// read yet: a circuit with control or x elements halts naming them).
+circuit_facts gather_circuit_facts(const cct_class* cct, const ebes_class* ebes,
+                                   const ebeu_class* ebeu);
 
 class solve_class {
  public:
@@ -266,6 +275,69 @@ class solve_class {
   int x_dmp_newt_max_present;
   int x_itmax_newton_present;
 
+  // ---- Output blocks: section-wide -----------------------------------------
+  int n_out;                                // output blocks of the section
+  int n_out_var;                            // variables over all blocks
+  int out_prec;                             // precision of every result file (6)
+  int out_width;                            // width of a real value (13)
+  int out_width_dgtl;                       // width of a digital value in dc and startup lines (3)
+  int out_prec_time_dgtl;                   // precision of the time column of a digital block (6)
+  int out_width_time_dgtl;                  // width of that time column (13)
+  int sol_width;                            // width of real values in the solution file (13)
+  int sol_width_dgtl;                       // width of integer values in the solution file (3)
+  int sol_ac_width;                         // width of values in the AC solution file (13)
+  int flag_solution, i_out_solution;        // a solution block exists; its index
+  int flag_solution_ac, i_out_solution_ac;  // the same for solution_ac
+  int flag_parms, i_out_parms;              // ... parms
+  int flag_all_nodes, i_out_all_nodes;      // ... all_nodes
+  int flag_all_outvars, i_out_all_outvars;  // ... all_outvars
+  int flag_fixed_interval;                  // some block writes at a fixed interval
+
+  // ---- Output blocks: per block (index = block number in file order) --------
+  std::vector<std::ofstream> out_stream;     // result file of each block
+  std::vector<std::vector<char>> out_file;   // file name (terminated)
+  std::vector<int> out_limit_lines;          // most lines the writers may write
+  std::vector<int> out_n_lines;              // lines in the file
+  std::vector<int> out_append;               // keep the content and write behind it
+  std::vector<int> out_hz;                   // AC frequency column in Hz (1) or rad/s (0)
+  std::vector<int> out_freq_unit;            // 1 Hz, 2 rad/s
+  std::vector<int> out_fourier;              // the block collects Fourier amplitudes
+  std::vector<int> out_n_harm;               // harmonics kept, n_fourier + 1
+  std::vector<int> out_nyquist;              // AC: real and imaginary parts
+  std::vector<int> out_sweep_format;         // 0 reverse, 1 normal
+  std::vector<int> out_kind;                 // 4 digital, 5 real, 0 special output
+  std::vector<int> out_n_var;                // variables of the block
+  std::vector<int> out_var_start;            // the block's first variable in the lists
+  std::vector<int> out_fixed;                // write at a fixed time interval
+  std::vector<double> out_interval;          // that interval, s
+  std::vector<double> out_t_next;            // next fixed-interval time, s (writer's)
+  std::vector<double> out_tstart, out_tend;  // time window, s; -1000 when not given
+  std::vector<int> out_min_phase_on, out_max_phase_on;  // AC phase bounds given
+  std::vector<double> out_min_phase, out_max_phase;     // the bounds, degrees
+  std::vector<double> out_delta_phase;  // largest phase jump before a 360 shift, degrees
+  std::vector<int> out_solution, out_solution_ac, out_parms;  // special outputs
+  std::vector<int> out_all_nodes, out_all_outvars;
+  std::vector<int> out_postproc, out_postproc_ac;   // post-processing blocks
+  std::vector<std::vector<double>> out_val;         // [block][var] values of one line
+  std::vector<std::vector<int>> out_val_dgtl;       // [block][var] digital values
+  std::vector<std::vector<double>> out_phase_prev;  // [block][var] previous AC phase
+  // Per variable over all blocks (index = out_var_start + position).
+  std::vector<int> out_var_ref;     // output variable, or global real parameter
+  std::vector<int> out_var_prefix;  // 0 plain, 1 phase_of_, 2 mag_of_, 3 global real
+  // Fourier work storage: [block][var] (one entry for a block that is not a
+  // Fourier block), filled by the transient writer.
+  std::vector<std::vector<double>> four_x_prev;            // previous sample value
+  std::vector<std::vector<double>> four_x_1;               // value at the present step's start
+  std::vector<std::vector<double>> four_x_2;               // value at the present step's end
+  std::vector<std::vector<double>> four_int_x;             // running integral of the value
+  std::vector<std::vector<double>> four_int_x2;            // running integral of its square
+  std::vector<double> four_t_prev;                         // [block] previous sample time, s
+  std::vector<double> four_t_start;                        // [block] start of the integration, s
+  std::vector<int> four_first;                             // [block] first sample after out_tstart
+  std::vector<std::vector<double>> out_omega_harm;         // [block][harm] 2 pi k / window, rad/s
+  std::vector<std::vector<std::vector<double>>> four_cos;  // [block][harm][var] cosine integral
+  std::vector<std::vector<std::vector<double>>> four_sin;  // [block][harm][var] sine integral
+
   // ---- Statement counts (set, sweep and frequency statements) -------------
   int n_set_parm, n_set_sv, n_set_ig, n_set_dsv, n_set_dig, n_set_dgtl;
   int n_vary_parm, n_vary_parm_sync;
@@ -321,6 +393,16 @@ class solve_class {
   // section has been read.
   void section_rules(const gprm_class* gprm, flags_class* flags, const circuit_facts& facts,
                      const ov_class* ov, circuit_file* cf);
+
+  // Output blocks: counting pass over lines first .. last, one block read
+  // from its begin_output line, the checks when the section has been read,
+  // and the opening of the result files.
+  void count_output_blocks(circuit_file* cf, int first, int last);
+  void size_out_blocks(int nb);  // every per-block array with nb cleared entries
+  void read_output_block(circuit_file* cf, int line, int last, int b, const gprm_class* gprm,
+                         const ov_class* ov);
+  void check_output_blocks(flags_class* flags, const circuit_facts& facts);
+  void open_out_files();
 
   // Counting pass of the set, sweep and frequency statements of the section
   // lines first .. last.

@@ -135,13 +135,21 @@ void solve_class::read_initial_sol(circuit_file* cf, int line) {
 
 void solve_class::set_values_1(int index, const gprm_class* gprm, flags_class* flags,
                                const circuit_facts& facts, const ov_class* ov, circuit_file* cf) {
-  (void)ov;
   const int first = cf->n_begin_solve[index] + 1;
   const int last = cf->n_end_solve[index] - 1;
 
   flags->iter = 0;
   flags->iter_x = 0;
+  out_prec = 6;
+  out_width = 13;
+  out_width_dgtl = 3;
+  out_prec_time_dgtl = 6;
+  out_width_time_dgtl = 13;
+  sol_width = 13;
+  sol_width_dgtl = 3;
+  sol_ac_width = 13;
 
+  count_output_blocks(cf, first, last);
   count_statements(cf, first, last);
   n_set_parm = n_set_sv = n_set_ig = n_set_dsv = n_set_dig = n_set_dgtl = 0;
   n_vary_parm = n_vary_parm_sync = 0;
@@ -152,6 +160,9 @@ void solve_class::set_values_1(int index, const gprm_class* gprm, flags_class* f
   }
   cf->line_used[first] = 1;
   dc = ac = trns = startup = ssw = 0;
+  n_out = 0;  // counted again as the blocks are read
+  flag_solution = flag_solution_ac = flag_parms = flag_all_nodes = flag_all_outvars = 0;
+  flag_fixed_interval = 0;
   initial_sol_file = initial_sol_initialize = initial_sol_previous = 0;
   flag_debug_int = 0;
   given_dmp_k = given_dmp_k2 = given_t_start = given_t_end = 0;
@@ -181,7 +192,7 @@ void solve_class::set_values_1(int index, const gprm_class* gprm, flags_class* f
     } else if (cf->file_find_string_2a(i, "initial_sol") == 1) {
       read_initial_sol(cf, i);
     } else if (cf->file_find_string_2a(i, "begin_output") == 1) {
-      halt_not_built("begin_output");
+      read_output_block(cf, i, last, n_out++, gprm, ov);
     } else {
       for (const char* k : later_statements)
         if (cf->file_find_string_2a(i, k) == 1) halt_not_built(k);
@@ -191,13 +202,8 @@ void solve_class::set_values_1(int index, const gprm_class* gprm, flags_class* f
   section_rules(gprm, flags, facts, ov, cf);
 }
 
-void solve_class::section_rules(const gprm_class* gprm, flags_class* flags,
-                                const circuit_facts& facts, const ov_class* ov, circuit_file* cf) {
-  (void)gprm;
-  (void)flags;
-  (void)facts;
-  (void)ov;
-  (void)cf;
+void solve_class::delete_arrays() {
+  size_out_blocks(0);
+  out_var_ref.clear();
+  out_var_prefix.clear();
 }
-
-void solve_class::delete_arrays() {}

@@ -35,7 +35,7 @@ std::vector<std::string> list_lines(const std::string& file) {
 }
 
 // The template names of a library read whole.
-std::vector<std::string> template_names(const gbes_class& g) {
+std::vector<std::string> gbe_template_names(const gbes_class& g) {
   std::vector<std::string> n;
   for (int t = 0; t < g.n; t++)
     n.emplace_back(g.gbe_names + g.gbe_names_offs[t],
@@ -79,7 +79,7 @@ std::set<std::string> shipped_templates() {
   install_control_library(rf);
   constants_class constants;
   gbes_class g(F, &constants);
-  const std::vector<std::string> n = template_names(g);
+  const std::vector<std::string> n = gbe_template_names(g);
   return std::set<std::string>(n.begin(), n.end());
 }
 
@@ -150,7 +150,7 @@ TEST(ControlDispatch, ShippedLibraryEntriesSelectTheirOwnModels) {
   gbes_class g(F, &constants);
   flags_class flags;
   fill_dispatch_map(&flags, 5, g.gbe_names, g.gbe_names_offs, g.n);
-  const std::vector<std::string> names = template_names(g);
+  const std::vector<std::string> names = gbe_template_names(g);
   for (int t = 0; t < g.n; t++) {
     const int c = flags.map_global_gbe[t];
     ASSERT_TRUE(c >= 0 && c < n_gbe_cases) << names[static_cast<size_t>(t)];
@@ -170,7 +170,7 @@ TEST(ControlDispatch, ShippedGceEntriesLoadInSlices) {
   constants_class constants;
   gbes_class g(F, &constants);
   gbac_class ac(F, &constants);
-  const std::vector<std::string> names = template_names(g);
+  const std::vector<std::string> names = gbe_template_names(g);
   const std::vector<std::string> gce = list_lines("gce_all.lst");
   const size_t half = names.size() / 2;
   for (size_t from : {size_t(0), half}) {

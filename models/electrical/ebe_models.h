@@ -1,0 +1,135 @@
+// The electrical models and their two dispatchers.
+//
+// Every electrical template has one model function, e_<template>, every AC
+// electrical template one e_ac_<template>. The analyses reach them through
+// get_ebe and get_ebe_ac, which select the model by the case number that the
+// dispatch maps of flags_class hold for the library entry: the 0-based line
+// of the template's name in ".tvlaux/ebe_all.lst" (AC: "sse_all.lst"). The
+// case tables in get_ebe.cpp hold the templates in that order.
+//
+// Array arguments are one instance's slices of the instance arrays; index k
+// is the k-th name of the matching list of the template. A model tests the
+// flags it knows in its own order and writes residuals into f, derivative
+// rows into jac (shared by all instances of the template, never cleared) and
+// derived values and output quantities into rparm.
+#ifndef EBE_MODELS_H
+#define EBE_MODELS_H
+
+#include <complex>
+
+#include "dp_class.h"
+#include "ebac1_class.h"
+#include "ebes1_class.h"
+#include "flags_class.h"
+#include "math_cnst_class.h"
+
+using cplx = std::complex<double>;
+
+// DC model: instance index; integer, string, real, start-up and
+// initial-guess parameters; node, independent-node, independent-branch,
+// auxiliary, main, x and start-up auxiliary variables; local variables; the
+// new Newton iterate of nodes, auxiliary and start-up auxiliary variables;
+// digital nodes; residuals; the template's derivative record; flags, block
+// data store and constants.
+using ebe_model = void(const int i_ebeu, int* iparm, char** sparm, double* rparm, double* stparm,
+                       double* igparm, double* v, double* vind, double* curind, double* aux,
+                       double* vr, double* xvr, double* auxs, double* locv, double* v_new,
+                       double* aux_new, double* auxs_new, int* dvar, double* f, ebes1_class* jac,
+                       flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+
+// AC model: instance index; parameters; angular frequency in rad/s; AC real
+// parameters; complex node, independent-node, independent-branch, auxiliary
+// and main variables; residuals; the AC derivative record; the DC derivative
+// record of the instance's DC template at the operating point.
+using ebe_ac_model = void(const int i_ebau, int* iparm, char** sparm, double freq, double* rparm,
+                          cplx* v, cplx* vind, cplx* curind, cplx* aux, cplx* vr, cplx* f,
+                          ebac1_class* jac, ebes1_class* ebe_jac, flags_class* flags, dp_class* dp,
+                          math_cnst_class* math_cnst);
+
+const int n_ebe_cases = 120;    // DC cases 0 .. 119
+const int n_ebe_ac_cases = 38;  // AC cases 0 .. 37
+
+// Dispatchers: i_global = map_global_ebe[i_element] (AC: map_global_sse)
+// selects the model. A case outside the table, a model not built and an
+// i_element outside the map halt the run.
+void get_ebe(const int i_element, const int i_ebeu, int* iparm, char** sparm, double* rparm,
+             double* stparm, double* igparm, double* v, double* vind, double* curind, double* aux,
+             double* vr, double* xvr, double* auxs, double* locv, double* v_new, double* aux_new,
+             double* auxs_new, int* dvar, double* f, ebes1_class* jac, flags_class* flags,
+             dp_class* dp, math_cnst_class* math_cnst);
+void get_ebe_ac(const int i_element, const int i_ebau, int* iparm, char** sparm, double freq,
+                double* rparm, cplx* v, cplx* vind, cplx* curind, cplx* aux, cplx* vr, cplx* f,
+                ebac1_class* jac, ebes1_class* ebe_jac, flags_class* flags, dp_class* dp,
+                math_cnst_class* math_cnst);
+
+// The case tables: template name (without "e_" / "e_ac_") and model of case
+// k, or nullptr / no model outside the table and for a model not built.
+const char* ebe_case_name(int k);
+ebe_model* ebe_case_model(int k);
+const char* ebe_ac_case_name(int k);
+ebe_ac_model* ebe_ac_case_model(int k);
+
+// ---- Models ---------------------------------------------------------------
+// controlled.cpp
+ebe_model e_ground_dummy_1;
+ebe_ac_model e_ac_ground_dummy_1;
+// passives.cpp
+ebe_model e_r;
+ebe_model e_r_area;
+ebe_model e_r_jfet;
+ebe_model e_r_pot;
+ebe_model e_r_time;
+ebe_model e_r_xfmr_1;
+ebe_model e_c;
+ebe_model e_c1;
+ebe_model e_c_crystal;
+ebe_model e_c_delay;
+ebe_model e_c_pu;
+ebe_model e_c_pu_sync;
+ebe_model e_c_z;
+ebe_model e_l;
+ebe_model e_l_crystal;
+ebe_model e_l_pu;
+ebe_model e_l_pu_sync;
+ebe_model e_l_z;
+ebe_model e_l_theta;
+// passives_ac.cpp
+ebe_ac_model e_ac_r;
+ebe_ac_model e_ac_r_area;
+ebe_ac_model e_ac_r_jfet;
+ebe_ac_model e_ac_r_pot;
+ebe_ac_model e_ac_g;
+ebe_ac_model e_ac_x;
+ebe_ac_model e_ac_c;
+ebe_ac_model e_ac_c_crystal;
+ebe_ac_model e_ac_c_delay;
+ebe_ac_model e_ac_l;
+ebe_ac_model e_ac_l_crystal;
+// sources.cpp
+ebe_model e_isrcdc;
+ebe_model e_isrcac;
+ebe_model e_isrc_1;
+ebe_model e_vsrcdc;
+ebe_model e_vsrcac;
+ebe_model e_vsrcac_ramp;
+ebe_model e_vsrc_1;
+ebe_model e_vsrc_1a;
+ebe_model e_vsrc_x;
+ebe_model e_vsrc_am;
+ebe_model e_vsrc_fm;
+ebe_ac_model e_ac_isrcac;
+ebe_ac_model e_ac_vsrcac;
+ebe_ac_model e_ac_vsrc_1;
+// waveforms.cpp
+ebe_model e_vpulse;
+ebe_model e_ipulse;
+ebe_model e_vpulse20;
+ebe_model e_clock;
+ebe_model e_clock_pwl20;
+ebe_model e_pwl20;
+ebe_model e_isrc_pwl20;
+ebe_model e_triangle_1;
+ebe_model e_triangle_2;
+ebe_model e_triangle_3;
+
+#endif

@@ -1,0 +1,251 @@
+// The two dispatchers of the electrical models and their case tables.
+//
+// The case number of a model is the line of its template name in the name
+// list; the tables below hold the templates in that order, so that a list
+// and its table can be checked against each other line by line. A model not
+// built yet has no function in its row and halts when it is reached.
+#include <iostream>
+
+#include "ebe_models.h"
+#include "halt.h"
+
+namespace {
+
+struct ebe_case {
+  const char* name;  // template name without "e_"
+  ebe_model* model;  // its model, nullptr while not built
+};
+
+struct ebe_ac_case {
+  const char* name;     // template name without "e_ac_"
+  ebe_ac_model* model;  // its model, nullptr while not built
+};
+
+// clang-format off
+const ebe_case ebe_cases[n_ebe_cases] = {
+    {"ammeter_fb", nullptr},  // 0
+    {"ammeter", nullptr},  // 1
+    {"and_2", nullptr},  // 2
+    {"battery_c", nullptr},  // 3
+    {"battery_r", nullptr},  // 4
+    {"battery_vsrc", nullptr},  // 5
+    {"bjt_spice_5", nullptr},  // 6
+    {"bjt_spice_6", nullptr},  // 7
+    {"bldc1", nullptr},  // 8
+    {"bridge_3ph_1", nullptr},  // 9
+    {"c", &e_c},  // 10
+    {"c1", &e_c1},  // 11
+    {"c_crystal", &e_c_crystal},  // 12
+    {"c_delay", &e_c_delay},  // 13
+    {"c_pu", &e_c_pu},  // 14
+    {"c_pu_sync", &e_c_pu_sync},  // 15
+    {"c_z", &e_c_z},  // 16
+    {"cccs_5", nullptr},  // 17
+    {"cccs", nullptr},  // 18
+    {"ccvs_2", nullptr},  // 19
+    {"ccvs_ddt1", nullptr},  // 20
+    {"ccvs", nullptr},  // 21
+    {"clock", &e_clock},  // 22
+    {"clock_pwl20", &e_clock_pwl20},  // 23
+    {"cmprtr_1", nullptr},  // 24
+    {"cmprtr_2", nullptr},  // 25
+    {"cool_vcvs_1", nullptr},  // 26
+    {"cool_vcvs_2", nullptr},  // 27
+    {"cool_vcvs_3", nullptr},  // 28
+    {"cool_vccs_1", nullptr},  // 29
+    {"cool_vccs_2", nullptr},  // 30
+    {"cool_vccs_3", nullptr},  // 31
+    {"cool_vccs_4", nullptr},  // 32
+    {"cool_vccs_5", nullptr},  // 33
+    {"dac1", nullptr},  // 34
+    {"dac1a", nullptr},  // 35
+    {"dac4", nullptr},  // 36
+    {"dac8", nullptr},  // 37
+    {"dcmc", nullptr},  // 38
+    {"dcmc_1", nullptr},  // 39
+    {"diode", nullptr},  // 40
+    {"diode_r", nullptr},  // 41
+    {"diode_r_spice_3", nullptr},  // 42
+    {"diode_spice_1", nullptr},  // 43
+    {"diode_spice_3", nullptr},  // 44
+    {"diode_spice_3a", nullptr},  // 45
+    {"ground_dummy_1", &e_ground_dummy_1},  // 46
+    {"indmc", nullptr},  // 47
+    {"ipulse", &e_ipulse},  // 48
+    {"isrc_1", &e_isrc_1},  // 49
+    {"isrc_pwl20", &e_isrc_pwl20},  // 50
+    {"isrcac", &e_isrcac},  // 51
+    {"isrcdc", &e_isrcdc},  // 52
+    {"jfet_spice_1", nullptr},  // 53
+    {"jfet_spice_2", nullptr},  // 54
+    {"l", &e_l},  // 55
+    {"l_crystal", &e_l_crystal},  // 56
+    {"l_pu", &e_l_pu},  // 57
+    {"l_pu_sync", &e_l_pu_sync},  // 58
+    {"l_theta", &e_l_theta},  // 59
+    {"l_z", &e_l_z},  // 60
+    {"mos_bsim1", nullptr},  // 61
+    {"mos_l1_r", nullptr},  // 62
+    {"mos_l3_r", nullptr},  // 63
+    {"mos_level1", nullptr},  // 64
+    {"mos_level3", nullptr},  // 65
+    {"mos_r", nullptr},  // 66
+    {"nand_2", nullptr},  // 67
+    {"nor_2", nullptr},  // 68
+    {"not", nullptr},  // 69
+    {"or_2", nullptr},  // 70
+    {"pmsm", nullptr},  // 71
+    {"pwl20", &e_pwl20},  // 72
+    {"r_jfet", &e_r_jfet},  // 73
+    {"r", &e_r},  // 74
+    {"r_area", &e_r_area},  // 75
+    {"r_pot", &e_r_pot},  // 76
+    {"r_time", &e_r_time},  // 77
+    {"r_xfmr_1", &e_r_xfmr_1},  // 78
+    {"sampler2", nullptr},  // 79
+    {"solar_module_1b", nullptr},  // 80
+    {"solar_module_rs", nullptr},  // 81
+    {"spdt", nullptr},  // 82
+    {"spdt1", nullptr},  // 83
+    {"spdt_boost", nullptr},  // 84
+    {"spdt_buck", nullptr},  // 85
+    {"switch_d", nullptr},  // 86
+    {"switch_e", nullptr},  // 87
+    {"switch_g1", nullptr},  // 88
+    {"syncmc_1", nullptr},  // 89
+    {"thyristor_g", nullptr},  // 90
+    {"thyristor_g_2", nullptr},  // 91
+    {"triangle_1", &e_triangle_1},  // 92
+    {"triangle_2", &e_triangle_2},  // 93
+    {"triangle_3", &e_triangle_3},  // 94
+    {"vccs", nullptr},  // 95
+    {"vcvs_2v", nullptr},  // 96
+    {"vcvs", nullptr},  // 97
+    {"voltmeter_fb", nullptr},  // 98
+    {"voltmeter", nullptr},  // 99
+    {"vpulse20", &e_vpulse20},  // 100
+    {"vpulse", &e_vpulse},  // 101
+    {"vsrc_1", &e_vsrc_1},  // 102
+    {"vsrc_1a", &e_vsrc_1a},  // 103
+    {"vsrc_am", &e_vsrc_am},  // 104
+    {"vsrc_fm", &e_vsrc_fm},  // 105
+    {"vsrc_x", &e_vsrc_x},  // 106
+    {"vsrcac", &e_vsrcac},  // 107
+    {"vsrcac_ramp", &e_vsrcac_ramp},  // 108
+    {"vsrcdc", &e_vsrcdc},  // 109
+    {"xfmr_basic_1", nullptr},  // 110
+    {"xfmr_2w_ideal", nullptr},  // 111
+    {"xfmr_3w_ideal", nullptr},  // 112
+    {"xfmr_ideal", nullptr},  // 113
+    {"xfmr_level1_1ph", nullptr},  // 114
+    {"xfmr_level2_1ph", nullptr},  // 115
+    {"xfmr_level1_1ph_1_2", nullptr},  // 116
+    {"xfmr_level1_1ph_4w", nullptr},  // 117
+    {"xfmr", nullptr},  // 118
+    {"xor_2", nullptr},  // 119
+};
+
+const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
+    {"ammeter_fb", nullptr},  // 0
+    {"ammeter", nullptr},  // 1
+    {"bjt_spice_2", nullptr},  // 2
+    {"c", &e_ac_c},  // 3
+    {"c_crystal", &e_ac_c_crystal},  // 4
+    {"c_delay", &e_ac_c_delay},  // 5
+    {"cccs", nullptr},  // 6
+    {"cccs_5", nullptr},  // 7
+    {"ccvs", nullptr},  // 8
+    {"diode_spice_1", nullptr},  // 9
+    {"g", &e_ac_g},  // 10
+    {"ground_dummy_1", &e_ac_ground_dummy_1},  // 11
+    {"isrcac", &e_ac_isrcac},  // 12
+    {"jfet_spice_1", nullptr},  // 13
+    {"l", &e_ac_l},  // 14
+    {"l_crystal", &e_ac_l_crystal},  // 15
+    {"mos_bsim1", nullptr},  // 16
+    {"mos_l1_r", nullptr},  // 17
+    {"mos_l3_r", nullptr},  // 18
+    {"mos_level3", nullptr},  // 19
+    {"mos_r", nullptr},  // 20
+    {"r", &e_ac_r},  // 21
+    {"r_area", &e_ac_r_area},  // 22
+    {"r_jfet", &e_ac_r_jfet},  // 23
+    {"r_pot", &e_ac_r_pot},  // 24
+    {"sc_1", nullptr},  // 25
+    {"sc_2", nullptr},  // 26
+    {"sc_3", nullptr},  // 27
+    {"sc_4", nullptr},  // 28
+    {"sc_vsrcac", nullptr},  // 29
+    {"spdt_boost", nullptr},  // 30
+    {"spdt_buck", nullptr},  // 31
+    {"vccs", nullptr},  // 32
+    {"vcvs", nullptr},  // 33
+    {"voltmeter_fb", nullptr},  // 34
+    {"vsrc_1", &e_ac_vsrc_1},  // 35
+    {"vsrcac", &e_ac_vsrcac},  // 36
+    {"x", &e_ac_x},  // 37
+};
+// clang-format on
+
+// The case of library entry i_element from map (a dispatch map of flags):
+// the map is sized by the program, and its entries come from the name lists,
+// so both an index outside the map and an entry outside the table halt
+// rather than call through an arbitrary slot.
+int case_of(const char* who, const int* map, int i_element, int n_cases) {
+  if (i_element < 0 || i_element >= flags_class::n_map) {
+    std::cout << who << ": i_element is out of range. i_element=" << i_element << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
+  const int i_global = map[i_element];
+  if (i_global < 0 || i_global >= n_cases) {
+    std::cout << who << ": no model for i_global = " << i_global << ". Halting..." << '\n';
+    halt_run();
+  }
+  return i_global;
+}
+
+[[noreturn]] void not_built(const char* who, const char* prefix, const char* name) {
+  std::cout << who << ": " << prefix << name << " not built yet. Halting..." << '\n';
+  halt_run();
+}
+
+}  // namespace
+
+const char* ebe_case_name(int k) {
+  return k >= 0 && k < n_ebe_cases ? ebe_cases[k].name : nullptr;
+}
+
+ebe_model* ebe_case_model(int k) {
+  return k >= 0 && k < n_ebe_cases ? ebe_cases[k].model : nullptr;
+}
+
+const char* ebe_ac_case_name(int k) {
+  return k >= 0 && k < n_ebe_ac_cases ? ebe_ac_cases[k].name : nullptr;
+}
+
+ebe_ac_model* ebe_ac_case_model(int k) {
+  return k >= 0 && k < n_ebe_ac_cases ? ebe_ac_cases[k].model : nullptr;
+}
+
+void get_ebe(const int i_element, const int i_ebeu, int* iparm, char** sparm, double* rparm,
+             double* stparm, double* igparm, double* v, double* vind, double* curind, double* aux,
+             double* vr, double* xvr, double* auxs, double* locv, double* v_new, double* aux_new,
+             double* auxs_new, int* dvar, double* f, ebes1_class* jac, flags_class* flags,
+             dp_class* dp, math_cnst_class* math_cnst) {
+  const ebe_case& c = ebe_cases[case_of("get_ebe", flags->map_global_ebe, i_element, n_ebe_cases)];
+  if (c.model == nullptr) not_built("get_ebe", "e_", c.name);
+  c.model(i_ebeu, iparm, sparm, rparm, stparm, igparm, v, vind, curind, aux, vr, xvr, auxs, locv,
+          v_new, aux_new, auxs_new, dvar, f, jac, flags, dp, math_cnst);
+}
+
+void get_ebe_ac(const int i_element, const int i_ebau, int* iparm, char** sparm, double freq,
+                double* rparm, cplx* v, cplx* vind, cplx* curind, cplx* aux, cplx* vr, cplx* f,
+                ebac1_class* jac, ebes1_class* ebe_jac, flags_class* flags, dp_class* dp,
+                math_cnst_class* math_cnst) {
+  const ebe_ac_case& c =
+      ebe_ac_cases[case_of("get_ebe_ac", flags->map_global_sse, i_element, n_ebe_ac_cases)];
+  if (c.model == nullptr) not_built("get_ebe_ac", "e_ac_", c.name);
+  c.model(i_ebau, iparm, sparm, freq, rparm, v, vind, curind, aux, vr, f, jac, ebe_jac, flags, dp,
+          math_cnst);
+}

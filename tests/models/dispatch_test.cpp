@@ -1,0 +1,91 @@
+// The two dispatchers: a case reaches the model of its row, the ground
+// dummies do nothing, and a case outside the table or a model not built
+// halts the run naming it.
+#include <gtest/gtest.h>
+
+#include "model_test_util.h"
+
+namespace {
+
+using namespace model_test;
+
+struct call_site {
+  std::unique_ptr<flags_class> flags = clear_flags();
+  double d[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  int i[4] = {1, 2, 3, 4};
+  char* s[1] = {nullptr};
+  cplx c[4] = {1.0, 2.0, 3.0, 4.0};
+  math_cnst_class cnst;
+
+  void dc(int i_element) {
+    get_ebe(i_element, 0, i, s, d, d, d, d, d, d, d, d, d, d, d, d, d, d, i, d, nullptr,
+            flags.get(), nullptr, &cnst);
+  }
+  void ac(int i_element) {
+    get_ebe_ac(i_element, 0, i, s, 1.0, d, c, c, c, c, c, c, nullptr, nullptr, flags.get(), nullptr,
+               &cnst);
+  }
+};
+
+TEST(Dispatch, GroundDummiesDoNothingForAnyFlags) {
+  call_site cs;
+  cs.flags->write_all_true();
+  cs.flags->map_global_ebe[3] = 46;
+  cs.flags->map_global_sse[5] = 11;
+  cs.dc(3);
+  cs.ac(5);
+  for (int k = 0; k < 8; k++) EXPECT_EQ(cs.d[k], k + 1.0);
+  for (int k = 0; k < 4; k++) EXPECT_EQ(cs.c[k], cplx(k + 1.0));
+  EXPECT_EQ(ebe_case_model(46), &e_ground_dummy_1);
+  EXPECT_EQ(ebe_ac_case_model(11), &e_ac_ground_dummy_1);
+}
+
+TEST(Dispatch, CasesOutsideTheTableHalt) {
+  struct row {
+    bool ac;
+    int i_global;
+    std::string report;
+  };
+  const std::vector<row> rows = {
+      {false, -1, "get_ebe: no model for i_global = -1. Halting...\n"},
+      {false, 120, "get_ebe: no model for i_global = 120. Halting...\n"},
+      {true, -1, "get_ebe_ac: no model for i_global = -1. Halting...\n"},
+      {true, 38, "get_ebe_ac: no model for i_global = 38. Halting...\n"},
+  };
+  for (const row& r : rows) {
+    call_site cs;
+    cs.flags->map_global_ebe[2] = cs.flags->map_global_sse[2] = r.i_global;
+    fatal_result res = run_fatal([&] { r.ac ? cs.ac(2) : cs.dc(2); });
+    EXPECT_EQ(res.exit_status, 1) << r.report;
+    EXPECT_EQ(res.output, r.report);
+  }
+  call_site cs;
+  fatal_result res = run_fatal([&] { cs.dc(flags_class::n_map); });
+  EXPECT_EQ(res.exit_status, 1);
+  EXPECT_EQ(res.output, "get_ebe: i_element is out of range. i_element=500\n   Halting...\n");
+}
+
+// A model not built yet stands in its row as a halt naming it; every row of
+// both tables either has its model or halts so.
+TEST(Dispatch, ModelsNotBuiltHaltNamingThemselves) {
+  for (int k = 0; k < n_ebe_cases; k++) {
+    if (ebe_case_model(k) != nullptr) continue;
+    call_site cs;
+    cs.flags->map_global_ebe[0] = k;
+    fatal_result res = run_fatal([&] { cs.dc(0); });
+    EXPECT_EQ(res.exit_status, 1);
+    EXPECT_EQ(res.output,
+              "get_ebe: e_" + std::string(ebe_case_name(k)) + " not built yet. Halting...\n");
+  }
+  for (int k = 0; k < n_ebe_ac_cases; k++) {
+    if (ebe_ac_case_model(k) != nullptr) continue;
+    call_site cs;
+    cs.flags->map_global_sse[0] = k;
+    fatal_result res = run_fatal([&] { cs.ac(0); });
+    EXPECT_EQ(res.exit_status, 1);
+    EXPECT_EQ(res.output, "get_ebe_ac: e_ac_" + std::string(ebe_ac_case_name(k)) +
+                              " not built yet. Halting...\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The shipped library data: the case-ordered name lists against the
+// dispatchers' case tables, and the template and element libraries loaded
+// through the real readers from a run folder's .tvlaux/, every library entry
+// mapped through make_chrarray_5 to the case that bears its name.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "eels_class.h"
+#include "list_tools.h"
+#include "model_test_util.h"
+
+namespace {
+
+using namespace model_test;
+
+const std::vector<std::string> shipped = {"ebes.aux",    "ebac.aux",    "eels.aux",
+                                          "ebe_all.lst", "sse_all.lst", "ece_all.lst",
+                                          "gce_all.lst", "xce_all.lst"};
+
+TEST(LibraryLists, ElectricalListsFollowTheCaseTables) {
+  const std::vector<std::string> ebe = source_lines("library/ebe_all.lst");
+  ASSERT_EQ(ebe.size(), static_cast<size_t>(n_ebe_cases));
+  for (int k = 0; k < n_ebe_cases; k++)
+    EXPECT_EQ(ebe[static_cast<size_t>(k)], std::string(ebe_case_name(k)) + ".ebe") << k;
+  const std::vector<std::string> sse = source_lines("library/sse_all.lst");
+  ASSERT_EQ(sse.size(), static_cast<size_t>(n_ebe_ac_cases));
+  for (int k = 0; k < n_ebe_ac_cases; k++)
+    EXPECT_EQ(sse[static_cast<size_t>(k)], std::string(ebe_ac_case_name(k)) + ".sse") << k;
+  EXPECT_EQ(ebe_case_name(-1), nullptr);
+  EXPECT_EQ(ebe_case_name(n_ebe_cases), nullptr);
+  EXPECT_EQ(ebe_ac_case_name(n_ebe_ac_cases), nullptr);
+}
+
+// The set-function dispatchers name their cases in one line each,
+// "inline constexpr acpe_function& <name>_acpe = acpe_case<k>;": line k of
+// the entry list must be that name.
+TEST(LibraryLists, EntryListsFollowTheSetFunctionCases) {
+  const std::string header = source_file("celib/set_functions.h");
+  for (const char* kind : {"e", "g", "x"}) {
+    const std::string acp = std::string("acp") + kind;
+    const std::vector<std::string> list =
+        source_lines("library/" + std::string(kind) + "ce_all.lst");
+    const std::regex line("& (\\w+)_" + acp + " = " + acp + "_case<(\\d+)>;");
+    size_t cases = 0;
+    for (std::sregex_iterator m(header.begin(), header.end(), line), end; m != end; ++m, ++cases) {
+      const size_t k = std::stoul((*m)[2]);
+      ASSERT_LT(k, list.size()) << kind;
+      EXPECT_EQ(list[k], (*m)[1].str() + "." + kind + "ce");
+    }
+    // Entries without a set function of their own follow the cases.
+    EXPECT_LE(cases, list.size()) << kind;
+    for (size_t i = 0; i < list.size(); ++i)
+      for (size_t j = i + 1; j < list.size(); ++j) EXPECT_NE(list[i], list[j]) << kind;
+  }
+  EXPECT_EQ(source_lines("library/ece_all.lst").size(), 170u);
+  EXPECT_GE(source_lines("library/gce_all.lst").size(), 228u);
+  EXPECT_EQ(source_lines("library/xce_all.lst").size(), 132u);
+}
+
+// The entry names of the shipped element library, in file order.
+std::vector<std::string> shipped_entries() {
+  std::vector<std::string> names;
+  const std::regex head("^ece\\s+\\S+\\s+(\\S+)");
+  for (const std::string& l : source_lines("library/eels.aux")) {
+    std::smatch m;
+    if (std::regex_search(l, m, head)) names.push_back(m[1]);
+  }
+  return names;
+}
+
+// Loads the shipped libraries from .tvlaux/ and fills the ebe, sse and ece
+// maps from the shipped lists. An element library holds at most 49 entries,
+// so the run folder gets the given entries of the shipped one, extracted as
+// the program prepares it (all entries when none are given).
+struct loaded {
+  run_folder rf;
+  std::unique_ptr<ebes_class> ebes;
+  std::unique_ptr<ebac_class> ebac;
+  std::unique_ptr<eels_class> eels;
+  std::unique_ptr<flags_class> flags = clear_flags();
+
+  explicit loaded(const std::vector<std::string>& entries = {}) {
+    ship(rf, shipped);
+    if (!entries.empty()) {
+      std::string chars;
+      std::vector<int> offs{0};
+      for (const std::string& e : entries) {
+        chars += e;
+        offs.push_back(static_cast<int>(chars.size()));
+      }
+      rf.write("eels_all.aux", source_file("library/eels.aux"));
+      extract_elements_1("eels_all.aux", ".tvlaux/eels.aux", "ece", "endece", chars.c_str(),
+                         offs.data(), static_cast<int>(entries.size()));
+    }
+    ebes = load_ebes();
+    ebac = load_ebac();
+    eels.reset(new eels_class(ebes.get(), ebac.get()));
+    make_chrarray_5(".tvlaux/ebe_all.lst", "ebe", ebes->ebe_names, ebes->ebe_names_offs, ebes->n,
+                    flags->map_global_ebe);
+    make_chrarray_5(".tvlaux/sse_all.lst", "sse", ebac->ebe_names, ebac->ebe_names_offs, ebac->n,
+                    flags->map_global_sse);
+    make_chrarray_5(".tvlaux/ece_all.lst", "ece", eels->eels_name, eels->eels_name_offs, eels->n,
+                    flags->map_global_ece);
+  }
+};
+
+// The whole element library, read in groups of at most 49 entries; every
+// entry names its case in the entry list.
+TEST(LibraryData, EveryElementEntryLoadsAndMapsToItsCase) {
+  const std::vector<std::string> all = shipped_entries();
+  ASSERT_GT(all.size(), 1u);
+  const std::vector<std::string> ece = source_lines("library/ece_all.lst");
+  for (size_t first = 0; first < all.size(); first += 49) {
+    const std::vector<std::string> group(
+        all.begin() + static_cast<long>(first),
+        all.begin() + static_cast<long>(std::min(all.size(), first + 49)));
+    loaded l(group);
+    ASSERT_EQ(l.eels->n, static_cast<int>(group.size()));
+    for (int t = 0; t < l.eels->n; t++)
+      EXPECT_EQ(ece[static_cast<size_t>(l.flags->map_global_ece[t])],
+                word_of(l.eels->eels_name, l.eels->eels_name_offs, t) + ".ece");
+  }
+}
+
+TEST(LibraryData, EveryEntryMapsToTheCaseOfItsName) {
+  loaded l({"ground"});
+  ASSERT_GT(l.ebes->n, 0);
+  for (int t = 0; t < l.ebes->n; t++)
+    EXPECT_EQ(ebe_case_name(l.flags->map_global_ebe[t]),
+              word_of(l.ebes->ebe_names, l.ebes->ebe_names_offs, t));
+  for (int t = 0; t < l.ebac->n; t++)
+    EXPECT_EQ(ebe_ac_case_name(l.flags->map_global_sse[t]),
+              word_of(l.ebac->ebe_names, l.ebac->ebe_names_offs, t));
+  const std::vector<std::string> ece = source_lines("library/ece_all.lst");
+  for (int t = 0; t < l.eels->n; t++)
+    EXPECT_EQ(ece[static_cast<size_t>(l.flags->map_global_ece[t])],
+              word_of(l.eels->eels_name, l.eels->eels_name_offs, t) + ".ece");
+}
+
+// With every flag clear a model writes nothing: its residuals, parameters,
+// variables and derivative rows stay as they were. Every shipped template
+// has its model built.
+TEST(LibraryData, EveryTemplateReachesItsModelAndWritesNothingWithoutFlags) {
+  loaded l({"ground"});
+  for (int t = 0; t < l.ebes->n; t++) {
+    const std::string name = word_of(l.ebes->ebe_names, l.ebes->ebe_names_offs, t);
+    ebe_model* model = ebe_case_model(l.flags->map_global_ebe[t]);
+    ASSERT_NE(model, nullptr) << name;
+    instance in(l.ebes.get(), t);
+    for (double& x : in.f) x = 7.5;
+    const instance before = in;
+    fatal_result r = run_fatal([&] {
+      get_ebe(t, 0, in.iparm.data(), in.sparm.data(), in.rparm.data(), in.stparm.data(),
+              in.igparm.data(), in.v.data(), in.vind.data(), in.curind.data(), in.aux.data(),
+              in.vr.data(), in.xvr.data(), in.auxs.data(), in.locv.data(), in.v_new.data(),
+              in.aux_new.data(), in.auxs_new.data(), in.dvar.data(), in.f.data(), &in.jac,
+              l.flags.get(), nullptr, &in.cnst);
+    });
+    EXPECT_EQ(r.exit_status, 0) << name << ": " << r.output;
+    EXPECT_EQ(r.output, "") << name;
+    in.call(model, l.flags.get());
+    EXPECT_EQ(in.f, before.f) << name;
+    EXPECT_EQ(in.rparm, before.rparm) << name;
+    EXPECT_EQ(in.v, before.v) << name;
+    EXPECT_EQ(in.aux, before.aux) << name;
+    EXPECT_EQ(in.vr, before.vr) << name;
+    EXPECT_EQ(in.locv, before.locv) << name;
+    for (int k = 0; k < in.jac.n_func; k++)
+      for (int j = 0; j < in.jac.n_nd; j++) EXPECT_EQ(in.jac.dfdv[k][j], 0.0) << name;
+  }
+  for (int t = 0; t < l.ebac->n; t++)
+    EXPECT_NE(ebe_ac_case_model(l.flags->map_global_sse[t]), nullptr)
+        << word_of(l.ebac->ebe_names, l.ebac->ebe_names_offs, t);
+}
+
+}  // namespace

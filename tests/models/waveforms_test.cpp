@@ -1,0 +1,190 @@
+// Waveform sources: values and next breaks around their corners, the
+// count checks, and the point-list messages.
+#include <gtest/gtest.h>
+
+#include "model_test_util.h"
+
+namespace {
+
+using namespace model_test;
+
+struct Waveforms : ::testing::Test {
+  shipped_libraries libs;
+
+  instance derived(const std::string& name, const std::vector<std::pair<int, double>>& r,
+                   const std::vector<int>& iparm = {}) {
+    instance in = libs.dc(name);
+    for (auto& p : r) in.rparm[static_cast<size_t>(p.first)] = p.second;
+    for (size_t k = 0; k < iparm.size(); k++) in.iparm[k] = iparm[k];
+    auto one = clear_flags();
+    one->one_time_parms = T;
+    in.call(model_of(name), one.get());
+    return in;
+  }
+  // The source value at t (voltage: from the branch equation with the nodes
+  // at 0; current: f[1]).
+  double value(instance& in, const std::string& name, double t) {
+    auto fl = pass_flags(&flags_class::trns, t);
+    in.v = std::vector<double>(in.v.size(), 0.0);
+    in.call(model_of(name), fl.get());
+    return in.jac.n_aux > 0 ? -in.f[2] : in.f[1];
+  }
+  double next_break(instance& in, const std::string& name, double t, double t_end = 100) {
+    auto fl = clear_flags();
+    fl->nexttime = T;
+    fl->time = t;
+    fl->t_end = t_end;
+    fl->time_nextbreak = -1;
+    in.call(model_of(name), fl.get());
+    return fl->time_nextbreak;
+  }
+};
+
+TEST_F(Waveforms, SinglePulse) {
+  for (const std::string name : {"vpulse", "ipulse"}) {
+    instance in = derived(name, {{0, 1}, {1, 3}, {2, 1}, {3, 2}, {4, 0.1}, {5, 0.1}});
+    EXPECT_NEAR(next_break(in, name, 0.5), 0.999, 1e-12) << name;
+    EXPECT_NEAR(next_break(in, name, 0.9995), 1.1, 1e-12) << name;
+    EXPECT_NEAR(next_break(in, name, 1.05), 1.099, 1e-12) << name;
+    EXPECT_NEAR(next_break(in, name, 2.0995), 100, 1e-12) << name;
+    EXPECT_EQ(next_break(in, name, 2.1), 100) << name;
+    EXPECT_EQ(value(in, name, 1), 1) << name;
+    EXPECT_NEAR(value(in, name, 1.05), 2, 1e-12) << name;
+    EXPECT_EQ(value(in, name, 1.5), 3) << name;
+    EXPECT_NEAR(value(in, name, 2.05), 2, 1e-12) << name;
+    EXPECT_EQ(value(in, name, 2.1), 1) << name;
+  }
+  // The fall starts before the rise ends: from t3 on the fall formula from y2.
+  instance early = derived("vpulse", {{0, 0}, {1, 1}, {2, 0}, {3, 0.5}, {4, 1}, {5, 1}});
+  EXPECT_NEAR(value(early, "vpulse", 0.25), 0.25, 1e-12);
+  EXPECT_NEAR(value(early, "vpulse", 0.75), 0.75, 1e-12);
+  instance g = derived("vpulse", {{0, 1}, {1, 3}, {2, 1}, {3, 2}, {4, 0.1}, {5, 0.1}});
+  auto fl = clear_flags();
+  fl->init_guess = T;
+  g.igparm[0] = 10;
+  for (auto tv : std::vector<std::pair<double, double>>{{1, 11}, {1.5, 13}, {2, 13}, {2.01, 11}}) {
+    fl->time = tv.first;
+    g.call(e_vpulse, fl.get());
+    EXPECT_EQ(g.v[0], tv.second) << tv.first;
+    EXPECT_EQ(g.v[1], 10);
+  }
+}
+
+TEST_F(Waveforms, PulseTrain) {
+  instance in =
+      derived("vpulse20", {{0, 1}, {1, 3}, {20, 0}, {21, 5}, {22, 0.2}, {23, 0.1}}, {1, 2});
+  EXPECT_EQ(value(in, "vpulse20", 0.5), 5);
+  EXPECT_EQ(value(in, "vpulse20", 1), 5);
+  EXPECT_NEAR(value(in, "vpulse20", 1.05), 2.5, 1e-12);
+  EXPECT_EQ(value(in, "vpulse20", 1.1), 0);
+  EXPECT_NEAR(value(in, "vpulse20", 3.1), 2.5, 1e-12);
+  EXPECT_EQ(value(in, "vpulse20", 4), 5);
+  EXPECT_NEAR(in.rparm[24], 0.002, 1e-15);
+  EXPECT_EQ(next_break(in, "vpulse20", 0.5), 1);
+  EXPECT_NEAR(next_break(in, "vpulse20", 0.999), 1.1, 1e-12);
+  EXPECT_NEAR(next_break(in, "vpulse20", 1.05), 1.1, 1e-12);
+  EXPECT_EQ(next_break(in, "vpulse20", 1.5), 3);
+  EXPECT_NEAR(next_break(in, "vpulse20", 2.999), 3.2, 1e-12);
+  EXPECT_EQ(next_break(in, "vpulse20", 3.5), 100);
+  EXPECT_EQ(run_fatal([&] {
+              derived("vpulse20", {}, {0, 21});
+            }).output,
+            "vpulse20.ebe: n must be from 1 to 20, n = 21\n   Halting...\n");
+}
+
+TEST_F(Waveforms, Clock) {
+  // Period 1: P2 = 0 at phase 0 rising over 0.1 to P1 = 1, falling at 0.5 over 0.1.
+  instance in = derived(
+      "clock", {{0, 0.5}, {1, 0.5}, {3, 0}, {4, 1}, {5, 0.1}, {6, 0.1}, {9, 0}, {10, 1e-9}}, {1});
+  EXPECT_EQ(in.rparm[2], 1);
+  EXPECT_NEAR(value(in, "clock", 0.05), 0.5, 1e-12);
+  EXPECT_EQ(value(in, "clock", 0.3), 1);
+  EXPECT_NEAR(value(in, "clock", 0.55), 0.5, 1e-12);
+  EXPECT_EQ(value(in, "clock", 0.8), 0);
+  EXPECT_EQ(value(in, "clock", 3 - 1e-10), 0);  // within eps of the period: phase 0
+  EXPECT_NEAR(next_break(in, "clock", 0.05), 0.1, 1e-12);
+  EXPECT_NEAR(next_break(in, "clock", 0.3), 0.5, 1e-12);
+  EXPECT_NEAR(next_break(in, "clock", 0.55), 0.6, 1e-12);
+  EXPECT_NEAR(next_break(in, "clock", 0.8), 1, 1e-12);
+  EXPECT_NEAR(next_break(in, "clock", 1.5), 1.6, 1e-12);
+  instance later =
+      derived("clock", {{0, 0.5}, {1, 0.5}, {3, 2.25}, {4, 1}, {5, 0.1}, {6, 0.1}}, {0});
+  // Origin after t (phase 0.25 at t = 0.5), levels swapped: P1 = 0, P2 = 1.
+  EXPECT_EQ(value(later, "clock", 0.5), 0);
+  EXPECT_EQ(value(later, "clock", 1.05), 1);
+}
+
+TEST_F(Waveforms, PeriodicPointList) {
+  instance in = derived("clock_pwl20", {{0, 0}, {1, 1}, {2, 3}, {20, 0}, {21, 2}, {22, 0}}, {3});
+  EXPECT_EQ(in.rparm[40], 3);
+  EXPECT_NEAR(value(in, "clock_pwl20", 0.5), 1, 1e-12);
+  EXPECT_NEAR(value(in, "clock_pwl20", 2), 1, 1e-12);
+  EXPECT_NEAR(value(in, "clock_pwl20", 6), 0, 1e-12);  // a whole period: the first segment
+  EXPECT_NEAR(next_break(in, "clock_pwl20", 6), 7, 1e-12);
+  EXPECT_NEAR(next_break(in, "clock_pwl20", 7.5), 9, 1e-12);
+  EXPECT_NEAR(next_break(in, "clock_pwl20", 4), 6, 1e-12);  // on a point: the segment after it
+  struct row {
+    std::vector<std::pair<int, double>> r;
+    int n;
+    std::string report;
+  };
+  for (const row& c : std::vector<row>{
+           {{{0, 1}, {1, 2}}, 2, "clock_pwl20.ebe: t1 must be 0.\n   Halting....\n"},
+           {{{0, 0}, {1, 2}, {20, 1}, {21, 2}},
+            2,
+            "clock_pwl20.ebe: v_1 and v_n must be the same!.\n   Halting....\n"},
+           {{}, 1, "clock_pwl20.ebe: n must be from 2 to 20, n = 1\n   Halting...\n"}}) {
+    fatal_result r = run_fatal([&] { derived("clock_pwl20", c.r, {c.n}); });
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output, c.report);
+  }
+  EXPECT_EQ(run_fatal([&] { value(in, "clock_pwl20", -1); }).output,
+            "clock_pwl20.ebe: time_given < 0 ?.\n   Halting....\n");
+}
+
+TEST_F(Waveforms, PointLists) {
+  for (const std::string name : {"pwl20", "isrc_pwl20"}) {
+    instance in = derived(name, {{0, 1}, {1, 2}, {2, 4}, {20, 0}, {21, 10}, {22, 20}}, {3});
+    EXPECT_EQ(value(in, name, 0), 0) << name;
+    EXPECT_EQ(next_break(in, name, 0), 1) << name;
+    EXPECT_NEAR(value(in, name, 1.5), 5, 1e-12) << name;
+    EXPECT_EQ(next_break(in, name, 1.5), 2) << name;
+    EXPECT_EQ(next_break(in, name, 2), 4) << name;
+    EXPECT_NEAR(value(in, name, 3), 15, 1e-12) << name;
+    EXPECT_EQ(value(in, name, 5), 20) << name;
+    EXPECT_EQ(next_break(in, name, 5, 9), 9) << name;
+    EXPECT_EQ(run_fatal([&] { derived(name, {}, {0}); }).output,
+              name + ".ebe: n must be from 1 to 20, n = 0\n   Halting...\n");
+  }
+}
+
+TEST_F(Waveforms, Triangles) {
+  instance t1 = derived("triangle_1", {{0, 1}, {1, 3}, {3, 0}, {4, 0}, {5, 2}, {8, 1e-9}}, {0});
+  EXPECT_EQ(t1.rparm[2], 4);
+  EXPECT_NEAR(value(t1, "triangle_1", 0.5), 1, 1e-12);
+  EXPECT_NEAR(value(t1, "triangle_1", 2.5), 1, 1e-12);
+  EXPECT_NEAR(value(t1, "triangle_1", 4.5), 1, 1e-12);
+  EXPECT_NEAR(next_break(t1, "triangle_1", 0.5), 1, 1e-12);
+  EXPECT_NEAR(next_break(t1, "triangle_1", 1), 4, 1e-12);
+  EXPECT_NEAR(next_break(t1, "triangle_1", 2), 4, 1e-12);
+  instance t2 = derived("triangle_2", {{2, 1}, {4, 0}, {5, 2}}, {1});
+  EXPECT_EQ(t2.rparm[0], 0.5);
+  EXPECT_EQ(t2.rparm[1], 0.5);
+  EXPECT_NEAR(value(t2, "triangle_2", 0.25), 1, 1e-12);  // from 2 down to 0
+  instance t3 = derived("triangle_3", {{9, 2}, {4, 0}, {5, 1}}, {0});
+  EXPECT_EQ(t3.rparm[0], 0.25);
+  EXPECT_EQ(t3.rparm[2], 0.5);
+  auto out = clear_flags();
+  out->outvar_prm = T;
+  t3.v = {2, 0.5, 0};
+  t3.call(e_triangle_3, out.get());
+  EXPECT_EQ(t3.rparm[10], 1.5);
+  auto g = pass_flags(&flags_class::dc);
+  g->init_guess = T;
+  t3.f[2] = 7;
+  t3.call(e_triangle_3, g.get());
+  EXPECT_EQ(t3.f[2], 7);
+  EXPECT_EQ(t3.v[0], 2);
+}
+
+}  // namespace
