@@ -112,7 +112,7 @@ class ordering {
   void choose_rejected(int m, int& pe);
   bool accepted(int e) const;
   void step(int m);
-  void update_row(int m, int pl);
+  void update_row(int pl);
   void last_pivot();
   void finish();
   void trace_counts(int m);
@@ -344,8 +344,7 @@ void ordering<V>::trace_row(int m, int l, long long group_start) {
 // Updates the row of multiplier pl by the pivot row (upper): operation 6 on
 // the entries the row has, fill-in (operation 5) where it has none.
 template <typename V>
-void ordering<V>::update_row(int m, int pl) {
-  (void)m;
+void ordering<V>::update_row(int pl) {
   const int lr = rid[pl];
   for (int e : arow[lr]) {
     const int k = colmark[cid[e]];
@@ -513,7 +512,7 @@ void ordering<V>::step(int m) {
     const bool has = next < lower.size() && rpos[rid[lower[next]]] == l;
     if (has) {
       const int pl = lower[next++];
-      update_row(m, pl);
+      update_row(pl);
       f.n_matttlop2 += static_cast<long long>(upper.size());
       if (debug) {
         np.push_back(pl);
@@ -643,9 +642,16 @@ void ordering<V>::run() {
     std::cout << "  Halting..\n";
     halt_run();
   }
+  if (static_cast<size_t>(f.mnz_w) > f.row_w.size() ||
+      static_cast<size_t>(f.mnz_w) > f.val_w.size() || static_cast<size_t>(n) > f.srow_w.size() ||
+      static_cast<size_t>(f.nnz_m) > f.val_m.size()) {
+    std::cout << name << ": work arrays smaller than their capacities (mnz_w" << sfx << "="
+              << f.mnz_w << ", nrow_w" << sfx << "=" << n << ")\n";
+    std::cout << "  Halting..\n";
+    halt_run();
+  }
   f.nnz_w = f.nnz_m;
   std::copy(f.val_m.begin(), f.val_m.begin() + f.nnz_m, f.val_w.begin());
-  if (n == 0) return;
 
   const int nnz = f.nnz_w;
   rid.assign(f.row_w.begin(), f.row_w.begin() + nnz);
@@ -683,7 +689,7 @@ void ordering<V>::run() {
   zero_pending = thr;
 
   for (int m = 0; m + 1 < n; ++m) step(m);
-  last_pivot();
+  if (n > 0) last_pivot();
   finish();
   f.n_matttlop3 = f.n_matttlop1;
   if (f.n_matttlop3 > f.m_matttlop3) {

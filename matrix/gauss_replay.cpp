@@ -288,6 +288,20 @@ void gauss_replay(gauss_fields<V>& f, const gauss_texts& t, int mode, int debug,
   if (mode != 1 && !solve(f, t)) error = 1;
 }
 
+// The copies into the work arrays must fit them, whatever the counts say.
+template <typename V>
+void check_room(const gauss_fields<V>& f, const gauss_texts& t) {
+  if (f.nrow_m >= 0 && f.nnz_m >= 0 && static_cast<size_t>(f.nnz_m) <= f.row_w.size() &&
+      static_cast<size_t>(f.nrow_m) <= f.srow_w.size() &&
+      static_cast<size_t>(f.nrow_m) <= f.rhs_w.size() &&
+      static_cast<size_t>(f.nrow_m) <= f.rhs_m.size())
+    return;
+  std::cout << t.solve_jac << ": the system (nrow_m" << t.sfx << "=" << f.nrow_m << ", nnz_m"
+            << t.sfx << "=" << f.nnz_m << ") does not fit the work arrays\n";
+  std::cout << "  Halting..\n";
+  halt_run();
+}
+
 template <typename V>
 void gauss_restore(gauss_fields<V>& f) {
   knuth_copy_1(f.nrow_m, f.ncol_m, f.nnz_m, f.row_m.data(), f.col_m.data(), f.prow_m.data(),
@@ -300,6 +314,7 @@ void gauss_restore(gauss_fields<V>& f) {
 template <typename V>
 void gauss_solve(gauss_fields<V>& f, const gauss_texts& t, int copy_rhs, int restore, int order,
                  int solve_flag, int mode, int retry_mode, int debug_1, int debug_2) {
+  check_room(f, t);
   if (copy_rhs == 1) std::copy(f.rhs_m.begin(), f.rhs_m.begin() + f.nrow_m, f.rhs_w.begin());
   if (restore == 1) gauss_restore(f);
   if (order == 1) gauss_order(f, t, false, debug_1);

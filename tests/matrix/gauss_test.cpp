@@ -17,6 +17,7 @@ using testing::internal::GetCapturedStdout;
 
 std::vector<sys<double>> table_of_systems() {
   return {one_by_one(),
+          passed_over(),
           exchanges(),
           arrow(12),
           tridiagonal(40),
@@ -189,6 +190,18 @@ TEST(GaussOrder, StructuralOrderingPrintsItsSummary) {
   CaptureStdout();
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
   EXPECT_EQ(GetCapturedStdout(), "");  // the threshold ordering prints nothing
+}
+
+TEST(GaussOrder, ThresholdPassesOverASmallLeastProduct) {
+  mat_class m;
+  load(m, passed_over());
+  CaptureStdout();
+  m.solve_jac(0, 1, 1, 0, 0, nullptr);
+  GetCapturedStdout();
+  EXPECT_EQ(m.mat_pp[0], 0);  // structural: the first least product, 0.01
+  m.solve_jac(0, 1, 2, 0, 0, nullptr);
+  EXPECT_EQ(m.mat_pp[0], 6);  // threshold: the next one of the same product, (2, 2)
+  EXPECT_EQ(m.mat_rowexch[0], 2);
 }
 
 TEST(GaussOrder, TraceNamesStepsAndPivots) {
