@@ -322,6 +322,18 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
             "too small. Halting...\n");
 }
 
+TEST(GaussHalts, ReplayWithoutAnOrderingOfThePattern) {
+  fatal_result r = run_fatal([] {
+    mat_class m;
+    load(m, arrow(4));
+    m.solve_jac(1, 1, 0, 1, 3, nullptr);
+  });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "gauss_2: no recorded elimination for this system (nrow_w=4, recorded "
+            "rows=0)\n  Halting..\n");
+}
+
 TEST(GaussHalts, WorkMatrixPastTheIntRangeIsRefused) {
   fatal_result r = run_fatal([] {
     mat_class m;
