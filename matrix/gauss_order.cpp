@@ -592,31 +592,33 @@ void ordering<V>::finish() {
     rec.l_ptr[p + 1] = rec.l_ptr[p] + static_cast<int>(l_row[rat[p]].size());
     rec.u_ptr[p + 1] = rec.u_ptr[p] + (p < n - 1 ? static_cast<int>(u_step[p].size()) : 0);
   }
+  // upper entries first: the fill-in names its pivot-row entry by its place
+  // in that row's upper entries
+  std::vector<int> upos(f.nnz_w, -1);
+  rec.u_col.reserve(rec.u_ptr[n]);
+  rec.u_ent.reserve(rec.u_ptr[n]);
+  rec.u_val.reserve(rec.u_ptr[n]);
+  for (int p = 0; p + 1 < n; ++p) {
+    std::vector<int>& u = u_step[p];
+    std::sort(u.begin(), u.end(), [this](int a, int b) { return cpos[cid[a]] < cpos[cid[b]]; });
+    for (size_t k = 0; k < u.size(); ++k) {
+      upos[u[k]] = static_cast<int>(k);
+      rec.u_col.push_back(cpos[cid[u[k]]]);
+      rec.u_ent.push_back(u[k]);
+      rec.u_val.push_back(f.val_w[u[k]]);
+    }
+  }
   rec.l_col.reserve(rec.l_ptr[n]);
   rec.l_ent.reserve(rec.l_ptr[n]);
   rec.f_ptr.reserve(rec.l_ptr[n] + 1);
-  rec.f_col.reserve(fill_ent.size());
-  rec.f_pn.reserve(fill_ent.size());
+  rec.f_pos.reserve(fill_ent.size());
   rec.f_ptr.push_back(0);
   for (int p = 0; p < n; ++p) {
     for (const lower_item& li : l_row[rat[p]]) {
       rec.l_col.push_back(cpos[cid[li.ent]]);
       rec.l_ent.push_back(li.ent);
-      for (int q = li.fb; q < li.fe; ++q) {
-        rec.f_col.push_back(cpos[cid[fill_ent[q]]]);
-        rec.f_pn.push_back(fill_pn[q]);
-      }
-      rec.f_ptr.push_back(static_cast<int>(rec.f_col.size()));
-    }
-  }
-  rec.u_col.reserve(rec.u_ptr[n]);
-  rec.u_ent.reserve(rec.u_ptr[n]);
-  for (int p = 0; p + 1 < n; ++p) {
-    std::vector<int>& u = u_step[p];
-    std::sort(u.begin(), u.end(), [this](int a, int b) { return cpos[cid[a]] < cpos[cid[b]]; });
-    for (int e : u) {
-      rec.u_col.push_back(cpos[cid[e]]);
-      rec.u_ent.push_back(e);
+      for (int q = li.fb; q < li.fe; ++q) rec.f_pos.push_back(upos[fill_pn[q]]);
+      rec.f_ptr.push_back(static_cast<int>(rec.f_pos.size()));
     }
   }
   rec.rowmax.assign(n, 0.0);
