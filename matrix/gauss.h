@@ -89,7 +89,8 @@ struct gauss_fields {
 
 // Ordering of the work matrix, which holds the stacked system's pattern:
 // structural (threshold false) or threshold 0.25 (threshold true, which also
-// eliminates val_w). Every failure halts.
+// eliminates val_w). The right-hand side is left alone: the solve applies the
+// row exchanges itself. Every failure halts.
 template <typename V>
 void gauss_order(gauss_fields<V>& f, const gauss_texts& t, bool threshold, int debug);
 
