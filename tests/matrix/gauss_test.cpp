@@ -334,6 +334,49 @@ TEST(GaussHalts, ReplayWithoutAnOrderingOfThePattern) {
             "rows=0)\n  Halting..\n");
 }
 
+// Structurally singular patterns end the run where the kit's counting or
+// search ends it, with the kit's report, or at the last pivot.
+TEST(GaussHalts, SingularPatternsEndAsTheKitEnds) {
+  std::vector<sys<double>> patterns(3);
+  for (sys<double>& s : patterns) {
+    s.n = 4;
+    s.b = {1.0, 1.0, 1.0, 1.0};
+  }
+  for (int k = 0; k < 3; ++k) patterns[0].add(k, k, 1.0 + k);  // row 3 empty
+  patterns[0].add(0, 3, 1.0);
+  for (int k : {0, 1, 3}) patterns[1].add(k, k, 2.0);  // column 2 empty
+  patterns[1].add(2, 0, 1.0);
+  patterns[1].add(2, 1, 1.0);
+  for (int k = 0; k < 4; ++k) patterns[2].add(k, 0, 1.0 + k);  // rows 1 .. 3 only in column 0
+  patterns[2].add(0, 1, 1.0);
+  patterns[2].add(0, 2, 1.0);
+  patterns[2].add(0, 3, 1.0);
+  for (size_t p = 0; p < patterns.size(); ++p) {
+    for (int order : {1, 2}) {
+      SCOPED_TRACE("pattern " + std::to_string(p) + " order " + std::to_string(order));
+      const sys<double> s = patterns[p];
+      fatal_result mine = run_fatal([&] {
+        mat_class m;
+        load(m, s);
+        m.solve_jac(0, 1, order, 0, 0, nullptr);
+      });
+      fatal_result kit = run_fatal([&] {
+        reference_elimination<double> ref(s);
+        ref.order(order == 2);
+      });
+      EXPECT_EQ(mine.exit_status, 1);
+      const std::string last_row =
+          std::string(order == 1 ? "gauss_1" : "gauss_1a") + ": last row: zero pivot?\n";
+      if (kit.exit_status == 1) {
+        ASSERT_GE(mine.output.size(), kit.output.size());
+        EXPECT_EQ(mine.output.substr(mine.output.size() - kit.output.size()), kit.output);
+      } else {
+        EXPECT_NE(mine.output.find(last_row), std::string::npos) << mine.output;
+      }
+    }
+  }
+}
+
 TEST(GaussHalts, WorkMatrixPastTheIntRangeIsRefused) {
   fatal_result r = run_fatal([] {
     mat_class m;
