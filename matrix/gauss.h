@@ -53,7 +53,7 @@ struct gauss_record {
   std::vector<int> u_ptr;  // [n+1] start of each row's upper entries
   std::vector<int> u_col, u_ent;  // column and entry of each upper entry
   std::vector<V> u_val;           // value of each upper entry, as in val_w, kept in row order
-  std::vector<double> rowmax;     // [n] scratch: largest magnitude of each row's active part
+  std::vector<double> rowmax;     // [n] scratch: largest magnitude of each active row at its step
   std::vector<double> colmax;     // [n] scratch: the same for each column
   std::vector<V> work;            // [n] scratch: one row being factored
 

@@ -481,7 +481,7 @@ void ordering<V>::step(int m) {
     std::cout << "mat_rowexch" << sfx << " = " << rp << "\n";
   }
 
-  // Row m and column m leave the active part.
+  // Row m and column m leave the active submatrix.
   for (int e : arow[prid]) {
     remove_from_col(e);
     if (sig[e]) --c_cnt[cid[e]];

@@ -5,7 +5,7 @@
 // entries into a dense work row, takes the updates of its multipliers in
 // step order (each one the row update of that step: target - pivot-row
 // entry * multiplier, and -multiplier * pivot-row entry for the fill-in the
-// step creates), and scales its upper part by the reciprocal of its pivot.
+// step creates), and scales its upper entries by the reciprocal of its pivot.
 // Every entry thus sees the operations of the step-by-step elimination in
 // the same order, with the same operands, so the values are the same bit for
 // bit; the work is that of the factors, with nothing searched.
