@@ -61,6 +61,7 @@ class ordering {
 
  private:
   struct lower_item {
+    int row;     // the multiplier's row (identity)
     int ent;     // the multiplier (lower entry)
     int fb, fe;  // its fill-in in fill_ent / fill_pn
   };
@@ -91,8 +92,8 @@ class ordering {
   // per step
   std::vector<int> upper, lower, colmark, target;
   // recorded
-  std::vector<std::vector<int>> u_step;
-  std::vector<std::vector<lower_item>> l_row;
+  std::vector<int> u_step, u_start;  // upper entries of every step, one after the other
+  std::vector<lower_item> l_items;   // multipliers in step order
   std::vector<int> fill_ent, fill_pn;
   // the operation lists, kept only for the trace
   std::vector<int> op1, pn1, op2, pn2, nn2, np, npz;
@@ -391,7 +392,7 @@ void ordering<V>::update_row(int pl) {
       nn2.push_back(nn);
     }
   }
-  l_row[lr].push_back({pl, fb, static_cast<int>(fill_ent.size())});
+  l_items.push_back({lr, pl, fb, static_cast<int>(fill_ent.size())});
   mark_row(lr);
 }
 
@@ -465,7 +466,8 @@ void ordering<V>::step(int m) {
     const V pivinv = V(1.0) / f.val_w[pe];
     for (int e : upper) f.val_w[e] = f.val_w[e] * pivinv;
   }
-  u_step[m] = upper;
+  u_step.insert(u_step.end(), upper.begin(), upper.end());
+  u_start[m + 1] = static_cast<int>(u_step.size());
   if (debug) {
     for (int e : upper) {
       op1.push_back(2);
@@ -586,40 +588,43 @@ void ordering<V>::finish() {
   rec.clear();
   rec.n = n;
   rec.nnz_m = f.nnz_m;
+  // each row's multipliers, kept in step order
   rec.l_ptr.assign(n + 1, 0);
+  for (const lower_item& li : l_items) ++rec.l_ptr[rpos[li.row] + 1];
+  for (int p = 0; p < n; ++p) rec.l_ptr[p + 1] += rec.l_ptr[p];
+  std::vector<int> by_row(l_items.size()), next(rec.l_ptr.begin(), rec.l_ptr.end() - 1);
+  for (size_t k = 0; k < l_items.size(); ++k)
+    by_row[next[rpos[l_items[k].row]]++] = static_cast<int>(k);
   rec.u_ptr.assign(n + 1, 0);
-  for (int p = 0; p < n; ++p) {
-    rec.l_ptr[p + 1] = rec.l_ptr[p] + static_cast<int>(l_row[rat[p]].size());
-    rec.u_ptr[p + 1] = rec.u_ptr[p] + (p < n - 1 ? static_cast<int>(u_step[p].size()) : 0);
-  }
+  for (int p = 0; p + 1 < n; ++p) rec.u_ptr[p + 1] = u_start[p + 1];
+  if (n > 0) rec.u_ptr[n] = rec.u_ptr[n - 1];
   // upper entries first: the fill-in names its pivot-row entry by its place
   // in that row's upper entries
   std::vector<int> upos(f.nnz_w, -1);
-  rec.u_col.reserve(rec.u_ptr[n]);
-  rec.u_ent.reserve(rec.u_ptr[n]);
-  rec.u_val.reserve(rec.u_ptr[n]);
+  rec.u_col.reserve(u_step.size());
+  rec.u_ent.reserve(u_step.size());
+  rec.u_val.reserve(u_step.size());
   for (int p = 0; p + 1 < n; ++p) {
-    std::vector<int>& u = u_step[p];
-    std::sort(u.begin(), u.end(), [this](int a, int b) { return cpos[cid[a]] < cpos[cid[b]]; });
-    for (size_t k = 0; k < u.size(); ++k) {
-      upos[u[k]] = static_cast<int>(k);
-      rec.u_col.push_back(cpos[cid[u[k]]]);
-      rec.u_ent.push_back(u[k]);
-      rec.u_val.push_back(f.val_w[u[k]]);
+    const auto b = u_step.begin() + u_start[p], e = u_step.begin() + u_start[p + 1];
+    std::sort(b, e, [this](int a, int c) { return cpos[cid[a]] < cpos[cid[c]]; });
+    for (auto it = b; it != e; ++it) {
+      upos[*it] = static_cast<int>(it - b);
+      rec.u_col.push_back(cpos[cid[*it]]);
+      rec.u_ent.push_back(*it);
+      rec.u_val.push_back(f.val_w[*it]);
     }
   }
-  rec.l_col.reserve(rec.l_ptr[n]);
-  rec.l_ent.reserve(rec.l_ptr[n]);
-  rec.f_ptr.reserve(rec.l_ptr[n] + 1);
+  rec.l_col.reserve(l_items.size());
+  rec.l_ent.reserve(l_items.size());
+  rec.f_ptr.reserve(l_items.size() + 1);
   rec.f_pos.reserve(fill_ent.size());
   rec.f_ptr.push_back(0);
-  for (int p = 0; p < n; ++p) {
-    for (const lower_item& li : l_row[rat[p]]) {
-      rec.l_col.push_back(cpos[cid[li.ent]]);
-      rec.l_ent.push_back(li.ent);
-      for (int q = li.fb; q < li.fe; ++q) rec.f_pos.push_back(upos[fill_pn[q]]);
-      rec.f_ptr.push_back(static_cast<int>(rec.f_pos.size()));
-    }
+  for (int k : by_row) {
+    const lower_item& li = l_items[k];
+    rec.l_col.push_back(cpos[cid[li.ent]]);
+    rec.l_ent.push_back(li.ent);
+    for (int q = li.fb; q < li.fe; ++q) rec.f_pos.push_back(upos[fill_pn[q]]);
+    rec.f_ptr.push_back(static_cast<int>(rec.f_pos.size()));
   }
   rec.rowmax.assign(n, 0.0);
   rec.colmax.assign(n, 0.0);
@@ -684,8 +689,9 @@ void ordering<V>::run() {
   acol.assign(n, {});
   colmark.assign(n, -1);
   target.assign(n, -1);
-  u_step.assign(n, {});
-  l_row.assign(n, {});
+  u_step.clear();
+  u_start.assign(n + 1, 0);
+  l_items.clear();
   // Every entry in row order, so each row's list starts in column order.
   for (int r = 0; r < n; ++r) {
     for (int e = f.srow_w[r]; e != -1; e = f.prow_w[e]) {
