@@ -661,12 +661,13 @@ void ordering<V>::run() {
   std::copy(f.val_m.begin(), f.val_m.begin() + f.nnz_m, f.val_w.begin());
 
   const int nnz = f.nnz_w;
-  // room for a typical fill-in, so the entry arrays seldom move
-  const size_t room = std::min<size_t>(f.mnz_w, 4 * static_cast<size_t>(nnz) + 16);
-  for (std::vector<int>* v : {&rid, &cid, &at_row, &at_col}) v->reserve(room);
+  // Room for the work matrix's capacity of entries, so the entry arrays never
+  // move (pages that stay untouched cost nothing).
+  const size_t room = static_cast<size_t>(f.mnz_w);
+  for (std::vector<int>* v : {&rid, &cid, &at_row, &at_col, &fill_ent, &fill_pn, &u_step})
+    v->reserve(room);
   sig.reserve(room);
-  fill_ent.reserve(room - nnz);
-  fill_pn.reserve(room - nnz);
+  l_items.reserve(room);
   rid.assign(f.row_w.begin(), f.row_w.begin() + nnz);
   cid.assign(f.col_w.begin(), f.col_w.begin() + nnz);
   at_row.assign(nnz, -1);
