@@ -296,7 +296,7 @@ void gmeu_class::set_values_1(int line, int& n_delu, int& n_eelu, int& n_gelu, c
                 i, nullptr, nullptr);
     for (int& v : eelu.i_gprm_iprm[ee]) v = -1;
     for (int& v : eelu.i_gprm_rprm[ee]) v = -1;
-    eval_entry_derived(eelu.rprm[ee].data(), eels, c);
+    eval_entry_derived(eelu.rprm[ee].data(), eels, c, "gmeu", line);
     ++n_eelu;
     eelu.n = n_eelu;
   }
@@ -383,7 +383,7 @@ void gmeu_class::set_values_1(int line, int& n_delu, int& n_eelu, int& n_gelu, c
                 i, nullptr, nullptr);
     for (int& v : gelu.i_gprm_iprm[hh]) v = -1;
     for (int& v : gelu.i_gprm_rprm[hh]) v = -1;
-    eval_entry_derived(gelu.rprm[hh].data(), gels, c);
+    eval_entry_derived(gelu.rprm[hh].data(), gels, c, "gmeu", line);
     ++n_gelu;
     gelu.n = n_gelu;
   }
