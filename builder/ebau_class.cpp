@@ -137,26 +137,12 @@ void ebau_class::expand_instance(int x, const ebac_class& ebac, const eels_class
   // The mixed path gives an auxiliary-variable output the same index as
   // the name path: without one it would read another instance's value.
   std::vector<pending_binding> pending;
-  const int nd0 = n_ttlnd, aux0 = n_ttlaux;
+  const std::vector<kind_index> kinds = {
+      {IGL_NV_AC, true, 0}, {IGL_NDCUR_AC, false, n_ttlnd}, {IGL_EAUX_AC, false, n_ttlaux}};
   auto bind = [&](int v, int k) {
     if (k < 0 || k >= eels.n_ovac[c]) return;
     const int a = eels.ovac_start[c] + k;
-    const int m = eels.ovac[a];
-    const size_t vv = sz(v);
-    ov.flag[vv] = eels.ovac_flag[a];
-    switch (eels.ovac_flag[a]) {
-      case IGL_NV_AC:
-        pending.push_back({v, m});
-        break;
-      case IGL_NDCUR_AC:
-        ov.ov[vv] = m + nd0;
-        break;
-      case IGL_EAUX_AC:
-        ov.ov[vv] = m + aux0;
-        break;
-      default:
-        break;
-    }
+    bind_by_kind(ov, v, eels.ovac_flag[a], eels.ovac[a], kinds, pending);
   };
   for_each_output(ov, eelu.name[xx], eelu.flag_gmeu[xx] == T, x, IGL_ELECOVAC,
                   {eels.ovac_name, eels.ovac_name_start, eels.ovac_name_offs}, c, eels.n_ovac[c],

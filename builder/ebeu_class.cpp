@@ -190,32 +190,15 @@ void ebeu_class::expand_instance(int x, const ebes_class& ebes, const eels_class
   // Output variables: local indices of the entry count across its basic
   // elements, so they are offset by the totals before its first one.
   std::vector<pending_binding> pending;
-  const int aux0 = n_ttlaux, nd0 = n_ttlnd, iprm0 = n_ttliprm, rprm0 = n_ttlrprm;
+  const std::vector<kind_index> kinds = {{IGL_NV, true, 0},
+                                         {IGL_EAUX, false, n_ttlaux},
+                                         {IGL_NDCUR, false, n_ttlnd},
+                                         {IGL_IPARMEBE, false, n_ttliprm},
+                                         {IGL_RPARMEBE, false, n_ttlrprm}};
   auto bind = [&](int v, int k) {
     if (k < 0 || k >= eels.n_ov[c]) return;
     const int a = eels.ov_start[c] + k;
-    const int m = eels.ov[a];
-    const size_t vv = sz(v);
-    ov.flag[vv] = eels.ov_flag[a];
-    switch (eels.ov_flag[a]) {
-      case IGL_NV:
-        pending.push_back({v, m});
-        break;
-      case IGL_EAUX:
-        ov.ov[vv] = m + aux0;
-        break;
-      case IGL_NDCUR:
-        ov.ov[vv] = m + nd0;
-        break;
-      case IGL_IPARMEBE:
-        ov.ov[vv] = m + iprm0;
-        break;
-      case IGL_RPARMEBE:
-        ov.ov[vv] = m + rprm0;
-        break;
-      default:
-        break;
-    }
+    bind_by_kind(ov, v, eels.ov_flag[a], eels.ov[a], kinds, pending);
   };
   for_each_output(ov, eelu.name[xx], eelu.flag_gmeu[xx] == T, x, IGL_ELECOV,
                   {eels.ov_name, eels.ov_name_start, eels.ov_name_offs}, c, eels.n_ov[c], bind);
