@@ -87,7 +87,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"mos_bsim1", nullptr},  // 61
     {"mos_l1_r", nullptr},  // 62
     {"mos_l3_r", nullptr},  // 63
-    {"mos_level1", nullptr},  // 64
+    {"mos_level1", &e_mos_level1},  // 64
     {"mos_level3", nullptr},  // 65
     {"mos_r", nullptr},  // 66
     {"nand_2", nullptr},  // 67
