@@ -163,6 +163,8 @@ ebe_model e_spdt_buck;
 ebe_model e_bridge_3ph_1;
 ebe_model e_thyristor_g;
 ebe_model e_thyristor_g_2;
+// syncmc.cpp
+ebe_model e_syncmc_1;
 // waveforms.cpp
 ebe_model e_vpulse;
 ebe_model e_ipulse;
