@@ -107,6 +107,8 @@ TEST_F(Mos, EqualDrainAndSourceIsNormalModeAndTheChargeClampHolds) {
   const double vq = 0.5 / 1.7;  // vgst = 2 - 1 - 0.5
   // vds = 0 < vq: t = 1, bT = 1.5, pD = 30/60.
   EXPECT_NEAR(in.f[4], cox * vq * (0.6667 * 1.5 + 0.7), 1e-25);
+  // Normal mode: the drain terminal takes QD (pD = 0.5 at t = 1), not QS.
+  EXPECT_NEAR(in.f[5], -cox * 0.5 * 0.5, 1e-25);
   // Saturation beyond vq: t is held at 0 (bT 1, pD 4/15) and stays finite
   // where 1 + t would vanish (vds = 2 vq).
   currents(in, {2, 1 + 2 * vq, 1, 0});

@@ -100,8 +100,11 @@ TEST_F(Syncmc, OperatingPointIsASteadyState) {
     for (int p = 0; p < 3; p++) in.v[static_cast<size_t>(p)] = k * (c[p] * vd + s[p] * vq);
     auto tr = pass_flags(&flags_class::trns);
     in.call(e_syncmc_1, tr.get(), &dp);
-    for (int row = 3; row < 16; row++)
-      if (row != 14) EXPECT_NEAR(in.f[static_cast<size_t>(row)], 0, 2e-6) << row;
+    for (int row = 3; row < 16; row++) {
+      if (row != 14) {
+        EXPECT_NEAR(in.f[static_cast<size_t>(row)], 0, 2e-6) << row;
+      }
+    }
     EXPECT_NEAR(in.f[14], in.rparm[14], 1e-12);
     EXPECT_NEAR(dp.syncmc_vref, dp.syncmc_efd / 50 + 1, 1e-12);
   }
