@@ -13,7 +13,7 @@ namespace {
 using solve_test::section_env;
 
 TEST(SolveType, CodesOfTheFiveTypes) {
-  section_env e({"solve_type dc\n", "solve_type ac\n",
+  section_env e({"solve_type dc\n", "solve_type ac\nset_freq 50\n",
                  "solve_type trns\n"
                  "method: t_end 1 delt_const 1m\n",
                  "solve_type startup\n", "solve_type ssw\nmethod: ssw_period 1m\n"});
@@ -109,7 +109,7 @@ TEST(InitialSol, Halts) {
 
 TEST(CountStatements, PairsSweepsAndFrequencies) {
   section_env e(
-      {"solve_type ac\n"
+      {"solve_type ac\nset_freq 50\n"
        "set_parm r_of_x\n"           // 2 words: no pair
        "set_parm r_of_x 1 c_of_y\n"  // 4 words: one pair, last word ignored
        "set_igparm a 1 b 2\n"
