@@ -40,8 +40,8 @@ void solve_class::read_vary_freq(circuit_file* cf, int line) {
   if (word_is(*this, 1, "type")) {
     varfreq_type = 3;
     if (stmt_n <= 3)
-      halt_lines({"solve_class: check number of table points",
-                  "   in vary_freq statement. Halting..."});
+      halt_lines(
+          {"solve_class: check number of table points", "   in vary_freq statement. Halting..."});
     n_freq = stmt_n - 3;
     varfreq_table.assign(static_cast<size_t>(n_freq), 0.0);
     for (int j = 3; j < stmt_n; ++j) varfreq_table[static_cast<size_t>(j - 3)] = number(*this, j);

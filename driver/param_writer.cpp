@@ -22,7 +22,9 @@ namespace param_writer {
 
 namespace {
 
-size_t sz(int i) { return static_cast<size_t>(i); }
+size_t sz(int i) {
+  return static_cast<size_t>(i);
+}
 
 // Slot p of row i of a per-instance table and of its packed copy (when the
 // copy has been laid out).
@@ -274,8 +276,8 @@ void write_global(const solve_circuit& c, int g, double v) {
     if (sz(h) >= gp->n_rprm_use.size() || sz(h) >= gp->pntr_rprm_use.size()) continue;
     const int u0 = gp->pntr_rprm_use[sz(h)];
     for (int u = u0; u < u0 + gp->n_rprm_use[sz(h)]; ++u)
-      write_by_code(c, gp->rprm_use_type[sz(u)], gp->rprm_use_inst[sz(u)],
-                    gp->rprm_use_prm[sz(u)], vh);
+      write_by_code(c, gp->rprm_use_type[sz(u)], gp->rprm_use_inst[sz(u)], gp->rprm_use_prm[sz(u)],
+                    vh);
   }
 }
 

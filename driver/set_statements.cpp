@@ -76,35 +76,47 @@ int find_in(const L* lib, const char* chars, const int* start, int* const* offs,
 
 template <class L>
 int find_iprm(const L* l, int e, const std::string& n) {
-  return l == nullptr ? -1 : find_in(l, l->iprm_name, l->iprm_name_start, l->iprm_name_offs, e,
-                                     l->n_iprm[e], n);
+  return l == nullptr
+             ? -1
+             : find_in(l, l->iprm_name, l->iprm_name_start, l->iprm_name_offs, e, l->n_iprm[e], n);
 }
 template <class L>
 int find_rprm(const L* l, int e, const std::string& n) {
-  return l == nullptr ? -1 : find_in(l, l->rprm_name, l->rprm_name_start, l->rprm_name_offs, e,
-                                     l->n_rprm[e], n);
+  return l == nullptr
+             ? -1
+             : find_in(l, l->rprm_name, l->rprm_name_start, l->rprm_name_offs, e, l->n_rprm[e], n);
 }
 
 }  // namespace
 
 int entry_of(const solve_circuit& c, int kind, int i) {
   switch (kind) {
-    case 1: return c.eelu->i_eels[static_cast<size_t>(i)];
-    case 2: return c.delu->i_dels[static_cast<size_t>(i)];
-    case 3: return c.gelu->i_gels[static_cast<size_t>(i)];
-    case 4: return c.xelu->i_xels[static_cast<size_t>(i)];
-    default: return c.gmeu->i_gmes[static_cast<size_t>(i)];
+    case 1:
+      return c.eelu->i_eels[static_cast<size_t>(i)];
+    case 2:
+      return c.delu->i_dels[static_cast<size_t>(i)];
+    case 3:
+      return c.gelu->i_gels[static_cast<size_t>(i)];
+    case 4:
+      return c.xelu->i_xels[static_cast<size_t>(i)];
+    default:
+      return c.gmeu->i_gmes[static_cast<size_t>(i)];
   }
 }
 
 int find_param(const solve_circuit& c, int kind, int i, const std::string& name, bool integer) {
   const int e = entry_of(c, kind, i);
   switch (kind) {
-    case 1: return integer ? find_iprm(c.eels, e, name) : find_rprm(c.eels, e, name);
-    case 2: return integer ? find_iprm(c.dels, e, name) : find_rprm(c.dels, e, name);
-    case 3: return integer ? find_iprm(c.gels, e, name) : find_rprm(c.gels, e, name);
-    case 4: return integer ? find_iprm(c.xels, e, name) : find_rprm(c.xels, e, name);
-    default: return integer ? find_iprm(c.gmes, e, name) : find_rprm(c.gmes, e, name);
+    case 1:
+      return integer ? find_iprm(c.eels, e, name) : find_rprm(c.eels, e, name);
+    case 2:
+      return integer ? find_iprm(c.dels, e, name) : find_rprm(c.dels, e, name);
+    case 3:
+      return integer ? find_iprm(c.gels, e, name) : find_rprm(c.gels, e, name);
+    case 4:
+      return integer ? find_iprm(c.xels, e, name) : find_rprm(c.xels, e, name);
+    default:
+      return integer ? find_iprm(c.gmes, e, name) : find_rprm(c.gmes, e, name);
   }
 }
 
@@ -169,8 +181,8 @@ void solve_class::read_set_parm(circuit_file* cf, int line, const solve_circuit&
         halt_lines({"solve_class: trying to set a global parameter", "   which does not exist?",
                     "   Check this string: " + ref, "   Halting..."});
       if (c.gprm->rprm_l_expr == 1)
-        c.gprm->expr_3(g,
-                       "solve_class: trying to set a global parameter\n   which depends on others?");
+        c.gprm->expr_3(
+            g, "solve_class: trying to set a global parameter\n   which depends on others?");
       double v = 0.0;
       c.gprm->gprm_double_1(val.c_str(), v);
       prm_kind[k] = IGL_GLBLRPARM;

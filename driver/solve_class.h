@@ -369,10 +369,10 @@ class solve_class {
 
   // ---- Set statements: one entry per name/value pair ----------------------
   int n_set_parm, n_set_sv, n_set_ig, n_set_dsv, n_set_dig, n_set_dgtl;
-  std::vector<int> prm_i_elu;    // instance (0 for a global parameter)
-  std::vector<int> prm_i_prm;    // parameter in the instance's list, or the global's index
-  std::vector<int> prm_kind;     // IGL_ kind code of the target
-  std::vector<int> prm_ivalue;   // value of an integer parameter
+  std::vector<int> prm_i_elu;     // instance (0 for a global parameter)
+  std::vector<int> prm_i_prm;     // parameter in the instance's list, or the global's index
+  std::vector<int> prm_kind;      // IGL_ kind code of the target
+  std::vector<int> prm_ivalue;    // value of an integer parameter
   std::vector<double> prm_value;  // value of a real or global parameter
   std::vector<int> sv_i_elu, sv_i_sv, sv_i_eluflag;  // flag 1 electrical, 3 control
   std::vector<double> sv_value;
@@ -383,16 +383,16 @@ class solve_class {
   std::vector<int> dgtl_i_nd, dgtl_value;  // digital node among the circuit's, its value
 
   // ---- Frequency list (ac sections) ----------------------------------------
-  int n_set_freq;                // set_freq statements read
-  double freq_set;               // the set_freq frequency, Hz
-  int n_vary_freq;               // vary_freq statements read
-  int varfreq_type;              // 1 linear, 2 log, 3 table
+  int n_set_freq;    // set_freq statements read
+  double freq_set;   // the set_freq frequency, Hz
+  int n_vary_freq;   // vary_freq statements read
+  int varfreq_type;  // 1 linear, 2 log, 3 table
   double varfreq_from, varfreq_to;
-  int n_freq;                    // frequencies of the vary_freq statement (1 without one)
+  int n_freq;  // frequencies of the vary_freq statement (1 without one)
   std::vector<double> varfreq_table;
-  int n_freq_list;               // frequencies in the list
+  int n_freq_list;                // frequencies in the list
   std::vector<double> freq_list;  // the list, Hz
-  int i_freq;                    // frequency being solved; -1 while a sweep point is applied
+  int i_freq;                     // frequency being solved; -1 while a sweep point is applied
 
   // ---- Parameter sweeps ------------------------------------------------------
   int n_vary_parm, n_vary_parm_sync;
@@ -400,8 +400,8 @@ class solve_class {
                                                                           // 2 log, 3 table, 4 auto
   std::vector<double> varprm_from, varprm_to;
   std::vector<std::vector<double>> varprm_table;
-  std::vector<int> varprm_n_points;  // 0 for the automatic sweep
-  std::vector<double> varprm_value;  // value applied at the present point
+  std::vector<int> varprm_n_points;                    // 0 for the automatic sweep
+  std::vector<double> varprm_value;                    // value applied at the present point
   std::vector<int> varprm_i_prev, varprm_i_prev_glbl;  // point applied last; -1 none
   std::vector<double> varprm_step_min, varprm_step_max, varprm_step;
   std::vector<double> varprm_factor_red, varprm_factor_inc;
@@ -542,8 +542,8 @@ class solve_class {
   // Post-processing blocks, once the section's result files are closed.
   void postproc_1(int b, const gels_class* gels, const gelu_class* gelu, const cct_class* cct,
                   const ov_class* ov);
-  void postproc_1_ac(int b, const gels_class* gels, const gelu_class* gelu,
-                     const cct_class* cct, const math_cnst_class* math_cnst, const ov_class* ov);
+  void postproc_1_ac(int b, const gels_class* gels, const gelu_class* gelu, const cct_class* cct,
+                     const math_cnst_class* math_cnst, const ov_class* ov);
 
   // The set, sweep and frequency tables sized by the counting pass.
   void size_statement_tables();

@@ -22,7 +22,9 @@ const type_word solve_types[] = {
     {"ssw", &solve_class::ssw, 8},
 };
 
-size_t sz(int n) { return static_cast<size_t>(n < 0 ? 0 : n); }
+size_t sz(int n) {
+  return static_cast<size_t>(n < 0 ? 0 : n);
+}
 
 }  // namespace
 

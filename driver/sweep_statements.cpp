@@ -20,7 +20,9 @@ using namespace solve_lookup;
 
 namespace {
 
-size_t sz(int i) { return static_cast<size_t>(i); }
+size_t sz(int i) {
+  return static_cast<size_t>(i);
+}
 
 // Most points of all vary_parm statements together: the warm-start tables
 // hold one entry per point.
@@ -86,11 +88,11 @@ void solve_class::read_vary_parm(circuit_file* cf, int line, const solve_circuit
   if (sync && startup == 1)
     halt_lines({"solve_class: " + name + " is not allowed in", "   startup. Halting..."});
 
-  sweep_row r = sync ? sweep_row{varprmsync_kind,     varprmsync_i_elu, varprmsync_i_prm,
-                                 varprmsync_type,     varprmsync_from,  varprmsync_to,
-                                 varprmsync_table,    varprmsync_n_points}
-                     : sweep_row{varprm_kind, varprm_i_elu, varprm_i_prm,  varprm_type,
-                                 varprm_from, varprm_to,    varprm_table, varprm_n_points};
+  sweep_row r =
+      sync ? sweep_row{varprmsync_kind, varprmsync_i_elu, varprmsync_i_prm, varprmsync_type,
+                       varprmsync_from, varprmsync_to,    varprmsync_table, varprmsync_n_points}
+           : sweep_row{varprm_kind, varprm_i_elu, varprm_i_prm, varprm_type,
+                       varprm_from, varprm_to,    varprm_table, varprm_n_points};
   const size_t s = sz(sync ? n_vary_parm_sync++ : n_vary_parm++);
 
   // The swept parameter.
@@ -105,7 +107,8 @@ void solve_class::read_vary_parm(circuit_file* cf, int line, const solve_circuit
       halt_lines({"solve_class: trying to vary a global parameter", "   which does not exist?",
                   "   Check this string: " + ref, "   Halting..."});
     if (c.gprm->rprm_l_expr == 1)
-      c.gprm->expr_3(g, "solve_class: trying to vary a global parameter\n   which depends on others?");
+      c.gprm->expr_3(g,
+                     "solve_class: trying to vary a global parameter\n   which depends on others?");
     r.kind[s] = IGL_GLBLRPARM;
     r.i_prm[s] = g;
   } else {
@@ -168,8 +171,7 @@ void solve_class::read_vary_parm(circuit_file* cf, int line, const solve_circuit
     for (int j = 4; j < stmt_n; ++j) r.table[s][sz(j - 4)] = number(*this, j);
     return;
   }
-  if (sync)
-    halt_lines({"solve_class: vary_parm_sync: type can be", "   table only. Halting..."});
+  if (sync) halt_lines({"solve_class: vary_parm_sync: type can be", "   table only. Halting..."});
   if (!word_is(*this, 3, "auto"))
     halt_lines({"solve_class: type can only be table or auto", "   in vary_parm statement.",
                 "   Check this string: " + stmt_word(*this, 3), "   Halting..."});
@@ -192,9 +194,12 @@ void solve_class::read_vary_parm(circuit_file* cf, int line, const solve_circuit
     double* value;
     int given;
   };
-  key keys[] = {{"step_min", &varprm_step_min[s], 0}, {"step_max", &varprm_step_max[s], 0},
-                {"step", &varprm_step[s], 0},         {"p_begin", &varprm_from[s], 0},
-                {"p_end", &varprm_to[s], 0},          {"factor_red", &varprm_factor_red[s], 0},
+  key keys[] = {{"step_min", &varprm_step_min[s], 0},
+                {"step_max", &varprm_step_max[s], 0},
+                {"step", &varprm_step[s], 0},
+                {"p_begin", &varprm_from[s], 0},
+                {"p_end", &varprm_to[s], 0},
+                {"factor_red", &varprm_factor_red[s], 0},
                 {"factor_inc", &varprm_factor_inc[s], 0}};
   for (int j = 4; j + 1 < stmt_n; j += 2) {
     const std::string w = stmt_word(*this, j);
@@ -249,16 +254,14 @@ void solve_class::sweep_rules(const circuit_facts& facts) {
     std::vector<int> children(sz(n_vary_parm_points), 0);
     ijk_init_vec(n_vary_parm, varprm_n_points.data(), varprm_start.data(), varprm_slot.data(),
                  n_vary_parm_slots, children.data());
-    for (int j = 0; j < n_vary_parm_points; ++j)
-      varprm_save[sz(j)] = children[sz(j)] > 0 ? 1 : 0;
+    for (int j = 0; j < n_vary_parm_points; ++j) varprm_save[sz(j)] = children[sz(j)] > 0 ? 1 : 0;
   }
   n_sync_points = n_vary_parm_sync > 0 ? varprmsync_n_points[0] : 1;
   if (n_vary_parm_sync > 0) {
     for (int s = 1; s < n_vary_parm_sync; ++s)
       if (varprmsync_n_points[sz(s)] != varprmsync_n_points[0])
-        halt_lines({"solve_class::set_values: vary_parm_sync:",
-                    "   n_points must be identical for", "   all vary_parm_sync statements.",
-                    "   Halting ..."});
+        halt_lines({"solve_class::set_values: vary_parm_sync:", "   n_points must be identical for",
+                    "   all vary_parm_sync statements.", "   Halting ..."});
     if (flag_solution == 1)
       halt_lines({"solve_class::set_values: cannot write solution",
                   "   in a vary_parm_sync solve block.", "   Halting ..."});
@@ -277,16 +280,16 @@ std::vector<int> split_point(const solve_class& s, int i) {
 }
 
 double sweep_value(const solve_class& s, int k, int idx) {
-  return point_value(s.varprm_type[sz(k)], s.varprm_from[sz(k)], s.varprm_to[sz(k)],
-                     s.varprm_n_points[sz(k)], s.varprm_table[sz(k)], idx, true, s.p_auto,
-                     "vary_parm: varprm_type[i]=",
-                     "  Check vary_parm statement in the circuit file.");
+  return point_value(
+      s.varprm_type[sz(k)], s.varprm_from[sz(k)], s.varprm_to[sz(k)], s.varprm_n_points[sz(k)],
+      s.varprm_table[sz(k)], idx, true, s.p_auto,
+      "vary_parm: varprm_type[i]=", "  Check vary_parm statement in the circuit file.");
 }
 
 double sync_value(const solve_class& s, int k, int idx, const char* head) {
   return point_value(s.varprmsync_type[sz(k)], s.varprmsync_from[sz(k)], s.varprmsync_to[sz(k)],
-                     s.varprmsync_n_points[sz(k)], s.varprmsync_table[sz(k)], idx, false, 0.0,
-                     head, "  Check vary_parm_sync statement in the circuit file.");
+                     s.varprmsync_n_points[sz(k)], s.varprmsync_table[sz(k)], idx, false, 0.0, head,
+                     "  Check vary_parm_sync statement in the circuit file.");
 }
 
 // A value of an element parameter or of a global parameter.

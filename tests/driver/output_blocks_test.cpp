@@ -221,7 +221,7 @@ TEST(OutputBlocks, ReaderAndCheckHalts) {
 
 TEST(OutputBlocks, NyquistPairPasses) {
   block_env e({"solve_type ac\nset_freq 50\n" + block("filename n.dat nyquist yes\n"
-                                         "variables: phase_of_v1 mag_of_v1\n")});
+                                                      "variables: phase_of_v1 mag_of_v1\n")});
   e.read(0);
   EXPECT_EQ(e.s->out_nyquist[0], 1);
   const std::vector<int> prefix = {1, 2};
@@ -268,7 +268,7 @@ TEST(SolveSections, ThreeSectionsReadAndFreedInTurn) {
                          "control: n_fourier 5\n") +
                    block("filename t2.dat\nvariables: d1 v1\ncontrol: fixed_interval 1u\n"),
                "solve_type ac\nset_freq 50\n" + block("filename a.dat nyquist yes\n"
-                                         "variables: phase_of_v1 mag_of_v1\n")});
+                                                      "variables: phase_of_v1 mag_of_v1\n")});
   testing::internal::CaptureStdout();
   for (int k = 0; k < 3; ++k) {
     e.read(k);

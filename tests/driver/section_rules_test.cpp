@@ -52,8 +52,8 @@ std::vector<rule_case> rule_cases() {
        facts(), 1,
        "solve_class: one and only one method is allowed\n"
        "   for init sol. Check the solve blocks. Halting..\n"},
-      {"two initial solutions, ac", "solve_type ac\nset_freq 50\ninitial_sol previous\ninitial_sol initialize\n",
-       facts(), 1,
+      {"two initial solutions, ac",
+       "solve_type ac\nset_freq 50\ninitial_sol previous\ninitial_sol initialize\n", facts(), 1,
        "solve_class: Not more than 1 method is allowed\n"
        "   for init sol. Check the solve blocks. Halting..\n"},
       {"gear with reset elements", kTrns + "method: gear2 yes\n", facts({{&C::reset, 1}}), 1,
@@ -83,7 +83,8 @@ std::vector<rule_case> rule_cases() {
        "solve_class: SSW/DC/startup not allowed\n  for x-circuit. Halting...\n"},
       {"x circuit dc", "solve_type dc\n", facts({{&C::x_only, 1}}), 1,
        "solve_class: SSW/DC/startup not allowed\n  for x-circuit. Halting...\n"},
-      {"x circuit parms block", "solve_type ac\nset_freq 50\n" + kBlockParms, facts({{&C::x_only, 1}}), 1,
+      {"x circuit parms block", "solve_type ac\nset_freq 50\n" + kBlockParms,
+       facts({{&C::x_only, 1}}), 1,
        "solve_class: write_parameters is not allowed\n   with xelements. Halting...\n"},
       {"x circuit no method", x_trns + "\n", facts({{&C::x_only, 1}}), 1,
        "solve_class: number of methods specified for\n"
@@ -152,7 +153,8 @@ std::vector<rule_case> rule_cases() {
        "solve_class: flag_x_eval_serial and flag_x_use_matrix\n  are not compatible.\n"
        "  flag_x_eval_serial = 1\n  flag_x_use_matrix = 1\n  Halting...\n",
        1},
-      {"x matrix in ac", "solve_type ac\nset_freq 50\n", facts({{&C::x_only, 1}, {&C::n_xbeu, 1}}), 1,
+      {"x matrix in ac", "solve_type ac\nset_freq 50\n", facts({{&C::x_only, 1}, {&C::n_xbeu, 1}}),
+       1,
        "solve_class: trns method specified in solve block\n"
        "  is not allowed with flag_x_eval_serial = T.\n  Halting...\n",
        1},
@@ -186,7 +188,8 @@ std::vector<rule_case> rule_cases() {
       {"nr_approx without electrical", kTrns + "method: back_euler yes nr_approx yes\n", facts(), 0,
        "solve_class::set_values: nr_approx=yes cannot be used\n"
        "   if there are no electrical elements. Ignored..\n"},
-      {"gmin_step in ac", "solve_type ac\nset_freq 50\nmethod: gmin_step yes\n", facts({{&C::n_ebeu, 1}}), 0,
+      {"gmin_step in ac", "solve_type ac\nset_freq 50\nmethod: gmin_step yes\n",
+       facts({{&C::n_ebeu, 1}}), 0,
        "solve_class: gmin stepping can only be used\n"
        "  for DC and trns. Resetting l_gmin_step to F.\n"},
       {"gmin_step without electrical instances", "solve_type dc\nmethod: gmin_step yes\n", facts(),

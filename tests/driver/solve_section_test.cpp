@@ -171,14 +171,4 @@ TEST(StatementLoop, OnlyTheFirstWordDecidesAndCaseMatters) {
   EXPECT_EQ(e.s->flag_dmp_first, 1);
 }
 
-TEST(StatementLoop, UnbuiltStatementsHaltByName) {
-  for (const char* k : {"set_parm", "set_stparm", "set_igparm", "set_dstparm", "set_digparm",
-                        "vary_parm", "vary_parm_sync", "set_freq", "set_dgtl"}) {
-    section_env e({std::string("solve_type dc\n") + k + " a 1\n"});
-    fatal_result r = run_fatal([&] { e.read(0); });
-    EXPECT_EQ(r.exit_status, 1) << k;
-    EXPECT_EQ(r.output, std::string("solve_class: ") + k + " is not built yet. Halting...\n");
-  }
-}
-
 }  // namespace
