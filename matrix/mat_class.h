@@ -37,34 +37,34 @@ class tmpdim_class;
 class mat_class {
  public:
   // --- sizes of the solution vectors ---
-  int n_svec = 0;       // solution length of the present section (equals ncol_m)
-  int n_svec_max = 0;   // length of every real vector: the largest solution length
-  int n_svec_ssw = 0;   // steady-state solution length (columns of the widest patterns)
-  int n_svec_ac = 0;    // length of the complex AC vectors
-  int n_svec_x = 0;     // length of the x-system vectors
-  int n_ssw_state = 0;  // steady-state state variables (one per d/dt dependency)
-  int kcl_done = 0;     // 1 once the KCL matrix is filled (first ssw section)
+  int n_svec = 0;          // solution length of the present section (equals ncol_m)
+  int n_svec_max = 0;      // length of every real vector: the largest solution length
+  int n_svec_ssw = 0;      // steady-state solution length (columns of the widest patterns)
+  int n_svec_ac = 0;       // length of the complex AC vectors
+  int n_svec_x = 0;        // length of the x-system vectors
+  int n_ssw_state = 0;     // steady-state state variables (one per d/dt dependency)
+  int kcl_done = 0;        // 1 once the KCL matrix is filled (first ssw section)
   int ebeu_ref_node = -1;  // electrical reference node (instance numbering), copied by the maps
-  int ac_mat_done = 0;  // 1 once the AC system is built
+  int ac_mat_done = 0;     // 1 once the AC system is built
 
   // --- solution-vector layout of the present section ---
   static const int n_codes = 100;  // size of the kind-code tables
   int offs_nd = 0, offs_ebe = 0, offs_gbe = 0, offs_gaux = 0, offs_auxs = 0, offs_locv = 0,
-      offs_ndcur = 0;                // block starts
-  int offs_var[n_codes] = {};        // per kind code: column of number 0 of that kind
+      offs_ndcur = 0;          // block starts
+  int offs_var[n_codes] = {};  // per kind code: column of number 0 of that kind
   int offs_nd_ac = 0, offs_ebe_ac = 0, offs_gbe_ac = 0, offs_gaux_ac = 0, offs_x_ac = 0,
-      n_xvr_ac = 0;                  // AC block starts and x-variable count
-  int offs_var_ac[n_codes] = {};     // the AC twin of offs_var
-  std::vector<int> svec_flag;        // [n_svec_max] kind code of every solution entry
-  std::vector<int> svec_flag_ac;     // [n_svec_ac]
-  std::vector<int> x_svec_flag;      // [n_svec_x]
+      n_xvr_ac = 0;               // AC block starts and x-variable count
+  int offs_var_ac[n_codes] = {};  // the AC twin of offs_var
+  std::vector<int> svec_flag;     // [n_svec_max] kind code of every solution entry
+  std::vector<int> svec_flag_ac;  // [n_svec_ac]
+  std::vector<int> x_svec_flag;   // [n_svec_x]
 
   // --- KCL matrix (steady state: one row per node but the reference) ---
   int nnz_kcl = 0, nrow_kcl = 0, ncol_kcl = 0, mnz_kcl = 0, mrow_kcl = 0;
-  std::vector<double> val_kcl;                                // [mnz_kcl] all 1
-  std::vector<int> row_kcl, col_kcl, prow_kcl, pcol_kcl;      // [mnz_kcl]
-  std::vector<int> srow_kcl, erow_kcl;                        // [mrow_kcl]
-  std::vector<int> scol_kcl, ecol_kcl;                        // [n_svec_max]
+  std::vector<double> val_kcl;                            // [mnz_kcl] all 1
+  std::vector<int> row_kcl, col_kcl, prow_kcl, pcol_kcl;  // [mnz_kcl]
+  std::vector<int> srow_kcl, erow_kcl;                    // [mrow_kcl]
+  std::vector<int> scol_kcl, ecol_kcl;                    // [n_svec_max]
 
   // --- electrical element-equation matrix ---
   int nnz_ebce = 0, nrow_ebce = 0, ncol_ebce = 0, mnz_ebce = 0, mrow_ebce = 0, mcol_ebce = 0;
@@ -93,13 +93,13 @@ class mat_class {
   std::vector<int> row_type_ebce;     // [mrow_ebce] 1 node or terminal-current row, 2 equation row
   std::vector<int> row_func_ebce;     // [mrow_ebce] function of an equation row, else -1
   std::vector<int> row_ddt_ebce;      // [mrow_ebce] 1 when an equation row holds a d/dt entry
-  std::vector<int> row_ddt_pntr_ebce; // [mrow_ebce] the entry holding that d/dt term
-  std::vector<int> row_ddt_func_ebce; // [mrow_ebce] function owning the d/dt term, else -1
-  std::vector<int> row_locv_ssw;      // [mrow_ebce] ssw: 1 on a KCL row with a local-variable d/dt
-  std::vector<int> row_locv_ebce;     // [mrow_ebce] ssw: that local variable's number
-  std::vector<int> ebce_row_to_m;     // [mrow_ebce] system row of each ebce row
-  std::vector<int> nd_to_ebce_row;    // [n_nd] node row of each circuit node
-  std::vector<int> ebce_to_m;         // [mnz_ebce] system entry of each ebce entry
+  std::vector<int> row_ddt_pntr_ebce;  // [mrow_ebce] the entry holding that d/dt term
+  std::vector<int> row_ddt_func_ebce;  // [mrow_ebce] function owning the d/dt term, else -1
+  std::vector<int> row_locv_ssw;       // [mrow_ebce] ssw: 1 on a KCL row with a local-variable d/dt
+  std::vector<int> row_locv_ebce;      // [mrow_ebce] ssw: that local variable's number
+  std::vector<int> ebce_row_to_m;      // [mrow_ebce] system row of each ebce row
+  std::vector<int> nd_to_ebce_row;     // [n_nd] node row of each circuit node
+  std::vector<int> ebce_to_m;          // [mnz_ebce] system entry of each ebce entry
 
   // --- control bookkeeping ---
   std::vector<int> jac_to_gbce;        // [control n_ttlfvar] gbce entry of each dependency

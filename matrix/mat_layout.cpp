@@ -258,8 +258,8 @@ void mat_class::gbeu_mat_1(gbes_class* gbes, gbeu_class* gbeu) {
   map_gbeu(*gbes, *gbeu, "mat_class::gbeu_mat_1", nullptr);
 }
 
-void mat_class::ebeu_mat_1a(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct,
-                            solve_class* solve, circuit_file* cf) {
+void mat_class::ebeu_mat_1a(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, solve_class* solve,
+                            circuit_file* cf) {
   n_ssw_state = 0;
   ebeu_ref_node = cct->ebeu_ref_node;
   map_ebeu(*ebes, *ebeu, cct, solve->startup == 1, solve->ssw == 1 ? this : nullptr);

@@ -42,7 +42,11 @@ class ebce_builder {
  public:
   ebce_builder(mat_class& m, ebes_class& ebes, ebeu_class& e, cct_class& cct, const char* routine,
                std::string report)
-      : m_(m), b_(ebes), e_(e), ref_(cct.ebeu_ref_node), routine_(routine),
+      : m_(m),
+        b_(ebes),
+        e_(e),
+        ref_(cct.ebeu_ref_node),
+        routine_(routine),
         report_(std::move(report)) {}
 
   void run(pattern p, int ncol) {
@@ -126,8 +130,7 @@ class ebce_builder {
     return m_.column_of(e_.var_kind[ll][kk][jj], e_.var_index[ll][kk][jj], ref_);
   }
   bool is_ddt(int l, int k, int j) const {
-    return e_.var_ddt[static_cast<size_t>(l)][static_cast<size_t>(k)][static_cast<size_t>(j)] ==
-           1;
+    return e_.var_ddt[static_cast<size_t>(l)][static_cast<size_t>(k)][static_cast<size_t>(j)] == 1;
   }
   int add(int r, int c, bool reuse, double value = 0.0) {
     return sparse_add(ebce_ref(m_), r, c, value, reuse, routine_, report_);
@@ -303,8 +306,8 @@ class ebce_builder {
   }
 };
 
-void build_ebce(mat_class& m, ebes_class* ebes, ebeu_class* ebeu, cct_class* cct,
-                circuit_file* cf, pattern p, const char* routine, const char* file_name) {
+void build_ebce(mat_class& m, ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, circuit_file* cf,
+                pattern p, const char* routine, const char* file_name) {
   ebce_builder(m, *ebes, *ebeu, *cct, routine, too_large(routine)).run(p, m.n_svec);
   sparse_finish(ebce_ref(m), (std::string(routine) + ": something wrong?").c_str(), cf->flag_ebce,
                 file_name);
@@ -353,9 +356,8 @@ void mat_class::ebce_mat_1_allocate(tmpdim_class* tmpdim, ebes_class* ebes, ebeu
   for (std::vector<int>* v :
        {&func_to_ebce_row, &func_nd, &func_ddt, &func_ddt_col, &func_locv, &func_ebeu, &func_no})
     v->assign(nf, -1);
-  for (std::vector<int>* v :
-       {&row_type_ebce, &row_func_ebce, &row_ddt_ebce, &row_ddt_pntr_ebce, &row_ddt_func_ebce,
-        &row_locv_ssw, &row_locv_ebce, &ebce_row_to_m})
+  for (std::vector<int>* v : {&row_type_ebce, &row_func_ebce, &row_ddt_ebce, &row_ddt_pntr_ebce,
+                              &row_ddt_func_ebce, &row_locv_ssw, &row_locv_ebce, &ebce_row_to_m})
     v->assign(static_cast<size_t>(mrow_ebce), 0);
   nd_to_ebce_row.assign(static_cast<size_t>(std::max(ebeu->n_nd, 0)), -1);
   ebce_builder(*this, *ebes, *ebeu, *cct, routine,
@@ -370,13 +372,14 @@ void mat_class::gbce_mat_1_allocate(tmpdim_class* tmpdim, gbes_class* gbes, gbeu
   mcol_gbce = n_svec_max;
   sparse_size(gbce_ref(*this), tmpdim->mnz_gbce, mrow_gbce, std::max(mcol_gbce, n_svec_ssw));
   jac_to_gbce.assign(static_cast<size_t>(gbeu->n_ttlfvar), -1);
-  for (std::vector<int>* v : {&row_ddt_gbce, &row_ddt_col_gbce, &row_ddt_pntr_gbce,
-                              &row_gbeu_gbce, &row_func_gbce, &gbce_row_to_m})
+  for (std::vector<int>* v : {&row_ddt_gbce, &row_ddt_col_gbce, &row_ddt_pntr_gbce, &row_gbeu_gbce,
+                              &row_func_gbce, &gbce_row_to_m})
     v->assign(static_cast<size_t>(mrow_gbce), 0);
   sparse_begin(gbce_ref(*this), mrow_gbce, n_svec_ssw, routine);
   // Last row that made an entry in each column: one entry per (row, column).
   std::vector<int> last_row(static_cast<size_t>(n_svec_ssw), -1);
-  const std::string report = "mat_class::gbce_mat_1_allocate:\n  nnz_gbce is too large. Halting...\n";
+  const std::string report =
+      "mat_class::gbce_mat_1_allocate:\n  nnz_gbce is too large. Halting...\n";
   int row = 0;
   for (int l = 0; l < gbeu->n; l++) {
     const int t = gbeu->i_gbes[static_cast<size_t>(l)];
@@ -413,8 +416,7 @@ void mat_class::ebce_mat_1_ssw(ebes_class* ebes, ebeu_class* ebeu, cct_class* cc
 
 void mat_class::ebce_mat_1_startup(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct,
                                    circuit_file* cf) {
-  build_ebce(*this, ebes, ebeu, cct, cf, pattern::startup, "ebce_mat_1_startup",
-             "ebce1_strt.dat");
+  build_ebce(*this, ebes, ebeu, cct, cf, pattern::startup, "ebce_mat_1_startup", "ebce1_strt.dat");
 }
 
 void mat_class::gbce_mat_1(gbes_class* gbes, gbeu_class* gbeu, solve_class* solve,
@@ -432,8 +434,8 @@ void mat_class::gbce_mat_1(gbes_class* gbes, gbeu_class* gbeu, solve_class* solv
       const int base = gbes->fvar_start[t][k];
       for (int j = 0; j < gbes->n_fvar[gbes->func_base[t] + k]; j++) {
         const int code = gbes->var_flag[base + j];
-        const int number = control_number(*gbeu, l, code, gbes->var_number[base + j],
-                                          "mat_class::gbce_mat_1");
+        const int number =
+            control_number(*gbeu, l, code, gbes->var_number[base + j], "mat_class::gbce_mat_1");
         if (gbes->l_ddt[base + j] == 1) {
           row_ddt_gbce[ff] = 1;
           row_ddt_col_gbce[ff] = number + offs_var[code];

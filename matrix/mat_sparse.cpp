@@ -29,7 +29,8 @@ sparse_ref system_ref(mat_class& m) {
 void sparse_size(sparse_ref a, int mnz, int mrow, int mcol) {
   a.mnz = mnz;
   a.val.assign(static_cast<size_t>(mnz), 0.0);
-  for (std::vector<int>* v : {&a.row, &a.col, &a.prow, &a.pcol}) v->assign(static_cast<size_t>(mnz), 0);
+  for (std::vector<int>* v : {&a.row, &a.col, &a.prow, &a.pcol})
+    v->assign(static_cast<size_t>(mnz), 0);
   for (std::vector<int>* v : {&a.srow, &a.erow}) v->assign(static_cast<size_t>(mrow), 0);
   for (std::vector<int>* v : {&a.scol, &a.ecol}) v->assign(static_cast<size_t>(mcol), 0);
 }

@@ -19,8 +19,12 @@
 
 namespace {
 
-bool has(const ebeu_class* e) { return e != nullptr && e->n > 0; }
-bool has(const gbeu_class* g) { return g != nullptr && g->n > 0; }
+bool has(const ebeu_class* e) {
+  return e != nullptr && e->n > 0;
+}
+bool has(const gbeu_class* g) {
+  return g != nullptr && g->n > 0;
+}
 
 // Terminals that enter a KCL row: not of a ground dummy, not on the
 // reference node. Calls visit(slot, node) for each, in instance and
@@ -49,8 +53,8 @@ void stack(mat_class& m, sparse_ref b, bool first) {
   else
     knuth_append_2a(a.nrow, a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
                     a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(),
-                    b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(),
-                    b.prow.data(), b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data());
+                    b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
+                    b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data());
 }
 
 }  // namespace
@@ -81,8 +85,8 @@ void mat_class::kcl_mat_2(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, ci
 
 void mat_class::system_mat_1_allocate(tmpdim_class* tmpdim) {
   const char* routine = "mat_class::system_mat_1_allocate";
-  mrow_m = capacity_int(routine, "mrow_m",
-                        static_cast<long long>(mrow_kcl) + mrow_ebce + mrow_gbce);
+  mrow_m =
+      capacity_int(routine, "mrow_m", static_cast<long long>(mrow_kcl) + mrow_ebce + mrow_gbce);
   mnz_m = capacity_int(routine, "mnz_m", static_cast<long long>(mnz_kcl) + mnz_ebce + mnz_gbce);
   mcol_m = n_svec_max;
   const int n_col = std::max(mcol_m, mrow_m);
