@@ -5,6 +5,7 @@
 
 #include "enum1.h"
 #include "halt.h"
+#include "function_sizing.h"
 #include "output_binding.h"
 
 namespace {
@@ -261,4 +262,11 @@ void ebau_class::set_independents(const ebac_class& ebac, const eels_class& eels
       }
     }
   }
+}
+
+void ebau_class::func_jac_1(ebac_class* ebac) {
+  size_functions(i_ebac, {ebac->n_func, ebac->fvar_base, ebac->fvar_offs, ebac->var_flag},
+                 {IGL_NV_AC, IGL_EAUX_AC, IGL_VR_AC, IGL_INDND_AC, IGL_INDBR_AC}, "ebau_class",
+                 ip_f, n_ttlf, n_ttlfvar, ip_fvar);
+  f.assign(sz(n_ttlf), 0.0);
 }

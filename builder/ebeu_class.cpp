@@ -6,6 +6,7 @@
 #include "enum1.h"
 #include "expansion_helpers.h"
 #include "halt.h"
+#include "function_sizing.h"
 #include "output_binding.h"
 
 namespace {
@@ -355,4 +356,13 @@ void ebeu_class::number_kcl() {
     if (flag_gnd[i] == 1) continue;
     for (size_t k = 0; k < nd[i].size(); ++k) kcl_index[sz(ip_nd1d[i]) + k] = counter++;
   }
+}
+
+void ebeu_class::func_jac_1(ebes_class* ebes) {
+  size_functions(i_ebes, {ebes->n_func, ebes->fvar_base, ebes->fvar_offs, ebes->var_flag},
+                 {IGL_NV, IGL_EAUX, IGL_VR, IGL_INDND, IGL_INDBR, IGL_LOCV, IGL_EAUXS},
+                 "ebeu_class", ip_f, n_ttlf, n_ttlfvar, ip_fvar);
+  f.assign(sz(n_ttlf), 0.0);
+  f_old.assign(sz(n_ttlf), 0.0);
+  f_old2.assign(sz(n_ttlf), 0.0);
 }

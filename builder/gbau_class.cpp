@@ -1,6 +1,7 @@
 #include "gbau_class.h"
 
 #include "enum1.h"
+#include "function_sizing.h"
 #include "output_binding.h"
 
 void gbau_class::set_values_1(int n_gelu_vr, int /*n_gct_vr*/, gbac_class* gbac, gels_class* gels,
@@ -131,4 +132,10 @@ void gbau_class::expand_instance(int x, const gbac_class& gbac, const gels_class
                 rprm[ii], map_rprm[ii]);
     ++n;
   }
+}
+
+void gbau_class::func_jac_1(gbac_class* gbac) {
+  size_functions(i_gbac, {gbac->n_func, gbac->fvar_base, gbac->fvar_offs, gbac->var_flag},
+                 {IGL_VR_AC, IGL_GAUX_AC}, "gbau_class", ip_f, n_ttlf, n_ttlfvar, ip_fvar);
+  f.assign(sz(n_ttlf), 0.0);
 }

@@ -55,6 +55,10 @@ class gbau_class {
   void set_values_1(int n_gelu_vr, int n_gct_vr, gbac_class* gbac, gels_class* gels,
                     gelu_class* gelu, int* gelu_to_gbeu_ac, ov_class* ov);
 
+  // Lays out the function values and numbers the dependency entries of
+  // the instances' model functions.
+  void func_jac_1(gbac_class* gbac);
+
  private:
   void count_and_allocate(const gbac_class& gbac, const gels_class& gels, const gelu_class& gelu);
   void expand_instance(int x, const gbac_class& gbac, const gels_class& gels, gelu_class& gelu,

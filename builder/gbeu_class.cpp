@@ -1,6 +1,7 @@
 #include "gbeu_class.h"
 
 #include "enum1.h"
+#include "function_sizing.h"
 #include "output_binding.h"
 #include "vectors.h"
 
@@ -211,4 +212,12 @@ void gbeu_class::expand_instance(int x, const gbes_class& gbes, const gels_class
   }
   check_all_int_1(gelu.i_bias[xx].data(), static_cast<int>(gelu.i_bias[xx].size()), -1,
                   "gbeu_class: check bias_indx.");
+}
+
+void gbeu_class::func_jac_1(gbes_class* gbes) {
+  size_functions(i_gbes, {gbes->n_func, gbes->fvar_base, gbes->fvar_offs, gbes->var_flag},
+                 {IGL_VR, IGL_GAUX}, "gbeu_class", ip_f, n_ttlf, n_ttlfvar, ip_fvar);
+  f.assign(sz(n_ttlf), 0.0);
+  f_old.assign(sz(n_ttlf), 0.0);
+  f_old2.assign(sz(n_ttlf), 0.0);
 }

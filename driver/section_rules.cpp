@@ -168,11 +168,7 @@ void other_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts&
 
 }  // namespace
 
-void solve_class::section_rules(const gprm_class* gprm, flags_class* flags,
-                                const circuit_facts& facts, const ov_class* ov, circuit_file* cf) {
-  (void)gprm;
-  (void)ov;
-  (void)cf;
+void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) {
   const int n_vary = n_vary_parm + n_vary_parm_sync;
 
   // 1. Fixed-interval output.

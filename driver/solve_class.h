@@ -64,10 +64,11 @@ struct circuit_facts {
   std::string no_ssw_gbe;  // the same for the control instances
 };
 
-// The facts of a built circuit (the control and x instance records are not
-// read yet: a circuit with control or x elements halts naming them).
+// The facts of a built circuit (the x instance records are not read yet: a
+// circuit with x elements halts naming them).
 circuit_facts gather_circuit_facts(const cct_class* cct, const ebes_class* ebes,
-                                   const ebeu_class* ebeu);
+                                   const gbes_class* gbes, const ebeu_class* ebeu,
+                                   const gbeu_class* gbeu, const dbeu_class* dbeu);
 
 class solve_class {
  public:
@@ -391,16 +392,21 @@ class solve_class {
 
   // The section's consistency rules and derived defaults, run once the
   // section has been read.
-  void section_rules(const gprm_class* gprm, flags_class* flags, const circuit_facts& facts,
-                     const ov_class* ov, circuit_file* cf);
+  void section_rules(flags_class* flags, const circuit_facts& facts);
 
   // Output blocks: counting pass over lines first .. last, one block read
   // from its begin_output line, the checks when the section has been read,
   // and the opening of the result files.
   void count_output_blocks(circuit_file* cf, int first, int last);
   void size_out_blocks(int nb);  // every per-block array with nb cleared entries
+  // Fourier and Nyquist options of block b (lines begin .. end).
+  void count_fourier_block(circuit_file* cf, int b, int begin, int end);
   void read_output_block(circuit_file* cf, int line, int last, int b, const gprm_class* gprm,
                          const ov_class* ov);
+  void read_out_filename(circuit_file* cf, int line, int b, const gprm_class* gprm);
+  void read_out_variables(circuit_file* cf, int line, int b, const gprm_class* gprm,
+                          const ov_class* ov);
+  void read_out_control(circuit_file* cf, int line, int b, const gprm_class* gprm);
   void check_output_blocks(flags_class* flags, const circuit_facts& facts);
   void open_out_files();
 

@@ -199,7 +199,7 @@ void solve_class::set_values_1(int index, const gprm_class* gprm, flags_class* f
     }
   }
 
-  section_rules(gprm, flags, facts, ov, cf);
+  section_rules(flags, facts);
 }
 
 void solve_class::delete_arrays() {

@@ -17,9 +17,9 @@ void split_words(const std::string& text, std::vector<std::string>& words) {
   int n = 0, n_chr = 0;
   parse_line_2(text.c_str(), chr.data(), offs.data(), n, n_chr);
   for (int i = 0; i < n; i++)
-    words.emplace_back(chr.data() + offs[static_cast<size_t>(i)],
-                       static_cast<size_t>(offs[static_cast<size_t>(i) + 1] -
-                                           offs[static_cast<size_t>(i)]));
+    words.emplace_back(
+        chr.data() + offs[static_cast<size_t>(i)],
+        static_cast<size_t>(offs[static_cast<size_t>(i) + 1] - offs[static_cast<size_t>(i)]));
 }
 
 [[noreturn]] void bad_library(const std::string& path, int line, const std::string& what) {
@@ -151,8 +151,7 @@ library_scan scan_element_library(const std::string& path, element_kind kind) {
       if (k >= 0) {
         const std::string type = t.value_of("type");
         if (type.empty()) bad_library(path, t.line, w + " statement without its type.");
-        b.refs.push_back({true, k, type, t.line, false});
-        if (!ac) b.dc_instances++;
+        b.refs.push_back({true, k, type, t.line, true});
         continue;
       }
       k = template_model_keyword(w, ac);
@@ -219,8 +218,8 @@ std::vector<reference> scan_circuit(const std::string& path) {
     }
   }
   if (!closed) {
-    std::cout << "torvel-prepare: " << path << ": no begin_circuit ... end_circuit block. Halting..."
-              << '\n';
+    std::cout << "torvel-prepare: " << path
+              << ": no begin_circuit ... end_circuit block. Halting..." << '\n';
     halt_run();
   }
   return uses;

@@ -33,7 +33,8 @@ struct reference {
   int kind = 0;
   std::string name;
   int line = 0;       // where the reference stands
-  bool call = false;  // a nested call of an entry (as opposed to a named model)
+  bool call = false;  // an instance: a nested call of an entry or a template instance
+                      // (as opposed to a named model)
 };
 
 // One block of a library file.
@@ -42,7 +43,6 @@ struct library_block {
   int line = 0;  // line of its head
   std::vector<reference> refs;
   bool own_source = false;  // a template whose model source follows its "C:" line
-  int dc_instances = 0;     // template instances of its DC part (an entry)
 };
 
 struct library_scan {

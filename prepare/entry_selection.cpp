@@ -28,7 +28,7 @@ class selector {
         if (m_.templates[r.kind].find(r.name) == nullptr)
           missing(lib, *b, r, m_.templates[r.kind].path, "template");
         out_.templates[r.kind].insert(r.name);
-        n[static_cast<size_t>(r.kind)] += 1;
+        if (r.call) n[static_cast<size_t>(r.kind)] += 1;
         continue;
       }
       const entry_id callee(r.kind, r.name);
@@ -95,7 +95,8 @@ master_libraries scan_master(const std::string& dir) {
   for (int k = 0; k < n_element_kinds; k++)
     m.elements[k] = scan_element_library(dir + "/" + element_libraries[k].file, element_kind(k));
   for (int k = 0; k < n_template_kinds; k++)
-    m.templates[k] = scan_template_library(dir + "/" + template_libraries[k].file, template_kind(k));
+    m.templates[k] =
+        scan_template_library(dir + "/" + template_libraries[k].file, template_kind(k));
   return m;
 }
 

@@ -8,30 +8,39 @@
 #include <string>
 
 // Template libraries, in the simulator's reading order.
-enum template_kind { tk_ebes, tk_gbes, tk_ebac, tk_gbac, tk_dbes, tk_xbes, tk_xbac, n_template_kinds };
+enum template_kind {
+  tk_ebes,
+  tk_gbes,
+  tk_ebac,
+  tk_gbac,
+  tk_dbes,
+  tk_xbes,
+  tk_xbac,
+  n_template_kinds
+};
 
 // Circuit-element libraries, in the simulator's reading order.
 enum element_kind { ek_ece, ek_gce, ek_dce, ek_xce, ek_gme, n_element_kinds };
 
 struct template_library {
-  const char* file;     // e.g. "ebes.aux"
-  const char* head;     // block keyword, e.g. "ebe"
-  const char* end;      // end keyword, e.g. "endebe"
-  int capacity;         // templates the reader holds
-  const char* list;     // its name list, e.g. "ebe_all.lst"
-  const char* get_file; // generated dispatcher, e.g. "getebe.cpp"
-  const char* sub_file; // generated models, e.g. "subebe.cpp"
+  const char* file;      // e.g. "ebes.aux"
+  const char* head;      // block keyword, e.g. "ebe"
+  const char* end;       // end keyword, e.g. "endebe"
+  int capacity;          // templates the reader holds
+  const char* list;      // its name list, e.g. "ebe_all.lst"
+  const char* get_file;  // generated dispatcher, e.g. "getebe.cpp"
+  const char* sub_file;  // generated models, e.g. "subebe.cpp"
 };
 
 struct element_library {
-  const char* file;      // e.g. "eels.aux"
-  const char* head;      // entry keyword, e.g. "ece"
-  const char* end;       // end keyword, e.g. "endece"
-  const char* call;      // keyword of a nested call of the same kind, e.g. "callece"
-  int capacity;          // entries the reader holds
-  const char* list;      // its name list, or nullptr (dce and gme entries have none)
-  const char* statement; // circuit statement of an instance, e.g. "eelement"
-  const char* model;     // circuit statement of a named model, e.g. "emodel"
+  const char* file;       // e.g. "eels.aux"
+  const char* head;       // entry keyword, e.g. "ece"
+  const char* end;        // end keyword, e.g. "endece"
+  const char* call;       // keyword of a nested call of the same kind, e.g. "callece"
+  int capacity;           // entries the reader holds
+  const char* list;       // its name list, or nullptr (dce and gme entries have none)
+  const char* statement;  // circuit statement of an instance, e.g. "eelement"
+  const char* model;      // circuit statement of a named model, e.g. "emodel"
 };
 
 extern const template_library template_libraries[n_template_kinds];

@@ -131,9 +131,8 @@ bool run_compiler(const std::vector<std::string>& argv, const std::string& log) 
 }
 
 void write_own_models(const std::string& path, const std::set<std::string> own[n_template_kinds]) {
-  static const char* const lists[n_template_kinds] = {"ebes_own", "gbes_own", "ebac_own",
-                                                      "gbac_own", "dbes_own", "xbes_own",
-                                                      "xbac_own"};
+  static const char* const lists[n_template_kinds] = {
+      "ebes_own", "gbes_own", "ebac_own", "gbac_own", "dbes_own", "xbes_own", "xbac_own"};
   std::ofstream os(path);
   os << "// Written by torvel-prepare: the templates of this run folder that carry\n"
         "// their own model source.\n"
@@ -162,7 +161,9 @@ std::string read_file(const std::string& path) {
 
 }  // namespace
 
-std::string master_library_dir() { return env_or("TORVEL_LIBRARY", TORVEL_BUILD_LIBRARY); }
+std::string master_library_dir() {
+  return env_or("TORVEL_LIBRARY", TORVEL_BUILD_LIBRARY);
+}
 
 void build_model_program(const std::string& dir, const std::set<std::string> own[n_template_kinds],
                          std::vector<std::string>& written) {

@@ -83,9 +83,8 @@ void write_template_library(const master_libraries& m, const selection& sel, int
     if (b.own_source) own.insert(b.name);
   }
   if (static_cast<int>(used.size()) > lib.capacity) {
-    std::cout << "torvel-prepare: the circuit uses " << used.size() << " templates of "
-              << lib.file << "; a run folder holds at most " << lib.capacity << ". Halting..."
-              << '\n';
+    std::cout << "torvel-prepare: the circuit uses " << used.size() << " templates of " << lib.file
+              << "; a run folder holds at most " << lib.capacity << ". Halting..." << '\n';
     halt_run();
   }
   if (used.empty()) return write_text(out, "");
@@ -182,7 +181,8 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
   if (any_own) build_model_program(staging.path(), own, written);
 
   staging.commit(!keep_tmpdim);
-  for (const std::string& w : written) std::cout << "torvel-prepare: wrote " << run << "/" << w << '\n';
+  for (const std::string& w : written)
+    std::cout << "torvel-prepare: wrote " << run << "/" << w << '\n';
   if (keep_tmpdim)
     std::cout << "torvel-prepare: kept " << run << "/tmpdim.in (the user's own values)" << '\n';
   if (any_own)

@@ -16,9 +16,10 @@ namespace {
 
 // The temporary folder of this process, removed by an exit that comes before
 // the commit. One preparation runs per process.
+// Never destroyed, so that it outlives the exit handler that reads it.
 std::string& pending() {
-  static std::string path;
-  return path;
+  static std::string* path = new std::string;
+  return *path;
 }
 
 void remove_pending() {
@@ -55,7 +56,9 @@ void remove_tree(const std::string& path) {
   std::filesystem::remove_all(path, ec);
 }
 
-void forget_staging_in_child() { pending().clear(); }
+void forget_staging_in_child() {
+  pending().clear();
+}
 
 staging_folder::staging_folder(const std::string& run) : run_(run) {
   namespace fs = std::filesystem;

@@ -3,12 +3,12 @@
 // simulator core and the user-function module.
 //
 // The simulator's driver is not part of the core yet, so this program does
-// what can be done without it: it loads the run folder as the simulator's
-// start-up does (template and circuit-element libraries, dispatch maps) and
-// calls every electrical model with its own source once through the
-// generated dispatcher, with the template's default parameters and all
-// variables zero. Models of the other kinds are compiled in and reported.
-// It then stops with status 1, since the circuit itself has not been run.
+// what can be done without it: it loads the run folder's electrical template
+// library, fills its dispatch map from the name list and calls every
+// electrical model with its own source once through the generated
+// dispatcher, with the template's default parameters and all variables zero.
+// Models of the other kinds are compiled in and reported. It then stops with
+// status 1, since the circuit itself has not been run.
 #include <iostream>
 #include <vector>
 
@@ -33,7 +33,9 @@ void get_ebe(const int i_element, const int i_ebeu, int* iparm, char** sparm, do
 namespace {
 
 // n values, at least one, so that no model receives a null array.
-std::vector<double> zeros(int n) { return std::vector<double>(static_cast<size_t>(n > 0 ? n : 1)); }
+std::vector<double> zeros(int n) {
+  return std::vector<double>(static_cast<size_t>(n > 0 ? n : 1));
+}
 
 void call_electrical(ebes_class* ebes, flags_class* flags, const char* name) {
   int t = 0;

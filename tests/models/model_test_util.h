@@ -12,6 +12,7 @@
 #include <complex>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -205,6 +206,18 @@ struct shipped_libraries {
     return ac_instance(ebac.get(), 0);
   }
 };
+
+// The values "name = value" of a reference file of tests/models/fixtures,
+// by name.
+inline std::map<std::string, double> reference_values(const std::string& file) {
+  std::map<std::string, double> values;
+  for (const std::string& l : source_lines("tests/models/fixtures/" + file)) {
+    const size_t eq = l.find(" = ");
+    if (l.empty() || l[0] == '#' || eq == std::string::npos) continue;
+    values[l.substr(0, eq)] = std::stod(l.substr(eq + 3));
+  }
+  return values;
+}
 
 // One class of variables of an instance that the Jacobian rows cover: the
 // slice, the row table, and the library's declaration map (entry index or
