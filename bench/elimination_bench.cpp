@@ -77,7 +77,8 @@ triplets grid(int n) {
   return rc_network(side * side, br);
 }
 
-void load(mat_class& m, const triplets& t) {
+// f_mnz_w: work entries per system entry (room for the fill-in).
+void load(mat_class& m, const triplets& t, int f_mnz_w) {
   m.nrow_m = m.ncol_m = m.mrow_m = t.n;
   m.mnz_m = static_cast<int>(t.v.size());
   for (std::vector<int>* a : {&m.row_m, &m.col_m, &m.prow_m, &m.pcol_m}) a->assign(m.mnz_m, -1);
@@ -90,7 +91,7 @@ void load(mat_class& m, const triplets& t) {
     knuth_addentry(t.n, t.n, m.nnz_m, m.val_m.data(), m.row_m.data(), m.col_m.data(),
                    m.prow_m.data(), m.pcol_m.data(), m.srow_m.data(), m.scol_m.data(),
                    m.erow_m.data(), m.ecol_m.data(), t.i[k], t.j[k], t.v[k]);
-  m.size_elimination(40, 1LL << 40, 1LL << 40);
+  m.size_elimination(f_mnz_w, 1LL << 40, 1LL << 40);
 }
 
 double peak_rss_bytes() {
@@ -106,9 +107,11 @@ void report(benchmark::State& state, const mat_class& m) {
   state.counters["list1"] = static_cast<double>(m.n_matttlop1);
   state.counters["list2"] = static_cast<double>(m.n_matttlop2);
   state.counters["list3"] = static_cast<double>(m.n_matttlop3);
-  // the record, and the work matrix entries in use (value and four links)
+  // the record, the values of the entries in use, and their pattern (row,
+  // column and two links) in the work matrix
   state.counters["rec_bytes"] = static_cast<double>(m.gauss_rec.bytes());
-  state.counters["work_bytes"] = static_cast<double>(m.nnz_w) * (sizeof(double) + 4 * sizeof(int));
+  state.counters["val_bytes"] = static_cast<double>(m.nnz_w) * sizeof(double);
+  state.counters["pattern_bytes"] = static_cast<double>(m.nnz_w) * 4 * sizeof(int);
   state.counters["peak_rss"] = peak_rss_bytes();
 }
 
@@ -116,16 +119,21 @@ triplets make(int kind, int n) {
   return kind == 0 ? ladder(n) : grid(n);
 }
 
+void load(mat_class& m, const benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  load(m, make(kind, static_cast<int>(state.range(1))), kind == 0 ? 2 : 10);
+}
+
 void BM_Order(benchmark::State& state) {
   mat_class m;
-  load(m, make(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+  load(m, state);
   for (auto _ : state) m.solve_jac(0, 1, 2, 0, 0, nullptr);
   report(state, m);
 }
 
 void BM_ReplayMode3(benchmark::State& state) {
   mat_class m;
-  load(m, make(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+  load(m, state);
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
   for (auto _ : state) {
     m.solve_jac(1, 0, 0, 1, 3, nullptr);
@@ -136,7 +144,7 @@ void BM_ReplayMode3(benchmark::State& state) {
 
 void BM_ReplayMode2(benchmark::State& state) {
   mat_class m;
-  load(m, make(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+  load(m, state);
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
   m.solve_jac(1, 0, 0, 1, 3, nullptr);
   for (auto _ : state) {

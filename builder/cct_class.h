@@ -24,8 +24,59 @@
 
 #include "heelu_class.h"
 
+class dbes_class;
+class gbes_class;
+class gbac_class;
+class xbes_class;
+class xbac_class;
+class ebeu_class;
+class dbeu_class;
+class gbeu_class;
+class gbau_class;
+class xbeu_class;
+class xbau_class;
+class ebes_class;
+
+class circuit_file;
+class tmpdim_class;
+class ebac_class;
+class eels_class;
+class gels_class;
+class dels_class;
+class xels_class;
+class gmes_class;
+class ecem_class;
+class gcem_class;
+class dcem_class;
+class xcem_class;
+class gmem_class;
+class ebau_class;
+class eelu_class;
+class gelu_class;
+class delu_class;
+class xelu_class;
+class gmeu_class;
+class gprm_class;
+class ov_class;
+
 class cct_class {
  public:
+  // An empty circuit: no counts, no reference nodes, every flag 0.
+  cct_class() = default;
+  // Builds the numbered circuit from the element statements of the
+  // circuit block: fills this record, the record sets, the instance
+  // classes, the global-parameter use table and the output variables, and
+  // marks the element, refnode and x_refnode lines consumed. Every failure
+  // halts.
+  cct_class(circuit_file* cf, tmpdim_class* tmpdim, ebes_class* ebes, ebac_class* ebac,
+            gbes_class* gbes, gbac_class* gbac, dbes_class* dbes, xbes_class* xbes,
+            xbac_class* xbac, eels_class* eels, gels_class* gels, dels_class* dels,
+            xels_class* xels, gmes_class* gmes, ecem_class* ecem, gcem_class* gcem,
+            dcem_class* dcem, xcem_class* xcem, gmem_class* gmem, ebeu_class* ebeu,
+            ebau_class* ebau, gbeu_class* gbeu, gbau_class* gbau, dbeu_class* dbeu,
+            xbeu_class* xbeu, xbau_class* xbau, eelu_class* eelu, gelu_class* gelu,
+            delu_class* delu, xelu_class* xelu, gmeu_class* gmeu, gprm_class* gprm, ov_class* ov);
+
   // Element-record counts.
   int n_delu = 0;        // digital element records (delements and gme digital parts)
   int n_eelu = 0;        // electrical element records
@@ -215,6 +266,46 @@ class cct_class {
   std::vector<heelu_class> heelu;        // [n_eelu]
   std::vector<hebeu_ac_class> hebeu_ac;  // [AC electrical instances]
   std::vector<heelu_ac_class> heelu_ac;  // [n_eelu]
+
+  // Circuit-wide scans of the instances and their templates (counts,
+  // flags, instance lists), run by the program driver at fixed points of
+  // start-up.
+  void find_n_dac(ebes_class* ebes, ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu);
+  void find_n_adc(dbes_class* dbes, dbeu_class* dbeu);
+  void find_n_xec(ebes_class* ebes, ebeu_class* ebeu);
+  void find_n_xgc(gbes_class* gbes, gbeu_class* gbeu);
+  void find_n_gxc(xbes_class* xbes, xbeu_class* xbeu);
+  void define_x_flags(xbeu_class* xbeu);
+  void check_xmixed(xbes_class* xbes, xbeu_class* xbeu);
+  void define_flag_x_cct(xbes_class* xbes);
+  void check_linear(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu);
+  void check_x_linear(xbes_class* xbes, xbeu_class* xbeu);
+  void check_save_history(ebes_class* ebes, gbes_class* gbes, xbes_class* xbes, ebeu_class* ebeu,
+                          gbeu_class* gbeu, xbeu_class* xbeu);
+  void check_reset(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu);
+  void check_reset_x(xbes_class* xbes, xbeu_class* xbeu);
+  void check_lmtnewt(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu);
+  void check_modulo(gbes_class* gbes, xbes_class* xbes, gbeu_class* gbeu, xbeu_class* xbeu);
+  void check_setrparm(gbes_class* gbes, xbes_class* xbes, gbeu_class* gbeu, xbeu_class* xbeu);
+  void check_getrparm(gbes_class* gbes, xbes_class* xbes, gbeu_class* gbeu, xbeu_class* xbeu);
+  void check_pstprc(gbac_class* gbac, gbau_class* gbau);
+  void check_pstprc_x(xbac_class* xbac, xbau_class* xbau);
+
+  // Cross-network position maps and variable runs (after the matrix
+  // patterns are laid out).
+  void form_gbeu_to_ebeu_vr(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu);
+  void form_xbeu_to_ebeu_xvr(ebes_class* ebes, ebeu_class* ebeu);
+  void form_xbeu_to_gbeu_xvr(gbes_class* gbes, gbeu_class* gbeu);
+  void form_gbeu_to_xbeu_gvr(xbes_class* xbes, xbeu_class* xbeu);
+  void form_gbeu_vr_to_vr1(gbeu_class* gbeu);
+  void form_xbeu_vr_to_vr1(xbeu_class* xbeu);
+
+  // Value copies for the initial guesses of the analyses: the electrical
+  // instances' control-variable values into the control variables, and
+  // control values per position k in [first, first + count) into their
+  // variables.
+  void ebeu_to_gbeu_vr(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu);
+  void gbce_form_arrays2(gbeu_class* gbeu, int first, int count);
 };
 
 #endif

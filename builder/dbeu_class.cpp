@@ -1,8 +1,5 @@
 #include "dbeu_class.h"
 
-#include <algorithm>
-#include <iostream>
-
 #include "enum1.h"
 #include "halt.h"
 #include "output_binding.h"
@@ -114,19 +111,12 @@ void dbeu_class::expand_instance(int x, const dbes_class& dbes, const dels_class
   // A node output waits for its node; a state output names an instance of
   // the entry, counted from the instances made before this one.
   std::vector<pending_binding> pending;
-  const int n0 = n;
+  const std::vector<kind_index> kinds = {{IGL_DVAR, true, 0}, {IGL_DSTATE, false, n}};
   auto bind = [&](int v, int k) {
     if (k < 0 || k >= dels.n_ov[c]) return;
     const int a = dels.ov_start[c] + k;
-    const int m = dels.ov[a];
-    ov.flag[sz(v)] = dels.ov_flag[a];
-    if (dels.ov_flag[a] == IGL_DVAR) {
-      pending.push_back({v, m});
-    } else if (dels.ov_flag[a] == IGL_DSTATE) {
-      ov.ov[sz(v)] = n0 + m;
-    } else {
+    if (!bind_by_kind(ov, v, dels.ov_flag[a], dels.ov[a], kinds, pending))
       halt_run("dbeu.set_values_1:\n   check output variables (digital).\n   Halting...\n");
-    }
   };
   for_each_output(ov, delu.name[xx], delu.flag_gmeu[xx] == T, x, IGL_DGTLOV,
                   {dels.ov_name, dels.ov_name_start, dels.ov_name_offs}, c, dels.n_ov[c], bind);
@@ -180,45 +170,21 @@ void dbeu_class::expand_instance(int x, const dbes_class& dbes, const dels_class
 }
 
 void dbeu_class::split_directions(const dbes_class& dbes) {
-  n_ttlipnd = n_ttlopnd = 0;
-  std::vector<int> opnd_dbeu(sz(n_nd), -1);
-  for (int i = 0; i < n; ++i) {
-    const size_t ii = sz(i);
-    const int t = i_dbes[ii];
-    ip_ipnd1d[ii + 1] = ip_ipnd1d[ii] + dbes.n_in[t];
-    ip_opnd1d[ii + 1] = ip_opnd1d[ii] + dbes.n_out[t];
-    for (int j = 0; j < dbes.n_in[t]; ++j) ipnd1d[sz(n_ttlipnd++)] = nd[ii][sz(j)];
-    for (int j = dbes.n_in[t]; j < dbes.n_nd[t]; ++j) {
-      const int d = nd[ii][sz(j)];
-      opnd1d[sz(n_ttlopnd++)] = d;
-      if (opnd_dbeu[sz(d)] != -1) {
-        std::cout << "A digital node is assigned as an" << '\n';
-        std::cout << "   output node for two basic elements!" << '\n';
-        std::cout << "   dbeu_node = " << d << '\n';
-        std::cout << "   opnd_dbeu[dbeu_node] = " << opnd_dbeu[sz(d)] << '\n';
-        std::cout << "   Halting..." << '\n';
-        halt_run();
-      }
-      opnd_dbeu[sz(d)] = i;
-    }
+  std::vector<int> n_in, n_out;
+  for (int t : i_dbes) {
+    n_in.push_back(dbes.n_in[t]);
+    n_out.push_back(dbes.n_out[t]);
   }
+  const two_driver_report report = {"A digital node is assigned as an",
+                                    "   output node for two basic elements!",
+                                    "   dbeu_node = ", "   opnd_dbeu[dbeu_node] = "};
+  ::split_directions(n_nd, nd, n_in, n_out, ip_ipnd1d, ip_opnd1d, ipnd1d, opnd1d, n_ttlipnd,
+                     n_ttlopnd, report);
 }
 
 void dbeu_class::list_readers(const dbes_class& dbes) {
-  // Per node, its readers in ascending order, each once.
-  std::vector<std::vector<int>> readers(sz(n_nd));
-  for (int i = 0; i < n; ++i) {
-    const size_t ii = sz(i);
-    for (int j = 0; j < dbes.n_in[i_dbes[ii]]; ++j) {
-      std::vector<int>& r = readers[sz(nd[ii][sz(j)])];
-      if (r.empty() || r.back() != i) r.push_back(i);
-    }
-  }
-  ip_rd1d.assign(sz(n_nd) + 1, 0);
-  rd1d.clear();
-  for (size_t k = 0; k < readers.size(); ++k) {
-    rd1d.insert(rd1d.end(), readers[k].begin(), readers[k].end());
-    ip_rd1d[k + 1] = static_cast<int>(rd1d.size());
-  }
+  std::vector<int> n_in;
+  for (int t : i_dbes) n_in.push_back(dbes.n_in[t]);
+  ::list_readers(n_nd, nd, n_in, ip_rd1d, rd1d);
   n_ttlrd = static_cast<int>(rd1d.size());
 }

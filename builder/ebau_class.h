@@ -78,6 +78,10 @@ class ebau_class {
   void set_values_1(int n_eelu_nd, int n_ect_nd, ebac_class* ebac, eels_class* eels,
                     eelu_class* eelu, int* eelu_to_ebeu_ac, int* eelu_last_ebeu_ac, ov_class* ov);
 
+  // Lays out the function values and numbers the dependency entries of
+  // the instances' model functions.
+  void func_jac_1(ebac_class* ebac);
+
  private:
   void count_and_allocate(const ebac_class& ebac, const eels_class& eels, const eelu_class& eelu);
   void expand_instance(int x, const ebac_class& ebac, const eels_class& eels, eelu_class& eelu,

@@ -123,6 +123,10 @@ class ebeu_class {
   void set_values_1(int n_eelu_nd, int n_ect_nd, ebes_class* ebes, eels_class* eels,
                     eelu_class* eelu, int* eelu_to_ebeu, int* eelu_last_ebeu, ov_class* ov);
 
+  // Lays out the function values and numbers the dependency entries of
+  // the instances' model functions.
+  void func_jac_1(ebes_class* ebes);
+
  private:
   void count_and_allocate(const ebes_class& ebes, const eels_class& eels, const eelu_class& eelu);
   void allocate_rows(const ebes_class& ebes);

@@ -97,4 +97,27 @@ void size_rows(std::vector<std::vector<T>>& rows, const std::vector<int>& len, T
   for (size_t i = 0; i < len.size(); ++i) rows[i].assign(sz(len[i]), value);
 }
 
+// Reader lists of the nodes (or variables) 0 .. n_nodes - 1: for each node
+// in ascending order, the instances (ascending, each once) whose first
+// n_in[i] row entries (their inputs) hold the node.
+void list_readers(int n_nodes, const std::vector<std::vector<int>>& rows,
+                  const std::vector<int>& n_in, std::vector<int>& ip_rd, std::vector<int>& rd);
+
+// The report of a node (or variable) that two instances drive.
+struct two_driver_report {
+  const char* head;    // first line
+  const char* line2;   // second line
+  const char* node;    // "   <name> = " of the node line
+  const char* driver;  // "   <table>[<name>] = " of the first driver's line
+};
+
+// Splits each instance's row (n_in[i] inputs, then n_out[i] outputs) into
+// the flat input and output lists with their offset tables (entry 0 set by
+// the caller), and halts when an output node already has a driver.
+void split_directions(int n_nodes, const std::vector<std::vector<int>>& rows,
+                      const std::vector<int>& n_in, const std::vector<int>& n_out,
+                      std::vector<int>& ip_in, std::vector<int>& ip_out, std::vector<int>& in1d,
+                      std::vector<int>& out1d, int& n_ttlin, int& n_ttlout,
+                      const two_driver_report& report);
+
 #endif

@@ -70,6 +70,10 @@ class gbeu_class {
   void set_values_1(int n_gelu_vr, int n_gct_vr, gbes_class* gbes, gels_class* gels,
                     gelu_class* gelu, int* gelu_to_gbeu, ov_class* ov);
 
+  // Lays out the function values and numbers the dependency entries of
+  // the instances' model functions.
+  void func_jac_1(gbes_class* gbes);
+
  private:
   void count_and_allocate(const gbes_class& gbes, const gels_class& gels, const gelu_class& gelu);
   void expand_instance(int x, const gbes_class& gbes, const gels_class& gels, gelu_class& gelu,

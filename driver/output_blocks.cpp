@@ -85,6 +85,48 @@ int find_global_real(const gprm_class* gprm, const char* word) {
   return found == T ? k : -1;
 }
 
+// A word phase_of_OV or mag_of_OV: the output variable and its prefix (1
+// phase, 2 magnitude); any other form halts.
+void resolve_of_word(const char* word, const ov_class* ov, int& ref, int& prefix) {
+  const size_t n = std::strlen(word) + 1;
+  std::vector<char> left(n), right(n);
+  truefalse found = F;
+  extract_l_r_2(word, "_of_", left.data(), right.data(), found);
+  if (found == F) {
+    std::cout << "solve_class: _of_ not found." << '\n';
+    std::cout << "   Check this outvar: " << word << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
+  const bool phase = std::strcmp(left.data(), "phase") == 0;
+  const bool mag = std::strcmp(left.data(), "mag") == 0;
+  ref = phase || mag ? find_outvar(ov, right.data()) : -1;
+  if (ref < 0) {
+    std::cout << "solve_class: syntax problem in output variables?" << '\n';
+    std::cout << "   Check this outvar: " << word << '\n';
+    if (std::strcmp(left.data(), "glbl") == 0)
+      std::cout << "   glbl_of_xxx is not allowed." << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
+  prefix = phase ? 1 : 2;
+}
+
+// A second variables: line would write past the lists that the first one
+// sized.
+[[noreturn]] void halt_second_variables(const circuit_file* cf, int line, int end) {
+  char name[solve_class::m_stmt_chr + 1] = "";
+  for (int j = line + 1; j < end; ++j) {
+    if (cf->file_find_string_2a(j, "filename") == 0) continue;
+    if (cf->n_words_line[j] > 1) cf->file_get_word(j, 1, name, solve_class::m_stmt_chr + 1);
+    break;
+  }
+  std::cout << "solve_class: only one variables: line is allowed" << '\n';
+  std::cout << "   in an output block. Check the block of file " << name << '\n';
+  std::cout << "   Halting..." << '\n';
+  halt_run();
+}
+
 }  // namespace
 
 void solve_class::size_out_blocks(int nb_in) {
@@ -155,46 +197,8 @@ void solve_class::count_output_blocks(circuit_file* cf, int first, int last) {
   }
 
   // Fourier and Nyquist blocks, known before their variables are read.
-  char word[m_stmt_chr + 1];
-  int len = 0;
-  for (b = 0; b < n_out; ++b) {
-    if (is_special_block(*this, b)) continue;
-    out_n_harm[b] = 1;
-    out_fourier[b] = 0;
-    out_nyquist[b] = 0;
-    for (int i = begin[b] + 1; i < end[b]; ++i) {
-      if (cf->file_find_string_2a(i, "filename") == 0) continue;
-      read_statement(cf, i);
-      int k = 0;
-      truefalse found = F;
-      find_word_EO_1(stmt_chr, stmt_offs, stmt_n, "fourier", eo_even, k, found);
-      if (found == T && k + 1 < stmt_n &&
-          check_word_1a(stmt_chr, stmt_offs, stmt_n, k + 1, "yes") == 1) {
-        out_fourier[b] = 1;
-        out_n_harm[b] = 11;
-        for (int j = begin[b] + 1; j < end[b]; ++j) {
-          if (cf->file_find_string_2a(j, "control:") == 0) continue;
-          read_statement(cf, j);
-          find_word_EO_1(stmt_chr, stmt_offs, stmt_n, "n_fourier", eo_odd, k, found);
-          if (found == F) continue;
-          pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, word, len);
-          const int n_fourier = chr_to_int(word);
-          if (n_fourier < 0) {
-            // A negative count would size the harmonic storage below zero.
-            std::cout << "solve_class: n_fourier = " << n_fourier << " is not allowed." << '\n';
-            std::cout << "   Halting..." << '\n';
-            halt_run();
-          }
-          out_n_harm[b] = n_fourier + 1;
-        }
-        read_statement(cf, i);
-      }
-      find_word_EO_1(stmt_chr, stmt_offs, stmt_n, "nyquist", eo_even, k, found);
-      if (found == T && k + 1 < stmt_n &&
-          check_word_1a(stmt_chr, stmt_offs, stmt_n, k + 1, "yes") == 1)
-        out_nyquist[b] = 1;
-    }
-  }
+  for (b = 0; b < n_out; ++b)
+    if (!is_special_block(*this, b)) count_fourier_block(cf, b, begin[b], end[b]);
 
   // Fourier work storage.
   for (auto* v : {&four_x_prev, &four_x_1, &four_x_2, &four_int_x, &four_int_x2}) {
@@ -207,6 +211,46 @@ void solve_class::count_output_blocks(circuit_file* cf, int first, int last) {
     out_omega_harm[b].assign(nh, 0.0);
     four_cos[b].assign(nh, std::vector<double>(nv, 0.0));
     four_sin[b].assign(nh, std::vector<double>(nv, 0.0));
+  }
+}
+
+void solve_class::count_fourier_block(circuit_file* cf, int b, int begin, int end) {
+  char word[m_stmt_chr + 1];
+  int len = 0;
+  out_n_harm[b] = 1;
+  out_fourier[b] = 0;
+  out_nyquist[b] = 0;
+  for (int i = begin + 1; i < end; ++i) {
+    if (cf->file_find_string_2a(i, "filename") == 0) continue;
+    read_statement(cf, i);
+    int k = 0;
+    truefalse found = F;
+    find_word_EO_1(stmt_chr, stmt_offs, stmt_n, "fourier", eo_even, k, found);
+    if (found == T && k + 1 < stmt_n &&
+        check_word_1a(stmt_chr, stmt_offs, stmt_n, k + 1, "yes") == 1) {
+      out_fourier[b] = 1;
+      out_n_harm[b] = 11;
+      for (int j = begin + 1; j < end; ++j) {
+        if (cf->file_find_string_2a(j, "control:") == 0) continue;
+        read_statement(cf, j);
+        find_word_EO_1(stmt_chr, stmt_offs, stmt_n, "n_fourier", eo_odd, k, found);
+        if (found == F) continue;
+        pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, word, len);
+        const int n_fourier = chr_to_int(word);
+        if (n_fourier < 0) {
+          // A negative count would size the harmonic storage below zero.
+          std::cout << "solve_class: n_fourier = " << n_fourier << " is not allowed." << '\n';
+          std::cout << "   Halting..." << '\n';
+          halt_run();
+        }
+        out_n_harm[b] = n_fourier + 1;
+      }
+      read_statement(cf, i);
+    }
+    find_word_EO_1(stmt_chr, stmt_offs, stmt_n, "nyquist", eo_even, k, found);
+    if (found == T && k + 1 < stmt_n &&
+        check_word_1a(stmt_chr, stmt_offs, stmt_n, k + 1, "yes") == 1)
+      out_nyquist[b] = 1;
   }
 }
 
@@ -231,10 +275,6 @@ void solve_class::read_output_block(circuit_file* cf, int line, int last, int b,
   if (b > 0) out_var_start[b] = out_var_start[b - 1] + out_n_var[b - 1];
 
   const int end = block_end(cf, line, last);
-  char word[m_stmt_chr + 1];
-  char value[m_stmt_chr + 1];
-  int len = 0;
-  int n_read = 0;       // variables stored so far
   int n_var_lines = 0;  // variables: lines read
   for (int i = line + 1; i <= end; ++i) {
     if (cf->file_find_string_2a(i, "end_output") == 1) {
@@ -242,180 +282,13 @@ void solve_class::read_output_block(circuit_file* cf, int line, int last, int b,
       break;
     }
     if (cf->file_find_string_2a(i, "filename") == 1) {
-      cf->line_used[i] = 1;
-      read_statement(cf, i);
-      pick_word_1(stmt_chr, stmt_offs, stmt_n, 1, word, len);
-      out_file[b].assign(word, word + len + 1);
-      for (int k = 2; k + 1 < stmt_n; k += 2) {
-        pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
-        pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, value, len);
-        const int yes = std::strcmp(value, "yes") == 0 ? 1 : 0;
-        if (std::strcmp(word, "limit_lines") == 0) {
-          gprm->gprm_int_1(value, out_limit_lines[b]);
-        } else if (std::strcmp(word, "append") == 0) {
-          out_append[b] = yes;
-        } else if (std::strcmp(word, "output_hz") == 0) {
-          out_hz[b] = yes;
-          out_freq_unit[b] = yes == 1 ? 1 : 2;
-        } else if (std::strcmp(word, "fourier") == 0) {
-          out_fourier[b] = yes;
-          if (yes == 1) out_fixed[b] = 0;
-        } else if (std::strcmp(word, "sweep_format") == 0) {
-          if (std::strcmp(value, "reverse") == 0) {
-            out_sweep_format[b] = 0;
-          } else if (std::strcmp(value, "normal") == 0) {
-            out_sweep_format[b] = 1;
-          } else {
-            halt_lines("solve_class: something wrong with", "   sweep_format option.",
-                       "   Halting...");
-          }
-        }
-      }
+      read_out_filename(cf, i, b, gprm);
     } else if (cf->file_find_string_2a(i, "variables:") == 1) {
-      cf->line_used[i] = 1;
-      if (++n_var_lines > 1) {
-        // The block's lists are sized by its first variables: line.
-        char name[m_stmt_chr + 1] = "";
-        for (int j = line + 1; j < end; ++j) {
-          if (cf->file_find_string_2a(j, "filename") == 0) continue;
-          read_statement(cf, j);
-          if (stmt_n > 1) pick_word_1(stmt_chr, stmt_offs, stmt_n, 1, name, len);
-          break;
-        }
-        std::cout << "solve_class: only one variables: line is allowed" << '\n';
-        std::cout << "   in an output block. Check the block of file " << name << '\n';
-        std::cout << "   Halting..." << '\n';
-        halt_run();
-      }
-      read_statement(cf, i);
-      if (stmt_n < 2) halt_lines("Output block does not have any variables?.", "   Halting..");
-      for (int k = 1; k < stmt_n; ++k) {
-        pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
-        const special_output* sp = find_special(word);
-        if (sp != nullptr) {
-          const std::string w(word);
-          if (stmt_n > 2) {
-            std::cout << "Check syntax of " << w << " output block." << '\n';
-            std::cout << "   Halting.." << '\n';
-            halt_run();
-          }
-          if (this->*sp->flag == 1) {
-            std::cout << "Only one " << w << " file is allowed as output." << '\n';
-            std::cout << "   Halting.." << '\n';
-            halt_run();
-          }
-          (this->*sp->block)[b] = 1;
-          this->*sp->flag = 1;
-          this->*sp->index = b;
-          break;
-        }
-        int ref = find_outvar(ov, word);
-        int prefix = 0;
-        int kind = 0;
-        if (ref >= 0) {
-          kind = ov->flag[ref];
-          const bool pp = kind == IGL_POSTPROC;
-          const bool pp_ac = kind == IGL_POSTPROC_AC;
-          if (pp || pp_ac) {
-            if (pp) out_postproc[b] = 1;
-            if (pp_ac) out_postproc_ac[b] = 1;
-            for (int j = 0; j < n_read; ++j) {
-              const int r = out_var_ref[out_var_start[b] + j];
-              const int p = out_var_prefix[out_var_start[b] + j];
-              if (p != 0 || ov->flag[r] != kind)
-                halt_lines(pp ? "solve_class: cannot mix postproc and other variables."
-                              : "solve_class: cannot mix postproc_ac and other variables.",
-                           "   Halting..");
-            }
-            if (pp && trns == 0 && ssw == 0)
-              halt_lines("solve_class: postproc variables are allowed only for trns/ssw.",
-                         "   Halting..");
-            if (pp_ac && ac == 0)
-              halt_lines("solve_class: postproc_ac variables are allowed only for AC.",
-                         "   Halting..");
-            if (out_append[b] == 1)
-              halt_lines(pp ? "solve_class: cannot use append mode for postproc variables."
-                            : "solve_class: cannot use append mode for postproc_ac variables.",
-                         "   Halting..");
-          }
-        } else if ((ref = find_global_real(gprm, word)) >= 0) {
-          prefix = 3;
-          kind = IGL_GLBLRPARM;
-        } else {
-          char left[m_stmt_chr + 1];
-          char right[m_stmt_chr + 1];
-          truefalse found = F;
-          extract_l_r_2(word, "_of_", left, right, found);
-          if (found == F) {
-            std::cout << "solve_class: _of_ not found." << '\n';
-            std::cout << "   Check this outvar: " << word << '\n';
-            std::cout << "   Halting..." << '\n';
-            halt_run();
-          }
-          const bool phase = std::strcmp(left, "phase") == 0;
-          const bool mag = std::strcmp(left, "mag") == 0;
-          ref = phase || mag ? find_outvar(ov, right) : -1;
-          if (ref < 0) {
-            std::cout << "solve_class: syntax problem in output variables?" << '\n';
-            std::cout << "   Check this outvar: " << word << '\n';
-            if (std::strcmp(left, "glbl") == 0)
-              std::cout << "   glbl_of_xxx is not allowed." << '\n';
-            std::cout << "   Halting..." << '\n';
-            halt_run();
-          }
-          prefix = phase ? 1 : 2;
-          kind = ov->flag[ref];
-        }
-        if (out_postproc[b] + out_postproc_ac[b] > 0 && kind != IGL_POSTPROC &&
-            kind != IGL_POSTPROC_AC)
-          halt_lines(out_postproc[b] == 1
-                         ? "solve_class: cannot mix postproc and other variables."
-                         : "solve_class: cannot mix postproc_ac and other variables.",
-                     "   Halting..");
-        out_var_ref[out_var_start[b] + n_read] = ref;
-        out_var_prefix[out_var_start[b] + n_read] = prefix;
-        ++n_read;
-        if (prefix != 0 && out_fourier[b] == 1)
-          halt_lines("solve_class: cannot have a prefix", "   for an outvar in fourier analysis.",
-                     "   Halting...");
-        if (n_read == 1) {
-          out_kind[b] = kind == IGL_DVAR || kind == IGL_DSTATE ? 4 : 5;
-          if (out_kind[b] == 4 && ac == 1)
-            halt_lines("solve_class: cannot have digital outvars", "   in AC analysis.",
-                       "   Halting...");
-        }
-      }
+      // The block's lists are sized by its first variables: line.
+      if (++n_var_lines > 1) halt_second_variables(cf, line, end);
+      read_out_variables(cf, i, b, gprm, ov);
     } else if (cf->file_find_string_2a(i, "control:") == 1) {
-      cf->line_used[i] = 1;
-      read_statement(cf, i);
-      for (int k = 1; k + 1 < stmt_n; k += 2) {
-        pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
-        pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, value, len);
-        if (trns == 1 || ssw == 1) {
-          if (std::strcmp(word, "fixed_interval") == 0) {
-            if (out_fourier[b] == 1) {
-              out_fixed[b] = 0;
-            } else {
-              out_fixed[b] = 1;
-              gprm->gprm_double_1(value, out_interval[b]);
-            }
-          } else if (std::strcmp(word, "out_tstart") == 0) {
-            gprm->gprm_double_1(value, out_tstart[b]);
-          } else if (std::strcmp(word, "out_tend") == 0) {
-            gprm->gprm_double_1(value, out_tend[b]);
-          }
-        } else if (ac == 1) {
-          if (std::strcmp(word, "min_phase") == 0) {
-            out_min_phase_on[b] = 1;
-            gprm->gprm_double_1(value, out_min_phase[b]);
-          } else if (std::strcmp(word, "max_phase") == 0) {
-            out_max_phase_on[b] = 1;
-            gprm->gprm_double_1(value, out_max_phase[b]);
-          } else if (std::strcmp(word, "delta_phase") == 0) {
-            gprm->gprm_double_1(value, out_delta_phase[b]);
-          }
-        }
-      }
+      read_out_control(cf, i, b, gprm);
     } else {
       continue;  // not a block statement: left for the driver's check
     }
@@ -426,6 +299,158 @@ void solve_class::read_output_block(circuit_file* cf, int line, int last, int b,
       std::cout << "  Check output blocks." << '\n';
       std::cout << "  Halting.." << '\n';
       halt_run();
+    }
+  }
+}
+
+void solve_class::read_out_filename(circuit_file* cf, int i, int b, const gprm_class* gprm) {
+  cf->line_used[i] = 1;
+  char word[m_stmt_chr + 1];
+  char value[m_stmt_chr + 1];
+  int len = 0;
+  read_statement(cf, i);
+  pick_word_1(stmt_chr, stmt_offs, stmt_n, 1, word, len);
+  out_file[b].assign(word, word + len + 1);
+  for (int k = 2; k + 1 < stmt_n; k += 2) {
+    pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
+    pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, value, len);
+    const int yes = std::strcmp(value, "yes") == 0 ? 1 : 0;
+    if (std::strcmp(word, "limit_lines") == 0) {
+      gprm->gprm_int_1(value, out_limit_lines[b]);
+    } else if (std::strcmp(word, "append") == 0) {
+      out_append[b] = yes;
+    } else if (std::strcmp(word, "output_hz") == 0) {
+      out_hz[b] = yes;
+      out_freq_unit[b] = yes == 1 ? 1 : 2;
+    } else if (std::strcmp(word, "fourier") == 0) {
+      out_fourier[b] = yes;
+      if (yes == 1) out_fixed[b] = 0;
+    } else if (std::strcmp(word, "sweep_format") == 0) {
+      if (std::strcmp(value, "reverse") == 0) {
+        out_sweep_format[b] = 0;
+      } else if (std::strcmp(value, "normal") == 0) {
+        out_sweep_format[b] = 1;
+      } else {
+        halt_lines("solve_class: something wrong with", "   sweep_format option.", "   Halting...");
+      }
+    }
+  }
+}
+
+void solve_class::read_out_variables(circuit_file* cf, int i, int b, const gprm_class* gprm,
+                                     const ov_class* ov) {
+  cf->line_used[i] = 1;
+  char word[m_stmt_chr + 1];
+  int len = 0;
+  int n_read = 0;  // variables stored so far
+  read_statement(cf, i);
+  if (stmt_n < 2) halt_lines("Output block does not have any variables?.", "   Halting..");
+  for (int k = 1; k < stmt_n; ++k) {
+    pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
+    const special_output* sp = find_special(word);
+    if (sp != nullptr) {
+      const std::string w(word);
+      if (stmt_n > 2) {
+        std::cout << "Check syntax of " << w << " output block." << '\n';
+        std::cout << "   Halting.." << '\n';
+        halt_run();
+      }
+      if (this->*sp->flag == 1) {
+        std::cout << "Only one " << w << " file is allowed as output." << '\n';
+        std::cout << "   Halting.." << '\n';
+        halt_run();
+      }
+      (this->*sp->block)[b] = 1;
+      this->*sp->flag = 1;
+      this->*sp->index = b;
+      break;
+    }
+    int ref = find_outvar(ov, word);
+    int prefix = 0;
+    int kind = 0;
+    if (ref >= 0) {
+      kind = ov->flag[ref];
+      const bool pp = kind == IGL_POSTPROC;
+      const bool pp_ac = kind == IGL_POSTPROC_AC;
+      if (pp || pp_ac) {
+        if (pp) out_postproc[b] = 1;
+        if (pp_ac) out_postproc_ac[b] = 1;
+        for (int j = 0; j < n_read; ++j) {
+          const int r = out_var_ref[out_var_start[b] + j];
+          const int p = out_var_prefix[out_var_start[b] + j];
+          if (p != 0 || ov->flag[r] != kind)
+            halt_lines(pp ? "solve_class: cannot mix postproc and other variables."
+                          : "solve_class: cannot mix postproc_ac and other variables.",
+                       "   Halting..");
+        }
+        if (pp && trns == 0 && ssw == 0)
+          halt_lines("solve_class: postproc variables are allowed only for trns/ssw.",
+                     "   Halting..");
+        if (pp_ac && ac == 0)
+          halt_lines("solve_class: postproc_ac variables are allowed only for AC.", "   Halting..");
+        if (out_append[b] == 1)
+          halt_lines(pp ? "solve_class: cannot use append mode for postproc variables."
+                        : "solve_class: cannot use append mode for postproc_ac variables.",
+                     "   Halting..");
+      }
+    } else if ((ref = find_global_real(gprm, word)) >= 0) {
+      prefix = 3;
+      kind = IGL_GLBLRPARM;
+    } else {
+      resolve_of_word(word, ov, ref, prefix);
+      kind = ov->flag[ref];
+    }
+    if (out_postproc[b] + out_postproc_ac[b] > 0 && kind != IGL_POSTPROC && kind != IGL_POSTPROC_AC)
+      halt_lines(out_postproc[b] == 1 ? "solve_class: cannot mix postproc and other variables."
+                                      : "solve_class: cannot mix postproc_ac and other variables.",
+                 "   Halting..");
+    out_var_ref[out_var_start[b] + n_read] = ref;
+    out_var_prefix[out_var_start[b] + n_read] = prefix;
+    ++n_read;
+    if (prefix != 0 && out_fourier[b] == 1)
+      halt_lines("solve_class: cannot have a prefix", "   for an outvar in fourier analysis.",
+                 "   Halting...");
+    if (n_read == 1) {
+      out_kind[b] = kind == IGL_DVAR || kind == IGL_DSTATE ? 4 : 5;
+      if (out_kind[b] == 4 && ac == 1)
+        halt_lines("solve_class: cannot have digital outvars", "   in AC analysis.",
+                   "   Halting...");
+    }
+  }
+}
+
+void solve_class::read_out_control(circuit_file* cf, int i, int b, const gprm_class* gprm) {
+  cf->line_used[i] = 1;
+  char word[m_stmt_chr + 1];
+  char value[m_stmt_chr + 1];
+  int len = 0;
+  read_statement(cf, i);
+  for (int k = 1; k + 1 < stmt_n; k += 2) {
+    pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
+    pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, value, len);
+    if (trns == 1 || ssw == 1) {
+      if (std::strcmp(word, "fixed_interval") == 0) {
+        if (out_fourier[b] == 1) {
+          out_fixed[b] = 0;
+        } else {
+          out_fixed[b] = 1;
+          gprm->gprm_double_1(value, out_interval[b]);
+        }
+      } else if (std::strcmp(word, "out_tstart") == 0) {
+        gprm->gprm_double_1(value, out_tstart[b]);
+      } else if (std::strcmp(word, "out_tend") == 0) {
+        gprm->gprm_double_1(value, out_tend[b]);
+      }
+    } else if (ac == 1) {
+      if (std::strcmp(word, "min_phase") == 0) {
+        out_min_phase_on[b] = 1;
+        gprm->gprm_double_1(value, out_min_phase[b]);
+      } else if (std::strcmp(word, "max_phase") == 0) {
+        out_max_phase_on[b] = 1;
+        gprm->gprm_double_1(value, out_max_phase[b]);
+      } else if (std::strcmp(word, "delta_phase") == 0) {
+        gprm->gprm_double_1(value, out_delta_phase[b]);
+      }
     }
   }
 }

@@ -49,10 +49,11 @@ struct gauss_record {
   std::vector<int> l_ptr;         // [n+1] start of each row's lower entries
   std::vector<int> l_col, l_ent;  // column (the step) and entry of each lower entry
   std::vector<int> f_ptr;         // [lower entries + 1] start of each lower entry's fill-in
-  std::vector<int> f_col, f_pn;   // fill-in: column, and the pivot row's entry in that column
-  std::vector<int> u_ptr;         // [n+1] start of each row's upper entries
+  std::vector<int> f_pos;  // fill-in: place of its column among the pivot row's upper entries
+  std::vector<int> u_ptr;  // [n+1] start of each row's upper entries
   std::vector<int> u_col, u_ent;  // column and entry of each upper entry
-  std::vector<double> rowmax;     // [n] scratch: largest magnitude of each row's active part
+  std::vector<V> u_val;           // value of each upper entry, as in val_w, kept in row order
+  std::vector<double> rowmax;     // [n] scratch: largest magnitude of each active row at its step
   std::vector<double> colmax;     // [n] scratch: the same for each column
   std::vector<V> work;            // [n] scratch: one row being factored
 
@@ -88,7 +89,8 @@ struct gauss_fields {
 
 // Ordering of the work matrix, which holds the stacked system's pattern:
 // structural (threshold false) or threshold 0.25 (threshold true, which also
-// eliminates val_w). Every failure halts.
+// eliminates val_w). The right-hand side is left alone: the solve applies the
+// row exchanges itself. Every failure halts.
 template <typename V>
 void gauss_order(gauss_fields<V>& f, const gauss_texts& t, bool threshold, int debug);
 

@@ -61,6 +61,7 @@ class ordering {
 
  private:
   struct lower_item {
+    int row;     // the multiplier's row (identity)
     int ent;     // the multiplier (lower entry)
     int fb, fe;  // its fill-in in fill_ent / fill_pn
   };
@@ -91,8 +92,8 @@ class ordering {
   // per step
   std::vector<int> upper, lower, colmark, target;
   // recorded
-  std::vector<std::vector<int>> u_step;
-  std::vector<std::vector<lower_item>> l_row;
+  std::vector<int> u_step, u_start;  // upper entries of every step, one after the other
+  std::vector<lower_item> l_items;   // multipliers in step order
   std::vector<int> fill_ent, fill_pn;
   // the operation lists, kept only for the trace
   std::vector<int> op1, pn1, op2, pn2, nn2, np, npz;
@@ -112,7 +113,7 @@ class ordering {
   void choose_rejected(int m, int& pe);
   bool accepted(int e) const;
   void step(int m);
-  void update_row(int m, int pl);
+  void update_row(int pl);
   void last_pivot();
   void finish();
   void trace_counts(int m);
@@ -344,8 +345,7 @@ void ordering<V>::trace_row(int m, int l, long long group_start) {
 // Updates the row of multiplier pl by the pivot row (upper): operation 6 on
 // the entries the row has, fill-in (operation 5) where it has none.
 template <typename V>
-void ordering<V>::update_row(int m, int pl) {
-  (void)m;
+void ordering<V>::update_row(int pl) {
   const int lr = rid[pl];
   for (int e : arow[lr]) {
     const int k = colmark[cid[e]];
@@ -392,7 +392,7 @@ void ordering<V>::update_row(int m, int pl) {
       nn2.push_back(nn);
     }
   }
-  l_row[lr].push_back({pl, fb, static_cast<int>(fill_ent.size())});
+  l_items.push_back({lr, pl, fb, static_cast<int>(fill_ent.size())});
   mark_row(lr);
 }
 
@@ -466,7 +466,8 @@ void ordering<V>::step(int m) {
     const V pivinv = V(1.0) / f.val_w[pe];
     for (int e : upper) f.val_w[e] = f.val_w[e] * pivinv;
   }
-  u_step[m] = upper;
+  u_step.insert(u_step.end(), upper.begin(), upper.end());
+  u_start[m + 1] = static_cast<int>(u_step.size());
   if (debug) {
     for (int e : upper) {
       op1.push_back(2);
@@ -482,7 +483,7 @@ void ordering<V>::step(int m) {
     std::cout << "mat_rowexch" << sfx << " = " << rp << "\n";
   }
 
-  // Row m and column m leave the active part.
+  // Row m and column m leave the active submatrix.
   for (int e : arow[prid]) {
     remove_from_col(e);
     if (sig[e]) --c_cnt[cid[e]];
@@ -513,7 +514,7 @@ void ordering<V>::step(int m) {
     const bool has = next < lower.size() && rpos[rid[lower[next]]] == l;
     if (has) {
       const int pl = lower[next++];
-      update_row(m, pl);
+      update_row(pl);
       f.n_matttlop2 += static_cast<long long>(upper.size());
       if (debug) {
         np.push_back(pl);
@@ -587,38 +588,43 @@ void ordering<V>::finish() {
   rec.clear();
   rec.n = n;
   rec.nnz_m = f.nnz_m;
+  // each row's multipliers, kept in step order
   rec.l_ptr.assign(n + 1, 0);
+  for (const lower_item& li : l_items) ++rec.l_ptr[rpos[li.row] + 1];
+  for (int p = 0; p < n; ++p) rec.l_ptr[p + 1] += rec.l_ptr[p];
+  std::vector<int> by_row(l_items.size()), next(rec.l_ptr.begin(), rec.l_ptr.end() - 1);
+  for (size_t k = 0; k < l_items.size(); ++k)
+    by_row[next[rpos[l_items[k].row]]++] = static_cast<int>(k);
   rec.u_ptr.assign(n + 1, 0);
-  for (int p = 0; p < n; ++p) {
-    rec.l_ptr[p + 1] = rec.l_ptr[p] + static_cast<int>(l_row[rat[p]].size());
-    rec.u_ptr[p + 1] = rec.u_ptr[p] + (p < n - 1 ? static_cast<int>(u_step[p].size()) : 0);
-  }
-  rec.l_col.reserve(rec.l_ptr[n]);
-  rec.l_ent.reserve(rec.l_ptr[n]);
-  rec.f_ptr.reserve(rec.l_ptr[n] + 1);
-  rec.f_col.reserve(fill_ent.size());
-  rec.f_pn.reserve(fill_ent.size());
-  rec.f_ptr.push_back(0);
-  for (int p = 0; p < n; ++p) {
-    for (const lower_item& li : l_row[rat[p]]) {
-      rec.l_col.push_back(cpos[cid[li.ent]]);
-      rec.l_ent.push_back(li.ent);
-      for (int q = li.fb; q < li.fe; ++q) {
-        rec.f_col.push_back(cpos[cid[fill_ent[q]]]);
-        rec.f_pn.push_back(fill_pn[q]);
-      }
-      rec.f_ptr.push_back(static_cast<int>(rec.f_col.size()));
-    }
-  }
-  rec.u_col.reserve(rec.u_ptr[n]);
-  rec.u_ent.reserve(rec.u_ptr[n]);
+  for (int p = 0; p + 1 < n; ++p) rec.u_ptr[p + 1] = u_start[p + 1];
+  if (n > 0) rec.u_ptr[n] = rec.u_ptr[n - 1];
+  // upper entries first: the fill-in names its pivot-row entry by its place
+  // in that row's upper entries
+  std::vector<int> upos(f.nnz_w, -1);
+  rec.u_col.reserve(u_step.size());
+  rec.u_ent.reserve(u_step.size());
+  rec.u_val.reserve(u_step.size());
   for (int p = 0; p + 1 < n; ++p) {
-    std::vector<int>& u = u_step[p];
-    std::sort(u.begin(), u.end(), [this](int a, int b) { return cpos[cid[a]] < cpos[cid[b]]; });
-    for (int e : u) {
-      rec.u_col.push_back(cpos[cid[e]]);
-      rec.u_ent.push_back(e);
+    const auto b = u_step.begin() + u_start[p], e = u_step.begin() + u_start[p + 1];
+    std::sort(b, e, [this](int a, int c) { return cpos[cid[a]] < cpos[cid[c]]; });
+    for (auto it = b; it != e; ++it) {
+      upos[*it] = static_cast<int>(it - b);
+      rec.u_col.push_back(cpos[cid[*it]]);
+      rec.u_ent.push_back(*it);
+      rec.u_val.push_back(f.val_w[*it]);
     }
+  }
+  rec.l_col.reserve(l_items.size());
+  rec.l_ent.reserve(l_items.size());
+  rec.f_ptr.reserve(l_items.size() + 1);
+  rec.f_pos.reserve(fill_ent.size());
+  rec.f_ptr.push_back(0);
+  for (int k : by_row) {
+    const lower_item& li = l_items[k];
+    rec.l_col.push_back(cpos[cid[li.ent]]);
+    rec.l_ent.push_back(li.ent);
+    for (int q = li.fb; q < li.fe; ++q) rec.f_pos.push_back(upos[fill_pn[q]]);
+    rec.f_ptr.push_back(static_cast<int>(rec.f_pos.size()));
   }
   rec.rowmax.assign(n, 0.0);
   rec.colmax.assign(n, 0.0);
@@ -643,11 +649,25 @@ void ordering<V>::run() {
     std::cout << "  Halting..\n";
     halt_run();
   }
+  if (static_cast<size_t>(f.mnz_w) > f.row_w.size() ||
+      static_cast<size_t>(f.mnz_w) > f.val_w.size() || static_cast<size_t>(n) > f.srow_w.size() ||
+      static_cast<size_t>(f.nnz_m) > f.val_m.size()) {
+    std::cout << name << ": work arrays smaller than their capacities (mnz_w" << sfx << "="
+              << f.mnz_w << ", nrow_w" << sfx << "=" << n << ")\n";
+    std::cout << "  Halting..\n";
+    halt_run();
+  }
   f.nnz_w = f.nnz_m;
   std::copy(f.val_m.begin(), f.val_m.begin() + f.nnz_m, f.val_w.begin());
-  if (n == 0) return;
 
   const int nnz = f.nnz_w;
+  // Room for the work matrix's capacity of entries, so the entry arrays never
+  // move (pages that stay untouched cost nothing).
+  const size_t room = static_cast<size_t>(f.mnz_w);
+  for (std::vector<int>* v : {&rid, &cid, &at_row, &at_col, &fill_ent, &fill_pn, &u_step})
+    v->reserve(room);
+  sig.reserve(room);
+  l_items.reserve(room);
   rid.assign(f.row_w.begin(), f.row_w.begin() + nnz);
   cid.assign(f.col_w.begin(), f.col_w.begin() + nnz);
   at_row.assign(nnz, -1);
@@ -670,8 +690,9 @@ void ordering<V>::run() {
   acol.assign(n, {});
   colmark.assign(n, -1);
   target.assign(n, -1);
-  u_step.assign(n, {});
-  l_row.assign(n, {});
+  u_step.clear();
+  u_start.assign(n + 1, 0);
+  l_items.clear();
   // Every entry in row order, so each row's list starts in column order.
   for (int r = 0; r < n; ++r) {
     for (int e = f.srow_w[r]; e != -1; e = f.prow_w[e]) {
@@ -683,7 +704,7 @@ void ordering<V>::run() {
   zero_pending = thr;
 
   for (int m = 0; m + 1 < n; ++m) step(m);
-  last_pivot();
+  if (n > 0) last_pivot();
   finish();
   f.n_matttlop3 = f.n_matttlop1;
   if (f.n_matttlop3 > f.m_matttlop3) {

@@ -5,7 +5,7 @@
 // entries into a dense work row, takes the updates of its multipliers in
 // step order (each one the row update of that step: target - pivot-row
 // entry * multiplier, and -multiplier * pivot-row entry for the fill-in the
-// step creates), and scales its upper part by the reciprocal of its pivot.
+// step creates), and scales its upper entries by the reciprocal of its pivot.
 // Every entry thus sees the operations of the step-by-step elimination in
 // the same order, with the same operands, so the values are the same bit for
 // bit; the work is that of the factors, with nothing searched.
@@ -62,6 +62,7 @@ int factor_rows(gauss_fields<V>& f) {
   const int* l_ent = rec.l_ent.data();
   const int* u_col = rec.u_col.data();
   const int* u_ent = rec.u_ent.data();
+  V* u_val = rec.u_val.data();
   for (int l = 0; l < n; ++l) {
     const int lb = rec.l_ptr[l], le = rec.l_ptr[l + 1];
     const int ub = rec.u_ptr[l], ue = rec.u_ptr[l + 1];
@@ -71,10 +72,13 @@ int factor_rows(gauss_fields<V>& f) {
     for (int k = lb; k < le; ++k) {
       const int m = l_col[k];
       const V pl = w[m];
-      for (int q = rec.u_ptr[m], qe = rec.u_ptr[m + 1]; q < qe; ++q)
-        w[u_col[q]] = w[u_col[q]] - val[u_ent[q]] * pl;
-      for (int q = rec.f_ptr[k], qe = rec.f_ptr[k + 1]; q < qe; ++q)
-        w[rec.f_col[q]] = -pl * val[rec.f_pn[q]];
+      const int um = rec.u_ptr[m];
+      for (int q = um, qe = rec.u_ptr[m + 1]; q < qe; ++q)
+        w[u_col[q]] = w[u_col[q]] - u_val[q] * pl;
+      for (int q = rec.f_ptr[k], qe = rec.f_ptr[k + 1]; q < qe; ++q) {
+        const int u = um + rec.f_pos[q];
+        w[u_col[u]] = -pl * u_val[u];
+      }
     }
     for (int k = lb; k < le; ++k) val[l_ent[k]] = w[l_col[k]];
     const V piv = w[l];
@@ -85,7 +89,11 @@ int factor_rows(gauss_fields<V>& f) {
     for (int k = ub; k < ue; ++k) rowmax = std::max(rowmax, magnitude(w[u_col[k]]));
     rec.rowmax[l] = rowmax;
     const V pivinv = V(1.0) / piv;
-    for (int k = ub; k < ue; ++k) val[u_ent[k]] = w[u_col[k]] * pivinv;
+    for (int k = ub; k < ue; ++k) {
+      const V u = w[u_col[k]] * pivinv;
+      u_val[k] = u;
+      val[u_ent[k]] = u;
+    }
   }
   return -1;
 }
@@ -133,7 +141,8 @@ int factor_steps_traced(gauss_fields<V>& f, const gauss_texts& t) {
                      : (j == l ? f.mat_pp[l]
                                : find_in(rec.u_col, rec.u_ent, rec.u_ptr[l], rec.u_ptr[l + 1], j));
         bool fresh = false;
-        for (int r = rec.f_ptr[k]; r < rec.f_ptr[k + 1]; ++r) fresh = fresh || rec.f_col[r] == j;
+        for (int r = rec.f_ptr[k]; r < rec.f_ptr[k + 1]; ++r)
+          fresh = fresh || rec.u_col[rec.u_ptr[i] + rec.f_pos[r]] == j;
         std::cout << t.gauss_2 << ": optype2" << t.sfx << "=" << (fresh ? 5 : 6) << ", pntr_nn"
                   << t.sfx << "=" << nn << "\n";
         if (fresh) {
@@ -195,7 +204,10 @@ bool factor(gauss_fields<V>& f, const gauss_texts& t, int debug) {
     report_factor_pivot(f, t, failed, f.val_w[f.mat_pp[failed]]);
     return false;
   }
-  if (debug == 1) gather_rowmax_traced(f);
+  if (debug == 1) {
+    for (size_t k = 0; k < f.rec.u_ent.size(); ++k) f.rec.u_val[k] = f.val_w[f.rec.u_ent[k]];
+    gather_rowmax_traced(f);
+  }
   const int small = small_against_neighbours(f);
   if (small >= 0) {
     const V piv = f.val_w[f.mat_pp[small]];
@@ -246,8 +258,7 @@ bool solve(gauss_fields<V>& f, const gauss_texts& t) {
   }
   for (int i = n - 2; i >= 0; --i) {
     V s = V(0.0);
-    for (int k = rec.u_ptr[i]; k < rec.u_ptr[i + 1]; ++k)
-      s = s + x[rec.u_col[k]] * val[rec.u_ent[k]];
+    for (int k = rec.u_ptr[i]; k < rec.u_ptr[i + 1]; ++k) s = s + x[rec.u_col[k]] * rec.u_val[k];
     x[i] = rhs[i] - s;
   }
   for (int c = 0; c < f.ncol_w; ++c) f.sol_w[c] = x[f.perm_col_inv[c]];
@@ -266,10 +277,10 @@ const gauss_texts gauss_texts_complex = {"gauss_1_c",        "gauss_1a_c", "gaus
 template <typename V>
 std::size_t gauss_record<V>::bytes() const {
   const std::size_t ints = l_ptr.capacity() + l_col.capacity() + l_ent.capacity() +
-                           f_ptr.capacity() + f_col.capacity() + f_pn.capacity() +
-                           u_ptr.capacity() + u_col.capacity() + u_ent.capacity();
+                           f_ptr.capacity() + f_pos.capacity() + u_ptr.capacity() +
+                           u_col.capacity() + u_ent.capacity();
   return ints * sizeof(int) + (rowmax.capacity() + colmax.capacity()) * sizeof(double) +
-         work.capacity() * sizeof(V);
+         (u_val.capacity() + work.capacity()) * sizeof(V);
 }
 
 template <typename V>
@@ -288,6 +299,20 @@ void gauss_replay(gauss_fields<V>& f, const gauss_texts& t, int mode, int debug,
   if (mode != 1 && !solve(f, t)) error = 1;
 }
 
+// The copies into the work arrays must fit them, whatever the counts say.
+template <typename V>
+void check_room(const gauss_fields<V>& f, const gauss_texts& t) {
+  if (f.nrow_m >= 0 && f.nnz_m >= 0 && static_cast<size_t>(f.nnz_m) <= f.row_w.size() &&
+      static_cast<size_t>(f.nrow_m) <= f.srow_w.size() &&
+      static_cast<size_t>(f.nrow_m) <= f.rhs_w.size() &&
+      static_cast<size_t>(f.nrow_m) <= f.rhs_m.size())
+    return;
+  std::cout << t.solve_jac << ": the system (nrow_m" << t.sfx << "=" << f.nrow_m << ", nnz_m"
+            << t.sfx << "=" << f.nnz_m << ") does not fit the work arrays\n";
+  std::cout << "  Halting..\n";
+  halt_run();
+}
+
 template <typename V>
 void gauss_restore(gauss_fields<V>& f) {
   knuth_copy_1(f.nrow_m, f.ncol_m, f.nnz_m, f.row_m.data(), f.col_m.data(), f.prow_m.data(),
@@ -300,6 +325,7 @@ void gauss_restore(gauss_fields<V>& f) {
 template <typename V>
 void gauss_solve(gauss_fields<V>& f, const gauss_texts& t, int copy_rhs, int restore, int order,
                  int solve_flag, int mode, int retry_mode, int debug_1, int debug_2) {
+  check_room(f, t);
   if (copy_rhs == 1) std::copy(f.rhs_m.begin(), f.rhs_m.begin() + f.nrow_m, f.rhs_w.begin());
   if (restore == 1) gauss_restore(f);
   if (order == 1) gauss_order(f, t, false, debug_1);

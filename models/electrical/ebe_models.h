@@ -17,6 +17,7 @@
 
 #include <complex>
 
+#include "dfdx_e.h"
 #include "dp_class.h"
 #include "ebac1_class.h"
 #include "ebes1_class.h"
@@ -71,8 +72,39 @@ ebe_ac_model* ebe_ac_case_model(int k);
 
 // ---- Models ---------------------------------------------------------------
 // controlled.cpp
+ebe_model e_vccs;
+ebe_model e_cccs;
+ebe_model e_cccs_5;
+ebe_model e_vcvs;
+ebe_model e_vcvs_2v;
+ebe_model e_ccvs;
+ebe_model e_ccvs_2;
+ebe_model e_ccvs_ddt1;
+ebe_model e_ammeter;
+ebe_model e_ammeter_fb;
+ebe_model e_voltmeter;
+ebe_model e_voltmeter_fb;
 ebe_model e_ground_dummy_1;
+ebe_ac_model e_ac_vccs;
+ebe_ac_model e_ac_cccs;
+ebe_ac_model e_ac_cccs_5;
+ebe_ac_model e_ac_vcvs;
+ebe_ac_model e_ac_ccvs;
+ebe_ac_model e_ac_ammeter;
+ebe_ac_model e_ac_ammeter_fb;
+ebe_ac_model e_ac_voltmeter_fb;
 ebe_ac_model e_ac_ground_dummy_1;
+// diodes.cpp
+ebe_funcs e_diode_spice_1_funcs;  // residuals for the forward-difference Jacobian
+ebe_model e_diode;
+ebe_model e_diode_r;
+ebe_model e_diode_r_spice_3;
+ebe_model e_diode_spice_1;
+ebe_model e_diode_spice_3;
+ebe_model e_diode_spice_3a;
+ebe_ac_model e_ac_diode_spice_1;
+// mos_level1.cpp
+ebe_model e_mos_level1;
 // passives.cpp
 ebe_model e_r;
 ebe_model e_r_area;
@@ -120,6 +152,19 @@ ebe_model e_vsrc_fm;
 ebe_ac_model e_ac_isrcac;
 ebe_ac_model e_ac_vsrcac;
 ebe_ac_model e_ac_vsrc_1;
+// switches.cpp
+ebe_model e_switch_d;
+ebe_model e_switch_e;
+ebe_model e_switch_g1;
+ebe_model e_spdt;
+ebe_model e_spdt1;
+ebe_model e_spdt_boost;
+ebe_model e_spdt_buck;
+ebe_model e_bridge_3ph_1;
+ebe_model e_thyristor_g;
+ebe_model e_thyristor_g_2;
+// syncmc.cpp
+ebe_model e_syncmc_1;
 // waveforms.cpp
 ebe_model e_vpulse;
 ebe_model e_ipulse;

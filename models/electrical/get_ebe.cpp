@@ -23,8 +23,8 @@ struct ebe_ac_case {
 
 // clang-format off
 const ebe_case ebe_cases[n_ebe_cases] = {
-    {"ammeter_fb", nullptr},  // 0
-    {"ammeter", nullptr},  // 1
+    {"ammeter_fb", &e_ammeter_fb},  // 0
+    {"ammeter", &e_ammeter},  // 1
     {"and_2", nullptr},  // 2
     {"battery_c", nullptr},  // 3
     {"battery_r", nullptr},  // 4
@@ -32,7 +32,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"bjt_spice_5", nullptr},  // 6
     {"bjt_spice_6", nullptr},  // 7
     {"bldc1", nullptr},  // 8
-    {"bridge_3ph_1", nullptr},  // 9
+    {"bridge_3ph_1", &e_bridge_3ph_1},  // 9
     {"c", &e_c},  // 10
     {"c1", &e_c1},  // 11
     {"c_crystal", &e_c_crystal},  // 12
@@ -40,11 +40,11 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"c_pu", &e_c_pu},  // 14
     {"c_pu_sync", &e_c_pu_sync},  // 15
     {"c_z", &e_c_z},  // 16
-    {"cccs_5", nullptr},  // 17
-    {"cccs", nullptr},  // 18
-    {"ccvs_2", nullptr},  // 19
-    {"ccvs_ddt1", nullptr},  // 20
-    {"ccvs", nullptr},  // 21
+    {"cccs_5", &e_cccs_5},  // 17
+    {"cccs", &e_cccs},  // 18
+    {"ccvs_2", &e_ccvs_2},  // 19
+    {"ccvs_ddt1", &e_ccvs_ddt1},  // 20
+    {"ccvs", &e_ccvs},  // 21
     {"clock", &e_clock},  // 22
     {"clock_pwl20", &e_clock_pwl20},  // 23
     {"cmprtr_1", nullptr},  // 24
@@ -63,12 +63,12 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"dac8", nullptr},  // 37
     {"dcmc", nullptr},  // 38
     {"dcmc_1", nullptr},  // 39
-    {"diode", nullptr},  // 40
-    {"diode_r", nullptr},  // 41
-    {"diode_r_spice_3", nullptr},  // 42
-    {"diode_spice_1", nullptr},  // 43
-    {"diode_spice_3", nullptr},  // 44
-    {"diode_spice_3a", nullptr},  // 45
+    {"diode", &e_diode},  // 40
+    {"diode_r", &e_diode_r},  // 41
+    {"diode_r_spice_3", &e_diode_r_spice_3},  // 42
+    {"diode_spice_1", &e_diode_spice_1},  // 43
+    {"diode_spice_3", &e_diode_spice_3},  // 44
+    {"diode_spice_3a", &e_diode_spice_3a},  // 45
     {"ground_dummy_1", &e_ground_dummy_1},  // 46
     {"indmc", nullptr},  // 47
     {"ipulse", &e_ipulse},  // 48
@@ -87,7 +87,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"mos_bsim1", nullptr},  // 61
     {"mos_l1_r", nullptr},  // 62
     {"mos_l3_r", nullptr},  // 63
-    {"mos_level1", nullptr},  // 64
+    {"mos_level1", &e_mos_level1},  // 64
     {"mos_level3", nullptr},  // 65
     {"mos_r", nullptr},  // 66
     {"nand_2", nullptr},  // 67
@@ -105,24 +105,24 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"sampler2", nullptr},  // 79
     {"solar_module_1b", nullptr},  // 80
     {"solar_module_rs", nullptr},  // 81
-    {"spdt", nullptr},  // 82
-    {"spdt1", nullptr},  // 83
-    {"spdt_boost", nullptr},  // 84
-    {"spdt_buck", nullptr},  // 85
-    {"switch_d", nullptr},  // 86
-    {"switch_e", nullptr},  // 87
-    {"switch_g1", nullptr},  // 88
-    {"syncmc_1", nullptr},  // 89
-    {"thyristor_g", nullptr},  // 90
-    {"thyristor_g_2", nullptr},  // 91
+    {"spdt", &e_spdt},  // 82
+    {"spdt1", &e_spdt1},  // 83
+    {"spdt_boost", &e_spdt_boost},  // 84
+    {"spdt_buck", &e_spdt_buck},  // 85
+    {"switch_d", &e_switch_d},  // 86
+    {"switch_e", &e_switch_e},  // 87
+    {"switch_g1", &e_switch_g1},  // 88
+    {"syncmc_1", &e_syncmc_1},  // 89
+    {"thyristor_g", &e_thyristor_g},  // 90
+    {"thyristor_g_2", &e_thyristor_g_2},  // 91
     {"triangle_1", &e_triangle_1},  // 92
     {"triangle_2", &e_triangle_2},  // 93
     {"triangle_3", &e_triangle_3},  // 94
-    {"vccs", nullptr},  // 95
-    {"vcvs_2v", nullptr},  // 96
-    {"vcvs", nullptr},  // 97
-    {"voltmeter_fb", nullptr},  // 98
-    {"voltmeter", nullptr},  // 99
+    {"vccs", &e_vccs},  // 95
+    {"vcvs_2v", &e_vcvs_2v},  // 96
+    {"vcvs", &e_vcvs},  // 97
+    {"voltmeter_fb", &e_voltmeter_fb},  // 98
+    {"voltmeter", &e_voltmeter},  // 99
     {"vpulse20", &e_vpulse20},  // 100
     {"vpulse", &e_vpulse},  // 101
     {"vsrc_1", &e_vsrc_1},  // 102
@@ -146,16 +146,16 @@ const ebe_case ebe_cases[n_ebe_cases] = {
 };
 
 const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
-    {"ammeter_fb", nullptr},  // 0
-    {"ammeter", nullptr},  // 1
+    {"ammeter_fb", &e_ac_ammeter_fb},  // 0
+    {"ammeter", &e_ac_ammeter},  // 1
     {"bjt_spice_2", nullptr},  // 2
     {"c", &e_ac_c},  // 3
     {"c_crystal", &e_ac_c_crystal},  // 4
     {"c_delay", &e_ac_c_delay},  // 5
-    {"cccs", nullptr},  // 6
-    {"cccs_5", nullptr},  // 7
-    {"ccvs", nullptr},  // 8
-    {"diode_spice_1", nullptr},  // 9
+    {"cccs", &e_ac_cccs},  // 6
+    {"cccs_5", &e_ac_cccs_5},  // 7
+    {"ccvs", &e_ac_ccvs},  // 8
+    {"diode_spice_1", &e_ac_diode_spice_1},  // 9
     {"g", &e_ac_g},  // 10
     {"ground_dummy_1", &e_ac_ground_dummy_1},  // 11
     {"isrcac", &e_ac_isrcac},  // 12
@@ -178,9 +178,9 @@ const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
     {"sc_vsrcac", nullptr},  // 29
     {"spdt_boost", nullptr},  // 30
     {"spdt_buck", nullptr},  // 31
-    {"vccs", nullptr},  // 32
-    {"vcvs", nullptr},  // 33
-    {"voltmeter_fb", nullptr},  // 34
+    {"vccs", &e_ac_vccs},  // 32
+    {"vcvs", &e_ac_vcvs},  // 33
+    {"voltmeter_fb", &e_ac_voltmeter_fb},  // 34
     {"vsrc_1", &e_ac_vsrc_1},  // 35
     {"vsrcac", &e_ac_vsrcac},  // 36
     {"x", &e_ac_x},  // 37

@@ -10,7 +10,19 @@
 
 #include "../statements/stmt_test_util.h"
 #include "cem_classes.h"
+#include "cct_class.h"
+#include "dbeu_class.h"
 #include "delu_class.h"
+#include "ebau_class.h"
+#include "ebeu_class.h"
+#include "gbau_class.h"
+#include "gbeu_class.h"
+#include "gmem_class.h"
+#include "gmes_class.h"
+#include "gmeu_class.h"
+#include "tmpdim_class.h"
+#include "xbau_class.h"
+#include "xbeu_class.h"
 #include "eelu_class.h"
 #include "gelu_class.h"
 #include "xelu_class.h"
@@ -21,13 +33,16 @@ namespace builder_test {
 using namespace stmt_test;
 
 // Writes the statement tests' libraries with the builder's own circuit-
-// element entries (tests/builder/fixtures), and the circuit block.
-inline void write_circuit(const run_folder& rf, const std::string& block) {
+// element entries (tests/builder/fixtures), and the circuit block. Without
+// x_circuit_nodes no x template has circuit nodes, so that a circuit needs
+// no x_refnode statement.
+inline void write_circuit(const run_folder& rf, const std::string& block,
+                          bool x_circuit_nodes = true) {
   write_libraries(rf);
-  for (const char* kind : {"eels", "gels", "dels", "xels"}) {
-    const std::string own =
-        source_file(std::string("tests/builder/fixtures/builder_") + kind + ".aux");
-    if (!own.empty()) rf.write(std::string(".tvlaux/") + kind + ".aux", own);
+  for (const std::string kind : {"eels", "gels", "dels", "xels", "xbes", "gmes"}) {
+    const std::string file = kind + (kind[0] == 'x' && !x_circuit_nodes ? "_plain" : "");
+    const std::string own = source_file("tests/builder/fixtures/builder_" + file + ".aux");
+    if (!own.empty()) rf.write(".tvlaux/" + kind + ".aux", own);
   }
   rf.write(kCct, circuit("", block));
 }
@@ -115,6 +130,55 @@ struct gdx_run {
   }
   std::vector<int> ov_of(int v) const {
     return {ov.flag[static_cast<size_t>(v)], ov.ov[static_cast<size_t>(v)]};
+  }
+};
+
+// A tmpdim.in with every maximum at 100 but the electrical name list's.
+inline std::string tmpdim_text(int m_ect_nd_tmp = 100) {
+  std::string t = "M_ECT_ND_TMP " + std::to_string(m_ect_nd_tmp) + "\n";
+  for (const char* k :
+       {"M_GCT_VR_TMP", "M_DCT_ND_TMP", "M_XCT_VR_TMP", "MNZ_EBCE", "MNZ_GBCE", "MNZ_XBCE",
+        "MNZ_EBCE_AC", "MNZ_GBCE_AC", "MNZ_XBCE_AC", "F_MNZ_W", "M_MATTTLOP2", "M_MATTTLOP3",
+        "M_AVERAGE_MV_GBE", "M_RMS_MV_GBE", "M_AVERAGE_MV_XBE", "M_RMS_MV_XBE"})
+    t += std::string(k) + " 100\n";
+  return t;
+}
+
+// Everything the circuit builder receives, read from the working
+// directory, and the numbered circuit built from it.
+struct circuit_build {
+  circuit_file cf{kCct};
+  gprm_class gprm{cf};
+  elibs e;
+  gdx_libs g;
+  gmes_class gmes{g.dels.get(), e.eels.get(), g.gels.get()};
+  ecem_class ecem{cf, gprm, *e.eels};
+  gcem_class gcem{cf, gprm, *g.gels};
+  dcem_class dcem{cf, gprm, *g.dels};
+  xcem_class xcem{cf, gprm, *g.xels};
+  gmem_class gmem{cf, gprm, gmes};
+  ov_class ov{cf, gprm};
+  tmpdim_class tmpdim{"tmpdim.in"};
+  ebeu_class ebeu;
+  ebau_class ebau;
+  gbeu_class gbeu;
+  gbau_class gbau;
+  dbeu_class dbeu;
+  xbeu_class xbeu;
+  xbau_class xbau;
+  eelu_class eelu;
+  gelu_class gelu;
+  delu_class delu;
+  xelu_class xelu;
+  gmeu_class gmeu;
+  std::unique_ptr<cct_class> cct;
+
+  void build() {
+    cct.reset(new cct_class(&cf, &tmpdim, e.ebes.get(), e.ebac.get(), g.gbes.get(), g.gbac.get(),
+                            g.dbes.get(), g.xbes.get(), g.xbac.get(), e.eels.get(), g.gels.get(),
+                            g.dels.get(), g.xels.get(), &gmes, &ecem, &gcem, &dcem, &xcem, &gmem,
+                            &ebeu, &ebau, &gbeu, &gbau, &dbeu, &xbeu, &xbau, &eelu, &gelu, &delu,
+                            &xelu, &gmeu, &gprm, &ov));
   }
 };
 

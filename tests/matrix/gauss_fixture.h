@@ -160,6 +160,23 @@ inline sys<double> exchanges() {
   return s;
 }
 
+// The least product belongs to a small entry: the threshold rule passes it
+// over for the next candidate of the same product.
+inline sys<double> passed_over() {
+  sys<double> s;
+  s.name = "passed_over";
+  s.n = 3;
+  s.add(0, 0, 0.01);
+  s.add(0, 1, 1.0);
+  s.add(1, 0, 1.0);
+  s.add(1, 1, 1.0);
+  s.add(1, 2, 1.0);
+  s.add(2, 1, 1.0);
+  s.add(2, 2, 1.0);
+  s.b = {1.0, 2.0, 3.0};
+  return s;
+}
+
 inline sys<double> one_by_one() {
   sys<double> s;
   s.name = "one_by_one";

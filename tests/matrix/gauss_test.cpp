@@ -17,6 +17,7 @@ using testing::internal::GetCapturedStdout;
 
 std::vector<sys<double>> table_of_systems() {
   return {one_by_one(),
+          passed_over(),
           exchanges(),
           arrow(12),
           tridiagonal(40),
@@ -191,6 +192,18 @@ TEST(GaussOrder, StructuralOrderingPrintsItsSummary) {
   EXPECT_EQ(GetCapturedStdout(), "");  // the threshold ordering prints nothing
 }
 
+TEST(GaussOrder, ThresholdPassesOverASmallLeastProduct) {
+  mat_class m;
+  load(m, passed_over());
+  CaptureStdout();
+  m.solve_jac(0, 1, 1, 0, 0, nullptr);
+  GetCapturedStdout();
+  EXPECT_EQ(m.mat_pp[0], 0);  // structural: the first least product, 0.01
+  m.solve_jac(0, 1, 2, 0, 0, nullptr);
+  EXPECT_EQ(m.mat_pp[0], 6);  // threshold: the next one of the same product, (2, 2)
+  EXPECT_EQ(m.mat_rowexch[0], 2);
+}
+
 TEST(GaussOrder, TraceNamesStepsAndPivots) {
   sys<double> s = exchanges();
   mat_class m;
@@ -307,6 +320,61 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
   EXPECT_EQ(r.output,
             "gauss_1a: val_piv=3\n   Error in Gauss elimination routine.\n   Pivot is "
             "too small. Halting...\n");
+}
+
+TEST(GaussHalts, ReplayWithoutAnOrderingOfThePattern) {
+  fatal_result r = run_fatal([] {
+    mat_class m;
+    load(m, arrow(4));
+    m.solve_jac(1, 1, 0, 1, 3, nullptr);
+  });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "gauss_2: no recorded elimination for this system (nrow_w=4, recorded "
+            "rows=0)\n  Halting..\n");
+}
+
+// Structurally singular patterns end the run where the kit's counting or
+// search ends it, with the kit's report, or at the last pivot.
+TEST(GaussHalts, SingularPatternsEndAsTheKitEnds) {
+  std::vector<sys<double>> patterns(3);
+  for (sys<double>& s : patterns) {
+    s.n = 4;
+    s.b = {1.0, 1.0, 1.0, 1.0};
+  }
+  for (int k = 0; k < 3; ++k) patterns[0].add(k, k, 1.0 + k);  // row 3 empty
+  patterns[0].add(0, 3, 1.0);
+  for (int k : {0, 1, 3}) patterns[1].add(k, k, 2.0);  // column 2 empty
+  patterns[1].add(2, 0, 1.0);
+  patterns[1].add(2, 1, 1.0);
+  for (int k = 0; k < 4; ++k) patterns[2].add(k, 0, 1.0 + k);  // rows 1 .. 3 only in column 0
+  patterns[2].add(0, 1, 1.0);
+  patterns[2].add(0, 2, 1.0);
+  patterns[2].add(0, 3, 1.0);
+  for (size_t p = 0; p < patterns.size(); ++p) {
+    for (int order : {1, 2}) {
+      SCOPED_TRACE("pattern " + std::to_string(p) + " order " + std::to_string(order));
+      const sys<double> s = patterns[p];
+      fatal_result mine = run_fatal([&] {
+        mat_class m;
+        load(m, s);
+        m.solve_jac(0, 1, order, 0, 0, nullptr);
+      });
+      fatal_result kit = run_fatal([&] {
+        reference_elimination<double> ref(s);
+        ref.order(order == 2);
+      });
+      EXPECT_EQ(mine.exit_status, 1);
+      const std::string last_row =
+          std::string(order == 1 ? "gauss_1" : "gauss_1a") + ": last row: zero pivot?\n";
+      if (kit.exit_status == 1) {
+        ASSERT_GE(mine.output.size(), kit.output.size());
+        EXPECT_EQ(mine.output.substr(mine.output.size() - kit.output.size()), kit.output);
+      } else {
+        EXPECT_NE(mine.output.find(last_row), std::string::npos) << mine.output;
+      }
+    }
+  }
 }
 
 TEST(GaussHalts, WorkMatrixPastTheIntRangeIsRefused) {

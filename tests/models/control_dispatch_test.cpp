@@ -192,6 +192,19 @@ TEST(ControlDispatch, ShippedGceEntriesLoadInSlices) {
       EXPECT_EQ(gels.n_be[i], 1) << name;
       EXPECT_EQ(names[static_cast<size_t>(gels.i_gbes[gels.i_gbes_start[i]])], name);
       EXPECT_EQ(gce[static_cast<size_t>(flags.map_global_gce[i])], name + ".gce");
+      // The entry's parameters follow in the template's order; derived slots
+      // keep their defaults. The variables bind one to one.
+      const int t = gels.i_gbes[gels.i_gbes_start[i]];
+      std::vector<int> follows;
+      for (int k = 0; k < g.n_rprm[t]; k++) {
+        const int flag = gels.be_rprm_flag[gels.be_rprm_start[i] + gels.be_rprm_offs[i][0] + k];
+        if (flag >= 0) follows.push_back(flag);
+      }
+      EXPECT_EQ(static_cast<int>(follows.size()), gels.n_rprm_plain[i]) << name;
+      for (size_t k = 0; k < follows.size(); k++)
+        EXPECT_EQ(follows[k], static_cast<int>(k)) << name;
+      for (int k = 0; k < g.n_vr[t]; k++)
+        EXPECT_EQ(gels.be_vr[gels.be_vr_start[i] + gels.be_vr_offs[i][0] + k], k) << name;
     }
   }
 }

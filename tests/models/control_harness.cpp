@@ -210,6 +210,7 @@ int block_chain::add(const std::string& name, const std::vector<std::string>& va
   b->f.assign(static_cast<size_t>(std::max(lib_->n_func[t], 1)), 0.0);
   b->f_old = b->f;
   b->t_break = 0.0;
+  b->aux_base = 0;
   blocks_.push_back(std::move(b));
   return static_cast<int>(blocks_.size()) - 1;
 }
@@ -220,17 +221,29 @@ double block_chain::value(const std::string& name) const {
   return it == names_.end() ? 0.0 : x_[static_cast<size_t>(it - names_.begin())];
 }
 
-// Gathers the instance's main variables, calls its model and writes the main
-// variables back (the passes that may change them use the copy).
+double block_chain::aux_value(int i, int k) const {
+  return x_[static_cast<size_t>(blocks_[static_cast<size_t>(i)]->aux_base + k)];
+}
+
+size_t block_chain::column(const instance& b, int kind, int number) const {
+  EXPECT_TRUE(kind == IGL_VR || kind == IGL_GAUX) << "kind code " << kind;
+  return static_cast<size_t>(kind == IGL_GAUX ? b.aux_base + number : b.vars[number]);
+}
+
+// Gathers the instance's main and auxiliary variables, calls its model and
+// writes them back after the passes that may change them.
 void block_chain::call(instance& b, int i_gbeu) {
   const int n_vr = lib_->n_vr[b.t];
   for (int k = 0; k < n_vr; k++) vr_scratch_[static_cast<size_t>(k)] = x_[b.vars[k]];
+  for (size_t k = 0; k < b.aux.size(); k++) b.aux[k] = x_[static_cast<size_t>(b.aux_base) + k];
   get_gbe(b.t, i_gbeu, b.iparm.data(), nullptr, b.rparm.data(), b.stparm.data(), b.igparm.data(),
           vr_scratch_.data(), xvr_scratch_.data(), b.aux.data(), vr_new_scratch_.data(),
           aux_new_scratch_.data(), b.f.data(), &jac_[static_cast<size_t>(b.t)], &flags_, nullptr,
           &math_cnst_);
-  if (flags_.init_guess == T || flags_.reset == T)
+  if (flags_.init_guess == T || flags_.reset == T) {
     for (int k = 0; k < n_vr; k++) x_[b.vars[k]] = vr_scratch_[static_cast<size_t>(k)];
+    for (size_t k = 0; k < b.aux.size(); k++) x_[static_cast<size_t>(b.aux_base) + k] = b.aux[k];
+  }
 }
 
 void block_chain::pass_over_all(truefalse flags_class::*flag,
@@ -243,7 +256,13 @@ void block_chain::pass_over_all(truefalse flags_class::*flag,
 
 void block_chain::start(double t_start, double t_end) {
   t_end_ = t_end;
-  x_.assign(names_.size(), 0.0);
+  // Unknowns: the control variables, then each instance's auxiliary ones.
+  size_t n = names_.size();
+  for (auto& b : blocks_) {
+    b->aux_base = static_cast<int>(n);
+    n += b->aux.size();
+  }
+  x_.assign(n, 0.0);
   flags_.t_start = t_start;
   flags_.t_end = t_end;
   flags_.time = t_start;
@@ -287,14 +306,14 @@ bool block_chain::newton_step(double h) {
         for (int m = 0; m < lib_->n_fvar[g]; m++) {
           const int rec = lib_->fvar_start[b.t][j] + m;
           if (lib_->l_ddt[rec] == 1) continue;  // the discretised derivative stands for it
-          EXPECT_EQ(lib_->var_flag[rec], IGL_VR) << "auxiliary variables are not laid out";
-          a[row][static_cast<size_t>(b.vars[lib_->var_number[rec]])] +=
-              jac.dfdvr[j][lib_->var_number[rec]];
+          const int kind = lib_->var_flag[rec], number = lib_->var_number[rec];
+          a[row][column(b, kind, number)] +=
+              kind == IGL_GAUX ? jac.dfdaux[j][number] : jac.dfdvr[j][number];
         }
         r[row] = b.f[static_cast<size_t>(j)];
         if (lib_->has_ddt[g] == 1) {
           // f - dv/dt = 0 with dv/dt = c0 (v - v_old) [- dv/dt_old]
-          const size_t v = static_cast<size_t>(b.vars[lib_->ddt_varnumber[g]]);
+          const size_t v = column(b, lib_->ddt_varflag[g], lib_->ddt_varnumber[g]);
           double dvdt = c0 * (x_[v] - x_old_[v]);
           if (rule == step_rule::trapezoidal) dvdt -= b.f_old[static_cast<size_t>(j)];
           r[row] -= dvdt;
@@ -305,7 +324,7 @@ bool block_chain::newton_step(double h) {
     flags_.trns = F;
     flags_.function = F;
     flags_.jacobian = F;
-    for (size_t v = 0; v < n; v++) {
+    for (size_t v = 0; v < names_.size(); v++) {
       if (!driven_[v]) continue;
       a[row][v] = 1.0;
       r[row] = x_[v] - driven_[v](flags_.time);

@@ -100,6 +100,7 @@ class block_chain {
     std::vector<int> vars;  // control variable of each main variable
     std::vector<int> iparm;
     std::vector<double> rparm, stparm, igparm, aux;
+    int aux_base;  // unknown of its first auxiliary variable (after the control variables)
     std::vector<double> f_old;  // function values at the last accepted point
     std::vector<double> f;
     double t_break;  // its last requested break
@@ -117,12 +118,16 @@ class block_chain {
 
   double time() const { return flags_.time; }
   double value(const std::string& name) const;
+  // Auxiliary variable k of instance i.
+  double aux_value(int i, int k) const;
   // Every accepted time point, and every break requested, in order.
   std::vector<double> times, breaks;
   step_rule rule = step_rule::trapezoidal;
 
  private:
   void call(instance& b, int i_gbeu);
+  // The unknown of dependency (kind code, number) of instance b.
+  size_t column(const instance& b, int kind, int number) const;
   void pass_over_all(truefalse flags_class::*flag, bool (*wanted)(const gbes_class&, int));
   void evaluate_functions();
   bool newton_step(double h);

@@ -12,6 +12,7 @@
 #include <complex>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -206,6 +207,18 @@ struct shipped_libraries {
   }
 };
 
+// The values "name = value" of a reference file of tests/models/fixtures,
+// by name.
+inline std::map<std::string, double> reference_values(const std::string& file) {
+  std::map<std::string, double> values;
+  for (const std::string& l : source_lines("tests/models/fixtures/" + file)) {
+    const size_t eq = l.find(" = ");
+    if (l.empty() || l[0] == '#' || eq == std::string::npos) continue;
+    values[l.substr(0, eq)] = std::stod(l.substr(eq + 3));
+  }
+  return values;
+}
+
 // One class of variables of an instance that the Jacobian rows cover: the
 // slice, the row table, and the library's declaration map (entry index or
 // -1 per function and variable).
@@ -229,10 +242,11 @@ inline std::vector<variable_rows> variable_classes(ebes_class* lib, instance& in
 
 // Checks the Jacobian rows of the functions in rows that model writes under
 // the analysis flag set in flags against central differences of its
-// residuals (step h, tolerance tol relative to 1 + |derivative|). An entry
-// the template does not declare must have a difference of 0: the analyses
-// would never see it. Entries named in skip ("vr0" for column 0 of vr) are
-// not compared.
+// residuals (step h). The tolerance is tol relative to the largest
+// difference of the row, so rows of small quantities (charges) are held to
+// the same relative accuracy as currents. An entry the template does not
+// declare must have a difference of 0: the analyses would never see it.
+// Entries named in skip ("vr0" for column 0 of vr) are not compared.
 inline void expect_jacobian_matches(ebes_class* lib, instance& in, ebe_model* model,
                                     flags_class* flags, const std::vector<int>& rows,
                                     double h = 1e-6, double tol = 1e-6,
@@ -242,6 +256,14 @@ inline void expect_jacobian_matches(ebes_class* lib, instance& in, ebe_model* mo
   flags->jacobian = T;
   in.call(model, flags);
   flags->jacobian = F;
+  struct entry {
+    int k;
+    std::string col;
+    double fd, analytic;
+    bool declared;
+  };
+  std::vector<entry> entries;
+  std::map<int, double> row_scale;
   for (variable_rows& c : variable_classes(lib, in)) {
     for (int j = 0; j < c.n; j++) {
       const std::string col = c.kind + std::to_string(j);
@@ -259,12 +281,14 @@ inline void expect_jacobian_matches(ebes_class* lib, instance& in, ebe_model* mo
         const double fd =
             (f_plus[static_cast<size_t>(k)] - f_minus[static_cast<size_t>(k)]) / (2 * h);
         const bool declared = c.map[in.t][k][j] >= 0;
-        const double analytic = declared ? c.rows[k][j] : 0.0;
-        EXPECT_NEAR(analytic, fd, tol * (1 + std::fabs(fd)))
-            << "row " << k << " column " << col << (declared ? "" : " (not declared)");
+        entries.push_back({k, col, fd, declared ? c.rows[k][j] : 0.0, declared});
+        row_scale[k] = std::max(row_scale[k], std::fabs(fd));
       }
     }
   }
+  for (const entry& e : entries)
+    EXPECT_NEAR(e.analytic, e.fd, tol * (std::fabs(e.fd) + row_scale[e.k]) + 1e-300)
+        << "row " << e.k << " column " << e.col << (e.declared ? "" : " (not declared)");
   in.call(model, flags);  // leave f at the point
 }
 
