@@ -43,7 +43,7 @@ double pick(const double* rparm, bool up) {
 // switches only when d > h. inverted mirrors the levels.
 double hysteresis_level(const double* rparm, bool prev_high, double d, double h, bool inverted) {
   if (!inverted) return prev_high ? pick(rparm, !(d < -h)) : pick(rparm, d > h);
-  return !prev_high ? pick(rparm, !(d < -h)) : pick(rparm, d > h);
+  return prev_high ? pick(rparm, !(d > h)) : pick(rparm, d < -h);
 }
 
 // History of a two-input comparator from slot k: latest vr[0], previous,
