@@ -9,7 +9,8 @@
 // The delayed clocks reproduce a two-level input delayed by an angle of a
 // period: clock_delay_1 keeps one pending rising and one pending falling
 // edge (a new crossing replaces the pending one), clock_delay_2 a queue of
-// pending edges in the store that fire in time order.
+// pending edges in the store that fire in time order. Both spend an edge
+// only after an accepted point has reached it.
 #include <algorithm>
 #include <iostream>
 
@@ -177,11 +178,19 @@ struct event_queue {
   int& i_next;
   int& i_last;
 
-  // The earliest pending entry (the first on ties), or -1.
-  int earliest() const {
+  // The pending entry due first after time, or due last by time (the
+  // first on ties); -1 when there is none. An entry stays until an accepted
+  // point lies beyond it, so several may be due at once: the latest decides.
+  int next_after(double time) const {
     int e = -1;
     for (int i = 0; i <= i_last; i++)
-      if (kind[i] != 0 && (e < 0 || t[i] < t[e])) e = i;
+      if (kind[i] != 0 && t[i] > time && (e < 0 || t[i] < t[e])) e = i;
+    return e;
+  }
+  int latest_by(double time) const {
+    int e = -1;
+    for (int i = 0; i <= i_last; i++)
+      if (kind[i] != 0 && t[i] <= time && (e < 0 || t[i] > t[e])) e = i;
     return e;
   }
   // Points i_next at the first free entry.
@@ -285,6 +294,10 @@ void g_clock_delay_1(GBE_ARGS) {
   if (delay_common(s, iparm, vr, f, jac, flags)) return;
   const double time = flags->time, thr = rparm[10];
   if (flags->save_history == T) {
+    // An edge is spent once an accepted point has reached it; a rejected
+    // step that reached it must see it again.
+    for (int k = 8; k <= 9; k++)
+      if (time >= rparm[k]) rparm[k] = flags->t_end;
     const double x = vr[0], prev = rparm[7];
     if (thr <= x && thr >= prev) rparm[8] = time + rparm[6];
     if (thr >= x && thr <= prev) rparm[9] = time + rparm[6];
@@ -303,15 +316,13 @@ void g_clock_delay_1(GBE_ARGS) {
     flags->time_nextbreak = t;
   }
   if (flags->trns == T) {
+    // The latest edge reached decides (a fall on a tie).
     double value = vr[1];
-    if (time >= rparm[8]) {
+    const bool rise = time >= rparm[8], fall = time >= rparm[9];
+    if (rise && (!fall || rparm[8] > rparm[9]))
       value = rparm[1];
-      rparm[8] = flags->t_end;
-    }
-    if (time >= rparm[9]) {
+    else if (fall)
       value = rparm[0];
-      rparm[9] = flags->t_end;
-    }
     if (flags->function == T) f[0] = vr[1] - value;
   }
 }
@@ -340,13 +351,14 @@ void g_clock_delay_2(GBE_ARGS) {
       if (q.t[i] < time) q.kind[i] = 0;
     q.find_free(3);
   }
-  const int e = q.earliest();
-  if (flags->nexttime == T)
-    flags->time_nextbreak =
-        e >= 0 && time < q.t[e] ? edge_break(q.t[e], time, rparm) : flags->t_end;
+  if (flags->nexttime == T) {
+    const int e = q.next_after(time);
+    flags->time_nextbreak = e >= 0 ? edge_break(q.t[e], time, rparm) : flags->t_end;
+  }
   if (flags->trns == T) {
     double value = vr[1];
-    if (e >= 0 && q.t[e] <= time) {
+    const int e = q.latest_by(time);
+    if (e >= 0) {
       if (q.kind[e] == 1) {
         value = rparm[1];
       } else if (q.kind[e] == 2) {

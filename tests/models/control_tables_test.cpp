@@ -259,6 +259,14 @@ TEST(ControlTables, DelayedClocksAndTheirPendingEdges) {
   EXPECT_DOUBLE_EQ(clock_out(one, 6.5e-3, 0.0), 0.0);
   EXPECT_DOUBLE_EQ(clock_out(one, 7.5e-3, 0.0), 0.0);
   EXPECT_DOUBLE_EQ(clock_out(one, 8e-3, 0.0), 1.0);
+  // A step that reached the rise and was rejected: the retry still sees it.
+  EXPECT_DOUBLE_EQ(clock_out(one, 7.9e-3, 0.0), 0.0);
+  EXPECT_DOUBLE_EQ(clock_out(one, 8e-3, 0.0), 1.0);
+  // Accepted there, the edge is spent and the output holds.
+  edge(one, 8e-3, 1.0);
+  EXPECT_DOUBLE_EQ(one.rparm[8], t_end);
+  EXPECT_DOUBLE_EQ(one.rparm[9], t_end);
+  EXPECT_DOUBLE_EQ(clock_out(one, 9e-3, 1.0), 1.0);
   // clock_delay_2 fires all three in time order.
   EXPECT_NEAR(two.nexttime(3e-3), 6e-3 - m, 1e-15);
   EXPECT_NEAR(two.nexttime(6e-3 - m), 6e-3 + m, 1e-15);
@@ -274,6 +282,20 @@ TEST(ControlTables, DelayedClocksAndTheirPendingEdges) {
     two.save_history(p.time);
   }
   EXPECT_DOUBLE_EQ(two.nexttime(9e-3, 0.0), t_end);
+
+  // An accepted point exactly on an edge keeps it queued: the break goes to
+  // the next edge, and a step past both takes the later one.
+  queue_store s2;
+  block_call q(g_clock_delay_2);
+  q.dp = &s2.dp;
+  set_delay(q, true);
+  edge(q, 0.0, 0.0);
+  edge(q, 1e-3, 1.0);
+  edge(q, 2e-3, 0.0);
+  q.vr[0] = 0.0;
+  q.save_history(6e-3);
+  EXPECT_NEAR(q.nexttime(6e-3), 7e-3 - m, 1e-15);
+  EXPECT_DOUBLE_EQ(clock_out(q, 7.5e-3, 1.0), 0.0);
 
   // No delay: the output follows the input.
   block_call zero(g_clock_delay_1);
