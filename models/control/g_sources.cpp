@@ -41,7 +41,7 @@ double pulse20_duration(const double* rparm, bool towards_b) {
 // ------------------------------------------------------------ triangles
 
 struct triangle {
-  double period, t1;  // T and the rising part
+  double period, t1;  // T and the time of the rising edge
   double hi, lo;
   int p;
   double t0, eps;
@@ -296,7 +296,7 @@ void g_srcac_fwr(GBE_ARGS) {
 }
 
 void g_triangle_1(GBE_ARGS) {
-  // r0 rising part, r1 falling part, r2 T, r3 t0, r4 g_high, r5 g_low, r6 s1,
+  // r0 rise time, r1 fall time, r2 T, r3 t0, r4 g_high, r5 g_low, r6 s1,
   // r7 s2, r8 eps; i0 p.
   if (flags->one_time_parms == T) {
     rparm[2] = rparm[0] + rparm[1];
