@@ -275,6 +275,11 @@ class TGUIDialog : public QDialog {
 
  private:
   void buildLayout();
+  void createControls();
+  void createRows();
+  QGridLayout* rowsArea(QWidget*& rowsContainer);
+  QVBoxLayout* directoryBox();
+  QHBoxLayout* controlRow();
   QString readRememberedDirectory(const QString& fileName) const;
   void resetSelection();
 };
