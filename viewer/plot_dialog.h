@@ -280,6 +280,11 @@ class TGUIDialog : public QDialog {
   QGridLayout* rowsArea(QWidget*& rowsContainer);
   QVBoxLayout* directoryBox();
   QHBoxLayout* controlRow();
+  void countOutputBlocks(const QVector<QStringList>& lines);
+  void readOutputBlocks(const QVector<QStringList>& lines);
+  void checkOutputBlocks();
+  void sizeRowsToNames();
+  void resetRows();
   QString readRememberedDirectory(const QString& fileName) const;
   void resetSelection();
 };
