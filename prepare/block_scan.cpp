@@ -134,10 +134,13 @@ library_scan scan_element_library(const std::string& path, element_kind kind) {
       const std::string& w = t.words[0];
       if (w == lib.end) {
         closed = true;
+        b.end_line = t.line;
         break;
       }
       if (w == lib.head) break;  // a new head before the end: reported below
       if (w == "begin_ac") ac = true;
+      if (w.compare(0, std::strlen(lib.head), lib.head) == 0 && t.words.size() >= 3)
+        b.head_like.push_back(t.words[2]);
       bool call = false;
       int k = element_keyword(w, call);
       if (k >= 0) {
@@ -179,6 +182,7 @@ library_scan scan_template_library(const std::string& path, template_kind kind) 
       const statement& t = s[i];
       if (t.is(lib.end)) {
         closed = true;
+        b.end_line = t.line;
         break;
       }
       // The source line: "C:" or "fortran:" alone opens the template's own source.
