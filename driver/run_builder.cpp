@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "ebau_class.h"
 #include "ebeu_class.h"
+#include "gbau_class.h"
 #include "gbeu_class.h"
 #include "mat_class.h"
 #include "solve_class.h"
+#include "xbau_class.h"
 
 namespace {
 
@@ -31,6 +34,12 @@ void system_mat_startup(mat_class* mat, const system_records& r) {
   const int cur = e ? r.ebeu->n_kcl : 0, locv = e ? r.ebeu->n_ttllocv : 0;
   mat->n_svec_max = nodes + std::max(aux, auxs) + cur + locv + ctrl;
   mat->n_svec_ssw = nodes + cur + aux + locv + ctrl;
+  // AC vectors: the electrical and control AC layout, or the AC x blocks'
+  // variables and auxiliaries when there are any.
+  const bool ea = r.ebau != nullptr && r.ebau->n > 0, ga = r.gbau != nullptr && r.gbau->n > 0;
+  mat->n_svec_ac =
+      (ea ? r.ebau->n_nd - 1 + r.ebau->n_ttlaux : 0) + (ga ? r.gbau->n_vr + r.gbau->n_ttlaux : 0);
+  if (r.xbau != nullptr && r.xbau->n > 0) mat->n_svec_ac = r.xbau->n_vr + r.xbau->n_ttlaux;
   mat->allocate_1(n_state);
   if (e) mat->kcl_mat_1(r.ebes, r.ebeu, r.cct);
   mat->define_offs_solvec_ssw(r.ebeu, r.gbeu);
@@ -107,6 +116,9 @@ system_records run_records::records() {
   r.cct = cct.get();
   r.cf = cf.get();
   r.tmpdim = tmpdim.get();
+  r.ebau = &ebau;
+  r.gbau = &gbau;
+  r.xbau = &xbau;
   return r;
 }
 

@@ -66,6 +66,9 @@ struct system_records {
   cct_class* cct = nullptr;
   circuit_file* cf = nullptr;
   tmpdim_class* tmpdim = nullptr;
+  ebau_class* ebau = nullptr;  // AC instances: only their counts are read here
+  gbau_class* gbau = nullptr;
+  xbau_class* xbau = nullptr;
 };
 
 // Start-up: everything the matrices size once for the run.

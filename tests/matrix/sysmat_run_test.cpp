@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "enum1.h"
+#include "fatal.h"
 #include "run_builder.h"
 #include "run_folder.h"
 #include "solve_class.h"
@@ -121,6 +122,30 @@ TEST(SysmatRun, ControlIntegratorAddsItsVariables) {
   EXPECT_EQ(run.mat.rhs_flag[3], 5);
   EXPECT_TRUE(rf.exists("gbce.dat"));
   EXPECT_TRUE(rf.exists("gbce1.dat"));
+}
+
+TEST(SysmatRun, AcMapsAndLayout) {
+  run_folder rf;
+  write_run(rf, kRc + "output ebce\n");
+  run_records run;
+  mat_class& m = run.mat;
+  ASSERT_EQ(m.n_svec_ac, 3);  // two AC nodes and the source's current
+  m.ebau_mat_1(run.ebac.get(), &run.ebau, run.cct.get(), run.cf.get());
+  m.define_offs_solvec_ac(&run.ebau, &run.gbau, &run.xbau);
+  EXPECT_EQ(m.offs_var_ac[IGL_EAUX_AC], 2);
+  EXPECT_EQ(m.svec_flag_ac, (std::vector<int>{IGL_NV_AC, IGL_NV_AC, IGL_EAUX_AC}));
+  for (int l = 0; l < run.ebau.n; l++)
+    for (const std::vector<int>& f : run.ebau.var_kind[static_cast<size_t>(l)])
+      for (int code : f) EXPECT_TRUE(code == IGL_NV_AC || code == IGL_EAUX_AC) << code;
+  const std::string dump = rf.read("ebce_c.dat");
+  EXPECT_EQ(dump.rfind("i_ebau = 0, i_ebac = ", 0), 0u) << dump;
+  const fatal_result f = run_fatal([&] {
+    run.ebac->var_flag[run.ebac->fvar_start[run.ebau.i_ebac[0]][0]] = 5;
+    m.ebau_mat_1(run.ebac.get(), &run.ebau, run.cct.get(), run.cf.get());
+  });
+  EXPECT_EQ(f.exit_status, 1);
+  EXPECT_EQ(f.output,
+            "ebau_class::mat_1: var_flag not identified.\n   var_flag = 5\n   Halting...\n");
 }
 
 }  // namespace
