@@ -204,6 +204,8 @@ class mat_class {
   double gauss_epsln = 1e-40;  // smallest pivot magnitude the threshold ordering accepts
   int debug_gauss_1 = 0;       // 1: trace of the orderings
   int debug_gauss_2 = 0;       // 1: trace of the replay
+  int matrix_sparse1 = 1;      // 1: sparse recorded elimination (the default)
+  int matrix_superlu = 0;      // copied from the section; no other solver is built
 
   // --- work matrix of the real elimination (knuth form) ---
   int nrow_w = 0, ncol_w = 0;  // rows and columns (equal)
