@@ -1,13 +1,51 @@
-// The start-up and per-section preparation of the system matrices, in the
-// order the program driver keeps: the one place that calls the record's
+// The records of a run built from its run folder (".tvlaux/cct.in", the
+// libraries in ".tvlaux/", "tmpdim.in"), and the start-up and per-section
+// preparation of the system matrices, in the order the program driver
+// keeps: the one place that makes these records and calls the matrices'
 // builders, so the driver takes it over whole.
 //
-// Start-up: initialise, the state count, the dependency maps, the vector
-// lengths, allocate_1, the KCL matrix, the steady-state layout and the
-// widest patterns, the stacked system. Per section: the solution length,
-// the layout, the per-section maps, set_mat_1 and the row tables.
+// Matrices at start-up: initialise, the state count, the dependency maps,
+// the vector lengths, allocate_1, the KCL matrix, the steady-state layout
+// and the widest patterns, the stacked system. Per section: the solution
+// length, the layout, the per-section maps, set_mat_1 and the row tables.
 #ifndef RUN_BUILDER_H
 #define RUN_BUILDER_H
+
+#include <memory>
+
+#include "cct_class.h"
+#include "cem_classes.h"
+#include "circuit_file.h"
+#include "constants_class.h"
+#include "dbes_class.h"
+#include "dbeu_class.h"
+#include "dels_class.h"
+#include "delu_class.h"
+#include "ebac_class.h"
+#include "ebau_class.h"
+#include "ebes_class.h"
+#include "ebeu_class.h"
+#include "eels_class.h"
+#include "eelu_class.h"
+#include "gbac_class.h"
+#include "gbau_class.h"
+#include "gbes_class.h"
+#include "gbeu_class.h"
+#include "gels_class.h"
+#include "gelu_class.h"
+#include "gmem_class.h"
+#include "gmes_class.h"
+#include "gmeu_class.h"
+#include "gprm_class.h"
+#include "mat_class.h"
+#include "ov_class.h"
+#include "tmpdim_class.h"
+#include "xbac_class.h"
+#include "xbau_class.h"
+#include "xbes_class.h"
+#include "xbeu_class.h"
+#include "xels_class.h"
+#include "xelu_class.h"
 
 class mat_class;
 class ebes_class;
@@ -28,6 +66,9 @@ struct system_records {
   cct_class* cct = nullptr;
   circuit_file* cf = nullptr;
   tmpdim_class* tmpdim = nullptr;
+  ebau_class* ebau = nullptr;  // AC instances: only their counts are read here
+  gbau_class* gbau = nullptr;
+  xbau_class* xbau = nullptr;
 };
 
 // Start-up: everything the matrices size once for the run.
@@ -35,5 +76,60 @@ void system_mat_startup(mat_class* mat, const system_records& r);
 
 // One non-AC solve section: layout, maps, patterns, stacked system, tables.
 void system_mat_section(mat_class* mat, const system_records& r, solve_class* solve);
+
+// Every record of a run, made in the start-up order of the driver: the
+// circuit file, the template and circuit-element libraries, the global
+// parameters, the named models and output variables, the array maxima, the
+// numbered circuit with its instance records and their function sizing,
+// and the system matrices' start-up. Every input error halts inside the
+// reader that finds it.
+struct run_records {
+  constants_class constants;
+  std::unique_ptr<circuit_file> cf;
+  std::unique_ptr<ebes_class> ebes;
+  std::unique_ptr<gbes_class> gbes;
+  std::unique_ptr<ebac_class> ebac;
+  std::unique_ptr<gbac_class> gbac;
+  std::unique_ptr<dbes_class> dbes;
+  std::unique_ptr<xbes_class> xbes;
+  std::unique_ptr<xbac_class> xbac;
+  std::unique_ptr<eels_class> eels;
+  std::unique_ptr<gels_class> gels;
+  std::unique_ptr<dels_class> dels;
+  std::unique_ptr<xels_class> xels;
+  std::unique_ptr<gmes_class> gmes;
+  std::unique_ptr<gprm_class> gprm;
+  std::unique_ptr<ecem_class> ecem;
+  std::unique_ptr<gcem_class> gcem;
+  std::unique_ptr<dcem_class> dcem;
+  std::unique_ptr<gmem_class> gmem;
+  std::unique_ptr<xcem_class> xcem;
+  std::unique_ptr<ov_class> ov;
+  std::unique_ptr<tmpdim_class> tmpdim;
+  ebeu_class ebeu;
+  ebau_class ebau;
+  gbeu_class gbeu;
+  gbau_class gbau;
+  dbeu_class dbeu;
+  xbeu_class xbeu;
+  xbau_class xbau;
+  eelu_class eelu;
+  gelu_class gelu;
+  delu_class delu;
+  xelu_class xelu;
+  gmeu_class gmeu;
+  std::unique_ptr<cct_class> cct;
+  mat_class mat;
+
+  // Reads the run folder that is the working directory and prepares the
+  // system matrices for the run.
+  run_records();
+  run_records(const run_records&) = delete;
+  run_records& operator=(const run_records&) = delete;
+
+  system_records records();
+  // One non-AC section of the given solve record.
+  void section(solve_class* solve);
+};
 
 #endif

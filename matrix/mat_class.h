@@ -29,6 +29,8 @@ class ebeu_class;
 class gbeu_class;
 class ebau_class;
 class gbau_class;
+class xbac_class;
+class xbau_class;
 class cct_class;
 class solve_class;
 class circuit_file;
@@ -155,6 +157,8 @@ class mat_class {
   void gbeu_mat_1a(gbes_class* gbes, gbeu_class* gbeu, solve_class* solve, circuit_file* cf);
   void ebau_mat_1(ebac_class* ebac, ebau_class* ebau, cct_class* cct, circuit_file* cf);
   void gbau_mat_1(gbac_class* gbac, gbau_class* gbau, circuit_file* cf);
+  void xbau_mat_1(xbac_class* xbac, xbau_class* xbau, circuit_file* cf);
+  void define_offs_solvec_ac(ebau_class* ebau, gbau_class* gbau, xbau_class* xbau);
 
   // Appends one state (instance kind code, number) to the steady-state list.
   void add_ssw_state(int code, int number);
@@ -200,6 +204,8 @@ class mat_class {
   double gauss_epsln = 1e-40;  // smallest pivot magnitude the threshold ordering accepts
   int debug_gauss_1 = 0;       // 1: trace of the orderings
   int debug_gauss_2 = 0;       // 1: trace of the replay
+  int matrix_sparse1 = 1;      // 1: sparse recorded elimination (the default)
+  int matrix_superlu = 0;      // copied from the section; no other solver is built
 
   // --- work matrix of the real elimination (knuth form) ---
   int nrow_w = 0, ncol_w = 0;  // rows and columns (equal)

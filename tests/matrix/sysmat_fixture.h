@@ -67,13 +67,14 @@ struct sysmat_run {
   mat_class mat;
   std::unique_ptr<solve_class> solve{new solve_class()};
 
-  explicit sysmat_run(const std::string& output = "", int mnz_ebce = 200, int mnz_gbce = 200) {
+  explicit sysmat_run(const std::string& output = "", int mnz_ebce = 200, int mnz_gbce = 200,
+                      int f_mnz_w = 5) {
     rf.write(".tvlaux/ebes.aux", fixture("sysmat_ebes.aux"));
     rf.write(".tvlaux/gbes.aux", fixture("sysmat_gbes.aux"));
     rf.write("cct.in", "title: sysmat\nbegin_circuit\n" +
                            (output.empty() ? "" : "output " + output + "\n") +
                            "end_circuit\nbegin_solve\n   solve_type=dc\nend_solve\nend_cf\n");
-    rf.write("tmpdim.in", tmpdim_text(mnz_ebce, mnz_gbce));
+    rf.write("tmpdim.in", tmpdim_text(mnz_ebce, mnz_gbce, f_mnz_w));
     c.program_mode = 3;
     std::streambuf* old = std::cout.rdbuf(nullptr);  // the readers' trace lines
     ebes.reset(new ebes_class(F, &c));

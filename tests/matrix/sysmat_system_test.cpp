@@ -115,7 +115,12 @@ TEST(SysmatSystem, DumpsUnderTheOutputWords) {
   const std::string ebce = run.rf.read("ebce.dat");
   EXPECT_NE(ebce.find("i_ebeu = 2, i_ebes = 2 cap_t\n"), std::string::npos);
   EXPECT_NE(ebce.find("  0  0    IGL_LOCV  0  9\n"), std::string::npos) << ebce;
-  EXPECT_NE(run.rf.read("gbce.dat").find("i_gbeu = 0, i_gbes = 0 integ_t\n"), std::string::npos);
+  const std::string gbce = run.rf.read("gbce.dat");
+  EXPECT_EQ(gbce.rfind("i_gbeu = 0, i_gbes = 0 integ_t\n  0  0  6  1  " +
+                           std::to_string(run.mat.offs_gbe + 1) + "\n",
+                       0),
+            0u)
+      << gbce;
 }
 
 TEST(SysmatSystem, SteadyStateStacksKclRowsOnce) {
