@@ -1,0 +1,100 @@
+#include "tmpdim_class.h"
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "halt.h"
+#include "line_readers.h"
+#include "numbers.h"
+
+namespace {
+
+struct keyword_field {
+  const char* keyword;
+  int tmpdim_class::*field;
+};
+
+// Keyword order is the order of the match and of the "not assigned" check.
+const keyword_field keywords[] = {
+    {"M_ECT_ND_TMP", &tmpdim_class::m_ect_nd_tmp},
+    {"M_GCT_VR_TMP", &tmpdim_class::m_gct_vr_tmp},
+    {"M_DCT_ND_TMP", &tmpdim_class::m_dct_nd_tmp},
+    {"M_XCT_VR_TMP", &tmpdim_class::m_xct_vr_tmp},
+    {"MNZ_EBCE", &tmpdim_class::mnz_ebce},
+    {"MNZ_GBCE", &tmpdim_class::mnz_gbce},
+    {"MNZ_XBCE", &tmpdim_class::mnz_xbce},
+    {"MNZ_EBCE_AC", &tmpdim_class::mnz_ebce_ac},
+    {"MNZ_GBCE_AC", &tmpdim_class::mnz_gbce_ac},
+    {"MNZ_XBCE_AC", &tmpdim_class::mnz_xbce_ac},
+    {"F_MNZ_W", &tmpdim_class::f_mnz_w},
+    {"M_MATTTLOP2", &tmpdim_class::m_matttlop2},
+    {"M_MATTTLOP3", &tmpdim_class::m_matttlop3},
+    {"M_AVERAGE_MV_GBE", &tmpdim_class::m_average_mv_gbe},
+    {"M_RMS_MV_GBE", &tmpdim_class::m_rms_mv_gbe},
+    {"M_AVERAGE_MV_XBE", &tmpdim_class::m_average_mv_xbe},
+    {"M_RMS_MV_XBE", &tmpdim_class::m_rms_mv_xbe},
+};
+const int n_keywords = sizeof(keywords) / sizeof(keywords[0]);
+
+std::string word_at(const std::vector<char>& chr, const std::vector<int>& offs, int i) {
+  return std::string(chr.data() + offs[i], static_cast<size_t>(offs[i + 1] - offs[i]));
+}
+
+}  // namespace
+
+tmpdim_class::tmpdim_class(const char* file_name) {
+  std::ifstream in(file_name, std::ios::binary);
+  if (!in) {
+    std::cout << "tmpdim_class: " << '\n';
+    std::cout << "file " << file_name << " does not exist. Halting..." << '\n';
+    halt_run();
+  }
+
+  // A statement can hold no more characters or words than the file.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  const size_t n_buf = static_cast<size_t>(size > 0 ? size : 0);
+  std::vector<char> chr(n_buf + 1, '\0');
+  std::vector<int> offs(n_buf + 2, 0);
+
+  bool seen[n_keywords] = {};
+  for (int i_stmt = 0; i_stmt < max_statements; ++i_stmt) {
+    truefalse eof = F;
+    int n_words = 0;
+    int n_chr = 0;
+    next_line(in, eof, chr.data(), offs.data(), n_words, n_chr);
+    if (eof == T) break;
+    if (n_words != 2) {
+      halt_run("tmpdim_class: number of words must be 2.\n   Halting...\n");
+    }
+    const std::string key = word_at(chr, offs, 0);
+    const int value = chr_to_int(word_at(chr, offs, 1).c_str());
+
+    int k = 0;
+    while (k < n_keywords && key != keywords[k].keyword) ++k;
+    if (k == n_keywords) {
+      std::cout << "tmpdim_class: wrong keyword." << '\n';
+      std::cout << "   string is: " << key << '\n';
+      std::cout << "   Halting..." << '\n';
+      halt_run();
+    }
+    // Every reader sizes an allocation or a bound with the value.
+    if (value <= 0) {
+      std::cout << "tmpdim_class: value of " << key << " must be > 0." << '\n';
+      std::cout << "   Halting..." << '\n';
+      halt_run();
+    }
+    this->*keywords[k].field = value;
+    seen[k] = true;
+  }
+
+  for (int k = 0; k < n_keywords; ++k) {
+    if (!seen[k]) {
+      std::cout << keywords[k].keyword << " not assigned? Halting..." << '\n';
+      halt_run();
+    }
+  }
+}

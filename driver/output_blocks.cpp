@@ -1,0 +1,526 @@
+// Output blocks of a solve section: "begin_output" ... "end_output" with a
+// filename line (name and options at even positions), one variables: line
+// and control: lines (keyword/value pairs at odd positions). The counting
+// pass sizes every list before the statements are read; the checks run with
+// the section rules; open_out_files opens the result files before the
+// analysis.
+#include <cmath>
+#include <cstring>
+#include <iostream>
+
+#include "enum1.h"
+#include "halt.h"
+#include "numbers.h"
+#include "postproc.h"
+#include "solve_class.h"
+#include "words.h"
+
+namespace {
+
+const double not_given = -1000.0;  // window bound that the block does not give
+
+// The five special outputs: the word, its block flag, section flag and index,
+// and the word used in its messages.
+struct special_output {
+  const char* word;
+  std::vector<int> solve_class::*block;
+  int solve_class::*flag;
+  int solve_class::*index;
+};
+
+const special_output specials[] = {
+    {"solution", &solve_class::out_solution, &solve_class::flag_solution,
+     &solve_class::i_out_solution},
+    {"solution_ac", &solve_class::out_solution_ac, &solve_class::flag_solution_ac,
+     &solve_class::i_out_solution_ac},
+    {"parms", &solve_class::out_parms, &solve_class::flag_parms, &solve_class::i_out_parms},
+    {"all_nodes", &solve_class::out_all_nodes, &solve_class::flag_all_nodes,
+     &solve_class::i_out_all_nodes},
+    {"all_outvars", &solve_class::out_all_outvars, &solve_class::flag_all_outvars,
+     &solve_class::i_out_all_outvars},
+};
+
+const special_output* find_special(const char* word) {
+  for (const special_output& sp : specials)
+    if (std::strcmp(sp.word, word) == 0) return &sp;
+  return nullptr;
+}
+
+bool is_special_block(const solve_class& s, int b) {
+  for (const special_output& sp : specials)
+    if ((s.*sp.block)[b] == 1) return true;
+  return false;
+}
+
+void halt_lines(const char* a, const char* b) {
+  std::cout << a << '\n' << b << '\n';
+  halt_run();
+}
+
+void halt_lines(const char* a, const char* b, const char* c) {
+  std::cout << a << '\n' << b << '\n' << c << '\n';
+  halt_run();
+}
+
+// Line of the block's end_output: the first at or after begin (within the
+// section); none halts.
+int block_end(const circuit_file* cf, int begin, int last) {
+  for (int i = begin; i <= last; ++i)
+    if (cf->file_find_string_2a(i, "end_output") == 1) return i;
+  std::cout << "solve_class: end_output not found. Halting..." << '\n';
+  halt_run();
+}
+
+// Index of word among the output variables, -1 when none.
+int find_outvar(const ov_class* ov, const char* word) {
+  for (int k = 0; k < ov->n; ++k)
+    if (ov->name[k] == word) return k;
+  return -1;
+}
+
+int find_global_real(const gprm_class* gprm, const char* word) {
+  truefalse found = F;
+  int k = 0;
+  find_word_1(gprm->r_name.data(), gprm->r_name_ofs.data(), gprm->r_name_n, word, found, k);
+  return found == T ? k : -1;
+}
+
+// A word phase_of_OV or mag_of_OV: the output variable and its prefix (1
+// phase, 2 magnitude); any other form halts.
+void resolve_of_word(const char* word, const ov_class* ov, int& ref, int& prefix) {
+  const size_t n = std::strlen(word) + 1;
+  std::vector<char> left(n), right(n);
+  truefalse found = F;
+  extract_l_r_2(word, "_of_", left.data(), right.data(), found);
+  if (found == F) {
+    std::cout << "solve_class: _of_ not found." << '\n';
+    std::cout << "   Check this outvar: " << word << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
+  const bool phase = std::strcmp(left.data(), "phase") == 0;
+  const bool mag = std::strcmp(left.data(), "mag") == 0;
+  ref = phase || mag ? find_outvar(ov, right.data()) : -1;
+  if (ref < 0) {
+    std::cout << "solve_class: syntax problem in output variables?" << '\n';
+    std::cout << "   Check this outvar: " << word << '\n';
+    if (std::strcmp(left.data(), "glbl") == 0)
+      std::cout << "   glbl_of_xxx is not allowed." << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
+  prefix = phase ? 1 : 2;
+}
+
+// A second variables: line would write past the lists that the first one
+// sized.
+[[noreturn]] void halt_second_variables(const circuit_file* cf, int line, int end) {
+  char name[solve_class::m_stmt_chr + 1] = "";
+  for (int j = line + 1; j < end; ++j) {
+    if (cf->file_find_string_2a(j, "filename") == 0) continue;
+    if (cf->n_words_line[j] > 1) cf->file_get_word(j, 1, name, solve_class::m_stmt_chr + 1);
+    break;
+  }
+  std::cout << "solve_class: only one variables: line is allowed" << '\n';
+  std::cout << "   in an output block. Check the block of file " << name << '\n';
+  std::cout << "   Halting..." << '\n';
+  halt_run();
+}
+
+}  // namespace
+
+void solve_class::size_out_blocks(int nb_in) {
+  const size_t nb = static_cast<size_t>(nb_in);
+  out_stream = std::vector<std::ofstream>(nb);  // destroying old streams closes their files
+  out_file.assign(nb, std::vector<char>(1, '\0'));
+  for (std::vector<int>* v :
+       {&out_limit_lines, &out_n_lines,     &out_append,  &out_hz,           &out_freq_unit,
+        &out_fourier,     &out_n_harm,      &out_nyquist, &out_sweep_format, &out_kind,
+        &out_n_var,       &out_var_start,   &out_fixed,   &out_min_phase_on, &out_max_phase_on,
+        &out_solution,    &out_solution_ac, &out_parms,   &out_all_nodes,    &out_all_outvars,
+        &out_postproc,    &out_postproc_ac, &four_first})
+    v->assign(nb, 0);
+  for (std::vector<double>* v : {&out_interval, &out_t_next, &out_tstart, &out_tend, &out_min_phase,
+                                 &out_max_phase, &out_delta_phase, &four_t_prev, &four_t_start})
+    v->assign(nb, 0.0);
+  for (auto* v : {&out_val, &out_phase_prev, &four_x_prev, &four_x_1, &four_x_2, &four_int_x,
+                  &four_int_x2, &out_omega_harm})
+    v->assign(nb, {});
+  out_val_dgtl.assign(nb, {});
+  four_cos.assign(nb, {});
+  four_sin.assign(nb, {});
+}
+
+void solve_class::count_output_blocks(circuit_file* cf, int first, int last) {
+  n_out = 0;
+  n_out_var = 0;
+  for (int i = first; i <= last; ++i)
+    if (cf->file_find_string_2a(i, "begin_output") == 1) ++n_out;
+  size_out_blocks(n_out);
+  const size_t nb = static_cast<size_t>(n_out);
+
+  // Blocks in file order: their ends and the size of their first variables: line.
+  std::vector<int> begin(nb), end(nb);
+  int b = 0;
+  for (int i = first; i <= last; ++i) {
+    if (cf->file_find_string_2a(i, "begin_output") == 0) continue;
+    begin[b] = i;
+    end[b] = block_end(cf, i, last);
+    ++b;
+  }
+  for (b = 0; b < n_out; ++b) {
+    int line = -1;
+    for (int i = begin[b] + 1; i < end[b] && line < 0; ++i)
+      if (cf->file_find_string_2a(i, "variables:") == 1) line = i;
+    if (line < 0) continue;
+    read_statement(cf, line);
+    if (stmt_n < 2) halt_lines("Output block does not have any variables?", "   Halting..");
+    char word[m_stmt_chr + 1];
+    int len = 0;
+    pick_word_1(stmt_chr, stmt_offs, stmt_n, 1, word, len);
+    const special_output* sp = find_special(word);
+    if (sp != nullptr) {
+      (this->*sp->block)[b] = 1;
+      continue;
+    }
+    out_n_var[b] = stmt_n - 1;
+    n_out_var += out_n_var[b];
+  }
+  out_var_ref.assign(static_cast<size_t>(n_out_var), 0);
+  out_var_prefix.assign(static_cast<size_t>(n_out_var), 0);
+  for (b = 0; b < n_out; ++b) {
+    const size_t nv = static_cast<size_t>(out_n_var[b]);
+    out_val[b].assign(nv, 0.0);
+    out_val_dgtl[b].assign(nv, 0);
+    out_phase_prev[b].assign(nv, 0.0);
+    if (b > 0) out_var_start[b] = out_var_start[b - 1] + out_n_var[b - 1];
+  }
+
+  // Fourier and Nyquist blocks, known before their variables are read.
+  for (b = 0; b < n_out; ++b)
+    if (!is_special_block(*this, b)) count_fourier_block(cf, b, begin[b], end[b]);
+
+  // Fourier work storage.
+  for (auto* v : {&four_x_prev, &four_x_1, &four_x_2, &four_int_x, &four_int_x2}) {
+    for (b = 0; b < n_out; ++b)
+      (*v)[b].assign(out_fourier[b] == 1 ? static_cast<size_t>(out_n_var[b]) : 1, 0.0);
+  }
+  for (b = 0; b < n_out; ++b) {
+    const size_t nh = static_cast<size_t>(out_n_harm[b] > 0 ? out_n_harm[b] : 1);
+    const size_t nv = out_fourier[b] == 1 ? static_cast<size_t>(out_n_var[b]) : 1;
+    out_omega_harm[b].assign(nh, 0.0);
+    four_cos[b].assign(nh, std::vector<double>(nv, 0.0));
+    four_sin[b].assign(nh, std::vector<double>(nv, 0.0));
+  }
+}
+
+void solve_class::count_fourier_block(circuit_file* cf, int b, int begin, int end) {
+  char word[m_stmt_chr + 1];
+  int len = 0;
+  out_n_harm[b] = 1;
+  out_fourier[b] = 0;
+  out_nyquist[b] = 0;
+  for (int i = begin + 1; i < end; ++i) {
+    if (cf->file_find_string_2a(i, "filename") == 0) continue;
+    read_statement(cf, i);
+    int k = 0;
+    truefalse found = F;
+    find_word_EO_1(stmt_chr, stmt_offs, stmt_n, "fourier", eo_even, k, found);
+    if (found == T && k + 1 < stmt_n &&
+        check_word_1a(stmt_chr, stmt_offs, stmt_n, k + 1, "yes") == 1) {
+      out_fourier[b] = 1;
+      out_n_harm[b] = 11;
+      for (int j = begin + 1; j < end; ++j) {
+        if (cf->file_find_string_2a(j, "control:") == 0) continue;
+        read_statement(cf, j);
+        find_word_EO_1(stmt_chr, stmt_offs, stmt_n, "n_fourier", eo_odd, k, found);
+        if (found == F) continue;
+        pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, word, len);
+        const int n_fourier = chr_to_int(word);
+        if (n_fourier < 0) {
+          // A negative count would size the harmonic storage below zero.
+          std::cout << "solve_class: n_fourier = " << n_fourier << " is not allowed." << '\n';
+          std::cout << "   Halting..." << '\n';
+          halt_run();
+        }
+        out_n_harm[b] = n_fourier + 1;
+      }
+      read_statement(cf, i);
+    }
+    find_word_EO_1(stmt_chr, stmt_offs, stmt_n, "nyquist", eo_even, k, found);
+    if (found == T && k + 1 < stmt_n &&
+        check_word_1a(stmt_chr, stmt_offs, stmt_n, k + 1, "yes") == 1)
+      out_nyquist[b] = 1;
+  }
+}
+
+void solve_class::read_output_block(circuit_file* cf, int line, int last, int b,
+                                    const gprm_class* gprm, const ov_class* ov) {
+  cf->line_used[line] = 1;
+  for (const special_output& sp : specials) (this->*sp.block)[b] = 0;
+  out_postproc[b] = out_postproc_ac[b] = 0;
+  if (trns == 1 || ssw == 1) {
+    out_fixed[b] = 0;
+    out_tstart[b] = out_tend[b] = not_given;
+  }
+  if (ac == 1) {
+    out_min_phase_on[b] = out_max_phase_on[b] = 0;
+    out_delta_phase[b] = 200.0;
+  }
+  out_limit_lines[b] = 100000;
+  out_append[b] = 0;
+  out_sweep_format[b] = 0;
+  out_hz[b] = 1;
+  out_freq_unit[b] = 1;
+  if (b > 0) out_var_start[b] = out_var_start[b - 1] + out_n_var[b - 1];
+
+  const int end = block_end(cf, line, last);
+  int n_var_lines = 0;  // variables: lines read
+  for (int i = line + 1; i <= end; ++i) {
+    if (cf->file_find_string_2a(i, "end_output") == 1) {
+      cf->line_used[i] = 1;
+      break;
+    }
+    if (cf->file_find_string_2a(i, "filename") == 1) {
+      read_out_filename(cf, i, b, gprm);
+    } else if (cf->file_find_string_2a(i, "variables:") == 1) {
+      // The block's lists are sized by its first variables: line.
+      if (++n_var_lines > 1) halt_second_variables(cf, line, end);
+      read_out_variables(cf, i, b, gprm, ov);
+    } else if (cf->file_find_string_2a(i, "control:") == 1) {
+      read_out_control(cf, i, b, gprm);
+    } else {
+      continue;  // not a block statement: left for the driver's check
+    }
+    if (out_append[b] == 1 && (out_solution[b] == 1 || out_solution_ac[b] == 1 ||
+                               out_all_nodes[b] == 1 || out_all_outvars[b] == 1)) {
+      std::cout << "append is not allowed with" << '\n';
+      std::cout << "  solution/solution_ac/allnodes/alloutvars." << '\n';
+      std::cout << "  Check output blocks." << '\n';
+      std::cout << "  Halting.." << '\n';
+      halt_run();
+    }
+  }
+}
+
+void solve_class::read_out_filename(circuit_file* cf, int i, int b, const gprm_class* gprm) {
+  cf->line_used[i] = 1;
+  char word[m_stmt_chr + 1];
+  char value[m_stmt_chr + 1];
+  int len = 0;
+  read_statement(cf, i);
+  pick_word_1(stmt_chr, stmt_offs, stmt_n, 1, word, len);
+  out_file[b].assign(word, word + len + 1);
+  for (int k = 2; k + 1 < stmt_n; k += 2) {
+    pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
+    pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, value, len);
+    const int yes = std::strcmp(value, "yes") == 0 ? 1 : 0;
+    if (std::strcmp(word, "limit_lines") == 0) {
+      gprm->gprm_int_1(value, out_limit_lines[b]);
+    } else if (std::strcmp(word, "append") == 0) {
+      out_append[b] = yes;
+    } else if (std::strcmp(word, "output_hz") == 0) {
+      out_hz[b] = yes;
+      out_freq_unit[b] = yes == 1 ? 1 : 2;
+    } else if (std::strcmp(word, "fourier") == 0) {
+      out_fourier[b] = yes;
+      if (yes == 1) out_fixed[b] = 0;
+    } else if (std::strcmp(word, "sweep_format") == 0) {
+      if (std::strcmp(value, "reverse") == 0) {
+        out_sweep_format[b] = 0;
+      } else if (std::strcmp(value, "normal") == 0) {
+        out_sweep_format[b] = 1;
+      } else {
+        halt_lines("solve_class: something wrong with", "   sweep_format option.", "   Halting...");
+      }
+    }
+  }
+}
+
+void solve_class::read_out_variables(circuit_file* cf, int i, int b, const gprm_class* gprm,
+                                     const ov_class* ov) {
+  cf->line_used[i] = 1;
+  char word[m_stmt_chr + 1];
+  int len = 0;
+  int n_read = 0;  // variables stored so far
+  read_statement(cf, i);
+  if (stmt_n < 2) halt_lines("Output block does not have any variables?.", "   Halting..");
+  for (int k = 1; k < stmt_n; ++k) {
+    pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
+    const special_output* sp = find_special(word);
+    if (sp != nullptr) {
+      const std::string w(word);
+      if (stmt_n > 2) {
+        std::cout << "Check syntax of " << w << " output block." << '\n';
+        std::cout << "   Halting.." << '\n';
+        halt_run();
+      }
+      if (this->*sp->flag == 1) {
+        std::cout << "Only one " << w << " file is allowed as output." << '\n';
+        std::cout << "   Halting.." << '\n';
+        halt_run();
+      }
+      (this->*sp->block)[b] = 1;
+      this->*sp->flag = 1;
+      this->*sp->index = b;
+      break;
+    }
+    int ref = find_outvar(ov, word);
+    int prefix = 0;
+    int kind = 0;
+    if (ref >= 0) {
+      kind = ov->flag[ref];
+      const bool pp = kind == IGL_POSTPROC;
+      const bool pp_ac = kind == IGL_POSTPROC_AC;
+      if (pp || pp_ac) {
+        if (pp) out_postproc[b] = 1;
+        if (pp_ac) out_postproc_ac[b] = 1;
+        for (int j = 0; j < n_read; ++j) {
+          const int r = out_var_ref[out_var_start[b] + j];
+          const int p = out_var_prefix[out_var_start[b] + j];
+          if (p != 0 || ov->flag[r] != kind)
+            halt_lines(pp ? "solve_class: cannot mix postproc and other variables."
+                          : "solve_class: cannot mix postproc_ac and other variables.",
+                       "   Halting..");
+        }
+        if (pp && trns == 0 && ssw == 0)
+          halt_lines("solve_class: postproc variables are allowed only for trns/ssw.",
+                     "   Halting..");
+        if (pp_ac && ac == 0)
+          halt_lines("solve_class: postproc_ac variables are allowed only for AC.", "   Halting..");
+        if (out_append[b] == 1)
+          halt_lines(pp ? "solve_class: cannot use append mode for postproc variables."
+                        : "solve_class: cannot use append mode for postproc_ac variables.",
+                     "   Halting..");
+      }
+    } else if ((ref = find_global_real(gprm, word)) >= 0) {
+      prefix = 3;
+      kind = IGL_GLBLRPARM;
+    } else {
+      resolve_of_word(word, ov, ref, prefix);
+      kind = ov->flag[ref];
+    }
+    if (out_postproc[b] + out_postproc_ac[b] > 0 && kind != IGL_POSTPROC && kind != IGL_POSTPROC_AC)
+      halt_lines(out_postproc[b] == 1 ? "solve_class: cannot mix postproc and other variables."
+                                      : "solve_class: cannot mix postproc_ac and other variables.",
+                 "   Halting..");
+    out_var_ref[out_var_start[b] + n_read] = ref;
+    out_var_prefix[out_var_start[b] + n_read] = prefix;
+    ++n_read;
+    if (prefix != 0 && out_fourier[b] == 1)
+      halt_lines("solve_class: cannot have a prefix", "   for an outvar in fourier analysis.",
+                 "   Halting...");
+    if (n_read == 1) {
+      out_kind[b] = kind == IGL_DVAR || kind == IGL_DSTATE ? 4 : 5;
+      if (out_kind[b] == 4 && ac == 1)
+        halt_lines("solve_class: cannot have digital outvars", "   in AC analysis.",
+                   "   Halting...");
+    }
+  }
+}
+
+void solve_class::read_out_control(circuit_file* cf, int i, int b, const gprm_class* gprm) {
+  cf->line_used[i] = 1;
+  char word[m_stmt_chr + 1];
+  char value[m_stmt_chr + 1];
+  int len = 0;
+  read_statement(cf, i);
+  for (int k = 1; k + 1 < stmt_n; k += 2) {
+    pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
+    pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, value, len);
+    if (trns == 1 || ssw == 1) {
+      if (std::strcmp(word, "fixed_interval") == 0) {
+        if (out_fourier[b] == 1) {
+          out_fixed[b] = 0;
+        } else {
+          out_fixed[b] = 1;
+          gprm->gprm_double_1(value, out_interval[b]);
+        }
+      } else if (std::strcmp(word, "out_tstart") == 0) {
+        gprm->gprm_double_1(value, out_tstart[b]);
+      } else if (std::strcmp(word, "out_tend") == 0) {
+        gprm->gprm_double_1(value, out_tend[b]);
+      }
+    } else if (ac == 1) {
+      if (std::strcmp(word, "min_phase") == 0) {
+        out_min_phase_on[b] = 1;
+        gprm->gprm_double_1(value, out_min_phase[b]);
+      } else if (std::strcmp(word, "max_phase") == 0) {
+        out_max_phase_on[b] = 1;
+        gprm->gprm_double_1(value, out_max_phase[b]);
+      } else if (std::strcmp(word, "delta_phase") == 0) {
+        gprm->gprm_double_1(value, out_delta_phase[b]);
+      }
+    }
+  }
+}
+
+void solve_class::check_output_blocks(flags_class* flags, const circuit_facts& facts) {
+  for (int b = 0; b < n_out; ++b) {
+    if (out_tstart[b] == not_given) out_tstart[b] = flags->t_start;
+    if (out_tend[b] == not_given) out_tend[b] = flags->t_end + time_epsilon;
+  }
+  if (ac == 1)
+    for (int b = 0; b < n_out; ++b)
+      if (out_min_phase_on[b] == 1 && out_max_phase_on[b] == 1)
+        halt_lines("solve_class: cannot specify both min-phase",
+                   "   and max-phase in output blocks. Halting...");
+  for (int b = 0; b < n_out; ++b) {
+    if (out_fourier[b] == 0) continue;
+    if (trns == 0 && ssw == 0)
+      halt_lines("solve_class: Fourier is allowed only", "   for trns and SSW. Halting...");
+    if (out_kind[b] != 5)
+      halt_lines("solve_class: wrong data type for Fourier",
+                 "   variable. Check output blocks. Halting...");
+    const double period = out_tend[b] - out_tstart[b];
+    if (period == 0.0)
+      halt_lines("solve_class: period_fourier = 0?", "   Check Fourier variables. Halting...");
+    const double two_pi = 2.0 * std::acos(-1.0);
+    for (int k = 0; k < out_n_harm[b]; ++k) out_omega_harm[b][k] = two_pi * k / period;
+  }
+  if (flag_parms == 1 && facts.x_only == 1)
+    halt_lines("solve_class: write_parameters is not allowed", "   with xelements. Halting...");
+
+  // Nyquist blocks: a phase_of_ and a mag_of_ of one output variable.
+  for (int b = 0; b < n_out; ++b) {
+    if (out_nyquist[b] == 0) continue;
+    if (ac == 0) halt_lines("solve_class: Nyquist is allowed only", "   for AC. Halting...");
+    const char* const head = "solve_class (Nyquist):";
+    if (out_n_var[b] != 2)
+      halt_lines(head, "  more than two variables in the output file?", "  Halting...");
+    if (out_kind[b] != 5)
+      halt_lines("solve_class: Nyquist is allowed only", "  when data type is ANLG. Halting...");
+    const int v = out_var_start[b];
+    if (out_var_ref[v] != out_var_ref[v + 1])
+      halt_lines(head, "  i_ov1 is not equal to i_ov2 in the output file.", "  Halting...");
+    if (out_var_prefix[v] != 1)
+      halt_lines(head, "  first outvar is not of type phase in the output file.", "  Halting...");
+    if (out_var_prefix[v + 1] != 2)
+      halt_lines(head, "  second outvar is not of type mag in the output file.", "  Halting...");
+  }
+}
+
+void solve_class::open_out_files() {
+  for (int b = 0; b < n_out; ++b) {
+    const char* name = out_file[b].data();
+    std::ofstream& os = out_stream[b];
+    if (out_append[b] == 1) {
+      file_count_lines(name, out_n_lines[b]);
+      os.open(name, std::ios::out | std::ios::app | std::ios::binary);
+    } else {
+      os.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
+      out_n_lines[b] = 0;
+    }
+    if (!os.is_open()) {
+      // Results that cannot be written must not end in a completed run.
+      std::cout << "solve_class::open_out_files: cannot open " << name << ". Halting..." << '\n';
+      halt_run();
+    }
+    if (out_kind[b] == 4) {
+      os.unsetf(std::ios::floatfield);
+    } else {
+      os.setf(std::ios::scientific, std::ios::floatfield);
+      os.precision(out_prec);
+    }
+  }
+}

@@ -1,0 +1,364 @@
+// The consistency rules of a solve section, run in order once its lines have
+// been read: combinations the analyses cannot run halt; defaults that depend
+// on other settings are derived; a few settings are corrected with a warning.
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "halt.h"
+#include "solve_class.h"
+
+namespace {
+
+// Numbers in messages: 10 significant digits, general notation.
+std::string num(double v) {
+  std::ostringstream os;
+  os << std::setprecision(10) << v;
+  return os.str();
+}
+
+void say(std::initializer_list<const char*> lines) {
+  for (const char* l : lines) std::cout << l << '\n';
+}
+
+[[noreturn]] void halt(std::initializer_list<const char*> lines) {
+  say(lines);
+  halt_run();
+}
+
+int x_methods(const solve_class& s) {
+  return s.flag_forward_euler + s.flag_RK4 + s.flag_RKF45 + s.flag_BS23 + s.flag_modified_euler +
+         s.flag_Heun;
+}
+
+// The implicit transient method: at most one, and a default with a warning
+// when none is chosen. head is the first message line's text after "method".
+void choose_implicit_method(solve_class& s, int linear, const char* line1, const char* line2) {
+  const int n =
+      s.flag_back_euler + s.flag_trapezoidal + s.flag_gear2_fixed + s.flag_gear2 + s.flag_trbdf2;
+  bool bad = false;
+  if (s.flag_back_euler_auto == 1) {
+    bad = s.flag_trapezoidal_auto == 1 || n > 0;
+  } else if (s.flag_trapezoidal_auto == 1) {
+    bad = n > 0;
+  } else {
+    bad = n > 1;
+  }
+  if (bad) halt({line1, line2});
+  if (n > 0 || s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1) return;
+  if (linear == 1) {
+    s.flag_trapezoidal = 1;
+    say({"solve_class: trns method not sepcified.", "   Setting trapezoidal by default.",
+         "   (linear circuit)"});
+  } else {
+    s.flag_back_euler = 1;
+    say({"solve_class: trns method not sepcified.", "   Setting back Euler by default.",
+         "   (non-linear circuit)"});
+  }
+}
+
+// delt_const, t_start, t_end (trns), delt_min and delt_max of the implicit runs.
+void implicit_steps(solve_class& s, flags_class* flags) {
+  if (s.given_delt_const == 0)
+    halt({"solve_class: delt_const for transient/SSW simulation",
+          "   has not been specified. Halting..."});
+  if (s.given_t_start == 0) flags->t_start = 0.0;
+  if (s.trns == 1 && s.given_t_end == 0)
+    halt({"solve_class: t_end for transient simulation", "   has not been specified. Halting..."});
+  if (s.given_delt_min == 0) {
+    s.delt_min = 2e-4 * s.delt_const;
+  } else if (s.delt_min > s.delt_const) {
+    halt({"solve_class: delt_const for transient simulation",
+          "   is less than delt_min. Halting..."});
+  }
+  if (s.given_delt_max == 0) s.delt_max = 10.0 * s.delt_const;
+}
+
+// Steady state: period, step and time span.
+void ssw_period_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
+  if (s.flag_ssw_known_period == 0)
+    halt({"solve_class: ssw: period or frequency must be specified.",
+          "   in SSW solve blocks. Halting.."});
+  if (s.given_ssw_period == 1 && s.given_ssw_frequency == 1)
+    halt({"solve_class: cannot assign both period and frequency",
+          "   in SSW solve blocks. Halting.."});
+  if (s.given_ssw_period == 0 && s.given_ssw_frequency == 0)
+    halt({"solve_class: must specify period or frequency", "   in SSW solve blocks. Halting.."});
+  const double period = s.given_ssw_period == 1 ? s.ssw_period : 1.0 / s.ssw_frequency;
+  if (s.given_delt_const == 0) {
+    s.delt_const = period / s.ssw_ndiv;
+    s.given_delt_const = 1;
+  }
+  if (s.given_t_start == 0) flags->t_start = 0.0;
+  s.ssw_period = s.ssw_period_mult * period;
+  flags->t_end = flags->t_start + s.ssw_period;
+  if (facts.x_mixed == 1)
+    halt({"solve_class: SSW/AC/DC/startup not allowed", "  for x-mixed circuit. Halting..."});
+  if (facts.x_only == 1)
+    halt({"solve_class: SSW/DC/startup not allowed", "  for x-circuit. Halting..."});
+}
+
+void x_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
+  if (s.dc == 1 || s.startup == 1)
+    halt({"solve_class: SSW/DC/startup not allowed", "  for x-circuit. Halting..."});
+  if (s.flag_parms == 1)
+    halt({"solve_class: write_parameters is not allowed", "   with xelements. Halting..."});
+  if (s.trns == 0) return;
+  if (x_methods(s) != 1)
+    halt({"solve_class: number of methods specified for",
+          "   transient simulation must be 1. Halting..."});
+  if (s.given_delt_const_x == 0)
+    halt({"solve_class: delt_const_x for transient simulation",
+          "   has not been specified. Halting..."});
+  if (s.given_t_start == 0) flags->t_start = 0.0;
+  if (s.given_t_end == 0)
+    halt({"solve_class: t_end for transient simulation", "   has not been specified. Halting..."});
+  if (s.given_delt_min_x == 0) {
+    s.delt_min_x = 2e-4 * s.delt_const_x;
+  } else if (s.delt_min_x > s.delt_const_x) {
+    halt({"solve_class: delt_const_x for transient simulation",
+          "   is less than delt_min_x. Halting..."});
+  }
+  if (s.given_delt_max_x == 0) s.delt_max_x = 10.0 * s.delt_const_x;
+  if (s.flag_forward_euler == 0 && facts.n_xbeu_integ == 0)
+    halt({"solve_class: only F.Euler is allowed when there are",
+          "   no integrator type elements. Halting..."});
+}
+
+void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
+  if (s.ac == 1 || s.dc == 1 || s.startup == 1)
+    halt({"solve_class: SSW/AC/DC/startup not allowed", "  for x-mixed circuit. Halting..."});
+  if (s.trns == 0) return;
+  if (x_methods(s) != 1)
+    halt({"solve_class: more then one method specified for",
+          "   transient simulation (x-circuit)? Halting..."});
+  if (s.flag_RKF45 == 1)
+    halt({"solve_class: RKF45 not allowed for x-mixed circuit.", "   Halting..."});
+  if (s.flag_BS23 == 1)
+    halt({"solve_class: BS23 not allowed for x-mixed circuit.", "   Halting..."});
+  if (s.flag_forward_euler == 0 && facts.n_xbeu_integ == 0)
+    halt({"solve_class: only F.Euler is allowed when there are",
+          "   no integrator type x-elements. Halting..."});
+  choose_implicit_method(s, facts.linear, "solve_class: more than one method specified for",
+                         "   transient simulation (non-x circuit)? Halting...");
+  implicit_steps(s, flags);
+  if (s.given_delt_const_x == 0) halt({"solve_class: delt_const_x not assigned.", "   Halting.."});
+  if (s.delt_const_x < 4.0 * s.delt_max) {
+    std::cout << "solve_class: delt_const_x is too small." << '\n';
+    std::cout << "   delt_const_x = " << num(s.delt_const_x) << ", delt_max = " << num(s.delt_max)
+              << '\n';
+    std::cout << "   Halting.." << '\n';
+    halt_run();
+  }
+  if (s.flag_parms == 1)
+    halt({"solve_class: write_parameters is not allowed", "   with xelements. Halting..."});
+}
+
+void other_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
+  choose_implicit_method(s, facts.linear, "solve_class: more then one method specified for",
+                         "   transient simulation? Halting...");
+  if (s.ssw == 1 &&
+      s.flag_back_euler + s.flag_back_euler_auto + s.flag_trapezoidal + s.flag_trapezoidal_auto ==
+          0)
+    halt({"solve_class: one of back_euler, back_euler_auto,",
+          "   trapezoidal, trapezoidal_auto must be selected",
+          "   for SSW simulation, Halting..."});
+  implicit_steps(s, flags);
+}
+
+}  // namespace
+
+void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) {
+  const int n_vary = n_vary_parm + n_vary_parm_sync;
+
+  // 1. Fixed-interval output.
+  flag_fixed_interval = 0;
+  for (int b = 0; b < n_out; ++b)
+    if (out_fixed[b] == 1) flag_fixed_interval = 1;
+
+  // 2. One kind of initial solution; initialize by default.
+  const int n_init = initial_sol_file + initial_sol_initialize + initial_sol_previous;
+  if (n_init > 1)
+    halt({ac == 1 ? "solve_class: Not more than 1 method is allowed"
+                  : "solve_class: one and only one method is allowed",
+          "   for init sol. Check the solve blocks. Halting.."});
+  if (n_init == 0) initial_sol_initialize = 1;
+
+  // 3. Gear methods cannot restart reset-type elements.
+  if ((flag_gear2 == 1 || flag_gear2_fixed == 1) && facts.reset == 1)
+    halt({"solve_class: reset type elements are not allowed", "   with Gear method. Halting..."});
+
+  // 4. Line search.
+  if (flag_nr_line_search == 1 && dc == 0 && trns == 0)
+    halt({"solve_class: N-R line search is allowed only", "  for dc and trns. Halting..."});
+
+  // 5. Damping pair.
+  if (given_dmp_k == 1 && given_dmp_k2 == 0) {
+    dmp_newt_max2 = dmp_newt_max;
+    dmp_k2 = dmp_k;
+  } else {
+    if (dmp_newt_max2 < dmp_newt_max) {
+      std::cout << "solve_class: dmp_newt_max = " << dmp_newt_max
+                << ", dmp_newt_max2 = " << dmp_newt_max2 << " is not allowed. Halting..." << '\n';
+      halt_run();
+    }
+    if (dmp_k2 > dmp_k) {
+      std::cout << "solve_class: dmp_k = " << num(dmp_k) << ", dmp_k2 = " << num(dmp_k2)
+                << " is not allowed. Halting..." << '\n';
+      halt_run();
+    }
+  }
+
+  // 6. A single convergence test.
+  const int only = flag_chk_only_rhs2 + flag_chk_only_delx_volt + flag_chk_only_spice;
+  if (only > 0) {
+    if (only > 1 && (flag_chk_only_rhs2 == 1 || flag_chk_only_delx_volt == 1))
+      halt({"solve_class: more than one chk_only_xxx parameters",
+            "   not allowed for convergence. Halting..."});
+    flag_chk_rhs2 = flag_chk_rhs2_rel = flag_chk_rhsinf = flag_chk_delx_sprt = 0;
+    flag_chk_delx_all = flag_chk_delx_volt = flag_chk_delx_kcl = flag_chk_spice = 0;
+    if (flag_chk_only_rhs2 == 1) {
+      flag_chk_rhs2 = 1;
+    } else if (flag_chk_only_delx_volt == 1) {
+      flag_chk_delx_volt = 1;
+    } else {
+      flag_chk_spice = 1;
+    }
+  }
+
+  // 7. Transient and steady-state sections.
+  if (trns == 1 || ssw == 1) {
+    if (n_vary > 0)
+      halt({"solve_class: vary_parm/vary_parm_sync are",
+            "   not allowed with AC/trns/SSW. Halting..."});
+    if (ssw == 1) ssw_period_rule(*this, flags, facts);
+  }
+
+  // 8. By circuit kind.
+  if (facts.x_only == 1) {
+    x_circuit_rule(*this, flags, facts);
+  } else if (facts.x_mixed == 1) {
+    x_mixed_rule(*this, flags, facts);
+  } else if ((trns == 1 || ssw == 1) && facts.pure_dgtl == 0) {
+    other_circuit_rule(*this, flags, facts);
+  }
+
+  // 9. Evaluation of the x blocks.
+  if (facts.n_xbeu > 0) {
+    if (flag_x_eval_serial == 1 && flag_x_use_matrix == 1) {
+      std::cout << "solve_class: flag_x_eval_serial and flag_x_use_matrix" << '\n';
+      std::cout << "  are not compatible." << '\n';
+      std::cout << "  flag_x_eval_serial = " << flag_x_eval_serial << '\n';
+      std::cout << "  flag_x_use_matrix = " << flag_x_use_matrix << '\n';
+      std::cout << "  Halting..." << '\n';
+      halt_run();
+    }
+    if (flag_x_eval_serial == 0 && x_methods(*this) == 0)
+      halt({"solve_class: trns method specified in solve block",
+            "  is not allowed with flag_x_eval_serial = T.", "  Halting..."});
+  }
+
+  // 10. Output windows, phase bounds, Fourier and Nyquist blocks.
+  check_output_blocks(flags, facts);
+
+  // 11. Sweep rules and tables.
+  sweep_rules(facts);
+
+  // 12. Companions of the separate delta-x test.
+  if (flag_chk_delx_kcl == 1 || flag_chk_delx_volt == 1) flag_chk_delx_sprt = 1;
+  if (flag_write_delx_kcl == 1 || flag_write_delx_volt == 1) flag_write_delx_sprt = 1;
+
+  // 13. ac sections: exactly one frequency statement, then the list.
+  if (ac == 1) {
+    if (n_vary_freq + n_set_freq != 1)
+      halt({"solve_class::set_values: check frequency definition cards",
+            "   must define either a single frequency", "   with the set_freq statement OR",
+            "   a range of frequencies with the", "   vary_freq statement."});
+    assign_freq_array();
+  }
+  if (ac == 1 && facts.x_cct == 1)
+    halt({"solve_class: x_cct elements are not allowed", "   in AC solve. Halting..."});
+
+  // 14. dc sections and digital elements.
+  if (dc == 1 && facts.n_dbeu > 0)
+    halt({"solve_class: dc is not allowed when",
+          "   the circuit contains digital elements. Halting.."});
+
+  // 15. Constant step.
+  if (flag_constant_step == 1) {
+    if (facts.n_xbeu > 0)
+      halt({"solve_class: constant_step is not allowed when",
+            "   the circuit contains xelements. Halting.."});
+    if (facts.n_dbeu > 0)
+      halt({"solve_class: constant_step is not allowed when",
+            "   the circuit contains digital elements. Halting.."});
+    if (flag_back_euler == 1 || flag_trapezoidal == 1) {
+      if (trns == 0)
+        halt({"solve_class: constant_step is allowed",
+              "   only for transient simulation. Halting.."});
+    } else {
+      halt({"solve_class: constant_step is allowed only",
+            "   with b.euler or trapezoidal. Halting.."});
+    }
+  }
+
+  // 16. Steady-state restrictions.
+  if (ssw == 1) {
+    if (facts.n_dbeu > 0)
+      halt({"solve_class: ssw is not allowed when",
+            "   the circuit contains digital elements. Halting.."});
+    if (n_set_sv > 0) halt({"solve_class: do not set stparms in ssw!", "   Halting.."});
+    if (flag_gear2 == 1) halt({"solve_class: gear2 is not allowed", "   for SSW. Halting..."});
+    if (!facts.no_ssw_ebe.empty()) {
+      std::cout << "solve_class: SSW not allowed for ebe type: " << facts.no_ssw_ebe << '\n';
+      halt({"   Halting..."});
+    }
+    if (!facts.no_ssw_gbe.empty()) {
+      std::cout << "solve_class: SSW not allowed for gbe type: " << facts.no_ssw_gbe << '\n';
+      halt({"   Halting..."});
+    }
+  }
+
+  // 17. Approximate Newton passes.
+  if (flag_nr_approx == 1) {
+    if (facts.n_eelu > 0 && trns == 0) {
+      say({"solve_class::set_values: nr_approx=yes is used", "   only in trns. Ignored.."});
+      flag_nr_approx = 0;
+    } else if (facts.n_eelu == 0) {
+      say({"solve_class::set_values: nr_approx=yes cannot be used",
+           "   if there are no electrical elements. Ignored.."});
+      flag_nr_approx = 0;
+    }
+  }
+
+  // 18. gmin stepping.
+  if (flag_gmin_step == 1) {
+    if (dc == 1 || trns == 1) {
+      if (facts.n_ebeu == 0) {
+        say({"solve_class: gmin stepping can only be used", "  with electrical elements.",
+             "  Resetting l_gmin_step to F."});
+        flag_gmin_step = 0;
+      }
+    } else {
+      say({"solve_class: gmin stepping can only be used",
+           "  for DC and trns. Resetting l_gmin_step to F."});
+      flag_gmin_step = 0;
+    }
+  }
+
+  // 19. Previous step of the implicit integration.
+  delt_old = delt_const;
+
+  // 20. Matrix options.
+  if (flag_matrix_superlu != 0 || flag_matrix_sparse1 != 1)
+    halt({"solve_class: gauss elim method not specified correctly.", "   Halting.."});
+
+  // 21. x element statements.
+  if (facts.n_xelu > 0) {
+    if (ac == 1 && flag_solution == 1)
+      halt({"solution cannot be written for AC (xelements)", "   Halting.."});
+    if (n_vary > 0)
+      halt({"solve_class: vary_parm/vary_parm_sync are",
+            "   not allowed with xelements. Halting..."});
+  }
+}

@@ -1,0 +1,732 @@
+// The orderings: Markowitz pivot choice (structural, or with the 0.25
+// threshold), row and column exchanges, fill-in, and the record that the
+// replays follow.
+//
+// The choices are those of the kit's counting and search routines
+// (nnz_active_k, markow_1_k, nnz_active_k_1, markow_2_k): the least product
+// (active entries of the row - 1) * (active entries of the column - 1), the
+// first in row order and then column order among equals, and for the
+// threshold rule the first such candidate whose magnitude reaches 0.25 of
+// its row's or its column's largest. They are made here with work per step
+// proportional to the entries the step touches: active rows and columns are
+// kept as entry lists, counts change only where entries leave, appear or
+// (threshold rule) cross the 1e-40 bound, each row keeps its best entry and
+// the rows are kept sorted by (product, position). Exchanges renumber
+// through permutation maps; the knuth lists of the work matrix are rebuilt
+// once, in pivot order, at the end.
+#include <algorithm>
+#include <climits>
+#include <complex>
+#include <iostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gauss.h"
+#include "halt.h"
+#include "knuth.h"
+#include "markowitz.h"
+#include "vectors.h"
+
+namespace {
+
+const double tiny_entry = 1e-40;      // entries at or below count as absent (threshold rule)
+const double pivot_threshold = 0.25;  // a pivot reaches this share of its row's or column's largest
+
+template <typename V>
+double magnitude(const V& v) {
+  return std::abs(v);
+}
+
+[[noreturn]] void storage_halt(const char* name, const std::string& used,
+                               const std::string& capacity, long long n, long long cap) {
+  std::cout << name << ": " << used << " = " << n << "\n";
+  std::cout << name << ": " << capacity << " = " << cap << "\n";
+  std::cout << "   Error in Gauss elimination routine\n";
+  std::cout << "   Insufficient storage\n";
+  halt_run();
+}
+
+template <typename V>
+class ordering {
+ public:
+  ordering(gauss_fields<V>& fields, const gauss_texts& texts, bool threshold, int debug)
+      : f(fields), t(texts), thr(threshold), debug(debug == 1) {
+    name = thr ? t.gauss_1a : t.gauss_1;
+    sfx = t.sfx;
+  }
+
+  void run();
+
+ private:
+  struct lower_item {
+    int row;     // the multiplier's row (identity)
+    int ent;     // the multiplier (lower entry)
+    int fb, fe;  // its fill-in in fill_ent / fill_pn
+  };
+
+  gauss_fields<V>& f;
+  const gauss_texts& t;
+  bool thr;
+  bool debug;
+  const char* name;
+  std::string sfx;
+  int n = 0;
+
+  // per entry
+  std::vector<int> rid, cid;        // row and column identity (the system's row and column)
+  std::vector<int> at_row, at_col;  // place in its row's / column's active list
+  std::vector<char> sig;            // counted in the active counts
+  // per row / column identity
+  std::vector<int> rpos, cpos;  // present position
+  std::vector<int> r_cnt, c_cnt, best;
+  std::vector<long long> key;
+  std::vector<char> keyed, row_dirty, col_dirty, col_moved;
+  std::vector<std::vector<int>> arow, acol;  // active entries
+  // per position
+  std::vector<int> rat, cat;                 // identity standing at each position
+  std::set<std::pair<long long, int>> keys;  // (least product, position) of every active row
+  std::vector<int> dirty_rows, dirty_cols;
+  bool zero_pending = false;
+  // per step
+  std::vector<int> upper, lower, colmark, target;
+  // recorded
+  std::vector<int> u_step, u_start;  // upper entries of every step, one after the other
+  std::vector<lower_item> l_items;   // multipliers in step order
+  std::vector<int> fill_ent, fill_pn;
+  // the operation lists, kept only for the trace
+  std::vector<int> op1, pn1, op2, pn2, nn2, np, npz;
+
+  bool counted(int e) const { return !thr || magnitude(f.val_w[e]) > tiny_entry; }
+  void add_active(int e);
+  void remove_from_row(int e);
+  void remove_from_col(int e);
+  void mark_row(int r);
+  void mark_col(int c);
+  void unkey(int r);
+  void rekey(int r);
+  void set_key(int r, long long p, int e);
+  void settle(int m);
+  void zero_check(int m);
+  void choose(int m, int& pe);
+  void choose_rejected(int m, int& pe);
+  bool accepted(int e) const;
+  void step(int m);
+  void update_row(int pl);
+  void last_pivot();
+  void finish();
+  void trace_counts(int m);
+  void trace_row(int m, int l, long long group_start);
+};
+
+template <typename V>
+void ordering<V>::add_active(int e) {
+  at_row[e] = static_cast<int>(arow[rid[e]].size());
+  arow[rid[e]].push_back(e);
+  at_col[e] = static_cast<int>(acol[cid[e]].size());
+  acol[cid[e]].push_back(e);
+  if (sig[e]) {
+    ++r_cnt[rid[e]];
+    ++c_cnt[cid[e]];
+  }
+}
+
+template <typename V>
+void ordering<V>::remove_from_row(int e) {
+  std::vector<int>& v = arow[rid[e]];
+  const int last = v.back();
+  v[at_row[e]] = last;
+  at_row[last] = at_row[e];
+  v.pop_back();
+}
+
+template <typename V>
+void ordering<V>::remove_from_col(int e) {
+  std::vector<int>& v = acol[cid[e]];
+  const int last = v.back();
+  v[at_col[e]] = last;
+  at_col[last] = at_col[e];
+  v.pop_back();
+}
+
+template <typename V>
+void ordering<V>::mark_row(int r) {
+  if (row_dirty[r]) return;
+  row_dirty[r] = 1;
+  dirty_rows.push_back(r);
+}
+
+template <typename V>
+void ordering<V>::mark_col(int c) {
+  if (col_dirty[c]) return;
+  col_dirty[c] = 1;
+  dirty_cols.push_back(c);
+}
+
+template <typename V>
+void ordering<V>::unkey(int r) {
+  if (!keyed[r]) return;
+  keys.erase({key[r], rpos[r]});
+  keyed[r] = 0;
+}
+
+template <typename V>
+void ordering<V>::set_key(int r, long long p, int e) {
+  keys.erase({key[r], rpos[r]});
+  key[r] = p;
+  best[r] = e;
+  keys.insert({p, rpos[r]});
+}
+
+// A row's best entry: least product, then least column position.
+template <typename V>
+void ordering<V>::rekey(int r) {
+  unkey(r);
+  if (arow[r].empty()) return;
+  const long long a = r_cnt[r] - 1;
+  long long bp = LLONG_MAX;
+  int bc = INT_MAX, be = -1;
+  for (int e : arow[r]) {
+    const long long p = a * (c_cnt[cid[e]] - 1);
+    const int c = cpos[cid[e]];
+    if (p < bp || (p == bp && c < bc)) {
+      bp = p;
+      bc = c;
+      be = e;
+    }
+  }
+  key[r] = bp;
+  best[r] = be;
+  keyed[r] = 1;
+  keys.insert({bp, rpos[r]});
+}
+
+// After a step: rows touched directly or through a column whose count or
+// position changed get their best entry again.
+template <typename V>
+void ordering<V>::settle(int m) {
+  // A column whose count changed changes one entry's product in each of its
+  // rows: a row whose best entry got worse, or whose best entry's column
+  // moved, looks again; otherwise the entry is compared with the best.
+  for (int c : dirty_cols) {
+    col_dirty[c] = 0;
+    if (thr && cpos[c] > m && c_cnt[c] == 0) zero_pending = true;
+    const bool moved = col_moved[c];
+    col_moved[c] = 0;
+    for (int e : acol[c]) {
+      const int r = rid[e];
+      if (row_dirty[r]) continue;
+      if (!keyed[r]) {
+        mark_row(r);
+        continue;
+      }
+      const long long p = (r_cnt[r] - 1LL) * (c_cnt[c] - 1LL);
+      if (best[r] == e) {
+        if (moved || p > key[r]) {
+          mark_row(r);
+        } else if (p < key[r]) {
+          set_key(r, p, e);
+        }
+      } else if (p < key[r] || (p == key[r] && cpos[c] < cpos[cid[best[r]]])) {
+        set_key(r, p, e);
+      }
+    }
+  }
+  dirty_cols.clear();
+  for (int r : dirty_rows) {
+    row_dirty[r] = 0;
+    if (rpos[r] <= m) continue;
+    if (thr && r_cnt[r] == 0) zero_pending = true;
+    rekey(r);
+  }
+  dirty_rows.clear();
+}
+
+// An active row or column without a counted entry: the threshold count's
+// report, for the first such position (row before column).
+template <typename V>
+void ordering<V>::zero_check(int m) {
+  if (!zero_pending) return;
+  for (int i = m; i < n; ++i) {
+    if (r_cnt[rat[i]] == 0) {
+      std::cout << t.count_1 << ": valmax_row=0. i_row=" << i << "\n";
+      std::cout << "  Singular matrix? Halting...\n";
+      halt_run();
+    }
+    if (c_cnt[cat[i]] == 0) {
+      std::cout << t.count_1 << ": valmax_col=0. i_col=" << i << "\n";
+      std::cout << "  Singular matrix? Halting...\n";
+      halt_run();
+    }
+  }
+  zero_pending = false;
+}
+
+template <typename V>
+bool ordering<V>::accepted(int e) const {
+  double rowmax = 0.0, colmax = 0.0;
+  for (int q : arow[rid[e]]) {
+    const double a = magnitude(f.val_w[q]);
+    if (a > tiny_entry && a > rowmax) rowmax = a;
+  }
+  for (int q : acol[cid[e]]) {
+    const double a = magnitude(f.val_w[q]);
+    if (a > tiny_entry && a > colmax) colmax = a;
+  }
+  const double a = magnitude(f.val_w[e]);
+  return a >= pivot_threshold * rowmax || a >= pivot_threshold * colmax;
+}
+
+template <typename V>
+void ordering<V>::choose(int m, int& pe) {
+  if (keys.empty()) {
+    std::cout << (thr ? t.search_2 : t.search_1) << ": no active entry at step k = " << m << "\n";
+    std::cout << "  Singular matrix? Halting...\n";
+    halt_run();
+  }
+  pe = best[rat[keys.begin()->second]];
+  if (thr && !accepted(pe)) choose_rejected(m, pe);
+}
+
+// The best candidate failed the threshold: the candidates in the search's
+// order (product, row, column); the first one accepted, or else the last.
+template <typename V>
+void ordering<V>::choose_rejected(int m, int& pe) {
+  struct cand {
+    long long p;
+    int r, c, e;
+  };
+  std::vector<cand> all;
+  for (int i = m; i < n; ++i) {
+    const int r = rat[i];
+    for (int e : arow[r])
+      all.push_back({(r_cnt[r] - 1LL) * (c_cnt[cid[e]] - 1LL), i, cpos[cid[e]], e});
+  }
+  std::sort(all.begin(), all.end(), [](const cand& a, const cand& b) {
+    if (a.p != b.p) return a.p < b.p;
+    if (a.r != b.r) return a.r < b.r;
+    return a.c < b.c;
+  });
+  for (const cand& c : all) {
+    pe = c.e;
+    if (accepted(pe)) return;
+  }
+}
+
+template <typename V>
+void ordering<V>::trace_counts(int m) {
+  std::vector<int> nr(n, 0), nc(n, 0);
+  for (int i = m; i < n; ++i) {
+    nr[i] = r_cnt[rat[i]];
+    nc[i] = c_cnt[cat[i]];
+  }
+  std::cout << name << ": debug 1\n";
+  print_all_int(nr.data(), n, ("nnz_row" + sfx + ":").c_str());
+  print_all_int(nc.data(), n, ("nnz_col" + sfx + ":").c_str());
+}
+
+template <typename V>
+void ordering<V>::trace_row(int m, int l, long long group_start) {
+  const long long ip_np = static_cast<long long>(m) * n - static_cast<long long>(m) * (m + 1) / 2;
+  std::cout << name << ": debug 4\n";
+  std::cout << "i_row_inner = " << l << "\n";
+  std::cout << "n_matttlop2" << sfx << " = " << f.n_matttlop2 << ", n_matttlop3" << sfx << " = "
+            << f.n_matttlop3 << "\n";
+  std::cout << "count_np" << sfx << " = " << ip_np + l - m << "\n";
+  print_all_int(op2.data(), static_cast<int>(op2.size()), ("mat_op_2" + sfx + ":").c_str());
+  print_all_int(pn2.data(), static_cast<int>(pn2.size()), ("mat_pn_2" + sfx + ":").c_str());
+  print_all_int(nn2.data(), static_cast<int>(nn2.size()), ("mat_nn" + sfx + ":").c_str());
+  print_all_int(np.data(), static_cast<int>(np.size()), ("mat_np" + sfx + ":").c_str());
+  print_all_int(npz.data(), static_cast<int>(npz.size()), ("l_np_zero" + sfx + ":").c_str());
+  std::cout << "ip1_matop2" << sfx << " = " << group_start << "\n";
+}
+
+// Updates the row of multiplier pl by the pivot row (upper): operation 6 on
+// the entries the row has, fill-in (operation 5) where it has none.
+template <typename V>
+void ordering<V>::update_row(int pl) {
+  const int lr = rid[pl];
+  for (int e : arow[lr]) {
+    const int k = colmark[cid[e]];
+    if (k >= 0) target[k] = e;
+  }
+  const int fb = static_cast<int>(fill_ent.size());
+  const V plv = f.val_w[pl];
+  for (size_t k = 0; k < upper.size(); ++k) {
+    const int pn = upper[k];
+    int nn = target[k];
+    target[k] = -1;
+    if (nn >= 0) {
+      if (thr) {
+        f.val_w[nn] = f.val_w[nn] - f.val_w[pn] * plv;
+        const char s = counted(nn);
+        if (s != sig[nn]) {
+          const int d = s ? 1 : -1;
+          r_cnt[lr] += d;
+          c_cnt[cid[nn]] += d;
+          sig[nn] = s;
+          mark_col(cid[nn]);
+        }
+      }
+      if (debug) op2.push_back(6);
+    } else {
+      if (f.nnz_w >= f.mnz_w) {
+        storage_halt(name, "nnz_w" + sfx, "mnz_w" + sfx, f.nnz_w + 1LL, f.mnz_w);
+      }
+      nn = f.nnz_w++;
+      rid.push_back(lr);
+      cid.push_back(cid[pn]);
+      at_row.push_back(-1);
+      at_col.push_back(-1);
+      f.val_w[nn] = thr ? -plv * f.val_w[pn] : V(0.0);
+      sig.push_back(counted(nn));
+      add_active(nn);
+      mark_col(cid[nn]);
+      fill_ent.push_back(nn);
+      fill_pn.push_back(pn);
+      if (debug) op2.push_back(5);
+    }
+    if (debug) {
+      pn2.push_back(pn);
+      nn2.push_back(nn);
+    }
+  }
+  l_items.push_back({lr, pl, fb, static_cast<int>(fill_ent.size())});
+  mark_row(lr);
+}
+
+template <typename V>
+void ordering<V>::step(int m) {
+  if (debug) std::cout << name << ": i_row_outer=" << m << "\n";
+  if (thr) zero_check(m);
+  if (debug) trace_counts(m);
+  int pe = -1;
+  choose(m, pe);
+  const int prid = rid[pe], pcid = cid[pe];
+  const int rp = rpos[prid], cp = cpos[pcid];
+  if (debug) {
+    std::cout << name << ": debug 2\n";
+    std::cout << "  row_piv" << sfx << "=" << rp << "\n";
+    std::cout << "  col_piv" << sfx << "=" << cp << "\n";
+  }
+  // Exchanges: the pivot's row and column take position m.
+  unkey(prid);
+  if (rp != m) {
+    const int other = rat[m];
+    const bool k = keyed[other];
+    unkey(other);
+    rat[m] = prid;
+    rat[rp] = other;
+    rpos[prid] = m;
+    rpos[other] = rp;
+    if (k) {
+      keys.insert({key[other], rp});
+      keyed[other] = 1;
+    }
+  }
+  if (cp != m) {
+    const int other = cat[m];
+    cat[m] = pcid;
+    cat[cp] = other;
+    cpos[pcid] = m;
+    cpos[other] = cp;
+    col_moved[other] = 1;  // its rows' tie order changed
+    mark_col(other);
+  }
+  f.mat_rowexch[m] = rp;
+  f.mat_pp[m] = pe;
+  if (thr && !(magnitude(f.val_w[pe]) >= f.gauss_epsln)) {
+    std::cout << name << ": val_piv" << sfx << "=" << f.val_w[pe] << "\n";
+    std::cout << "   Error in Gauss elimination routine.\n";
+    std::cout << "   Pivot is too small. Halting...\n";
+    halt_run();
+  }
+
+  upper.clear();
+  for (int e : arow[prid])
+    if (e != pe) upper.push_back(e);
+  std::sort(upper.begin(), upper.end(),
+            [this](int a, int b) { return cpos[cid[a]] < cpos[cid[b]]; });
+  lower.clear();
+  for (int e : acol[pcid])
+    if (e != pe) lower.push_back(e);
+  std::sort(lower.begin(), lower.end(),
+            [this](int a, int b) { return rpos[rid[a]] < rpos[rid[b]]; });
+
+  // List 1: the pivot row divided by the pivot.
+  const long long start1 = f.n_matttlop1;
+  if (f.n_matttlop1 + static_cast<long long>(upper.size()) > f.m_matttlop1) {
+    storage_halt(name, "n_matttlop1" + sfx, "m_matttlop1" + sfx,
+                 std::min(f.n_matttlop1 + static_cast<long long>(upper.size()), f.m_matttlop1 + 1),
+                 f.m_matttlop1);
+  }
+  f.n_matttlop1 += static_cast<long long>(upper.size());
+  if (thr) {
+    const V pivinv = V(1.0) / f.val_w[pe];
+    for (int e : upper) f.val_w[e] = f.val_w[e] * pivinv;
+  }
+  u_step.insert(u_step.end(), upper.begin(), upper.end());
+  u_start[m + 1] = static_cast<int>(u_step.size());
+  if (debug) {
+    for (int e : upper) {
+      op1.push_back(2);
+      pn1.push_back(e);
+    }
+    std::cout << name << ": debug 3\n";
+    std::cout << "n_matttlop1" << sfx << " = " << f.n_matttlop1 << "\n";
+    print_all_int(op1.data(), static_cast<int>(op1.size()), ("mat_op_1" + sfx + ":").c_str());
+    print_all_int(pn1.data(), static_cast<int>(pn1.size()), ("mat_pn_1" + sfx + ":").c_str());
+    std::cout << "i_row_outer = " << m << "\n";
+    std::cout << "mat_pp" << sfx << " = " << pe << "\n";
+    std::cout << "ip_matop1" << sfx << " = " << start1 << "\n";
+    std::cout << "mat_rowexch" << sfx << " = " << rp << "\n";
+  }
+
+  // Row m and column m leave the active submatrix.
+  for (int e : arow[prid]) {
+    remove_from_col(e);
+    if (sig[e]) --c_cnt[cid[e]];
+    mark_col(cid[e]);
+  }
+  arow[prid].clear();
+  for (int e : acol[pcid]) {
+    remove_from_row(e);
+    if (sig[e]) --r_cnt[rid[e]];
+    mark_row(rid[e]);
+  }
+  acol[pcid].clear();
+
+  // List 2: the rows with a multiplier, in row order.
+  const long long ops = static_cast<long long>(lower.size()) * static_cast<long long>(upper.size());
+  if (f.n_matttlop2 + ops > f.m_matttlop2) {
+    storage_halt(name, "n_matttlop2" + sfx, "m_matttlop2" + sfx,
+                 std::min(f.n_matttlop2 + ops, f.m_matttlop2 + 1), f.m_matttlop2);
+  }
+  for (size_t k = 0; k < upper.size(); ++k) colmark[cid[upper[k]]] = static_cast<int>(k);
+  size_t next = 0;
+  for (int l = m + 1; l < n; ++l) {
+    if (!debug) {
+      if (next == lower.size()) break;
+      l = rpos[rid[lower[next]]];
+    }
+    const long long group_start = f.n_matttlop2;
+    const bool has = next < lower.size() && rpos[rid[lower[next]]] == l;
+    if (has) {
+      const int pl = lower[next++];
+      update_row(pl);
+      f.n_matttlop2 += static_cast<long long>(upper.size());
+      if (debug) {
+        np.push_back(pl);
+        npz.push_back(0);
+      }
+    } else if (debug) {
+      np.push_back(-1);
+      npz.push_back(1);
+    }
+    if (debug) trace_row(m, l, group_start);
+  }
+  for (int e : upper) colmark[cid[e]] = -1;
+  settle(m);
+}
+
+template <typename V>
+void ordering<V>::last_pivot() {
+  const int lr = rat[n - 1];
+  int pe = -1;
+  for (int e : arow[lr])
+    if (cpos[cid[e]] == f.ncol_w - 1) pe = e;
+  if (pe < 0) {
+    std::cout << name << ": last row: zero pivot?\n";
+    std::cout << "   Error in Gauss elimination routine\n";
+    std::cout << "   zero pivot\n";
+    halt_run();
+  }
+  f.mat_pp[n - 1] = pe;
+  if (debug) {
+    std::cout << name << ": debug 5\n";
+    std::cout << "i_row_outer" << sfx << " = " << n - 1 << "\n";
+    std::cout << "mat_pp" << sfx << " = " << pe << "\n";
+  }
+}
+
+// The work matrix in pivot order (rows by column, columns by row), the
+// permutations, and the record for the replays.
+template <typename V>
+void ordering<V>::finish() {
+  const int nnz = f.nnz_w;
+  std::vector<int> start(n + 1, 0), by_col(nnz);
+  for (int e = 0; e < nnz; ++e) {
+    f.row_w[e] = rpos[rid[e]];
+    f.col_w[e] = cpos[cid[e]];
+    ++start[f.col_w[e] + 1];
+  }
+  for (int c = 0; c < n; ++c) start[c + 1] += start[c];
+  for (int e = 0; e < nnz; ++e) by_col[start[f.col_w[e]]++] = e;
+  for (int r = 0; r < n; ++r) f.srow_w[r] = f.erow_w[r] = -1;
+  for (int e : by_col) {
+    const int r = f.row_w[e];
+    if (f.erow_w[r] == -1) {
+      f.srow_w[r] = e;
+    } else {
+      f.prow_w[f.erow_w[r]] = e;
+    }
+    f.erow_w[r] = e;
+  }
+  for (int r = 0; r < n; ++r)
+    if (f.erow_w[r] != -1) f.prow_w[f.erow_w[r]] = -1;
+  knuth_makecols(n, f.ncol_w, f.col_w.data(), f.prow_w.data(), f.pcol_w.data(), f.srow_w.data(),
+                 f.scol_w.data(), f.ecol_w.data());
+  for (int p = 0; p < n; ++p) {
+    f.perm_row[p] = rat[p];
+    f.perm_col[p] = cat[p];
+    f.perm_row_inv[rat[p]] = p;
+    f.perm_col_inv[cat[p]] = p;
+  }
+
+  gauss_record<V>& rec = f.rec;
+  rec.clear();
+  rec.n = n;
+  rec.nnz_m = f.nnz_m;
+  // each row's multipliers, kept in step order
+  rec.l_ptr.assign(n + 1, 0);
+  for (const lower_item& li : l_items) ++rec.l_ptr[rpos[li.row] + 1];
+  for (int p = 0; p < n; ++p) rec.l_ptr[p + 1] += rec.l_ptr[p];
+  std::vector<int> by_row(l_items.size()), next(rec.l_ptr.begin(), rec.l_ptr.end() - 1);
+  for (size_t k = 0; k < l_items.size(); ++k)
+    by_row[next[rpos[l_items[k].row]]++] = static_cast<int>(k);
+  rec.u_ptr.assign(n + 1, 0);
+  for (int p = 0; p + 1 < n; ++p) rec.u_ptr[p + 1] = u_start[p + 1];
+  if (n > 0) rec.u_ptr[n] = rec.u_ptr[n - 1];
+  // upper entries first: the fill-in names its pivot-row entry by its place
+  // in that row's upper entries
+  std::vector<int> upos(f.nnz_w, -1);
+  rec.u_col.reserve(u_step.size());
+  rec.u_ent.reserve(u_step.size());
+  rec.u_val.reserve(u_step.size());
+  for (int p = 0; p + 1 < n; ++p) {
+    const auto b = u_step.begin() + u_start[p], e = u_step.begin() + u_start[p + 1];
+    std::sort(b, e, [this](int a, int c) { return cpos[cid[a]] < cpos[cid[c]]; });
+    for (auto it = b; it != e; ++it) {
+      upos[*it] = static_cast<int>(it - b);
+      rec.u_col.push_back(cpos[cid[*it]]);
+      rec.u_ent.push_back(*it);
+      rec.u_val.push_back(f.val_w[*it]);
+    }
+  }
+  rec.l_col.reserve(l_items.size());
+  rec.l_ent.reserve(l_items.size());
+  rec.f_ptr.reserve(l_items.size() + 1);
+  rec.f_pos.reserve(fill_ent.size());
+  rec.f_ptr.push_back(0);
+  for (int k : by_row) {
+    const lower_item& li = l_items[k];
+    rec.l_col.push_back(cpos[cid[li.ent]]);
+    rec.l_ent.push_back(li.ent);
+    for (int q = li.fb; q < li.fe; ++q) rec.f_pos.push_back(upos[fill_pn[q]]);
+    rec.f_ptr.push_back(static_cast<int>(rec.f_pos.size()));
+  }
+  rec.rowmax.assign(n, 0.0);
+  rec.colmax.assign(n, 0.0);
+  rec.work.assign(n, V(0.0));
+}
+
+template <typename V>
+void ordering<V>::run() {
+  if (!thr) std::cout << t.gauss_1 << " starting...\n";
+  n = f.nrow_w;
+  if (f.ncol_w != n) {
+    std::cout << name << ": system matrix is not square! nrow_w" << sfx << "=" << n << ", ncol_w"
+              << sfx << "=" << f.ncol_w << "\n";
+    std::cout << "  Halting..\n";
+    halt_run();
+  }
+  f.n_matttlop1 = f.n_matttlop2 = f.n_matttlop3 = 0;
+  f.rec.clear();
+  if (f.nnz_m > f.mnz_w) {
+    std::cout << name << ": nnz_w" << sfx << "=" << f.nnz_m << ", mnz_w" << sfx << "=" << f.mnz_w
+              << "\n";
+    std::cout << "  Halting..\n";
+    halt_run();
+  }
+  if (static_cast<size_t>(f.mnz_w) > f.row_w.size() ||
+      static_cast<size_t>(f.mnz_w) > f.val_w.size() || static_cast<size_t>(n) > f.srow_w.size() ||
+      static_cast<size_t>(f.nnz_m) > f.val_m.size()) {
+    std::cout << name << ": work arrays smaller than their capacities (mnz_w" << sfx << "="
+              << f.mnz_w << ", nrow_w" << sfx << "=" << n << ")\n";
+    std::cout << "  Halting..\n";
+    halt_run();
+  }
+  f.nnz_w = f.nnz_m;
+  std::copy(f.val_m.begin(), f.val_m.begin() + f.nnz_m, f.val_w.begin());
+
+  const int nnz = f.nnz_w;
+  // Room for the work matrix's capacity of entries, so the entry arrays never
+  // move (pages that stay untouched cost nothing).
+  const size_t room = static_cast<size_t>(f.mnz_w);
+  for (std::vector<int>* v : {&rid, &cid, &at_row, &at_col, &fill_ent, &fill_pn, &u_step})
+    v->reserve(room);
+  sig.reserve(room);
+  l_items.reserve(room);
+  rid.assign(f.row_w.begin(), f.row_w.begin() + nnz);
+  cid.assign(f.col_w.begin(), f.col_w.begin() + nnz);
+  at_row.assign(nnz, -1);
+  at_col.assign(nnz, -1);
+  sig.resize(nnz);
+  rpos.resize(n);
+  cpos.resize(n);
+  rat.resize(n);
+  cat.resize(n);
+  for (int i = 0; i < n; ++i) rpos[i] = cpos[i] = rat[i] = cat[i] = i;
+  r_cnt.assign(n, 0);
+  c_cnt.assign(n, 0);
+  best.assign(n, -1);
+  key.assign(n, 0);
+  keyed.assign(n, 0);
+  row_dirty.assign(n, 0);
+  col_dirty.assign(n, 0);
+  col_moved.assign(n, 0);
+  arow.assign(n, {});
+  acol.assign(n, {});
+  colmark.assign(n, -1);
+  target.assign(n, -1);
+  u_step.clear();
+  u_start.assign(n + 1, 0);
+  l_items.clear();
+  // Every entry in row order, so each row's list starts in column order.
+  for (int r = 0; r < n; ++r) {
+    for (int e = f.srow_w[r]; e != -1; e = f.prow_w[e]) {
+      sig[e] = counted(e);
+      add_active(e);
+    }
+  }
+  for (int r = 0; r < n; ++r) rekey(r);
+  zero_pending = thr;
+
+  for (int m = 0; m + 1 < n; ++m) step(m);
+  if (n > 0) last_pivot();
+  finish();
+  f.n_matttlop3 = f.n_matttlop1;
+  if (f.n_matttlop3 > f.m_matttlop3) {
+    storage_halt(name, "n_matttlop3" + sfx, "m_matttlop3" + sfx,
+                 std::min(f.n_matttlop3, f.m_matttlop3 + 1), f.m_matttlop3);
+  }
+  if (!thr) {
+    std::cout << t.gauss_1 << " debug 6:\n";
+    std::cout << "n_matttlop1" << sfx << "=" << f.n_matttlop1 << "\n";
+    std::cout << "n_matttlop2" << sfx << "=" << f.n_matttlop2 << "\n";
+    std::cout << "n_matttlop3" << sfx << "=" << f.n_matttlop3 << "\n";
+  }
+}
+
+}  // namespace
+
+template <typename V>
+void gauss_order(gauss_fields<V>& f, const gauss_texts& t, bool threshold, int debug) {
+  ordering<V> o(f, t, threshold, debug);
+  o.run();
+}
+
+template void gauss_order<double>(gauss_fields<double>&, const gauss_texts&, bool, int);
+template void gauss_order<std::complex<double>>(gauss_fields<std::complex<double>>&,
+                                                const gauss_texts&, bool, int);

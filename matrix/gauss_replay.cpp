@@ -1,0 +1,361 @@
+// The replay of a recorded elimination on new values, the solve, and the
+// linear-solve driver that reorders once after a failed replay.
+//
+// The factor runs row by row over the recorded pattern: row l gathers its
+// entries into a dense work row, takes the updates of its multipliers in
+// step order (each one the row update of that step: target - pivot-row
+// entry * multiplier, and -multiplier * pivot-row entry for the fill-in the
+// step creates), and scales its upper entries by the reciprocal of its pivot.
+// Every entry thus sees the operations of the step-by-step elimination in
+// the same order, with the same operands, so the values are the same bit for
+// bit; the work is that of the factors, with nothing searched.
+#include <algorithm>
+#include <complex>
+#include <iostream>
+#include <vector>
+
+#include "gauss.h"
+#include "halt.h"
+#include "knuth.h"
+
+namespace {
+
+template <typename V>
+double magnitude(const V& v) {
+  return std::abs(v);
+}
+
+// A pivot passes when its magnitude reaches the bound; a pivot that is not a
+// number never does.
+bool pivot_fails(double a, double bound) {
+  return !(a >= bound);
+}
+
+// The replay needs the record of an ordering of the present pattern.
+template <typename V>
+void check_recorded(const gauss_fields<V>& f, const gauss_texts& t) {
+  const gauss_record<V>& rec = f.rec;
+  if (rec.n == f.nrow_w && rec.nnz_m == f.nnz_m && rec.l_ptr.size() == size_t(rec.n) + 1) return;
+  std::cout << t.gauss_2 << ": no recorded elimination for this system (nrow_w" << t.sfx << "="
+            << f.nrow_w << ", recorded rows=" << rec.n << ")\n";
+  std::cout << "  Halting..\n";
+  halt_run();
+}
+
+template <typename V>
+void report_factor_pivot(const gauss_fields<V>& f, const gauss_texts& t, int i, const V& piv) {
+  std::cout << t.gauss_2 << ": type 1 val_piv" << t.sfx << " = " << piv << "\n";
+  std::cout << t.gauss_2 << ": zero_piv" << t.sfx << " = " << f.zero_piv << "\n";
+  std::cout << t.gauss_2 << ": pntr_piv" << t.sfx << " = " << f.mat_pp[i] << "\n";
+  std::cout << t.gauss_2 << ": i_row_outer = " << i << "\n";
+  std::cout << "*** error in " << t.gauss_2 << ": pivot too small ***\n";
+}
+
+// Row by row over the record. Returns the first step whose pivot fails, or -1.
+template <typename V>
+int factor_rows(gauss_fields<V>& f) {
+  gauss_record<V>& rec = f.rec;
+  const int n = rec.n;
+  V* w = rec.work.data();
+  V* val = f.val_w.data();
+  const int* l_col = rec.l_col.data();
+  const int* l_ent = rec.l_ent.data();
+  const int* u_col = rec.u_col.data();
+  const int* u_ent = rec.u_ent.data();
+  V* u_val = rec.u_val.data();
+  for (int l = 0; l < n; ++l) {
+    const int lb = rec.l_ptr[l], le = rec.l_ptr[l + 1];
+    const int ub = rec.u_ptr[l], ue = rec.u_ptr[l + 1];
+    for (int k = lb; k < le; ++k) w[l_col[k]] = val[l_ent[k]];
+    w[l] = val[f.mat_pp[l]];
+    for (int k = ub; k < ue; ++k) w[u_col[k]] = val[u_ent[k]];
+    for (int k = lb; k < le; ++k) {
+      const int m = l_col[k];
+      const V pl = w[m];
+      const int um = rec.u_ptr[m];
+      for (int q = um, qe = rec.u_ptr[m + 1]; q < qe; ++q)
+        w[u_col[q]] = w[u_col[q]] - u_val[q] * pl;
+      for (int q = rec.f_ptr[k], qe = rec.f_ptr[k + 1]; q < qe; ++q) {
+        const int u = um + rec.f_pos[q];
+        w[u_col[u]] = -pl * u_val[u];
+      }
+    }
+    for (int k = lb; k < le; ++k) val[l_ent[k]] = w[l_col[k]];
+    const V piv = w[l];
+    val[f.mat_pp[l]] = piv;
+    if (l == n - 1) break;  // the last pivot is tested by the solve
+    if (pivot_fails(magnitude(piv), f.zero_piv)) return l;
+    double rowmax = magnitude(piv);
+    for (int k = ub; k < ue; ++k) rowmax = std::max(rowmax, magnitude(w[u_col[k]]));
+    rec.rowmax[l] = rowmax;
+    const V pivinv = V(1.0) / piv;
+    for (int k = ub; k < ue; ++k) {
+      const V u = w[u_col[k]] * pivinv;
+      u_val[k] = u;
+      val[u_ent[k]] = u;
+    }
+  }
+  return -1;
+}
+
+// The same factor step by step, printing each operation as the lists name
+// it (the trace asked for by debug = 1).
+template <typename V>
+int factor_steps_traced(gauss_fields<V>& f, const gauss_texts& t) {
+  gauss_record<V>& rec = f.rec;
+  const int n = rec.n;
+  V* val = f.val_w.data();
+  std::vector<std::vector<int>> lower_of(n);  // per column: lower entries' positions k
+  for (int l = 0; l < n; ++l)
+    for (int k = rec.l_ptr[l]; k < rec.l_ptr[l + 1]; ++k) lower_of[rec.l_col[k]].push_back(k);
+  std::vector<int> row_of(rec.l_col.size());
+  for (int l = 0; l < n; ++l)
+    for (int k = rec.l_ptr[l]; k < rec.l_ptr[l + 1]; ++k) row_of[k] = l;
+  auto find_in = [](const std::vector<int>& cols, const std::vector<int>& ents, int b, int e,
+                    int c) {
+    auto it = std::lower_bound(cols.begin() + b, cols.begin() + e, c);
+    return (it != cols.begin() + e && *it == c) ? ents[it - cols.begin()] : -1;
+  };
+  long long pos1 = 0, pos2 = 0;
+  for (int i = 0; i + 1 < n; ++i) {
+    const V piv = val[f.mat_pp[i]];
+    if (pivot_fails(magnitude(piv), f.zero_piv)) return i;
+    const V pivinv = V(1.0) / piv;
+    for (int q = rec.u_ptr[i]; q < rec.u_ptr[i + 1]; ++q) {
+      std::cout << t.gauss_2 << ": i_row_outer=" << i << ", i=" << pos1++ << ", optype1" << t.sfx
+                << "=2, val_pivinv" << t.sfx << "=" << pivinv << "\n";
+      val[rec.u_ent[q]] = val[rec.u_ent[q]] * pivinv;
+    }
+    for (int k : lower_of[i]) {
+      const int l = row_of[k];
+      std::cout << t.gauss_2 << ": i_row_outer=" << i << "\n";
+      std::cout << t.gauss_2 << ": i_row_inner=" << l << "\n";
+      std::cout << t.gauss_2 << ": i_start" << t.sfx << "=" << pos2 << "\n";
+      std::cout << t.gauss_2 << ": i_end" << t.sfx << "=" << pos2 + rec.u_ptr[i + 1] - rec.u_ptr[i]
+                << "\n";
+      const int pl = rec.l_ent[k];
+      for (int q = rec.u_ptr[i]; q < rec.u_ptr[i + 1]; ++q) {
+        const int j = rec.u_col[q], pn = rec.u_ent[q];
+        int nn = j < l
+                     ? find_in(rec.l_col, rec.l_ent, rec.l_ptr[l], rec.l_ptr[l + 1], j)
+                     : (j == l ? f.mat_pp[l]
+                               : find_in(rec.u_col, rec.u_ent, rec.u_ptr[l], rec.u_ptr[l + 1], j));
+        bool fresh = false;
+        for (int r = rec.f_ptr[k]; r < rec.f_ptr[k + 1]; ++r)
+          fresh = fresh || rec.u_col[rec.u_ptr[i] + rec.f_pos[r]] == j;
+        std::cout << t.gauss_2 << ": optype2" << t.sfx << "=" << (fresh ? 5 : 6) << ", pntr_nn"
+                  << t.sfx << "=" << nn << "\n";
+        if (fresh) {
+          val[nn] = -val[pl] * val[pn];
+        } else {
+          val[nn] = val[nn] - val[pn] * val[pl];
+        }
+        ++pos2;
+      }
+    }
+  }
+  return -1;
+}
+
+// A pivot far below both the largest magnitude of its row and of its column
+// at its step: the threshold ordering would never have taken it.
+template <typename V>
+int small_against_neighbours(gauss_fields<V>& f) {
+  gauss_record<V>& rec = f.rec;
+  const int n = rec.n;
+  std::fill(rec.colmax.begin(), rec.colmax.end(), 0.0);
+  for (size_t k = 0; k < rec.l_col.size(); ++k) {
+    double& c = rec.colmax[rec.l_col[k]];
+    c = std::max(c, magnitude(f.val_w[rec.l_ent[k]]));
+  }
+  for (int i = 0; i + 1 < n; ++i) {
+    const double a = magnitude(f.val_w[f.mat_pp[i]]);
+    if (a < small_pivot_ratio * rec.rowmax[i] && a < small_pivot_ratio * rec.colmax[i]) return i;
+  }
+  return -1;
+}
+
+template <typename V>
+void gather_rowmax_traced(gauss_fields<V>& f) {
+  // The traced factor scales as it goes; its row maxima are taken from the
+  // scaled upper entries times the pivot.
+  gauss_record<V>& rec = f.rec;
+  for (int l = 0; l + 1 < rec.n; ++l) {
+    const V piv = f.val_w[f.mat_pp[l]];
+    double r = magnitude(piv);
+    for (int k = rec.u_ptr[l]; k < rec.u_ptr[l + 1]; ++k)
+      r = std::max(r, magnitude(f.val_w[rec.u_ent[k]] * piv));
+    rec.rowmax[l] = r;
+  }
+}
+
+template <typename V>
+bool factor(gauss_fields<V>& f, const gauss_texts& t, int debug) {
+  if (f.nnz_m > f.mnz_w) {
+    std::cout << t.gauss_2 << ": nnz_w" << t.sfx << "=" << f.nnz_m << ", mnz_w" << t.sfx << "="
+              << f.mnz_w << "\n";
+    std::cout << "  Halting..\n";
+    halt_run();
+  }
+  check_recorded(f, t);
+  std::copy(f.val_m.begin(), f.val_m.begin() + f.nnz_m, f.val_w.begin());
+  const int failed = debug == 1 ? factor_steps_traced(f, t) : factor_rows(f);
+  if (failed >= 0) {
+    report_factor_pivot(f, t, failed, f.val_w[f.mat_pp[failed]]);
+    return false;
+  }
+  if (debug == 1) {
+    for (size_t k = 0; k < f.rec.u_ent.size(); ++k) f.rec.u_val[k] = f.val_w[f.rec.u_ent[k]];
+    gather_rowmax_traced(f);
+  }
+  const int small = small_against_neighbours(f);
+  if (small >= 0) {
+    const V piv = f.val_w[f.mat_pp[small]];
+    std::cout << t.gauss_2 << ": val_piv" << t.sfx << " = " << piv
+              << " is small against its row and column\n";
+    std::cout << t.gauss_2 << ": i_row_outer = " << small << "\n";
+    std::cout << "*** error in " << t.gauss_2 << ": pivot too small ***\n";
+    return false;
+  }
+  return true;
+}
+
+// Forward substitution row by row (the row exchanges first), back
+// substitution over the upper rows, then the solution in column order.
+template <typename V>
+bool solve(gauss_fields<V>& f, const gauss_texts& t) {
+  gauss_record<V>& rec = f.rec;
+  check_recorded(f, t);
+  const int n = rec.n;
+  if (n == 0) return true;
+  V* rhs = f.rhs_w.data();
+  V* x = f.x_w.data();
+  const V* val = f.val_w.data();
+  for (int i = 0; i + 1 < n; ++i)
+    if (f.mat_rowexch[i] != i) std::swap(rhs[i], rhs[f.mat_rowexch[i]]);
+  for (int l = 0; l < n; ++l) {
+    V r = rhs[l];
+    for (int k = rec.l_ptr[l]; k < rec.l_ptr[l + 1]; ++k)
+      r = r - val[rec.l_ent[k]] * rhs[rec.l_col[k]];
+    const V piv = val[f.mat_pp[l]];
+    if (pivot_fails(magnitude(piv), f.zero_piv)) {
+      if (l + 1 < n) {
+        std::cout << t.gauss_2 << ": val_piv" << t.sfx << " = " << piv << "\n";
+        std::cout << t.gauss_2 << ": i_row_outer = " << l << "\n";
+      } else {
+        std::cout << t.gauss_2 << ": pntr_piv" << t.sfx << " = " << f.mat_pp[l] << "\n";
+        std::cout << t.gauss_2 << ": val_piv" << t.sfx << " = " << piv << "\n";
+        std::cout << t.gauss_2 << ": zero pivot in the last row!\n";
+      }
+      return false;
+    }
+    if (l + 1 < n) {
+      rhs[l] = r / piv;
+    } else {
+      rhs[l] = r;
+      x[l] = r / piv;
+    }
+  }
+  for (int i = n - 2; i >= 0; --i) {
+    V s = V(0.0);
+    for (int k = rec.u_ptr[i]; k < rec.u_ptr[i + 1]; ++k) s = s + x[rec.u_col[k]] * rec.u_val[k];
+    x[i] = rhs[i] - s;
+  }
+  for (int c = 0; c < f.ncol_w; ++c) f.sol_w[c] = x[f.perm_col_inv[c]];
+  return true;
+}
+
+}  // namespace
+
+const gauss_texts gauss_texts_real = {"gauss_1",        "gauss_1a",   "gauss_2",
+                                      "solve_jac",      "gauss_1a",   "",
+                                      "nnz_active_k_1", "markow_1_k", "markow_2_k"};
+const gauss_texts gauss_texts_complex = {"gauss_1_c",        "gauss_1a_c", "gauss_2_c",
+                                         "solve_jac_ac",     "gauss_1a",   "_c",
+                                         "nnz_active_k_1_c", "markow_1_k", "markow_2_k_c"};
+
+template <typename V>
+std::size_t gauss_record<V>::bytes() const {
+  const std::size_t ints = l_ptr.capacity() + l_col.capacity() + l_ent.capacity() +
+                           f_ptr.capacity() + f_pos.capacity() + u_ptr.capacity() +
+                           u_col.capacity() + u_ent.capacity();
+  return ints * sizeof(int) + (rowmax.capacity() + colmax.capacity()) * sizeof(double) +
+         (u_val.capacity() + work.capacity()) * sizeof(V);
+}
+
+template <typename V>
+void gauss_record<V>::clear() {
+  *this = gauss_record<V>();
+}
+
+template <typename V>
+void gauss_replay(gauss_fields<V>& f, const gauss_texts& t, int mode, int debug, int& error) {
+  error = 0;
+  if (mode != 1 && mode != 2 && mode != 3) return;
+  if (mode != 2 && !factor(f, t, debug)) {
+    error = 1;
+    return;
+  }
+  if (mode != 1 && !solve(f, t)) error = 1;
+}
+
+// The copies into the work arrays must fit them, whatever the counts say.
+template <typename V>
+void check_room(const gauss_fields<V>& f, const gauss_texts& t) {
+  if (f.nrow_m >= 0 && f.nnz_m >= 0 && static_cast<size_t>(f.nnz_m) <= f.row_w.size() &&
+      static_cast<size_t>(f.nrow_m) <= f.srow_w.size() &&
+      static_cast<size_t>(f.nrow_m) <= f.rhs_w.size() &&
+      static_cast<size_t>(f.nrow_m) <= f.rhs_m.size())
+    return;
+  std::cout << t.solve_jac << ": the system (nrow_m" << t.sfx << "=" << f.nrow_m << ", nnz_m"
+            << t.sfx << "=" << f.nnz_m << ") does not fit the work arrays\n";
+  std::cout << "  Halting..\n";
+  halt_run();
+}
+
+template <typename V>
+void gauss_restore(gauss_fields<V>& f) {
+  knuth_copy_1(f.nrow_m, f.ncol_m, f.nnz_m, f.row_m.data(), f.col_m.data(), f.prow_m.data(),
+               f.pcol_m.data(), f.srow_m.data(), f.scol_m.data(), f.erow_m.data(), f.ecol_m.data(),
+               f.nrow_w, f.ncol_w, f.nnz_w, f.row_w.data(), f.col_w.data(), f.prow_w.data(),
+               f.pcol_w.data(), f.srow_w.data(), f.scol_w.data(), f.erow_w.data(), f.ecol_w.data());
+  f.rec.clear();
+}
+
+template <typename V>
+void gauss_solve(gauss_fields<V>& f, const gauss_texts& t, int copy_rhs, int restore, int order,
+                 int solve_flag, int mode, int retry_mode, int debug_1, int debug_2) {
+  check_room(f, t);
+  if (copy_rhs == 1) std::copy(f.rhs_m.begin(), f.rhs_m.begin() + f.nrow_m, f.rhs_w.begin());
+  if (restore == 1) gauss_restore(f);
+  if (order == 1) gauss_order(f, t, false, debug_1);
+  if (order == 2) gauss_order(f, t, true, debug_1);
+  if (solve_flag != 1) return;
+  int error = 0;
+  gauss_replay(f, t, mode, debug_2, error);
+  if (error == 0) return;
+  std::cout << t.solve_jac << ": error in " << t.gauss_2 << ".\n";
+  std::cout << "  Calling " << t.reorder << " (to reorder)...\n";
+  std::copy(f.rhs_m.begin(), f.rhs_m.begin() + f.nrow_m, f.rhs_w.begin());
+  gauss_restore(f);
+  gauss_order(f, t, true, debug_1);
+  gauss_replay(f, t, retry_mode, debug_2, error);
+  if (error == 0) return;
+  std::cout << t.solve_jac << ": error in " << t.gauss_2 << " again!\n";
+  std::cout << "  (even after reordering)\n";
+  std::cout << "  Halting...\n";
+  halt_run();
+}
+
+template struct gauss_record<double>;
+template struct gauss_record<std::complex<double>>;
+template void gauss_replay<double>(gauss_fields<double>&, const gauss_texts&, int, int, int&);
+template void gauss_replay<std::complex<double>>(gauss_fields<std::complex<double>>&,
+                                                 const gauss_texts&, int, int, int&);
+template void gauss_restore<double>(gauss_fields<double>&);
+template void gauss_restore<std::complex<double>>(gauss_fields<std::complex<double>>&);
+template void gauss_solve<double>(gauss_fields<double>&, const gauss_texts&, int, int, int, int,
+                                  int, int, int, int);
+template void gauss_solve<std::complex<double>>(gauss_fields<std::complex<double>>&,
+                                                const gauss_texts&, int, int, int, int, int, int,
+                                                int, int);

@@ -1,0 +1,147 @@
+#include "entry_selection.h"
+
+#include <iostream>
+#include <map>
+#include <utility>
+
+#include "halt.h"
+
+namespace {
+
+typedef std::pair<int, std::string> entry_id;  // element kind, name
+
+class selector {
+ public:
+  selector(const master_libraries& m, selection& out) : m_(m), out_(out) {}
+
+  // Adds entry id and what it calls; returns its basic-instance counts.
+  const std::vector<long>& visit(const entry_id& id) {
+    const auto done = counts_.find(id);
+    if (done != counts_.end()) return done->second;
+    const library_scan& lib = m_.elements[id.first];
+    const library_block* b = lib.find(id.second);
+    state_[id] = 1;
+    path_.push_back(id);
+    std::vector<long> n(n_template_kinds, 0);
+    for (const reference& r : b->refs) {
+      if (r.is_template) {
+        if (m_.templates[r.kind].find(r.name) == nullptr)
+          missing(lib, *b, r, m_.templates[r.kind].path, "template");
+        out_.templates[r.kind].insert(r.name);
+        if (r.call) n[static_cast<size_t>(r.kind)] += 1;
+        continue;
+      }
+      const entry_id callee(r.kind, r.name);
+      if (m_.elements[r.kind].find(r.name) == nullptr)
+        missing(lib, *b, r, m_.elements[r.kind].path, element_libraries[r.kind].head);
+      if (!r.call) {
+        // A named model only names its entry: the entry is needed, but in no
+        // particular place, so it is visited afterwards.
+        deferred_.push_back(callee);
+        continue;
+      }
+      if (state_[callee] == 1) cycle(callee);
+      const std::vector<long> sub = visit(callee);
+      for (size_t k = 0; k < n.size(); k++) n[k] += sub[k];
+    }
+    path_.pop_back();
+    state_[id] = 2;
+    out_.ordered[id.first].push_back(id.second);
+    return counts_[id] = n;
+  }
+
+  // Visits id, then the entries that named models named on the way.
+  std::vector<long> visit_all(const entry_id& id) {
+    const std::vector<long> n = visit(id);
+    while (!deferred_.empty()) {
+      const entry_id next = deferred_.back();
+      deferred_.pop_back();
+      visit(next);
+    }
+    return n;
+  }
+
+  bool chosen(int kind, const std::string& name) const {
+    const auto it = state_.find(entry_id(kind, name));
+    return it != state_.end() && it->second == 2;
+  }
+
+ private:
+  [[noreturn]] void missing(const library_scan& lib, const library_block& b, const reference& r,
+                            const std::string& where, const char* what) {
+    std::cout << "torvel-prepare: " << lib.path << ", line " << r.line << ": entry " << b.name
+              << " uses " << what << " " << r.name << ", which " << where << " does not hold."
+              << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+
+  [[noreturn]] void cycle(const entry_id& back) {
+    std::string chain;
+    bool on = false;
+    for (const entry_id& p : path_) {
+      if (p == back) on = true;
+      if (on) chain += p.second + " calls ";
+    }
+    chain += back.second;
+    const char* file = element_libraries[back.first].file;
+    if (path_.back() == back)
+      std::cout << "torvel-prepare: entry " << back.second << " of " << file
+                << " calls itself. Halting..." << '\n';
+    else
+      std::cout << "torvel-prepare: entries of " << file << " call each other: " << chain
+                << ". Halting..." << '\n';
+    halt_run();
+  }
+
+  const master_libraries& m_;
+  selection& out_;
+  std::map<entry_id, int> state_;  // 1 on the path, 2 done
+  std::map<entry_id, std::vector<long>> counts_;
+  std::vector<entry_id> path_;
+  std::vector<entry_id> deferred_;
+};
+
+}  // namespace
+
+master_libraries scan_master(const std::string& dir) {
+  master_libraries m;
+  m.dir = dir;
+  for (int k = 0; k < n_element_kinds; k++)
+    m.elements[k] = scan_element_library(dir + "/" + element_libraries[k].file, element_kind(k));
+  for (int k = 0; k < n_template_kinds; k++)
+    m.templates[k] =
+        scan_template_library(dir + "/" + template_libraries[k].file, template_kind(k));
+  return m;
+}
+
+selection select_entries(const master_libraries& m, const std::vector<reference>& uses,
+                         const std::string& circuit) {
+  selection out;
+  selector sel(m, out);
+  for (const reference& u : uses) {
+    const library_scan& lib = m.elements[u.kind];
+    if (lib.find(u.name) == nullptr) {
+      std::cout << "torvel-prepare: " << circuit << ", line " << u.line << ": element type "
+                << u.name << " is not in " << lib.path << "." << '\n';
+      std::cout << "  Halting..." << '\n';
+      halt_run();
+    }
+    const std::vector<long> n = sel.visit_all(entry_id(u.kind, u.name));
+    for (int k = 0; k < n_template_kinds; k++) out.instances[k] += n[static_cast<size_t>(k)];
+  }
+  // The entries of each kind, in master order, and the run folder's capacities.
+  for (int k = 0; k < n_element_kinds; k++) {
+    for (const library_block& b : m.elements[k].blocks)
+      if (sel.chosen(k, b.name)) out.entries[k].push_back(b.name);
+    const int n = static_cast<int>(out.entries[k].size());
+    if (n > element_libraries[k].capacity) {
+      std::cout << "torvel-prepare: " << circuit << " needs " << n << " "
+                << element_libraries[k].head << " entries (nested calls included);" << '\n';
+      std::cout << "  a run folder's " << element_libraries[k].file << " holds at most "
+                << element_libraries[k].capacity << ". Halting..." << '\n';
+      halt_run();
+    }
+  }
+  return out;
+}

@@ -1,0 +1,38 @@
+// Choosing what a run folder's libraries hold: the entries a circuit names,
+// the entries these call (transitively) and the templates they all use,
+// checked against the master libraries and the capacities of a run folder.
+#ifndef ENTRY_SELECTION_H
+#define ENTRY_SELECTION_H
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "block_scan.h"
+
+// The master libraries of one folder, scanned.
+struct master_libraries {
+  std::string dir;
+  library_scan elements[n_element_kinds];
+  library_scan templates[n_template_kinds];
+};
+
+// Scans every library file of dir; a file that is missing halts.
+master_libraries scan_master(const std::string& dir);
+
+struct selection {
+  std::vector<std::string> entries[n_element_kinds];  // in master file order
+  std::vector<std::string> ordered[n_element_kinds];  // the same, each after its callees
+  std::set<std::string> templates[n_template_kinds];  // used by the entries
+  // Basic instances of each template kind that the circuit's statements
+  // expand to (DC parts, nested calls followed).
+  long instances[n_template_kinds] = {};
+};
+
+// Collects every entry the circuit's uses need. An unknown type, a missing
+// callee or template, entries that call each other and more entries of a
+// kind than a run folder holds each halt, naming the file, line and entry.
+selection select_entries(const master_libraries& m, const std::vector<reference>& uses,
+                         const std::string& circuit);
+
+#endif

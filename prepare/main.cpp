@@ -1,0 +1,13 @@
+// torvel-prepare CIRCUIT [RUN_FOLDER]: see prepare_run.h.
+#include <iostream>
+
+#include "prepare_run.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::cout << "usage: torvel-prepare CIRCUIT [RUN_FOLDER]" << '\n';
+    return 1;
+  }
+  prepare_run_folder(argv[1], argc == 3 ? argv[2] : "");
+  return 0;
+}

@@ -1,0 +1,221 @@
+#include "prepare_run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "block_scan.h"
+#include "entry_selection.h"
+#include "halt.h"
+#include "list_tools.h"
+#include "model_builder.h"
+#include "run_folder_check.h"
+#include "staging_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Names as a word list (characters run together, n + 1 offsets).
+struct word_list {
+  std::string chars;
+  std::vector<int> offsets{0};
+
+  explicit word_list(const std::vector<std::string>& names) {
+    for (const std::string& n : names) {
+      chars += n;
+      offsets.push_back(static_cast<int>(chars.size()));
+    }
+  }
+  int n() const { return static_cast<int>(offsets.size()) - 1; }
+};
+
+[[noreturn]] void cannot(const std::string& what, const std::string& path) {
+  std::cout << "torvel-prepare: cannot " << what << " " << path << ". Halting..." << '\n';
+  halt_run();
+}
+
+void copy_file(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) cannot("copy", from);
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream os(path, std::ios::binary);
+  os << text;
+  if (!os) cannot("write", path);
+}
+
+// The blocks named, in the order given, each line exactly as it stands: a
+// template's own source keeps its "#include" lines, which the list tools
+// would drop.
+std::string cut_library(const library_scan& master, const std::vector<std::string>& names) {
+  std::vector<std::string> lines;
+  std::ifstream in(master.path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string text;
+  for (const std::string& name : names) {
+    const library_block* b = master.find(name);
+    for (int i = b->line; i <= b->end_line && i <= static_cast<int>(lines.size()); i++)
+      text += lines[static_cast<size_t>(i - 1)] + "\n";
+    text += "\n";
+  }
+  return text;
+}
+
+// A line of the master that the list tools would take for the head of a
+// chosen entry (a named model called like an entry).
+bool head_clash(const library_scan& master, const std::vector<std::string>& chosen) {
+  const std::set<std::string> names(chosen.begin(), chosen.end());
+  for (const library_block& b : master.blocks)
+    for (const std::string& n : b.head_like)
+      if (names.count(n) != 0) return true;
+  return false;
+}
+
+// The entries of kind k, each after the entries it calls: picked and ordered
+// by the list tools, or, where a named model would mislead them, cut
+// exactly in the order of the selection.
+void write_element_library(const master_libraries& m, const selection& sel, int k,
+                           const std::string& aux) {
+  const element_library& lib = element_libraries[k];
+  const std::string out = aux + "/" + lib.file;
+  if (sel.entries[k].empty()) return write_text(out, "");
+  if (head_clash(m.elements[k], sel.entries[k]))
+    return write_text(out, cut_library(m.elements[k], sel.ordered[k]));
+  const word_list names(sel.entries[k]);
+  const std::string picked = out + ".picked";
+  extract_elements_1(m.elements[k].path.c_str(), picked.c_str(), lib.head, lib.end,
+                     names.chars.c_str(), names.offsets.data(), names.n());
+  order_elements_1(picked.c_str(), out.c_str(), lib.head, lib.end, lib.call, names.chars.c_str(),
+                   names.offsets.data(), names.n());
+  std::remove(picked.c_str());
+}
+
+// Whole when the master fits the reader and holds no template with its own
+// source; else the templates the chosen entries use, in master order. The
+// templates with their own source that the run folder holds go to own.
+void write_template_library(const master_libraries& m, const selection& sel, int k,
+                            const std::string& aux, std::set<std::string>& own) {
+  const template_library& lib = template_libraries[k];
+  const library_scan& master = m.templates[k];
+  const std::string out = aux + "/" + lib.file;
+  bool any_own = false;
+  for (const library_block& b : master.blocks) any_own = any_own || b.own_source;
+  if (!any_own && static_cast<int>(master.blocks.size()) <= lib.capacity)
+    return copy_file(master.path, out);
+  std::vector<std::string> used;
+  for (const library_block& b : master.blocks) {
+    if (sel.templates[k].count(b.name) == 0) continue;
+    used.push_back(b.name);
+    if (b.own_source) own.insert(b.name);
+  }
+  if (static_cast<int>(used.size()) > lib.capacity) {
+    std::cout << "torvel-prepare: the circuit uses " << used.size() << " templates of " << lib.file
+              << "; a run folder holds at most " << lib.capacity << ". Halting..." << '\n';
+    halt_run();
+  }
+  write_text(out, cut_library(master, used));
+  // A library with generated models is dispatched on its own order.
+  if (!own.empty()) {
+    std::string list;
+    const std::string ext = std::string(lib.list).substr(0, 3);
+    for (const std::string& n : used) list += n + "." + ext + "\n";
+    write_text(aux + "/" + lib.list, list);
+  }
+}
+
+// Array maxima that leave room for the circuit's basic instances.
+std::string tmpdim_text(const selection& sel) {
+  const long e = sel.instances[tk_ebes], g = sel.instances[tk_gbes];
+  const long d = sel.instances[tk_dbes], x = sel.instances[tk_xbes];
+  const long ea = sel.instances[tk_ebac], ga = sel.instances[tk_gbac];
+  const long xa = sel.instances[tk_xbac];
+  std::ostringstream s;
+  s << "# Array maxima written by torvel-prepare for this circuit; edit them freely:\n"
+       "# torvel-prepare keeps a tmpdim.in it finds in the run folder.\n";
+  s << "M_ECT_ND_TMP " << 1000 + 10 * e << '\n';
+  s << "M_GCT_VR_TMP " << 1000 + 10 * g << '\n';
+  s << "M_DCT_ND_TMP " << 1000 + 10 * d << '\n';
+  s << "M_XCT_VR_TMP " << 1000 + 10 * x << '\n';
+  s << "MNZ_EBCE " << 20000 + 400 * e << '\n';
+  s << "MNZ_GBCE " << 20000 + 400 * g << '\n';
+  s << "MNZ_XBCE " << 20000 + 400 * x << '\n';
+  s << "MNZ_EBCE_AC " << 20000 + 400 * ea << '\n';
+  s << "MNZ_GBCE_AC " << 20000 + 400 * ga << '\n';
+  s << "MNZ_XBCE_AC " << 20000 + 400 * xa << '\n';
+  s << "F_MNZ_W 10" << '\n';
+  s << "M_MATTTLOP2 " << 2000000 + 4000 * (e + g + x) << '\n';
+  s << "M_MATTTLOP3 " << 2000000 + 4000 * (e + g + x) << '\n';
+  s << "M_AVERAGE_MV_GBE " << 20 + g << '\n';
+  s << "M_RMS_MV_GBE " << 20 + g << '\n';
+  s << "M_AVERAGE_MV_XBE " << 20 + x << '\n';
+  s << "M_RMS_MV_XBE " << 20 + x << '\n';
+  return s.str();
+}
+
+std::string folder_of(const std::string& file) {
+  const fs::path p = fs::path(file).parent_path();
+  return p.empty() ? "." : p.string();
+}
+
+}  // namespace
+
+void prepare_run_folder(const std::string& circuit, const std::string& run_arg) {
+  const std::string run = run_arg.empty() ? folder_of(circuit) : run_arg;
+  std::error_code ec;
+  if (fs::is_directory(circuit, ec)) cannot("read the circuit file", circuit);
+  const std::vector<reference> uses = scan_circuit(circuit);
+  const master_libraries master = scan_master(master_library_dir());
+  for (const char* list : name_list_files)
+    if (!fs::is_regular_file(master.dir + "/" + list, ec))
+      cannot("find the master name list", master.dir + "/" + list);
+  const selection sel = select_entries(master, uses, circuit);
+
+  const bool keep_tmpdim = fs::exists(run + "/tmpdim.in", ec);
+  staging_folder staging(run);
+  const std::string aux = staging.path() + "/.tvlaux";
+  std::vector<std::string> written;  // relative to the run folder
+
+  copy_file(circuit, aux + "/cct.in");
+  written.push_back(".tvlaux/cct.in");
+  for (const char* list : name_list_files) {
+    copy_file(master.dir + "/" + list, aux + "/" + list);
+    written.push_back(std::string(".tvlaux/") + list);
+  }
+  std::set<std::string> own[n_template_kinds];
+  for (int k = 0; k < n_template_kinds; k++) {
+    write_template_library(master, sel, k, aux, own[k]);
+    written.push_back(std::string(".tvlaux/") + template_libraries[k].file);
+  }
+  for (int k = 0; k < n_element_kinds; k++) {
+    write_element_library(master, sel, k, aux);
+    written.push_back(std::string(".tvlaux/") + element_libraries[k].file);
+  }
+  if (!keep_tmpdim) {
+    write_text(staging.path() + "/tmpdim.in", tmpdim_text(sel));
+    written.push_back("tmpdim.in");
+  }
+  if (!run_folder_loads(staging.path().c_str(), !keep_tmpdim)) {
+    std::cout << "torvel-prepare: the run folder for " << circuit
+              << " does not load; nothing was written. Halting..." << '\n';
+    halt_run();
+  }
+  bool any_own = false;
+  for (const std::set<std::string>& o : own) any_own = any_own || !o.empty();
+  if (any_own) build_model_program(staging.path(), own, written);
+
+  staging.commit(!keep_tmpdim);
+  for (const std::string& w : written)
+    std::cout << "torvel-prepare: wrote " << run << "/" << w << '\n';
+  if (keep_tmpdim)
+    std::cout << "torvel-prepare: kept " << run << "/tmpdim.in (the user's own values)" << '\n';
+  if (any_own)
+    std::cout << "torvel-prepare: run " << run << "/.tvlaux/torvel in " << run
+              << " (it holds this run folder's own models)" << '\n';
+  else
+    std::cout << "torvel-prepare: run the simulator torvel in " << run << '\n';
+}

@@ -1,0 +1,526 @@
+// The recorded elimination: orderings, replay and the linear solve, real and
+// complex, against the straight step-by-step elimination of the fixture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "fatal.h"
+#include "gauss_fixture.h"
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+std::vector<sys<double>> table_of_systems() {
+  return {one_by_one(),
+          passed_over(),
+          exchanges(),
+          arrow(12),
+          tridiagonal(40),
+          random_sparse(30, 3, 11),
+          random_sparse(120, 4, 12),
+          random_sparse(300, 4, 13)};
+}
+
+gauss_fields<double> fields(mat_class& m, double) {
+  return m.fields_real();
+}
+gauss_fields<cplx> fields(mat_class& m, cplx) {
+  return m.fields_complex();
+}
+void solve(mat_class& m, double, int a, int b, int c, int d, int e) {
+  m.solve_jac(a, b, c, d, e, nullptr);
+}
+void solve(mat_class& m, cplx, int a, int b, int c, int d, int e) {
+  m.solve_jac_ac(a, b, c, d, e);
+}
+
+void replay(mat_class& m, double, int& error) {
+  std::copy(m.rhs_m.begin(), m.rhs_m.end(), m.rhs_w.begin());
+  m.gauss_2(3, 0, error, nullptr);
+}
+void replay(mat_class& m, cplx, int& error) {
+  std::copy(m.rhs_m_c.begin(), m.rhs_m_c.end(), m.rhs_w_c.begin());
+  m.gauss_2_c(3, 0, error);
+}
+
+// Ordering, factor and solve agree with the straight elimination, the
+// factors and the solution bit for bit.
+template <typename V>
+void expect_as_reference(const sys<V>& s, bool threshold) {
+  SCOPED_TRACE(s.name + (threshold ? " threshold" : " structural"));
+  mat_class m;
+  load(m, s);
+  reference_elimination<V> ref(s);
+  ref.order(threshold);
+  CaptureStdout();
+  solve(m, V(), 0, 1, threshold ? 2 : 1, 0, 0);
+  GetCapturedStdout();
+  gauss_fields<V> f = fields(m, V());
+  const int n = s.n;
+  EXPECT_EQ(std::vector<int>(f.perm_row.begin(), f.perm_row.begin() + n), ref.perm_row);
+  EXPECT_EQ(std::vector<int>(f.perm_col.begin(), f.perm_col.begin() + n), ref.perm_col);
+  EXPECT_EQ(std::vector<int>(f.mat_pp.begin(), f.mat_pp.begin() + n), ref.mat_pp);
+  EXPECT_EQ(std::vector<int>(f.mat_rowexch.begin(), f.mat_rowexch.begin() + n - 1),
+            std::vector<int>(ref.mat_rowexch.begin(), ref.mat_rowexch.begin() + n - 1));
+  EXPECT_EQ(f.nnz_w, ref.nnz);
+  EXPECT_EQ(f.n_matttlop1, static_cast<long long>(ref.op1.size()));
+  EXPECT_EQ(f.n_matttlop2, static_cast<long long>(ref.op2.size()));
+  EXPECT_EQ(f.n_matttlop3, static_cast<long long>(ref.col3.size()));
+  // the work matrix in pivot order, as the straight elimination leaves it
+  for (int r = 0; r < n; ++r) {
+    std::vector<int> mine, theirs;
+    for (int p = f.srow_w[r]; p != -1; p = f.prow_w[p]) mine.push_back(p);
+    for (int p = ref.srow[r]; p != -1; p = ref.prow[p]) theirs.push_back(p);
+    ASSERT_EQ(mine, theirs) << "row " << r;
+  }
+  check_knuth(n, n, f.nnz_w, f.row_w.data(), f.col_w.data(), f.prow_w.data(), f.pcol_w.data(),
+              f.srow_w.data(), f.scol_w.data(), f.erow_w.data(), f.ecol_w.data(), "gauss test");
+  if (threshold) {
+    for (int e = 0; e < ref.nnz; ++e)
+      ASSERT_TRUE(same_bits(f.val_w[e], ref.val[e])) << "entry " << e;
+  }
+  // The structural order may meet pivots the replay refuses: the factor is
+  // compared up to there.
+  int error = 0;
+  CaptureStdout();
+  replay(m, V(), error);
+  GetCapturedStdout();
+  ref.factor();
+  if (error == 0) {
+    for (int e = 0; e < ref.nnz; ++e) ASSERT_TRUE(same_bits(f.val_w[e], ref.val[e])) << e;
+    ref.solve(s.b);
+    for (int c = 0; c < n; ++c) ASSERT_TRUE(same_bits(f.sol_w[c], ref.sol[c])) << "column " << c;
+  }
+  if (!threshold) return;
+  EXPECT_EQ(error, 0);
+  std::vector<V> sol(f.sol_w.begin(), f.sol_w.begin() + n);
+  EXPECT_LE(s.residual(sol), 1e-12);
+}
+
+TEST(GaussReplay, OrderingFactorAndSolveMatchTheStraightEliminationBitForBit) {
+  for (const sys<double>& s : table_of_systems()) {
+    expect_as_reference(s, true);
+    expect_as_reference(s, false);
+    expect_as_reference(to_complex(s), true);
+  }
+}
+
+// Weak diagonals make the threshold rule pass candidates over; the choices
+// still follow the kit's search.
+TEST(GaussReplay, ThresholdChoicesFollowTheKitOnRandomMatrices) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    sys<double> s = random_sparse(40 + 10 * seed, 3, 100 + seed, true);
+    expect_as_reference(s, true);
+  }
+}
+
+// Every Markowitz product is 5000 or more: the searches still return an
+// active pivot.
+TEST(GaussReplay, DenseBlockBeyondTheProductCap) {
+  sys<double> s;
+  s.name = "dense_80";
+  s.n = 80;
+  std::mt19937 gen(80);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  for (int r = 0; r < 80; ++r) {
+    for (int c = 0; c < 80; ++c) s.add(r, c, r == c ? 40.0 + value(gen) : value(gen));
+    s.b.push_back(value(gen));
+  }
+  expect_as_reference(s, true);
+  expect_as_reference(s, false);
+}
+
+TEST(GaussSolve, ModeTwoAndIdentityColumnsGiveTheInverse) {
+  for (const sys<double>& s : {exchanges(), arrow(9), random_sparse(60, 3, 5)}) {
+    SCOPED_TRACE(s.name);
+    mat_class m;
+    load(m, s);
+    m.solve_jac(0, 1, 2, 0, 0, nullptr);
+    const int n = s.n;
+    // a new right-hand side: mode 2 on the ordering's own factors and mode 3
+    // on refactored values agree
+    for (int k = 0; k < n; ++k) m.rhs_m[k] = std::sin(1.0 + k);
+    m.solve_jac(1, 0, 0, 1, 2, nullptr);
+    std::vector<double> by_mode_2(m.sol_w.begin(), m.sol_w.begin() + n);
+    m.solve_jac(1, 0, 0, 1, 3, nullptr);
+    for (int k = 0; k < n; ++k) EXPECT_TRUE(same_bits(by_mode_2[k], m.sol_w[k])) << k;
+    // identity columns: A times the solution is that column
+    for (int c = 0; c < n; ++c) {
+      std::fill(m.rhs_m.begin(), m.rhs_m.end(), 0.0);
+      m.rhs_m[c] = 1.0;
+      m.solve_jac(1, 0, 0, 1, 2, nullptr);
+      std::vector<double> ax(n, 0.0);
+      for (size_t k = 0; k < s.v.size(); ++k) ax[s.i[k]] += s.v[k] * m.sol_w[s.j[k]];
+      for (int r = 0; r < n; ++r) EXPECT_NEAR(ax[r], r == c ? 1.0 : 0.0, 1e-12) << r << "," << c;
+    }
+  }
+}
+
+TEST(GaussSolve, OrderingAloneLeavesRightHandSideAndSolution) {
+  sys<double> s = arrow(6);
+  mat_class m;
+  load(m, s);
+  std::fill(m.rhs_w.begin(), m.rhs_w.end(), 7.0);
+  std::fill(m.sol_w.begin(), m.sol_w.end(), 8.0);
+  m.solve_jac(0, 1, 2, 0, 0, nullptr);
+  for (int k = 0; k < s.n; ++k) {
+    EXPECT_EQ(m.rhs_w[k], 7.0);
+    EXPECT_EQ(m.sol_w[k], 8.0);
+  }
+}
+
+TEST(GaussOrder, StructuralOrderingPrintsItsSummary) {
+  sys<double> s = arrow(5);
+  mat_class m;
+  load(m, s);
+  reference_elimination<double> ref(s);
+  ref.order(false);
+  CaptureStdout();
+  m.solve_jac(0, 1, 1, 0, 0, nullptr);
+  const std::string out = GetCapturedStdout();
+  EXPECT_EQ(out,
+            "gauss_1 starting...\ngauss_1 debug 6:\nn_matttlop1=" + std::to_string(ref.op1.size()) +
+                "\nn_matttlop2=" + std::to_string(ref.op2.size()) +
+                "\nn_matttlop3=" + std::to_string(ref.col3.size()) + "\n");
+  CaptureStdout();
+  m.solve_jac(0, 1, 2, 0, 0, nullptr);
+  EXPECT_EQ(GetCapturedStdout(), "");  // the threshold ordering prints nothing
+}
+
+TEST(GaussOrder, ThresholdPassesOverASmallLeastProduct) {
+  mat_class m;
+  load(m, passed_over());
+  CaptureStdout();
+  m.solve_jac(0, 1, 1, 0, 0, nullptr);
+  GetCapturedStdout();
+  EXPECT_EQ(m.mat_pp[0], 0);  // structural: the first least product, 0.01
+  m.solve_jac(0, 1, 2, 0, 0, nullptr);
+  EXPECT_EQ(m.mat_pp[0], 6);  // threshold: the next one of the same product, (2, 2)
+  EXPECT_EQ(m.mat_rowexch[0], 2);
+}
+
+TEST(GaussOrder, TraceNamesStepsAndPivots) {
+  sys<double> s = exchanges();
+  mat_class m;
+  load(m, s);
+  m.solve_jac(0, 1, 0, 0, 0, nullptr);
+  CaptureStdout();
+  m.gauss_1a(1);
+  const std::string out = GetCapturedStdout();
+  for (const char* line : {"gauss_1a: i_row_outer=0\n", "gauss_1a: debug 1\nnnz_row:\n",
+                           "gauss_1a: debug 2\n  row_piv=", "gauss_1a: debug 3\nn_matttlop1 = ",
+                           "gauss_1a: debug 4\ni_row_inner = 1\n", "gauss_1a: debug 5\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+  int error = 0;
+  CaptureStdout();
+  m.gauss_2(3, 1, error, nullptr);
+  const std::string replay = GetCapturedStdout();
+  EXPECT_EQ(error, 0);
+  EXPECT_NE(replay.find("gauss_2: i_row_outer=0, i=0, optype1=2, val_pivinv="), std::string::npos);
+  EXPECT_NE(replay.find("gauss_2: optype2="), std::string::npos);
+}
+
+sys<double> without_entry() {
+  sys<double> s;
+  s.name = "empty_1";
+  s.n = 1;
+  s.b = {1.0};
+  return s;
+}
+
+struct halt_case {
+  const char* what;
+  std::function<void(mat_class&)> run;
+  std::string lines;
+};
+
+TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
+  sys<double> two;
+  two.n = 2;
+  two.add(0, 0, 1.0);
+  two.add(0, 1, 1.0);
+  two.add(1, 0, 1.0);
+  two.add(1, 1, 1.0);  // singular: the last pivot cancels to 0
+  two.b = {1.0, 2.0};
+  const std::vector<std::pair<sys<double>, halt_case>> cases = {
+      {without_entry(),
+       {"1 x 1 without its entry", [](mat_class& m) { m.solve_jac(0, 1, 1, 0, 0, nullptr); },
+        "gauss_1 starting...\ngauss_1: last row: zero pivot?\n   Error in Gauss elimination "
+        "routine\n   zero pivot\n"}},
+      {arrow(4),
+       {"system larger than the work matrix",
+        [](mat_class& m) {
+          m.mnz_w = 3;
+          m.solve_jac(0, 1, 2, 0, 0, nullptr);
+        },
+        "gauss_1a: nnz_w=10, mnz_w=3\n  Halting..\n"}},
+      {arrow(6),
+       {"row updates beyond list 2",
+        [](mat_class& m) {
+          m.m_matttlop2 = 0;
+          m.solve_jac(0, 1, 1, 0, 0, nullptr);
+        },
+        "gauss_1 starting...\ngauss_1: n_matttlop2 = 1\ngauss_1: m_matttlop2 = 0\n   Error in "
+        "Gauss elimination routine\n   Insufficient storage\n"}},
+      {two,
+       {"second failure after reordering",
+        [](mat_class& m) {
+          m.solve_jac(0, 1, 2, 0, 0, nullptr);
+          m.solve_jac(1, 0, 0, 1, 3, nullptr);
+        },
+        "gauss_2: pntr_piv = 3\ngauss_2: val_piv = 0\ngauss_2: zero pivot in the last "
+        "row!\nsolve_jac: error in gauss_2.\n  Calling gauss_1a (to reorder)...\ngauss_2: "
+        "pntr_piv = 3\ngauss_2: val_piv = 0\ngauss_2: zero pivot in the last row!\nsolve_jac: "
+        "error in gauss_2 again!\n  (even after reordering)\n  Halting...\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second.what);
+    const sys<double> s = c.first;
+    const auto run = c.second.run;
+    fatal_result r = run_fatal([&] {
+      mat_class m;
+      load(m, s);
+      run(m);
+    });
+    EXPECT_EQ(r.exit_status, 1);
+    if (!c.second.lines.empty()) {
+      EXPECT_EQ(r.output, c.second.lines);
+    }
+  }
+  // the lines whose numbers depend on the pattern
+  fatal_result r = run_fatal([] {
+    mat_class m;
+    load(m, arrow(4));
+    m.mnz_w = m.nnz_m;
+    m.solve_jac(0, 1, 2, 0, 0, nullptr);
+  });
+  EXPECT_EQ(r.exit_status, 0);  // the threshold order of an arrow needs no fill-in
+  r = run_fatal([] {
+    sys<double> s = random_sparse(30, 4, 3);
+    mat_class m;
+    load(m, s);
+    m.mnz_w = m.nnz_m + 1;
+    m.solve_jac(0, 1, 1, 0, 0, nullptr);
+  });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.output.find("gauss_1: nnz_w = "), std::string::npos);
+  EXPECT_NE(r.output.find("gauss_1: mnz_w = "), std::string::npos);
+  EXPECT_NE(r.output.find("   Insufficient storage\n"), std::string::npos);
+  r = run_fatal([] {
+    mat_class m;
+    load(m, arrow(4));
+    m.gauss_epsln = 1e3;
+    m.solve_jac(0, 1, 2, 0, 0, nullptr);
+  });
+  EXPECT_EQ(r.output,
+            "gauss_1a: val_piv=3\n   Error in Gauss elimination routine.\n   Pivot is "
+            "too small. Halting...\n");
+}
+
+TEST(GaussHalts, ReplayWithoutAnOrderingOfThePattern) {
+  fatal_result r = run_fatal([] {
+    mat_class m;
+    load(m, arrow(4));
+    m.solve_jac(1, 1, 0, 1, 3, nullptr);
+  });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "gauss_2: no recorded elimination for this system (nrow_w=4, recorded "
+            "rows=0)\n  Halting..\n");
+}
+
+// Structurally singular patterns end the run where the kit's counting or
+// search ends it, with the kit's report, or at the last pivot.
+TEST(GaussHalts, SingularPatternsEndAsTheKitEnds) {
+  std::vector<sys<double>> patterns(3);
+  for (sys<double>& s : patterns) {
+    s.n = 4;
+    s.b = {1.0, 1.0, 1.0, 1.0};
+  }
+  for (int k = 0; k < 3; ++k) patterns[0].add(k, k, 1.0 + k);  // row 3 empty
+  patterns[0].add(0, 3, 1.0);
+  for (int k : {0, 1, 3}) patterns[1].add(k, k, 2.0);  // column 2 empty
+  patterns[1].add(2, 0, 1.0);
+  patterns[1].add(2, 1, 1.0);
+  for (int k = 0; k < 4; ++k) patterns[2].add(k, 0, 1.0 + k);  // rows 1 .. 3 only in column 0
+  patterns[2].add(0, 1, 1.0);
+  patterns[2].add(0, 2, 1.0);
+  patterns[2].add(0, 3, 1.0);
+  for (size_t p = 0; p < patterns.size(); ++p) {
+    for (int order : {1, 2}) {
+      SCOPED_TRACE("pattern " + std::to_string(p) + " order " + std::to_string(order));
+      const sys<double> s = patterns[p];
+      fatal_result mine = run_fatal([&] {
+        mat_class m;
+        load(m, s);
+        m.solve_jac(0, 1, order, 0, 0, nullptr);
+      });
+      fatal_result kit = run_fatal([&] {
+        reference_elimination<double> ref(s);
+        ref.order(order == 2);
+      });
+      EXPECT_EQ(mine.exit_status, 1);
+      const std::string last_row =
+          std::string(order == 1 ? "gauss_1" : "gauss_1a") + ": last row: zero pivot?\n";
+      if (kit.exit_status == 1) {
+        ASSERT_GE(mine.output.size(), kit.output.size());
+        EXPECT_EQ(mine.output.substr(mine.output.size() - kit.output.size()), kit.output);
+      } else {
+        EXPECT_NE(mine.output.find(last_row), std::string::npos) << mine.output;
+      }
+    }
+  }
+}
+
+TEST(GaussHalts, WorkMatrixPastTheIntRangeIsRefused) {
+  fatal_result r = run_fatal([] {
+    mat_class m;
+    m.mrow_m = 10;
+    m.mnz_m = 100000;
+    m.size_elimination(100000, 10, 10);
+  });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.output.find("size_elimination: work matrix too large: mnz_m=100000 x F_MNZ_W=100000"),
+            std::string::npos);
+}
+
+// A pivot brought to zero between two factorisations: one reorder, then the
+// solve goes on; a pivot of exactly zero_piv passes.
+TEST(GaussSolve, PivotDrivenToZeroReordersOnce) {
+  sys<double> s = tridiagonal(6);
+  mat_class m;
+  load(m, s);
+  m.solve_jac(0, 1, 2, 0, 0, nullptr);
+  const int first = m.mat_pp[0];
+  m.val_m[first] = 0.0;
+  CaptureStdout();
+  m.solve_jac(1, 0, 0, 1, 3, nullptr);
+  std::string out = GetCapturedStdout();
+  EXPECT_NE(
+      out.find("gauss_2: type 1 val_piv = 0\ngauss_2: zero_piv = 1e-40\ngauss_2: pntr_piv = " +
+               std::to_string(first) +
+               "\ngauss_2: i_row_outer = 0\n*** error in gauss_2: pivot too small ***\n"
+               "solve_jac: error in gauss_2.\n  Calling gauss_1a (to reorder)...\n"),
+      std::string::npos)
+      << out;
+  sys<double> changed = s;
+  changed.v[first] = 0.0;  // entries are numbered in the order they were added
+  std::vector<double> sol(m.sol_w.begin(), m.sol_w.begin() + s.n);
+  EXPECT_LE(changed.residual(sol), 1e-12);
+  // the same values again: no reorder
+  CaptureStdout();
+  m.solve_jac(1, 0, 0, 1, 3, nullptr);
+  EXPECT_EQ(GetCapturedStdout(), "");
+  // a pivot of exactly zero_piv passes
+  sys<double> one = one_by_one();
+  mat_class u;
+  load(u, one);
+  u.zero_piv = 4.0;
+  u.solve_jac(1, 1, 2, 1, 3, nullptr);
+  EXPECT_EQ(u.sol_w[0], 0.5);
+}
+
+TEST(GaussSolve, NotANumberPivotFails) {
+  fatal_result r = run_fatal([] {
+    sys<double> s = tridiagonal(5);
+    mat_class m;
+    load(m, s);
+    m.solve_jac(0, 1, 2, 0, 0, nullptr);
+    m.val_m[m.mat_pp[2]] = std::numeric_limits<double>::quiet_NaN();
+    m.solve_jac(1, 0, 0, 1, 3, nullptr);
+  });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.output.find("gauss_2: type 1 val_piv = nan"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("solve_jac: error in gauss_2.\n  Calling gauss_1a (to reorder)...\n"),
+            std::string::npos);
+  // the reordering's count then finds the column without a number
+  EXPECT_NE(r.output.find("nnz_active_k_1: valmax_col=0."), std::string::npos) << r.output;
+}
+
+// The structural order of a random system with ordinary diagonals meets a
+// pivot far below its row and column; the replay reports it and the solve
+// reorders by the threshold rule.
+TEST(GaussSolve, TinyStructuralPivotIsCaughtAndReordered) {
+  int caught = 0;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    sys<double> s = random_sparse(300, 3, seed, true);
+    mat_class m;
+    load(m, s);
+    CaptureStdout();
+    m.solve_jac(1, 1, 1, 1, 3, nullptr);
+    const std::string out = GetCapturedStdout();
+    if (out.find("Calling gauss_1a (to reorder)") != std::string::npos) ++caught;
+    std::vector<double> sol(m.sol_w.begin(), m.sol_w.begin() + s.n);
+    EXPECT_LE(s.residual(sol), 1e-12) << "seed " << seed;
+  }
+  EXPECT_GT(caught, 0);
+}
+
+TEST(GaussComplex, RealDataGivesTheRealPivotsAndSolution) {
+  for (const sys<double>& s : {exchanges(), arrow(10), random_sparse(80, 3, 21, true)}) {
+    SCOPED_TRACE(s.name);
+    mat_class m;
+    load(m, s);
+    load(m, to_complex(s));
+    m.solve_jac(0, 1, 2, 0, 0, nullptr);
+    m.solve_jac(1, 0, 0, 1, 3, nullptr);
+    m.solve_jac_ac(0, 1, 2, 0, 0);
+    m.solve_jac_ac(1, 0, 0, 1, 3);
+    for (int k = 0; k < s.n; ++k) {
+      EXPECT_EQ(m.mat_pp_c[k], m.mat_pp[k]);
+      EXPECT_EQ(m.perm_row_c[k], m.perm_row[k]);
+      EXPECT_EQ(m.perm_col_c[k], m.perm_col[k]);
+      EXPECT_NEAR(m.sol_w_c[k].real(), m.sol_w[k], 1e-13 * (1.0 + std::abs(m.sol_w[k])));
+      EXPECT_EQ(m.sol_w_c[k].imag(), 0.0);
+    }
+  }
+}
+
+TEST(GaussComplex, PivotWithZeroRealPartPassesAndFailuresUseTheComplexTexts) {
+  sys<cplx> s;
+  s.n = 2;
+  s.add(0, 0, cplx(0.0, 5.0));
+  s.add(0, 1, cplx(1.0, 0.0));
+  s.add(1, 0, cplx(1.0, 0.0));
+  s.add(1, 1, cplx(0.0, 3.0));
+  s.b = {cplx(1.0, 0.0), cplx(0.0, 1.0)};
+  mat_class m;
+  load(m, s);
+  CaptureStdout();
+  m.solve_jac_ac(0, 1, 2, 0, 0);
+  m.solve_jac_ac(1, 0, 0, 1, 3);
+  EXPECT_EQ(GetCapturedStdout(), "");
+  EXPECT_LE(s.residual({m.sol_w_c[0], m.sol_w_c[1]}), 1e-15);
+  EXPECT_EQ(m.mat_pp_c[0], 0);
+
+  fatal_result r = run_fatal([] {
+    sys<cplx> z;
+    z.n = 2;
+    z.add(0, 0, cplx(1.0, 1.0));
+    z.add(0, 1, cplx(1.0, 1.0));
+    z.add(1, 0, cplx(1.0, 0.0));
+    z.add(1, 1, cplx(1.0, 0.0));
+    z.b = {cplx(1.0, 0.0), cplx(1.0, 0.0)};
+    mat_class c;
+    load(c, z);
+    c.solve_jac_ac(0, 1, 1, 0, 0);
+    c.solve_jac_ac(1, 0, 0, 1, 3);
+  });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.output.find("gauss_1_c starting...\ngauss_1_c debug 6:\nn_matttlop1_c=1\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("gauss_2_c: zero pivot in the last row!\nsolve_jac_ac: error in "
+                          "gauss_2_c.\n  Calling gauss_1a (to reorder)...\n"),
+            std::string::npos);
+  EXPECT_NE(r.output.find("solve_jac_ac: error in gauss_2_c again!\n  (even after reordering)\n"
+                          "  Halting...\n"),
+            std::string::npos);
+}
+
+}  // namespace
