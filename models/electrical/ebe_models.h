@@ -115,6 +115,7 @@ ebe_model e_jfet_spice_1;
 ebe_model e_jfet_spice_2;
 // mos_level1.cpp
 ebe_model e_mos_level1;
+ebe_model e_mos_level3;
 // mos_r.cpp
 ebe_model e_mos_r;
 ebe_model e_mos_l1_r;

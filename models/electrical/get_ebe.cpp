@@ -88,7 +88,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"mos_l1_r", &e_mos_l1_r},  // 62
     {"mos_l3_r", &e_mos_l3_r},  // 63
     {"mos_level1", &e_mos_level1},  // 64
-    {"mos_level3", nullptr},  // 65
+    {"mos_level3", &e_mos_level3},  // 65
     {"mos_r", &e_mos_r},  // 66
     {"nand_2", nullptr},  // 67
     {"nor_2", nullptr},  // 68
