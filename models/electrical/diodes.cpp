@@ -562,14 +562,5 @@ void e_diode_spice_3a(const int, int*, char**, double* rparm, double*, double*, 
 void e_ac_diode_spice_1(const int, int*, char**, double freq, double*, cplx* v, cplx*, cplx*, cplx*,
                         cplx*, cplx* f, ebac1_class* jac, ebes1_class* ebe_jac, flags_class* flags,
                         dp_class*, math_cnst_class* mc) {
-  cplx y[2][2];
-  for (int i = 0; i < 2; i++)
-    for (int j = 0; j < 2; j++) y[i][j] = cplx(ebe_jac->dfdv[i][j], freq * ebe_jac->dfdv[i + 2][j]);
-  if (wants_f(flags)) {
-    for (int i = 0; i < 2; i++) f[i] = mc->c_zero + y[i][0] * v[0] + y[i][1] * v[1];
-  }
-  if (wants_jac(flags)) {
-    for (int i = 0; i < 2; i++)
-      for (int j = 0; j < 2; j++) jac->dfdv[i][j] = y[i][j];
-  }
+  ac_twin_admittance(2, freq, v, f, jac, ebe_jac, flags, mc->c_zero);
 }

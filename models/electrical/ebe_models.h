@@ -71,6 +71,12 @@ const char* ebe_ac_case_name(int k);
 ebe_ac_model* ebe_ac_case_model(int k);
 
 // ---- Models ---------------------------------------------------------------
+// bjt.cpp
+ebe_funcs e_bjt_spice_5_funcs;  // residuals for the forward-difference Jacobian
+ebe_model e_bjt_spice_5;
+ebe_model e_bjt_spice_6;
+ebe_ac_model e_ac_bjt_spice_2;
+ebe_ac_model e_ac_jfet_spice_1;  // the three-node admittance of e_ac_bjt_spice_2
 // controlled.cpp
 ebe_model e_vccs;
 ebe_model e_cccs;
@@ -103,8 +109,22 @@ ebe_model e_diode_spice_1;
 ebe_model e_diode_spice_3;
 ebe_model e_diode_spice_3a;
 ebe_ac_model e_ac_diode_spice_1;
+// jfet.cpp
+ebe_funcs e_jfet_spice_1_funcs;  // residuals of both Jacobian routes
+ebe_model e_jfet_spice_1;
+ebe_model e_jfet_spice_2;
 // mos_level1.cpp
 ebe_model e_mos_level1;
+ebe_model e_mos_level3;
+// mos_r.cpp
+ebe_model e_mos_r;
+ebe_model e_mos_l1_r;
+ebe_model e_mos_l3_r;
+ebe_ac_model e_ac_mos_r;
+ebe_ac_model e_ac_mos_l1_r;
+ebe_ac_model e_ac_mos_l3_r;
+ebe_ac_model e_ac_mos_level3;  // levels 1 and 3
+ebe_ac_model e_ac_mos_bsim1;
 // passives.cpp
 ebe_model e_r;
 ebe_model e_r_area;

@@ -29,8 +29,8 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"battery_c", nullptr},  // 3
     {"battery_r", nullptr},  // 4
     {"battery_vsrc", nullptr},  // 5
-    {"bjt_spice_5", nullptr},  // 6
-    {"bjt_spice_6", nullptr},  // 7
+    {"bjt_spice_5", &e_bjt_spice_5},  // 6
+    {"bjt_spice_6", &e_bjt_spice_6},  // 7
     {"bldc1", nullptr},  // 8
     {"bridge_3ph_1", &e_bridge_3ph_1},  // 9
     {"c", &e_c},  // 10
@@ -76,8 +76,8 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"isrc_pwl20", &e_isrc_pwl20},  // 50
     {"isrcac", &e_isrcac},  // 51
     {"isrcdc", &e_isrcdc},  // 52
-    {"jfet_spice_1", nullptr},  // 53
-    {"jfet_spice_2", nullptr},  // 54
+    {"jfet_spice_1", &e_jfet_spice_1},  // 53
+    {"jfet_spice_2", &e_jfet_spice_2},  // 54
     {"l", &e_l},  // 55
     {"l_crystal", &e_l_crystal},  // 56
     {"l_pu", &e_l_pu},  // 57
@@ -85,11 +85,11 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"l_theta", &e_l_theta},  // 59
     {"l_z", &e_l_z},  // 60
     {"mos_bsim1", nullptr},  // 61
-    {"mos_l1_r", nullptr},  // 62
-    {"mos_l3_r", nullptr},  // 63
+    {"mos_l1_r", &e_mos_l1_r},  // 62
+    {"mos_l3_r", &e_mos_l3_r},  // 63
     {"mos_level1", &e_mos_level1},  // 64
-    {"mos_level3", nullptr},  // 65
-    {"mos_r", nullptr},  // 66
+    {"mos_level3", &e_mos_level3},  // 65
+    {"mos_r", &e_mos_r},  // 66
     {"nand_2", nullptr},  // 67
     {"nor_2", nullptr},  // 68
     {"not", nullptr},  // 69
@@ -148,7 +148,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
 const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
     {"ammeter_fb", &e_ac_ammeter_fb},  // 0
     {"ammeter", &e_ac_ammeter},  // 1
-    {"bjt_spice_2", nullptr},  // 2
+    {"bjt_spice_2", &e_ac_bjt_spice_2},  // 2
     {"c", &e_ac_c},  // 3
     {"c_crystal", &e_ac_c_crystal},  // 4
     {"c_delay", &e_ac_c_delay},  // 5
@@ -159,14 +159,14 @@ const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
     {"g", &e_ac_g},  // 10
     {"ground_dummy_1", &e_ac_ground_dummy_1},  // 11
     {"isrcac", &e_ac_isrcac},  // 12
-    {"jfet_spice_1", nullptr},  // 13
+    {"jfet_spice_1", &e_ac_jfet_spice_1},  // 13
     {"l", &e_ac_l},  // 14
     {"l_crystal", &e_ac_l_crystal},  // 15
-    {"mos_bsim1", nullptr},  // 16
-    {"mos_l1_r", nullptr},  // 17
-    {"mos_l3_r", nullptr},  // 18
-    {"mos_level3", nullptr},  // 19
-    {"mos_r", nullptr},  // 20
+    {"mos_bsim1", &e_ac_mos_bsim1},  // 16
+    {"mos_l1_r", &e_ac_mos_l1_r},  // 17
+    {"mos_l3_r", &e_ac_mos_l3_r},  // 18
+    {"mos_level3", &e_ac_mos_level3},  // 19
+    {"mos_r", &e_ac_mos_r},  // 20
     {"r", &e_ac_r},  // 21
     {"r_area", &e_ac_r_area},  // 22
     {"r_jfet", &e_ac_r_jfet},  // 23

@@ -156,6 +156,23 @@ inline void ac_voltage_branch(std::complex<double> vsrc, const std::complex<doub
   }
 }
 
+// AC admittance of an n-node device from its DC twin's rows at the
+// operating point: Y[i][j] = G[i][j] + j w C[i][j], G the conductance rows
+// 0 .. n-1 and C the charge rows n .. 2n-1 of ebe_jac; f = Y v.
+inline void ac_twin_admittance(int n, double w, const std::complex<double>* v,
+                               std::complex<double>* f, ebac1_class* jac,
+                               const ebes1_class* ebe_jac, const flags_class* flags,
+                               std::complex<double> zero) {
+  for (int i = 0; i < n; i++) {
+    if (wants_f(flags)) f[i] = zero;
+    for (int j = 0; j < n; j++) {
+      const std::complex<double> y(ebe_jac->dfdv[i][j], w * ebe_jac->dfdv[i + n][j]);
+      if (wants_f(flags)) f[i] += y * v[j];
+      if (wants_jac(flags)) jac->dfdv[i][j] = y;
+    }
+  }
+}
+
 }  // namespace model_forms
 
 #endif

@@ -1,5 +1,5 @@
-// MOSFET level 1: Shichman-Hodges drain current with the SPICE3 temperature
-// update, bulk junction diodes with depletion charges, and a charge-based
+// MOSFET levels 1 and 3. Level 1: Shichman-Hodges drain current with the
+// SPICE3 temperature update, bulk junction diodes with depletion charges, and a charge-based
 // gate, channel and bulk charge model with a fixed drain/source partition.
 //
 // Nodes: 0 gate, 1 drain, 2 source, 3 bulk. iparm: 0 type (+1 n, -1 p),
@@ -20,6 +20,16 @@
 // the present mode (drain and source swapped when type (v1 - v2) < 0, all
 // voltages times type) as functions of vgs, vds and vbs carried with their
 // three partial derivatives, which the Jacobian maps back to the terminals.
+// Level 3 replaces the drain current by the published semi-empirical
+// short-channel equations (static feedback, short-channel and narrow-width
+// threshold, gate-field mobility, velocity saturation, channel-length
+// modulation with punch-through, weak inversion) and keeps everything else.
+// Its rparm: 0 W, 1 L, 2 ad, 3 as, 4 ps, 5 pd, 6 vto, 7 kp, 8 gamma, 9 phi
+// (within 0.01 of 0.6: from nsub), 10 cbs, 11 cbd, 12 is, 13 pb, 14 cj,
+// 15 mj, 16 cjsw, 17 mjsw, 18 js, 19 cgdo, 20 cgbo, 21 cgso, 22 tox, 23 nsub,
+// 24 nss, 25 nfs, 26 xj, 27 ld, 28 uo, 29 vmax, 30 fc, 31 delta, 32 theta,
+// 33 eta, 34 kappa, 35 Tnom (K), 36 T (K), 39 .. 42 output charges, derived
+// 43 kp, 44 nsub, 45 phi, 46 gamma, 47 vto, 48 alpha, 49 xd.
 #include <cmath>
 
 #include "ebe_models.h"
@@ -92,6 +102,9 @@ d3 operator+(double c, const d3& a) {
 }
 d3 operator-(double c, const d3& a) {
   return constant(c) - a;
+}
+d3 operator/(double c, const d3& a) {
+  return constant(c) / a;
 }
 d3 operator-(const d3& a) {
   return 0.0 - a;
@@ -298,6 +311,92 @@ void junction_current(double isat, double v, double vt, double& i, double& g) {
   g = isat * de / vt;
 }
 
+// ---- Level 3 channel --------------------------------------------------------------
+
+d3 sqrt_d3(const d3& x) {
+  d3 r;
+  r.v = std::sqrt(x.v);
+  for (int k = 0; k < 3; k++) r.d[k] = 0.5 / r.v * x.d[k];
+  return r;
+}
+
+d3 exp_d3(const d3& x) {
+  double e = 0, de = 0;
+  exp_lmt_1(x.v, e, de, EXP_LIMIT);
+  d3 r;
+  r.v = e;
+  for (int k = 0; k < 3; k++) r.d[k] = de * x.d[k];
+  return r;
+}
+
+// What the level-3 drain current needs beyond the level-1 temperature data.
+struct level3_data {
+  double w, leff, cox, fn, sigma, xj, xd, ld, nfs, theta, vmax, us0, kappa, alpha;
+};
+
+// Drain current of the published level-3 equations in the present mode, with
+// vgs - vth for the charge model.
+void level3_channel(const mos_temp& p, const level3_data& m, const d3& vgs, const d3& vds,
+                    const d3& vbs, d3& ids, d3& vgst) {
+  d3 sqphbs, phibs;
+  if (vbs.v <= 0) {
+    phibs = p.tphi - vbs;
+    sqphbs = sqrt_d3(phibs);
+  } else {
+    sqphbs = constant(std::sqrt(p.tphi)) / (1.0 + vbs / constant(2 * p.tphi));
+    phibs = sqphbs * sqphbs;
+  }
+  d3 fshort = constant(1);
+  if (m.xj != 0 && m.xd != 0) {
+    const d3 wp = (m.xd / m.xj) * sqphbs;
+    const d3 wc = 0.0631353 + 0.8013292 * wp - 0.01110777 * (wp * wp);
+    const d3 a = wc + constant(m.ld / m.xj), c = wp / (1.0 + wp), b = sqrt_d3(1.0 - c * c);
+    fshort = 1.0 - (m.xj / m.leff) * (a * b - constant(m.ld / m.xj));
+  }
+  const d3 gammas = p.gamma * fshort;
+  const d3 fbody = gammas / (4.0 * sqphbs) + constant(m.fn);
+  const d3 qbonco = gammas * sqphbs + m.fn * phibs;
+  const d3 vth = constant(p.type * p.tvbi) - m.sigma * vds + qbonco;
+  vgst = vgs - vth;
+  d3 von = vth, xn = constant(1);
+  if (m.nfs != 0) {
+    xn = constant(1 + m.nfs * Q_E * 1e4 / m.cox) + qbonco / (2.0 * phibs);
+    von = vth + p.vt * xn;
+  }
+  const d3 vgsx = von.v <= vgs.v ? vgs : von;
+  const d3 fgate = 1.0 / (1.0 + m.theta * (vgsx - vth));
+  d3 vdsat = (vgsx - vth) / (1.0 + fbody), vdsc;
+  if (m.vmax > 0) {
+    vdsc = (m.leff * m.vmax) / (m.us0 * fgate);
+    vdsat = vdsat + vdsc - sqrt_d3(vdsat * vdsat + vdsc * vdsc);
+  }
+  const d3 vdsx = vds.v <= vdsat.v ? vds : vdsat;
+  ids = constant(0);
+  if (vdsx.v == 0) return;
+  const d3 cdo = vgsx - vth - 0.5 * ((1.0 + fbody) * vdsx);
+  ids = p.beta * (fgate * cdo * vdsx);
+  d3 fdrain;
+  if (m.vmax > 0) {
+    fdrain = 1.0 / (1.0 + vdsx / vdsc);
+    ids = ids * fdrain;
+  }
+  if (m.alpha != 0 && vds.v > vdsat.v) {
+    d3 delxl;
+    const d3 gdsat = m.vmax > 0 ? ids * (1.0 - fdrain) / vdsc : constant(0);
+    // Without a saturation conductance the field form has no meaning:
+    // the plain form takes over.
+    if (m.vmax > 0 && gdsat.v > 0) {
+      const d3 emax = m.kappa * ids / (m.leff * gdsat), a = (m.alpha / 2) * emax;
+      delxl = sqrt_d3(a * a + (m.kappa * m.alpha) * (vds - vdsat)) - a;
+    } else {
+      delxl = sqrt_d3((m.kappa * m.alpha) * (vds - vdsat));
+    }
+    if (delxl.v > m.leff / 2) delxl = constant(m.leff) - (m.leff * m.leff / 4) / delxl;
+    ids = ids / (1.0 - delxl / constant(m.leff));
+  }
+  if (vgs.v < von.v) ids = ids * exp_d3((vgs - von) / (p.vt * xn));
+}
+
 // ---- Evaluation -----------------------------------------------------------------
 
 // One terminal quantity: its value and its derivatives with respect to the
@@ -337,16 +436,20 @@ void write_terminals(const terminal* t, int k0, bool values, double* f, ebes1_cl
 }
 
 void evaluate(const int* iparm, const double* r, const double* v, double* f, double* locv,
-              ebes1_class* jac, const flags_class* flags) {
+              ebes1_class* jac, const flags_class* flags, const level3_data* l3 = nullptr) {
   const mos_temp p = temperature_update(iparm, r);
   const double type = p.type, gmin = flags->gmin;
   const bool normal = type * (v[1] - v[2]) >= 0;
   const int nd = normal ? 1 : 2, ns = normal ? 2 : 1;
   const d3 vgs = variable(type * (v[0] - v[ns]), 0), vds = variable(type * (v[nd] - v[ns]), 1),
            vbs = variable(type * (v[3] - v[ns]), 2);
-  const d3 von = constant(type * p.tvbi) + p.gamma * body_root(p, vbs);
-  const d3 vgst = vgs - von;
-  const d3 ids = drain_current(p, vgst, vds);
+  d3 vgst, ids;
+  if (l3 == nullptr) {
+    vgst = vgs - (constant(type * p.tvbi) + p.gamma * body_root(p, vbs));
+    ids = drain_current(p, vgst, vds);
+  } else {
+    level3_channel(p, *l3, vgs, vds, vbs, ids, vgst);
+  }
 
   // Junctions of the physical drain (1) and source (2) at type (v3 - v1/2).
   double ij[3] = {0, 0, 0}, gj[3] = {0, 0, 0}, qj[3] = {0, 0, 0}, cj[3] = {0, 0, 0};
@@ -430,5 +533,114 @@ void e_mos_level1(const int, int* iparm, char**, double* rparm, double*, double*
     evaluate(iparm, rparm, v, f, locv, jac, flags);
   if (flags->outvar_prm == T)
     for (int k = 0; k < 4; k++) rparm[31 + k] = locv[k];
+  if (flags->startup == T) startup_equations(v, auxs, f, jac, flags);
+}
+
+// ---- MOSFET level 3 ---------------------------------------------------------------
+
+namespace {
+
+// Level-3 one-time parameters: kp, phi, gamma and vto as level 1 derives
+// them, with nsub required, and the depletion-width coefficient alpha that
+// drives channel-length modulation.
+void level3_one_time(const int* iparm, double* r) {
+  const double type = iparm[0], tnom = r[35], eg1 = energy_gap(tnom), vtnom = 0.02585 * tnom / 300;
+  const double ni =
+      1.45e16 * std::pow(tnom / 300, 1.5) * std::exp((1.0 / 300 - 1 / tnom) * (eg1 / 2) / K_OVER_Q);
+  const double cox = EPS_OX / r[22], nsub = r[23];
+  const bool kp_given = !not_given(r[7]), gamma_given = !not_given(r[8]);
+  const double kp = kp_given ? r[7] : r[28] * cox * 1e-4;
+  if (nsub == 0) model_halt("mos_level3.ebe: nsub=0 ?!\n   Halting...\n");
+  if (!(1e6 * nsub > ni)) model_halt("mos_level3.ebe: nsub < n_i ?!\n   Halting...\n");
+  double phi = r[9];
+  if (std::fabs(phi - 0.6) < 0.01) {
+    phi = 2 * vtnom * std::log(1e6 * nsub / ni);
+    if (phi < 0.1) phi = 0.1;
+  }
+  const double fermis = type * phi / 2;
+  const double wkfng = iparm[1] == 0 ? 3.2 : 3.25 + eg1 / 2 - iparm[1] * type * eg1 / 2;
+  double gamma = gamma_given ? r[8] : std::sqrt(TWO_EPS_SI_Q * nsub * 1e6) / cox;
+  double alpha = 2.07188624e-10 / (Q_E * nsub * 1e6);
+  const double xd = std::sqrt(alpha);
+  double vto = r[6];
+  if (not_given(vto)) {
+    vto = type * (gamma * std::sqrt(phi) + phi) + wkfng - (3.25 + eg1 / 2 + fermis) -
+          r[24] * 1e4 * Q_E / cox;
+  } else if (kp_given) {
+    // kp and vto both given: no channel-length modulation, and gamma and
+    // phi as given (gamma 0 when missing).
+    if (gamma_given)
+      phi = r[9];
+    else
+      gamma = 0;
+    alpha = 0;
+  }
+  r[43] = kp;
+  r[44] = nsub;
+  r[45] = phi;
+  r[46] = gamma;
+  r[47] = vto;
+  r[48] = alpha;
+  r[49] = xd;
+}
+
+// The level-3 parameters in the level-1 layout (no multiplier), so that both
+// share the temperature update, junctions and charges.
+void level1_layout(const double* r3, double* r1) {
+  const int from[31] = {0,  1,  35, 6,  7,  8,  -1, 9,  10, 11, 12, 13, 21, 19, 20, 14,
+                        15, 16, 17, 18, 22, 27, 28, 30, 23, 24, 3,  2,  5,  4,  36};
+  for (int k = 0; k < 31; k++) r1[k] = from[k] < 0 ? 0 : r3[from[k]];
+  r1[35] = r3[43];
+  r1[36] = r3[45];
+  r1[37] = r3[46];
+  r1[38] = r3[47];
+  r1[39] = 1;
+  r1[40] = EPS_OX / r3[22];
+}
+
+level3_data level3_of(const double* r) {
+  level3_data m;
+  m.w = r[0];
+  m.leff = r[1] - 2 * r[27];
+  if (!(m.leff > 0))
+    model_halt("mos_level3.ebe:\n  effective channel length less than zero?\n  Halting..\n");
+  m.cox = EPS_OX / r[22];
+  m.fn = r[31] * 0.5 * 3.141592653 * 1.03594312e-10 / (m.w * m.cox);
+  m.sigma = r[33] * 8.15e-22 / (m.cox * m.leff * m.leff * m.leff);
+  m.xj = r[26];
+  m.xd = r[49];
+  m.ld = r[27];
+  m.nfs = r[25];
+  m.theta = r[32];
+  m.vmax = r[29];
+  m.us0 = r[28] / std::pow(r[36] / r[35], 1.5) * 1e-4;
+  m.kappa = r[34];
+  m.alpha = r[48];
+  return m;
+}
+
+}  // namespace
+
+void e_mos_level3(const int, int* iparm, char**, double* rparm, double*, double*, double* v,
+                  double*, double*, double*, double*, double*, double* auxs, double* locv, double*,
+                  double*, double*, int*, double* f, ebes1_class* jac, flags_class* flags,
+                  dp_class*, math_cnst_class*) {
+  if (flags->one_time_parms == T) {
+    level3_one_time(iparm, rparm);
+    return;
+  }
+  if (flags->init_guess == T) {
+    for (int k = 0; k < 4; k++) v[k] = locv[k] = 0;
+    return;
+  }
+  const bool analysis = flags->dc == T || flags->trns == T || flags->acparms == T;
+  if (analysis && (wants_f(flags) || wants_jac(flags) || flags->acparms == T)) {
+    const level3_data m = level3_of(rparm);
+    double r1[41];
+    level1_layout(rparm, r1);
+    evaluate(iparm, r1, v, f, locv, jac, flags, &m);
+  }
+  if (flags->outvar_prm == T)
+    for (int k = 0; k < 4; k++) rparm[39 + k] = locv[k];
   if (flags->startup == T) startup_equations(v, auxs, f, jac, flags);
 }
