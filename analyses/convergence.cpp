@@ -17,7 +17,9 @@
 
 namespace {
 
-bool too_large(double v, const solve_class* s) { return !(v <= s->norm_large); }
+bool too_large(double v, const solve_class* s) {
+  return !(v <= s->norm_large);
+}
 
 // Reports a too-large norm and marks the solve diverged.
 void diverged(solve_class* s, const char* name, double v) {
@@ -52,8 +54,7 @@ void decide(mat_class* mat, solve_class* s) {
       if (s->flag_chk_spice) return;
       next_spice = false;
     } else {
-      if (too_large(s->norm_rhs_2_rel, s))
-        return diverged(s, "norm_rhs_2_rel", s->norm_rhs_2_rel);
+      if (too_large(s->norm_rhs_2_rel, s)) return diverged(s, "norm_rhs_2_rel", s->norm_rhs_2_rel);
       if (!(s->norm_rhs_2_rel <= s->norm_2_rel)) return;
       s->converged = 1;
     }
@@ -121,13 +122,25 @@ void compute_norm_spice(mat_class* mat, solve_class* s) {
   for (int i = 0; i < mat->n_svec; i++) {
     double tol = 0.0;
     switch (mat->svec_flag[i]) {
-      case IGL_NV: tol = s->norm_spice_nodev; break;
+      case IGL_NV:
+        tol = s->norm_spice_nodev;
+        break;
       case IGL_EAUX:
-      case IGL_EAUXS: tol = s->norm_spice_eaux; break;
-      case IGL_NDCUR: tol = s->norm_spice_cur; break;
-      case IGL_LOCV: tol = s->norm_spice_locvar; break;
-      case IGL_VR: tol = s->norm_spice_gvar; break;
-      case IGL_GAUX: tol = s->norm_spice_gaux; break;
+      case IGL_EAUXS:
+        tol = s->norm_spice_eaux;
+        break;
+      case IGL_NDCUR:
+        tol = s->norm_spice_cur;
+        break;
+      case IGL_LOCV:
+        tol = s->norm_spice_locvar;
+        break;
+      case IGL_VR:
+        tol = s->norm_spice_gvar;
+        break;
+      case IGL_GAUX:
+        tol = s->norm_spice_gaux;
+        break;
       default:
         std::cout << "compute_norm_spice: incorrect svec_flag?" << '\n'
                   << "  i=" << i << "  svec_flag=" << mat->svec_flag[i] << '\n'
@@ -201,8 +214,7 @@ void check_convergence(ebeu_class* ebeu, gbeu_class*, mat_class* mat, cct_class*
     o << "SPICE convergence: iter_newton=" << it << '\n'
       << "SPICE convergence: i,tol,norm,svec_flag" << '\n';
     for (int i = 0; i < mat->n_svec; i++) {
-      o << i << "  " << mat->tol_spice[i] << "  " << mat->delx_abs[i] << "  "
-        << mat->svec_flag[i];
+      o << i << "  " << mat->tol_spice[i] << "  " << mat->delx_abs[i] << "  " << mat->svec_flag[i];
       if (mat->delx_abs[i] > mat->tol_spice[i]) o << " *";
       o << '\n';
     }

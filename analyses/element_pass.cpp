@@ -31,12 +31,17 @@ pass_scratch scratch_of(int n) {
   if (buf.size() < 8 * each) buf.resize(8 * each);
   std::fill(buf.begin(), buf.begin() + static_cast<long>(8 * each), 0.0);
   double* p = buf.data();
-  return {p, p + each, p + 2 * each, p + 3 * each, p + 4 * each, p + 5 * each, p + 6 * each,
-          p + 7 * each};
+  return {
+      p,           p + each, p + 2 * each, p + 3 * each, p + 4 * each, p + 5 * each, p + 6 * each,
+      p + 7 * each};
 }
 
-double* at(std::vector<double>& v, int k) { return v.empty() ? nullptr : v.data() + k; }
-int* at(std::vector<int>& v, int k) { return v.empty() ? nullptr : v.data() + k; }
+double* at(std::vector<double>& v, int k) {
+  return v.empty() ? nullptr : v.data() + k;
+}
+int* at(std::vector<int>& v, int k) {
+  return v.empty() ? nullptr : v.data() + k;
+}
 
 [[noreturn]] void var_flag_halt(const char* routine, int flag) {
   std::cout << routine << ": var_flag not recognised." << '\n'
@@ -50,16 +55,15 @@ int* at(std::vector<int>& v, int k) { return v.empty() ? nullptr : v.data() + k;
 pass_scratch ebe_scratch(ebes_class* ebes) {
   int n = 1;
   for (int t = 0; t < ebes->n; t++)
-    n = std::max({n, ebes->n_sv[t], ebes->n_ig[t], ebes->n_auxs[t], ebes->n_locv[t],
-                  ebes->n_nd[t], ebes->n_aux[t], ebes->n_vr[t], ebes->n_func[t]});
+    n = std::max({n, ebes->n_sv[t], ebes->n_ig[t], ebes->n_auxs[t], ebes->n_locv[t], ebes->n_nd[t],
+                  ebes->n_aux[t], ebes->n_vr[t], ebes->n_func[t]});
   return scratch_of(n);
 }
 
 pass_scratch gbe_scratch(gbes_class* gbes) {
   int n = 1;
   for (int t = 0; t < gbes->n; t++)
-    n = std::max({n, gbes->n_sv[t], gbes->n_ig[t], gbes->n_vr[t], gbes->n_aux[t],
-                  gbes->n_func[t]});
+    n = std::max({n, gbes->n_sv[t], gbes->n_ig[t], gbes->n_vr[t], gbes->n_aux[t], gbes->n_func[t]});
   return scratch_of(n);
 }
 
@@ -72,9 +76,8 @@ void call_ebe(int i, ebes_class*, ebes1_class* jac, ebeu_class* e, const pass_sc
           at(e->val_in1d, e->ip_in1d[i]), at(e->val_ib1d, e->ip_ib1d[i]),
           at(e->aux1d, e->ip_aux1d[i]), at(e->val_vr1d, e->ip_vr1d[i]),
           at(e->val_xvr1d, e->ip_xvr1d[i]), s.auxs,
-          locv_scratch ? s.locv : at(e->locv1d, e->ip_locv1d[i]), s.v_new, s.aux_new,
-          s.auxs_new, at(e->val_dgtl1d, e->ip_dgtl1d[i]), at(e->f, e->ip_f[i]), &jac[t], flags,
-          dp, math_cnst);
+          locv_scratch ? s.locv : at(e->locv1d, e->ip_locv1d[i]), s.v_new, s.aux_new, s.auxs_new,
+          at(e->val_dgtl1d, e->ip_dgtl1d[i]), at(e->f, e->ip_f[i]), &jac[t], flags, dp, math_cnst);
 }
 
 void call_gbe(int i, gbes1_class* jac, gbeu_class* g, const pass_scratch& s, flags_class* flags,
@@ -119,12 +122,23 @@ void ebce_mat_3_dc(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class*
       if (e == -1) continue;
       double** table = nullptr;
       switch (ebes->var_flag[r]) {
-        case IGL_NV: table = jac->dfdv; break;
-        case IGL_EAUX: table = jac->dfdaux; break;
-        case IGL_VR: table = jac->dfdvr; break;
-        case IGL_INDND: table = jac->dfdvind; break;
-        case IGL_INDBR: table = jac->dfdcurind; break;
-        default: var_flag_halt("ebce_mat_3_dc", ebes->var_flag[r]);
+        case IGL_NV:
+          table = jac->dfdv;
+          break;
+        case IGL_EAUX:
+          table = jac->dfdaux;
+          break;
+        case IGL_VR:
+          table = jac->dfdvr;
+          break;
+        case IGL_INDND:
+          table = jac->dfdvind;
+          break;
+        case IGL_INDBR:
+          table = jac->dfdcurind;
+          break;
+        default:
+          var_flag_halt("ebce_mat_3_dc", ebes->var_flag[r]);
       }
       mat->val_m[mat->ebce_to_m[e]] += table[j][ebes->var_number[r]];
     }
@@ -178,9 +192,14 @@ void gbce_mat_3(int t, int i, gbes_class* gbes, gbes1_class* jac, gbeu_class* gb
       if (e == -1) continue;
       double** table = nullptr;
       switch (gbes->var_flag[r]) {
-        case IGL_VR: table = jac->dfdvr; break;
-        case IGL_GAUX: table = jac->dfdaux; break;
-        default: var_flag_halt("gbce_mat_3", gbes->var_flag[r]);
+        case IGL_VR:
+          table = jac->dfdvr;
+          break;
+        case IGL_GAUX:
+          table = jac->dfdaux;
+          break;
+        default:
+          var_flag_halt("gbce_mat_3", gbes->var_flag[r]);
       }
       // The start-up system takes the entries its pattern holds; a d/dt
       // entry never enters the other systems here.

@@ -44,7 +44,8 @@ namespace {
   std::cout << "assign_ov: check output variables." << '\n';
   if (extra1 != nullptr) std::cout << extra1 << '\n';
   if (extra2 != nullptr) std::cout << extra2 << '\n';
-  std::cout << "   ov_flag = " << flag << ", ov_indx = " << index << '\n' << "   Halting..." << '\n';
+  std::cout << "   ov_flag = " << flag << ", ov_indx = " << index << '\n'
+            << "   Halting..." << '\n';
   halt_run();
 }
 
@@ -78,37 +79,71 @@ bool special_block(const solve_class* s, int b) {
 
 std::complex<double> ac_value(int flag, int index, const result_records& r) {
   switch (flag) {
-    case IGL_NV_AC: return r.ebau->val_nd[index];
-    case IGL_EAUX_AC: return r.ebau->aux1d[index];
-    case IGL_NDCUR_AC: return r.ebau->cur_nd[index];
+    case IGL_NV_AC:
+      return r.ebau->val_nd[index];
+    case IGL_EAUX_AC:
+      return r.ebau->aux1d[index];
+    case IGL_NDCUR_AC:
+      return r.ebau->cur_nd[index];
     default:
       // IGL_VR_AC: the AC control values are kept by the AC solve.
       halt_run("assign_ov: AC control variables are not available (AC solve not built).\n");
   }
 }
 
-bool has_x(const result_records& r) { return r.xbeu != nullptr && r.xbeu->n > 0; }
+bool has_x(const result_records& r) {
+  return r.xbeu != nullptr && r.xbeu->n > 0;
+}
 
 // Plain value of output variable iov.
 void plain_value(int iov, double& value, const result_records& r) {
   const ov_class* ov = r.ov;
   const int flag = ov->flag[iov], k = ov->ov[iov];
   switch (flag) {
-    case IGL_NV: value = r.ebeu->val_nd[k]; return;
-    case IGL_EAUX: value = r.ebeu->aux1d[k]; return;
-    case IGL_NDCUR: value = r.ebeu->cur_nd[k]; return;
-    case IGL_RPARME: value = r.eelu->rprm[ov->i_elu[iov]][k]; return;
-    case IGL_RPARMD: value = r.delu->rprm[ov->i_elu[iov]][k]; return;
-    case IGL_RPARMG: value = r.gelu->rprm[ov->i_elu[iov]][k]; return;
-    case IGL_VR: value = r.gbeu->val_vr[k]; return;
-    case IGL_PWR_ELEC: power_elec_1(ov->i_elu[iov], value, r.ebes, r.ebeu, r.eelu); return;
-    case IGL_PWR_ELEC_AC: power_elec_ac_1(ov->i_elu[iov], value, r.ebac, r.ebau, r.eelu); return;
-    case IGL_IPARMEBE: value = r.ebeu->iprm1d[k]; return;
-    case IGL_RPARMEBE: value = r.ebeu->rprm1d[k]; return;
-    case IGL_GAUX: value = r.gbeu->aux1d[k]; return;
-    case IGL_IPARMGBE: value = r.gbeu->iprm1d[k]; return;
-    case IGL_RPARMGBE: value = r.gbeu->rprm1d[k]; return;
-    default: break;
+    case IGL_NV:
+      value = r.ebeu->val_nd[k];
+      return;
+    case IGL_EAUX:
+      value = r.ebeu->aux1d[k];
+      return;
+    case IGL_NDCUR:
+      value = r.ebeu->cur_nd[k];
+      return;
+    case IGL_RPARME:
+      value = r.eelu->rprm[ov->i_elu[iov]][k];
+      return;
+    case IGL_RPARMD:
+      value = r.delu->rprm[ov->i_elu[iov]][k];
+      return;
+    case IGL_RPARMG:
+      value = r.gelu->rprm[ov->i_elu[iov]][k];
+      return;
+    case IGL_VR:
+      value = r.gbeu->val_vr[k];
+      return;
+    case IGL_PWR_ELEC:
+      power_elec_1(ov->i_elu[iov], value, r.ebes, r.ebeu, r.eelu);
+      return;
+    case IGL_PWR_ELEC_AC:
+      power_elec_ac_1(ov->i_elu[iov], value, r.ebac, r.ebau, r.eelu);
+      return;
+    case IGL_IPARMEBE:
+      value = r.ebeu->iprm1d[k];
+      return;
+    case IGL_RPARMEBE:
+      value = r.ebeu->rprm1d[k];
+      return;
+    case IGL_GAUX:
+      value = r.gbeu->aux1d[k];
+      return;
+    case IGL_IPARMGBE:
+      value = r.gbeu->iprm1d[k];
+      return;
+    case IGL_RPARMGBE:
+      value = r.gbeu->rprm1d[k];
+      return;
+    default:
+      break;
   }
   if (!has_x(r)) {
     if (flag == IGL_POSTPROC || flag == IGL_POSTPROC_AC) return;
@@ -217,16 +252,19 @@ void power_elec_ac_1(int i, double& p, ebac_class* ebac, ebau_class* ebau, eelu_
   for (int b = eelu->ip_ebau[i]; b < eelu->ip_ebau[i + 1]; b++) {
     const int first = ebau->ip_nd1d[b];
     for (int k = 0; k < ebac->n_nd[ebau->i_ebac[b]]; k++)
-      p += 0.5 * std::real(ebau->val_nd[ebau->nd1d[first + k]] *
-                           std::conj(ebau->cur_nd[first + k]));
+      p +=
+          0.5 * std::real(ebau->val_nd[ebau->nd1d[first + k]] * std::conj(ebau->cur_nd[first + k]));
   }
 }
 
 void assign_ov(int block, int iov, int type, double& value, const result_records& r) {
   switch (type) {
-    case 3: value = r.gprm->r_val_cur[iov]; return;
+    case 3:
+      value = r.gprm->r_val_cur[iov];
+      return;
     case 4:
-    case 5: swept_halt(type, "assign_ov");
+    case 5:
+      swept_halt(type, "assign_ov");
     case 1:
     case 2: {
       const int flag = r.ov->flag[iov];
@@ -240,15 +278,22 @@ void assign_ov(int block, int iov, int type, double& value, const result_records
         value = type == 1 ? std::atan2(z.imag(), z.real()) * 180.0 / M_PI : std::abs(z);
       return;
     }
-    default: plain_value(iov, value, r); return;
+    default:
+      plain_value(iov, value, r);
+      return;
   }
 }
 
 void assign_ov_dgtl(int iov, int& value, dbeu_class* dbeu, ov_class* ov) {
   switch (ov->flag[iov]) {
-    case IGL_DVAR: value = dbeu->val_nd[ov->ov[iov]]; return;
-    case IGL_DSTATE: value = dbeu->state[ov->ov[iov]]; return;
-    default: halt_lines({"assign_ov_dgtl: check output variables (digital)", "   Halting..."});
+    case IGL_DVAR:
+      value = dbeu->val_nd[ov->ov[iov]];
+      return;
+    case IGL_DSTATE:
+      value = dbeu->state[ov->ov[iov]];
+      return;
+    default:
+      halt_lines({"assign_ov_dgtl: check output variables (digital)", "   Halting..."});
   }
 }
 

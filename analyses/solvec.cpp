@@ -44,8 +44,7 @@ void assign_ebeu_dgtl(dbeu_class* dbeu, ebeu_class* ebeu, cct_class* cct) {
     const int d = cct->delu_to_dbeu[j];
     cct->delu_val_nd[j] = d < 0 ? 2 : dbeu->val_nd[d];
   }
-  for (int k = 0; k < ebeu->n_ttldgtl; k++)
-    ebeu->val_dgtl1d[k] = cct->delu_val_nd[ebeu->dgtl1d[k]];
+  for (int k = 0; k < ebeu->n_ttldgtl; k++) ebeu->val_dgtl1d[k] = cct->delu_val_nd[ebeu->dgtl1d[k]];
 }
 
 void assign_dbeu_anlg(cct_class* cct, dbeu_class* dbeu, ebeu_class* ebeu) {
@@ -57,8 +56,7 @@ void assign_dbeu_anlg(cct_class* cct, dbeu_class* dbeu, ebeu_class* ebeu) {
     const int e = cct->eelu_to_ebeu[j];
     cct->eelu_val_nd[j] = e < 0 ? 0.0 : ebeu->val_nd[e];
   }
-  for (int k = 0; k < dbeu->n_ttlanlg; k++)
-    dbeu->val_anlg1d[k] = cct->eelu_val_nd[dbeu->anlg1d[k]];
+  for (int k = 0; k < dbeu->n_ttlanlg; k++) dbeu->val_anlg1d[k] = cct->eelu_val_nd[dbeu->anlg1d[k]];
 }
 
 void ebce_form_arrays(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
