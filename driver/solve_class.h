@@ -426,11 +426,13 @@ class solve_class {
   int norm_too_large;  // the present solve diverged
   double norm_rhs_2, norm_rhs_2_rel, norm_rhs_inf;
   double norm_delx_all, norm_delx_volt, norm_delx_kcl;
+  int n_gmin_total;      // gmin steps of the section
+  int flag_ac_pstprc;    // some AC control instance post-processes
+  int flag_ac_pstprc_x;  // some AC x instance post-processes
+
+  // Kept by the convergence test and the result-line writers.
   double norm_rhs_2_0 = 0;  // averaged residual 2-norm of iteration 0 (relative test)
   double time_out = 0;      // time the present result lines refer to, s (set by the analysis)
-  int n_gmin_total;         // gmin steps of the section
-  int flag_ac_pstprc;       // some AC control instance post-processes
-  int flag_ac_pstprc_x;     // some AC x instance post-processes
 
   // ---- Integration coefficients ------------------------------------------
   double delt;                                          // present step h, s
