@@ -76,7 +76,7 @@ bool marked(const std::vector<int>& flags, int i) {
 template <class L, class U>
 void derive(const solve_circuit& c, const L* l, U* u, int kind, int i, int e) {
   if (l == nullptr || l->n_rprm_derived[e] <= 0) return;
-  eval_entry_derived(u->rprm[sz(i)].data(), *l, e);
+  eval_entry_derived(u->rprm[sz(i)].data(), *l, e, "set_parm", -1);
   for (int p = l->n_rprm_plain[e]; p < l->n_rprm[e]; ++p)
     write_real(c, kind, i, p, u->rprm[sz(i)][sz(p)]);
 }

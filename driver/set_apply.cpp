@@ -2,6 +2,7 @@
 // in the instance records for the rest of the run.
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 
 #include "cct_class.h"
 #include "dbeu_class.h"
@@ -85,7 +86,9 @@ void solve_class::set_ig(const solve_circuit& c, const circuit_file* cf) {
       std::cout << "set_ig: i_eluflag = " << ig_i_eluflag[sz(k)] << '\n';
       std::cout << "set_ig: i_elu = " << ig_i_elu[sz(k)] << '\n';
       std::cout << "set_ig: i_ig = " << ig_i_ig[sz(k)] << '\n';
-      std::cout << "set_ig: ig_value = " << std::setprecision(10) << ig_value[sz(k)] << '\n';
+      std::ostringstream v;  // the console's number format
+      v << std::setprecision(10) << ig_value[sz(k)];
+      std::cout << "set_ig: ig_value = " << v.str() << '\n';
     }
     const int flag = ig_i_eluflag[sz(k)];
     if (flag == 1 || flag == 3) write_ig(c, flag, ig_i_elu[sz(k)], ig_i_ig[sz(k)], ig_value[sz(k)]);

@@ -23,7 +23,9 @@ void split_words(const std::string& text, std::vector<std::string>& words) {
 }
 
 [[noreturn]] void bad_library(const std::string& path, int line, const std::string& what) {
-  std::cout << "torvel-prepare: " << path << ", line " << line << ": " << what << '\n';
+  std::cout << "torvel-prepare: " << path;
+  if (line > 0) std::cout << ", line " << line;
+  std::cout << ": " << what << '\n';
   std::cout << "  Halting..." << '\n';
   halt_run();
 }

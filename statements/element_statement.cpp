@@ -413,8 +413,10 @@ void check_derived_finite(const double* rprm, int n_plain, int n_derived, name_t
     std::cout << "set_values_1 (" << short_name << "): derived parameter "
               << table_row_word(names.chars, names.start, names.offs, e, j) << " is " << rprm[j]
               << "." << '\n';
-    std::cout << "   Check this line:" << '\n';
-    write_line_1(CCT_FILE_NAME, line);
+    if (line >= 0) {
+      std::cout << "   Check this line:" << '\n';
+      write_line_1(CCT_FILE_NAME, line);
+    }
     std::cout << "   Halting..." << '\n';
     halt_run();
   }

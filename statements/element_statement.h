@@ -374,7 +374,8 @@ void eval_derived(double* rprm, int n_plain, int n_derived, int* type, int* n_ar
                   double* val_arg2);
 // A derived real parameter that came out infinite or not a number halts
 // with "set_values_1 (<short_name>): derived parameter <name> is <value>."
-// and the statement's line: a silent inf or NaN would spoil every result
+// and the statement's line (none when line < 0, for values set by a solve
+// section): a silent inf or NaN would spoil every result
 // computed from it.
 void check_derived_finite(const double* rprm, int n_plain, int n_derived, name_table names, int e,
                           const char* short_name, int line);

@@ -8,6 +8,8 @@
 #include "enum1.h"
 #include "fatal.h"
 #include "records_util.h"
+#include "gmes_class.h"
+#include "gmeu_class.h"
 #include "set_dgtl.h"
 #include "solve_test_util.h"
 
@@ -238,6 +240,100 @@ TEST(SetStartupAndGuesses, DebugTraces) {
             "set_sv: i_eluflag = 1\nset_sv: i_elu = 1\nset_sv: i_sv = 0\n"
             "set_ig: i_eluflag = 1\nset_ig: i_elu = 0\nset_ig: i_ig = 0\nset_ig: ig_value = 0.25\n"
             "set_dig: i_elu = 1\nset_dig: i_ig = 0\nset_dig: ig_value = 1\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A mixed instance m1 (gme entry cell: integer gi, real gr) whose values feed
+// integer 0 and real 0 of electrical part 0.
+struct mixed_env {
+  section_env e;
+  constants_class constants;
+  std::unique_ptr<ebes_class> ebes;
+  std::unique_ptr<ebac_class> ebac;
+  std::unique_ptr<gbes_class> gbes;
+  std::unique_ptr<gbac_class> gbac;
+  std::unique_ptr<dbes_class> dbes;
+  std::unique_ptr<eels_class> eels;
+  std::unique_ptr<gels_class> gels;
+  std::unique_ptr<dels_class> dels;
+  std::unique_ptr<gmes_class> gmes;
+  eelu_class eelu;
+  gmeu_class gmeu;
+
+  explicit mixed_env(const std::string& body) : e({"solve_type dc\n" + body}, "greal g=2\n") {
+    using stmt_test::source_file;
+    const std::string c = "tests/celib/fixtures/";
+    e.rf.write(".tvlaux/ebes.aux", source_file("tests/templates/fixtures/ebes_basic.aux"));
+    e.rf.write(".tvlaux/ebac.aux", source_file("tests/templates/fixtures/ebac_basic.aux"));
+    e.rf.write(".tvlaux/gbes.aux", source_file(c + "gels_gbes.aux"));
+    e.rf.write(".tvlaux/gbac.aux", source_file(c + "gels_gbac.aux"));
+    e.rf.write(".tvlaux/dbes.aux", source_file(c + "dels_dbes.aux"));
+    e.rf.write(".tvlaux/eels.aux", source_file(c + "gmes_eels.aux"));
+    e.rf.write(".tvlaux/gels.aux", source_file(c + "gmes_gels.aux"));
+    e.rf.write(".tvlaux/dels.aux", source_file(c + "gmes_dels.aux"));
+    e.rf.write(".tvlaux/gmes.aux", source_file(c + "gmes_basic.aux"));
+    constants.program_mode = 3;
+    std::streambuf* old = std::cout.rdbuf();
+    std::ostringstream sink;
+    std::cout.rdbuf(sink.rdbuf());
+    ebes.reset(new ebes_class(F, &constants));
+    ebac.reset(new ebac_class(F, &constants));
+    gbes.reset(new gbes_class(F, &constants));
+    gbac.reset(new gbac_class(F, &constants));
+    dbes.reset(new dbes_class(F, &constants));
+    eels.reset(new eels_class(ebes.get(), ebac.get()));
+    gels.reset(new gels_class(gbes.get(), gbac.get()));
+    dels.reset(new dels_class(dbes.get()));
+    gmes.reset(new gmes_class(dels.get(), eels.get(), gels.get()));
+    std::cout.rdbuf(old);
+    gmeu.n = 1;
+    gmeu.name = {"m1"};
+    gmeu.i_gmes = {0};
+    eelu.n = 1;
+    eelu.name = {""};
+    eelu.i_eels = {0};
+    eelu.iprm = {{5}};
+    eelu.rprm = {{3.5}};
+    eelu.i_gmeu_iprm = eelu.j_gmeu_iprm = {{0}};
+    eelu.i_gmeu_rprm = eelu.j_gmeu_rprm = {{0}};
+    eelu.flag_rprm_changed = {-1};
+  }
+  solve_circuit circuit() {
+    solve_circuit c;
+    c.eels = eels.get();
+    c.gmes = gmes.get();
+    c.eelu = &eelu;
+    c.gmeu = &gmeu;
+    c.gprm = e.gprm.get();
+    return c;
+  }
+  void read() {
+    e.flags->init_flags();
+    e.s->method_default_1(0, 0);
+    e.s->set_values_1(0, e.gprm.get(), e.flags.get(), e.facts, e.ov.get(), e.cf.get(), circuit());
+  }
+};
+
+TEST(SetParm, MixedInstanceFeedsItsParts) {
+  mixed_env t("set_parm gr_of_m1 7 gi_of_m1 9\n");
+  t.read();
+  const solve_class& s = *t.e.s;
+  EXPECT_EQ(s.prm_kind, (std::vector<int>{IGL_RPARMGME, IGL_IPARMGME}));
+  t.e.s->set_parm(t.circuit(), t.e.flags.get());
+  EXPECT_EQ(t.eelu.rprm[0][0], 7.0);
+  EXPECT_EQ(t.eelu.iprm[0][0], 9);
+  EXPECT_EQ(t.eelu.flag_rprm_changed[0], 1);
+}
+
+TEST(SetParm, MixedValuesArePlainNumbers) {
+  mixed_env t("set_parm gr_of_m1 g\n");
+  fatal_result r = run_fatal([&] { t.read(); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "check double string: <g>\n  (brackets are not part of the string)\n  Halting...\n");
 }
 
 }  // namespace

@@ -285,4 +285,23 @@ TEST(VaryParm, BadStatementsHalt) {
   }
 }
 
+TEST(VaryParm, GlobalDefinedByExpressionHaltsWhenRead) {
+  sweep_env t(kDc + "vary_parm h_of_glbl type table 1 2\n", "greal g=1\ngreal h=$((g)*(3))\n");
+  fatal_result r = run_fatal([&] { t.read(); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "greal parm no. 1 is not independent!\n  message from the calling routine:\n"
+            "  solve_class: trying to vary a global parameter\n   which depends on others?\n"
+            "  Halting...\n");
+}
+
+TEST(VaryParm, LogSweepFromZeroHaltsWhenApplied) {
+  sweep_env t(kDc + "vary_parm c_of_r1 from 0 to 1 type log n_points 3\n");
+  t.read();
+  solve_circuit c = t.circuit();
+  fatal_result r = run_fatal([&] { t.s().vary_parm(0, c); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output.rfind("interp_log: check x_start and x_end", 0), 0u) << r.output;
+}
+
 }  // namespace

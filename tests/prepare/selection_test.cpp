@@ -86,6 +86,10 @@ TEST(Selection, MalformedMasterBlocksNameTheirFileAndLine) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.output, "torvel-prepare: " + c.message + "\n  Halting...\n");
   }
+  const fatal_result gone = run_fatal([] { scan_template_library("none.aux", tk_ebes); });
+  EXPECT_EQ(gone.exit_status, 1);
+  EXPECT_EQ(gone.output,
+            "torvel-prepare: none.aux: the master library cannot be read.\n  Halting...\n");
   rf.write("c.in", "title: x\nbegin_circuit\neelement type=r name=R\n");
   const fatal_result r = run_fatal([] { scan_circuit("c.in"); });
   EXPECT_EQ(r.exit_status, 1);
