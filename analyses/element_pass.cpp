@@ -83,7 +83,7 @@ void call_ebe(int i, ebes_class*, ebes1_class* jac, ebeu_class* e, const pass_sc
 void call_gbe(int i, gbes1_class* jac, gbeu_class* g, const pass_scratch& s, flags_class* flags,
               dp_class* dp, math_cnst_class* math_cnst) {
   const int t = g->i_gbes[i];
-  for (int k = g->ip_vr1d[i]; k < g->ip_vr1d[i + 1]; k++) g->val_vr1d[k] = g->val_vr[g->vr1d[k]];
+  gbce_form_arrays1(g->ip_vr1d[i], g->ip_vr1d[i + 1] - g->ip_vr1d[i], g);
   get_gbe(t, i, at(g->iprm1d, g->ip_iprm1d[i]),
           g->sprm1d.size() ? g->sprm1d.data() + g->ip_sprm1d[i] : nullptr,
           at(g->rprm1d, g->ip_rprm1d[i]), at(g->sv1d, g->ip_sv1d[i]), s.igparm,
@@ -244,9 +244,12 @@ void save_history(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac, gbes
     const pass_scratch s = gbe_scratch(gbes);
     for (int i = 0; i < gbeu->n; i++) {
       const int t = gbeu->i_gbes[i];
-      for (int k = gbeu->ip_vr1d[i]; k < gbeu->ip_vr1d[i + 1]; k++)
-        gbeu->val_vr1d[k] = gbeu->val_vr[gbeu->vr1d[k]];
-      if (gbes->save_history[t]) call_gbe(i, gbe_jac, gbeu, s, flags, dp, math_cnst);
+      // call_gbe gathers the slice of the instances it calls; the others
+      // see theirs refreshed as well.
+      if (gbes->save_history[t])
+        call_gbe(i, gbe_jac, gbeu, s, flags, dp, math_cnst);
+      else
+        gbce_form_arrays1(gbeu->ip_vr1d[i], gbeu->ip_vr1d[i + 1] - gbeu->ip_vr1d[i], gbeu);
     }
   }
   flags->save_history = F;

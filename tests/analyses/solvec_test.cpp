@@ -5,6 +5,8 @@
 
 #include "analyses_fixture.h"
 #include "dbeu_class.h"
+#include "enum1.h"
+#include "fatal.h"
 #include "gbes1_class.h"
 
 namespace {
@@ -110,6 +112,61 @@ TEST(Solvec, ControlScatterLeavesOutDdtEntriesInDc) {
   EXPECT_DOUBLE_EQ(sum, 1.0);  // y once, x once: no d/dt share
   const int row = r.mat.gbce_row_to_m[r.gbeu.ip_f[0]];
   EXPECT_EQ(r.mat.rhs_m[row], 0.75);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SolvecMaps, DigitalLevelsSplitAndJoin) {
+  dbeu_class d;
+  d.n_nd = 3;
+  d.val_nd = {0, 1, 2};
+  d.stbl_nd = {0, 0, 0};
+  d.lvl_nd = {1, 0, 1};
+  dbeu_dvar_to_l(&d);
+  EXPECT_EQ(d.stbl_nd, (std::vector<int>{1, 1, 0}));
+  EXPECT_EQ(d.lvl_nd, (std::vector<int>{0, 1, 1}));  // unknown keeps its level
+  d.val_nd = {9, 9, 9};
+  dbeu_l_to_dvar(&d);
+  EXPECT_EQ(d.val_nd, (std::vector<int>{0, 1, 2}));
+  // Pin slots of the nodes 2 and 0, and back.
+  d.nd1d = {2, 0};
+  d.stbl_nd_old = {1, 1, 1};
+  d.lvl_nd_old = {0, 0, 0};
+  d.stbl1d = d.stbl1d_old = d.lvl1d = d.lvl1d_old = {7, 7};
+  dbeu_ltol1(0, 2, &d);
+  EXPECT_EQ(d.stbl1d, (std::vector<int>{0, 1}));
+  EXPECT_EQ(d.lvl1d, (std::vector<int>{1, 0}));
+  EXPECT_EQ(d.stbl1d_old, (std::vector<int>{1, 1}));
+  d.stbl1d = {1, 0};
+  dbeu_l1tol(0, 2, &d);
+  EXPECT_EQ(d.stbl_nd, (std::vector<int>{0, 1, 1}));
+}
+
+TEST(SolvecMaps, NodeBlockOfLimitingInstancesIsRebuiltBeforePacking) {
+  dc_run r;
+  divider(r, "dc");
+  const int t = r.ebe("r");
+  r.ebes->limit_newton[t] = 1;
+  r.ebeu.val_nd = {0.0, 1.0, 1.0};
+  r.ebeu.val_nd1d = {0.0, 0.0, 4.0, 3.0, 2.0, 0.5};  // the second resistor wins node 2
+  form_solvec_1(IGL_NV, 0, r.ebes.get(), &r.ebeu, nullptr, &r.mat, &r.cct);
+  r.ebes->limit_newton[t] = 0;
+  EXPECT_EQ(r.ebeu.val_nd, (std::vector<double>{0.0, 4.0, 2.0}));
+  EXPECT_EQ(r.mat.svec[0], 4.0);
+  EXPECT_EQ(r.mat.svec[1], 2.0);
+}
+
+TEST(SolvecMaps, Refusals) {
+  dc_run r;
+  divider(r, "dc");
+  fatal_result res = run_fatal([&] { dcmp_delx_1(5, &r.ebeu, nullptr, &r.mat, &r.cct); });
+  EXPECT_EQ(res.exit_status, 1);
+  EXPECT_EQ(res.output, "dcmp_delx_1: wrong flag?\n  i_flag = 5\n");
+  res = run_fatal([&] { dcmp_solvec_1(IGL_LOCV, 1, &r.ebeu, nullptr, &r.cct, &r.mat); });
+  EXPECT_EQ(res.exit_status, 1);
+  EXPECT_EQ(res.output, "dcmp_solvec_1_mna: new values of locvar? Halting...\n");
 }
 
 }  // namespace
