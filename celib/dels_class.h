@@ -28,6 +28,7 @@
 #define DELS_CLASS_H
 
 #include <fstream>
+#include <string>
 
 #include "dbes_class.h"
 #include "element_library_reader.h"
@@ -187,6 +188,9 @@ class dels_class {
   void dels_dels_1(int i_dels, const char* chr, const int* offs, int n_words);
 
  private:
+  // Steps 10 - 12 of dels_dbe: the parameter values of one instance.
+  void dbe_parameters(ticked_stmt& st, int i, int j, int u, int model, const dbes_class* dbes,
+                      const std::string& entry);
   void clear_record();
   void count_entries(std::ifstream& in, library_stmt& s);
   void read_entry(std::ifstream& in, library_stmt& s, dbes_class* dbes);

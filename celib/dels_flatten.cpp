@@ -113,6 +113,24 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
   // 10. - 12. Template default, then model value (integer and real only),
   // then statement value; a value naming an entry parameter of the same kind
   // makes the parameter follow it.
+  dbe_parameters(st, i, j, u, model, dbes, entry);
+
+  // 13. Every word must have been used.
+  const int unticked = st.first_unticked();
+  if (unticked >= 0) element_halt_unticked("dels_dbe", st.word(unticked), "dce", nullptr);
+
+  // 14. Instance starts.
+  const int counts[] = {dbes->n_iprm[u], dbes->n_sprm[u], dbes->n_rprm[u], dbes->n_sv[u],
+                        dbes->n_ig[u],   dbes->n_nd[u],   dbes->n_anlg[u]};
+  int** offs_tables[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
+                         be_ig_offs,   be_nd_offs,   be_anlg_offs};
+  for (int q = 0; q < 7; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+}
+
+// Steps 10 - 12 of dels_dbe for instance j (template u, model or -1) of
+// entry i.
+void dels_class::dbe_parameters(ticked_stmt& st, int i, int j, int u, int model,
+                                const dbes_class* dbes, const std::string& entry) {
   struct kind_tables {
     const char* t_chars;  // template names of the kind
     const int* t_start;
@@ -199,17 +217,6 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
       }
     }
   }
-
-  // 13. Every word must have been used.
-  const int unticked = st.first_unticked();
-  if (unticked >= 0) element_halt_unticked("dels_dbe", st.word(unticked), "dce", nullptr);
-
-  // 14. Instance starts.
-  const int counts[] = {dbes->n_iprm[u], dbes->n_sprm[u], dbes->n_rprm[u], dbes->n_sv[u],
-                        dbes->n_ig[u],   dbes->n_nd[u],   dbes->n_anlg[u]};
-  int** offs_tables[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
-                         be_ig_offs,   be_nd_offs,   be_anlg_offs};
-  for (int q = 0; q < 7; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
 }
 
 // ------------------------------------------------------------ "calldce"

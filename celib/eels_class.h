@@ -28,6 +28,7 @@
 #define EELS_CLASS_H
 
 #include <fstream>
+#include <string>
 
 #include "ebac_class.h"
 #include "ebes_class.h"
@@ -339,6 +340,12 @@ class eels_class {
   void find_heels_ac(const char* name, int& index);
 
  private:
+  // Steps of eels_ebe: the name's bindings, the independent nodes and branches.
+  void ebe_name_bindings(const std::string& inst, int i, int j, int t, ebes_class* ebes);
+  void ebe_independents(ticked_stmt& st, int i, int j, int t, ebes_class* ebes);
+  // The same steps of eels_ebe_ac.
+  void ebe_ac_name_bindings(const std::string& inst, int i, int j, int t, ebac_class* ebac);
+  void ebe_ac_independents(ticked_stmt& st, int i, int j, int t, ebac_class* ebac);
   void clear_record();
   void count_entries(std::ifstream& in, library_stmt& s);
   void read_entry(std::ifstream& in, library_stmt& s, ebes_class* ebes, ebac_class* ebac);

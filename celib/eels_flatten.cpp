@@ -119,69 +119,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
 
   // 6. Name: named branch, outvar and bias bindings (counters before step 7).
   std::string inst;
-  if (st.find("name", eo_all, inst)) {
-    if (ebes->n_nd[t] == 2) {
-      nbr++;
-      compare_int_1(capacity_of(nbr_be), nbr, "eels_ebe: nbr is too large! Halting..");
-      int n_names = nbr - 1;
-      append_library_name({"eels_ebe", "ece", ""}, inst.c_str(), nbr_name, nbr_name_offs, n_names,
-                          n_nbr_namechr, 20000, "n_nbr_namechr");
-      nbr_be[nbr - 1] = j;
-      for (int p = 0; p < indbr_temp_nw; p++) {
-        if (words_list_word(indbr_temp_name, indbr_temp_name_offs, p) != inst) continue;
-        set_3D_int(be_ib, be_ib_start, be_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
-                   indbr_temp_k[p], j);
-        set_3D_int(be_ib_flag, be_ib_start, be_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
-                   indbr_temp_k[p], -1);
-      }
-    }
-    // Binds variable v of this instance: integer parameter, real parameter,
-    // else auxiliary variable.
-    auto bind = [&](const std::string& v, int& flag, int& pos) {
-      int k = table_row_find(ebes->iprm_names, ebes->iprm_names_start, ebes->iprm_names_offs, t,
-                             ebes->n_iprm[t], v);
-      if (k >= 0) {
-        flag = IGL_IPARMEBE;
-        pos = off_iprm + k;
-        return;
-      }
-      k = table_row_find(ebes->rprm_names, ebes->rprm_names_start, ebes->rprm_names_offs, t,
-                         ebes->n_rprm[t], v);
-      if (k >= 0) {
-        flag = IGL_RPARMEBE;
-        pos = off_rprm + k;
-        return;
-      }
-      find_word_2D_chr_1a(ebes->aux_names, ebes->aux_names_start, ebes->aux_names_offs, t,
-                          ebes->n_aux[t], v.c_str(), k, "eels_ebe: expect auxvar name here.");
-      flag = IGL_EAUX;
-      pos = off_aux + k;
-    };
-    for (int k = 0; k < n_ov[i]; k++) {
-      if (ov_preset[k] == 1 || words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst)
-        continue;
-      const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
-      const int slot = ov_start[i] + k;
-      char inner[ELEMENT_WORD], head[ELEMENT_WORD];
-      truefalse bracket;
-      extract_brckt_4(v.c_str(), inner, head, bracket);
-      if (bracket == T) {
-        compare_word_1b(head, "cur", "eels_ebe: expect cur in outvar statement.");
-        int nd = 0;
-        find_word_2D_chr_1a(ebes->nd_names, ebes->nd_names_start, ebes->nd_names_offs, t,
-                            ebes->n_nd[t], inner, nd, "eels_ebe: node in cur(node) not found.");
-        ov_flag[slot] = IGL_NDCUR;
-        ov[slot] = off_nd + nd;
-      } else {
-        bind(v, ov_flag[slot], ov[slot]);
-      }
-    }
-    for (int k = 0; k < n_bias[i]; k++) {
-      if (words_list_word(bias_inst_name, bias_inst_name_offs, k) != inst) continue;
-      const int slot = bias_start[i] + k;
-      bind(words_list_word(bias_var_name, bias_var_name_offs, k), bias_flag[slot], bias[slot]);
-    }
-  }
+  if (st.find("name", eo_all, inst)) ebe_name_bindings(inst, i, j, t, ebes);
 
   // 7. Running counters.
   n_be_ttlnd += ebes->n_nd[t];
@@ -251,6 +189,111 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
     }
   }
 
+  // 12. - 13. Independent nodes and branches.
+  ebe_independents(st, i, j, t, ebes);
+
+  // 14. Parameter totals.
+  n_be_ttliprm += ebes->n_iprm[t];
+  compare_int_1(capacity_of(be_iprm), n_be_ttliprm, "eels_ebe: n_be_ttliprm too large");
+  n_be_ttlsprm += ebes->n_sprm[t];
+  compare_int_1(capacity_of(be_sprm_flag), n_be_ttlsprm, "eels_ebe: n_be_ttlsprm too large");
+  n_be_ttlrprm += ebes->n_rprm[t];
+  compare_int_1(capacity_of(be_rprm), n_be_ttlrprm, "eels_ebe: n_be_ttlrprm too large");
+  n_be_ttlsv += ebes->n_sv[t];
+  compare_int_1(capacity_of(be_sv), n_be_ttlsv, "eels_ebe: n_be_ttlsv too large");
+  n_be_ttlig += ebes->n_ig[t];
+  compare_int_1(capacity_of(be_ig), n_be_ttlig, "eels_ebe: n_be_ttlig too large");
+
+  // 15. - 17. Parameters: template default, model value (integer and real
+  // only), statement value; a value naming an entry parameter of the same
+  // kind makes the parameter follow it.
+  const std::vector<element_kind_view> kinds = dc_kinds(*this, ebes);
+  const element_prm_site at = {&st, &tbl_emebe, model, i, "eels_ebe", "ece", &entry};
+  for (int q = k_iprm; q <= k_ig; q++)
+    element_instance_params(kinds[static_cast<size_t>(q)], takes_model_value(q), at, j, t);
+
+  // 18. Every word must have been used.
+  const int unused = st.first_unticked();
+  if (unused >= 0) element_halt_unticked("eels_ebe", st.word(unused), "ece", entry.c_str());
+
+  // 19. Instance starts.
+  const int counts[] = {ebes->n_nd[t],   ebes->n_dgtl[t], ebes->n_vr[t],   ebes->n_xvr[t],
+                        ebes->n_in[t],   ebes->n_ib[t],   ebes->n_iprm[t], ebes->n_sprm[t],
+                        ebes->n_rprm[t], ebes->n_sv[t],   ebes->n_ig[t]};
+  int** offs_tables[] = {be_nd_offs,   be_dgtl_offs, be_vr_offs,   be_xvr_offs,
+                         be_in_offs,   be_ib_offs,   be_iprm_offs, be_sprm_offs,
+                         be_rprm_offs, be_sv_offs,   be_ig_offs};
+  for (int q = 0; q < 11; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+}
+
+// Step 6 of eels_ebe for instance j (template t) of entry i named inst: a
+// two-terminal instance becomes a named branch (and resolves the earlier
+// references to it); the outvars and bias entries naming it are bound.
+void eels_class::ebe_name_bindings(const std::string& inst, int i, int j, int t, ebes_class* ebes) {
+  if (ebes->n_nd[t] == 2) {
+    nbr++;
+    compare_int_1(capacity_of(nbr_be), nbr, "eels_ebe: nbr is too large! Halting..");
+    int n_names = nbr - 1;
+    append_library_name({"eels_ebe", "ece", ""}, inst.c_str(), nbr_name, nbr_name_offs, n_names,
+                        n_nbr_namechr, 20000, "n_nbr_namechr");
+    nbr_be[nbr - 1] = j;
+    for (int p = 0; p < indbr_temp_nw; p++) {
+      if (words_list_word(indbr_temp_name, indbr_temp_name_offs, p) != inst) continue;
+      set_3D_int(be_ib, be_ib_start, be_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
+                 indbr_temp_k[p], j);
+      set_3D_int(be_ib_flag, be_ib_start, be_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
+                 indbr_temp_k[p], -1);
+    }
+  }
+  // Binds variable v of this instance: integer parameter, real parameter,
+  // else auxiliary variable.
+  auto bind = [&](const std::string& v, int& flag, int& pos) {
+    int k = table_row_find(ebes->iprm_names, ebes->iprm_names_start, ebes->iprm_names_offs, t,
+                           ebes->n_iprm[t], v);
+    if (k >= 0) {
+      flag = IGL_IPARMEBE;
+      pos = off_iprm + k;
+      return;
+    }
+    k = table_row_find(ebes->rprm_names, ebes->rprm_names_start, ebes->rprm_names_offs, t,
+                       ebes->n_rprm[t], v);
+    if (k >= 0) {
+      flag = IGL_RPARMEBE;
+      pos = off_rprm + k;
+      return;
+    }
+    find_word_2D_chr_1a(ebes->aux_names, ebes->aux_names_start, ebes->aux_names_offs, t,
+                        ebes->n_aux[t], v.c_str(), k, "eels_ebe: expect auxvar name here.");
+    flag = IGL_EAUX;
+    pos = off_aux + k;
+  };
+  for (int k = 0; k < n_ov[i]; k++) {
+    if (ov_preset[k] == 1 || words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst) continue;
+    const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
+    const int slot = ov_start[i] + k;
+    char inner[ELEMENT_WORD], head[ELEMENT_WORD];
+    truefalse bracket;
+    extract_brckt_4(v.c_str(), inner, head, bracket);
+    if (bracket == T) {
+      compare_word_1b(head, "cur", "eels_ebe: expect cur in outvar statement.");
+      int nd = 0;
+      find_word_2D_chr_1a(ebes->nd_names, ebes->nd_names_start, ebes->nd_names_offs, t,
+                          ebes->n_nd[t], inner, nd, "eels_ebe: node in cur(node) not found.");
+      ov_flag[slot] = IGL_NDCUR;
+      ov[slot] = off_nd + nd;
+    } else {
+      bind(v, ov_flag[slot], ov[slot]);
+    }
+  }
+  for (int k = 0; k < n_bias[i]; k++) {
+    if (words_list_word(bias_inst_name, bias_inst_name_offs, k) != inst) continue;
+    const int slot = bias_start[i] + k;
+    bind(words_list_word(bias_var_name, bias_var_name_offs, k), bias_flag[slot], bias[slot]);
+  }
+}
+
+// Steps 12 - 13 of eels_ebe for instance j (template t) of entry i.
+void eels_class::ebe_independents(ticked_stmt& st, int i, int j, int t, ebes_class* ebes) {
   // 12. Independent nodes: an entry node, else an entry independent node.
   n_be_ttlin += ebes->n_in[t];
   compare_int_1(capacity_of(be_in), n_be_ttlin, "eels_ebe: n_be_ttlin is too large!");
@@ -297,39 +340,6 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
     set_3D_int(be_ib_flag, be_ib_start, be_ib_offs, i, j, k, flag);
     set_3D_int(be_ib, be_ib_start, be_ib_offs, i, j, k, value);
   }
-
-  // 14. Parameter totals.
-  n_be_ttliprm += ebes->n_iprm[t];
-  compare_int_1(capacity_of(be_iprm), n_be_ttliprm, "eels_ebe: n_be_ttliprm too large");
-  n_be_ttlsprm += ebes->n_sprm[t];
-  compare_int_1(capacity_of(be_sprm_flag), n_be_ttlsprm, "eels_ebe: n_be_ttlsprm too large");
-  n_be_ttlrprm += ebes->n_rprm[t];
-  compare_int_1(capacity_of(be_rprm), n_be_ttlrprm, "eels_ebe: n_be_ttlrprm too large");
-  n_be_ttlsv += ebes->n_sv[t];
-  compare_int_1(capacity_of(be_sv), n_be_ttlsv, "eels_ebe: n_be_ttlsv too large");
-  n_be_ttlig += ebes->n_ig[t];
-  compare_int_1(capacity_of(be_ig), n_be_ttlig, "eels_ebe: n_be_ttlig too large");
-
-  // 15. - 17. Parameters: template default, model value (integer and real
-  // only), statement value; a value naming an entry parameter of the same
-  // kind makes the parameter follow it.
-  const std::vector<element_kind_view> kinds = dc_kinds(*this, ebes);
-  const element_prm_site at = {&st, &tbl_emebe, model, i, "eels_ebe", "ece", &entry};
-  for (int q = k_iprm; q <= k_ig; q++)
-    element_instance_params(kinds[static_cast<size_t>(q)], takes_model_value(q), at, j, t);
-
-  // 18. Every word must have been used.
-  const int unused = st.first_unticked();
-  if (unused >= 0) element_halt_unticked("eels_ebe", st.word(unused), "ece", entry.c_str());
-
-  // 19. Instance starts.
-  const int counts[] = {ebes->n_nd[t],   ebes->n_dgtl[t], ebes->n_vr[t],   ebes->n_xvr[t],
-                        ebes->n_in[t],   ebes->n_ib[t],   ebes->n_iprm[t], ebes->n_sprm[t],
-                        ebes->n_rprm[t], ebes->n_sv[t],   ebes->n_ig[t]};
-  int** offs_tables[] = {be_nd_offs,   be_dgtl_offs, be_vr_offs,   be_xvr_offs,
-                         be_in_offs,   be_ib_offs,   be_iprm_offs, be_sprm_offs,
-                         be_rprm_offs, be_sv_offs,   be_ig_offs};
-  for (int q = 0; q < 11; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
 }
 
 // ------------------------------------------------------------ "callece"

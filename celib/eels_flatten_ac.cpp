@@ -100,48 +100,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
 
   // 4. Name: named AC branch and AC outvar bindings (counters before step 5).
   std::string inst;
-  if (st.find("name", eo_all, inst)) {
-    if (ebac->n_nd[t] == 2) {
-      nbrac++;
-      compare_int_1(capacity_of(nbrac_beac), nbrac, "eels_ebe_ac: nbrac is too large! Halting..");
-      int n_names = nbrac - 1;
-      append_library_name({"eels_ebe_ac", "ece", ""}, inst.c_str(), nbrac_name, nbrac_name_offs,
-                          n_names, n_nbrac_namechr, 20000, "n_nbrac_namechr");
-      nbrac_beac[nbrac - 1] = j;
-      for (int p = 0; p < indbr_temp_nw; p++) {
-        if (words_list_word(indbr_temp_name, indbr_temp_name_offs, p) != inst) continue;
-        set_3D_int(beac_ib, beac_ib_start, beac_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
-                   indbr_temp_k[p], j);
-        set_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
-                   indbr_temp_k[p], -1);
-      }
-    }
-    for (int k = 0; k < n_ovac[i]; k++) {
-      const int slot = ovac_start[i] + k;
-      if (ov_preset[k] == 1 || ovac_flag[slot] != 0 ||
-          words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst)
-        continue;
-      const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
-      char inner[ELEMENT_WORD], head[ELEMENT_WORD];
-      truefalse bracket;
-      extract_brckt_4(v.c_str(), inner, head, bracket);
-      int pos = 0;
-      if (bracket == T) {
-        compare_word_1b(head, "cur", "eels_ebe_ac: expect cur in outvar statement.");
-        find_word_2D_chr_1a(ebac->nd_names, ebac->nd_names_start, ebac->nd_names_offs, t,
-                            ebac->n_nd[t], inner, pos, "eels_ebe_ac: node in cur(node) not found.");
-        ovac_flag[slot] = IGL_NDCUR_AC;
-        ovac[slot] = off_ndac + pos;
-      } else {
-        // AC outvars cannot name parameters: only an auxiliary variable.
-        find_word_2D_chr_1a(ebac->aux_names, ebac->aux_names_start, ebac->aux_names_offs, t,
-                            ebac->n_aux[t], v.c_str(), pos,
-                            "eels_ebe_ac: expect auxvar name here.");
-        ovac_flag[slot] = IGL_EAUX_AC;
-        ovac[slot] = off_auxac + pos;
-      }
-    }
-  }
+  if (st.find("name", eo_all, inst)) ebe_ac_name_bindings(inst, i, j, t, ebac);
 
   // 5. Running counters.
   n_beac_ttlnd += ebac->n_nd[t];
@@ -177,6 +136,97 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
     set_3D_int(beac_vr, beac_vr_start, beac_vr_offs, i, j, k, pos);
   }
 
+  // 8. - 9. Independent nodes and branches.
+  ebe_ac_independents(st, i, j, t, ebac);
+
+  // 10. Parameters: totals, template default, model value (integer and
+  // real only), statement value; a value naming an entry parameter of the
+  // same kind makes the parameter follow it.
+  const std::vector<element_kind_view> kinds = ac_kinds(*this, ebac);
+  for (const element_kind_view& v : kinds) element_grow_total(v, t, ebe_ac_total_msgs[v.kind]);
+  const element_prm_site at = {&st, &tbl_emebe, model, i, "eels_ebe_ac", "ece", &entry};
+  for (const element_kind_view& v : kinds) {
+    for (int k = 0; k < v.t_count[t]; k++) {
+      element_template_default(v, takes_model_value(v.kind), at, j, t, k);
+      if (!element_statement_value(v, at, j, t, k)) continue;
+
+      // 11. A literal "ac_parm_be" links the instance to that DC instance
+      // (0-based) of the entry; -1 keeps it unlinked, any other value must
+      // name an existing DC instance.
+      if (v.kind != evk_int || ebac->ac_parm_be[t] != 1 ||
+          table_row_word(v.t_chars, v.t_start, v.t_offs, t, k) != "ac_parm_be")
+        continue;
+      const int dc = v.b_val.ival[v.b_start[i] + v.b_offs[i][j] + k];
+      if (dc < -1 || dc >= n_be[i]) {
+        std::cout << "eels_ebe_ac: ac_parm_be is out of range. Halting..." << '\n';
+        std::cout << "   ac_parm_be=" << dc << " (DC instances: " << n_be[i] << ")" << '\n';
+        std::cout << "   eels name is " << entry << '\n';
+        halt_run();
+      }
+      beac_acprm_be[i_ebac_start[i] + j] = dc;
+    }
+  }
+
+  // 12. Every word must have been used.
+  const int unused = st.first_unticked();
+  if (unused >= 0) element_halt_unticked("eels_ebe_ac", st.word(unused), "ece", nullptr);
+
+  // 13. Instance starts.
+  const int counts[] = {ebac->n_nd[t],   ebac->n_vr[t],   ebac->n_in[t],  ebac->n_ib[t],
+                        ebac->n_iprm[t], ebac->n_sprm[t], ebac->n_rprm[t]};
+  int** offs_tables[] = {beac_nd_offs,   beac_vr_offs,   beac_in_offs,  beac_ib_offs,
+                         beac_iprm_offs, beac_sprm_offs, beac_rprm_offs};
+  for (int q = 0; q < 7; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+}
+
+// Step 4 of eels_ebe_ac for AC instance j (template t) of entry i named
+// inst: a two-terminal instance becomes a named AC branch (and resolves the
+// earlier references to it); the unbound AC outvars naming it are bound.
+void eels_class::ebe_ac_name_bindings(const std::string& inst, int i, int j, int t,
+                                      ebac_class* ebac) {
+  if (ebac->n_nd[t] == 2) {
+    nbrac++;
+    compare_int_1(capacity_of(nbrac_beac), nbrac, "eels_ebe_ac: nbrac is too large! Halting..");
+    int n_names = nbrac - 1;
+    append_library_name({"eels_ebe_ac", "ece", ""}, inst.c_str(), nbrac_name, nbrac_name_offs,
+                        n_names, n_nbrac_namechr, 20000, "n_nbrac_namechr");
+    nbrac_beac[nbrac - 1] = j;
+    for (int p = 0; p < indbr_temp_nw; p++) {
+      if (words_list_word(indbr_temp_name, indbr_temp_name_offs, p) != inst) continue;
+      set_3D_int(beac_ib, beac_ib_start, beac_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
+                 indbr_temp_k[p], j);
+      set_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
+                 indbr_temp_k[p], -1);
+    }
+  }
+  for (int k = 0; k < n_ovac[i]; k++) {
+    const int slot = ovac_start[i] + k;
+    if (ov_preset[k] == 1 || ovac_flag[slot] != 0 ||
+        words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst)
+      continue;
+    const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
+    char inner[ELEMENT_WORD], head[ELEMENT_WORD];
+    truefalse bracket;
+    extract_brckt_4(v.c_str(), inner, head, bracket);
+    int pos = 0;
+    if (bracket == T) {
+      compare_word_1b(head, "cur", "eels_ebe_ac: expect cur in outvar statement.");
+      find_word_2D_chr_1a(ebac->nd_names, ebac->nd_names_start, ebac->nd_names_offs, t,
+                          ebac->n_nd[t], inner, pos, "eels_ebe_ac: node in cur(node) not found.");
+      ovac_flag[slot] = IGL_NDCUR_AC;
+      ovac[slot] = off_ndac + pos;
+    } else {
+      // AC outvars cannot name parameters: only an auxiliary variable.
+      find_word_2D_chr_1a(ebac->aux_names, ebac->aux_names_start, ebac->aux_names_offs, t,
+                          ebac->n_aux[t], v.c_str(), pos, "eels_ebe_ac: expect auxvar name here.");
+      ovac_flag[slot] = IGL_EAUX_AC;
+      ovac[slot] = off_auxac + pos;
+    }
+  }
+}
+
+// Steps 8 - 9 of eels_ebe_ac for AC instance j (template t) of entry i.
+void eels_class::ebe_ac_independents(ticked_stmt& st, int i, int j, int t, ebac_class* ebac) {
   // 8. Independent nodes: an entry node, else an AC independent node.
   n_beac_ttlin += ebac->n_in[t];
   compare_int_1(capacity_of(beac_in), n_beac_ttlin, "eels_ebe_ac: n_beac_ttlin is too large!");
@@ -223,45 +273,6 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
     set_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, i, j, k, flag);
     set_3D_int(beac_ib, beac_ib_start, beac_ib_offs, i, j, k, value);
   }
-
-  // 10. Parameters: totals, template default, model value (integer and
-  // real only), statement value; a value naming an entry parameter of the
-  // same kind makes the parameter follow it.
-  const std::vector<element_kind_view> kinds = ac_kinds(*this, ebac);
-  for (const element_kind_view& v : kinds) element_grow_total(v, t, ebe_ac_total_msgs[v.kind]);
-  const element_prm_site at = {&st, &tbl_emebe, model, i, "eels_ebe_ac", "ece", &entry};
-  for (const element_kind_view& v : kinds) {
-    for (int k = 0; k < v.t_count[t]; k++) {
-      element_template_default(v, takes_model_value(v.kind), at, j, t, k);
-      if (!element_statement_value(v, at, j, t, k)) continue;
-
-      // 11. A literal "ac_parm_be" links the instance to that DC instance
-      // (0-based) of the entry; -1 keeps it unlinked, any other value must
-      // name an existing DC instance.
-      if (v.kind != evk_int || ebac->ac_parm_be[t] != 1 ||
-          table_row_word(v.t_chars, v.t_start, v.t_offs, t, k) != "ac_parm_be")
-        continue;
-      const int dc = v.b_val.ival[v.b_start[i] + v.b_offs[i][j] + k];
-      if (dc < -1 || dc >= n_be[i]) {
-        std::cout << "eels_ebe_ac: ac_parm_be is out of range. Halting..." << '\n';
-        std::cout << "   ac_parm_be=" << dc << " (DC instances: " << n_be[i] << ")" << '\n';
-        std::cout << "   eels name is " << entry << '\n';
-        halt_run();
-      }
-      beac_acprm_be[i_ebac_start[i] + j] = dc;
-    }
-  }
-
-  // 12. Every word must have been used.
-  const int unused = st.first_unticked();
-  if (unused >= 0) element_halt_unticked("eels_ebe_ac", st.word(unused), "ece", nullptr);
-
-  // 13. Instance starts.
-  const int counts[] = {ebac->n_nd[t],   ebac->n_vr[t],   ebac->n_in[t],  ebac->n_ib[t],
-                        ebac->n_iprm[t], ebac->n_sprm[t], ebac->n_rprm[t]};
-  int** offs_tables[] = {beac_nd_offs,   beac_vr_offs,   beac_in_offs,  beac_ib_offs,
-                         beac_iprm_offs, beac_sprm_offs, beac_rprm_offs};
-  for (int q = 0; q < 7; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
 }
 
 // ------------------------------------------------------------ "callece" (AC)

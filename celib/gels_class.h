@@ -28,6 +28,8 @@
 #define GELS_CLASS_H
 
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "element_library_reader.h"
 #include "gbac_class.h"
@@ -247,6 +249,10 @@ class gels_class {
 
  private:
   void clear_record();
+  // Step 6 of gels_gels.
+  void take_nested_bindings(int i, int c, const std::string& inst,
+                            const std::function<int(int)>& translate);
+
   void count_entries(std::ifstream& in, library_stmt& s);
   void read_entry(std::ifstream& in, library_stmt& s, gbes_class* gbes, gbac_class* gbac);
   void read_header(const library_stmt& s, int i);

@@ -4,6 +4,7 @@
 // entries that name an instance are bound to it on the way.
 #include <cstring>
 #include <iostream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -327,49 +328,7 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
   // 6. Name: the outvars and bias entries of i that name this nested
   // instance take c's bindings, moved to i's positions.
   std::string inst;
-  if (st.find("name", eo_even, inst)) {
-    for (int k = 0; k < n_ov[i]; k++) {
-      if (ov_var[k] != 0 || words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst) continue;
-      const std::string q = words_list_word(ov_var_name, ov_var_name_offs, k);
-      int p = 0;
-      find_word_2D_chr_1a(ov_name, ov_name_start, ov_name_offs, c, n_ov[c], q.c_str(), p,
-                          "gels_gels: outvar name not found.");
-      const int code = ov_flag[ov_start[c] + p];
-      const int pv = ov[ov_start[c] + p];
-      int& dst = ov[ov_start[i] + k];
-      ov_flag[ov_start[i] + k] = code;
-      switch (code) {
-        case IGL_VR:
-          dst = translate(pv);
-          break;
-        case IGL_GAUX:
-          dst = pv + off_aux;
-          break;
-        case IGL_IPARMGBE:
-          dst = pv + off_iprm;
-          break;
-        case IGL_RPARMGBE:
-          dst = pv + off_rprm;
-          break;
-        default:
-          // A postprocessor outvar keeps its own position in c: it chooses
-          // which result the postprocessing computes.
-          dst = pv;
-          break;
-      }
-    }
-    for (int k = 0; k < n_bias[i]; k++) {
-      if (bias_var[k] != 0 || words_list_word(bias_inst_name, bias_inst_name_offs, k) != inst)
-        continue;
-      const std::string q = words_list_word(bias_var_name, bias_var_name_offs, k);
-      int p = 0;
-      find_word_2D_chr_1a(bias_name, bias_name_start, bias_name_offs, c, n_bias[c], q.c_str(), p,
-                          "gels_gels: bias name not found.");
-      const int code = bias_flag[bias_start[c] + p];
-      bias_flag[bias_start[i] + k] = code;
-      if (code == IGL_VR) bias[bias_start[i] + k] = translate(bias[bias_start[c] + p]);
-    }
-  }
+  if (st.find("name", eo_even, inst)) take_nested_bindings(i, c, inst, translate);
 
   // 7. Running totals.
   off_aux += be_naux[c];
@@ -429,6 +388,55 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
   ttlvr[i] += ttlvr[c] - n_vr[c];
   n_be[i] += n_be[c];
   compare_int_1(500, n_be[i], "gels_gels: n_be[i_gels_1] is too large!");
+}
+
+// Step 6 of gels_gels: the outvars and bias entries of i that name the
+// nested instance inst of entry c take c's bindings, their variables moved
+// to i's numbering by translate and the other positions by the running
+// totals.
+void gels_class::take_nested_bindings(int i, int c, const std::string& inst,
+                                      const std::function<int(int)>& translate) {
+  for (int k = 0; k < n_ov[i]; k++) {
+    if (ov_var[k] != 0 || words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst) continue;
+    const std::string q = words_list_word(ov_var_name, ov_var_name_offs, k);
+    int p = 0;
+    find_word_2D_chr_1a(ov_name, ov_name_start, ov_name_offs, c, n_ov[c], q.c_str(), p,
+                        "gels_gels: outvar name not found.");
+    const int code = ov_flag[ov_start[c] + p];
+    const int pv = ov[ov_start[c] + p];
+    int& dst = ov[ov_start[i] + k];
+    ov_flag[ov_start[i] + k] = code;
+    switch (code) {
+      case IGL_VR:
+        dst = translate(pv);
+        break;
+      case IGL_GAUX:
+        dst = pv + off_aux;
+        break;
+      case IGL_IPARMGBE:
+        dst = pv + off_iprm;
+        break;
+      case IGL_RPARMGBE:
+        dst = pv + off_rprm;
+        break;
+      default:
+        // A postprocessor outvar keeps its own position in c: it chooses
+        // which result the postprocessing computes.
+        dst = pv;
+        break;
+    }
+  }
+  for (int k = 0; k < n_bias[i]; k++) {
+    if (bias_var[k] != 0 || words_list_word(bias_inst_name, bias_inst_name_offs, k) != inst)
+      continue;
+    const std::string q = words_list_word(bias_var_name, bias_var_name_offs, k);
+    int p = 0;
+    find_word_2D_chr_1a(bias_name, bias_name_start, bias_name_offs, c, n_bias[c], q.c_str(), p,
+                        "gels_gels: bias name not found.");
+    const int code = bias_flag[bias_start[c] + p];
+    bias_flag[bias_start[i] + k] = code;
+    if (code == IGL_VR) bias[bias_start[i] + k] = translate(bias[bias_start[c] + p]);
+  }
 }
 
 // ------------------------------------------------------------ "gbe_ac"

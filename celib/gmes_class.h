@@ -325,6 +325,9 @@ class gmes_class {
                  eels_class* eels, gels_class* gels);
 
  private:
+  // Steps 14 - 16 of gmes_ece: the part's parameters.
+  void ece_parameters(ticked_stmt& st, int i, int j, int u, int model, const eels_class* eels,
+                      const std::string& entry);
   void clear_record();
   void count_entries(std::ifstream& in, library_stmt& s);
   void read_entry(std::ifstream& in, library_stmt& s, dels_class* dels, eels_class* eels,

@@ -360,6 +360,26 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
   compare_int_1(capacity_of(ece_ig), n_ece_ttlig, "gmes_ece: n_ece_ttlig too large");
 
   // 14. - 16. Parameters.
+  ece_parameters(st, i, j, u, model, eels, entry);
+
+  // 17. Every word must have been used.
+  const int unticked = st.first_unticked();
+  if (unticked >= 0) element_halt_unticked("gmes_ece", st.word(unticked), "gme", nullptr);
+
+  // 18. Cells of the part.
+  const int counts[12] = {eels->n_iprm[u], eels->n_sprm[u], eels->n_rprm[u], eels->n_sv[u],
+                          eels->n_ig[u],   eels->n_nd[u],   eels->n_dgtl[u], eels->n_vr[u],
+                          eels->n_in[u],   eels->n_ib[u],   eels->n_inac[u], eels->n_ibac[u]};
+  int** cells[12] = {ece_iprm_offs, ece_sprm_offs, ece_rprm_offs, ece_sv_offs,
+                     ece_ig_offs,   ece_node_offs, ece_dgtl_offs, ece_vr_offs,
+                     ece_in_offs,   ece_ib_offs,   ece_inac_offs, ece_ibac_offs};
+  for (int q = 0; q < 12; q++) cells[q][i][j + 1] = cells[q][i][j] + counts[q];
+}
+
+// Steps 14 - 16 of gmes_ece: the parameters of part j (eels entry u, model
+// or -1) of entry i, fixed or following the gme's own.
+void gmes_class::ece_parameters(ticked_stmt& st, int i, int j, int u, int model,
+                                const eels_class* eels, const std::string& entry) {
   const call_prm_kind kinds[5] = {
       {{eels->iprm_name, eels->iprm_name_start, eels->iprm_name_offs, u, eels->n_iprm[u]},
        {vk_int, eels->iprm_val, nullptr, nullptr},
@@ -392,19 +412,6 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
        {{vk_dbl, nullptr, ece_ig, nullptr}, ece_ig_flag, ece_ig_start, ece_ig_offs},
        false}};
   bind_call_params(st, i, j, kinds, 5, tbl_gmmece, model, "gmes_ece", entry);
-
-  // 17. Every word must have been used.
-  const int unticked = st.first_unticked();
-  if (unticked >= 0) element_halt_unticked("gmes_ece", st.word(unticked), "gme", nullptr);
-
-  // 18. Cells of the part.
-  const int counts[12] = {eels->n_iprm[u], eels->n_sprm[u], eels->n_rprm[u], eels->n_sv[u],
-                          eels->n_ig[u],   eels->n_nd[u],   eels->n_dgtl[u], eels->n_vr[u],
-                          eels->n_in[u],   eels->n_ib[u],   eels->n_inac[u], eels->n_ibac[u]};
-  int** cells[12] = {ece_iprm_offs, ece_sprm_offs, ece_rprm_offs, ece_sv_offs,
-                     ece_ig_offs,   ece_node_offs, ece_dgtl_offs, ece_vr_offs,
-                     ece_in_offs,   ece_ib_offs,   ece_inac_offs, ece_ibac_offs};
-  for (int q = 0; q < 12; q++) cells[q][i][j + 1] = cells[q][i][j] + counts[q];
 }
 
 // ------------------------------------------------------------ "calldce"

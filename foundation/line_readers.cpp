@@ -275,6 +275,16 @@ void next_line(std::istream& stream, truefalse& eof, std::vector<char>& chr, std
   read_grown(stream, eof, chr, offs, n_words, n_chr, rules_next_line);
 }
 
+void next_line_1(std::istream& stream, truefalse& eof, std::vector<char>& chr,
+                 std::vector<int>& offs, int& n_words, int& n_chr) {
+  read_grown(stream, eof, chr, offs, n_words, n_chr, rules_next_line_1);
+}
+
+void next_line_2(std::istream& stream, truefalse& eof, std::vector<char>& chr,
+                 std::vector<int>& offs, int& n_words, int& n_chr) {
+  read_grown(stream, eof, chr, offs, n_words, n_chr, rules_next_line_2);
+}
+
 void next_line_3(std::istream& stream, truefalse& eof, std::vector<char>& chr,
                  std::vector<int>& offs, int& n_words, int& n_chr) {
   read_grown(stream, eof, chr, offs, n_words, n_chr, rules_next_line_3);

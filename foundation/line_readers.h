@@ -56,6 +56,10 @@ void next_line_3(std::istream& stream, truefalse& eof, char* chr, int* offs, int
 
 void next_line(std::istream& stream, truefalse& eof, std::vector<char>& chr, std::vector<int>& offs,
                int& n_words, int& n_chr);
+void next_line_1(std::istream& stream, truefalse& eof, std::vector<char>& chr,
+                 std::vector<int>& offs, int& n_words, int& n_chr);
+void next_line_2(std::istream& stream, truefalse& eof, std::vector<char>& chr,
+                 std::vector<int>& offs, int& n_words, int& n_chr);
 void next_line_3(std::istream& stream, truefalse& eof, std::vector<char>& chr,
                  std::vector<int>& offs, int& n_words, int& n_chr);
 

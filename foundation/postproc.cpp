@@ -28,17 +28,14 @@ void open_or_halt(std::ifstream& is, const char* name, const char* file) {
   }
 }
 
-// One logical line at a time from an open file. The buffers hold the longest
-// statement a reader can join (every physical line of its budget at full
-// length); they are taken uninitialised, so only what is read is touched.
+// One logical line at a time from an open file. The buffers grow to the
+// longest row read so far; nothing is reserved up front.
 class row_reader {
  public:
-  typedef void (*reader_fn)(std::istream&, truefalse&, char*, int*, int&, int&);
+  typedef void (*reader_fn)(std::istream&, truefalse&, std::vector<char>&, std::vector<int>&, int&,
+                            int&);
 
-  explicit row_reader(reader_fn fn)
-      : fn_(fn),
-        chr_(new char[static_cast<size_t>(LINE_READ_BUDGET) * LINE_READ_MAX]),
-        offs_(new int[static_cast<size_t>(LINE_READ_BUDGET) * LINE_WORDS_MAX + 1]) {}
+  explicit row_reader(reader_fn fn) : fn_(fn) {}
 
   std::ifstream is;  // the open file
   int n_words = 0;   // words of the row read last
@@ -47,16 +44,16 @@ class row_reader {
   // Reads the next row; false at the end of the file.
   bool next() {
     truefalse eof;
-    fn_(is, eof, chr_.get(), offs_.get(), n_words, n_chr);
+    fn_(is, eof, chr_, offs_, n_words, n_chr);
     return eof != T;
   }
   // Word i of the row read last as a number.
-  double number(int i) const { return chr_to_double_3(chr_.get(), offs_.get(), n_words, i); }
+  double number(int i) const { return chr_to_double_3(chr_.data(), offs_.data(), n_words, i); }
 
  private:
   reader_fn fn_;
-  std::unique_ptr<char[]> chr_;
-  std::unique_ptr<int[]> offs_;
+  std::vector<char> chr_;
+  std::vector<int> offs_;
 };
 
 // A reduction needs a span: at least two samples, the last one later than

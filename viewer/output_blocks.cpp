@@ -60,7 +60,21 @@ void TGUIDialog::selectVariablesClicked() {
   while (!in.atEnd()) lines.append(lineWords(in.readLine()));
   file.close();
 
-  // First pass: count the blocks and give each the current solve type.
+  countOutputBlocks(lines);
+  readOutputBlocks(lines);
+  checkOutputBlocks();
+  sizeRowsToNames();
+  resetRows();
+
+  indexX = -1;
+  nY = 0;
+  outFileIndex = -1;
+  plotButton->setEnabled(true);
+  replotButton->setEnabled(true);
+}
+
+// First pass: count the blocks and give each the current solve type.
+void TGUIDialog::countOutputBlocks(const QVector<QStringList>& lines) {
   int code = 0;
   int nBlocks = 0;
   int blockCodes[10] = {};
@@ -85,10 +99,12 @@ void TGUIDialog::selectVariablesClicked() {
   }
   nOutputBlocks = nBlocks;
   for (int k = 0; k < nOutputBlocks; k++) solveType[k] = blockCodes[k];
+}
 
-  // Second pass: file names, Fourier marks and column names.
+// Second pass: file names, Fourier marks and column names.
+void TGUIDialog::readOutputBlocks(const QVector<QStringList>& lines) {
   int current = -1;
-  inBlock = false;
+  bool inBlock = false;
   bool inVariables = false;
   for (const QStringList& w : lines) {
     int n = w.size();
@@ -135,7 +151,10 @@ void TGUIDialog::selectVariablesClicked() {
       inVariables = false;
     }
   }
+}
 
+// The result-file paths; a block must name 1 to 10 columns.
+void TGUIDialog::checkOutputBlocks() {
   for (int k = 0; k < nOutputBlocks; k++) {
     for (int j = 0; j < varNames[k].size(); j++) {
       qDebug() << "file " << k << outFileNames[k] << ", variable " << j << ": " << varNames[k][j];
@@ -153,7 +172,10 @@ void TGUIDialog::selectVariablesClicked() {
     }
   }
   for (int i = 0; i < nOutputBlocks; i++) nVarNames[i] = varNames[i].size();
+}
 
+// The longest file name and column name size the buttons of the rows.
+void TGUIDialog::sizeRowsToNames() {
   maxVarLength1B = 0;
   for (int i = 0; i < nOutputBlocks; i++) {
     if (outFileNames[i].length() > maxVarLength1B) {
@@ -182,7 +204,11 @@ void TGUIDialog::selectVariablesClicked() {
   qDebug() << " stringMaxLengthB = " << stringMaxLengthB;
   stringFileButton = stringMaxLength1B;
   stringVarButton = stringMaxLengthB;
+}
 
+// One enabled output-file button per block; every variable row blank and
+// disabled until a file is chosen.
+void TGUIDialog::resetRows() {
   outFileButton[0]->setText(stringFileButton);
   QSize fileButtonSize = outFileButton[0]->minimumSizeHint();
   for (QPushButton* button : outFileButton) {
@@ -221,12 +247,6 @@ void TGUIDialog::selectVariablesClicked() {
     lrGroup[k]->addButton(lRadio[k]);
     lrGroup[k]->addButton(rRadio[k]);
   }
-
-  indexX = -1;
-  nY = 0;
-  outFileIndex = -1;
-  plotButton->setEnabled(true);
-  replotButton->setEnabled(true);
 }
 
 void TGUIDialog::outFileClicked(const int& outFileIndex) {

@@ -119,6 +119,26 @@ QString TGUIDialog::readRememberedDirectory(const QString& fileName) const {
 }
 
 void TGUIDialog::buildLayout() {
+  createControls();
+  createRows();
+  QWidget* rowsContainer = nullptr;
+  QGridLayout* headingGrid = rowsArea(rowsContainer);
+
+  // 11. Main box.
+  QVBoxLayout* mainBox = new QVBoxLayout;
+  mainBox->addLayout(headingGrid);
+  mainBox->addLayout(directoryBox());
+  mainBox->addLayout(controlRow());
+  mainBox->addWidget(&messageArea);
+  setLayout(mainBox);
+
+  setWindowTitle("TORVEL plot");
+  int w = rowsContainer->minimumSizeHint().width();
+  setGeometry(screenRight - w - 60, screenBottom - 545, w + 50, 495);
+}
+
+// The message area, the command buttons and the option controls.
+void TGUIDialog::createControls() {
   messageArea.setReadOnly(true);
   messageArea.setFixedHeight(120);
   QPalette messagePalette = messageArea.palette();
@@ -179,7 +199,11 @@ void TGUIDialog::buildLayout() {
   tEndLE.setText("default");
   nFourierLE.setText("20");
   for (QLineEdit* field : {&tStartLE, &tEndLE, &nFourierLE}) field->setFixedWidth(50);
+}
 
+// The ten rows of output-file button, x and y choices and scale factors,
+// all disabled until a circuit file gives them names.
+void TGUIDialog::createRows() {
   outFilesLabel = centredLabel("Output Files\n");
   xVariablesLabel = centredLabel("X variables\n");
   yVariablesLabel = centredLabel("Y variables\n");
@@ -226,7 +250,10 @@ void TGUIDialog::buildLayout() {
     lrGroup[k]->addButton(lRadio[k]);
     lrGroup[k]->addButton(rRadio[k]);
   }
+}
 
+// Steps 1 - 3: the rows on a scrolled container under their headings.
+QGridLayout* TGUIDialog::rowsArea(QWidget*& rowsContainer) {
   // 1. Rows grid on its container.
   QGridLayout* rowsGrid = new QGridLayout;
   for (int k = 0; k < 10; k++) {
@@ -235,7 +262,7 @@ void TGUIDialog::buildLayout() {
                         ybLE[k],          lRadio[k],    rRadio[k]};
     for (int c = 0; c < 13; c++) rowsGrid->addWidget(row[c], k, c, 1, 1);
   }
-  QWidget* rowsContainer = new QWidget(this);
+  rowsContainer = new QWidget(this);
   rowsContainer->setLayout(rowsGrid);
 
   // 2. Scroll area.
@@ -251,6 +278,11 @@ void TGUIDialog::buildLayout() {
   headingGrid->addWidget(yVariablesLabel, 0, 6, 1, 6);
   headingGrid->addWidget(scrollArea, 1, 0, 10, 12);
 
+  return headingGrid;
+}
+
+// Step 4: the output and project directories.
+QVBoxLayout* TGUIDialog::directoryBox() {
   // 4. Directory box.
   QHBoxLayout* outDirBox = new QHBoxLayout;
   outDirBox->addWidget(outDirLabel);
@@ -262,6 +294,13 @@ void TGUIDialog::buildLayout() {
   dirBox->addLayout(outDirBox);
   dirBox->addLayout(projDirBox);
 
+  return dirBox;
+}
+
+// Steps 5 - 10: the row of buttons and options under the directories.
+QHBoxLayout* TGUIDialog::controlRow() {
+  QRadioButton** axisRadios[3][2] = {
+      {&xLinearRadio, &xLogRadio}, {&y1LinearRadio, &y1LogRadio}, {&y2LinearRadio, &y2LogRadio}};
   // 5. Plot/Replot box.
   QVBoxLayout* plotBox = new QVBoxLayout;
   plotBox->addSpacing(8);
@@ -316,17 +355,7 @@ void TGUIDialog::buildLayout() {
   controlRow->addLayout(intervalBox);
   controlRow->addStretch(0);
 
-  // 11. Main box.
-  QVBoxLayout* mainBox = new QVBoxLayout;
-  mainBox->addLayout(headingGrid);
-  mainBox->addLayout(dirBox);
-  mainBox->addLayout(controlRow);
-  mainBox->addWidget(&messageArea);
-  setLayout(mainBox);
-
-  setWindowTitle("TORVEL plot");
-  int w = rowsContainer->minimumSizeHint().width();
-  setGeometry(screenRight - w - 60, screenBottom - 545, w + 50, 495);
+  return controlRow;
 }
 
 void TGUIDialog::criticalBox(const QString& text) {

@@ -275,6 +275,16 @@ class TGUIDialog : public QDialog {
 
  private:
   void buildLayout();
+  void createControls();
+  void createRows();
+  QGridLayout* rowsArea(QWidget*& rowsContainer);
+  QVBoxLayout* directoryBox();
+  QHBoxLayout* controlRow();
+  void countOutputBlocks(const QVector<QStringList>& lines);
+  void readOutputBlocks(const QVector<QStringList>& lines);
+  void checkOutputBlocks();
+  void sizeRowsToNames();
+  void resetRows();
   QString readRememberedDirectory(const QString& fileName) const;
   void resetSelection();
 };

@@ -141,7 +141,7 @@ TEST(LineReaders, CommentRules) {
 
 TEST(LineReaders, PlusLineWithoutStatementHalts) {
   const std::string report = "next_line: a new line cannot start with +. Halting...\n";
-  for (reader_fn fn : {next_line, next_line_2, next_line_3}) {
+  for (reader_fn fn : std::initializer_list<reader_fn>{next_line, next_line_2, next_line_3}) {
     expect_fatal([fn] { read_all(fn, "# head\n\n+ 1k\n"); }, report);
   }
   expect_fatal([] { read_all(next_line, "   + 1k\n"); }, report);
