@@ -430,6 +430,10 @@ class solve_class {
   int flag_ac_pstprc;    // some AC control instance post-processes
   int flag_ac_pstprc_x;  // some AC x instance post-processes
 
+  // Kept by the convergence test and the result-line writers.
+  double norm_rhs_2_0 = 0;  // averaged residual 2-norm of iteration 0 (relative test)
+  double time_out = 0;      // time the present result lines refer to, s (set by the analysis)
+
   // ---- Integration coefficients ------------------------------------------
   double delt;                                          // present step h, s
   double delt_old;                                      // previous step h_old, s

@@ -1,0 +1,22 @@
+// The convergence test that ends every Newton iteration of the implicit
+// analyses, and the per-entry (SPICE) tolerances it reads.
+#ifndef CONVERGENCE_H
+#define CONVERGENCE_H
+
+class ebeu_class;
+class gbeu_class;
+class mat_class;
+class cct_class;
+class flags_class;
+class solve_class;
+
+// tol_spice and delx_abs of every solution entry.
+void compute_norm_spice(mat_class* mat, solve_class* solve);
+// Sets converged and norm_too_large of the section from the switched-on
+// tests; prints the norms the method card asks for.
+void check_convergence(ebeu_class* ebeu, gbeu_class* gbeu, mat_class* mat, cct_class* cct,
+                       flags_class* flags, solve_class* solve);
+// norm_delx_kcl: the largest right-hand-side entry.
+void ebce_norm_kcl(solve_class* solve, mat_class* mat);
+
+#endif

@@ -1,0 +1,66 @@
+// The element pass of the DC analysis and the control-block pass that every
+// implicit analysis shares: the models are called instance by instance and
+// their function values and Jacobian rows scattered into the stacked
+// system (val_m, rhs_m) at the entries the system matrices recorded.
+#ifndef ELEMENT_PASS_H
+#define ELEMENT_PASS_H
+
+class ebes_class;
+class ebes1_class;
+class ebeu_class;
+class gbes_class;
+class gbes1_class;
+class gbeu_class;
+class dbeu_class;
+class cct_class;
+class mat_class;
+class solve_class;
+class flags_class;
+class dp_class;
+class math_cnst_class;
+
+void ebe_init_func_jac_dc(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat);
+// jac is the array of derivative records, indexed by template.
+void ebce_mat_2_dc(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, mat_class* mat,
+                   flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+// jac is the template's own derivative record.
+void ebce_mat_3_dc(int i_ebes, int i_ebeu, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                   mat_class* mat);
+
+void gbce_init_val_m(gbes_class* gbes, gbeu_class* gbeu, mat_class* mat);
+void gbce_mat_2(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class* mat,
+                solve_class* solve, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void gbce_mat_3(int i_gbes, int i_gbeu, gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu,
+                solve_class* solve, mat_class* mat);
+
+// The models that keep history store it; nothing is scattered.
+void save_history(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac, gbes1_class* gbe_jac,
+                  ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
+                  mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
+                  math_cnst_class* math_cnst);
+
+// Scratch storage for the model arguments a pass does not supply, sized to
+// the largest count over all templates and zeroed before every call, so a
+// model that writes more than one value there stays in bounds.
+struct pass_scratch {
+  double* stparm;
+  double* igparm;
+  double* auxs;
+  double* locv;
+  double* v_new;
+  double* aux_new;
+  double* auxs_new;
+  double* vr_new;
+};
+pass_scratch ebe_scratch(ebes_class* ebes);
+pass_scratch gbe_scratch(gbes_class* gbes);
+
+// The model call of electrical instance i with its slices; locv_scratch
+// replaces the local variables by scratch storage.
+void call_ebe(int i, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, const pass_scratch& s,
+              bool locv_scratch, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+// The model call of control instance i, after gathering its main variables.
+void call_gbe(int i, gbes1_class* jac, gbeu_class* gbeu, const pass_scratch& s, flags_class* flags,
+              dp_class* dp, math_cnst_class* math_cnst);
+
+#endif

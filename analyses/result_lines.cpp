@@ -1,0 +1,379 @@
+// Result lines. Every number is written in a field set just before it,
+// followed by one blank; a line ends in a line feed and is flushed at once,
+// so a file is complete up to the last point when a run halts.
+#include "result_lines.h"
+
+#include <cmath>
+#include <complex>
+#include <iomanip>
+#include <iostream>
+
+#include "dbeu_class.h"
+#include "delu_class.h"
+#include "dp_class.h"
+#include "ebac_class.h"
+#include "ebau_class.h"
+#include "ebe_models.h"
+#include "ebes1_class.h"
+#include "ebes_class.h"
+#include "ebeu_class.h"
+#include "eelu_class.h"
+#include "element_pass.h"
+#include "enum1.h"
+#include "flags_class.h"
+#include "gbe_models.h"
+#include "gbes1_class.h"
+#include "gbes_class.h"
+#include "gbeu_class.h"
+#include "gelu_class.h"
+#include "gprm_class.h"
+#include "halt.h"
+#include "math_cnst_class.h"
+#include "ov_class.h"
+#include "solve_class.h"
+#include "xbeu_class.h"
+
+namespace {
+
+[[noreturn]] void halt_lines(std::initializer_list<const char*> lines) {
+  for (const char* l : lines) std::cout << l << '\n';
+  halt_run();
+}
+
+[[noreturn]] void check_ov_halt(const char* extra1, const char* extra2, int flag, int index) {
+  std::cout << "assign_ov: check output variables." << '\n';
+  if (extra1 != nullptr) std::cout << extra1 << '\n';
+  if (extra2 != nullptr) std::cout << extra2 << '\n';
+  std::cout << "   ov_flag = " << flag << ", ov_indx = " << index << '\n'
+            << "   Halting..." << '\n';
+  halt_run();
+}
+
+[[noreturn]] void swept_halt(int type, const char* routine) {
+  std::cout << routine << ": outvar of type " << (type == 4 ? "varprm" : "varprmsync")
+            << " is not allowed." << '\n'
+            << "   Halting..." << '\n';
+  halt_run();
+}
+
+[[noreturn]] void not_mapped_halt(const char* routine) {
+  std::cout << routine << ": Check output variables." << '\n'
+            << "  Some output variables has not been" << '\n'
+            << "  mapped to any system variable." << '\n'
+            << "  Halting..." << '\n';
+  halt_run();
+}
+
+[[noreturn]] void limit_halt(const char* routine, int index_solve, int block) {
+  std::cout << routine << ": limit_lines is exceeded." << '\n'
+            << "  index_solve = " << index_solve << ", i_file = " << block << '\n'
+            << "  Halting..." << '\n';
+  halt_run();
+}
+
+// Blocks the line writers never write: the solution, AC solution and
+// parameter files, and special outputs.
+bool special_block(const solve_class* s, int b) {
+  return s->out_solution[b] || s->out_solution_ac[b] || s->out_parms[b] || s->out_kind[b] == 0;
+}
+
+std::complex<double> ac_value(int flag, int index, const result_records& r) {
+  switch (flag) {
+    case IGL_NV_AC:
+      return r.ebau->val_nd[index];
+    case IGL_EAUX_AC:
+      return r.ebau->aux1d[index];
+    case IGL_NDCUR_AC:
+      return r.ebau->cur_nd[index];
+    default:
+      // IGL_VR_AC: the AC control values are kept by the AC solve.
+      halt_run("assign_ov: AC control variables are not available (AC solve not built).\n");
+  }
+}
+
+bool has_x(const result_records& r) {
+  return r.xbeu != nullptr && r.xbeu->n > 0;
+}
+
+// Plain value of output variable iov.
+void plain_value(int iov, double& value, const result_records& r) {
+  const ov_class* ov = r.ov;
+  const int flag = ov->flag[iov], k = ov->ov[iov];
+  switch (flag) {
+    case IGL_NV:
+      value = r.ebeu->val_nd[k];
+      return;
+    case IGL_EAUX:
+      value = r.ebeu->aux1d[k];
+      return;
+    case IGL_NDCUR:
+      value = r.ebeu->cur_nd[k];
+      return;
+    case IGL_RPARME:
+      value = r.eelu->rprm[ov->i_elu[iov]][k];
+      return;
+    case IGL_RPARMD:
+      value = r.delu->rprm[ov->i_elu[iov]][k];
+      return;
+    case IGL_RPARMG:
+      value = r.gelu->rprm[ov->i_elu[iov]][k];
+      return;
+    case IGL_VR:
+      value = r.gbeu->val_vr[k];
+      return;
+    case IGL_PWR_ELEC:
+      power_elec_1(ov->i_elu[iov], value, r.ebes, r.ebeu, r.eelu);
+      return;
+    case IGL_PWR_ELEC_AC:
+      power_elec_ac_1(ov->i_elu[iov], value, r.ebac, r.ebau, r.eelu);
+      return;
+    case IGL_IPARMEBE:
+      value = r.ebeu->iprm1d[k];
+      return;
+    case IGL_RPARMEBE:
+      value = r.ebeu->rprm1d[k];
+      return;
+    case IGL_GAUX:
+      value = r.gbeu->aux1d[k];
+      return;
+    case IGL_IPARMGBE:
+      value = r.gbeu->iprm1d[k];
+      return;
+    case IGL_RPARMGBE:
+      value = r.gbeu->rprm1d[k];
+      return;
+    default:
+      break;
+  }
+  if (!has_x(r)) {
+    if (flag == IGL_POSTPROC || flag == IGL_POSTPROC_AC) return;
+    check_ov_halt("   perhaps missing phase or mag?", nullptr, flag, k);
+  }
+  if (flag == IGL_RPARMX || flag == IGL_XVR || flag == IGL_IPARMXBE || flag == IGL_RPARMXBE ||
+      flag == IGL_XAUX)
+    halt_run("assign_ov_x: x output variables are not built yet.\n");
+  check_ov_halt(nullptr, nullptr, flag, k);
+}
+
+// Reads the block's variables into its buffer for the transient line and
+// the Fourier accumulation: plain readings only.
+void read_plain_block(int b, const result_records& r) {
+  solve_class* s = r.solve;
+  for (int j = 0; j < s->out_n_var[b]; j++) {
+    const int v = s->out_var_start[b] + j;
+    if (s->out_var_prefix[v] != 0) not_mapped_halt("write_trns");
+    double x = 0.0;  // a post-processor column stays 0
+    assign_ov(b, s->out_var_ref[v], 0, x, r);
+    s->out_val[b][j] = x;
+  }
+}
+
+// Fourier accumulation over the window [out_tstart, out_tend] from the
+// samples the analysis supplies. Each sample-to-sample segment is clipped
+// to the window (its ends interpolated) and integrated by the trapezoid of
+// the products, so every kernel is taken inside the segment it weights and
+// nothing is integrated before the first sample. four_first: 0 before the
+// first sample, 1 while accumulating, 2 once the window is closed.
+void fourier_sample(int b, double t, const result_records& r) {
+  solve_class* s = r.solve;
+  if (s->four_first[b] == 2) return;
+  read_plain_block(b, r);
+  const int nv = s->out_n_var[b];
+  const double ts = s->out_tstart[b], te = s->out_tend[b];
+  std::vector<double>& prev = s->four_x_prev[b];
+  if (s->four_first[b] == 1) {
+    const double tp = s->four_t_prev[b];
+    const double a = tp > ts ? tp : ts, e = t < te ? t : te;
+    if (e > a && t > tp) {
+      const double h = e - a;
+      for (int j = 0; j < nv; j++) {
+        const double slope = (s->out_val[b][j] - prev[j]) / (t - tp);
+        const double xa = prev[j] + slope * (a - tp), xb = prev[j] + slope * (e - tp);
+        s->four_x_1[b][j] = xa;
+        s->four_x_2[b][j] = xb;
+        s->four_int_x[b][j] += 0.5 * (xa + xb) * h;
+        s->four_int_x2[b][j] += 0.5 * (xa * xa + xb * xb) * h;
+        for (int k = 0; k < s->out_n_harm[b]; k++) {
+          const double w = s->out_omega_harm[b][k];
+          s->four_cos[b][k][j] += 0.5 * (std::cos(w * a) * xa + std::cos(w * e) * xb) * h;
+          s->four_sin[b][k][j] += 0.5 * (std::sin(w * a) * xa + std::sin(w * e) * xb) * h;
+        }
+      }
+    }
+  } else {
+    s->four_t_start[b] = t > ts ? t : ts;
+  }
+  for (int j = 0; j < nv; j++) prev[j] = s->out_val[b][j];
+  s->four_t_prev[b] = t;
+  s->four_first[b] = t >= te ? 2 : 1;
+}
+
+void write_analog_line(std::ostream& os, int width, double t, bool with_time, int b,
+                       const solve_class* s) {
+  if (with_time) os << std::setw(width) << t << ' ';
+  for (int j = 0; j < s->out_n_var[b]; j++) os << std::setw(width) << s->out_val[b][j] << ' ';
+  os << '\n';
+  os.flush();
+}
+
+}  // namespace
+
+void ebce_ov_prm(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, ov_class* ov,
+                 flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  if (ov->n_ov_prm_ebeu <= 0) return;
+  flags->outvar_prm = T;
+  const pass_scratch s = ebe_scratch(ebes);
+  for (int n = 0; n < ov->n_ov_prm_ebeu; n++)
+    call_ebe(ov->ov_prm_ebeu[n], ebes, jac, ebeu, s, false, flags, dp, math_cnst);
+  flags->outvar_prm = F;
+}
+
+void gbce_ov_prm(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, ov_class* ov,
+                 flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  if (ov->n_ov_prm_gbeu <= 0) return;
+  flags->outvar_prm = T;
+  const pass_scratch s = gbe_scratch(gbes);
+  for (int n = 0; n < ov->n_ov_prm_gbeu; n++)
+    call_gbe(ov->ov_prm_gbeu[n], jac, gbeu, s, flags, dp, math_cnst);
+  flags->outvar_prm = F;
+}
+
+void power_elec_1(int i, double& p, ebes_class* ebes, ebeu_class* ebeu, eelu_class* eelu) {
+  p = 0.0;
+  for (int b = eelu->ip_ebeu[i]; b < eelu->ip_ebeu[i + 1]; b++) {
+    const int first = ebeu->ip_nd1d[b];
+    for (int k = 0; k < ebes->n_nd[ebeu->i_ebes[b]]; k++)
+      p += ebeu->val_nd[ebeu->nd1d[first + k]] * ebeu->cur_nd[first + k];
+  }
+}
+
+void power_elec_ac_1(int i, double& p, ebac_class* ebac, ebau_class* ebau, eelu_class* eelu) {
+  p = 0.0;
+  for (int b = eelu->ip_ebau[i]; b < eelu->ip_ebau[i + 1]; b++) {
+    const int first = ebau->ip_nd1d[b];
+    for (int k = 0; k < ebac->n_nd[ebau->i_ebac[b]]; k++)
+      p +=
+          0.5 * std::real(ebau->val_nd[ebau->nd1d[first + k]] * std::conj(ebau->cur_nd[first + k]));
+  }
+}
+
+void assign_ov(int block, int iov, int type, double& value, const result_records& r) {
+  switch (type) {
+    case 3:
+      value = r.gprm->r_val_cur[iov];
+      return;
+    case 4:
+    case 5:
+      swept_halt(type, "assign_ov");
+    case 1:
+    case 2: {
+      const int flag = r.ov->flag[iov];
+      if (flag != IGL_NV_AC && flag != IGL_EAUX_AC && flag != IGL_NDCUR_AC && flag != IGL_VR_AC)
+        check_ov_halt("   perhaps phase or mag is given for", "   a dc variable?", flag,
+                      r.ov->ov[iov]);
+      const std::complex<double> z = ac_value(flag, r.ov->ov[iov], r);
+      if (r.solve->out_nyquist[block])
+        value = type == 1 ? z.real() : z.imag();
+      else
+        value = type == 1 ? std::atan2(z.imag(), z.real()) * 180.0 / M_PI : std::abs(z);
+      return;
+    }
+    default:
+      plain_value(iov, value, r);
+      return;
+  }
+}
+
+void assign_ov_dgtl(int iov, int& value, dbeu_class* dbeu, ov_class* ov) {
+  switch (ov->flag[iov]) {
+    case IGL_DVAR:
+      value = dbeu->val_nd[ov->ov[iov]];
+      return;
+    case IGL_DSTATE:
+      value = dbeu->state[ov->ov[iov]];
+      return;
+    default:
+      halt_lines({"assign_ov_dgtl: check output variables (digital)", "   Halting..."});
+  }
+}
+
+void write_dc(const result_records& r) {
+  solve_class* s = r.solve;
+  if (r.ebeu != nullptr) ebce_ov_prm(r.ebes, r.ebes1, r.ebeu, r.ov, r.flags, r.dp, r.math_cnst);
+  if (r.gbeu != nullptr) gbce_ov_prm(r.gbes, r.gbes1, r.gbeu, r.ov, r.flags, r.dp, r.math_cnst);
+  for (int b = 0; b < s->n_out; b++) {
+    if (special_block(s, b) || s->out_postproc[b]) continue;
+    if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt("write_dc", s->index_solve, b);
+    std::ostream& os = s->out_stream[b];
+    if (s->out_kind[b] == 4) {
+      for (int j = 0; j < s->out_n_var[b]; j++) {
+        int x = 0;
+        assign_ov_dgtl(s->out_var_ref[s->out_var_start[b] + j], x, r.dbeu, r.ov);
+        s->out_val_dgtl[b][j] = x;
+        os << std::setw(s->out_width_dgtl) << x << ' ';
+      }
+      os << '\n';
+      os.flush();
+      continue;
+    }
+    for (int j = 0; j < s->out_n_var[b]; j++) {
+      const int v = s->out_var_start[b] + j;
+      const int type = s->out_var_prefix[v];
+      if (type != 0 && type != 3 && type != 4 && type != 5) not_mapped_halt("write_dc");
+      double x = 0.0;
+      assign_ov(b, s->out_var_ref[v], type, x, r);
+      s->out_val[b][j] = x;
+    }
+    write_analog_line(os, s->out_width, 0.0, false, b, s);
+  }
+}
+
+void write_trns(int kind, const result_records& r) {
+  solve_class* s = r.solve;
+  const double t = s->time_out;
+  if (r.ebeu != nullptr) ebce_ov_prm(r.ebes, r.ebes1, r.ebeu, r.ov, r.flags, r.dp, r.math_cnst);
+  if (r.gbeu != nullptr) gbce_ov_prm(r.gbes, r.gbes1, r.gbeu, r.ov, r.flags, r.dp, r.math_cnst);
+  if (r.ov->n_ov_prm_xbeu > 0) halt_run("xbce_ov_prm: x output parameters are not built yet.\n");
+  for (int b = 0; b < s->n_out; b++) {
+    if (special_block(s, b)) continue;
+    if (s->out_fourier[b]) {
+      fourier_sample(b, t, r);
+      continue;
+    }
+    // The kind is tested first: only a line that is written counts and
+    // moves the fixed-interval schedule.
+    const bool digital = s->out_kind[b] == 4;
+    if (digital ? kind == 5 : kind == 4) continue;
+    if (s->out_tend[b] < t) continue;
+    if (s->out_fixed[b]) {
+      if (t < s->out_t_next[b]) continue;
+      s->out_t_next[b] = t + s->out_interval[b];
+    } else if (t < s->out_tstart[b]) {
+      continue;
+    }
+    if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt("write_trns", s->index_solve, b);
+    std::ostream& os = s->out_stream[b];
+    if (!digital) {
+      read_plain_block(b, r);
+      write_analog_line(os, s->out_width, t, true, b, s);
+      continue;
+    }
+    for (int j = 0; j < s->out_n_var[b]; j++) {
+      int x = 0;
+      assign_ov_dgtl(s->out_var_ref[s->out_var_start[b] + j], x, r.dbeu, r.ov);
+      s->out_val_dgtl[b][j] = x;
+    }
+    os.setf(std::ios::scientific, std::ios::floatfield);
+    os.precision(s->out_prec_time_dgtl);
+    os << std::setw(s->out_width_time_dgtl) << t << ' ';
+    os.unsetf(std::ios::floatfield);
+    for (int j = 0; j < s->out_n_var[b]; j++) {
+      if (s->offset_dgtl == 0.0)
+        os << s->out_val_dgtl[b][j] << ' ';
+      else
+        os << j * s->offset_dgtl + s->out_val_dgtl[b][j] << ' ';
+    }
+    os << '\n';
+    os.flush();
+  }
+}
