@@ -343,6 +343,13 @@ void dp_class::xce_filter_1(const template_names& xels, const block_instances& x
   for (int i = 0; i < xelu.n; i++) {
     const int s = slot_of[static_cast<size_t>(i)];
     if (s < 0) continue;
+    // The coefficients come from the library entry's layout; an entry with
+    // fewer real parameters would have them read past its own.
+    if (xelu.ip_rprm1d[i + 1] - xelu.ip_rprm1d[i] < 2 * n_coef) {
+      std::cout << "dp_class::xce_filter_1: filter_1 needs " << 2 * n_coef
+                << " real parameters. Halting..." << '\n';
+      halt_run();
+    }
     const double* rprm = xelu.rprm1d + xelu.ip_rprm1d[i];
     double coef_n[n_coef], coef_d[n_coef];
     for (int k = 0; k < n_coef; k++) {

@@ -90,7 +90,8 @@ struct block_instances {
   const int* ip_iprm1d = nullptr;
   char* const* sprm1d = nullptr;
   const int* ip_sprm1d = nullptr;
-  // Real parameter j of instance i is rprm1d[ip_rprm1d[i] + j].
+  // Real parameter j of instance i is rprm1d[ip_rprm1d[i] + j]; ip_rprm1d
+  // has n + 1 entries.
   const double* rprm1d = nullptr;
   const int* ip_rprm1d = nullptr;
   // For block instances expanded from circuit elements: per instance the

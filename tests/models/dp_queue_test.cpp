@@ -16,7 +16,7 @@ struct instance_set {
   std::vector<int> offs{0};
   std::vector<int> i_template, iprm, ip_iprm, owner;
   std::vector<double> rprm;
-  std::vector<int> ip_rprm;
+  std::vector<int> ip_rprm, ip_rprm_end;
 
   explicit instance_set(const std::vector<std::string>& templates) {
     for (const std::string& t : templates) {
@@ -43,7 +43,9 @@ struct instance_set {
     b.iprm1d = iprm.data();
     b.ip_iprm1d = ip_iprm.data();
     b.rprm1d = rprm.data();
-    b.ip_rprm1d = ip_rprm.data();
+    ip_rprm_end = ip_rprm;
+    ip_rprm_end.push_back(static_cast<int>(rprm.size()));
+    b.ip_rprm1d = ip_rprm_end.data();
     b.i_owner = owner.data();
     return b;
   }
@@ -209,6 +211,17 @@ TEST(FilterLoader, BadDegreesHalt) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.output, c.expect);
   }
+  // An entry laid out with fewer than twelve real parameters is refused.
+  fatal_result short_entry = run_fatal([] {
+    instance_set xe({"filter_1"});
+    xe.add(0, {1, 1, 1});
+    instance_set xb({"sum"});
+    dp_class dp(dp_instance_counts{});
+    dp.xce_filter_1(xe.lib(), xe.inst(), xb.inst());
+  });
+  EXPECT_EQ(short_entry.exit_status, 1);
+  EXPECT_EQ(short_entry.output,
+            "dp_class::xce_filter_1: filter_1 needs 12 real parameters. Halting...\n");
   // D(s) = s is accepted: its pole lies at 0.
   fatal_result r = run_fatal([] {
     instance_set xe({"filter_1"});
