@@ -26,6 +26,7 @@
 #include "halt.h"
 #include "line_readers.h"
 #include "numbers.h"
+#include "partial_fractions.h"
 #include "ragged.h"
 #include "words.h"
 
@@ -250,14 +251,6 @@ void load_files(const char* loader, const char* template_name, const template_na
   }
 }
 
-// Loaders whose work is not here yet: an instance of their template halts.
-void not_built_if_used(const char* loader, const char* template_name, const template_names& lib,
-                       const block_instances& inst) {
-  if (count_of(lib, inst, template_name) == 0) return;
-  std::cout << "dp_class::" << loader << ": not built yet. Halting..." << '\n';
-  halt_run();
-}
-
 }  // namespace
 
 dp_class::dp_class(const dp_instance_counts& counts)
@@ -298,7 +291,7 @@ dp_class::dp_class(const dp_instance_counts& counts)
 void dp_class::load(const template_names& xels, const block_instances& xelu,
                     const template_names& gbes, block_instances& gbeu, const template_names& xbes,
                     block_instances& xbeu) {
-  xce_filter_1(xels, xelu);
+  xce_filter_1(xels, xelu, xbeu);
   gbe_src_table_1(gbes, gbeu);
   gbe_lut_file_1_to_3(gbes, gbeu);
   gbe_lut_file_2_to_1(gbes, gbeu);
@@ -314,9 +307,80 @@ void dp_class::load(const template_names& xels, const block_instances& xelu,
   gbe_clock_delay_2(gbes, gbeu);
 }
 
-void dp_class::xce_filter_1(const template_names& xels, const block_instances& xelu) {
+void dp_class::xce_filter_1(const template_names& xels, const block_instances& xelu,
+                            const block_instances& xbeu) {
   if (!first_run(0)) return;
-  not_built_if_used("xce_filter_1", "filter_1", xels, xelu);
+  const int n_filter = count_of(xels, xelu, "filter_1");
+  if (n_filter == 0) return;
+  std::vector<int> slot_of(static_cast<size_t>(xelu.n), -1);
+  int f = 0;
+  for (int i = 0; i < xelu.n; i++) {
+    if (is_template(xels, xelu, i, "filter_1")) slot_of[static_cast<size_t>(i)] = f++;
+  }
+  for (int j = 0; j < xbeu.n; j++) {
+    const int owner = xbeu.i_owner[j];
+    if (owner >= 0 && owner < xelu.n && slot_of[static_cast<size_t>(owner)] >= 0)
+      xbeu_to_dp[j] = slot_of[static_cast<size_t>(owner)];
+  }
+  const size_t n = static_cast<size_t>(n_filter);
+  filter_degree_n = new int[n]();
+  filter_degree_d = new int[n]();
+  filter_n_ppc = new int[n]();
+  filter_n_pp = new int[n]();
+  filter_gain = new double[n]();
+  filter_a0 = new double[n]();
+  filter_ppc_flag_real = new int[n][DP_FILTER_TERMS]();
+  filter_ppc_power = new int[n][DP_FILTER_TERMS]();
+  filter_ppc_root = new std::complex<double>[n][DP_FILTER_TERMS]();
+  filter_ppc_coef = new std::complex<double>[n][DP_FILTER_TERMS]();
+  filter_pp_flag_real = new int[n][DP_FILTER_TERMS]();
+  filter_pp_sign = new int[n][DP_FILTER_TERMS]();
+  filter_pp_power = new int[n][DP_FILTER_TERMS]();
+  filter_pp_root = new std::complex<double>[n][DP_FILTER_TERMS]();
+  filter_pp_coef = new std::complex<double>[n][DP_FILTER_TERMS]();
+
+  const int n_coef = DP_FILTER_TERMS + 1;
+  for (int i = 0; i < xelu.n; i++) {
+    const int s = slot_of[static_cast<size_t>(i)];
+    if (s < 0) continue;
+    // The coefficients come from the library entry's layout; an entry with
+    // fewer real parameters would have them read past its own.
+    if (xelu.ip_rprm1d[i + 1] - xelu.ip_rprm1d[i] < 2 * n_coef) {
+      std::cout << "dp_class::xce_filter_1: filter_1 needs " << 2 * n_coef
+                << " real parameters. Halting..." << '\n';
+      halt_run();
+    }
+    const double* rprm = xelu.rprm1d + xelu.ip_rprm1d[i];
+    double coef_n[n_coef], coef_d[n_coef];
+    for (int k = 0; k < n_coef; k++) {
+      coef_n[k] = rprm[k];
+      coef_d[k] = rprm[n_coef + k];
+    }
+    int degree_n = -1, degree_d = -1;
+    for (int k = 0; k < n_coef; k++) {
+      if (coef_n[k] != 0.0) degree_n = k;
+      if (k >= 1 && coef_d[k] != 0.0) degree_d = k;
+    }
+    if (degree_n < 0 && degree_d >= 0) {
+      std::cout << "dp_class::xce_filter_1: check degree_n. Halting..." << '\n';
+      halt_run();
+    }
+    if (degree_d < 0) {
+      std::cout << "dp_class::xce_filter_1: check degree_d. Halting..." << '\n';
+      halt_run();
+    }
+    if (degree_d < degree_n) {
+      std::cout << "dp_class::xce_filter_1: degree_d < degree_n. Halting..." << '\n';
+      halt_run();
+    }
+    filter_degree_n[s] = degree_n;
+    filter_degree_d[s] = degree_d;
+    partial_fractions_1(degree_n, degree_d, coef_n, coef_d, filter_gain[s], filter_a0[s],
+                        filter_n_pp[s], filter_pp_coef[s], filter_pp_root[s],
+                        filter_pp_flag_real[s], filter_pp_sign[s], filter_pp_power[s],
+                        filter_n_ppc[s], filter_ppc_coef[s], filter_ppc_root[s],
+                        filter_ppc_flag_real[s], filter_ppc_power[s], 1.0e-5);
+  }
 }
 
 void dp_class::gbe_src_table_1(const template_names& gbes, block_instances& gbeu) {
@@ -381,13 +445,105 @@ void dp_class::gbe_pwl_file_xy_1(const template_names& gbes, block_instances& gb
   load_files("gbe_pwl_file_xy_1", "pwl_file_xy_1", gbes, gbeu, gbe_pwl_file_xy_1_data);
 }
 
-// The queues themselves and their operations belong to the clock-delay
-// block; until it exists, a circuit that has one stops here.
 void dp_class::gbe_clock_delay_2(const template_names& gbes, block_instances& gbeu) {
   if (!first_run(13)) return;
-  gbe_clock_delay_2_data.n_event_max = DP_CLOCK_DELAY_EVENTS;
-  gbe_clock_delay_2_data.n_block = 0;
-  not_built_if_used("gbe_clock_delay_2", "clock_delay_2", gbes, gbeu);
+  clock_delay_set& q = gbe_clock_delay_2_data;
+  q.n_event_max = DP_CLOCK_DELAY_EVENTS;
+  q.n_block = 0;
+  int count = 0;
+  for (int i = 0; i < gbeu.n; i++) {
+    if (!is_template(gbes, gbeu, i, "clock_delay_2")) continue;
+    gbeu.iprm1d[gbeu.ip_iprm1d[i]] = count++;
+  }
+  q.n_block = count;
+  if (count == 0) return;
+  q.i_next = new int[static_cast<size_t>(count)];
+  q.i_last = new int[static_cast<size_t>(count)];
+  q.t_event = new double*[static_cast<size_t>(count)];
+  q.flag_event = new int*[static_cast<size_t>(count)];
+  for (int k = 0; k < count; k++) {
+    q.t_event[k] = new double[DP_CLOCK_DELAY_EVENTS]();
+    q.flag_event[k] = new int[DP_CLOCK_DELAY_EVENTS]();
+  }
+}
+
+namespace {
+
+// Makes the lowest free location of a queue its next one; step names the
+// operation in the halting message.
+void next_free(clock_delay_set& q, int slot, int step) {
+  const int* flag = q.flag_event[slot];
+  int k = 0;
+  while (k < q.n_event_max && flag[k] != 0) k++;
+  if (k == q.n_event_max) {
+    std::cout << "clock_delay_2: empty location not found (" << step << "). Halting..." << '\n';
+    halt_run();
+  }
+  q.i_next[slot] = k;
+  if (k > q.i_last[slot]) q.i_last[slot] = k;
+}
+
+}  // namespace
+
+void dp_class::clock_delay_reset(int slot) {
+  clock_delay_set& q = gbe_clock_delay_2_data;
+  q.i_next[slot] = 0;
+  q.i_last[slot] = 0;
+  for (int k = 0; k < q.n_event_max; k++) q.flag_event[slot][k] = 0;
+}
+
+void dp_class::clock_delay_record(int slot, double u, double& u_prev, double v, double d,
+                                  double t) {
+  clock_delay_set& q = gbe_clock_delay_2_data;
+  const int k = q.i_next[slot];
+  // Only a moving input crosses: one resting on the threshold would record an
+  // event every step and fill the queue.
+  const bool moved = u != u_prev;
+  if (moved && u >= v && v >= u_prev) {
+    q.t_event[slot][k] = t + d;
+    q.flag_event[slot][k] = 1;
+    next_free(q, slot, 1);
+  }
+  if (moved && u <= v && v <= u_prev) {
+    q.t_event[slot][k] = t + d;
+    q.flag_event[slot][k] = 2;
+    next_free(q, slot, 2);
+  }
+  u_prev = u;
+  for (int l = 0; l <= q.i_last[slot]; l++) {
+    if (t > q.t_event[slot][l]) q.flag_event[slot][l] = 0;
+  }
+  next_free(q, slot, 3);
+}
+
+int dp_class::clock_delay_earliest(int slot, double t_end) const {
+  const clock_delay_set& q = gbe_clock_delay_2_data;
+  int found = -1;
+  double t_min = t_end;
+  for (int l = 0; l <= q.i_last[slot]; l++) {
+    if (q.flag_event[slot][l] != 0 && q.t_event[slot][l] < t_min) {
+      t_min = q.t_event[slot][l];
+      found = l;
+    }
+  }
+  return found;
+}
+
+void dp_class::clock_delay_output(int slot, double t, double t_end, double y_high, double y_low,
+                                  double& y) const {
+  const clock_delay_set& q = gbe_clock_delay_2_data;
+  const int l = clock_delay_earliest(slot, t_end);
+  if (l < 0 || t < q.t_event[slot][l]) return;
+  const int flag = q.flag_event[slot][l];
+  if (flag == 1) {
+    y = y_high;
+  } else if (flag == 2) {
+    y = y_low;
+  } else {
+    std::cout << "clock_delay_2: flag2=" << flag << " is not expected." << '\n'
+              << "   Halting..." << '\n';
+    halt_run();
+  }
 }
 
 bool dp_class::first_run(int k) {

@@ -90,6 +90,13 @@ struct block_instances {
   const int* ip_iprm1d = nullptr;
   char* const* sprm1d = nullptr;
   const int* ip_sprm1d = nullptr;
+  // Real parameter j of instance i is rprm1d[ip_rprm1d[i] + j]; ip_rprm1d
+  // has n + 1 entries.
+  const double* rprm1d = nullptr;
+  const int* ip_rprm1d = nullptr;
+  // For block instances expanded from circuit elements: per instance the
+  // circuit-element instance it came from (x blocks: i_xelu).
+  const int* i_owner = nullptr;
 };
 
 const int DP_FILE_NAME_CHR = 50;       // file-name buffer, terminator included
@@ -167,7 +174,10 @@ class dp_class {
             block_instances& gbeu, const template_names& xbes, block_instances& xbeu);
 
   // The loaders; each runs once per record and halts on a bad file.
-  void xce_filter_1(const template_names& xels, const block_instances& xelu);
+  // xce_filter_1 reads the twelve coefficients of every filter_1 element of
+  // xelu and maps the x blocks of xbeu (through i_owner) to its slot.
+  void xce_filter_1(const template_names& xels, const block_instances& xelu,
+                    const block_instances& xbeu);
   void gbe_src_table_1(const template_names& gbes, block_instances& gbeu);
   void gbe_lut_file_1_to_3(const template_names& gbes, block_instances& gbeu);
   void gbe_lut_file_2_to_1(const template_names& gbes, block_instances& gbeu);
@@ -181,6 +191,25 @@ class dp_class {
   void gbe_pwm_file_2(const template_names& gbes, block_instances& gbeu);
   void gbe_pwl_file_xy_1(const template_names& gbes, block_instances& gbeu);
   void gbe_clock_delay_2(const template_names& gbes, block_instances& gbeu);
+
+  // Queue operations of the clock-delay block on its slot. A location holds
+  // 0 (free), 1 (pending rise) or 2 (pending fall) with its due time.
+  //
+  // Empties the queue (due times are kept but unused).
+  void clock_delay_reset(int slot);
+  // After an accepted time step: records an event due at t + d when the input
+  // crossed the threshold v between u_prev and u (rising: u >= v >= u_prev,
+  // falling: u <= v <= u_prev; an input that did not move records nothing),
+  // stores u in u_prev, then frees every location due strictly before t.
+  // Halts when no free location is left.
+  void clock_delay_record(int slot, double u, double& u_prev, double v, double d, double t);
+  // The pending location with the earliest due time below t_end (the lowest
+  // location among equal times), or -1 when there is none.
+  int clock_delay_earliest(int slot, double t_end) const;
+  // Evaluation: when the earliest pending event below t_end is due at or
+  // before t, y takes y_high (rise) or y_low (fall); otherwise y is kept.
+  void clock_delay_output(int slot, double t, double t_end, double y_high, double y_low,
+                          double& y) const;
 
  private:
   // True on the first call for loader k (in the order of load()), which

@@ -233,9 +233,8 @@ TEST(BlockData, BadFilesHaltWithTheLoadersReport) {
   }
 }
 
-// A name of none halts even after a good file; a missing file halts; a
-// clock-delay or filter block halts while their loaders are not here.
-TEST(BlockData, NamesAndMissingLoadersHalt) {
+// A name of none halts even after a good file; a missing file halts.
+TEST(BlockData, NamesAndMissingFilesHalt) {
   run_folder rf;
   rf.write("a.txt", "0 1\n");
   blocks b(control);
@@ -245,19 +244,6 @@ TEST(BlockData, NamesAndMissingLoadersHalt) {
   m.add(2, "gone.txt");
   EXPECT_EQ(load_fails(m).output,
             "dp_class::gbe_src_table_1:\n  file gone.txt does not exist.\n  Halting...\n");
-  blocks c(control);
-  c.add(10, "none");
-  fatal_result r = load_fails(c);
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "dp_class::gbe_clock_delay_2: not built yet. Halting...\n");
-  blocks f({"filter_1"});
-  f.add(0, "");
-  r = run_fatal([&] {
-    dp_class dp({});
-    f.inst();
-    dp.xce_filter_1(f.lib(), f.inst());
-  });
-  EXPECT_EQ(r.output, "dp_class::xce_filter_1: not built yet. Halting...\n");
   blocks longname(control);
   longname.add(1, std::string(50, 'a'));
   EXPECT_EQ(load_fails(longname).exit_status, 1);
