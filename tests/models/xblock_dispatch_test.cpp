@@ -5,6 +5,7 @@
 // model through the maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <complex>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "constants_class.h"
 #include "control_harness.h"
 #include "fatal.h"
+#include "list_tools.h"
 #include "flags_class.h"
 #include "math_cnst_class.h"
 #include "name_lists.h"
@@ -172,16 +174,33 @@ TEST(XLibrary, ShippedTemplatesSelectTheirOwnModels) {
 }
 
 TEST(XLibrary, ShippedElementsAreOneBlockOfTheirNamesake) {
+  // The element library may hold more entries than one reader admits (49):
+  // it is read in slices cut with the list tools, through the real reader.
   x_library l;
-  xels_class xels(l.xbes.get(), l.xbac.get());
-  ASSERT_EQ(xels.n, l.xbes->n);
-  flags_class flags;
-  fill_dispatch_map(&flags, 2, xels.xels_name, xels.xels_name_offs, xels.n);
+  l.rf.write("xels_master.aux", l.rf.read(".tvlaux/xels.aux"));
   const std::vector<std::string> xce = list_lines("xce_all.lst");
-  for (int i = 0; i < xels.n; i++) {
-    const std::string name = word(xels.xels_name, xels.xels_name_offs, i);
-    EXPECT_EQ(xce[static_cast<size_t>(flags.map_global_xce[i])], name + ".xce");
-    EXPECT_EQ(xels.n_be[i], 1) << name;
-    EXPECT_EQ(l.name(xels.i_xbes[xels.i_xbes_start[i]]), name);
+  int n_read = 0;
+  for (int from = 0; from < l.xbes->n; from += 40) {
+    const int to = std::min(l.xbes->n, from + 40);
+    std::string chars;
+    std::vector<int> offs{0};
+    for (int t = from; t < to; t++) {
+      chars += l.name(t);
+      offs.push_back(static_cast<int>(chars.size()));
+    }
+    extract_elements_1("xels_master.aux", ".tvlaux/xels.aux", "xce", "endxce", chars.c_str(),
+                       offs.data(), to - from);
+    xels_class xels(l.xbes.get(), l.xbac.get());
+    ASSERT_EQ(xels.n, to - from);
+    flags_class flags;
+    fill_dispatch_map(&flags, 2, xels.xels_name, xels.xels_name_offs, xels.n);
+    for (int i = 0; i < xels.n; i++, n_read++) {
+      const std::string name = word(xels.xels_name, xels.xels_name_offs, i);
+      EXPECT_EQ(name, l.name(from + i));
+      EXPECT_EQ(xce[static_cast<size_t>(flags.map_global_xce[i])], name + ".xce");
+      EXPECT_EQ(xels.n_be[i], 1) << name;
+      EXPECT_EQ(l.name(xels.i_xbes[xels.i_xbes_start[i]]), name);
+    }
   }
+  EXPECT_EQ(n_read, l.xbes->n);
 }
