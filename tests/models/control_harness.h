@@ -176,6 +176,7 @@ class xblock_call {
   std::vector<double> rparm, igparm, vr, vr_new, gvr, aux, aux_new, bev, cur, f, fg, fh;
   flags_class flags;  // x_matrix stays as a test sets it, except where a pass says
   math_cnst_class math_cnst;
+  dp_class* dp = nullptr;  // the block data store handed to the model
 
   double dfdvr(int j, int k) const { return rows_vr_[j][k]; }
   void fill_jacobian(double v);
