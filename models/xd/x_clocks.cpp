@@ -14,6 +14,7 @@
 
 #include "gbe_pass.h"
 #include "halt.h"
+#include "math_cnst_class.h"
 #include "subxbe.h"
 #include "xbe_pass.h"
 
@@ -99,6 +100,52 @@ int x_pwl20_segment(const double* t, int n, double tau) {
     }
   }
   return 0;
+}
+
+// clock_trz: r0 frequency, r1 edge angle (deg), r2 phase (deg), r3 x_high;
+// derived r4 T, r5 t0, r6 tr, r7 slope, r8 T/1000, r9 1.1 T/1000, r10..r12
+// the corners b1..b3.
+double x_trz_value(const double* r, double tau) {
+  const double tr = r[6], slope = r[7], b1 = r[10], b2 = r[11], b3 = r[12], hi = r[3];
+  if (tau <= tr) return tau * slope;
+  if (tau <= b1) return hi;
+  if (tau <= b2) return hi - (tau - b1) * slope;
+  if (tau <= b3) return -hi;
+  return (tau - b3) * slope - hi;  // the ramp through zero runs on into the next period
+}
+
+// Breaks a thousandth of a period before each corner and again just after
+// it, never on it.
+double x_trz_break(const double* r, double time, double tau) {
+  const double tr = r[6], b1 = r[10], b2 = r[11], b3 = r[12], m = r[8];
+  if (tau > b3) return time - tau + r[4] + tr - m;
+  double c = b3;
+  if (tau < tr)
+    c = tr;
+  else if (tau <= b1)
+    c = b1;
+  else if (tau <= b2)
+    c = b2;
+  return c - tau >= r[9] ? time - tau + c - m : time - tau + c + m;
+}
+
+// clock_gnrl: r0..r3 corner times, r4..r7 values, r8 T; derived r9..r12
+// slopes, r13 T/10000.
+double x_gnrl_value(const double* r, double tau) {
+  const double period = r[8];
+  if (tau < r[0]) return r[7] + (tau + period - r[3]) * r[9];
+  if (tau < r[1]) return r[4] + (tau - r[0]) * r[10];
+  if (tau < r[2]) return r[5] + (tau - r[1]) * r[11];
+  if (tau < r[3]) return r[6] + (tau - r[2]) * r[12];
+  return r[7] + (tau - r[3]) * r[9];
+}
+
+double x_gnrl_break(const double* r, double time, double tau) {
+  if (tau < r[0]) return time + (r[0] - tau);
+  if (tau < r[1]) return time + (r[1] - tau);
+  if (tau < r[2]) return time + (r[2] - tau);
+  if (tau >= r[3]) return time + r[0] + (r[8] - tau);
+  return time + (r[3] - tau);
 }
 
 }  // namespace
@@ -205,4 +252,88 @@ void x_clock_pwl20(XBE_ARGS) {
     return;
   }
   x_output_row(flags, vr, fh, jac, 0, 0, value, value, {});
+}
+
+void x_clock_trz(XBE_ARGS) {
+  double* r = rparm;
+  if (flags->one_time_parms == T) {
+    x_check(r[3] < 0.0, "lock_trz.gbe: x_high.lt.0.0 ?!");
+    x_check(r[1] >= 90.0, "lock_trz.gbe: theta >= 90 ?! Halting...");
+    const double period = 1.0 / r[0];
+    const double tr = r[1] * period / 360.0;
+    const double flat = (period - 4.0 * tr) / 2.0;
+    r[4] = period;
+    r[6] = tr;
+    r[8] = period / 1000.0;
+    r[9] = 1.1 * period / 1000.0;
+    r[5] = (period / 360.0) * r[2];
+    r[7] = r[3] / tr;
+    r[10] = tr + flat;
+    r[11] = r[10] + 2.0 * tr;
+    r[12] = r[11] + flat;
+    return;
+  }
+  if (flags->init_guess == T) {
+    vr[0] = 0.0;
+    return;
+  }
+  const double tau = clock_local_time(flags->time_x, r[5], r[4]);
+  // The value is taken only in passes with trns set; the break search runs
+  // without it.
+  if (flags->trns == T) {
+    const double value = x_trz_value(r, tau);
+    x_output_row(flags, vr, fh, jac, 0, 0, value, value, {});
+  } else if (flags->nexttime == T) {
+    flags->time_nextbreak_x = x_trz_break(r, flags->time_x, tau);
+  }
+}
+
+void x_clock_gnrl(XBE_ARGS) {
+  double* r = rparm;
+  if (flags->one_time_parms == T) {
+    const double period = r[8];
+    r[13] = period / 10000.0 > 0.0 ? period / 10000.0 : 0.0;
+    x_check(!(r[1] > r[0]), "clock_gnrl.xbe: t2 must be > t1", "  Halting...");
+    x_check(!(r[2] > r[1]), "clock_gnrl.xbe: t3 must be > t2", "  Halting...");
+    x_check(!(r[3] > r[2]), "clock_gnrl.xbe: t4 must be > t3", "  Halting...");
+    r[9] = (r[4] - r[7]) / ((period - r[3]) + r[0]);
+    r[10] = (r[5] - r[4]) / (r[1] - r[0]);
+    r[11] = (r[6] - r[5]) / (r[2] - r[1]);
+    r[12] = (r[7] - r[6]) / (r[3] - r[2]);
+    return;
+  }
+  if (!x_clock_acts(flags)) return;
+  const double period = r[8], time = flags->time_x;
+  // The floor of time/T, so that the waveform is periodic through zero.
+  double k = std::trunc(time / period);
+  if (time < 0.0) k -= 1.0;
+  const double tau = time - k * period;
+  if (flags->nexttime == T) {
+    flags->time_nextbreak_x = x_gnrl_break(r, time, tau);
+    return;
+  }
+  const double value = x_gnrl_value(r, tau);
+  x_output_row(flags, vr, fh, jac, 0, 0, value, value, {});
+}
+
+void x_bldc_clock_1(XBE_ARGS) {
+  // Gate signals g1t, g1b, g3t, g3b, g5t, g5b (vr[1..6]) by 30-degree
+  // sector of the rotor angle vr[0].
+  static const double k_g1t[12] = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+  static const double k_g1b[12] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0};
+  static const double k_g3t[12] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0};
+  static const double k_g3b[12] = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  static const double k_g5t[12] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1};
+  static const double k_g5b[12] = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+  static const double* const k_gate[6] = {k_g1t, k_g1b, k_g3t, k_g3b, k_g5t, k_g5b};
+  if (flags->evaluate == 0 && flags->x_matrix == 0 && flags->init_guess != T) return;
+  // fmod keeps the sign: every negative angle falls into sector 0, and so
+  // does a sector of 12 or more (or an angle that is not a number).
+  const double theta = std::fmod(vr[0], math_cnst->two_pi);
+  const double s = std::trunc(theta / math_cnst->pi_by_6);
+  const int sector = (s >= 0.0 && s < 12.0) ? static_cast<int>(s) : 0;
+  for (int j = 0; j < 6; j++) {
+    const double value = k_gate[j][sector];
+    x_output_row(flags, vr, fh, jac, j, j + 1, value, value, {});
+  }
 }

@@ -2,6 +2,7 @@
 // corners they request, and their one-time checks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -127,4 +128,56 @@ TEST(XClocks, ClockPwl20IsPeriodic) {
   });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output, "clock_pwl20.gbe: time_given < 0 ?\n   Halting...\n");
+}
+
+TEST(XClocks, TrapezoidGeneralAndCommutationClocks) {
+  // clock_trz: 1 Hz, 18-degree edges, x_high 2; its value is taken only in
+  // passes with trns set, its initial guess is 0.
+  xblock_call z(x_clock_trz);
+  z.rparm[0] = 1.0;
+  z.rparm[1] = 18.0;
+  z.rparm[3] = 2.0;
+  z.one_time();
+  z.init_guess(0.2);
+  EXPECT_EQ(z.vr[0], 0.0);
+  z.evaluate(0.2);
+  EXPECT_EQ(z.vr[0], 0.0);
+  z.flags.trns = T;
+  z.evaluate(0.2);
+  EXPECT_DOUBLE_EQ(z.vr[0], 2.0);
+  z.flags.trns = F;
+  EXPECT_NEAR(z.nexttime(0.2, 0), 0.45 - 1e-3, 1e-12);
+  const fatal_result r = run_fatal([] {
+    xblock_call x(x_clock_trz);
+    x.rparm[0] = 1.0;
+    x.rparm[1] = 90.0;
+    x.one_time();
+  });
+  EXPECT_EQ(r.output, "lock_trz.gbe: theta >= 90 ?! Halting...\n");
+  // clock_gnrl: corners 0.1 .. 0.4 of a period 1.
+  xblock_call g(x_clock_gnrl);
+  const double r_gnrl[9] = {0.1, 0.2, 0.3, 0.4, 1, 1, 0, 0, 1.0};
+  for (int k = 0; k < 9; k++) g.rparm[static_cast<size_t>(k)] = r_gnrl[k];
+  g.one_time();
+  g.evaluate(1.15);
+  EXPECT_DOUBLE_EQ(g.vr[0], 1.0);
+  EXPECT_NEAR(g.nexttime(1.15, 0), 1.2, 1e-12);
+  const fatal_result bad = run_fatal([] {
+    xblock_call x(x_clock_gnrl);
+    x.rparm[0] = 0.2;
+    x.rparm[1] = 0.1;
+    x.one_time();
+  });
+  EXPECT_EQ(bad.output, "clock_gnrl.xbe: t2 must be > t1\n  Halting...\n");
+  // bldc_clock_1: sector 1 (30..60 degrees) drives g1t and g3b.
+  xblock_call b(x_bldc_clock_1);
+  b.vr[0] = 45.0 * M_PI / 180.0;
+  b.evaluate();
+  const double expect[6] = {1, 0, 0, 1, 0, 0};
+  for (int j = 0; j < 6; j++) EXPECT_EQ(b.vr[static_cast<size_t>(j + 1)], expect[j]) << j;
+  b.alg();
+  for (int j = 0; j < 6; j++) {
+    EXPECT_EQ(b.fh[static_cast<size_t>(j)], 0.0) << j;
+    EXPECT_EQ(b.dfdvr(j, j + 1), 1.0);
+  }
 }
