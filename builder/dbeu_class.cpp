@@ -111,19 +111,12 @@ void dbeu_class::expand_instance(int x, const dbes_class& dbes, const dels_class
   // A node output waits for its node; a state output names an instance of
   // the entry, counted from the instances made before this one.
   std::vector<pending_binding> pending;
-  const int n0 = n;
+  const std::vector<kind_index> kinds = {{IGL_DVAR, true, 0}, {IGL_DSTATE, false, n}};
   auto bind = [&](int v, int k) {
     if (k < 0 || k >= dels.n_ov[c]) return;
     const int a = dels.ov_start[c] + k;
-    const int m = dels.ov[a];
-    ov.flag[sz(v)] = dels.ov_flag[a];
-    if (dels.ov_flag[a] == IGL_DVAR) {
-      pending.push_back({v, m});
-    } else if (dels.ov_flag[a] == IGL_DSTATE) {
-      ov.ov[sz(v)] = n0 + m;
-    } else {
+    if (!bind_by_kind(ov, v, dels.ov_flag[a], dels.ov[a], kinds, pending))
       halt_run("dbeu.set_values_1:\n   check output variables (digital).\n   Halting...\n");
-    }
   };
   for_each_output(ov, delu.name[xx], delu.flag_gmeu[xx] == T, x, IGL_DGTLOV,
                   {dels.ov_name, dels.ov_name_start, dels.ov_name_offs}, c, dels.n_ov[c], bind);

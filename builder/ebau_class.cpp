@@ -1,11 +1,10 @@
 #include "ebau_class.h"
 
 #include <cstring>
-#include <iostream>
 
 #include "enum1.h"
-#include "halt.h"
 #include "function_sizing.h"
+#include "independent_items.h"
 #include "output_binding.h"
 
 namespace {
@@ -15,13 +14,6 @@ bool is_ground_dummy(const ebac_class& ebac, int t) {
   const char* name = ebac.ebe_names + ebac.ebe_names_offs[t];
   const size_t len = sz(ebac.ebe_names_offs[t + 1] - ebac.ebe_names_offs[t]);
   return len == std::strlen("ground_dummy_1") && std::memcmp(name, "ground_dummy_1", len) == 0;
-}
-
-[[noreturn]] void halt_expansion(const char* detail, const char* closing) {
-  std::cout << "ebau_class:set_values_1" << '\n';
-  std::cout << detail << '\n';
-  std::cout << closing << '\n';
-  halt_run();
 }
 
 }  // namespace
@@ -145,26 +137,12 @@ void ebau_class::expand_instance(int x, const ebac_class& ebac, const eels_class
   // The mixed path gives an auxiliary-variable output the same index as
   // the name path: without one it would read another instance's value.
   std::vector<pending_binding> pending;
-  const int nd0 = n_ttlnd, aux0 = n_ttlaux;
+  const std::vector<kind_index> kinds = {
+      {IGL_NV_AC, true, 0}, {IGL_NDCUR_AC, false, n_ttlnd}, {IGL_EAUX_AC, false, n_ttlaux}};
   auto bind = [&](int v, int k) {
     if (k < 0 || k >= eels.n_ovac[c]) return;
     const int a = eels.ovac_start[c] + k;
-    const int m = eels.ovac[a];
-    const size_t vv = sz(v);
-    ov.flag[vv] = eels.ovac_flag[a];
-    switch (eels.ovac_flag[a]) {
-      case IGL_NV_AC:
-        pending.push_back({v, m});
-        break;
-      case IGL_NDCUR_AC:
-        ov.ov[vv] = m + nd0;
-        break;
-      case IGL_EAUX_AC:
-        ov.ov[vv] = m + aux0;
-        break;
-      default:
-        break;
-    }
+    bind_by_kind(ov, v, eels.ovac_flag[a], eels.ovac[a], kinds, pending);
   };
   for_each_output(ov, eelu.name[xx], eelu.flag_gmeu[xx] == T, x, IGL_ELECOVAC,
                   {eels.ovac_name, eels.ovac_name_start, eels.ovac_name_offs}, c, eels.n_ovac[c],
@@ -227,41 +205,23 @@ void ebau_class::set_independents(const ebac_class& ebac, const eels_class& eels
                                   const eelu_class& eelu, const int* eelu_to_ebeu_ac,
                                   const int* eelu_last_ebeu_ac,
                                   const std::vector<std::vector<int>>& local_nd) {
-  n_ttlin = 0;
-  n_ttlib = 0;
-  for (int x = 0; x < eelu.n; ++x) {
-    const size_t xx = sz(x);
-    const int c = eelu.i_eels[xx];
-    for (int e = 0; e < eels.n_beac[c]; ++e) {
-      const size_t ii = sz(eelu.ip_ebau[xx] + e);
-      const int t = i_ebac[ii];
-      n_ttlin += ebac.n_in[t];
-      const int a_in = cell_start(eels.beac_in_start, eels.beac_in_offs, c, e);
-      for (int j = 0; j < ebac.n_in[t]; ++j) {
-        const int k = eels.beac_in_flag[a_in + j];
-        const int node = k == -1 ? local_nd[xx][sz(eels.beac_in[a_in + j])]
-                                 : eelu_to_ebeu_ac[eelu.inac[xx][sz(k)]];
-        if (node == -1) halt_expansion("   An independent node not assigned?", "   Halting..");
-        in[ii][sz(j)] = node;
-      }
-      n_ttlib += ebac.n_ib[t];
-      const int a_ib = cell_start(eels.beac_ib_start, eels.beac_ib_offs, c, e);
-      for (int j = 0; j < ebac.n_ib[t]; ++j) {
-        const int k = eels.beac_ib_flag[a_ib + j];
-        if (k == -2) halt_expansion("  flag_ib0 = -2 for some ece", "  Halting..");
-        int branch = -1;
-        if (k == -1) {
-          branch = eelu.ip_ebau[xx] + eels.beac_ib[a_ib + j];
-        } else {
-          const int y = eelu.ibac[xx][sz(k)];
-          if (y < 0 || y >= eelu.n || eels.n_beac[eelu.i_eels[sz(y)]] != 1)
-            halt_expansion("  ind. branch must have a single ebe (ac).", "  Halting..");
-          branch = eelu_last_ebeu_ac[y];
-        }
-        ib[ii][sz(j)] = branch;
-      }
-    }
-  }
+  const independent_tables t = {eels.n_beac,        eels.beac_in_flag,  eels.beac_in,
+                                eels.beac_in_start, eels.beac_in_offs,  eels.beac_ib_flag,
+                                eels.beac_ib,       eels.beac_ib_start, eels.beac_ib_offs};
+  const independent_rows r = {&eelu.ip_ebau,
+                              &eelu.inac,
+                              &eelu.ibac,
+                              &i_ebac,
+                              ebac.n_in,
+                              ebac.n_ib,
+                              eelu_to_ebeu_ac,
+                              eelu_last_ebeu_ac,
+                              &local_nd,
+                              &in,
+                              &ib,
+                              "ebau_class:set_values_1",
+                              "  ind. branch must have a single ebe (ac)."};
+  set_independent_items(eelu, t, r, n_ttlin, n_ttlib);
 }
 
 void ebau_class::func_jac_1(ebac_class* ebac) {

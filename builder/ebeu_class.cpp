@@ -1,12 +1,11 @@
 #include "ebeu_class.h"
 
 #include <array>
-#include <iostream>
 
 #include "enum1.h"
 #include "expansion_helpers.h"
-#include "halt.h"
 #include "function_sizing.h"
+#include "independent_items.h"
 #include "output_binding.h"
 
 namespace {
@@ -46,13 +45,6 @@ std::vector<int> ebeu_class::*const kOffsets[N_KIND] = {
     &ebeu_class::ip_vr1d,   &ebeu_class::ip_xvr1d,  &ebeu_class::ip_iprm1d, &ebeu_class::ip_sprm1d,
     &ebeu_class::ip_rprm1d, &ebeu_class::ip_sv1d,   &ebeu_class::ip_ig1d,   &ebeu_class::ip_nd1d,
     &ebeu_class::ip_in1d,   &ebeu_class::ip_ib1d};
-
-[[noreturn]] void halt_expansion(const char* detail, const char* closing) {
-  std::cout << "ebeu_class:set_values_1" << '\n';
-  std::cout << detail << '\n';
-  std::cout << closing << '\n';
-  halt_run();
-}
 
 }  // namespace
 
@@ -198,32 +190,15 @@ void ebeu_class::expand_instance(int x, const ebes_class& ebes, const eels_class
   // Output variables: local indices of the entry count across its basic
   // elements, so they are offset by the totals before its first one.
   std::vector<pending_binding> pending;
-  const int aux0 = n_ttlaux, nd0 = n_ttlnd, iprm0 = n_ttliprm, rprm0 = n_ttlrprm;
+  const std::vector<kind_index> kinds = {{IGL_NV, true, 0},
+                                         {IGL_EAUX, false, n_ttlaux},
+                                         {IGL_NDCUR, false, n_ttlnd},
+                                         {IGL_IPARMEBE, false, n_ttliprm},
+                                         {IGL_RPARMEBE, false, n_ttlrprm}};
   auto bind = [&](int v, int k) {
     if (k < 0 || k >= eels.n_ov[c]) return;
     const int a = eels.ov_start[c] + k;
-    const int m = eels.ov[a];
-    const size_t vv = sz(v);
-    ov.flag[vv] = eels.ov_flag[a];
-    switch (eels.ov_flag[a]) {
-      case IGL_NV:
-        pending.push_back({v, m});
-        break;
-      case IGL_EAUX:
-        ov.ov[vv] = m + aux0;
-        break;
-      case IGL_NDCUR:
-        ov.ov[vv] = m + nd0;
-        break;
-      case IGL_IPARMEBE:
-        ov.ov[vv] = m + iprm0;
-        break;
-      case IGL_RPARMEBE:
-        ov.ov[vv] = m + rprm0;
-        break;
-      default:
-        break;
-    }
+    bind_by_kind(ov, v, eels.ov_flag[a], eels.ov[a], kinds, pending);
   };
   for_each_output(ov, eelu.name[xx], eelu.flag_gmeu[xx] == T, x, IGL_ELECOV,
                   {eels.ov_name, eels.ov_name_start, eels.ov_name_offs}, c, eels.n_ov[c], bind);
@@ -295,45 +270,23 @@ void ebeu_class::set_independents(const ebes_class& ebes, const eels_class& eels
                                   const eelu_class& eelu, const int* eelu_to_ebeu,
                                   const int* eelu_last_ebeu,
                                   const std::vector<std::vector<int>>& local_nd) {
-  n_ttlin = 0;
-  n_ttlib = 0;
-  for (int x = 0; x < eelu.n; ++x) {
-    const size_t xx = sz(x);
-    const int c = eelu.i_eels[xx];
-    for (int e = 0; e < eels.n_be[c]; ++e) {
-      const size_t ii = sz(eelu.ip_ebeu[xx] + e);
-      const int t = i_ebes[ii];
-
-      n_ttlin += ebes.n_in[t];
-      const int a_in = cell_start(eels.be_in_start, eels.be_in_offs, c, e);
-      for (int j = 0; j < ebes.n_in[t]; ++j) {
-        const int k = eels.be_in_flag[a_in + j];
-        const int node =
-            k == -1 ? local_nd[xx][sz(eels.be_in[a_in + j])] : eelu_to_ebeu[eelu.in[xx][sz(k)]];
-        if (node == -1) halt_expansion("   An independent node not assigned?", "   Halting..");
-        in[ii][sz(j)] = node;
-      }
-
-      n_ttlib += ebes.n_ib[t];
-      const int a_ib = cell_start(eels.be_ib_start, eels.be_ib_offs, c, e);
-      for (int j = 0; j < ebes.n_ib[t]; ++j) {
-        const int k = eels.be_ib_flag[a_ib + j];
-        if (k == -2) halt_expansion("  flag_ib0 = -2 for some ece", "  Halting..");
-        int branch = -1;
-        if (k == -1) {
-          branch = eelu.ip_ebeu[xx] + eels.be_ib[a_ib + j];
-        } else {
-          // The named eelement's current is its only instance's first
-          // auxiliary variable.
-          const int y = eelu.ib[xx][sz(k)];
-          if (y < 0 || y >= eelu.n || eels.n_be[eelu.i_eels[sz(y)]] != 1)
-            halt_expansion("  ind. branch must have a single ebe.", "  Halting..");
-          branch = eelu_last_ebeu[y];
-        }
-        ib[ii][sz(j)] = branch;
-      }
-    }
-  }
+  const independent_tables t = {eels.n_be,        eels.be_in_flag,  eels.be_in,
+                                eels.be_in_start, eels.be_in_offs,  eels.be_ib_flag,
+                                eels.be_ib,       eels.be_ib_start, eels.be_ib_offs};
+  const independent_rows r = {&eelu.ip_ebeu,
+                              &eelu.in,
+                              &eelu.ib,
+                              &i_ebes,
+                              ebes.n_in,
+                              ebes.n_ib,
+                              eelu_to_ebeu,
+                              eelu_last_ebeu,
+                              &local_nd,
+                              &in,
+                              &ib,
+                              "ebeu_class:set_values_1",
+                              "  ind. branch must have a single ebe."};
+  set_independent_items(eelu, t, r, n_ttlin, n_ttlib);
 }
 
 void ebeu_class::flatten() {

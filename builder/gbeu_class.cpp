@@ -118,40 +118,20 @@ void gbeu_class::expand_instance(int x, const gbes_class& gbes, const gels_class
   // they are offset by the totals before its first one. Parameter outputs
   // carry the control kinds and index the control flat arrays.
   std::vector<pending_binding> pending;
-  const int aux0 = n_ttlaux, iprm0 = n_ttliprm, rprm0 = n_ttlrprm;
+  const std::vector<kind_index> kinds = {{IGL_VR, true, 0},
+                                         {IGL_GAUX, false, n_ttlaux},
+                                         {IGL_IPARMGBE, false, n_ttliprm},
+                                         {IGL_RPARMGBE, false, n_ttlrprm}};
+  // Post-processing outputs take their position in the entry and their
+  // gelement, on the name path only.
   auto bind = [&](int v, int k, bool by_name) {
     if (k < 0 || k >= gels.n_ov[c]) return;
     const int a = gels.ov_start[c] + k;
-    const int m = gels.ov[a];
-    const size_t vv = sz(v);
-    ov.flag[vv] = gels.ov_flag[a];
-    switch (gels.ov_flag[a]) {
-      case IGL_VR:
-        pending.push_back({v, m});
-        break;
-      case IGL_GAUX:
-        ov.ov[vv] = m + aux0;
-        break;
-      case IGL_IPARMGBE:
-        ov.ov[vv] = m + iprm0;
-        break;
-      case IGL_RPARMGBE:
-        ov.ov[vv] = m + rprm0;
-        break;
-      case IGL_POSTPROC:
-        if (by_name) {
-          ov.ov[vv] = m;
-          ov.i_gelu_pstprc[vv] = x;
-        }
-        break;
-      case IGL_POSTPROC_AC:
-        if (by_name) {
-          ov.ov[vv] = m;
-          ov.i_gelu_pstprc_ac[vv] = x;
-        }
-        break;
-      default:
-        break;
+    const int kind = gels.ov_flag[a];
+    if (bind_by_kind(ov, v, kind, gels.ov[a], kinds, pending) || !by_name) return;
+    if (kind == IGL_POSTPROC || kind == IGL_POSTPROC_AC) {
+      ov.ov[sz(v)] = gels.ov[a];
+      (kind == IGL_POSTPROC ? ov.i_gelu_pstprc : ov.i_gelu_pstprc_ac)[sz(v)] = x;
     }
   };
   const name_table names = {gels.ov_name, gels.ov_name_start, gels.ov_name_offs};

@@ -25,3 +25,19 @@ void for_each_output(const ov_class& ov, const std::string& name, bool gme_part,
     }
   }
 }
+
+bool bind_by_kind(ov_class& ov, int v, int kind, int m, const std::vector<kind_index>& table,
+                  std::vector<pending_binding>& pending) {
+  const size_t vv = static_cast<size_t>(v);
+  ov.flag[vv] = kind;
+  for (const kind_index& k : table) {
+    if (k.kind != kind) continue;
+    if (k.pending) {
+      pending.push_back({v, m});
+    } else {
+      ov.ov[vv] = m + k.offset;
+    }
+    return true;
+  }
+  return false;
+}

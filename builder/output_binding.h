@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "element_statement.h"
 #include "ov_class.h"
@@ -29,5 +30,20 @@ struct pending_binding {
   int i_ov;   // output variable
   int local;  // entry-local node or variable
 };
+
+// How an output of one kind takes its index: through the pending list
+// (the entry-local node or variable, once numbered) or as the entry-local
+// index plus an offset (the running total before the instance).
+struct kind_index {
+  int kind;
+  bool pending;
+  int offset;
+};
+
+// Output v takes kind; with m its entry-local index, the kind's entry of
+// table gives the index. Returns false (index unchanged) for a kind that
+// table does not hold.
+bool bind_by_kind(ov_class& ov, int v, int kind, int m, const std::vector<kind_index>& table,
+                  std::vector<pending_binding>& pending);
 
 #endif

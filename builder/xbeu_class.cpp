@@ -156,25 +156,13 @@ void xbeu_class::expand_instance(int x, const xbes_class& xbes, const xels_class
   // Parameter outputs index the flat parameter arrays from the totals
   // before this instance's first block.
   std::vector<pending_binding> pending;
-  const int iprm0 = n_ttliprm, rprm0 = n_ttlrprm;
+  const std::vector<kind_index> kinds = {
+      {IGL_XVR, true, 0}, {IGL_IPARMXBE, false, n_ttliprm}, {IGL_RPARMXBE, false, n_ttlrprm}};
   auto bind = [&](int v, int k) {
     if (k < 0 || k >= xels.n_ov[c]) return;
     const int a = xels.ov_start[c] + k;
-    const int m = xels.ov[a];
-    ov.flag[sz(v)] = xels.ov_flag[a];
-    switch (xels.ov_flag[a]) {
-      case IGL_XVR:
-        pending.push_back({v, m});
-        break;
-      case IGL_IPARMXBE:
-        ov.ov[sz(v)] = iprm0 + m;
-        break;
-      case IGL_RPARMXBE:
-        ov.ov[sz(v)] = rprm0 + m;
-        break;
-      default:
-        halt_run("xbeu.set_values_1:\n   check output variables (explicit).\n   Halting...\n");
-    }
+    if (!bind_by_kind(ov, v, xels.ov_flag[a], xels.ov[a], kinds, pending))
+      halt_run("xbeu.set_values_1:\n   check output variables (explicit).\n   Halting...\n");
   };
   for_each_output(ov, xelu.name[xx], false, x, 0,
                   {xels.ov_name, xels.ov_name_start, xels.ov_name_offs}, c, xels.n_ov[c], bind);

@@ -11,6 +11,7 @@
 #include "element_library_reader.h"
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "logic.h"
 #include "numbers.h"
 #include "ragged.h"
@@ -46,7 +47,8 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
   const int j = n_be[i];
   n_be[i]++;
   compare_int_1(500, n_be[i], "dels_dbe: n_be[i_dels] is too large! Halting..");
-  compare_int_1(300, i_dbes_start[i] + n_be[i], "dels_class: n_be_ttl is too large.");
+  compare_int_1(capacity_of(i_dbes), i_dbes_start[i] + n_be[i],
+                "dels_class: n_be_ttl is too large.");
   element_check_alloc("dels_dbe", "instances", n_be[i], n_be_alloc[i]);
 
   // 2. - 5. Model and template type.
@@ -73,7 +75,7 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
 
   // 7. Digital nodes: main or auxiliary nodes of the entry.
   n_be_ttlnd += dbes->n_nd[u];
-  compare_int_1(500, n_be_ttlnd, "dels_dbe: n_be_ttlnd is too large!");
+  compare_int_1(capacity_of(be_nd), n_be_ttlnd, "dels_dbe: n_be_ttlnd is too large!");
   for (int t = 0; t < dbes->n_nd[u]; t++) {
     const std::string w =
         st.need(table_row_word(dbes->nd_names, dbes->nd_names_start, dbes->nd_names_offs, u, t),
@@ -85,7 +87,7 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
 
   // 8. Analog nodes: analog nodes of the entry.
   n_be_ttlanlg += dbes->n_anlg[u];
-  compare_int_1(100, n_be_ttlanlg, "dels_dbe: n_be_ttlanlg is too large!");
+  compare_int_1(capacity_of(be_anlg), n_be_ttlanlg, "dels_dbe: n_be_ttlanlg is too large!");
   for (int a = 0; a < dbes->n_anlg[u]; a++) {
     const std::string w = st.need(
         table_row_word(dbes->anlg_names, dbes->anlg_names_start, dbes->anlg_names_offs, u, a),
@@ -98,15 +100,15 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
 
   // 9. Parameter totals, each checked before any value of the instance is stored.
   n_be_ttliprm += dbes->n_iprm[u];
-  compare_int_1(500, n_be_ttliprm, "dels_dbe: n_be_ttliprm too large");
+  compare_int_1(capacity_of(be_iprm), n_be_ttliprm, "dels_dbe: n_be_ttliprm too large");
   n_be_ttlsprm += dbes->n_sprm[u];
-  compare_int_1(200, n_be_ttlsprm, "dels_dbe: n_be_ttlsprm too large");
+  compare_int_1(capacity_of(be_sprm_flag), n_be_ttlsprm, "dels_dbe: n_be_ttlsprm too large");
   n_be_ttlrprm += dbes->n_rprm[u];
-  compare_int_1(2000, n_be_ttlrprm, "dels_dbe: n_be_ttlrprm too large");
+  compare_int_1(capacity_of(be_rprm), n_be_ttlrprm, "dels_dbe: n_be_ttlrprm too large");
   n_be_ttlsv += dbes->n_sv[u];
-  compare_int_1(500, n_be_ttlsv, "dels_dbe: n_be_ttlsv too large");
+  compare_int_1(capacity_of(be_sv), n_be_ttlsv, "dels_dbe: n_be_ttlsv too large");
   n_be_ttlig += dbes->n_ig[u];
-  compare_int_1(500, n_be_ttlig, "dels_dbe: n_be_ttlig too large");
+  compare_int_1(capacity_of(be_ig), n_be_ttlig, "dels_dbe: n_be_ttlig too large");
 
   // 10. - 12. Template default, then model value (integer and real only),
   // then statement value; a value naming an entry parameter of the same kind
@@ -281,7 +283,8 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
 
   // 6. Template indices; the instance totals are checked before they are stored.
   compare_int_1(500, j0 + n_be[c], "dels_dels: n_be[i_dels_1] is too large!");
-  compare_int_1(300, i_dbes_start[i] + j0 + n_be[c], "dels_class: n_be_ttl is too large.");
+  compare_int_1(capacity_of(i_dbes), i_dbes_start[i] + j0 + n_be[c],
+                "dels_class: n_be_ttl is too large.");
   element_check_alloc("dels_dels", "instances", j0 + n_be[c], n_be_alloc[i]);
   for (int b = 0; b < n_be[c]; b++) i_dbes[i_dbes_start[i] + j0 + b] = i_dbes[i_dbes_start[c] + b];
 
@@ -321,7 +324,7 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
 
     // Digital nodes.
     n_be_ttlnd += dbes->n_nd[u];
-    compare_int_1(500, n_be_ttlnd, "dels_dels: n_be_ttlnd is too large!");
+    compare_int_1(capacity_of(be_nd), n_be_ttlnd, "dels_dels: n_be_ttlnd is too large!");
     for (int t = 0; t < dbes->n_nd[u]; t++) {
       int v = 0;
       extract_3D_int(be_nd, be_nd_start, be_nd_offs, c, b, t, v);
@@ -332,7 +335,7 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
 
     // Analog nodes.
     n_be_ttlanlg += dbes->n_anlg[u];
-    compare_int_1(100, n_be_ttlanlg, "dels_dels: n_be_ttlanlg is too large!");
+    compare_int_1(capacity_of(be_anlg), n_be_ttlanlg, "dels_dels: n_be_ttlanlg is too large!");
     for (int a = 0; a < dbes->n_anlg[u]; a++) {
       int v = 0;
       extract_3D_int(be_anlg, be_anlg_start, be_anlg_offs, c, b, a, v);

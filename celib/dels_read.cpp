@@ -11,6 +11,7 @@
 #include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "logic.h"
 #include "ragged.h"
 #include "words.h"
@@ -170,7 +171,7 @@ void dels_class::read_entry(std::ifstream& in, library_stmt& s, dbes_class* dbes
                    "n_aux_namechr");
   ttlnd_old[i] = n_nd[i] + nend;
   n_node_used = ttlnd_old[i];
-  compare_int_1(300, ttlnd_old[i], "dels_class: ttlnd_old is too large!");
+  compare_int_1(capacity_of(node_used), ttlnd_old[i], "dels_class: ttlnd_old is too large!");
   for (int k = 0; k < n_node_used; k++) node_used[k] = 0;
 
   // 4. Analog nodes.
@@ -299,7 +300,7 @@ void dels_class::read_body(std::ifstream& in, library_stmt& s, int i, dbes_class
 
 void dels_class::end_checks(int i) {
   n_be_ttl += n_be[i];
-  compare_int_1(300, n_be_ttl, "dels_class: n_be_ttl is too large.");
+  compare_int_1(capacity_of(i_dbes), n_be_ttl, "dels_class: n_be_ttl is too large.");
   for (int k = 0; k < n_ov[i]; k++) {
     if (ov_flag[ov_start[i] + k] != 0) continue;
     std::cout << "dels_class: some outvar is not assigned?" << '\n';

@@ -12,6 +12,7 @@
 #include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "logic.h"
 #include "numbers.h"
 #include "ragged.h"
@@ -104,7 +105,8 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   const int j = n_be[i];
   n_be[i]++;
   compare_int_1(500, n_be[i], "eels_ebe: n_be[i_eels] is too large! Halting..");
-  compare_int_1(300, i_ebes_start[i] + n_be[i], "eels_class: n_be_ttl is too large.");
+  compare_int_1(capacity_of(i_ebes), i_ebes_start[i] + n_be[i],
+                "eels_class: n_be_ttl is too large.");
   element_check_alloc("eels_ebe", "instances", n_be[i], n_be_alloc[i]);
 
   // 3. - 5. Model and template type.
@@ -120,7 +122,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   if (st.find("name", eo_all, inst)) {
     if (ebes->n_nd[t] == 2) {
       nbr++;
-      compare_int_1(200, nbr, "eels_ebe: nbr is too large! Halting..");
+      compare_int_1(capacity_of(nbr_be), nbr, "eels_ebe: nbr is too large! Halting..");
       int n_names = nbr - 1;
       append_library_name({"eels_ebe", "ece", ""}, inst.c_str(), nbr_name, nbr_name_offs, n_names,
                           n_nbr_namechr, 20000, "n_nbr_namechr");
@@ -188,7 +190,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   off_sprm += ebes->n_sprm[t];
   off_rprm += ebes->n_rprm[t];
   off_nd += ebes->n_nd[t];
-  compare_int_1(500, n_be_ttlnd, "eels_ebe: n_be_ttlnd is too large!");
+  compare_int_1(capacity_of(be_nd), n_be_ttlnd, "eels_ebe: n_be_ttlnd is too large!");
 
   // 8. Nodes: main nodes, then auxiliary nodes of the entry.
   for (int k = 0; k < ebes->n_nd[t]; k++) {
@@ -251,7 +253,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
 
   // 12. Independent nodes: an entry node, else an entry independent node.
   n_be_ttlin += ebes->n_in[t];
-  compare_int_1(100, n_be_ttlin, "eels_ebe: n_be_ttlin is too large!");
+  compare_int_1(capacity_of(be_in), n_be_ttlin, "eels_ebe: n_be_ttlin is too large!");
   for (int k = 0; k < ebes->n_in[t]; k++) {
     const std::string w =
         st.need(table_row_word(ebes->in_names, ebes->in_names_start, ebes->in_names_offs, t, k),
@@ -266,7 +268,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   // 13. Independent branches: an earlier named two-terminal instance, an
   // entry independent branch, else a reference to a later instance.
   n_be_ttlib += ebes->n_ib[t];
-  compare_int_1(100, n_be_ttlib, "eels_ebe: n_be_ttlib is too large!");
+  compare_int_1(capacity_of(be_ib), n_be_ttlib, "eels_ebe: n_be_ttlib is too large!");
   for (int k = 0; k < ebes->n_ib[t]; k++) {
     const std::string w =
         st.need(table_row_word(ebes->ib_names, ebes->ib_names_start, ebes->ib_names_offs, t, k),
@@ -279,7 +281,8 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
     } else {
       flag = table_row_find(ib_name, ib_name_start, ib_name_offs, i, n_ib[i], w);
       if (flag < 0) {
-        compare_int_1(20, indbr_temp_nw + 1, "eels_ebe: indbr_temp_nw is too large!");
+        compare_int_1(capacity_of(indbr_temp_be), indbr_temp_nw + 1,
+                      "eels_ebe: indbr_temp_nw is too large!");
         int n_names = indbr_temp_nw;
         append_library_name({"eels_ebe", "ece", ""}, w.c_str(), indbr_temp_name,
                             indbr_temp_name_offs, n_names, n_indbr_temp_namechr, 2100,
@@ -297,15 +300,15 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
 
   // 14. Parameter totals.
   n_be_ttliprm += ebes->n_iprm[t];
-  compare_int_1(500, n_be_ttliprm, "eels_ebe: n_be_ttliprm too large");
+  compare_int_1(capacity_of(be_iprm), n_be_ttliprm, "eels_ebe: n_be_ttliprm too large");
   n_be_ttlsprm += ebes->n_sprm[t];
-  compare_int_1(200, n_be_ttlsprm, "eels_ebe: n_be_ttlsprm too large");
+  compare_int_1(capacity_of(be_sprm_flag), n_be_ttlsprm, "eels_ebe: n_be_ttlsprm too large");
   n_be_ttlrprm += ebes->n_rprm[t];
-  compare_int_1(2000, n_be_ttlrprm, "eels_ebe: n_be_ttlrprm too large");
+  compare_int_1(capacity_of(be_rprm), n_be_ttlrprm, "eels_ebe: n_be_ttlrprm too large");
   n_be_ttlsv += ebes->n_sv[t];
-  compare_int_1(500, n_be_ttlsv, "eels_ebe: n_be_ttlsv too large");
+  compare_int_1(capacity_of(be_sv), n_be_ttlsv, "eels_ebe: n_be_ttlsv too large");
   n_be_ttlig += ebes->n_ig[t];
-  compare_int_1(500, n_be_ttlig, "eels_ebe: n_be_ttlig too large");
+  compare_int_1(capacity_of(be_ig), n_be_ttlig, "eels_ebe: n_be_ttlig too large");
 
   // 15. - 17. Parameters: template default, model value (integer and real
   // only), statement value; a value naming an entry parameter of the same
@@ -467,7 +470,8 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
 
   // 8. Template indices; the library-wide total is checked before they are stored.
   const int j0 = n_be[i];
-  compare_int_1(300, i_ebes_start[i] + j0 + n_be[c], "eels_class: n_be_ttl is too large.");
+  compare_int_1(capacity_of(i_ebes), i_ebes_start[i] + j0 + n_be[c],
+                "eels_class: n_be_ttl is too large.");
   element_check_alloc("eels_eels", "instances", j0 + n_be[c], n_be_alloc[i]);
   for (int b = 0; b < n_be[c]; b++) i_ebes[i_ebes_start[i] + j0 + b] = i_ebes[i_ebes_start[c] + b];
 
@@ -481,7 +485,7 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
 
     // a. Nodes.
     n_be_ttlnd += ebes->n_nd[t];
-    compare_int_1(500, n_be_ttlnd, "eels_eels: n_be_ttlnd is too large!");
+    compare_int_1(capacity_of(be_nd), n_be_ttlnd, "eels_eels: n_be_ttlnd is too large!");
     for (int k = 0; k < ebes->n_nd[t]; k++) {
       int v = 0;
       extract_3D_int(be_nd, be_nd_start, be_nd_offs, c, b, k, v);
@@ -518,7 +522,7 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
 
     // c. Independent nodes.
     n_be_ttlin += ebes->n_in[t];
-    compare_int_1(100, n_be_ttlin, "eels_eels: n_be_ttlin is too large!");
+    compare_int_1(capacity_of(be_in), n_be_ttlin, "eels_eels: n_be_ttlin is too large!");
     for (int k = 0; k < ebes->n_in[t]; k++) {
       int f = 0, v = 0;
       extract_3D_int(be_in_flag, be_in_start, be_in_offs, c, b, k, f);
@@ -538,7 +542,7 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
 
     // d. Independent branches.
     n_be_ttlib += ebes->n_ib[t];
-    compare_int_1(100, n_be_ttlib, "eels_eels: n_be_ttlib is too large!");
+    compare_int_1(capacity_of(be_ib), n_be_ttlib, "eels_eels: n_be_ttlib is too large!");
     for (int k = 0; k < ebes->n_ib[t]; k++) {
       int f = 0, v = 0;
       extract_3D_int(be_ib_flag, be_ib_start, be_ib_offs, c, b, k, f);

@@ -14,6 +14,7 @@
 #include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "logic.h"
 #include "numbers.h"
 #include "ragged.h"
@@ -84,7 +85,8 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   const int j = n_beac[i];
   n_beac[i]++;
   compare_int_1(500, n_beac[i], "eels_ebe_ac: n_beac[i_eels] is too large! Halting..");
-  compare_int_1(300, i_ebac_start[i] + n_beac[i], "eels_class: n_beac_ttl is too large.");
+  compare_int_1(capacity_of(i_ebac), i_ebac_start[i] + n_beac[i],
+                "eels_class: n_beac_ttl is too large.");
   element_check_alloc("eels_ebe_ac", "instances", n_beac[i], n_beac_alloc[i]);
   beac_acprm_be[i_ebac_start[i] + j] = -1;
 
@@ -101,7 +103,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   if (st.find("name", eo_all, inst)) {
     if (ebac->n_nd[t] == 2) {
       nbrac++;
-      compare_int_1(200, nbrac, "eels_ebe_ac: nbrac is too large! Halting..");
+      compare_int_1(capacity_of(nbrac_beac), nbrac, "eels_ebe_ac: nbrac is too large! Halting..");
       int n_names = nbrac - 1;
       append_library_name({"eels_ebe_ac", "ece", ""}, inst.c_str(), nbrac_name, nbrac_name_offs,
                           n_names, n_nbrac_namechr, 20000, "n_nbrac_namechr");
@@ -143,7 +145,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
 
   // 5. Running counters.
   n_beac_ttlnd += ebac->n_nd[t];
-  compare_int_1(500, n_beac_ttlnd, "eels_ebe_ac: n_beac_ttlnd is too large!");
+  compare_int_1(capacity_of(beac_nd), n_beac_ttlnd, "eels_ebe_ac: n_beac_ttlnd is too large!");
   off_auxac += ebac->n_aux[t];
   off_ndac += ebac->n_nd[t];
 
@@ -164,7 +166,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
 
   // 7. Main variables.
   n_beac_ttlvr += ebac->n_vr[t];
-  compare_int_1(100, n_beac_ttlvr, "eels_ebe_ac: n_beac_ttlvr is too large!");
+  compare_int_1(capacity_of(beac_vr), n_beac_ttlvr, "eels_ebe_ac: n_beac_ttlvr is too large!");
   for (int k = 0; k < ebac->n_vr[t]; k++) {
     const std::string w =
         st.need(table_row_word(ebac->vr_names, ebac->vr_names_start, ebac->vr_names_offs, t, k),
@@ -177,7 +179,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
 
   // 8. Independent nodes: an entry node, else an AC independent node.
   n_beac_ttlin += ebac->n_in[t];
-  compare_int_1(100, n_beac_ttlin, "eels_ebe_ac: n_beac_ttlin is too large!");
+  compare_int_1(capacity_of(beac_in), n_beac_ttlin, "eels_ebe_ac: n_beac_ttlin is too large!");
   for (int k = 0; k < ebac->n_in[t]; k++) {
     const std::string w =
         st.need(table_row_word(ebac->in_names, ebac->in_names_start, ebac->in_names_offs, t, k),
@@ -192,7 +194,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   // 9. Independent branches: an earlier named two-terminal AC instance, an
   // AC independent branch, else a reference to a later AC instance.
   n_beac_ttlib += ebac->n_ib[t];
-  compare_int_1(100, n_beac_ttlib, "eels_ebe_ac: n_beac_ttlib is too large!");
+  compare_int_1(capacity_of(beac_ib), n_beac_ttlib, "eels_ebe_ac: n_beac_ttlib is too large!");
   for (int k = 0; k < ebac->n_ib[t]; k++) {
     const std::string w =
         st.need(table_row_word(ebac->ib_names, ebac->ib_names_start, ebac->ib_names_offs, t, k),
@@ -205,7 +207,8 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
     } else {
       flag = table_row_find(ibac_name, ibac_name_start, ibac_name_offs, i, n_ibac[i], w);
       if (flag < 0) {
-        compare_int_1(20, indbr_temp_nw + 1, "eels_ebe_ac: indbr_temp_nw is too large!");
+        compare_int_1(capacity_of(indbr_temp_be), indbr_temp_nw + 1,
+                      "eels_ebe_ac: indbr_temp_nw is too large!");
         int n_names = indbr_temp_nw;
         append_library_name({"eels_ebe_ac", "ece", ""}, w.c_str(), indbr_temp_name,
                             indbr_temp_name_offs, n_names, n_indbr_temp_namechr, 2100,
@@ -360,7 +363,8 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
   // 7. Template indices; the library-wide total is checked before they are
   // stored. 8. The copies use no DC instance until "acparm_map:" says so.
   const int j0 = n_beac[i];
-  compare_int_1(300, i_ebac_start[i] + j0 + n_beac[c], "eels_class: n_beac_ttl is too large.");
+  compare_int_1(capacity_of(i_ebac), i_ebac_start[i] + j0 + n_beac[c],
+                "eels_class: n_beac_ttl is too large.");
   element_check_alloc("eels_eels_ac", "instances", j0 + n_beac[c], n_beac_alloc[i]);
   for (int b = 0; b < n_beac[c]; b++) {
     i_ebac[i_ebac_start[i] + j0 + b] = i_ebac[i_ebac_start[c] + b];
@@ -375,7 +379,7 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
 
     // a. Nodes.
     n_beac_ttlnd += ebac->n_nd[t];
-    compare_int_1(500, n_beac_ttlnd, "eels_eels_ac: n_beac_ttlnd is too large!");
+    compare_int_1(capacity_of(beac_nd), n_beac_ttlnd, "eels_eels_ac: n_beac_ttlnd is too large!");
     for (int k = 0; k < ebac->n_nd[t]; k++) {
       int v = 0;
       extract_3D_int(beac_nd, beac_nd_start, beac_nd_offs, c, b, k, v);
@@ -386,7 +390,7 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
 
     // b. Main variables.
     n_beac_ttlvr += ebac->n_vr[t];
-    compare_int_1(100, n_beac_ttlvr, "eels_eels_ac: n_beac_ttlvr is too large!");
+    compare_int_1(capacity_of(beac_vr), n_beac_ttlvr, "eels_eels_ac: n_beac_ttlvr is too large!");
     for (int k = 0; k < ebac->n_vr[t]; k++) {
       int v = 0;
       extract_3D_int(beac_vr, beac_vr_start, beac_vr_offs, c, b, k, v);
@@ -395,7 +399,7 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
 
     // c. Independent nodes.
     n_beac_ttlin += ebac->n_in[t];
-    compare_int_1(100, n_beac_ttlin, "eels_eels_ac: n_beac_ttlin is too large!");
+    compare_int_1(capacity_of(beac_in), n_beac_ttlin, "eels_eels_ac: n_beac_ttlin is too large!");
     for (int k = 0; k < ebac->n_in[t]; k++) {
       int f = 0, v = 0;
       extract_3D_int(beac_in_flag, beac_in_start, beac_in_offs, c, b, k, f);
@@ -418,7 +422,7 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
     // d. Independent branches: an instance of the callee keeps its number,
     // moved past the caller's earlier AC instances.
     n_beac_ttlib += ebac->n_ib[t];
-    compare_int_1(100, n_beac_ttlib, "eels_eels_ac: n_beac_ttlib is too large!");
+    compare_int_1(capacity_of(beac_ib), n_beac_ttlib, "eels_eels_ac: n_beac_ttlib is too large!");
     for (int k = 0; k < ebac->n_ib[t]; k++) {
       int f = 0, v = 0;
       extract_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, c, b, k, f);

@@ -11,6 +11,7 @@
 #include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "line_readers.h"
 #include "logic.h"
 #include "numbers.h"
@@ -217,7 +218,7 @@ void eels_class::read_entry(std::ifstream& in, library_stmt& s, ebes_class* ebes
     append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr, 750,
                    "n_aux_namechr");
   ttlnd_old[i] = n_nd[i] + nend;
-  compare_int_1(300, ttlnd_old[i], "eels_class: ttlnd_old is too large!");
+  compare_int_1(capacity_of(node_used), ttlnd_old[i], "eels_class: ttlnd_old is too large!");
   for (int k = 0; k < ttlnd_old[i]; k++) node_used[k] = 0;
 
   read_in_entry(in, s);
@@ -456,7 +457,7 @@ void eels_class::check_pending_branches_ac(int i) {
 
 void eels_class::end_dc_checks(int i) {
   n_be_ttl += n_be[i];
-  compare_int_1(300, n_be_ttl, "eels_class: n_be_ttl is too large.");
+  compare_int_1(capacity_of(i_ebes), n_be_ttl, "eels_class: n_be_ttl is too large.");
   for (int k = 0; k < n_ov[i]; k++) {
     if (ov_flag[ov_start[i] + k] != 0) continue;
     std::cout << "eels_class: some outvar is not assigned?" << '\n';
@@ -552,7 +553,7 @@ void eels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, ebac_cl
   check_pending_branches_ac(i);
 
   n_beac_ttl += n_beac[i];
-  compare_int_1(300, n_beac_ttl, "eels_class: n_beac_ttl is too large.");
+  compare_int_1(capacity_of(i_ebac), n_beac_ttl, "eels_class: n_beac_ttl is too large.");
   for (int k = 0; k < n_ovac[i]; k++) {
     if (ovac_flag[ovac_start[i] + k] != 0) continue;
     std::cout << "eels_class: some outvar (ac) is not assigned?" << '\n';

@@ -23,7 +23,7 @@ void element_loop_halt(const char* cls) {
 
 bool element_read_stmt(std::ifstream& in, library_stmt& s) {
   truefalse eof;
-  next_line(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+  s.read(in, eof, next_line);
   return eof == T;
 }
 

@@ -10,6 +10,7 @@
 #include "element_record.h"
 #include "gels_class.h"
 #include "halt.h"
+#include "library_record.h"
 #include "logic.h"
 #include "numbers.h"
 #include "ragged.h"
@@ -173,7 +174,8 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
   const int b = n_be[i];
   n_be[i]++;
   compare_int_1(500, n_be[i], "gels_gbe: n_be[i_gels] is too large! Halting..");
-  compare_int_1(300, i_gbes_start[i] + n_be[i], "gels_class: n_be_ttl is too large.");
+  compare_int_1(capacity_of(i_gbes), i_gbes_start[i] + n_be[i],
+                "gels_class: n_be_ttl is too large.");
   element_check_alloc("gels_gbe", "blocks", n_be[i], n_be_alloc[i]);
 
   // 2. - 5. Model and template.
@@ -215,7 +217,7 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
 
   // 7. Running totals.
   n_be_ttlvr += gbes->n_vr[t];
-  compare_int_1(200, n_be_ttlvr, "gels_gbe: n_be_ttlvr is too large!");
+  compare_int_1(capacity_of(be_vr), n_be_ttlvr, "gels_gbe: n_be_ttlvr is too large!");
   off_aux += gbes->n_aux[t];
   off_iprm += gbes->n_iprm[t];
   off_sprm += gbes->n_sprm[t];
@@ -233,7 +235,7 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
 
   // 9. External variables.
   n_be_ttlxvr += gbes->n_xvr[t];
-  compare_int_1(200, n_be_ttlxvr, "gels_gbe: n_be_ttlxvr is too large!");
+  compare_int_1(capacity_of(be_xvr), n_be_ttlxvr, "gels_gbe: n_be_ttlxvr is too large!");
   for (int k = 0; k < gbes->n_xvr[t]; k++) {
     const std::string w =
         st.need(table_row_word(gbes->xvr_names, gbes->xvr_names_start, gbes->xvr_names_offs, t, k),
@@ -377,7 +379,8 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
 
   // 8. Template indices; the library-wide total is checked before they are stored.
   const int j0 = n_be[i];
-  compare_int_1(300, i_gbes_start[i] + j0 + n_be[c], "gels_class: n_be_ttl is too large.");
+  compare_int_1(capacity_of(i_gbes), i_gbes_start[i] + j0 + n_be[c],
+                "gels_class: n_be_ttl is too large.");
   element_check_alloc("gels_gels", "blocks", j0 + n_be[c], n_be_alloc[i]);
   for (int e = 0; e < n_be[c]; e++) i_gbes[i_gbes_start[i] + j0 + e] = i_gbes[i_gbes_start[c] + e];
 
@@ -389,7 +392,7 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
     const int b = j0 + e;
 
     n_be_ttlvr += gbes->n_vr[t];
-    compare_int_1(200, n_be_ttlvr, "gels_gels: n_be_ttlvr is too large!");
+    compare_int_1(capacity_of(be_vr), n_be_ttlvr, "gels_gels: n_be_ttlvr is too large!");
     for (int k = 0; k < gbes->n_vr[t]; k++) {
       int v = 0;
       extract_3D_int(be_vr, be_vr_start, be_vr_offs, c, e, k, v);
@@ -398,7 +401,7 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
       set_3D_int(be_vr, be_vr_start, be_vr_offs, i, b, k, r);
     }
     n_be_ttlxvr += gbes->n_xvr[t];
-    compare_int_1(200, n_be_ttlxvr, "gels_gels: n_be_ttlxvr is too large!");
+    compare_int_1(capacity_of(be_xvr), n_be_ttlxvr, "gels_gels: n_be_ttlxvr is too large!");
     for (int k = 0; k < gbes->n_xvr[t]; k++) {
       int w = 0;
       extract_3D_int(be_xvr, be_xvr_start, be_xvr_offs, c, e, k, w);
@@ -442,7 +445,8 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
   const int a = n_beac[i];
   n_beac[i]++;
   compare_int_1(500, n_beac[i], "gels_gbe_ac: n_beac[i_gels] is too large! Halting..");
-  compare_int_1(300, i_gbac_start[i] + n_beac[i], "gels_class: n_beac_ttl is too large.");
+  compare_int_1(capacity_of(i_gbac), i_gbac_start[i] + n_beac[i],
+                "gels_class: n_beac_ttl is too large.");
   element_check_alloc("gels_gbe_ac", "blocks", n_beac[i], n_beac_alloc[i]);
   beac_acprm_be[i_gbac_start[i] + a] = -1;
 
@@ -456,7 +460,7 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
 
   // 6. Variables.
   n_beac_ttlvr += gbac->n_vr[t];
-  compare_int_1(200, n_beac_ttlvr, "gels_gbe_ac: n_beac_ttlvr is too large!");
+  compare_int_1(capacity_of(beac_vr), n_beac_ttlvr, "gels_gbe_ac: n_beac_ttlvr is too large!");
   for (int k = 0; k < gbac->n_vr[t]; k++) {
     const std::string w =
         st.need(table_row_word(gbac->vr_names, gbac->vr_names_start, gbac->vr_names_offs, t, k),
@@ -564,7 +568,8 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
   // 6. Template indices; the library-wide total is checked before they are
   // stored. The copies use no DC operating point until "acparm_map:" says so.
   const int j0 = n_beac[i];
-  compare_int_1(300, i_gbac_start[i] + j0 + n_beac[c], "gels_class: n_beac_ttl is too large.");
+  compare_int_1(capacity_of(i_gbac), i_gbac_start[i] + j0 + n_beac[c],
+                "gels_class: n_beac_ttl is too large.");
   element_check_alloc("gels_gels_ac", "blocks", j0 + n_beac[c], n_beac_alloc[i]);
   for (int e = 0; e < n_beac[c]; e++) {
     i_gbac[i_gbac_start[i] + j0 + e] = i_gbac[i_gbac_start[c] + e];
@@ -579,7 +584,7 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
     const int a = j0 + e;
 
     n_beac_ttlvr += gbac->n_vr[t];
-    compare_int_1(200, n_beac_ttlvr, "gels_gels_ac: n_beac_ttlvr is too large!");
+    compare_int_1(capacity_of(beac_vr), n_beac_ttlvr, "gels_gels_ac: n_beac_ttlvr is too large!");
     for (int k = 0; k < gbac->n_vr[t]; k++) {
       int v = 0;
       extract_3D_int(beac_vr, beac_vr_start, beac_vr_offs, c, e, k, v);

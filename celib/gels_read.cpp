@@ -10,6 +10,7 @@
 #include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "logic.h"
 #include "numbers.h"
 #include "ragged.h"
@@ -250,7 +251,7 @@ void gels_class::read_vars(std::ifstream& in, library_stmt& s, int i) {
                    "n_aux_namechr");
   ttlvr_old = n_vr[i] + nevr;
   ttlvr[i] = ttlvr_old;
-  compare_int_1(300, ttlvr_old, "gels_class: ttlvr_old is too large!");
+  compare_int_1(capacity_of(vr_used), ttlvr_old, "gels_class: ttlvr_old is too large!");
   for (int k = 0; k < ttlvr_old; k++) vr_used[k] = 0;
 
   // The library holds at most 40 xvars; that total is reported with the
@@ -417,7 +418,7 @@ void gels_class::read_dc_body(std::ifstream& in, library_stmt& s, int i, gbes_cl
 
 void gels_class::end_dc_checks(int i) {
   n_be_ttl += n_be[i];
-  compare_int_1(300, n_be_ttl, "gels_class: n_be_ttl is too large.");
+  compare_int_1(capacity_of(i_gbes), n_be_ttl, "gels_class: n_be_ttl is too large.");
   for (int k = 0; k < n_ov[i]; k++) {
     if (ov_flag[ov_start[i] + k] != 0) continue;
     std::cout << "gels_class: some outvar is not assigned?" << '\n';
@@ -486,7 +487,7 @@ void gels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, gbac_cl
                      {"acparm_map:", [&] { read_acparm_map(s, i); }}});
 
   n_beac_ttl += n_beac[i];
-  compare_int_1(300, n_beac_ttl, "gels_class: n_beac_ttl is too large.");
+  compare_int_1(capacity_of(i_gbac), n_beac_ttl, "gels_class: n_beac_ttl is too large.");
   for (int k = 0; k < n_ovac[i]; k++) {
     if (ovac_flag[ovac_start[i] + k] != 0) continue;
     std::cout << "gels_class: some outvar (ac) is not assigned?" << '\n';

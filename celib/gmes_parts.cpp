@@ -12,6 +12,7 @@
 #include "gmes_class.h"
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "logic.h"
 #include "numbers.h"
 #include "ragged.h"
@@ -305,12 +306,12 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
     };
   };
   n_ece_ttlnd += eels->n_nd[u];
-  compare_int_1(300, n_ece_ttlnd, "gmes_ece: n_ece_ttlnd is too large!");
+  compare_int_1(capacity_of(ece_node), n_ece_ttlnd, "gmes_ece: n_ece_ttlnd is too large!");
   bind_terminals(st, {eels->nd_name, eels->nd_name_start, eels->nd_name_offs, u, eels->n_nd[u]},
                  "gmes_ece: eels_node_name not found.", ece_node, ece_node_start, ece_node_offs, i,
                  j, anlg("gmes_ece: aux node not found."));
   n_ece_ttldgtl += eels->n_dgtl[u];
-  compare_int_1(50, n_ece_ttldgtl, "gmes_ece: n_ece_ttldgtl is too large!");
+  compare_int_1(capacity_of(ece_dgtl), n_ece_ttldgtl, "gmes_ece: n_ece_ttldgtl is too large!");
   bind_terminals(st,
                  {eels->dgtl_name, eels->dgtl_name_start, eels->dgtl_name_offs, u, eels->n_dgtl[u]},
                  "gmes_ece: eels_dgtl_name not found.", ece_dgtl, ece_dgtl_start, ece_dgtl_offs, i,
@@ -318,29 +319,29 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
                    return digital_node(i, w, "gmes_ece: aux node (digital) not found.");
                  });
   n_ece_ttlvr += eels->n_vr[u];
-  compare_int_1(50, n_ece_ttlvr, "gmes_ece: n_ece_ttlvr is too large!");
+  compare_int_1(capacity_of(ece_vr), n_ece_ttlvr, "gmes_ece: n_ece_ttlvr is too large!");
   bind_terminals(
       st, {eels->vr_name, eels->vr_name_start, eels->vr_name_offs, u, eels->n_vr[u]},
       "gmes_ece: eels_vr_name not found.", ece_vr, ece_vr_start, ece_vr_offs, i, j,
       [this, i](const std::string& w) { return general_var(i, w, "gmes_ece: aux vr not found."); });
   n_ece_ttlin += eels->n_in[u];
-  compare_int_1(20, n_ece_ttlin, "gmes_ece: n_ece_ttlin is too large!");
+  compare_int_1(capacity_of(ece_in), n_ece_ttlin, "gmes_ece: n_ece_ttlin is too large!");
   bind_terminals(st, {eels->in_name, eels->in_name_start, eels->in_name_offs, u, eels->n_in[u]},
                  "gmes_ece: eels_in_name not found.", ece_in, ece_in_start, ece_in_offs, i, j,
                  ind_node("gmes_ece: ind. node of an eels not found."));
   n_ece_ttlib += eels->n_ib[u];
-  compare_int_1(20, n_ece_ttlib, "gmes_ece: n_ece_ttlib is too large!");
+  compare_int_1(capacity_of(ece_ib), n_ece_ttlib, "gmes_ece: n_ece_ttlib is too large!");
   bind_terminals(st, {eels->ib_name, eels->ib_name_start, eels->ib_name_offs, u, eels->n_ib[u]},
                  "gmes_ece: eels_ib_name not found.", ece_ib, ece_ib_start, ece_ib_offs, i, j,
                  ind_branch("gmes_ece: ind. branch of an eels not found."));
   n_ece_ttlinac += eels->n_inac[u];
-  compare_int_1(20, n_ece_ttlinac, "gmes_ece: n_ece_ttlinac is too large!");
+  compare_int_1(capacity_of(ece_inac), n_ece_ttlinac, "gmes_ece: n_ece_ttlinac is too large!");
   bind_terminals(st,
                  {eels->inac_name, eels->inac_name_start, eels->inac_name_offs, u, eels->n_inac[u]},
                  "gmes_ece: eels_in_name not found.", ece_inac, ece_inac_start, ece_inac_offs, i, j,
                  ind_node("gmes_ece: ind. node (ac) of an eels not found."));
   n_ece_ttlibac += eels->n_ibac[u];
-  compare_int_1(20, n_ece_ttlibac, "gmes_ece: n_ece_ttlibac is too large!");
+  compare_int_1(capacity_of(ece_ibac), n_ece_ttlibac, "gmes_ece: n_ece_ttlibac is too large!");
   bind_terminals(st,
                  {eels->ibac_name, eels->ibac_name_start, eels->ibac_name_offs, u, eels->n_ibac[u]},
                  "gmes_ece: eels_ib_name (ac) not found.", ece_ibac, ece_ibac_start, ece_ibac_offs,
@@ -348,15 +349,15 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
 
   // 13. Parameter totals, all checked before any value is stored.
   n_ece_ttliprm += eels->n_iprm[u];
-  compare_int_1(200, n_ece_ttliprm, "gmes_ece: n_ece_ttliprm too large");
+  compare_int_1(capacity_of(ece_iprm), n_ece_ttliprm, "gmes_ece: n_ece_ttliprm too large");
   n_ece_ttlsprm += eels->n_sprm[u];
-  compare_int_1(200, n_ece_ttlsprm, "gmes_ece: n_ece_ttlsprm too large");
+  compare_int_1(capacity_of(ece_sprm_flag), n_ece_ttlsprm, "gmes_ece: n_ece_ttlsprm too large");
   n_ece_ttlrprm += eels->n_rprm[u];
-  compare_int_1(500, n_ece_ttlrprm, "gmes_ece: n_ece_ttlrprm too large");
+  compare_int_1(capacity_of(ece_rprm), n_ece_ttlrprm, "gmes_ece: n_ece_ttlrprm too large");
   n_ece_ttlsv += eels->n_sv[u];
-  compare_int_1(50, n_ece_ttlsv, "gmes_ece: n_ece_ttlsv too large");
+  compare_int_1(capacity_of(ece_sv), n_ece_ttlsv, "gmes_ece: n_ece_ttlsv too large");
   n_ece_ttlig += eels->n_ig[u];
-  compare_int_1(50, n_ece_ttlig, "gmes_ece: n_ece_ttlig too large");
+  compare_int_1(capacity_of(ece_ig), n_ece_ttlig, "gmes_ece: n_ece_ttlig too large");
 
   // 14. - 16. Parameters.
   const call_prm_kind kinds[5] = {
@@ -437,14 +438,14 @@ void gmes_class::gmes_dce(int i_gmes, const char* chr, const int* offs, int n_wo
                       "gmes_dce: outvar name not found.", j, IGL_DGTLOV);
 
   n_dce_ttlnd += dels->n_nd[u];
-  compare_int_1(100, n_dce_ttlnd, "gmes_dce: n_dce_ttlnd is too large!");
+  compare_int_1(capacity_of(dce_node), n_dce_ttlnd, "gmes_dce: n_dce_ttlnd is too large!");
   bind_terminals(st, {dels->nd_name, dels->nd_name_start, dels->nd_name_offs, u, dels->n_nd[u]},
                  "gmes_dce: dels_node_name not found.", dce_node, dce_node_start, dce_node_offs, i,
                  j, [this, i](const std::string& w) {
                    return digital_node(i, w, "gmes_dce: aux node not found.");
                  });
   n_dce_ttlanlg += dels->n_anlg[u];
-  compare_int_1(30, n_dce_ttlanlg, "gmes_dce: n_dce_ttlanlg is too large!");
+  compare_int_1(capacity_of(dce_anlg), n_dce_ttlanlg, "gmes_dce: n_dce_ttlanlg is too large!");
   bind_terminals(st,
                  {dels->anlg_name, dels->anlg_name_start, dels->anlg_name_offs, u, dels->n_anlg[u]},
                  "gmes_dce: dels_anlg_name not found.", dce_anlg, dce_anlg_start, dce_anlg_offs, i,
@@ -453,15 +454,15 @@ void gmes_class::gmes_dce(int i_gmes, const char* chr, const int* offs, int n_wo
                  });
 
   n_dce_ttliprm += dels->n_iprm[u];
-  compare_int_1(50, n_dce_ttliprm, "gmes_dce: n_dce_ttliprm too large");
+  compare_int_1(capacity_of(dce_iprm), n_dce_ttliprm, "gmes_dce: n_dce_ttliprm too large");
   n_dce_ttlsprm += dels->n_sprm[u];
-  compare_int_1(50, n_dce_ttlsprm, "gmes_dce: n_dce_ttlSprm too large");
+  compare_int_1(capacity_of(dce_sprm_flag), n_dce_ttlsprm, "gmes_dce: n_dce_ttlSprm too large");
   n_dce_ttlrprm += dels->n_rprm[u];
-  compare_int_1(50, n_dce_ttlrprm, "gmes_dce: n_dce_ttlrprm too large");
+  compare_int_1(capacity_of(dce_rprm), n_dce_ttlrprm, "gmes_dce: n_dce_ttlrprm too large");
   n_dce_ttlsv += dels->n_sv[u];
-  compare_int_1(25, n_dce_ttlsv, "gmes_dce: n_dce_ttlsv too large");
+  compare_int_1(capacity_of(dce_sv), n_dce_ttlsv, "gmes_dce: n_dce_ttlsv too large");
   n_dce_ttlig += dels->n_ig[u];
-  compare_int_1(25, n_dce_ttlig, "gmes_dce: n_dce_ttlig too large");
+  compare_int_1(capacity_of(dce_ig), n_dce_ttlig, "gmes_dce: n_dce_ttlig too large");
 
   // Digital start-up and initial-guess values are integers, bound to the
   // gme's digital ones.
@@ -548,7 +549,7 @@ void gmes_class::gmes_gce(int i_gmes, const char* chr, const int* offs, int n_wo
   }
 
   n_gce_ttlvr += gels->n_vr[u];
-  compare_int_1(3000, n_gce_ttlvr, "gmes_gce: n_gce_ttlvr is too large!");
+  compare_int_1(capacity_of(gce_vr), n_gce_ttlvr, "gmes_gce: n_gce_ttlvr is too large!");
   bind_terminals(st, {gels->vr_name, gels->vr_name_start, gels->vr_name_offs, u, gels->n_vr[u]},
                  "gmes_gce: gels_vr_name not found.", gce_vr, gce_vr_start, gce_vr_offs, i, j,
                  [this, i](const std::string& w) {
@@ -556,15 +557,15 @@ void gmes_class::gmes_gce(int i_gmes, const char* chr, const int* offs, int n_wo
                  });
 
   n_gce_ttliprm += gels->n_iprm[u];
-  compare_int_1(500, n_gce_ttliprm, "gmes_gce: n_gce_ttliprm too large");
+  compare_int_1(capacity_of(gce_iprm), n_gce_ttliprm, "gmes_gce: n_gce_ttliprm too large");
   n_gce_ttlsprm += gels->n_sprm[u];
-  compare_int_1(500, n_gce_ttlsprm, "gmes_gce: n_gce_ttlsprm too large");
+  compare_int_1(capacity_of(gce_sprm_flag), n_gce_ttlsprm, "gmes_gce: n_gce_ttlsprm too large");
   n_gce_ttlrprm += gels->n_rprm[u];
-  compare_int_1(2000, n_gce_ttlrprm, "gmes_gce: n_gce_ttlrprm too large");
+  compare_int_1(capacity_of(gce_rprm), n_gce_ttlrprm, "gmes_gce: n_gce_ttlrprm too large");
   n_gce_ttlsv += gels->n_sv[u];
-  compare_int_1(200, n_gce_ttlsv, "gmes_gce: n_gce_ttlsv too large");
+  compare_int_1(capacity_of(gce_sv), n_gce_ttlsv, "gmes_gce: n_gce_ttlsv too large");
   n_gce_ttlig += gels->n_ig[u];
-  compare_int_1(200, n_gce_ttlig, "gmes_gce: n_gce_ttlig too large");
+  compare_int_1(capacity_of(gce_ig), n_gce_ttlig, "gmes_gce: n_gce_ttlig too large");
 
   const call_prm_kind kinds[5] = {
       {{gels->iprm_name, gels->iprm_name_start, gels->iprm_name_offs, u, gels->n_iprm[u]},
@@ -953,7 +954,7 @@ void gmes_class::gmes_gmes(int i_gmes, const char* chr, const int* offs, int n_w
   for (int b = 0; b < n_ece[d]; b++) {
     const int c = base_ece + b;
     n_ece_ttl++;
-    compare_int_1(50, n_ece_ttl, "gmes_gmes: n_ece_ttl is too large.");
+    compare_int_1(capacity_of(i_eels), n_ece_ttl, "gmes_gmes: n_ece_ttl is too large.");
     check_part_slots(c + 1, n_ece_alloc[i], "gmes_gmes");
     i_eels[i_eels_start[i] + c] = i_eels[i_eels_start[d] + b];
     for (const term_copy& t : ece_terms) copy_terms(t, b, c);
@@ -1014,7 +1015,7 @@ void gmes_class::gmes_gmes(int i_gmes, const char* chr, const int* offs, int n_w
   for (int b = 0; b < n_dce[d]; b++) {
     const int c = base_dce + b;
     n_dce_ttl++;
-    compare_int_1(50, n_dce_ttl, "gmes_gmes: n_dce_ttl is too large.");
+    compare_int_1(capacity_of(i_dels), n_dce_ttl, "gmes_gmes: n_dce_ttl is too large.");
     check_part_slots(c + 1, n_dce_alloc[i], "gmes_gmes");
     i_dels[i_dels_start[i] + c] = i_dels[i_dels_start[d] + b];
     copy_terms(dce_terms[0], b, c);
@@ -1075,7 +1076,7 @@ void gmes_class::gmes_gmes(int i_gmes, const char* chr, const int* offs, int n_w
   for (int b = 0; b < n_gce[d]; b++) {
     const int c = base_gce + b;
     n_gce_ttl++;
-    compare_int_1(200, n_gce_ttl, "gmes_gmes: n_gce_ttl is too large.");
+    compare_int_1(capacity_of(i_gels), n_gce_ttl, "gmes_gmes: n_gce_ttl is too large.");
     check_part_slots(c + 1, n_gce_alloc[i], "gmes_gmes");
     i_gels[i_gels_start[i] + c] = i_gels[i_gels_start[d] + b];
     copy_terms(gce_term, b, c);

@@ -8,6 +8,7 @@
 #include "gmes_class.h"
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "logic.h"
 #include "ragged.h"
 #include "words.h"
@@ -605,15 +606,15 @@ void gmes_class::read_parts(std::ifstream& in, library_stmt& s, int i, dels_clas
     }
     if (s.word_is(0, "calldce")) {
       n_dce_ttl++;
-      compare_int_1(50, n_dce_ttl, "gmes_class: n_dce_ttl is too large.");
+      compare_int_1(capacity_of(i_dels), n_dce_ttl, "gmes_class: n_dce_ttl is too large.");
       gmes_dce(i, s.chr, s.offs, s.n_words, dels);
     } else if (s.word_is(0, "callece")) {
       n_ece_ttl++;
-      compare_int_1(50, n_ece_ttl, "gmes_class: n_ece_ttl is too large.");
+      compare_int_1(capacity_of(i_eels), n_ece_ttl, "gmes_class: n_ece_ttl is too large.");
       gmes_ece(i, s.chr, s.offs, s.n_words, eels);
     } else if (s.word_is(0, "callgce")) {
       n_gce_ttl++;
-      compare_int_1(200, n_gce_ttl, "gmes_class: n_gce_ttl is too large.");
+      compare_int_1(capacity_of(i_gels), n_gce_ttl, "gmes_class: n_gce_ttl is too large.");
       gmes_gce(i, s.chr, s.offs, s.n_words, gels);
     } else if (s.word_is(0, "callgme")) {
       gmes_gmes(i, s.chr, s.offs, s.n_words, dels, eels, gels);

@@ -8,6 +8,7 @@
 
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "logic.h"
 #include "numbers.h"
 #include "ragged.h"
@@ -112,7 +113,8 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
   const int j = n_be[i];
   n_be[i]++;
   compare_int_1(500, n_be[i], "xels_xbe: n_be[i_xels] is too large! Halting..");
-  compare_int_1(300, i_xbes_start[i] + n_be[i], "xels_class: n_be_ttl is too large.");
+  compare_int_1(capacity_of(i_xbes), i_xbes_start[i] + n_be[i],
+                "xels_class: n_be_ttl is too large.");
   element_check_alloc("xels_xbe", "instances", n_be[i], n_be_alloc[i]);
 
   // 2. Template.
@@ -159,7 +161,7 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
 
   // 5. Variables: main or auxiliary variables of the entry.
   n_be_ttlvr += xbes->n_vr[t];
-  compare_int_1(500, n_be_ttlvr, "xels_xbe: n_be_ttlvr is too large!");
+  compare_int_1(capacity_of(be_vr), n_be_ttlvr, "xels_xbe: n_be_ttlvr is too large!");
   for (int k = 0; k < xbes->n_vr[t]; k++) {
     const std::string w =
         st.need(table_row_word(xbes->vr_names, xbes->vr_names_start, xbes->vr_names_offs, t, k),
@@ -171,7 +173,7 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
 
   // 6. General variables of the entry.
   n_be_ttlgvr += xbes->n_gvr[t];
-  compare_int_1(500, n_be_ttlgvr, "xels_xbe: n_be_ttlgvr is too large!");
+  compare_int_1(capacity_of(be_gvr), n_be_ttlgvr, "xels_xbe: n_be_ttlgvr is too large!");
   for (int k = 0; k < xbes->n_gvr[t]; k++) {
     const std::string w =
         st.need(table_row_word(xbes->gvr_names, xbes->gvr_names_start, xbes->gvr_names_offs, t, k),
@@ -283,7 +285,8 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
   // of them is stored.
   const int j0 = n_be[i];
   compare_int_1(500, j0 + n_be[c], "xels_xels: n_be[i_xels_1] is too large!");
-  compare_int_1(300, i_xbes_start[i] + j0 + n_be[c], "xels_class: n_be_ttl is too large.");
+  compare_int_1(capacity_of(i_xbes), i_xbes_start[i] + j0 + n_be[c],
+                "xels_class: n_be_ttl is too large.");
   element_check_alloc("xels_xels", "instances", j0 + n_be[c], n_be_alloc[i]);
 
   const std::vector<element_kind_view> kinds = dc_kinds(*this, xbes);
@@ -295,7 +298,7 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
     i_xbes[i_xbes_start[i] + j] = t;
 
     n_be_ttlvr += xbes->n_vr[t];
-    compare_int_1(500, n_be_ttlvr, "xels_xels: n_be_ttlvr is too large!");
+    compare_int_1(capacity_of(be_vr), n_be_ttlvr, "xels_xels: n_be_ttlvr is too large!");
     for (int k = 0; k < xbes->n_vr[t]; k++) {
       int v = 0;
       extract_3D_int(be_vr, be_vr_start, be_vr_offs, c, b, k, v);
@@ -305,7 +308,7 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
     }
 
     n_be_ttlgvr += xbes->n_gvr[t];
-    compare_int_1(500, n_be_ttlgvr, "xels_xels: n_be_ttlgvr is too large!");
+    compare_int_1(capacity_of(be_gvr), n_be_ttlgvr, "xels_xels: n_be_ttlgvr is too large!");
     for (int k = 0; k < xbes->n_gvr[t]; k++) {
       int g = 0;
       extract_3D_int(be_gvr, be_gvr_start, be_gvr_offs, c, b, k, g);
@@ -345,7 +348,8 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
   const int j = n_beac[i];
   n_beac[i]++;
   compare_int_1(500, n_beac[i], "xels_xbe_ac: n_beac[i_xels] is too large! Halting..");
-  compare_int_1(300, i_xbac_start[i] + n_beac[i], "xels_class: n_beac_ttl is too large.");
+  compare_int_1(capacity_of(i_xbac), i_xbac_start[i] + n_beac[i],
+                "xels_class: n_beac_ttl is too large.");
   element_check_alloc("xels_xbe_ac", "instances", n_beac[i], n_beac_alloc[i]);
   beac_acprm_be[i_xbac_start[i] + j] = -1;
 
@@ -360,7 +364,7 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
 
   // 3. Main variables of the template.
   n_beac_ttlvr += xbac->n_vr[t];
-  compare_int_1(500, n_beac_ttlvr, "xels_xbe_ac: n_beac_ttlvr is too large!");
+  compare_int_1(capacity_of(beac_vr), n_beac_ttlvr, "xels_xbe_ac: n_beac_ttlvr is too large!");
   for (int k = 0; k < xbac->n_vr[t]; k++) {
     const std::string w =
         st.need(table_row_word(xbac->vr_names, xbac->vr_names_start, xbac->vr_names_offs, t, k),
@@ -439,7 +443,8 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
   // 4. c's AC instances, renamed; the limits are checked before any store.
   const int j0 = n_beac[i];
   compare_int_1(500, j0 + n_beac[c], "xels_xels_ac: n_beac[i_xels_1] is too large!");
-  compare_int_1(300, i_xbac_start[i] + j0 + n_beac[c], "xels_class: n_beac_ttl is too large.");
+  compare_int_1(capacity_of(i_xbac), i_xbac_start[i] + j0 + n_beac[c],
+                "xels_class: n_beac_ttl is too large.");
   element_check_alloc("xels_xels_ac", "instances", j0 + n_beac[c], n_beac_alloc[i]);
 
   const std::vector<element_kind_view> kinds = ac_kinds(*this, xbac);
@@ -452,7 +457,7 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
     beac_acprm_be[i_xbac_start[i] + j] = -1;
 
     n_beac_ttlvr += xbac->n_vr[t];
-    compare_int_1(500, n_beac_ttlvr, "xels_xels_ac: n_beac_ttlvr is too large!");
+    compare_int_1(capacity_of(beac_vr), n_beac_ttlvr, "xels_xels_ac: n_beac_ttlvr is too large!");
     for (int k = 0; k < xbac->n_vr[t]; k++) {
       int v = 0;
       extract_3D_int(beac_vr, beac_vr_start, beac_vr_offs, c, b, k, v);

@@ -9,6 +9,7 @@
 #include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
+#include "library_record.h"
 #include "logic.h"
 #include "numbers.h"
 #include "ragged.h"
@@ -189,7 +190,7 @@ void xels_class::read_entry(std::ifstream& in, library_stmt& s, xbes_class* xbes
     append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr, 752,
                    "n_aux_namechr");
   ttlvr_old[i] = n_vr[i] + nevr;
-  compare_int_1(300, ttlvr_old[i], "xels_class: ttlvr_old is too large!");
+  compare_int_1(capacity_of(vr_used), ttlvr_old[i], "xels_class: ttlvr_old is too large!");
   assign_all_zero_1(vr_used, ttlvr_old[i]);
 
   read_in_entry(in, s);
@@ -335,7 +336,7 @@ void xels_class::read_dc_body(std::ifstream& in, library_stmt& s, int i, xbes_cl
 
 void xels_class::end_dc_checks(int i) {
   n_be_ttl += n_be[i];
-  compare_int_1(300, n_be_ttl, "xels_class: n_be_ttl is too large.");
+  compare_int_1(capacity_of(i_xbes), n_be_ttl, "xels_class: n_be_ttl is too large.");
   const std::string entry = entry_name(i);
   for (int k = 0; k < n_ov[i]; k++) {
     if (ov_flag[ov_start[i] + k] != 0) continue;
@@ -400,7 +401,7 @@ void xels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, xbac_cl
                      {"acparm_map:", [&] { read_acparm_map(s, i); }}});
 
   n_beac_ttl += n_beac[i];
-  compare_int_1(300, n_beac_ttl, "xels_class: n_beac_ttl is too large.");
+  compare_int_1(capacity_of(i_xbac), n_beac_ttl, "xels_class: n_beac_ttl is too large.");
   for (int k = 0; k < n_ovac[i]; k++) {
     if (ovac_flag[ovac_start[i] + k] != 0) continue;
     std::cout << "xels_class: some outvar (ac) is not assigned?" << '\n';

@@ -261,13 +261,21 @@ void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) 
   // 10. Output windows, phase bounds, Fourier and Nyquist blocks.
   check_output_blocks(flags, facts);
 
-  // 11. Sweep rules: with the sweep statements' readers.
+  // 11. Sweep rules and tables.
+  sweep_rules(facts);
 
   // 12. Companions of the separate delta-x test.
   if (flag_chk_delx_kcl == 1 || flag_chk_delx_volt == 1) flag_chk_delx_sprt = 1;
   if (flag_write_delx_kcl == 1 || flag_write_delx_volt == 1) flag_write_delx_sprt = 1;
 
-  // 13. ac sections (the frequency list comes with the frequency statements).
+  // 13. ac sections: exactly one frequency statement, then the list.
+  if (ac == 1) {
+    if (n_vary_freq + n_set_freq != 1)
+      halt({"solve_class::set_values: check frequency definition cards",
+            "   must define either a single frequency", "   with the set_freq statement OR",
+            "   a range of frequencies with the", "   vary_freq statement."});
+    assign_freq_array();
+  }
   if (ac == 1 && facts.x_cct == 1)
     halt({"solve_class: x_cct elements are not allowed", "   in AC solve. Halting..."});
 

@@ -41,6 +41,34 @@ class dbeu_class;
 class xbeu_class;
 class cct_class;
 class math_cnst_class;
+class ebau_class;
+class gbau_class;
+class xbau_class;
+
+// The circuit records that the set and sweep statements resolve their
+// references against and write into. A record the circuit does not have may
+// stay null; a statement that needs it halts.
+struct solve_circuit {
+  const eels_class* eels = nullptr;
+  const gels_class* gels = nullptr;
+  const dels_class* dels = nullptr;
+  const xels_class* xels = nullptr;
+  const gmes_class* gmes = nullptr;
+  eelu_class* eelu = nullptr;
+  gelu_class* gelu = nullptr;
+  delu_class* delu = nullptr;
+  xelu_class* xelu = nullptr;
+  gmeu_class* gmeu = nullptr;
+  ebeu_class* ebeu = nullptr;
+  ebau_class* ebau = nullptr;
+  gbeu_class* gbeu = nullptr;
+  gbau_class* gbau = nullptr;
+  dbeu_class* dbeu = nullptr;
+  xbeu_class* xbeu = nullptr;
+  xbau_class* xbau = nullptr;
+  cct_class* cct = nullptr;
+  gprm_class* gprm = nullptr;
+};
 
 // What the section rules need to know of the circuit, gathered once per
 // section from the numbered circuit and its instance records.
@@ -339,10 +367,56 @@ class solve_class {
   std::vector<std::vector<std::vector<double>>> four_cos;  // [block][harm][var] cosine integral
   std::vector<std::vector<std::vector<double>>> four_sin;  // [block][harm][var] sine integral
 
-  // ---- Statement counts (set, sweep and frequency statements) -------------
+  // ---- Set statements: one entry per name/value pair ----------------------
   int n_set_parm, n_set_sv, n_set_ig, n_set_dsv, n_set_dig, n_set_dgtl;
+  std::vector<int> prm_i_elu;     // instance (0 for a global parameter)
+  std::vector<int> prm_i_prm;     // parameter in the instance's list, or the global's index
+  std::vector<int> prm_kind;      // IGL_ kind code of the target
+  std::vector<int> prm_ivalue;    // value of an integer parameter
+  std::vector<double> prm_value;  // value of a real or global parameter
+  std::vector<int> sv_i_elu, sv_i_sv, sv_i_eluflag;  // flag 1 electrical, 3 control
+  std::vector<double> sv_value;
+  std::vector<int> ig_i_elu, ig_i_ig, ig_i_eluflag;  // flag 1 electrical, 3 control, 77 x
+  std::vector<double> ig_value;
+  std::vector<int> dsv_i_elu, dsv_i_sv, dsv_value;
+  std::vector<int> dig_i_elu, dig_i_ig, dig_value;
+  std::vector<int> dgtl_i_nd, dgtl_value;  // digital node among the circuit's, its value
+
+  // ---- Frequency list (ac sections) ----------------------------------------
+  int n_set_freq;    // set_freq statements read
+  double freq_set;   // the set_freq frequency, Hz
+  int n_vary_freq;   // vary_freq statements read
+  int varfreq_type;  // 1 linear, 2 log, 3 table
+  double varfreq_from, varfreq_to;
+  int n_freq;  // frequencies of the vary_freq statement (1 without one)
+  std::vector<double> varfreq_table;
+  int n_freq_list;                // frequencies in the list
+  std::vector<double> freq_list;  // the list, Hz
+  int i_freq;                     // frequency being solved; -1 while a sweep point is applied
+
+  // ---- Parameter sweeps ------------------------------------------------------
   int n_vary_parm, n_vary_parm_sync;
-  int n_freq;  // frequencies of the section (1 without vary_freq)
+  std::vector<int> varprm_kind, varprm_i_elu, varprm_i_prm, varprm_type;  // type 1 linear,
+                                                                          // 2 log, 3 table, 4 auto
+  std::vector<double> varprm_from, varprm_to;
+  std::vector<std::vector<double>> varprm_table;
+  std::vector<int> varprm_n_points;                    // 0 for the automatic sweep
+  std::vector<double> varprm_value;                    // value applied at the present point
+  std::vector<int> varprm_i_prev, varprm_i_prev_glbl;  // point applied last; -1 none
+  std::vector<double> varprm_step_min, varprm_step_max, varprm_step;
+  std::vector<double> varprm_factor_red, varprm_factor_inc;
+  std::vector<int> varprm_itmax_sweep;
+  int n_vary_parm_auto;    // automatic statements (at most 1)
+  double p_auto;           // value of the automatic sweep's present point (driver)
+  int n_vary_parm_points;  // points over all vary_parm statements
+  std::vector<int> varprm_start, varprm_slot, varprm_save;  // warm start of two or more
+  int n_vary_parm_slots;
+  std::vector<int> varprmsync_kind, varprmsync_i_elu, varprmsync_i_prm, varprmsync_type;
+  std::vector<double> varprmsync_from, varprmsync_to;
+  std::vector<std::vector<double>> varprmsync_table;
+  std::vector<int> varprmsync_n_points;
+  std::vector<double> varprmsync_value;
+  int n_sync_points;  // common number of points of the vary_parm_sync statements (driver)
 
   // ---- Run-time members kept by the analyses -------------------------------
   int iter_newton;     // Newton iteration of the present solve
@@ -387,8 +461,10 @@ class solve_class {
                   gbeu_class* gbeu, dbeu_class* dbeu, xbeu_class* xbeu, cct_class* cct,
                   ov_class* ov, math_cnst_class* math_cnst, circuit_file* cf);
   // set_values with the circuit already reduced to its facts.
-  void set_values_1(int index, const gprm_class* gprm, flags_class* flags,
-                    const circuit_facts& facts, const ov_class* ov, circuit_file* cf);
+  // The set and sweep statements resolve their references in c (empty:
+  // a circuit without elements, where any such reference halts).
+  void set_values_1(int index, gprm_class* gprm, flags_class* flags, const circuit_facts& facts,
+                    const ov_class* ov, circuit_file* cf, const solve_circuit& c = solve_circuit());
 
   // The section's consistency rules and derived defaults, run once the
   // section has been read.
@@ -432,6 +508,45 @@ class solve_class {
   void trns_constants_x();
   void get_dmp();
   void x_get_dmp();
+
+  // Set statements: reading one line of each into its table.
+  void read_set_parm(circuit_file* cf, int line, const solve_circuit& c);
+  void read_set_stparm(circuit_file* cf, int line, const solve_circuit& c);
+  void read_set_igparm(circuit_file* cf, int line, const solve_circuit& c);
+  void read_set_dstparm(circuit_file* cf, int line, const solve_circuit& c, bool initial);
+  void read_set_dgtl(circuit_file* cf, int line, const solve_circuit& c);
+
+  // Applying the set tables to the circuit.
+  void set_parm(const solve_circuit& c, flags_class* flags);
+  void set_parm_expr_eval(gprm_class* gprm);
+  void set_sv(const solve_circuit& c, const circuit_file* cf);
+  void set_dsv(const solve_circuit& c);
+  void set_ig(const solve_circuit& c, const circuit_file* cf);
+  void set_dig(const solve_circuit& c, const circuit_file* cf);
+  void set_ig_x(const solve_circuit& c);
+
+  // Frequency statements and the list an ac section is solved over.
+  void read_set_freq(circuit_file* cf, int line);
+  void read_vary_freq(circuit_file* cf, int line);
+  void assign_freq_array();
+
+  // Sweep statements, the checks when the section has been read, and the
+  // application of one sweep point.
+  void read_vary_parm(circuit_file* cf, int line, const solve_circuit& c, bool sync);
+  void sweep_rules(const circuit_facts& facts);
+  void vary_parm(int i, const solve_circuit& c);
+  void vary_parm_expr_eval(int i, gprm_class* gprm);
+  void vary_parmsync(int k, const solve_circuit& c);
+  void vary_parmsync_expr_eval(int k, gprm_class* gprm);
+
+  // Post-processing blocks, once the section's result files are closed.
+  void postproc_1(int b, const gels_class* gels, const gelu_class* gelu, const cct_class* cct,
+                  const ov_class* ov);
+  void postproc_1_ac(int b, const gels_class* gels, const gelu_class* gelu, const cct_class* cct,
+                     const math_cnst_class* math_cnst, const ov_class* ov);
+
+  // The set, sweep and frequency tables sized by the counting pass.
+  void size_statement_tables();
 
   // Frees the section's arrays.
   void delete_arrays();

@@ -10,12 +10,6 @@
 
 namespace {
 
-// Statements whose readers come later halt by name when a section uses them.
-void halt_not_built(const char* keyword) {
-  std::cout << "solve_class: " << keyword << " is not built yet. Halting..." << '\n';
-  halt_run();
-}
-
 struct type_word {
   const char* word;
   int solve_class::*flag;
@@ -28,12 +22,9 @@ const type_word solve_types[] = {
     {"ssw", &solve_class::ssw, 8},
 };
 
-// Statements of the loop that are read elsewhere, in the loop's order after
-// method:, initial_sol and begin_output.
-const char* const later_statements[] = {
-    "set_parm",  "set_stparm",     "set_igparm", "set_dstparm", "set_digparm",
-    "vary_parm", "vary_parm_sync", "set_freq",   "vary_freq",   "set_dgtl",
-};
+size_t sz(int n) {
+  return static_cast<size_t>(n < 0 ? 0 : n);
+}
 
 }  // namespace
 
@@ -133,8 +124,66 @@ void solve_class::read_initial_sol(circuit_file* cf, int line) {
   halt_run();
 }
 
-void solve_class::set_values_1(int index, const gprm_class* gprm, flags_class* flags,
-                               const circuit_facts& facts, const ov_class* ov, circuit_file* cf) {
+// The set and sweep tables with the entries the counting pass found, all
+// cleared; the counts then restart at 0 and grow as the lines are read.
+void solve_class::size_statement_tables() {
+  prm_i_elu.assign(sz(n_set_parm), 0);
+  prm_i_prm.assign(sz(n_set_parm), 0);
+  prm_kind.assign(sz(n_set_parm), 0);
+  prm_ivalue.assign(sz(n_set_parm), 0);
+  prm_value.assign(sz(n_set_parm), 0.0);
+  for (std::vector<int>* v : {&sv_i_elu, &sv_i_sv, &sv_i_eluflag}) v->assign(sz(n_set_sv), 0);
+  sv_value.assign(sz(n_set_sv), 0.0);
+  for (std::vector<int>* v : {&ig_i_elu, &ig_i_ig, &ig_i_eluflag}) v->assign(sz(n_set_ig), 0);
+  ig_value.assign(sz(n_set_ig), 0.0);
+  for (std::vector<int>* v : {&dsv_i_elu, &dsv_i_sv, &dsv_value}) v->assign(sz(n_set_dsv), 0);
+  for (std::vector<int>* v : {&dig_i_elu, &dig_i_ig, &dig_value}) v->assign(sz(n_set_dig), 0);
+  for (std::vector<int>* v : {&dgtl_i_nd, &dgtl_value}) v->assign(sz(n_set_dgtl), 0);
+
+  const size_t n = sz(n_vary_parm);
+  for (std::vector<int>* v : {&varprm_kind, &varprm_i_elu, &varprm_i_prm, &varprm_type,
+                              &varprm_n_points, &varprm_itmax_sweep})
+    v->assign(n, 0);
+  varprm_i_prev.assign(n, -1);
+  varprm_i_prev_glbl.assign(n, -1);
+  for (std::vector<double>* v :
+       {&varprm_from, &varprm_to, &varprm_value, &varprm_step_min, &varprm_step_max, &varprm_step,
+        &varprm_factor_red, &varprm_factor_inc})
+    v->assign(n, 0.0);
+  varprm_table.assign(n, std::vector<double>());
+  const size_t m = sz(n_vary_parm_sync);
+  for (std::vector<int>* v : {&varprmsync_kind, &varprmsync_i_elu, &varprmsync_i_prm,
+                              &varprmsync_type, &varprmsync_n_points})
+    v->assign(m, 0);
+  for (std::vector<double>* v : {&varprmsync_from, &varprmsync_to, &varprmsync_value})
+    v->assign(m, 0.0);
+  varprmsync_table.assign(m, std::vector<double>());
+  varprm_start.clear();
+  varprm_slot.clear();
+  varprm_save.clear();
+  n_vary_parm_slots = 0;
+  n_vary_parm_auto = 0;
+  n_vary_parm_points = 1;
+  n_sync_points = 1;
+
+  n_set_freq = n_vary_freq = 0;
+  freq_set = 0.0;
+  varfreq_type = 0;
+  varfreq_from = varfreq_to = 0.0;
+  varfreq_table.assign(sz(n_freq), 0.0);
+  freq_list.assign(sz(n_freq), 0.0);
+  n_freq_list = 0;
+  i_freq = -1;
+
+  n_set_parm = n_set_sv = n_set_ig = n_set_dsv = n_set_dig = n_set_dgtl = 0;
+  n_vary_parm = n_vary_parm_sync = 0;
+}
+
+void solve_class::set_values_1(int index, gprm_class* gprm, flags_class* flags,
+                               const circuit_facts& facts, const ov_class* ov, circuit_file* cf,
+                               const solve_circuit& circuit) {
+  solve_circuit c = circuit;
+  if (c.gprm == nullptr) c.gprm = gprm;
   const int first = cf->n_begin_solve[index] + 1;
   const int last = cf->n_end_solve[index] - 1;
 
@@ -151,8 +200,7 @@ void solve_class::set_values_1(int index, const gprm_class* gprm, flags_class* f
 
   count_output_blocks(cf, first, last);
   count_statements(cf, first, last);
-  n_set_parm = n_set_sv = n_set_ig = n_set_dsv = n_set_dig = n_set_dgtl = 0;
-  n_vary_parm = n_vary_parm_sync = 0;
+  size_statement_tables();
 
   if (first > last || cf->file_find_string_2a(first, "solve_type") == 0) {
     std::cout << "solve_class: solve_type not found. Halting..." << '\n';
@@ -193,9 +241,26 @@ void solve_class::set_values_1(int index, const gprm_class* gprm, flags_class* f
       read_initial_sol(cf, i);
     } else if (cf->file_find_string_2a(i, "begin_output") == 1) {
       read_output_block(cf, i, last, n_out++, gprm, ov);
-    } else {
-      for (const char* k : later_statements)
-        if (cf->file_find_string_2a(i, k) == 1) halt_not_built(k);
+    } else if (cf->file_find_string_2a(i, "set_parm") == 1) {
+      read_set_parm(cf, i, c);
+    } else if (cf->file_find_string_2a(i, "set_stparm") == 1) {
+      read_set_stparm(cf, i, c);
+    } else if (cf->file_find_string_2a(i, "set_igparm") == 1) {
+      read_set_igparm(cf, i, c);
+    } else if (cf->file_find_string_2a(i, "set_dstparm") == 1) {
+      read_set_dstparm(cf, i, c, false);
+    } else if (cf->file_find_string_2a(i, "set_digparm") == 1) {
+      read_set_dstparm(cf, i, c, true);
+    } else if (cf->file_find_string_2a(i, "vary_parm") == 1) {
+      read_vary_parm(cf, i, c, false);
+    } else if (cf->file_find_string_2a(i, "vary_parm_sync") == 1) {
+      read_vary_parm(cf, i, c, true);
+    } else if (cf->file_find_string_2a(i, "set_freq") == 1) {
+      read_set_freq(cf, i);
+    } else if (cf->file_find_string_2a(i, "vary_freq") == 1) {
+      read_vary_freq(cf, i);
+    } else if (cf->file_find_string_2a(i, "set_dgtl") == 1) {
+      read_set_dgtl(cf, i, c);
     }
   }
 
@@ -206,4 +271,9 @@ void solve_class::delete_arrays() {
   size_out_blocks(0);
   out_var_ref.clear();
   out_var_prefix.clear();
+  n_set_parm = n_set_sv = n_set_ig = n_set_dsv = n_set_dig = n_set_dgtl = 0;
+  n_vary_parm = n_vary_parm_sync = 0;
+  n_freq = 1;
+  size_statement_tables();
+  n_freq_list = 0;
 }

@@ -60,12 +60,26 @@ void solve_class::set_values(int index, gprm_class* gprm, flags_class* flags, eb
                              delu_class* delu, xelu_class* xelu, gmeu_class* gmeu, ebeu_class* ebeu,
                              gbeu_class* gbeu, dbeu_class* dbeu, xbeu_class* xbeu, cct_class* cct,
                              ov_class* ov, math_cnst_class* math_cnst, circuit_file* cf) {
-  // The libraries and the other instance records serve the set and sweep
-  // statements.
-  (void)eels, (void)gels, (void)dels, (void)xels, (void)gmes, (void)eelu;
-  (void)gelu, (void)delu, (void)xelu, (void)gmeu, (void)xbeu;
   (void)math_cnst;
-  set_values_1(index, gprm, flags, gather_circuit_facts(cct, ebes, gbes, ebeu, gbeu, dbeu), ov, cf);
+  solve_circuit c;
+  c.eels = eels;
+  c.gels = gels;
+  c.dels = dels;
+  c.xels = xels;
+  c.gmes = gmes;
+  c.eelu = eelu;
+  c.gelu = gelu;
+  c.delu = delu;
+  c.xelu = xelu;
+  c.gmeu = gmeu;
+  c.ebeu = ebeu;
+  c.gbeu = gbeu;
+  c.dbeu = dbeu;
+  c.xbeu = xbeu;
+  c.cct = cct;
+  c.gprm = gprm;
+  set_values_1(index, gprm, flags, gather_circuit_facts(cct, ebes, gbes, ebeu, gbeu, dbeu), ov, cf,
+               c);
 }
 
 void solve_class::define_method_type(cct_class* cct) {

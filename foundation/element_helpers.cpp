@@ -311,20 +311,16 @@ void write_line_1(const char* file_name, int line) {
     std::cout << "file " << file_name << " does not exist. Halting..." << '\n';
     halt_run();
   }
-  // No statement of the file has more characters or words than the file has
-  // characters, so buffers of the file's size hold any of them.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  std::vector<char> chr(static_cast<size_t>(size > 0 ? size : 0) + 1);
-  std::vector<int> offs(static_cast<size_t>(size > 0 ? size : 0) + 2);
+  // Grown by the reader to what a statement holds.
+  std::vector<char> chr;
+  std::vector<int> offs;
 
   // Skip the statements before it exactly as the reader counted them.
   truefalse eof = F;
   int n_words = 0;
   int n_chr = 0;
   for (int i = 0; i < line; ++i) {
-    next_line(in, eof, chr.data(), offs.data(), n_words, n_chr);
+    next_line(in, eof, chr, offs, n_words, n_chr);
     if (eof == T) return;
   }
 

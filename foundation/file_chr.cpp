@@ -6,6 +6,7 @@
 #include <string>
 
 #include "halt.h"
+#include "line_readers.h"
 #include "numbers.h"
 #include "text_utils.h"
 #include "words.h"
@@ -23,13 +24,15 @@ std::vector<std::string> read_physical_lines(const char* file_name) {
   }
   std::vector<std::string> lines;
   std::string line;
-  // getline also hands back a last line that has no final newline.
-  while (std::getline(in, line)) {
+  // A last line without a final newline is a line too; a line is read no
+  // further than one character past its limit.
+  bool too_long = false;
+  while (read_line_bounded(in, line, static_cast<size_t>(file_chr::max_line_chr), too_long)) {
     if (static_cast<int>(lines.size()) >= file_chr::max_phys_lines) {
       std::cout << "filr_chr: file end not reached. Halting.." << '\n';
       halt_run();
     }
-    if (static_cast<int>(line.size()) > file_chr::max_line_chr) {
+    if (too_long) {
       std::cout << "file_chr: line " << lines.size() + 1 << " of file " << file_name
                 << " is too long (more than " << file_chr::max_line_chr
                 << " characters). Halting..." << '\n';

@@ -45,11 +45,12 @@ flags_class::flags_class() {
 
 truefalse* flags_class::tf_flag(int k) {
   truefalse* const all[n_tf] = {
-      &dc,           &trns,          &startup,        &ac,         &ssw,        &ssw_init,
-      &init_guess,   &dc_first,      &trns_first,     &startup_first, &limit_newton,
-      &newton_first, &one_time_parms, &save_history,  &nexttime,   &pwr_elec,   &pwr_elec_ac,
-      &function,     &jacobian,      &process,        &schedule,   &outvar_prm, &vary_parm,
-      &set_parm,     &acparms,       &rparms,         &reset};
+      &dc,           &trns,         &startup,        &ac,           &ssw,
+      &ssw_init,     &init_guess,   &dc_first,       &trns_first,   &startup_first,
+      &limit_newton, &newton_first, &one_time_parms, &save_history, &nexttime,
+      &pwr_elec,     &pwr_elec_ac,  &function,       &jacobian,     &process,
+      &schedule,     &outvar_prm,   &vary_parm,      &set_parm,     &acparms,
+      &rparms,       &reset};
   return all[k];
 }
 
@@ -82,34 +83,33 @@ void flags_class::write_all_true() {
     const char* name;
     truefalse flags_class::*flag;
   };
-  static const tf_line tf_order[] = {
-      {"dc", &flags_class::dc},
-      {"trns", &flags_class::trns},
-      {"startup", &flags_class::startup},
-      {"ac", &flags_class::ac},
-      {"ssw", &flags_class::ssw},
-      {"ssw_init", &flags_class::ssw_init},
-      {"dc_first", &flags_class::dc_first},
-      {"trns_first", &flags_class::trns_first},
-      {"startup_first", &flags_class::startup_first},
-      {"newton_first", &flags_class::newton_first},
-      {"nexttime", &flags_class::nexttime},
-      {"limit_newton", &flags_class::limit_newton},
-      {"init_guess", &flags_class::init_guess},
-      {"save_history", &flags_class::save_history},
-      {"pwr_elec", &flags_class::pwr_elec},
-      {"pwr_elec_ac", &flags_class::pwr_elec_ac},
-      {"jacobian", &flags_class::jacobian},
-      {"function", &flags_class::function},
-      {"process", &flags_class::process},
-      {"schedule", &flags_class::schedule},
-      {"one_time_parms", &flags_class::one_time_parms},
-      {"outvar_prm", &flags_class::outvar_prm},
-      {"acparms", &flags_class::acparms},
-      {"rparms", &flags_class::rparms},
-      {"vary_parm", &flags_class::vary_parm},
-      {"set_parm", &flags_class::set_parm},
-      {"reset", &flags_class::reset}};
+  static const tf_line tf_order[] = {{"dc", &flags_class::dc},
+                                     {"trns", &flags_class::trns},
+                                     {"startup", &flags_class::startup},
+                                     {"ac", &flags_class::ac},
+                                     {"ssw", &flags_class::ssw},
+                                     {"ssw_init", &flags_class::ssw_init},
+                                     {"dc_first", &flags_class::dc_first},
+                                     {"trns_first", &flags_class::trns_first},
+                                     {"startup_first", &flags_class::startup_first},
+                                     {"newton_first", &flags_class::newton_first},
+                                     {"nexttime", &flags_class::nexttime},
+                                     {"limit_newton", &flags_class::limit_newton},
+                                     {"init_guess", &flags_class::init_guess},
+                                     {"save_history", &flags_class::save_history},
+                                     {"pwr_elec", &flags_class::pwr_elec},
+                                     {"pwr_elec_ac", &flags_class::pwr_elec_ac},
+                                     {"jacobian", &flags_class::jacobian},
+                                     {"function", &flags_class::function},
+                                     {"process", &flags_class::process},
+                                     {"schedule", &flags_class::schedule},
+                                     {"one_time_parms", &flags_class::one_time_parms},
+                                     {"outvar_prm", &flags_class::outvar_prm},
+                                     {"acparms", &flags_class::acparms},
+                                     {"rparms", &flags_class::rparms},
+                                     {"vary_parm", &flags_class::vary_parm},
+                                     {"set_parm", &flags_class::set_parm},
+                                     {"reset", &flags_class::reset}};
   struct int_line {
     const char* name;
     int flags_class::*flag;

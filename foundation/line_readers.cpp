@@ -1,6 +1,7 @@
 // Logical-line readers: one statement per call from an open stream.
 #include "line_readers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -88,9 +89,35 @@ void split_checked(const char* text, const reader_rules& rules, std::vector<word
   }
 }
 
+// Where a statement's words go: the caller's fixed buffers, or vectors grown
+// to what the statement holds.
+struct stmt_sink {
+  char* chr;
+  int* offs;
+  std::vector<char>* chr_store;  // null for fixed buffers
+  std::vector<int>* offs_store;
+
+  // Room for n_chr characters plus a terminator and n_words words.
+  void reserve(size_t n_chr, size_t n_words) {
+    if (chr_store == nullptr) return;
+    if (chr_store->size() < n_chr + 1)
+      chr_store->resize(std::max(n_chr + 1, 2 * chr_store->size()));
+    if (offs_store->size() < n_words + 1)
+      offs_store->resize(std::max(n_words + 1, 2 * offs_store->size()));
+    chr = chr_store->data();
+    offs = offs_store->data();
+  }
+};
+
 // Appends words [first, end) of the split text to the statement.
-void append_words(const char* text, const std::vector<word_span>& words, size_t first, char* chr,
-                  int* offs, int& n_words, int& n_chr) {
+void append_words(const char* text, const std::vector<word_span>& words, size_t first,
+                  stmt_sink& sink, int& n_words, int& n_chr) {
+  size_t add_chr = 0;
+  for (size_t k = first; k < words.size(); k++) add_chr += static_cast<size_t>(words[k].len);
+  sink.reserve(static_cast<size_t>(n_chr) + add_chr,
+               static_cast<size_t>(n_words) + words.size() - std::min(first, words.size()));
+  char* chr = sink.chr;
+  int* offs = sink.offs;
   for (size_t k = first; k < words.size(); k++) {
     offs[n_words] = n_chr;
     std::memcpy(chr + n_chr, text + words[k].start, static_cast<size_t>(words[k].len));
@@ -105,11 +132,12 @@ void append_words(const char* text, const std::vector<word_span>& words, size_t 
   halt_run();
 }
 
-void read_statement(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
-                    int& n_chr, const reader_rules& rules) {
+void read_statement(std::istream& stream, truefalse& eof, stmt_sink& sink, int& n_words, int& n_chr,
+                    const reader_rules& rules) {
   n_words = 0;
   n_chr = 0;
-  offs[0] = 0;
+  sink.reserve(0, 0);
+  sink.offs[0] = 0;
   eof = F;
   bool started = false;
   int budget = LINE_READ_BUDGET;
@@ -124,7 +152,14 @@ void read_statement(std::istream& stream, truefalse& eof, char* chr, int* offs, 
     // so that the position can be taken and the next read tried.
     stream.clear();
     std::streampos pos = stream.tellg();
-    std::getline(stream, line);
+    bool too_long = false;
+    read_line_bounded(stream, line, LINE_READ_MAX, too_long);
+    if (too_long) {
+      std::cout << rules.name << ": line is too long (more than " << LINE_READ_MAX
+                << " characters). Halting..." << '\n';
+      print_start("   line begins: ", line.c_str(), line.size());
+      halt_run();
+    }
     if (stream.fail()) {
       if (!stream.eof()) budget_halt(rules);
       // End of the file: nothing more was read.
@@ -132,12 +167,6 @@ void read_statement(std::istream& stream, truefalse& eof, char* chr, int* offs, 
       stream.clear();
       stream.seekg(pos);
       return;
-    }
-    if (static_cast<int>(line.size()) > LINE_READ_MAX) {
-      std::cout << rules.name << ": line is too long (" << line.size() << " characters, at most "
-                << LINE_READ_MAX << "). Halting..." << '\n';
-      print_start("   line begins: ", line.c_str(), line.size());
-      halt_run();
     }
 
     const char* text = line.c_str();
@@ -154,10 +183,10 @@ void read_statement(std::istream& stream, truefalse& eof, char* chr, int* offs, 
       }
       if (rules.cont == cont_drop_first) {
         split_checked(text, rules, words);
-        append_words(text, words, 1, chr, offs, n_words, n_chr);
+        append_words(text, words, 1, sink, n_words, n_chr);
       } else {
         split_checked(text + 1, rules, words);
-        append_words(text + 1, words, 0, chr, offs, n_words, n_chr);
+        append_words(text + 1, words, 0, sink, n_words, n_chr);
       }
     } else {
       if (started) {
@@ -167,7 +196,7 @@ void read_statement(std::istream& stream, truefalse& eof, char* chr, int* offs, 
         return;
       }
       split_checked(text, rules, words);
-      append_words(text, words, 0, chr, offs, n_words, n_chr);
+      append_words(text, words, 0, sink, n_words, n_chr);
       started = true;
     }
 
@@ -183,22 +212,70 @@ const reader_rules rules_next_line_3 = {"next_line_3", "next_line", false, cont_
 
 }  // namespace
 
+bool read_line_bounded(std::istream& stream, std::string& line, size_t max, bool& too_long) {
+  line.clear();
+  too_long = false;
+  std::istream::sentry ok(stream, true);
+  if (!ok) return false;
+  std::streambuf* buf = stream.rdbuf();
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      stream.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      return !line.empty();
+    }
+    if (c == '\n') return true;
+    line.push_back(static_cast<char>(c));
+    if (line.size() > max) {
+      too_long = true;
+      return true;
+    }
+  }
+}
+
+namespace {
+
+void read_fixed(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
+                int& n_chr, const reader_rules& rules) {
+  stmt_sink sink = {chr, offs, nullptr, nullptr};
+  read_statement(stream, eof, sink, n_words, n_chr, rules);
+}
+
+void read_grown(std::istream& stream, truefalse& eof, std::vector<char>& chr,
+                std::vector<int>& offs, int& n_words, int& n_chr, const reader_rules& rules) {
+  stmt_sink sink = {nullptr, nullptr, &chr, &offs};
+  read_statement(stream, eof, sink, n_words, n_chr, rules);
+  chr[static_cast<size_t>(n_chr)] = '\0';
+}
+
+}  // namespace
+
 void next_line(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
                int& n_chr) {
-  read_statement(stream, eof, chr, offs, n_words, n_chr, rules_next_line);
+  read_fixed(stream, eof, chr, offs, n_words, n_chr, rules_next_line);
 }
 
 void next_line_1(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
                  int& n_chr) {
-  read_statement(stream, eof, chr, offs, n_words, n_chr, rules_next_line_1);
+  read_fixed(stream, eof, chr, offs, n_words, n_chr, rules_next_line_1);
 }
 
 void next_line_2(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
                  int& n_chr) {
-  read_statement(stream, eof, chr, offs, n_words, n_chr, rules_next_line_2);
+  read_fixed(stream, eof, chr, offs, n_words, n_chr, rules_next_line_2);
 }
 
 void next_line_3(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
                  int& n_chr) {
-  read_statement(stream, eof, chr, offs, n_words, n_chr, rules_next_line_3);
+  read_fixed(stream, eof, chr, offs, n_words, n_chr, rules_next_line_3);
+}
+
+void next_line(std::istream& stream, truefalse& eof, std::vector<char>& chr, std::vector<int>& offs,
+               int& n_words, int& n_chr) {
+  read_grown(stream, eof, chr, offs, n_words, n_chr, rules_next_line);
+}
+
+void next_line_3(std::istream& stream, truefalse& eof, std::vector<char>& chr,
+                 std::vector<int>& offs, int& n_words, int& n_chr) {
+  read_grown(stream, eof, chr, offs, n_words, n_chr, rules_next_line_3);
 }

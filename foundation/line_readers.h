@@ -19,13 +19,19 @@
 //
 // A physical line holds at most LINE_READ_MAX characters, at most
 // LINE_WORDS_MAX words of at most LINE_WORD_MAX characters each; a longer
-// line or word, or more words, halt with a report. A last line without a
-// final newline is read like any other. chr and offs must hold the whole
-// statement; 5000 physical lines read in one call halt the run.
+// line or word, or more words, halt with a report; a line is read no further
+// than one character past its limit, so a file that never ends (a device, a
+// pipe) cannot grow it. A last line without a final newline is read like any
+// other. 5000 physical lines read in one call halt the run.
+//
+// With chr and offs given as vectors the reader grows them to what the
+// statement holds; given as pointers they must hold the whole statement.
 #ifndef LINE_READERS_H
 #define LINE_READERS_H
 
 #include <istream>
+#include <string>
+#include <vector>
 
 #include "enum1.h"
 
@@ -33,6 +39,11 @@ const int LINE_READ_MAX = 4999;     // characters of one physical line
 const int LINE_WORDS_MAX = 999;     // words of one physical line
 const int LINE_WORD_MAX = 100;      // characters of one word
 const int LINE_READ_BUDGET = 5000;  // physical lines read in one call
+
+// Reads one physical line as std::getline does, but no more than max + 1
+// characters of it: a longer line sets too_long and leaves its rest unread.
+// False (and the stream failed) when nothing was left to read.
+bool read_line_bounded(std::istream& stream, std::string& line, size_t max, bool& too_long);
 
 void next_line(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
                int& n_chr);
@@ -42,5 +53,10 @@ void next_line_2(std::istream& stream, truefalse& eof, char* chr, int* offs, int
                  int& n_chr);
 void next_line_3(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
                  int& n_chr);
+
+void next_line(std::istream& stream, truefalse& eof, std::vector<char>& chr, std::vector<int>& offs,
+               int& n_words, int& n_chr);
+void next_line_3(std::istream& stream, truefalse& eof, std::vector<char>& chr,
+                 std::vector<int>& offs, int& n_words, int& n_chr);
 
 #endif

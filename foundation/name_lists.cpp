@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "halt.h"
+#include "line_readers.h"
 #include "words.h"
 
 const dispatch_list dispatch_lists[N_DISPATCH_LISTS] = {
@@ -85,9 +86,10 @@ void read_list(const char* routine, const char* list_file, const char* ext, word
   line_words& lw = *lwp;
   std::string line;
   for (int i_line = 0; i_line < NAME_LIST_MAX_LINES; i_line++) {
-    if (!std::getline(in, line)) break;
-    // A line too long for the line buffer is cut there and ends the reading.
-    const bool cut = line.size() > static_cast<size_t>(NAME_LIST_MAX_LINE);
+    // A line too long for the line buffer is cut there and ends the reading;
+    // its rest is never read, so a list that never ends cannot grow it.
+    bool cut = false;
+    if (!read_line_bounded(in, line, static_cast<size_t>(NAME_LIST_MAX_LINE), cut)) break;
     if (cut) line.resize(NAME_LIST_MAX_LINE);
 
     truefalse blank;
@@ -132,8 +134,9 @@ void read_list(const char* routine, const char* list_file, const char* ext, word
 
 // Reads one line of a collector's file; false at the end of the file.
 bool collect_line(std::ifstream& in, const char* routine, const char* file, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  if (line.size() > static_cast<size_t>(COLLECT_MAX_LINE)) {
+  bool too_long = false;
+  if (!read_line_bounded(in, line, static_cast<size_t>(COLLECT_MAX_LINE), too_long)) return false;
+  if (too_long) {
     std::cout << routine << ": in file " << file << "," << '\n';
     std::cout << "  a line is longer than " << COLLECT_MAX_LINE << " characters." << '\n';
     std::cout << "  Halting..." << '\n';

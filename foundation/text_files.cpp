@@ -29,17 +29,6 @@ bool is_separator(char c) {
   halt_run();
 }
 
-// Statement buffers that hold any statement of the open file: no statement
-// has more characters or words than the file has characters.
-void size_buffers(std::ifstream& in, std::vector<char>& chr, std::vector<int>& offs) {
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  const size_t n = static_cast<size_t>(size > 0 ? size : 0);
-  chr.assign(n + 1, '\0');
-  offs.assign(n + 2, 0);
-}
-
 bool first_word_is(const std::vector<char>& chr, const std::vector<int>& offs, const char* word) {
   const size_t len = static_cast<size_t>(offs[1] - offs[0]);
   return len == std::strlen(word) && std::memcmp(chr.data() + offs[0], word, len) == 0;
@@ -54,16 +43,16 @@ void count_words_2(const char* file, const char* key, const char* begin, const c
   count = 0;
   std::ifstream in(file, std::ios::binary);
   if (!in) no_file("count_words_2", file);
+  // Grown by the reader to what a statement holds.
   std::vector<char> chr;
   std::vector<int> offs;
-  size_buffers(in, chr, offs);
   truefalse eof = F;
   int n_words = 0;
   int n_chr = 0;
 
   bool found = false;
   for (int n = 0; n < SCAN_MAX_LINES && !found; ++n) {
-    next_line(in, eof, chr.data(), offs.data(), n_words, n_chr);
+    next_line(in, eof, chr, offs, n_words, n_chr);
     if (eof == T) break;
     found = first_word_is(chr, offs, begin);
   }
@@ -75,7 +64,7 @@ void count_words_2(const char* file, const char* key, const char* begin, const c
   }
 
   for (int n = 0; n < SCAN_MAX_LINES; ++n) {
-    next_line(in, eof, chr.data(), offs.data(), n_words, n_chr);
+    next_line(in, eof, chr, offs, n_words, n_chr);
     if (eof == T) {
       // The file ended inside the section: the word test on the empty
       // statement reports it.

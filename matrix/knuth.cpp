@@ -556,6 +556,11 @@ void check_knuth(int n_row, int n_col, int nnz, const int* row, const int* col, 
     for (int visited = 0; p != -1 && visited <= n_col; ++visited) {
       if (!in_matrix(p) || col[p] <= prev)
         check_failed("check_knuth: check prow. Halting... \n", message);
+      // An entry linked into another row's list would be found where it is not.
+      if (row[p] != i)
+        check_failed("check_knuth: i_row = " + std::to_string(i) + ", entry " + std::to_string(p) +
+                         " has row = " + std::to_string(row[p]) + "\n  Halting...\n",
+                     message);
       l_rowwise[cell(p)] = 1;
       prev = col[p];
       last = p;
@@ -575,6 +580,10 @@ void check_knuth(int n_row, int n_col, int nnz, const int* row, const int* col, 
     for (int visited = 0; p != -1 && visited <= n_row; ++visited) {
       if (!in_matrix(p) || row[p] <= prev)
         check_failed("check_knuth: check pcol. Halting... \n", message);
+      if (col[p] != j)
+        check_failed("check_knuth: i_col = " + std::to_string(j) + ", entry " + std::to_string(p) +
+                         " has col = " + std::to_string(col[p]) + "\n  Halting...\n",
+                     message);
       l_colwise[cell(p)] = 1;
       prev = row[p];
       last = p;

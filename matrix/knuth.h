@@ -131,7 +131,8 @@ void append_vector_c(int& n, int m, std::complex<double>* destination,
                      const std::complex<double>* source);
 
 // Halts with a report naming message when the form is not well formed:
-// counts of ends, tails, head/tail pairs, order along each list, and the
+// counts of ends, tails, head/tail pairs, order along each list, the row
+// and column of each entry against the lists it is linked into, and the
 // agreement of the row lists with the column lists.
 void check_knuth(int n_row, int n_col, int nnz, const int* row, const int* col, const int* prow,
                  const int* pcol, const int* srow, const int* scol, const int* erow,

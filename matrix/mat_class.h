@@ -1,11 +1,17 @@
-// The system-matrix record: the stacked system an analysis assembles, and the
-// work matrix on which its recorded elimination runs. This holds the fields
-// that the ordering, the replay and the linear solve read and write; the
-// assembly of the system fills the `_m` fields.
+// The system-matrix record: the layout of the solution vector, the sparse
+// KCL, electrical (ebce) and control-block (gbce) element-equation matrices,
+// the stacked square system an analysis assembles, the bookkeeping that
+// tells the element pass where every Jacobian value and function value
+// goes, the solution vectors, the per-row tables of the analyses, and the
+// work matrix on which the recorded elimination runs.
 //
-// Work arrays are sized once by size_elimination and never grow: running out
-// of them ends the run. Each system (real, complex AC) has its own set of
-// fields, the complex ones with the suffix _c.
+// One record per run. initialise zeroes the counts; every array is sized
+// once at start-up for the widest (steady-state) layout and never grows:
+// the per-section builders only relink entries inside them, and running out
+// of a capacity ends the run. Entries of a sparse matrix keep the index they
+// were added under, so an entry index recorded when a pattern is built stays
+// valid for the whole section. Each system (real, complex AC) has its own
+// elimination fields, the complex ones with the suffix _c.
 #ifndef MAT_CLASS_H
 #define MAT_CLASS_H
 
@@ -15,8 +21,167 @@
 #include "flags_class.h"
 #include "gauss.h"
 
+class ebes_class;
+class gbes_class;
+class ebac_class;
+class gbac_class;
+class ebeu_class;
+class gbeu_class;
+class ebau_class;
+class gbau_class;
+class cct_class;
+class solve_class;
+class circuit_file;
+class tmpdim_class;
+
 class mat_class {
  public:
+  // --- sizes of the solution vectors ---
+  int n_svec = 0;          // solution length of the present section (equals ncol_m)
+  int n_svec_max = 0;      // length of every real vector: the largest solution length
+  int n_svec_ssw = 0;      // steady-state solution length (columns of the widest patterns)
+  int n_svec_ac = 0;       // length of the complex AC vectors
+  int n_svec_x = 0;        // length of the x-system vectors
+  int n_ssw_state = 0;     // steady-state state variables (one per d/dt dependency)
+  int kcl_done = 0;        // 1 once the KCL matrix is filled (first ssw section)
+  int ebeu_ref_node = -1;  // electrical reference node (instance numbering), copied by the maps
+  int ac_mat_done = 0;     // 1 once the AC system is built
+
+  // --- solution-vector layout of the present section ---
+  static const int n_codes = 100;  // size of the kind-code tables
+  int offs_nd = 0, offs_ebe = 0, offs_gbe = 0, offs_gaux = 0, offs_auxs = 0, offs_locv = 0,
+      offs_ndcur = 0;          // block starts
+  int offs_var[n_codes] = {};  // per kind code: column of number 0 of that kind
+  int offs_nd_ac = 0, offs_ebe_ac = 0, offs_gbe_ac = 0, offs_gaux_ac = 0, offs_x_ac = 0,
+      n_xvr_ac = 0;               // AC block starts and x-variable count
+  int offs_var_ac[n_codes] = {};  // the AC twin of offs_var
+  std::vector<int> svec_flag;     // [n_svec_max] kind code of every solution entry
+  std::vector<int> svec_flag_ac;  // [n_svec_ac]
+  std::vector<int> x_svec_flag;   // [n_svec_x]
+
+  // --- KCL matrix (steady state: one row per node but the reference) ---
+  int nnz_kcl = 0, nrow_kcl = 0, ncol_kcl = 0, mnz_kcl = 0, mrow_kcl = 0;
+  std::vector<double> val_kcl;                            // [mnz_kcl] all 1
+  std::vector<int> row_kcl, col_kcl, prow_kcl, pcol_kcl;  // [mnz_kcl]
+  std::vector<int> srow_kcl, erow_kcl;                    // [mrow_kcl]
+  std::vector<int> scol_kcl, ecol_kcl;                    // [n_svec_max]
+
+  // --- electrical element-equation matrix ---
+  int nnz_ebce = 0, nrow_ebce = 0, ncol_ebce = 0, mnz_ebce = 0, mrow_ebce = 0, mcol_ebce = 0;
+  std::vector<double> val_ebce;                               // [mnz_ebce]
+  std::vector<int> row_ebce, col_ebce, prow_ebce, pcol_ebce;  // [mnz_ebce]
+  std::vector<int> srow_ebce, erow_ebce;                      // [mrow_ebce]
+  std::vector<int> scol_ebce, ecol_ebce;                      // [mcol_ebce]
+
+  // --- control-block equation matrix (one row per control function) ---
+  int nnz_gbce = 0, nrow_gbce = 0, ncol_gbce = 0, mnz_gbce = 0, mrow_gbce = 0, mcol_gbce = 0;
+  std::vector<double> val_gbce;                               // [mnz_gbce]
+  std::vector<int> row_gbce, col_gbce, prow_gbce, pcol_gbce;  // [mnz_gbce]
+  std::vector<int> srow_gbce, erow_gbce;                      // [mrow_gbce]
+  std::vector<int> scol_gbce, ecol_gbce;                      // [mcol_gbce]
+
+  // --- electrical bookkeeping (-1: none) ---
+  std::vector<int> jac_to_ebce;       // [electrical n_ttlfvar] ebce entry of each dependency
+  std::vector<int> jac_to_ebce_locv;  // [electrical n_ttlfvar] ssw: entry of the local-variable row
+  std::vector<int> func_to_ebce_row;  // [n_ttlf] row that receives each function's value
+  std::vector<int> func_nd;           // [n_ttlf] terminal slot of a KCL function
+  std::vector<int> func_ddt;          // [n_ttlf] 1 when the function has a d/dt term
+  std::vector<int> func_ddt_col;      // [n_ttlf] column under d/dt (general equations)
+  std::vector<int> func_locv;         // [n_ttlf] local variable of a KCL function's d/dt term
+  std::vector<int> func_ebeu;         // [n_ttlf] instance of a general or local-variable function
+  std::vector<int> func_no;           // [n_ttlf] its function number in the template
+  std::vector<int> row_type_ebce;     // [mrow_ebce] 1 node or terminal-current row, 2 equation row
+  std::vector<int> row_func_ebce;     // [mrow_ebce] function of an equation row, else -1
+  std::vector<int> row_ddt_ebce;      // [mrow_ebce] 1 when an equation row holds a d/dt entry
+  std::vector<int> row_ddt_pntr_ebce;  // [mrow_ebce] the entry holding that d/dt term
+  std::vector<int> row_ddt_func_ebce;  // [mrow_ebce] function owning the d/dt term, else -1
+  std::vector<int> row_locv_ssw;       // [mrow_ebce] ssw: 1 on a KCL row with a local-variable d/dt
+  std::vector<int> row_locv_ebce;      // [mrow_ebce] ssw: that local variable's number
+  std::vector<int> ebce_row_to_m;      // [mrow_ebce] system row of each ebce row
+  std::vector<int> nd_to_ebce_row;     // [n_nd] node row of each circuit node
+  std::vector<int> ebce_to_m;          // [mnz_ebce] system entry of each ebce entry
+
+  // --- control bookkeeping ---
+  std::vector<int> jac_to_gbce;        // [control n_ttlfvar] gbce entry of each dependency
+  std::vector<int> row_ddt_gbce;       // [mrow_gbce] 1 when the function has a d/dt dependency
+  std::vector<int> row_ddt_col_gbce;   // [mrow_gbce] its column
+  std::vector<int> row_ddt_pntr_gbce;  // [mrow_gbce] the gbce entry holding it
+  std::vector<int> row_gbeu_gbce;      // [mrow_gbce] instance of the row's function
+  std::vector<int> row_func_gbce;      // [mrow_gbce] function number in the template
+  std::vector<int> gbce_row_to_m;      // [mrow_gbce] system row of each gbce row
+  std::vector<int> gbce_to_m;          // [mnz_gbce] system entry of each gbce entry
+
+  // --- blocks inside the stacked system: first entry and first row ---
+  int pntr_kcl_m = 0, pntr_ebce_m = 0, pntr_gbce_m = 0;
+  int row_kcl_m = 0, row_ebce_m = 0, row_gbce_m = 0;
+  int mcol_m = 0;  // column capacity of the stacked system (n_svec_max)
+
+  // --- per system row [mrow_m] ---
+  std::vector<int> row_ddt_func_m, row_ddt_m, row_locv_m;
+  std::vector<int> rhs_flag;  // 1 KCL row, 3 electrical row, 5 control row
+  std::vector<int> rhs_indx;  // the row's number inside its block
+  std::vector<int> rhs_type;  // electrical row of trns/ssw: 1 node or terminal-current, 2 equation
+  std::vector<int> ddt_col_m, ddt_pntr_m, ddt_flag_m;  // d/dt column, entry and kind code
+  std::vector<int> ssw_col_to_state;  // per solution column: the state number, -1 none
+  std::vector<double> rhs_m_save;     // right-hand side kept by the Newton iterations
+
+  // --- solution vectors [n_svec_max] ---
+  std::vector<double> svec, svec_save, delsvec, svec_dir, svec_hist1, svec_hist2, svec_old,
+      tol_spice, delx_abs, svec_ssw_old, tol_spice_ssw, delx_abs_ssw;
+  std::vector<std::complex<double>> svec_c, delsvec_c;  // [n_svec_ac] AC solution and step
+  std::vector<std::vector<double>> svec_store;          // sweep store of allocate_2
+
+  // --- steady-state state list and shooting work [n_ssw_state] ---
+  std::vector<int> ssw_state_flag, ssw_state_no, ssw_state_col;
+  std::vector<int> ssw_sens_offs;  // start of each state's block in ssw_sens
+  std::vector<double> ssw_x, ssw_x_start, rhs_ssw, ssw_delx, ssw_dxdt;
+  std::vector<std::vector<double>> ssw_mat, ssw_mat_w, ssw_ddt_sens;  // n x n
+  std::vector<int> ssw_piv_col, ssw_piv_row, ssw_piv_done;
+  std::vector<double> ssw_sens;  // n_ssw_state blocks of n_svec_max
+
+  // --- record, layouts and maps ---
+  void initialise();
+  void allocate_1(int n_state);
+  void allocate_2(int n);
+  void delete_2(int n);
+  void define_offs_solvec(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve);
+  void define_offs_solvec_ssw(ebeu_class* ebeu, gbeu_class* gbeu);
+  // Column of variable number k of kind code; -1 for the reference node.
+  int column_of(int code, int k, int ref_node) const;
+  void ebeu_mat_1(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct);
+  void ebeu_mat_1a(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, solve_class* solve,
+                   circuit_file* cf);
+  void gbeu_mat_1(gbes_class* gbes, gbeu_class* gbeu);
+  void gbeu_mat_1a(gbes_class* gbes, gbeu_class* gbeu, solve_class* solve, circuit_file* cf);
+  void ebau_mat_1(ebac_class* ebac, ebau_class* ebau, cct_class* cct, circuit_file* cf);
+  void gbau_mat_1(gbac_class* gbac, gbau_class* gbau, circuit_file* cf);
+
+  // Appends one state (instance kind code, number) to the steady-state list.
+  void add_ssw_state(int code, int number);
+
+  // --- element-equation patterns ---
+  void ebce_mat_1_allocate(tmpdim_class* tmpdim, ebes_class* ebes, ebeu_class* ebeu,
+                           cct_class* cct);
+  void gbce_mat_1_allocate(tmpdim_class* tmpdim, gbes_class* gbes, gbeu_class* gbeu);
+  void ebce_mat_1_dc(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, circuit_file* cf);
+  void ebce_mat_1_trns(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, circuit_file* cf);
+  void ebce_mat_1_ssw(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, circuit_file* cf);
+  void ebce_mat_1_startup(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, circuit_file* cf);
+  void gbce_mat_1(gbes_class* gbes, gbeu_class* gbeu, solve_class* solve, circuit_file* cf);
+
+  // --- KCL matrix and stacked system ---
+  void kcl_mat_1(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct);
+  void kcl_mat_2(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, circuit_file* cf);
+  void system_mat_1_allocate(tmpdim_class* tmpdim);
+  void set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, circuit_file* cf);
+
+  // --- analysis index tables ---
+  void ssw_allocate_1(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu);
+  void ssw_1();
+  void dcmp_rhs(solve_class* solve);
+  void ddt_indx(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
+                solve_class* solve);
+
   // --- stacked real system (read by the elimination) ---
   int nrow_m = 0;                   // rows in use
   int ncol_m = 0;                   // columns in use (equal to nrow_m: the system is square)
@@ -109,5 +274,13 @@ class mat_class {
   gauss_fields<double> fields_real();
   gauss_fields<std::complex<double>> fields_complex();
 };
+
+// Rebuilds the patterns and the stacked system of one non-AC section.
+void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
+               mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf);
+
+// A size formed in 64 bits, as an int; beyond the int range the run halts
+// with a capacity report naming the routine and the size.
+int capacity_int(const char* routine, const char* what, long long value);
 
 #endif

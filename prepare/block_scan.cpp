@@ -23,7 +23,9 @@ void split_words(const std::string& text, std::vector<std::string>& words) {
 }
 
 [[noreturn]] void bad_library(const std::string& path, int line, const std::string& what) {
-  std::cout << "torvel-prepare: " << path << ", line " << line << ": " << what << '\n';
+  std::cout << "torvel-prepare: " << path;
+  if (line > 0) std::cout << ", line " << line;
+  std::cout << ": " << what << '\n';
   std::cout << "  Halting..." << '\n';
   halt_run();
 }
@@ -134,10 +136,13 @@ library_scan scan_element_library(const std::string& path, element_kind kind) {
       const std::string& w = t.words[0];
       if (w == lib.end) {
         closed = true;
+        b.end_line = t.line;
         break;
       }
       if (w == lib.head) break;  // a new head before the end: reported below
       if (w == "begin_ac") ac = true;
+      if (w.compare(0, std::strlen(lib.head), lib.head) == 0 && t.words.size() >= 3)
+        b.head_like.push_back(t.words[2]);
       bool call = false;
       int k = element_keyword(w, call);
       if (k >= 0) {
@@ -179,6 +184,7 @@ library_scan scan_template_library(const std::string& path, template_kind kind) 
       const statement& t = s[i];
       if (t.is(lib.end)) {
         closed = true;
+        b.end_line = t.line;
         break;
       }
       // The source line: "C:" or "fortran:" alone opens the template's own source.

@@ -40,9 +40,14 @@ struct reference {
 // One block of a library file.
 struct library_block {
   std::string name;
-  int line = 0;  // line of its head
+  int line = 0;      // line of its head
+  int end_line = 0;  // line of its end statement
   std::vector<reference> refs;
   bool own_source = false;  // a template whose model source follows its "C:" line
+  // Word 2 of the statements whose first word begins with the library's head
+  // keyword without being it ("ecemodel x NAME ..."): the list tools, which
+  // test heads by prefix, would take such a line for the head of entry NAME.
+  std::vector<std::string> head_like;
 };
 
 struct library_scan {

@@ -34,17 +34,31 @@ class selector {
       const entry_id callee(r.kind, r.name);
       if (m_.elements[r.kind].find(r.name) == nullptr)
         missing(lib, *b, r, m_.elements[r.kind].path, element_libraries[r.kind].head);
-      if (state_[callee] == 1) {
-        if (r.call) cycle(callee);
-        continue;  // a named model of an entry on the path: its callers order it
+      if (!r.call) {
+        // A named model only names its entry: the entry is needed, but in no
+        // particular place, so it is visited afterwards.
+        deferred_.push_back(callee);
+        continue;
       }
+      if (state_[callee] == 1) cycle(callee);
       const std::vector<long> sub = visit(callee);
-      if (r.call)
-        for (size_t k = 0; k < n.size(); k++) n[k] += sub[k];
+      for (size_t k = 0; k < n.size(); k++) n[k] += sub[k];
     }
     path_.pop_back();
     state_[id] = 2;
+    out_.ordered[id.first].push_back(id.second);
     return counts_[id] = n;
+  }
+
+  // Visits id, then the entries that named models named on the way.
+  std::vector<long> visit_all(const entry_id& id) {
+    const std::vector<long> n = visit(id);
+    while (!deferred_.empty()) {
+      const entry_id next = deferred_.back();
+      deferred_.pop_back();
+      visit(next);
+    }
+    return n;
   }
 
   bool chosen(int kind, const std::string& name) const {
@@ -85,6 +99,7 @@ class selector {
   std::map<entry_id, int> state_;  // 1 on the path, 2 done
   std::map<entry_id, std::vector<long>> counts_;
   std::vector<entry_id> path_;
+  std::vector<entry_id> deferred_;
 };
 
 }  // namespace
@@ -112,7 +127,7 @@ selection select_entries(const master_libraries& m, const std::vector<reference>
       std::cout << "  Halting..." << '\n';
       halt_run();
     }
-    const std::vector<long>& n = sel.visit(entry_id(u.kind, u.name));
+    const std::vector<long> n = sel.visit_all(entry_id(u.kind, u.name));
     for (int k = 0; k < n_template_kinds; k++) out.instances[k] += n[static_cast<size_t>(k)];
   }
   // The entries of each kind, in master order, and the run folder's capacities.

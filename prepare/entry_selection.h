@@ -22,6 +22,7 @@ master_libraries scan_master(const std::string& dir);
 
 struct selection {
   std::vector<std::string> entries[n_element_kinds];  // in master file order
+  std::vector<std::string> ordered[n_element_kinds];  // the same, each after its callees
   std::set<std::string> templates[n_template_kinds];  // used by the entries
   // Basic instances of each template kind that the circuit's statements
   // expand to (DC parts, nested calls followed).

@@ -49,12 +49,43 @@ void write_text(const std::string& path, const std::string& text) {
   if (!os) cannot("write", path);
 }
 
-// The entries of kind k, each after the entries it calls.
+// The blocks named, in the order given, each line exactly as it stands: a
+// template's own source keeps its "#include" lines, which the list tools
+// would drop.
+std::string cut_library(const library_scan& master, const std::vector<std::string>& names) {
+  std::vector<std::string> lines;
+  std::ifstream in(master.path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string text;
+  for (const std::string& name : names) {
+    const library_block* b = master.find(name);
+    for (int i = b->line; i <= b->end_line && i <= static_cast<int>(lines.size()); i++)
+      text += lines[static_cast<size_t>(i - 1)] + "\n";
+    text += "\n";
+  }
+  return text;
+}
+
+// A line of the master that the list tools would take for the head of a
+// chosen entry (a named model called like an entry).
+bool head_clash(const library_scan& master, const std::vector<std::string>& chosen) {
+  const std::set<std::string> names(chosen.begin(), chosen.end());
+  for (const library_block& b : master.blocks)
+    for (const std::string& n : b.head_like)
+      if (names.count(n) != 0) return true;
+  return false;
+}
+
+// The entries of kind k, each after the entries it calls: picked and ordered
+// by the list tools, or, where a named model would mislead them, cut
+// exactly in the order of the selection.
 void write_element_library(const master_libraries& m, const selection& sel, int k,
                            const std::string& aux) {
   const element_library& lib = element_libraries[k];
   const std::string out = aux + "/" + lib.file;
   if (sel.entries[k].empty()) return write_text(out, "");
+  if (head_clash(m.elements[k], sel.entries[k]))
+    return write_text(out, cut_library(m.elements[k], sel.ordered[k]));
   const word_list names(sel.entries[k]);
   const std::string picked = out + ".picked";
   extract_elements_1(m.elements[k].path.c_str(), picked.c_str(), lib.head, lib.end,
@@ -87,10 +118,7 @@ void write_template_library(const master_libraries& m, const selection& sel, int
               << "; a run folder holds at most " << lib.capacity << ". Halting..." << '\n';
     halt_run();
   }
-  if (used.empty()) return write_text(out, "");
-  const word_list names(used);
-  extract_elements_1(master.path.c_str(), out.c_str(), lib.head, lib.end, names.chars.c_str(),
-                     names.offsets.data(), names.n());
+  write_text(out, cut_library(master, used));
   // A library with generated models is dispatched on its own order.
   if (!own.empty()) {
     std::string list;

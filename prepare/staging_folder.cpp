@@ -69,7 +69,8 @@ staging_folder::staging_folder(const std::string& run) : run_(run) {
   if (inside_) {
     path_ = make_temp(run + "/.tvlprep-XXXXXX", run);
   } else {
-    const fs::path p = fs::path(run).lexically_normal();
+    fs::path p = fs::path(run).lexically_normal();
+    if (p.filename().empty()) p = p.parent_path();  // "run/" names the folder run
     fs::path parent = p.parent_path();
     if (parent.empty()) parent = ".";
     if (!fs::is_directory(parent, ec)) cannot_write(run, "its parent folder does not exist");

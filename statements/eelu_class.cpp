@@ -209,7 +209,7 @@ void eelu_class::set_values_1(int line, int n_eelu, circuit_file& cf, const eels
   stmt_param_values(s, e, models, gprm, ki, ks, kr, kv, kg);
 
   // 10. Derived real parameters.
-  eval_entry_derived(rprm[i].data(), eels, e);
+  eval_entry_derived(rprm[i].data(), eels, e, "eelu", line);
 
   // 11. Every word used.
   s.check_ticks("eelu:set_values_1");

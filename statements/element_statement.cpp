@@ -1,4 +1,5 @@
 // Shared pieces of the element- and model-statement readers.
+#include <cmath>
 #include "element_statement.h"
 
 #include <cstring>
@@ -258,17 +259,11 @@ void read_model_file(const std::string& file_name, const char* short_name, const
                      const std::string& type, element_stmt& m) {
   std::ifstream in(file_name, std::ios::binary);
   if (!in) model_file_halt(short_name, "  file name " + file_name + " is not found.");
-  // A statement never has more characters or words than its file has
-  // characters, so buffers of the file's size hold any of them.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  const size_t room = static_cast<size_t>(size > 0 ? size : 0) + 2;
-  m.chr.assign(room, '\0');
-  m.offs.assign(room, 0);
+  // The reader grows the buffers to what the statement holds: the size a
+  // file reports says nothing for a pipe, a device or a /proc file.
   truefalse eof = F;
   int n_chr = 0;
-  next_line(in, eof, m.chr.data(), m.offs.data(), m.n_words, n_chr);
+  next_line(in, eof, m.chr, m.offs, m.n_words, n_chr);
   if (eof == T || m.n_words == 0 ||
       check_word_1a(m.chr.data(), m.offs.data(), m.n_words, 0, keyword) == 0)
     model_file_halt(short_name, std::string("  keyword ") + keyword + " not found.");
@@ -280,13 +275,16 @@ void read_xmodel_file(const std::string& file_name, const std::string& type, ele
   std::ifstream in(file_name, std::ios::binary);
   if (!in) model_file_halt("xelu", "  file name " + file_name + " is not found.");
   std::string text;
-  std::getline(in, text);
+  bool too_long = false;
+  // One character past the limit is enough to refuse the line: a file that
+  // never ends is not read further.
+  read_line_bounded(in, text, XMODEL_LINE_MAX + 1, too_long);
   if (!text.empty() && text.back() == '\r') text.pop_back();
   // The line is held in a buffer of fixed size: a longer one is refused.
-  if (static_cast<int>(text.size()) > XMODEL_LINE_MAX) {
+  if (too_long || static_cast<int>(text.size()) > XMODEL_LINE_MAX) {
     std::cout << "set_values_1 (xelu model):" << '\n';
-    std::cout << "  the first line of " << file_name << " is too long (" << text.size()
-              << " characters, at most " << XMODEL_LINE_MAX << ")." << '\n';
+    std::cout << "  the first line of " << file_name << " is too long (more than "
+              << XMODEL_LINE_MAX << " characters)." << '\n';
     std::cout << "  Halting... " << '\n';
     halt_run();
   }
@@ -406,4 +404,20 @@ void eval_derived(double* rprm, int n_plain, int n_derived, int* type, int* n_ar
   double* rows[1] = {rprm};
   eval_rprm_1(0, 0, n_plain, n_derived, rows, &type, &flag_arg1, &flag_arg2, &indx_arg1, &indx_arg2,
               &n_arg, &val_arg1, &val_arg2);
+}
+
+void check_derived_finite(const double* rprm, int n_plain, int n_derived, name_table names, int e,
+                          const char* short_name, int line) {
+  for (int j = n_plain; j < n_plain + n_derived; ++j) {
+    if (std::isfinite(rprm[j])) continue;
+    std::cout << "set_values_1 (" << short_name << "): derived parameter "
+              << table_row_word(names.chars, names.start, names.offs, e, j) << " is " << rprm[j]
+              << "." << '\n';
+    if (line >= 0) {
+      std::cout << "   Check this line:" << '\n';
+      write_line_1(CCT_FILE_NAME, line);
+    }
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
 }

@@ -372,12 +372,22 @@ std::vector<const char*> c_strings(const std::vector<std::string>& v);
 void eval_derived(double* rprm, int n_plain, int n_derived, int* type, int* n_arg, int* flag_arg1,
                   int* flag_arg2, int* indx_arg1, int* indx_arg2, double* val_arg1,
                   double* val_arg2);
-// The same for an instance of entry e of library l, with the entry's codes.
+// A derived real parameter that came out infinite or not a number halts
+// with "set_values_1 (<short_name>): derived parameter <name> is <value>."
+// and the statement's line (none when line < 0, for values set by a solve
+// section): a silent inf or NaN would spoil every result
+// computed from it.
+void check_derived_finite(const double* rprm, int n_plain, int n_derived, name_table names, int e,
+                          const char* short_name, int line);
+// eval_derived for an instance of entry e of library l, with the entry's
+// codes, then check_derived_finite against the entry's parameter names.
 template <class L>
-void eval_entry_derived(double* rprm, const L& l, int e) {
+void eval_entry_derived(double* rprm, const L& l, int e, const char* short_name, int line) {
   eval_derived(rprm, l.n_rprm_plain[e], l.n_rprm_derived[e], l.drv_type[e], l.drv_n_arg[e],
                l.drv_flag_arg1[e], l.drv_flag_arg2[e], l.drv_indx_arg1[e], l.drv_indx_arg2[e],
                l.drv_val_arg1[e], l.drv_val_arg2[e]);
+  check_derived_finite(rprm, l.n_rprm_plain[e], l.n_rprm_derived[e], rprm_table(l), e, short_name,
+                       line);
 }
 
 #endif

@@ -127,7 +127,7 @@ void gelu_class::set_values_1(int line, circuit_file& cf, const gels_class& gels
                                gcem.name, gcem.i_gels, gels.gels_name, gels.gels_name_offs};
   stmt_param_values(s, e, models, gprm, ki, ks, kr, kv, kg);
 
-  eval_entry_derived(rprm[i].data(), gels, e);
+  eval_entry_derived(rprm[i].data(), gels, e, "gelu", line);
 
   s.check_ticks("gelu:set_values_1");
 }

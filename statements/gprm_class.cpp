@@ -119,6 +119,17 @@ gprm_class::gprm_class(circuit_file& cf)
   } else {
     r_val_cur = r_val;
   }
+  // An infinite or undefined real (a division by zero, the root of a
+  // negative number, an overflowing exp) would pass silently into every
+  // parameter that names it.
+  for (int k = 0; k < r_n; ++k) {
+    if (std::isfinite(r_val[k])) continue;
+    std::cout << "gprm_class: greal "
+              << std::string(&r_name[r_name_ofs[k]], &r_name[0] + r_name_ofs[k + 1]) << " is "
+              << r_val[k] << "." << '\n';
+    std::cout << "   Halting..." << '\n';
+    halt_run();
+  }
   expr_2();
   expr_4();
 }

@@ -116,7 +116,7 @@ void xelu_class::set_values_1(int line, circuit_file& cf, const xels_class& xels
                                xcem.name, xcem.i_xels, xels.xels_name, xels.xels_name_offs};
   stmt_param_values(s, e, models, gprm, ki, ks, kr, kg);
 
-  eval_entry_derived(rprm[i].data(), xels, e);
+  eval_entry_derived(rprm[i].data(), xels, e, "xelu", line);
 
   s.check_ticks("xelu:set_values_1");
 }

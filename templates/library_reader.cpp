@@ -32,17 +32,23 @@ std::string expect_msg(const library_names& names, const char* keyword) {
 
 // ------------------------------------------------------------ library_stmt
 
-library_stmt::library_stmt()
-    : chr(new char[static_cast<size_t>(LINE_READ_BUDGET) * (LINE_READ_MAX + 1)]),
-      offs(new int[static_cast<size_t>(LINE_READ_BUDGET) * LINE_WORDS_MAX + 2]),
-      n_words(0),
-      n_chr(0) {
-  offs[0] = 0;
+library_stmt::library_stmt() : n_words(0), n_chr(0), chr_store(1, '\0'), offs_store(1, 0) {
+  chr = chr_store.data();
+  offs = offs_store.data();
 }
 
-library_stmt::~library_stmt() {
-  delete[] chr;
-  delete[] offs;
+void library_stmt::read(std::istream& in, truefalse& eof, library_line_reader reader) {
+  reader(in, eof, chr_store, offs_store, n_words, n_chr);
+  chr = chr_store.data();
+  offs = offs_store.data();
+}
+
+void library_stmt::parse(const std::string& line) {
+  chr_store.assign(line.size() + 1, '\0');
+  offs_store.assign(line.size() + 2, 0);
+  chr = chr_store.data();
+  offs = offs_store.data();
+  parse_line_2(line.c_str(), chr, offs, n_words, n_chr);
 }
 
 std::string library_stmt::word(int i) const {
@@ -75,7 +81,7 @@ int count_library_blocks(const library_names& names, library_line_reader reader,
   int n_blocks = 0;
   for (int n_lines = 0;;) {
     truefalse eof;
-    reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+    s.read(in, eof, reader);
     if (eof == T) break;
     if (s.word_is(0, block_word)) n_blocks++;
     if (++n_lines >= LIBRARY_MAX_LINES) {
@@ -167,12 +173,12 @@ void read_split_name_list(const library_names& names, std::ifstream& in, library
   const std::streampos pos = in.tellg();
   const std::string total_msg = capacity_msg(names, layout.total_name);
   truefalse eof;
-  reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+  s.read(in, eof, reader);
   expect_keyword(names, s, 0, layout.keyword_1);
   layout.count_1[t] = s.n_words - 1;
   *layout.total += layout.count_1[t];
   compare_int_1(layout.total_max, *layout.total, total_msg.c_str());
-  reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+  s.read(in, eof, reader);
   expect_keyword(names, s, 0, layout.keyword_2);
   layout.count_2[t] = s.n_words - 1;
   *layout.total += layout.count_2[t];
@@ -188,7 +194,7 @@ void read_split_name_list(const library_names& names, std::ifstream& in, library
   const char* keywords[] = {layout.keyword_1, layout.keyword_2};
   int j = 0;
   for (const char* keyword : keywords) {
-    reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+    s.read(in, eof, reader);
     expect_keyword(names, s, 0, keyword);
     for (int i = 1; i < s.n_words; i++, j++) {
       const int len = s.offs[i + 1] - s.offs[i];
@@ -230,7 +236,7 @@ void skip_to_block_end(const library_names& names, const source_section_layout& 
                        const char* missing) {
   for (int i = 0; i < LIBRARY_PART_LINES; i++) {
     truefalse eof;
-    reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+    s.read(in, eof, reader);
     if (eof == T) break;
     if (s.word_is(0, layout.end_block)) return;
     if (s.word_is(0, names.lib)) {
@@ -317,12 +323,12 @@ source_kind read_source_section_1(const library_names& names, const source_secti
     std::string line;
     if (!std::getline(in, line)) line.clear();
     if (line.size() > static_cast<size_t>(LINE_READ_MAX)) line.resize(LINE_READ_MAX);
-    parse_line_2(line.c_str(), s.chr, s.offs, s.n_words, s.n_chr);
+    s.parse(line);
     expect_keyword(names, s, 0, "prototypes:");
   }
   if (texts.variables_stmt) {
     truefalse eof_v;
-    reader(in, eof_v, s.chr, s.offs, s.n_words, s.n_chr);
+    s.read(in, eof_v, reader);
     expect_keyword(names, s, 0, "variables:");
   } else {
     read_raw_part(names, in, "variables:", nullptr, model_file, texts.variables_missing);
@@ -334,7 +340,7 @@ source_kind read_source_section_1(const library_names& names, const source_secti
   if (write_part) write_part(3);
 
   truefalse eof;
-  reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+  s.read(in, eof, reader);
   expect_keyword(names, s, 0, layout.end_block);
   return src_read;
 }
@@ -460,7 +466,7 @@ void read_library_blocks(
   library_stmt s;
   for (;;) {
     truefalse eof;
-    reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+    s.read(in, eof, reader);
     if (eof == T) break;
     read_block(in, s);
   }
@@ -542,7 +548,7 @@ void read_plain_functions(const library_names& names, std::ifstream& in, library
 
   for (int k = 0; k < n_f; k++) {
     truefalse eof;
-    reader(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+    s.read(in, eof, reader);
     const std::string w0 = s.word(0);
     if (w0.compare(0, 2, "f_") != 0) expected_function_prefix(names, "f_", w0);
     const int g = *layout.n_ttlf;
@@ -577,7 +583,7 @@ void read_plain_functions(const library_names& names, std::ifstream& in, library
 
 void next_library_stmt(std::istream& in, library_stmt& s) {
   truefalse eof;
-  next_line(in, eof, s.chr, s.offs, s.n_words, s.n_chr);
+  s.read(in, eof, next_line);
 }
 
 bool writes_model_source(truefalse write_code, int program_mode) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "enum1.h"
 
@@ -19,9 +20,13 @@ struct library_names {
   const char* path;  // the library file, e.g. ".tvlaux/ebes.aux"
 };
 
-// One logical line of a library file as statement words. The buffers hold
-// the longest statement a line reader can deliver in one call (its line
-// budget times the longest physical line), so no statement overruns them.
+// The logical-line reader a library uses (next_line or next_line_3).
+typedef void (*library_line_reader)(std::istream&, truefalse&, std::vector<char>&,
+                                    std::vector<int>&, int&, int&);
+
+// One logical line of a library file as statement words. The buffers grow
+// to the longest statement read so far: nothing is reserved up front, and no
+// statement overruns them.
 class library_stmt {
  public:
   char* chr;    // characters of all words run together
@@ -30,16 +35,21 @@ class library_stmt {
   int n_chr;    // number of characters
 
   library_stmt();
-  ~library_stmt();
   library_stmt(const library_stmt&) = delete;
   library_stmt& operator=(const library_stmt&) = delete;
 
+  // The next logical line through reader; eof as the reader sets it.
+  void read(std::istream& in, truefalse& eof, library_line_reader reader);
+  // Splits one raw line into the statement.
+  void parse(const std::string& line);
+
   std::string word(int i) const;             // word i; empty when i is not a position
   bool word_is(int i, const char* w) const;  // word i exists and equals w
-};
 
-// The logical-line reader a library uses (next_line or next_line_3).
-typedef void (*library_line_reader)(std::istream&, truefalse&, char*, int*, int&, int&);
+ private:
+  std::vector<char> chr_store;
+  std::vector<int> offs_store;
+};
 
 // Opens a library for reading; a file that cannot be opened halts with
 // "<cls>: " / "file <path> does not exist. Halting...".

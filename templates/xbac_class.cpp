@@ -49,7 +49,9 @@ xbac_class::xbac_class(truefalse write_code, constants_class* constants) {
         read_block(in, s, write_code, model_file);
       },
       [&](std::ofstream& os) { write_xbac_c_1(os, mode); });
-  fill_function_starts(*this, n);
+  // With no template, entry 0 still gets its one (zero) entry, as in the
+  // other ac libraries.
+  fill_function_starts(*this, std::max(n, 1));
 }
 
 void xbac_class::clear_record() {

@@ -306,7 +306,12 @@ void addMeanRmsGraphs(TGUIDialog& d, int i, const QVector<double>& X, QVector<QV
 
 QWidget* TGUIDialog::createWindow(int i) {
   PlotData data;
-  readResultFile(outFileName, data.file);
+  QString fileRefusal;
+  if (!readResultFile(outFileName, data.file, fileRefusal)) {
+    criticalBox(fileRefusal);
+    flagError = true;
+    return nullptr;
+  }
 
   if (i < 0 || i > 9) {
     criticalBox("Too many graph windows.");

@@ -20,9 +20,18 @@ const int baseColors[10][3] = {{65, 147, 255},  {250, 90, 165}, {0, 180, 100}, {
                                {170, 110, 250}, {250, 70, 250}, {255, 85, 60}, {160, 180, 40},
                                {100, 100, 100}, {50, 50, 50}};
 
-QPushButton* commandButton(const QString& text, int width, int height) {
+// A button of the dialog that Return never presses: in a dialog a button
+// that had the focus stays the default one, and Return in a number field
+// would press it.
+QPushButton* plainButton(const QString& text = QString()) {
   QPushButton* b = new QPushButton(text);
+  b->setAutoDefault(false);
   b->setDefault(false);
+  return b;
+}
+
+QPushButton* commandButton(const QString& text, int width, int height) {
+  QPushButton* b = plainButton(text);
   b->setFixedSize(width, height);
   return b;
 }
@@ -177,7 +186,7 @@ void TGUIDialog::buildLayout() {
 
   // The ten rows.
   for (int k = 0; k < 10; k++) {
-    outFileButton[k] = new QPushButton;
+    outFileButton[k] = plainButton();
     xRadio[k] = new QRadioButton;
     yCheckBox[k] = new QCheckBox;
     xaLabel[k] = new QLabel("       a");

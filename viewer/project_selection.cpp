@@ -53,17 +53,18 @@ void TGUIDialog::takeOutputDirectory(const QString& dir) {
 }
 
 void TGUIDialog::projFileClicked() {
+  QString path = QFileDialog::getOpenFileName(this, "Select TORVEL Project File", startProjDir,
+                                              "TORVEL files (*.tvproj)");
+  // A cancelled chooser refuses the action; the project in use and its
+  // output-file rows stay as they were.
+  if (path.isEmpty()) {
+    criticalBox("No project file was chosen.");
+    return;
+  }
   for (QPushButton* button : outFileButton) {
     button->setDefault(false);
     button->setEnabled(false);
     button->setText(" ");
-  }
-  QString path = QFileDialog::getOpenFileName(this, "Select TORVEL Project File", startProjDir,
-                                              "TORVEL files (*.tvproj)");
-  // A cancelled chooser refuses the action; the project in use stays.
-  if (path.isEmpty()) {
-    criticalBox("No project file was chosen.");
-    return;
   }
   takeProjectFile(path);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -54,18 +55,26 @@ void countResultCurves(const QString& path, int& nMultiCurves, int* nDataMultiCu
   if (nLines > 0) closeCountedCurve(nMultiCurves, nDataMultiCurve, nLines);
 }
 
-void readResultFile(const QString& path, ResultData& data) {
+bool readResultFile(const QString& path, ResultData& data, QString& refusal) {
   data.nColumns = 0;
   data.R.clear();
+  refusal.clear();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    qDebug() << "createWindow: Could not open the file. Halting...";
-    haltViewer();
+    refusal = "Could not open the output file " + path + ".";
+    return false;
   }
+  // What is wrong with line n of the file: the request is refused and the
+  // data read so far dropped, so no window is built from part of a file.
+  auto refuse = [&](int n, const QString& what) {
+    refusal = "Output file " + path + ", line " + QString::number(n) + ": " + what;
+    data.R.clear();
+    return false;
+  };
   QTextStream in(&file);
   bool curveOpen = false;  // the last data line belongs to a curve not yet closed
   int nWordsOld = -1;      // numbers on the previous data line; -1 before the first
-  while (!in.atEnd()) {
+  for (int n = 1; !in.atEnd(); n++) {
     const QString line = in.readLine().simplified();
     if (line.isEmpty()) {
       curveOpen = false;  // a blank line closes the curve in progress, if any
@@ -74,9 +83,16 @@ void readResultFile(const QString& path, ResultData& data) {
     const QStringList words = line.split(' ');
     const int nWords = words.size();
     if (nWordsOld >= 0 && nWords != nWordsOld) {
-      std::cout << "createWindow: n1old=" << nWordsOld << ", n1=" << nWords << '\n';
-      std::cout << "n1old and n1 must be equal. Halting..." << '\n';
-      haltViewer();
+      return refuse(n, QString::number(nWords) + " numbers, but " + QString::number(nWordsOld) +
+                           " on the data line before.");
+    }
+    QVector<double> values(nWords);
+    for (int j = 0; j < nWords; j++) {
+      bool ok = false;
+      values[j] = words[j].toDouble(&ok);
+      // nan and inf would be plotted as nothing, or spoil every axis range.
+      if (!ok || !std::isfinite(values[j]))
+        return refuse(n, "\"" + words[j] + "\" is not a finite number.");
     }
     nWordsOld = nWords;
     if (!curveOpen) {
@@ -84,17 +100,10 @@ void readResultFile(const QString& path, ResultData& data) {
       curveOpen = true;
     }
     QVector<QVector<double>>& curve = data.R.last();
-    for (int j = 0; j < nWords; j++) {
-      bool ok = false;
-      const double v = words[j].toDouble(&ok);
-      if (!ok) {
-        qDebug() << "createWindow: " << words[j] << " is not recognised as double. Halting...";
-        haltViewer();
-      }
-      curve[j].append(v);
-    }
+    for (int j = 0; j < nWords; j++) curve[j].append(values[j]);
   }
   data.nColumns = nWordsOld < 0 ? 0 : nWordsOld;
+  return true;
 }
 
 void prepareCurveX(const ResultData& data, int c, int indexX, double xa, double xb,

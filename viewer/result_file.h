@@ -39,9 +39,11 @@ class ResultData {
 };
 
 // Reads the result file at path into data. A file that cannot be opened, a
-// word that is no number and a data line whose count of numbers differs from
-// the line before end the program with exit status 1.
-void readResultFile(const QString& path, ResultData& data);
+// word that is no finite number (a header, a line cut short while the
+// simulator writes, "nan", "inf") and a data line whose count of numbers
+// differs from the data line before refuse the file: false, data empty, and
+// refusal names the file and the line.
+bool readResultFile(const QString& path, ResultData& data, QString& refusal);
 
 // X of curve c: xa * R[c][indexX][r] + xb for every line r. When no x value
 // falls, every x equal to the one before is raised by 1e-15 (so the plot

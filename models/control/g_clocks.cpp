@@ -107,28 +107,6 @@ trapezoid clock_slots(const double* rparm, const int* iparm, double t0) {
   return c;
 }
 
-// Frequency or period of clock_thyr and clock_thyr_1: exactly one flag set;
-// the other slot is derived from it.
-void frequency_or_period(const char* name, int flag_frequency, int flag_period, double& freq,
-                         double& period) {
-  if (flag_frequency == 0 && flag_period == 0) {
-    std::cout << name << ".gbe: check flag_frequency and flag_period" << '\n'
-              << "  Both cannot be zero." << '\n'
-              << "  Halting..." << '\n';
-    halt_run();
-  }
-  if (flag_frequency != 0 && flag_period != 0) {
-    std::cout << name << ".gbe: check flag_frequency and flag_period" << '\n'
-              << "  Both cannot be non-zero." << '\n'
-              << "  Halting..." << '\n';
-    halt_run();
-  }
-  if (flag_frequency != 0)
-    period = 1.0 / freq;
-  else
-    freq = 1.0 / period;
-}
-
 }  // namespace
 
 void g_clock(GBE_ARGS) {

@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <iostream>
 
 #include "flags_class.h"
 #include "gbes1_class.h"
+#include "halt.h"
 
 // A matrix or residual pass of a dc, transient or start-up analysis.
 inline bool analysis_pass(const flags_class* flags) {
@@ -39,10 +41,61 @@ inline void output_row(flags_class* flags, double* vr, double* f, gbes1_class* j
 // Local time of a periodic source of period T started at t0: before t0 the
 // waveform continues backwards by whole periods; a local time within 1e-10
 // of T is the start of the next period.
-inline double clock_local_time(double time, double t0, double period) {
+inline double periodic_local_time(double time, double t0, double period) {
   if (time < t0) t0 -= std::trunc((t0 - time) / period + 1.0) * period;
-  const double tau = std::fmod(time - t0, period);
+  return std::fmod(time - t0, period);
+}
+inline double clock_local_time(double time, double t0, double period) {
+  const double tau = periodic_local_time(time, t0, period);
   return std::fabs(tau - period) < 1e-10 ? 0.0 : tau;
+}
+
+// Frequency or period of a periodic block: exactly one flag set; the other
+// slot is derived from it.
+inline void frequency_or_period(const char* name, int flag_frequency, int flag_period, double& freq,
+                                double& period) {
+  if (flag_frequency == 0 && flag_period == 0) {
+    std::cout << name << ".gbe: check flag_frequency and flag_period" << '\n'
+              << "  Both cannot be zero." << '\n'
+              << "  Halting..." << '\n';
+    halt_run();
+  }
+  if (flag_frequency != 0 && flag_period != 0) {
+    std::cout << name << ".gbe: check flag_frequency and flag_period" << '\n'
+              << "  Both cannot be non-zero." << '\n'
+              << "  Halting..." << '\n';
+    halt_run();
+  }
+  if (flag_frequency != 0)
+    period = 1.0 / freq;
+  else
+    freq = 1.0 / period;
+}
+
+// A point count held in an integer parameter indexes fixed parameter slots:
+// outside lo..hi the block would read other parameters as points.
+inline void check_point_count(const char* name, int n, int lo, int hi) {
+  if (n < lo || n > hi) {
+    std::cout << name << ".gbe: n must be from " << lo << " to " << hi << ", n = " << n << '\n'
+              << "   Halting..." << '\n';
+    halt_run();
+  }
+}
+
+// The value at x of the characteristic through the points (x[i], y[i]),
+// i < n, held constant outside them; n = 0 gives y[0]. Points closer than
+// 1e-12 around x halt: the slope would be meaningless.
+inline double xy_characteristic(const double* x, const double* y, int n, double v) {
+  if (n == 0) return y[0];
+  int i = 0;
+  while (i < n && v > x[i]) i++;
+  if (i == 0) return y[0];
+  if (i == n) return y[n - 1];
+  if (std::fabs(x[i] - x[i - 1]) < 1e-12) {
+    std::cout << "pwl10_xy.gbe: x1 and x2 are too close!" << '\n' << "   Halting.." << '\n';
+    halt_run();
+  }
+  return y[i - 1] + (v - x[i - 1]) * (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
 }
 
 #endif

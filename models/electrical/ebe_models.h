@@ -103,6 +103,8 @@ ebe_model e_diode_spice_1;
 ebe_model e_diode_spice_3;
 ebe_model e_diode_spice_3a;
 ebe_ac_model e_ac_diode_spice_1;
+// mos_level1.cpp
+ebe_model e_mos_level1;
 // passives.cpp
 ebe_model e_r;
 ebe_model e_r_area;
@@ -161,6 +163,8 @@ ebe_model e_spdt_buck;
 ebe_model e_bridge_3ph_1;
 ebe_model e_thyristor_g;
 ebe_model e_thyristor_g_2;
+// syncmc.cpp
+ebe_model e_syncmc_1;
 // waveforms.cpp
 ebe_model e_vpulse;
 ebe_model e_ipulse;

@@ -87,7 +87,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"mos_bsim1", nullptr},  // 61
     {"mos_l1_r", nullptr},  // 62
     {"mos_l3_r", nullptr},  // 63
-    {"mos_level1", nullptr},  // 64
+    {"mos_level1", &e_mos_level1},  // 64
     {"mos_level3", nullptr},  // 65
     {"mos_r", nullptr},  // 66
     {"nand_2", nullptr},  // 67
@@ -112,7 +112,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"switch_d", &e_switch_d},  // 86
     {"switch_e", &e_switch_e},  // 87
     {"switch_g1", &e_switch_g1},  // 88
-    {"syncmc_1", nullptr},  // 89
+    {"syncmc_1", &e_syncmc_1},  // 89
     {"thyristor_g", &e_thyristor_g},  // 90
     {"thyristor_g_2", &e_thyristor_g_2},  // 91
     {"triangle_1", &e_triangle_1},  // 92

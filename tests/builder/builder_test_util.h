@@ -39,7 +39,7 @@ using namespace stmt_test;
 inline void write_circuit(const run_folder& rf, const std::string& block,
                           bool x_circuit_nodes = true) {
   write_libraries(rf);
-  for (const std::string kind : {"eels", "gels", "dels", "xels", "xbes"}) {
+  for (const std::string kind : {"eels", "gels", "dels", "xels", "xbes", "gmes"}) {
     const std::string file = kind + (kind[0] == 'x' && !x_circuit_nodes ? "_plain" : "");
     const std::string own = source_file("tests/builder/fixtures/builder_" + file + ".aux");
     if (!own.empty()) rf.write(".tvlaux/" + kind + ".aux", own);

@@ -123,6 +123,34 @@ TEST(CctConstruct, ElectricalNameListTakesItsMaximumLessOne) {
       << r.output;
 }
 
+// A gme statement whose electrical terminals bring two new names and whose
+// entry has three internal nodes; its outputs on its own node and on a
+// part's parameter.
+TEST(CctConstruct, MixedElementNodesAndOutputs) {
+  run_folder rf;
+  write_circuit(rf,
+                "refnode p0\neelement type=rac name=RX p=a n=p0\n"
+                "gmelement type=chain4 name=G1 p=c q=d\n"
+                "outvar: o1 vcp_of_G1 o2 vs_of_G1\n",
+                false);
+  rf.write("tmpdim.in", tmpdim_text());
+  circuit_build b;
+  b.build();
+  const cct_class& c = *b.cct;
+  EXPECT_EQ(c.n_ect_nd, 4);
+  EXPECT_EQ(c.n_eelu_nd, 7);
+  EXPECT_EQ(c.eelu_to_ect, (std::vector<int>{0, 1, 2, 3, -1, -1, -1}));
+  EXPECT_EQ(b.gmeu.ect_nd_ofs[0], 3);
+  EXPECT_EQ(c.n_eelu, 5);
+  EXPECT_EQ(b.ebeu.nd1d, (std::vector<int>{0, 1, 2, 3, 3, 4, 4, 5, 5, 6}));
+  // The gme's own node s is eelement-level node 5, basic node 4; vc of R2
+  // is the real parameter of instance 2.
+  EXPECT_EQ(b.ov.flag, (std::vector<int>{IGL_RPARMEBE, IGL_NV}));
+  EXPECT_EQ(b.ov.ov, (std::vector<int>{2, 4}));
+  EXPECT_EQ(b.ov.i_beu[0], 2);
+  EXPECT_EQ(b.ov.n_ov_prm_ebeu, 1);
+}
+
 TEST(CctConstruct, NamesRepeatedAcrossSetsHalt) {
   fatal_result r = build_fails(
       "x_refnode x0\nxelement type=s name=A out=x0\ngelement type=amp2 name=A in=v1 out=v2\n");

@@ -16,6 +16,7 @@
 #include "fatal.h"
 #include "ragged.h"
 #include "run_folder.h"
+#include "reports.h"
 
 namespace {
 
@@ -337,16 +338,6 @@ TEST_F(DelsFolder, FortyNineEntriesAndNoMore) {
             "   dels_class: n is too large! Debug 2.\n   Halting...\n");
 }
 
-std::string capacity(int n, int m, const std::string& msg) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + msg + "\n   Halting...\n";
-}
-
-std::string not_found(const std::string& word, const std::string& msg) {
-  return "find_word_3: word not found.\n   word is: " + word +
-         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
-}
-
 struct failure_case {
   const char* what;
   std::string text;
@@ -390,7 +381,7 @@ std::vector<failure_case> failure_cases() {
   e = dce_text();
   e.body += "\ncalldce e2 p=a q=b r=y";
   v.push_back({"call of a later entry", e.str() + caller("").str(),
-               not_found("e2", "dels_dels_1: dels_name not found")});
+               not_found_report("e2", "dels_dels_1: dels_name not found")});
   e = dce_text();
   e.ov = "outvar: s1=dvar_of_y s2=dstate_of_zz";
   v.push_back({"outvar not bound", e.str(),
@@ -405,7 +396,7 @@ std::vector<failure_case> failure_cases() {
   e = dce_text();
   e.ov = "outvar: o=dvar_of_z";
   v.push_back({"dvar of no node", e.str(),
-               not_found("z", "dels_class: aux node not found, check dce library")});
+               not_found_report("z", "dels_class: aux node not found, check dce library")});
   e = dce_text();
   e.ov = "outvar: o=dvarofy";
   v.push_back({"reference without _of_", e.str(),
@@ -435,8 +426,8 @@ std::vector<failure_case> failure_cases() {
                "type=gate_t\n  Halting...\n"});
   e = dce_text();
   e.body = "dbe type=gate_t model=m2 in1=a in2=b out=y\ndbemodel name=m1 type=gate_t t_d=1n";
-  v.push_back(
-      {"model not defined", e.str(), not_found("m2", "dels_dbe: model name not found (dmdbe).")});
+  v.push_back({"model not defined", e.str(),
+               not_found_report("m2", "dels_dbe: model name not found (dmdbe).")});
   e = dce_text();
   e.body += "\ndbemodel name=m1 type=gate_t t_d=1n n_in";
   v.push_back(
@@ -451,7 +442,8 @@ std::vector<failure_case> failure_cases() {
                "dels_class: nw_s1=6 is too small.\n  Check dcemodel statement  Halting...\n"});
   e = dce_text();
   e.body = "dbe type=and_t in1=a in2=b out=y";
-  v.push_back({"unknown template", e.str(), not_found("and_t", "dels_dbe: dbes_name not found")});
+  v.push_back(
+      {"unknown template", e.str(), not_found_report("and_t", "dels_dbe: dbes_name not found")});
   e = dce_text();
   e.body = "dbe type=gate_t in1=a in2=b out=y tag=" + std::string(50, 'v');
   v.push_back({"string value of 50 characters on dbe", e.str(),
@@ -497,7 +489,7 @@ std::vector<failure_case> failure_cases() {
   e.body.clear();
   for (int k = 0; k < 301; k++) e.body += "dbe type=nul_t\n";
   v.push_back({"301 instances in one entry", e.str(),
-               capacity(301, 300, "dels_class: n_be_ttl is too large.")});
+               capacity_report(301, 300, "dels_class: n_be_ttl is too large.")});
   e = dce_text();
   e.main = "mainnodes:";
   e.body.clear();
@@ -506,31 +498,31 @@ std::vector<failure_case> failure_cases() {
     dce_text c = caller("calldce e1\ncalldce e1");
     c.main = "mainnodes:";
     v.push_back({"nested instances beyond 300", e.str() + c.str(),
-                 capacity(400, 300, "dels_class: n_be_ttl is too large.")});
+                 capacity_report(400, 300, "dels_class: n_be_ttl is too large.")});
   }
   e = dce_text();
   e.aux = "auxnodes:";
   for (int k = 0; k < 50; k++)
     e.aux += " aux_node_nr_" + std::string(k < 10 ? "000" : "00") + std::to_string(k);
   v.push_back({"auxiliary node names beyond 752 characters", e.str(),
-               capacity(768, 752, "dels_class: n_aux_namechr is too large!")});
+               capacity_report(768, 752, "dels_class: n_aux_namechr is too large!")});
   e = dce_text();
   e.ov = "outvar:";
   for (int k = 0; k < 50; k++)
     e.ov += " o" + std::to_string(k) + "=" + std::string(60, 'v') + "_of_u1";
   v.push_back({"outvar variable parts beyond 2500 characters", e.str(),
-               capacity(2520, 2500, "dels_class: n_ov_var_namechr is too large!")});
+               capacity_report(2520, 2500, "dels_class: n_ov_var_namechr is too large!")});
   e = dce_text();
   for (int k = 0; k < 5; k++)
     e.body += "\ndbemodel name=" + std::string(99, 'm') + char('a' + k) + " type=gate_t t_d=1n";
   v.push_back({"model names beyond 400 characters", e.str(),
-               capacity(500, 400, "dels_class: n_dmdbe_namechr is too large!")});
+               capacity_report(500, 400, "dels_class: n_dmdbe_namechr is too large!")});
   {
     std::string text;
     for (int k = 0; k < 11; k++)
       text += "dce name=" + std::string(99, 'a') + char('a' + k) + "\nenddce\n";
     v.push_back({"entry names beyond 1000 characters", text,
-                 capacity(1100, 1000, "dels_class: n_dels_namechr is too large!")});
+                 capacity_report(1100, 1000, "dels_class: n_dels_namechr is too large!")});
   }
   return v;
 }

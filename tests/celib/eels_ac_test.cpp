@@ -12,6 +12,7 @@
 #include "enum1.h"
 #include "fatal.h"
 #include "run_folder.h"
+#include "reports.h"
 
 using namespace eels_test;
 
@@ -229,21 +230,6 @@ std::string with_ac_callee(const std::string& body, const std::string& sub_flags
   return sub.text() + t.text();
 }
 
-std::string not_found(const std::string& word, const std::string& msg) {
-  return "find_word_3: word not found.\n   word is: " + word +
-         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
-}
-
-std::string not_found_2d(const std::string& word, const std::string& msg) {
-  return "find_word_2D_chr_1a: word not found.\n   word_given=<" + word + ">\n   message:" + msg +
-         "\n   Halting...\n";
-}
-
-std::string cap(int n, int m, const std::string& msg) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + msg + "\n   Halting...\n";
-}
-
 const std::string yes = " allow_ac yes";
 
 class EelsAcFailures : public ::testing::TestWithParam<ac_failure> {};
@@ -281,20 +267,20 @@ const ac_failure ac_cases[] = {
        return with_ac_callee("callece sub name S x a y b", yes, yes,
                              "rparms_derived:", "outvar_ac: o zz_of_S");
      },
-     not_found_2d("zz", "eels_eels_ac: outvar name not found.")},
+     lookup_report("zz", "eels_eels_ac: outvar name not found.")},
     {"AC outvar naming a parameter",
      [] { return with_ac("ebe_ac type=r_ac name=R1 p=a n=b", "outvar_ac: o r_of_R1"); },
-     not_found_2d("r", "eels_ebe_ac: expect auxvar name here.")},
+     lookup_report("r", "eels_ebe_ac: expect auxvar name here.")},
     {"AC outvar cur of no node",
      [] { return with_ac("ebe_ac type=r_ac name=R1 p=a n=b", "outvar_ac: o cur(q)_of_R1"); },
-     not_found_2d("q", "eels_ebe_ac: node in cur(node) not found.")},
+     lookup_report("q", "eels_ebe_ac: node in cur(node) not found.")},
     {"AC outvar never bound",
      [] { return with_ac("ebe_ac type=r_ac name=R1 p=a n=b", "outvar_ac: o i_of_R7"); },
      "eels_class: some outvar (ac) is not assigned?\n  Check ece library. Halting..\n"},
     {"ebe_ac without type", [] { return with_ac("ebe_ac p=a n=b"); },
-     not_found("type", "eels_ebe_ac: type not found. Halting..")},
+     not_found_report("type", "eels_ebe_ac: type not found. Halting..")},
     {"ebe_ac of an unknown template", [] { return with_ac("ebe_ac type=zz p=a n=b"); },
-     not_found("zz", "eels_ebe_ac: ebac_name not found")},
+     not_found_report("zz", "eels_ebe_ac: ebac_name not found")},
     {"ebe_ac model of another type",
      [] { return with_ac("ebemodel w m1 w vs_ac vac 2\nebe_ac type=r_ac p=a n=b model=m1"); },
      "eels_ebe_ac: model_type does not match ebe_ac type.\n  model_type=vs_ac\n"
@@ -302,7 +288,7 @@ const ac_failure ac_cases[] = {
     {"word not used on an ebe_ac", [] { return with_ac("ebe_ac type=r_ac p=a n=b zz 1"); },
      "eels_ebe_ac: some word has not been ticked.\n   word: zz\n   Halting...\n"},
     {"ebe_ac node of no entry node", [] { return with_ac("ebe_ac type=r_ac p=a n=q"); },
-     not_found("q", "eels_ebe_ac: aux node not found.")},
+     not_found_report("q", "eels_ebe_ac: aux node not found.")},
     {"ac_parm_be naming no DC instance",
      [] {
        return with_ac("ebe_ac type=vs_ac p=a n=b nx=a bx=b2 ctl=v ac_parm_be=1",
@@ -332,7 +318,7 @@ const ac_failure ac_cases[] = {
        for (int k = 0; k < 251; k++) body += "ebe_ac type=r_ac p=a n=b\n";
        return with_ac(body);
      },
-     cap(502, 500, "eels_ebe_ac: n_beac_ttlnd is too large!")},
+     capacity_report(502, 500, "eels_ebe_ac: n_beac_ttlnd is too large!")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ac, EelsAcFailures, ::testing::ValuesIn(ac_cases));

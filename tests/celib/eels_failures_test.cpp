@@ -12,35 +12,11 @@
 #include "eels_test_util.h"
 #include "fatal.h"
 #include "run_folder.h"
+#include "reports.h"
 
 using namespace eels_test;
 
 namespace {
-
-std::string cap(int n, int m, const std::string& msg) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + msg + "\n   Halting...\n";
-}
-
-std::string not_found(const std::string& word, const std::string& msg) {
-  return "find_word_3: word not found.\n   word is: " + word +
-         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
-}
-
-std::string not_found_2d(const std::string& word, const std::string& msg) {
-  return "find_word_2D_chr_1a: word not found.\n   word_given=<" + word + ">\n   message:" + msg +
-         "\n   Halting...\n";
-}
-
-std::string not_found_eo(const std::string& word, const std::string& msg) {
-  return "find_word_EO_2: word not found.\n   message from calling routine:\n   " + msg +
-         "\n   word_in=" + word + "\n   Halting...\n";
-}
-
-std::string keyword(const std::string& out, const std::string& given, const std::string& msg) {
-  return "check_word_2:\n   word_out is: " + out + "\n   word_given is: " + given +
-         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
-}
 
 const std::string element_loop =
     "eels_class: something wrong in the element loop?\n   Halting...\n";
@@ -86,14 +62,15 @@ TEST_P(EelsFailures, ExactReportAndStatus1) {
 
 const failure_case library_cases[] = {
     {"header without ece", [] { return std::string("ecx xx e1\n"); },
-     keyword("ecx", "ece", "eels_class: ece not found. Debug 1.")},
+     keyword_report("ecx", "ece", "eels_class: ece not found. Debug 1.")},
     {"missing section statement", [] { return one([](entry_text& t) { t.bias = ""; }); },
-     keyword("stparms:", "bias:", "expect bias here, check ece library")},
+     keyword_report("stparms:", "bias:", "expect bias here, check ece library")},
     {"missing ind_nodes_ac:",
      [] {
        return one([](entry_text& t) { t.ac = "begin_ac\noutvar_ac:\nind_branches_ac:\nend_ac"; });
      },
-     keyword("ind_branches_ac:", "ind_nodes_ac:", "expect ind_nodes_ac: here, check ece library")},
+     keyword_report(
+         "ind_branches_ac:", "ind_nodes_ac:", "expect ind_nodes_ac: here, check ece library")},
     {"missing source section", [] { return one([](entry_text& t) { t.source = ""; }); },
      "check_word_2:\n   word_out is: begin_ac\n   given words are: fortran:,C:\n"
      "   message from calling routine:\n   expect fortran:/C: here, check ece library\n"
@@ -108,7 +85,7 @@ const failure_case library_cases[] = {
      "_of_ not found (ov), check ece library\n"},
     {"nodev of no node",
      [] { return one([](entry_text& t) { t.outvar = "outvar: x nodev_of_zz"; }); },
-     not_found("zz", "eels_class: aux node not found, check ece library")},
+     not_found_report("zz", "eels_class: aux node not found, check ece library")},
     {"outvar never bound",
      [] { return one([](entry_text& t) { t.outvar = "outvar: x c_of_C1 y c_of_C9"; }); },
      "eels_class: some outvar is not assigned?\n  i_ov = 1\n  Check ece library. Halting..\n"},
@@ -180,22 +157,22 @@ const failure_case library_cases[] = {
            t.body += "\nebemodel w m" + std::to_string(k) + " w c_test c 1";
        });
      },
-     cap(21, 20, "eels_class: emebe is too large!")},
+     capacity_report(21, 20, "eels_class: emebe is too large!")},
     {"ebe without type", [] { return one([](entry_text& t) { t.body = "ebe name=C1 p=a n=b"; }); },
-     not_found("type", "eels_ebe: type not found. Halting..")},
+     not_found_report("type", "eels_ebe: type not found. Halting..")},
     {"ebe of an unknown template",
      [] { return one([](entry_text& t) { t.body = "ebe type=r_test p=a n=b"; }); },
-     not_found("r_test", "eels_ebe: ebes_name not found")},
+     not_found_report("r_test", "eels_ebe: ebes_name not found")},
     {"ebe pairs on even positions",
      [] { return one([](entry_text& t) { t.body = "ebe x type=c_test p=a n=b"; }); },
-     not_found_eo("p", "eels_ebe: ebes_node_name not found.")},
+     not_found_eo_report("p", "eels_ebe: ebes_node_name not found.")},
     {"ebe with a word left over",
      [] { return one([](entry_text& t) { t.body = "ebe type=c_test p=a n=b zz=1"; }); },
      "eels_ebe: some word has not been ticked.\n   word: zz\n   Calling ece is e1\n"
      "   Halting...\n"},
     {"ebe node of no entry node",
      [] { return one([](entry_text& t) { t.body = "ebe type=c_test p=a n=zz"; }); },
-     not_found("zz", "eels_ebe: aux node not found.")},
+     not_found_report("zz", "eels_ebe: aux node not found.")},
     {"ebe model of another type",
      [] {
        return one([](entry_text& t) {
@@ -211,7 +188,7 @@ const failure_case library_cases[] = {
      "   Halting...\n"},
     {"outvar naming no item of the template",
      [] { return one([](entry_text& t) { t.outvar = "outvar: o zz_of_C1"; }); },
-     not_found_2d("zz", "eels_ebe: expect auxvar name here.")},
+     lookup_report("zz", "eels_ebe: expect auxvar name here.")},
     {"21 pending branch references",
      [] {
        return one([](entry_text& t) {
@@ -224,7 +201,7 @@ const failure_case library_cases[] = {
          t.xvar = "xvar: x";
        });
      },
-     cap(21, 20, "eels_ebe: indbr_temp_nw is too large!")},
+     capacity_report(21, 20, "eels_ebe: indbr_temp_nw is too large!")},
     {"callece of a later entry",
      [] {
        entry_text a, b;
@@ -232,7 +209,7 @@ const failure_case library_cases[] = {
        b.name = "e2";
        return a.text() + b.text();
      },
-     not_found("e2", "eels_eels_1: eels_name not found")},
+     not_found_report("e2", "eels_eels_1: eels_name not found")},
     {"callece of an entry with derived parameters",
      [] {
        entry_text sub, top;
@@ -245,7 +222,7 @@ const failure_case library_cases[] = {
      "eels_eels: eels2 cannot have derived rparms.\n  eels2_name=sub\n  Halting...\n"},
     {"callece without a callee node",
      [] { return with_callee([](entry_text& t) { t.body = "callece sub x a"; }); },
-     not_found_eo("y", "eels_eels: eels2 node name not found.")},
+     not_found_eo_report("y", "eels_eels: eels2 node name not found.")},
     {"callece with a word left over",
      [] { return with_callee([](entry_text& t) { t.body = "callece sub x a y b zz 1"; }); },
      "eels_eels: some word has not been ticked.\n   word: zz\n   Calling ece is e1\n"
@@ -265,7 +242,7 @@ const failure_case library_cases[] = {
          t.body = "callece sub name X x a y b";
        });
      },
-     not_found_2d("zz", "eels_eels: outvar name not found.")},
+     lookup_report("zz", "eels_eels: outvar name not found.")},
     {"50th entry",
      [] {
        std::string lib;
@@ -276,14 +253,14 @@ const failure_case library_cases[] = {
        }
        return lib;
      },
-     cap(51, 50, "eels_class: n is too large! Debug 2.")},
+     capacity_report(51, 50, "eels_class: n is too large! Debug 2.")},
     {"endece missing",
      [] {
        entry_text b;
        b.name = "e2";
        return one([](entry_text& t) { t.end = ""; }) + b.text();
      },
-     keyword("ece", "endece", "eels_class: expect endece here.")},
+     keyword_report("ece", "endece", "eels_class: expect endece here.")},
 
     // ---- Faults refused beyond the library's own checks.
     {"file ends after end_dc",
@@ -341,7 +318,7 @@ const failure_case library_cases[] = {
          t.body = repeat("ebe type=ground_dummy_1 g=a", 301) + "ebe type=c_test p=a n=b";
        });
      },
-     cap(301, 300, "eels_class: n_be_ttl is too large.")},
+     capacity_report(301, 300, "eels_class: n_be_ttl is too large.")},
     {"callece copies past 300 instances: total checked before the copy",
      [] {
        entry_text sub, top;
@@ -351,7 +328,7 @@ const failure_case library_cases[] = {
        top.body = "ebe type=c_test p=a n=b\ncallece sub x a y b";
        return sub.text() + top.text();
      },
-     cap(202 + 201, 300, "eels_class: n_be_ttl is too large.")},
+     capacity_report(202 + 201, 300, "eels_class: n_be_ttl is too large.")},
     {"entry names over 1000 characters",
      [] {
        std::string lib;
@@ -362,7 +339,7 @@ const failure_case library_cases[] = {
        }
        return lib;
      },
-     cap(1100, 1000, "eels_class: n_eels_namechr is too large!")},
+     capacity_report(1100, 1000, "eels_class: n_eels_namechr is too large!")},
     {"outvar variable parts over 2500 characters",
      [] {
        return one([](entry_text& t) {
@@ -371,7 +348,7 @@ const failure_case library_cases[] = {
            t.outvar += " o" + std::to_string(k) + " " + std::string(94, 'v') + "_of_C1";
        });
      },
-     cap(27 * 94, 2500, "eels_class: n_ov_var_namechr is too large!")},
+     capacity_report(27 * 94, 2500, "eels_class: n_ov_var_namechr is too large!")},
     {"auxiliary node names over 750 characters",
      [] {
        return one([](entry_text& t) {
@@ -379,7 +356,7 @@ const failure_case library_cases[] = {
          for (int k = 0; k < 8; k++) t.auxnodes += " " + std::string(94, 'a') + std::to_string(k);
        });
      },
-     cap(8 * 95, 750, "eels_class: n_aux_namechr is too large!")},
+     capacity_report(8 * 95, 750, "eels_class: n_aux_namechr is too large!")},
     {"model names over 400 characters",
      [] {
        return one([](entry_text& t) {
@@ -387,7 +364,7 @@ const failure_case library_cases[] = {
            t.body += "\nebemodel w " + std::string(99, 'm') + std::to_string(k) + " w c_test c 1";
        });
      },
-     cap(500, 400, "eels_class: n_emebe_namechr is too large!")},
+     capacity_report(500, 400, "eels_class: n_emebe_namechr is too large!")},
     {"string value of 50 characters on an ebe statement",
      [] {
        return one([](entry_text& t) {

@@ -27,6 +27,7 @@
 #include "gmes_class.h"
 #include "ragged.h"
 #include "run_folder.h"
+#include "reports.h"
 
 namespace {
 
@@ -422,23 +423,6 @@ struct gme_text {
   }
 };
 
-std::string compare_report(int n, int m, const std::string& msg) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + msg + "\n   Halting...\n";
-}
-
-std::string not_found_report(const std::string& routine, const std::string& word,
-                             const std::string& msg) {
-  return routine + ": word not found.\n   word is: " + word +
-         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
-}
-
-std::string check_word_report(const std::string& out, const std::string& given,
-                              const std::string& msg) {
-  return "check_word_2:\n   word_out is: " + out + "\n   word_given is: " + given +
-         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
-}
-
 // An entry whose body is body, named name.
 gme_text with_body(const std::string& body, const std::string& name = "g1") {
   gme_text e;
@@ -465,22 +449,22 @@ std::vector<failure_case> reader_cases() {
     std::string lib;
     for (int k = 0; k < 20; k++) lib += with_body("", "e" + std::to_string(k)).text();
     c.push_back(
-        {"20th entry", lib, compare_report(21, 20, "gmes_class: n is too large! Debug 2.")});
+        {"20th entry", lib, capacity_report(21, 20, "gmes_class: n is too large! Debug 2.")});
   }
   {
     gme_text e;
     e.name = "g1";
     std::string t = e.text();
     t.replace(0, 3, "gmx");
-    c.push_back({"header keyword", t,
-                 check_word_report("gmx", "gme", "gmes_class: gme not found. Debug 1.")});
+    c.push_back(
+        {"header keyword", t, keyword_report("gmx", "gme", "gmes_class: gme not found. Debug 1.")});
   }
   {
     gme_text e;
     e.auxnodes_anlg = "igparms_anlg:";
     c.push_back({"section order", e.text(),
-                 check_word_report("igparms_anlg:", "auxnodes_anlg:",
-                                   "expect auxnodes_anlg: here, check gme library")});
+                 keyword_report("igparms_anlg:", "auxnodes_anlg:",
+                                "expect auxnodes_anlg: here, check gme library")});
   }
   {
     gme_text e;
@@ -533,7 +517,7 @@ std::vector<failure_case> reader_cases() {
   c.push_back({"odd model statement", with_body("gmemodel x gm x g0 gi 1 gr").text(),
                "gmes_class: k_rem is not zero (gmmgme, DC). Halting...\n"});
   c.push_back({"21st model", with_body(repeat("ecemodel x em x res2 cval 1", 21)).text(),
-               compare_report(21, 20, "gmes_class: gmmece is too large.")});
+               capacity_report(21, 20, "gmes_class: gmmece is too large.")});
   {
     gme_text e;
     e.end = "";
@@ -611,12 +595,12 @@ std::vector<failure_case> part_cases() {
                "gmes_ece: sparm string is too long (at most 49 characters).\n   word: " +
                    std::string(50, 't') + "\n   Calling gme is g1\n   Halting...\n"});
   c.push_back({"16 dce parts", with_body(repeat("calldce inv a d1 y d1", 16)).text(),
-               compare_report(16, 15, "gmes_dce: n_dce[i_gmes] is too large! Halting..")});
+               capacity_report(16, 15, "gmes_dce: n_dce[i_gmes] is too large! Halting..")});
   c.push_back({"dce string parameters",
                with_body("calldce wide a d1 y d1\ncalldce wide a d1 y d1").text(),
-               compare_report(52, 50, "gmes_dce: n_dce_ttlSprm too large")});
+               capacity_report(52, 50, "gmes_dce: n_dce_ttlSprm too large")});
   c.push_back({"ece parts of the library", with_body(repeat("callece res2 a a b b", 51)).text(),
-               compare_report(51, 50, "gmes_class: n_ece_ttl is too large.")});
+               capacity_report(51, 50, "gmes_class: n_ece_ttl is too large.")});
   return c;
 }
 
@@ -660,13 +644,13 @@ std::vector<failure_case> nested_cases() {
     const std::string outer =
         with_body(repeat("callgme inner a a b b u u d1 d1", 2), "outer").text();
     c.push_back({"dce parts of the caller", inner + outer,
-                 compare_report(16, 15, "gmes_gmes: n_dce[i_gmes_1] is too large!")});
+                 capacity_report(16, 15, "gmes_gmes: n_dce[i_gmes_1] is too large!")});
   }
   {
     const std::string inner = with_body(repeat("calldce inv a d1 y d1", 13), "inner").text();
     const std::string outer = with_body("callgme inner a a b b u u d1 d1", "outer").text();
     c.push_back({"dce start-up parameters of the library", inner + outer,
-                 compare_report(26, 25, "gmes_gmes: n_dce_ttlsv is too large!")});
+                 capacity_report(26, 25, "gmes_gmes: n_dce_ttlsv is too large!")});
   }
   return c;
 }

@@ -16,6 +16,7 @@
 #include "fatal.h"
 #include "halt.h"
 #include "run_folder.h"
+#include "reports.h"
 #include "xbac_class.h"
 #include "xbes_class.h"
 #include "xels_class.h"
@@ -115,31 +116,6 @@ std::string words(const std::string& prefix, int n, size_t len = 0) {
   return s;
 }
 
-std::string cap(int n, int m, const std::string& msg) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + msg + "\n   Halting...\n";
-}
-
-std::string not_found(const std::string& word, const std::string& msg) {
-  return "find_word_3: word not found.\n   word is: " + word +
-         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
-}
-
-std::string not_found_2d(const std::string& word, const std::string& msg) {
-  return "find_word_2D_chr_1a: word not found.\n   word_given=<" + word + ">\n   message:" + msg +
-         "\n   Halting...\n";
-}
-
-std::string not_found_eo(const std::string& word, const std::string& msg) {
-  return "find_word_EO_2: word not found.\n   message from calling routine:\n   " + msg +
-         "\n   word_in=" + word + "\n   Halting...\n";
-}
-
-std::string keyword(const std::string& out, const std::string& given, const std::string& msg) {
-  return "check_word_2:\n   word_out is: " + out + "\n   word_given is: " + given +
-         "\n   message from calling routine:\n   " + msg + "\n   Halting...\n";
-}
-
 std::string unticked(const std::string& routine, const std::string& word,
                      const std::string& caller = "") {
   return routine + ": some word has not been ticked.\n   word: " + word + "\n" +
@@ -174,17 +150,18 @@ const std::string s51(51, 's');
 // The sections of an entry and their reports.
 const failure_case entry_cases[] = {
     {"header without xce", [] { return std::string("xcx x e1\n"); },
-     keyword("xcx", "xce", "xels_class: xce not found. Debug 1.")},
+     keyword_report("xcx", "xce", "xels_class: xce not found. Debug 1.")},
     {"missing main_vars:", [] { return one([](entry_text& t) { t.main_vars = ""; }); },
-     keyword("aux_vars:", "main_vars:", "expect main_vars: here, check xce library")},
+     keyword_report("aux_vars:", "main_vars:", "expect main_vars: here, check xce library")},
     {"missing aux_vars:", [] { return one([](entry_text& t) { t.aux_vars = ""; }); },
-     keyword("gvars:", "aux_vars:", "expect aux_vars here, check xce library")},
+     keyword_report("gvars:", "aux_vars:", "expect aux_vars here, check xce library")},
     {"missing bias:", [] { return one([](entry_text& t) { t.bias = ""; }); },
-     keyword("iparms:", "bias:", "expect bias here, check xce library")},
+     keyword_report("iparms:", "bias:", "expect bias here, check xce library")},
     {"missing rparms_derived:", [] { return one([](entry_text& t) { t.rparms_derived = ""; }); },
-     keyword("stparms:", "rparms_derived:", "expect rparms_derived here, check xce library")},
+     keyword_report(
+         "stparms:", "rparms_derived:", "expect rparms_derived here, check xce library")},
     {"missing stparms:", [] { return one([](entry_text& t) { t.stparms = ""; }); },
-     keyword("xbe", "stparms:", "expect stparms here, check cce library")},
+     keyword_report("xbe", "stparms:", "expect stparms here, check cce library")},
     {"odd outvar pairs", [] { return one([](entry_text& t) { t.outvar = "outvar: v"; }); },
      "xels_class: k_rem is not zero (ov). Halting...\n"},
     {"odd bias pairs", [] { return one([](entry_text& t) { t.bias = "bias: b"; }); },
@@ -206,10 +183,10 @@ const failure_case entry_cases[] = {
      "_of_ not found (ov), check xce library\n"},
     {"xvar of no variable",
      [] { return one([](entry_text& t) { t.outvar = "outvar: v xvar_of_zz"; }); },
-     not_found("zz", "xels_class: aux var not found, check xce library")},
+     not_found_report("zz", "xels_class: aux var not found, check xce library")},
     {"bias var of no variable",
      [] { return one([](entry_text& t) { t.bias = "bias: b var_of_zz"; }); },
-     not_found("zz", "xels_class: aux var not found, check xce library")},
+     not_found_report("zz", "xels_class: aux var not found, check xce library")},
     {"outvar never bound",
      [] { return one([](entry_text& t) { t.outvar = "outvar: v xvar_of_a w k_of_S9"; }); },
      "xels_class: some outvar is not assigned?\n  i_ov = 1\n  xels name is e1\n"
@@ -246,7 +223,7 @@ const failure_case entry_cases[] = {
      [] { return one([](entry_text& t) { t.sparms = "sparms: f " + s50; }); },
      "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + s50 + "\n  Halting...\n"},
     {"source line not C:", [] { return one([](entry_text& t) { t.source = ""; }); },
-     keyword("begin_ac", "C:", "expect C: here, check xce library")},
+     keyword_report("begin_ac", "C:", "expect C: here, check xce library")},
     {"C: with another word", [] { return one([](entry_text& t) { t.source = "C: foo\nendC"; }); },
      "find_word_4: word not found.\n   message from calling routine:\n"
      "   xels_class: compiled not found\n   Halting...\n"},
@@ -264,7 +241,7 @@ const failure_case entry_cases[] = {
      "xels_class: some outvar (ac) is not assigned?\n  Check xce library. Halting..\n"},
     {"another statement instead of endxce",
      [] { return one([](entry_text& t) { t.end = "junk\nendxce"; }); },
-     keyword("junk", "endxce", "xels_class: expect endxce here.")},
+     keyword_report("junk", "endxce", "xels_class: expect endxce here.")},
     {"50 entries",
      [] {
        std::string s;
@@ -272,13 +249,13 @@ const failure_case entry_cases[] = {
          s += one([k](entry_text& t) { t.name = "e" + std::to_string(k); });
        return s;
      },
-     cap(51, 50, "xels_class: n is too large! Debug 2.")},
+     capacity_report(51, 50, "xels_class: n is too large! Debug 2.")},
     {"51 auxiliary variables",
      [] { return one([](entry_text& t) { t.aux_vars = "aux_vars:" + words("m", 51); }); },
-     cap(51, 50, "xels_class: nevr is too large!")},
+     capacity_report(51, 50, "xels_class: nevr is too large!")},
     {"51 general variables",
      [] { return one([](entry_text& t) { t.gvars = "gvars:" + words("g", 51); }); },
-     cap(51, 50, "xels_class: n_gvr is too large!")},
+     capacity_report(51, 50, "xels_class: n_gvr is too large!")},
     {"51 outvars",
      [] {
        return one([](entry_text& t) {
@@ -286,7 +263,7 @@ const failure_case entry_cases[] = {
          for (int k = 0; k < 51; k++) t.outvar += " o" + std::to_string(k) + " xvar_of_a";
        });
      },
-     cap(51, 50, "xels_class: n_ov is too large!")},
+     capacity_report(51, 50, "xels_class: n_ov is too large!")},
     {"201 integer parameters in all",
      [] {
        std::string s;
@@ -298,23 +275,23 @@ const failure_case entry_cases[] = {
          });
        return s;
      },
-     cap(201, 200, "xels_class: n_ttliprm is too large!")},
+     capacity_report(201, 200, "xels_class: n_ttliprm is too large!")},
 };
 INSTANTIATE_TEST_SUITE_P(Entry, XelsFailures, ::testing::ValuesIn(entry_cases));
 
 // The flattening of the body statements.
 const failure_case flatten_cases[] = {
     {"xbe without type", [] { return one([](entry_text& t) { t.body = "xbe y=a y=b"; }); },
-     not_found("type", "xels_xbe: type not found. Halting..")},
+     not_found_report("type", "xels_xbe: type not found. Halting..")},
     {"xbe of an unknown template",
      [] { return one([](entry_text& t) { t.body = "xbe type=zz y=a"; }); },
-     not_found("zz", "xels_xbe: xbes_name not found")},
+     not_found_report("zz", "xels_xbe: xbes_name not found")},
     {"template variable missing",
      [] { return one([](entry_text& t) { t.body = "xbe type=src_test a=y"; }); },
-     not_found_eo("y", "xels_xbe: xbes_var_name not found.")},
+     not_found_eo_report("y", "xels_xbe: xbes_var_name not found.")},
     {"template variable on no entry variable",
      [] { return one([](entry_text& t) { t.body = "xbe type=src_test y=zz"; }); },
-     not_found("zz", "xels_xbe: aux var not found.")},
+     not_found_report("zz", "xels_xbe: aux var not found.")},
     {"template variable named twice",
      [] { return one([](entry_text& t) { t.body = "xbe type=src_test y=a y=b"; }); },
      unticked("xels_xbe", "y")},
@@ -328,7 +305,7 @@ const failure_case flatten_cases[] = {
          t.body = "xbe type=sum_test a=a b=a y=b";
        });
      },
-     not_found_eo("g1", "xels_xbe: xbes_gvr_name not found.")},
+     not_found_eo_report("g1", "xels_xbe: xbes_gvr_name not found.")},
     {"template general variable on no entry general variable",
      [] {
        return one([](entry_text& t) {
@@ -336,7 +313,7 @@ const failure_case flatten_cases[] = {
          t.body = "xbe type=sum_test a=a b=a y=b g1=zz";
        });
      },
-     not_found_2d("zz", "xels_xbe: xels_gvr_name not found.")},
+     lookup_report("zz", "xels_xbe: xels_gvr_name not found.")},
     {"outvar kind that is no parameter of the instance",
      [] {
        return one([](entry_text& t) {
@@ -356,7 +333,7 @@ const failure_case flatten_cases[] = {
          "\n   Calling xce is e1\n   Halting...\n"},
     {"callxce of an unknown entry",
      [] { return one([](entry_text& t) { t.body += "\ncallxce zz x=a"; }); },
-     not_found("zz", "xels_xels_1: xels_name not found")},
+     not_found_report("zz", "xels_xels_1: xels_name not found")},
     {"entry calling itself",
      [] { return one([](entry_text& t) { t.body += "\ncallxce e1 a=a b=b"; }); },
      "xels_xels_1: a xce entry cannot call itself.\n   xels name is e1\n   Halting...\n"},
@@ -372,16 +349,16 @@ const failure_case flatten_cases[] = {
      "xels_xels: xels2 cannot have derived rparms.\n  xels2_name=sub\n  Halting...\n"},
     {"nested variable missing",
      [] { return with_sub([](entry_text& t) { t.body = "callxce sub x=a b=y"; }); },
-     not_found_eo("y", "xels_xels: xels2 var name not found.")},
+     not_found_eo_report("y", "xels_xels: xels2 var name not found.")},
     {"nested variable on no entry variable",
      [] { return with_sub([](entry_text& t) { t.body = "callxce sub x=a y=zz"; }); },
-     not_found("zz", "xels_xels: aux var not found, check xce library")},
+     not_found_report("zz", "xels_xels: aux var not found, check xce library")},
     {"nested general variable on no entry general variable",
      [] {
        return with_sub([](entry_text& s) { s.gvars = "gvars: q"; },
                        [](entry_text& t) { t.body = "callxce sub x=a y=b q=zz"; });
      },
-     not_found_2d("zz", "xels_xels: gvr name not found.")},
+     lookup_report("zz", "xels_xels: gvr name not found.")},
     {"word the nested entry does not know",
      [] { return with_sub([](entry_text& t) { t.body = "callxce sub x=a y=b zz=1"; }); },
      unticked("xels_xels", "zz", "e1")},
@@ -392,7 +369,7 @@ const failure_case flatten_cases[] = {
          t.body = "callxce sub name=S x=a y=b";
        });
      },
-     not_found_2d("q", "xels_xels: outvar name not found.")},
+     lookup_report("q", "xels_xels: outvar name not found.")},
     {"bias of a nested entry that has no such bias",
      [] {
        return with_sub([](entry_text& t) {
@@ -400,18 +377,18 @@ const failure_case flatten_cases[] = {
          t.body = "callxce sub name=S x=a y=b";
        });
      },
-     not_found_2d("q", "xels_xels: bias name not found.")},
+     lookup_report("q", "xels_xels: bias name not found.")},
     {"xbe_ac of an unknown template",
      [] {
        return one([](entry_text& t) { t.ac = "begin_ac\noutvar_ac:\nxbe_ac type=zz u=a\nend_ac"; });
      },
-     not_found("zz", "xels_xbe_ac: xbac_name not found")},
+     not_found_report("zz", "xels_xbe_ac: xbac_name not found")},
     {"AC template variable missing",
      [] {
        return one(
            [](entry_text& t) { t.ac = "begin_ac\noutvar_ac:\nxbe_ac type=gain_ac\nend_ac"; });
      },
-     not_found_eo("u", "xels_xbe_ac: xbac_vr_name not found.")},
+     not_found_eo_report("u", "xels_xbe_ac: xbac_vr_name not found.")},
     {"AC instance with a name",
      [] {
        return one([](entry_text& t) {
@@ -469,7 +446,7 @@ const failure_case flatten_cases[] = {
                          t.ac = "begin_ac\noutvar_ac: v q_of_S\ncallxce sub name=S x=a y=b\nend_ac";
                        });
      },
-     not_found_2d("q", "xels_xels_ac: outvar name not found.")},
+     lookup_report("q", "xels_xels_ac: outvar name not found.")},
 };
 INSTANTIATE_TEST_SUITE_P(Flatten, XelsFailures, ::testing::ValuesIn(flatten_cases));
 
@@ -482,20 +459,20 @@ const failure_case fault_cases[] = {
          t.body = "xbe type=src_test y=b\n" + repeat("xbe type=src_test y=a", 300);
        });
      },
-     cap(301, 300, "xels_class: n_be_ttl is too large.")},
+     capacity_report(301, 300, "xels_class: n_be_ttl is too large.")},
     {"301 AC instances: halted before the 300-slot table is overrun",
      [] {
        return one([](entry_text& t) {
          t.ac = "begin_ac\noutvar_ac:\n" + repeat("xbe_ac type=gain_ac u=a", 301) + "end_ac";
        });
      },
-     cap(301, 300, "xels_class: n_beac_ttl is too large.")},
+     capacity_report(301, 300, "xels_class: n_beac_ttl is too large.")},
     {"nested entry counted past the 300-slot table",
      [] {
        return with_sub([](entry_text& s) { s.body += "\n" + repeat("xbe type=src_test y=x", 198); },
                        [](entry_text& t) { t.body += "\ncallxce sub x=a y=b"; });
      },
-     cap(402, 300, "xels_class: n_be_ttl is too large.")},
+     capacity_report(402, 300, "xels_class: n_be_ttl is too large.")},
     {"nested entry of 201 main variables",
      [] {
        entry_text sub;
@@ -506,7 +483,7 @@ const failure_case fault_cases[] = {
          sub.body += std::string(k ? "\n" : "") + "xbe type=src_test y=v" + std::to_string(k);
        return sub.text() + one([](entry_text& t) { t.body += "\ncallxce sub v0=a"; });
      },
-     cap(201, 200, "xels_xels: n_vr of xels2 is too large!")},
+     capacity_report(201, 200, "xels_xels: n_vr of xels2 is too large!")},
     {"entry names over 1000 characters",
      [] {
        std::string s;
@@ -514,10 +491,10 @@ const failure_case fault_cases[] = {
          s += one([k](entry_text& t) { t.name = "e" + std::to_string(k) + std::string(93, 'n'); });
        return s;
      },
-     cap(1046, 1000, "xels_class: n_xels_namechr is too large!")},
+     capacity_report(1046, 1000, "xels_class: n_xels_namechr is too large!")},
     {"auxiliary names over 752 characters",
      [] { return one([](entry_text& t) { t.aux_vars = "aux_vars:" + words("m", 48, 16); }); },
-     cap(768, 752, "xels_class: n_aux_namechr is too large!")},
+     capacity_report(768, 752, "xels_class: n_aux_namechr is too large!")},
     {"outvar targets over 2500 characters",
      [] {
        return one([](entry_text& t) {
@@ -526,7 +503,7 @@ const failure_case fault_cases[] = {
            t.outvar += " o" + std::to_string(k) + " k_of_" + std::string(60, 'S');
        });
      },
-     cap(2520, 2500, "xels_class: n_ov_inst_namechr is too large!")},
+     capacity_report(2520, 2500, "xels_class: n_ov_inst_namechr is too large!")},
     {"file ends inside the AC part",
      [] {
        return one([](entry_text& t) {

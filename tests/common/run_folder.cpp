@@ -37,4 +37,6 @@ std::string run_folder::read(const std::string& rel) const {
   return s.str();
 }
 
-bool run_folder::exists(const std::string& rel) const { return fs::exists(fs::path(dir_) / rel); }
+bool run_folder::exists(const std::string& rel) const {
+  return fs::exists(fs::path(dir_) / rel);
+}

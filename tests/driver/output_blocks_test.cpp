@@ -98,7 +98,7 @@ TEST(OutputBlocks, FourierHarmonicsAndWindow) {
 }
 
 TEST(OutputBlocks, ControlWordsBySectionType) {
-  block_env e({"solve_type ac\n" +
+  block_env e({"solve_type ac\nset_freq 50\n" +
                    block("filename a.dat\nvariables: v1\n"
                          "control: min_phase -90 delta_phase 100 out_tstart 3 fixed_interval\n"),
                kTrns + block("filename t.dat\nvariables: v1\ncontrol: fixed_interval\n"
@@ -122,7 +122,7 @@ struct block_halt {
 };
 
 std::vector<block_halt> block_halts() {
-  const std::string ac = "solve_type ac\n";
+  const std::string ac = "solve_type ac\nset_freq 50\n";
   const std::string prefix_msg =
       "solve_class: cannot have a prefix\n   for an outvar in fourier analysis.\n   Halting...\n";
   const std::string nyq = "filename n.dat nyquist yes\nvariables: ";
@@ -220,8 +220,8 @@ TEST(OutputBlocks, ReaderAndCheckHalts) {
 }
 
 TEST(OutputBlocks, NyquistPairPasses) {
-  block_env e({"solve_type ac\n" + block("filename n.dat nyquist yes\n"
-                                         "variables: phase_of_v1 mag_of_v1\n")});
+  block_env e({"solve_type ac\nset_freq 50\n" + block("filename n.dat nyquist yes\n"
+                                                      "variables: phase_of_v1 mag_of_v1\n")});
   e.read(0);
   EXPECT_EQ(e.s->out_nyquist[0], 1);
   const std::vector<int> prefix = {1, 2};
@@ -267,8 +267,8 @@ TEST(SolveSections, ThreeSectionsReadAndFreedInTurn) {
                    block("filename t.dat fourier yes\nvariables: v1 v2\n"
                          "control: n_fourier 5\n") +
                    block("filename t2.dat\nvariables: d1 v1\ncontrol: fixed_interval 1u\n"),
-               "solve_type ac\n" + block("filename a.dat nyquist yes\n"
-                                         "variables: phase_of_v1 mag_of_v1\n")});
+               "solve_type ac\nset_freq 50\n" + block("filename a.dat nyquist yes\n"
+                                                      "variables: phase_of_v1 mag_of_v1\n")});
   testing::internal::CaptureStdout();
   for (int k = 0; k < 3; ++k) {
     e.read(k);

@@ -52,13 +52,13 @@ std::vector<rule_case> rule_cases() {
        facts(), 1,
        "solve_class: one and only one method is allowed\n"
        "   for init sol. Check the solve blocks. Halting..\n"},
-      {"two initial solutions, ac", "solve_type ac\ninitial_sol previous\ninitial_sol initialize\n",
-       facts(), 1,
+      {"two initial solutions, ac",
+       "solve_type ac\nset_freq 50\ninitial_sol previous\ninitial_sol initialize\n", facts(), 1,
        "solve_class: Not more than 1 method is allowed\n"
        "   for init sol. Check the solve blocks. Halting..\n"},
       {"gear with reset elements", kTrns + "method: gear2 yes\n", facts({{&C::reset, 1}}), 1,
        "solve_class: reset type elements are not allowed\n   with Gear method. Halting...\n"},
-      {"line search in ac", "solve_type ac\nmethod: nr_line_search yes\n", facts(), 1,
+      {"line search in ac", "solve_type ac\nset_freq 50\nmethod: nr_line_search yes\n", facts(), 1,
        "solve_class: N-R line search is allowed only\n  for dc and trns. Halting...\n"},
       {"damping factors", "solve_type dc\nmethod: dmp_k 0.2 dmp_k2 0.5\n", facts(), 1,
        "solve_class: dmp_k = 0.2, dmp_k2 = 0.5 is not allowed. Halting...\n"},
@@ -83,7 +83,8 @@ std::vector<rule_case> rule_cases() {
        "solve_class: SSW/DC/startup not allowed\n  for x-circuit. Halting...\n"},
       {"x circuit dc", "solve_type dc\n", facts({{&C::x_only, 1}}), 1,
        "solve_class: SSW/DC/startup not allowed\n  for x-circuit. Halting...\n"},
-      {"x circuit parms block", "solve_type ac\n" + kBlockParms, facts({{&C::x_only, 1}}), 1,
+      {"x circuit parms block", "solve_type ac\nset_freq 50\n" + kBlockParms,
+       facts({{&C::x_only, 1}}), 1,
        "solve_class: write_parameters is not allowed\n   with xelements. Halting...\n"},
       {"x circuit no method", x_trns + "\n", facts({{&C::x_only, 1}}), 1,
        "solve_class: number of methods specified for\n"
@@ -104,7 +105,7 @@ std::vector<rule_case> rule_cases() {
        "   no integrator type elements. Halting...\n"},
       {"x circuit RK4 with integrators", x_trns + "RK4 yes\n",
        facts({{&C::x_only, 1}, {&C::n_xbeu_integ, 1}}), 0, ""},
-      {"x-mixed ac", "solve_type ac\n", facts({{&C::x_mixed, 1}}), 1,
+      {"x-mixed ac", "solve_type ac\nset_freq 50\n", facts({{&C::x_mixed, 1}}), 1,
        "solve_class: SSW/AC/DC/startup not allowed\n  for x-mixed circuit. Halting...\n"},
       {"x-mixed two x methods", xm_trns + "RK4 yes Heun yes\n", facts({{&C::x_mixed, 1}}), 1,
        "solve_class: more then one method specified for\n"
@@ -152,11 +153,12 @@ std::vector<rule_case> rule_cases() {
        "solve_class: flag_x_eval_serial and flag_x_use_matrix\n  are not compatible.\n"
        "  flag_x_eval_serial = 1\n  flag_x_use_matrix = 1\n  Halting...\n",
        1},
-      {"x matrix in ac", "solve_type ac\n", facts({{&C::x_only, 1}, {&C::n_xbeu, 1}}), 1,
+      {"x matrix in ac", "solve_type ac\nset_freq 50\n", facts({{&C::x_only, 1}, {&C::n_xbeu, 1}}),
+       1,
        "solve_class: trns method specified in solve block\n"
        "  is not allowed with flag_x_eval_serial = T.\n  Halting...\n",
        1},
-      {"ac with x_cct", "solve_type ac\n", facts({{&C::x_cct, 1}}), 1,
+      {"ac with x_cct", "solve_type ac\nset_freq 50\n", facts({{&C::x_cct, 1}}), 1,
        "solve_class: x_cct elements are not allowed\n   in AC solve. Halting...\n"},
       {"dc with digital elements", "solve_type dc\n", facts({{&C::n_dbeu, 1}}), 1,
        "solve_class: dc is not allowed when\n   the circuit contains digital elements. "
@@ -186,7 +188,8 @@ std::vector<rule_case> rule_cases() {
       {"nr_approx without electrical", kTrns + "method: back_euler yes nr_approx yes\n", facts(), 0,
        "solve_class::set_values: nr_approx=yes cannot be used\n"
        "   if there are no electrical elements. Ignored..\n"},
-      {"gmin_step in ac", "solve_type ac\nmethod: gmin_step yes\n", facts({{&C::n_ebeu, 1}}), 0,
+      {"gmin_step in ac", "solve_type ac\nset_freq 50\nmethod: gmin_step yes\n",
+       facts({{&C::n_ebeu, 1}}), 0,
        "solve_class: gmin stepping can only be used\n"
        "  for DC and trns. Resetting l_gmin_step to F.\n"},
       {"gmin_step without electrical instances", "solve_type dc\nmethod: gmin_step yes\n", facts(),
@@ -199,7 +202,7 @@ std::vector<rule_case> rule_cases() {
        "solve_class: gauss elim method not specified correctly.\n   Halting..\n"},
       {"matrix_sparse1 no", "solve_type dc\nmethod: matrix_sparse1 no\n", facts(), 1,
        "solve_class: gauss elim method not specified correctly.\n   Halting..\n"},
-      {"ac solution with x elements", "solve_type ac\n" + kBlockSolution,
+      {"ac solution with x elements", "solve_type ac\nset_freq 50\n" + kBlockSolution,
        facts({{&C::x_only, 1}, {&C::n_xelu, 1}}), 1,
        "solution cannot be written for AC (xelements)\n   Halting..\n"},
   };
@@ -291,7 +294,7 @@ TEST(SectionRules, ConvergenceTestCorrections) {
 }
 
 TEST(SectionRules, InitialSolutionDefaultAndWarningsCorrect) {
-  section_env e({"solve_type ac\nmethod: gmin_step yes\n"});
+  section_env e({"solve_type ac\nset_freq 50\nmethod: gmin_step yes\n"});
   e.facts.n_ebeu = 1;
   testing::internal::CaptureStdout();
   e.read(0);

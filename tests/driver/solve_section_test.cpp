@@ -13,7 +13,7 @@ namespace {
 using solve_test::section_env;
 
 TEST(SolveType, CodesOfTheFiveTypes) {
-  section_env e({"solve_type dc\n", "solve_type ac\n",
+  section_env e({"solve_type dc\n", "solve_type ac\nset_freq 50\n",
                  "solve_type trns\n"
                  "method: t_end 1 delt_const 1m\n",
                  "solve_type startup\n", "solve_type ssw\nmethod: ssw_period 1m\n"});
@@ -109,7 +109,7 @@ TEST(InitialSol, Halts) {
 
 TEST(CountStatements, PairsSweepsAndFrequencies) {
   section_env e(
-      {"solve_type ac\n"
+      {"solve_type ac\nset_freq 50\n"
        "set_parm r_of_x\n"           // 2 words: no pair
        "set_parm r_of_x 1 c_of_y\n"  // 4 words: one pair, last word ignored
        "set_igparm a 1 b 2\n"
@@ -169,16 +169,6 @@ TEST(StatementLoop, OnlyTheFirstWordDecidesAndCaseMatters) {
   EXPECT_EQ(e.cf->line_used[first + 3], 1);
   EXPECT_EQ(e.s->flag_dmp, 0);
   EXPECT_EQ(e.s->flag_dmp_first, 1);
-}
-
-TEST(StatementLoop, UnbuiltStatementsHaltByName) {
-  for (const char* k : {"set_parm", "set_stparm", "set_igparm", "set_dstparm", "set_digparm",
-                        "vary_parm", "vary_parm_sync", "set_freq", "set_dgtl"}) {
-    section_env e({std::string("solve_type dc\n") + k + " a 1\n"});
-    fatal_result r = run_fatal([&] { e.read(0); });
-    EXPECT_EQ(r.exit_status, 1) << k;
-    EXPECT_EQ(r.output, std::string("solve_class: ") + k + " is not built yet. Halting...\n");
-  }
 }
 
 }  // namespace

@@ -223,7 +223,7 @@ TEST(LineReaders, LineAndWordLimits) {
   for (auto& rc : all_readers) {
     std::string name = rc.name;
     expect_fatal([&] { read_all(rc.fn, longest + "x\n"); },
-                 name + ": line is too long (5000 characters, at most 4999). Halting...\n" +
+                 name + ": line is too long (more than 4999 characters). Halting...\n" +
                      "   line begins: " + longest.substr(0, 100) + "...\n");
     expect_fatal([&] { read_all(rc.fn, "a " + w100 + "x b\n"); },
                  name + ": word is too long (101 characters, at most 100). Halting...\n" +

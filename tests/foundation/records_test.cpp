@@ -14,7 +14,9 @@
 
 namespace {
 
-truefalse stored(int v) { return static_cast<truefalse>(v); }
+truefalse stored(int v) {
+  return static_cast<truefalse>(v);
+}
 
 TEST(Logic, ConversionsAcceptOnlyZeroAndOne) {
   EXPECT_EQ(tf_to_int(F), 0);
@@ -38,7 +40,9 @@ TEST(Logic, OnlyStoredOneCountsAsTrue) {
   EXPECT_EQ(or_4(F, F, F, T), T);
   EXPECT_EQ(and_3(T, T, T), T);
   EXPECT_EQ(not_2(2), 1);
-  struct { int a, b, x; } xs[] = {{1, 0, 1}, {0, 1, 1}, {1, 1, 0}, {0, 0, 0}, {1, 2, 0}};
+  struct {
+    int a, b, x;
+  } xs[] = {{1, 0, 1}, {0, 1, 1}, {1, 1, 0}, {0, 0, 0}, {1, 2, 0}};
   for (auto& c : xs) EXPECT_EQ(xor_2a(c.a, c.b), c.x) << c.a << "," << c.b;
 }
 

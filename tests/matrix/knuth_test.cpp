@@ -463,6 +463,12 @@ TEST(CheckKnuth, EachTestReportsItsFault) {
       {[](kmat<double>& m) { m.erow[1] = 99; },
        "check_knuth: i_row = 1, erow = 99\n  Halting...\n"},
       {[](kmat<double>& m) { m.prow[0] = 99; }, "check_knuth: check prow. Halting... \n"},
+      // An entry whose row or column contradicts the list it is linked into,
+      // the lists otherwise in order and in agreement with each other.
+      {[](kmat<double>& m) { m.row[0] = 1; },
+       "check_knuth: i_row = 0, entry 0 has row = 1\n  Halting...\n"},
+      {[](kmat<double>& m) { m.col[1] = 0; },
+       "check_knuth: i_col = 1, entry 1 has col = 0\n  Halting...\n"},
   };
   for (size_t i = 0; i < faults.size(); ++i) {
     kmat<double> m = three_entries();

@@ -4,6 +4,7 @@
 // of the shipped libraries selecting their own models through the maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <complex>
 #include <fstream>
 #include <set>
@@ -106,7 +107,7 @@ TEST(ControlDispatch, EveryCaseReachesItsModel) {
   // Built models are exactly the templates of the shipped library; with every
   // flag clear they return (nand_2 traces its call). The others halt.
   const std::set<std::string> built = shipped_templates();
-  EXPECT_EQ(built.size(), 81u);
+  EXPECT_EQ(built.size(), 123u);
   for (int i = 0; i < n_gbe_cases; i++) {
     const std::string name = gbe_cases[i].name;
     const fatal_result r = run_fatal([i] { call_case(i); });
@@ -172,9 +173,9 @@ TEST(ControlDispatch, ShippedGceEntriesLoadInSlices) {
   gbac_class ac(F, &constants);
   const std::vector<std::string> names = gbe_template_names(g);
   const std::vector<std::string> gce = list_lines("gce_all.lst");
-  const size_t half = names.size() / 2;
-  for (size_t from : {size_t(0), half}) {
-    const size_t to = from == 0 ? half : names.size();
+  const size_t slice = 40;
+  for (size_t from = 0; from < names.size(); from += slice) {
+    const size_t to = std::min(from + slice, names.size());
     std::string chars;
     std::vector<int> offs{0};
     for (size_t i = from; i < to; i++) {

@@ -92,9 +92,8 @@ void block_call::fill_jacobian(double v) {
 }
 
 void block_call::call() {
-  model_(0, iparm.data(), nullptr, rparm.data(), stparm.data(), igparm.data(), vr.data(),
-         xvr.data(), aux.data(), vr.data(), aux.data(), f.data(), &jac_, &flags, nullptr,
-         &math_cnst);
+  model_(i_gbeu, iparm.data(), nullptr, rparm.data(), stparm.data(), igparm.data(), vr.data(),
+         xvr.data(), aux.data(), vr.data(), aux.data(), f.data(), &jac_, &flags, dp, &math_cnst);
 }
 
 void block_call::one_time() {

@@ -51,6 +51,8 @@ class block_call {
   std::vector<double> rparm, stparm, igparm, vr, xvr, aux, f;
   flags_class flags;
   math_cnst_class math_cnst;
+  dp_class* dp = nullptr;  // the block data store the model is given
+  int i_gbeu = 0;          // the instance number the model is given
 
   double dfdvr(int j, int k) const { return rows_vr_[j][k]; }
   // Sets every derivative entry to v (a sentinel for entries never written).

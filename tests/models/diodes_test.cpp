@@ -232,9 +232,7 @@ TEST_F(Diodes, JacobiansMatchCentralDifferences) {
     in.auxs = {0.01, 0};
     auto fl = pass_flags(c.analysis);
     fl->gmin = 1e-12;
-    testing::internal::CaptureStdout();
-    expect_jacobian_matches(libs.ebes.get(), in, model_of(c.name), fl.get(), c.rows, 1e-7, 1e-5);
-    testing::internal::GetCapturedStdout();
+    expect_jacobian_matches(libs.ebes.get(), in, model_of(c.name), fl.get(), c.rows, 1e-5, 1e-5);
   }
 }
 

@@ -242,10 +242,11 @@ inline std::vector<variable_rows> variable_classes(ebes_class* lib, instance& in
 
 // Checks the Jacobian rows of the functions in rows that model writes under
 // the analysis flag set in flags against central differences of its
-// residuals (step h, tolerance tol relative to 1 + |derivative|). An entry
-// the template does not declare must have a difference of 0: the analyses
-// would never see it. Entries named in skip ("vr0" for column 0 of vr) are
-// not compared.
+// residuals (step h). The tolerance is tol relative to the largest
+// difference of the row, so rows of small quantities (charges) are held to
+// the same relative accuracy as currents. An entry the template does not
+// declare must have a difference of 0: the analyses would never see it.
+// Entries named in skip ("vr0" for column 0 of vr) are not compared.
 inline void expect_jacobian_matches(ebes_class* lib, instance& in, ebe_model* model,
                                     flags_class* flags, const std::vector<int>& rows,
                                     double h = 1e-6, double tol = 1e-6,
@@ -255,6 +256,14 @@ inline void expect_jacobian_matches(ebes_class* lib, instance& in, ebe_model* mo
   flags->jacobian = T;
   in.call(model, flags);
   flags->jacobian = F;
+  struct entry {
+    int k;
+    std::string col;
+    double fd, analytic;
+    bool declared;
+  };
+  std::vector<entry> entries;
+  std::map<int, double> row_scale;
   for (variable_rows& c : variable_classes(lib, in)) {
     for (int j = 0; j < c.n; j++) {
       const std::string col = c.kind + std::to_string(j);
@@ -272,12 +281,14 @@ inline void expect_jacobian_matches(ebes_class* lib, instance& in, ebe_model* mo
         const double fd =
             (f_plus[static_cast<size_t>(k)] - f_minus[static_cast<size_t>(k)]) / (2 * h);
         const bool declared = c.map[in.t][k][j] >= 0;
-        const double analytic = declared ? c.rows[k][j] : 0.0;
-        EXPECT_NEAR(analytic, fd, tol * (1 + std::fabs(fd)))
-            << "row " << k << " column " << col << (declared ? "" : " (not declared)");
+        entries.push_back({k, col, fd, declared ? c.rows[k][j] : 0.0, declared});
+        row_scale[k] = std::max(row_scale[k], std::fabs(fd));
       }
     }
   }
+  for (const entry& e : entries)
+    EXPECT_NEAR(e.analytic, e.fd, tol * (std::fabs(e.fd) + row_scale[e.k]) + 1e-300)
+        << "row " << e.k << " column " << e.col << (e.declared ? "" : " (not declared)");
   in.call(model, flags);  // leave f at the point
 }
 

@@ -58,6 +58,10 @@ TEST_F(Prepare, NestedEntriesComeCalleesFirstAndTheReadersLoadTheRunFolder) {
   }
   EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("torvel-prepare: run the simulator torvel in run\n"), std::string::npos);
+  // A run folder named with a final "/" is the same folder.
+  const fatal_result again = run_prepare(dir, {"in/circuit.in", "run2/"}, master);
+  EXPECT_EQ(again.exit_status, 0) << again.output;
+  EXPECT_EQ(read_text(dir + "/run2/.tvlaux/eels.aux"), read_text(dir + "/run/.tvlaux/eels.aux"));
   // The simulator's library readers, the dispatch maps and tmpdim.in accept it.
   EXPECT_TRUE(run_folder_loads((dir + "/run").c_str(), true));
   EXPECT_EQ(run_fatal([&] {
@@ -212,13 +216,29 @@ TEST_F(Prepare, ALibraryBeyondTheReadersCapacityIsCutToTheTemplatesUsed) {
   EXPECT_EQ(read_text(dir + "/run/.tvlaux/ebe_all.lst"), list);  // the lists stay whole
 }
 
+// A named model called like a chosen entry ("ecemodel x leaf_a ...") looks
+// like the head of that entry to the list tools' prefix test; the entries are
+// then cut from the master line by line instead.
+TEST_F(Prepare, ANamedModelCalledLikeAnEntryDoesNotMisleadTheCut) {
+  std::string eels = read_text(master + "/eels.aux");
+  const std::string lone = "ebe type=c_t name=C1 p=a n=b\n";
+  eels.insert(eels.find(lone) + lone.size(), "ecemodel x leaf_a x mid_b\n");
+  write_text(master + "/eels.aux", eels);
+  rf.write("circuit.in", read_text(fixture_dir() + "/circuit.in"));
+  const fatal_result r = run_prepare(dir, {"circuit.in", "run"}, master);
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_EQ(block_names(dir + "/run/.tvlaux/eels.aux", "ece"),
+            (std::vector<std::string>{"leaf_a", "mid_b", "top_c"}));
+  EXPECT_EQ(read_text(dir + "/run/.tvlaux/eels.aux").find("ecemodel"), std::string::npos);
+}
+
 // A template with its own source: g (v_p - v_n) + g into f_p, its negative
 // into f_n, and a line of its own on standard output.
 const char* const own_template =
     "ebe name=own_g\nJacobian: constant\nnodes: p n\nind_nodes:\nind_branches:\niparms:\n"
     "sparms:\nrparms: g=2.5\nlocal_var:\naux_var:\naux_var_startup:\ndigital_nodes:\n"
     "main_var:\nxvar:\nstparms:\nigparms:\nno_functions=2\nf_p v(p) v(n)\nf_n v(p) v(n)\n"
-    "C:\nprototypes:\nvariables:\n   double i_pn;\nsource:\n   g = rparm[nr_g];\n"
+    "C:\nprototypes:\n#include <cmath>\nvariables:\n   double i_pn;\nsource:\n   g = rparm[nr_g];\n"
     "   i_pn = g*(v[nnd_p]-v[nnd_n]) + g;\n   f[ne_p] = i_pn;\n   f[ne_n] = -i_pn;\n"
     "   std::cout << \"own_g: g = \" << g << '\\n';\nendC\nendebe\n";
 
@@ -238,6 +258,9 @@ TEST_F(Prepare, ATemplateWithItsOwnSourceIsGeneratedCompiledAndCalled) {
   EXPECT_FALSE(fs::exists(dir + "/run/.tvlaux/subgbe.cpp"));  // the core serves the other kinds
   // The library holds only the template used, and its list follows it.
   EXPECT_EQ(read_text(dir + "/run/.tvlaux/ebe_all.lst"), "own_g.ebe\n");
+  EXPECT_EQ(read_text(dir + "/run/.tvlaux/ebes.aux"), std::string(own_template) + "\n");
+  EXPECT_NE(read_text(dir + "/run/.tvlaux/subebe.cpp").find("#include <cmath>\n"),
+            std::string::npos);
   const fatal_result p = run_program(dir + "/run", dir + "/run/.tvlaux/torvel");
   EXPECT_EQ(p.exit_status, 1);
   EXPECT_EQ(p.output,

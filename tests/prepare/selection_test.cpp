@@ -49,6 +49,23 @@ TEST(Selection, EntriesAndTemplatesAcrossTheLibraries) {
   EXPECT_EQ(s.instances[tk_dbes], 1);
 }
 
+// A named model only names its entry, so an entry may name a model of an
+// entry that calls it; every entry called comes before its caller.
+TEST(Selection, NamedModelsAddEntriesWithoutOrderingThem) {
+  run_folder rf;
+  rf.write("m/eels.aux", ece_entry("user", "callece holder name H a a b b\n") +
+                             ece_entry("holder", "ecemodel x m x user x 1\n") +
+                             ece_entry("leaf", "") +
+                             ece_entry("mid", "callece leaf name L a a b b\n"));
+  for (const template_library& t : template_libraries) rf.write(std::string("m/") + t.file, "");
+  for (const element_library& e : element_libraries)
+    if (!rf.exists(std::string("m/") + e.file)) rf.write(std::string("m/") + e.file, "");
+  rf.write("c.in", circuit_of({"eelement type=holder name=H", "emodel name=x type=mid"}));
+  const selection s = select_entries(scan_master(rf.path() + "/m"), scan_circuit("c.in"), "c.in");
+  EXPECT_EQ(s.entries[ek_ece], (std::vector<std::string>{"user", "holder", "leaf", "mid"}));
+  EXPECT_EQ(s.ordered[ek_ece], (std::vector<std::string>{"holder", "user", "leaf", "mid"}));
+}
+
 TEST(Selection, MalformedMasterBlocksNameTheirFileAndLine) {
   run_folder rf;
   struct bad {
@@ -69,6 +86,10 @@ TEST(Selection, MalformedMasterBlocksNameTheirFileAndLine) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.output, "torvel-prepare: " + c.message + "\n  Halting...\n");
   }
+  const fatal_result gone = run_fatal([] { scan_template_library("none.aux", tk_ebes); });
+  EXPECT_EQ(gone.exit_status, 1);
+  EXPECT_EQ(gone.output,
+            "torvel-prepare: none.aux: the master library cannot be read.\n  Halting...\n");
   rf.write("c.in", "title: x\nbegin_circuit\neelement type=r name=R\n");
   const fatal_result r = run_fatal([] { scan_circuit("c.in"); });
   EXPECT_EQ(r.exit_status, 1);

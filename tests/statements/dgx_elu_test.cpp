@@ -254,6 +254,24 @@ fatal_result run_block(const std::string& block,
   });
 }
 
+// An x model file that never ends is read no further than its line limit.
+TEST(DgxFailures, EndlessXModelFile) {
+  run_folder rf;
+  write_dgx_libraries(rf);
+  rf.write(kCct, circuit(kGlobals,
+                         "refnode 0\nx_refnode xg\n"
+                         "xelement type=xmf in1=xa in2=xb out=xg g=v1 model_file=f\n"));
+  fifo_feed feed("f", "xmodel name a type xmf ", "kk 1 ");
+  const fatal_result r = run_fatal_bounded([] {
+    dgx_run r;
+    r.read_all();
+  });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "set_values_1 (xelu model):\n  the first line of f is too long (more than 9999 "
+            "characters).\n  Halting... \n");
+}
+
 TEST(DgxFailures, ReportsAndExitStatus) {
   struct c {
     const char* label;
@@ -329,8 +347,8 @@ TEST(DgxFailures, ReportsAndExitStatus) {
                 {{"f", "xmodel name a type xmf kk " + std::string(10000, '1') + "\n"}});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,
-            "set_values_1 (xelu model):\n  the first line of f is too long (10026 characters, "
-            "at most 9999).\n  Halting... \n");
+            "set_values_1 (xelu model):\n  the first line of f is too long (more than 9999 "
+            "characters).\n  Halting... \n");
 }
 
 }  // namespace

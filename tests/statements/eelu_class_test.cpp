@@ -4,6 +4,7 @@
 // bindings; the packed arrays; and the reports of bad statements.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,14 @@ TEST(EeluFailures, ReportsAndExitStatus) {
        "find_word_4: word not found.\n   message from calling routine:\n"
        "   set_values_1 (eelu model): type not found\n   Halting...\n",
        {{"m.txt", "emodel name a kind rc\n"}}},
+      {"derived parameter infinite", ok + " r=1e200 c=1e200\n",
+       "set_values_1 (eelu): derived parameter tau is inf.\n   Check this line:\n" + ok +
+           " r=1e200 c=1e200\n   Halting...\n"},
+      {"derived parameter infinite from a model file",
+       ok + " model_file=m.txt c=1e300\n",
+       "set_values_1 (eelu): derived parameter tau is inf.\n   Check this line:\n" + ok +
+           " model_file=m.txt c=1e300\n   Halting...\n",
+       {{"m.txt", "emodel name a type rc r 1e200\n"}}},
       {"unknown type", "eelement type=nope name=R1\n",
        "find_word_3: word not found.\n   word is: nope\n   message from calling routine:\n"
        "   eelu_class: eels_name not found (1)\n   Halting...\n"},
@@ -340,6 +349,46 @@ TEST(EeluFailures, OverlongValuesHaltWithBoundedCopyReports) {
   // A value that is neither a global nor a number.
   r = run_block(ok + " r=abc\n");
   EXPECT_EQ(r.exit_status, 1);
+}
+
+// A model file that reports no size but has data (a pipe, a /proc file) or
+// that never ends (/dev/zero, an endless pipe): the statement buffers grow
+// with what is read, and a line is read no further than its limit.
+TEST(EeluFailures, SpecialModelFiles) {
+  const std::string ok = "eelement type=rc name=R1 p=in n=0";
+  const auto run_fed = [&ok](const std::string& file, const std::string& head,
+                             const std::string& tail) {
+    run_folder rf;
+    write_libraries(rf);
+    rf.write(kCct, circuit(kGlobals, "refnode 0\n" + ok + " model_file=" + file + "\n"));
+    fifo_feed feed("fifo", head, tail);
+    return run_fatal_bounded([] {
+      circuit_run r;
+      r.read_all(1);
+      std::cout << r.eelu.rprm[0][0] << " " << r.eelu.rprm[0][1] << " " << r.eelu.sprm[0][1]
+                << '\n';
+    });
+  };
+  fatal_result r = run_fed("fifo", "emodel name any type rc r 33\n+ c 4u lab fromfile\n", "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.output, "33 4e-06 fromfile\n");
+  // A statement far longer than the file size the pipe reports.
+  std::string many = "emodel name any type rc r 33";
+  for (int i = 0; i < 400; i++) many += "\n+ w" + std::to_string(i) + " 0";
+  r = run_fed("fifo", many + "\n+ c 4u lab fromfile\n", "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.output, "33 4e-06 fromfile\n");
+  r = run_fed("/proc/self/status", "", "");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, "set_values_1 (eelu model):\n  keyword emodel not found.\n  Halting... \n");
+  const std::string too_long =
+      "next_line: line is too long (more than 4999 characters). Halting...\n";
+  r = run_fed("fifo", "emodel name any type rc ", "r 1 ");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output.rfind(too_long, 0), 0u) << r.output;
+  r = run_fed("/dev/zero", "", "");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output.rfind(too_long, 0), 0u) << r.output;
 }
 
 TEST(EcemFailures, HeaderReports) {

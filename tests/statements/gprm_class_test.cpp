@@ -143,7 +143,7 @@ TEST(Gprm, EveryOperation) {
   rf.write(kFile, circuit("greal a=2 b=4\n"
                           "greal p=$((a)+(b)) m=$((a)-(b)) t=$((a)*(b)) d=$((a)/(b))\n"
                           "+ w=$((b)**(a)) e=$(exp(a)) s=$(sin(a)) c=$(cos(a))\n"
-                          "greal k=$((1.5k)*(2m)) z=$((a)/(0)) q=$((t)+(p))\n"));
+                          "greal k=$((1.5k)*(2m)) z=$((a)/(8)) q=$((t)+(p))\n"));
   circuit_file cf(kFile);
   gprm_class g(cf);
   ASSERT_EQ(g.r_n, 13);
@@ -160,8 +160,30 @@ TEST(Gprm, EveryOperation) {
   }
   EXPECT_EQ(g.n_arg[7], 1);
   EXPECT_EQ(g.flag_arg2[7], 0);
-  EXPECT_TRUE(std::isinf(g.r_val[11]));  // division by zero keeps the IEEE result
+  EXPECT_DOUBLE_EQ(g.r_val[11], 0.25);
   EXPECT_EQ(g.rprm_n_expr, 11);
+}
+
+// A real that comes out infinite or undefined halts naming it.
+TEST(Gprm, NonFiniteRealsHalt) {
+  const struct {
+    std::string line, expected;
+  } cases[] = {
+      {"greal a=1 z=$((1)/(0))", "gprm_class: greal z is inf.\n   Halting...\n"},
+      {"greal r=$((-2)**(0.5))", "gprm_class: greal r is -nan.\n   Halting...\n"},
+      {"greal g=2000 e=$(exp(g))", "gprm_class: greal e is inf.\n   Halting...\n"},
+      {"greal n=$((0)-(1e308)) m=$((n)*(10))", "gprm_class: greal m is -inf.\n   Halting...\n"},
+  };
+  for (const auto& c : cases) {
+    run_folder rf;
+    rf.write(kFile, circuit(c.line + "\n"));
+    const fatal_result r = run_fatal([] {
+      circuit_file cf(kFile);
+      gprm_class g(cf);
+    });
+    EXPECT_EQ(r.exit_status, 1) << c.line;
+    EXPECT_EQ(r.output, c.expected) << c.line;
+  }
 }
 
 TEST(Gprm, DependencyMatrixAndDependants) {

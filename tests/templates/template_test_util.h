@@ -26,6 +26,7 @@
 #include "gbac_class.h"
 #include "gbes_class.h"
 #include "ragged.h"
+#include "reports.h"
 #include "run_folder.h"
 #include "xbac_class.h"
 #include "xbes_class.h"
@@ -185,28 +186,13 @@ inline std::string listed(const std::string& head, const std::vector<std::string
 }
 
 // ------------------------------------------------------------------ reports
-
-inline std::string keyword_report(const std::string& found, const std::string& given,
-                                  const std::string& context) {
-  return "check_word_2:\n   word_out is: " + found + "\n   word_given is: " + given +
-         "\n   message from calling routine:\n   " + context + "\n   Halting...\n";
-}
+// (the shared ones are in reports.h)
 
 // A keyword missing where library (e.g. "ebe_ac") expects it.
 inline std::string expect_report(const std::string& found, const std::string& keyword,
                                  const std::string& library) {
   return keyword_report(found, keyword,
                         "expect " + keyword + " here, check " + library + " library");
-}
-
-inline std::string capacity_report(int n, int m, const std::string& context) {
-  return "compare_int_1: n > m. n = " + std::to_string(n) + " m = " + std::to_string(m) +
-         "\n   message from the calling routine:\n   " + context + "\n   Halting...\n";
-}
-
-inline std::string lookup_report(const std::string& word, const std::string& context) {
-  return "find_word_2D_chr_1a: word not found.\n   word_given=<" + word +
-         ">\n   message:" + context + "\n   Halting...\n";
 }
 
 // ------------------------------------------------------------------- checks

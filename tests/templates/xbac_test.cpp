@@ -154,6 +154,9 @@ TEST(Xbac, NoSourceGivesThePlaceholder) {
   auto x = load<xbac_class>(T, 1);
   EXPECT_EQ(x->n, 0);
   EXPECT_EQ(rf.read(".tvlaux/subxbac.cpp"), "void dummy_subxbac(){return;}\n");
+  // An empty library still has the one zero start entry of entry 0.
+  ASSERT_NE(x->fvar_start[0], nullptr);
+  EXPECT_EQ(x->fvar_start[0][0], 0);
 }
 
 // ------------------------------------------------------------------ failures

@@ -445,6 +445,80 @@ class PlotWindowsTest : public QObject {
     QVERIFY(!d->graphWindow[0]);
   }
 
+  // A result file line that is no row of numbers (a header, a line cut
+  // short while the simulator writes, an extra column, nan or inf) refuses
+  // the request with the file and line named; open windows stay.
+  void badResultLinesAreRefused() {
+    choose(TRAN, 0, {{1, false}});
+    plot();
+    QVERIFY(!d->flagError);
+    QMainWindow* first = d->graphWindow[0];
+    const QString path = outDir() + "/cols.dat";
+    const struct {
+      const char* text;
+      const char* refusal;
+    } cases[] = {
+        {"1 2 3\n2 abc 4\n", "line 2: \"abc\" is not a finite number."},
+        {"p q r\n1 2 3\n", "line 1: \"p\" is not a finite number."},
+        {"1 2 3\n2 3 4\n3 4", "line 3: 2 numbers, but 3 on the data line before."},
+        {"1 2 3\n2 3 4\n3 4 5.0e", "line 3: \"5.0e\" is not a finite number."},
+        {"1 2 3\n2 3 4\n\n2 3 4 5\n3 4 5 6\n", "line 4: 4 numbers, but 3 on the data line before."},
+        {"1 nan 3\n", "line 1: \"nan\" is not a finite number."},
+        {"1 2 3\n2 -nan 3\n", "line 2: \"-nan\" is not a finite number."},
+        {"1 2 inf\n", "line 1: \"inf\" is not a finite number."},
+    };
+    for (const auto& c : cases) {
+      viewer_test::writeFile(path, c.text);
+      choose(COLS, 0, {{1, false}});
+      expectRefusal(false, "Output file " + path + ", " + c.refusal);
+      QCOMPARE(d->graphWindow[0], first);
+      QVERIFY(first->isVisible());
+    }
+    viewer_test::writeFile(path, resultLine({1, 2}) + resultLine({2, 3}));
+    QVERIFY(d->outFileName.endsWith("cols.dat"));
+  }
+
+  // Return in a number field presses no button, not even the output-file
+  // button that had the focus last (it would clear the choice made).
+  void returnInANumberFieldPressesNoButton() {
+    d->show();
+    QApplication::setActiveWindow(d);
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    choose(TRAN, 0, {{1, false}});
+    d->outFileButton[FOUR]->setFocus();
+    QTRY_VERIFY(d->outFileButton[FOUR]->hasFocus());
+    d->yaLE[1]->setFocus();
+    QTRY_VERIFY(d->yaLE[1]->hasFocus());
+    d->yaLE[1]->setText("2");
+    QTest::keyClick(d->yaLE[1], Qt::Key_Return);
+    QTest::keyClick(d->yaLE[1], Qt::Key_Enter);
+    QCOMPARE(d->outFileIndex, int(TRAN));
+    QVERIFY(d->xRadio[0]->isChecked());
+    QVERIFY(d->yCheckBox[1]->isChecked());
+    QCOMPARE(d->yaLE[1]->text(), QString("2"));
+    QCOMPARE(d->nWindows, 0);
+  }
+
+  // A cancelled project chooser leaves the output-file rows as they were.
+  void cancelledProjectChooserKeepsTheRows() {
+    choose(TRAN, 0, {{1, false}});
+    QStringList texts;
+    for (int k = 0; k < 5; k++) texts << d->outFileButton[k]->text();
+    QVERIFY(!texts[TRAN].trimmed().isEmpty());
+    BoxSeen box;
+    viewer_test::answerNextFileDialog("", nullptr, [&] { viewer_test::answerNextBox(&box); });
+    QVERIFY(QMetaObject::invokeMethod(d, "projFileClicked"));
+    QCOMPARE(box.text, QString("No project file was chosen."));
+    for (int k = 0; k < 5; k++) {
+      QVERIFY(d->outFileButton[k]->isEnabled());
+      QCOMPARE(d->outFileButton[k]->text(), texts[k]);
+    }
+    QCOMPARE(d->outFileIndex, int(TRAN));
+    plot();
+    QVERIFY(!d->flagError);
+    QCOMPARE(d->nWindows, 1);
+  }
+
   void meanRmsRefusalsKeepTheViewerRunning() {
     choose(TRAN, 2, {{1, false}});
     d->meanCheckBox.setChecked(true);

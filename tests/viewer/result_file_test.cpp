@@ -1,5 +1,6 @@
 // Counting the curves of a result file, reading it into curves and preparing
 // the scaled x and y series of a curve.
+#include <QDebug>
 #include <QDir>
 #include <QObject>
 #include <QTemporaryDir>
@@ -27,8 +28,18 @@ Counted count(const QString& path) {
 
 ResultData read(const QString& path) {
   ResultData d;
-  readResultFile(path, d);
+  QString refusal;
+  if (!readResultFile(path, d, refusal)) qWarning() << refusal;
   return d;
+}
+
+// The refusal of a file that cannot be read; empty when it was read.
+QString refusalOf(const QString& path) {
+  ResultData d;
+  QString refusal;
+  const bool ok = readResultFile(path, d, refusal);
+  if (!ok && d.nCurves() != 0) return "data kept after a refusal";
+  return refusal;
 }
 
 QVector<int> lineCounts(const ResultData& d) {
@@ -46,18 +57,6 @@ QString curves(int n) {
 // Scenarios that end the program, run in a child in the test's folder.
 viewer_test::ScenarioRegistrar s1("countMissing", [] {
   count("none.dat");
-  return 0;
-});
-viewer_test::ScenarioRegistrar s2("readMissing", [] {
-  read("none.dat");
-  return 0;
-});
-viewer_test::ScenarioRegistrar s3("badWord", [] {
-  read("word.dat");
-  return 0;
-});
-viewer_test::ScenarioRegistrar s4("badColumns", [] {
-  read("cols.dat");
   return 0;
 });
 viewer_test::ScenarioRegistrar s5("curves20", [] { return count("c20.dat").n; });
@@ -158,39 +157,30 @@ class ResultFileTest : public QObject {
     QCOMPARE(r.out, QString("plotClicked1: nMultiCurves=21 is too large. Halting...\n"));
   }
 
-  void badFilesEndTheProgram_data() {
-    QTest::addColumn<QString>("scenario");
-    QTest::addColumn<QString>("out");
-    QTest::addColumn<QString>("err");
-    QTest::newRow("count, missing file")
-        << "countMissing"
-        << ""
-        << "plotClicked1: Could not open the file \"none.dat\" . Halting...\n";
-    QTest::newRow("read, missing file") << "readMissing"
-                                        << ""
-                                        << "createWindow: Could not open the file. Halting...\n";
-    QTest::newRow("word that is no number")
-        << "badWord"
-        << ""
-        << "createWindow:  \"abc\"  is not recognised as double. Halting...\n";
-    // The column count is compared across the blank line as well.
-    QTest::newRow("fewer numbers than the line before")
-        << "badColumns"
-        << "createWindow: n1old=3, n1=2\nn1old and n1 must be equal. Halting...\n"
-        << "";
+  void badFilesEndTheProgram() {
+    viewer_test::ChildResult r = viewer_test::runScenario("countMissing", dir.path());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QString());
+    // Qt may add its own start-up warnings to standard error.
+    QVERIFY2(r.err.contains("plotClicked1: Could not open the file \"none.dat\" . Halting...\n"),
+             qPrintable(r.err));
   }
 
-  void badFilesEndTheProgram() {
-    QFETCH(QString, scenario);
-    QFETCH(QString, out);
-    QFETCH(QString, err);
+  // A file the window cannot be built from is refused, naming the file and
+  // the line; the caller keeps running.
+  void badFilesAreRefused() {
     write("word.dat", "0 1\n1.0e-3 abc\n");
     write("cols.dat", "0 1 2\n\n1 2\n");
-    viewer_test::ChildResult r = viewer_test::runScenario(scenario, dir.path());
-    QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.out, out);
-    // Qt may add its own start-up warnings to standard error.
-    QVERIFY2(r.err.contains(err), qPrintable(r.err));
+    write("good.dat", "0 1\n\n1 2\n");
+    QCOMPARE(refusalOf(path("none.dat")),
+             "Could not open the output file " + path("none.dat") + ".");
+    QCOMPARE(refusalOf(path("word.dat")),
+             "Output file " + path("word.dat") + ", line 2: \"abc\" is not a finite number.");
+    // The column count is compared across the blank line as well.
+    QCOMPARE(
+        refusalOf(path("cols.dat")),
+        "Output file " + path("cols.dat") + ", line 3: 2 numbers, but 3 on the data line before.");
+    QCOMPARE(refusalOf(path("good.dat")), QString());
   }
 
   void curvePreparation() {

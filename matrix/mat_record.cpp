@@ -1,0 +1,60 @@
+// The record's own routines: zeroing, the solution vectors, the sweep store
+// and the 64-bit capacity check that every size derived from the capacities
+// goes through.
+#include <climits>
+#include <iostream>
+
+#include "halt.h"
+#include "mat_class.h"
+
+int capacity_int(const char* routine, const char* what, long long value) {
+  if (value < 0 || value > INT_MAX) {
+    std::cout << routine << ": " << what << " = " << value << " is beyond the capacity limit "
+              << INT_MAX << "." << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+  return static_cast<int>(value);
+}
+
+void mat_class::initialise() {
+  nnz_kcl = nrow_kcl = ncol_kcl = mnz_kcl = mrow_kcl = 0;
+  nnz_ebce = nrow_ebce = ncol_ebce = mnz_ebce = mrow_ebce = mcol_ebce = 0;
+  nnz_gbce = nrow_gbce = ncol_gbce = mnz_gbce = mrow_gbce = mcol_gbce = 0;
+  nnz_m = nrow_m = ncol_m = mnz_m = mrow_m = mcol_m = 0;
+  nnz_m_c = nrow_m_c = ncol_m_c = mnz_m_c = mrow_m_c = 0;
+  nrow_w = ncol_w = nnz_w = mnz_w = 0;
+  nrow_w_c = ncol_w_c = nnz_w_c = mnz_w_c = 0;
+  kcl_done = 0;
+  ac_mat_done = 0;
+  n_svec_x = 0;
+}
+
+void mat_class::allocate_1(int n_state) {
+  const int n = n_svec_max;
+  for (std::vector<double>* v :
+       {&svec, &svec_save, &delsvec, &svec_dir, &svec_hist1, &svec_hist2, &svec_old, &tol_spice,
+        &delx_abs, &svec_ssw_old, &tol_spice_ssw, &delx_abs_ssw})
+    v->assign(n, 0.0);
+  ssw_sens.assign(capacity_int("mat_class::allocate_1", "n_ssw_state x n_svec_max",
+                               static_cast<long long>(n_state) * n),
+                  0.0);
+  svec_flag.assign(n, 0);
+  svec_c.assign(n_svec_ac, {0.0, 0.0});
+  delsvec_c.assign(n_svec_ac, {0.0, 0.0});
+  svec_flag_ac.assign(n_svec_ac, 0);
+  x_svec_flag.assign(n_svec_x, 0);
+}
+
+// The store's vectors hold whatever the sweep writes; they start empty of
+// meaning, so they are only sized.
+void mat_class::allocate_2(int n) {
+  svec_store.assign(n > 0 ? n : 0, std::vector<double>());
+  for (std::vector<double>& v : svec_store) v.resize(n_svec);
+}
+
+void mat_class::delete_2(int n) {
+  (void)n;  // the store knows its own length
+  svec_store.clear();
+  svec_store.shrink_to_fit();
+}

@@ -1,0 +1,182 @@
+// The KCL rows of the steady state, the stacked square system of a section
+// (KCL rows in ssw only, then ebce, then gbce, each block's entries keeping
+// their order so the maps into the system are plain offsets), and the
+// per-section entry point that rebuilds all of it.
+#include <algorithm>
+#include <iostream>
+
+#include "cct_class.h"
+#include "circuit_file.h"
+#include "ebes_class.h"
+#include "ebeu_class.h"
+#include "gbeu_class.h"
+#include "halt.h"
+#include "knuth.h"
+#include "mat_class.h"
+#include "mat_sparse.h"
+#include "solve_class.h"
+#include "tmpdim_class.h"
+
+namespace {
+
+bool has(const ebeu_class* e) {
+  return e != nullptr && e->n > 0;
+}
+bool has(const gbeu_class* g) {
+  return g != nullptr && g->n > 0;
+}
+
+// Terminals that enter a KCL row: not of a ground dummy, not on the
+// reference node. Calls visit(slot, node) for each, in instance and
+// terminal order.
+template <typename F>
+void kcl_terminals(const ebes_class& ebes, const ebeu_class& e, int ref, F visit) {
+  for (int l = 0; l < e.n; l++) {
+    const size_t ll = static_cast<size_t>(l);
+    const int t = e.i_ebes[ll];
+    if (ebes.ground_dummy[t] == 1 || ebes.n_nd[t] == 0) continue;
+    for (int k = 0; k < ebes.n_nd[t]; k++) {
+      const int node = e.nd[ll][static_cast<size_t>(k)];
+      if (node != ref) visit(e.ip_nd1d[ll] + k, node);
+    }
+  }
+}
+
+// B copied into the system (first block) or appended below it.
+void stack(mat_class& m, sparse_ref b, bool first) {
+  sparse_ref a = system_ref(m);
+  if (first)
+    knuth_copy(b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
+               b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data(), b.ecol.data(), a.nrow,
+               a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
+               a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data());
+  else
+    knuth_append_2a(a.nrow, a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
+                    a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(),
+                    b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
+                    b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data());
+}
+
+}  // namespace
+
+void mat_class::kcl_mat_1(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct) {
+  ebeu_ref_node = cct->ebeu_ref_node;
+  long long count = 0;
+  kcl_terminals(*ebes, *ebeu, ebeu_ref_node, [&](int, int) { count++; });
+  nrow_kcl = ebeu->n_nd - 1;
+  ncol_kcl = n_svec_max;
+  nnz_kcl = capacity_int("mat_class::kcl_mat_1", "nnz_kcl", count);
+  sparse_size(kcl_ref(*this), nnz_kcl, nrow_kcl, n_svec_max);
+  mrow_kcl = nrow_kcl;
+}
+
+void mat_class::kcl_mat_2(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, circuit_file* cf) {
+  const int ref = cct->ebeu_ref_node;
+  sparse_begin(kcl_ref(*this), nrow_kcl, ncol_m, "kcl_mat_2");
+  const std::string full = "kcl_mat_2: nnz_kcl is too large. Halting...\n";
+  kcl_terminals(*ebes, *ebeu, ref, [&](int slot, int node) {
+    const int cur = ebeu->kcl_index[static_cast<size_t>(slot)];
+    if (cur == -1) halt_run("assign_kcl_ssw_trns: pntr1 = -1? Halting\n");
+    const int row = node > ref ? node - 1 : node;
+    sparse_add(kcl_ref(*this), row, offs_ndcur + cur, 1.0, false, "kcl_mat_2", full);
+  });
+  sparse_finish(kcl_ref(*this), "kcl_mat: something wrong?", cf->flag_kcl, "kcl.dat");
+}
+
+void mat_class::system_mat_1_allocate(tmpdim_class* tmpdim) {
+  const char* routine = "mat_class::system_mat_1_allocate";
+  mrow_m =
+      capacity_int(routine, "mrow_m", static_cast<long long>(mrow_kcl) + mrow_ebce + mrow_gbce);
+  mnz_m = capacity_int(routine, "mnz_m", static_cast<long long>(mnz_kcl) + mnz_ebce + mnz_gbce);
+  mcol_m = n_svec_max;
+  const int n_col = std::max(mcol_m, mrow_m);
+  sparse_size(system_ref(*this), mnz_m, mrow_m, n_col);
+  rhs_m.assign(static_cast<size_t>(mrow_m), 0.0);
+  rhs_m_save.assign(static_cast<size_t>(mrow_m), 0.0);
+  for (std::vector<int>* v : {&row_ddt_func_m, &row_ddt_m, &row_locv_m, &rhs_flag, &rhs_indx,
+                              &rhs_type, &ddt_col_m, &ddt_pntr_m, &ddt_flag_m})
+    v->assign(static_cast<size_t>(mrow_m), 0);
+  ssw_col_to_state.assign(static_cast<size_t>(n_col), -1);
+  // The work matrix and the operation-list capacities; the recorded
+  // elimination keeps its own tables in storage proportional to the
+  // operations it records.
+  size_elimination(tmpdim->f_mnz_w, tmpdim->m_matttlop2, tmpdim->m_matttlop3);
+}
+
+void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve,
+                          circuit_file* cf) {
+  const bool e = has(ebeu), g = has(gbeu), ssw = solve->ssw == 1;
+  if (e) {
+    if (ssw) {
+      stack(*this, kcl_ref(*this), true);
+      stack(*this, ebce_ref(*this), false);
+    } else {
+      stack(*this, ebce_ref(*this), true);
+    }
+  }
+  if (g) stack(*this, gbce_ref(*this), !e);
+  if (ncol_m != nrow_m) {
+    std::cout << "mat::set_mat_2: system matrix is not square!" << '\n';
+    std::cout << "  nrow_m = " << nrow_m << '\n';
+    std::cout << "  ncol_m = " << ncol_m << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+  std::cout << "mat::set_mat_2: system matrix size is " << nrow_m << " x " << ncol_m << '\n';
+  sparse_finish(system_ref(*this), "set_mat_2: something wrong?", cf->flag_smat, "smat.dat");
+
+  const int n_kcl = ssw && e ? nrow_kcl : 0, z_kcl = ssw && e ? nnz_kcl : 0;
+  const int n_e = e ? nrow_ebce : 0, z_e = e ? nnz_ebce : 0;
+  pntr_kcl_m = 0;
+  row_kcl_m = 0;
+  pntr_ebce_m = z_kcl;
+  pntr_gbce_m = z_kcl + z_e;
+  row_ebce_m = n_kcl;
+  row_gbce_m = n_kcl + n_e;
+
+  if (e) {
+    if (solve->dc == 1 || solve->startup == 1)
+      std::fill(row_ddt_ebce.begin(), row_ddt_ebce.begin() + nrow_ebce, 0);
+    for (int r = 0; r < nrow_ebce; r++) {
+      const size_t i = static_cast<size_t>(row_ebce_m + r), rr = static_cast<size_t>(r);
+      row_ddt_func_m[i] = row_ddt_func_ebce[rr];
+      row_ddt_m[i] = row_ddt_ebce[rr];
+      ebce_row_to_m[rr] = row_ebce_m + r;
+    }
+    for (int k = 0; k < nnz_ebce; k++) ebce_to_m[static_cast<size_t>(k)] = pntr_ebce_m + k;
+  }
+  if (g) {
+    for (int r = 0; r < nrow_gbce; r++) {
+      row_ddt_m[static_cast<size_t>(row_gbce_m + r)] = row_ddt_gbce[static_cast<size_t>(r)];
+      gbce_row_to_m[static_cast<size_t>(r)] = row_gbce_m + r;
+    }
+    for (int k = 0; k < nnz_gbce; k++) gbce_to_m[static_cast<size_t>(k)] = pntr_gbce_m + k;
+  }
+  if (ssw) {
+    std::fill(row_locv_m.begin(), row_locv_m.end(), 0);
+    for (int r = 0; r < n_e; r++)
+      row_locv_m[static_cast<size_t>(row_ebce_m + r)] = row_locv_ssw[static_cast<size_t>(r)];
+  }
+}
+
+void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
+               mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf) {
+  mat->ncol_m = mat->n_svec;
+  if (has(ebeu)) {
+    if (solve->ssw == 1 && mat->kcl_done == 0) {
+      mat->kcl_mat_2(ebes, ebeu, cct, cf);
+      mat->kcl_done = 1;
+    }
+    if (solve->dc == 1)
+      mat->ebce_mat_1_dc(ebes, ebeu, cct, cf);
+    else if (solve->trns == 1)
+      mat->ebce_mat_1_trns(ebes, ebeu, cct, cf);
+    else if (solve->ssw == 1)
+      mat->ebce_mat_1_ssw(ebes, ebeu, cct, cf);
+    else if (solve->startup == 1)
+      mat->ebce_mat_1_startup(ebes, ebeu, cct, cf);
+  }
+  if (has(gbeu)) mat->gbce_mat_1(gbes, gbeu, solve, cf);
+  if (solve->ssw == 1) mat->ssw_1();
+  mat->set_mat_2(ebeu, gbeu, solve, cf);
+}

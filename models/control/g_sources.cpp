@@ -1,0 +1,385 @@
+// Waveform sources of time (step, pulse, pulse20, pwl20, srcac, srcac_fwr,
+// the triangles) and the function blocks sine, cosine and pwl10_xy.
+//
+// The sources have one output, vr[0], with f[0] = vr[0] - value and the
+// entry 1; the function blocks read vr[0] and drive vr[1]. A nexttime pass
+// asks for the next corner of the waveform so that the time steps land on
+// it; none of these blocks keeps state between calls.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "gbe_models.h"
+#include "gbe_pass.h"
+#include "halt.h"
+#include "math_cnst_class.h"
+
+namespace {
+
+// f[0] = vr[out] - value and its entry, as the flags ask.
+void residual(flags_class* flags, double* vr, double* f, gbes1_class* jac, int out, double value) {
+  if (flags->function == T) f[0] = vr[out] - value;
+  if (flags->jacobian == T) jac->dfdvr[0][out] = 1.0;
+}
+
+bool wave_pass(const flags_class* flags) {
+  return flags->dc == T || flags->init_guess == T || flags->startup == T || flags->trns == T ||
+         flags->nexttime == T;
+}
+
+// ------------------------------------------------------------ pulse20
+
+// State of pulse20 for index k (1-based): true is level B.
+bool pulse20_state_b(int k, int s) {
+  return (k % 2 == 1 && s != 0) || (k % 2 == 0 && s == 0);
+}
+
+double pulse20_duration(const double* rparm, bool towards_b) {
+  return towards_b ? rparm[22] : rparm[23];
+}
+
+// ------------------------------------------------------------ triangles
+
+struct triangle {
+  double period, t1;  // T and the time of the rising edge
+  double hi, lo;
+  int p;
+  double t0, eps;
+  double s1, s2;
+};
+
+void triangle_slopes(int p, double hi, double lo, double t1, double period, double& s1,
+                     double& s2) {
+  const double d = hi - lo;
+  s1 = p == 1 ? d / t1 : -d / t1;
+  s2 = p == 1 ? -d / (period - t1) : d / (period - t1);
+}
+
+double triangle_value(const triangle& c, double tau) {
+  if (tau >= c.t1) return (tau - c.t1) * c.s2 + (c.p == 1 ? c.hi : c.lo);
+  return tau * c.s1 + (c.p == 1 ? c.lo : c.hi);
+}
+
+// Period end after the corner at t1 (or once tau is past it), else t1.
+double triangle_break(double time, double tau, double t1, double period, double eps) {
+  if (std::fabs(tau - t1) <= eps || (std::fabs(tau) > eps && tau >= t1)) return time - tau + period;
+  return time - tau + t1;
+}
+
+// The passes of a triangle; guess_value false stores 0 as initial guess.
+void triangle_pass(const triangle& c, double* vr, double* f, gbes1_class* jac, flags_class* flags,
+                   bool guess_value) {
+  if (!wave_pass(flags)) return;
+  const double tau = clock_local_time(flags->time, c.t0, c.period);
+  if (flags->nexttime == T) {
+    flags->time_nextbreak = triangle_break(flags->time, tau, c.t1, c.period, c.eps);
+    return;
+  }
+  const double value = triangle_value(c, tau);
+  residual(flags, vr, f, jac, 0, value);
+  if (flags->init_guess == T) vr[0] = guess_value ? value : 0.0;
+}
+
+// triangle_2 and triangle_3: T from the flags, halves of T in r0 and r1,
+// slopes in r7 and r8.
+void triangle_23_parms(const char* name, int* iparm, double* rparm, double& freq, double& period) {
+  frequency_or_period(name, iparm[1], iparm[2], freq, period);
+  rparm[0] = rparm[1] = 0.5 * period;
+  triangle_slopes(iparm[0], rparm[5], rparm[6], rparm[0], period, rparm[7], rparm[8]);
+}
+
+triangle triangle_23(const int* iparm, const double* rparm, double period) {
+  return {period, rparm[0], rparm[5], rparm[6], iparm[0], rparm[4], rparm[9], rparm[7], rparm[8]};
+}
+
+// sine and cosine: y = fn(x), derivative dfdx.
+void function_block(flags_class* flags, double* vr, double* f, gbes1_class* jac, double y,
+                    double dydx) {
+  if (analysis_pass(flags)) {
+    if (flags->function == T) f[0] = vr[1] - y;
+    if (flags->jacobian == T) {
+      jac->dfdvr[0][1] = 1.0;
+      jac->dfdvr[0][0] = -dydx;
+    }
+  } else if (flags->init_guess == T) {
+    vr[1] = 0.0;
+  }
+}
+
+void sinusoid_pass(flags_class* flags, double* vr, double* f, gbes1_class* jac, double value) {
+  if (flags->init_guess == T)
+    vr[0] = value;
+  else if (analysis_pass(flags))
+    residual(flags, vr, f, jac, 0, value);
+}
+
+}  // namespace
+
+void g_step(GBE_ARGS) {
+  // r0 t1, r1 y1, r2 y2, r3 tr; derived r4 slope, r5 t1 + tr.
+  const double t1 = rparm[0], y1 = rparm[1], y2 = rparm[2], tr = rparm[3];
+  if (flags->one_time_parms == T) {
+    rparm[4] = (y2 - y1) / tr;
+    rparm[5] = t1 + tr;
+    return;
+  }
+  const double time = flags->time;
+  if (analysis_pass(flags)) {
+    double value = y1 + (time - t1) * rparm[4];
+    if (time <= t1)
+      value = y1;
+    else if (time >= t1 + tr)
+      value = y2;
+    residual(flags, vr, f, jac, 0, value);
+  }
+  // Inside the ramp the guess is already the final value.
+  if (flags->init_guess == T) vr[0] = t1 >= time ? y1 : y2;
+  if (flags->nexttime == T) {
+    if (t1 > time)
+      flags->time_nextbreak = t1;
+    else if (t1 + tr > time)
+      flags->time_nextbreak = t1 + tr;
+    else
+      flags->time_nextbreak = flags->t_end;
+  }
+}
+
+void g_pulse(GBE_ARGS) {
+  // r0 t1, r1 t2, r2 y0, r3 y1, r4 y2, r5 tr, r6 tf; derived r7 rise slope,
+  // r8 fall slope, r9 t1 + tr, r10 t2 + tf, r11 eps, r12 1.1 eps.
+  const double t1 = rparm[0], t2 = rparm[1], y0 = rparm[2], y1 = rparm[3], y2 = rparm[4];
+  const double tr = rparm[5], tf = rparm[6];
+  if (flags->one_time_parms == T) {
+    if (t1 >= t2) {
+      std::cout << "pulse.gbe: t1 >=  t2 ?" << '\n' << "  Halting..." << '\n';
+      halt_run();
+    }
+    rparm[11] = std::min(tr, tf) / 100.0;
+    rparm[12] = 1.1 * rparm[11];
+    rparm[7] = (y1 - y0) / tr;
+    rparm[8] = (y2 - y1) / tf;
+    rparm[9] = t1 + tr;
+    rparm[10] = t2 + tf;
+    return;
+  }
+  const double time = flags->time, eps = rparm[11], eps11 = rparm[12];
+  const double rise_end = t1 + tr, fall_end = t2 + tf;
+  if (analysis_pass(flags)) {
+    double value;
+    if (time <= t1)
+      value = y0;
+    else if (time >= fall_end)
+      value = y2;
+    else if (time < rise_end)
+      value = time >= t2 ? y1 + (time - t2) * rparm[8] : y0 + rparm[7] * (time - t1);
+    else
+      value = time > t2 ? y1 + (time - t2) * rparm[8] : y1;
+    residual(flags, vr, f, jac, 0, value);
+  } else if (flags->init_guess == T) {
+    vr[0] = time <= t1 ? y0 : (time <= t2 ? y1 : y2);
+  } else if (flags->nexttime == T) {
+    // Breaks eps before each corner; within 1.1 eps of one, the next.
+    double t;
+    if (time < t1)
+      t = t1 - time > eps11 ? t1 - eps : rise_end - eps;
+    else if (time < rise_end)
+      t = rise_end - time > eps11 ? rise_end - eps : t2;
+    else if (time < t2)
+      t = t2 - time > eps11 ? t2 - eps : fall_end - eps;
+    else if (time >= fall_end || fall_end - time <= eps11)
+      t = flags->t_end;
+    else
+      t = fall_end - eps;
+    flags->time_nextbreak = t;
+  }
+}
+
+void g_pulse20(GBE_ARGS) {
+  // i0 initial state s, i1 n; r0..r19 switching times, r20 level A, r21
+  // level B, r22 transition towards B, r23 towards A; derived r24 eps2.
+  if (flags->one_time_parms == T) {
+    check_point_count("pulse20", iparm[1], 0, 20);
+    rparm[24] = 0.02 * std::min(rparm[22], rparm[23]);
+    return;
+  }
+  const int s = iparm[0], n = iparm[1];
+  const double* t = rparm;  // t_i is t[i - 1]
+  const double time = flags->time, eps2 = rparm[24];
+  int k = 1;
+  while (k <= n && time > t[k - 1]) k++;
+  const bool b = pulse20_state_b(k, s);
+  const double level = b ? rparm[21] : rparm[20];
+  double value = level;
+  if (k >= 2) {
+    const double other = b ? rparm[20] : rparm[21];
+    const double dur = pulse20_duration(rparm, b);
+    if (time < t[k - 2] + dur) value = other + (level - other) * (time - t[k - 2]) / dur;
+  }
+  if (flags->nexttime == T) {
+    double next = flags->t_end;
+    if (n == 0) {
+      next = flags->t_end;
+    } else if (k == 1) {
+      next = t[0];
+      if (t[0] - time < eps2) next += pulse20_duration(rparm, pulse20_state_b(2, s));
+    } else {
+      const double e = t[k - 2] + pulse20_duration(rparm, b);
+      if (e - time > eps2) {
+        next = e;
+      } else if (k <= n) {
+        next = t[k - 1];
+        if (t[k - 1] - time < eps2) next += pulse20_duration(rparm, pulse20_state_b(k + 1, s));
+      }
+    }
+    flags->time_nextbreak = next;
+    return;
+  }
+  if (analysis_pass(flags))
+    residual(flags, vr, f, jac, 0, value);
+  else if (flags->init_guess == T)
+    vr[0] = value;
+}
+
+void g_pwl20(GBE_ARGS) {
+  // i0 n; r0..r19 times, r20..r39 values.
+  if (flags->one_time_parms == T) {
+    check_point_count("pwl20", iparm[0], 1, 20);
+    return;
+  }
+  if (!wave_pass(flags)) return;
+  const int n = iparm[0];
+  const double *t = rparm, *v = rparm + 20;
+  const double time = flags->time;
+  double value, brk;
+  if (time < t[0]) {
+    value = v[0];
+    brk = t[0];
+  } else {
+    value = v[n - 1];
+    brk = flags->t_end;
+    if (time < t[n - 1]) {
+      int i = 1;
+      while (time >= t[i]) i++;
+      // Just below a point counts as on it: the segment after it.
+      if (t[i] - time < 1e-15) i++;
+      if (i < n) {
+        value = v[i - 1] + (time - t[i - 1]) * (v[i] - v[i - 1]) / (t[i] - t[i - 1]);
+        brk = t[i];
+      }
+    }
+  }
+  if (flags->nexttime == T) flags->time_nextbreak = brk;
+  if (flags->function == T) f[0] = vr[0] - value;
+  if (flags->jacobian == T) jac->dfdvr[0][0] = 1.0;
+  if (flags->init_guess == T) vr[0] = value;
+}
+
+void g_srcac(GBE_ARGS) {
+  // r0 A, r1 f, r2 phase (degrees), r3 t0, r6 offset; derived r4 omega, r5 phase (rad).
+  if (flags->one_time_parms == T) {
+    rparm[4] = math_cnst->two_pi * rparm[1];
+    rparm[5] = math_cnst->deg_to_rad * rparm[2];
+  }
+  const double value =
+      rparm[0] * std::sin(rparm[4] * (flags->time - rparm[3]) + rparm[5]) + rparm[6];
+  sinusoid_pass(flags, vr, f, jac, value);
+}
+
+void g_srcac_fwr(GBE_ARGS) {
+  if (flags->one_time_parms == T) {
+    rparm[5] = rparm[2] * math_cnst->pi / 180.0;
+    rparm[4] = math_cnst->pi * 2.0 * rparm[1];
+  }
+  const double value =
+      std::fabs(rparm[0] * std::sin(rparm[4] * (flags->time - rparm[3]) + rparm[5])) + rparm[6];
+  sinusoid_pass(flags, vr, f, jac, value);
+}
+
+void g_triangle_1(GBE_ARGS) {
+  // r0 rise time, r1 fall time, r2 T, r3 t0, r4 g_high, r5 g_low, r6 s1,
+  // r7 s2, r8 eps; i0 p.
+  if (flags->one_time_parms == T) {
+    rparm[2] = rparm[0] + rparm[1];
+    triangle_slopes(iparm[0], rparm[4], rparm[5], rparm[0], rparm[2], rparm[6], rparm[7]);
+  }
+  const triangle c = {rparm[2], rparm[0], rparm[4], rparm[5], iparm[0],
+                      rparm[3], rparm[8], rparm[6], rparm[7]};
+  triangle_pass(c, vr, f, jac, flags, true);
+}
+
+void g_triangle_2(GBE_ARGS) {
+  // r2 frequency, r3 period; i1 flag_frequency, i2 flag_period.
+  if (flags->one_time_parms == T) triangle_23_parms("triangle_2", iparm, rparm, rparm[2], rparm[3]);
+  triangle_pass(triangle_23(iparm, rparm, rparm[3]), vr, f, jac, flags, false);
+}
+
+void g_triangle_3(GBE_ARGS) {
+  // r2 period, r3 frequency.
+  if (flags->one_time_parms == T) triangle_23_parms("triangle_3", iparm, rparm, rparm[3], rparm[2]);
+  triangle_pass(triangle_23(iparm, rparm, rparm[2]), vr, f, jac, flags, true);
+}
+
+void g_triangle_2a(GBE_ARGS) {
+  // i0 flag_frequency, i1 flag_period; r0 duty cycle D, r1 offset, r2 period,
+  // r3 frequency, r4 amplitude A, r10 eps; derived r5 = r6 = T/2, r7 t0,
+  // r8 falling slope, r9 rising slope, r11 comparison level (1 - D) A.
+  if (flags->one_time_parms == T) {
+    frequency_or_period("triangle_2a", iparm[0], iparm[1], rparm[3], rparm[2]);
+    const double period = rparm[2];
+    if (rparm[0] > 1.0) {
+      std::cout << "triangle_2a.gbe: check duty_cycle" << '\n' << "   Halting..." << '\n';
+      halt_run();
+    }
+    if (period < rparm[1]) {
+      std::cout << "triangle_2a.gbe: check offset" << '\n' << "   Halting..." << '\n';
+      halt_run();
+    }
+    rparm[11] = (1.0 - rparm[0]) * rparm[4];
+    rparm[5] = rparm[6] = 0.5 * period;
+    rparm[7] = rparm[0] * 0.5 * period + rparm[1];
+    rparm[9] = rparm[4] / (0.5 * period);
+    rparm[8] = -rparm[4] / (0.5 * period);
+  }
+  if (!wave_pass(flags)) return;
+  const double period = rparm[2], half = 0.5 * period, time = flags->time;
+  const double tau = clock_local_time(time, rparm[7], period);
+  if (flags->nexttime == T) {
+    flags->time_nextbreak = triangle_break(time, tau, half, period, rparm[10]);
+    return;
+  }
+  const double w = tau >= half ? (tau - half) * rparm[9] : tau * rparm[8] + rparm[4];
+  if (flags->function == T) {
+    f[0] = vr[0] - w;
+    f[1] = vr[1] - rparm[11];
+  }
+  if (flags->jacobian == T) {
+    jac->dfdvr[0][0] = 1.0;
+    jac->dfdvr[1][1] = 1.0;
+  }
+  if (flags->init_guess == T) {
+    vr[0] = w;
+    vr[1] = rparm[11];
+  }
+}
+
+void g_sine(GBE_ARGS) {
+  function_block(flags, vr, f, jac, std::sin(vr[0]), std::cos(vr[0]));
+}
+
+void g_cosine(GBE_ARGS) {
+  function_block(flags, vr, f, jac, std::cos(vr[0]), -std::sin(vr[0]));
+}
+
+void g_pwl10_xy(GBE_ARGS) {
+  // i0 n; r0..r9 abscissae, r10..r19 ordinates.
+  if (flags->one_time_parms == T) {
+    check_point_count("pwl10_xy", iparm[0], 0, 10);
+    return;
+  }
+  if (analysis_pass(flags)) {
+    const double value = xy_characteristic(rparm, rparm + 10, iparm[0], vr[0]);
+    if (flags->function == T) f[0] = vr[1] - value;
+    if (flags->jacobian == T) jac->dfdvr[0][1] = 1.0;
+  }
+  if (flags->init_guess == T) vr[1] = 0.0;
+}

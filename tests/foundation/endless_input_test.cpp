@@ -1,0 +1,107 @@
+// Input that never ends (a pipe whose writer keeps writing, a device such as
+// /dev/zero): a reader stops a line at its limit and halts with its
+// line-length report instead of growing the line without bound. Each case
+// reads an endless FIFO in a child process that the harness bounds.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "fatal.h"
+#include "file_chr.h"
+#include "line_readers.h"
+#include "name_lists.h"
+#include "run_folder.h"
+#include "text_utils.h"
+
+namespace {
+
+struct endless_case {
+  const char* label;
+  std::function<void()> read;  // reads the FIFO "f"
+  std::string expected;        // its report
+};
+
+TEST(EndlessInput, ReadersHaltAtTheLineLimit) {
+  const std::string x100(100, 'x');
+  const std::vector<endless_case> cases = {
+      {"next_line",
+       [] {
+         std::ifstream in("f", std::ios::binary);
+         std::vector<char> chr;
+         std::vector<int> offs;
+         truefalse eof;
+         int n_words = 0;
+         int n_chr = 0;
+         next_line(in, eof, chr, offs, n_words, n_chr);
+       },
+       "next_line: line is too long (more than 4999 characters). Halting...\n"
+       "   line begins: " +
+           x100 + "...\n"},
+      {"count_words_2",
+       [] {
+         int count = 0;
+         count_words_2("f", "key", "begin", "end", count);
+       },
+       "next_line: line is too long (more than 4999 characters). Halting...\n"
+       "   line begins: " +
+           x100 + "...\n"},
+      {"file_chr", [] { file_chr f("f"); },
+       "file_chr: line 1 of file f is too long (more than 4999 characters). Halting...\n"},
+      {"name collector",
+       [] {
+         std::vector<char> names(NAME_LIST_MAX_CHR + 1);
+         std::vector<int> offs(NAME_LIST_MAX_NAMES + 2);
+         int count = 0;
+         int n_chr = 0;
+         make_chrarray_3("f", "a", names.data(), offs.data(), count, n_chr);
+       },
+       "make_chrarray_3: in file f,\n  a line is longer than 4999 characters.\n  Halting...\n"},
+      // A list line is cut at its limit and ends the list; the cut entry
+      // word is then refused.
+      {"name list",
+       [] {
+         std::vector<char> names(NAME_LIST_MAX_CHR + 1);
+         std::vector<int> offs(NAME_LIST_MAX_NAMES + 2);
+         int count = 0;
+         int n_chr = 0;
+         make_chrarray_4("f", "ebe", names.data(), offs.data(), count, n_chr);
+       },
+       "make_chrarray_4: in file f,\n  word " + std::string(199, 'x') +
+           " is longer than 99 characters.\n  Halting...\n"},
+  };
+  for (const endless_case& c : cases) {
+    run_folder rf;
+    fifo_feed feed("f", "", std::string(4096, 'x'));
+    const fatal_result r = run_fatal_bounded(c.read);
+    EXPECT_EQ(r.exit_status, 1) << c.label;
+    EXPECT_EQ(r.output, c.expected) << c.label;
+  }
+}
+
+TEST(EndlessInput, BoundedLineReadsLikeGetline) {
+  run_folder rf;
+  rf.write("t", "ab\n\nlast");
+  std::ifstream in("t", std::ios::binary);
+  std::string line;
+  bool too_long = true;
+  ASSERT_TRUE(read_line_bounded(in, line, 2, too_long));
+  EXPECT_EQ(line, "ab");
+  EXPECT_FALSE(too_long);
+  ASSERT_TRUE(read_line_bounded(in, line, 2, too_long));
+  EXPECT_EQ(line, "");
+  // The unterminated last line is a line; one character past the limit
+  // refuses it and leaves the rest unread.
+  ASSERT_TRUE(read_line_bounded(in, line, 2, too_long));
+  EXPECT_EQ(line, "las");
+  EXPECT_TRUE(too_long);
+  ASSERT_TRUE(read_line_bounded(in, line, 2, too_long));
+  EXPECT_EQ(line, "t");
+  EXPECT_FALSE(too_long);
+  EXPECT_TRUE(in.eof());
+  EXPECT_FALSE(read_line_bounded(in, line, 2, too_long));
+  EXPECT_TRUE(in.fail());
+}
+
+}  // namespace

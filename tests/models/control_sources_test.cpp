@@ -1,0 +1,277 @@
+// Waveform sources and function blocks: the pulse's values and its chain of
+// breaks around the corners, the step's guess inside the ramp, pwl20 on and
+// just below its points, pulse20 transitions and breaks, the triangles'
+// guesses, the sinusoids, sine and cosine derivatives, pwl10_xy outside its
+// points, and the one-time messages (point counts included).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "control_checks.h"
+#include "gbe_models.h"
+
+namespace {
+
+const double t_end = 1.0;
+
+// pulse t1 1e-3, t2 3e-3, y0 0, y1 1, y2 -1, tr = tf = 1e-4.
+void set_pulse(block_call& b, double t2 = 3e-3) {
+  const double r[] = {1e-3, t2, 0.0, 1.0, -1.0, 1e-4, 1e-4};
+  for (int k = 0; k < 7; k++) b.rparm[static_cast<size_t>(k)] = r[k];
+  b.flags.t_end = t_end;
+  b.one_time();
+}
+
+// pwl20 through (0, 0), (1e-3, 2), (3e-3, 2), (4e-3, -1).
+void set_pwl20(block_call& b) {
+  const double t[] = {0.0, 1e-3, 3e-3, 4e-3}, v[] = {0.0, 2.0, 2.0, -1.0};
+  b.iparm[0] = 4;
+  for (int k = 0; k < 4; k++) {
+    b.rparm[static_cast<size_t>(k)] = t[k];
+    b.rparm[static_cast<size_t>(20 + k)] = v[k];
+  }
+  b.flags.t_end = t_end;
+  b.one_time();
+}
+
+}  // namespace
+
+TEST(ControlSources, PulseValuesAndBreaks) {
+  block_call b(g_pulse);
+  set_pulse(b);
+  std::vector<double> breaks;
+  double time = 0.0;
+  for (int k = 0; k < 5; k++) {
+    time = b.nexttime(time, 0.0);
+    breaks.push_back(time);
+  }
+  const double expected[] = {9.99e-4, 1.099e-3, 3e-3, 3.099e-3, t_end};
+  for (int k = 0; k < 5; k++) EXPECT_NEAR(breaks[static_cast<size_t>(k)], expected[k], 1e-15) << k;
+  const struct {
+    double time, value;
+  } points[] = {{5e-4, 0.0}, {1.05e-3, 0.5}, {2e-3, 1.0}, {3.05e-3, 0.0}, {5e-3, -1.0}};
+  for (const auto& p : points) EXPECT_NEAR(level_at(b, p.time, 0), p.value, 1e-12) << p.time;
+  b.init_guess(2e-3);
+  EXPECT_DOUBLE_EQ(b.vr[0], 1.0);
+  // A fall that starts before the rise has ended falls from y1.
+  block_call o(g_pulse);
+  set_pulse(o, 1.05e-3);
+  EXPECT_NEAR(level_at(o, 1.08e-3, 0), 1.0 - 2.0 * 0.3, 1e-12);
+  expect_halt(
+      [] {
+        block_call c(g_pulse);
+        set_pulse(c, 1e-3);
+      },
+      "pulse.gbe: t1 >=  t2 ?\n  Halting...\n");
+}
+
+TEST(ControlSources, StepGuessesTheFinalValueInsideTheRamp) {
+  block_call b(g_step);
+  const double r[] = {1e-3, 1.0, 3.0, 1e-3};
+  for (int k = 0; k < 4; k++) b.rparm[static_cast<size_t>(k)] = r[k];
+  b.flags.t_end = t_end;
+  b.one_time();
+  EXPECT_NEAR(level_at(b, 1.5e-3, 0), 2.0, 1e-12);
+  b.init_guess(1.5e-3);
+  EXPECT_DOUBLE_EQ(b.vr[0], 3.0);
+  b.init_guess(1e-3);
+  EXPECT_DOUBLE_EQ(b.vr[0], 1.0);
+  EXPECT_DOUBLE_EQ(b.nexttime(0.0), 1e-3);
+  EXPECT_DOUBLE_EQ(b.nexttime(1e-3), 2e-3);
+  EXPECT_DOUBLE_EQ(b.nexttime(2e-3, 0.0), t_end);
+}
+
+TEST(ControlSources, Pwl20OnAndBetweenItsPoints) {
+  block_call b(g_pwl20);
+  set_pwl20(b);
+  const struct {
+    double time, value, next;
+  } points[] = {
+      {-1e-3, 0.0, 0.0},         {5e-4, 1.0, 1e-3},   {1e-3, 2.0, 3e-3},
+      {1e-3 - 1e-16, 2.0, 3e-3},  // just below an interior point: the next segment
+      {3.5e-3, 0.5, 4e-3},       {4e-3, -1.0, t_end}, {4e-3 - 1e-16, -1.0, t_end},
+      {9e-3, -1.0, t_end},
+  };
+  for (const auto& p : points) {
+    EXPECT_NEAR(level_at(b, p.time, 0), p.value, 1e-9) << p.time;
+    EXPECT_DOUBLE_EQ(b.nexttime(p.time, 0.0), p.next) << p.time;
+  }
+  b.init_guess(5e-4);
+  EXPECT_DOUBLE_EQ(b.vr[0], 1.0);
+}
+
+TEST(ControlSources, Pulse20TransitionsAndBreaks) {
+  block_call b(g_pulse20);
+  b.iparm[0] = 0;  // starts at A
+  b.iparm[1] = 2;
+  b.rparm[0] = 1e-3;
+  b.rparm[1] = 2e-3;
+  b.rparm[20] = 0.0;   // A
+  b.rparm[21] = 4.0;   // B
+  b.rparm[22] = 1e-4;  // towards B
+  b.rparm[23] = 2e-4;  // towards A
+  b.flags.t_end = t_end;
+  b.one_time();
+  EXPECT_DOUBLE_EQ(b.rparm[24], 2e-6);
+  const struct {
+    double time, value, next;
+  } points[] = {{5e-4, 0.0, 1e-3},   {1e-3, 0.0, 1.1e-3},   {1.05e-3, 2.0, 1.1e-3},
+                {1.5e-3, 4.0, 2e-3}, {2.1e-3, 2.0, 2.2e-3}, {3e-3, 0.0, t_end}};
+  for (const auto& p : points) {
+    EXPECT_NEAR(level_at(b, p.time, 0), p.value, 1e-9) << p.time;
+    EXPECT_NEAR(b.nexttime(p.time, 0.0), p.next, 1e-15) << p.time;
+  }
+  // No switching times: the initial state's level and no break.
+  block_call n(g_pulse20);
+  n.iparm[0] = 1;
+  n.rparm[21] = 4.0;
+  n.flags.t_end = t_end;
+  n.one_time();
+  EXPECT_DOUBLE_EQ(level_at(n, 1e-3, 0), 4.0);
+  EXPECT_DOUBLE_EQ(n.nexttime(1e-3, 0.0), t_end);
+}
+
+TEST(ControlSources, TrianglesAndTheirGuesses) {
+  // triangle_2 at 50 Hz from 0 to 1 (p = 1): rises to 1 at T/2.
+  block_call t2(g_triangle_2);
+  t2.iparm[0] = 1;
+  t2.iparm[1] = 1;
+  t2.rparm[2] = 50.0;
+  t2.rparm[5] = 1.0;
+  t2.rparm[9] = 1e-9;
+  t2.one_time();
+  EXPECT_DOUBLE_EQ(t2.rparm[3], 0.02);
+  EXPECT_NEAR(level_at(t2, 5e-3, 0), 0.5, 1e-12);
+  EXPECT_NEAR(level_at(t2, 1.5e-2, 0), 0.5, 1e-12);
+  EXPECT_NEAR(t2.nexttime(5e-3), 1e-2, 1e-15);
+  EXPECT_NEAR(t2.nexttime(1e-2), 2e-2, 1e-15);
+  t2.init_guess(5e-3);
+  EXPECT_DOUBLE_EQ(t2.vr[0], 0.0);
+  // triangle_3 (period given) and triangle_1 store the value.
+  block_call t3(g_triangle_3);
+  t3.iparm[0] = 1;
+  t3.iparm[2] = 1;
+  t3.rparm[2] = 0.02;
+  t3.rparm[5] = 1.0;
+  t3.one_time();
+  EXPECT_DOUBLE_EQ(t3.rparm[3], 50.0);
+  t3.init_guess(5e-3);
+  EXPECT_NEAR(t3.vr[0], 0.5, 1e-12);
+  block_call t1(g_triangle_1);
+  t1.iparm[0] = 0;  // mirrored: falls from g_high
+  t1.rparm[0] = 1e-3;
+  t1.rparm[1] = 3e-3;
+  t1.rparm[4] = 1.0;
+  t1.one_time();
+  t1.init_guess(5e-4);
+  EXPECT_NEAR(t1.vr[0], 0.5, 1e-12);
+  EXPECT_NEAR(level_at(t1, 2.5e-3, 0), 0.5, 1e-12);
+  // triangle_2a: falls from A to 0 and back, level (1 - D) A.
+  block_call a(g_triangle_2a);
+  a.iparm[0] = 1;
+  a.rparm[0] = 0.5;
+  a.rparm[3] = 50.0;
+  a.rparm[4] = 2.0;
+  a.one_time();
+  EXPECT_DOUBLE_EQ(a.rparm[7], 5e-3);
+  a.init_guess(5e-3);
+  EXPECT_NEAR(a.vr[0], 2.0, 1e-12);
+  EXPECT_NEAR(a.vr[1], 1.0, 1e-12);
+  expect_halt(
+      [] {
+        block_call c(g_triangle_2);
+        c.one_time();
+      },
+      "triangle_2.gbe: check flag_frequency and flag_period\n  Both cannot be zero.\n"
+      "  Halting...\n");
+  expect_halt(
+      [] {
+        block_call c(g_triangle_2a);
+        c.iparm[0] = 1;
+        c.rparm[3] = 50.0;
+        c.rparm[0] = 1.5;
+        c.one_time();
+      },
+      "triangle_2a.gbe: check duty_cycle\n   Halting...\n");
+}
+
+TEST(ControlSources, SinusoidsAndFunctionBlocks) {
+  block_call s(g_srcac);
+  s.rparm[0] = 2.0;
+  s.rparm[1] = 50.0;
+  s.rparm[2] = 90.0;
+  s.rparm[6] = 0.5;
+  s.one_time();
+  EXPECT_NEAR(level_at(s, 0.0, 0), 2.5, 1e-12);
+  s.init_guess(5e-3);
+  EXPECT_NEAR(s.vr[0], 0.5, 1e-12);
+  block_call w(g_srcac_fwr);
+  w.rparm[0] = 2.0;
+  w.rparm[1] = 50.0;
+  w.one_time();
+  EXPECT_NEAR(level_at(w, 15e-3, 0), 2.0, 1e-12);
+
+  for (gbe_model* model : {g_sine, g_cosine}) {
+    block_call b(model);
+    b.vr[0] = 0.7;
+    b.vr[1] = 0.2;
+    b.matrix(block_call::trns);
+    EXPECT_NEAR(b.f[0], 0.2 - (model == g_sine ? std::sin(0.7) : std::cos(0.7)), 1e-15);
+    const double d = b.dfdvr(0, 0);
+    EXPECT_NEAR(b.central_difference(block_call::trns, 0, 0), d, 1e-8);
+    b.init_guess();
+    EXPECT_DOUBLE_EQ(b.vr[1], 0.0);
+  }
+
+  block_call p(g_pwl10_xy);
+  p.iparm[0] = 3;
+  const double x[] = {-1.0, 0.0, 2.0}, y[] = {5.0, 1.0, 3.0};
+  for (int k = 0; k < 3; k++) {
+    p.rparm[static_cast<size_t>(k)] = x[k];
+    p.rparm[static_cast<size_t>(10 + k)] = y[k];
+  }
+  p.one_time();
+  const struct {
+    double x, y;
+  } points[] = {{-3.0, 5.0}, {-0.5, 3.0}, {1.0, 2.0}, {2.0, 3.0}, {7.0, 3.0}};
+  for (const auto& q : points) {
+    p.vr[0] = q.x;
+    EXPECT_NEAR(level_at(p, 0.0, 1), q.y, 1e-12) << q.x;
+  }
+  p.fill_jacobian(777.0);
+  p.matrix(block_call::trns);
+  EXPECT_DOUBLE_EQ(p.dfdvr(0, 1), 1.0);
+  EXPECT_DOUBLE_EQ(p.dfdvr(0, 0), 777.0);
+  expect_halt(
+      [] {
+        block_call c(g_pwl10_xy);
+        c.iparm[0] = 2;
+        c.rparm[1] = 1e-13;
+        c.vr[0] = 5e-14;
+        c.one_time();
+        c.matrix(block_call::trns);
+      },
+      "pwl10_xy.gbe: x1 and x2 are too close!\n   Halting..\n");
+}
+
+TEST(ControlSources, PointCountsAreChecked) {
+  const struct {
+    gbe_model* model;
+    const char* name;
+    int slot, n, lo, hi;
+  } cases[] = {{g_pulse20, "pulse20", 1, 21, 0, 20},   {g_pulse20, "pulse20", 1, -1, 0, 20},
+               {g_pwl20, "pwl20", 0, 0, 1, 20},        {g_pwl20, "pwl20", 0, 21, 1, 20},
+               {g_pwl10_xy, "pwl10_xy", 0, 11, 0, 10}, {g_pwl10_xy, "pwl10_xy", 0, -2, 0, 10}};
+  for (const auto& c : cases) {
+    expect_halt(
+        [&c] {
+          block_call b(c.model);
+          b.iparm[static_cast<size_t>(c.slot)] = c.n;
+          b.one_time();
+        },
+        std::string(c.name) + ".gbe: n must be from " + std::to_string(c.lo) + " to " +
+            std::to_string(c.hi) + ", n = " + std::to_string(c.n) + "\n   Halting...\n");
+  }
+}
