@@ -107,7 +107,7 @@ TEST(ControlDispatch, EveryCaseReachesItsModel) {
   // Built models are exactly the templates of the shipped library; with every
   // flag clear they return (nand_2 traces its call). The others halt.
   const std::set<std::string> built = shipped_templates();
-  EXPECT_EQ(built.size(), 111u);
+  EXPECT_EQ(built.size(), 123u);
   for (int i = 0; i < n_gbe_cases; i++) {
     const std::string name = gbe_cases[i].name;
     const fatal_result r = run_fatal([i] { call_case(i); });

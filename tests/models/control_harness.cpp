@@ -381,3 +381,388 @@ void block_chain::run(double t_stop, double h, const std::function<void()>& on_p
     if (on_point) on_point();
   }
 }
+
+// ------------------------------------------------------------------ x mode
+
+void install_x_library(const run_folder& rf) {
+  for (const char* f : {"xbes.aux", "xbe_all.lst", "ssx_all.lst", "xels.aux", "xce_all.lst"})
+    rf.write(std::string(".tvlaux/") + f, source_file(std::string("library/") + f));
+  rf.write(".tvlaux/xbac.aux", source_file("library/xbac.aux"));
+}
+
+xblock_call::xblock_call(xbe_model* model)
+    : iparm(m_slots, 0),
+      rparm(m_slots, 0.0),
+      igparm(m_slots, 0.0),
+      vr(m_slots, 0.0),
+      vr_new(m_slots, 0.0),
+      gvr(m_slots, 0.0),
+      aux(m_slots, 0.0),
+      aux_new(m_slots, 0.0),
+      bev(m_slots, 0.0),
+      cur(m_slots, 0.0),
+      f(m_slots, 0.0),
+      fg(m_slots, 0.0),
+      fh(m_slots, 0.0),
+      model_(model) {
+  for (int j = 0; j < m_rows; j++) {
+    rows_vr_[j] = cells_[0][j];
+    rows_aux_[j] = cells_[1][j];
+    rows_bev_[j] = cells_[2][j];
+    rows_cur_[j] = cells_[3][j];
+  }
+  jac_.dfdvr = rows_vr_;
+  jac_.dfdaux = rows_aux_;
+  jac_.dfdbev = rows_bev_;
+  jac_.dfdcur = rows_cur_;
+  fill_jacobian(0.0);
+}
+
+void xblock_call::fill_jacobian(double v) {
+  for (auto& member : cells_)
+    for (auto& row : member)
+      for (double& c : row) c = v;
+}
+
+void xblock_call::call() {
+  model_(0, iparm.data(), nullptr, rparm.data(), igparm.data(), vr.data(), vr_new.data(),
+         gvr.data(), aux.data(), aux_new.data(), bev.data(), cur.data(), f.data(), fg.data(),
+         fh.data(), &jac_, &flags, dp, &math_cnst);
+}
+
+void xblock_call::one_time() {
+  flags.one_time_parms = T;
+  call();
+  flags.one_time_parms = F;
+}
+
+void xblock_call::init_guess(double time) {
+  flags.time_x = time;
+  flags.init_guess = T;
+  call();
+  flags.init_guess = F;
+}
+
+void xblock_call::alg(double time) {
+  flags.time_x = time;
+  flags.x_matrix = 1;
+  flags.matrix_alg = 1;
+  flags.function = T;
+  flags.jacobian = T;
+  call();
+  flags.matrix_alg = 0;
+  flags.function = F;
+  flags.jacobian = F;
+}
+
+void xblock_call::evaluate(double time) {
+  flags.time_x = time;
+  flags.x_matrix = 0;
+  flags.evaluate = 1;
+  call();
+  flags.evaluate = 0;
+}
+
+void xblock_call::save_history(double time, int iter) {
+  flags.time_x = time;
+  flags.iter_x = iter;
+  flags.save_history = T;
+  call();
+  flags.save_history = F;
+}
+
+double xblock_call::nexttime(double time, int iter, double t_end) {
+  flags.time_x = time;
+  flags.iter_x = iter;
+  flags.time_nextbreak_x = t_end;
+  flags.nexttime = T;
+  call();
+  flags.nexttime = F;
+  return flags.time_nextbreak_x;
+}
+
+double xblock_call::central_difference(int j, int k, double h) {
+  const size_t i = static_cast<size_t>(k);
+  const double x = vr[i], step = h * (1.0 + std::fabs(x));
+  vr[i] = x + step;
+  alg(flags.time_x);
+  const double up = fh[static_cast<size_t>(j)];
+  vr[i] = x - step;
+  alg(flags.time_x);
+  const double down = fh[static_cast<size_t>(j)];
+  vr[i] = x;
+  return (up - down) / (2.0 * step);
+}
+
+xblock_chain::xblock_chain() {
+  constants_.program_mode = 3;
+  lib_.reset(new xbes_class(F, &constants_));
+  jac_.resize(static_cast<size_t>(lib_->n));
+  for (int t = 0; t < lib_->n; t++) jac_[static_cast<size_t>(t)].initialise(lib_.get(), t);
+  fill_dispatch_map(&flags_, 6, lib_->xbe_names, lib_->xbe_names_offs, lib_->n);
+  for (auto* v : {&vr_, &vr_new_, &aux_new_, &bev_, &cur_, &f_, &fg_, &fh_}) v->assign(64, 0.0);
+}
+
+xblock_chain::~xblock_chain() = default;
+
+int xblock_chain::var(const std::string& name) {
+  auto it = std::find(names_.begin(), names_.end(), name);
+  if (it != names_.end()) return static_cast<int>(it - names_.begin());
+  names_.push_back(name);
+  driven_.emplace_back();
+  return static_cast<int>(names_.size()) - 1;
+}
+
+void xblock_chain::drive(const std::string& name, std::function<double(double)> g) {
+  driven_[static_cast<size_t>(var(name))] = std::move(g);
+}
+
+int xblock_chain::add(const std::string& name, const std::vector<std::string>& vars) {
+  std::unique_ptr<instance> b(new instance);
+  b->t = -1;
+  for (int t = 0; t < lib_->n; t++) {
+    const int* o = lib_->xbe_names_offs;
+    if (name == std::string(lib_->xbe_names + o[t], static_cast<size_t>(o[t + 1] - o[t]))) b->t = t;
+  }
+  EXPECT_GE(b->t, 0) << "no template " << name;
+  const int t = std::max(b->t, 0);
+  EXPECT_EQ(static_cast<int>(vars.size()), lib_->n_vr[t]) << name;
+  for (const std::string& v : vars) b->vars.push_back(var(v));
+  b->iparm.assign(lib_->iprm_val + lib_->iprm_val_start[t],
+                  lib_->iprm_val + lib_->iprm_val_start[t] + lib_->n_iprm[t]);
+  b->rparm.assign(lib_->rprm_val + lib_->rprm_val_start[t],
+                  lib_->rprm_val + lib_->rprm_val_start[t] + lib_->n_rprm[t]);
+  b->igparm.assign(lib_->ig_val + lib_->ig_val_start[t],
+                   lib_->ig_val + lib_->ig_val_start[t] + lib_->n_ig[t]);
+  b->gvr.assign(static_cast<size_t>(std::max(lib_->n_gvr[t], 1)), 0.0);
+  b->aux.assign(static_cast<size_t>(lib_->n_aux[t]), 0.0);
+  b->aux_base = 0;
+  b->t_break = 0.0;
+  blocks_.push_back(std::move(b));
+  return static_cast<int>(blocks_.size()) - 1;
+}
+
+double xblock_chain::value(const std::string& name) const {
+  auto it = std::find(names_.begin(), names_.end(), name);
+  EXPECT_NE(it, names_.end()) << name;
+  return it == names_.end() ? 0.0 : x_[static_cast<size_t>(it - names_.begin())];
+}
+
+void xblock_chain::gather(const instance& b) {
+  for (int k = 0; k < lib_->n_vr[b.t]; k++) vr_[static_cast<size_t>(k)] = x_[b.vars[k]];
+}
+
+void xblock_chain::call(instance& b, int i_xbeu) {
+  for (size_t k = 0; k < b.aux.size(); k++) b.aux[k] = x_[static_cast<size_t>(b.aux_base) + k];
+  get_xbe(b.t, i_xbeu, b.iparm.data(), nullptr, b.rparm.data(), b.igparm.data(), vr_.data(),
+          vr_new_.data(), b.gvr.data(), b.aux.data(), aux_new_.data(), bev_.data(), cur_.data(),
+          f_.data(), fg_.data(), fh_.data(), &jac_[static_cast<size_t>(b.t)], &flags_, nullptr,
+          &math_cnst_);
+}
+
+// Copies the block's variables (or only its outputs) and its auxiliary
+// variables back into the x solution.
+void xblock_chain::scatter_back(const instance& b, bool outputs_only) {
+  for (int k = outputs_only ? lib_->nipvr[b.t] : 0; k < lib_->n_vr[b.t]; k++)
+    x_[b.vars[k]] = vr_[static_cast<size_t>(k)];
+  for (size_t k = 0; k < b.aux.size(); k++) x_[static_cast<size_t>(b.aux_base) + k] = b.aux[k];
+}
+
+void xblock_chain::set_driven() {
+  for (size_t v = 0; v < names_.size(); v++)
+    if (driven_[v]) x_[v] = driven_[v](flags_.time_x);
+}
+
+void xblock_chain::start(double t_start, double t_end, bool matrix) {
+  t_end_ = t_end;
+  size_t n = names_.size();
+  for (auto& b : blocks_) {
+    b->aux_base = static_cast<int>(n);
+    n += b->aux.size();
+  }
+  x_.assign(n, 0.0);
+  flags_.x_matrix = matrix ? 1 : 0;
+  flags_.t_start = t_start;
+  flags_.t_end = t_end;
+  flags_.time_x = t_start;
+  flags_.iter_x = -1;
+  first_step_ = true;
+  flags_.one_time_parms = T;
+  for (size_t i = 0; i < blocks_.size(); i++) call(*blocks_[i], static_cast<int>(i));
+  flags_.one_time_parms = F;
+  set_driven();
+  // Integrating blocks first; then, in matrix mode, every other block in
+  // instance order, in serial mode the blocks without inputs and after them
+  // every block in evaluation order.
+  flags_.init_guess = T;
+  std::vector<size_t> order;
+  for (size_t i = 0; i < blocks_.size(); i++)
+    if (lib_->integrate[blocks_[i]->t] == 1) order.push_back(i);
+  for (size_t i = 0; i < blocks_.size(); i++)
+    if (lib_->integrate[blocks_[i]->t] != 1 && (matrix || lib_->flag_no_in[blocks_[i]->t] == 1))
+      order.push_back(i);
+  if (!matrix)
+    for (size_t i = 0; i < blocks_.size(); i++) order.push_back(i);
+  for (size_t i : order) {
+    instance& b = *blocks_[i];
+    gather(b);
+    call(b, static_cast<int>(i));
+    scatter_back(b, !matrix);
+    set_driven();
+  }
+  flags_.init_guess = F;
+  accept();
+}
+
+void xblock_chain::serial_step(double h) {
+  // Derivative pass: the integrating blocks' states advance by h f.
+  flags_.evaluate = 1;
+  for (size_t i = 0; i < blocks_.size(); i++) {
+    instance& b = *blocks_[i];
+    if (lib_->integrate[b.t] != 1) continue;
+    gather(b);
+    call(b, static_cast<int>(i));
+    for (int j = 0; j < lib_->n_func[b.t]; j++) {
+      const int g = lib_->func_base[b.t] + j;
+      const int number = lib_->ddt_varnumber[g];
+      if (lib_->ddt_varflag[g] == IGL_XAUX)
+        x_[static_cast<size_t>(b.aux_base + number)] += h * f_[static_cast<size_t>(j)];
+      else
+        x_[b.vars[number]] += h * f_[static_cast<size_t>(j)];
+    }
+  }
+  flags_.time_x += h;
+  set_driven();
+  // Evaluation passes: delay blocks, blocks without inputs, then the
+  // evaluated blocks in evaluation order; each leaves its outputs in the
+  // x solution for the blocks after it.
+  auto pass = [this](bool (*wanted)(const xbes_class&, int)) {
+    for (size_t i = 0; i < blocks_.size(); i++) {
+      instance& b = *blocks_[i];
+      if (!wanted(*lib_, b.t)) continue;
+      gather(b);
+      call(b, static_cast<int>(i));
+      scatter_back(b, true);
+    }
+  };
+  pass([](const xbes_class& l, int t) { return l.delay[t] == 1; });
+  pass([](const xbes_class& l, int t) { return l.evaluate[t] == 1 && l.flag_no_in[t] == 1; });
+  pass([](const xbes_class& l, int t) { return l.evaluate[t] == 1; });
+  flags_.evaluate = 0;
+}
+
+bool xblock_chain::matrix_step(double h) {
+  // Derivative pass on the blocks with g functions: vr holds what the
+  // solver left in it.
+  flags_.matrix_ddt = 1;
+  for (size_t i = 0; i < blocks_.size(); i++) {
+    instance& b = *blocks_[i];
+    if (lib_->n_funcg[b.t] == 0) continue;
+    gather(b);
+    call(b, static_cast<int>(i));
+    for (int j = 0; j < lib_->n_funcg[b.t]; j++) {
+      const int g = lib_->funcg_base[b.t] + j;
+      const int number = lib_->ddtg_varnumber[g];
+      if (lib_->ddtg_varflag[g] == IGL_XAUX)
+        x_[static_cast<size_t>(b.aux_base + number)] += h * fg_[static_cast<size_t>(j)];
+      else
+        x_[b.vars[number]] += h * fg_[static_cast<size_t>(j)];
+    }
+  }
+  flags_.matrix_ddt = 0;
+  flags_.time_x += h;
+  // Newton on the h rows (and the rows of the driven variables).
+  const size_t n = x_.size();
+  for (newton_iterations = 1; newton_iterations <= 50; newton_iterations++) {
+    std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
+    std::vector<double> r(n, 0.0);
+    size_t row = 0;
+    flags_.matrix_alg = 1;
+    flags_.function = T;
+    for (size_t i = 0; i < blocks_.size(); i++) {
+      instance& b = *blocks_[i];
+      const bool fresh = first_step_ || lib_->jac_constant[b.t] != 1;
+      flags_.jacobian = fresh ? T : F;
+      gather(b);
+      call(b, static_cast<int>(i));
+      const xbes1_class& jac = jac_[static_cast<size_t>(b.t)];
+      for (int j = 0; j < lib_->n_funch[b.t]; j++, row++) {
+        for (int m = lib_->fhvar_offs[b.t][j]; m < lib_->fhvar_offs[b.t][j + 1]; m++) {
+          const int rec = lib_->fhvar_base[b.t] + m;
+          const int kind = lib_->var_flag[rec], number = lib_->var_number[rec];
+          EXPECT_TRUE(kind == IGL_XVR || kind == IGL_XAUX) << "kind code " << kind;
+          if (kind == IGL_XAUX)
+            a[row][static_cast<size_t>(b.aux_base + number)] = jac.dfdaux[j][number];
+          else
+            a[row][static_cast<size_t>(b.vars[number])] = jac.dfdvr[j][number];
+        }
+        r[row] = fh_[static_cast<size_t>(j)];
+      }
+    }
+    flags_.matrix_alg = 0;
+    flags_.function = F;
+    flags_.jacobian = F;
+    for (size_t v = 0; v < names_.size(); v++) {
+      if (!driven_[v]) continue;
+      a[row][v] = 1.0;
+      r[row] = x_[v] - driven_[v](flags_.time_x);
+      row++;
+    }
+    EXPECT_EQ(row, n) << "rows and unknowns differ";
+    if (row != n || !solve_dense(a, r)) return false;
+    double step = 0.0;
+    for (size_t v = 0; v < n; v++) {
+      x_[v] -= r[v];
+      step = std::max(step, std::fabs(r[v]) / (1.0 + std::fabs(x_[v])));
+    }
+    if (step < 1e-13) return true;
+  }
+  return false;
+}
+
+// The passes after a step: history, then the next breaks of the blocks that
+// limit the step.
+void xblock_chain::accept() {
+  flags_.save_history = T;
+  for (size_t i = 0; i < blocks_.size(); i++) {
+    instance& b = *blocks_[i];
+    if (lib_->save_history[b.t] != 1) continue;
+    gather(b);
+    call(b, static_cast<int>(i));
+  }
+  flags_.save_history = F;
+  flags_.nexttime = T;
+  for (size_t i = 0; i < blocks_.size(); i++) {
+    instance& b = *blocks_[i];
+    if (lib_->limit_tstep[b.t] != 1) continue;
+    flags_.time_nextbreak_x = t_end_;
+    gather(b);
+    call(b, static_cast<int>(i));
+    b.t_break = flags_.time_nextbreak_x;
+    breaks.push_back(b.t_break);
+  }
+  flags_.nexttime = F;
+  times.push_back(flags_.time_x);
+}
+
+void xblock_chain::run(double t_stop, double h, const std::function<void()>& on_point) {
+  t_stop = std::min(t_stop, t_end_);
+  while (flags_.time_x < t_stop - 1e-15) {
+    const double now = flags_.time_x;
+    double next = std::min(now + h, t_stop);
+    for (auto& b : blocks_)
+      if (lib_->limit_tstep[b->t] == 1 && b->t_break > now + 1e-15)
+        next = std::min(next, b->t_break);
+    flags_.iter_x++;
+    if (flags_.x_matrix != 0) {
+      const bool converged = matrix_step(next - now);
+      EXPECT_TRUE(converged) << "no convergence at t = " << next;
+      if (!converged) return;
+      first_step_ = false;
+    } else {
+      serial_step(next - now);
+    }
+    accept();
+    if (on_point) on_point();
+  }
+}

@@ -28,6 +28,9 @@
 #include "gbes1_class.h"
 #include "gbes_class.h"
 #include "math_cnst_class.h"
+#include "subxbe.h"
+#include "xbes1_class.h"
+#include "xbes_class.h"
 
 class run_folder;
 
@@ -38,7 +41,7 @@ void install_control_library(const run_folder& rf);
 class block_call {
  public:
   static const int m_slots = 64;  // slots of every parameter and variable array
-  static const int m_rows = 8;    // rows and columns of the derivative record
+  static const int m_rows = 24;   // rows and columns of the derivative record
 
   explicit block_call(gbe_model* model);
   block_call(const block_call&) = delete;
@@ -146,6 +149,124 @@ class block_chain {
   std::vector<std::unique_ptr<instance>> blocks_;
   double t_end_ = 0.0;
   std::vector<double> vr_scratch_, vr_new_scratch_, aux_new_scratch_, xvr_scratch_;
+};
+
+// ------------------------------------------------------------------ x mode
+//
+// xblock_call holds the storage of one explicit-block instance and calls its
+// model directly, one pass at a time; xblock_chain steps a few linked x
+// instances through the passes of the explicit solver with forward Euler
+// steps, in serial mode (derivative pass, then the evaluation passes in
+// order) or in matrix mode (matrix_ddt, then Newton on the h rows, whose
+// entries are stored, not added). Lists, flags and dependencies come from
+// .tvlaux/xbes.aux of the working directory; the models are reached through
+// get_xbe with the map filled from .tvlaux/xbe_all.lst.
+
+// Copies the shipped x library and name lists into the run folder's .tvlaux.
+void install_x_library(const run_folder& rf);
+
+class xblock_call {
+ public:
+  static const int m_slots = 64;  // slots of every parameter and variable array
+  static const int m_rows = 24;   // rows and columns of the derivative record
+
+  explicit xblock_call(xbe_model* model);
+  xblock_call(const xblock_call&) = delete;
+  xblock_call& operator=(const xblock_call&) = delete;
+
+  std::vector<int> iparm;
+  std::vector<double> rparm, igparm, vr, vr_new, gvr, aux, aux_new, bev, cur, f, fg, fh;
+  flags_class flags;  // x_matrix stays as a test sets it, except where a pass says
+  math_cnst_class math_cnst;
+  dp_class* dp = nullptr;  // the block data store handed to the model
+
+  double dfdvr(int j, int k) const { return rows_vr_[j][k]; }
+  void fill_jacobian(double v);
+
+  void one_time();
+  void init_guess(double time = 0.0);
+  // The matrix algebraic pass (x_matrix set, function and jacobian).
+  void alg(double time = 0.0);
+  // The serial evaluation pass (x_matrix clear).
+  void evaluate(double time = 0.0);
+  void save_history(double time, int iter);
+  // The next break after time; t_end is preset as the answer of a block
+  // without one.
+  double nexttime(double time, int iter, double t_end = 1e30);
+  void call();
+  // Central difference of fh[j] with respect to vr[k] in the algebraic pass
+  // (step h relative to |vr[k]|); the derivative record is overwritten.
+  double central_difference(int j, int k, double h = 1e-6);
+
+ private:
+  xbe_model* model_;
+  double cells_[4][m_rows][m_rows];
+  double* rows_vr_[m_rows];
+  double* rows_aux_[m_rows];
+  double* rows_bev_[m_rows];
+  double* rows_cur_[m_rows];
+  xbes1_class jac_;
+};
+
+class xblock_chain {
+ public:
+  // Reads the x library and the name list from the working directory.
+  xblock_chain();
+  ~xblock_chain();
+  xblock_chain(const xblock_chain&) = delete;
+  xblock_chain& operator=(const xblock_chain&) = delete;
+
+  // An x variable, created on first use.
+  int var(const std::string& name);
+  // A variable that follows g(time_x) (in matrix mode its row is v - g).
+  void drive(const std::string& name, std::function<double(double)> g);
+
+  struct instance {
+    int t;                  // template index in the library
+    std::vector<int> vars;  // x variable of each variable of the block
+    std::vector<int> iparm;
+    std::vector<double> rparm, igparm, gvr, aux;
+    int aux_base;  // unknown of its first auxiliary variable
+    double t_break;
+  };
+  // An instance of template name on the named variables, with the library's
+  // defaults; returns its number. The instance order is the evaluation order.
+  int add(const std::string& name, const std::vector<std::string>& vars);
+  instance& block(int i) { return *blocks_[static_cast<size_t>(i)]; }
+
+  // One-time and initial-guess passes at t_start, in the given mode.
+  void start(double t_start, double t_end, bool matrix);
+  // Forward Euler steps of at most h until t_stop, each ending on the
+  // earliest requested break; after each step, on_point runs.
+  void run(double t_stop, double h, const std::function<void()>& on_point = nullptr);
+
+  double time() const { return flags_.time_x; }
+  double value(const std::string& name) const;
+  std::vector<double> times, breaks;
+  int newton_iterations = 0;  // of the last matrix step
+  flags_class& flags() { return flags_; }
+
+ private:
+  void call(instance& b, int i_xbeu);
+  void gather(const instance& b);
+  void scatter_back(const instance& b, bool outputs_only);
+  void serial_step(double h);
+  bool matrix_step(double h);
+  void accept();
+  void set_driven();
+
+  constants_class constants_;
+  std::unique_ptr<xbes_class> lib_;
+  std::vector<xbes1_class> jac_;
+  flags_class flags_;
+  math_cnst_class math_cnst_;
+  std::vector<std::string> names_;
+  std::vector<double> x_;
+  std::vector<std::function<double(double)>> driven_;
+  std::vector<std::unique_ptr<instance>> blocks_;
+  double t_end_ = 0.0;
+  bool first_step_ = true;
+  std::vector<double> vr_, vr_new_, aux_new_, bev_, cur_, f_, fg_, fh_;
 };
 
 #endif

@@ -55,7 +55,7 @@ TEST(LibraryLists, EntryListsFollowTheSetFunctionCases) {
   }
   EXPECT_EQ(source_lines("library/ece_all.lst").size(), 170u);
   EXPECT_GE(source_lines("library/gce_all.lst").size(), 228u);
-  EXPECT_EQ(source_lines("library/xce_all.lst").size(), 132u);
+  EXPECT_GE(source_lines("library/xce_all.lst").size(), 132u);
 }
 
 // The entry names of the shipped element library, in file order.

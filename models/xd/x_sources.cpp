@@ -1,0 +1,293 @@
+// Explicit-block waveform sources of time (pulse, pulse20, pwl20, srcac, the
+// triangles) and the function blocks sine, cosine and pwl10_xy.
+//
+// The waveforms are those of the control-block twins, read at the explicit
+// solver's time time_x. A source writes its value into its output in the
+// initial guess and the serial evaluation, and forms fh[0] = output - value
+// with the output's entry in the matrix algebraic pass; a nexttime pass
+// asks for the next corner of the waveform in time_nextbreak_x.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "gbe_pass.h"
+#include "halt.h"
+#include "math_cnst_class.h"
+#include "subxbe.h"
+#include "xbe_pass.h"
+
+namespace {
+
+// The value passes of a source whose output is vr[out].
+void x_source_row(flags_class* flags, double* vr, double* fh, xbes1_class* jac, int out,
+                  double value) {
+  x_output_row(flags, vr, fh, jac, 0, out, value, value, {});
+}
+
+// A point count held in an integer parameter indexes fixed parameter slots:
+// outside lo..hi the block would read other parameters as points.
+void x_check_point_count(const char* name, int n, int lo, int hi) {
+  if (n < lo || n > hi) {
+    std::cout << name << ".xbe: n must be from " << lo << " to " << hi << ", n = " << n << '\n'
+              << "   Halting..." << '\n';
+    halt_run();
+  }
+}
+
+// Passes in which a source computes its value.
+bool x_wave_pass(const flags_class* flags) {
+  return flags->evaluate != 0 || flags->x_matrix != 0 || flags->init_guess == T ||
+         flags->nexttime == T;
+}
+
+// ------------------------------------------------------------ triangles
+
+// r0 rising part, r1 falling part, r2 period, r3 t0, r4 x_high, r5 x_low,
+// r6 rising slope, r7 falling slope, r8 eps; i0 p (1: rise from x_low).
+void x_triangle_slopes(const int* iparm, double* rparm) {
+  const double d = rparm[4] - rparm[5];
+  rparm[6] = iparm[0] == 1 ? d / rparm[0] : -d / rparm[0];
+  rparm[7] = iparm[0] == 1 ? -d / (rparm[2] - rparm[0]) : d / (rparm[2] - rparm[0]);
+}
+
+void x_triangle_pass(const int* iparm, const double* rparm, double* vr, double* fh,
+                     xbes1_class* jac, flags_class* flags) {
+  if (!x_wave_pass(flags)) return;
+  const double period = rparm[2], t1 = rparm[0], eps = rparm[8], time = flags->time_x;
+  const double tau = clock_local_time(time, rparm[3], period);
+  if (flags->nexttime == T) {
+    // The period's end once past the corner at t1, else the corner.
+    const bool past = std::fabs(tau - t1) <= eps || (std::fabs(tau) > eps && tau >= t1);
+    flags->time_nextbreak_x = time - tau + (past ? period : t1);
+    return;
+  }
+  const bool up = iparm[0] == 1;
+  const double value = tau >= t1 ? (tau - t1) * rparm[7] + (up ? rparm[4] : rparm[5])
+                                 : tau * rparm[6] + (up ? rparm[5] : rparm[4]);
+  x_source_row(flags, vr, fh, jac, 0, value);
+}
+
+// ------------------------------------------------------------ pulse20
+
+// Level B for switching index k (1-based) from the initial state s.
+bool x_pulse20_state_b(int k, int s) {
+  return (k % 2 == 1 && s != 0) || (k % 2 == 0 && s == 0);
+}
+
+double x_pulse20_duration(const double* rparm, bool towards_b) {
+  return towards_b ? rparm[22] : rparm[23];
+}
+
+// The value at v of the characteristic through (x[i], y[i]), i < n, held
+// constant outside the points; n = 0 gives y[0].
+double x_xy_characteristic(const double* x, const double* y, int n, double v) {
+  if (n == 0) return y[0];
+  int i = 0;
+  while (i < n && v > x[i]) i++;
+  if (i == 0) return y[0];
+  if (i == n) return y[n - 1];
+  if (std::fabs(x[i] - x[i - 1]) < 1e-12) {
+    std::cout << "pwl10_xy.xbe: x1 and x2 are too close!" << '\n' << "   Halting.." << '\n';
+    halt_run();
+  }
+  return y[i - 1] + (v - x[i - 1]) * (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
+}
+
+// sine and cosine: vr[1] = y(vr[0]), with dydx its derivative.
+void x_function_block(flags_class* flags, double* vr, double* fh, xbes1_class* jac, double y,
+                      double dydx) {
+  x_output_row(flags, vr, fh, jac, 0, 1, y, y, {{0, -dydx}});
+}
+
+}  // namespace
+
+void x_pulse(XBE_ARGS) {
+  // r0 t1, r1 t2, r2 y0, r3 y1, r4 y2, r5 tr, r6 tf; derived r7 rise slope,
+  // r8 fall slope, r9 t1 + tr, r10 t2 + tf, r11 eps, r12 1.1 eps.
+  const double t1 = rparm[0], t2 = rparm[1], y0 = rparm[2], y1 = rparm[3], y2 = rparm[4];
+  const double tr = rparm[5], tf = rparm[6];
+  if (flags->one_time_parms == T) {
+    if (t1 >= t2) {
+      std::cout << "pulse.xbe: t1 >=  t2 ?" << '\n' << "  Halting..." << '\n';
+      halt_run();
+    }
+    rparm[11] = std::min(tr, tf) / 100.0;
+    rparm[12] = 1.1 * rparm[11];
+    rparm[7] = (y1 - y0) / tr;
+    rparm[8] = (y2 - y1) / tf;
+    rparm[9] = t1 + tr;
+    rparm[10] = t2 + tf;
+    return;
+  }
+  const double time = flags->time_x, eps = rparm[11], eps11 = rparm[12];
+  const double rise_end = t1 + tr, fall_end = t2 + tf;
+  if (flags->nexttime == T) {
+    // Breaks eps before each corner; within 1.1 eps of t1 or t2 the end of
+    // the ramp that starts there.
+    double t;
+    if (time < t1)
+      t = t1 - time > eps11 ? t1 - eps : rise_end;
+    else if (time < rise_end)
+      t = rise_end - time > eps11 ? rise_end - eps : t2;
+    else if (time < t2)
+      t = t2 - time > eps11 ? t2 - eps : fall_end;
+    else if (time >= fall_end || fall_end - time <= eps11)
+      t = flags->t_end;
+    else
+      t = fall_end - eps;
+    flags->time_nextbreak_x = t;
+    return;
+  }
+  double value;
+  if (time <= t1)
+    value = y0;
+  else if (time >= fall_end)
+    value = y2;
+  else if (time < rise_end)
+    value = time >= t2 ? y1 + (time - t2) * rparm[8] : y0 + rparm[7] * (time - t1);
+  else
+    value = time > t2 ? y1 + (time - t2) * rparm[8] : y1;
+  x_source_row(flags, vr, fh, jac, 0, value);
+}
+
+void x_pulse20(XBE_ARGS) {
+  // i0 initial state s, i1 n; r0..r19 switching times, r20 level A, r21
+  // level B, r22 transition towards B, r23 towards A; derived r24 eps2.
+  if (flags->one_time_parms == T) {
+    x_check_point_count("pulse20", iparm[1], 0, 20);
+    rparm[24] = 0.02 * std::min(rparm[22], rparm[23]);
+    return;
+  }
+  const int s = iparm[0], n = iparm[1];
+  const double* t = rparm;  // t_i is t[i - 1]
+  const double time = flags->time_x, eps2 = rparm[24];
+  int k = 1;
+  while (k <= n && time > t[k - 1]) k++;
+  const bool b = x_pulse20_state_b(k, s);
+  const double level = b ? rparm[21] : rparm[20];
+  double value = level;
+  if (k >= 2) {
+    const double other = b ? rparm[20] : rparm[21];
+    const double dur = x_pulse20_duration(rparm, b);
+    if (time < t[k - 2] + dur) value = other + (level - other) * (time - t[k - 2]) / dur;
+  }
+  if (flags->nexttime == T) {
+    double next = flags->t_end;
+    if (n == 0) {
+      next = flags->t_end;
+    } else if (k == 1) {
+      next = t[0];
+      if (t[0] - time < eps2) next += x_pulse20_duration(rparm, x_pulse20_state_b(2, s));
+    } else {
+      const double e = t[k - 2] + x_pulse20_duration(rparm, b);
+      if (e - time > eps2) {
+        next = e;
+      } else if (k <= n) {
+        next = t[k - 1];
+        if (t[k - 1] - time < eps2) next += x_pulse20_duration(rparm, x_pulse20_state_b(k + 1, s));
+      }
+    }
+    flags->time_nextbreak_x = next;
+    return;
+  }
+  x_source_row(flags, vr, fh, jac, 0, value);
+}
+
+void x_pwl20(XBE_ARGS) {
+  // i0 n; r0..r19 times, r20..r39 values.
+  if (flags->one_time_parms == T) {
+    x_check_point_count("pwl20", iparm[0], 1, 20);
+    return;
+  }
+  if (!x_wave_pass(flags)) return;
+  const int n = iparm[0];
+  const double *t = rparm, *v = rparm + 20;
+  const double time = flags->time_x;
+  double value, brk;
+  if (time < t[0]) {
+    value = v[0];
+    brk = t[0];
+  } else {
+    value = v[n - 1];
+    brk = flags->t_end;
+    if (time < t[n - 1]) {
+      int i = 1;
+      while (time >= t[i]) i++;
+      // Just below a point counts as on it: the segment after it.
+      if (t[i] - time < 1e-15) i++;
+      if (i < n) {
+        value = v[i - 1] + (time - t[i - 1]) * (v[i] - v[i - 1]) / (t[i] - t[i - 1]);
+        brk = t[i];
+      }
+    }
+  }
+  if (flags->nexttime == T) {
+    flags->time_nextbreak_x = brk;
+    return;
+  }
+  x_source_row(flags, vr, fh, jac, 0, value);
+}
+
+void x_srcac(XBE_ARGS) {
+  // r0 amplitude, r1 frequency, r2 phase (degrees), r3 delay, r4 offset;
+  // derived r5 angular frequency, r6 phase (rad).
+  if (flags->one_time_parms == T) {
+    rparm[5] = math_cnst->two_pi * rparm[1];
+    rparm[6] = math_cnst->deg_to_rad * rparm[2];
+    return;
+  }
+  const double value =
+      rparm[0] * std::sin(rparm[5] * (flags->time_x - rparm[3]) + rparm[6]) + rparm[4];
+  x_source_row(flags, vr, fh, jac, 0, value);
+}
+
+void x_sine(XBE_ARGS) {
+  x_function_block(flags, vr, fh, jac, std::sin(vr[0]), std::cos(vr[0]));
+}
+
+void x_cosine(XBE_ARGS) {
+  x_function_block(flags, vr, fh, jac, std::cos(vr[0]), -std::sin(vr[0]));
+}
+
+void x_pwl10_xy(XBE_ARGS) {
+  // i0 n; r0..r9 abscissae, r10..r19 ordinates.
+  if (flags->one_time_parms == T) {
+    x_check_point_count("pwl10_xy", iparm[0], 0, 10);
+    return;
+  }
+  if (flags->init_guess == T) {
+    vr[1] = 0.0;
+    return;
+  }
+  if (flags->evaluate == 0 && flags->x_matrix == 0) return;
+  x_source_row(flags, vr, fh, jac, 1, x_xy_characteristic(rparm, rparm + 10, iparm[0], vr[0]));
+}
+
+void x_triangle_1(XBE_ARGS) {
+  if (flags->one_time_parms == T) {
+    rparm[2] = rparm[0] + rparm[1];
+    x_triangle_slopes(iparm, rparm);
+  }
+  x_triangle_pass(iparm, rparm, vr, fh, jac, flags);
+}
+
+void x_triangle_2(XBE_ARGS) {
+  // r2 holds the period itself; both halves are T/2.
+  if (flags->one_time_parms == T) {
+    rparm[0] = rparm[1] = 0.5 * rparm[2];
+    x_triangle_slopes(iparm, rparm);
+    return;
+  }
+  x_triangle_pass(iparm, rparm, vr, fh, jac, flags);
+}
+
+void x_triangle_3(XBE_ARGS) {
+  // r9 is the frequency; the period and both halves are derived from it.
+  if (flags->one_time_parms == T) {
+    rparm[0] = rparm[1] = 0.5 / rparm[9];
+    rparm[2] = 1.0 / rparm[9];
+    x_triangle_slopes(iparm, rparm);
+    return;
+  }
+  x_triangle_pass(iparm, rparm, vr, fh, jac, flags);
+}
