@@ -38,7 +38,7 @@ void install_control_library(const run_folder& rf);
 class block_call {
  public:
   static const int m_slots = 64;  // slots of every parameter and variable array
-  static const int m_rows = 8;    // rows and columns of the derivative record
+  static const int m_rows = 12;   // rows and columns of the derivative record
 
   explicit block_call(gbe_model* model);
   block_call(const block_call&) = delete;
