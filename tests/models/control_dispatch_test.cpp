@@ -121,10 +121,11 @@ TEST(ControlDispatch, EveryCaseReachesItsModel) {
   const std::set<std::string> built_ac = {"const", "ddt",     "ddt_1",      "diff_2", "divscl",
                                           "dummy", "intgrtr", "multscl",    "srcac",  "sum_2",
                                           "sum_3", "sum_5",   "pstprc_div2"};
+  const auto ac_filter = [](const std::string& n) { return n.compare(0, 7, "filter_") == 0; };
   for (int i = 0; i < n_gbe_ac_cases; i++) {
     const std::string name = gbe_ac_cases[i].name;
     const fatal_result r = run_fatal([i] { call_ac_case(i); });
-    if (built_ac.count(name) != 0) {
+    if (built_ac.count(name) != 0 || ac_filter(name)) {
       EXPECT_EQ(r.exit_status, 0) << name << ": " << r.output;
       continue;
     }

@@ -3,10 +3,15 @@
 // variables plus a constant), flags clear, and the quotient block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <complex>
+#include <functional>
+#include <string>
 #include <map>
 #include <vector>
 
+#include "fatal.h"
 #include "flags_class.h"
 #include "gbac1_class.h"
 #include "gbe_models.h"
@@ -124,4 +129,150 @@ TEST(ControlAcElementary, QuotientBlock) {
   EXPECT_EQ(b.vr[2], cplx(2e12, 0.0));
   EXPECT_EQ(b.f[0], cplx(55.0, 0.0));
   EXPECT_EQ(b.cells[0][2], cplx(777.0, 0.0));
+}
+
+namespace {
+
+// The block's output for input x = 1: the rows are affine, so with the
+// unknowns (y, aux...) at zero f is the constant part and the entries are
+// the matrix; a dense solve gives the unknowns.
+cplx ac_output(gbe_ac_model* model, const std::vector<double>& r, int bode, double w, int n_f) {
+  ac_call a;
+  a.rparm = r;
+  a.rparm.resize(16, 0.0);
+  int ip[1] = {bode};
+  a.vr[0] = 1.0;
+  a.flags.function = T;
+  a.flags.jacobian = T;
+  cplx cells_aux[12][12];
+  cplx cells_vr[12][2];
+  cplx* rows_aux[12];
+  cplx* rows_vr[12];
+  for (int i = 0; i < 12; i++) {
+    rows_aux[i] = cells_aux[i];
+    rows_vr[i] = cells_vr[i];
+  }
+  a.jac.dfdvr = rows_vr;
+  a.jac.dfdaux = rows_aux;
+  std::vector<cplx> f(12);
+  model(0, ip, nullptr, w, a.rparm.data(), a.vr.data(), a.aux.data(), f.data(), &a.jac, &a.flags,
+        nullptr, &a.mc);
+  // Unknown 0 is y, unknown k the auxiliary variable k - 1.
+  std::vector<std::vector<cplx>> m(static_cast<size_t>(n_f), std::vector<cplx>(n_f + 1));
+  for (int i = 0; i < n_f; i++) {
+    m[i][0] = cells_vr[i][1];
+    for (int k = 1; k < n_f; k++) m[i][k] = cells_aux[i][k - 1];
+    m[i][n_f] = -f[i];
+  }
+  for (int c = 0; c < n_f; c++) {
+    int piv = c;
+    for (int i = c + 1; i < n_f; i++)
+      if (std::abs(m[i][c]) > std::abs(m[piv][c])) piv = i;
+    std::swap(m[c], m[piv]);
+    for (int i = 0; i < n_f; i++) {
+      if (i == c) continue;
+      const cplx q = m[i][c] / m[c][c];
+      for (int k = c; k <= n_f; k++) m[i][k] -= q * m[c][k];
+    }
+  }
+  return m[0][n_f] / m[0][0];
+}
+
+struct ac_filter_case {
+  const char* name;
+  gbe_ac_model* model;
+  int m, n;
+};
+
+}  // namespace
+
+TEST(ControlAcFilters, ExactFormMatchesTheTransferFunction) {
+  const double two_pi = 6.283185307179586, fc = 3.0, wc = two_pi * fc;
+  const ac_filter_case rational[] = {
+      {"filter_z0_p1", g_ac_filter_z0_p1, 0, 1}, {"filter_z0_p2", g_ac_filter_z0_p2, 0, 2},
+      {"filter_z0_p3", g_ac_filter_z0_p3, 0, 3}, {"filter_z0_p4", g_ac_filter_z0_p4, 0, 4},
+      {"filter_z0_p5", g_ac_filter_z0_p5, 0, 5}, {"filter_z1", g_ac_filter_z1, 1, 0},
+      {"filter_z1_p1", g_ac_filter_z1_p1, 1, 1}, {"filter_z1_p2", g_ac_filter_z1_p2, 1, 2},
+      {"filter_z2", g_ac_filter_z2, 2, 0},       {"filter_z2_p2", g_ac_filter_z2_p2, 2, 2},
+      {"filter_z3_p3", g_ac_filter_z3_p3, 3, 3}, {"filter_z4_p4", g_ac_filter_z4_p4, 4, 4},
+      {"filter_z5_p5", g_ac_filter_z5_p5, 5, 5},
+  };
+  for (const ac_filter_case& c : rational) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> r;
+    for (int i = 0; i <= c.m; i++) r.push_back(1.0 + 0.5 * i);
+    for (int i = 0; i <= c.n && c.n >= 1; i++) r.push_back(2.0 - 0.25 * i);
+    r.push_back(fc);
+    for (double w : {0.1 * wc, wc, 10.0 * wc}) {
+      const cplx s(0.0, w / wc);
+      cplx num = 0.0, den = 0.0, pw = 1.0;
+      for (int i = 0; i <= c.m; i++, pw *= s) num += r[i] * pw;
+      pw = 1.0;
+      for (int i = 0; i <= c.n && c.n >= 1; i++, pw *= s) den += r[c.m + 1 + i] * pw;
+      const cplx h = c.n >= 1 ? num / den : num * std::pow(wc, c.m);
+      const int n_f = c.n >= 1 ? c.m + c.n : c.m + 1;
+      const cplx y = ac_output(c.model, r, 0, w, n_f);
+      // Powers of w up to w^5 (about 2e11 at 10 wc) in the chain cost the
+      // fourth- and fifth-order filters a few more digits in the solve.
+      const double tol = std::max(c.m, c.n) >= 4 ? 1e-10 : 1e-12;
+      EXPECT_NEAR(std::abs(y - h) / std::abs(h), 0.0, tol) << w;
+    }
+  }
+  // filter_z1 near w = 0: 2 pi fc a0.
+  EXPECT_NEAR(std::abs(ac_output(g_ac_filter_z1, {0.7, 1.0, fc}, 0, 1e-9, 2) - 0.7 * wc), 0.0,
+              1e-9);
+
+  // Sections: rparm f0, K, d.
+  const double k = 2.0, d = 0.5;
+  for (double w : {0.1 * wc, wc, 10.0 * wc}) {
+    const cplx s(0.0, w);
+    const cplx lp = k * wc * wc / (s * s + 2.0 * d * wc * s + wc * wc);
+    const cplx hp = k * s * s / (s * s + 2.0 * d * wc * s + wc * wc);
+    const cplx bp = k * d * s / (s * s + d * s + wc * wc);
+    const cplx bs = k * (s * s + wc * wc) / (s * s + d * s + wc * wc);
+    const std::vector<double> r = {fc, k, d};
+    EXPECT_NEAR(std::abs(ac_output(g_ac_filter_lp2, r, 0, w, 2) - lp) / std::abs(lp), 0.0, 1e-12);
+    EXPECT_NEAR(std::abs(ac_output(g_ac_filter_hp2, r, 0, w, 4) - hp) / std::abs(hp), 0.0, 1e-12);
+    EXPECT_NEAR(std::abs(ac_output(g_ac_filter_bp2, r, 0, w, 4) - bp) / std::abs(bp), 0.0, 1e-12);
+    if (w != wc) {
+      EXPECT_NEAR(std::abs(ac_output(g_ac_filter_bs2, r, 0, w, 4) - bs) / std::abs(bs), 0.0, 1e-12);
+    }
+  }
+  EXPECT_NEAR(std::abs(ac_output(g_ac_filter_bp2, {fc, k, d}, 0, wc, 4)), k, 1e-12);
+  EXPECT_NEAR(std::abs(ac_output(g_ac_filter_bs2, {fc, k, d}, 0, wc, 4)), 0.0, 1e-9);
+}
+
+TEST(ControlAcFilters, BodeFormAndMessages) {
+  // Far from the corner the straight line is the asymptote: a0/b0 below,
+  // a0 wc/(b1 w) above.
+  const double fc = 1.0, wc = 6.283185307179586;
+  const std::vector<double> r = {1.0, 1.0, 1.0, fc};
+  EXPECT_NEAR(std::abs(ac_output(g_ac_filter_z0_p1, r, 1, 0.01 * wc, 1)), 1.0, 1e-12);
+  EXPECT_NEAR(std::abs(ac_output(g_ac_filter_z0_p1, r, 1, 100.0 * wc, 1)), 0.01, 1e-12);
+
+  const struct {
+    std::function<void()> call;
+    std::string output;
+  } cases[] = {
+      {[] {
+         ac_output(g_ac_filter_z1_p1, {1.0, 0.0, 1.0, 1.0, 1.0}, 1, 1.0, 2);
+       },
+       "bode_1: k2 is too small, k2=0\n   Halting...\n"},
+      {[] {
+         ac_output(g_ac_filter_z3_p3, {1, 1, 1, 1, 1, 1, 1, 0, 1}, 0, 1.0, 6);
+       },
+       "filter_z3_p3.ssg: b3 = 0 ?!\n   Halting..\n"},
+      {[] {
+         ac_output(g_ac_filter_z1, {1.0, 0.0, 1.0}, 0, 1.0, 2);
+       },
+       "filter_z1.ssg: a1 = 0 ?!\n   Halting..\n"},
+  };
+  for (const auto& c : cases) {
+    const fatal_result res = run_fatal(c.call);
+    EXPECT_EQ(res.exit_status, 1);
+    EXPECT_EQ(res.output, c.output);
+  }
+  // The exact form of the same instance runs.
+  EXPECT_TRUE(
+      std::isfinite(std::abs(ac_output(g_ac_filter_z1_p1, {1.0, 0.0, 1.0, 1.0, 1.0}, 0, 1.0, 2))));
 }
