@@ -144,8 +144,9 @@ cplx ac_output(gbe_ac_model* model, const std::vector<double>& r, int bode, doub
   a.vr[0] = 1.0;
   a.flags.function = T;
   a.flags.jacobian = T;
-  cplx cells_aux[12][12];
-  cplx cells_vr[12][2];
+  // Zero like the analysis's record: a row leaves unwritten what it lacks.
+  cplx cells_aux[12][12] = {};
+  cplx cells_vr[12][2] = {};
   cplx* rows_aux[12];
   cplx* rows_vr[12];
   for (int i = 0; i < 12; i++) {
