@@ -140,6 +140,7 @@ cplx ac_output(gbe_ac_model* model, const std::vector<double>& r, int bode, doub
   ac_call a;
   a.rparm = r;
   a.rparm.resize(16, 0.0);
+  a.aux.assign(12, cplx(0.0, 0.0));  // up to nine derivatives
   int ip[1] = {bode};
   a.vr[0] = 1.0;
   a.flags.function = T;
