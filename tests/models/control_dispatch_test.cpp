@@ -107,7 +107,7 @@ TEST(ControlDispatch, EveryCaseReachesItsModel) {
   // Built models are exactly the templates of the shipped library; with every
   // flag clear they return (nand_2 traces its call). The others halt.
   const std::set<std::string> built = shipped_templates();
-  EXPECT_EQ(built.size(), 123u);
+  EXPECT_EQ(built.size(), 145u);
   for (int i = 0; i < n_gbe_cases; i++) {
     const std::string name = gbe_cases[i].name;
     const fatal_result r = run_fatal([i] { call_case(i); });
@@ -119,9 +119,17 @@ TEST(ControlDispatch, EveryCaseReachesItsModel) {
       EXPECT_EQ(r.output, "get_gbe: g_" + name + " not built yet. Halting...\n");
     }
   }
+  const std::set<std::string> built_ac = {"const", "ddt",     "ddt_1",      "diff_2", "divscl",
+                                          "dummy", "intgrtr", "multscl",    "srcac",  "sum_2",
+                                          "sum_3", "sum_5",   "pstprc_div2"};
+  const auto ac_filter = [](const std::string& n) { return n.compare(0, 7, "filter_") == 0; };
   for (int i = 0; i < n_gbe_ac_cases; i++) {
     const std::string name = gbe_ac_cases[i].name;
     const fatal_result r = run_fatal([i] { call_ac_case(i); });
+    if (built_ac.count(name) != 0 || ac_filter(name)) {
+      EXPECT_EQ(r.exit_status, 0) << name << ": " << r.output;
+      continue;
+    }
     EXPECT_EQ(r.exit_status, 1) << name;
     EXPECT_EQ(r.output, "get_gbe_ac: g_ac_" + name + " not built yet. Halting...\n");
   }
