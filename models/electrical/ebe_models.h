@@ -71,6 +71,20 @@ const char* ebe_ac_case_name(int k);
 ebe_ac_model* ebe_ac_case_model(int k);
 
 // ---- Models ---------------------------------------------------------------
+// ac_switch_cells.cpp
+ebe_ac_model e_ac_sc_1;
+ebe_ac_model e_ac_sc_2;
+ebe_ac_model e_ac_sc_3;
+ebe_ac_model e_ac_sc_4;
+ebe_ac_model e_ac_sc_vsrcac;
+ebe_ac_model e_ac_spdt_boost;
+ebe_ac_model e_ac_spdt_buck;
+// batteries_solar.cpp
+ebe_model e_battery_c;
+ebe_model e_battery_r;
+ebe_model e_battery_vsrc;
+ebe_model e_solar_module_1b;
+ebe_model e_solar_module_rs;
 // controlled.cpp
 ebe_model e_vccs;
 ebe_model e_cccs;
@@ -103,6 +117,20 @@ ebe_model e_diode_spice_1;
 ebe_model e_diode_spice_3;
 ebe_model e_diode_spice_3a;
 ebe_ac_model e_ac_diode_spice_1;
+// gates_converters.cpp
+ebe_model e_and_2;
+ebe_model e_nand_2;
+ebe_model e_or_2;
+ebe_model e_nor_2;
+ebe_model e_xor_2;
+ebe_model e_not;
+ebe_model e_cmprtr_1;
+ebe_model e_cmprtr_2;
+ebe_model e_dac1;
+ebe_model e_dac1a;
+ebe_model e_dac4;
+ebe_model e_dac8;
+ebe_model e_sampler2;
 // mos_level1.cpp
 ebe_model e_mos_level1;
 // passives.cpp
@@ -165,6 +193,16 @@ ebe_model e_thyristor_g;
 ebe_model e_thyristor_g_2;
 // syncmc.cpp
 ebe_model e_syncmc_1;
+// transformers.cpp
+ebe_model e_xfmr;
+ebe_model e_xfmr_basic_1;
+ebe_model e_xfmr_ideal;
+ebe_model e_xfmr_2w_ideal;
+ebe_model e_xfmr_3w_ideal;
+ebe_model e_xfmr_level1_1ph;
+ebe_model e_xfmr_level2_1ph;
+ebe_model e_xfmr_level1_1ph_1_2;
+ebe_model e_xfmr_level1_1ph_4w;
 // waveforms.cpp
 ebe_model e_vpulse;
 ebe_model e_ipulse;
