@@ -108,6 +108,10 @@ ebe_ac_model e_ac_ammeter;
 ebe_ac_model e_ac_ammeter_fb;
 ebe_ac_model e_ac_voltmeter_fb;
 ebe_ac_model e_ac_ground_dummy_1;
+// cool_sources.cpp
+ebe_model e_cool_vccs_3;
+ebe_model e_cool_vccs_4;
+ebe_model e_cool_vccs_5;
 // diodes.cpp
 ebe_funcs e_diode_spice_1_funcs;  // residuals for the forward-difference Jacobian
 ebe_model e_diode;

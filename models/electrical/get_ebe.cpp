@@ -54,9 +54,9 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"cool_vcvs_3", nullptr},  // 28
     {"cool_vccs_1", nullptr},  // 29
     {"cool_vccs_2", nullptr},  // 30
-    {"cool_vccs_3", nullptr},  // 31
-    {"cool_vccs_4", nullptr},  // 32
-    {"cool_vccs_5", nullptr},  // 33
+    {"cool_vccs_3", &e_cool_vccs_3},  // 31
+    {"cool_vccs_4", &e_cool_vccs_4},  // 32
+    {"cool_vccs_5", &e_cool_vccs_5},  // 33
     {"dac1", &e_dac1},  // 34
     {"dac1a", &e_dac1a},  // 35
     {"dac4", &e_dac4},  // 36
