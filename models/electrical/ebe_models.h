@@ -77,6 +77,20 @@ ebe_model e_bjt_spice_5;
 ebe_model e_bjt_spice_6;
 ebe_ac_model e_ac_bjt_spice_2;
 ebe_ac_model e_ac_jfet_spice_1;  // the three-node admittance of e_ac_bjt_spice_2
+// ac_switch_cells.cpp
+ebe_ac_model e_ac_sc_1;
+ebe_ac_model e_ac_sc_2;
+ebe_ac_model e_ac_sc_3;
+ebe_ac_model e_ac_sc_4;
+ebe_ac_model e_ac_sc_vsrcac;
+ebe_ac_model e_ac_spdt_boost;
+ebe_ac_model e_ac_spdt_buck;
+// batteries_solar.cpp
+ebe_model e_battery_c;
+ebe_model e_battery_r;
+ebe_model e_battery_vsrc;
+ebe_model e_solar_module_1b;
+ebe_model e_solar_module_rs;
 // controlled.cpp
 ebe_model e_vccs;
 ebe_model e_cccs;
@@ -100,6 +114,10 @@ ebe_ac_model e_ac_ammeter;
 ebe_ac_model e_ac_ammeter_fb;
 ebe_ac_model e_ac_voltmeter_fb;
 ebe_ac_model e_ac_ground_dummy_1;
+// cool_sources.cpp
+ebe_model e_cool_vccs_3;
+ebe_model e_cool_vccs_4;
+ebe_model e_cool_vccs_5;
 // diodes.cpp
 ebe_funcs e_diode_spice_1_funcs;  // residuals for the forward-difference Jacobian
 ebe_model e_diode;
@@ -113,6 +131,20 @@ ebe_ac_model e_ac_diode_spice_1;
 ebe_funcs e_jfet_spice_1_funcs;  // residuals of both Jacobian routes
 ebe_model e_jfet_spice_1;
 ebe_model e_jfet_spice_2;
+// gates_converters.cpp
+ebe_model e_and_2;
+ebe_model e_nand_2;
+ebe_model e_or_2;
+ebe_model e_nor_2;
+ebe_model e_xor_2;
+ebe_model e_not;
+ebe_model e_cmprtr_1;
+ebe_model e_cmprtr_2;
+ebe_model e_dac1;
+ebe_model e_dac1a;
+ebe_model e_dac4;
+ebe_model e_dac8;
+ebe_model e_sampler2;
 // mos_level1.cpp
 ebe_model e_mos_level1;
 ebe_model e_mos_level3;
@@ -185,6 +217,16 @@ ebe_model e_thyristor_g;
 ebe_model e_thyristor_g_2;
 // syncmc.cpp
 ebe_model e_syncmc_1;
+// transformers.cpp
+ebe_model e_xfmr;
+ebe_model e_xfmr_basic_1;
+ebe_model e_xfmr_ideal;
+ebe_model e_xfmr_2w_ideal;
+ebe_model e_xfmr_3w_ideal;
+ebe_model e_xfmr_level1_1ph;
+ebe_model e_xfmr_level2_1ph;
+ebe_model e_xfmr_level1_1ph_1_2;
+ebe_model e_xfmr_level1_1ph_4w;
 // waveforms.cpp
 ebe_model e_vpulse;
 ebe_model e_ipulse;

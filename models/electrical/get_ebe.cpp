@@ -25,10 +25,10 @@ struct ebe_ac_case {
 const ebe_case ebe_cases[n_ebe_cases] = {
     {"ammeter_fb", &e_ammeter_fb},  // 0
     {"ammeter", &e_ammeter},  // 1
-    {"and_2", nullptr},  // 2
-    {"battery_c", nullptr},  // 3
-    {"battery_r", nullptr},  // 4
-    {"battery_vsrc", nullptr},  // 5
+    {"and_2", &e_and_2},  // 2
+    {"battery_c", &e_battery_c},  // 3
+    {"battery_r", &e_battery_r},  // 4
+    {"battery_vsrc", &e_battery_vsrc},  // 5
     {"bjt_spice_5", &e_bjt_spice_5},  // 6
     {"bjt_spice_6", &e_bjt_spice_6},  // 7
     {"bldc1", nullptr},  // 8
@@ -47,20 +47,20 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"ccvs", &e_ccvs},  // 21
     {"clock", &e_clock},  // 22
     {"clock_pwl20", &e_clock_pwl20},  // 23
-    {"cmprtr_1", nullptr},  // 24
-    {"cmprtr_2", nullptr},  // 25
+    {"cmprtr_1", &e_cmprtr_1},  // 24
+    {"cmprtr_2", &e_cmprtr_2},  // 25
     {"cool_vcvs_1", nullptr},  // 26
     {"cool_vcvs_2", nullptr},  // 27
     {"cool_vcvs_3", nullptr},  // 28
     {"cool_vccs_1", nullptr},  // 29
     {"cool_vccs_2", nullptr},  // 30
-    {"cool_vccs_3", nullptr},  // 31
-    {"cool_vccs_4", nullptr},  // 32
-    {"cool_vccs_5", nullptr},  // 33
-    {"dac1", nullptr},  // 34
-    {"dac1a", nullptr},  // 35
-    {"dac4", nullptr},  // 36
-    {"dac8", nullptr},  // 37
+    {"cool_vccs_3", &e_cool_vccs_3},  // 31
+    {"cool_vccs_4", &e_cool_vccs_4},  // 32
+    {"cool_vccs_5", &e_cool_vccs_5},  // 33
+    {"dac1", &e_dac1},  // 34
+    {"dac1a", &e_dac1a},  // 35
+    {"dac4", &e_dac4},  // 36
+    {"dac8", &e_dac8},  // 37
     {"dcmc", nullptr},  // 38
     {"dcmc_1", nullptr},  // 39
     {"diode", &e_diode},  // 40
@@ -90,10 +90,10 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"mos_level1", &e_mos_level1},  // 64
     {"mos_level3", &e_mos_level3},  // 65
     {"mos_r", &e_mos_r},  // 66
-    {"nand_2", nullptr},  // 67
-    {"nor_2", nullptr},  // 68
-    {"not", nullptr},  // 69
-    {"or_2", nullptr},  // 70
+    {"nand_2", &e_nand_2},  // 67
+    {"nor_2", &e_nor_2},  // 68
+    {"not", &e_not},  // 69
+    {"or_2", &e_or_2},  // 70
     {"pmsm", nullptr},  // 71
     {"pwl20", &e_pwl20},  // 72
     {"r_jfet", &e_r_jfet},  // 73
@@ -102,9 +102,9 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"r_pot", &e_r_pot},  // 76
     {"r_time", &e_r_time},  // 77
     {"r_xfmr_1", &e_r_xfmr_1},  // 78
-    {"sampler2", nullptr},  // 79
-    {"solar_module_1b", nullptr},  // 80
-    {"solar_module_rs", nullptr},  // 81
+    {"sampler2", &e_sampler2},  // 79
+    {"solar_module_1b", &e_solar_module_1b},  // 80
+    {"solar_module_rs", &e_solar_module_rs},  // 81
     {"spdt", &e_spdt},  // 82
     {"spdt1", &e_spdt1},  // 83
     {"spdt_boost", &e_spdt_boost},  // 84
@@ -133,16 +133,16 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"vsrcac", &e_vsrcac},  // 107
     {"vsrcac_ramp", &e_vsrcac_ramp},  // 108
     {"vsrcdc", &e_vsrcdc},  // 109
-    {"xfmr_basic_1", nullptr},  // 110
-    {"xfmr_2w_ideal", nullptr},  // 111
-    {"xfmr_3w_ideal", nullptr},  // 112
-    {"xfmr_ideal", nullptr},  // 113
-    {"xfmr_level1_1ph", nullptr},  // 114
-    {"xfmr_level2_1ph", nullptr},  // 115
-    {"xfmr_level1_1ph_1_2", nullptr},  // 116
-    {"xfmr_level1_1ph_4w", nullptr},  // 117
-    {"xfmr", nullptr},  // 118
-    {"xor_2", nullptr},  // 119
+    {"xfmr_basic_1", &e_xfmr_basic_1},  // 110
+    {"xfmr_2w_ideal", &e_xfmr_2w_ideal},  // 111
+    {"xfmr_3w_ideal", &e_xfmr_3w_ideal},  // 112
+    {"xfmr_ideal", &e_xfmr_ideal},  // 113
+    {"xfmr_level1_1ph", &e_xfmr_level1_1ph},  // 114
+    {"xfmr_level2_1ph", &e_xfmr_level2_1ph},  // 115
+    {"xfmr_level1_1ph_1_2", &e_xfmr_level1_1ph_1_2},  // 116
+    {"xfmr_level1_1ph_4w", &e_xfmr_level1_1ph_4w},  // 117
+    {"xfmr", &e_xfmr},  // 118
+    {"xor_2", &e_xor_2},  // 119
 };
 
 const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
@@ -171,13 +171,13 @@ const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
     {"r_area", &e_ac_r_area},  // 22
     {"r_jfet", &e_ac_r_jfet},  // 23
     {"r_pot", &e_ac_r_pot},  // 24
-    {"sc_1", nullptr},  // 25
-    {"sc_2", nullptr},  // 26
-    {"sc_3", nullptr},  // 27
-    {"sc_4", nullptr},  // 28
-    {"sc_vsrcac", nullptr},  // 29
-    {"spdt_boost", nullptr},  // 30
-    {"spdt_buck", nullptr},  // 31
+    {"sc_1", &e_ac_sc_1},  // 25
+    {"sc_2", &e_ac_sc_2},  // 26
+    {"sc_3", &e_ac_sc_3},  // 27
+    {"sc_4", &e_ac_sc_4},  // 28
+    {"sc_vsrcac", &e_ac_sc_vsrcac},  // 29
+    {"spdt_boost", &e_ac_spdt_boost},  // 30
+    {"spdt_buck", &e_ac_spdt_buck},  // 31
     {"vccs", &e_ac_vccs},  // 32
     {"vcvs", &e_ac_vcvs},  // 33
     {"voltmeter_fb", &e_ac_voltmeter_fb},  // 34
