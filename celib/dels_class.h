@@ -29,6 +29,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dbes_class.h"
 #include "element_library_reader.h"
@@ -188,6 +189,43 @@ class dels_class {
   void dels_dels_1(int i_dels, const char* chr, const int* offs, int n_words);
 
  private:
+  // A callee's node value v in the caller's numbering: a terminal through the
+  // statement's map, any other node of the callee a new internal node.
+  struct callee_nodes {
+    std::vector<int> map;
+    int n_main;
+    int first_new;
+    int operator()(int v) const {
+      return v < n_main ? map[static_cast<size_t>(v)] : v + first_new - n_main;
+    }
+  };
+  // One parameter kind of the instance tables, as a "calldce" copies it.
+  struct kind_copy {
+    int& total;
+    int max;
+    const char* msg;
+    const int* count;  // per template
+    int* flags;
+    const int* start;
+    int* const* toffs;
+    const char* e_chars;  // entry names of the kind (callee row c, caller row i)
+    const int* e_start;
+    int* const* e_offs;
+    const int* e_count;
+    const int* val_start;  // entry defaults of the kind
+  };
+  // Steps of dels_dels: the model, the terminal and analog maps, the
+  // outvars' bindings, one callee instance renumbered and its parameters of
+  // one kind.
+  int call_model(ticked_stmt& st, const std::string& callee);
+  callee_nodes call_terminals(ticked_stmt& st, int i, int c);
+  std::vector<int> call_analog_map(ticked_stmt& st, int i, int c);
+  void call_outvars(const std::string& inst, int i, int c, int j0, const callee_nodes& nodes);
+  void call_instance(ticked_stmt& st, kind_copy* kinds, const callee_nodes& nodes,
+                     const std::vector<int>& anlg_map, const dbes_class* dbes, int model,
+                     const std::string& entry, int i, int c, int b, int j0);
+  void call_params(ticked_stmt& st, kind_copy& kc, int kind, int model, const std::string& entry,
+                   int i, int c, int b, int jj, int u);
   // Steps 10 - 12 of dels_dbe: the parameter values of one instance.
   void dbe_parameters(ticked_stmt& st, int i, int j, int u, int model, const dbes_class* dbes,
                       const std::string& entry);

@@ -221,6 +221,186 @@ void dels_class::dbe_parameters(ticked_stmt& st, int i, int j, int u, int model,
 
 // ------------------------------------------------------------ "calldce"
 
+// 2. Model: a "model" word names a dcemodel serving the callee.
+int dels_class::call_model(ticked_stmt& st, const std::string& callee) {
+  int model = -1;
+  std::string val;
+  if (st.find("model", eo_all, val)) {
+    find_word_3(tbl_dmdce.name, tbl_dmdce.name_offs, tbl_dmdce.n, val.c_str(), model,
+                "dels_dels: model name not found (dmdce).");
+    const std::string model_type = words_list_word(tbl_dmdce.type, tbl_dmdce.type_offs, model);
+    element_check_model_type("dels_dels", "dels2", model_type, callee);
+  }
+  return model;
+}
+
+// 3. Terminal map: main node m of the callee becomes node map(m) of the caller.
+dels_class::callee_nodes dels_class::call_terminals(ticked_stmt& st, int i, int c) {
+  callee_nodes nodes{std::vector<int>(static_cast<size_t>(n_nd[c])), n_nd[c], ttlnd_old[i]};
+  for (int m = 0; m < n_nd[c]; m++) {
+    const std::string w = st.need(table_row_word(nd_name, nd_name_start, nd_name_offs, c, m),
+                                  eo_even, "dels_dels: dels2 node name not found.");
+    nodes.map[static_cast<size_t>(m)] =
+        find_node(i, w, "dels_dels: aux node not found, check dce library");
+  }
+  return nodes;
+}
+
+// 4. Analog map.
+std::vector<int> dels_class::call_analog_map(ticked_stmt& st, int i, int c) {
+  std::vector<int> anlg_map(static_cast<size_t>(n_anlg[c]));
+  for (int a = 0; a < n_anlg[c]; a++) {
+    const std::string w = st.need(table_row_word(anlg_name, anlg_name_start, anlg_name_offs, c, a),
+                                  eo_even, "dels_dels: dels2 anlg name not found.");
+    int pos = 0;
+    find_word_2D_chr_1a(anlg_name, anlg_name_start, anlg_name_offs, i, n_anlg[i], w.c_str(), pos,
+                        "dels_dels: anlg name not found.");
+    anlg_map[static_cast<size_t>(a)] = pos;
+  }
+  return anlg_map;
+}
+
+// 5. Outvars naming this nested instance take the callee's binding, moved
+// to the caller's numbering.
+void dels_class::call_outvars(const std::string& inst, int i, int c, int j0,
+                              const callee_nodes& nodes) {
+  for (int r = 0; r < n_ov[i]; r++) {
+    if (ov_dvar[r] != 0 || words_list_word(ov_inst_name, ov_inst_name_offs, r) != inst) continue;
+    const std::string v_name = words_list_word(ov_var_name, ov_var_name_offs, r);
+    int v = 0;
+    find_word_2D_chr_1a(ov_name, ov_name_start, ov_name_offs, c, n_ov[c], v_name.c_str(), v,
+                        "dels_dels: outvar name not found.");
+    const int code = ov_flag[ov_start[c] + v];
+    const int pos = ov[ov_start[c] + v];
+    ov_flag[ov_start[i] + r] = code;
+    ov[ov_start[i] + r] = code == IGL_DSTATE ? pos + j0 : nodes(pos);
+  }
+}
+
+// Parameters of one kind: a fixed callee value is copied; one that follows
+// callee parameter f takes the statement's value for f (a caller parameter
+// of the same kind or a literal), else the model's (integer and real only),
+// else the callee's default of f.
+void dels_class::call_params(ticked_stmt& st, kind_copy& kc, int kind, int model,
+                             const std::string& entry, int i, int c, int b, int jj, int u) {
+  const int count = kc.count[u];
+  kc.total += count;
+  compare_int_1(kc.max, kc.total, kc.msg);
+  for (int p = 0; p < count; p++) {
+    const int src = kc.start[c] + kc.toffs[c][b] + p;
+    const int dst = kc.start[i] + kc.toffs[i][jj] + p;
+    const int f = kc.flags[src];
+    kc.flags[dst] = -1;
+    switch (kind) {
+      case k_iprm:
+        be_iprm[dst] = be_iprm[src];
+        break;
+      case k_sprm:
+        strcpy_chk(be_sprm[dst], be_sprm[src], LIBRARY_SPRM_SLOT);
+        break;
+      case k_rprm:
+        be_rprm[dst] = be_rprm[src];
+        break;
+      case k_sv:
+        be_sv[dst] = be_sv[src];
+        break;
+      default:
+        be_ig[dst] = be_ig[src];
+        break;
+    }
+    if (f < 0) continue;
+    const std::string pname = table_row_word(kc.e_chars, kc.e_start, kc.e_offs, c, f);
+    std::string w;
+    if (st.find(pname, eo_even, w)) {
+      const int follow = table_row_find(kc.e_chars, kc.e_start, kc.e_offs, i, kc.e_count[i], w);
+      if (follow >= 0) {
+        kc.flags[dst] = follow;
+        continue;
+      }
+      switch (kind) {
+        case k_iprm:
+          be_iprm[dst] = chr_to_int(w.c_str());
+          break;
+        case k_sprm:
+          element_check_sprm_value("dels_dels", w, "dce", entry);
+          strcpy_chk(be_sprm[dst], w.c_str(), LIBRARY_SPRM_SLOT);
+          break;
+        case k_rprm:
+          be_rprm[dst] = chr_to_double(w.c_str());
+          break;
+        case k_sv:
+          be_sv[dst] = chr_to_int(w.c_str());
+          break;
+        default:
+          be_ig[dst] = chr_to_int(w.c_str());
+          break;
+      }
+      continue;
+    }
+    std::string text;
+    const int d = kc.val_start[c] + f;
+    switch (kind) {
+      case k_iprm:
+        be_iprm[dst] = element_model_value(tbl_dmdce, model, pname, text) ? chr_to_int(text.c_str())
+                                                                          : iprm_val[d];
+        break;
+      case k_sprm:
+        strcpy_chk(be_sprm[dst], sprm_val[d], LIBRARY_SPRM_SLOT);
+        break;
+      case k_rprm:
+        be_rprm[dst] = element_model_value(tbl_dmdce, model, pname, text)
+                           ? chr_to_double(text.c_str())
+                           : rprm_val[d];
+        break;
+      case k_sv:
+        be_sv[dst] = sv_val[d];
+        break;
+      default:
+        be_ig[dst] = ig_val[d];
+        break;
+    }
+  }
+}
+
+// 7. Callee instance b as caller instance j0 + b.
+void dels_class::call_instance(ticked_stmt& st, kind_copy* kinds, const callee_nodes& nodes,
+                               const std::vector<int>& anlg_map, const dbes_class* dbes, int model,
+                               const std::string& entry, int i, int c, int b, int j0) {
+  const int jj = j0 + b;
+  const int u = i_dbes[i_dbes_start[c] + b];
+
+  // Digital nodes.
+  n_be_ttlnd += dbes->n_nd[u];
+  compare_int_1(capacity_of(be_nd), n_be_ttlnd, "dels_dels: n_be_ttlnd is too large!");
+  for (int t = 0; t < dbes->n_nd[u]; t++) {
+    int v = 0;
+    extract_3D_int(be_nd, be_nd_start, be_nd_offs, c, b, t, v);
+    const int nd = nodes(v);
+    if (v < n_nd[c]) node_used[nd] = 1;
+    set_3D_int(be_nd, be_nd_start, be_nd_offs, i, jj, t, nd);
+  }
+
+  // Analog nodes.
+  n_be_ttlanlg += dbes->n_anlg[u];
+  compare_int_1(capacity_of(be_anlg), n_be_ttlanlg, "dels_dels: n_be_ttlanlg is too large!");
+  for (int a = 0; a < dbes->n_anlg[u]; a++) {
+    int v = 0;
+    extract_3D_int(be_anlg, be_anlg_start, be_anlg_offs, c, b, a, v);
+    set_3D_int(be_anlg, be_anlg_start, be_anlg_offs, i, jj, a, anlg_map[static_cast<size_t>(v)]);
+  }
+
+  // Parameters.
+  for (int kind = k_iprm; kind < n_prm_kinds; kind++)
+    call_params(st, kinds[kind], kind, model, entry, i, c, b, jj, u);
+
+  // Instance starts.
+  const int counts[] = {dbes->n_iprm[u], dbes->n_sprm[u], dbes->n_rprm[u], dbes->n_sv[u],
+                        dbes->n_ig[u],   dbes->n_nd[u],   dbes->n_anlg[u]};
+  int** offs_tables[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
+                         be_ig_offs,   be_nd_offs,   be_anlg_offs};
+  for (int q = 0; q < 7; q++) offs_tables[q][i][jj + 1] = offs_tables[q][i][jj] + counts[q];
+}
+
 void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_words,
                            dbes_class* dbes) {
   const int i = i_dels;
@@ -234,59 +414,13 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
   st.ticked[1] = 1;
   const std::string callee = st.word(1);
 
-  // 2. Model.
-  int model = -1;
-  std::string val;
-  if (st.find("model", eo_all, val)) {
-    find_word_3(tbl_dmdce.name, tbl_dmdce.name_offs, tbl_dmdce.n, val.c_str(), model,
-                "dels_dels: model name not found (dmdce).");
-    const std::string model_type = words_list_word(tbl_dmdce.type, tbl_dmdce.type_offs, model);
-    element_check_model_type("dels_dels", "dels2", model_type, callee);
-  }
-
-  // 3. Terminal map: main node m of the callee becomes node map(m) of the caller.
-  std::vector<int> nd_map(static_cast<size_t>(n_nd[c]));
-  for (int m = 0; m < n_nd[c]; m++) {
-    const std::string w = st.need(table_row_word(nd_name, nd_name_start, nd_name_offs, c, m),
-                                  eo_even, "dels_dels: dels2 node name not found.");
-    nd_map[static_cast<size_t>(m)] =
-        find_node(i, w, "dels_dels: aux node not found, check dce library");
-  }
-  // Node value v of a callee instance in the caller's numbering: a terminal
-  // through the map, any other node of the callee a new internal node.
-  const int first_new = ttlnd_old[i];
-  auto node_of = [&](int v) {
-    return v < n_nd[c] ? nd_map[static_cast<size_t>(v)] : v + first_new - n_nd[c];
-  };
-
-  // 4. Analog map.
-  std::vector<int> anlg_map(static_cast<size_t>(n_anlg[c]));
-  for (int a = 0; a < n_anlg[c]; a++) {
-    const std::string w = st.need(table_row_word(anlg_name, anlg_name_start, anlg_name_offs, c, a),
-                                  eo_even, "dels_dels: dels2 anlg name not found.");
-    int pos = 0;
-    find_word_2D_chr_1a(anlg_name, anlg_name_start, anlg_name_offs, i, n_anlg[i], w.c_str(), pos,
-                        "dels_dels: anlg name not found.");
-    anlg_map[static_cast<size_t>(a)] = pos;
-  }
-
-  // 5. Outvars naming this nested instance take the callee's binding, moved
-  // to the caller's numbering.
+  // 2. - 5. Model, terminal and analog maps, the outvars' bindings.
+  const int model = call_model(st, callee);
+  const callee_nodes nodes = call_terminals(st, i, c);
+  const std::vector<int> anlg_map = call_analog_map(st, i, c);
   const int j0 = n_be[i];
   std::string inst;
-  if (st.find("name", eo_even, inst)) {
-    for (int r = 0; r < n_ov[i]; r++) {
-      if (ov_dvar[r] != 0 || words_list_word(ov_inst_name, ov_inst_name_offs, r) != inst) continue;
-      const std::string v_name = words_list_word(ov_var_name, ov_var_name_offs, r);
-      int v = 0;
-      find_word_2D_chr_1a(ov_name, ov_name_start, ov_name_offs, c, n_ov[c], v_name.c_str(), v,
-                          "dels_dels: outvar name not found.");
-      const int code = ov_flag[ov_start[c] + v];
-      const int pos = ov[ov_start[c] + v];
-      ov_flag[ov_start[i] + r] = code;
-      ov[ov_start[i] + r] = code == IGL_DSTATE ? pos + j0 : node_of(pos);
-    }
-  }
+  if (st.find("name", eo_even, inst)) call_outvars(inst, i, c, j0, nodes);
 
   // 6. Template indices; the instance totals are checked before they are stored.
   compare_int_1(500, j0 + n_be[c], "dels_dels: n_be[i_dels_1] is too large!");
@@ -296,20 +430,6 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
   for (int b = 0; b < n_be[c]; b++) i_dbes[i_dbes_start[i] + j0 + b] = i_dbes[i_dbes_start[c] + b];
 
   // 7. The callee's instances, renumbered.
-  struct kind_copy {
-    int& total;
-    int max;
-    const char* msg;
-    const int* count;  // per template
-    int* flags;
-    const int* start;
-    int* const* toffs;
-    const char* e_chars;  // entry names of the kind (callee row c, caller row i)
-    const int* e_start;
-    int* const* e_offs;
-    const int* e_count;
-    const int* val_start;  // entry defaults of the kind
-  };
   kind_copy kinds[n_prm_kinds] = {
       {n_be_ttliprm, 500, "dels_dels: n_be_ttliprm is too large!", dbes->n_iprm, be_iprm_flag,
        be_iprm_start, be_iprm_offs, iprm_name, iprm_name_start, iprm_name_offs, n_iprm,
@@ -324,124 +444,8 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
        be_sv_offs, sv_name, sv_name_start, sv_name_offs, n_sv, sv_val_start},
       {n_be_ttlig, 500, "dels_dels: n_be_ttlig is too large!", dbes->n_ig, be_ig_flag, be_ig_start,
        be_ig_offs, ig_name, ig_name_start, ig_name_offs, n_ig, ig_val_start}};
-
-  for (int b = 0; b < n_be[c]; b++) {
-    const int jj = j0 + b;
-    const int u = i_dbes[i_dbes_start[c] + b];
-
-    // Digital nodes.
-    n_be_ttlnd += dbes->n_nd[u];
-    compare_int_1(capacity_of(be_nd), n_be_ttlnd, "dels_dels: n_be_ttlnd is too large!");
-    for (int t = 0; t < dbes->n_nd[u]; t++) {
-      int v = 0;
-      extract_3D_int(be_nd, be_nd_start, be_nd_offs, c, b, t, v);
-      const int nd = node_of(v);
-      if (v < n_nd[c]) node_used[nd] = 1;
-      set_3D_int(be_nd, be_nd_start, be_nd_offs, i, jj, t, nd);
-    }
-
-    // Analog nodes.
-    n_be_ttlanlg += dbes->n_anlg[u];
-    compare_int_1(capacity_of(be_anlg), n_be_ttlanlg, "dels_dels: n_be_ttlanlg is too large!");
-    for (int a = 0; a < dbes->n_anlg[u]; a++) {
-      int v = 0;
-      extract_3D_int(be_anlg, be_anlg_start, be_anlg_offs, c, b, a, v);
-      set_3D_int(be_anlg, be_anlg_start, be_anlg_offs, i, jj, a, anlg_map[static_cast<size_t>(v)]);
-    }
-
-    // Parameters: a fixed callee value is copied; one that follows callee
-    // parameter f takes the statement's value for f (a caller parameter of
-    // the same kind or a literal), else the model's (integer and real only),
-    // else the callee's default of f.
-    for (int kind = k_iprm; kind < n_prm_kinds; kind++) {
-      kind_copy& kc = kinds[kind];
-      const int count = kc.count[u];
-      kc.total += count;
-      compare_int_1(kc.max, kc.total, kc.msg);
-      for (int p = 0; p < count; p++) {
-        const int src = kc.start[c] + kc.toffs[c][b] + p;
-        const int dst = kc.start[i] + kc.toffs[i][jj] + p;
-        const int f = kc.flags[src];
-        kc.flags[dst] = -1;
-        switch (kind) {
-          case k_iprm:
-            be_iprm[dst] = be_iprm[src];
-            break;
-          case k_sprm:
-            strcpy_chk(be_sprm[dst], be_sprm[src], LIBRARY_SPRM_SLOT);
-            break;
-          case k_rprm:
-            be_rprm[dst] = be_rprm[src];
-            break;
-          case k_sv:
-            be_sv[dst] = be_sv[src];
-            break;
-          default:
-            be_ig[dst] = be_ig[src];
-            break;
-        }
-        if (f < 0) continue;
-        const std::string pname = table_row_word(kc.e_chars, kc.e_start, kc.e_offs, c, f);
-        std::string w;
-        if (st.find(pname, eo_even, w)) {
-          const int follow = table_row_find(kc.e_chars, kc.e_start, kc.e_offs, i, kc.e_count[i], w);
-          if (follow >= 0) {
-            kc.flags[dst] = follow;
-            continue;
-          }
-          switch (kind) {
-            case k_iprm:
-              be_iprm[dst] = chr_to_int(w.c_str());
-              break;
-            case k_sprm:
-              element_check_sprm_value("dels_dels", w, "dce", entry);
-              strcpy_chk(be_sprm[dst], w.c_str(), LIBRARY_SPRM_SLOT);
-              break;
-            case k_rprm:
-              be_rprm[dst] = chr_to_double(w.c_str());
-              break;
-            case k_sv:
-              be_sv[dst] = chr_to_int(w.c_str());
-              break;
-            default:
-              be_ig[dst] = chr_to_int(w.c_str());
-              break;
-          }
-          continue;
-        }
-        std::string text;
-        const int d = kc.val_start[c] + f;
-        switch (kind) {
-          case k_iprm:
-            be_iprm[dst] = element_model_value(tbl_dmdce, model, pname, text)
-                               ? chr_to_int(text.c_str())
-                               : iprm_val[d];
-            break;
-          case k_sprm:
-            strcpy_chk(be_sprm[dst], sprm_val[d], LIBRARY_SPRM_SLOT);
-            break;
-          case k_rprm:
-            be_rprm[dst] = element_model_value(tbl_dmdce, model, pname, text)
-                               ? chr_to_double(text.c_str())
-                               : rprm_val[d];
-            break;
-          case k_sv:
-            be_sv[dst] = sv_val[d];
-            break;
-          default:
-            be_ig[dst] = ig_val[d];
-            break;
-        }
-      }
-    }
-
-    // Instance starts.
-    const int counts[] = {dbes->n_iprm[u], dbes->n_sprm[u], dbes->n_rprm[u], dbes->n_sv[u],
-                          dbes->n_ig[u],   dbes->n_nd[u],   dbes->n_anlg[u]};
-    int** offs_tables[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
-                           be_ig_offs,   be_nd_offs,   be_anlg_offs};
-    for (int q = 0; q < 7; q++) offs_tables[q][i][jj + 1] = offs_tables[q][i][jj] + counts[q];
-  }
+  for (int b = 0; b < n_be[c]; b++)
+    call_instance(st, kinds, nodes, anlg_map, dbes, model, entry, i, c, b, j0);
 
   // 8. Every word must have been used.
   const int unticked = st.first_unticked();

@@ -29,6 +29,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ebac_class.h"
 #include "ebes_class.h"
@@ -340,6 +341,54 @@ class eels_class {
   void find_heels_ac(const char* name, int& index);
 
  private:
+  // A callee's node value v in the caller's numbering: a main node through
+  // the statement's map, an internal one after all nodes the caller has so far.
+  struct callee_nodes {
+    std::vector<int> img;
+    int n_main;
+    int first_new;
+    int operator()(int v) const {
+      return v < n_main ? img[static_cast<size_t>(v)] : v - n_main + first_new;
+    }
+  };
+  // Where a callee's independent nodes or branches go: the instance tables
+  // and the caller's names for them.
+  struct call_ind_tables {
+    int* flag;
+    int* value;
+    const int* start;
+    int* const* offs;
+    const char* names;
+    const int* name_start;
+    int* const* name_offs;
+    const int* n_names;
+  };
+  // Steps of "callece" shared by eels_eels and eels_eels_ac (routine names
+  // the messages): the model, the node map, the independent nodes and
+  // branches of callee instance b copied to caller instance j.
+  int call_model(ticked_stmt& st, const std::string& routine, const std::string& callee_name);
+  callee_nodes call_node_map(ticked_stmt& st, int i, int c, const std::string& routine);
+  void call_nodes(const callee_nodes& nodes, int* nd, const int* start, int* const* offs, int i,
+                  int c, int b, int j, int n);
+  void call_ind_nodes(ticked_stmt& st, const call_ind_tables& tb, const callee_nodes& nodes, int i,
+                      int c, int b, int j, int n, const std::string& routine);
+  void call_ind_branches(ticked_stmt& st, const call_ind_tables& tb, const char* nb_names,
+                         const int* nb_offs, int n_nb, const int* nb_inst, int i, int c, int b,
+                         int j, int j0, int n, const std::string& routine);
+  // Steps of eels_eels only: the variable maps, the name's bindings, one
+  // callee instance renumbered.
+  std::vector<std::vector<int>> call_var_maps(ticked_stmt& st, int i, int c);
+  void call_name_bindings(const std::string& inst, int i, int c, const callee_nodes& nodes);
+  void call_instance(ticked_stmt& st, const element_prm_site& at,
+                     const std::vector<element_kind_view>& kinds, const callee_nodes& nodes,
+                     const std::vector<std::vector<int>>& imgs, ebes_class* ebes, int i, int c,
+                     int b, int j0);
+  // The same steps of eels_eels_ac.
+  void call_ac_name_bindings(const std::string& inst, int i, int c, const callee_nodes& nodes);
+  void call_ac_instance(ticked_stmt& st, const element_prm_site& at,
+                        const std::vector<element_kind_view>& kinds, const callee_nodes& nodes,
+                        const std::vector<int>& vr_img, ebac_class* ebac, int i, int c, int b,
+                        int j0);
   // Steps of eels_ebe: the name's bindings, the independent nodes and branches.
   void ebe_name_bindings(const std::string& inst, int i, int j, int t, ebes_class* ebes);
   void ebe_independents(ticked_stmt& st, int i, int j, int t, ebes_class* ebes);

@@ -344,6 +344,250 @@ void eels_class::ebe_independents(ticked_stmt& st, int i, int j, int t, ebes_cla
 
 // ------------------------------------------------------------ "callece"
 
+// 3. Model: a "model" word names an ecemodel serving the callee.
+int eels_class::call_model(ticked_stmt& st, const std::string& routine,
+                           const std::string& callee_name) {
+  int model = -1;
+  std::string val;
+  if (st.find("model", eo_all, val)) {
+    find_word_3(tbl_emece.name, tbl_emece.name_offs, tbl_emece.n, val.c_str(), model,
+                (routine + ": model name not found (emece).").c_str());
+    const std::string model_type = words_list_word(tbl_emece.type, tbl_emece.type_offs, model);
+    element_check_model_type(routine.c_str(), "eels2", model_type, callee_name);
+  }
+  return model;
+}
+
+// 4. Node map: callee main node -> caller main or auxiliary node.
+eels_class::callee_nodes eels_class::call_node_map(ticked_stmt& st, int i, int c,
+                                                   const std::string& routine) {
+  callee_nodes nodes{std::vector<int>(static_cast<size_t>(n_nd[c])), n_nd[c], ttlnd_old[i]};
+  for (int m = 0; m < n_nd[c]; m++) {
+    const std::string w = st.need(table_row_word(nd_name, nd_name_start, nd_name_offs, c, m),
+                                  eo_even, (routine + ": eels2 node name not found.").c_str());
+    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
+    if (nd < 0) {
+      find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), nd,
+                  (routine + ": aux node not found, check ece library").c_str());
+      nd += n_nd[i];
+    }
+    nodes.img[static_cast<size_t>(m)] = nd;
+  }
+  return nodes;
+}
+
+// a. Nodes of callee instance b as nodes of caller instance j; a main node
+// of the callee is then used in the caller.
+void eels_class::call_nodes(const callee_nodes& nodes, int* nd_table, const int* start,
+                            int* const* offs, int i, int c, int b, int j, int n) {
+  for (int k = 0; k < n; k++) {
+    int v = 0;
+    extract_3D_int(nd_table, start, offs, c, b, k, v);
+    const int nd = nodes(v);
+    if (v < nodes.n_main) node_used[nd] = 1;
+    set_3D_int(nd_table, start, offs, i, j, k, nd);
+  }
+}
+
+// c. Independent nodes: a fixed one is renumbered, one that follows a callee
+// independent node goes where the statement names it.
+void eels_class::call_ind_nodes(ticked_stmt& st, const call_ind_tables& tb,
+                                const callee_nodes& nodes, int i, int c, int b, int j, int n,
+                                const std::string& routine) {
+  for (int k = 0; k < n; k++) {
+    int f = 0, v = 0;
+    extract_3D_int(tb.flag, tb.start, tb.offs, c, b, k, f);
+    extract_3D_int(tb.value, tb.start, tb.offs, c, b, k, v);
+    int flag = -1, value = 0;
+    if (f < 0) {
+      value = nodes(v);
+    } else {
+      const std::string w = st.need(table_row_word(tb.names, tb.name_start, tb.name_offs, c, f),
+                                    eo_even, (routine + ": ind. node name not found.").c_str());
+      value = element_instance_node(
+          *this, i, w, tb.names, tb.name_start, tb.name_offs, tb.n_names[i],
+          (routine + ": eels1nd_name not found (check ind nodes).").c_str(), flag);
+    }
+    set_3D_int(tb.flag, tb.start, tb.offs, i, j, k, flag);
+    set_3D_int(tb.value, tb.start, tb.offs, i, j, k, value);
+  }
+}
+
+// d. Independent branches: an instance of the callee keeps its number, moved
+// past the caller's earlier instances (j0); one that follows a callee
+// independent branch goes to the named instance or the caller's branch the
+// statement names.
+void eels_class::call_ind_branches(ticked_stmt& st, const call_ind_tables& tb, const char* nb_names,
+                                   const int* nb_offs, int n_nb, const int* nb_inst, int i, int c,
+                                   int b, int j, int j0, int n, const std::string& routine) {
+  for (int k = 0; k < n; k++) {
+    int f = 0, v = 0;
+    extract_3D_int(tb.flag, tb.start, tb.offs, c, b, k, f);
+    extract_3D_int(tb.value, tb.start, tb.offs, c, b, k, v);
+    int flag = -1, value = -1;
+    if (f < 0) {
+      value = v + j0;
+    } else {
+      const std::string w = st.need(table_row_word(tb.names, tb.name_start, tb.name_offs, c, f),
+                                    eo_even, (routine + ": ind. branch name not found.").c_str());
+      const int nb = words_list_find(nb_names, nb_offs, n_nb, w);
+      if (nb >= 0)
+        value = nb_inst[nb];
+      else
+        find_word_2D_chr_1a(tb.names, tb.name_start, tb.name_offs, i, tb.n_names[i], w.c_str(),
+                            flag,
+                            (routine + ": eels1_brname not found (check ind branches).").c_str());
+    }
+    set_3D_int(tb.flag, tb.start, tb.offs, i, j, k, flag);
+    set_3D_int(tb.value, tb.start, tb.offs, i, j, k, value);
+  }
+}
+
+// 5. Digital-node, main-variable and x-variable maps: callee position ->
+// caller position, in that order.
+std::vector<std::vector<int>> eels_class::call_var_maps(ticked_stmt& st, int i, int c) {
+  struct var_map {
+    const char* chars;
+    const int* start;
+    int* const* offs;
+    const int* count;
+    const char* key_msg;
+    const char* val_msg;
+  };
+  const var_map vmaps[] = {
+      {dgtl_name, dgtl_name_start, dgtl_name_offs, n_dgtl, "eels_eels: eels2 dgtl name not found.",
+       "eels_eels: dgtl name not found."},
+      {vr_name, vr_name_start, vr_name_offs, n_vr, "eels_eels: eels2 vr name not found.",
+       "eels_eels: vr name not found."},
+      {xvr_name, xvr_name_start, xvr_name_offs, n_xvr, "eels_eels: eels2 xvr name not found.",
+       "eels_eels: xvr name not found."}};
+  std::vector<std::vector<int>> imgs;
+  for (const var_map& m : vmaps) {
+    std::vector<int> img;
+    for (int k = 0; k < m.count[c]; k++) {
+      const std::string w =
+          st.need(table_row_word(m.chars, m.start, m.offs, c, k), eo_even, m.key_msg);
+      int pos = 0;
+      find_word_2D_chr_1a(m.chars, m.start, m.offs, i, m.count[i], w.c_str(), pos, m.val_msg);
+      img.push_back(pos);
+    }
+    imgs.push_back(img);
+  }
+  return imgs;
+}
+
+// 6. Name: the caller's outvars and bias variables that name this nested
+// instance take the callee's bindings, moved to the caller's positions.
+void eels_class::call_name_bindings(const std::string& inst, int i, int c,
+                                    const callee_nodes& nodes) {
+  auto moved = [&](int code, int p) {
+    switch (code) {
+      case IGL_NV:
+        return nodes(p);
+      case IGL_EAUX:
+        return p + off_aux;
+      case IGL_IPARMEBE:
+        return p + off_iprm;
+      case IGL_RPARMEBE:
+        return p + off_rprm;
+      case IGL_NDCUR:
+        return p + off_nd;
+      default:
+        return p;  // a power outvar: its position is not a place
+    }
+  };
+  for (int k = 0; k < n_ov[i]; k++) {
+    if (ov_preset[k] == 1 || words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst) continue;
+    const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
+    int p = 0;
+    find_word_2D_chr_1a(ov_name, ov_name_start, ov_name_offs, c, n_ov[c], v.c_str(), p,
+                        "eels_eels: outvar name not found.");
+    const int code = ov_flag[ov_start[c] + p];
+    ov_flag[ov_start[i] + k] = code;
+    ov[ov_start[i] + k] = moved(code, ov[ov_start[c] + p]);
+  }
+  for (int k = 0; k < n_bias[i]; k++) {
+    if (words_list_word(bias_inst_name, bias_inst_name_offs, k) != inst) continue;
+    const std::string v = words_list_word(bias_var_name, bias_var_name_offs, k);
+    int p = 0;
+    find_word_2D_chr_1a(bias_name, bias_name_start, bias_name_offs, c, n_bias[c], v.c_str(), p,
+                        "eels_eels: bias name not found.");
+    const int code = bias_flag[bias_start[c] + p];
+    bias_flag[bias_start[i] + k] = code;
+    bias[bias_start[i] + k] = moved(code, bias[bias_start[c] + p]);
+  }
+}
+
+// 9. Callee instance b as caller instance j0 + b.
+void eels_class::call_instance(ticked_stmt& st, const element_prm_site& at,
+                               const std::vector<element_kind_view>& kinds,
+                               const callee_nodes& nodes, const std::vector<std::vector<int>>& imgs,
+                               ebes_class* ebes, int i, int c, int b, int j0) {
+  const int t = i_ebes[i_ebes_start[c] + b];
+  const int j = j0 + b;
+
+  // a. Nodes.
+  n_be_ttlnd += ebes->n_nd[t];
+  compare_int_1(capacity_of(be_nd), n_be_ttlnd, "eels_eels: n_be_ttlnd is too large!");
+  call_nodes(nodes, be_nd, be_nd_start, be_nd_offs, i, c, b, j, ebes->n_nd[t]);
+
+  // b. Digital nodes, main variables, x variables.
+  struct copy_map {
+    int& total;
+    const char* msg;
+    int count;
+    int* table;
+    const int* start;
+    int* const* offs;
+    const std::vector<int>& img;
+  };
+  copy_map cmaps[] = {{n_be_ttldgtl, "eels_eels: n_be_ttldgtl is too large!", ebes->n_dgtl[t],
+                       be_dgtl, be_dgtl_start, be_dgtl_offs, imgs[0]},
+                      {n_be_ttlvr, "eels_eels: n_be_ttlvr is too large!", ebes->n_vr[t], be_vr,
+                       be_vr_start, be_vr_offs, imgs[1]},
+                      {n_be_ttlxvr, "eels_eels: n_be_ttlxvr is too large!", ebes->n_xvr[t], be_xvr,
+                       be_xvr_start, be_xvr_offs, imgs[2]}};
+  for (copy_map& m : cmaps) {
+    m.total += m.count;
+    compare_int_1(100, m.total, m.msg);
+    for (int k = 0; k < m.count; k++) {
+      int v = 0;
+      extract_3D_int(m.table, m.start, m.offs, c, b, k, v);
+      set_3D_int(m.table, m.start, m.offs, i, j, k, m.img[static_cast<size_t>(v)]);
+    }
+  }
+
+  // c. Independent nodes.
+  n_be_ttlin += ebes->n_in[t];
+  compare_int_1(capacity_of(be_in), n_be_ttlin, "eels_eels: n_be_ttlin is too large!");
+  call_ind_nodes(
+      st, {be_in_flag, be_in, be_in_start, be_in_offs, in_name, in_name_start, in_name_offs, n_in},
+      nodes, i, c, b, j, ebes->n_in[t], "eels_eels");
+
+  // d. Independent branches.
+  n_be_ttlib += ebes->n_ib[t];
+  compare_int_1(capacity_of(be_ib), n_be_ttlib, "eels_eels: n_be_ttlib is too large!");
+  call_ind_branches(
+      st, {be_ib_flag, be_ib, be_ib_start, be_ib_offs, ib_name, ib_name_start, ib_name_offs, n_ib},
+      nbr_name, nbr_name_offs, nbr, nbr_be, i, c, b, j, j0, ebes->n_ib[t], "eels_eels");
+
+  // e. Parameters: a fixed callee value is copied; one that follows a
+  // callee parameter takes the statement's value for it (a caller
+  // parameter or a literal), else the model's, else the callee's default.
+  for (int q = k_iprm; q <= k_ig; q++)
+    element_call_params(kinds[static_cast<size_t>(q)], takes_model_value(q), eels_total_msgs[q], at,
+                        c, b, j, t);
+
+  // f. Instance starts.
+  const int counts[] = {ebes->n_nd[t],   ebes->n_dgtl[t], ebes->n_vr[t],   ebes->n_xvr[t],
+                        ebes->n_in[t],   ebes->n_ib[t],   ebes->n_iprm[t], ebes->n_sprm[t],
+                        ebes->n_rprm[t], ebes->n_sv[t],   ebes->n_ig[t]};
+  int** offs_tables[] = {be_nd_offs,   be_dgtl_offs, be_vr_offs,   be_xvr_offs,
+                         be_in_offs,   be_ib_offs,   be_iprm_offs, be_sprm_offs,
+                         be_rprm_offs, be_sv_offs,   be_ig_offs};
+  for (int q = 0; q < 11; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+}
+
 void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_words,
                            ebes_class* ebes) {
   const int i = i_eels;
@@ -358,118 +602,12 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
   const std::string callee_name = st.word(1);
   element_refuse_derived("eels_eels", "eels", callee_name, n_rprm_derived[c]);
 
-  // 3. Model.
-  int model = -1;
-  std::string val;
-  if (st.find("model", eo_all, val)) {
-    find_word_3(tbl_emece.name, tbl_emece.name_offs, tbl_emece.n, val.c_str(), model,
-                "eels_eels: model name not found (emece).");
-    const std::string model_type = words_list_word(tbl_emece.type, tbl_emece.type_offs, model);
-    element_check_model_type("eels_eels", "eels2", model_type, callee_name);
-  }
-
-  // 4. Node map: callee main node -> caller main or auxiliary node.
-  std::vector<int> nd_img(static_cast<size_t>(n_nd[c]));
-  for (int m = 0; m < n_nd[c]; m++) {
-    const std::string w = st.need(table_row_word(nd_name, nd_name_start, nd_name_offs, c, m),
-                                  eo_even, "eels_eels: eels2 node name not found.");
-    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
-    if (nd < 0) {
-      find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), nd,
-                  "eels_eels: aux node not found, check ece library");
-      nd += n_nd[i];
-    }
-    nd_img[static_cast<size_t>(m)] = nd;
-  }
-  // Node value v of a callee instance in the caller's numbering.
-  const int first_new = ttlnd_old[i];
-  auto node_of = [&](int v) {
-    return v < n_nd[c] ? nd_img[static_cast<size_t>(v)] : v - n_nd[c] + first_new;
-  };
-
-  // 5. Digital-node, main-variable and x-variable maps.
-  struct var_map {
-    const char* chars;
-    const int* start;
-    int* const* offs;
-    const int* count;
-    const char* key_msg;
-    const char* val_msg;
-    std::vector<int> img;
-  };
-  var_map vmaps[] = {{dgtl_name,
-                      dgtl_name_start,
-                      dgtl_name_offs,
-                      n_dgtl,
-                      "eels_eels: eels2 dgtl name not found.",
-                      "eels_eels: dgtl name not found.",
-                      {}},
-                     {vr_name,
-                      vr_name_start,
-                      vr_name_offs,
-                      n_vr,
-                      "eels_eels: eels2 vr name not found.",
-                      "eels_eels: vr name not found.",
-                      {}},
-                     {xvr_name,
-                      xvr_name_start,
-                      xvr_name_offs,
-                      n_xvr,
-                      "eels_eels: eels2 xvr name not found.",
-                      "eels_eels: xvr name not found.",
-                      {}}};
-  for (var_map& m : vmaps) {
-    for (int k = 0; k < m.count[c]; k++) {
-      const std::string w =
-          st.need(table_row_word(m.chars, m.start, m.offs, c, k), eo_even, m.key_msg);
-      int pos = 0;
-      find_word_2D_chr_1a(m.chars, m.start, m.offs, i, m.count[i], w.c_str(), pos, m.val_msg);
-      m.img.push_back(pos);
-    }
-  }
-
-  // 6. Name: the caller's outvars and bias variables that name this nested
-  // instance take the callee's bindings, moved to the caller's positions.
+  // 3. - 6. Model, node and variable maps, the name's bindings.
+  const int model = call_model(st, "eels_eels", callee_name);
+  const callee_nodes nodes = call_node_map(st, i, c, "eels_eels");
+  const std::vector<std::vector<int>> imgs = call_var_maps(st, i, c);
   std::string inst;
-  if (st.find("name", eo_even, inst)) {
-    auto moved = [&](int code, int p) {
-      switch (code) {
-        case IGL_NV:
-          return node_of(p);
-        case IGL_EAUX:
-          return p + off_aux;
-        case IGL_IPARMEBE:
-          return p + off_iprm;
-        case IGL_RPARMEBE:
-          return p + off_rprm;
-        case IGL_NDCUR:
-          return p + off_nd;
-        default:
-          return p;  // a power outvar: its position is not a place
-      }
-    };
-    for (int k = 0; k < n_ov[i]; k++) {
-      if (ov_preset[k] == 1 || words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst)
-        continue;
-      const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
-      int p = 0;
-      find_word_2D_chr_1a(ov_name, ov_name_start, ov_name_offs, c, n_ov[c], v.c_str(), p,
-                          "eels_eels: outvar name not found.");
-      const int code = ov_flag[ov_start[c] + p];
-      ov_flag[ov_start[i] + k] = code;
-      ov[ov_start[i] + k] = moved(code, ov[ov_start[c] + p]);
-    }
-    for (int k = 0; k < n_bias[i]; k++) {
-      if (words_list_word(bias_inst_name, bias_inst_name_offs, k) != inst) continue;
-      const std::string v = words_list_word(bias_var_name, bias_var_name_offs, k);
-      int p = 0;
-      find_word_2D_chr_1a(bias_name, bias_name_start, bias_name_offs, c, n_bias[c], v.c_str(), p,
-                          "eels_eels: bias name not found.");
-      const int code = bias_flag[bias_start[c] + p];
-      bias_flag[bias_start[i] + k] = code;
-      bias[bias_start[i] + k] = moved(code, bias[bias_start[c] + p]);
-    }
-  }
+  if (st.find("name", eo_even, inst)) call_name_bindings(inst, i, c, nodes);
 
   // 7. Running counters.
   off_aux += be_naux[c];
@@ -485,111 +623,10 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
   element_check_alloc("eels_eels", "instances", j0 + n_be[c], n_be_alloc[i]);
   for (int b = 0; b < n_be[c]; b++) i_ebes[i_ebes_start[i] + j0 + b] = i_ebes[i_ebes_start[c] + b];
 
+  // 9. The callee's instances, renumbered.
   const std::vector<element_kind_view> kinds = dc_kinds(*this, ebes);
   const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels", "ece", &entry};
-
-  // 9. The callee's instances, renumbered.
-  for (int b = 0; b < n_be[c]; b++) {
-    const int t = i_ebes[i_ebes_start[c] + b];
-    const int j = j0 + b;
-
-    // a. Nodes.
-    n_be_ttlnd += ebes->n_nd[t];
-    compare_int_1(capacity_of(be_nd), n_be_ttlnd, "eels_eels: n_be_ttlnd is too large!");
-    for (int k = 0; k < ebes->n_nd[t]; k++) {
-      int v = 0;
-      extract_3D_int(be_nd, be_nd_start, be_nd_offs, c, b, k, v);
-      const int nd = node_of(v);
-      if (v < n_nd[c]) node_used[nd] = 1;
-      set_3D_int(be_nd, be_nd_start, be_nd_offs, i, j, k, nd);
-    }
-
-    // b. Digital nodes, main variables, x variables.
-    struct copy_map {
-      int& total;
-      const char* msg;
-      int count;
-      int* table;
-      const int* start;
-      int* const* offs;
-      const std::vector<int>& img;
-    };
-    copy_map cmaps[] = {{n_be_ttldgtl, "eels_eels: n_be_ttldgtl is too large!", ebes->n_dgtl[t],
-                         be_dgtl, be_dgtl_start, be_dgtl_offs, vmaps[0].img},
-                        {n_be_ttlvr, "eels_eels: n_be_ttlvr is too large!", ebes->n_vr[t], be_vr,
-                         be_vr_start, be_vr_offs, vmaps[1].img},
-                        {n_be_ttlxvr, "eels_eels: n_be_ttlxvr is too large!", ebes->n_xvr[t],
-                         be_xvr, be_xvr_start, be_xvr_offs, vmaps[2].img}};
-    for (copy_map& m : cmaps) {
-      m.total += m.count;
-      compare_int_1(100, m.total, m.msg);
-      for (int k = 0; k < m.count; k++) {
-        int v = 0;
-        extract_3D_int(m.table, m.start, m.offs, c, b, k, v);
-        set_3D_int(m.table, m.start, m.offs, i, j, k, m.img[static_cast<size_t>(v)]);
-      }
-    }
-
-    // c. Independent nodes.
-    n_be_ttlin += ebes->n_in[t];
-    compare_int_1(capacity_of(be_in), n_be_ttlin, "eels_eels: n_be_ttlin is too large!");
-    for (int k = 0; k < ebes->n_in[t]; k++) {
-      int f = 0, v = 0;
-      extract_3D_int(be_in_flag, be_in_start, be_in_offs, c, b, k, f);
-      extract_3D_int(be_in, be_in_start, be_in_offs, c, b, k, v);
-      int flag = -1, value = 0;
-      if (f < 0) {
-        value = node_of(v);
-      } else {
-        const std::string w = st.need(table_row_word(in_name, in_name_start, in_name_offs, c, f),
-                                      eo_even, "eels_eels: ind. node name not found.");
-        value = element_instance_node(*this, i, w, in_name, in_name_start, in_name_offs, n_in[i],
-                                      "eels_eels: eels1nd_name not found (check ind nodes).", flag);
-      }
-      set_3D_int(be_in_flag, be_in_start, be_in_offs, i, j, k, flag);
-      set_3D_int(be_in, be_in_start, be_in_offs, i, j, k, value);
-    }
-
-    // d. Independent branches.
-    n_be_ttlib += ebes->n_ib[t];
-    compare_int_1(capacity_of(be_ib), n_be_ttlib, "eels_eels: n_be_ttlib is too large!");
-    for (int k = 0; k < ebes->n_ib[t]; k++) {
-      int f = 0, v = 0;
-      extract_3D_int(be_ib_flag, be_ib_start, be_ib_offs, c, b, k, f);
-      extract_3D_int(be_ib, be_ib_start, be_ib_offs, c, b, k, v);
-      int flag = -1, value = -1;
-      if (f < 0) {
-        value = v + j0;
-      } else {
-        const std::string w = st.need(table_row_word(ib_name, ib_name_start, ib_name_offs, c, f),
-                                      eo_even, "eels_eels: ind. branch name not found.");
-        const int nb = words_list_find(nbr_name, nbr_name_offs, nbr, w);
-        if (nb >= 0)
-          value = nbr_be[nb];
-        else
-          find_word_2D_chr_1a(ib_name, ib_name_start, ib_name_offs, i, n_ib[i], w.c_str(), flag,
-                              "eels_eels: eels1_brname not found (check ind branches).");
-      }
-      set_3D_int(be_ib_flag, be_ib_start, be_ib_offs, i, j, k, flag);
-      set_3D_int(be_ib, be_ib_start, be_ib_offs, i, j, k, value);
-    }
-
-    // e. Parameters: a fixed callee value is copied; one that follows a
-    // callee parameter takes the statement's value for it (a caller
-    // parameter or a literal), else the model's, else the callee's default.
-    for (int q = k_iprm; q <= k_ig; q++)
-      element_call_params(kinds[static_cast<size_t>(q)], takes_model_value(q), eels_total_msgs[q],
-                          at, c, b, j, t);
-
-    // f. Instance starts.
-    const int counts[] = {ebes->n_nd[t],   ebes->n_dgtl[t], ebes->n_vr[t],   ebes->n_xvr[t],
-                          ebes->n_in[t],   ebes->n_ib[t],   ebes->n_iprm[t], ebes->n_sprm[t],
-                          ebes->n_rprm[t], ebes->n_sv[t],   ebes->n_ig[t]};
-    int** offs_tables[] = {be_nd_offs,   be_dgtl_offs, be_vr_offs,   be_xvr_offs,
-                           be_in_offs,   be_ib_offs,   be_iprm_offs, be_sprm_offs,
-                           be_rprm_offs, be_sv_offs,   be_ig_offs};
-    for (int q = 0; q < 11; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
-  }
+  for (int b = 0; b < n_be[c]; b++) call_instance(st, at, kinds, nodes, imgs, ebes, i, c, b, j0);
 
   // 10. Every word must have been used.
   const int unused = st.first_unticked();

@@ -277,6 +277,93 @@ void eels_class::ebe_ac_independents(ticked_stmt& st, int i, int j, int t, ebac_
 
 // ------------------------------------------------------------ "callece" (AC)
 
+// 5. Name: the caller's unbound AC outvars that name this nested instance
+// take the callee's AC outvar bindings, moved to the caller's positions.
+void eels_class::call_ac_name_bindings(const std::string& inst, int i, int c,
+                                       const callee_nodes& nodes) {
+  for (int k = 0; k < n_ovac[i]; k++) {
+    const int slot = ovac_start[i] + k;
+    if (ov_preset[k] == 1 || ovac_flag[slot] != 0 ||
+        words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst)
+      continue;
+    const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
+    int p = 0;
+    find_word_2D_chr_1a(ovac_name, ovac_name_start, ovac_name_offs, c, n_ovac[c], v.c_str(), p,
+                        "eels_eels_ac: outvar name not found.");
+    const int code = ovac_flag[ovac_start[c] + p];
+    const int pv = ovac[ovac_start[c] + p];
+    ovac_flag[slot] = code;
+    switch (code) {
+      case IGL_NV_AC:
+        ovac[slot] = nodes(pv);
+        break;
+      case IGL_EAUX_AC:
+        ovac[slot] = pv + off_auxac;
+        break;
+      case IGL_NDCUR_AC:
+        ovac[slot] = pv + off_ndac;
+        break;
+      default:
+        ovac[slot] = pv;  // a power outvar: its position is not a place
+        break;
+    }
+  }
+}
+
+// Callee AC instance b as caller AC instance j0 + b.
+void eels_class::call_ac_instance(ticked_stmt& st, const element_prm_site& at,
+                                  const std::vector<element_kind_view>& kinds,
+                                  const callee_nodes& nodes, const std::vector<int>& vr_img,
+                                  ebac_class* ebac, int i, int c, int b, int j0) {
+  const int t = i_ebac[i_ebac_start[c] + b];
+  const int j = j0 + b;
+
+  // a. Nodes.
+  n_beac_ttlnd += ebac->n_nd[t];
+  compare_int_1(capacity_of(beac_nd), n_beac_ttlnd, "eels_eels_ac: n_beac_ttlnd is too large!");
+  call_nodes(nodes, beac_nd, beac_nd_start, beac_nd_offs, i, c, b, j, ebac->n_nd[t]);
+
+  // b. Main variables.
+  n_beac_ttlvr += ebac->n_vr[t];
+  compare_int_1(capacity_of(beac_vr), n_beac_ttlvr, "eels_eels_ac: n_beac_ttlvr is too large!");
+  for (int k = 0; k < ebac->n_vr[t]; k++) {
+    int v = 0;
+    extract_3D_int(beac_vr, beac_vr_start, beac_vr_offs, c, b, k, v);
+    set_3D_int(beac_vr, beac_vr_start, beac_vr_offs, i, j, k, vr_img[static_cast<size_t>(v)]);
+  }
+
+  // c. Independent nodes.
+  n_beac_ttlin += ebac->n_in[t];
+  compare_int_1(capacity_of(beac_in), n_beac_ttlin, "eels_eels_ac: n_beac_ttlin is too large!");
+  call_ind_nodes(st,
+                 {beac_in_flag, beac_in, beac_in_start, beac_in_offs, inac_name, inac_name_start,
+                  inac_name_offs, n_inac},
+                 nodes, i, c, b, j, ebac->n_in[t], "eels_eels_ac");
+
+  // d. Independent branches: an instance of the callee keeps its number,
+  // moved past the caller's earlier AC instances.
+  n_beac_ttlib += ebac->n_ib[t];
+  compare_int_1(capacity_of(beac_ib), n_beac_ttlib, "eels_eels_ac: n_beac_ttlib is too large!");
+  call_ind_branches(st,
+                    {beac_ib_flag, beac_ib, beac_ib_start, beac_ib_offs, ibac_name, ibac_name_start,
+                     ibac_name_offs, n_ibac},
+                    nbrac_name, nbrac_name_offs, nbrac, nbrac_beac, i, c, b, j, j0, ebac->n_ib[t],
+                    "eels_eels_ac");
+
+  // e. Parameters: a fixed callee value is copied; one that follows a
+  // callee parameter takes the statement's value for it (a caller
+  // parameter or a literal), else the model's, else the callee's default.
+  for (const element_kind_view& v : kinds)
+    element_call_params(v, takes_model_value(v.kind), eels_ac_total_msgs[v.kind], at, c, b, j, t);
+
+  // f. Instance starts.
+  const int counts[] = {ebac->n_nd[t],   ebac->n_vr[t],   ebac->n_in[t],  ebac->n_ib[t],
+                        ebac->n_iprm[t], ebac->n_sprm[t], ebac->n_rprm[t]};
+  int** offs_tables[] = {beac_nd_offs,   beac_vr_offs,   beac_in_offs,  beac_ib_offs,
+                         beac_iprm_offs, beac_sprm_offs, beac_rprm_offs};
+  for (int q = 0; q < 7; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+}
+
 void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int n_words,
                               ebac_class* ebac) {
   check_ebac("eels_eels_ac", ebac);
@@ -297,35 +384,11 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
   element_refuse_derived("eels_eels_ac", "eels", callee_name, n_rprm_derived[c]);
 
   // 3. Model.
-  int model = -1;
-  std::string val;
-  if (st.find("model", eo_all, val)) {
-    find_word_3(tbl_emece.name, tbl_emece.name_offs, tbl_emece.n, val.c_str(), model,
-                "eels_eels_ac: model name not found (emece).");
-    const std::string model_type = words_list_word(tbl_emece.type, tbl_emece.type_offs, model);
-    element_check_model_type("eels_eels_ac", "eels2", model_type, callee_name);
-  }
+  const int model = call_model(st, "eels_eels_ac", callee_name);
 
   // 4. Node map (callee main node -> caller main or auxiliary node) and
   // main-variable map.
-  std::vector<int> nd_img(static_cast<size_t>(n_nd[c]));
-  for (int m = 0; m < n_nd[c]; m++) {
-    const std::string w = st.need(table_row_word(nd_name, nd_name_start, nd_name_offs, c, m),
-                                  eo_even, "eels_eels_ac: eels2 node name not found.");
-    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
-    if (nd < 0) {
-      find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), nd,
-                  "eels_eels_ac: aux node not found, check ece library");
-      nd += n_nd[i];
-    }
-    nd_img[static_cast<size_t>(m)] = nd;
-  }
-  // Node value v of a callee instance in the caller's numbering: the
-  // callee's internal nodes get numbers after all given so far.
-  const int first_new = ttlnd_old[i];
-  auto node_of = [&](int v) {
-    return v < n_nd[c] ? nd_img[static_cast<size_t>(v)] : v - n_nd[c] + first_new;
-  };
+  const callee_nodes nodes = call_node_map(st, i, c, "eels_eels_ac");
   std::vector<int> vr_img(static_cast<size_t>(n_vr[c]));
   for (int m = 0; m < n_vr[c]; m++) {
     const std::string w = st.need(table_row_word(vr_name, vr_name_start, vr_name_offs, c, m),
@@ -334,38 +397,9 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
                         vr_img[static_cast<size_t>(m)], "eels_eels_ac: vr name not found.");
   }
 
-  // 5. Name: the caller's unbound AC outvars that name this nested instance
-  // take the callee's AC outvar bindings, moved to the caller's positions.
+  // 5. Name.
   std::string inst;
-  if (st.find("name", eo_even, inst)) {
-    for (int k = 0; k < n_ovac[i]; k++) {
-      const int slot = ovac_start[i] + k;
-      if (ov_preset[k] == 1 || ovac_flag[slot] != 0 ||
-          words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst)
-        continue;
-      const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
-      int p = 0;
-      find_word_2D_chr_1a(ovac_name, ovac_name_start, ovac_name_offs, c, n_ovac[c], v.c_str(), p,
-                          "eels_eels_ac: outvar name not found.");
-      const int code = ovac_flag[ovac_start[c] + p];
-      const int pv = ovac[ovac_start[c] + p];
-      ovac_flag[slot] = code;
-      switch (code) {
-        case IGL_NV_AC:
-          ovac[slot] = node_of(pv);
-          break;
-        case IGL_EAUX_AC:
-          ovac[slot] = pv + off_auxac;
-          break;
-        case IGL_NDCUR_AC:
-          ovac[slot] = pv + off_ndac;
-          break;
-        default:
-          ovac[slot] = pv;  // a power outvar: its position is not a place
-          break;
-      }
-    }
-  }
+  if (st.find("name", eo_even, inst)) call_ac_name_bindings(inst, i, c, nodes);
 
   // 6. Running counters.
   off_auxac += beac_naux[c];
@@ -384,91 +418,8 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
 
   const std::vector<element_kind_view> kinds = ac_kinds(*this, ebac);
   const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels_ac", "ece", &entry};
-  for (int b = 0; b < n_beac[c]; b++) {
-    const int t = i_ebac[i_ebac_start[c] + b];
-    const int j = j0 + b;
-
-    // a. Nodes.
-    n_beac_ttlnd += ebac->n_nd[t];
-    compare_int_1(capacity_of(beac_nd), n_beac_ttlnd, "eels_eels_ac: n_beac_ttlnd is too large!");
-    for (int k = 0; k < ebac->n_nd[t]; k++) {
-      int v = 0;
-      extract_3D_int(beac_nd, beac_nd_start, beac_nd_offs, c, b, k, v);
-      const int nd = node_of(v);
-      if (v < n_nd[c]) node_used[nd] = 1;
-      set_3D_int(beac_nd, beac_nd_start, beac_nd_offs, i, j, k, nd);
-    }
-
-    // b. Main variables.
-    n_beac_ttlvr += ebac->n_vr[t];
-    compare_int_1(capacity_of(beac_vr), n_beac_ttlvr, "eels_eels_ac: n_beac_ttlvr is too large!");
-    for (int k = 0; k < ebac->n_vr[t]; k++) {
-      int v = 0;
-      extract_3D_int(beac_vr, beac_vr_start, beac_vr_offs, c, b, k, v);
-      set_3D_int(beac_vr, beac_vr_start, beac_vr_offs, i, j, k, vr_img[static_cast<size_t>(v)]);
-    }
-
-    // c. Independent nodes.
-    n_beac_ttlin += ebac->n_in[t];
-    compare_int_1(capacity_of(beac_in), n_beac_ttlin, "eels_eels_ac: n_beac_ttlin is too large!");
-    for (int k = 0; k < ebac->n_in[t]; k++) {
-      int f = 0, v = 0;
-      extract_3D_int(beac_in_flag, beac_in_start, beac_in_offs, c, b, k, f);
-      extract_3D_int(beac_in, beac_in_start, beac_in_offs, c, b, k, v);
-      int flag = -1, value = 0;
-      if (f < 0) {
-        value = node_of(v);
-      } else {
-        const std::string w =
-            st.need(table_row_word(inac_name, inac_name_start, inac_name_offs, c, f), eo_even,
-                    "eels_eels_ac: ind. node name not found.");
-        value = element_instance_node(
-            *this, i, w, inac_name, inac_name_start, inac_name_offs, n_inac[i],
-            "eels_eels_ac: eels1nd_name not found (check ind nodes).", flag);
-      }
-      set_3D_int(beac_in_flag, beac_in_start, beac_in_offs, i, j, k, flag);
-      set_3D_int(beac_in, beac_in_start, beac_in_offs, i, j, k, value);
-    }
-
-    // d. Independent branches: an instance of the callee keeps its number,
-    // moved past the caller's earlier AC instances.
-    n_beac_ttlib += ebac->n_ib[t];
-    compare_int_1(capacity_of(beac_ib), n_beac_ttlib, "eels_eels_ac: n_beac_ttlib is too large!");
-    for (int k = 0; k < ebac->n_ib[t]; k++) {
-      int f = 0, v = 0;
-      extract_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, c, b, k, f);
-      extract_3D_int(beac_ib, beac_ib_start, beac_ib_offs, c, b, k, v);
-      int flag = -1, value = -1;
-      if (f < 0) {
-        value = v + j0;
-      } else {
-        const std::string w =
-            st.need(table_row_word(ibac_name, ibac_name_start, ibac_name_offs, c, f), eo_even,
-                    "eels_eels_ac: ind. branch name not found.");
-        const int nb = words_list_find(nbrac_name, nbrac_name_offs, nbrac, w);
-        if (nb >= 0)
-          value = nbrac_beac[nb];
-        else
-          find_word_2D_chr_1a(ibac_name, ibac_name_start, ibac_name_offs, i, n_ibac[i], w.c_str(),
-                              flag, "eels_eels_ac: eels1_brname not found (check ind branches).");
-      }
-      set_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, i, j, k, flag);
-      set_3D_int(beac_ib, beac_ib_start, beac_ib_offs, i, j, k, value);
-    }
-
-    // e. Parameters: a fixed callee value is copied; one that follows a
-    // callee parameter takes the statement's value for it (a caller
-    // parameter or a literal), else the model's, else the callee's default.
-    for (const element_kind_view& v : kinds)
-      element_call_params(v, takes_model_value(v.kind), eels_ac_total_msgs[v.kind], at, c, b, j, t);
-
-    // f. Instance starts.
-    const int counts[] = {ebac->n_nd[t],   ebac->n_vr[t],   ebac->n_in[t],  ebac->n_ib[t],
-                          ebac->n_iprm[t], ebac->n_sprm[t], ebac->n_rprm[t]};
-    int** offs_tables[] = {beac_nd_offs,   beac_vr_offs,   beac_in_offs,  beac_ib_offs,
-                           beac_iprm_offs, beac_sprm_offs, beac_rprm_offs};
-    for (int q = 0; q < 7; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
-  }
+  for (int b = 0; b < n_beac[c]; b++)
+    call_ac_instance(st, at, kinds, nodes, vr_img, ebac, i, c, b, j0);
 
   // 9. Every word must have been used.
   const int unused = st.first_unticked();
