@@ -47,8 +47,11 @@ std::string entries(const std::string& file, const std::string& kind,
 // entries the circuits use, the circuit block and tmpdim.in.
 void write_run(const run_folder& rf, const std::string& block) {
   for (const char* f : {"ebes.aux", "gbes.aux", "ebac.aux", "gbac.aux", "dbes.aux", "xbes.aux",
-                        "xbac.aux", "dels.aux", "xels.aux", "gmes.aux"})
+                        "xbac.aux", "gmes.aux"})
     rf.write(std::string(".tvlaux/") + f, library_file(f));
+  // The master element libraries hold more entries than a run folder may.
+  rf.write(".tvlaux/dels.aux", entries("dels.aux", "dce", {}));
+  rf.write(".tvlaux/xels.aux", entries("xels.aux", "xce", {}));
   rf.write(".tvlaux/eels.aux", entries("eels.aux", "ece", {"ground", "r", "c", "vsrcdc"}));
   rf.write(".tvlaux/gels.aux", entries("gels.aux", "gce", {"const", "intgrtr"}));
   rf.write(".tvlaux/cct.in", "title: system matrices\nbegin_circuit\n" + block +
