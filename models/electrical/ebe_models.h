@@ -113,6 +113,9 @@ ebe_ac_model e_ac_diode_spice_1;
 ebe_funcs e_jfet_spice_1_funcs;  // residuals of both Jacobian routes
 ebe_model e_jfet_spice_1;
 ebe_model e_jfet_spice_2;
+// mos_bsim1.cpp
+ebe_funcs e_mos_bsim1_funcs;  // residuals for the forward-difference Jacobian
+ebe_model e_mos_bsim1;
 // mos_level1.cpp
 ebe_model e_mos_level1;
 ebe_model e_mos_level3;
