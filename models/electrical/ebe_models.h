@@ -145,6 +145,9 @@ ebe_model e_dac1a;
 ebe_model e_dac4;
 ebe_model e_dac8;
 ebe_model e_sampler2;
+// mos_bsim1.cpp
+ebe_funcs e_mos_bsim1_funcs;  // residuals for the forward-difference Jacobian
+ebe_model e_mos_bsim1;
 // mos_level1.cpp
 ebe_model e_mos_level1;
 ebe_model e_mos_level3;

@@ -84,7 +84,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"l_pu_sync", &e_l_pu_sync},  // 58
     {"l_theta", &e_l_theta},  // 59
     {"l_z", &e_l_z},  // 60
-    {"mos_bsim1", nullptr},  // 61
+    {"mos_bsim1", &e_mos_bsim1},  // 61
     {"mos_l1_r", &e_mos_l1_r},  // 62
     {"mos_l3_r", &e_mos_l3_r},  // 63
     {"mos_level1", &e_mos_level1},  // 64

@@ -35,6 +35,7 @@
 #include "ebe_models.h"
 #include "model_forms.h"
 #include "model_helpers.h"
+#include "mos_dual.h"
 
 using namespace model_forms;
 
@@ -50,64 +51,6 @@ const double EXP_LIMIT = 60;  // of every junction exponential
 
 bool not_given(double x) {
   return std::fabs(x + 99) < 0.01;
-}
-
-// A value with its derivatives with respect to vgs, vds and vbs of the
-// present mode.
-struct d3 {
-  double v = 0;
-  double d[3] = {0, 0, 0};
-};
-
-d3 constant(double c) {
-  d3 r;
-  r.v = c;
-  return r;
-}
-d3 variable(double x, int k) {
-  d3 r;
-  r.v = x;
-  r.d[k] = 1;
-  return r;
-}
-d3 operator+(const d3& a, const d3& b) {
-  d3 r;
-  r.v = a.v + b.v;
-  for (int k = 0; k < 3; k++) r.d[k] = a.d[k] + b.d[k];
-  return r;
-}
-d3 operator-(const d3& a, const d3& b) {
-  d3 r;
-  r.v = a.v - b.v;
-  for (int k = 0; k < 3; k++) r.d[k] = a.d[k] - b.d[k];
-  return r;
-}
-d3 operator*(const d3& a, const d3& b) {
-  d3 r;
-  r.v = a.v * b.v;
-  for (int k = 0; k < 3; k++) r.d[k] = a.d[k] * b.v + a.v * b.d[k];
-  return r;
-}
-d3 operator/(const d3& a, const d3& b) {
-  d3 r;
-  r.v = a.v / b.v;
-  for (int k = 0; k < 3; k++) r.d[k] = (a.d[k] * b.v - a.v * b.d[k]) / (b.v * b.v);
-  return r;
-}
-d3 operator*(double c, const d3& a) {
-  return constant(c) * a;
-}
-d3 operator+(double c, const d3& a) {
-  return constant(c) + a;
-}
-d3 operator-(double c, const d3& a) {
-  return constant(c) - a;
-}
-d3 operator/(double c, const d3& a) {
-  return constant(c) / a;
-}
-d3 operator-(const d3& a) {
-  return 0.0 - a;
 }
 
 // ---- Parameters -----------------------------------------------------------------
