@@ -292,8 +292,8 @@ void mat_class::gbeu_mat_1a(gbes_class* gbes, gbeu_class* gbeu, solve_class* sol
     for (size_t m = 0; m < gbeu->var_kind[ll].size(); m++)
       for (size_t j = 0; j < gbeu->var_kind[ll][m].size(); j++) {
         const int code = gbeu->var_kind[ll][m][j], k = gbeu->var_index[ll][m][j];
-        out << "  " << m << "  " << j << "  " << code << "  " << k << "  "
-            << k + offs_var[code] << '\n';
+        out << "  " << m << "  " << j << "  " << code << "  " << k << "  " << k + offs_var[code]
+            << '\n';
       }
   }
 }
