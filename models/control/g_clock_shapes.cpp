@@ -167,11 +167,7 @@ void g_clock_pwl20(GBE_ARGS) {
   const int n = iparm[0];
   if (flags->one_time_parms == T) {
     // The point count bounds the reads of both tables.
-    if (n < 2 || n > pwl20_max_points) {
-      std::cout << "clock_pwl20.gbe: n must be from 2 to 20, n = " << n << '\n'
-                << "   Halting..." << '\n';
-      halt_run();
-    }
+    check_point_count("clock_pwl20", n, 2, pwl20_max_points);
     check(t[0] != 0.0, "clock_pwl20.gbe: t1 must be 0", "   Halting...");
     check(v[0] != v[n - 1], "clock_pwl20.gbe: v_1 and v_n must be the same!", "   Halting...");
     rparm[40] = t[n - 1];

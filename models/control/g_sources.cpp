@@ -27,17 +27,6 @@ bool wave_pass(const flags_class* flags) {
          flags->nexttime == T;
 }
 
-// ------------------------------------------------------------ pulse20
-
-// State of pulse20 for index k (1-based): true is level B.
-bool pulse20_state_b(int k, int s) {
-  return (k % 2 == 1 && s != 0) || (k % 2 == 0 && s == 0);
-}
-
-double pulse20_duration(const double* rparm, bool towards_b) {
-  return towards_b ? rparm[22] : rparm[23];
-}
-
 // ------------------------------------------------------------ triangles
 
 struct triangle {
@@ -202,36 +191,10 @@ void g_pulse20(GBE_ARGS) {
     rparm[24] = 0.02 * std::min(rparm[22], rparm[23]);
     return;
   }
-  const int s = iparm[0], n = iparm[1];
-  const double* t = rparm;  // t_i is t[i - 1]
-  const double time = flags->time, eps2 = rparm[24];
-  int k = 1;
-  while (k <= n && time > t[k - 1]) k++;
-  const bool b = pulse20_state_b(k, s);
-  const double level = b ? rparm[21] : rparm[20];
-  double value = level;
-  if (k >= 2) {
-    const double other = b ? rparm[20] : rparm[21];
-    const double dur = pulse20_duration(rparm, b);
-    if (time < t[k - 2] + dur) value = other + (level - other) * (time - t[k - 2]) / dur;
-  }
+  const pulse20_point p = pulse20_wave(iparm, rparm, flags->time, flags->t_end);
+  const double value = p.value;
   if (flags->nexttime == T) {
-    double next = flags->t_end;
-    if (n == 0) {
-      next = flags->t_end;
-    } else if (k == 1) {
-      next = t[0];
-      if (t[0] - time < eps2) next += pulse20_duration(rparm, pulse20_state_b(2, s));
-    } else {
-      const double e = t[k - 2] + pulse20_duration(rparm, b);
-      if (e - time > eps2) {
-        next = e;
-      } else if (k <= n) {
-        next = t[k - 1];
-        if (t[k - 1] - time < eps2) next += pulse20_duration(rparm, pulse20_state_b(k + 1, s));
-      }
-    }
-    flags->time_nextbreak = next;
+    flags->time_nextbreak = p.next;
     return;
   }
   if (analysis_pass(flags))

@@ -73,13 +73,56 @@ inline void frequency_or_period(const char* name, int flag_frequency, int flag_p
 }
 
 // A point count held in an integer parameter indexes fixed parameter slots:
-// outside lo..hi the block would read other parameters as points.
-inline void check_point_count(const char* name, int n, int lo, int hi) {
+// outside lo..hi the block would read other parameters as points. ext names
+// the template library of the block ("gbe", or "xbe" for the x twins).
+inline void check_point_count(const char* name, int n, int lo, int hi, const char* ext = "gbe") {
   if (n < lo || n > hi) {
-    std::cout << name << ".gbe: n must be from " << lo << " to " << hi << ", n = " << n << '\n'
+    std::cout << name << "." << ext << ": n must be from " << lo << " to " << hi << ", n = " << n
+              << '\n'
               << "   Halting..." << '\n';
     halt_run();
   }
+}
+
+// pulse20 (and its x twin): i0 initial state s, i1 n; r0..r19 switching
+// times, r20 level A, r21 level B, r22 transition towards B, r23 towards A;
+// derived r24 eps2. The value at time and the next break before t_end.
+struct pulse20_point {
+  double value, next;
+};
+inline pulse20_point pulse20_wave(const int* iparm, const double* rparm, double time,
+                                  double t_end) {
+  const int s = iparm[0], n = iparm[1];
+  const double* t = rparm;  // t_i is t[i - 1]
+  const double eps2 = rparm[24];
+  // State for index k (1-based): true is level B.
+  auto state_b = [s](int k) { return (k % 2 == 1 && s != 0) || (k % 2 == 0 && s == 0); };
+  auto duration = [rparm](bool towards_b) { return towards_b ? rparm[22] : rparm[23]; };
+  int k = 1;
+  while (k <= n && time > t[k - 1]) k++;
+  const bool b = state_b(k);
+  const double level = b ? rparm[21] : rparm[20];
+  pulse20_point p{level, t_end};
+  if (k >= 2) {
+    const double other = b ? rparm[20] : rparm[21];
+    const double dur = duration(b);
+    if (time < t[k - 2] + dur) p.value = other + (level - other) * (time - t[k - 2]) / dur;
+  }
+  if (n == 0) {
+    p.next = t_end;
+  } else if (k == 1) {
+    p.next = t[0];
+    if (t[0] - time < eps2) p.next += duration(state_b(2));
+  } else {
+    const double e = t[k - 2] + duration(b);
+    if (e - time > eps2) {
+      p.next = e;
+    } else if (k <= n) {
+      p.next = t[k - 1];
+      if (t[k - 1] - time < eps2) p.next += duration(state_b(k + 1));
+    }
+  }
+  return p;
 }
 
 // The value at x of the characteristic through the points (x[i], y[i]),

@@ -224,11 +224,7 @@ void x_clock_pwl20(XBE_ARGS) {
   const int n = iparm[0];
   if (flags->one_time_parms == T) {
     // The point count bounds the reads of both tables.
-    if (n < 2 || n > x_pwl20_points) {
-      std::cout << "clock_pwl20.xbe: n must be from 2 to 20, n = " << n << '\n'
-                << "   Halting..." << '\n';
-      halt_run();
-    }
+    check_point_count("clock_pwl20", n, 2, x_pwl20_points, "xbe");
     x_check(t[0] != 0.0, "clock_pwl20.xbe: t1 must be 0", "   Halting...");
     x_check(v[0] != v[n - 1], "clock_pwl20.xbe: v_1 and v_n must be the same!", "   Halting...");
     rparm[40] = t[n - 1];

@@ -24,16 +24,6 @@ void x_source_row(flags_class* flags, double* vr, double* fh, xbes1_class* jac, 
   x_output_row(flags, vr, fh, jac, 0, out, value, value, {});
 }
 
-// A point count held in an integer parameter indexes fixed parameter slots:
-// outside lo..hi the block would read other parameters as points.
-void x_check_point_count(const char* name, int n, int lo, int hi) {
-  if (n < lo || n > hi) {
-    std::cout << name << ".xbe: n must be from " << lo << " to " << hi << ", n = " << n << '\n'
-              << "   Halting..." << '\n';
-    halt_run();
-  }
-}
-
 // Passes in which a source computes its value.
 bool x_wave_pass(const flags_class* flags) {
   return flags->evaluate != 0 || flags->x_matrix != 0 || flags->init_guess == T ||
@@ -68,15 +58,6 @@ void x_triangle_pass(const int* iparm, const double* rparm, double* vr, double* 
 }
 
 // ------------------------------------------------------------ pulse20
-
-// Level B for switching index k (1-based) from the initial state s.
-bool x_pulse20_state_b(int k, int s) {
-  return (k % 2 == 1 && s != 0) || (k % 2 == 0 && s == 0);
-}
-
-double x_pulse20_duration(const double* rparm, bool towards_b) {
-  return towards_b ? rparm[22] : rparm[23];
-}
 
 // The value at v of the characteristic through (x[i], y[i]), i < n, held
 // constant outside the points; n = 0 gives y[0].
@@ -154,49 +135,22 @@ void x_pulse20(XBE_ARGS) {
   // i0 initial state s, i1 n; r0..r19 switching times, r20 level A, r21
   // level B, r22 transition towards B, r23 towards A; derived r24 eps2.
   if (flags->one_time_parms == T) {
-    x_check_point_count("pulse20", iparm[1], 0, 20);
+    check_point_count("pulse20", iparm[1], 0, 20, "xbe");
     rparm[24] = 0.02 * std::min(rparm[22], rparm[23]);
     return;
   }
-  const int s = iparm[0], n = iparm[1];
-  const double* t = rparm;  // t_i is t[i - 1]
-  const double time = flags->time_x, eps2 = rparm[24];
-  int k = 1;
-  while (k <= n && time > t[k - 1]) k++;
-  const bool b = x_pulse20_state_b(k, s);
-  const double level = b ? rparm[21] : rparm[20];
-  double value = level;
-  if (k >= 2) {
-    const double other = b ? rparm[20] : rparm[21];
-    const double dur = x_pulse20_duration(rparm, b);
-    if (time < t[k - 2] + dur) value = other + (level - other) * (time - t[k - 2]) / dur;
-  }
+  const pulse20_point p = pulse20_wave(iparm, rparm, flags->time_x, flags->t_end);
   if (flags->nexttime == T) {
-    double next = flags->t_end;
-    if (n == 0) {
-      next = flags->t_end;
-    } else if (k == 1) {
-      next = t[0];
-      if (t[0] - time < eps2) next += x_pulse20_duration(rparm, x_pulse20_state_b(2, s));
-    } else {
-      const double e = t[k - 2] + x_pulse20_duration(rparm, b);
-      if (e - time > eps2) {
-        next = e;
-      } else if (k <= n) {
-        next = t[k - 1];
-        if (t[k - 1] - time < eps2) next += x_pulse20_duration(rparm, x_pulse20_state_b(k + 1, s));
-      }
-    }
-    flags->time_nextbreak_x = next;
+    flags->time_nextbreak_x = p.next;
     return;
   }
-  x_source_row(flags, vr, fh, jac, 0, value);
+  x_source_row(flags, vr, fh, jac, 0, p.value);
 }
 
 void x_pwl20(XBE_ARGS) {
   // i0 n; r0..r19 times, r20..r39 values.
   if (flags->one_time_parms == T) {
-    x_check_point_count("pwl20", iparm[0], 1, 20);
+    check_point_count("pwl20", iparm[0], 1, 20, "xbe");
     return;
   }
   if (!x_wave_pass(flags)) return;
@@ -252,7 +206,7 @@ void x_cosine(XBE_ARGS) {
 void x_pwl10_xy(XBE_ARGS) {
   // i0 n; r0..r9 abscissae, r10..r19 ordinates.
   if (flags->one_time_parms == T) {
-    x_check_point_count("pwl10_xy", iparm[0], 0, 10);
+    check_point_count("pwl10_xy", iparm[0], 0, 10, "xbe");
     return;
   }
   if (flags->init_guess == T) {
