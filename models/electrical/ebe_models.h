@@ -115,6 +115,13 @@ ebe_ac_model e_ac_ammeter_fb;
 ebe_ac_model e_ac_voltmeter_fb;
 ebe_ac_model e_ac_ground_dummy_1;
 // cool_sources.cpp
+ebe_funcs e_cool_vccs_1_funcs;  // residuals for the forward-difference Jacobian
+ebe_funcs e_cool_vccs_2_funcs;
+ebe_model e_cool_vccs_1;
+ebe_model e_cool_vccs_2;
+ebe_model e_cool_vcvs_1;
+ebe_model e_cool_vcvs_2;
+ebe_model e_cool_vcvs_3;
 ebe_model e_cool_vccs_3;
 ebe_model e_cool_vccs_4;
 ebe_model e_cool_vccs_5;
@@ -218,6 +225,12 @@ ebe_model e_spdt_buck;
 ebe_model e_bridge_3ph_1;
 ebe_model e_thyristor_g;
 ebe_model e_thyristor_g_2;
+// machines.cpp
+ebe_model e_pmsm;
+ebe_model e_indmc;
+ebe_model e_dcmc;
+ebe_model e_dcmc_1;
+ebe_model e_bldc1;
 // syncmc.cpp
 ebe_model e_syncmc_1;
 // transformers.cpp

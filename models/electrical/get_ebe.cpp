@@ -31,7 +31,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"battery_vsrc", &e_battery_vsrc},  // 5
     {"bjt_spice_5", &e_bjt_spice_5},  // 6
     {"bjt_spice_6", &e_bjt_spice_6},  // 7
-    {"bldc1", nullptr},  // 8
+    {"bldc1", &e_bldc1},  // 8
     {"bridge_3ph_1", &e_bridge_3ph_1},  // 9
     {"c", &e_c},  // 10
     {"c1", &e_c1},  // 11
@@ -49,11 +49,11 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"clock_pwl20", &e_clock_pwl20},  // 23
     {"cmprtr_1", &e_cmprtr_1},  // 24
     {"cmprtr_2", &e_cmprtr_2},  // 25
-    {"cool_vcvs_1", nullptr},  // 26
-    {"cool_vcvs_2", nullptr},  // 27
-    {"cool_vcvs_3", nullptr},  // 28
-    {"cool_vccs_1", nullptr},  // 29
-    {"cool_vccs_2", nullptr},  // 30
+    {"cool_vcvs_1", &e_cool_vcvs_1},  // 26
+    {"cool_vcvs_2", &e_cool_vcvs_2},  // 27
+    {"cool_vcvs_3", &e_cool_vcvs_3},  // 28
+    {"cool_vccs_1", &e_cool_vccs_1},  // 29
+    {"cool_vccs_2", &e_cool_vccs_2},  // 30
     {"cool_vccs_3", &e_cool_vccs_3},  // 31
     {"cool_vccs_4", &e_cool_vccs_4},  // 32
     {"cool_vccs_5", &e_cool_vccs_5},  // 33
@@ -61,8 +61,8 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"dac1a", &e_dac1a},  // 35
     {"dac4", &e_dac4},  // 36
     {"dac8", &e_dac8},  // 37
-    {"dcmc", nullptr},  // 38
-    {"dcmc_1", nullptr},  // 39
+    {"dcmc", &e_dcmc},  // 38
+    {"dcmc_1", &e_dcmc_1},  // 39
     {"diode", &e_diode},  // 40
     {"diode_r", &e_diode_r},  // 41
     {"diode_r_spice_3", &e_diode_r_spice_3},  // 42
@@ -70,7 +70,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"diode_spice_3", &e_diode_spice_3},  // 44
     {"diode_spice_3a", &e_diode_spice_3a},  // 45
     {"ground_dummy_1", &e_ground_dummy_1},  // 46
-    {"indmc", nullptr},  // 47
+    {"indmc", &e_indmc},  // 47
     {"ipulse", &e_ipulse},  // 48
     {"isrc_1", &e_isrc_1},  // 49
     {"isrc_pwl20", &e_isrc_pwl20},  // 50
@@ -94,7 +94,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"nor_2", &e_nor_2},  // 68
     {"not", &e_not},  // 69
     {"or_2", &e_or_2},  // 70
-    {"pmsm", nullptr},  // 71
+    {"pmsm", &e_pmsm},  // 71
     {"pwl20", &e_pwl20},  // 72
     {"r_jfet", &e_r_jfet},  // 73
     {"r", &e_r},  // 74

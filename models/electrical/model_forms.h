@@ -31,6 +31,37 @@ inline bool wants_jac(const flags_class* flags) {
   return flags->jacobian == T;
 }
 
+// Writes the rows of one pass of a model with many rows: values with
+// function, derivatives with jacobian. The auxiliary variables of the pass
+// are aux (dc, trns) or auxs (start-up), their rows dfdaux or dfdauxs.
+struct row_writer {
+  double* f;
+  ebes1_class* jac;
+  double** aux_rows;
+  bool values, rows;
+
+  void value(int k, double x) const {
+    if (values) f[k] = x;
+  }
+  void aux(int k, int j, double d) const {
+    if (rows) aux_rows[k][j] = d;
+  }
+  void vr(int k, int j, double d) const {
+    if (rows) jac->dfdvr[k][j] = d;
+  }
+  void node(int k, int j, double d) const {
+    if (rows) jac->dfdv[k][j] = d;
+  }
+};
+
+// The writer of the transient (or dc) rows and of the start-up rows.
+inline row_writer trns_rows(double* f, ebes1_class* jac, const flags_class* flags) {
+  return {f, jac, jac->dfdaux, wants_f(flags), wants_jac(flags)};
+}
+inline row_writer startup_rows(double* f, ebes1_class* jac, const flags_class* flags) {
+  return {f, jac, jac->dfdauxs, wants_f(flags), wants_jac(flags)};
+}
+
 // Conductance stamp of g between nodes 0 and 1.
 inline void conductance(double g, const double* v, double* f, ebes1_class* jac,
                         const flags_class* flags) {

@@ -63,29 +63,6 @@ void derive(double* r, const math_cnst_class* mc) {
   r[25] = 1 / (2 * r[11]);
 }
 
-// Writes the rows of one pass: values with function, derivatives with
-// jacobian. The machine variables are aux (transient) or auxs (start-up),
-// their rows dfdaux or dfdauxs.
-struct row_writer {
-  double* f;
-  ebes1_class* jac;
-  double** aux_rows;
-  bool values, rows;
-
-  void value(int k, double x) const {
-    if (values) f[k] = x;
-  }
-  void aux(int k, int j, double d) const {
-    if (rows) aux_rows[k][j] = d;
-  }
-  void vr(int k, int j, double d) const {
-    if (rows) jac->dfdvr[k][j] = d;
-  }
-  void node(int k, int j, double d) const {
-    if (rows) jac->dfdv[k][j] = d;
-  }
-};
-
 // Rows 0 .. 7 (offset k0): Park transformation, flux and torque relations.
 void algebraic_rows(const double* r, const double* v, const double* x, const double* vr,
                     const row_writer& w, int k0) {
@@ -230,7 +207,7 @@ void startup_block(const int* iparm, const double* r, const double* stparm, cons
     operating_point(iparm, r, dp, mc, pinned);
   else
     for (int k = 0; k < 8; k++) pinned[k] = stparm[k];
-  const row_writer w = {f, jac, jac->dfdauxs, wants_f(flags), wants_jac(flags)};
+  const row_writer w = startup_rows(f, jac, flags);
   algebraic_rows(r, v, auxs, vr, w, 16);
   // Pinned in the order psi_d, psi_q, psi_1, psi_2, psi_q1, psi_q2, theta, w.
   const int state[6] = {PSID, PSIQ, PSI1, PSI2, PSIQ1, PSIQ2};
@@ -254,7 +231,7 @@ void e_syncmc_1(const int, int* iparm, char**, double* rparm, double* stparm, do
   if (flags->dc == T) model_halt("syncmc_1: dc not implemented\n");
   if (flags->one_time_parms == T) derive(rparm, mc);
   if (flags->trns == T) {
-    const row_writer w = {f, jac, jac->dfdaux, wants_f(flags), wants_jac(flags)};
+    const row_writer w = trns_rows(f, jac, flags);
     algebraic_rows(rparm, v, aux, vr, w, 0);
     state_rows(rparm, aux, vr, w);
   }

@@ -32,16 +32,6 @@ const std::map<std::string, int> startup_rows = {{"xfmr", 6},
 
 struct Transformers : ::testing::Test {
   shipped_libraries libs;
-
-  // The instance of name with rparm entries replaced, after its one-time pass.
-  instance derived(const std::string& name, const std::vector<std::pair<int, double>>& r = {}) {
-    instance in = libs.dc(name);
-    for (auto& p : r) in.rparm[static_cast<size_t>(p.first)] = p.second;
-    auto one_time = clear_flags();
-    one_time->one_time_parms = T;
-    in.call(model_of(name), one_time.get());
-    return in;
-  }
 };
 
 fatal_result fatal_call(instance& in, ebe_model* model, flags_class* flags) {
@@ -56,7 +46,7 @@ TEST_F(Transformers, EveryTemplateReachesItsModel) {
 }
 
 TEST_F(Transformers, CoupledInductorsHandWorked) {
-  instance in = derived("xfmr", {{0, 1e-3}, {1, 1e-3}, {2, 0.5}});
+  instance in = libs.derived("xfmr", {{0, 1e-3}, {1, 1e-3}, {2, 0.5}});
   const double m = 0.5e-3, d = -7.5e-7;
   EXPECT_DOUBLE_EQ(in.rparm[3], m);
   EXPECT_NEAR(in.rparm[4], m / d, 1e-9);
@@ -81,8 +71,8 @@ TEST_F(Transformers, CoupledInductorsHandWorked) {
   EXPECT_EQ(in.aux[0], 0);
   EXPECT_EQ(in.aux[1], 0);
   // k just below 1 and a negative k above -1 pass.
-  derived("xfmr", {{2, 0.999}});
-  derived("xfmr", {{2, -0.5}});
+  libs.derived("xfmr", {{2, 0.999}});
+  libs.derived("xfmr", {{2, -0.5}});
 }
 
 // d = M^2 - L1 L2 must be below 0: |k| >= 1 (also k <= -1, where d is 0
@@ -116,12 +106,12 @@ TEST_F(Transformers, DcRefusals) {
   auto dc = pass_flags(&flags_class::dc);
   for (const std::string n :
        {"xfmr_level1_1ph", "xfmr_level2_1ph", "xfmr_level1_1ph_1_2", "xfmr_level1_1ph_4w"}) {
-    instance in = derived(n);
+    instance in = libs.derived(n);
     fatal_result r = fatal_call(in, model_of(n), dc.get());
     EXPECT_EQ(r.exit_status, 1) << n;
     EXPECT_EQ(r.output, n + ".ebe: cannot be used in DC!\n  Halting...\n");
   }
-  instance b = derived("xfmr_basic_1");
+  instance b = libs.derived("xfmr_basic_1");
   fatal_result r = fatal_call(b, e_xfmr_basic_1, dc.get());
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output, "xfmr_basic_1.ebe: dc not implemented\n");
@@ -131,13 +121,13 @@ TEST_F(Transformers, DcRefusals) {
 // coupled inductors force both winding voltages to 0.
 TEST_F(Transformers, DcEquations) {
   auto dc = pass_flags(&flags_class::dc);
-  instance id = derived("xfmr_ideal", {{0, 2}, {1, 1}});
+  instance id = libs.derived("xfmr_ideal", {{0, 2}, {1, 1}});
   id.v = {4, 0, 2, 0, 0};
   id.aux = {1, -2, 0};
   id.call(e_xfmr_ideal, dc.get());
   EXPECT_DOUBLE_EQ(id.f[4], 0);
   EXPECT_DOUBLE_EQ(id.f[5], 0);
-  instance x = derived("xfmr", {{2, 0.5}});
+  instance x = libs.derived("xfmr", {{2, 0.5}});
   x.call(e_xfmr, dc.get());
   EXPECT_EQ(x.f[4], 0);
   EXPECT_EQ(x.f[5], 0);
@@ -145,7 +135,7 @@ TEST_F(Transformers, DcEquations) {
 
 TEST_F(Transformers, IdealRowsHandWorked) {
   auto tr = pass_flags(&flags_class::trns);
-  instance lm = derived("xfmr_3w_ideal", {{0, 10}, {1, 5}, {2, 2}, {3, 0.5}});
+  instance lm = libs.derived("xfmr_3w_ideal", {{0, 10}, {1, 5}, {2, 2}, {3, 0.5}});
   lm.v = {10, 0, 5, 0, 1, 0, 0};
   lm.aux = {1, 2, -10, 0.5, 0};
   lm.call(e_xfmr_3w_ideal, tr.get());
@@ -153,7 +143,7 @@ TEST_F(Transformers, IdealRowsHandWorked) {
   EXPECT_DOUBLE_EQ(lm.f[7], 1 - 0.5);
   EXPECT_DOUBLE_EQ(lm.f[8], 10 * (1 - 0.5) + 5 * 2 + 2 * -10);
   EXPECT_DOUBLE_EQ(lm.f[9], 20);
-  instance w4 = derived("xfmr_level1_1ph_4w", {{0, 1}, {1, 2}, {2, 3}, {3, 4}});
+  instance w4 = libs.derived("xfmr_level1_1ph_4w", {{0, 1}, {1, 2}, {2, 3}, {3, 4}});
   w4.v = {1, 0, 2, 0, 3, 0, 5, 1, 0};
   w4.aux = {1, 1, 1, -1.5, 1, 0};
   w4.call(e_xfmr_level1_1ph_4w, tr.get());
@@ -167,13 +157,13 @@ TEST_F(Transformers, StartUp) {
   auto su = pass_flags(&flags_class::startup);
   for (const std::string& n : transformers) {
     if (n == "xfmr_basic_1") continue;
-    instance in = derived(n);
+    instance in = libs.derived(n);
     std::fill(in.f.begin(), in.f.end(), 7.0);
     in.call(model_of(n), su.get());
     for (size_t k = static_cast<size_t>(startup_rows.at(n)); k + 1 < in.f.size(); k++)
       EXPECT_EQ(in.f[k], 0) << n << " " << k;
   }
-  instance b = derived("xfmr_basic_1", {{0, 1e-3}, {1, 2e-3}, {2, 0.5}});
+  instance b = libs.derived("xfmr_basic_1", {{0, 1e-3}, {1, 2e-3}, {2, 0.5}});
   b.auxs = {0.5, -0.25, 10, 20, 0};
   b.v = {1, 0, 0, 2, 0};
   for (truefalse fj : {T, F}) {
@@ -212,9 +202,9 @@ TEST_F(Transformers, JacobiansMatchCentralDifferences) {
                           pass{&flags_class::startup, "startup"}}) {
       if (p.analysis == &flags_class::dc && n != "xfmr" && n.find("ideal") == std::string::npos)
         continue;
-      instance in = derived(n, n == "xfmr" || n == "xfmr_basic_1"
-                                   ? std::vector<std::pair<int, double>>{{0, 1e-3}, {1, 2e-3}}
-                                   : std::vector<std::pair<int, double>>{{0, 3}, {1, 2}});
+      instance in = libs.derived(n, n == "xfmr" || n == "xfmr_basic_1"
+                                        ? std::vector<std::pair<int, double>>{{0, 1e-3}, {1, 2e-3}}
+                                        : std::vector<std::pair<int, double>>{{0, 3}, {1, 2}});
       for (size_t j = 0; j < in.v.size(); j++) in.v[j] = 0.3 * static_cast<double>(j) - 0.7;
       for (size_t j = 0; j < in.aux.size(); j++) in.aux[j] = 0.1 * static_cast<double>(j) + 0.2;
       for (size_t j = 0; j < in.auxs.size(); j++) in.auxs[j] = 0.4 - 0.2 * static_cast<double>(j);

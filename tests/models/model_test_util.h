@@ -198,6 +198,16 @@ struct shipped_libraries {
     return 0;
   }
   instance dc(const std::string& name) { return instance(ebes.get(), dc_index(name)); }
+  // The instance of DC template name with rparm entries replaced, after the
+  // one-time pass of its model.
+  instance derived(const std::string& name, const std::vector<std::pair<int, double>>& r = {}) {
+    instance in = dc(name);
+    for (auto& p : r) in.rparm[static_cast<size_t>(p.first)] = p.second;
+    auto one_time = clear_flags();
+    one_time->one_time_parms = T;
+    in.call(model_of(name), one_time.get());
+    return in;
+  }
   ac_instance ac(const std::string& name) {
     for (int t = 0; t < ebac->n; t++)
       if (word_of(ebac->ebe_names, ebac->ebe_names_offs, t) == name)
