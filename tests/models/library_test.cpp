@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "eels_class.h"
+#include "element_library_reader.h"
 #include "list_tools.h"
 #include "model_test_util.h"
 
@@ -172,6 +173,80 @@ TEST(LibraryData, EveryTemplateReachesItsModelAndWritesNothingWithoutFlags) {
   for (int t = 0; t < l.ebac->n; t++)
     EXPECT_NE(ebe_ac_case_model(l.flags->map_global_sse[t]), nullptr)
         << word_of(l.ebac->ebe_names, l.ebac->ebe_names_offs, t);
+}
+
+// Composite entries: the instances sit on the entry's nodes as the entry
+// means them (a star point, a delta in phase order, an internal node
+// between a source and its series part), and parameters that share a
+// meaning follow the entry's parameter of that name, also where a
+// template's parameter and node names would clash.
+TEST(LibraryData, CompositeEntriesWireTheirInstances) {
+  const std::vector<std::string> names = {"and_2_dly",
+                                          "solar_module_1",
+                                          "xfmr_level0_3ph_d_y",
+                                          "xfmr_level0_3ph_y_d",
+                                          "xfmr_level0_1ph_2_2",
+                                          "spdt_boost",
+                                          "spdt_buck"};
+  loaded l(names);
+  eels_class& e = *l.eels;
+  auto entry = [&](const std::string& n) {
+    for (int i = 0; i < e.n; i++)
+      if (word_of(e.eels_name, e.eels_name_offs, i) == n) return i;
+    ADD_FAILURE() << n;
+    return 0;
+  };
+  auto node = [&](int i, int nd) {
+    return nd < e.n_nd[i] ? table_row_word(e.nd_name, e.nd_name_start, e.nd_name_offs, i, nd)
+                          : std::string("internal");
+  };
+  struct wiring {
+    std::string entry;
+    int instance;
+    std::vector<std::string> nodes;
+  };
+  const std::vector<wiring> wirings = {
+      {"and_2_dly", 0, {"internal", "n"}},
+      {"and_2_dly", 1, {"internal", "p"}},
+      {"and_2_dly", 2, {"p", "n"}},
+      {"solar_module_1", 0, {"internal", "n"}},
+      {"solar_module_1", 1, {"p", "internal"}},
+      {"xfmr_level0_3ph_d_y", 0, {"a1", "b1", "a2", "n2"}},
+      {"xfmr_level0_3ph_d_y", 2, {"c1", "a1", "c2", "n2"}},
+      {"xfmr_level0_3ph_y_d", 1, {"b1", "n1", "b2", "c2"}},
+      {"xfmr_level0_1ph_2_2", 2, {"p1", "n1", "p4", "n4"}},
+  };
+  for (const wiring& w : wirings) {
+    const int i = entry(w.entry);
+    std::vector<std::string> got;
+    for (size_t k = 0; k < w.nodes.size(); k++)
+      got.push_back(
+          node(i, e.be_nd[e.be_nd_start[i] + e.be_nd_offs[i][w.instance] + static_cast<int>(k)]));
+    EXPECT_EQ(got, w.nodes) << w.entry << " " << w.instance;
+  }
+  struct binding {
+    std::string entry;
+    bool ac;
+    int instance, k;
+    std::string follows;
+  };
+  const std::vector<binding> bindings = {
+      {"solar_module_1", false, 0, 0, "n_cells"},  {"solar_module_1", false, 1, 0, "n_cells"},
+      {"solar_module_1", false, 1, 3, "p_max"},    {"and_2_dly", false, 1, 0, "r_d"},
+      {"xfmr_level0_1ph_2_2", false, 2, 1, "n_4"}, {"spdt_boost", true, 0, 2, "v_avg"},
+      {"spdt_boost", true, 0, 3, "i_avg"},         {"spdt_buck", true, 0, 4, "d_phase"},
+  };
+  for (const binding& b : bindings) {
+    const int i = entry(b.entry);
+    ASSERT_EQ(e.n_beac[i], b.entry.rfind("spdt", 0) == 0 ? 1 : 0) << b.entry;
+    const int slot = b.ac ? e.beac_rprm_start[i] + e.beac_rprm_offs[i][b.instance] + b.k
+                          : e.be_rprm_start[i] + e.be_rprm_offs[i][b.instance] + b.k;
+    const int follow = b.ac ? e.beac_rprm_flag[slot] : e.be_rprm_flag[slot];
+    ASSERT_GE(follow, 0) << b.entry << " " << b.k;
+    EXPECT_EQ(table_row_word(e.rprm_name, e.rprm_name_start, e.rprm_name_offs, i, follow),
+              b.follows)
+        << b.entry;
+  }
 }
 
 }  // namespace
