@@ -11,6 +11,7 @@
 // start-up call the start-up values go into aux, so that a transient starts
 // from the start-up solution.
 #include <cmath>
+#include <string>
 
 #include "ebe_models.h"
 #include "model_forms.h"
@@ -18,6 +19,14 @@
 using namespace model_forms;
 
 namespace {
+
+// A parameter that the rows divide by: 0, or a value that is not finite,
+// would fill the rows with infinities or NaN, so the one-time call ends the
+// run with the parameter's name instead.
+void divisor_check(const char* model, const char* name, double x) {
+  if (x == 0 || !std::isfinite(x))
+    model_halt(std::string(model) + ": " + name + " = " + num(x) + " is not allowed. Halting...\n");
+}
 
 // ---- pmsm ---------------------------------------------------------------------
 // aux and auxs: i_alpha, i_beta, v_alpha, v_beta, Te, did/dt, diq/dt.
@@ -334,7 +343,10 @@ void e_pmsm(const int, int* iparm, char**, double* rparm, double* stparm, double
             math_cnst_class*) {
   using namespace pm;
   if (flags->dc == T) model_halt("pmsm: dc not implemented. Halting...\n");
-  if (flags->one_time_parms == T) return;
+  if (flags->one_time_parms == T) {
+    divisor_check("pmsm", "j", rparm[4]);
+    return;
+  }
   const double p = iparm[0] / 2.0, J = rparm[4];
   if (flags->trns == T) {
     const row_writer w = trns_rows(f, jac, flags);
@@ -376,7 +388,12 @@ void e_indmc(const int, int* iparm, char**, double* rparm, double* stparm, doubl
              math_cnst_class*) {
   using namespace im;
   if (flags->dc == T) model_halt("indmc: dc not implemented\n");
-  if (flags->one_time_parms == T) indmc_derive(iparm, rparm);
+  if (flags->one_time_parms == T) {
+    divisor_check("indmc", "lm", rparm[2]);
+    indmc_derive(iparm, rparm);
+    divisor_check("indmc", "c_t", rparm[6]);
+    divisor_check("indmc", "j", rparm[5]);
+  }
   if (flags->trns == T) indmc_trns(rparm, v, aux, vr, trns_rows(f, jac, flags));
   if (flags->init_guess == T) {
     for (int k = PDS; k <= PQR; k++) aux[k] = 0;
@@ -398,6 +415,10 @@ void e_dcmc(const int, int*, char**, double* rparm, double* stparm, double*, dou
             double*, int*, double* f, ebes1_class* jac, flags_class* flags, dp_class*,
             math_cnst_class*) {
   if (flags->dc == T) model_halt("dcmc: dc not implemented. Halting...\n");
+  if (flags->one_time_parms == T) {
+    divisor_check("dcmc", "la", rparm[1]);
+    divisor_check("dcmc", "j", rparm[3]);
+  }
   const double Ra = rparm[0], La = rparm[1], J = rparm[3], B = rparm[4];
   if (flags->trns == T) {
     const row_writer w = trns_rows(f, jac, flags);
@@ -423,7 +444,12 @@ void e_dcmc_1(const int, int* iparm, char**, double* rparm, double* stparm, doub
               double*, double*, double* aux, double* vr, double*, double* auxs, double*, double*,
               double*, double*, int*, double* f, ebes1_class* jac, flags_class* flags, dp_class*,
               math_cnst_class* mc) {
-  if (flags->one_time_parms == T && iparm[0] == 1) dcmc_1_laf(rparm, mc);
+  if (flags->one_time_parms == T) {
+    if (iparm[0] == 1) dcmc_1_laf(rparm, mc);
+    divisor_check("dcmc_1", "la", rparm[1]);
+    divisor_check("dcmc_1", "lf", rparm[6]);
+    divisor_check("dcmc_1", "j", rparm[3]);
+  }
   if (dc_or_trns(flags)) {
     const row_writer w = trns_rows(f, jac, flags);
     dcmc_1_common_rows(rparm, aux, vr, w, 0);
@@ -451,7 +477,11 @@ void e_bldc1(const int, int* iparm, char**, double* rparm, double* stparm, doubl
              math_cnst_class*) {
   using namespace bl;
   if (flags->dc == T) model_halt("bldc1: dc not implemented\n");
-  if (flags->one_time_parms == T) return;
+  if (flags->one_time_parms == T) {
+    divisor_check("bldc1", "l", rparm[1]);
+    divisor_check("bldc1", "j", rparm[2]);
+    return;
+  }
   const double p = iparm[0] / 2.0, R = rparm[0], L = rparm[1], J = rparm[2], B = rparm[4];
   if (flags->trns == T) {
     const row_writer w = trns_rows(f, jac, flags);

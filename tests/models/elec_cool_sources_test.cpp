@@ -81,6 +81,20 @@ TEST_F(CoolSources, DeviceCurrentJacobians) {
       }
     }
   }
+  // At the band's edges the temperature still counts; just beyond, the
+  // current stays at the edge's value and its temperature column is 0.
+  dc->jacobian = T;  // the comparisons above leave it clear
+  for (double edge : {-200.0, 499.0}) {
+    instance c1 = libs.dc("cool_vccs_1");
+    c1.vind = {12, 5.5, 0, edge, 0};
+    c1.call(e_cool_vccs_1, dc.get());
+    const double at_edge = c1.f[0];
+    EXPECT_NE(c1.jac.dfdvind[0][3], 0) << edge;
+    c1.vind[3] = edge + (edge < 0 ? -0.5 : 0.5);
+    c1.call(e_cool_vccs_1, dc.get());
+    EXPECT_EQ(c1.f[0], at_edge) << edge;
+    EXPECT_EQ(c1.jac.dfdvind[0][3], 0) << edge;
+  }
 }
 
 // At vds = 0 the channel carries nothing and the avalanche term takes the

@@ -72,6 +72,30 @@ TEST_F(Machines, Dcmc1DerivesLafFromRatedValues) {
   }
 }
 
+// A parameter the rows divide by may not be 0: the one-time call ends the
+// run naming it (the indmc leakage-free case makes its t = 0).
+TEST_F(Machines, ZeroDivisorsHalt) {
+  struct row {
+    std::string name;
+    std::vector<std::pair<int, double>> r;
+    std::string report;
+  };
+  const std::vector<row> rows = {
+      {"pmsm", {{4, 0}}, "pmsm: j = 0 is not allowed. Halting...\n"},
+      {"indmc", {{2, 0}}, "indmc: lm = 0 is not allowed. Halting...\n"},
+      {"indmc", {{1, 0}, {3, 0}}, "indmc: c_t = 0 is not allowed. Halting...\n"},
+      {"dcmc", {{1, 0}}, "dcmc: la = 0 is not allowed. Halting...\n"},
+      {"dcmc_1", {{6, 0}}, "dcmc_1: lf = 0 is not allowed. Halting...\n"},
+      {"dcmc_1", {{3, 0}}, "dcmc_1: j = 0 is not allowed. Halting...\n"},
+      {"bldc1", {{1, 0}}, "bldc1: l = 0 is not allowed. Halting...\n"},
+  };
+  for (const row& c : rows) {
+    fatal_result r = run_fatal([&] { libs.derived(c.name, c.r); });
+    EXPECT_EQ(r.exit_status, 1) << c.report;
+    EXPECT_EQ(r.output, c.report);
+  }
+}
+
 // DC machine at V = 220, TL = 10: Te = TL + B w, ia = Te/K, e = K w and
 // V = Ra ia + e give w (1 + Ra B/K^2) = V/K - Ra TL/K^2.
 TEST_F(Machines, DcMachineSteadyState) {
