@@ -181,13 +181,9 @@ TEST(LibraryData, EveryTemplateReachesItsModelAndWritesNothingWithoutFlags) {
 // meaning follow the entry's parameter of that name, also where a
 // template's parameter and node names would clash.
 TEST(LibraryData, CompositeEntriesWireTheirInstances) {
-  const std::vector<std::string> names = {"and_2_dly",
-                                          "solar_module_1",
-                                          "xfmr_level0_3ph_d_y",
-                                          "xfmr_level0_3ph_y_d",
-                                          "xfmr_level0_1ph_2_2",
-                                          "spdt_boost",
-                                          "spdt_buck"};
+  const std::vector<std::string> names = {
+      "and_2_dly",           "solar_module_1", "xfmr_level0_3ph_d_y", "xfmr_level0_3ph_y_d",
+      "xfmr_level0_1ph_2_2", "spdt_boost",     "spdt_buck",           "coolmos_L1"};
   loaded l(names);
   eels_class& e = *l.eels;
   auto entry = [&](const std::string& n) {
@@ -215,6 +211,9 @@ TEST(LibraryData, CompositeEntriesWireTheirInstances) {
       {"xfmr_level0_3ph_d_y", 2, {"c1", "a1", "c2", "n2"}},
       {"xfmr_level0_3ph_y_d", 1, {"b1", "n1", "b2", "c2"}},
       {"xfmr_level0_1ph_2_2", 2, {"p1", "n1", "p4", "n4"}},
+      {"coolmos_L1", 1, {"internal", "s"}},  // the channel behind the drain ammeter
+      {"coolmos_L1", 3, {"d", "internal"}},  // the gate-drain charge source
+      {"coolmos_L1", 7, {"ta", "tj"}},       // the loss heats the junction
   };
   for (const wiring& w : wirings) {
     const int i = entry(w.entry);
@@ -224,6 +223,10 @@ TEST(LibraryData, CompositeEntriesWireTheirInstances) {
           node(i, e.be_nd[e.be_nd_start[i] + e.be_nd_offs[i][w.instance] + static_cast<int>(k)]));
     EXPECT_EQ(got, w.nodes) << w.entry << " " << w.instance;
   }
+  // The loss reads the drain current of the ammeter, instance 0.
+  const int mos = entry("coolmos_L1"), ib = e.be_ib_start[mos] + e.be_ib_offs[mos][7];
+  EXPECT_EQ(e.be_ib_flag[ib], -1);
+  EXPECT_EQ(e.be_ib[ib], 0);
   struct binding {
     std::string entry;
     bool ac;
@@ -234,7 +237,9 @@ TEST(LibraryData, CompositeEntriesWireTheirInstances) {
       {"solar_module_1", false, 0, 0, "n_cells"},  {"solar_module_1", false, 1, 0, "n_cells"},
       {"solar_module_1", false, 1, 3, "p_max"},    {"and_2_dly", false, 1, 0, "r_d"},
       {"xfmr_level0_1ph_2_2", false, 2, 1, "n_4"}, {"spdt_boost", true, 0, 2, "v_avg"},
-      {"spdt_boost", true, 0, 3, "i_avg"},         {"spdt_buck", true, 0, 4, "d_phase"},
+      {"spdt_boost", true, 0, 3, "i_avg"},         {"coolmos_L1", false, 1, 6, "ta_v"},
+      {"coolmos_L1", false, 4, 0, "c1"},           {"coolmos_L1", false, 5, 3, "cds"},
+      {"spdt_buck", true, 0, 4, "d_phase"},
   };
   for (const binding& b : bindings) {
     const int i = entry(b.entry);
