@@ -8,6 +8,7 @@
 
 #include "eels_class.h"
 #include "element_library_reader.h"
+#include "set_functions.h"
 #include "list_tools.h"
 #include "model_test_util.h"
 
@@ -252,6 +253,38 @@ TEST(LibraryData, CompositeEntriesWireTheirInstances) {
               b.follows)
         << b.entry;
   }
+}
+
+// coolmos_L3 lays out its parameters for its set function: the selector at
+// 2, five (end, slope) pairs at 21 .. 30 whose values land at 31 .. 35,
+// where the instances read them.
+TEST(LibraryData, SelectorEntryFeedsItsInstancesThroughTheSetFunction) {
+  loaded l({"coolmos_L3"});
+  eels_class& e = *l.eels;
+  ASSERT_EQ(e.n, 1);
+  ASSERT_EQ(e.n_rprm[0], 43);
+  std::vector<double> r(e.rprm_val + e.rprm_val_start[0], e.rprm_val + e.rprm_val_start[0] + 43);
+  r[2] = 0.4;
+  l.flags->rparms = T;
+  coolmos_L3_acpe(nullptr, nullptr, r.data(), nullptr, nullptr, l.flags.get(), 0.0);
+  auto name = [&](int k) {
+    return table_row_word(e.rprm_name, e.rprm_name_start, e.rprm_name_offs, 0, k);
+  };
+  EXPECT_EQ(name(2), "sel");
+  EXPECT_EQ(r[12], 0.4);
+  for (int k = 0; k < 5; k++) {
+    const std::string q = name(31 + k);
+    EXPECT_EQ(name(21 + 2 * k), q + "_0");
+    EXPECT_EQ(name(22 + 2 * k), q + "_s");
+    EXPECT_DOUBLE_EQ(r[static_cast<size_t>(31 + k)],
+                     r[static_cast<size_t>(21 + 2 * k)] + 0.4 * r[static_cast<size_t>(22 + 2 * k)])
+        << q;
+  }
+  // The channel's threshold (rparm 16) and the gate-source capacitor follow
+  // the interpolated values.
+  EXPECT_EQ(e.be_rprm_flag[e.be_rprm_start[0] + e.be_rprm_offs[0][1] + 16], 31);
+  EXPECT_EQ(e.be_rprm_flag[e.be_rprm_start[0] + e.be_rprm_offs[0][2] + 0], 33);
+  EXPECT_EQ(e.compute_rparms[0], 1);
 }
 
 }  // namespace
