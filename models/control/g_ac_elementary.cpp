@@ -45,71 +45,63 @@ void ac_source(const flags_class* flags, const cplx* vr, cplx* f, gbac1_class* j
 
 }  // namespace
 
-#define AC_ARGS                                                                                  \
-  [[maybe_unused]] const int i_gbau, [[maybe_unused]] int *iparm, [[maybe_unused]] char **sparm, \
-      [[maybe_unused]] double freq, [[maybe_unused]] double *rparm,                              \
-      [[maybe_unused]] std::complex<double>*vr, [[maybe_unused]] std::complex<double>*aux,       \
-      [[maybe_unused]] std::complex<double>*f, [[maybe_unused]] gbac1_class *jac,                \
-      [[maybe_unused]] flags_class *flags, [[maybe_unused]] dp_class *dp,                        \
-      [[maybe_unused]] math_cnst_class *math_cnst
-
-void g_ac_const(AC_ARGS) {
+void g_ac_const(GBE_AC_ARGS) {
   ac_source(flags, vr, f, jac, rparm[2] * cplx(rparm[0], rparm[1]));
 }
 
-void g_ac_sum_2(AC_ARGS) {
+void g_ac_sum_2(GBE_AC_ARGS) {
   ac_weighted_sum(flags, rparm, vr, f, jac, 2);
 }
 
-void g_ac_sum_3(AC_ARGS) {
+void g_ac_sum_3(GBE_AC_ARGS) {
   ac_weighted_sum(flags, rparm, vr, f, jac, 3);
 }
 
-void g_ac_sum_5(AC_ARGS) {
+void g_ac_sum_5(GBE_AC_ARGS) {
   ac_weighted_sum(flags, rparm, vr, f, jac, 5);
 }
 
-void g_ac_diff_2(AC_ARGS) {
+void g_ac_diff_2(GBE_AC_ARGS) {
   const double k[2] = {rparm[0], -rparm[1]};
   ac_weighted_sum(flags, k, vr, f, jac, 2);
 }
 
-void g_ac_multscl(AC_ARGS) {
+void g_ac_multscl(GBE_AC_ARGS) {
   ac_weighted_sum(flags, rparm, vr, f, jac, 1);
 }
 
-void g_ac_divscl(AC_ARGS) {
+void g_ac_divscl(GBE_AC_ARGS) {
   const double k[1] = {1.0 / rparm[0]};
   ac_weighted_sum(flags, k, vr, f, jac, 1);
 }
 
-void g_ac_ddt(AC_ARGS) {
+void g_ac_ddt(GBE_AC_ARGS) {
   const cplx c[2] = {1.0, -1.0 / cplx(0.0, freq)};
   ac_row(flags, vr, f, jac, c, 2, 0.0);
 }
 
-void g_ac_ddt_1(AC_ARGS) {
+void g_ac_ddt_1(GBE_AC_ARGS) {
   const cplx c[2] = {1.0, -1.0 / cplx(0.0, freq * rparm[0])};
   ac_row(flags, vr, f, jac, c, 2, 0.0);
 }
 
-void g_ac_intgrtr(AC_ARGS) {
+void g_ac_intgrtr(GBE_AC_ARGS) {
   const cplx c[2] = {-1.0 / cplx(0.0, freq / rparm[0]), 1.0};
   ac_row(flags, vr, f, jac, c, 2, 0.0);
 }
 
-void g_ac_srcac(AC_ARGS) {
+void g_ac_srcac(GBE_AC_ARGS) {
   const double phi = rparm[1] * math_cnst->deg_to_rad;
   ac_source(flags, vr, f, jac, rparm[0] * cplx(std::cos(phi), std::sin(phi)));
 }
 
 // Post-processing: the quotient of the two inputs, 1e-12 where the divisor
 // vanishes; the pass after the solve reads vr[2] as the block's result.
-void g_ac_pstprc_div2(AC_ARGS) {
+void g_ac_pstprc_div2(GBE_AC_ARGS) {
   const cplx q = std::abs(vr[1]) < 1e-12 ? cplx(1e-12, 0.0) : vr[0] / vr[1];
   if (flags->function == T) f[0] = vr[2] - q;
   vr[2] = q;
   if (flags->jacobian == T) jac->dfdvr[0][2] = 1.0;
 }
 
-void g_ac_dummy(AC_ARGS) {}
+void g_ac_dummy(GBE_AC_ARGS) {}

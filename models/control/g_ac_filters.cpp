@@ -125,16 +125,8 @@ void rational_ac(const char* name, int m, int n, bool has_bode, bode_kind num, b
 
 }  // namespace
 
-#define AC_FILTER_ARGS                                                                           \
-  [[maybe_unused]] const int i_gbau, [[maybe_unused]] int *iparm, [[maybe_unused]] char **sparm, \
-      [[maybe_unused]] double freq, [[maybe_unused]] double *rparm,                              \
-      [[maybe_unused]] std::complex<double>*vr, [[maybe_unused]] std::complex<double>*aux,       \
-      [[maybe_unused]] std::complex<double>*f, [[maybe_unused]] gbac1_class *jac,                \
-      [[maybe_unused]] flags_class *flags, [[maybe_unused]] dp_class *dp,                        \
-      [[maybe_unused]] math_cnst_class *math_cnst
-
 #define RATIONAL_AC(name, m, n, has_bode, num, den)                                            \
-  void g_ac_##name(AC_FILTER_ARGS) {                                                           \
+  void g_ac_##name(GBE_AC_ARGS) {                                                              \
     rational_ac(#name, m, n, has_bode, bode_kind::num, bode_kind::den, iparm, freq, rparm, vr, \
                 aux, f, jac, flags, math_cnst);                                                \
   }
@@ -167,24 +159,24 @@ void section_ac(const char* name, int m, double k0, double k1, double k2, double
 
 }  // namespace
 
-void g_ac_filter_lp2(AC_FILTER_ARGS) {
+void g_ac_filter_lp2(GBE_AC_ARGS) {
   const double wc = math_cnst->two_pi * rparm[0];
   section_ac("filter_lp2", 0, rparm[1] * wc * wc, 0, 0, 2.0 * rparm[2] * wc, bode_kind::exact_k0,
              iparm, freq, rparm, vr, aux, f, jac, flags, math_cnst);
 }
 
-void g_ac_filter_hp2(AC_FILTER_ARGS) {
+void g_ac_filter_hp2(GBE_AC_ARGS) {
   const double wc = math_cnst->two_pi * rparm[0];
   section_ac("filter_hp2", 2, 0, 0, rparm[1], 2.0 * rparm[2] * wc, bode_kind::bode2, iparm, freq,
              rparm, vr, aux, f, jac, flags, math_cnst);
 }
 
-void g_ac_filter_bp2(AC_FILTER_ARGS) {
+void g_ac_filter_bp2(GBE_AC_ARGS) {
   section_ac("filter_bp2", 2, 0, rparm[1] * rparm[2], 0, rparm[2], bode_kind::jw_k1, iparm, freq,
              rparm, vr, aux, f, jac, flags, math_cnst);
 }
 
-void g_ac_filter_bs2(AC_FILTER_ARGS) {
+void g_ac_filter_bs2(GBE_AC_ARGS) {
   const double wc = math_cnst->two_pi * rparm[0];
   section_ac("filter_bs2", 2, rparm[1] * wc * wc, 0, rparm[1], rparm[2], bode_kind::bode2, iparm,
              freq, rparm, vr, aux, f, jac, flags, math_cnst);

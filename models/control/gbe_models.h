@@ -36,6 +36,15 @@ class math_cnst_class;
       [[maybe_unused]] gbes1_class *jac, [[maybe_unused]] flags_class *flags,                     \
       [[maybe_unused]] dp_class *dp, [[maybe_unused]] math_cnst_class *math_cnst
 
+// The parameter list of a small-signal model, in the same manner.
+#define GBE_AC_ARGS                                                                              \
+  [[maybe_unused]] const int i_gbau, [[maybe_unused]] int *iparm, [[maybe_unused]] char **sparm, \
+      [[maybe_unused]] double freq, [[maybe_unused]] double *rparm,                              \
+      [[maybe_unused]] std::complex<double>*vr, [[maybe_unused]] std::complex<double>*aux,       \
+      [[maybe_unused]] std::complex<double>*f, [[maybe_unused]] gbac1_class *jac,                \
+      [[maybe_unused]] flags_class *flags, [[maybe_unused]] dp_class *dp,                        \
+      [[maybe_unused]] math_cnst_class *math_cnst
+
 // The same names, for passing the list on.
 #define GBE_ARG_NAMES                                                                            \
   i_gbeu, iparm, sparm, rparm, stparm, igparm, vr, xvr, aux, vr_new, aux_new, f, jac, flags, dp, \

@@ -2,7 +2,6 @@
 // naming the missing model, so that a circuit using one stops with a clear
 // report instead of computing nothing. A model that gets built replaces its
 // line here.
-#include <complex>
 #include <iostream>
 
 #include "gbe_models.h"
@@ -24,35 +23,9 @@ namespace {
     not_built("get_gbe", "g_" #name);                                                          \
   }
 
-#define GBE_AC_NOT_BUILT(name)                                                               \
-  void g_ac_##name(const int, int*, char**, double, double*, std::complex<double>*,          \
-                   std::complex<double>*, std::complex<double>*, gbac1_class*, flags_class*, \
-                   dp_class*, math_cnst_class*) {                                            \
-    not_built("get_gbe_ac", "g_ac_" #name);                                                  \
-  }
-
-GBE_NOT_BUILT(abc_to_alphabeta)
-GBE_NOT_BUILT(abc_to_alphabeta_1)
-GBE_NOT_BUILT(abc_to_alphabeta_2)
-GBE_NOT_BUILT(abc_to_alphabeta_3)
-GBE_NOT_BUILT(abc_to_dq0_1)
-GBE_NOT_BUILT(abc_to_dq0_2)
-GBE_NOT_BUILT(abc_to_dq_2)
-GBE_NOT_BUILT(abctodq)
-GBE_NOT_BUILT(average)
-GBE_NOT_BUILT(average_1)
-GBE_NOT_BUILT(average_mv)
 GBE_NOT_BUILT(bldc_trz)
 GBE_NOT_BUILT(const_syncmc)
 GBE_NOT_BUILT(const_tmech_turbine)
-GBE_NOT_BUILT(d_filter_z0_p1)
-GBE_NOT_BUILT(d_filter_z0_p2)
-GBE_NOT_BUILT(d_filter_z1)
-GBE_NOT_BUILT(d_filter_z1_p1)
-GBE_NOT_BUILT(d_filter_z2_p2)
-GBE_NOT_BUILT(dq0_to_abc_1)
-GBE_NOT_BUILT(dq0_to_abc_2)
-GBE_NOT_BUILT(dq_to_abc)
 GBE_NOT_BUILT(dtc_1)
 GBE_NOT_BUILT(dtc_2)
 GBE_NOT_BUILT(dtc_3)
@@ -61,9 +34,6 @@ GBE_NOT_BUILT(eff_d)
 GBE_NOT_BUILT(eff_q)
 GBE_NOT_BUILT(exc_rotor)
 GBE_NOT_BUILT(pll_1a)
-GBE_NOT_BUILT(rms)
-GBE_NOT_BUILT(rms_3ph_1)
-GBE_NOT_BUILT(rms_mv)
 GBE_NOT_BUILT(slip)
 GBE_NOT_BUILT(srm_logic)
 GBE_NOT_BUILT(syncmc_delta)
@@ -71,9 +41,3 @@ GBE_NOT_BUILT(torque1)
 GBE_NOT_BUILT(turbine_gnrl)
 GBE_NOT_BUILT(turbine_hp)
 GBE_NOT_BUILT(vtof1)
-
-GBE_AC_NOT_BUILT(d_filter_z0_p1)
-GBE_AC_NOT_BUILT(d_filter_z0_p2)
-GBE_AC_NOT_BUILT(d_filter_z1)
-GBE_AC_NOT_BUILT(d_filter_z1_p1)
-GBE_AC_NOT_BUILT(d_filter_z2_p2)

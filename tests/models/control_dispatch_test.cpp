@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <fstream>
 #include <set>
@@ -24,6 +25,7 @@
 #include "gbes_class.h"
 #include "math_cnst_class.h"
 #include "name_lists.h"
+#include "ragged.h"
 #include "run_folder.h"
 
 namespace {
@@ -75,6 +77,23 @@ void call_ac_case(int i_global) {
              nullptr, &c);
 }
 
+// Word j of row t of a word table.
+std::string word(const char* chars, const int* start, int* const* offs, int t, int j) {
+  char buf[128];
+  extract_2D_chr_1(chars, start, offs, t, j, buf);
+  return buf;
+}
+
+// The AC template of the given name, or -1.
+int twin(const gbac_class& ac, const std::string& name) {
+  for (int a = 0; a < ac.n; a++)
+    if (std::string(ac.gbe_ac_names + ac.gbe_ac_names_offs[a],
+                    static_cast<size_t>(ac.gbe_ac_names_offs[a + 1] - ac.gbe_ac_names_offs[a])) ==
+        name)
+      return a;
+  return -1;
+}
+
 std::set<std::string> shipped_templates() {
   run_folder rf;
   install_control_library(rf);
@@ -107,7 +126,7 @@ TEST(ControlDispatch, EveryCaseReachesItsModel) {
   // Built models are exactly the templates of the shipped library; with every
   // flag clear they return (nand_2 traces its call). The others halt.
   const std::set<std::string> built = shipped_templates();
-  EXPECT_EQ(built.size(), 145u);
+  EXPECT_EQ(built.size(), 167u);
   for (int i = 0; i < n_gbe_cases; i++) {
     const std::string name = gbe_cases[i].name;
     const fatal_result r = run_fatal([i] { call_case(i); });
@@ -119,19 +138,11 @@ TEST(ControlDispatch, EveryCaseReachesItsModel) {
       EXPECT_EQ(r.output, "get_gbe: g_" + name + " not built yet. Halting...\n");
     }
   }
-  const std::set<std::string> built_ac = {"const", "ddt",     "ddt_1",      "diff_2", "divscl",
-                                          "dummy", "intgrtr", "multscl",    "srcac",  "sum_2",
-                                          "sum_3", "sum_5",   "pstprc_div2"};
-  const auto ac_filter = [](const std::string& n) { return n.compare(0, 7, "filter_") == 0; };
+  // Every small-signal model is built.
   for (int i = 0; i < n_gbe_ac_cases; i++) {
     const std::string name = gbe_ac_cases[i].name;
     const fatal_result r = run_fatal([i] { call_ac_case(i); });
-    if (built_ac.count(name) != 0 || ac_filter(name)) {
-      EXPECT_EQ(r.exit_status, 0) << name << ": " << r.output;
-      continue;
-    }
-    EXPECT_EQ(r.exit_status, 1) << name;
-    EXPECT_EQ(r.output, "get_gbe_ac: g_ac_" + name + " not built yet. Halting...\n");
+    EXPECT_EQ(r.exit_status, 0) << name << ": " << r.output;
   }
 }
 
@@ -174,7 +185,6 @@ TEST(ControlDispatch, ShippedGceEntriesLoadInSlices) {
   // name list gives every entry a position.
   run_folder rf;
   install_control_library(rf);
-  rf.write(".tvlaux/gbac.aux", "");
   rf.write("gels_master.aux", rf.read(".tvlaux/gels.aux"));
   constants_class constants;
   gbes_class g(F, &constants);
@@ -214,6 +224,96 @@ TEST(ControlDispatch, ShippedGceEntriesLoadInSlices) {
         EXPECT_EQ(follows[k], static_cast<int>(k)) << name;
       for (int k = 0; k < g.n_vr[t]; k++)
         EXPECT_EQ(gels.be_vr[gels.be_vr_start[i] + gels.be_vr_offs[i][0] + k], k) << name;
+
+      // An entry whose template has a small-signal twin holds it, linked to
+      // the DC block and bound to the same-named variables and parameters
+      // (d of the band sections is the entry's b); the others have none.
+      const int a = twin(ac, name);
+      ASSERT_EQ(gels.n_beac[i], a < 0 ? 0 : 1) << name;
+      if (a < 0) continue;
+      const int first = gels.i_gbac_start[i];
+      EXPECT_EQ(gels.i_gbac[first], a) << name;
+      EXPECT_EQ(gels.beac_acprm_be[first], 0) << name;
+      EXPECT_EQ(gels.allow_ac[i], 1) << name;
+      for (int k = 0; k < ac.n_vr[a]; k++) {
+        const int v = gels.beac_vr[gels.beac_vr_start[i] + gels.beac_vr_offs[i][0] + k];
+        EXPECT_EQ(word(ac.vr_names, ac.vr_names_start, ac.vr_names_offs, a, k),
+                  word(g.vr_names, g.vr_names_start, g.vr_names_offs, t, v))
+            << name;
+      }
+      for (int k = 0; k < ac.n_rprm[a]; k++) {
+        std::string want = word(ac.rprm_names, ac.rprm_names_start, ac.rprm_names_offs, a, k);
+        if (want == "d" && (name == "filter_bp2" || name == "filter_bs2")) want = "b";
+        int e = -1;
+        for (int q = 0; q < gels.n_rprm_plain[i]; q++)
+          if (word(gels.rprm_name, gels.rprm_name_start, gels.rprm_name_offs, i, q) == want) e = q;
+        EXPECT_EQ(gels.beac_rprm_flag[gels.beac_rprm_start[i] + gels.beac_rprm_offs[i][0] + k], e)
+            << name << " " << want;
+      }
+    }
+  }
+}
+
+// The AC analysis scatters only the entries of the variables on a function's
+// line, and the derivative records are never cleared: every entry a model
+// writes must stand on its line, and every variable on the line must be
+// written on every call, in the exact and the straight-line forms alike.
+TEST(ControlDispatch, AcTemplatesListEveryEntryTheirModelsWrite) {
+  run_folder rf;
+  install_control_library(rf);
+  constants_class constants;
+  gbac_class ac(F, &constants);
+  ASSERT_EQ(ac.n, n_gbe_ac_cases);
+  flags_class flags;
+  fill_dispatch_map(&flags, 8, ac.gbe_ac_names, ac.gbe_ac_names_offs, ac.n);
+  using cplx = std::complex<double>;
+  const double nan = std::nan("");
+  for (int a = 0; a < ac.n; a++) {
+    const std::string name(
+        ac.gbe_ac_names + ac.gbe_ac_names_offs[a],
+        static_cast<size_t>(ac.gbe_ac_names_offs[a + 1] - ac.gbe_ac_names_offs[a]));
+    EXPECT_EQ(gbe_ac_cases[flags.map_global_ssg[a]].name, name);
+    EXPECT_EQ(ac.postproc[a], name == "pstprc_div2" ? 1 : 0) << name;
+    for (int form = 0; form < 2; form++) {
+      std::vector<int> ip(8, form);
+      std::vector<double> r(16, 0.5);
+      for (int k = 0; k < ac.n_rprm[a]; k++)
+        if (ac.rprm_val[ac.rprm_val_start[a] + k] != 0.0)
+          r[static_cast<size_t>(k)] = ac.rprm_val[ac.rprm_val_start[a] + k];
+      std::vector<cplx> vr(16, cplx(0.3, 0.1)), aux(16, cplx(-0.2, 0.4)), f(16);
+      cplx cells_vr[16][16], cells_aux[16][16];
+      cplx* rows_vr[16];
+      cplx* rows_aux[16];
+      for (int j = 0; j < 16; j++) {
+        rows_vr[j] = cells_vr[j];
+        rows_aux[j] = cells_aux[j];
+        for (int k = 0; k < 16; k++) cells_vr[j][k] = cells_aux[j][k] = cplx(nan, 0.0);
+      }
+      gbac1_class jac;
+      jac.dfdvr = rows_vr;
+      jac.dfdaux = rows_aux;
+      flags.function = T;
+      flags.jacobian = T;
+      math_cnst_class c;
+      get_gbe_ac(a, 0, ip.data(), nullptr, 7.0, r.data(), vr.data(), aux.data(), f.data(), &jac,
+                 &flags, nullptr, &c);
+      for (int j = 0; j < 16; j++) {
+        for (int k = 0; k < 16; k++) {
+          bool listed_vr = false, listed_aux = false;
+          if (j < ac.n_func[a]) {
+            const int g = ac.func_base[a] + j;
+            for (int m = 0; m < ac.n_fvar[g]; m++) {
+              const int rec = ac.fvar_start[a][j] + m;
+              if (ac.var_number[rec] != k) continue;
+              (ac.var_flag[rec] == IGL_VR_AC ? listed_vr : listed_aux) = true;
+            }
+          }
+          EXPECT_EQ(!std::isnan(cells_vr[j][k].real()), listed_vr)
+              << name << " form " << form << " row " << j << " vr " << k;
+          EXPECT_EQ(!std::isnan(cells_aux[j][k].real()), listed_aux)
+              << name << " form " << form << " row " << j << " aux " << k;
+        }
+      }
     }
   }
 }

@@ -46,6 +46,22 @@ TEST_F(ControlFilters, FirstOrderLagsFollowTheStepResponse) {
   }
 }
 
+TEST_F(ControlFilters, PureNumeratorsReadTheLibraryLayout) {
+  // With the library's defaults (every a_k 1, fc 1) filter_z1 gives
+  // y = wc x + x' and filter_z2 y = wc^2 x + wc x' + x'' (wc = 2 pi); x = t^2.
+  block_chain c;
+  c.rule = step_rule::backward_euler;
+  c.drive("x", [](double t) { return t * t; });
+  c.add("filter_z1", {"x", "y1"});
+  c.add("filter_z2", {"x", "y2"});
+  c.start(0.0, 1.0);
+  const double h = 1e-3;
+  c.run(1.0, h);
+  // Backward differences of t^2 lag by h: x' = 2t - h, x'' = 2.
+  EXPECT_NEAR(c.value("y1"), two_pi + 2.0 - h, 1e-9);
+  EXPECT_NEAR(c.value("y2"), two_pi * two_pi + two_pi * (2.0 - h) + 2.0, 1e-6);
+}
+
 TEST_F(ControlFilters, LowPassSectionStepResponse) {
   block_chain c;
   c.drive("x", [](double) { return 1.0; });

@@ -61,7 +61,8 @@ bool solve_dense(std::vector<std::vector<double>>& a, std::vector<double>& b) {
 }  // namespace
 
 void install_control_library(const run_folder& rf) {
-  for (const char* f : {"gbes.aux", "gbe_all.lst", "ssg_all.lst", "gels.aux", "gce_all.lst"})
+  for (const char* f :
+       {"gbes.aux", "gbac.aux", "gbe_all.lst", "ssg_all.lst", "gels.aux", "gce_all.lst"})
     rf.write(std::string(".tvlaux/") + f, source_file(std::string("library/") + f));
 }
 

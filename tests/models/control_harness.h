@@ -34,8 +34,8 @@
 
 class run_folder;
 
-// Copies the shipped control-block library and name lists into the run
-// folder's .tvlaux.
+// Copies the shipped control-block libraries (time domain and AC) and name
+// lists into the run folder's .tvlaux.
 void install_control_library(const run_folder& rf);
 
 class block_call {
@@ -55,6 +55,7 @@ class block_call {
   int i_gbeu = 0;          // the instance number the model is given
 
   double dfdvr(int j, int k) const { return rows_vr_[j][k]; }
+  double dfdaux(int j, int k) const { return rows_aux_[j][k]; }
   // Sets every derivative entry to v (a sentinel for entries never written).
   void fill_jacobian(double v);
 

@@ -1,0 +1,72 @@
+// Small-signal models of the sampled filters: y = H(z) x on the unit circle,
+// z = exp(j w T), H a ratio of polynomials in 1/z. T is the last real
+// parameter; the coefficients come first, numerator then denominator.
+#include <complex>
+#include <iostream>
+
+#include "flags_class.h"
+#include "gbac1_class.h"
+#include "gbe_models.h"
+#include "halt.h"
+#include "model_helpers.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+// H = (sum a_i z^-i) / (sum b_i z^-i) for na numerator and nb denominator
+// coefficients in rparm, T after them. The denominator's last coefficient
+// must not be 0 where check_last is set.
+void sampled_ac(const char* name, int na, int nb, bool check_last, double w, const double* rparm,
+                const cplx* vr, cplx* f, gbac1_class* jac, const flags_class* flags) {
+  if (flags->function != T && flags->jacobian != T) return;
+  const double* a = rparm;
+  const double* b = rparm + na;
+  if (check_last && b[nb - 1] == 0.0) {
+    std::cout << name << ".ssg: b" << nb - 1 << "=0 ?!" << '\n' << "   Halting.." << '\n';
+    halt_run();
+  }
+  cplx z, z_inv;
+  get_z_1(w, rparm[na + nb], z, z_inv);
+  cplx num = 0.0, den = 0.0, p = 1.0;
+  for (int i = 0; i < na || i < nb; i++) {
+    if (i < na) num += a[i] * p;
+    if (i < nb) den += b[i] * p;
+    p *= z_inv;
+  }
+  // A vanishing denominator would put infinities into the AC solution.
+  if (den == cplx(0.0, 0.0)) {
+    std::cout << name << ".ssg: denominator is 0 at omega=" << w << '\n' << "   Halting.." << '\n';
+    halt_run();
+  }
+  const cplx h = num / den;
+  if (flags->function == T) f[0] = vr[1] - h * vr[0];
+  if (flags->jacobian == T) {
+    jac->dfdvr[0][0] = -h;
+    jac->dfdvr[0][1] = 1.0;
+  }
+}
+
+}  // namespace
+
+void g_ac_d_filter_z1(GBE_AC_ARGS) {
+  // H = 1/z: numerator 0 + 1/z over the denominator 1.
+  const double with_t[4] = {0.0, 1.0, 1.0, rparm[0]};
+  sampled_ac("d_filter_z1", 2, 1, false, freq, with_t, vr, f, jac, flags);
+}
+
+void g_ac_d_filter_z0_p1(GBE_AC_ARGS) {
+  sampled_ac("d_filter_z0_p1", 1, 2, false, freq, rparm, vr, f, jac, flags);
+}
+
+void g_ac_d_filter_z0_p2(GBE_AC_ARGS) {
+  sampled_ac("d_filter_z0_p2", 1, 3, true, freq, rparm, vr, f, jac, flags);
+}
+
+void g_ac_d_filter_z1_p1(GBE_AC_ARGS) {
+  sampled_ac("d_filter_z1_p1", 2, 2, false, freq, rparm, vr, f, jac, flags);
+}
+
+void g_ac_d_filter_z2_p2(GBE_AC_ARGS) {
+  sampled_ac("d_filter_z2_p2", 3, 3, true, freq, rparm, vr, f, jac, flags);
+}
