@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -214,6 +215,51 @@ TEST(NewtonPieces, DampingCoversIterationsUpToTheLimit) {
     newton_damp(&s, &m);
     EXPECT_EQ(m.delsvec, (std::vector<double>{2.0 * c.factor, -4.0 * c.factor})) << c.iter;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string startup_section(const std::string& method) {
+  return "begin_solve\nsolve_type startup\n" + method +
+         "begin_output\nfilename s.dat\nvariables: va\nend_output\nend_solve\n";
+}
+
+TEST(StartupPoint, WritesOneDcLine) {
+  run_folder rf;
+  write_run(rf, kDiode, startup_section(""), kDiodeEntries);
+  dc_run r;
+  testing::internal::CaptureStdout();
+  r.section(0);
+  r.startup();
+  r.close();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.solve->converged, 1) << out;
+  const std::string text = rf.read("s.dat");
+  EXPECT_EQ(count_of(text, "\n"), 1) << text;
+  // The result line is the dc form: the value right-aligned in 13.
+  const ebeu_class& e = r.run->ebeu;
+  std::ostringstream expected;
+  expected << std::scientific << std::setprecision(6) << std::setw(13)
+           << e.val_nd[static_cast<size_t>(e.nd[2][0])];
+  EXPECT_NE(text.find(expected.str()), std::string::npos) << text;
+  EXPECT_FALSE(r.flags->startup);
+}
+
+TEST(StartupPoint, FailedNewtonHaltsEvenWithGminStepping) {
+  run_folder rf;
+  write_run(rf, kDiode, startup_section("method: itmax_newton_first 1 gmin_step yes\n"),
+            kDiodeEntries);
+  const fatal_result f = run_fatal([] {
+    dc_run r;
+    std::streambuf* old = std::cout.rdbuf(nullptr);
+    r.section(0);
+    std::cout.rdbuf(old);
+    r.startup();
+  });
+  EXPECT_EQ(f.exit_status, 1);
+  EXPECT_EQ(f.output, "solve_startup: N-R did not converge.\n   Halting...\n");
 }
 
 }  // namespace
