@@ -263,3 +263,62 @@ TEST(StartupPoint, FailedNewtonHaltsEvenWithGminStepping) {
 }
 
 }  // namespace
+
+namespace {
+
+// A linear circuit whose source holds a value that is not a number: the
+// solution must not be written as a result.
+TEST(DcPoint, LinearSolveWithNaNHalts) {
+  run_folder rf;
+  write_run(rf,
+            "refnode 0\n"
+            "eelement type=vsrcdc name=V1 p=in n=0 v=5\n"
+            "eelement type=r name=R1 p=in n=0 r=1k\n"
+            "outvar: vin nodev_of_in\n",
+            "begin_solve\nsolve_type dc\nbegin_output\nfilename r.dat\nvariables: vin\n"
+            "end_output\nend_solve\n",
+            {{"vsrcdc", "r"}, {}, {}});
+  const fatal_result f = run_fatal([] {
+    dc_run r;
+    std::streambuf* old = std::cout.rdbuf(nullptr);
+    r.section(0);
+    std::cout.rdbuf(old);
+    if (r.solve->method_linear != 1) return;
+    ebeu_class& e = r.run->ebeu;
+    e.rprm1d[static_cast<size_t>(e.ip_rprm1d[0])] = std::nan("");
+    r.dc();
+  });
+  EXPECT_EQ(f.exit_status, 1);
+  EXPECT_EQ(f.output, "solve_linear_dc: NaN found!\n  Halting...\n");
+  EXPECT_EQ(rf.read("r.dat"), "");
+}
+
+// A point reached by gmin stepping is a converged point: the synchronised
+// PWM block stores its input there as after a Newton point.
+TEST(DcPoint, ConvergedPointsSaveTheModelsHistory) {
+  const char* const methods[] = {"", "method: itmax_newton_first 1 gmin_step yes\n"};
+  for (const char* m : methods) {
+    run_folder rf;
+    write_run(rf,
+              kDiode +
+                  "gelement type=const name=K1 y=s k=0.7 c=1\n"
+                  "gelement type=pwm20_2 name=P1 sync=s y=y\n",
+              dc_section(m), {{"vsrcdc", "r", "diode_spice_1"}, {"const", "pwm20_2"}, {}});
+    dc_run r;
+    ASSERT_EQ(r.run->cct->flag_save_history, 1);
+    gbeu_class& g = r.run->gbeu;
+    const size_t prev = static_cast<size_t>(g.ip_rprm1d[1] + 45);  // the input of the last point
+    testing::internal::CaptureStdout();
+    r.section(0);
+    g.rprm1d[prev] = -99.0;
+    r.dc();
+    r.close();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.solve->converged, 1) << m << out;
+    const double input = g.val_vr[static_cast<size_t>(g.vr[1][0])];
+    EXPECT_NE(input, 0.0);
+    EXPECT_EQ(g.rprm1d[prev], input) << m;
+  }
+}
+
+}  // namespace
