@@ -322,3 +322,31 @@ TEST(DcPoint, ConvergedPointsSaveTheModelsHistory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The solver debug dump writes the system of the chosen iteration and ends
+// the run, naming the file it writes.
+TEST(DcPoint, DebugDumpNamesItsFileAndStops) {
+  run_folder rf;
+  write_run(rf, kDiode, dc_section("method: wrt_debug_smat yes iter_debug_newton 2\n"),
+            kDiodeEntries);
+  const fatal_result f = run_fatal([] {
+    dc_run r;
+    std::streambuf* old = std::cout.rdbuf(nullptr);
+    r.section(0);
+    std::cout.rdbuf(old);
+    r.dc();
+  });
+  EXPECT_EQ(f.exit_status, 1);
+  EXPECT_EQ(f.output,
+            "solve_newton_dc: flag_wrt_debug_smat = T\n"
+            "solve_newton_dc: flag_wrt_debug_smat = T\n"
+            "solve_newton_dc: writing to mat_dc_newt.dat, iter_newton = 1\n");
+  for (const char* file :
+       {"mat_dc_newt.dat", "rhs_dc_newt.dat", "svec_dc_newt.dat", "delx_dc_newt.dat"})
+    EXPECT_TRUE(rf.exists(file)) << file;
+  EXPECT_EQ(rf.read("delx_dc_newt.dat").rfind("solve_newton_dc: delsvec\n", 0), 0u);
+}
+
+}  // namespace
