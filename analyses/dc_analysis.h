@@ -81,10 +81,12 @@ void newton_linear_solve(bool order, mat_class* mat, flags_class* flags);
 void newton_damp(solve_class* solve, mat_class* mat);
 // A value of svec that is not a number.
 bool svec_has_nan(const mat_class* mat);
-// Halving line search along delsvec from svec. assemble() must unpack svec
-// and fill rhs_m (the passes see function_only set). On success delsvec
-// is scaled by the accepted factor; svec is restored either way. trace
-// names the routine whose trial lines are printed, null for none.
+// Halving line search along delsvec from svec (kept in svec_save, rhs_m in
+// rhs_m_save). assemble() must unpack svec and fill rhs_m (the passes see
+// function_only set). On success delsvec is scaled by the accepted factor
+// and rhs_m holds the accepted trial's residual; svec is restored either
+// way. trace names the routine whose trial, exit and failure lines are
+// printed, null for none.
 bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_class* mat,
                  flags_class* flags, const char* trace);
 // svec += delsvec, through the models' limiting when a template asks.

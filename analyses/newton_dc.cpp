@@ -86,6 +86,8 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
                  flags_class* flags, const char* trace) {
   const int n = mat->n_svec;
   std::copy(mat->svec.begin(), mat->svec.begin() + n, mat->svec_save.begin());
+  if (mat->rhs_m_save.size() >= static_cast<size_t>(mat->nrow_m))
+    std::copy(mat->rhs_m.begin(), mat->rhs_m.begin() + mat->nrow_m, mat->rhs_m_save.begin());
   flags->function_only = 1;
   double norm0 = 0.0;
   norm_2_avg(mat->nrow_m, mat->rhs_m.data(), norm0);
@@ -108,8 +110,14 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
       break;
     }
   }
-  if (accepted)
+  if (accepted) {
+    if (trace != nullptr)
+      std::cout << trace << ": exiting line search loop." << '\n'
+                << trace << ": dmp_ls=" << lambda << '\n';
     for (int k = 0; k < mat->nrow_m; k++) mat->delsvec[k] *= lambda;
+  } else if (trace != nullptr) {
+    std::cout << trace << ": N-R line search failed." << '\n';
+  }
   std::copy(mat->svec_save.begin(), mat->svec_save.begin() + n, mat->svec.begin());
   flags->function_only = 0;
   return accepted;
