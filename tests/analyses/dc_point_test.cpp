@@ -394,3 +394,33 @@ TEST(InitialSolution, PreviousAndFileStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The limited update unpacks the old and new iterates and packs the new
+// one back: with a control block in the system and no instance that
+// limits, it reaches the plain update's point.
+TEST(DcPoint, LimitedUpdatePathKeepsThePoint) {
+  run_folder rf;
+  write_run(rf, kDiode + "gelement type=const name=K1 y=s k=0.7 c=1\n", dc_section(kTight),
+            {{"vsrcdc", "r", "diode_spice_1"}, {"const"}, {}});
+  double vd[2] = {0, 0}, s[2] = {0, 0};
+  for (int limited = 0; limited <= 1; limited++) {
+    dc_run r;
+    testing::internal::CaptureStdout();
+    r.section(0);
+    r.run->cct->flag_limit_newton = limited;
+    r.dc();
+    r.close();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(r.solve->converged, 1);
+    const ebeu_class& e = r.run->ebeu;
+    vd[limited] = e.val_nd[static_cast<size_t>(e.nd[2][0])];
+    s[limited] = r.run->gbeu.val_vr[0];
+  }
+  EXPECT_NEAR(vd[1], vd[0], 1e-12);
+  EXPECT_EQ(s[1], 0.7);
+  EXPECT_EQ(s[0], 0.7);
+}
+
+}  // namespace
