@@ -424,3 +424,44 @@ TEST(DcPoint, LimitedUpdatePathKeepsThePoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// An automatic sweep shrinks its step after a failed point; at its smallest
+// step the point falls back on gmin stepping or halts.
+TEST(DcPoint, AutomaticSweepFailures) {
+  struct row {
+    const char* method;
+    double step;
+    int exit_status;
+    const char* output;
+  };
+  const row rows[] = {
+      {"method: itmax_newton_first 1 gmin_step no\n", 0.1, 0, ""},
+      {"method: itmax_newton_first 1 gmin_step no\n", 0.01, 1,
+       "solve_dc: did not converge even with the\n   smallest auto step.\n   Halting...\n"},
+  };
+  for (const row& c : rows) {
+    run_folder rf;
+    write_run(rf, kDiode, dc_section(c.method), kDiodeEntries);
+    const double step = c.step;
+    const fatal_result f = run_fatal([step] {
+      dc_run r;
+      std::streambuf* old = std::cout.rdbuf(nullptr);
+      r.section(0);
+      std::cout.rdbuf(old);
+      solve_class& s = *r.solve;
+      s.n_vary_parm = 1;
+      s.varprm_type = {4};
+      s.varprm_step = {step};
+      s.varprm_step_min = {0.01};
+      r.dc();
+      if (s.converged != 0) std::cout << "converged";
+    });
+    EXPECT_EQ(f.exit_status, c.exit_status) << c.step;
+    EXPECT_EQ(f.output, c.output) << c.step;
+    EXPECT_EQ(rf.read("r.dat"), "") << c.step;
+  }
+}
+
+}  // namespace
