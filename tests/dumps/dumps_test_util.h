@@ -1,5 +1,5 @@
-// Shared helpers of the dump tests: libraries read from fixture text in a
-// temporary run folder, and the text of a dump file.
+// Shared helpers of the dump tests: fixture text, the text of a dump file
+// and standard output swallowed while the library readers trace.
 #ifndef DUMPS_TEST_UTIL_H
 #define DUMPS_TEST_UTIL_H
 
@@ -8,17 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "../statements/stmt_test_util.h"
 #include "constants_class.h"
 #include "run_folder.h"
 
 namespace dumps_test {
 
-inline std::string source_file(const std::string& rel) {
-  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/" + rel, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using stmt_test::source_file;
 
 // The whole text of a file in the working directory.
 inline std::string file_text(const std::string& name) {
