@@ -300,6 +300,42 @@ class cct_class {
   void form_gbeu_vr_to_vr1(gbeu_class* gbeu);
   void form_xbeu_vr_to_vr1(xbeu_class* xbeu);
 
+  // Run-time parameter exchange (after check_setrparm and check_getrparm):
+  // per set_rparm or get_rparm block, the kind, instance and real-parameter
+  // position of the element it names, and the marks of the basic instances
+  // whose real parameters derive from that parameter. Every unresolved
+  // reference halts.
+  void set_rparm_1(eels_class* eels, ebes_class* ebes, gels_class* gels, gbes_class* gbes,
+                   dels_class* dels, dbes_class* dbes, xels_class* xels, xbes_class* xbes,
+                   eelu_class* eelu, ebeu_class* ebeu, gelu_class* gelu, gbeu_class* gbeu,
+                   delu_class* delu, dbeu_class* dbeu, xelu_class* xelu, xbeu_class* xbeu,
+                   gmeu_class* gmeu, gmes_class* gmes);
+  void get_rparm_1(eels_class* eels, ebes_class* ebes, gels_class* gels, gbes_class* gbes,
+                   dels_class* dels, dbes_class* dbes, xels_class* xels, xbes_class* xbes,
+                   eelu_class* eelu, ebeu_class* ebeu, gelu_class* gelu, gbeu_class* gbeu,
+                   delu_class* delu, dbeu_class* dbeu, xelu_class* xelu, xbeu_class* xbeu,
+                   gmeu_class* gmeu, gmes_class* gmes);
+
+  // Real-parameter copies between the flat instance records and the
+  // parameter trees (heelu, hebeu and their AC twins). Record i of hebeu
+  // belongs to basic instance i, root i of heelu to eelement instance i;
+  // instances without real parameters are skipped. The tree walk fills the
+  // flat records root after root and halts once they are used up.
+  void copy_eelu_to_heelu(eels_class* eels, eelu_class* eelu);
+  void copy_heelu_to_hebeu(eelu_class* eelu, eels_class* eels, ebeu_class* ebeu, ebes_class* ebes);
+  void copy_from_heelu_to_hebeu(heels_class* trees, const ebes_class* ebes, heelu_class* roots,
+                                int n_roots, hebeu_class* dst, int n_dst);
+  void copy_ebeu_to_hebeu(hebeu_class* dst, ebeu_class* ebeu, ebes_class* ebes);
+  void copy_hebeu_to_ebeu(hebeu_class* src, ebeu_class* ebeu, ebes_class* ebes);
+  void copy_eelu_to_heelu_ac(eels_class* eels, eelu_class* eelu);
+  void copy_heelu_to_hebeu_ac(eelu_class* eelu, eels_class* eels, ebau_class* ebau,
+                              ebac_class* ebac);
+  void copy_from_heelu_to_hebeu_ac(heels_ac_class* trees, const ebac_class* ebac,
+                                   heelu_ac_class* roots, int n_roots, hebeu_ac_class* dst,
+                                   int n_dst);
+  void copy_ebeu_to_hebeu_ac(hebeu_ac_class* dst, ebau_class* ebau, ebac_class* ebac);
+  void copy_hebeu_to_ebeu_ac(hebeu_ac_class* src, ebau_class* ebau, ebac_class* ebac);
+
   // Value copies for the initial guesses of the analyses: the electrical
   // instances' control-variable values into the control variables, and
   // control values per position k in [first, first + count) into their

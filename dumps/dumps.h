@@ -1,0 +1,44 @@
+// The diagnostic dump writers: each writes one table that start-up has
+// read or built, as plain text, to the file it is given (".dat" files in
+// the working directory), and only reads the records it prints. The
+// program driver calls a writer when its output word is given.
+#ifndef DUMPS_H
+#define DUMPS_H
+
+class circuit_file;
+class ebes_class;
+class gbes_class;
+class ebac_class;
+class gbac_class;
+class xbac_class;
+class dbes_class;
+class xbes_class;
+class eels_class;
+class gels_class;
+class dels_class;
+
+// Where the sections of the circuit file lie ("input.dat").
+void write_input(circuit_file* cf, const char* file);
+
+// The template libraries ("ebes.dat", "gbes.dat", ...).
+void write_ebes(ebes_class* ebes, const char* file);
+void write_gbes(gbes_class* gbes, const char* file);
+void write_ebac(ebac_class* ebac, const char* file);
+void write_gbac(gbac_class* gbac, const char* file);
+void write_xbac(xbac_class* xbac, const char* file);
+void write_dbes(dbes_class* dbes, const char* file);
+void write_xbes(xbes_class* xbes, const char* file);
+
+// The parameter records of the electrical templates and the parameter
+// trees of the ece entries ("hebes.dat", "hebes_ac.dat", "heels.dat").
+void write_hebes(ebes_class* ebes, const char* file);
+void write_hebes_ac(ebac_class* ebac, const char* file);
+void write_heels(eels_class* eels, const char* file);
+
+// The electrical, control and digital circuit-element libraries
+// ("eels.dat", "gels.dat", "dels.dat").
+void write_eels(eels_class* eels, ebes_class* ebes, ebac_class* ebac, const char* file);
+void write_gels(gels_class* gels, gbes_class* gbes, gbac_class* gbac, const char* file);
+void write_dels(dels_class* dels, dbes_class* dbes, const char* file);
+
+#endif

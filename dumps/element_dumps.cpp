@@ -1,0 +1,425 @@
+// eels.dat, gels.dat and dels.dat: the circuit-element libraries as loaded.
+// The three share their frame (header of totals, per entry its own sections
+// and its basic elements with the template's item names and the entry's
+// map for each) and their line forms; they differ in labels, in which
+// headings always stand, in the mapped-parameter form without a comma, in
+// integer start-up values (digital) and in the empty line before a block.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dbes_class.h"
+#include "dels_class.h"
+#include "dump_file.h"
+#include "dumps.h"
+#include "ebac_class.h"
+#include "ebes_class.h"
+#include "eels_class.h"
+#include "element_library_reader.h"
+#include "gbac_class.h"
+#include "gbes_class.h"
+#include "gels_class.h"
+
+namespace {
+
+// One section: a heading, then one line per item k (the line starts with
+// " j = " k), left out when empty unless always.
+struct items {
+  const char* heading;
+  int count;
+  bool always;
+  std::function<void(dump_file&, int)> line;
+};
+
+void write_items(dump_file& f, const std::vector<items>& sections) {
+  for (const items& s : sections) {
+    if (s.count <= 0 && !s.always) continue;
+    f.line(s.heading);
+    for (int k = 0; k < s.count; ++k) s.line(f, k);
+  }
+}
+
+// Value (entry i, block b, item k) of a ragged 3-D table.
+struct ragged3 {
+  const int* start;
+  int* const* offs;
+  int at(int i, int b, int k) const { return start[i] + offs[i][b] + k; }
+};
+
+// Totals: "<label><value>", the labels as given (blanks and all); an empty
+// label stands for an empty line.
+void write_totals(dump_file& f, const std::vector<std::pair<const char*, int>>& totals) {
+  for (const auto& t : totals) {
+    if (t.first[0] == '\0')
+      f.empty();
+    else
+      f.total(t.first, t.second);
+  }
+}
+
+// The line forms.
+
+// " j = k, name = <name>, value = <v>"
+template <class V>
+items values(const char* heading, int count, word_table names, int row, const V* v, int first) {
+  return {heading, count, false, [=](dump_file& f, int k) {
+            f.item(k, ", name = ", names.word(row, k), ", value = ", v[first + k]);
+          }};
+}
+items strings(const char* heading, int count, word_table names, int row, char* const* v,
+              int first) {
+  return {heading, count, false, [=](dump_file& f, int k) {
+            f.item(k, ", name = ", names.word(row, k), ", value = ", word_or_empty(v[first + k]));
+          }};
+}
+
+// " j = k<label><name>"
+items plain_names(const char* heading, int count, bool always, word_table names, int row,
+                  const char* label = ", name = ") {
+  return {heading, count, always,
+          [=](dump_file& f, int k) { f.item(k, label, names.word(row, k)); }};
+}
+
+// Outvars and bias variables: name, the number locating the quantity and
+// its kind code.
+items bindings(const char* heading, int count, word_table names, int row, const char* labels[3],
+               const int* where, const int* flag, int first) {
+  const std::string a = labels[0], b = labels[1], c = labels[2];
+  return {heading, count, false, [=](dump_file& f, int k) {
+            f.item(k, a, names.word(row, k), b, where[first + k], c, flag[first + k]);
+          }};
+}
+
+// A basic element's mapped item: "<name label><name>", then for flag -1
+// ", flag = -1<value label><value>", otherwise ", flag = <flag>" (" flag = "
+// without the comma where a dump has that form).
+template <class V>
+items mapped(const char* heading, int count, const char* name_label, word_table names, int t,
+             const int* flag, const char* value_label, const V* v, ragged3 r, int i, int b,
+             bool comma = true) {
+  return {heading, count, false, [=](dump_file& f, int k) {
+            const int p = r.at(i, b, k);
+            if (flag[p] == -1)
+              f.item(k, name_label, names.word(t, k), ", flag = ", -1, value_label, v[p]);
+            else
+              f.item(k, name_label, names.word(t, k), comma ? ", flag = " : " flag = ", flag[p]);
+          }};
+}
+items mapped_strings(const char* heading, int count, const char* name_label, word_table names,
+                     int t, const int* flag, const char* value_label, char* const* v, ragged3 r,
+                     int i, int b, bool comma = true) {
+  return {heading, count, false, [=](dump_file& f, int k) {
+            const int p = r.at(i, b, k);
+            if (flag[p] == -1)
+              f.item(k, name_label, names.word(t, k), ", flag = ", -1, value_label,
+                     word_or_empty(v[p]));
+            else
+              f.item(k, name_label, names.word(t, k), comma ? ", flag = " : " flag = ", flag[p]);
+          }};
+}
+
+// A basic element's connection: "<name label><name><value label><v>".
+items connected(const char* heading, int count, bool always, const char* name_label,
+                word_table names, int t, const char* value_label, const int* v, ragged3 r, int i,
+                int b) {
+  return {heading, count, always, [=](dump_file& f, int k) {
+            f.item(k, name_label, names.word(t, k), value_label, v[r.at(i, b, k)]);
+          }};
+}
+
+// The blocks of one entry: "<count label><n>", then per block (after an
+// empty line where the dump has one) its head lines and sections.
+void write_blocks(dump_file& f, const char* count_label, int n, bool empty_before,
+                  const std::function<void(dump_file&, int)>& block) {
+  f.line(count_label, n);
+  for (int b = 0; b < n; ++b) {
+    if (empty_before) f.empty();
+    block(f, b);
+  }
+}
+
+const char* kOutvar[3] = {", outvar name = ", ", ov = ", ", ov_flag = "};
+const char* kOutvarAc[3] = {", outvar name = ", ", ovac = ", ", ovac_flag = "};
+const char* kBias[3] = {", bias name = ", ", bias = ", ", bias_flag = "};
+
+}  // namespace
+
+void write_eels(eels_class* eels, ebes_class* ebes, ebac_class* ebac, const char* file) {
+  const eels_class& l = *eels;
+  dump_file f(file);
+  write_totals(f, {{"eels->n = ", l.n},
+                   {"eels->n_ttliprm = ", l.n_ttliprm},
+                   {"eels->n_ttlsprm = ", l.n_ttlsprm},
+                   {"eels->n_ttlrprm = ", l.n_ttlrprm},
+                   {"eels->n_ttlbias = ", l.n_ttlbias},
+                   {"eels->n_ttlnd   = ", l.n_ttlnd},
+                   {"eels->n_ttlvr   = ", l.n_ttlvr},
+                   {"eels->n_ttlxvr  = ", l.n_ttlxvr},
+                   {"eels->n_ttlin   = ", l.n_ttlin},
+                   {"eels->n_ttlib   = ", l.n_ttlib},
+                   {"eels->n_ttlov   = ", l.n_ttlov},
+                   {"eels->n_ttlsv   = ", l.n_ttlsv},
+                   {"eels->n_ttlinac = ", l.n_ttlinac},
+                   {"eels->n_ttlibac = ", l.n_ttlibac},
+                   {"", 0},
+                   {"eels->n_be_ttl     =", l.n_be_ttl},
+                   {"eels->n_be_ttliprm =", l.n_be_ttliprm},
+                   {"eels->n_be_ttlsprm =", l.n_be_ttlsprm},
+                   {"eels->n_be_ttlrprm =", l.n_be_ttlrprm},
+                   {"eels->n_be_ttlnd   =", l.n_be_ttlnd},
+                   {"eels->n_be_ttlvr   =", l.n_be_ttlvr},
+                   {"eels->n_be_ttlxvr  =", l.n_be_ttlxvr},
+                   {"eels->n_be_ttlin   =", l.n_be_ttlin},
+                   {"eels->n_be_ttlib   =", l.n_be_ttlib},
+                   {"", 0}});
+  const ebes_class& e = *ebes;
+  const ebac_class& a = *ebac;
+  for (int i = 0; i < l.n; ++i) {
+    f.empty();
+    f.line("i_eels = ", i, ", name = ", words_list_word(l.eels_name, l.eels_name_offs, i));
+    write_items(
+        f, {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm_val,
+                   l.iprm_val_start[i]),
+            strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm_val,
+                    l.sprm_val_start[i]),
+            values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm_val,
+                   l.rprm_val_start[i]),
+            values("startup parms:", l.n_sv[i], TORVEL_ENTRY_WORDS(l, sv), i, l.sv_val,
+                   l.sv_val_start[i]),
+            values("initial guess parms:", l.n_ig[i], TORVEL_ENTRY_WORDS(l, ig), i, l.ig_val,
+                   l.ig_val_start[i]),
+            plain_names("nodes:", l.n_nd[i], true, TORVEL_ENTRY_WORDS(l, nd), i),
+            plain_names("general variables:", l.n_vr[i], false, TORVEL_ENTRY_WORDS(l, vr), i),
+            plain_names("xvars:", l.n_xvr[i], false, TORVEL_ENTRY_WORDS(l, xvr), i),
+            plain_names("digital variables:", l.n_dgtl[i], false, TORVEL_ENTRY_WORDS(l, dgtl), i),
+            plain_names("independent nodes:", l.n_in[i], false, TORVEL_ENTRY_WORDS(l, in), i),
+            plain_names("independent branches:", l.n_ib[i], false, TORVEL_ENTRY_WORDS(l, ib), i),
+            bindings("outvars:", l.n_ov[i], TORVEL_ENTRY_WORDS(l, ov), i, kOutvar, l.ov, l.ov_flag,
+                     l.ov_start[i]),
+            bindings("bias:", l.n_bias[i], TORVEL_ENTRY_WORDS(l, bias), i, kBias, l.bias,
+                     l.bias_flag, l.bias_start[i]),
+            plain_names("independent nodes (AC):", l.n_inac[i], false, TORVEL_ENTRY_WORDS(l, inac),
+                        i, " node name = "),
+            plain_names("independent branches (AC):", l.n_ibac[i], false,
+                        TORVEL_ENTRY_WORDS(l, ibac), i)});
+
+    write_blocks(f, "n_be = ", l.n_be[i], true, [&](dump_file& f, int b) {
+      const int t = l.i_ebes[l.i_ebes_start[i] + b];
+      f.line("i_eelsbe = ", b, ", i_ebes = ", t);
+      f.line("  ebes name = ", words_list_word(e.ebe_names, e.ebe_names_offs, t));
+      write_items(
+          f,
+          {mapped("ebe iparms:", e.n_iprm[t], ", iprm name = ", TORVEL_TEMPLATE_WORDS(e, iprm), t,
+                  l.be_iprm_flag, ", iprm = ", l.be_iprm, {l.be_iprm_start, l.be_iprm_offs}, i, b,
+                  false),
+           mapped_strings("ebe sparms:", e.n_sprm[t],
+                          ", sprm name = ", TORVEL_TEMPLATE_WORDS(e, sprm), t, l.be_sprm_flag,
+                          ", sprm = ", l.be_sprm, {l.be_sprm_start, l.be_sprm_offs}, i, b, false),
+           mapped("ebe rparms:", e.n_rprm[t], ", rprm name = ", TORVEL_TEMPLATE_WORDS(e, rprm), t,
+                  l.be_rprm_flag, ", rprm = ", l.be_rprm, {l.be_rprm_start, l.be_rprm_offs}, i, b),
+           mapped("ebe startup parms:", e.n_sv[t], ", sv name = ", TORVEL_TEMPLATE_WORDS(e, sv), t,
+                  l.be_sv_flag, ", sv = ", l.be_sv, {l.be_sv_start, l.be_sv_offs}, i, b),
+           mapped("ebe initial guess parms:", e.n_ig[t],
+                  ", ig name = ", TORVEL_TEMPLATE_WORDS(e, ig), t, l.be_ig_flag, ", ig = ", l.be_ig,
+                  {l.be_ig_start, l.be_ig_offs}, i, b),
+           connected("ebe nodes:", e.n_nd[t], true, ", name = ", TORVEL_TEMPLATE_WORDS(e, nd), t,
+                     ", node = ", l.be_nd, {l.be_nd_start, l.be_nd_offs}, i, b),
+           connected("ebe general variables:", e.n_vr[t], false,
+                     ", name = ", TORVEL_TEMPLATE_WORDS(e, vr), t, ", var = ", l.be_vr,
+                     {l.be_vr_start, l.be_vr_offs}, i, b),
+           connected("ebe xvars:", e.n_xvr[t], false, ", name = ", TORVEL_TEMPLATE_WORDS(e, xvr), t,
+                     ", var = ", l.be_xvr, {l.be_xvr_start, l.be_xvr_offs}, i, b),
+           connected("ebe digital nodes:", e.n_dgtl[t], false,
+                     ", name = ", TORVEL_TEMPLATE_WORDS(e, dgtl), t, ", dgtl = ", l.be_dgtl,
+                     {l.be_dgtl_start, l.be_dgtl_offs}, i, b),
+           mapped("ebe independent nodes:", e.n_in[t], ", name = ", TORVEL_TEMPLATE_WORDS(e, in), t,
+                  l.be_in_flag, ", node = ", l.be_in, {l.be_in_start, l.be_in_offs}, i, b),
+           mapped("ebe independent branches:", e.n_ib[t], ", name = ", TORVEL_TEMPLATE_WORDS(e, ib),
+                  t, l.be_ib_flag, ", branch = ", l.be_ib, {l.be_ib_start, l.be_ib_offs}, i, b)});
+    });
+
+    write_blocks(f, "n_beac = ", l.n_beac[i], true, [&](dump_file& f, int b) {
+      const int t = l.i_ebac[l.i_ebac_start[i] + b];
+      f.line("i_eelsbeac = ", b, ", i_ebac = ", t,
+             ", beac_acprm_be = ", l.beac_acprm_be[l.i_ebac_start[i] + b]);
+      f.line("  ebac name = ", words_list_word(a.ebe_names, a.ebe_names_offs, t));
+      write_items(
+          f, {mapped("ebe (ac) iparms:", a.n_iprm[t],
+                     ", iprm name = ", TORVEL_TEMPLATE_WORDS(a, iprm), t, l.beac_iprm_flag,
+                     ", iprm = ", l.beac_iprm, {l.beac_iprm_start, l.beac_iprm_offs}, i, b),
+              mapped_strings("ebe (ac) sparms:", a.n_sprm[t],
+                             ", sprm name = ", TORVEL_TEMPLATE_WORDS(a, sprm), t, l.beac_sprm_flag,
+                             ", sprm = ", l.beac_sprm, {l.beac_sprm_start, l.beac_sprm_offs}, i, b),
+              mapped("ebe (ac) rparms:", a.n_rprm[t],
+                     ", rprm name = ", TORVEL_TEMPLATE_WORDS(a, rprm), t, l.beac_rprm_flag,
+                     ", rprm = ", l.beac_rprm, {l.beac_rprm_start, l.beac_rprm_offs}, i, b),
+              connected("ebe (ac) nodes:", a.n_nd[t], true,
+                        ", node name = ", TORVEL_TEMPLATE_WORDS(a, nd), t, ", node = ", l.beac_nd,
+                        {l.beac_nd_start, l.beac_nd_offs}, i, b),
+              mapped("ebe (ac) independent nodes:", a.n_in[t],
+                     ", ind. node name = ", TORVEL_TEMPLATE_WORDS(a, in), t, l.beac_in_flag,
+                     ", node = ", l.beac_in, {l.beac_in_start, l.beac_in_offs}, i, b),
+              mapped("ebe (ac) independent branches:", a.n_ib[t],
+                     ", ind. branch name = ", TORVEL_TEMPLATE_WORDS(a, ib), t, l.beac_ib_flag,
+                     ", branch = ", l.beac_ib, {l.beac_ib_start, l.beac_ib_offs}, i, b)});
+    });
+  }
+}
+
+void write_gels(gels_class* gels, gbes_class* gbes, gbac_class* gbac, const char* file) {
+  const gels_class& l = *gels;
+  dump_file f(file);
+  write_totals(f, {{"gels->n = ", l.n},
+                   {"gels->n_ttliprm = ", l.n_ttliprm},
+                   {"gels->n_ttlsprm = ", l.n_ttlsprm},
+                   {"gels->n_ttlrprm = ", l.n_ttlrprm},
+                   {"gels->n_ttlvr   = ", l.n_ttlvr},
+                   {"gels->n_ttlxvr  = ", l.n_ttlxvr},
+                   {"gels->n_ttlov   = ", l.n_ttlov},
+                   {"gels->n_ttlsv   = ", l.n_ttlsv},
+                   {"", 0},
+                   {"gels->n_be_ttl     =", l.n_be_ttl},
+                   {"gels->n_be_ttliprm =", l.n_be_ttliprm},
+                   {"gels->n_be_ttlsprm =", l.n_be_ttlsprm},
+                   {"gels->n_be_ttlrprm =", l.n_be_ttlrprm},
+                   {"gels->n_be_ttlvr   =", l.n_be_ttlvr},
+                   {"gels->n_be_ttlxvr  =", l.n_be_ttlxvr},
+                   {"", 0}});
+  const gbes_class& g = *gbes;
+  const gbac_class& a = *gbac;
+  for (int i = 0; i < l.n; ++i) {
+    f.empty();
+    f.line("i_gels = ", i, ", name = ", words_list_word(l.gels_name, l.gels_name_offs, i));
+    write_items(
+        f,
+        {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm, l.iprm_start[i]),
+         strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm, l.sprm_start[i]),
+         values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm, l.rprm_start[i]),
+         values("start-up parms:", l.n_sv[i], TORVEL_ENTRY_WORDS(l, sv), i, l.sv, l.sv_start[i]),
+         values("initial guess parms:", l.n_ig[i], TORVEL_ENTRY_WORDS(l, ig), i, l.ig,
+                l.ig_start[i]),
+         plain_names("vars:", l.n_vr[i], true, TORVEL_ENTRY_WORDS(l, vr), i),
+         plain_names("xvars:", l.n_xvr[i], true, TORVEL_ENTRY_WORDS(l, xvr), i),
+         bindings("outvars:", l.n_ov[i], TORVEL_ENTRY_WORDS(l, ov), i, kOutvar, l.ov, l.ov_flag,
+                  l.ov_start[i]),
+         bindings("outvars (AC):", l.n_ovac[i], TORVEL_ENTRY_WORDS(l, ovac), i, kOutvarAc, l.ovac,
+                  l.ovac_flag, l.ovac_start[i])});
+
+    write_blocks(f, "n_be = ", l.n_be[i], true, [&](dump_file& f, int b) {
+      const int t = l.i_gbes[l.i_gbes_start[i] + b];
+      f.line("i_gelsbe = ", b, ", i_gbes = ", t);
+      f.line("  gbes name = ", words_list_word(g.gbe_names, g.gbe_names_offs, t));
+      write_items(
+          f,
+          {mapped("gbe iparms:", g.n_iprm[t], ", iprm name = ", TORVEL_TEMPLATE_WORDS(g, iprm), t,
+                  l.be_iprm_flag, ", iprm = ", l.be_iprm, {l.be_iprm_start, l.be_iprm_offs}, i, b),
+           mapped_strings("gbe sparms:", g.n_sprm[t],
+                          ", sprm name = ", TORVEL_TEMPLATE_WORDS(g, sprm), t, l.be_sprm_flag,
+                          ", sprm = ", l.be_sprm, {l.be_sprm_start, l.be_sprm_offs}, i, b),
+           mapped("gbe rparms:", g.n_rprm[t], ", rprm name = ", TORVEL_TEMPLATE_WORDS(g, rprm), t,
+                  l.be_rprm_flag, ", rprm = ", l.be_rprm, {l.be_rprm_start, l.be_rprm_offs}, i, b),
+           mapped("gbe start-up parms:", g.n_sv[t], ", sv name = ", TORVEL_TEMPLATE_WORDS(g, sv), t,
+                  l.be_sv_flag, ", sv = ", l.be_sv, {l.be_sv_start, l.be_sv_offs}, i, b),
+           mapped("gbe initial guess parms:", g.n_ig[t],
+                  ", ig name = ", TORVEL_TEMPLATE_WORDS(g, ig), t, l.be_ig_flag, ", ig = ", l.be_ig,
+                  {l.be_ig_start, l.be_ig_offs}, i, b),
+           connected("gbe vars:", g.n_vr[t], true, ", var name = ", TORVEL_TEMPLATE_WORDS(g, vr), t,
+                     ", var = ", l.be_vr, {l.be_vr_start, l.be_vr_offs}, i, b),
+           connected("gbe xvars:", g.n_xvr[t], true,
+                     ", xvar name = ", TORVEL_TEMPLATE_WORDS(g, xvr), t, ", xvar = ", l.be_xvr,
+                     {l.be_xvr_start, l.be_xvr_offs}, i, b)});
+    });
+
+    write_blocks(f, "n_beac = ", l.n_beac[i], true, [&](dump_file& f, int b) {
+      const int t = l.i_gbac[l.i_gbac_start[i] + b];
+      f.line("i_gelsbeac = ", b, ", i_gbac = ", t,
+             ", beac_acprm_be = ", l.beac_acprm_be[l.i_gbac_start[i] + b]);
+      f.line("  gbac name = ", words_list_word(a.gbe_ac_names, a.gbe_ac_names_offs, t));
+      write_items(
+          f, {mapped("gbe (ac) iparms:", a.n_iprm[t],
+                     ", iprm name = ", TORVEL_TEMPLATE_WORDS(a, iprm), t, l.beac_iprm_flag,
+                     ", iprm = ", l.beac_iprm, {l.beac_iprm_start, l.beac_iprm_offs}, i, b),
+              mapped_strings("gbe (ac) sparms:", a.n_sprm[t],
+                             ", sprm name = ", TORVEL_TEMPLATE_WORDS(a, sprm), t, l.beac_sprm_flag,
+                             ", sprm = ", l.beac_sprm, {l.beac_sprm_start, l.beac_sprm_offs}, i, b),
+              mapped("gbe (ac) rparms:", a.n_rprm[t],
+                     ", rprm name = ", TORVEL_TEMPLATE_WORDS(a, rprm), t, l.beac_rprm_flag,
+                     ", rprm = ", l.beac_rprm, {l.beac_rprm_start, l.beac_rprm_offs}, i, b),
+              connected("gbe (ac) vars:", a.n_vr[t], true,
+                        ", var name = ", TORVEL_TEMPLATE_WORDS(a, vr), t, ", var = ", l.beac_vr,
+                        {l.beac_vr_start, l.beac_vr_offs}, i, b)});
+    });
+  }
+}
+
+void write_dels(dels_class* dels, dbes_class* dbes, const char* file) {
+  const dels_class& l = *dels;
+  dump_file f(file);
+  write_totals(f, {{"dels->n = ", l.n},
+                   {"dels->n_ttliprm = ", l.n_ttliprm},
+                   {"dels->n_ttlsprm = ", l.n_ttlsprm},
+                   {"dels->n_ttlrprm = ", l.n_ttlrprm},
+                   {"dels->n_ttlnd   = ", l.n_ttlnd},
+                   {"dels->n_ttlanlg = ", l.n_ttlanlg},
+                   {"dels->n_ttlov   = ", l.n_ttlov},
+                   {"dels->n_ttlig   = ", l.n_ttlig},
+                   {"dels->n_ttlsv   = ", l.n_ttlsv},
+                   {"", 0},
+                   {"dels->n_be_ttl     =", l.n_be_ttl},
+                   {"dels->n_be_ttliprm =", l.n_be_ttliprm},
+                   {"dels->n_be_ttlsprm =", l.n_be_ttlsprm},
+                   {"dels->n_be_ttlrprm =", l.n_be_ttlrprm},
+                   {"dels->n_be_ttlnd   =", l.n_be_ttlnd},
+                   {"dels->n_be_ttlanlg =", l.n_be_ttlanlg},
+                   {"dels->n_be_ttlsv   =", l.n_be_ttlsv},
+                   {"dels->n_be_ttlig   =", l.n_be_ttlig},
+                   {"", 0}});
+  const dbes_class& d = *dbes;
+  for (int i = 0; i < l.n; ++i) {
+    f.empty();
+    f.line("i_dels = ", i, ", name = ", words_list_word(l.dels_name, l.dels_name_offs, i));
+    write_items(
+        f, {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm_val,
+                   l.iprm_val_start[i]),
+            strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm_val,
+                    l.sprm_val_start[i]),
+            values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm_val,
+                   l.rprm_val_start[i]),
+            values("startup parms:", l.n_sv[i], TORVEL_ENTRY_WORDS(l, sv), i, l.sv_val,
+                   l.sv_val_start[i]),
+            values("initial guess parms:", l.n_ig[i], TORVEL_ENTRY_WORDS(l, ig), i, l.ig_val,
+                   l.ig_val_start[i]),
+            plain_names("nodes:", l.n_nd[i], true, TORVEL_ENTRY_WORDS(l, nd), i),
+            plain_names("analog variables:", l.n_anlg[i], false, TORVEL_ENTRY_WORDS(l, anlg), i),
+            bindings("outvars:", l.n_ov[i], TORVEL_ENTRY_WORDS(l, ov), i, kOutvar, l.ov, l.ov_flag,
+                     l.ov_start[i])});
+
+    // The digital blocks follow their count line without an empty line.
+    write_blocks(f, "n_be = ", l.n_be[i], false, [&](dump_file& f, int b) {
+      const int t = l.i_dbes[l.i_dbes_start[i] + b];
+      f.line("i_delsbe = ", b, ", i_dbes = ", t);
+      f.line("  dbes name = ", words_list_word(d.dbe_names, d.dbe_names_offs, t));
+      write_items(
+          f,
+          {mapped("dbe iparms:", d.n_iprm[t], ", iprm name = ", TORVEL_TEMPLATE_WORDS(d, iprm), t,
+                  l.be_iprm_flag, ", iprm = ", l.be_iprm, {l.be_iprm_start, l.be_iprm_offs}, i, b,
+                  false),
+           mapped_strings("dbe sparms:", d.n_sprm[t],
+                          ", sprm name = ", TORVEL_TEMPLATE_WORDS(d, sprm), t, l.be_sprm_flag,
+                          ", sprm = ", l.be_sprm, {l.be_sprm_start, l.be_sprm_offs}, i, b, false),
+           mapped("dbe rparms:", d.n_rprm[t], ", rprm name = ", TORVEL_TEMPLATE_WORDS(d, rprm), t,
+                  l.be_rprm_flag, ", rprm = ", l.be_rprm, {l.be_rprm_start, l.be_rprm_offs}, i, b),
+           mapped("dbe startup parms:", d.n_sv[t], ", sv name = ", TORVEL_TEMPLATE_WORDS(d, sv), t,
+                  l.be_sv_flag, ", sv = ", l.be_sv, {l.be_sv_start, l.be_sv_offs}, i, b),
+           mapped("dbe initial guess parms:", d.n_ig[t],
+                  ", ig name = ", TORVEL_TEMPLATE_WORDS(d, ig), t, l.be_ig_flag, ", ig = ", l.be_ig,
+                  {l.be_ig_start, l.be_ig_offs}, i, b),
+           connected("dbe nodes:", d.n_nd[t], true, ", name = ", TORVEL_TEMPLATE_WORDS(d, nd), t,
+                     ", node = ", l.be_nd, {l.be_nd_start, l.be_nd_offs}, i, b),
+           connected("dbe analog nodes:", d.n_anlg[t], false,
+                     ", name = ", TORVEL_TEMPLATE_WORDS(d, anlg), t, ", var = ", l.be_anlg,
+                     {l.be_anlg_start, l.be_anlg_offs}, i, b)});
+    });
+  }
+}
