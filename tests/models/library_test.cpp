@@ -4,6 +4,7 @@
 // mapped through make_chrarray_5 to the case that bears its name.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <sstream>
 
@@ -437,6 +438,104 @@ TEST(LibraryData, SwitchedCapacitorEntriesWireTheirInstances) {
     EXPECT_EQ(operand(e.drv_flag_arg1[i][j], e.drv_indx_arg1[i][j], e.drv_val_arg1[i][j]), d.arg1);
     EXPECT_EQ(operand(e.drv_flag_arg2[i][j], e.drv_indx_arg2[i][j], e.drv_val_arg2[i][j]), d.arg2);
   }
+}
+
+// cool_650_j2_var: the set function's results (positions 68 .. 97) are the
+// parameters its instances follow; the data-sheet values it reads sit where
+// its formulas expect them.
+TEST(LibraryData, MosfetEntryFeedsItsInstancesThroughTheSetFunction) {
+  loaded l({"cool_650_j2_var"});
+  const eels_class& e = *l.eels;
+  ASSERT_EQ(e.n, 1);
+  ASSERT_EQ(e.n_rprm[0], 98);
+  EXPECT_EQ(e.compute_rparms[0], 1);
+  const std::vector<std::string> channel = {
+      "l d d1 l=l_d",
+      "r d1 d2 r=r_pkg",
+      "ammeter d2 di",
+      "cool_vccs_2 di dc di dc tj r0=r_dr p_r=rd_p tr=t_rd t_off=t_off fr=rd_fr ic=rd_ic "
+      "kc=rd_kc",
+      "cool_vccs_1 dc sd dc g2 sd tj cs=area s1=s1 k=k_used tcv=tcv a=a_used va=va ta=ta_v ea=ea "
+      "bv=bv p0=p0 p1=p1 p2=p2 tr=tr t_off=t_off pm=pm mu0=mu0 vth=vth_used",
+      "r sd s2 r=r_src",
+      "l s2 s l=l_s",
+      "l g g1 l=l_g",
+      "r g1 g2 r=r_g",
+      "diode sd dk n_em=n_em is=is vt=vt i_max=i_max x_lim=x_lim",
+      "r dk di r=r_dio",
+      "c g2 sd c=cgs",
+      "cool_vcvs_2 dc mgd dc g2 x0=x0 c1=cgd_c1 c2=cgd_c2 c3=cgd_c3 x1=cgd_x1 x2=cgd_x2 w=cgd_w",
+      "c mgd g2 c=cgd_c1",
+      "cool_vcvs_3 dc mds dc sd x1=cds_x1 x2=cds_x2 w=cds_w c=cds_c",
+      "c mds sd c=cds_c",
+      "c d s c=c_pkg",
+      "c dc sd c=c_ds_ext",
+      "c dc g2 c=c_gd_ext",
+      "c d g c=c_gd_pkg",
+      "c di dc c=c_node",
+      "c sd dk c=c_dio",
+      "cool_vccs_4 ta tj d s",
+      "r tj tm r=r_th1",
+      "r tm ta r=r_th2",
+      "c tj ta c=c_th1",
+      "c tm ta c=c_th2"};
+  EXPECT_EQ(instance_lines(l, 0, false), channel);
+  // The drift region and the loss read the drain ammeter, instance 2.
+  for (int j : {3, 22}) {
+    const int ib = e.be_ib_start[0] + e.be_ib_offs[0][j];
+    EXPECT_EQ(e.be_ib_flag[ib], -1) << j;
+    EXPECT_EQ(e.be_ib[ib], 2) << j;
+  }
+
+  auto name = [&](int k) {
+    return table_row_word(e.rprm_name, e.rprm_name_start, e.rprm_name_offs, 0, k);
+  };
+  auto at = [&](const std::string& n) {
+    const int k = table_row_find(e.rprm_name, e.rprm_name_start, e.rprm_name_offs, 0, 98, n);
+    EXPECT_GE(k, 0) << n;
+    return static_cast<size_t>(k);
+  };
+  const std::vector<std::string> derived = {
+      "vth_used", "k_area", "fit_m",  "fit_o",  "fit_v",    "a_used",   "k_fit",    "k_used",
+      "c_scale",  "cds_x1", "cds_x2", "cds_w",  "c_pkg",    "cgd_x1",   "cgd_x2",   "cgd_w",
+      "cgd_c1",   "cgd_c2", "cds_c",  "cgd_c3", "c_ds_ext", "c_gd_ext", "c_gd_pkg", "cgs",
+      "r_dr",     "c_dio",  "bv",     "c_node", "is",       "r_dio"};
+  for (size_t k = 0; k < derived.size(); k++) EXPECT_EQ(name(68 + static_cast<int>(k)), derived[k]);
+
+  std::vector<double> r(e.rprm_val + e.rprm_val_start[0], e.rprm_val + e.rprm_val_start[0] + 98);
+  r[at("area")] = 2;
+  r[at("vth_sel")] = 1;
+  r[at("c_sel")] = 1;
+  l.flags->rparms = T;
+  cool_650_j2_var_acpe(nullptr, nullptr, r.data(), nullptr, nullptr, l.flags.get(), 0.0);
+  auto v = [&](const std::string& n) { return r[at(n)]; };
+  EXPECT_EQ(v("vth_used"), v("vth_hi"));
+  EXPECT_DOUBLE_EQ(v("r_dr"), v("r_drift") / 2);
+  EXPECT_DOUBLE_EQ(v("r_dio"), v("r_drift") / 200);
+  EXPECT_DOUBLE_EQ(v("bv"), 10 * v("bv_10"));
+  EXPECT_DOUBLE_EQ(v("is"), 2 * std::exp(v("ln_is")));
+  EXPECT_DOUBLE_EQ(v("c_scale"), 1 + v("c_var"));
+  EXPECT_DOUBLE_EQ(v("cgs"), (2 * v("cgs_a") + v("cgs_0")) * v("c_scale"));
+  EXPECT_DOUBLE_EQ(v("cgd_c1"), 2 * v("cgd_0") * v("c_scale"));
+  EXPECT_DOUBLE_EQ(v("cds_c"), 2 * v("cds_0") * v("c_scale"));
+  // The shipped transitions run over the charge sources' own defaults.
+  EXPECT_DOUBLE_EQ(v("cgd_x1"), 5);
+  EXPECT_DOUBLE_EQ(v("cgd_x2"), 25);
+  EXPECT_DOUBLE_EQ(v("cgd_w"), 20);
+  EXPECT_DOUBLE_EQ(v("cds_x1"), 0);
+  EXPECT_DOUBLE_EQ(v("cds_x2"), 100);
+  EXPECT_DOUBLE_EQ(v("cds_w"), 100);
+  // With vth_sel set, the channel keeps k and takes a_0 per unit area.
+  EXPECT_EQ(v("k_used"), v("k"));
+  EXPECT_DOUBLE_EQ(v("a_used"), v("a_0") / 2);
+  // With the selectors at 0 the fit is a number and k_sel = -1 takes k_fit.
+  r[at("vth_sel")] = 0;
+  r[at("k_sel")] = -1;
+  cool_650_j2_var_acpe(nullptr, nullptr, r.data(), nullptr, nullptr, l.flags.get(), 0.0);
+  EXPECT_EQ(v("vth_used"), v("vth"));
+  EXPECT_TRUE(std::isfinite(v("fit_v")));
+  EXPECT_DOUBLE_EQ(v("k_used"), v("k_fit"));
+  EXPECT_DOUBLE_EQ(v("a_used"), v("a_0") / 2);
 }
 
 }  // namespace
