@@ -4,7 +4,9 @@
 // mapped through make_chrarray_5 to the case that bears its name.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
+#include <sstream>
 
 #include "eels_class.h"
 #include "element_library_reader.h"
@@ -285,6 +287,255 @@ TEST(LibraryData, SelectorEntryFeedsItsInstancesThroughTheSetFunction) {
   EXPECT_EQ(e.be_rprm_flag[e.be_rprm_start[0] + e.be_rprm_offs[0][1] + 16], 31);
   EXPECT_EQ(e.be_rprm_flag[e.be_rprm_start[0] + e.be_rprm_offs[0][2] + 0], 33);
   EXPECT_EQ(e.compute_rparms[0], 1);
+}
+
+// One line per template instance of an entry: the template, its nodes (aux
+// nodes by the names of the entry's "auxnodes:" statement), the main
+// variables it reads and every real parameter that follows an entry
+// parameter, as "<template parameter>=<entry parameter>".
+std::vector<std::string> instance_lines(const loaded& l, int i, bool ac) {
+  const eels_class& e = *l.eels;
+  const std::string name = word_of(e.eels_name, e.eels_name_offs, i);
+  std::vector<std::string> aux;
+  bool in_entry = false;
+  for (const std::string& line : source_lines("library/eels.aux")) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.size() >= 3 && words[0] == "ece") in_entry = words[2] == name;
+    if (in_entry && !words.empty() && words[0] == "auxnodes:") {
+      aux.assign(words.begin() + 1, words.end());
+      break;
+    }
+  }
+  std::vector<std::string> lines;
+  const int n = ac ? e.n_beac[i] : e.n_be[i];
+  for (int j = 0; j < n; j++) {
+    const int t = ac ? e.i_ebac[e.i_ebac_start[i] + j] : e.i_ebes[e.i_ebes_start[i] + j];
+    const char* names = ac ? l.ebac->ebe_names : l.ebes->ebe_names;
+    const int* offs = ac ? l.ebac->ebe_names_offs : l.ebes->ebe_names_offs;
+    std::string s = word_of(names, offs, t);
+    auto node = [&](int nd) {
+      return nd < e.n_nd[i] ? table_row_word(e.nd_name, e.nd_name_start, e.nd_name_offs, i, nd)
+                            : aux.at(static_cast<size_t>(nd - e.n_nd[i]));
+    };
+    const int n_nd = ac ? l.ebac->n_nd[t] : l.ebes->n_nd[t];
+    for (int k = 0; k < n_nd; k++)
+      s += " " + node(ac ? e.beac_nd[e.beac_nd_start[i] + e.beac_nd_offs[i][j] + k]
+                         : e.be_nd[e.be_nd_start[i] + e.be_nd_offs[i][j] + k]);
+    // Controlling nodes: an entry node, else an independent node of the entry.
+    const int n_in = ac ? l.ebac->n_in[t] : l.ebes->n_in[t];
+    for (int k = 0; k < n_in; k++) {
+      const int slot = ac ? e.beac_in_start[i] + e.beac_in_offs[i][j] + k
+                          : e.be_in_start[i] + e.be_in_offs[i][j] + k;
+      const int flag = ac ? e.beac_in_flag[slot] : e.be_in_flag[slot];
+      const int in = ac ? e.beac_in[slot] : e.be_in[slot];
+      s += " " + (flag == -1 ? node(in)
+                  : ac ? table_row_word(e.inac_name, e.inac_name_start, e.inac_name_offs, i, flag)
+                       : table_row_word(e.in_name, e.in_name_start, e.in_name_offs, i, flag));
+    }
+    const int n_vr = ac ? l.ebac->n_vr[t] : l.ebes->n_vr[t];
+    for (int k = 0; k < n_vr; k++) {
+      const int vr = ac ? e.beac_vr[e.beac_vr_start[i] + e.beac_vr_offs[i][j] + k]
+                        : e.be_vr[e.be_vr_start[i] + e.be_vr_offs[i][j] + k];
+      s += " var=" + table_row_word(e.vr_name, e.vr_name_start, e.vr_name_offs, i, vr);
+    }
+    const int n_rprm = ac ? l.ebac->n_rprm[t] : l.ebes->n_rprm[t];
+    for (int k = 0; k < n_rprm; k++) {
+      const int slot = ac ? e.beac_rprm_start[i] + e.beac_rprm_offs[i][j] + k
+                          : e.be_rprm_start[i] + e.be_rprm_offs[i][j] + k;
+      const int follow = ac ? e.beac_rprm_flag[slot] : e.be_rprm_flag[slot];
+      if (follow < 0) continue;
+      s += " " +
+           (ac ? table_row_word(l.ebac->rprm_names, l.ebac->rprm_names_start,
+                                l.ebac->rprm_names_offs, t, k)
+               : table_row_word(l.ebes->rprm_names, l.ebes->rprm_names_start,
+                                l.ebes->rprm_names_offs, t, k)) +
+           "=" + table_row_word(e.rprm_name, e.rprm_name_start, e.rprm_name_offs, i, follow);
+    }
+    lines.push_back(s);
+  }
+  return lines;
+}
+
+int entry_index(const loaded& l, const std::string& n) {
+  for (int i = 0; i < l.eels->n; i++)
+    if (word_of(l.eels->eels_name, l.eels->eels_name_offs, i) == n) return i;
+  ADD_FAILURE() << n;
+  return 0;
+}
+
+// The switched-capacitor entries: switches and capacitors clocked by the two
+// phases in the time domain, conductances c/t_clk with their half- and
+// whole-period lags in the AC analysis.
+TEST(LibraryData, SwitchedCapacitorEntriesWireTheirInstances) {
+  const std::string sw = " r_on=r_on r_off=r_off g_high=g_high v_on=v_on";
+  struct wiring {
+    std::string entry;
+    std::vector<std::string> dc, ac;
+  };
+  const std::vector<wiring> wirings = {
+      {"sc_bu", {"vcvs out g in g k=k"}, {"vcvs out g in g k=k"}},
+      {"sc_float_cap", {"c p n c=c"}, {"sc_1 p n g=g_c", "sc_4 p n g=g_c tau=t_clk"}},
+      {"sc_ground_cap", {"c p g c=c"}, {"sc_1 p g g=g_c", "sc_4 p g g=g_c tau=t_clk"}},
+      {"sc_opamp2", {"vcvs out g in_p in_n k=a0"}, {"vcvs out g in_p in_n k=a0"}},
+      {"sc_res_1", {"r p n r=r_eq"}, {"sc_1 p n g=g_c"}},
+      {"sc_source_3",
+       {"vsrcac p n v_peak=v_peak f=f phase=phase"},
+       {"sc_vsrcac p n t_s=t_hold delay=delay p_div=t_clk"}},
+      {"sc_spgc_2",
+       {"switch_g1 p m var=phi_e" + sw, "switch_g1 m n var=phi_o" + sw, "c m g c=c"},
+       {"sc_2 p n g=g_c tau=t_clk", "sc_1 p m g=g_on"}},
+      {"sc_swe", {"switch_g1 p n var=phi_e" + sw}, {"sc_1 p n g=g_on"}},
+      {"sc_swo", {"switch_g1 p n var=phi_o" + sw}, {"sc_1 p n g=g_off"}},
+      {"sc_swpe",
+       {"switch_g1 c a var=phi_e" + sw, "switch_g1 c b var=phi_o" + sw},
+       {"sc_1 c a g=g_on", "sc_1 c b g=g_off"}},
+      {"sc_swpo",
+       {"switch_g1 c a var=phi_o" + sw, "switch_g1 c b var=phi_e" + sw},
+       {"sc_1 c a g=g_off", "sc_1 c b g=g_on"}},
+      {"sc_tsc_1",
+       {"switch_g1 p a var=phi_e" + sw, "switch_g1 a g var=phi_o" + sw,
+        "switch_g1 b g var=phi_e" + sw, "switch_g1 b n var=phi_o" + sw, "c a b c=c"},
+       {"sc_2 p n g=g_c tau=t_clk", "sc_1 p a g=g_on", "sc_1 b g g=g_on"}},
+      {"sc_tsi_1",
+       {"switch_g1 p a var=phi_o" + sw, "switch_g1 a g var=phi_e" + sw,
+        "switch_g1 b n var=phi_o" + sw, "switch_g1 b g var=phi_e" + sw, "c a b c=c"},
+       {"sc_3 p n g=g_c tau=t_clk", "sc_1 a g g=g_on", "sc_1 b g g=g_on"}},
+  };
+  std::vector<std::string> names;
+  for (const wiring& w : wirings) names.push_back(w.entry);
+  loaded l(names);
+  for (const wiring& w : wirings) {
+    const int i = entry_index(l, w.entry);
+    EXPECT_EQ(instance_lines(l, i, false), w.dc) << w.entry;
+    EXPECT_EQ(instance_lines(l, i, true), w.ac) << w.entry;
+    EXPECT_EQ(l.eels->allow_ac[i], 1) << w.entry;
+  }
+  // The derived conductances: g_c = c/t_clk, g_on = 1/r_on, r_eq = t_clk/c.
+  const eels_class& e = *l.eels;
+  struct derived {
+    std::string entry;
+    int j;  // among the entry's derived parameters
+    std::string name, arg1, arg2;
+  };
+  const std::vector<derived> codes = {{"sc_float_cap", 0, "g_c", "c", "t_clk"},
+                                      {"sc_res_1", 0, "r_eq", "t_clk", "c"},
+                                      {"sc_tsi_1", 0, "g_c", "c", "t_clk"},
+                                      {"sc_swpe", 0, "g_on", "1", "r_on"},
+                                      {"sc_swo", 1, "g_off", "1", "r_off"}};
+  for (const derived& d : codes) {
+    const int i = entry_index(l, d.entry);
+    const size_t j = static_cast<size_t>(d.j);
+    auto operand = [&](int flag, int index, double value) {
+      return flag == 2 ? table_row_word(e.rprm_name, e.rprm_name_start, e.rprm_name_offs, i, index)
+                       : std::to_string(static_cast<int>(value));
+    };
+    EXPECT_EQ(table_row_word(e.rprm_name, e.rprm_name_start, e.rprm_name_offs, i,
+                             e.n_rprm_plain[i] + d.j),
+              d.name);
+    EXPECT_EQ(e.drv_type[i][j], 4) << d.entry;
+    EXPECT_EQ(operand(e.drv_flag_arg1[i][j], e.drv_indx_arg1[i][j], e.drv_val_arg1[i][j]), d.arg1);
+    EXPECT_EQ(operand(e.drv_flag_arg2[i][j], e.drv_indx_arg2[i][j], e.drv_val_arg2[i][j]), d.arg2);
+  }
+}
+
+// cool_650_j2_var: the set function's results (positions 68 .. 97) are the
+// parameters its instances follow; the data-sheet values it reads sit where
+// its formulas expect them.
+TEST(LibraryData, MosfetEntryFeedsItsInstancesThroughTheSetFunction) {
+  loaded l({"cool_650_j2_var"});
+  const eels_class& e = *l.eels;
+  ASSERT_EQ(e.n, 1);
+  ASSERT_EQ(e.n_rprm[0], 98);
+  EXPECT_EQ(e.compute_rparms[0], 1);
+  const std::vector<std::string> channel = {
+      "l d d1 l=l_d",
+      "r d1 d2 r=r_pkg",
+      "ammeter d2 di",
+      "cool_vccs_2 di dc di dc tj r0=r_dr p_r=rd_p tr=t_rd t_off=t_off fr=rd_fr ic=rd_ic "
+      "kc=rd_kc",
+      "cool_vccs_1 dc sd dc g2 sd tj cs=area s1=s1 k=k_used tcv=tcv a=a_used va=va ta=ta_v ea=ea "
+      "bv=bv p0=p0 p1=p1 p2=p2 tr=tr t_off=t_off pm=pm mu0=mu0 vth=vth_used",
+      "r sd s2 r=r_src",
+      "l s2 s l=l_s",
+      "l g g1 l=l_g",
+      "r g1 g2 r=r_g",
+      "diode sd dk n_em=n_em is=is vt=vt i_max=i_max x_lim=x_lim",
+      "r dk di r=r_dio",
+      "c g2 sd c=cgs",
+      "cool_vcvs_2 dc mgd dc g2 x0=x0 c1=cgd_c1 c2=cgd_c2 c3=cgd_c3 x1=cgd_x1 x2=cgd_x2 w=cgd_w",
+      "c mgd g2 c=cgd_c1",
+      "cool_vcvs_3 dc mds dc sd x1=cds_x1 x2=cds_x2 w=cds_w c=cds_c",
+      "c mds sd c=cds_c",
+      "c d s c=c_pkg",
+      "c dc sd c=c_ds_ext",
+      "c dc g2 c=c_gd_ext",
+      "c d g c=c_gd_pkg",
+      "c di dc c=c_node",
+      "c sd dk c=c_dio",
+      "cool_vccs_4 ta tj d s",
+      "r tj tm r=r_th1",
+      "r tm ta r=r_th2",
+      "c tj ta c=c_th1",
+      "c tm ta c=c_th2"};
+  EXPECT_EQ(instance_lines(l, 0, false), channel);
+  // The drift region and the loss read the drain ammeter, instance 2.
+  for (int j : {3, 22}) {
+    const int ib = e.be_ib_start[0] + e.be_ib_offs[0][j];
+    EXPECT_EQ(e.be_ib_flag[ib], -1) << j;
+    EXPECT_EQ(e.be_ib[ib], 2) << j;
+  }
+
+  auto name = [&](int k) {
+    return table_row_word(e.rprm_name, e.rprm_name_start, e.rprm_name_offs, 0, k);
+  };
+  auto at = [&](const std::string& n) {
+    const int k = table_row_find(e.rprm_name, e.rprm_name_start, e.rprm_name_offs, 0, 98, n);
+    EXPECT_GE(k, 0) << n;
+    return static_cast<size_t>(k);
+  };
+  const std::vector<std::string> derived = {
+      "vth_used", "k_area", "fit_m",  "fit_o",  "fit_v",    "a_used",   "k_fit",    "k_used",
+      "c_scale",  "cds_x1", "cds_x2", "cds_w",  "c_pkg",    "cgd_x1",   "cgd_x2",   "cgd_w",
+      "cgd_c1",   "cgd_c2", "cds_c",  "cgd_c3", "c_ds_ext", "c_gd_ext", "c_gd_pkg", "cgs",
+      "r_dr",     "c_dio",  "bv",     "c_node", "is",       "r_dio"};
+  for (size_t k = 0; k < derived.size(); k++) EXPECT_EQ(name(68 + static_cast<int>(k)), derived[k]);
+
+  std::vector<double> r(e.rprm_val + e.rprm_val_start[0], e.rprm_val + e.rprm_val_start[0] + 98);
+  r[at("area")] = 2;
+  r[at("vth_sel")] = 1;
+  r[at("c_sel")] = 1;
+  l.flags->rparms = T;
+  cool_650_j2_var_acpe(nullptr, nullptr, r.data(), nullptr, nullptr, l.flags.get(), 0.0);
+  auto v = [&](const std::string& n) { return r[at(n)]; };
+  EXPECT_EQ(v("vth_used"), v("vth_hi"));
+  EXPECT_DOUBLE_EQ(v("r_dr"), v("r_drift") / 2);
+  EXPECT_DOUBLE_EQ(v("r_dio"), v("r_drift") / 200);
+  EXPECT_DOUBLE_EQ(v("bv"), 10 * v("bv_10"));
+  EXPECT_DOUBLE_EQ(v("is"), 2 * std::exp(v("ln_is")));
+  EXPECT_DOUBLE_EQ(v("c_scale"), 1 + v("c_var"));
+  EXPECT_DOUBLE_EQ(v("cgs"), (2 * v("cgs_a") + v("cgs_0")) * v("c_scale"));
+  EXPECT_DOUBLE_EQ(v("cgd_c1"), 2 * v("cgd_0") * v("c_scale"));
+  EXPECT_DOUBLE_EQ(v("cds_c"), 2 * v("cds_0") * v("c_scale"));
+  // The shipped transitions run over the charge sources' own defaults.
+  EXPECT_DOUBLE_EQ(v("cgd_x1"), 5);
+  EXPECT_DOUBLE_EQ(v("cgd_x2"), 25);
+  EXPECT_DOUBLE_EQ(v("cgd_w"), 20);
+  EXPECT_DOUBLE_EQ(v("cds_x1"), 0);
+  EXPECT_DOUBLE_EQ(v("cds_x2"), 100);
+  EXPECT_DOUBLE_EQ(v("cds_w"), 100);
+  // With vth_sel set, the channel keeps k and takes a_0 per unit area.
+  EXPECT_EQ(v("k_used"), v("k"));
+  EXPECT_DOUBLE_EQ(v("a_used"), v("a_0") / 2);
+  // With the selectors at 0 the fit is a number and k_sel = -1 takes k_fit.
+  r[at("vth_sel")] = 0;
+  r[at("k_sel")] = -1;
+  cool_650_j2_var_acpe(nullptr, nullptr, r.data(), nullptr, nullptr, l.flags.get(), 0.0);
+  EXPECT_EQ(v("vth_used"), v("vth"));
+  EXPECT_TRUE(std::isfinite(v("fit_v")));
+  EXPECT_DOUBLE_EQ(v("k_used"), v("k_fit"));
+  EXPECT_DOUBLE_EQ(v("a_used"), v("a_0") / 2);
 }
 
 }  // namespace
