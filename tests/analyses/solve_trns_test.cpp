@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,3 +52,76 @@ TEST(SolveTrns, BackwardEulerRcIsTheExactRecursion) {
 }
 
 }  // namespace
+
+// Response of a first-order lag of time constant kTau to a 0 -> 1 ramp
+// from t1 over tr: the ramp part, then 1 - c exp(-(t - t1)/tau).
+double lag_of_ramp(double t, double t1, double tr) {
+  if (t <= t1) return 0.0;
+  const double s = t - t1;
+  if (s <= tr) return s / tr - kTau / tr * (1.0 - std::exp(-s / kTau));
+  const double c = kTau / tr * (std::exp(tr / kTau) - 1.0);
+  return 1.0 - c * std::exp(-s / kTau);
+}
+
+struct order_case {
+  const char* method;
+  bool rl;  // the RL circuit (value: voltage across the resistor), else RC
+  double low1, high1;  // bounds of the error ratio from tau/50 to tau/100
+  double low2, high2;  // and from tau/100 to tau/200
+};
+
+// Largest error over [t1, t1 + 5 tau] for one step size.
+double pulse_error(const order_case& c, double h) {
+  const double t1 = kTau / 2, tr = 10e-9;
+  const std::string src =
+      "eelement type=vpulse name=V1 p=in n=0 y1=0 y2=1 t1=0.5m t_rise=10n t3=1 t_fall=10n\n";
+  const std::string cct = c.rl ? "refnode 0\n" + src +
+                                     "eelement type=r name=R1 p=in n=mid r=1\n"
+                                     "eelement type=l name=L1 p=mid n=0 l=1m\n"
+                                     "outvar: vin nodev_of_in vmid nodev_of_mid\n"
+                               : rc_circuit(src) + "outvar: vin nodev_of_in\n";
+  std::ostringstream m;
+  m << "t_end 5.5m delt_const " << h << " " << c.method << " yes";
+  trns_env e(cct,
+             "solve_type trns\nmethod: " + m.str() +
+                 "\nbegin_output\nfilename out.dat\nvariables: " + (c.rl ? "vin vmid" : "vout vin") +
+                 "\nend_output\n",
+             {"r", "c", "l", "vpulse"});
+  e.run_trns();
+  double err = 0.0;
+  bool t1_seen = false, t2_seen = false;
+  for (const auto& row : e.table("out.dat")) {
+    const double t = row[0];
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6e", t);
+    if (std::string(text) == "4.999999e-04") t1_seen = true;
+    if (std::string(text) == "5.000100e-04") t2_seen = true;
+    if (t < t1 || t > t1 + 5 * kTau) continue;
+    const double v = c.rl ? row[1] - row[2] : row[1];
+    err = std::max(err, std::fabs(v - lag_of_ramp(t, t1, tr)));
+  }
+  EXPECT_TRUE(t1_seen && t2_seen) << c.method << " h=" << h;
+  return err;
+}
+
+// The pulse lands on its corners (the model reports a corner tr/100
+// early, so the rise starts at 4.999999e-04). Gear-2 takes the 10 ns rise
+// step after a step 2000 times longer, where its formula is backward
+// Euler's: a local error of tr/(2 tau) = 5e-6 that no smaller delt_const
+// removes, so its second halving gains about 2x only.
+TEST(SolveTrns, PulseResponseConvergesAtTheMethodsOrder) {
+  const order_case cases[] = {
+      {"trapezoidal", false, 3.5, 4.5, 3.5, 4.5}, {"trapezoidal", true, 3.5, 4.5, 3.5, 4.5},
+      {"gear2", false, 3.5, 4.5, 2.0, 2.5},       {"gear2", true, 3.5, 4.5, 2.0, 2.5},
+      {"back_euler", false, 1.7, 2.3, 1.7, 2.3},  {"back_euler", true, 1.7, 2.3, 1.7, 2.3},
+  };
+  for (const order_case& c : cases) {
+    const double e1 = pulse_error(c, kTau / 50), e2 = pulse_error(c, kTau / 100),
+                 e3 = pulse_error(c, kTau / 200);
+    const std::string what = std::string(c.method) + (c.rl ? " RL" : " RC");
+    EXPECT_GT(e1 / e2, c.low1) << what;
+    EXPECT_LT(e1 / e2, c.high1) << what;
+    EXPECT_GT(e2 / e3, c.low2) << what;
+    EXPECT_LT(e2 / e3, c.high2) << what;
+  }
+}
