@@ -65,7 +65,7 @@ double lag_of_ramp(double t, double t1, double tr) {
 
 struct order_case {
   const char* method;
-  bool rl;  // the RL circuit (value: voltage across the resistor), else RC
+  bool rl;             // the RL circuit (value: voltage across the resistor), else RC
   double low1, high1;  // bounds of the error ratio from tau/50 to tau/100
   double low2, high2;  // and from tau/100 to tau/200
 };
@@ -84,8 +84,8 @@ double pulse_error(const order_case& c, double h) {
   m << "t_end 5.5m delt_const " << h << " " << c.method << " yes";
   trns_env e(cct,
              "solve_type trns\nmethod: " + m.str() +
-                 "\nbegin_output\nfilename out.dat\nvariables: " + (c.rl ? "vin vmid" : "vout vin") +
-                 "\nend_output\n",
+                 "\nbegin_output\nfilename out.dat\nvariables: " +
+                 (c.rl ? "vin vmid" : "vout vin") + "\nend_output\n",
              {"r", "c", "l", "vpulse"});
   e.run_trns();
   double err = 0.0;
@@ -123,5 +123,88 @@ TEST(SolveTrns, PulseResponseConvergesAtTheMethodsOrder) {
     EXPECT_LT(e1 / e2, c.high1) << what;
     EXPECT_GT(e2 / e3, c.low2) << what;
     EXPECT_LT(e2 / e3, c.high2) << what;
+  }
+}
+
+// A diode clamps the capacitor of an RC: a circuit the Newton iteration
+// solves.
+const std::string kClamp = rc_circuit("eelement type=vsrcdc name=V1 p=in n=0 v=1\n") +
+                           "eelement type=diode_r name=D1 p=out n=0\n";
+const std::vector<std::string> kClampEntries = {"r", "c", "vsrcdc", "diode_r"};
+
+std::vector<double> steps(const std::vector<std::vector<double>>& rows) {
+  std::vector<double> h;
+  for (size_t k = 1; k < rows.size(); k++) h.push_back(rows[k][0] - rows[k - 1][0]);
+  return h;
+}
+
+TEST(SolveTrns, AutomaticStepGrowsByItsFactorUpToDeltMax) {
+  trns_env e(kClamp, section("t_end 2m delt_const 10u back_euler_auto yes"), kClampEntries);
+  ASSERT_EQ(e.solve->method_newton, 1);
+  e.run_trns();
+  const std::vector<double> h = steps(e.table("out.dat"));
+  ASSERT_GT(h.size(), 8u);
+  const double delt_max = 10 * 10e-6;  // the default: ten times delt_const
+  EXPECT_NEAR(h[0], 10e-6, 1e-18);
+  for (size_t k = 1; k + 1 < h.size(); k++)
+    EXPECT_NEAR(h[k], std::min(delt_max, 1.5 * h[k - 1]), 1e-15) << k;
+  EXPECT_NEAR(h[h.size() - 2], delt_max, 1e-15);
+  // The clamp holds the capacitor near the diode's forward voltage.
+  const auto rows = e.table("out.dat");
+  EXPECT_NEAR(rows.back()[1], 0.7, 0.01);
+}
+
+TEST(SolveTrns, TrBdf2WithoutTimeDerivativesDoublesItsStep) {
+  trns_env e(
+      "refnode 0\n"
+      "eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+      "eelement type=r name=R1 p=in n=out r=1k\n"
+      "eelement type=r name=R2 p=out n=0 r=1k\n"
+      "outvar: vout nodev_of_out\n",
+      section("t_end 1m delt_const 1u delt_max 64u trbdf2 yes"), {"r", "vsrcdc"});
+  e.run_trns();
+  const auto rows = e.table("out.dat");
+  const std::vector<double> h = steps(rows);
+  ASSERT_GT(h.size(), 8u);
+  for (size_t k = 1; k < 7; k++) EXPECT_NEAR(h[k], std::min(64e-6, 2 * h[k - 1]), 1e-15) << k;
+  for (const auto& row : rows) EXPECT_NEAR(row[1], row[0] > 0 ? 0.5 : 0.0, 1e-12);
+}
+
+TEST(SolveTrns, Halts) {
+  struct halt_case {
+    const char* name;
+    std::string circuit;
+    std::string method;
+    std::vector<std::string> entries;
+    const char* output_tail;
+  };
+  const std::string pulse =
+      rc_circuit("eelement type=vpulse name=V1 p=in n=0 y1=0 y2=1 t1=0.5m t_rise=10n\n");
+  const halt_case cases[] = {
+      {"gear2_fixed with a step-limiting element",
+       pulse,
+       "t_end 1m delt_const 10u gear2_fixed yes",
+       {"r", "c", "vpulse"},
+       "solve_trns: cannot use gear2 when\n  step size may be limited\n"
+       "  by the elements. Halting...\n"},
+      {"Newton failure of a fixed-step method", kClamp,
+       "t_end 1m delt_const 10u back_euler yes itmax_newton 1 itmax_newton_first 1 gmin_step no",
+       kClampEntries,
+       "solve_trns: N-R iterations did not converge.\n  iter_trns_anlg=0\n"
+       "  time (4)=0.000000e+00\n  Halting...\n"},
+      {"itmax_trns before t_end",
+       pulse,
+       "t_end 1m delt_const 10u back_euler yes itmax_trns 3",
+       {"r", "c", "vpulse"},
+       "warning: time_end not reached\n  in transient simulation.\n"
+       "  Increase itmax_trns in the method card.\n  Halting...\n"},
+  };
+  for (const halt_case& c : cases) {
+    trns_env e(c.circuit, section(c.method), c.entries);
+    const fatal_result f = run_fatal([&] { e.run_plain(); });
+    EXPECT_EQ(f.exit_status, 1) << c.name;
+    const std::string tail = c.output_tail;
+    ASSERT_GE(f.output.size(), tail.size()) << c.name << ": " << f.output;
+    EXPECT_EQ(f.output.substr(f.output.size() - tail.size()), tail) << c.name << ": " << f.output;
   }
 }

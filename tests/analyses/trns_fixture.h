@@ -127,9 +127,13 @@ struct trns_env {
   // The transient; returns the console output.
   std::string run_trns() {
     testing::internal::CaptureStdout();
+    run_plain();
+    return testing::internal::GetCapturedStdout();
+  }
+  // The same with the console left alone (for the halting runs).
+  void run_plain() {
     solve_trns(r, run->dbes.get(), run->cct.get(), &run->mat);
     for (auto& os : solve->out_stream) os.close();
-    return testing::internal::GetCapturedStdout();
   }
 
   // The rows of a result file, as numbers.
