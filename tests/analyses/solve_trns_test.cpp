@@ -208,3 +208,40 @@ TEST(SolveTrns, Halts) {
     EXPECT_EQ(f.output.substr(f.output.size() - tail.size()), tail) << c.name << ": " << f.output;
   }
 }
+
+TEST(SolveTrns, DigitalEventsInterleaveWithAnalogSteps) {
+  trns_env e(rc_circuit("eelement type=vsrcdc name=V1 p=in n=0 v=1\n") +
+                 "delement type=clock name=K1 clk=ck t_phase1=0.2555m t_phase0=0.2555m\n"
+                 "outvar: ck dvar_of_ck\n",
+             "solve_type trns\ninitial_sol initialize\n"
+             "method: t_end 1m delt_const 10u back_euler yes\n"
+             "begin_output\nfilename out.dat\nvariables: vout\nend_output\n"
+             "begin_output\nfilename dgtl.dat\nvariables: ck\nend_output\n",
+             {"r", "c", "vsrcdc"}, {}, {"clock"});
+  ASSERT_EQ(e.run->cct->flag_mixed_ad, 1);
+  e.initial_solution();
+  e.run_trns();
+  const auto analog = e.table("out.dat"), digital = e.table("dgtl.dat");
+  const double delt_min = e.solve->delt_min;
+  // The start line, then a line before and one after every event at the
+  // event time, the level toggling, and a last line at t_end.
+  ASSERT_GE(digital.size(), 8u);
+  EXPECT_EQ(digital.front()[0], 0.0);
+  EXPECT_DOUBLE_EQ(digital.back()[0], 1e-3);
+  int events = 0;
+  for (size_t k = 1; k + 2 < digital.size(); k += 2) {
+    const double te = digital[k][0];
+    EXPECT_EQ(digital[k + 1][0], te) << k;
+    EXPECT_NE(digital[k + 1][1], digital[k][1]) << k;
+    // The analog step that would cross the event ends half a minimum step
+    // before it.
+    bool found = false;
+    // (The digital file gives the event time to 6 digits; the event lies a
+    // few time_epsilon past the clock's edge.)
+    for (const auto& row : analog)
+      found = found || std::fabs(row[0] - (te - 0.5 * delt_min)) < 1e-12;
+    EXPECT_TRUE(found) << "event at " << te;
+    events++;
+  }
+  EXPECT_EQ(events, 3);  // the clock toggles off the analog grid: 0.2555, 0.511, 0.7665 ms
+}
