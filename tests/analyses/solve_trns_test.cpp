@@ -245,3 +245,18 @@ TEST(SolveTrns, DigitalEventsInterleaveWithAnalogSteps) {
   }
   EXPECT_EQ(events, 3);  // the clock toggles off the analog grid: 0.2555, 0.511, 0.7665 ms
 }
+
+// TR-BDF2 on the RC step: the error estimate lets the step grow to
+// delt_max, and the solution follows the closed form closely.
+TEST(SolveTrns, TrBdf2FollowsTheRcStepWithAdaptedSteps) {
+  trns_env e(rc_circuit("eelement type=vsrcdc name=V1 p=in n=0 v=1\n"),
+             section("t_end 5m delt_const 1u delt_max 100u trbdf2 yes"), {"r", "c", "vsrcdc"});
+  e.run_trns();
+  const auto rows = e.table("out.dat");
+  const std::vector<double> h = steps(rows);
+  ASSERT_GT(h.size(), 10u);
+  EXPECT_NEAR(*std::max_element(h.begin(), h.end()), 100e-6, 1e-15);  // the step grew
+  EXPECT_LT(h.size(), 100u);
+  for (const auto& row : rows) EXPECT_NEAR(row[1], 1.0 - std::exp(-row[0] / kTau), 5e-4) << row[0];
+  EXPECT_DOUBLE_EQ(rows.back()[0], 5e-3 + 1e-13);
+}
