@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fatal.h"
+#include "newton_trns.h"
 #include "trns_fixture.h"
 
 namespace {
@@ -259,4 +260,51 @@ TEST(SolveTrns, TrBdf2FollowsTheRcStepWithAdaptedSteps) {
   EXPECT_LT(h.size(), 100u);
   for (const auto& row : rows) EXPECT_NEAR(row[1], 1.0 - std::exp(-row[0] / kTau), 5e-4) << row[0];
   EXPECT_DOUBLE_EQ(rows.back()[0], 5e-3 + 1e-13);
+}
+
+TEST(SolveTrns, NewtonFallbacksReachTheEnd) {
+  struct fallback_case {
+    const char* method;
+    const char* console;  // a line the run prints
+  };
+  const fallback_case cases[] = {
+      {"nr_line_search yes", "solve_newton_trns: exiting line search loop.\n"},
+      {"itmax_newton 1 itmax_newton_first 1 gmin_step yes",
+       "solve_trns: N-R iterations did not converge.\n"},
+  };
+  for (const fallback_case& c : cases) {
+    trns_env e(kClamp, section(std::string("t_end 0.2m delt_const 10u back_euler yes ") + c.method),
+               kClampEntries);
+    const std::string console = e.run_trns();
+    EXPECT_NE(console.find(c.console), std::string::npos) << c.method;
+    const auto rows = e.table("out.dat");
+    ASSERT_EQ(rows.size(), 21u) << c.method;
+    // Below the diode's forward voltage the RC charges as without it.
+    for (const auto& row : rows)
+      EXPECT_NEAR(row[1], 1.0 - std::pow(1.0 + 10e-6 / kTau, -row[0] / 10e-6), 1e-3) << c.method;
+  }
+}
+
+TEST(NewtonTrns, DampingRampsBetweenItsTwoFactors) {
+  solve_class s{};
+  s.dmp_k = 0.2;
+  s.dmp_k2 = 0.6;
+  s.dmp_newt_max = 10;
+  s.dmp_newt_max2 = 20;
+  s.dmp_k_present = 0.05;
+  struct damping_case {
+    int iter_trns_cur, k;
+    double expected;
+  };
+  const damping_case cases[] = {
+      {0, 15, 0.05},  // first step of its kind: the first solve's factor
+      {3, 5, 0.2},   {3, 10, 0.2}, {3, 15, 0.4}, {3, 20, 0.6}, {3, 25, 0.6},
+  };
+  for (const damping_case& c : cases) {
+    s.iter_trns_cur = c.iter_trns_cur;
+    EXPECT_DOUBLE_EQ(trns_damping(c.k, &s), c.expected) << c.k;
+  }
+  s.dmp_newt_max2 = s.dmp_newt_max;
+  s.iter_trns_cur = 3;
+  EXPECT_DOUBLE_EQ(trns_damping(15, &s), 0.2);
 }
