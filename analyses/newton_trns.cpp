@@ -108,19 +108,12 @@ void dump_system(const step_ctx& c, const char* mat_file, const char* rhs_file) 
 // Line search along delsvec over function-only residuals; false when no
 // trial lowered the averaged residual norm.
 bool trns_line_search(step_ctx& c) {
-  double d = 1.0;
-  const bool found = line_search(
+  return line_search(
       [&c] {
         dcmp_solvec(c.ebes, c.ebeu, c.gbeu, c.mat, c.cct, c.solve);
         c.assemble();
       },
-      c.solve, c.mat, c.flags, "solve_newton_trns", &d);
-  if (found)
-    std::cout << "solve_newton_trns: exiting line search loop." << '\n'
-              << "solve_newton_trns: dmp_ls=" << d << '\n';
-  else
-    std::cout << "solve_newton_trns: N-R line search failed." << '\n';
-  return found;
+      c.solve, c.mat, c.flags, "solve_newton_trns");
 }
 
 // One Newton iteration k; returns false on a failure (message printed).

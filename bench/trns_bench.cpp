@@ -1,7 +1,10 @@
 // The implicit transient on two circuits, built in a temporary run folder
 // from the simulator's libraries as the program driver builds a run:
 //   - an RC ladder of N sections (1 kOhm, 1 nF each) driven by a 1 V source,
-//     trapezoidal rule, 1000 steps of 10 ns;
+//     trapezoidal rule, 1000 steps of 10 ns (N = 10, 100, 1000: the system
+//     matrices size their elimination tables by the square of the widest
+//     row count, about 7 N rows here, so 10,000 sections would need some
+//     40 GB);
 //   - a buck converter: 24 V, a switch_e gated by a 100 kHz clock of duty
 //     0.5, an ideal diode_r, 100 uH, 100 uF, 5 Ohm load, 10 ms.
 // Counters: time per accepted step of the whole loop, and, at the final
@@ -255,7 +258,6 @@ BENCHMARK(BM_RcLadderTrapezoidal)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
-    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

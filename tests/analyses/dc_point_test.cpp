@@ -13,6 +13,7 @@
 
 #include "dc_run.h"
 #include "fatal.h"
+#include "solution_file.h"
 
 namespace {
 
@@ -319,6 +320,77 @@ TEST(DcPoint, ConvergedPointsSaveTheModelsHistory) {
     EXPECT_NE(input, 0.0);
     EXPECT_EQ(g.rprm1d[prev], input) << m;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The solver debug dump writes the system of the chosen iteration and ends
+// the run, naming the file it writes.
+TEST(DcPoint, DebugDumpNamesItsFileAndStops) {
+  run_folder rf;
+  write_run(rf, kDiode, dc_section("method: wrt_debug_smat yes iter_debug_newton 2\n"),
+            kDiodeEntries);
+  const fatal_result f = run_fatal([] {
+    dc_run r;
+    std::streambuf* old = std::cout.rdbuf(nullptr);
+    r.section(0);
+    std::cout.rdbuf(old);
+    r.dc();
+  });
+  EXPECT_EQ(f.exit_status, 1);
+  EXPECT_EQ(f.output,
+            "solve_newton_dc: flag_wrt_debug_smat = T\n"
+            "solve_newton_dc: flag_wrt_debug_smat = T\n"
+            "solve_newton_dc: writing to mat_dc_newt.dat, iter_newton = 1\n");
+  for (const char* file :
+       {"mat_dc_newt.dat", "rhs_dc_newt.dat", "svec_dc_newt.dat", "delx_dc_newt.dat"})
+    EXPECT_TRUE(rf.exists(file)) << file;
+  EXPECT_EQ(rf.read("delx_dc_newt.dat").rfind("solve_newton_dc: delsvec\n", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A section that starts from the previous one needs one; a second section
+// starting from the first one's solution file converges at once.
+TEST(InitialSolution, PreviousAndFileStarts) {
+  run_folder rf;
+  write_run(rf, kDiode, "begin_solve\nsolve_type dc\ninitial_sol previous\nend_solve\n",
+            kDiodeEntries);
+  const fatal_result f = run_fatal([] {
+    dc_run r;
+    r.section(0);
+  });
+  EXPECT_EQ(f.exit_status, 1);
+  EXPECT_EQ(f.output,
+            "mat::set_mat_2: system matrix size is 3 x 3\n"
+            "init_sol: previous solution does not exist?\n"
+            "   check initial_sol statement. Halting...\n");
+
+  write_run(rf, kDiode,
+            dc_section(kTight).substr(0, dc_section(kTight).size() - 10) +
+                "begin_output\nfilename sol.dat\nvariables: solution\nend_output\nend_solve\n" +
+                "begin_solve\nsolve_type dc\n" + kTight +
+                "initial_sol file filename sol.dat\nend_solve\n",
+            kDiodeEntries);
+  dc_run r;
+  testing::internal::CaptureStdout();
+  r.section(0);
+  r.dc();
+  run_records& x = *r.run;
+  write_solution(&x.ebeu, &x.dbeu, &x.gbeu, &x.xbeu, r.solve.get(), r.flags.get());
+  r.close();
+  const std::vector<double> first = x.ebeu.val_nd;
+  x.ebeu.val_nd.assign(first.size(), 0.0);
+  r.section(1);
+  r.dc();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.solve->converged, 1);
+  EXPECT_LE(r.solve->iter_newton, 2);
+  for (size_t k = 0; k < first.size(); k++) EXPECT_NEAR(x.ebeu.val_nd[k], first[k], 1e-6);
 }
 
 }  // namespace

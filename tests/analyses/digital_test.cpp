@@ -124,3 +124,38 @@ TEST(DigitalPoint, UnsettledBlockHaltsTheDcPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reset pass after a converged point: a block that allows a reset and
+// sees an active edge at its reset input clears its output, in the control
+// variables and in the solution vector; the flag is cleared afterwards.
+TEST(ResetPass, ActiveEdgeClearsTheIntegrator) {
+  run_folder rf;
+  write_run(rf,
+            "gelement type=const name=K1 y=x k=1 c=1\n"
+            "gelement type=const name=K2 y=r k=1 c=1\n"
+            "gelement type=intgrtr_reset_1 name=I1 x=x y=y r=r\n",
+            startup_section(""), {{}, {"const", "intgrtr_reset_1"}, {}});
+  dc_run r;
+  testing::internal::CaptureStdout();
+  r.section(0);
+  testing::internal::GetCapturedStdout();
+  run_records& x = *r.run;
+  gbeu_class& g = x.gbeu;
+  ASSERT_EQ(x.cct->flag_reset, 1);
+  const int i = 2;
+  const size_t y = static_cast<size_t>(g.vr[i][1]), rr = static_cast<size_t>(g.vr[i][2]);
+  g.val_vr[y] = 3.0;
+  g.val_vr[rr] = 1.0;                                       // reset input now high
+  g.rprm1d[static_cast<size_t>(g.ip_rprm1d[i] + 2)] = 0.0;  // and low at the last point
+  const size_t col = static_cast<size_t>(x.mat.offs_gbe) + y;
+  x.mat.svec[col] = 3.0;
+  treat_reset(x.ebes.get(), x.gbes.get(), r.ejac.data(), r.gjac.data(), &x.ebeu, &g, &x.dbeu,
+              x.cct.get(), &x.mat, r.solve.get(), r.flags.get(), r.dp.get(), &r.mc);
+  EXPECT_EQ(g.val_vr[y], 0.0);
+  EXPECT_EQ(x.mat.svec[col], 0.0);
+  EXPECT_FALSE(r.flags->reset);
+}
+
+}  // namespace

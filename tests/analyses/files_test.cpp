@@ -12,6 +12,8 @@
 #include "fatal.h"
 #include "parm_file.h"
 #include "solution_file.h"
+#include "ebau_class.h"
+#include "gbau_class.h"
 
 namespace {
 
@@ -237,6 +239,40 @@ TEST(ParameterFile, LineLimitHaltsAfterTheInstance) {
             "  Halting...\n");
   const std::string all = kParmLines;
   EXPECT_EQ(rf.read("p.dat"), all.substr(0, all.find("eelement 2")));
+}
+
+}  // namespace
+
+namespace {
+
+// The AC solution file: one complex value a line, the real part in 13
+// characters, a blank, the imaginary part without width; its own limit.
+TEST(SolutionFile, AcSectionsHoldComplexValues) {
+  run_folder rf;
+  std::unique_ptr<solve_class> s(new solve_class());
+  s->size_out_blocks(1);
+  s->out_limit_lines[0] = 3;
+  s->i_out_solution_ac = 0;
+  s->sol_ac_width = 13;
+  s->out_stream[0].open("ac.dat");
+  s->out_stream[0].setf(std::ios::scientific, std::ios::floatfield);
+  s->out_stream[0].precision(6);
+  ebau_class e;
+  gbau_class g;
+  e.val_nd = {{0.0, 0.0}, {1.5, -2.0}};
+  g.val_vr = {{0.25, 1e-3}};
+  write_solution_ac(&e, &g, s.get());
+  s->out_stream[0].close();
+  EXPECT_EQ(rf.read("ac.dat"),
+            "ebau->val_nd:\n 0.000000e+00 0.000000e+00\n 1.500000e+00 -2.000000e+00\n"
+            "ebau->aux1d:\ngbau->val_vr:\n 2.500000e-01 1.000000e-03\ngbau->aux1d:\n");
+  g.val_vr.push_back({0.0, 0.0});
+  s->out_stream[0].open("ac2.dat");
+  const fatal_result f = run_fatal([&] { write_solution_ac(&e, &g, s.get()); });
+  EXPECT_EQ(f.exit_status, 1);
+  EXPECT_EQ(f.output,
+            "write_solution_ac: limit_lines is exceeded.\n  n_lines = 4, limit_lines = 3\n"
+            "  Halting...\n");
 }
 
 }  // namespace
