@@ -1,10 +1,8 @@
 // The implicit transient on two circuits, built in a temporary run folder
 // from the simulator's libraries as the program driver builds a run:
 //   - an RC ladder of N sections (1 kOhm, 1 nF each) driven by a 1 V source,
-//     trapezoidal rule, 1000 steps of 10 ns (N = 10, 100, 1000: the system
-//     matrices size their elimination tables by the square of the widest
-//     row count, about 7 N rows here, so 10,000 sections would need some
-//     40 GB);
+//     trapezoidal rule, 1000 steps of 10 ns; N up to 2000, since a circuit
+//     file holds at most 4999 lines (one line per element here);
 //   - a buck converter: 24 V, a switch_e gated by a 100 kHz clock of duty
 //     0.5, an ideal diode_r, 100 uH, 100 uF, 5 Ohm load, 10 ms.
 // Counters: time per accepted step of the whole loop, and, at the final
@@ -69,6 +67,12 @@ std::string entries(const std::string& names_csv) {
   return out;
 }
 
+// The console is silenced unless TORVEL_BENCH_TRACE is set; returns the
+// buffer to restore.
+std::streambuf* quiet() {
+  return std::getenv("TORVEL_BENCH_TRACE") ? std::cout.rdbuf() : std::cout.rdbuf(nullptr);
+}
+
 long peak_rss_kb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -86,7 +90,10 @@ struct bench_run {
   math_cnst_class mc;
   result_records r;
 
-  bench_run(const std::string& circuit, const std::string& section, const std::string& ece) {
+  // size: room for the entries of the element equations and of the
+  // elimination's operation lists.
+  bench_run(const std::string& circuit, const std::string& section, const std::string& ece,
+            int size) {
     char tmpl[] = "/tmp/torvel_bench_XXXXXX";
     dir = mkdtemp(tmpl);
     char cwd[4096];
@@ -105,14 +112,14 @@ struct bench_run {
                                      "end_circuit\nbegin_solve\n" + section +
                                      "end_solve\nend_cf\n");
     std::ostringstream tmp;
-    const int nz = 40 * 1000 * 1000;
+    const int nz = size;
     tmp << "M_ECT_ND_TMP 100000\nM_GCT_VR_TMP 100\nM_DCT_ND_TMP 100\nM_XCT_VR_TMP 100\n"
         << "MNZ_EBCE " << nz << "\nMNZ_GBCE 100\nMNZ_XBCE 100\n"
         << "MNZ_EBCE_AC 100\nMNZ_GBCE_AC 100\nMNZ_XBCE_AC 100\nF_MNZ_W 3"
         << "\nM_MATTTLOP2 " << nz << "\nM_MATTTLOP3 " << nz
         << "\nM_AVERAGE_MV_GBE 10\nM_RMS_MV_GBE 10\nM_AVERAGE_MV_XBE 10\nM_RMS_MV_XBE 10\n";
     write_file("tmpdim.in", tmp.str());
-    std::streambuf* old = std::cout.rdbuf(nullptr);
+    std::streambuf* old = quiet();
     run.reset(new run_records());
     prepare();
     std::cout.rdbuf(old);
@@ -166,7 +173,8 @@ struct bench_run {
   // The transient; returns its accepted steps (lines of the first block
   // less the start line).
   int transient() {
-    std::streambuf* old = std::cout.rdbuf(nullptr);
+    std::streambuf* old =
+        std::getenv("TORVEL_BENCH_TRACE") ? std::cout.rdbuf() : std::cout.rdbuf(nullptr);
     solve_trns(r, run->dbes.get(), run->cct.get(), &run->mat);
     std::cout.rdbuf(old);
     for (auto& os : solve->out_stream) os.close();
@@ -207,16 +215,11 @@ double seconds_of(F f, int repeat) {
 // The phases of one step at the final state, as counters.
 void phase_counters(benchmark::State& state, bench_run& b) {
   mat_class& m = b.run->mat;
-  state.counters["pass_us"] = 1e6 * seconds_of([&] { b.element_pass(); }, 20);
-  state.counters["factor_solve_us"] = 1e6 * seconds_of(
-                                                [&] {
-                                                  b.element_pass();
-                                                  newton_linear_solve(false, &m, b.flags.get(), 3);
-                                                },
-                                                20) -
-                                      state.counters["pass_us"];
+  state.counters["pass_us"] = 1e6 * seconds_of([&] { b.element_pass(); }, 200);
+  state.counters["factor_solve_us"] =
+      1e6 * seconds_of([&] { newton_linear_solve(false, &m, b.flags.get(), 3); }, 200);
   state.counters["solve_only_us"] =
-      1e6 * seconds_of([&] { newton_linear_solve(false, &m, b.flags.get(), 2); }, 20);
+      1e6 * seconds_of([&] { newton_linear_solve(false, &m, b.flags.get(), 2); }, 200);
   state.counters["rows"] = m.nrow_m;
   state.counters["peak_rss_MB"] = static_cast<double>(peak_rss_kb()) / 1024.0;
 }
@@ -248,7 +251,7 @@ void BM_RcLadderTrapezoidal(benchmark::State& state) {
     bench_run b(c.str(),
                 "solve_type trns\nmethod: t_end 10u delt_const 10n trapezoidal yes\n"
                 "begin_output\nfilename out.dat\nvariables: vlast\nend_output\n",
-                "r,c,vsrcdc");
+                "r,c,vsrcdc", std::max(2000, 200 * n));
     timed_transient(state, b);
     phase_counters(state, b);
     state.ResumeTiming();
@@ -258,6 +261,7 @@ BENCHMARK(BM_RcLadderTrapezoidal)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -275,10 +279,11 @@ void BM_BuckConverter(benchmark::State& state) {
       "outvar: vout nodev_of_out vsw nodev_of_sw\n";
   for (auto _ : state) {
     state.PauseTiming();
-    bench_run b(circuit,
-                "solve_type trns\nmethod: t_end 10m delt_const 0.1u back_euler yes\n"
-                "begin_output\nfilename out.dat\nvariables: vout vsw\nend_output\n",
-                "r,c,l,vsrcdc,clock,switch_e,diode_r");
+    bench_run b(
+        circuit,
+        "solve_type trns\nmethod: t_end 10m delt_const 0.1u back_euler yes itmax_trns 1000000\n"
+        "begin_output\nfilename out.dat limit_lines 1000000\nvariables: vout vsw\nend_output\n",
+        "r,c,l,vsrcdc,clock,switch_e,diode_r", 2000);
     timed_transient(state, b);
     // Mean output over the last millisecond and its ripple.
     double sum = 0, span = 0, lo = 1e300, hi = -1e300;
