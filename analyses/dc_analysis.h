@@ -74,8 +74,9 @@ void clear_solvec(ebeu_class* ebeu, gbeu_class* gbeu, mat_class* mat);
 // ---- Newton pieces shared by the implicit analyses ------------------------
 
 // One linear solve of a Newton iteration: rhs_m negated, the elimination
-// ordered first when order is set, delsvec = the solution.
-void newton_linear_solve(bool order, mat_class* mat, flags_class* flags);
+// ordered first when order is set, delsvec = the solution. Mode 3 factors
+// and solves, mode 2 solves with the present factors.
+void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mode = 3);
 // The damping in force: delsvec scaled by dmp_k_present while the
 // iteration is at most dmp_newt_max_present.
 void newton_damp(solve_class* solve, mat_class* mat);

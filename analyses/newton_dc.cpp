@@ -63,10 +63,10 @@ void write_debug_system(mat_class* m, const char* mat_file, const char* rhs_file
 
 // ---- Shared Newton pieces ------------------------------------------------
 
-void newton_linear_solve(bool order, mat_class* mat, flags_class* flags) {
+void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mode) {
   vector_neg_double_1(mat->rhs_m.data(), mat->nrow_m);
   if (order) mat->solve_jac(0, 1, 2, 0, 0, flags);
-  mat->solve_jac(1, 0, 0, 1, 3, flags);
+  mat->solve_jac(1, 0, 0, 1, mode, flags);
   flags->n_solve_jac++;
   std::copy(mat->sol_w.begin(), mat->sol_w.begin() + mat->nrow_m, mat->delsvec.begin());
 }
