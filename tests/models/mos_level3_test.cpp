@@ -41,6 +41,32 @@ TEST_F(Mos3, DrainCurrentsAgreeWithTheReferenceSimulator) {
   }
 }
 
+// Channel-length modulation with kappa 0.2, with and without velocity
+// saturation (fixture mos_level3_clm.cir; without it the reference takes its
+// plain shortening form, see there). phi and gamma are given, so no thermal
+// voltage enters the drain current at temp = tnom.
+TEST_F(Mos3, ChannelShorteningAgreesWithTheReferenceSimulator) {
+  const std::map<std::string, double> ref = reference_values("mos_level3_clm.ref");
+  const named_params given = {{"phi", 0.7}, {"gamma", 0.4}, {"kappa", 0.2}};
+  struct row {
+    int type;
+    named_params extra;
+    std::vector<double> v;  // gate, drain, source, bulk
+    std::string source;
+  };
+  const std::vector<row> rows = {{1, {}, {3, 4, 0, 0}, "i(vd1)"},
+                                 {1, {}, {3, 0.5, 0, -1}, "i(vd2)"},
+                                 {1, {}, {2, 3, 0, -0.5}, "i(vd3)"},
+                                 {1, {{"vmax", 1e5}}, {3, 4, 0, 0}, "i(vd4)"},
+                                 {-1, {}, {-3, -4, 0, 0}, "i(vd5)"}};
+  for (const row& c : rows) {
+    instance in =
+        derived("mos_level3", {c.type == 1 ? fixture_n : fixture_p, given, c.extra}, {c.type, 1});
+    const double expected = -ref.at(c.source);
+    EXPECT_NEAR(at(in, e_mos_level3, c.v)[1], expected, 1e-6 * std::fabs(expected)) << c.source;
+  }
+}
+
 TEST_F(Mos3, OneTimeParameters) {
   const int KP = 43, PHI = 45, GAMMA = 46, VTO = 47, ALPHA = 48;
   instance d = derived("mos_level3", {{{"tox", 20e-9}, {"nsub", 1e16}}}, {1, 1});
