@@ -47,6 +47,20 @@ TEST(EndlessInput, ReadersHaltAtTheLineLimit) {
        "next_line: line is too long (more than 4999 characters). Halting...\n"
        "   line begins: " +
            x100 + "...\n"},
+      {"file_count_non_blank_lines",
+       [] {
+         int count = 0;
+         file_count_non_blank_lines("f", count);
+       },
+       "file_count_non_blank_lines: line 1 of file f is too long (more than 4999 characters). "
+       "Halting...\n"},
+      {"file_count_keyword_1",
+       [] {
+         int count = 0;
+         file_count_keyword_1("f", "x", count);
+       },
+       "file_count_keyword_1: line 1 of file f is too long (more than 4999 characters). "
+       "Halting...\n"},
       {"file_chr", [] { file_chr f("f"); },
        "file_chr: line 1 of file f is too long (more than 4999 characters). Halting...\n"},
       {"name collector",
