@@ -34,10 +34,11 @@ TEST_F(Mos3, DrainCurrentsAgreeWithTheReferenceSimulator) {
     instance in = derived("mos_level3", {c.type == 1 ? fixture_n : fixture_p}, {c.type, 1});
     const double expected = -ref.at(c.source);
     EXPECT_GT(std::fabs(expected), 1e-5);
-    // The level-3 threshold and body terms use the thermal voltage
-    // 0.02585 T/300, the reference k T/q: the body effect differs by about
-    // 1e-4 of the current.
-    EXPECT_NEAR(at(in, e_mos_level3, c.v)[1], expected, 2e-4 * std::fabs(expected)) << c.source;
+    // phi and gamma derived from nsub (thermal voltage 0.02585 T/300, ni
+    // at Tnom) differ slightly from the reference's k T/q derivation: the
+    // currents by up to 1.1e-5. Given this model's phi 0.6948033 and gamma
+    // 0.3336995, the reference agrees within 7e-7.
+    EXPECT_NEAR(at(in, e_mos_level3, c.v)[1], expected, 2e-5 * std::fabs(expected)) << c.source;
   }
 }
 
