@@ -44,7 +44,8 @@ TEST_F(Mos3, DrainCurrentsAgreeWithTheReferenceSimulator) {
 
 // Channel-length modulation with kappa 0.2, with and without velocity
 // saturation (fixture mos_level3_clm.cir; without it the reference takes its
-// plain shortening form, see there). phi and gamma are given, so no thermal
+// plain shortening form, see there), the narrow-width and lateral-diffusion
+// terms and the body term for vbs > 0. phi and gamma are given, so no thermal
 // voltage enters the drain current at temp = tnom.
 TEST_F(Mos3, ChannelShorteningAgreesWithTheReferenceSimulator) {
   const std::map<std::string, double> ref = reference_values("mos_level3_clm.ref");
@@ -55,11 +56,14 @@ TEST_F(Mos3, ChannelShorteningAgreesWithTheReferenceSimulator) {
     std::vector<double> v;  // gate, drain, source, bulk
     std::string source;
   };
-  const std::vector<row> rows = {{1, {}, {3, 4, 0, 0}, "i(vd1)"},
-                                 {1, {}, {3, 0.5, 0, -1}, "i(vd2)"},
-                                 {1, {}, {2, 3, 0, -0.5}, "i(vd3)"},
-                                 {1, {{"vmax", 1e5}}, {3, 4, 0, 0}, "i(vd4)"},
-                                 {-1, {}, {-3, -4, 0, 0}, "i(vd5)"}};
+  const std::vector<row> rows = {
+      {1, {}, {3, 4, 0, 0}, "i(vd1)"},
+      {1, {}, {3, 0.5, 0, -1}, "i(vd2)"},
+      {1, {}, {2, 3, 0, -0.5}, "i(vd3)"},
+      {1, {{"vmax", 1e5}}, {3, 4, 0, 0}, "i(vd4)"},
+      {-1, {}, {-3, -4, 0, 0}, "i(vd5)"},
+      {1, {{"vmax", 1e5}, {"delta", 0.5}, {"ld", 0.1e-6}}, {2, 3, 0, -1}, "i(vd6)"},
+      {1, {}, {3, 0.2, 0, 0.2}, "i(vd7)"}};
   for (const row& c : rows) {
     instance in =
         derived("mos_level3", {c.type == 1 ? fixture_n : fixture_p, given, c.extra}, {c.type, 1});
