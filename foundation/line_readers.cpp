@@ -207,11 +207,18 @@ const reader_rules rules_next_line_3 = {"next_line_3", "next_line", false, cont_
 
 }  // namespace
 
-void halt_line_too_long(const char* name, const std::string& line) {
-  std::cout << name << ": line is too long (more than " << LINE_READ_MAX
-            << " characters). Halting..." << '\n';
+void halt_line_too_long(const char* name, const std::string& line, int max) {
+  std::cout << name << ": line is too long (more than " << max << " characters). Halting..."
+            << '\n';
   print_start("   line begins: ", line.c_str(), line.size());
   halt_run();
+}
+
+bool read_line_or_halt(std::istream& stream, std::string& line, const char* name, int max) {
+  bool too_long = false;
+  const bool got = read_line_bounded(stream, line, static_cast<size_t>(max), too_long);
+  if (too_long) halt_line_too_long(name, line, max);
+  return got;
 }
 
 bool read_line_bounded(std::istream& stream, std::string& line, size_t max, bool& too_long) {
