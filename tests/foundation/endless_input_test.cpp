@@ -13,9 +13,11 @@
 #include "line_readers.h"
 #include "list_tools.h"
 #include "name_lists.h"
+#include "numbers.h"
 #include "run_folder.h"
 #include "text_utils.h"
 #include "text_utils_extra.h"
+#include "vectors.h"
 
 namespace {
 
@@ -88,6 +90,20 @@ TEST(EndlessInput, ReadersHaltAtTheLineLimit) {
        "find_keyword_plus: line is too long (more than 4999 characters). Halting...\n"
        "   line begins: " +
            x100 + "...\n"},
+      {"file_chr_to_int",
+       [] {
+         std::ifstream in("f", std::ios::binary);
+         file_chr_to_int(in, 0);
+       },
+       "file_chr_to_int: line is too long (more than 4999 characters). Halting...\n"
+       "   line begins: " +
+           x100 + "...\n"},
+      {"read_file_int",
+       [] {
+         std::ifstream in("f", std::ios::binary);
+         read_file_int(in);
+       },
+       "read_file_int: line longer than 199 characters. Halting...\n"},
       {"file_chr", [] { file_chr f("f"); },
        "file_chr: line 1 of file f is too long (more than 4999 characters). Halting...\n"},
       {"name collector",
