@@ -112,7 +112,7 @@ void dels_class::count_entries(std::ifstream& in, library_stmt& s) {
     compare_int_1(m_dels, n + 1, "dels_class: n is too large! Debug 2.");
     const int i = n - 1;
     append_bounded(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr,
-                   1000, "n_dels_namechr");
+                   capacity_of(dels_name), "n_dels_namechr");
     n_be[i] = 0;
     // A "dce" is the next entry's header: this entry lacks its "enddce".
     element_count_part(
@@ -157,18 +157,18 @@ void dels_class::read_entry(std::ifstream& in, library_stmt& s, dbes_class* dbes
   // 2. Main nodes.
   read_section(in, s, "mainnodes:");
   read_name_list(dels_names, s, i,
-                 {"mainnodes:", n_nd, &n_ttlnd, INT_MAX, "n_ttlnd", nd_name, &n_ttlndchr, 4000,
-                  "n_ttlndchr", nd_name_start, nd_name_offs});
+                 {"mainnodes:", n_nd, &n_ttlnd, INT_MAX, "n_ttlnd", nd_name, &n_ttlndchr,
+                  capacity_of(nd_name), "n_ttlndchr", nd_name_start, nd_name_offs});
 
   // 3. Auxiliary nodes.
   read_section(in, s, "auxnodes:");
   n_aux_name = 0;
   n_aux_namechr = 0;
   nend = s.n_words - 1;
-  compare_int_1(50, nend, "dels_class: nend is too large!");
+  compare_int_1(capacity_of(aux_name_offs) - 1, nend, "dels_class: nend is too large!");
   for (int k = 1; k < s.n_words; k++)
-    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr, 752,
-                   "n_aux_namechr");
+    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr,
+                   capacity_of(aux_name), "n_aux_namechr");
   ttlnd_old[i] = n_nd[i] + nend;
   n_node_used = ttlnd_old[i];
   compare_int_1(capacity_of(node_used), ttlnd_old[i], "dels_class: ttlnd_old is too large!");
@@ -178,9 +178,10 @@ void dels_class::read_entry(std::ifstream& in, library_stmt& s, dbes_class* dbes
   read_in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "analog_nodes:", "expect analog_nodes: here, check dce library");
-  read_name_list(dels_names, s, i,
-                 {"analog_nodes:", n_anlg, &n_ttlanlg, INT_MAX, "n_ttlanlg", anlg_name,
-                  &n_ttlanlgchr, 4000, "n_ttlanlgchr", anlg_name_start, anlg_name_offs});
+  read_name_list(
+      dels_names, s, i,
+      {"analog_nodes:", n_anlg, &n_ttlanlg, INT_MAX, "n_ttlanlg", anlg_name, &n_ttlanlgchr,
+       capacity_of(anlg_name), "n_ttlanlgchr", anlg_name_start, anlg_name_offs});
 
   // 5. Outvars.
   read_in_entry(in, s);
@@ -188,30 +189,32 @@ void dels_class::read_entry(std::ifstream& in, library_stmt& s, dbes_class* dbes
 
   // 6. - 11. Parameters.
   read_section(in, s, "iparms:");
-  read_pair_list(
-      dels_names, s, i,
-      {"iparms:", "iprm", n_iprm, &n_ttliprm, 200, "n_ttliprm", iprm_name, &n_ttliprmchr, 4000,
-       "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
+  read_pair_list(dels_names, s, i,
+                 {"iparms:", "iprm", n_iprm, &n_ttliprm, capacity_of(iprm_val), "n_ttliprm",
+                  iprm_name, &n_ttliprmchr, capacity_of(iprm_name), "n_ttliprmchr", iprm_name_start,
+                  iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
   read_section(in, s, "sparms:");
-  read_pair_list(
-      dels_names, s, i,
-      {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
-       "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr, sprm_val});
+  read_pair_list(dels_names, s, i,
+                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr,
+                  capacity_of(sprm_name), "n_ttlsprmchr", sprm_name_start, sprm_name_offs,
+                  pv_string, nullptr, nullptr, sprm_val});
   read_section(in, s, "rparms:");
-  read_pair_list(
-      dels_names, s, i,
-      {"rparms:", "rprm", n_rprm, &n_ttlrprm, 2000, "n_ttlrprm", rprm_name, &n_ttlrprmchr, 40000,
-       "n_ttlrprmchr", rprm_name_start, rprm_name_offs, pv_double, nullptr, rprm_val, nullptr});
+  read_pair_list(dels_names, s, i,
+                 {"rparms:", "rprm", n_rprm, &n_ttlrprm, capacity_of(rprm_val), "n_ttlrprm",
+                  rprm_name, &n_ttlrprmchr, capacity_of(rprm_name), "n_ttlrprmchr", rprm_name_start,
+                  rprm_name_offs, pv_double, nullptr, rprm_val, nullptr});
   // A dce entry has no derived parameters: the section is required and not read.
   read_section(in, s, "rparms_derived:");
   read_section(in, s, "stparms:");
   read_pair_list(dels_names, s, i,
-                 {"stparms:", "sv", n_sv, &n_ttlsv, 100, "n_ttlsv", sv_name, &n_ttlsvchr, 2000,
-                  "n_ttlsvchr", sv_name_start, sv_name_offs, pv_int, sv_val, nullptr, nullptr});
+                 {"stparms:", "sv", n_sv, &n_ttlsv, capacity_of(sv_val), "n_ttlsv", sv_name,
+                  &n_ttlsvchr, capacity_of(sv_name), "n_ttlsvchr", sv_name_start, sv_name_offs,
+                  pv_int, sv_val, nullptr, nullptr});
   read_section(in, s, "igparms:");
   read_pair_list(dels_names, s, i,
-                 {"igparms:", "ig", n_ig, &n_ttlig, 40, "n_ttlig", ig_name, &n_ttligchr, 800,
-                  "n_ttligchr", ig_name_start, ig_name_offs, pv_int, ig_val, nullptr, nullptr});
+                 {"igparms:", "ig", n_ig, &n_ttlig, capacity_of(ig_val), "n_ttlig", ig_name,
+                  &n_ttligchr, capacity_of(ig_name), "n_ttligchr", ig_name_start, ig_name_offs,
+                  pv_int, ig_val, nullptr, nullptr});
 
   // 12. - 13. The body and the end checks.
   read_body(in, s, i, dbes);
@@ -225,7 +228,7 @@ void dels_class::read_entry(std::ifstream& in, library_stmt& s, dbes_class* dbes
 
 void dels_class::read_header(const library_stmt& s) {
   append_bounded(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr,
-                 1000, "n_dels_namechr");
+                 capacity_of(dels_name), "n_dels_namechr");
 }
 
 // Entry node number of w: a main node, else n_nd plus its auxiliary position
@@ -249,11 +252,12 @@ void dels_class::read_outvars(const library_stmt& s, int i) {
   ov_name_offs[i] = new int[n_pairs + 1];
   ov_name_offs[i][0] = 0;
   for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(50, p + 1, "dels_class: n_ov is too large!");
-    element_append_row_word(s.word(1 + 2 * p), ov_name, n_ttlovchr, 25000, ov_name_start,
-                            ov_name_offs, i, p, "dels_class: n_ttlovchr is too large!");
+    compare_int_1(capacity_of(ov_var_name_offs) - 1, p + 1, "dels_class: n_ov is too large!");
+    element_append_row_word(s.word(1 + 2 * p), ov_name, n_ttlovchr, capacity_of(ov_name),
+                            ov_name_start, ov_name_offs, i, p,
+                            "dels_class: n_ttlovchr is too large!");
     n_ttlov++;
-    compare_int_1(500, n_ttlov, "dels_class: n_ttlov is too large!");
+    compare_int_1(capacity_of(ov), n_ttlov, "dels_class: n_ttlov is too large!");
     const int slot = n_ttlov - 1;
     ov_flag[slot] = 0;
     ov[slot] = 0;
@@ -267,10 +271,10 @@ void dels_class::read_outvars(const library_stmt& s, int i) {
       ov_flag[slot] = IGL_DVAR;
       ov[slot] = find_node(i, inst, "dels_class: aux node not found, check dce library");
     }
-    append_bounded(var, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr, 2500,
-                   "n_ov_var_namechr");
-    append_bounded(inst, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr, 2500,
-                   "n_ov_inst_namechr");
+    append_bounded(var, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr,
+                   capacity_of(ov_var_name), "n_ov_var_namechr");
+    append_bounded(inst, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr,
+                   capacity_of(ov_inst_name), "n_ov_inst_namechr");
   }
   n_ov[i] = n_pairs;
 }

@@ -534,6 +534,7 @@ void eels_class::call_instance(ticked_stmt& st, const element_prm_site& at,
   // b. Digital nodes, main variables, x variables.
   struct copy_map {
     int& total;
+    int max;
     const char* msg;
     int count;
     int* table;
@@ -541,15 +542,15 @@ void eels_class::call_instance(ticked_stmt& st, const element_prm_site& at,
     int* const* offs;
     const std::vector<int>& img;
   };
-  copy_map cmaps[] = {{n_be_ttldgtl, "eels_eels: n_be_ttldgtl is too large!", ebes->n_dgtl[t],
-                       be_dgtl, be_dgtl_start, be_dgtl_offs, imgs[0]},
-                      {n_be_ttlvr, "eels_eels: n_be_ttlvr is too large!", ebes->n_vr[t], be_vr,
-                       be_vr_start, be_vr_offs, imgs[1]},
-                      {n_be_ttlxvr, "eels_eels: n_be_ttlxvr is too large!", ebes->n_xvr[t], be_xvr,
-                       be_xvr_start, be_xvr_offs, imgs[2]}};
+  copy_map cmaps[] = {{n_be_ttldgtl, capacity_of(be_dgtl), "eels_eels: n_be_ttldgtl is too large!",
+                       ebes->n_dgtl[t], be_dgtl, be_dgtl_start, be_dgtl_offs, imgs[0]},
+                      {n_be_ttlvr, capacity_of(be_vr), "eels_eels: n_be_ttlvr is too large!",
+                       ebes->n_vr[t], be_vr, be_vr_start, be_vr_offs, imgs[1]},
+                      {n_be_ttlxvr, capacity_of(be_xvr), "eels_eels: n_be_ttlxvr is too large!",
+                       ebes->n_xvr[t], be_xvr, be_xvr_start, be_xvr_offs, imgs[2]}};
   for (copy_map& m : cmaps) {
     m.total += m.count;
-    compare_int_1(100, m.total, m.msg);
+    compare_int_1(m.max, m.total, m.msg);
     for (int k = 0; k < m.count; k++) {
       int v = 0;
       extract_3D_int(m.table, m.start, m.offs, c, b, k, v);

@@ -129,7 +129,7 @@ void eels_class::count_entries(std::ifstream& in, library_stmt& s) {
     compare_int_1(m_eels, n + 1, "eels_class: n is too large! Debug 2.");
     const int i = n - 1;
     append_bounded(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr,
-                   1000, "n_eels_namechr");
+                   capacity_of(eels_name), "n_eels_namechr");
     n_be[i] = 0;
     n_beac[i] = 0;
     read_section(in, s, "begin_dc");
@@ -206,17 +206,17 @@ void eels_class::read_entry(std::ifstream& in, library_stmt& s, ebes_class* ebes
 
   read_section(in, s, "mainnodes:");
   read_name_list(eels_names, s, i,
-                 {"mainnodes:", n_nd, &n_ttlnd, INT_MAX, "n_ttlnd", nd_name, &n_ttlndchr, 4000,
-                  "n_ttlndchr", nd_name_start, nd_name_offs});
+                 {"mainnodes:", n_nd, &n_ttlnd, INT_MAX, "n_ttlnd", nd_name, &n_ttlndchr,
+                  capacity_of(nd_name), "n_ttlndchr", nd_name_start, nd_name_offs});
 
   read_section(in, s, "auxnodes:");
   nend = s.n_words - 1;
-  compare_int_1(50, nend, "eels_class: nend is too large!");
+  compare_int_1(capacity_of(aux_name_offs) - 1, nend, "eels_class: nend is too large!");
   n_aux_name = 0;
   n_aux_namechr = 0;
   for (int k = 1; k < s.n_words; k++)
-    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr, 750,
-                   "n_aux_namechr");
+    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr,
+                   capacity_of(aux_name), "n_aux_namechr");
   ttlnd_old[i] = n_nd[i] + nend;
   compare_int_1(capacity_of(node_used), ttlnd_old[i], "eels_class: ttlnd_old is too large!");
   for (int k = 0; k < ttlnd_old[i]; k++) node_used[k] = 0;
@@ -228,50 +228,53 @@ void eels_class::read_entry(std::ifstream& in, library_stmt& s, ebes_class* ebes
 
   read_section(in, s, "stparms:");
   read_pair_list(eels_names, s, i,
-                 {"stparms:", "sv", n_sv, &n_ttlsv, 100, "n_ttlsv", sv_name, &n_ttlsvchr, 2000,
-                  "n_ttlsvchr", sv_name_start, sv_name_offs, pv_double, nullptr, sv_val, nullptr});
+                 {"stparms:", "sv", n_sv, &n_ttlsv, capacity_of(sv_val), "n_ttlsv", sv_name,
+                  &n_ttlsvchr, capacity_of(sv_name), "n_ttlsvchr", sv_name_start, sv_name_offs,
+                  pv_double, nullptr, sv_val, nullptr});
   read_section(in, s, "igparms:");
   read_pair_list(eels_names, s, i,
-                 {"igparms:", "ig", n_ig, &n_ttlig, 40, "n_ttlig", ig_name, &n_ttligchr, 800,
-                  "n_ttligchr", ig_name_start, ig_name_offs, pv_double, nullptr, ig_val, nullptr});
+                 {"igparms:", "ig", n_ig, &n_ttlig, capacity_of(ig_val), "n_ttlig", ig_name,
+                  &n_ttligchr, capacity_of(ig_name), "n_ttligchr", ig_name_start, ig_name_offs,
+                  pv_double, nullptr, ig_val, nullptr});
 
   read_section(in, s, "ind_nodes:");
   read_name_list(eels_names, s, i,
-                 {"ind_nodes:", n_in, &n_ttlin, 40, "n_ttlin", in_name, &n_ttlinchr, 800,
-                  "n_ttlinchr", in_name_start, in_name_offs});
+                 {"ind_nodes:", n_in, &n_ttlin, 40, "n_ttlin", in_name, &n_ttlinchr,
+                  capacity_of(in_name), "n_ttlinchr", in_name_start, in_name_offs});
   read_section(in, s, "ind_branches:");
   read_name_list(eels_names, s, i,
-                 {"ind_branches:", n_ib, &n_ttlib, 20, "n_ttlib", ib_name, &n_ttlibchr, 400,
-                  "n_ttlibchr", ib_name_start, ib_name_offs});
+                 {"ind_branches:", n_ib, &n_ttlib, 20, "n_ttlib", ib_name, &n_ttlibchr,
+                  capacity_of(ib_name), "n_ttlibchr", ib_name_start, ib_name_offs});
 
   // Digital nodes, main and x variables: the totals are reported with the
   // texts of their character stores, as the library always has.
   read_section(in, s, "digital_nodes:");
   compare_int_1(50, s.n_words - 1, "eels_class: n_dgtl is too large!");
-  read_name_list(eels_names, s, i,
-                 {"digital_nodes:", n_dgtl, &n_ttldgtl, 40, "n_ttldgtlchr", dgtl_name,
-                  &n_ttldgtlchr, 800, "n_ttldgtlchr", dgtl_name_start, dgtl_name_offs});
+  read_name_list(
+      eels_names, s, i,
+      {"digital_nodes:", n_dgtl, &n_ttldgtl, 40, "n_ttldgtlchr", dgtl_name, &n_ttldgtlchr,
+       capacity_of(dgtl_name), "n_ttldgtlchr", dgtl_name_start, dgtl_name_offs});
   read_section(in, s, "main_var:");
   compare_int_1(50, s.n_words - 1, "eels_class: n_vr is too large!");
   read_name_list(eels_names, s, i,
-                 {"main_var:", n_vr, &n_ttlvr, 40, "n_ttlvrchr", vr_name, &n_ttlvrchr, 800,
-                  "n_ttlvrchr", vr_name_start, vr_name_offs});
+                 {"main_var:", n_vr, &n_ttlvr, 40, "n_ttlvrchr", vr_name, &n_ttlvrchr,
+                  capacity_of(vr_name), "n_ttlvrchr", vr_name_start, vr_name_offs});
   read_section(in, s, "xvar:");
   compare_int_1(50, s.n_words - 1, "eels_class: n_xvr is too large!");
   read_name_list(eels_names, s, i,
-                 {"xvar:", n_xvr, &n_ttlxvr, 40, "n_ttlxvrchr", xvr_name, &n_ttlxvrchr, 800,
-                  "n_ttlxvrchr", xvr_name_start, xvr_name_offs});
+                 {"xvar:", n_xvr, &n_ttlxvr, 40, "n_ttlxvrchr", xvr_name, &n_ttlxvrchr,
+                  capacity_of(xvr_name), "n_ttlxvrchr", xvr_name_start, xvr_name_offs});
 
   read_section(in, s, "iparms:");
-  read_pair_list(
-      eels_names, s, i,
-      {"iparms:", "iprm", n_iprm, &n_ttliprm, 200, "n_ttliprm", iprm_name, &n_ttliprmchr, 4000,
-       "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
+  read_pair_list(eels_names, s, i,
+                 {"iparms:", "iprm", n_iprm, &n_ttliprm, capacity_of(iprm_val), "n_ttliprm",
+                  iprm_name, &n_ttliprmchr, capacity_of(iprm_name), "n_ttliprmchr", iprm_name_start,
+                  iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
   read_section(in, s, "sparms:");
-  read_pair_list(
-      eels_names, s, i,
-      {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
-       "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr, sprm_val});
+  read_pair_list(eels_names, s, i,
+                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr,
+                  capacity_of(sprm_name), "n_ttlsprmchr", sprm_name_start, sprm_name_offs,
+                  pv_string, nullptr, nullptr, sprm_val});
 
   read_rparms(in, s, i);
 
@@ -291,7 +294,7 @@ void eels_class::read_entry(std::ifstream& in, library_stmt& s, ebes_class* ebes
 
 void eels_class::read_header(const library_stmt& s, int i) {
   append_bounded(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr,
-                 1000, "n_eels_namechr");
+                 capacity_of(eels_name), "n_eels_namechr");
   const header_option_layout options[] = {{"allow_ac", allow_ac, 0},
                                           {"compute_acp", compute_acp, 0},
                                           {"compute_noisep", compute_noisep, 0},
@@ -310,6 +313,8 @@ void eels_class::read_outvars(std::ifstream&, library_stmt& s, int i, bool ac) {
   if ((s.n_words - 1) % 2 != 0) halt_k_rem(ac ? "ov_ac" : "ov");
   const int n_pairs = (s.n_words - 1) / 2;
   char* names = ac ? ovac_name : ov_name;
+  const int names_max = ac ? capacity_of(ovac_name) : capacity_of(ov_name);
+  const int total_max = ac ? capacity_of(ovac) : capacity_of(ov);
   int& chr_total = ac ? n_ttlovacchr : n_ttlovchr;
   int* start = ac ? ovac_name_start : ov_name_start;
   int** offs = ac ? ovac_name_offs : ov_name_offs;
@@ -326,10 +331,11 @@ void eels_class::read_outvars(std::ifstream&, library_stmt& s, int i, bool ac) {
   offs[i] = new int[n_pairs + 1];
   offs[i][0] = 0;
   for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(50, p + 1, "eels_class: n_ov is too large!");
-    element_append_row_word(s.word(1 + 2 * p), names, chr_total, 25000, start, offs, i, p, chr_msg);
+    compare_int_1(capacity_of(ov_var_name_offs) - 1, p + 1, "eels_class: n_ov is too large!");
+    element_append_row_word(s.word(1 + 2 * p), names, chr_total, names_max, start, offs, i, p,
+                            chr_msg);
     total++;
-    compare_int_1(500, total, total_msg);
+    compare_int_1(total_max, total, total_msg);
     const int slot = total - 1;
     flag[slot] = 0;
     val[slot] = 0;
@@ -363,10 +369,10 @@ void eels_class::read_outvars(std::ifstream&, library_stmt& s, int i, bool ac) {
       val[slot] = 1;
       ov_preset[p] = 1;
     }
-    append_bounded(var, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr, 2500,
-                   "n_ov_var_namechr");
-    append_bounded(inst, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr, 2500,
-                   "n_ov_inst_namechr");
+    append_bounded(var, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr,
+                   capacity_of(ov_var_name), "n_ov_var_namechr");
+    append_bounded(inst, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr,
+                   capacity_of(ov_inst_name), "n_ov_inst_namechr");
   }
   (ac ? n_ovac : n_ov)[i] = n_pairs;
 }
@@ -524,13 +530,13 @@ void eels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, ebac_cl
                "ind_nodes_ac:", "expect ind_nodes_ac: here, check ece library");
   read_name_list(eels_names, s, i,
                  {"ind_nodes_ac:", n_inac, &n_ttlinac, 40, "n_ttlinac", inac_name, &n_ttlinacchr,
-                  800, "n_ttlinacchr", inac_name_start, inac_name_offs});
+                  capacity_of(inac_name), "n_ttlinacchr", inac_name_start, inac_name_offs});
   read_in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "ind_branches_ac:", "expect ind_branches_ac: here, check ece library");
   read_name_list(eels_names, s, i,
                  {"ind_branches_ac:", n_ibac, &n_ttlibac, 20, "n_ttlibac", ibac_name, &n_ttlibacchr,
-                  400, "n_ttlibacchr", ibac_name_start, ibac_name_offs});
+                  capacity_of(ibac_name), "n_ttlibacchr", ibac_name_start, ibac_name_offs});
 
   const std::streampos body = in.tellg();
   read_models(in, s, body, true);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "halt.h"
+#include "library_record.h"
 #include "line_readers.h"
 #include "logic.h"
 #include "numbers.h"
@@ -142,10 +143,10 @@ void element_add_model(const library_stmt& s, element_model_table& t,
   const int m = t.n;
   const library_names names = {x.cls, "", ""};
   int n_name = t.n, n_type = t.n;
-  append_library_name(names, s.word(2).c_str(), t.name, t.name_offs, n_name, t.n_name_chr, 400,
-                      x.name_chr_name);
-  append_library_name(names, s.word(4).c_str(), t.type, t.type_offs, n_type, t.n_type_chr, 400,
-                      x.type_chr_name);
+  append_library_name(names, s.word(2).c_str(), t.name, t.name_offs, n_name, t.n_name_chr,
+                      capacity_of(t.name), x.name_chr_name);
+  append_library_name(names, s.word(4).c_str(), t.type, t.type_offs, n_type, t.n_type_chr,
+                      capacity_of(t.type), x.type_chr_name);
   if ((s.n_words - 5) % 2 != 0) {
     std::cout << x.k_rem_line << '\n';
     halt_run();
@@ -161,11 +162,11 @@ void element_add_model(const library_stmt& s, element_model_table& t,
   for (int p = 0; p < n_pairs; p++) {
     const std::string name = s.word(5 + 2 * p);
     const std::string value = s.word(6 + 2 * p);
-    compare_int_1(4000, t.n_ttlprm1chr + static_cast<int>(name.size()), x.prm1_msg);
+    compare_int_1(capacity_of(t.prm1), t.n_ttlprm1chr + static_cast<int>(name.size()), x.prm1_msg);
     std::memcpy(t.prm1 + t.n_ttlprm1chr, name.data(), name.size());
     t.n_ttlprm1chr += static_cast<int>(name.size());
     t.prm1_offs[m][p + 1] = t.n_ttlprm1chr - t.prm1_start[m];
-    compare_int_1(4000, t.n_ttlprm2chr + static_cast<int>(value.size()), x.prm2_msg);
+    compare_int_1(capacity_of(t.prm2), t.n_ttlprm2chr + static_cast<int>(value.size()), x.prm2_msg);
     std::memcpy(t.prm2 + t.n_ttlprm2chr, value.data(), value.size());
     t.n_ttlprm2chr += static_cast<int>(value.size());
     t.prm2_offs[m][p + 1] = t.n_ttlprm2chr - t.prm2_start[m];

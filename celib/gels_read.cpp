@@ -100,7 +100,7 @@ void gels_class::count_entries(std::ifstream& in, library_stmt& s) {
     n++;
     const int i = n - 1;
     append_bounded(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr,
-                   1000, "n_gels_namechr");
+                   capacity_of(gels_name), "n_gels_namechr");
     n_be[i] = 0;
     n_beac[i] = 0;
     read_section(in, s, "begin_dc");
@@ -186,23 +186,25 @@ void gels_class::read_entry(std::ifstream& in, library_stmt& s, gbes_class* gbes
 
   read_section(in, s, "stparms:");
   read_pair_list(gels_names, s, i,
-                 {"stparms:", "sv", n_sv, &n_ttlsv, 100, "n_ttlsv", sv_name, &n_ttlsvchr, 2000,
-                  "n_ttlsvchr", sv_name_start, sv_name_offs, pv_double, nullptr, sv, nullptr});
+                 {"stparms:", "sv", n_sv, &n_ttlsv, capacity_of(sv), "n_ttlsv", sv_name,
+                  &n_ttlsvchr, capacity_of(sv_name), "n_ttlsvchr", sv_name_start, sv_name_offs,
+                  pv_double, nullptr, sv, nullptr});
   read_section(in, s, "igparms:");
   read_pair_list(gels_names, s, i,
-                 {"igparms:", "ig", n_ig, &n_ttlig, 40, "n_ttlig", ig_name, &n_ttligchr, 800,
-                  "n_ttligchr", ig_name_start, ig_name_offs, pv_double, nullptr, ig, nullptr});
+                 {"igparms:", "ig", n_ig, &n_ttlig, capacity_of(ig), "n_ttlig", ig_name,
+                  &n_ttligchr, capacity_of(ig_name), "n_ttligchr", ig_name_start, ig_name_offs,
+                  pv_double, nullptr, ig, nullptr});
   read_section(in, s, "iparms:");
-  read_pair_list(
-      gels_names, s, i,
-      {"iparms:", "iprm", n_iprm, &n_ttliprm, 200, "n_ttliprm", iprm_name, &n_ttliprmchr, 4000,
-       "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm, nullptr, nullptr});
+  read_pair_list(gels_names, s, i,
+                 {"iparms:", "iprm", n_iprm, &n_ttliprm, capacity_of(iprm), "n_ttliprm", iprm_name,
+                  &n_ttliprmchr, capacity_of(iprm_name), "n_ttliprmchr", iprm_name_start,
+                  iprm_name_offs, pv_int, iprm, nullptr, nullptr});
   read_section(in, s, "sparms:");
   check_sprm_defaults(s);
-  read_pair_list(
-      gels_names, s, i,
-      {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
-       "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr, sprm});
+  read_pair_list(gels_names, s, i,
+                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr,
+                  capacity_of(sprm_name), "n_ttlsprmchr", sprm_name_start, sprm_name_offs,
+                  pv_string, nullptr, nullptr, sprm});
   read_rparms(in, s, i);
 
   // 13. - 15. The DC body and its end checks.
@@ -221,7 +223,7 @@ void gels_class::read_entry(std::ifstream& in, library_stmt& s, gbes_class* gbes
 
 void gels_class::read_header(const library_stmt& s, int i) {
   append_bounded(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr,
-                 1000, "n_gels_namechr");
+                 capacity_of(gels_name), "n_gels_namechr");
   const header_option_layout options[] = {{"allow_ac", allow_ac, 0},
                                           {"compute_acp", compute_acp, 0},
                                           {"compute_noisep", compute_noisep, 0},
@@ -238,17 +240,17 @@ void gels_class::read_vars(std::ifstream& in, library_stmt& s, int i) {
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "mainvars:", "expect mainvars: here, check gce library");
   read_name_list(gels_names, s, i,
-                 {"mainvars:", n_vr, &n_ttlvr, INT_MAX, "n_ttlvr", vr_name, &n_ttlvrchr, 800,
-                  "n_ttlvrchr", vr_name_start, vr_name_offs});
+                 {"mainvars:", n_vr, &n_ttlvr, INT_MAX, "n_ttlvr", vr_name, &n_ttlvrchr,
+                  capacity_of(vr_name), "n_ttlvrchr", vr_name_start, vr_name_offs});
 
   read_section(in, s, "auxvars:");
   nevr = s.n_words - 1;
-  compare_int_1(50, nevr, "gels_class: nevr is too large!");
+  compare_int_1(capacity_of(aux_name_offs) - 1, nevr, "gels_class: nevr is too large!");
   n_aux_name = 0;
   n_aux_namechr = 0;
   for (int k = 1; k < s.n_words; k++)
-    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr, 752,
-                   "n_aux_namechr");
+    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr,
+                   capacity_of(aux_name), "n_aux_namechr");
   ttlvr_old = n_vr[i] + nevr;
   ttlvr[i] = ttlvr_old;
   compare_int_1(capacity_of(vr_used), ttlvr_old, "gels_class: ttlvr_old is too large!");
@@ -260,8 +262,8 @@ void gels_class::read_vars(std::ifstream& in, library_stmt& s, int i) {
   check_word_2(s.chr, s.offs, s.n_words, 0, "xvars:", "expect xvars: here, check gce library");
   compare_int_1(50, s.n_words - 1, "gels_class: n_xvr is too large!");
   read_name_list(gels_names, s, i,
-                 {"xvars:", n_xvr, &n_ttlxvr, 40, "n_ttlxvrchr", xvr_name, &n_ttlxvrchr, 800,
-                  "n_ttlxvrchr", xvr_name_start, xvr_name_offs});
+                 {"xvars:", n_xvr, &n_ttlxvr, 40, "n_ttlxvrchr", xvr_name, &n_ttlxvrchr,
+                  capacity_of(xvr_name), "n_ttlxvrchr", xvr_name_start, xvr_name_offs});
 }
 
 // "outvar:" (DC) or "outvar_ac:" (AC): output name / quantity_of_instance
@@ -272,6 +274,8 @@ void gels_class::read_outvars(const library_stmt& s, int i, bool ac) {
   if ((s.n_words - 1) % 2 != 0) halt_k_rem(ac ? "ov_ac" : "ov");
   const int n_pairs = (s.n_words - 1) / 2;
   char* names = ac ? ovac_name : ov_name;
+  const int names_max = ac ? capacity_of(ovac_name) : capacity_of(ov_name);
+  const int total_max = ac ? capacity_of(ovac) : capacity_of(ov);
   int& chr_total = ac ? n_ttlovacchr : n_ttlovchr;
   int* start = ac ? ovac_name_start : ov_name_start;
   int** offs = ac ? ovac_name_offs : ov_name_offs;
@@ -284,12 +288,12 @@ void gels_class::read_outvars(const library_stmt& s, int i, bool ac) {
   offs[i] = new int[n_pairs + 1];
   offs[i][0] = 0;
   for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(50, p + 1, "gels_class: n_ov is too large!");
+    compare_int_1(capacity_of(ov_var_name_offs) - 1, p + 1, "gels_class: n_ov is too large!");
     element_append_row_word(
-        s.word(1 + 2 * p), names, chr_total, 25000, start, offs, i, p,
+        s.word(1 + 2 * p), names, chr_total, names_max, start, offs, i, p,
         ac ? "gels_class: n_ttlovacchr is too large!" : "gels_class: n_ttlovchr is too large!");
     total++;
-    compare_int_1(500, total,
+    compare_int_1(total_max, total,
                   ac ? "gels_class: n_ttlovac is too large!" : "gels_class: n_ttlov is too large!");
     const int slot = total - 1;
     flag[slot] = 0;
@@ -312,10 +316,10 @@ void gels_class::read_outvars(const library_stmt& s, int i, bool ac) {
       flag[slot] = ac ? IGL_VR_AC : IGL_VR;
       val[slot] = var_index(i, inst, "gels_class: aux var not found, check gce library");
     }
-    append_bounded(var, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr, 2500,
-                   "n_ov_var_namechr");
-    append_bounded(inst, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr, 2500,
-                   "n_ov_inst_namechr");
+    append_bounded(var, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr,
+                   capacity_of(ov_var_name), "n_ov_var_namechr");
+    append_bounded(inst, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr,
+                   capacity_of(ov_inst_name), "n_ov_inst_namechr");
   }
   (ac ? n_ovac : n_ov)[i] = n_pairs;
 }

@@ -266,11 +266,11 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
   if (st.find("name", eo_all, inst)) {
     if (eels->n_nd[u] == 2) {
       nbr++;
-      compare_int_1(20, nbr, "gmes_ece: nbr is too large! Halting..");
+      compare_int_1(capacity_of(br_ece), nbr, "gmes_ece: nbr is too large! Halting..");
       int n_br = nbr - 1;
       const library_names names = {"gmes_ece", "gme", ""};
-      append_library_name(names, inst.c_str(), br_name, br_name_offs, n_br, n_br_namechr, 300,
-                          "n_br_namechr");
+      append_library_name(names, inst.c_str(), br_name, br_name_offs, n_br, n_br_namechr,
+                          capacity_of(br_name), "n_br_namechr");
       br_ece[nbr - 1] = j;
     }
     bind_part_outvars({n_ova[i], ova_l, ova_l_offs, ova_r, ova_r_offs, ova_is_nodev, ova_is_var,
@@ -633,6 +633,438 @@ void gmes_class::gmes_gmes_1(int i_gmes, const char* chr, const int* offs, int n
   n_gce[i_gmes] += n_gce[c];
 }
 
+namespace {
+
+// How a "callgme" moves the numbers of the callee D into the caller's: a
+// main terminal of D through its map, any other (D's own auxiliary ones and
+// those of its nested entries) behind the caller's numbers so far; part
+// positions behind the caller's parts so far.
+struct call_numbering {
+  int i, d;  // caller and callee
+  std::vector<int> map_a, map_d, map_v;
+  int n_nda, n_ndd, n_vr;  // D's main terminals
+  int base_nda, base_ndd, base_vr, base_ece, base_dce, base_gce;
+  static int moved(int v, int n_main, const std::vector<int>& map, int base) {
+    return v < n_main ? map[static_cast<size_t>(v)] : base + v - n_main;
+  }
+  int nda(int v) const { return moved(v, n_nda, map_a, base_nda); }
+  int ndd(int v) const { return moved(v, n_ndd, map_d, base_ndd); }
+  int vr(int v) const { return moved(v, n_vr, map_v, base_vr); }
+};
+
+// The "callgme" statement with what its parameter values need: the model
+// it names and the caller's name for the reports.
+struct call_statement {
+  ticked_stmt& st;
+  const element_model_table& models;
+  int model;
+  const std::string& entry;
+};
+
+// Step 4: the caller's outvars that name the instance take the binding of
+// D's outvar, moved to the caller's numbering.
+void call_outvars(gmes_class& g, const call_numbering& n, const std::string& inst) {
+  const int i = n.i, d = n.d;
+  struct nested_outvars {
+    int count;
+    const char* l_chr;
+    const int* l_offs;
+    const char* r_chr;
+    const int* r_offs;
+    const int* mark_1;
+    const int* mark_2;
+    int* ov1;
+    int* ov2;
+    int* flag;
+    const int* start;
+    name_row d_names;
+    const char* msg;
+    const char* what;  // second line of the report on an unexpected code
+  };
+  const nested_outvars sections[3] = {
+      {g.n_ova[i],
+       g.ova_l,
+       g.ova_l_offs,
+       g.ova_r,
+       g.ova_r_offs,
+       g.ova_is_nodev,
+       g.ova_is_var,
+       g.ova_ov1,
+       g.ova_ov2,
+       g.ova_flag,
+       g.ova_start,
+       {g.ova_name, g.ova_name_start, g.ova_name_offs, d, g.n_ova[d]},
+       "gmes_gmes: outvar (analog) name not found.",
+       "  analog outvars?"},
+      {g.n_ovac[i],
+       g.ovac_l,
+       g.ovac_l_offs,
+       g.ovac_r,
+       g.ovac_r_offs,
+       g.ovac_is_nodev,
+       g.ovac_is_var,
+       g.ovac_ov1,
+       g.ovac_ov2,
+       g.ovac_flag,
+       g.ovac_start,
+       {g.ovac_name, g.ovac_name_start, g.ovac_name_offs, d, g.n_ovac[d]},
+       "gmes_gmes: outvar (ac) name not found.",
+       "  AC outvars?"},
+      {g.n_ovd[i],
+       g.ovd_l,
+       g.ovd_l_offs,
+       g.ovd_r,
+       g.ovd_r_offs,
+       g.ovd_is_dvar,
+       nullptr,
+       g.ovd_ov1,
+       g.ovd_ov2,
+       g.ovd_flag,
+       g.ovd_start,
+       {g.ovd_name, g.ovd_name_start, g.ovd_name_offs, d, g.n_ovd[d]},
+       "gmes_gmes: outvar (digital) name not found.",
+       "  digital outvars?"}};
+  for (int sec = 0; sec < 3; sec++) {
+    const nested_outvars& x = sections[sec];
+    for (int k = 0; k < x.count; k++) {
+      if (x.mark_1[k] != 0 || (x.mark_2 != nullptr && x.mark_2[k] != 0)) continue;
+      if (words_list_word(x.r_chr, x.r_offs, k) != inst) continue;
+      const std::string left = words_list_word(x.l_chr, x.l_offs, k);
+      int p = 0;
+      find_word_2D_chr_1a(x.d_names.chars, x.d_names.start, x.d_names.offs, d, x.d_names.count,
+                          left.c_str(), p, x.msg);
+      const int src = x.start[d] + p;
+      const int dst = x.start[i] + k;
+      const int code = x.flag[src];
+      const int v = x.ov1[src];
+      // The codes of a section are those its own kind allows.
+      const bool ok =
+          sec == 0 ? (code == IGL_NV || code == IGL_VR || code == IGL_ELECOV || code == IGL_GNRLOV)
+          : sec == 1 ? (code == IGL_NV_AC || code == IGL_VR_AC || code == IGL_ELECOVAC ||
+                        code == IGL_GNRLOVAC)
+                     : (code == IGL_DVAR || code == IGL_DGTLOV);
+      if (!ok) {
+        std::cout << "gmes_gmes: something wrong with" << '\n';
+        halt_lines(x.what, "  Halting...");
+      }
+      if (code == IGL_NV || code == IGL_NV_AC) {
+        x.ov1[dst] = n.nda(v);
+      } else if (code == IGL_VR || code == IGL_VR_AC) {
+        x.ov1[dst] = n.vr(v);
+      } else if (code == IGL_DVAR) {
+        x.ov1[dst] = n.ndd(v);
+      } else {
+        const int shift = code == IGL_DGTLOV                             ? n.base_dce
+                          : (code == IGL_ELECOV || code == IGL_ELECOVAC) ? n.base_ece
+                                                                         : n.base_gce;
+        x.ov1[dst] = v + shift;
+        x.ov2[dst] = x.ov2[src];
+      }
+      x.flag[dst] = code;
+    }
+  }
+}
+
+// What a terminal item of a part holds, and so how it moves.
+enum term_kind { tk_analog, tk_digital, tk_variable, tk_ece_position };
+
+// One terminal table of a part kind: its total is checked before the
+// part's items are stored.
+struct term_copy {
+  int* table;
+  const int* start;
+  int* const* offs;
+  int* total;
+  int max;
+  const char* msg;
+  term_kind kind;
+};
+
+// Copies the items of D's part b into the caller's part c and closes the
+// caller's cell for the part.
+void copy_terms(const call_numbering& n, const term_copy& t, int b, int c) {
+  const int i = n.i, d = n.d;
+  const int count = t.offs[d][b + 1] - t.offs[d][b];
+  *t.total += count;
+  compare_int_1(t.max, *t.total, t.msg);
+  for (int k = 0; k < count; k++) {
+    const int v = t.table[t.start[d] + t.offs[d][b] + k];
+    int w = v + n.base_ece;
+    if (t.kind == tk_analog)
+      w = n.nda(v);
+    else if (t.kind == tk_digital)
+      w = n.ndd(v);
+    else if (t.kind == tk_variable)
+      w = n.vr(v);
+    t.table[t.start[i] + t.offs[i][c] + k] = w;
+  }
+  t.offs[i][c + 1] = t.offs[i][c] + count;
+}
+
+// The parameter names of one kind, D's and the caller's, and D's defaults.
+struct prm_names {
+  name_row d_own;
+  name_row i_own;
+  value_source d_defaults;
+  int d_first;
+};
+
+// One parameter table of a part kind.
+struct prm_copy {
+  part_table t;
+  int* total;
+  int max;
+  const char* msg;
+  const prm_names* names;
+  bool from_model;  // an unbound parameter may take the model's value
+};
+
+// Parameters of D's part b in the caller's part c: D's fixed value is kept;
+// a parameter D bound to its own parameter f takes the statement's value for
+// f (a caller parameter of the matching kind, or a literal), else the
+// model's (where from_model), else D's default of f.
+void copy_prms(const call_numbering& n, const call_statement& cs, const prm_copy& x, int b, int c) {
+  const int i = n.i, d = n.d;
+  const int count = x.t.offs[d][b + 1] - x.t.offs[d][b];
+  *x.total += count;
+  compare_int_1(x.max, *x.total, x.msg);
+  for (int p = 0; p < count; p++) {
+    const int src = x.t.slot(d, b, p);
+    const int dst = x.t.slot(i, c, p);
+    const int f = x.t.flags[src];
+    x.t.flags[dst] = -1;
+    if (f < 0) {
+      copy_value(x.t.val, dst, as_source(x.t.val), src);
+      continue;
+    }
+    const std::string pname = x.names->d_own.word(f);
+    std::string w;
+    if (cs.st.find(pname, eo_even, w)) {
+      const int own = x.names->i_own.find(w);
+      if (own >= 0)
+        x.t.flags[dst] = own;
+      else
+        set_literal(x.t.val, dst, w, "gmes_gmes", cs.entry);
+      continue;
+    }
+    std::string text;
+    if (x.from_model && element_model_value(cs.models, cs.model, pname, text))
+      set_literal(x.t.val, dst, text, "gmes_gmes", cs.entry);
+    else
+      copy_value(x.t.val, dst, x.names->d_defaults, x.names->d_first + f);
+  }
+  x.t.offs[i][c + 1] = x.t.offs[i][c] + count;
+}
+
+// The names and defaults of a parameter kind for caller i and callee d.
+prm_names names_of(const char* chars, const int* start, int* const* offs, const int* count,
+                   const value_source& defaults, const int* first, int i, int d) {
+  return {{chars, start, offs, d, count[d]}, {chars, start, offs, i, count[i]}, defaults, first[d]};
+}
+
+// The parameter kinds in the order the part tables use them.
+enum prm_kind { pk_iprm, pk_sprm, pk_rprm, pk_sva, pk_iga, pk_svd, pk_igd, pk_count };
+
+// One part kind of D as the caller takes it over.
+struct part_copy {
+  int count;  // D's parts of the kind
+  int base;   // the caller's parts of the kind so far
+  int* ttl;   // parts of the kind over all entries
+  int ttl_max;
+  const char* ttl_msg;
+  int alloc;      // the caller's part slots of the kind
+  int* entry_of;  // per part: its library entry
+  const int* entry_of_start;
+  std::vector<term_copy> terms;
+  std::vector<prm_copy> prms;
+};
+
+// Steps 5 - 7: D's parts of one kind, each with its library entry, terminal
+// items and parameters, behind the caller's parts of the kind.
+void copy_parts(const call_numbering& n, const call_statement& cs, const part_copy& k) {
+  for (int b = 0; b < k.count; b++) {
+    const int c = k.base + b;
+    (*k.ttl)++;
+    compare_int_1(k.ttl_max, *k.ttl, k.ttl_msg);
+    check_part_slots(c + 1, k.alloc, "gmes_gmes");
+    k.entry_of[k.entry_of_start[n.i] + c] = k.entry_of[k.entry_of_start[n.d] + b];
+    for (const term_copy& t : k.terms) copy_terms(n, t, b, c);
+    for (const prm_copy& x : k.prms) copy_prms(n, cs, x, b, c);
+  }
+}
+
+part_copy ece_parts(gmes_class& g, const call_numbering& n, const prm_names* pn) {
+  return {g.n_ece[n.d],
+          n.base_ece,
+          &g.n_ece_ttl,
+          capacity_of(g.i_eels),
+          "gmes_gmes: n_ece_ttl is too large.",
+          g.n_ece_alloc[n.i],
+          g.i_eels,
+          g.i_eels_start,
+          {{g.ece_node, g.ece_node_start, g.ece_node_offs, &g.n_ece_ttlnd, capacity_of(g.ece_node),
+            "gmes_gmes: n_ece_ttlnd is too large!", tk_analog},
+           {g.ece_dgtl, g.ece_dgtl_start, g.ece_dgtl_offs, &g.n_ece_ttldgtl,
+            capacity_of(g.ece_dgtl), "gmes_gmes: n_ece_ttldgtl is too large!", tk_digital},
+           {g.ece_vr, g.ece_vr_start, g.ece_vr_offs, &g.n_ece_ttlvr, capacity_of(g.ece_vr),
+            "gmes_gmes: n_ece_ttlvr is too large!", tk_variable},
+           {g.ece_in, g.ece_in_start, g.ece_in_offs, &g.n_ece_ttlin, capacity_of(g.ece_in),
+            "gmes_gmes: n_ece_ttlin is too large!", tk_analog},
+           {g.ece_ib, g.ece_ib_start, g.ece_ib_offs, &g.n_ece_ttlib, capacity_of(g.ece_ib),
+            "gmes_gmes: n_ece_ttlib is too large!", tk_ece_position},
+           {g.ece_inac, g.ece_inac_start, g.ece_inac_offs, &g.n_ece_ttlinac,
+            capacity_of(g.ece_inac), "gmes_gmes: n_ece_ttlinac is too large!", tk_analog},
+           {g.ece_ibac, g.ece_ibac_start, g.ece_ibac_offs, &g.n_ece_ttlibac,
+            capacity_of(g.ece_ibac), "gmes_gmes: n_ece_ttlibac is too large!", tk_ece_position}},
+          {{{{vk_int, g.ece_iprm, nullptr, nullptr},
+             g.ece_iprm_flag,
+             g.ece_iprm_start,
+             g.ece_iprm_offs},
+            &g.n_ece_ttliprm,
+            capacity_of(g.ece_iprm),
+            "gmes_gmes: n_ece_ttliprm is too large!",
+            &pn[pk_iprm],
+            true},
+           {{{vk_str, nullptr, nullptr, g.ece_sprm},
+             g.ece_sprm_flag,
+             g.ece_sprm_start,
+             g.ece_sprm_offs},
+            &g.n_ece_ttlsprm,
+            capacity_of(g.ece_sprm_flag),
+            "gmes_gmes: n_ece_ttlsprm is too large!",
+            &pn[pk_sprm],
+            false},
+           {{{vk_dbl, nullptr, g.ece_rprm, nullptr},
+             g.ece_rprm_flag,
+             g.ece_rprm_start,
+             g.ece_rprm_offs},
+            &g.n_ece_ttlrprm,
+            capacity_of(g.ece_rprm),
+            "gmes_gmes: n_ece_ttlrprm is too large!",
+            &pn[pk_rprm],
+            true},
+           {{{vk_dbl, nullptr, g.ece_sv, nullptr}, g.ece_sv_flag, g.ece_sv_start, g.ece_sv_offs},
+            &g.n_ece_ttlsv,
+            capacity_of(g.ece_sv),
+            "gmes_gmes: n_ece_ttlsv is too large!",
+            &pn[pk_sva],
+            false},
+           {{{vk_dbl, nullptr, g.ece_ig, nullptr}, g.ece_ig_flag, g.ece_ig_start, g.ece_ig_offs},
+            &g.n_ece_ttlig,
+            capacity_of(g.ece_ig),
+            "gmes_gmes: n_ece_ttlig is too large!",
+            &pn[pk_iga],
+            false}}};
+}
+
+part_copy dce_parts(gmes_class& g, const call_numbering& n, const prm_names* pn) {
+  return {g.n_dce[n.d],
+          n.base_dce,
+          &g.n_dce_ttl,
+          capacity_of(g.i_dels),
+          "gmes_gmes: n_dce_ttl is too large.",
+          g.n_dce_alloc[n.i],
+          g.i_dels,
+          g.i_dels_start,
+          {{g.dce_node, g.dce_node_start, g.dce_node_offs, &g.n_dce_ttlnd, capacity_of(g.dce_node),
+            "gmes_gmes: n_dce_ttlnd is too large!", tk_digital},
+           {g.dce_anlg, g.dce_anlg_start, g.dce_anlg_offs, &g.n_dce_ttlanlg,
+            capacity_of(g.dce_anlg), "gmes_gmes: n_dce_ttlanlg is too large!", tk_analog}},
+          {{{{vk_int, g.dce_iprm, nullptr, nullptr},
+             g.dce_iprm_flag,
+             g.dce_iprm_start,
+             g.dce_iprm_offs},
+            &g.n_dce_ttliprm,
+            capacity_of(g.dce_iprm),
+            "gmes_gmes: n_dce_ttliprm is too large!",
+            &pn[pk_iprm],
+            false},
+           {{{vk_str, nullptr, nullptr, g.dce_sprm},
+             g.dce_sprm_flag,
+             g.dce_sprm_start,
+             g.dce_sprm_offs},
+            &g.n_dce_ttlsprm,
+            capacity_of(g.dce_sprm_flag),
+            "gmes_gmes: n_dce_ttlsprm is too large!",
+            &pn[pk_sprm],
+            false},
+           {{{vk_dbl, nullptr, g.dce_rprm, nullptr},
+             g.dce_rprm_flag,
+             g.dce_rprm_start,
+             g.dce_rprm_offs},
+            &g.n_dce_ttlrprm,
+            capacity_of(g.dce_rprm),
+            "gmes_gmes: n_dce_ttlrprm is too large!",
+            &pn[pk_rprm],
+            false},
+           {{{vk_int, g.dce_sv, nullptr, nullptr}, g.dce_sv_flag, g.dce_sv_start, g.dce_sv_offs},
+            &g.n_dce_ttlsv,
+            capacity_of(g.dce_sv),
+            "gmes_gmes: n_dce_ttlsv is too large!",
+            &pn[pk_svd],
+            false},
+           {{{vk_int, g.dce_ig, nullptr, nullptr}, g.dce_ig_flag, g.dce_ig_start, g.dce_ig_offs},
+            &g.n_dce_ttlig,
+            capacity_of(g.dce_ig),
+            "gmes_gmes: n_dce_ttlig is too large!",
+            &pn[pk_igd],
+            false}}};
+}
+
+part_copy gce_parts(gmes_class& g, const call_numbering& n, const prm_names* pn) {
+  return {g.n_gce[n.d],
+          n.base_gce,
+          &g.n_gce_ttl,
+          capacity_of(g.i_gels),
+          "gmes_gmes: n_gce_ttl is too large.",
+          g.n_gce_alloc[n.i],
+          g.i_gels,
+          g.i_gels_start,
+          {{g.gce_vr, g.gce_vr_start, g.gce_vr_offs, &g.n_gce_ttlvr, capacity_of(g.gce_vr),
+            "gmes_gmes: n_gce_ttlvr is too large!", tk_variable}},
+          {{{{vk_int, g.gce_iprm, nullptr, nullptr},
+             g.gce_iprm_flag,
+             g.gce_iprm_start,
+             g.gce_iprm_offs},
+            &g.n_gce_ttliprm,
+            capacity_of(g.gce_iprm),
+            "gmes_gmes: n_gce_ttliprm is too large!",
+            &pn[pk_iprm],
+            false},
+           {{{vk_str, nullptr, nullptr, g.gce_sprm},
+             g.gce_sprm_flag,
+             g.gce_sprm_start,
+             g.gce_sprm_offs},
+            &g.n_gce_ttlsprm,
+            capacity_of(g.gce_sprm_flag),
+            "gmes_gmes: n_gce_ttlsprm is too large!",
+            &pn[pk_sprm],
+            false},
+           {{{vk_dbl, nullptr, g.gce_rprm, nullptr},
+             g.gce_rprm_flag,
+             g.gce_rprm_start,
+             g.gce_rprm_offs},
+            &g.n_gce_ttlrprm,
+            capacity_of(g.gce_rprm),
+            "gmes_gmes: n_gce_ttlrprm is too large!",
+            &pn[pk_rprm],
+            false},
+           {{{vk_dbl, nullptr, g.gce_sv, nullptr}, g.gce_sv_flag, g.gce_sv_start, g.gce_sv_offs},
+            &g.n_gce_ttlsv,
+            capacity_of(g.gce_sv),
+            "gmes_gmes: n_gce_ttlsv is too large!",
+            &pn[pk_sva],
+            false},
+           {{{vk_dbl, nullptr, g.gce_ig, nullptr}, g.gce_ig_flag, g.gce_ig_start, g.gce_ig_offs},
+            &g.n_gce_ttlig,
+            capacity_of(g.gce_ig),
+            "gmes_gmes: n_gce_ttlig is too large!",
+            &pn[pk_iga],
+            false}}};
+}
+
+}  // namespace
+
 void gmes_class::gmes_gmes(int i_gmes, const char* chr, const int* offs, int n_words, dels_class*,
                            eels_class*, gels_class*) {
   const int i = i_gmes;
@@ -660,435 +1092,53 @@ void gmes_class::gmes_gmes(int i_gmes, const char* chr, const int* offs, int n_w
     }
     return map;
   };
-  const std::vector<int> map_a = terminal_map(
-      {nda_name, nda_name_start, nda_name_offs, d, n_nda[d]},
-      "gmes_gmes: gmes2 analog node name not found.",
-      "gmes_gmes: aux node (analog) not found, check gme library", &gmes_class::analog_node);
-  const std::vector<int> map_d = terminal_map(
-      {ndd_name, ndd_name_start, ndd_name_offs, d, n_ndd[d]},
-      "gmes_gmes: gmes2 digital node name not found.",
-      "gmes_gmes: aux node (digital) not found, check gme library", &gmes_class::digital_node);
-  const std::vector<int> map_v = terminal_map(
+  call_numbering n;
+  n.i = i;
+  n.d = d;
+  n.map_a = terminal_map({nda_name, nda_name_start, nda_name_offs, d, n_nda[d]},
+                         "gmes_gmes: gmes2 analog node name not found.",
+                         "gmes_gmes: aux node (analog) not found, check gme library",
+                         &gmes_class::analog_node);
+  n.map_d = terminal_map({ndd_name, ndd_name_start, ndd_name_offs, d, n_ndd[d]},
+                         "gmes_gmes: gmes2 digital node name not found.",
+                         "gmes_gmes: aux node (digital) not found, check gme library",
+                         &gmes_class::digital_node);
+  n.map_v = terminal_map(
       {vr_name, vr_name_start, vr_name_offs, d, n_vr[d]}, "gmes_gmes: gmes2 var name not found.",
       "gmes_gmes: aux var not found, check gme library", &gmes_class::general_var);
+  n.n_nda = n_nda[d];
+  n.n_ndd = n_ndd[d];
+  n.n_vr = n_vr[d];
+  n.base_nda = ttlnda[i];
+  n.base_ndd = ttlndd[i];
+  n.base_vr = ttlvr[i];
+  n.base_ece = n_ece[i];
+  n.base_dce = n_dce[i];
+  n.base_gce = n_gce[i];
 
-  // A number of D in the caller's numbering: a main terminal through its
-  // map, any other (D's own auxiliary ones and those of its nested entries)
-  // behind the caller's numbers so far; part positions behind the caller's
-  // parts so far.
-  const int base_nda = ttlnda[i], base_ndd = ttlndd[i], base_vr = ttlvr[i];
-  const int base_ece = n_ece[i], base_dce = n_dce[i], base_gce = n_gce[i];
-  auto tr_nda = [&](int v) {
-    return v < n_nda[d] ? map_a[static_cast<size_t>(v)] : base_nda + v - n_nda[d];
-  };
-  auto tr_ndd = [&](int v) {
-    return v < n_ndd[d] ? map_d[static_cast<size_t>(v)] : base_ndd + v - n_ndd[d];
-  };
-  auto tr_vr = [&](int v) {
-    return v < n_vr[d] ? map_v[static_cast<size_t>(v)] : base_vr + v - n_vr[d];
-  };
-
-  // 4. Name (at an even position): the caller's outvars that name the
-  // instance take the binding of D's outvar, moved to the caller's numbering.
+  // 4. Name (at an even position): outvars naming the instance.
   std::string inst;
-  if (st.find("name", eo_even, inst)) {
-    struct nested_outvars {
-      int count;
-      const char* l_chr;
-      const int* l_offs;
-      const char* r_chr;
-      const int* r_offs;
-      const int* mark_1;
-      const int* mark_2;
-      int* ov1;
-      int* ov2;
-      int* flag;
-      const int* start;
-      name_row d_names;
-      const char* msg;
-      const char* what;  // second line of the report on an unexpected code
-    };
-    const nested_outvars sections[3] = {{n_ova[i],
-                                         ova_l,
-                                         ova_l_offs,
-                                         ova_r,
-                                         ova_r_offs,
-                                         ova_is_nodev,
-                                         ova_is_var,
-                                         ova_ov1,
-                                         ova_ov2,
-                                         ova_flag,
-                                         ova_start,
-                                         {ova_name, ova_name_start, ova_name_offs, d, n_ova[d]},
-                                         "gmes_gmes: outvar (analog) name not found.",
-                                         "  analog outvars?"},
-                                        {n_ovac[i],
-                                         ovac_l,
-                                         ovac_l_offs,
-                                         ovac_r,
-                                         ovac_r_offs,
-                                         ovac_is_nodev,
-                                         ovac_is_var,
-                                         ovac_ov1,
-                                         ovac_ov2,
-                                         ovac_flag,
-                                         ovac_start,
-                                         {ovac_name, ovac_name_start, ovac_name_offs, d, n_ovac[d]},
-                                         "gmes_gmes: outvar (ac) name not found.",
-                                         "  AC outvars?"},
-                                        {n_ovd[i],
-                                         ovd_l,
-                                         ovd_l_offs,
-                                         ovd_r,
-                                         ovd_r_offs,
-                                         ovd_is_dvar,
-                                         nullptr,
-                                         ovd_ov1,
-                                         ovd_ov2,
-                                         ovd_flag,
-                                         ovd_start,
-                                         {ovd_name, ovd_name_start, ovd_name_offs, d, n_ovd[d]},
-                                         "gmes_gmes: outvar (digital) name not found.",
-                                         "  digital outvars?"}};
-    for (int sec = 0; sec < 3; sec++) {
-      const nested_outvars& x = sections[sec];
-      for (int k = 0; k < x.count; k++) {
-        if (x.mark_1[k] != 0 || (x.mark_2 != nullptr && x.mark_2[k] != 0)) continue;
-        if (words_list_word(x.r_chr, x.r_offs, k) != inst) continue;
-        const std::string left = words_list_word(x.l_chr, x.l_offs, k);
-        int p = 0;
-        find_word_2D_chr_1a(x.d_names.chars, x.d_names.start, x.d_names.offs, d, x.d_names.count,
-                            left.c_str(), p, x.msg);
-        const int src = x.start[d] + p;
-        const int dst = x.start[i] + k;
-        const int code = x.flag[src];
-        const int v = x.ov1[src];
-        // The codes of a section are those its own kind allows.
-        const bool ok = sec == 0   ? (code == IGL_NV || code == IGL_VR || code == IGL_ELECOV ||
-                                    code == IGL_GNRLOV)
-                        : sec == 1 ? (code == IGL_NV_AC || code == IGL_VR_AC ||
-                                      code == IGL_ELECOVAC || code == IGL_GNRLOVAC)
-                                   : (code == IGL_DVAR || code == IGL_DGTLOV);
-        if (!ok) {
-          std::cout << "gmes_gmes: something wrong with" << '\n';
-          halt_lines(x.what, "  Halting...");
-        }
-        if (code == IGL_NV || code == IGL_NV_AC) {
-          x.ov1[dst] = tr_nda(v);
-        } else if (code == IGL_VR || code == IGL_VR_AC) {
-          x.ov1[dst] = tr_vr(v);
-        } else if (code == IGL_DVAR) {
-          x.ov1[dst] = tr_ndd(v);
-        } else {
-          const int shift = code == IGL_DGTLOV                             ? base_dce
-                            : (code == IGL_ELECOV || code == IGL_ELECOVAC) ? base_ece
-                                                                           : base_gce;
-          x.ov1[dst] = v + shift;
-          x.ov2[dst] = x.ov2[src];
-        }
-        x.flag[dst] = code;
-      }
-    }
-  }
+  if (st.find("name", eo_even, inst)) call_outvars(*this, n, inst);
 
-  // Copies of D's terminal items: the total is checked before the part's
-  // items are stored, and the caller's cell for the part is closed.
-  struct term_copy {
-    int* table;
-    const int* start;
-    int* const* offs;
-    int* total;
-    int max;
-    const char* msg;
-    int kind;  // 0 analog node, 1 digital node, 2 general variable, 3 ece position
-  };
-  auto copy_terms = [&](const term_copy& t, int b, int c) {
-    const int count = t.offs[d][b + 1] - t.offs[d][b];
-    *t.total += count;
-    compare_int_1(t.max, *t.total, t.msg);
-    for (int k = 0; k < count; k++) {
-      const int v = t.table[t.start[d] + t.offs[d][b] + k];
-      int w = v;
-      switch (t.kind) {
-        case 0:
-          w = tr_nda(v);
-          break;
-        case 1:
-          w = tr_ndd(v);
-          break;
-        case 2:
-          w = tr_vr(v);
-          break;
-        default:
-          w = v + base_ece;
-          break;
-      }
-      t.table[t.start[i] + t.offs[i][c] + k] = w;
-    }
-    t.offs[i][c + 1] = t.offs[i][c] + count;
-  };
-
-  // Parameters: D's fixed value is kept; a parameter D bound to its own
-  // parameter f takes the statement's value for f (a caller parameter of
-  // the matching kind, or a literal), else the model's (ece integers and
-  // reals only), else D's default of f.
-  struct prm_copy {
-    part_table t;
-    int* total;
-    int max;
-    const char* msg;
-    name_row d_own;  // D's own parameter names of the matching kind
-    name_row i_own;  // the caller's
-    value_source d_defaults;
-    int d_first;
-    bool from_model;
-  };
-  auto copy_prms = [&](const prm_copy& x, int b, int c) {
-    const int count = x.t.offs[d][b + 1] - x.t.offs[d][b];
-    *x.total += count;
-    compare_int_1(x.max, *x.total, x.msg);
-    for (int p = 0; p < count; p++) {
-      const int src = x.t.slot(d, b, p);
-      const int dst = x.t.slot(i, c, p);
-      const int f = x.t.flags[src];
-      x.t.flags[dst] = -1;
-      if (f < 0) {
-        copy_value(x.t.val, dst, as_source(x.t.val), src);
-        continue;
-      }
-      const std::string pname = x.d_own.word(f);
-      std::string w;
-      if (st.find(pname, eo_even, w)) {
-        const int own = x.i_own.find(w);
-        if (own >= 0)
-          x.t.flags[dst] = own;
-        else
-          set_literal(x.t.val, dst, w, "gmes_gmes", entry);
-        continue;
-      }
-      std::string text;
-      if (x.from_model && element_model_value(tbl_gmmgme, model, pname, text))
-        set_literal(x.t.val, dst, text, "gmes_gmes", entry);
-      else
-        copy_value(x.t.val, dst, x.d_defaults, x.d_first + f);
-    }
-    x.t.offs[i][c + 1] = x.t.offs[i][c] + count;
-  };
-
-  const name_row d_iprm = {iprm_name, iprm_name_start, iprm_name_offs, d, n_iprm[d]};
-  const name_row i_iprm = {iprm_name, iprm_name_start, iprm_name_offs, i, n_iprm[i]};
-  const name_row d_sprm = {sprm_name, sprm_name_start, sprm_name_offs, d, n_sprm[d]};
-  const name_row i_sprm = {sprm_name, sprm_name_start, sprm_name_offs, i, n_sprm[i]};
-  const name_row d_rprm = {rprm_name, rprm_name_start, rprm_name_offs, d, n_rprm[d]};
-  const name_row i_rprm = {rprm_name, rprm_name_start, rprm_name_offs, i, n_rprm[i]};
-  const name_row d_sva = {sva_name, sva_name_start, sva_name_offs, d, n_sva[d]};
-  const name_row i_sva = {sva_name, sva_name_start, sva_name_offs, i, n_sva[i]};
-  const name_row d_iga = {iga_name, iga_name_start, iga_name_offs, d, n_iga[d]};
-  const name_row i_iga = {iga_name, iga_name_start, iga_name_offs, i, n_iga[i]};
-  const name_row d_svd = {svd_name, svd_name_start, svd_name_offs, d, n_svd[d]};
-  const name_row i_svd = {svd_name, svd_name_start, svd_name_offs, i, n_svd[i]};
-  const name_row d_igd = {igd_name, igd_name_start, igd_name_offs, d, n_igd[d]};
-  const name_row i_igd = {igd_name, igd_name_start, igd_name_offs, i, n_igd[i]};
-  const value_source def_iprm = {vk_int, iprm, nullptr, nullptr};
-  const value_source def_sprm = {vk_str, nullptr, nullptr, sprm};
-  const value_source def_rprm = {vk_dbl, nullptr, rprm, nullptr};
-  const value_source def_sva = {vk_dbl, nullptr, sva, nullptr};
-  const value_source def_iga = {vk_dbl, nullptr, iga, nullptr};
-  const value_source def_svd = {vk_int, svd, nullptr, nullptr};
-  const value_source def_igd = {vk_int, igd, nullptr, nullptr};
-
-  // 5. ece parts.
-  const term_copy ece_terms[7] = {{ece_node, ece_node_start, ece_node_offs, &n_ece_ttlnd, 300,
-                                   "gmes_gmes: n_ece_ttlnd is too large!", 0},
-                                  {ece_dgtl, ece_dgtl_start, ece_dgtl_offs, &n_ece_ttldgtl, 50,
-                                   "gmes_gmes: n_ece_ttldgtl is too large!", 1},
-                                  {ece_vr, ece_vr_start, ece_vr_offs, &n_ece_ttlvr, 50,
-                                   "gmes_gmes: n_ece_ttlvr is too large!", 2},
-                                  {ece_in, ece_in_start, ece_in_offs, &n_ece_ttlin, 20,
-                                   "gmes_gmes: n_ece_ttlin is too large!", 0},
-                                  {ece_ib, ece_ib_start, ece_ib_offs, &n_ece_ttlib, 20,
-                                   "gmes_gmes: n_ece_ttlib is too large!", 3},
-                                  {ece_inac, ece_inac_start, ece_inac_offs, &n_ece_ttlinac, 20,
-                                   "gmes_gmes: n_ece_ttlinac is too large!", 0},
-                                  {ece_ibac, ece_ibac_start, ece_ibac_offs, &n_ece_ttlibac, 20,
-                                   "gmes_gmes: n_ece_ttlibac is too large!", 3}};
-  const prm_copy ece_prms[5] = {
-      {{{vk_int, ece_iprm, nullptr, nullptr}, ece_iprm_flag, ece_iprm_start, ece_iprm_offs},
-       &n_ece_ttliprm,
-       200,
-       "gmes_gmes: n_ece_ttliprm is too large!",
-       d_iprm,
-       i_iprm,
-       def_iprm,
-       iprm_start[d],
-       true},
-      {{{vk_str, nullptr, nullptr, ece_sprm}, ece_sprm_flag, ece_sprm_start, ece_sprm_offs},
-       &n_ece_ttlsprm,
-       200,
-       "gmes_gmes: n_ece_ttlsprm is too large!",
-       d_sprm,
-       i_sprm,
-       def_sprm,
-       sprm_start[d],
-       false},
-      {{{vk_dbl, nullptr, ece_rprm, nullptr}, ece_rprm_flag, ece_rprm_start, ece_rprm_offs},
-       &n_ece_ttlrprm,
-       500,
-       "gmes_gmes: n_ece_ttlrprm is too large!",
-       d_rprm,
-       i_rprm,
-       def_rprm,
-       rprm_start[d],
-       true},
-      {{{vk_dbl, nullptr, ece_sv, nullptr}, ece_sv_flag, ece_sv_start, ece_sv_offs},
-       &n_ece_ttlsv,
-       50,
-       "gmes_gmes: n_ece_ttlsv is too large!",
-       d_sva,
-       i_sva,
-       def_sva,
-       sva_start[d],
-       false},
-      {{{vk_dbl, nullptr, ece_ig, nullptr}, ece_ig_flag, ece_ig_start, ece_ig_offs},
-       &n_ece_ttlig,
-       50,
-       "gmes_gmes: n_ece_ttlig is too large!",
-       d_iga,
-       i_iga,
-       def_iga,
-       iga_start[d],
-       false}};
-  for (int b = 0; b < n_ece[d]; b++) {
-    const int c = base_ece + b;
-    n_ece_ttl++;
-    compare_int_1(capacity_of(i_eels), n_ece_ttl, "gmes_gmes: n_ece_ttl is too large.");
-    check_part_slots(c + 1, n_ece_alloc[i], "gmes_gmes");
-    i_eels[i_eels_start[i] + c] = i_eels[i_eels_start[d] + b];
-    for (const term_copy& t : ece_terms) copy_terms(t, b, c);
-    for (const prm_copy& x : ece_prms) copy_prms(x, b, c);
-  }
-
-  // 6. dce parts.
-  const term_copy dce_terms[2] = {{dce_node, dce_node_start, dce_node_offs, &n_dce_ttlnd, 100,
-                                   "gmes_gmes: n_dce_ttlnd is too large!", 1},
-                                  {dce_anlg, dce_anlg_start, dce_anlg_offs, &n_dce_ttlanlg, 30,
-                                   "gmes_gmes: n_dce_ttlanlg is too large!", 0}};
-  const prm_copy dce_prms[5] = {
-      {{{vk_int, dce_iprm, nullptr, nullptr}, dce_iprm_flag, dce_iprm_start, dce_iprm_offs},
-       &n_dce_ttliprm,
-       50,
-       "gmes_gmes: n_dce_ttliprm is too large!",
-       d_iprm,
-       i_iprm,
-       def_iprm,
-       iprm_start[d],
-       false},
-      {{{vk_str, nullptr, nullptr, dce_sprm}, dce_sprm_flag, dce_sprm_start, dce_sprm_offs},
-       &n_dce_ttlsprm,
-       50,
-       "gmes_gmes: n_dce_ttlsprm is too large!",
-       d_sprm,
-       i_sprm,
-       def_sprm,
-       sprm_start[d],
-       false},
-      {{{vk_dbl, nullptr, dce_rprm, nullptr}, dce_rprm_flag, dce_rprm_start, dce_rprm_offs},
-       &n_dce_ttlrprm,
-       50,
-       "gmes_gmes: n_dce_ttlrprm is too large!",
-       d_rprm,
-       i_rprm,
-       def_rprm,
-       rprm_start[d],
-       false},
-      {{{vk_int, dce_sv, nullptr, nullptr}, dce_sv_flag, dce_sv_start, dce_sv_offs},
-       &n_dce_ttlsv,
-       25,
-       "gmes_gmes: n_dce_ttlsv is too large!",
-       d_svd,
-       i_svd,
-       def_svd,
-       svd_start[d],
-       false},
-      {{{vk_int, dce_ig, nullptr, nullptr}, dce_ig_flag, dce_ig_start, dce_ig_offs},
-       &n_dce_ttlig,
-       25,
-       "gmes_gmes: n_dce_ttlig is too large!",
-       d_igd,
-       i_igd,
-       def_igd,
-       igd_start[d],
-       false}};
-  for (int b = 0; b < n_dce[d]; b++) {
-    const int c = base_dce + b;
-    n_dce_ttl++;
-    compare_int_1(capacity_of(i_dels), n_dce_ttl, "gmes_gmes: n_dce_ttl is too large.");
-    check_part_slots(c + 1, n_dce_alloc[i], "gmes_gmes");
-    i_dels[i_dels_start[i] + c] = i_dels[i_dels_start[d] + b];
-    copy_terms(dce_terms[0], b, c);
-    copy_terms(dce_terms[1], b, c);
-    for (const prm_copy& x : dce_prms) copy_prms(x, b, c);
-  }
-
-  // 7. gce parts.
-  const term_copy gce_term = {
-      gce_vr, gce_vr_start, gce_vr_offs, &n_gce_ttlvr, 3000, "gmes_gmes: n_gce_ttlvr is too large!",
-      2};
-  const prm_copy gce_prms[5] = {
-      {{{vk_int, gce_iprm, nullptr, nullptr}, gce_iprm_flag, gce_iprm_start, gce_iprm_offs},
-       &n_gce_ttliprm,
-       500,
-       "gmes_gmes: n_gce_ttliprm is too large!",
-       d_iprm,
-       i_iprm,
-       def_iprm,
-       iprm_start[d],
-       false},
-      {{{vk_str, nullptr, nullptr, gce_sprm}, gce_sprm_flag, gce_sprm_start, gce_sprm_offs},
-       &n_gce_ttlsprm,
-       500,
-       "gmes_gmes: n_gce_ttlsprm is too large!",
-       d_sprm,
-       i_sprm,
-       def_sprm,
-       sprm_start[d],
-       false},
-      {{{vk_dbl, nullptr, gce_rprm, nullptr}, gce_rprm_flag, gce_rprm_start, gce_rprm_offs},
-       &n_gce_ttlrprm,
-       2000,
-       "gmes_gmes: n_gce_ttlrprm is too large!",
-       d_rprm,
-       i_rprm,
-       def_rprm,
-       rprm_start[d],
-       false},
-      {{{vk_dbl, nullptr, gce_sv, nullptr}, gce_sv_flag, gce_sv_start, gce_sv_offs},
-       &n_gce_ttlsv,
-       200,
-       "gmes_gmes: n_gce_ttlsv is too large!",
-       d_sva,
-       i_sva,
-       def_sva,
-       sva_start[d],
-       false},
-      {{{vk_dbl, nullptr, gce_ig, nullptr}, gce_ig_flag, gce_ig_start, gce_ig_offs},
-       &n_gce_ttlig,
-       200,
-       "gmes_gmes: n_gce_ttlig is too large!",
-       d_iga,
-       i_iga,
-       def_iga,
-       iga_start[d],
-       false}};
-  for (int b = 0; b < n_gce[d]; b++) {
-    const int c = base_gce + b;
-    n_gce_ttl++;
-    compare_int_1(capacity_of(i_gels), n_gce_ttl, "gmes_gmes: n_gce_ttl is too large.");
-    check_part_slots(c + 1, n_gce_alloc[i], "gmes_gmes");
-    i_gels[i_gels_start[i] + c] = i_gels[i_gels_start[d] + b];
-    copy_terms(gce_term, b, c);
-    for (const prm_copy& x : gce_prms) copy_prms(x, b, c);
-  }
+  // 5 - 7. The ece, dce and gce parts.
+  const prm_names pn[pk_count] = {names_of(iprm_name, iprm_name_start, iprm_name_offs, n_iprm,
+                                           {vk_int, iprm, nullptr, nullptr}, iprm_start, i, d),
+                                  names_of(sprm_name, sprm_name_start, sprm_name_offs, n_sprm,
+                                           {vk_str, nullptr, nullptr, sprm}, sprm_start, i, d),
+                                  names_of(rprm_name, rprm_name_start, rprm_name_offs, n_rprm,
+                                           {vk_dbl, nullptr, rprm, nullptr}, rprm_start, i, d),
+                                  names_of(sva_name, sva_name_start, sva_name_offs, n_sva,
+                                           {vk_dbl, nullptr, sva, nullptr}, sva_start, i, d),
+                                  names_of(iga_name, iga_name_start, iga_name_offs, n_iga,
+                                           {vk_dbl, nullptr, iga, nullptr}, iga_start, i, d),
+                                  names_of(svd_name, svd_name_start, svd_name_offs, n_svd,
+                                           {vk_int, svd, nullptr, nullptr}, svd_start, i, d),
+                                  names_of(igd_name, igd_name_start, igd_name_offs, n_igd,
+                                           {vk_int, igd, nullptr, nullptr}, igd_start, i, d)};
+  const call_statement cs = {st, tbl_gmmgme, model, entry};
+  copy_parts(n, cs, ece_parts(*this, n, pn));
+  copy_parts(n, cs, dce_parts(*this, n, pn));
+  copy_parts(n, cs, gce_parts(*this, n, pn));
 
   // 8. Every word must have been used.
   const int unticked = st.first_unticked();

@@ -237,7 +237,7 @@ void gmes_class::count_entries(std::ifstream& in, library_stmt& s) {
     const int i = n - 1;
     n_dce[i] = n_ece[i] = n_gce[i] = 0;
     append_bounded(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr,
-                   400, "n_gmes_namechr");
+                   capacity_of(gmes_name), "n_gmes_namechr");
     // A file that ends inside the entry, or a body that never reaches
     // "endgme", would take the rest of the file as this entry: both halt.
     bool reached = false;
@@ -315,7 +315,7 @@ void gmes_class::read_entry(std::ifstream& in, library_stmt& s, dels_class* dels
 
   // 5. Name and header flag.
   append_bounded(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr,
-                 400, "n_gmes_namechr");
+                 capacity_of(gmes_name), "n_gmes_namechr");
   const header_option_layout option = {"allow_ac", allow_ac, 0};
   read_header_options(s, i, &option, 1);
 
@@ -549,8 +549,8 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
         x.flag[slot] = IGL_DVAR;
         ovd_is_dvar[p] = 1;
       }
-      append_bounded(l, ovd_l, ovd_l_offs, n_ovd_l, n_ovd_lchr, 500, "n_ovd_lchr");
-      append_bounded(r, ovd_r, ovd_r_offs, n_ovd_r, n_ovd_rchr, 500, "n_ovd_rchr");
+      append_bounded(l, ovd_l, ovd_l_offs, n_ovd_l, n_ovd_lchr, capacity_of(ovd_l), "n_ovd_lchr");
+      append_bounded(r, ovd_r, ovd_r_offs, n_ovd_r, n_ovd_rchr, capacity_of(ovd_r), "n_ovd_rchr");
       continue;
     }
     const bool ac = kind == 2;
@@ -567,11 +567,13 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
       is_var[p] = 1;
     }
     if (ac) {
-      append_bounded(l, ovac_l, ovac_l_offs, n_ovac_l, n_ovac_lchr, 10000, "n_ovac_lchr");
-      append_bounded(r, ovac_r, ovac_r_offs, n_ovac_r, n_ovac_rchr, 10000, "n_ovac_rchr");
+      append_bounded(l, ovac_l, ovac_l_offs, n_ovac_l, n_ovac_lchr, capacity_of(ovac_l),
+                     "n_ovac_lchr");
+      append_bounded(r, ovac_r, ovac_r_offs, n_ovac_r, n_ovac_rchr, capacity_of(ovac_r),
+                     "n_ovac_rchr");
     } else {
-      append_bounded(l, ova_l, ova_l_offs, n_ova_l, n_ova_lchr, 10000, "n_ova_lchr");
-      append_bounded(r, ova_r, ova_r_offs, n_ova_r, n_ova_rchr, 10000, "n_ova_rchr");
+      append_bounded(l, ova_l, ova_l_offs, n_ova_l, n_ova_lchr, capacity_of(ova_l), "n_ova_lchr");
+      append_bounded(r, ova_r, ova_r_offs, n_ova_r, n_ova_rchr, capacity_of(ova_r), "n_ova_rchr");
     }
   }
 }

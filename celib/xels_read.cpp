@@ -107,7 +107,7 @@ void xels_class::count_entries(std::ifstream& in, library_stmt& s) {
     compare_int_1(m_xels, n + 1, "xels_class: n is too large! Debug 2.");
     const int i = n - 1;
     append_bounded(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr,
-                   1000, "n_xels_namechr");
+                   capacity_of(xels_name), "n_xels_namechr");
     n_be[i] = 0;
     n_beac[i] = 0;
     read_section(in, s, "begin_dc");
@@ -178,17 +178,17 @@ void xels_class::read_entry(std::ifstream& in, library_stmt& s, xbes_class* xbes
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "main_vars:", "expect main_vars: here, check xce library");
   read_name_list(xels_names, s, i,
-                 {"main_vars:", n_vr, &n_ttlvr, INT_MAX, "n_ttlvr", vr_name, &n_ttlvrchr, 4000,
-                  "n_ttlvrchr", vr_name_start, vr_name_offs});
+                 {"main_vars:", n_vr, &n_ttlvr, INT_MAX, "n_ttlvr", vr_name, &n_ttlvrchr,
+                  capacity_of(vr_name), "n_ttlvrchr", vr_name_start, vr_name_offs});
 
   read_section(in, s, "aux_vars:");
   nevr = s.n_words - 1;
-  compare_int_1(50, nevr, "xels_class: nevr is too large!");
+  compare_int_1(capacity_of(aux_name_offs) - 1, nevr, "xels_class: nevr is too large!");
   n_aux_name = 0;
   n_aux_namechr = 0;
   for (int k = 1; k < s.n_words; k++)
-    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr, 752,
-                   "n_aux_namechr");
+    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr,
+                   capacity_of(aux_name), "n_aux_namechr");
   ttlvr_old[i] = n_vr[i] + nevr;
   compare_int_1(capacity_of(vr_used), ttlvr_old[i], "xels_class: ttlvr_old is too large!");
   assign_all_zero_1(vr_used, ttlvr_old[i]);
@@ -199,8 +199,8 @@ void xels_class::read_entry(std::ifstream& in, library_stmt& s, xbes_class* xbes
   // The library total is reported with the text of the character store, as
   // the library always has.
   read_name_list(xels_names, s, i,
-                 {"gvars:", n_gvr, &n_ttlgvr, 200, "n_ttlgvrchr", gvr_name, &n_ttlgvrchr, 4000,
-                  "n_ttlgvrchr", gvr_name_start, gvr_name_offs});
+                 {"gvars:", n_gvr, &n_ttlgvr, 200, "n_ttlgvrchr", gvr_name, &n_ttlgvrchr,
+                  capacity_of(gvr_name), "n_ttlgvrchr", gvr_name_start, gvr_name_offs});
 
   // 8. - 9. Outvars and bias variables.
   read_in_entry(in, s);
@@ -210,22 +210,23 @@ void xels_class::read_entry(std::ifstream& in, library_stmt& s, xbes_class* xbes
 
   // 10. - 13. Parameters.
   read_section(in, s, "iparms:");
-  read_pair_list(
-      xels_names, s, i,
-      {"iparms:", "iprm", n_iprm, &n_ttliprm, 200, "n_ttliprm", iprm_name, &n_ttliprmchr, 4000,
-       "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
+  read_pair_list(xels_names, s, i,
+                 {"iparms:", "iprm", n_iprm, &n_ttliprm, capacity_of(iprm_val), "n_ttliprm",
+                  iprm_name, &n_ttliprmchr, capacity_of(iprm_name), "n_ttliprmchr", iprm_name_start,
+                  iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
   read_section(in, s, "sparms:");
-  read_pair_list(
-      xels_names, s, i,
-      {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
-       "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr, sprm_val});
+  read_pair_list(xels_names, s, i,
+                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr,
+                  capacity_of(sprm_name), "n_ttlsprmchr", sprm_name_start, sprm_name_offs,
+                  pv_string, nullptr, nullptr, sprm_val});
   read_rparms(in, s, i);
   // This section's report names the library "cce", as it always has.
   read_in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "stparms:", "expect stparms here, check cce library");
   read_pair_list(xels_names, s, i,
-                 {"stparms:", "ig", n_ig, &n_ttlig, 40, "n_ttlig", ig_name, &n_ttligchr, 800,
-                  "n_ttligchr", ig_name_start, ig_name_offs, pv_double, nullptr, ig_val, nullptr});
+                 {"stparms:", "ig", n_ig, &n_ttlig, capacity_of(ig_val), "n_ttlig", ig_name,
+                  &n_ttligchr, capacity_of(ig_name), "n_ttligchr", ig_name_start, ig_name_offs,
+                  pv_double, nullptr, ig_val, nullptr});
 
   // 14. - 16. The DC body and its end checks.
   read_dc_body(in, s, i, xbes);
@@ -243,7 +244,7 @@ void xels_class::read_entry(std::ifstream& in, library_stmt& s, xbes_class* xbes
 
 void xels_class::read_header(const library_stmt& s, int i) {
   append_bounded(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr,
-                 1000, "n_xels_namechr");
+                 capacity_of(xels_name), "n_xels_namechr");
   const header_option_layout options[] = {{"allow_ac", allow_ac, 0},
                                           {"compute_acp", compute_acp, 0},
                                           {"compute_rparms", compute_rparms, 0}};
@@ -261,6 +262,8 @@ void xels_class::read_outvars(const library_stmt& s, int i, bool ac) {
   if ((s.n_words - 1) % 2 != 0) halt_k_rem(ac ? "ov_ac" : "ov");
   const int n_pairs = (s.n_words - 1) / 2;
   char* names = ac ? ovac_name : ov_name;
+  const int names_max = ac ? capacity_of(ovac_name) : capacity_of(ov_name);
+  const int total_max = ac ? capacity_of(ovac) : capacity_of(ov);
   int& chr_total = ac ? n_ttlovacchr : n_ttlovchr;
   int* start = ac ? ovac_name_start : ov_name_start;
   int** offs = ac ? ovac_name_offs : ov_name_offs;
@@ -278,10 +281,11 @@ void xels_class::read_outvars(const library_stmt& s, int i, bool ac) {
   offs[i] = new int[n_pairs + 1];
   offs[i][0] = 0;
   for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(50, p + 1, "xels_class: n_ov is too large!");
-    element_append_row_word(s.word(1 + 2 * p), names, chr_total, 25000, start, offs, i, p, chr_msg);
+    compare_int_1(capacity_of(ov_var_name_offs) - 1, p + 1, "xels_class: n_ov is too large!");
+    element_append_row_word(s.word(1 + 2 * p), names, chr_total, names_max, start, offs, i, p,
+                            chr_msg);
     total++;
-    compare_int_1(500, total, total_msg);
+    compare_int_1(total_max, total, total_msg);
     const int slot = total - 1;
     flag[slot] = 0;
     val[slot] = 0;
@@ -296,10 +300,10 @@ void xels_class::read_outvars(const library_stmt& s, int i, bool ac) {
       flag[slot] = ac ? IGL_XVR_AC : IGL_XVR;
       val[slot] = var_number(i, target, "xels_class: aux var not found, check xce library");
     }
-    append_bounded(kind, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr, 2500,
-                   "n_ov_var_namechr");
-    append_bounded(target, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr, 2500,
-                   "n_ov_inst_namechr");
+    append_bounded(kind, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr,
+                   capacity_of(ov_var_name), "n_ov_var_namechr");
+    append_bounded(target, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr,
+                   capacity_of(ov_inst_name), "n_ov_inst_namechr");
   }
   (ac ? n_ovac : n_ov)[i] = n_pairs;
 }

@@ -154,12 +154,7 @@ void read_statement(std::istream& stream, truefalse& eof, stmt_sink& sink, int& 
     std::streampos pos = stream.tellg();
     bool too_long = false;
     read_line_bounded(stream, line, LINE_READ_MAX, too_long);
-    if (too_long) {
-      std::cout << rules.name << ": line is too long (more than " << LINE_READ_MAX
-                << " characters). Halting..." << '\n';
-      print_start("   line begins: ", line.c_str(), line.size());
-      halt_run();
-    }
+    if (too_long) halt_line_too_long(rules.name, line);
     if (stream.fail()) {
       if (!stream.eof()) budget_halt(rules);
       // End of the file: nothing more was read.
@@ -211,6 +206,20 @@ const reader_rules rules_next_line_2 = {"next_line_2", "next_line", false, cont_
 const reader_rules rules_next_line_3 = {"next_line_3", "next_line", false, cont_drop_first, true};
 
 }  // namespace
+
+void halt_line_too_long(const char* name, const std::string& line, int max) {
+  std::cout << name << ": line is too long (more than " << max << " characters). Halting..."
+            << '\n';
+  print_start("   line begins: ", line.c_str(), line.size());
+  halt_run();
+}
+
+bool read_line_or_halt(std::istream& stream, std::string& line, const char* name, int max) {
+  bool too_long = false;
+  const bool got = read_line_bounded(stream, line, static_cast<size_t>(max), too_long);
+  if (too_long) halt_line_too_long(name, line, max);
+  return got;
+}
 
 bool read_line_bounded(std::istream& stream, std::string& line, size_t max, bool& too_long) {
   line.clear();

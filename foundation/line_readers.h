@@ -45,6 +45,16 @@ const int LINE_READ_BUDGET = 5000;  // physical lines read in one call
 // False (and the stream failed) when nothing was left to read.
 bool read_line_bounded(std::istream& stream, std::string& line, size_t max, bool& too_long);
 
+// The line-length report of the statement readers: name, the limit and the
+// start of the line; ends the run.
+[[noreturn]] void halt_line_too_long(const char* name, const std::string& line,
+                                     int max = LINE_READ_MAX);
+
+// read_line_bounded with the limit max, halting with the line-length report
+// of name on a longer line.
+bool read_line_or_halt(std::istream& stream, std::string& line, const char* name,
+                       int max = LINE_READ_MAX);
+
 void next_line(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
                int& n_chr);
 void next_line_1(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,

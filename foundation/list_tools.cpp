@@ -8,6 +8,7 @@
 
 #include "enum1.h"
 #include "halt.h"
+#include "line_readers.h"
 #include "text_utils_extra.h"
 #include "words.h"
 
@@ -17,8 +18,11 @@ const int MAX_OUTER_LINES = 100000;  // lines read outside blocks, and by find_k
 const int MAX_BLOCK_LINES = 10000;   // lines of one block after its head
 const int MAX_WORD_LINES = 1000;     // lines of a word file (the string tools)
 
-// Lines are held whole in std::string, so no line is too long to be read; the
-// word buffers are sized from each line.
+// A line is read no further than the statement limit (4999 characters): a
+// longer one halts with the line-length report, so that input that never
+// ends is not read without bound. Below it, lines are held whole (also in
+// the string tools, whose words may be long); the word buffers are sized
+// from each line.
 class line_words {
  public:
   // Splits line into words as parse_line_2 does.
@@ -99,7 +103,7 @@ void copy_block(std::istream& is, std::ostream& os, const std::string& head, con
   os << head << '\n';
   std::string line;
   for (int i = 0; i < MAX_BLOCK_LINES; i++) {
-    if (!std::getline(is, line)) {
+    if (!read_line_or_halt(is, line, name)) {
       std::cout << name << ": " << word_b << " not found (1). Halting..." << '\n';
       halt_run();
     }
@@ -125,7 +129,7 @@ void extract_listed(std::istream& is, std::ostream& os, const char* word_a, cons
   std::string line;
   line_words w;
   for (int i = 0;; i++) {
-    if (!std::getline(is, line)) return;
+    if (!read_line_or_halt(is, line, name)) return;
     if (i >= MAX_OUTER_LINES) outer_lines_halt(name);
     if (!begins_with_keyword(line, word_a)) continue;
     w.parse(line);
@@ -190,7 +194,7 @@ void extract_elements_3(std::istream& is, std::ostream& os, const char* word_a, 
   std::string line;
   line_words w;
   for (int i = 0;; i++) {
-    if (!std::getline(is, line)) {
+    if (!read_line_or_halt(is, line, routine)) {
       std::cout << "extract_elements_3: end_of_file reached, but " << name
                 << " was not found. Halting..." << '\n';
       halt_run();
@@ -235,7 +239,7 @@ void order_elements_1(const char* file_in, const char* file_out, const char* wor
     is.seekg(0);
     for (int b = 0; b < n; b++) {
       // Blocks follow one another: the next line must be a head.
-      if (!std::getline(is, line) || !begins_with_keyword(line, word_a)) {
+      if (!read_line_or_halt(is, line, routine) || !begins_with_keyword(line, word_a)) {
         std::cout << "order_elements_1: " << word_a << " not found. Halting..." << '\n';
         halt_run();
       }
@@ -250,7 +254,7 @@ void order_elements_1(const char* file_in, const char* file_out, const char* wor
       bool ready = true;
       bool ended = false;
       for (int i = 0; i < MAX_BLOCK_LINES && ready && !ended; i++) {
-        if (!std::getline(is, line)) {
+        if (!read_line_or_halt(is, line, routine)) {
           std::cout << routine << ": " << word_b << " not found (1). Halting..." << '\n';
           halt_run();
         }
@@ -290,7 +294,7 @@ std::vector<std::string> read_word_file(const char* name, const char* file_in) {
   std::vector<std::string> words;
   std::string line;
   line_words w;
-  for (int i = 0; std::getline(is, line); i++) {
+  for (int i = 0; read_line_or_halt(is, line, name); i++) {
     // The word files hold at most this many lines; more would be dropped.
     if (i >= MAX_WORD_LINES) {
       std::cout << name << ": file " << file_in << " has more than " << MAX_WORD_LINES
@@ -365,18 +369,18 @@ void find_keyword_plus(const char* file_list, const char* keyword) {
   open_in(list, name, file_list);
   std::string entry, line;
   line_words w;
-  for (int i = 0; std::getline(list, entry); i++) {
+  for (int i = 0; read_line_or_halt(list, entry, name); i++) {
     if (i >= MAX_OUTER_LINES) outer_lines_halt(name);
     if (is_blank(entry)) continue;
     w.parse(entry);
     std::string file = w.word(0);
     std::ifstream is;
     open_in(is, name, file.c_str());
-    for (int k = 0; std::getline(is, line); k++) {
+    for (int k = 0; read_line_or_halt(is, line, name); k++) {
       if (k >= MAX_OUTER_LINES) outer_lines_halt(name);
       w.parse(line);
       if (w.n_words() == 0 || w.word(0) != keyword) continue;
-      if (!std::getline(is, line)) break;
+      if (!read_line_or_halt(is, line, name)) break;
       w.parse(line);
       if (w.n_words() > 0 && w.word(0) == "+") {
         std::cout << file << '\n';

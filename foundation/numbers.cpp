@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "halt.h"
+#include "line_readers.h"
 #include "words.h"
 
 namespace {
@@ -138,9 +139,10 @@ void pick_number_word(const char* chr, const int* offs, int n_words, int i, char
 }
 
 // Reads one physical line of in into line; false at the end of the stream.
-// A last line without a final newline is a line like any other.
-bool read_line(std::istream& in, std::string& line) {
-  return static_cast<bool>(std::getline(in, line));
+// A last line without a final newline is a line like any other; a line over
+// the statement limit halts with name's line-length report.
+bool read_line(std::istream& in, std::string& line, const char* name) {
+  return read_line_or_halt(in, line, name);
 }
 
 // Splits line into statement words and copies word i into word.
@@ -283,7 +285,7 @@ int chr_to_int_3(const char* chr, const int* offs, int n_words, int i) {
 
 int file_chr_to_int(std::istream& in, int i) {
   std::string line;
-  if (!read_line(in, line)) {
+  if (!read_line(in, line, "file_chr_to_int")) {
     std::cout << "file_chr_to_int: end of file reached! Halting...\n";
     halt_run();
   }
@@ -295,7 +297,7 @@ int file_chr_to_int(std::istream& in, int i) {
 int file_chr_to_int_1(std::istream& in, int i) {
   std::string line;
   for (int n_comment = 0;; ++n_comment) {
-    if (!read_line(in, line)) {
+    if (!read_line(in, line, "file_chr_to_int_1")) {
       std::cout << "file_chr_to_int: end of file reached! Halting...\n";
       halt_run();
     }
@@ -315,7 +317,7 @@ int file_chr_to_int_1(std::istream& in, int i) {
 
 double file_chr_to_double(std::istream& in, int i) {
   std::string line;
-  if (!read_line(in, line)) {
+  if (!read_line(in, line, "file_chr_to_double")) {
     std::cout << "file_chr_to_double: end of file reached! Halting...\n";
     halt_run();
   }

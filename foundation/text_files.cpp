@@ -29,6 +29,21 @@ bool is_separator(char c) {
   halt_run();
 }
 
+// Reads the next raw line of a counted file. A line longer than the
+// counters' limit halts instead of growing without bound (an endless pipe or
+// device would never end it).
+bool next_counted_line(std::istream& in, std::string& line, const char* routine, const char* file,
+                       int n) {
+  bool too_long = false;
+  if (!read_line_bounded(in, line, LINE_READ_MAX, too_long)) return false;
+  if (too_long) {
+    std::cout << routine << ": line " << n + 1 << " of file " << file << " is too long (more than "
+              << LINE_READ_MAX << " characters). Halting..." << '\n';
+    halt_run();
+  }
+  return true;
+}
+
 bool first_word_is(const std::vector<char>& chr, const std::vector<int>& offs, const char* word) {
   const size_t len = static_cast<size_t>(offs[1] - offs[0]);
   return len == std::strlen(word) && std::memcmp(chr.data() + offs[0], word, len) == 0;
@@ -84,7 +99,7 @@ void file_count_non_blank_lines(const char* file, int& count) {
   std::ifstream in(file, std::ios::binary);
   if (!in) no_file("file_count_non_blank_lines", file);
   std::string line;
-  for (int n = 0; std::getline(in, line); ++n) {
+  for (int n = 0; next_counted_line(in, line, "file_count_non_blank_lines", file, n); ++n) {
     if (n == COUNT_MAX_LINES) {
       std::cout << "file_count_non_blank_lines: file end not reached. Halting.." << '\n';
       halt_run();
@@ -104,7 +119,7 @@ void file_count_keyword_1(const char* file, const char* keyword, int& count) {
   if (!in) no_file("file_count_keyword_1", file);
   const size_t lk = std::strlen(keyword);
   std::string line;
-  for (int n = 0; std::getline(in, line); ++n) {
+  for (int n = 0; next_counted_line(in, line, "file_count_keyword_1", file, n); ++n) {
     if (n == COUNT_MAX_LINES) {
       std::cout << "file_count_keyword_1: file end not reached. Halting.." << '\n';
       halt_run();

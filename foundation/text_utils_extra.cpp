@@ -5,14 +5,16 @@
 #include <string>
 
 #include "halt.h"
+#include "line_readers.h"
 
 void read_until_word(std::istream& is, const char* word) {
   const int max_lines = 100000;
   size_t n = std::strlen(word);
   std::string line;
-  // Lines are held whole, so no line is too long to be read.
+  // Lines are held whole up to the statement limit; a longer one halts
+  // rather than growing without bound.
   for (int i = 0; i < max_lines; i++) {
-    if (!std::getline(is, line)) {
+    if (!read_line_or_halt(is, line, "read_until_word")) {
       std::cout << "read_until_word: end_of_file reached," << '\n';
       std::cout << "but " << word << " was not found. Halting..." << '\n';
       halt_run();

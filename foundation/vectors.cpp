@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "halt.h"
+#include "line_readers.h"
 #include "numbers.h"
 #include "words.h"
 
@@ -395,11 +396,13 @@ const int READ_FILE_LINE_MAX = 199;  // characters of one solution-file line
 // blank-delimited word goes to word (at least READ_FILE_LINE_MAX + 1 chars).
 void read_file_line(std::istream& is, const char* name, char* word) {
   std::string line;
-  if (!std::getline(is, line)) {
+  // The line is read no further than one character past its limit.
+  bool too_long = false;
+  if (!read_line_bounded(is, line, READ_FILE_LINE_MAX, too_long)) {
     std::cout << name << ": eof reached! Halting..." << '\n';
     halt_run();
   }
-  if (static_cast<int>(line.size()) > READ_FILE_LINE_MAX) {
+  if (too_long) {
     std::cout << name << ": line longer than " << READ_FILE_LINE_MAX << " characters. Halting..."
               << '\n';
     halt_run();
@@ -424,7 +427,7 @@ double read_file_double(std::istream& is) {
 
 void read_file_string(std::istream& is) {
   std::string line;
-  if (!std::getline(is, line)) {
+  if (!read_line_or_halt(is, line, "read_file_string")) {
     std::cout << "read_file_string: eof reached! Halting..." << '\n';
     halt_run();
   }

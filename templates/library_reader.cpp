@@ -266,12 +266,14 @@ bool is_dropped(const std::string& line) {
   return blank == T;
 }
 
-// Copies raw lines up to the one that begins with one of the markers.
+// Copies raw lines up to the one that begins with one of the markers. A line
+// over the statement limit halts with the statement readers' report rather
+// than growing without bound.
 void read_raw_part(const library_names& names, std::ifstream& in, const char* marker,
                    const char* marker_alt, std::ostream* model_file, const char* missing) {
   std::string line;
   for (int i = 0; i < LIBRARY_PART_LINES; i++) {
-    if (!std::getline(in, line)) break;
+    if (!read_line_or_halt(in, line, names.cls)) break;
     if (is_marker(line, marker) || is_marker(line, marker_alt)) return;
     if (is_dropped(line)) continue;
     if (model_file != nullptr) *model_file << line << '\n';
@@ -321,8 +323,7 @@ source_kind read_source_section_1(const library_names& names, const source_secti
     // The line reader stopped at the start of this line. It is read raw, so
     // that a "#" line right after it is copied rather than taken as a comment.
     std::string line;
-    if (!std::getline(in, line)) line.clear();
-    if (line.size() > static_cast<size_t>(LINE_READ_MAX)) line.resize(LINE_READ_MAX);
+    if (!read_line_or_halt(in, line, names.cls)) line.clear();
     s.parse(line);
     expect_keyword(names, s, 0, "prototypes:");
   }

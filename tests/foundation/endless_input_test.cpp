@@ -11,9 +11,13 @@
 #include "fatal.h"
 #include "file_chr.h"
 #include "line_readers.h"
+#include "list_tools.h"
 #include "name_lists.h"
+#include "numbers.h"
 #include "run_folder.h"
 #include "text_utils.h"
+#include "text_utils_extra.h"
+#include "vectors.h"
 
 namespace {
 
@@ -47,6 +51,59 @@ TEST(EndlessInput, ReadersHaltAtTheLineLimit) {
        "next_line: line is too long (more than 4999 characters). Halting...\n"
        "   line begins: " +
            x100 + "...\n"},
+      {"file_count_non_blank_lines",
+       [] {
+         int count = 0;
+         file_count_non_blank_lines("f", count);
+       },
+       "file_count_non_blank_lines: line 1 of file f is too long (more than 4999 characters). "
+       "Halting...\n"},
+      {"file_count_keyword_1",
+       [] {
+         int count = 0;
+         file_count_keyword_1("f", "x", count);
+       },
+       "file_count_keyword_1: line 1 of file f is too long (more than 4999 characters). "
+       "Halting...\n"},
+      {"extract_elements_1",
+       [] {
+         const char chars[] = "a";
+         const int offsets[] = {0, 1};
+         extract_elements_1("f", "out", "ece", "endece", chars, offsets, 1);
+       },
+       "extract_elements_1: line is too long (more than 4999 characters). Halting...\n"
+       "   line begins: " +
+           x100 + "...\n"},
+      {"read_until_word",
+       [] {
+         std::ifstream in("f", std::ios::binary);
+         read_until_word(in, "end");
+       },
+       "read_until_word: line is too long (more than 4999 characters). Halting...\n"
+       "   line begins: " +
+           x100 + "...\n"},
+      {"find_unique_strings_1", [] { find_unique_strings_1("f", "out"); },
+       "find_unique_strings_1: line is too long (more than 4999 characters). Halting...\n"
+       "   line begins: " +
+           x100 + "...\n"},
+      {"find_keyword_plus", [] { find_keyword_plus("f", "key"); },
+       "find_keyword_plus: line is too long (more than 4999 characters). Halting...\n"
+       "   line begins: " +
+           x100 + "...\n"},
+      {"file_chr_to_int",
+       [] {
+         std::ifstream in("f", std::ios::binary);
+         file_chr_to_int(in, 0);
+       },
+       "file_chr_to_int: line is too long (more than 4999 characters). Halting...\n"
+       "   line begins: " +
+           x100 + "...\n"},
+      {"read_file_int",
+       [] {
+         std::ifstream in("f", std::ios::binary);
+         read_file_int(in);
+       },
+       "read_file_int: line longer than 199 characters. Halting...\n"},
       {"file_chr", [] { file_chr f("f"); },
        "file_chr: line 1 of file f is too long (more than 4999 characters). Halting...\n"},
       {"name collector",

@@ -43,6 +43,38 @@ TEST_F(Bsim1, HandWorkedSaturationPoint) {
   EXPECT_NEAR(fp[1], -f[1], 1e-12 * ids);
 }
 
+// Strong inversion against an independent simulator (fixture mos_bsim1.cir
+// with its printed values in mos_bsim1.ref): mobility, threshold and
+// velocity-saturation terms with length and width sensitivities.
+TEST_F(Bsim1, DrainCurrentsAgreeWithTheReferenceSimulator) {
+  const std::map<std::string, double> ref = reference_values("mos_bsim1.ref");
+  const named_params n_card = {
+      {"vfb", -0.8}, {"vfb_l", 0.05}, {"phi", 0.7},   {"k1", 0.6},  {"k1_w", 0.1},   {"k2", 0.05},
+      {"eta", 0.02}, {"x2e", -0.01},  {"x3e", 0.002}, {"muz", 600}, {"x2mz", 4},     {"mus", 500},
+      {"mus_l", 20}, {"x2ms", 5},     {"x3ms", 10},   {"u0", 0.3},  {"x2u0", -0.02}, {"u1", 0.4},
+      {"u1_l", 0.2}, {"x2u1", -0.01}, {"x3u1", 0.01}, {"n0", 1.5},  {"nb", 0.05},    {"nd", 0.02},
+      {"tox", 0.02}, {"vdd", 5},      {"dl", 0.1},    {"dw", 0.2},  {"w", 10e-6},    {"l", 2e-6}};
+  const named_params p_card = {
+      {"vfb", 0.3}, {"phi", 0.7}, {"k1", 0.5}, {"k2", 0.03}, {"eta", 0.01}, {"muz", 250},
+      {"mus", 220}, {"x3ms", 5},  {"u0", 0.2}, {"u1", 0.3},  {"n0", 1.5},   {"tox", 0.02},
+      {"vdd", 5},   {"dl", 0.1},  {"dw", 0.2}, {"w", 20e-6}, {"l", 2e-6}};
+  struct row {
+    int type;
+    std::vector<double> v;  // source, drain, gate, bulk
+    std::string source;
+  };
+  const std::vector<row> rows = {{1, {0, 4, 3, 0}, "i(vd1)"},
+                                 {1, {0, 0.5, 3, -1}, "i(vd2)"},
+                                 {1, {0, 6, 2.5, -0.5}, "i(vd3)"},
+                                 {-1, {0, -4, -3, 0}, "i(vd4)"}};
+  for (const row& c : rows) {
+    instance in = derived("mos_bsim1", {c.type == 1 ? n_card : p_card}, {c.type, 1});
+    const double expected = -ref.at(c.source);
+    EXPECT_GT(std::fabs(expected), 1e-5);
+    EXPECT_NEAR(at(in, e_mos_bsim1, c.v)[1], expected, 1e-6 * std::fabs(expected)) << c.source;
+  }
+}
+
 TEST_F(Bsim1, JacobiansMatchCentralDifferences) {
   struct row {
     std::string region;

@@ -34,10 +34,41 @@ TEST_F(Mos3, DrainCurrentsAgreeWithTheReferenceSimulator) {
     instance in = derived("mos_level3", {c.type == 1 ? fixture_n : fixture_p}, {c.type, 1});
     const double expected = -ref.at(c.source);
     EXPECT_GT(std::fabs(expected), 1e-5);
-    // The level-3 threshold and body terms use the thermal voltage
-    // 0.02585 T/300, the reference k T/q: the body effect differs by about
-    // 1e-4 of the current.
-    EXPECT_NEAR(at(in, e_mos_level3, c.v)[1], expected, 2e-4 * std::fabs(expected)) << c.source;
+    // phi and gamma derived from nsub (thermal voltage 0.02585 T/300, ni
+    // at Tnom) differ slightly from the reference's k T/q derivation: the
+    // currents by up to 1.1e-5. Given this model's phi 0.6948033 and gamma
+    // 0.3336995, the reference agrees within 7e-7.
+    EXPECT_NEAR(at(in, e_mos_level3, c.v)[1], expected, 2e-5 * std::fabs(expected)) << c.source;
+  }
+}
+
+// Channel-length modulation with kappa 0.2, with and without velocity
+// saturation (fixture mos_level3_clm.cir; without it the reference takes its
+// plain shortening form, see there), the narrow-width and lateral-diffusion
+// terms and the body term for vbs > 0. phi and gamma are given, so no thermal
+// voltage enters the drain current at temp = tnom.
+TEST_F(Mos3, ChannelShorteningAgreesWithTheReferenceSimulator) {
+  const std::map<std::string, double> ref = reference_values("mos_level3_clm.ref");
+  const named_params given = {{"phi", 0.7}, {"gamma", 0.4}, {"kappa", 0.2}};
+  struct row {
+    int type;
+    named_params extra;
+    std::vector<double> v;  // gate, drain, source, bulk
+    std::string source;
+  };
+  const std::vector<row> rows = {
+      {1, {}, {3, 4, 0, 0}, "i(vd1)"},
+      {1, {}, {3, 0.5, 0, -1}, "i(vd2)"},
+      {1, {}, {2, 3, 0, -0.5}, "i(vd3)"},
+      {1, {{"vmax", 1e5}}, {3, 4, 0, 0}, "i(vd4)"},
+      {-1, {}, {-3, -4, 0, 0}, "i(vd5)"},
+      {1, {{"vmax", 1e5}, {"delta", 0.5}, {"ld", 0.1e-6}}, {2, 3, 0, -1}, "i(vd6)"},
+      {1, {}, {3, 0.2, 0, 0.2}, "i(vd7)"}};
+  for (const row& c : rows) {
+    instance in =
+        derived("mos_level3", {c.type == 1 ? fixture_n : fixture_p, given, c.extra}, {c.type, 1});
+    const double expected = -ref.at(c.source);
+    EXPECT_NEAR(at(in, e_mos_level3, c.v)[1], expected, 1e-6 * std::fabs(expected)) << c.source;
   }
 }
 

@@ -297,6 +297,21 @@ TEST(DbesFailures, SourceSectionWithTheWriteFlag) {
   }
 }
 
+// The source section is copied line by line: a line over the statement
+// limit halts with the statement readers' report rather than being copied
+// (or, from a source that never ends, growing without bound).
+TEST(DbesFailures, SourceLineOverTheLimit) {
+  const std::string report =
+      "dbes_class: line is too long (more than 4999 characters). "
+      "Halting...\n   line begins: " +
+      std::string(100, 'x') + "...\n";
+  EXPECT_TRUE(halts_with(
+      construct(block({{11, "C:"},
+                       {12, "variables:\nsource:\n" + std::string(6000, 'x') + "\nendC\nenddbe"}}),
+                T, 3),
+      report));
+}
+
 // A block with the given node lines and nothing else.
 std::string node_block(const std::string& name, const std::string& in, const std::string& out) {
   return block({{0, "dbe name=" + name},
