@@ -431,6 +431,10 @@ class solve_class {
   int n_gmin_total;      // gmin steps of the section
   int flag_ac_pstprc;    // some AC control instance post-processes
   int flag_ac_pstprc_x;  // some AC x instance post-processes
+  int i_vary;            // present sweep point, 0 first (driver)
+  int iter_gmin;         // present gmin value of a gmin stepping; -1 after a completed one
+  int flag_gmin_done;    // the last gmin stepping completed
+  double gmin_present;   // present gmin value, S
 
   // Kept by the convergence test and the result-line writers.
   double norm_rhs_2_0 = 0;  // averaged residual 2-norm of iteration 0 (relative test)
