@@ -440,6 +440,32 @@ class solve_class {
   double norm_rhs_2_0 = 0;  // averaged residual 2-norm of iteration 0 (relative test)
   double time_out = 0;      // time the present result lines refer to, s (set by the analysis)
 
+  // ---- Implicit transient: time loop and step solvers ----------------------
+  double time;               // time of the last accepted point, s
+  double time_next;          // end time of the step being attempted, s
+  double delt_prev;          // step size of the previous step, s
+  double delt_new;           // step proposed by the TR-BDF2 error estimate, s
+  double trbdf2_c;           // TR-BDF2 error constant
+  double time_anlg;          // mixed circuits: time of the last analog point, s
+  double time_dgtl;          // mixed circuits: time of the last digital event, s
+  double time_next_anlg;     // mixed circuits: planned end of the next analog step, s
+  double time_next_dgtl;     // mixed circuits: earliest pending event plus time_epsilon, s
+  double time_cur_x;         // x-mixed circuits: time of the x state, s
+  double time_next_x;        // x-mixed circuits: time of the next explicit x step, s
+  double delta_t_x;          // x-mixed circuits: explicit x step, s
+  int step_anlg, step_dgtl;  // kind of the present step: analog step or digital event
+  int use_bdf2;              // the BDF2 stage of TR-BDF2 is the formula of the present step
+  int flag_auto;             // the step grows after converged steps
+  int iter_trns_anlg;        // analog steps taken, -1 before the first
+  int iter_trns_dgtl;        // digital events taken, -1 before the first
+  int iter_trns_cur;         // the one of the two of the present step (0: first of its kind)
+  int iter_wrt;              // progress-line counter
+  int flag_accept;           // TR-BDF2 accepted the step
+  int nr_approx_now;         // approximate Newton in force for the present iteration
+  double gmin_present;       // gmin of the present gmin step, S
+  int iter_gmin;             // index of the present gmin value, -1 after a completed run
+  int flag_gmin_done;        // the last gmin stepping ran to its end
+
   // ---- Integration coefficients ------------------------------------------
   double delt;                                          // present step h, s
   double delt_old;                                      // previous step h_old, s
