@@ -74,8 +74,9 @@ void clear_solvec(ebeu_class* ebeu, gbeu_class* gbeu, mat_class* mat);
 // ---- Newton pieces shared by the implicit analyses ------------------------
 
 // One linear solve of a Newton iteration: rhs_m negated, the elimination
-// ordered first when order is set, delsvec = the solution.
-void newton_linear_solve(bool order, mat_class* mat, flags_class* flags);
+// ordered first when order is set, delsvec = the solution. Mode 3 factors
+// and solves, mode 2 solves with the present factors.
+void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mode = 3);
 // The damping in force: delsvec scaled by dmp_k_present while the
 // iteration is at most dmp_newt_max_present.
 void newton_damp(solve_class* solve, mat_class* mat);
@@ -83,10 +84,11 @@ void newton_damp(solve_class* solve, mat_class* mat);
 bool svec_has_nan(const mat_class* mat);
 // Halving line search along delsvec from svec. assemble() must unpack svec
 // and fill rhs_m (the passes see function_only set). On success delsvec
-// is scaled by the accepted factor; svec is restored either way. trace
-// names the routine whose trial lines are printed, null for none.
+// is scaled by the accepted factor (also left in factor when given); svec
+// is restored either way. trace names the routine whose trial lines are
+// printed, null for none.
 bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_class* mat,
-                 flags_class* flags, const char* trace);
+                 flags_class* flags, const char* trace, double* factor = nullptr);
 // svec += delsvec, through the models' limiting when a template asks.
 void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes_class* gbes,
                   ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,

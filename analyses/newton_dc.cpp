@@ -63,10 +63,10 @@ void write_debug_system(mat_class* m, const char* mat_file, const char* rhs_file
 
 // ---- Shared Newton pieces ------------------------------------------------
 
-void newton_linear_solve(bool order, mat_class* mat, flags_class* flags) {
+void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mode) {
   vector_neg_double_1(mat->rhs_m.data(), mat->nrow_m);
   if (order) mat->solve_jac(0, 1, 2, 0, 0, flags);
-  mat->solve_jac(1, 0, 0, 1, 3, flags);
+  mat->solve_jac(1, 0, 0, 1, mode, flags);
   flags->n_solve_jac++;
   std::copy(mat->sol_w.begin(), mat->sol_w.begin() + mat->nrow_m, mat->delsvec.begin());
 }
@@ -83,7 +83,7 @@ bool svec_has_nan(const mat_class* mat) {
 }
 
 bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_class* mat,
-                 flags_class* flags, const char* trace) {
+                 flags_class* flags, const char* trace, double* factor) {
   const int n = mat->n_svec;
   std::copy(mat->svec.begin(), mat->svec.begin() + n, mat->svec_save.begin());
   flags->function_only = 1;
@@ -108,8 +108,10 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
       break;
     }
   }
-  if (accepted)
+  if (accepted) {
     for (int k = 0; k < mat->nrow_m; k++) mat->delsvec[k] *= lambda;
+    if (factor != nullptr) *factor = lambda;
+  }
   std::copy(mat->svec_save.begin(), mat->svec_save.begin() + n, mat->svec.begin());
   flags->function_only = 0;
   return accepted;

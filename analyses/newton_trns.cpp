@@ -7,6 +7,7 @@
 
 #include "cct_class.h"
 #include "convergence.h"
+#include "dc_analysis.h"
 #include "ebeu_class.h"
 #include "element_pass.h"
 #include "enum1.h"
@@ -16,9 +17,9 @@
 #include "mat_class.h"
 #include "mat_files.h"
 #include "solve_class.h"
+#include "solution_file.h"
 #include "solvec.h"
 #include "text_utils.h"
-#include "trns_pending.h"
 #include "trns_terms.h"
 #include "vectors.h"
 
@@ -33,6 +34,7 @@ struct step_ctx {
   ebeu_class* ebeu;
   gbeu_class* gbeu;
   dbeu_class* dbeu;
+  xbeu_class* xbeu;
   cct_class* cct;
   solve_class* solve;
   mat_class* mat;
@@ -58,11 +60,7 @@ struct step_ctx {
   // J delsvec = -rhs: a new ordering first when asked, then factor and
   // solve (mode 3) or solve with the present factors (mode 2).
   void solve_system(bool new_order, int mode) {
-    if (!mat->matrix_sparse1) return;
-    for (int i = 0; i < mat->nrow_m; i++) mat->rhs_m[i] = -mat->rhs_m[i];
-    if (new_order) mat->solve_jac(0, 1, 2, 0, 0, flags);
-    mat->solve_jac(1, 0, 0, 1, mode, flags);
-    std::copy(mat->sol_w.begin(), mat->sol_w.begin() + mat->nrow_m, mat->delsvec.begin());
+    if (mat->matrix_sparse1) newton_linear_solve(new_order, mat, flags, mode);
   }
 
   // The instance arrays and node currents at the present svec.
@@ -81,12 +79,6 @@ struct step_ctx {
       save_history(ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, cct, mat, solve, flags, dp, mc);
   }
 
-  bool svec_has_nan() const {
-    truefalse found = F;
-    check_array_for_nan_2(mat->n_svec, mat->svec.data(), found);
-    return found == T;
-  }
-
   // The last accepted point back in svec and the instance arrays.
   void restore_last_point() {
     std::copy(mat->svec_hist1.begin(), mat->svec_hist1.begin() + mat->n_svec, mat->svec.begin());
@@ -100,16 +92,10 @@ struct step_ctx {
 };
 
 step_ctx make_ctx(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac, gbes1_class* gbe_jac,
-                  ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                  solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                  math_cnst_class* mc) {
-  return {ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, cct, solve, mat, flags, dp, mc};
-}
-
-// The solution file of a dump or a failure is written by the solution-file
-// routines, which are not built yet.
-void write_solution_guarded(const solve_class* solve) {
-  if (solve->flag_solution) halt_run("write_solution: the solution file is not built yet.\n");
+                  ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, xbeu_class* xbeu,
+                  cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
+                  dp_class* dp, math_cnst_class* mc) {
+  return {ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, xbeu, cct, solve, mat, flags, dp, mc};
 }
 
 void dump_system(const step_ctx& c, const char* mat_file, const char* rhs_file) {
@@ -119,39 +105,21 @@ void dump_system(const step_ctx& c, const char* mat_file, const char* rhs_file) 
   vector_write(m->nrow_m, m->rhs_m.data(), rhs_file);
 }
 
-// Line search along delsvec; true when a trial did not raise the averaged
-// residual norm (delsvec is then scaled to it).
-bool line_search(step_ctx& c) {
-  mat_class* m = c.mat;
-  solve_class* s = c.solve;
-  const int n = m->nrow_m;
-  std::copy(m->svec.begin(), m->svec.begin() + n, m->svec_save.begin());
-  std::copy(m->rhs_m.begin(), m->rhs_m.begin() + n, m->rhs_m_save.begin());
-  c.flags->function_only = 1;
-  double r0 = 0.0;
-  norm_2_avg(n, m->rhs_m.data(), r0);
-  bool found = false;
+// Line search along delsvec over function-only residuals; false when no
+// trial lowered the averaged residual norm.
+bool trns_line_search(step_ctx& c) {
   double d = 1.0;
-  for (int i = 0; i < s->itmax_line_search; i++) {
-    for (int k = 0; k < n; k++) m->svec[k] = m->svec_save[k] + d * m->delsvec[k];
-    dcmp_solvec(c.ebes, c.ebeu, c.gbeu, m, c.cct, s);
-    c.assemble();
-    double r = 0.0;
-    norm_2_avg(n, m->rhs_m.data(), r);
-    std::cout << "solve_newton_trns: line search: i=" << i << " dmp_ls=" << d
-              << " norm_linsrh=" << r << " norm_linsrh0=" << r0 << '\n';
-    if (r <= r0) {
-      std::cout << "solve_newton_trns: exiting line search loop." << '\n'
-                << "solve_newton_trns: dmp_ls=" << d << '\n';
-      mult_vec_2(m->delsvec.data(), d, n);
-      found = true;
-      break;
-    }
-    d *= 0.5;
-  }
-  if (!found) std::cout << "solve_newton_trns: N-R line search failed." << '\n';
-  std::copy(m->svec_save.begin(), m->svec_save.begin() + n, m->svec.begin());
-  c.flags->function_only = 0;
+  const bool found = line_search(
+      [&c] {
+        dcmp_solvec(c.ebes, c.ebeu, c.gbeu, c.mat, c.cct, c.solve);
+        c.assemble();
+      },
+      c.solve, c.mat, c.flags, "solve_newton_trns", &d);
+  if (found)
+    std::cout << "solve_newton_trns: exiting line search loop." << '\n'
+              << "solve_newton_trns: dmp_ls=" << d << '\n';
+  else
+    std::cout << "solve_newton_trns: N-R line search failed." << '\n';
   return found;
 }
 
@@ -171,7 +139,7 @@ bool newton_iteration(step_ctx& c, int k, bool& converged) {
   if (dump) {
     dump_system(c, "mat_trns_newt.dat", "rhs_trns_newt.dat");
     vector_write(m->n_svec, m->svec.data(), "svec_trns_newt.dat");
-    write_solution_guarded(s);
+    if (s->flag_solution) write_solution(c.ebeu, c.dbeu, c.gbeu, c.xbeu, s, c.flags);
   }
   c.solve_system(orders, k > 0 && s->nr_approx_now == 1 ? 2 : 3);
   if (dump) {
@@ -184,9 +152,9 @@ bool newton_iteration(step_ctx& c, int k, bool& converged) {
     mult_vec_2(m->delsvec.data(), trns_damping(k, s), m->nrow_m);
     damped = true;
   }
-  if (s->flag_nr_line_search && !damped && !line_search(c)) return false;
+  if (s->flag_nr_line_search && !damped && !trns_line_search(c)) return false;
   c.update();
-  if (c.svec_has_nan()) {
+  if (svec_has_nan(c.mat)) {
     std::cout << "solve_newton_trns: NaN found!" << '\n';
     return false;
   }
@@ -224,17 +192,17 @@ double trns_damping(int k, const solve_class* s) {
 
 void solve_linear_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
                        gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                       xbeu_class*, cct_class* cct, solve_class* solve, mat_class* mat,
+                       xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
                        flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  step_ctx c = make_ctx(ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, cct, solve, mat, flags, dp,
-                        math_cnst);
+  step_ctx c = make_ctx(ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, xbeu, cct, solve, mat,
+                        flags, dp, math_cnst);
   solve->nr_approx_now = 0;
   c.assemble();
   const bool dump = solve->flag_wrt_debug_smat == 1 && solve->trns == 1 &&
                     solve->iter_debug_trns == solve->iter_trns_cur + 1;
   if (dump) {
     dump_system(c, "mat_trns_lin.dat", "rhs_trns_lin.dat");
-    write_solution_guarded(solve);
+    if (solve->flag_solution) write_solution(ebeu, dbeu, gbeu, xbeu, solve, flags);
   }
   c.solve_system(solve->iter_trns_cur == 0 && solve->use_bdf2 != 1, 3);
   if (dump) {
@@ -245,7 +213,7 @@ void solve_linear_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
   add_double_vec_1(mat->delsvec.data(), mat->svec.data(), mat->n_svec);
   // A model that returns a value that is not a number must not reach the
   // result files as a solution.
-  if (c.svec_has_nan()) halt_run("solve_linear_trns: NaN found!\n  Halting...\n");
+  if (svec_has_nan(c.mat)) halt_run("solve_linear_trns: NaN found!\n  Halting...\n");
   c.refresh(true);
   c.after_point();
   solve->converged = 1;
@@ -253,10 +221,10 @@ void solve_linear_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
 
 void solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
                        gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                       xbeu_class*, cct_class* cct, solve_class* solve, mat_class* mat,
+                       xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
                        flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  step_ctx c = make_ctx(ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, cct, solve, mat, flags, dp,
-                        math_cnst);
+  step_ctx c = make_ctx(ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, xbeu, cct, solve, mat,
+                        flags, dp, math_cnst);
   solve->get_dmp();
   solve->norm_too_large = 0;
   for (int k = 0; k < solve->itmax_newton_present; k++) {
@@ -283,8 +251,8 @@ void gmin_step_trns_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
                       gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                       cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
                       dp_class* dp, math_cnst_class* math_cnst) {
-  step_ctx c = make_ctx(ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, cct, solve, mat, flags, dp,
-                        math_cnst);
+  step_ctx c = make_ctx(ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, nullptr, cct, solve, mat,
+                        flags, dp, math_cnst);
   solve->n_gmin_total++;
   solve->flag_gmin_done = 0;
   clear_solvec(ebeu, gbeu, mat);
@@ -306,7 +274,7 @@ void gmin_step_trns_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
       if (solve->flag_gmin_dmp && i <= solve->gmin_dmp_newt_max)
         mult_vec_2(mat->delsvec.data(), solve->gmin_dmp_k, mat->nrow_m);
       c.update();
-      if (c.svec_has_nan()) {
+      if (svec_has_nan(c.mat)) {
         failure = "gmin_step_trns_1: NaN found!";
         break;
       }

@@ -20,7 +20,8 @@
 #include "newton_trns.h"
 #include "solve_class.h"
 #include "solvec.h"
-#include "trns_pending.h"
+#include "dbe_events.h"
+#include "solution_file.h"
 #include "trns_terms.h"
 
 void cp_func_to_old(ebeu_class* e, gbeu_class* g) {
@@ -284,7 +285,7 @@ void time_loop::attempts() {
       return;
     }
     if (!s_->flag_auto) {
-      if (s_->flag_solution) not_built("write_solution");
+      if (s_->flag_solution) write_solution(r_.ebeu, r_.dbeu, r_.gbeu, r_.xbeu, s_, fl_);
       std::cout << "solve_trns: N-R iterations did not converge." << '\n'
                 << "  iter_trns_anlg=" << s_->iter_trns_anlg << '\n'
                 << std::scientific << std::setprecision(6) << "  time (4)=" << s_->time << '\n';
@@ -468,7 +469,7 @@ bool time_loop::digital_event() {
   }
   fl_->time = te;
   if (cct_->n_adc > 0) assign_dbeu_anlg(cct_, r_.dbeu, r_.ebeu);
-  dbe_process(dbes_, r_.dbeu, s_, fl_, r_.dp, r_.math_cnst);
+  dbe_process(dbes_, r_.dbeu, s_->time_next, fl_, r_.dp, r_.math_cnst);
   write_trns(4, r_);
   dbe_schedule(dbes_, r_.dbeu, fl_, r_.dp, r_.math_cnst);
   s_->time = te;

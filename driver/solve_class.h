@@ -462,9 +462,6 @@ class solve_class {
   int iter_wrt;              // progress-line counter
   int flag_accept;           // TR-BDF2 accepted the step
   int nr_approx_now;         // approximate Newton in force for the present iteration
-  double gmin_present;       // gmin of the present gmin step, S
-  int iter_gmin;             // index of the present gmin value, -1 after a completed run
-  int flag_gmin_done;        // the last gmin stepping ran to its end
 
   // ---- Integration coefficients ------------------------------------------
   double delt;                                          // present step h, s

@@ -17,7 +17,7 @@
 
 #include "../matrix/sysmat_fixture.h"
 #include "ebe_models.h"
-#include "element_pass.h"
+#include "dc_analysis.h"
 #include "ebes1_class.h"
 #include "flags_class.h"
 #include "gbe_models.h"
@@ -84,7 +84,8 @@ struct trns_env {
     solve->out_width = 23;
     solve->open_out_files();
     u.section(solve.get());
-    derive_parameters();
+    one_time_parms(u.ebes.get(), u.gbes.get(), u.dbes.get(), ejac.data(), gjac.data(), &u.ebeu,
+                   &u.gbeu, &u.dbeu, flags.get(), nullptr, &mc);
     r.ebes = u.ebes.get();
     r.gbes = u.gbes.get();
     r.ebes1 = ejac.data();
@@ -121,19 +122,6 @@ struct trns_env {
       c.form_gbeu_to_ebeu_vr(u.ebes.get(), &u.ebeu, &u.gbeu);
       c.form_gbeu_vr_to_vr1(&u.gbeu);
     }
-  }
-
-  // The models' derived parameters, once.
-  void derive_parameters() {
-    run_records& u = *run;
-    const pass_scratch s = ebe_scratch(u.ebes.get());
-    flags->one_time_parms = T;
-    for (int i = 0; i < u.ebeu.n; i++)
-      call_ebe(i, u.ebes.get(), ejac.data(), &u.ebeu, s, false, flags.get(), nullptr, &mc);
-    const pass_scratch g = gbe_scratch(u.gbes.get());
-    for (int i = 0; i < u.gbeu.n; i++)
-      call_gbe(i, gjac.data(), &u.gbeu, g, flags.get(), nullptr, &mc);
-    flags->one_time_parms = F;
   }
 
   // The transient; returns the console output.
