@@ -2,6 +2,8 @@
 // start-up to its end, its halts, the dumps' points, and the sections.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +75,111 @@ TEST(Program, AMissingDumpWriterHaltsNamingIt) {
   const fatal_result r = run_torvel(rf);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output, "main: write_gmes is not built yet (output gmes).\n  Halting...\n");
+}
+
+// The circuit block of an RC low-pass with its output variable.
+const std::string rc_out = rc_block + "   outvar: vout=nodev_of_out\n";
+
+std::string section(const std::string& type, const std::string& body,
+                    const std::string& file = "out.dat") {
+  return "begin_solve\n   solve_type " + type + "\n" + body +
+         "   begin_output\n      filename=" + file +
+         "\n      variables: vout\n   end_output\nend_solve\n";
+}
+
+std::vector<std::vector<double>> table_of(const std::string& text) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<double> row;
+    for (double x; words >> x;) row.push_back(x);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(Program, WithoutSolveSectionsTheRunCompletes) {
+  run_folder rf;
+  ASSERT_EQ(prepare(rf, circuit(rc_out, "")).exit_status, 0);
+  const fatal_result r = run_torvel(rf);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.output, "TORVEL: Program completed.\n");
+}
+
+TEST(Program, RcStepFollowsTheExponential) {
+  run_folder rf;
+  const std::string trns =
+      section("trns", "   method: t_start=0 t_end=5m delt_const=1u\n   initial_sol initialize\n");
+  ASSERT_EQ(prepare(rf, circuit(rc_out, section("dc", "", "dc.dat") + trns)).exit_status, 0);
+  const fatal_result r = run_torvel(rf);
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_EQ(r.output.substr(r.output.size() - 27), "TORVEL: Program completed.\n");
+  EXPECT_EQ(rf.read("run/dc.dat"), " 1.000000e+00 \n");
+  const auto rows = table_of(rf.read("run/out.dat"));
+  ASSERT_EQ(rows.size(), 5001u);
+  EXPECT_EQ(rows.back()[0], 5e-3);
+  for (const auto& row : rows) EXPECT_NEAR(row[1], 1 - std::exp(-row[0] / 1e-3), 1e-3) << row[0];
+}
+
+TEST(Program, AutomaticSweepEndsWithinItsPointLimit) {
+  const std::string block = rc_out + "   eelement type=r name=R2 p=out n=0 r=1k\n";
+  for (int itmax : {5, 4}) {
+    run_folder rf;
+    const std::string sweep =
+        "   vary_parm v_of_V1 type auto p_begin 2 p_end 4 step 0.5 "
+        "step_min 0.1 step_max 1 itmax_sweep " +
+        std::to_string(itmax) + "\n";
+    ASSERT_EQ(prepare(rf, circuit(block, section("dc", sweep))).exit_status, 0);
+    const fatal_result r = run_torvel(rf);
+    if (itmax == 5) {
+      EXPECT_EQ(r.exit_status, 0) << r.output;
+      EXPECT_EQ(rf.read("run/out.dat"),
+                " 1.000000e+00 \n 1.250000e+00 \n 1.500000e+00 \n 1.750000e+00 \n"
+                " 2.000000e+00 \n");
+    } else {
+      EXPECT_EQ(r.exit_status, 1);
+      const std::string tail = "main: sweep end not reached in\n  itmax_swp steps. Halting...\n";
+      ASSERT_GE(r.output.size(), tail.size());
+      EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail);
+    }
+  }
+}
+
+TEST(Program, SectionHalts) {
+  struct halt_case {
+    std::string sections, tail;
+  };
+  const std::vector<halt_case> cases = {
+      {section("dc", "   stray_solve_word 3\n"),
+       "main: illegal statement in a solve section?\n  Check solve section number 0\n"
+       "  Check line starting with: stray_solve_word\n  Halting...\n"},
+      {section("dc", "", "/dev/full"), "main: cannot write result file /dev/full.\n  Halting...\n"},
+      {section("dc", "") + section("ssw", "   method: ssw_period=1m\n"),
+       "main: solve_ssw is not built yet (ssw section).\n  Halting...\n"},
+      {section("ac", "   set_freq 50\n"),
+       "main: set_mat_1_ac is not built yet (ac section).\n  Halting...\n"},
+  };
+  for (const halt_case& c : cases) {
+    run_folder rf;
+    ASSERT_EQ(prepare(rf, circuit(rc_out, c.sections)).exit_status, 0) << c.sections;
+    const fatal_result r = run_torvel(rf);
+    EXPECT_EQ(r.exit_status, 1) << c.sections;
+    ASSERT_GE(r.output.size(), c.tail.size()) << r.output;
+    EXPECT_EQ(r.output.substr(r.output.size() - c.tail.size()), c.tail) << r.output;
+  }
+}
+
+TEST(Program, DebugLinesOfASection) {
+  run_folder rf;
+  ASSERT_EQ(prepare(rf, circuit(rc_out + "   output debug\n", section("dc", ""))).exit_status, 0);
+  const fatal_result r = run_torvel(rf);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.output.rfind("main: index_solve = 0\nmain: calling slv.set_values\n"
+                           "main: slv.set_values done\nmain: one_time_parms done\n",
+                           0),
+            0u)
+      << r.output;
 }
 
 }  // namespace
