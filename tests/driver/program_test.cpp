@@ -11,6 +11,7 @@
 #include "dump_switches.h"
 #include "program_test_util.h"
 #include "run_builder.h"
+#include "section_loop.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ TEST(Program, AutomaticSweepEndsWithinItsPointLimit) {
 TEST(Program, SectionHalts) {
   struct halt_case {
     std::string sections, tail;
+    std::string more = "";  // further circuit statements
   };
   const std::vector<halt_case> cases = {
       {section("dc", "   stray_solve_word 3\n"),
@@ -159,15 +161,72 @@ TEST(Program, SectionHalts) {
        "main: solve_ssw is not built yet (ssw section).\n  Halting...\n"},
       {section("ac", "   set_freq 50\n"),
        "main: set_mat_1_ac is not built yet (ac section).\n  Halting...\n"},
+      {section("ac", "   set_freq 50\n"),
+       "ccmain: There are no AC statements in this ece: diode\n  Halting...\n",
+       "   eelement type=diode name=D1 p=out n=0\n"},
   };
   for (const halt_case& c : cases) {
     run_folder rf;
-    ASSERT_EQ(prepare(rf, circuit(rc_out, c.sections)).exit_status, 0) << c.sections;
+    ASSERT_EQ(prepare(rf, circuit(rc_out + c.more, c.sections)).exit_status, 0) << c.sections;
     const fatal_result r = run_torvel(rf);
     EXPECT_EQ(r.exit_status, 1) << c.sections;
     ASSERT_GE(r.output.size(), c.tail.size()) << r.output;
     EXPECT_EQ(r.output.substr(r.output.size() - c.tail.size()), c.tail) << r.output;
   }
+}
+
+TEST(Program, ASectionsOwnGminEndReachesTheModels) {
+  run_folder rf;
+  const std::string sections =
+      section("dc", "   method: gmin_end=1e-9\n") + section("dc", "", "second.dat");
+  ASSERT_EQ(prepare(rf, circuit(rc_out, sections)).exit_status, 0);
+  const std::string dir = rf.path() + "/run";
+  const fatal_result r = run_fatal([&] {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    run_records run(startup_kind::run);
+    run_section(run, 0);
+    std::cout << "gmin " << run.flags->gmin << '\n';
+    run_section(run, 1);
+    std::cout << "gmin " << run.flags->gmin << '\n';
+  });
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.output.find("gmin 1e-09\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("gmin 1e-12\n"), std::string::npos) << r.output;
+}
+
+TEST(Program, FourierBlocksGiveAmplitudesAndThd) {
+  run_folder rf;
+  // 1 + 2 sin(wt) + 0.5 sin(3wt) over one period, from the dc point.
+  const std::string block =
+      "   eelement type=vsrcac name=V1 p=a n=0 v_peak=2 f=1k v_offset=1\n"
+      "   eelement type=vsrcac name=V2 p=b n=a v_peak=0.5 f=3k\n"
+      "   eelement type=r name=R1 p=b n=0 r=1k\n   refnode 0\n   outvar: vout=nodev_of_b\n";
+  auto fourier = [](int n, const std::string& file) {
+    return "   begin_output\n      control: n_fourier " + std::to_string(n) +
+           " out_tstart 0 out_tend 1m\n      filename " + file +
+           " fourier yes\n      variables: vout\n   end_output\n";
+  };
+  const std::string sections =
+      section("dc", "", "dc.dat") +
+      "begin_solve\n   solve_type trns\n   method: t_start=0 t_end=1m delt_const=1u\n"
+      "   initial_sol previous\n" +
+      fourier(4, "f.dat") + fourier(0, "g.dat") + "end_solve\n";
+  ASSERT_EQ(prepare(rf, circuit(block, sections)).exit_status, 0);
+  const fatal_result r = run_torvel(rf);
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  const auto rows = table_of(rf.read("run/f.dat"));
+  ASSERT_EQ(rows.size(), 15u);
+  const double amp[] = {1, 2, 0, 0.5, 0};
+  for (int k = 0; k <= 4; ++k) {
+    EXPECT_EQ(rows[3 * k + 1][0], k);
+    EXPECT_NEAR(rows[3 * k + 1][1], amp[k], 1e-4) << k;
+  }
+  const std::string head = "file no=0 variable no=0 thd (%)=";
+  const size_t at = r.output.find(head);
+  ASSERT_NE(at, std::string::npos) << r.output;
+  EXPECT_NEAR(std::stod(r.output.substr(at + head.size())), 25.0, 1e-3);
+  EXPECT_NE(r.output.find("file no=1 variable no=0 thd (%)=undefined\n"), std::string::npos);
+  EXPECT_EQ(table_of(rf.read("run/g.dat")).size(), 3u);
 }
 
 TEST(Program, DebugLinesOfASection) {
