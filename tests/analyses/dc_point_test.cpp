@@ -394,3 +394,74 @@ TEST(InitialSolution, PreviousAndFileStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The limited update unpacks the old and new iterates and packs the new
+// one back: with a control block in the system and no instance that
+// limits, it reaches the plain update's point.
+TEST(DcPoint, LimitedUpdatePathKeepsThePoint) {
+  run_folder rf;
+  write_run(rf, kDiode + "gelement type=const name=K1 y=s k=0.7 c=1\n", dc_section(kTight),
+            {{"vsrcdc", "r", "diode_spice_1"}, {"const"}, {}});
+  double vd[2] = {0, 0}, s[2] = {0, 0};
+  for (int limited = 0; limited <= 1; limited++) {
+    dc_run r;
+    testing::internal::CaptureStdout();
+    r.section(0);
+    r.run->cct->flag_limit_newton = limited;
+    r.dc();
+    r.close();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(r.solve->converged, 1);
+    const ebeu_class& e = r.run->ebeu;
+    vd[limited] = e.val_nd[static_cast<size_t>(e.nd[2][0])];
+    s[limited] = r.run->gbeu.val_vr[0];
+  }
+  EXPECT_NEAR(vd[1], vd[0], 1e-12);
+  EXPECT_EQ(s[1], 0.7);
+  EXPECT_EQ(s[0], 0.7);
+}
+
+}  // namespace
+
+namespace {
+
+// An automatic sweep shrinks its step after a failed point; at its smallest
+// step the point falls back on gmin stepping or halts.
+TEST(DcPoint, AutomaticSweepFailures) {
+  struct row {
+    const char* method;
+    double step;
+    int exit_status;
+    const char* output;
+  };
+  const row rows[] = {
+      {"method: itmax_newton_first 1 gmin_step no\n", 0.1, 0, ""},
+      {"method: itmax_newton_first 1 gmin_step no\n", 0.01, 1,
+       "solve_dc: did not converge even with the\n   smallest auto step.\n   Halting...\n"},
+  };
+  for (const row& c : rows) {
+    run_folder rf;
+    write_run(rf, kDiode, dc_section(c.method), kDiodeEntries);
+    const double step = c.step;
+    const fatal_result f = run_fatal([step] {
+      dc_run r;
+      std::streambuf* old = std::cout.rdbuf(nullptr);
+      r.section(0);
+      std::cout.rdbuf(old);
+      solve_class& s = *r.solve;
+      s.n_vary_parm = 1;
+      s.varprm_type = {4};
+      s.varprm_step = {step};
+      s.varprm_step_min = {0.01};
+      r.dc();
+      if (s.converged != 0) std::cout << "converged";
+    });
+    EXPECT_EQ(f.exit_status, c.exit_status) << c.step;
+    EXPECT_EQ(f.output, c.output) << c.step;
+    EXPECT_EQ(rf.read("r.dat"), "") << c.step;
+  }
+}
+
+}  // namespace
