@@ -2,6 +2,8 @@
 // control cases, and the AC and x layouts.
 #include <gtest/gtest.h>
 
+#include "ac_check.h"
+#include "fatal.h"
 #include "vector_lengths.h"
 
 namespace {
@@ -68,6 +70,25 @@ TEST(VectorLengths, AcAndXLayouts) {
   EXPECT_EQ(find_vector_lengths(c).n_solvec_x, 0);
   c.n_xbeu = 2;
   EXPECT_EQ(find_vector_lengths(c).n_solvec_x, 8);
+}
+
+TEST(VectorLengths, XBlockAcWithOtherAcInstancesHalts) {
+  struct kinds {
+    int ea, ga, xa;
+    bool halts;
+  };
+  const kinds cases[] = {{1, 0, 1, true}, {0, 1, 1, true}, {0, 0, 1, false}, {1, 1, 0, false}};
+  for (const kinds& k : cases) {
+    layout_counts c;
+    c.n_ebau = k.ea;
+    c.n_gbau = k.ga;
+    c.n_xbau = k.xa;
+    const fatal_result r = run_fatal([&] { check_ac_layout(c); });
+    EXPECT_EQ(r.exit_status, k.halts ? 1 : 0);
+    EXPECT_EQ(r.output, k.halts ? "main: an ac section cannot hold x-block AC elements together\n"
+                                  "  with electrical or control AC elements.\n  Halting...\n"
+                                : "");
+  }
 }
 
 }  // namespace
