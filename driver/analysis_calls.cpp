@@ -1,0 +1,103 @@
+#include "analysis_calls.h"
+
+#include "cct_class.h"
+#include "not_built.h"
+#include "run_builder.h"
+#include "solvec.h"
+#include "dc_analysis.h"
+#include "parm_file.h"
+#include "solution_file.h"
+#include "solve_trns.h"
+#include "trns_terms.h"
+
+namespace {
+
+std::string here(const run_records& r) {
+  return section_words(r.solve->solve_type);
+}
+
+result_records result_view(run_records& r) {
+  result_records v;
+  v.ebes = r.ebes.get();
+  v.gbes = r.gbes.get();
+  v.ebac = r.ebac.get();
+  v.ebes1 = r.ebes1.data();
+  v.gbes1 = r.gbes1.data();
+  v.xbes1 = r.xbes1.data();
+  v.xbes = r.xbes.get();
+  v.ebeu = &r.ebeu;
+  v.gbeu = &r.gbeu;
+  v.dbeu = &r.dbeu;
+  v.ebau = &r.ebau;
+  v.gbau = &r.gbau;
+  v.eelu = &r.eelu;
+  v.gelu = &r.gelu;
+  v.delu = &r.delu;
+  v.xbeu = &r.xbeu;
+  v.xelu = &r.xelu;
+  v.ov = r.ov.get();
+  v.gprm = r.gprm.get();
+  v.solve = r.solve.get();
+  v.flags = r.flags.get();
+  v.dp = r.dp.get();
+  v.math_cnst = &r.math_cnst;
+  return v;
+}
+
+}  // namespace
+
+void call_one_time_parms(run_records& r) {
+  one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebes1.data(), r.gbes1.data(), &r.ebeu,
+                 &r.gbeu, &r.dbeu, r.flags.get(), r.dp.get(), &r.math_cnst);
+}
+
+void call_compute_rparms(run_records& r, bool x_too, const std::string& where) {
+  if (r.eels->any_compute_rparms == 1) not_built("compute_rparms_e", where);
+  if (r.gels->any_compute_rparms == 1) not_built("compute_rparms_g", where);
+  if (!x_too) return;
+  for (int k = 0; k < r.xels->n; ++k)
+    if (r.xels->compute_rparms[k] == 1) not_built("compute_rparms_x", where);
+}
+
+void call_init_sol(run_records& r) {
+  init_sol(r.ebes.get(), r.ebes1.data(), r.dbes.get(), r.gbes.get(), r.gbes1.data(), &r.eelu,
+           &r.ebeu, &r.delu, &r.dbeu, &r.gelu, &r.gbeu, r.xbes.get(), r.xbes1.data(), &r.xbeu,
+           &r.xelu, r.solve.get(), &r.mat, r.flags.get(), r.dp.get(), r.cct.get(), r.cf.get(),
+           &r.math_cnst);
+}
+
+void call_solve_point(run_records& r) {
+  auto* solve = r.solve->dc == 1 ? &solve_dc : &solve_startup;
+  solve(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebac.get(), r.ebes1.data(), r.gbes1.data(),
+        &r.ebeu, &r.gbeu, &r.xbeu, &r.dbeu, &r.ebau, &r.gbau, &r.eelu, &r.gelu, &r.delu, &r.xelu,
+        r.cct.get(), r.ov.get(), r.gprm.get(), r.solve.get(), &r.mat, r.flags.get(), r.dp.get(),
+        &r.math_cnst);
+}
+
+void call_dcmp_solvec(run_records& r) {
+  dcmp_solvec(r.ebes.get(), &r.ebeu, &r.gbeu, &r.mat, r.cct.get(), r.solve.get());
+}
+
+void call_solve_trns(run_records& r) {
+  solve_trns(result_view(r), r.dbes.get(), r.cct.get(), &r.mat);
+}
+
+void call_section_files(run_records& r) {
+  solve_class* s = r.solve.get();
+  if (s->flag_solution == 1) {
+    ebce_form_arrays(r.ebes.get(), &r.ebeu, &r.gbeu, &r.dbeu, r.cct.get(), s, &r.mat);
+    if (s->dc == 1)
+      find_ebe_cur_dc(r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat, r.flags.get(), r.dp.get(),
+                      &r.math_cnst);
+    else if (s->startup == 1)
+      find_ebe_cur_startup(r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat, r.flags.get(), r.dp.get(),
+                           &r.math_cnst);
+    else if (s->trns == 1)
+      find_ebe_cur_trns(false, r.ebes.get(), r.ebes1.data(), &r.ebeu, s, &r.mat, r.flags.get(),
+                        r.dp.get(), &r.math_cnst);
+    write_solution(&r.ebeu, &r.dbeu, &r.gbeu, &r.xbeu, s, r.flags.get());
+  }
+  if (s->flag_solution_ac == 1) not_built("write_solution_ac", here(r));
+  if (s->flag_parms == 1)
+    write_parms(&r.eelu, &r.delu, &r.gelu, r.eels.get(), r.dels.get(), r.gels.get(), s);
+}
