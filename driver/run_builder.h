@@ -37,8 +37,20 @@
 #include "gmes_class.h"
 #include "gmeu_class.h"
 #include "gprm_class.h"
+#include "dbes_class.h"
+#include "dp_class.h"
+#include "ebac1_class.h"
+#include "ebes1_class.h"
+#include "flags_class.h"
+#include "gbac1_class.h"
+#include "gbes1_class.h"
 #include "mat_class.h"
+#include "math_cnst_class.h"
 #include "ov_class.h"
+#include "solve_class.h"
+#include "vector_lengths.h"
+#include "xbac1_class.h"
+#include "xbes1_class.h"
 #include "tmpdim_class.h"
 #include "xbac_class.h"
 #include "xbau_class.h"
@@ -71,11 +83,30 @@ struct system_records {
   xbau_class* xbau = nullptr;
 };
 
-// Start-up: everything the matrices size once for the run.
+// Start-up: everything the matrices size once for the run, in two halves:
+// the layout (initialise, the shooting state count, the dependency maps)
+// and, after the circuit's forms, the lengths and allocations. The state
+// count of the first half is the argument of the second.
+int system_mat_layout(mat_class* mat, const system_records& r);
+void system_mat_allocate(mat_class* mat, const system_records& r, int n_state,
+                         const vector_lengths& lengths);
 void system_mat_startup(mat_class* mat, const system_records& r);
 
 // One non-AC solve section: layout, maps, patterns, stacked system, tables.
 void system_mat_section(mat_class* mat, const system_records& r, solve_class* solve);
+// Its two halves: the section's solution length and layout; the maps,
+// patterns, stacked system and tables.
+void system_mat_section_layout(mat_class* mat, const system_records& r, solve_class* solve);
+void system_mat_section_structure(mat_class* mat, const system_records& r, solve_class* solve);
+
+struct dump_entry;
+
+// How much of the start-up a run_records makes.
+enum class startup_kind {
+  records,  // the records and the matrices' start-up alone (tests of the matrices)
+  run,      // the simulator's whole start-up: dumps, dispatch maps, block data,
+            // the circuit checks, derivative records and one-time parameters
+};
 
 // Every record of a run, made in the start-up order of the driver: the
 // circuit file, the template and circuit-element libraries, the global
@@ -85,6 +116,19 @@ void system_mat_section(mat_class* mat, const system_records& r, solve_class* so
 // reader that finds it.
 struct run_records {
   constants_class constants;
+  math_cnst_class math_cnst;
+  std::unique_ptr<flags_class> flags{new flags_class()};
+  std::unique_ptr<solve_class> solve{new solve_class()};
+  std::unique_ptr<dp_class> dp;
+  // Derivative records per template, at least one element each; element t
+  // is template t's jac argument for the whole run.
+  std::vector<ebes1_class> ebes1;
+  std::vector<gbes1_class> gbes1;
+  std::vector<xbes1_class> xbes1;
+  std::vector<ebac1_class> ebac1;
+  std::vector<gbac1_class> gbac1;
+  std::vector<xbac1_class> xbac1;
+  vector_lengths lengths;
   std::unique_ptr<circuit_file> cf;
   std::unique_ptr<ebes_class> ebes;
   std::unique_ptr<gbes_class> gbes;
@@ -122,14 +166,33 @@ struct run_records {
   mat_class mat;
 
   // Reads the run folder that is the working directory and prepares the
-  // system matrices for the run.
-  run_records();
+  // system matrices for the run; a whole run also writes the switched-on
+  // dumps of the given table.
+  explicit run_records(startup_kind kind = startup_kind::records,
+                       const dump_entry* dumps = nullptr);
   run_records(const run_records&) = delete;
   run_records& operator=(const run_records&) = delete;
 
   system_records records();
   // One non-AC section of the given solve record.
   void section(solve_class* solve);
+
+ private:
+  void read_libraries();  // the seven template and four circuit-element libraries
+  void read_models();     // the named-model sets, in the order ecem, gcem, dcem, gmem, xcem
+  void build_circuit();   // cct_class, which fills every instance record
+  void size_functions();  // func_jac_1 of the six instance sets
+  void whole_startup(const dump_entry* dumps);
+  void read_dispatch_maps();
+  void make_block_data();
+  void check_circuit_block();
+  void circuit_checks();
+  void make_derivative_records();
+  void refresh_parameter_trees();
+
+ public:
+  // The set and sweep statements' view of the circuit.
+  solve_circuit circuit();
 };
 
 #endif

@@ -408,6 +408,8 @@ class solve_class {
   std::vector<int> varprm_itmax_sweep;
   int n_vary_parm_auto;    // automatic statements (at most 1)
   double p_auto;           // value of the automatic sweep's present point (driver)
+  double step_auto;        // the automatic sweep's present step (driver)
+  int i_vary_sync;         // present vary_parm_sync point (driver)
   int n_vary_parm_points;  // points over all vary_parm statements
   std::vector<int> varprm_start, varprm_slot, varprm_save;  // warm start of two or more
   int n_vary_parm_slots;
@@ -429,10 +431,37 @@ class solve_class {
   int n_gmin_total;      // gmin steps of the section
   int flag_ac_pstprc;    // some AC control instance post-processes
   int flag_ac_pstprc_x;  // some AC x instance post-processes
+  int i_vary;            // present sweep point, 0 first (driver)
+  int iter_gmin;         // present gmin value of a gmin stepping; -1 after a completed one
+  int flag_gmin_done;    // the last gmin stepping completed
+  double gmin_present;   // present gmin value, S
 
   // Kept by the convergence test and the result-line writers.
   double norm_rhs_2_0 = 0;  // averaged residual 2-norm of iteration 0 (relative test)
   double time_out = 0;      // time the present result lines refer to, s (set by the analysis)
+
+  // ---- Implicit transient: time loop and step solvers ----------------------
+  double time;               // time of the last accepted point, s
+  double time_next;          // end time of the step being attempted, s
+  double delt_prev;          // step size of the previous step, s
+  double delt_new;           // step proposed by the TR-BDF2 error estimate, s
+  double trbdf2_c;           // TR-BDF2 error constant
+  double time_anlg;          // mixed circuits: time of the last analog point, s
+  double time_dgtl;          // mixed circuits: time of the last digital event, s
+  double time_next_anlg;     // mixed circuits: planned end of the next analog step, s
+  double time_next_dgtl;     // mixed circuits: earliest pending event plus time_epsilon, s
+  double time_cur_x;         // x-mixed circuits: time of the x state, s
+  double time_next_x;        // x-mixed circuits: time of the next explicit x step, s
+  double delta_t_x;          // x-mixed circuits: explicit x step, s
+  int step_anlg, step_dgtl;  // kind of the present step: analog step or digital event
+  int use_bdf2;              // the BDF2 stage of TR-BDF2 is the formula of the present step
+  int flag_auto;             // the step grows after converged steps
+  int iter_trns_anlg;        // analog steps taken, -1 before the first
+  int iter_trns_dgtl;        // digital events taken, -1 before the first
+  int iter_trns_cur;         // the one of the two of the present step (0: first of its kind)
+  int iter_wrt;              // progress-line counter
+  int flag_accept;           // TR-BDF2 accepted the step
+  int nr_approx_now;         // approximate Newton in force for the present iteration
 
   // ---- Integration coefficients ------------------------------------------
   double delt;                                          // present step h, s

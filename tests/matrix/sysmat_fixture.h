@@ -4,6 +4,7 @@
 #ifndef SYSMAT_FIXTURE_H
 #define SYSMAT_FIXTURE_H
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -31,6 +32,32 @@ inline std::string fixture(const std::string& name) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A file of the simulator's own library folder.
+inline std::string library_file(const std::string& name) {
+  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/library/" + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The entries of a circuit-element library that the circuits use: the
+// blocks from "<kind> <letter> <name>" to "end<kind>".
+inline std::string library_entries(const std::string& file, const std::string& kind,
+                                   const std::vector<std::string>& names) {
+  std::istringstream in(library_file(file));
+  std::string line, out;
+  bool keep = false;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string w0, w1, w2;
+    words >> w0 >> w1 >> w2;
+    if (w0 == kind) keep = std::find(names.begin(), names.end(), w2) != names.end();
+    if (keep) out += line + "\n";
+    if (w0 == "end" + kind) keep = false;
+  }
+  return out;
 }
 
 inline std::string tmpdim_text(int mnz_ebce, int mnz_gbce, int f_mnz_w = 5) {

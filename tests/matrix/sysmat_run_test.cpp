@@ -18,42 +18,19 @@
 
 namespace {
 
-std::string library_file(const std::string& name) {
-  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/library/" + name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The entries of a circuit-element library that the circuits use: the
-// blocks from "<kind> <letter> <name>" to "end<kind>".
-std::string entries(const std::string& file, const std::string& kind,
-                    const std::vector<std::string>& names) {
-  std::istringstream in(library_file(file));
-  std::string line, out;
-  bool keep = false;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string w0, w1, w2;
-    words >> w0 >> w1 >> w2;
-    if (w0 == kind) keep = std::find(names.begin(), names.end(), w2) != names.end();
-    if (keep) out += line + "\n";
-    if (w0 == "end" + kind) keep = false;
-  }
-  return out;
-}
-
 // The run folder: the simulator's template libraries, the circuit-element
 // entries the circuits use, the circuit block and tmpdim.in.
 void write_run(const run_folder& rf, const std::string& block) {
   for (const char* f : {"ebes.aux", "gbes.aux", "ebac.aux", "gbac.aux", "dbes.aux", "xbes.aux",
                         "xbac.aux", "gmes.aux"})
-    rf.write(std::string(".tvlaux/") + f, library_file(f));
+    rf.write(std::string(".tvlaux/") + f, sysmat_test::library_file(f));
   // The master element libraries hold more entries than a run folder may.
-  rf.write(".tvlaux/dels.aux", entries("dels.aux", "dce", {}));
-  rf.write(".tvlaux/xels.aux", entries("xels.aux", "xce", {}));
-  rf.write(".tvlaux/eels.aux", entries("eels.aux", "ece", {"ground", "r", "c", "vsrcdc"}));
-  rf.write(".tvlaux/gels.aux", entries("gels.aux", "gce", {"const", "intgrtr"}));
+  rf.write(".tvlaux/dels.aux", sysmat_test::library_entries("dels.aux", "dce", {}));
+  rf.write(".tvlaux/xels.aux", sysmat_test::library_entries("xels.aux", "xce", {}));
+  rf.write(".tvlaux/eels.aux",
+           sysmat_test::library_entries("eels.aux", "ece", {"ground", "r", "c", "vsrcdc"}));
+  rf.write(".tvlaux/gels.aux",
+           sysmat_test::library_entries("gels.aux", "gce", {"const", "intgrtr"}));
   rf.write(".tvlaux/cct.in", "title: system matrices\nbegin_circuit\n" + block +
                                  "end_circuit\nbegin_solve\n   solve_type=dc\nend_solve\nend_cf\n");
   rf.write("tmpdim.in", sysmat_test::tmpdim_text(200, 200));

@@ -1,0 +1,235 @@
+// Break times and the modulo wrap of the transient.
+#include "break_times.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "cct_class.h"
+#include "ebe_models.h"
+#include "ebes1_class.h"
+#include "ebes_class.h"
+#include "ebeu_class.h"
+#include "enum1.h"
+#include "flags_class.h"
+#include "gbe_models.h"
+#include "gbes1_class.h"
+#include "gbes_class.h"
+#include "gbeu_class.h"
+#include "mat_class.h"
+#include "solve_class.h"
+#include "solvec.h"
+
+namespace {
+
+// Zeroed stand-ins for the model arguments a break-time call does not
+// supply, one run per argument, each as long as the largest count of any
+// template (so no model can write past them).
+struct break_scratch {
+  std::vector<double> d;
+  std::vector<int> dvar;
+  int each = 1;
+  double* at(int k) { return d.data() + static_cast<size_t>(k) * static_cast<size_t>(each); }
+};
+
+break_scratch& scratch(int n, int runs) {
+  static break_scratch s;
+  s.each = std::max(n, 1);
+  const size_t size = static_cast<size_t>(s.each) * static_cast<size_t>(runs);
+  if (s.d.size() < size) s.d.resize(size);
+  std::fill(s.d.begin(), s.d.begin() + static_cast<long>(size), 0.0);
+  s.dvar.assign(static_cast<size_t>(s.each), 0);
+  return s;
+}
+
+int ebe_width(const ebes_class* ebes) {
+  int n = 1;
+  for (int t = 0; t < ebes->n; t++)
+    n = std::max({n, ebes->n_sv[t], ebes->n_ig[t], ebes->n_nd[t], ebes->n_in[t], ebes->n_ib[t],
+                  ebes->n_aux[t], ebes->n_auxs[t], ebes->n_vr[t], ebes->n_xvr[t], ebes->n_locv[t],
+                  ebes->n_func[t], ebes->n_dgtl[t]});
+  return n;
+}
+
+int gbe_width(const gbes_class* gbes) {
+  int n = 1;
+  for (int t = 0; t < gbes->n; t++)
+    n = std::max({n, gbes->n_sv[t], gbes->n_ig[t], gbes->n_vr[t], gbes->n_xvr[t], gbes->n_aux[t],
+                  gbes->n_func[t]});
+  return n;
+}
+
+template <typename T>
+T* slice(std::vector<T>& v, int k) {
+  return v.empty() ? nullptr : v.data() + k;
+}
+
+char** sprm_of(ebeu_class* e, int i) {
+  return e->sprm1d.size() ? e->sprm1d.data() + e->ip_sprm1d[i] : nullptr;
+}
+char** sprm_of(gbeu_class* g, int i) {
+  return g->sprm1d.size() ? g->sprm1d.data() + g->ip_sprm1d[i] : nullptr;
+}
+
+// Electrical call for the next break time. with_state: the instance's own
+// voltages, currents and variables; otherwise scratch for everything but
+// the parameters.
+void ebe_break_call(int i, bool with_state, ebes_class* ebes, ebes1_class* jac, ebeu_class* e,
+                    break_scratch& s, flags_class* flags, dp_class* dp, math_cnst_class* mc) {
+  const int t = e->i_ebes[i];
+  double* v = with_state ? slice(e->val_nd1d, e->ip_nd1d[i]) : s.at(0);
+  double* vind = with_state ? slice(e->val_in1d, e->ip_in1d[i]) : s.at(1);
+  double* curind = with_state ? slice(e->val_ib1d, e->ip_ib1d[i]) : s.at(2);
+  double* aux = with_state ? slice(e->aux1d, e->ip_aux1d[i]) : s.at(3);
+  double* vr = with_state ? slice(e->val_vr1d, e->ip_vr1d[i]) : s.at(4);
+  double* xvr = with_state ? slice(e->val_xvr1d, e->ip_xvr1d[i]) : s.at(5);
+  (void)ebes;
+  get_ebe(t, i, slice(e->iprm1d, e->ip_iprm1d[i]), sprm_of(e, i), slice(e->rprm1d, e->ip_rprm1d[i]),
+          s.at(6), s.at(7), v, vind, curind, aux, vr, xvr, s.at(8), s.at(9), s.at(10), s.at(11),
+          s.at(12), s.dvar.data(), s.at(13), &jac[t], flags, dp, mc);
+}
+
+void gbe_break_call(int i, bool with_state, gbes1_class* jac, gbeu_class* g, break_scratch& s,
+                    flags_class* flags, dp_class* dp, math_cnst_class* mc) {
+  const int t = g->i_gbes[i];
+  double* vr = with_state ? slice(g->val_vr1d, g->ip_vr1d[i]) : s.at(0);
+  double* xvr = with_state ? slice(g->val_xvr1d, g->ip_xvr1d[i]) : s.at(1);
+  double* aux = with_state ? slice(g->aux1d, g->ip_aux1d[i]) : s.at(2);
+  get_gbe(t, i, slice(g->iprm1d, g->ip_iprm1d[i]), sprm_of(g, i), slice(g->rprm1d, g->ip_rprm1d[i]),
+          s.at(3), s.at(4), vr, xvr, aux, s.at(5), s.at(6), s.at(7), &jac[t], flags, dp, mc);
+}
+
+const int n_runs = 14;
+
+}  // namespace
+
+void check_lmttstep(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
+                    cct_class* cct) {
+  int flag = 0;
+  if (ebeu != nullptr)
+    for (int i = 0; i < ebeu->n && !flag; i++) flag = ebes->limit_tstep[ebeu->i_ebes[i]] ? 1 : 0;
+  if (gbeu != nullptr)
+    for (int i = 0; i < gbeu->n && !flag; i++) flag = gbes->limit_tstep[gbeu->i_gbes[i]] ? 1 : 0;
+  cct->flag_limit_tstep = flag;
+}
+
+void ebe_find_nextbreak(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, flags_class* flags,
+                        dp_class* dp, math_cnst_class* math_cnst) {
+  flags->nexttime = T;
+  for (int i = 0; i < ebeu->n; i++) {
+    if (!ebes->limit_tstep[ebeu->i_ebes[i]]) continue;
+    break_scratch& s = scratch(ebe_width(ebes), n_runs);
+    flags->time_nextbreak = ebeu->t_nextbreak[i];
+    ebe_break_call(i, false, ebes, jac, ebeu, s, flags, dp, math_cnst);
+    ebeu->t_nextbreak[i] = flags->time_nextbreak;
+  }
+  flags->nexttime = F;
+}
+
+void gbe_find_nextbreak(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, flags_class* flags,
+                        dp_class* dp, math_cnst_class* math_cnst) {
+  flags->nexttime = T;
+  for (int i = 0; i < gbeu->n; i++) {
+    if (!gbes->limit_tstep[gbeu->i_gbes[i]]) continue;
+    break_scratch& s = scratch(gbe_width(gbes), n_runs);
+    flags->time_nextbreak = gbeu->t_nextbreak[i];
+    gbe_break_call(i, false, jac, gbeu, s, flags, dp, math_cnst);
+    gbeu->t_nextbreak[i] = flags->time_nextbreak;
+  }
+  flags->nexttime = F;
+}
+
+void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes_class* gbes,
+                  gbes1_class* gbe_jac, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
+                  mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
+                  math_cnst_class* math_cnst) {
+  flags->time = solve->time;
+  flags->nexttime = T;
+  const double te = solve->time + solve->delt;
+  if (ebeu != nullptr && ebeu->n > 0) {
+    ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
+    for (int i = 0; i < ebeu->n; i++) {
+      const int t = ebeu->i_ebes[i];
+      if (!(te >= ebeu->t_nextbreak[i] || ebes->save_history[t])) continue;
+      break_scratch& s = scratch(ebe_width(ebes), n_runs);
+      flags->time_nextbreak = flags->t_end;
+      ebe_break_call(i, true, ebes, ebe_jac, ebeu, s, flags, dp, math_cnst);
+      ebeu->t_nextbreak[i] = flags->time_nextbreak;
+    }
+  }
+  if (gbeu != nullptr && gbeu->n > 0) {
+    for (int i = 0; i < gbeu->n; i++) {
+      const int t = gbeu->i_gbes[i];
+      if (!(te >= gbeu->t_nextbreak[i] || gbes->save_history[t])) continue;
+      break_scratch& s = scratch(gbe_width(gbes), n_runs);
+      gbce_form_arrays1(gbeu->ip_vr1d[i], gbeu->ip_vr1d[i + 1] - gbeu->ip_vr1d[i], gbeu);
+      flags->time_nextbreak = flags->t_end;
+      gbe_break_call(i, true, gbe_jac, gbeu, s, flags, dp, math_cnst);
+      gbeu->t_nextbreak[i] = flags->time_nextbreak;
+    }
+  }
+  flags->nexttime = F;
+}
+
+double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
+                    solve_class* solve, flags_class* flags) {
+  flags->flag_nextbreak = 0;
+  // A minimum step is never shortened.
+  if (solve->delt == solve->delt_min) return solve->delt;
+  double te = solve->time + solve->delt;
+  const double lim = solve->delt_min - 1e-15;
+  auto land = [&](double b) {
+    if (te < b) return;
+    flags->flag_nextbreak = 1;
+    // A break closer to the present time than lim is skipped: the element
+    // reports a later one at the next refresh.
+    if (b - solve->time >= lim) te = b;
+  };
+  if (ebeu != nullptr)
+    for (int i = 0; i < ebeu->n; i++)
+      if (ebes->limit_tstep[ebeu->i_ebes[i]]) land(ebeu->t_nextbreak[i]);
+  if (gbeu != nullptr)
+    for (int i = 0; i < gbeu->n; i++)
+      if (gbes->limit_tstep[gbeu->i_gbes[i]]) land(gbeu->t_nextbreak[i]);
+  solve->delt = te - solve->time;
+  return solve->delt;
+}
+
+double wrap_modulo(double v, double lo, double hi) {
+  if (lo <= v && v < hi) return v;
+  const double w = lo < v ? lo + std::fmod(v - lo, hi - lo) : hi - std::fmod(lo - v, hi - lo);
+  // A value a whole number of periods below lo lands on hi: that is lo.
+  return w < hi ? w : lo;
+}
+
+void gbce_modulo(gbeu_class* gbeu, ebeu_class* ebeu, mat_class* mat, solve_class* solve,
+                 cct_class* cct) {
+  const bool gear2 = solve->flag_gear2 == 1 || solve->flag_gear2_fixed == 1;
+  for (int m = 0; m < cct->n_modulo_g; m++) {
+    const int i = cct->modulo_g[m];
+    const double lo = gbeu->rprm1d[gbeu->ip_rprm1d[i]];
+    const double hi = gbeu->rprm1d[gbeu->ip_rprm1d[i] + 1];
+    const int var = gbeu->vr1d[gbeu->ip_vr1d[i]];
+    const double v = gbeu->val_vr[var];
+    const double w = wrap_modulo(v, lo, hi);
+    if (w == v) continue;
+    gbeu->val_vr[var] = w;
+    if (var < static_cast<int>(cct->gbeu_to_gct.size()) && cct->gbeu_to_gct[var] >= 0)
+      cct->gct_val_vr[cct->gbeu_to_gct[var]] = w;
+    if (var + 1 < static_cast<int>(cct->ip_gbeu_vr_to_vr1.size())) {
+      for (int k = cct->ip_gbeu_vr_to_vr1[var]; k < cct->ip_gbeu_vr_to_vr1[var + 1]; k++) {
+        const int slot = cct->gbeu_vr_to_vr1[k];
+        gbeu->val_vr1d[slot] = w;
+        if (slot < static_cast<int>(gbeu->val_vr1d_copy.size())) gbeu->val_vr1d_copy[slot] = w;
+      }
+    }
+    if (ebeu != nullptr && var < static_cast<int>(cct->gbeu_to_ebeu_vr.size()) &&
+        cct->gbeu_to_ebeu_vr[var] >= 0)
+      ebeu->val_vr1d[cct->gbeu_to_ebeu_vr[var]] = w;
+    const int col = mat->offs_gbe + var;
+    mat->svec[col] = w;
+    // The history moves with the jump, so the difference formula sees none.
+    if (gear2) mat->svec_hist2[col] += w - mat->svec_hist1[col];
+    mat->svec_hist1[col] = w;
+  }
+}

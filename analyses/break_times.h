@@ -1,0 +1,47 @@
+// Break times of the transient: elements that change abruptly at times they
+// know in advance (pulses, clocks, PWM edges) report their next break time
+// when called with the nexttime flag, and the time loop shortens a step so
+// that it ends on the earliest pending one. Also the wrap of modulo control
+// blocks before each analog step.
+#ifndef BREAK_TIMES_H
+#define BREAK_TIMES_H
+
+class ebes_class;
+class ebes1_class;
+class ebeu_class;
+class gbes_class;
+class gbes1_class;
+class gbeu_class;
+class dbeu_class;
+class cct_class;
+class mat_class;
+class solve_class;
+class flags_class;
+class dp_class;
+class math_cnst_class;
+
+// flag_limit_tstep of the circuit: some instance's template limits the step.
+void check_lmttstep(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
+                    cct_class* cct);
+// First break times: the step-limiting instances see their parameters only.
+void ebe_find_nextbreak(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, flags_class* flags,
+                        dp_class* dp, math_cnst_class* math_cnst);
+void gbe_find_nextbreak(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, flags_class* flags,
+                        dp_class* dp, math_cnst_class* math_cnst);
+// Refreshes the break times that fall inside the proposed step, and those
+// of the history-keeping instances, at the last accepted point.
+void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes_class* gbes,
+                  gbes1_class* gbe_jac, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
+                  mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
+                  math_cnst_class* math_cnst);
+// The proposed step shortened to end on the earliest pending break; also
+// stored in delt.
+double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
+                    solve_class* solve, flags_class* flags);
+// Wraps the first output variable of every modulo block into [lo, hi).
+void gbce_modulo(gbeu_class* gbeu, ebeu_class* ebeu, mat_class* mat, solve_class* solve,
+                 cct_class* cct);
+// v wrapped into [lo, hi): a value in range is returned unchanged.
+double wrap_modulo(double v, double lo, double hi);
+
+#endif

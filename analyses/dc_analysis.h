@@ -1,0 +1,163 @@
+// The DC operating point and the start-up analysis, the start of every
+// implicit section (derived parameters, initial solution), and the Newton
+// pieces the implicit analyses share: the linear solve of one iteration,
+// damping, the halving line search and the limited update.
+//
+// A Newton routine reports its outcome in solve_class::converged; on
+// failure the caller decides (gmin stepping, step reduction or a halt).
+#ifndef DC_ANALYSIS_H
+#define DC_ANALYSIS_H
+
+#include <functional>
+
+class ebes_class;
+class ebes1_class;
+class ebac_class;
+class gbes_class;
+class gbes1_class;
+class dbes_class;
+class xbes_class;
+class xbes1_class;
+class ebeu_class;
+class gbeu_class;
+class dbeu_class;
+class xbeu_class;
+class ebau_class;
+class gbau_class;
+class eelu_class;
+class gelu_class;
+class delu_class;
+class xelu_class;
+class cct_class;
+class ov_class;
+class gprm_class;
+class solve_class;
+class mat_class;
+class flags_class;
+class dp_class;
+class math_cnst_class;
+class circuit_file;
+
+// ---- Start of a section --------------------------------------------------
+
+// Lets every electrical, control and digital model derive its parameters.
+void one_time_parms(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebes1_class* ebes1,
+                    gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+
+// The start of a section (solution file, initial guesses, the previous
+// section's end, or zero), then svec filled in the section's layout.
+void init_sol(ebes_class* ebes, ebes1_class* ebes1, dbes_class* dbes, gbes_class* gbes,
+              gbes1_class* gbes1, eelu_class* eelu, ebeu_class* ebeu, delu_class* delu,
+              dbeu_class* dbeu, gelu_class* gelu, gbeu_class* gbeu, xbes_class* xbes,
+              xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu, solve_class* solve,
+              mat_class* mat, flags_class* flags, dp_class* dp, cct_class* cct, circuit_file* cf,
+              math_cnst_class* math_cnst);
+
+// Every model's initial guess, with the copies between the networks.
+void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_class* gbes,
+                gbes1_class* gbes1, gbeu_class* gbeu, dbes_class* dbes, dbeu_class* dbeu,
+                xbes_class* xbes, xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu,
+                mat_class* mat, cct_class* cct, solve_class* solve, flags_class* flags,
+                dp_class* dp, math_cnst_class* math_cnst);
+void ebe_init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbeu_class* gbeu,
+                    cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void gbe_init_guess(gbes_class* gbes, gbes1_class* gbes1, gbeu_class* gbeu, cct_class* cct,
+                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void dbe_init_guess(dbes_class* dbes, dbeu_class* dbeu, flags_class* flags, dp_class* dp,
+                    math_cnst_class* math_cnst);
+
+// Zero node voltages, electrical auxiliary, start-up and local variables,
+// control variables and auxiliaries, and the first n_svec entries of svec.
+void clear_solvec(ebeu_class* ebeu, gbeu_class* gbeu, mat_class* mat);
+
+// ---- Newton pieces shared by the implicit analyses ------------------------
+
+// One linear solve of a Newton iteration: rhs_m negated, the elimination
+// ordered first when order is set, delsvec = the solution. Mode 3 factors
+// and solves, mode 2 solves with the present factors.
+void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mode = 3);
+// The damping in force: delsvec scaled by dmp_k_present while the
+// iteration is at most dmp_newt_max_present.
+void newton_damp(solve_class* solve, mat_class* mat);
+// A value of svec that is not a number.
+bool svec_has_nan(const mat_class* mat);
+// Halving line search along delsvec from svec. assemble() must unpack svec
+// and fill rhs_m (the passes see function_only set). On success delsvec
+// is scaled by the accepted factor (also left in factor when given); svec
+// is restored either way. trace names the routine whose trial lines are
+// printed, null for none.
+bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_class* mat,
+                 flags_class* flags, const char* trace, double* factor = nullptr);
+// svec += delsvec, through the models' limiting when a template asks.
+void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes_class* gbes,
+                  ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
+                  cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+// The reset call of the control blocks that allow one, after a converged
+// point.
+void treat_reset(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
+                 ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
+                 mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
+                 math_cnst_class* math_cnst);
+
+// ---- DC --------------------------------------------------------------------
+
+// The system at the present svec: gather, electrical pass, control pass.
+void form_jac_rhs_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
+                     ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
+                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
+                     math_cnst_class* math_cnst);
+void solve_newton_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
+                     ebeu_class* ebeu, gbeu_class* gbeu, xbeu_class* xbeu, dbeu_class* dbeu,
+                     cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
+                     dp_class* dp, math_cnst_class* math_cnst);
+void solve_linear_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
+                     ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
+                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
+                     math_cnst_class* math_cnst);
+// Returns only when every gmin value converged; any failure halts.
+void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
+                    ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
+                    solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
+                    math_cnst_class* math_cnst);
+// One sweep point of a dc section, its result line included; returns with
+// converged 0 only when an automatic sweep must shrink its step.
+void solve_dc(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
+              ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
+              xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,
+              eelu_class* eelu, gelu_class* gelu, delu_class* delu, xelu_class* xelu,
+              cct_class* cct, ov_class* ov, gprm_class* gprm, solve_class* solve, mat_class* mat,
+              flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+// Terminal currents and local variables from the models' function values.
+void find_ebe_cur_dc(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
+                     flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void ebce_mat_3b_dc(int i_ebes, int i_ebeu, ebes_class* ebes, ebeu_class* ebeu);
+
+// ---- Start-up --------------------------------------------------------------
+
+void solve_startup(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
+                   ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
+                   xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,
+                   eelu_class* eelu, gelu_class* gelu, delu_class* delu, xelu_class* xelu,
+                   cct_class* cct, ov_class* ov, gprm_class* gprm, solve_class* solve,
+                   mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void form_jac_rhs_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
+                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                          cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
+                          dp_class* dp, math_cnst_class* math_cnst);
+void solve_newton_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
+                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                          xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
+                          flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void solve_linear_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
+                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                          cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
+                          dp_class* dp, math_cnst_class* math_cnst);
+// The start-up element pass: the start-up equations of every template.
+void ebe_init_func_jac_startup(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat);
+void ebce_mat_2_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
+                        flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void find_ebe_cur_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
+                          flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+
+#endif

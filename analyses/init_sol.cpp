@@ -1,0 +1,253 @@
+// The start of a section: derived parameters, the initial solution and the
+// models' initial guesses.
+#include <algorithm>
+#include <iostream>
+#include <vector>
+
+#include "cct_class.h"
+#include "dbe_events.h"
+#include "dbes_class.h"
+#include "dbeu_class.h"
+#include "dc_analysis.h"
+#include "ebe_models.h"
+#include "ebes1_class.h"
+#include "ebes_class.h"
+#include "ebeu_class.h"
+#include "element_pass.h"
+#include "flags_class.h"
+#include "gbe_models.h"
+#include "gbes1_class.h"
+#include "gbes_class.h"
+#include "gbeu_class.h"
+#include "halt.h"
+#include "mat_class.h"
+#include "set_dgtl.h"
+#include "solution_file.h"
+#include "solve_class.h"
+#include "solvec.h"
+#include "subdbe.h"
+#include "xbeu_class.h"
+
+namespace {
+
+double* at(std::vector<double>& v, int k) {
+  return v.empty() ? nullptr : v.data() + k;
+}
+int* at(std::vector<int>& v, int k) {
+  return v.empty() ? nullptr : v.data() + k;
+}
+
+bool has(const ebeu_class* e) {
+  return e != nullptr && e->n > 0;
+}
+bool has(const gbeu_class* g) {
+  return g != nullptr && g->n > 0;
+}
+bool has(const dbeu_class* d) {
+  return d != nullptr && d->n > 0;
+}
+bool has(const xbeu_class* x) {
+  return x != nullptr && x->n > 0;
+}
+
+// Zeroed scratch storage as long as the longest slice any instance has.
+struct scratch_buffers {
+  std::vector<double> d1, d2, d3, d4, d5, d6, d7, d8, d9, d10;
+  std::vector<int> i1;
+  explicit scratch_buffers(size_t n) {
+    for (auto* v : {&d1, &d2, &d3, &d4, &d5, &d6, &d7, &d8, &d9, &d10}) v->assign(n + 1, 0.0);
+    i1.assign(n + 1, 0);
+  }
+};
+
+size_t longest_slice(const ebeu_class* e) {
+  return static_cast<size_t>(
+      std::max({e->n_ttlnd, e->n_ttlaux, e->n_ttlauxs, e->n_ttllocv, e->n_ttlsv, e->n_ttlig,
+                e->n_ttlvr, e->n_ttlxvr, e->n_ttlin, e->n_ttlib, e->n_ttldgtl, e->n_ttlf}));
+}
+size_t longest_slice(const gbeu_class* g) {
+  return static_cast<size_t>(std::max({g->n_ttlvr, g->n_ttlxvr, g->n_ttlsv, g->n_ttlig, g->n_ttlaux,
+                                       static_cast<int>(g->f.size())}));
+}
+
+[[noreturn]] void x_start_missing(const char* routine) {
+  std::cout << routine << ": the x-block initial solution is not available." << '\n'
+            << "  Halting..." << '\n';
+  halt_run();
+}
+
+}  // namespace
+
+void one_time_parms(ebes_class*, gbes_class*, dbes_class* dbes, ebes1_class* ebes1,
+                    gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  flags->one_time_parms = T;
+  if (has(ebeu)) {
+    ebeu_class* e = ebeu;
+    scratch_buffers s(longest_slice(e));
+    for (int i = 0; i < e->n; i++) {
+      const int t = e->i_ebes[i];
+      std::fill(s.d1.begin(), s.d1.end(), 0.0);
+      get_ebe(t, i, at(e->iprm1d, e->ip_iprm1d[i]),
+              e->sprm1d.size() ? e->sprm1d.data() + e->ip_sprm1d[i] : nullptr,
+              at(e->rprm1d, e->ip_rprm1d[i]), at(e->sv1d, e->ip_sv1d[i]), s.d1.data(), s.d2.data(),
+              s.d3.data(), s.d4.data(), s.d5.data(), s.d6.data(), s.d7.data(), s.d8.data(),
+              s.d9.data(), s.d10.data(), s.d10.data(), s.d10.data(), s.i1.data(), s.d2.data(),
+              &ebes1[t], flags, dp, math_cnst);
+    }
+  }
+  if (has(gbeu)) {
+    gbeu_class* g = gbeu;
+    scratch_buffers s(longest_slice(g));
+    for (int i = 0; i < g->n; i++) {
+      const int t = g->i_gbes[i];
+      get_gbe(t, i, at(g->iprm1d, g->ip_iprm1d[i]),
+              g->sprm1d.size() ? g->sprm1d.data() + g->ip_sprm1d[i] : nullptr,
+              at(g->rprm1d, g->ip_rprm1d[i]), at(g->sv1d, g->ip_sv1d[i]), s.d1.data(), s.d2.data(),
+              s.d3.data(), s.d4.data(), s.d5.data(), s.d6.data(), s.d7.data(), &gbes1[t], flags, dp,
+              math_cnst);
+    }
+  }
+  if (has(dbeu)) {
+    dbeu_class* d = dbeu;
+    size_t n = 1;
+    for (int t = 0; t < dbes->n; t++)
+      n = std::max({n, static_cast<size_t>(dbes->n_nd[t]), static_cast<size_t>(dbes->n_ig[t]),
+                    static_cast<size_t>(dbes->n_anlg[t])});
+    std::vector<int> si(n, 0), so(n, 0), vi(n, 0), vo(n, 0), vio(n, 0), ig(n, 0);
+    std::vector<double> anlg(n, 0.0);
+    for (int i = 0; i < d->n; i++) {
+      int dstate = 0, stbl = 0;
+      double t_next = 0.0;
+      get_dbe(d->i_dbes[i], i, at(d->iprm1d, d->ip_iprm1d[i]),
+              d->sprm1d.size() ? d->sprm1d.data() + d->ip_sprm1d[i] : nullptr,
+              at(d->rprm1d, d->ip_rprm1d[i]), at(d->sv1d, d->ip_sv1d[i]), ig.data(),
+              at(d->lprm1d, d->ip_lprm1d[i]), si.data(), so.data(), vi.data(), vo.data(),
+              vio.data(), anlg.data(), dstate, stbl, t_next, flags, dp, math_cnst);
+    }
+  }
+  flags->one_time_parms = F;
+}
+
+void clear_solvec(ebeu_class* ebeu, gbeu_class* gbeu, mat_class* mat) {
+  if (ebeu != nullptr)
+    for (auto* v : {&ebeu->val_nd, &ebeu->aux1d, &ebeu->auxs1d, &ebeu->locv1d})
+      std::fill(v->begin(), v->end(), 0.0);
+  if (gbeu != nullptr)
+    for (auto* v : {&gbeu->val_vr, &gbeu->aux1d}) std::fill(v->begin(), v->end(), 0.0);
+  std::fill(mat->svec.begin(), mat->svec.begin() + std::min<size_t>(mat->svec.size(), mat->n_svec),
+            0.0);
+}
+
+void ebe_init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, gbeu_class* gbeu,
+                    cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  scratch_buffers s(longest_slice(e));
+  form_ebeu_nodev_all(e);
+  for (int i = 0; i < e->n; i++) {
+    const int t = e->i_ebes[i];
+    get_ebe(t, i, at(e->iprm1d, e->ip_iprm1d[i]),
+            e->sprm1d.size() ? e->sprm1d.data() + e->ip_sprm1d[i] : nullptr,
+            at(e->rprm1d, e->ip_rprm1d[i]), at(e->sv1d, e->ip_sv1d[i]), at(e->ig1d, e->ip_ig1d[i]),
+            at(e->val_nd1d, e->ip_nd1d[i]), s.d1.data(), s.d2.data(), at(e->aux1d, e->ip_aux1d[i]),
+            at(e->val_vr1d, e->ip_vr1d[i]), at(e->val_xvr1d, e->ip_xvr1d[i]),
+            at(e->auxs1d, e->ip_auxs1d[i]), at(e->locv1d, e->ip_locv1d[i]), s.d3.data(),
+            s.d4.data(), s.d5.data(), at(e->val_dgtl1d, e->ip_dgtl1d[i]), at(e->f, e->ip_f[i]),
+            &ebes1[t], flags, dp, math_cnst);
+  }
+  if (has(gbeu)) cct->ebeu_to_gbeu_vr(ebes, e, gbeu);
+}
+
+void gbe_init_guess(gbes_class*, gbes1_class* gbes1, gbeu_class* g, cct_class* cct,
+                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  scratch_buffers s(longest_slice(g));
+  for (int i = 0; i < g->n; i++) {
+    const int t = g->i_gbes[i];
+    const int first = g->ip_vr1d[i], count = g->ip_vr1d[i + 1] - g->ip_vr1d[i];
+    gbce_form_arrays1(first, count, g);
+    get_gbe(t, i, at(g->iprm1d, g->ip_iprm1d[i]),
+            g->sprm1d.size() ? g->sprm1d.data() + g->ip_sprm1d[i] : nullptr,
+            at(g->rprm1d, g->ip_rprm1d[i]), s.d1.data(), at(g->ig1d, g->ip_ig1d[i]),
+            at(g->val_vr1d, first), at(g->val_xvr1d, g->ip_xvr1d[i]), at(g->aux1d, g->ip_aux1d[i]),
+            s.d2.data(), s.d3.data(), at(g->f, g->ip_f[i]), &gbes1[t], flags, dp, math_cnst);
+    cct->gbce_form_arrays2(g, first, count);
+  }
+}
+
+void dbe_init_guess(dbes_class* dbes, dbeu_class* d, flags_class* flags, dp_class* dp,
+                    math_cnst_class* math_cnst) {
+  dbeu_dvar_to_l(d);
+  d->val_nd_old = d->val_nd;
+  dbeu_dvar_to_l_old(d);
+  for (int i = 0; i < d->n; i++)
+    call_dbe(i, dbes, d, dbe_inputs::pass, true, true, &d->tschdl_abs[i], flags, dp, math_cnst);
+  dbeu_l_to_dvar(d);
+}
+
+void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_class* gbes,
+                gbes1_class* gbes1, gbeu_class* gbeu, dbes_class* dbes, dbeu_class* dbeu,
+                xbes_class*, xbes1_class*, xbeu_class* xbeu, xelu_class*, mat_class* mat,
+                cct_class* cct, solve_class* solve, flags_class* flags, dp_class* dp,
+                math_cnst_class* math_cnst) {
+  flags->init_flags();
+  flags->init_guess = T;
+  clear_solvec(ebeu, gbeu, mat);
+  if (dbeu != nullptr) std::fill(dbeu->val_nd.begin(), dbeu->val_nd.end(), 2);
+  if (solve->dc)
+    flags->time = solve->t_dc;
+  else if (solve->startup)
+    flags->time = solve->t_startup;
+  else if (solve->trns || solve->ssw)
+    flags->time = flags->t_start;
+  if (has(gbeu)) {
+    gbe_init_guess(gbes, gbes1, gbeu, cct, flags, dp, math_cnst);
+    if (has(ebeu)) assign_ebeu_vr(ebes, ebeu, gbeu, cct);
+  }
+  if (has(ebeu)) {
+    ebe_init_guess(ebes, ebes1, ebeu, gbeu, cct, flags, dp, math_cnst);
+    if (solve->ssw) std::fill(ebeu->cur_nd.begin(), ebeu->cur_nd.end(), 0.0);
+  }
+  if (has(dbeu)) dbe_init_guess(dbes, dbeu, flags, dp, math_cnst);
+  if (has(xbeu)) x_start_missing("init_guess: xbe_init_guess");
+  flags->init_flags();
+}
+
+void init_sol(ebes_class* ebes, ebes1_class* ebes1, dbes_class* dbes, gbes_class* gbes,
+              gbes1_class* gbes1, eelu_class* eelu, ebeu_class* ebeu, delu_class* delu,
+              dbeu_class* dbeu, gelu_class* gelu, gbeu_class* gbeu, xbes_class* xbes,
+              xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu, solve_class* solve,
+              mat_class* mat, flags_class* flags, dp_class* dp, cct_class* cct, circuit_file* cf,
+              math_cnst_class* math_cnst) {
+  if (has(xbeu) && !has(ebeu) && !has(gbeu)) x_start_missing("init_sol: init_sol_x");
+  if (solve->initial_sol_file == 1) {
+    read_solution(ebeu, dbeu, gbeu, xbeu, solve, flags);
+  } else if (solve->initial_sol_initialize == 1) {
+    if (solve->flag_gmin_step == 0 || solve->flag_gmin_init == 1) {
+      solve_circuit c;
+      c.eelu = eelu;
+      c.ebeu = ebeu;
+      c.gelu = gelu;
+      c.gbeu = gbeu;
+      c.delu = delu;
+      c.dbeu = dbeu;
+      c.xelu = xelu;
+      c.xbeu = xbeu;
+      c.cct = cct;
+      solve->set_ig(c, cf);
+      solve->set_dig(c, cf);
+      init_guess(ebes, ebes1, ebeu, gbes, gbes1, gbeu, dbes, dbeu, xbes, xbes1, xbeu, xelu, mat,
+                 cct, solve, flags, dp, math_cnst);
+      // The section's digital set values override the models' guesses.
+      if (has(dbeu)) set_dgtl(solve, cct, dbeu);
+    }
+  } else if (solve->initial_sol_previous == 1) {
+    if (solve->previous_exists == 0) {
+      std::cout << "init_sol: previous solution does not exist?" << '\n'
+                << "   check initial_sol statement. Halting..." << '\n';
+      halt_run();
+    }
+  } else {
+    clear_solvec(ebeu, gbeu, mat);
+    if (has(xbeu)) x_start_missing("init_sol: clear_solvec_x");
+  }
+  if (ebeu != nullptr) form_solvec(ebes, ebeu, gbeu, mat, solve, cct);
+}

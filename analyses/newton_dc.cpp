@@ -1,0 +1,414 @@
+// The Newton pieces shared by the implicit analyses, the DC Newton
+// iteration, the linear DC solve and the reset pass of the control blocks.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cct_class.h"
+#include "convergence.h"
+#include "dc_analysis.h"
+#include "ebe_models.h"
+#include "ebes1_class.h"
+#include "ebes_class.h"
+#include "ebeu_class.h"
+#include "element_pass.h"
+#include "enum1.h"
+#include "flags_class.h"
+#include "gbe_models.h"
+#include "gbes1_class.h"
+#include "gbes_class.h"
+#include "gbeu_class.h"
+#include "halt.h"
+#include "mat_class.h"
+#include "mat_files.h"
+#include "solution_file.h"
+#include "solve_class.h"
+#include "solvec.h"
+#include "text_utils.h"
+#include "vectors.h"
+
+namespace {
+
+double* at(std::vector<double>& v, int k) {
+  return v.empty() ? nullptr : v.data() + k;
+}
+int* at(std::vector<int>& v, int k) {
+  return v.empty() ? nullptr : v.data() + k;
+}
+
+bool has(const ebeu_class* e) {
+  return e != nullptr && e->n > 0;
+}
+bool has(const gbeu_class* g) {
+  return g != nullptr && g->n > 0;
+}
+
+// The system, right-hand side and present iterate of a debug dump.
+void write_debug_system(mat_class* m, const char* mat_file, const char* rhs_file,
+                        const char* svec_file) {
+  mat_write_knuthij1(m->nrow_m, m->ncol_m, m->nnz_m, m->val_m.data(), m->col_m.data(),
+                     m->srow_m.data(), m->prow_m.data(), mat_file);
+  vector_write(m->nrow_m, m->rhs_m.data(), rhs_file);
+  if (svec_file != nullptr) vector_write(m->nrow_m, m->svec.data(), svec_file);
+}
+
+[[noreturn]] void write_debug_step(mat_class* m, const char* file, const char* title) {
+  print_all_double_1(file, m->delsvec.data(), m->nrow_m, title);
+  halt_run();
+}
+
+}  // namespace
+
+// ---- Shared Newton pieces ------------------------------------------------
+
+void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mode) {
+  vector_neg_double_1(mat->rhs_m.data(), mat->nrow_m);
+  if (order) mat->solve_jac(0, 1, 2, 0, 0, flags);
+  mat->solve_jac(1, 0, 0, 1, mode, flags);
+  flags->n_solve_jac++;
+  std::copy(mat->sol_w.begin(), mat->sol_w.begin() + mat->nrow_m, mat->delsvec.begin());
+}
+
+void newton_damp(solve_class* solve, mat_class* mat) {
+  if (solve->dmp_present == 0 || solve->iter_newton > solve->dmp_newt_max_present) return;
+  for (int k = 0; k < mat->nrow_m; k++) mat->delsvec[k] *= solve->dmp_k_present;
+}
+
+bool svec_has_nan(const mat_class* mat) {
+  truefalse found = F;
+  check_array_for_nan_2(mat->n_svec, mat->svec.data(), found);
+  return found == T;
+}
+
+bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_class* mat,
+                 flags_class* flags, const char* trace, double* factor) {
+  const int n = mat->n_svec;
+  std::copy(mat->svec.begin(), mat->svec.begin() + n, mat->svec_save.begin());
+  flags->function_only = 1;
+  double norm0 = 0.0;
+  norm_2_avg(mat->nrow_m, mat->rhs_m.data(), norm0);
+  double lambda = 1.0;
+  bool accepted = false;
+  for (int t = 0; t < solve->itmax_line_search; t++, lambda *= 0.5) {
+    for (int k = 0; k < n; k++) {
+      mat->svec_dir[k] = lambda * mat->delsvec[k];
+      mat->svec[k] = mat->svec_save[k] + mat->svec_dir[k];
+    }
+    flags->n_limited = 0;
+    assemble();
+    double norm = 0.0;
+    norm_2_avg(mat->nrow_m, mat->rhs_m.data(), norm);
+    if (trace != nullptr)
+      std::cout << trace << ": line search: i=" << t << " dmp_ls=" << lambda
+                << " norm_linsrh=" << norm << " norm_linsrh0=" << norm0 << '\n';
+    if (norm <= norm0) {
+      accepted = true;
+      break;
+    }
+  }
+  if (accepted) {
+    for (int k = 0; k < mat->nrow_m; k++) mat->delsvec[k] *= lambda;
+    if (factor != nullptr) *factor = lambda;
+  }
+  std::copy(mat->svec_save.begin(), mat->svec_save.begin() + n, mat->svec.begin());
+  flags->function_only = 0;
+  return accepted;
+}
+
+void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes_class* gbes,
+                  ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
+                  cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  if (cct->flag_limit_newton == 0) {
+    for (int k = 0; k < mat->nrow_m; k++) mat->svec[k] += mat->delsvec[k];
+    return;
+  }
+  const bool e = has(ebeu), g = has(gbeu);
+  const int aux_kind = solve->startup ? IGL_EAUXS : IGL_EAUX;
+  // Old values.
+  if (e) {
+    dcmp_solvec_1(IGL_NV, 0, ebeu, gbeu, cct, mat);
+    form_ebeu_nodev_all(ebeu);
+    dcmp_solvec_1(aux_kind, 0, ebeu, gbeu, cct, mat);
+    if (solve->ssw) dcmp_solvec_1(IGL_LOCV, 0, ebeu, gbeu, cct, mat);
+  }
+  if (g) {
+    dcmp_solvec_1(IGL_VR, 0, ebeu, gbeu, cct, mat);
+    dcmp_solvec_1(IGL_GAUX, 0, ebeu, gbeu, cct, mat);
+  }
+  for (int k = 0; k < mat->nrow_m; k++) mat->svec[k] += mat->delsvec[k];
+  // New values.
+  if (e) {
+    dcmp_solvec_1(IGL_NV, 1, ebeu, gbeu, cct, mat);
+    form_ebeu_nodev_new_all(ebeu);
+    dcmp_solvec_1(aux_kind, 1, ebeu, gbeu, cct, mat);
+  }
+  if (g) {
+    dcmp_solvec_1(IGL_VR, 1, ebeu, gbeu, cct, mat);
+    dcmp_solvec_1(IGL_GAUX, 1, ebeu, gbeu, cct, mat);
+  }
+  flags->limit_newton = T;
+  if (e) {
+    const pass_scratch s = ebe_scratch(ebes);
+    static std::vector<double> f_scratch;
+    static std::vector<int> dvar_scratch;
+    f_scratch.assign(static_cast<size_t>(std::max(ebeu->n_ttlf, 1)), 0.0);
+    dvar_scratch.assign(static_cast<size_t>(std::max(ebeu->n_ttldgtl, 1)), 0);
+    for (int i = 0; i < ebeu->n; i++) {
+      const int t = ebeu->i_ebes[i];
+      if (!ebes->limit_newton[t]) continue;
+      form_ebeu_nodev(i, ebes, ebeu, 0);
+      form_ebeu_nodev(i, ebes, ebeu, 1);
+      get_ebe(t, i, at(ebeu->iprm1d, ebeu->ip_iprm1d[i]),
+              ebeu->sprm1d.size() ? ebeu->sprm1d.data() + ebeu->ip_sprm1d[i] : nullptr,
+              at(ebeu->rprm1d, ebeu->ip_rprm1d[i]), s.stparm, s.igparm,
+              at(ebeu->val_nd1d, ebeu->ip_nd1d[i]), at(ebeu->val_in1d, ebeu->ip_in1d[i]),
+              at(ebeu->val_ib1d, ebeu->ip_ib1d[i]), at(ebeu->aux1d, ebeu->ip_aux1d[i]),
+              at(ebeu->val_vr1d, ebeu->ip_vr1d[i]), at(ebeu->val_xvr1d, ebeu->ip_xvr1d[i]),
+              at(ebeu->auxs1d, ebeu->ip_auxs1d[i]), at(ebeu->locv1d, ebeu->ip_locv1d[i]),
+              at(ebeu->val_nd1d_new, ebeu->ip_nd1d[i]), at(ebeu->aux1d_new, ebeu->ip_aux1d[i]),
+              at(ebeu->auxs1d_new, ebeu->ip_auxs1d[i]), dvar_scratch.data(), f_scratch.data(),
+              &ebes1[t], flags, dp, math_cnst);
+    }
+    form_ebeu_val_nd_all(1, ebes, ebeu, cct);
+  }
+  if (g) {
+    const pass_scratch s = gbe_scratch(gbes);
+    static std::vector<double> f_scratch;
+    f_scratch.assign(gbeu->f.size() + 1, 0.0);
+    for (int i = 0; i < gbeu->n; i++) {
+      const int t = gbeu->i_gbes[i];
+      if (!gbes->limit_newton[t]) continue;
+      const int first = gbeu->ip_vr1d[i], count = gbeu->ip_vr1d[i + 1] - first;
+      gbce_form_arrays1(first, count, gbeu);
+      get_gbe(t, i, at(gbeu->iprm1d, gbeu->ip_iprm1d[i]),
+              gbeu->sprm1d.size() ? gbeu->sprm1d.data() + gbeu->ip_sprm1d[i] : nullptr,
+              at(gbeu->rprm1d, gbeu->ip_rprm1d[i]), s.stparm, s.igparm, at(gbeu->val_vr1d, first),
+              at(gbeu->val_xvr1d, gbeu->ip_xvr1d[i]), at(gbeu->aux1d, gbeu->ip_aux1d[i]),
+              at(gbeu->val_vr1d_new, first), at(gbeu->aux1d_new, gbeu->ip_aux1d[i]),
+              f_scratch.data(), &gbes1[t], flags, dp, math_cnst);
+      gbce_form_arrays2_new(first, count, gbeu);
+    }
+  }
+  // The limited values back into svec.
+  if (e) {
+    form_solvec_1(IGL_NV, 1, ebes, ebeu, gbeu, mat, cct);
+    form_solvec_1(aux_kind, 1, ebes, ebeu, gbeu, mat, cct);
+  }
+  if (g) {
+    form_solvec_1(IGL_VR, 1, ebes, ebeu, gbeu, mat, cct);
+    form_solvec_1(IGL_GAUX, 1, ebes, ebeu, gbeu, mat, cct);
+  }
+  flags->limit_newton = F;
+}
+
+void treat_reset(ebes_class* ebes, gbes_class* gbes, ebes1_class*, gbes1_class* gbes1,
+                 ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class*, cct_class* cct, mat_class* mat,
+                 solve_class*, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  if (!has(gbeu)) return;
+  flags->reset = T;
+  const pass_scratch s = gbe_scratch(gbes);
+  for (int i = 0; i < gbeu->n; i++) {
+    const int first = gbeu->ip_vr1d[i], count = gbeu->ip_vr1d[i + 1] - first;
+    gbce_form_arrays1(first, count, gbeu);
+    if (!gbes->allow_reset[gbeu->i_gbes[i]]) continue;
+    call_gbe(i, gbes1, gbeu, s, flags, dp, math_cnst);
+    cct->gbce_form_arrays2(gbeu, first, count);
+  }
+  form_solvec_1(IGL_VR, 0, ebes, ebeu, gbeu, mat, cct);
+  form_solvec_1(IGL_GAUX, 0, ebes, ebeu, gbeu, mat, cct);
+  flags->reset = F;
+}
+
+// ---- DC ------------------------------------------------------------------
+
+void form_jac_rhs_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
+                     ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
+                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
+                     math_cnst_class* math_cnst) {
+  if (has(ebeu)) {
+    ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
+    ebce_mat_2_dc(ebes, ebes1, ebeu, mat, flags, dp, math_cnst);
+  }
+  if (has(gbeu)) gbce_mat_2(gbes, gbes1, gbeu, mat, solve, flags, dp, math_cnst);
+}
+
+namespace {
+
+// What tells the DC and the start-up Newton iterations and linear solves
+// apart; the rest is one skeleton.
+struct dc_kind {
+  const char* newton;  // routine name of the Newton iteration
+  const char* linear;  // routine name of the linear solve
+  bool startup;
+  const char *mat_newt, *rhs_newt, *svec_newt, *delx_newt;
+  const char *mat_lin, *rhs_lin, *delx_lin;
+};
+
+const dc_kind kDc = {
+    "solve_newton_dc",  "solve_linear_dc",  false,        "mat_dc_newt.dat", "rhs_dc_newt.dat",
+    "svec_dc_newt.dat", "delx_dc_newt.dat", "mat_dc.dat", "rhs_dc.dat",      "delx_dc.dat"};
+const dc_kind kStartup = {"solve_newton_startup",  "solve_linear_startup", true,
+                          "mat_startup_newt.dat",  "rhs_startup_newt.dat", "svec_startup_newt.dat",
+                          "delx_startup_newt.dat", "mat_startup.dat",      "rhs_startup.dat",
+                          "delx_startup.dat"};
+
+struct dc_records {
+  ebes_class* ebes;
+  gbes_class* gbes;
+  ebes1_class* ebes1;
+  gbes1_class* gbes1;
+  ebeu_class* ebeu;
+  gbeu_class* gbeu;
+  xbeu_class* xbeu;
+  dbeu_class* dbeu;
+  cct_class* cct;
+  solve_class* solve;
+  mat_class* mat;
+  flags_class* flags;
+  dp_class* dp;
+  math_cnst_class* math_cnst;
+
+  void assemble(const dc_kind& kind) {
+    if (kind.startup)
+      form_jac_rhs_startup(ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, cct, solve, mat, flags, dp,
+                           math_cnst);
+    else
+      form_jac_rhs_dc(ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, cct, solve, mat, flags, dp,
+                      math_cnst);
+  }
+  void history() {
+    if (cct->flag_save_history == 1)
+      save_history(ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, cct, mat, solve, flags, dp,
+                   math_cnst);
+  }
+  void set_first(const dc_kind& kind, truefalse v) {
+    if (kind.startup)
+      flags->startup_first = v;
+    else
+      flags->dc_first = v;
+  }
+};
+
+// The Newton iteration of one DC or start-up point: the start-up one has no
+// line search and no announcement line, and saves the history at its end
+// whatever the outcome.
+void newton_iterate(const dc_kind& kind, dc_records& r) {
+  solve_class* solve = r.solve;
+  mat_class* mat = r.mat;
+  flags_class* flags = r.flags;
+  solve->get_dmp();
+  auto assemble = [&] { r.assemble(kind); };
+  auto finish = [&](int converged) {
+    solve->converged = converged;
+    if (kind.startup || converged == 1) r.history();
+    flags->newton_first = F;
+    if (kind.startup) flags->startup_first = F;
+  };
+  for (int k = 0; k < solve->itmax_newton_present; k++) {
+    solve->iter_newton = k;
+    flags->n_limited = 0;
+    flags->newton_first = k == 0 ? T : F;
+    if (kind.startup) flags->startup_first = k == 0 ? T : F;
+    assemble();
+    bool dumped = false;
+    if (solve->flag_wrt_debug_smat == 1) {
+      if (!kind.startup) std::cout << kind.newton << ": flag_wrt_debug_smat = T" << '\n';
+      if (k == solve->iter_debug_newton - 1) {
+        if (!kind.startup)
+          std::cout << kind.newton << ": writing to " << kind.mat_newt << ", iter_newton = " << k
+                    << '\n';
+        write_debug_system(mat, kind.mat_newt, kind.rhs_newt, kind.svec_newt);
+        if (solve->flag_solution == 1) write_solution(r.ebeu, r.dbeu, r.gbeu, r.xbeu, solve, flags);
+        dumped = true;
+      }
+    }
+    newton_linear_solve(k == 0 && solve->i_vary == 0, mat, flags);
+    if (dumped)
+      write_debug_step(mat, kind.delx_newt, (std::string(kind.newton) + ": delsvec").c_str());
+    if (!kind.startup && solve->flag_nr_line_search == 1) {
+      if (!line_search(assemble, solve, mat, flags, nullptr)) return finish(0);
+    } else {
+      newton_damp(solve, mat);
+    }
+    update_sol_1(r.ebes1, r.gbes1, r.ebes, r.gbes, r.ebeu, r.gbeu, solve, mat, r.cct, flags, r.dp,
+                 r.math_cnst);
+    if (svec_has_nan(mat)) {
+      std::cout << kind.newton << ": NaN found!" << '\n';
+      return finish(0);
+    }
+    dcmp_solvec(r.ebes, r.ebeu, r.gbeu, mat, r.cct, solve);
+    check_convergence(r.ebeu, r.gbeu, mat, r.cct, flags, solve);
+    if (solve->norm_too_large == 1) {
+      std::cout << kind.newton << ": norm too large." << '\n';
+      return finish(0);
+    }
+    if (solve->converged == 1) return finish(1);
+    if (solve->flag_chk_spice == 1)
+      std::copy(mat->svec.begin(), mat->svec.begin() + mat->n_svec, mat->svec_old.begin());
+  }
+  finish(0);
+}
+
+// One assembly, one solve, one update.
+void linear_solve(const dc_kind& kind, dc_records& r) {
+  solve_class* solve = r.solve;
+  mat_class* mat = r.mat;
+  r.set_first(kind, T);
+  r.flags->n_limited = 0;
+  r.assemble(kind);
+  if (solve->flag_wrt_debug_smat == 1) write_debug_system(mat, kind.mat_lin, kind.rhs_lin, nullptr);
+  newton_linear_solve(solve->i_vary == 0, mat, r.flags);
+  if (solve->flag_wrt_debug_smat == 1)
+    write_debug_step(mat, kind.delx_lin, (std::string(kind.linear) + ": delsvec").c_str());
+  for (int k = 0; k < mat->nrow_m; k++) mat->svec[k] += mat->delsvec[k];
+  // A singular or overflowing system must not pass as a solution.
+  if (svec_has_nan(mat)) {
+    std::cout << kind.linear << ": NaN found!" << '\n' << "  Halting..." << '\n';
+    halt_run();
+  }
+  dcmp_solvec(r.ebes, r.ebeu, r.gbeu, mat, r.cct, solve);
+  r.history();
+  r.set_first(kind, F);
+  // The automatic sweep reads the outcome of every point.
+  solve->converged = 1;
+}
+
+}  // namespace
+
+void solve_newton_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
+                     ebeu_class* ebeu, gbeu_class* gbeu, xbeu_class* xbeu, dbeu_class* dbeu,
+                     cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
+                     dp_class* dp, math_cnst_class* math_cnst) {
+  dc_records r{ebes, gbes, ebes1, gbes1, ebeu,  gbeu, xbeu,
+               dbeu, cct,  solve, mat,   flags, dp,   math_cnst};
+  newton_iterate(kDc, r);
+}
+
+void solve_linear_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
+                     ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
+                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
+                     math_cnst_class* math_cnst) {
+  dc_records r{ebes, gbes, ebes1, gbes1, ebeu,  gbeu, nullptr,
+               dbeu, cct,  solve, mat,   flags, dp,   math_cnst};
+  linear_solve(kDc, r);
+}
+
+void solve_newton_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
+                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                          xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
+                          flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  dc_records r{ebes, gbes, ebes1, gbes1, ebeu,  gbeu, xbeu,
+               dbeu, cct,  solve, mat,   flags, dp,   math_cnst};
+  newton_iterate(kStartup, r);
+}
+
+void solve_linear_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
+                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                          cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
+                          dp_class* dp, math_cnst_class* math_cnst) {
+  dc_records r{ebes, gbes, ebes1, gbes1, ebeu,  gbeu, nullptr,
+               dbeu, cct,  solve, mat,   flags, dp,   math_cnst};
+  linear_solve(kStartup, r);
+}

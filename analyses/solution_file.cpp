@@ -1,0 +1,165 @@
+// Writing and reading the solution file.
+#include "solution_file.h"
+
+#include <complex>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dbeu_class.h"
+#include "ebau_class.h"
+#include "ebeu_class.h"
+#include "flags_class.h"
+#include "gbau_class.h"
+#include "gbeu_class.h"
+#include "halt.h"
+#include "solve_class.h"
+#include "vectors.h"
+#include "xbau_class.h"
+#include "xbeu_class.h"
+
+namespace {
+
+// The sections in file order; a section holds the real or the integer
+// array of its row (an empty array gives the label line alone).
+struct section {
+  const char* label;
+  std::vector<double>* real;
+  std::vector<int>* integer;
+};
+
+std::vector<section> sections(ebeu_class* e, dbeu_class* d, gbeu_class* g, xbeu_class* x) {
+  static std::vector<double> no_real;
+  static std::vector<int> no_int;
+  no_real.clear();
+  no_int.clear();
+  return {{"ebeu->val_nd:", e ? &e->val_nd : &no_real, nullptr},
+          {"ebeu->cur_nd:", e ? &e->cur_nd : &no_real, nullptr},
+          {"ebeu->aux1d:", e ? &e->aux1d : &no_real, nullptr},
+          {"ebeu->auxs1d:", e ? &e->auxs1d : &no_real, nullptr},
+          {"ebeu->locv1d:", e ? &e->locv1d : &no_real, nullptr},
+          {"gbeu->val_vr:", g ? &g->val_vr : &no_real, nullptr},
+          {"gbeu->aux1d:", g ? &g->aux1d : &no_real, nullptr},
+          {"xbeu->val_vr:", x ? &x->val_vr : &no_real, nullptr},
+          {"xbeu->val_aux1d:", x ? &x->val_aux1d : &no_real, nullptr},
+          {"xbeu->val_bev1d:", x ? &x->val_bev1d : &no_real, nullptr},
+          {"xbeu->val_cur1d:", x ? &x->val_cur1d : &no_real, nullptr},
+          {"dbeu->val_nd:", nullptr, d ? &d->val_nd : &no_int},
+          {"dbeu->state:", nullptr, d ? &d->state : &no_int},
+          {"dbeu->stable:", nullptr, d ? &d->stable : &no_int},
+          {"dbeu->tschdl_rel:", d ? &d->tschdl_rel : &no_real, nullptr}};
+}
+
+size_t count_of(const section& s) {
+  return s.real != nullptr ? s.real->size() : s.integer->size();
+}
+
+int width(int w, int fallback) {
+  return w > 0 ? w : fallback;
+}
+
+void check_limit(const char* routine, long long n, int block, const solve_class* s) {
+  const int limit = s->out_limit_lines[static_cast<size_t>(block)];
+  if (n > limit) {
+    std::cout << routine << ": limit_lines is exceeded." << '\n'
+              << "  n_lines = " << n << ", limit_lines = " << limit << '\n'
+              << "  Halting..." << '\n';
+    halt_run();
+  }
+}
+
+void write_complex(std::ostream& os, int w, const std::vector<std::complex<double>>& v) {
+  for (const std::complex<double>& c : v) os << std::setw(w) << c.real() << " " << c.imag() << '\n';
+}
+
+}  // namespace
+
+void write_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_class* xbeu,
+                    solve_class* solve, flags_class* flags) {
+  const int b = solve->i_out_solution;
+  const std::vector<section> list = sections(ebeu, dbeu, gbeu, xbeu);
+  long long n = 0;
+  for (const section& s : list) n += static_cast<long long>(count_of(s));
+  check_limit("write_solution", n, b, solve);
+  if (dbeu != nullptr)
+    for (int i = 0; i < dbeu->n; i++)
+      dbeu->tschdl_rel[i] = dbeu->stable[i] == 1 ? 0.0 : dbeu->tschdl_abs[i] - flags->t_end;
+  std::ofstream& os = solve->out_stream[static_cast<size_t>(b)];
+  const int w = width(solve->sol_width, 13), wd = width(solve->sol_width_dgtl, 3);
+  for (const section& s : list) {
+    os << s.label << '\n';
+    if (s.real != nullptr)
+      for (double v : *s.real) os << std::setw(w) << v << '\n';
+    else
+      for (int v : *s.integer) os << std::setw(wd) << v << '\n';
+  }
+  os.flush();
+}
+
+void write_solution_ac(ebau_class* ebau, gbau_class* gbau, solve_class* solve) {
+  const int b = solve->i_out_solution_ac;
+  check_limit("write_solution_ac",
+              static_cast<long long>(ebau->val_nd.size() + ebau->aux1d.size() +
+                                     gbau->val_vr.size() + gbau->aux1d.size()),
+              b, solve);
+  std::ofstream& os = solve->out_stream[static_cast<size_t>(b)];
+  const int w = width(solve->sol_ac_width, 13);
+  os << "ebau->val_nd:" << '\n';
+  write_complex(os, w, ebau->val_nd);
+  os << "ebau->aux1d:" << '\n';
+  write_complex(os, w, ebau->aux1d);
+  os << "gbau->val_vr:" << '\n';
+  write_complex(os, w, gbau->val_vr);
+  os << "gbau->aux1d:" << '\n';
+  write_complex(os, w, gbau->aux1d);
+  os.flush();
+}
+
+void write_solution_ac_x(xbau_class* xbau, solve_class* solve) {
+  const int b = solve->i_out_solution_ac;
+  check_limit("write_solution_ac_x",
+              static_cast<long long>(xbau->val_vr.size() + xbau->aux1d.size()), b, solve);
+  std::ofstream& os = solve->out_stream[static_cast<size_t>(b)];
+  const int w = width(solve->sol_ac_width, 13);
+  os << "xbau->val_vr:" << '\n';
+  write_complex(os, w, xbau->val_vr);
+  os << "xbau->aux1d:" << '\n';
+  write_complex(os, w, xbau->aux1d);
+  os.flush();
+}
+
+void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_class* xbeu,
+                   solve_class* solve, flags_class* flags) {
+  const std::string name(solve->initial_sol_filename);
+  std::ifstream in(name);
+  if (!in.is_open()) {
+    std::cout << "cct_class::read_solution: " << '\n'
+              << "file " << name << " does not exist. Halting..." << '\n';
+    halt_run();
+  }
+  for (const section& s : sections(ebeu, dbeu, gbeu, xbeu)) {
+    std::string line;
+    if (!std::getline(in, line)) {
+      std::cout << "read_file_string: eof reached! Halting..." << '\n';
+      halt_run();
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Counts that differ from the writing circuit's put a label where a
+    // value belongs, or a value where a label belongs.
+    if (line != s.label) {
+      std::cout << "read_solution: file " << name << " does not match the circuit." << '\n'
+                << "  expected: " << s.label << '\n'
+                << "  found:    " << line << '\n'
+                << "  Halting..." << '\n';
+      halt_run();
+    }
+    if (s.real != nullptr)
+      for (double& v : *s.real) v = read_file_double(in);
+    else
+      for (int& v : *s.integer) v = read_file_int(in);
+  }
+  if (dbeu != nullptr)
+    for (int i = 0; i < dbeu->n; i++) dbeu->tschdl_abs[i] = flags->t_start + dbeu->tschdl_rel[i];
+}

@@ -1,0 +1,372 @@
+// The DC operating point and the start-up analysis of one sweep point:
+// digital passes to a fixed point, the analog solve with gmin stepping as
+// the DC fallback, mixed passes until neither part changes, then the
+// element currents and the result line.
+#include <algorithm>
+#include <iostream>
+#include <vector>
+
+#include "cct_class.h"
+#include "convergence.h"
+#include "dbe_events.h"
+#include "dbes_class.h"
+#include "dbeu_class.h"
+#include "dc_analysis.h"
+#include "ebes1_class.h"
+#include "ebes_class.h"
+#include "ebeu_class.h"
+#include "element_pass.h"
+#include "flags_class.h"
+#include "gbeu_class.h"
+#include "halt.h"
+#include "mat_class.h"
+#include "result_lines.h"
+#include "set_dgtl.h"
+#include "solve_class.h"
+#include "solvec.h"
+#include "vectors.h"
+
+namespace {
+
+bool has(const ebeu_class* e) {
+  return e != nullptr && e->n > 0;
+}
+
+[[noreturn]] void gmin_failed() {
+  std::cout << "gmin_step_dc_1:" << '\n'
+            << "   N-R iterations did not converge." << '\n'
+            << "   Halting..." << '\n';
+  halt_run();
+}
+
+// Every record one point reads; the two analyses differ in the fields of
+// mode only.
+struct point {
+  bool startup;
+  const char* name;  // "solve_dc" or "solve_startup"
+  ebes_class* ebes;
+  gbes_class* gbes;
+  dbes_class* dbes;
+  ebes1_class* ebes1;
+  gbes1_class* gbes1;
+  ebeu_class* ebeu;
+  gbeu_class* gbeu;
+  xbeu_class* xbeu;
+  dbeu_class* dbeu;
+  cct_class* cct;
+  solve_class* solve;
+  mat_class* mat;
+  flags_class* flags;
+  dp_class* dp;
+  math_cnst_class* math_cnst;
+  result_records lines;
+};
+
+[[noreturn]] void not_stable(const char* number) {
+  std::cout << "solve_dc: all digital elements must be" << '\n'
+            << "  in the stable state in DC (" << number << "). Halting..." << '\n';
+  halt_run();
+}
+
+void check_stable(const point& p, const char* number) {
+  for (int i = 0; i < p.dbeu->n; i++)
+    if (p.dbeu->stable[i] == 0) not_stable(number);
+}
+
+[[noreturn]] void digital_not_converged(const point& p) {
+  std::cout << p.name << ": did not converge after" << '\n'
+            << "   " << p.solve->n_pass_dgtl << " passes. Halting..." << '\n';
+  halt_run();
+}
+
+// The digital part brought to a fixed point; every block of a pass reads
+// the node values of the start of the pass.
+void digital_part(point& p, bool first_mixed_pass) {
+  dbeu_class* d = p.dbeu;
+  solve_class* s = p.solve;
+  flags_class* flags = p.flags;
+  if (!p.startup) check_stable(p, "1");
+  if (first_mixed_pass) {
+    if (s->initial_sol_file == 0 && s->initial_sol_previous == 0)
+      std::fill(d->val_nd.begin(), d->val_nd.end(), 2);
+    set_dgtl(s, p.cct, d);
+  }
+  if (p.cct->n_adc != 0) assign_dbeu_anlg(p.cct, d, p.ebeu);
+  dbeu_dvar_to_l(d);
+  if (s->n_pass_dgtl < 1) digital_not_converged(p);
+  for (int j = 0;; j++) {
+    if (p.startup) {
+      flags->startup = T;
+      flags->startup_first = j == 0 ? T : F;
+    } else {
+      flags->dc = T;
+      flags->dc_first = j == 0 ? T : F;
+    }
+    d->val_nd_old = d->val_nd;
+    dbeu_dvar_to_l_old(d);
+    for (int i = 0; i < d->n; i++)
+      call_dbe(i, p.dbes, d, dbe_inputs::pass, p.startup, false,
+               p.startup ? &d->tschdl_abs[i] : nullptr, flags, p.dp, p.math_cnst);
+    dbeu_l_to_dvar(d);
+    flags->dc = flags->dc_first = flags->startup = flags->startup_first = F;
+    if (d->val_nd == d->val_nd_old) break;
+    if (j + 1 >= s->n_pass_dgtl) digital_not_converged(p);
+  }
+  if (p.startup) flags->startup = T;
+}
+
+// The index of the automatic sweep statement, -1 without one.
+int auto_sweep(const solve_class* s) {
+  for (int k = 0; k < s->n_vary_parm; k++)
+    if (s->varprm_type[static_cast<size_t>(k)] == 4) return k;
+  return -1;
+}
+
+[[noreturn]] void nr_failed(const char* name) {
+  std::cout << name << ": N-R did not converge." << '\n' << "   Halting..." << '\n';
+  halt_run();
+}
+
+// The analog part; false when an automatic sweep must shrink its step.
+bool analog_part(point& p) {
+  solve_class* s = p.solve;
+  if (s->method_linear == 1) {
+    if (p.startup)
+      solve_linear_startup(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.dbeu, p.cct, s,
+                           p.mat, p.flags, p.dp, p.math_cnst);
+    else
+      solve_linear_dc(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.dbeu, p.cct, s, p.mat,
+                      p.flags, p.dp, p.math_cnst);
+    return true;
+  }
+  if (s->method_newton != 1) return true;
+  if (p.startup) {
+    solve_newton_startup(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.dbeu, p.xbeu, p.cct, s,
+                         p.mat, p.flags, p.dp, p.math_cnst);
+    p.flags->startup = T;
+    if (s->converged != 1) nr_failed(p.name);
+    return true;
+  }
+  solve_newton_dc(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.xbeu, p.dbeu, p.cct, s, p.mat,
+                  p.flags, p.dp, p.math_cnst);
+  if (s->converged == 1) return true;
+  // No gmin values at all is no gmin stepping: the failed point halts.
+  const bool gmin = s->flag_gmin_step == 1 && s->gmin_npoints > 0;
+  const int a = auto_sweep(s);
+  if (a >= 0) {
+    const size_t k = static_cast<size_t>(a);
+    if (s->varprm_step[k] != s->varprm_step_min[k]) return false;
+    if (!gmin) {
+      std::cout << "solve_dc: did not converge even with the" << '\n'
+                << "   smallest auto step." << '\n'
+                << "   Halting..." << '\n';
+      halt_run();
+    }
+  } else if (!gmin) {
+    nr_failed("solve_dc");
+  }
+  gmin_step_dc_1(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.dbeu, p.cct, s, p.mat, p.flags,
+                 p.dp, p.math_cnst);
+  return true;
+}
+
+void solve_point(point& p) {
+  solve_class* s = p.solve;
+  flags_class* flags = p.flags;
+  cct_class* cct = p.cct;
+  mat_class* mat = p.mat;
+  dbeu_class* d = p.dbeu;
+  flags->init_flags();
+  if (p.startup) flags->startup = T;
+  flags->time = p.startup ? s->t_startup : s->t_dc;
+  const bool mixed = cct->flag_mixed_ad == 1;
+  const int n_pass = mixed ? s->n_pass_mixed : 1;
+  bool anlg_changed = true, dgtl_changed = true;
+  for (int pass = 0; pass < n_pass; pass++) {
+    if (mixed) {
+      std::copy(mat->svec.begin(), mat->svec.begin() + mat->n_svec, mat->svec_hist1.begin());
+      d->val_nd_pass = d->val_nd;
+    }
+    if (cct->flag_dgtl == 1) digital_part(p, pass == 0);
+    if (cct->flag_anlg == 1 && !analog_part(p)) {
+      flags->init_flags();
+      return;
+    }
+    if (!mixed) {
+      anlg_changed = dgtl_changed = false;
+      break;
+    }
+    double diff = 0.0;
+    norm_abs_diff_double(mat->n_svec, mat->svec.data(), mat->svec_hist1.data(), diff);
+    anlg_changed = !(diff < s->delxmax_all);
+    dgtl_changed = d->val_nd != d->val_nd_pass;
+    if (!anlg_changed && !dgtl_changed) break;
+  }
+  if (anlg_changed || dgtl_changed) {
+    std::cout << p.name << ": did not converger after " << s->n_pass_mixed << " mixed passes."
+              << '\n';
+    if (dgtl_changed) std::cout << p.name << ": digital passes did not converge." << '\n';
+    if (anlg_changed) std::cout << p.name << ": analog passes did not converge." << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+  if (!p.startup && cct->flag_dgtl == 1) check_stable(p, "2");
+  if (has(p.ebeu)) {
+    ebce_form_arrays(p.ebes, p.ebeu, p.gbeu, d, cct, s, mat);
+    if (p.startup)
+      find_ebe_cur_startup(p.ebes, p.ebes1, p.ebeu, mat, flags, p.dp, p.math_cnst);
+    else
+      find_ebe_cur_dc(p.ebes, p.ebes1, p.ebeu, mat, flags, p.dp, p.math_cnst);
+  }
+  write_dc(p.lines);
+  flags->init_flags();
+}
+
+point make_point(bool startup, ebes_class* ebes, gbes_class* gbes, dbes_class* dbes,
+                 ebac_class* ebac, ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu,
+                 gbeu_class* gbeu, xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau,
+                 gbau_class* gbau, eelu_class* eelu, gelu_class* gelu, delu_class* delu,
+                 xelu_class* xelu, cct_class* cct, ov_class* ov, gprm_class* gprm,
+                 solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
+                 math_cnst_class* math_cnst) {
+  point p{startup,   startup ? "solve_startup" : "solve_dc",
+          ebes,      gbes,
+          dbes,      ebes1,
+          gbes1,     ebeu,
+          gbeu,      xbeu,
+          dbeu,      cct,
+          solve,     mat,
+          flags,     dp,
+          math_cnst, result_records()};
+  result_records& r = p.lines;
+  r.ebes = ebes;
+  r.gbes = gbes;
+  r.ebac = ebac;
+  r.ebes1 = ebes1;
+  r.gbes1 = gbes1;
+  r.ebeu = ebeu;
+  r.gbeu = gbeu;
+  r.dbeu = dbeu;
+  r.ebau = ebau;
+  r.gbau = gbau;
+  r.eelu = eelu;
+  r.gelu = gelu;
+  r.delu = delu;
+  r.xbeu = xbeu;
+  r.xelu = xelu;
+  r.ov = ov;
+  r.gprm = gprm;
+  r.solve = solve;
+  r.flags = flags;
+  r.dp = dp;
+  r.math_cnst = math_cnst;
+  return p;
+}
+
+}  // namespace
+
+void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
+                    ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
+                    solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
+                    math_cnst_class* math_cnst) {
+  solve->n_gmin_total++;
+  solve->flag_gmin_done = 0;
+  clear_solvec(ebeu, gbeu, mat);
+  // Without gmin values nothing is solved: a zero solution must not pass
+  // as converged.
+  if (solve->gmin_npoints <= 0) gmin_failed();
+  for (int g = 0; g < solve->gmin_npoints; g++) {
+    solve->iter_gmin = g;
+    interp_log(solve->gmin_start, solve->gmin_end, g, solve->gmin_npoints, solve->gmin_present);
+    std::cout << "gmin_step_dc_1: iter_gmin=" << g << ", gmin_present=" << solve->gmin_present
+              << '\n';
+    flags->gmin = solve->gmin_present;
+    bool converged = false;
+    for (int i = 0; i < solve->gmin_itmax_newton; i++) {
+      solve->iter_newton = i;
+      flags->newton_first = i == 0 ? T : F;
+      flags->n_limited = 0;
+      form_jac_rhs_dc(ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, cct, solve, mat, flags, dp,
+                      math_cnst);
+      newton_linear_solve(i == 0 && g == 0, mat, flags);
+      if (solve->flag_gmin_dmp == 1 && i <= solve->gmin_dmp_newt_max)
+        for (int k = 0; k < mat->nrow_m; k++) mat->delsvec[k] *= solve->gmin_dmp_k;
+      update_sol_1(ebes1, gbes1, ebes, gbes, ebeu, gbeu, solve, mat, cct, flags, dp, math_cnst);
+      if (svec_has_nan(mat)) {
+        std::cout << "gmin_step_dc_1: NaN found!" << '\n';
+        gmin_failed();
+      }
+      dcmp_solvec(ebes, ebeu, gbeu, mat, cct, solve);
+      check_convergence(ebeu, gbeu, mat, cct, flags, solve);
+      if (solve->norm_too_large == 1) {
+        std::cout << "gmin_step_dc_1: norm too large." << '\n';
+        gmin_failed();
+      }
+      if (solve->converged == 1) {
+        converged = true;
+        break;
+      }
+      if (solve->flag_chk_spice == 1)
+        std::copy(mat->svec.begin(), mat->svec.begin() + mat->n_svec, mat->svec_old.begin());
+    }
+    if (!converged) gmin_failed();
+  }
+  flags->newton_first = F;
+  solve->converged = 1;
+  solve->flag_gmin_done = 1;
+  solve->iter_gmin = -1;
+  // The point reached is a converged point: history-keeping models store it
+  // as after a Newton solve.
+  if (cct->flag_save_history == 1)
+    save_history(ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, cct, mat, solve, flags, dp, math_cnst);
+}
+
+void ebce_mat_3b_dc(int t, int i, ebes_class* ebes, ebeu_class* e) {
+  for (int j = 0; j < ebes->n_func[t]; j++) {
+    const int g = ebes->func_base[t] + j;
+    const double f = e->f[e->ip_f[i] + j];
+    if (ebes->is_kcl[g] == 1)
+      e->cur_nd[e->ip_nd1d[i] + j] = f;
+    else if (ebes->is_locv_eq[g] == 1)
+      e->locv1d[e->ip_locv1d[i] + ebes->locv_index[g]] = f;
+  }
+}
+
+void find_ebe_cur_dc(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
+                     flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  flags->dc = T;
+  flags->function = T;
+  flags->jacobian = F;
+  ebe_init_func_jac_dc(ebes, ebeu, mat);
+  const pass_scratch s = ebe_scratch(ebes);
+  for (int i = 0; i < ebeu->n; i++) {
+    call_ebe(i, ebes, ebes1, ebeu, s, false, flags, dp, math_cnst);
+    ebce_mat_3b_dc(ebeu->i_ebes[i], i, ebes, ebeu);
+  }
+  flags->dc = F;
+  flags->function = F;
+}
+
+void solve_dc(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
+              ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
+              xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,
+              eelu_class* eelu, gelu_class* gelu, delu_class* delu, xelu_class* xelu,
+              cct_class* cct, ov_class* ov, gprm_class* gprm, solve_class* solve, mat_class* mat,
+              flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  point p =
+      make_point(false, ebes, gbes, dbes, ebac, ebes1, gbes1, ebeu, gbeu, xbeu, dbeu, ebau, gbau,
+                 eelu, gelu, delu, xelu, cct, ov, gprm, solve, mat, flags, dp, math_cnst);
+  solve_point(p);
+}
+
+void solve_startup(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
+                   ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
+                   xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,
+                   eelu_class* eelu, gelu_class* gelu, delu_class* delu, xelu_class* xelu,
+                   cct_class* cct, ov_class* ov, gprm_class* gprm, solve_class* solve,
+                   mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  point p =
+      make_point(true, ebes, gbes, dbes, ebac, ebes1, gbes1, ebeu, gbeu, xbeu, dbeu, ebau, gbau,
+                 eelu, gelu, delu, xelu, cct, ov, gprm, solve, mat, flags, dp, math_cnst);
+  solve_point(p);
+}

@@ -1,0 +1,532 @@
+// The transient time loop: start point, step kinds, the attempts of the
+// integration methods, acceptance, the next step size and digital events.
+#include "solve_trns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+
+#include "break_times.h"
+#include "cct_class.h"
+#include "dbeu_class.h"
+#include "ebeu_class.h"
+#include "element_pass.h"
+#include "enum1.h"
+#include "flags_class.h"
+#include "gbeu_class.h"
+#include "halt.h"
+#include "mat_class.h"
+#include "newton_trns.h"
+#include "solve_class.h"
+#include "solvec.h"
+#include "dbe_events.h"
+#include "solution_file.h"
+#include "trns_terms.h"
+
+void cp_func_to_old(ebeu_class* e, gbeu_class* g) {
+  if (e != nullptr) {
+    e->f_old = e->f;
+    e->cur_nd_old = e->cur_nd;
+  }
+  if (g != nullptr) g->f_old = g->f;
+}
+
+void cp_func_to_old_1(ebeu_class* e, gbeu_class* g) {
+  if (e != nullptr) {
+    e->f_old2 = e->f_old;
+    e->cur_nd_old2 = e->cur_nd_old;
+  }
+  if (g != nullptr) g->f_old2 = g->f_old;
+}
+
+void cp_func_to_old_x2(ebeu_class* e, gbeu_class* g) {
+  if (e != nullptr) {
+    e->f = e->f_old2;
+    e->cur_nd = e->cur_nd_old2;
+  }
+  if (g != nullptr) g->f = g->f_old2;
+}
+
+namespace {
+
+// The run-time parameter exchange and the x step are built later; a
+// circuit that needs them stops here.
+[[noreturn]] void not_built(const char* routine) {
+  halt_run(std::string(routine) + ": not built yet; this circuit needs it.\n  Halting...\n");
+}
+
+class time_loop {
+ public:
+  time_loop(const result_records& r, dbes_class* dbes, cct_class* cct, mat_class* mat)
+      : r_(r), s_(r.solve), fl_(r.flags), dbes_(dbes), cct_(cct), mat_(mat) {}
+
+  void run();
+
+ private:
+  const result_records& r_;
+  solve_class* s_;
+  flags_class* fl_;
+  dbes_class* dbes_;
+  cct_class* cct_;
+  mat_class* mat_;
+  double t_far_ = 0;
+  double event_time_ = 0;  // earliest pending digital event plus time_epsilon
+
+  bool has_e() const { return r_.ebeu != nullptr && r_.ebeu->n > 0; }
+  bool has_g() const { return r_.gbeu != nullptr && r_.gbeu->n > 0; }
+  bool has_d() const { return r_.dbeu != nullptr && r_.dbeu->n > 0; }
+  bool mixed() const { return cct_->flag_mixed_ad == 1; }
+  bool pure_dgtl() const { return cct_->flag_pure_dgtl == 1; }
+  bool trbdf2() const { return s_->flag_trbdf2 == 1; }
+
+  void start();
+  void mark_digital_nodes();
+  void start_point();
+  void functions_at_present();
+  bool analog_step_due();
+  bool analog_step();
+  void attempts();
+  void attempts_trbdf2();
+  bool accept();
+  void next_step_size();
+  bool digital_event();
+  void progress(int iter);
+  void finish();
+
+  // Copies between the solution and local-variable levels.
+  void svec_copy(std::vector<double>& to, const std::vector<double>& from) {
+    std::copy(from.begin(), from.begin() + mat_->n_svec, to.begin());
+  }
+  void restore_from_hist1() {
+    svec_copy(mat_->svec, mat_->svec_hist1);
+    if (has_e()) r_.ebeu->locv1d = r_.ebeu->locv1d_old;
+  }
+  void restore_from_hist2() {
+    svec_copy(mat_->svec_hist1, mat_->svec_hist2);
+    svec_copy(mat_->svec, mat_->svec_hist2);
+    if (has_e()) {
+      r_.ebeu->locv1d_old = r_.ebeu->locv1d_old2;
+      r_.ebeu->locv1d = r_.ebeu->locv1d_old2;
+    }
+  }
+  void solve_step(bool& converged);
+  [[noreturn]] void halt_lines(std::initializer_list<const char*> lines) {
+    for (const char* l : lines) std::cout << l << '\n';
+    halt_run();
+  }
+  void newton_failed_fallback();
+};
+
+void time_loop::mark_digital_nodes() {
+  if (!has_d()) return;
+  dbeu_class* d = r_.dbeu;
+  for (int n = 0; n < d->n_nd; n++) {
+    d->stbl_nd[n] = d->val_nd[n] != 2 ? 1 : 0;
+    if (d->stbl_nd[n]) d->lvl_nd[n] = d->val_nd[n] == 1 ? 1 : 0;
+  }
+}
+
+void time_loop::start() {
+  fl_->init_flags();
+  t_far_ = 2.0 * fl_->t_end - fl_->t_start;
+  if (cct_->n_adc > 0) assign_dbeu_anlg(cct_, r_.dbeu, r_.ebeu);
+  mark_digital_nodes();
+  if (cct_->flag_x_mixed) not_built("solve_trns_x_onestep");
+  if (cct_->flag_anlg) {
+    s_->use_trz = s_->flag_trapezoidal == 1 || s_->flag_trapezoidal_auto == 1 ? 1 : 0;
+    s_->use_be = s_->flag_back_euler == 1 || s_->flag_back_euler_auto == 1 ? 1 : 0;
+    s_->flag_auto = s_->flag_trapezoidal_auto == 1 || s_->flag_back_euler_auto == 1 ? 1 : 0;
+    s_->use_bdf2 = 0;
+    if (trbdf2()) {
+      const double g = s_->trbdf2_gamma;
+      s_->use_trz = 1;
+      s_->trbdf2_c = (-3.0 * g * g + 4.0 * g - 2.0) / (12.0 * (2.0 - g));
+    }
+    s_->use_gear2_fixed = s_->use_gear2_var = 0;
+  }
+  check_lmttstep(r_.ebes, r_.gbes, r_.ebeu, r_.gbeu, cct_);
+  if (cct_->flag_limit_tstep && s_->flag_gear2_fixed)
+    halt_lines({"solve_trns: cannot use gear2 when", "  step size may be limited",
+                "  by the elements. Halting..."});
+}
+
+void time_loop::functions_at_present() {
+  if (has_e()) {
+    ebce_form_arrays(r_.ebes, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_, mat_);
+    find_ebe_cur_trns(false, r_.ebes, r_.ebes1, r_.ebeu, s_, mat_, fl_, r_.dp, r_.math_cnst);
+  }
+  if (has_g()) gbce_mat_2(r_.gbes, r_.gbes1, r_.gbeu, mat_, s_, fl_, r_.dp, r_.math_cnst);
+}
+
+void time_loop::start_point() {
+  for (int b = 0; b < s_->n_out; b++)
+    if (s_->out_fixed[b]) s_->out_t_next[b] = s_->out_tstart[b];
+  s_->time = s_->time_out = fl_->t_start;
+  if (cct_->flag_anlg) write_trns(5, r_);
+  if (cct_->flag_dgtl) write_trns(4, r_);
+  if (!pure_dgtl()) {
+    s_->delt = s_->delt_const;
+    if (!s_->flag_constant_step && cct_->flag_limit_tstep) {
+      if (has_e()) std::fill(r_.ebeu->t_nextbreak.begin(), r_.ebeu->t_nextbreak.end(), fl_->t_end);
+      if (has_g()) std::fill(r_.gbeu->t_nextbreak.begin(), r_.gbeu->t_nextbreak.end(), fl_->t_end);
+      if (has_e()) ebe_find_nextbreak(r_.ebes, r_.ebes1, r_.ebeu, fl_, r_.dp, r_.math_cnst);
+      if (has_g()) gbe_find_nextbreak(r_.gbes, r_.gbes1, r_.gbeu, fl_, r_.dp, r_.math_cnst);
+      check_tnext1(r_.ebes, r_.ebes1, r_.ebeu, r_.gbes, r_.gbes1, r_.gbeu, r_.dbeu, cct_, mat_, s_,
+                   fl_, r_.dp, r_.math_cnst);
+      check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, fl_);
+    }
+    svec_copy(mat_->svec_hist1, mat_->svec);
+    if (has_e()) r_.ebeu->locv1d_old = r_.ebeu->locv1d;
+    if (s_->use_trz) {
+      // The trapezoidal rule needs the function values at the start.
+      fl_->trns_first = T;
+      s_->time_next = s_->time;
+      fl_->time = s_->time;
+      s_->find_trns_constants();
+      functions_at_present();
+      fl_->trns_first = F;
+    }
+  }
+  s_->iter_trns_anlg = s_->iter_trns_dgtl = s_->iter_trns_cur = -1;
+  s_->delt_prev = s_->delt;
+  s_->iter_wrt = 0;
+  s_->delta_t_x = s_->delt_const_x;
+  s_->time_cur_x = fl_->t_start;
+  s_->time_next_x = fl_->t_start + s_->delt_const_x;
+  if (mixed()) {
+    s_->time_anlg = s_->time_dgtl = fl_->t_start;
+    s_->time_next_anlg = fl_->t_start + s_->delt;
+    mark_digital_nodes();
+  }
+}
+
+void time_loop::progress(int iter) {
+  if (iter == 0) {
+    std::cout << "Transient simulation starts..." << '\n';
+    if (s_->flag_write_time)
+      std::cout << "iter_trns=" << iter << " time=" << s_->time << '\n';
+    else
+      std::cout << "i=" << iter << '\n';
+    s_->iter_wrt = 1;
+  } else if (s_->iter_wrt == s_->n_wrtiterno) {
+    if (s_->flag_write_time)
+      std::cout << "iter_trns_1=" << iter << ", time=" << s_->time << '\n';
+    else
+      std::cout << "i=" << iter << '\n';
+    s_->iter_wrt = 1;
+  } else {
+    s_->iter_wrt++;
+  }
+}
+
+// Earliest pending digital event (plus time_epsilon) into event_time_;
+// returns true when the present step is analog.
+bool time_loop::analog_step_due() {
+  if (!has_d()) return true;
+  double d = t_far_;
+  s_->time_next_dgtl = t_far_;
+  for (int i = 0; i < r_.dbeu->n; i++) {
+    if (r_.dbeu->stable[i]) continue;
+    if (d > r_.dbeu->tschdl_abs[i]) {
+      d = r_.dbeu->tschdl_abs[i] + s_->time_epsilon;
+      s_->time_next_dgtl = d;
+    }
+  }
+  event_time_ = d;
+  if (pure_dgtl()) return false;
+  if (d >= s_->time_next_anlg) return true;
+  if (s_->delt_min < d - s_->time) {
+    // The analog step ends half a minimum step before the event.
+    s_->delt = d - s_->time - 0.5 * s_->delt_min;
+    return true;
+  }
+  return false;
+}
+
+void time_loop::solve_step(bool& converged) {
+  converged = true;
+  if (s_->method_linear) {
+    solve_linear_trns(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, r_.xbeu,
+                      cct_, s_, mat_, fl_, r_.dp, r_.math_cnst);
+  } else if (s_->method_newton) {
+    solve_newton_trns(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, r_.xbeu,
+                      cct_, s_, mat_, fl_, r_.dp, r_.math_cnst);
+    converged = s_->converged == 1;
+  }
+}
+
+void time_loop::newton_failed_fallback() {
+  if (!s_->flag_gmin_step) halt_lines({"  Halting..."});
+  std::cout << "  calling gmin_step_trns_1..." << '\n';
+  gmin_step_trns_1(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_, mat_,
+                   fl_, r_.dp, r_.math_cnst);
+}
+
+void time_loop::attempts() {
+  int stepred = 0;
+  for (;;) {
+    s_->time_next = s_->time + s_->delt;
+    fl_->time = s_->time_next;
+    if (s_->use_trz) {
+      if (s_->method_linear) functions_at_present();
+      cp_func_to_old(r_.ebeu, r_.gbeu);
+    }
+    s_->find_trns_constants();
+    if (s_->method_newton && s_->iter_trns_anlg == 0 && s_->initial_sol_initialize &&
+        s_->flag_gmin_step && s_->flag_gmin_init)
+      gmin_step_trns_1(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_,
+                       mat_, fl_, r_.dp, r_.math_cnst);
+    bool converged = true;
+    solve_step(converged);
+    if (converged) {
+      if (s_->method_newton && s_->flag_auto && s_->delt != s_->delt_max)
+        s_->delt = std::min(s_->delt_max, s_->delt * s_->fctr_stepinc);
+      return;
+    }
+    if (!s_->flag_auto) {
+      if (s_->flag_solution) write_solution(r_.ebeu, r_.dbeu, r_.gbeu, r_.xbeu, s_, fl_);
+      std::cout << "solve_trns: N-R iterations did not converge." << '\n'
+                << "  iter_trns_anlg=" << s_->iter_trns_anlg << '\n'
+                << std::scientific << std::setprecision(6) << "  time (4)=" << s_->time << '\n';
+      newton_failed_fallback();
+      return;
+    }
+    if (s_->delt == s_->delt_min) {
+      std::cout << "solve_trns: no convergence even with" << '\n'
+                << "  the smallest time step." << '\n'
+                << "iter_trns_1=" << s_->iter_trns << ", time (3)=" << s_->time << '\n';
+      newton_failed_fallback();
+      return;
+    }
+    if (++stepred > s_->itmax_stepred) {
+      std::cout << "solve_trns: iter_stepred has exceeded" << '\n'
+                << "  itmax_stepred." << '\n'
+                << "  iter_stepred=" << stepred << '\n'
+                << "  itmax_stepred=" << s_->itmax_stepred << '\n';
+      newton_failed_fallback();
+    }
+    s_->delt = std::max(s_->delt_min, s_->delt * s_->fctr_stepred);
+    restore_from_hist1();
+  }
+}
+
+void time_loop::attempts_trbdf2() {
+  int attempts = 0, rejects = 0, n_bdf2 = 0;
+  for (;;) {
+    if (++attempts > s_->itmax_trbdf2) {
+      std::cout << "solve_trns: iter_trbdf2 has exceeded itmax_trbdf2" << '\n'
+                << "  iter_trbdf2=" << attempts << '\n'
+                << "  itmax_trbdf2=" << s_->itmax_trbdf2 << '\n'
+                << "  number_reject=" << rejects << '\n'
+                << "  time_given=" << fl_->time << '\n';
+      halt_lines({"  Halting..."});
+    }
+    // Trapezoidal stage to t + gamma h.
+    const double h = s_->delt;
+    s_->delt = h * s_->trbdf2_gamma;
+    s_->time_next = s_->time + s_->delt;
+    fl_->time = s_->time_next;
+    s_->use_trz = 1;
+    s_->use_bdf2 = 0;
+    cp_func_to_old(r_.ebeu, r_.gbeu);
+    s_->find_trns_constants();
+    bool converged = true;
+    solve_step(converged);
+    if (s_->method_linear) functions_at_present();
+    if (!converged) {
+      if (s_->delt == s_->delt_min) {
+        std::cout << "solve_trns: no convergence even with" << '\n'
+                  << "  the smallest time step." << '\n'
+                  << "  iter_tr=" << attempts << '\n'
+                  << "  iter_trbdf2=" << attempts << '\n'
+                  << "  number_reject=" << rejects << '\n'
+                  << "  iter_trns_1=" << s_->iter_trns << '\n';
+        halt_lines({"  Halting..."});
+      }
+      s_->delt = std::max(s_->delt_min, h * s_->fctr_stepred);
+      restore_from_hist1();
+      continue;
+    }
+    // BDF2 stage to t + h over the start and the trapezoidal point.
+    svec_copy(mat_->svec_hist2, mat_->svec_hist1);
+    svec_copy(mat_->svec_hist1, mat_->svec);
+    if (has_e()) {
+      r_.ebeu->locv1d_old2 = r_.ebeu->locv1d_old;
+      r_.ebeu->locv1d_old = r_.ebeu->locv1d;
+    }
+    cp_func_to_old_1(r_.ebeu, r_.gbeu);
+    cp_func_to_old(r_.ebeu, r_.gbeu);
+    s_->use_trz = 0;
+    s_->use_bdf2 = 1;
+    s_->time_next = s_->time + h;
+    fl_->time = s_->time_next;
+    s_->delt = h;
+    s_->find_trns_constants();
+    n_bdf2++;
+    solve_step(converged);
+    if (s_->method_linear) functions_at_present();
+    if (!converged) {
+      if (h == s_->delt_min) {
+        std::cout << "solve_trns: no convergence (in bdf2) even with" << '\n'
+                  << "  the smallest time step." << '\n'
+                  << "  iter_tr=" << attempts << '\n'
+                  << "  iter_bdf2=" << n_bdf2 << '\n'
+                  << "  number_reject=" << rejects << '\n'
+                  << "  iter_trns_1=" << s_->iter_trns << '\n';
+        halt_lines({"  Halting..."});
+      }
+      s_->delt = std::max(s_->delt_min, h * s_->fctr_stepred);
+      restore_from_hist2();
+      continue;
+    }
+    trzbdf2_1(r_.ebes, r_.ebeu, r_.gbeu, s_, mat_);
+    s_->delt = std::min(s_->delt_max, std::max(s_->delt_min, s_->delt_new));
+    if (s_->flag_accept) return;
+    restore_from_hist2();
+    cp_func_to_old_x2(r_.ebeu, r_.gbeu);
+    dcmp_solvec(r_.ebes, r_.ebeu, r_.gbeu, mat_, cct_, s_);
+    rejects++;
+  }
+}
+
+// Returns false when the run has reached its end.
+bool time_loop::analog_step() {
+  if (s_->iter_trns_cur != 0 && cct_->flag_modulo_g) gbce_modulo(r_.gbeu, r_.ebeu, mat_, s_, cct_);
+  if (s_->flag_gear2) s_->delt_old = s_->delt_prev;
+  if (s_->flag_gear2_fixed && std::fabs(s_->delt - s_->delt_prev) > s_->time_epsilon)
+    halt_lines({"solve_trns:", "   cannot use gear2 when step", "   size may be changed"});
+  if (mixed()) s_->time = s_->time_anlg;
+  s_->delt_prev = s_->delt;
+  s_->iter_trns_cur = ++s_->iter_trns_anlg;
+  const bool gear2 = s_->flag_gear2 == 1 || s_->flag_gear2_fixed == 1;
+  if (s_->iter_trns_anlg == 0) {
+    fl_->trns_first = T;
+    if (gear2) {
+      // Gear-2 needs two points back: its first step is backward Euler.
+      s_->use_be = 1;
+      s_->use_gear2_fixed = s_->use_gear2_var = 0;
+    }
+  } else {
+    fl_->trns_first = F;
+    if (gear2) {
+      s_->use_gear2_fixed = s_->flag_gear2_fixed;
+      s_->use_gear2_var = s_->flag_gear2;
+      s_->use_be = 0;
+    }
+  }
+  if (trbdf2())
+    attempts_trbdf2();
+  else
+    attempts();
+  if (!accept()) return false;
+  next_step_size();
+  return true;
+}
+
+bool time_loop::accept() {
+  if ((s_->flag_gear2 || s_->flag_gear2_fixed) && !trbdf2()) {
+    svec_copy(mat_->svec_hist2, mat_->svec_hist1);
+    if (has_e()) r_.ebeu->locv1d_old2 = r_.ebeu->locv1d_old;
+  }
+  s_->time = s_->time_next;
+  if (mixed()) s_->time_anlg = s_->time;
+  s_->time_out = s_->time;
+  write_trns(5, r_);
+  if (!cct_->flag_dgtl && fl_->t_end <= s_->time + s_->time_epsilon) return false;
+  svec_copy(mat_->svec_hist1, mat_->svec);
+  if (has_e()) r_.ebeu->locv1d_old = r_.ebeu->locv1d;
+  return true;
+}
+
+void time_loop::next_step_size() {
+  const bool adapted = s_->flag_auto || trbdf2();
+  s_->delt = std::max(s_->delt_min, adapted ? s_->delt : s_->delt_const);
+  if (cct_->flag_limit_tstep) {
+    check_tnext1(r_.ebes, r_.ebes1, r_.ebeu, r_.gbes, r_.gbes1, r_.gbeu, r_.dbeu, cct_, mat_, s_,
+                 fl_, r_.dp, r_.math_cnst);
+    check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, fl_);
+  }
+  // The last step ends time_epsilon past t_end.
+  if (s_->time + s_->delt >= fl_->t_end)
+    s_->delt = std::max(s_->delt_min, fl_->t_end - s_->time + s_->time_epsilon);
+  if (mixed()) {
+    s_->time_next_anlg = s_->time + s_->delt;
+    if (cct_->flag_adc) dbe_schedule_anlg(dbes_, r_.ebeu, r_.dbeu, cct_, fl_, r_.dp, r_.math_cnst);
+  }
+}
+
+// Returns false when a purely digital run has reached its end.
+bool time_loop::digital_event() {
+  s_->iter_trns_cur = ++s_->iter_trns_dgtl;
+  fl_->trns_first = s_->iter_trns_dgtl == 0 ? T : F;
+  const double te = mixed() ? s_->time_next_dgtl : event_time_;
+  s_->time_next = s_->time_out = te;
+  write_trns(mixed() && s_->flag_fixed_interval ? 7 : 4, r_);
+  if (pure_dgtl() && te >= fl_->t_end) {
+    s_->time = s_->time_out = fl_->t_end;
+    return false;
+  }
+  fl_->time = te;
+  if (cct_->n_adc > 0) assign_dbeu_anlg(cct_, r_.dbeu, r_.ebeu);
+  dbe_process(dbes_, r_.dbeu, s_->time_next, fl_, r_.dp, r_.math_cnst);
+  write_trns(4, r_);
+  dbe_schedule(dbes_, r_.dbeu, fl_, r_.dp, r_.math_cnst);
+  s_->time = te;
+  if (mixed()) s_->time_dgtl = te;
+  if (cct_->flag_dac) {
+    // The analog solution follows a digital change after one minimum step.
+    const double e = te + s_->delt_min;
+    if (s_->time_next_anlg > e) {
+      const double reduced = s_->delt - (s_->time_next_anlg - e);
+      if (s_->delt_min < reduced) {
+        s_->delt = reduced;
+        s_->time_next_anlg = e;
+      }
+    }
+  }
+  return true;
+}
+
+void time_loop::finish() {
+  write_trns(4, r_);
+  fl_->init_flags();
+}
+
+void time_loop::run() {
+  start();
+  start_point();
+  for (int iter = 0; iter < s_->itmax_trns; iter++) {
+    s_->iter_trns = iter;
+    fl_->iter = iter;
+    if (cct_->n_setrparm_g > 0) not_built("set_rparm_2");
+    if (cct_->n_getrparm_g > 0) not_built("get_rparm_2");
+    progress(iter);
+    if (mixed() && (s_->time_dgtl >= fl_->t_end || fl_->t_end <= s_->time_anlg)) {
+      s_->time = s_->time_out = fl_->t_end;
+      return finish();
+    }
+    s_->step_anlg = analog_step_due() ? 1 : 0;
+    s_->step_dgtl = 1 - s_->step_anlg;
+    if (s_->step_anlg) {
+      if (!analog_step()) {
+        fl_->init_flags();
+        return;
+      }
+    } else if (!digital_event()) {
+      return finish();
+    }
+  }
+  // A result file that stops short of t_end is no success.
+  std::cout << "warning: time_end not reached" << '\n'
+            << "  in transient simulation." << '\n'
+            << "  Increase itmax_trns in the method card." << '\n'
+            << "  Halting..." << '\n';
+  halt_run();
+}
+
+}  // namespace
+
+void solve_trns(const result_records& r, dbes_class* dbes, cct_class* cct, mat_class* mat) {
+  time_loop(r, dbes, cct, mat).run();
+}

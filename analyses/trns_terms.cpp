@@ -1,0 +1,339 @@
+// The transient element pass, the integration terms, the node currents and
+// the TR-BDF2 error estimate.
+#include "trns_terms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "ebe_models.h"
+#include "ebes1_class.h"
+#include "ebes_class.h"
+#include "ebeu_class.h"
+#include "element_pass.h"
+#include "enum1.h"
+#include "flags_class.h"
+#include "gbeu_class.h"
+#include "halt.h"
+#include "mat_class.h"
+#include "solve_class.h"
+
+double ddt_formula::quotient(double y, double y1, double y2, double yp1) const {
+  switch (kind) {
+    case be:
+      return c0 * (y - y1);
+    case trz:
+      return c0 * (y - y1) - yp1;
+    case gear2:
+    case bdf2:
+      return c0 * y - c1 * y1 + c2 * y2;
+    case none:
+      break;
+  }
+  return 0.0;
+}
+
+ddt_formula present_formula(const solve_class* s) {
+  ddt_formula d;
+  if (s->use_be == 1) {
+    d.kind = ddt_formula::be;
+    d.c0 = d.c1 = s->be_c0;
+  } else if (s->use_trz == 1) {
+    d.kind = ddt_formula::trz;
+    d.c0 = d.c1 = s->trz_c0;
+  } else if (s->use_gear2_fixed == 1 || s->use_gear2_var == 1) {
+    d.kind = ddt_formula::gear2;
+    d.c0 = s->gear2_c0;
+    d.c1 = s->gear2_c1;
+    d.c2 = s->gear2_c2;
+  } else if (s->use_bdf2 == 1) {
+    d.kind = ddt_formula::bdf2;
+    d.c0 = s->trbdf2_c0;
+    d.c1 = s->trbdf2_cg;
+    d.c2 = s->trbdf2_cn;
+  }
+  return d;
+}
+
+namespace {
+
+// Derivative table of a dependency kind; the transient scatter meets only
+// the kinds the DC pass admits.
+double** table_of(ebes1_class* jac, int var_flag) {
+  switch (var_flag) {
+    case IGL_NV:
+      return jac->dfdv;
+    case IGL_EAUX:
+      return jac->dfdaux;
+    case IGL_VR:
+      return jac->dfdvr;
+    case IGL_INDND:
+      return jac->dfdvind;
+    case IGL_INDBR:
+      return jac->dfdcurind;
+    default:
+      return nullptr;
+  }
+}
+
+// First dependency record of function j of template t.
+int fvar_first(const ebes_class* ebes, int t, int j) {
+  int r = ebes->fvar_base[t];
+  for (int k = 0; k < j; k++) r += ebes->n_fvar[ebes->func_base[t] + k];
+  return r;
+}
+
+// Difference quotient of the local variable of KCL function j (global
+// number f) of instance i.
+double locv_quotient(const ddt_formula& d, const ebeu_class* e, const mat_class* mat, int f) {
+  const int v = mat->func_locv[f], s = mat->func_nd[f];
+  const double prev = d.kind == ddt_formula::trz ? e->cur_nd_old[s] - e->f_old[f] : 0.0;
+  return d.quotient(e->locv1d[v], e->locv1d_old[v], e->locv1d_old2[v], prev);
+}
+
+// Right-hand side of function j of instance i: KCL rows add the value (and
+// the quotient of the local variable), general equations assign it.
+void scatter_rhs(int t, int i, int j, const ddt_formula& d, ebes_class* ebes, ebeu_class* e,
+                 mat_class* mat) {
+  const int g = ebes->func_base[t] + j, f = e->ip_f[i] + j;
+  const int row = mat->func_to_ebce_row[f];
+  if (row == -1) return;
+  double& rhs = mat->rhs_m[mat->ebce_row_to_m[row]];
+  if (ebes->is_kcl[g]) {
+    rhs += e->f[f];
+    if (mat->func_ddt[f]) rhs += locv_quotient(d, e, mat, f);
+  } else if (ebes->is_gnrl[g]) {
+    rhs = e->f[f];
+  }
+}
+
+// Every entry of function k of instance i set to zero.
+void clear_entries(int i, int k, int n, ebeu_class* e, mat_class* mat) {
+  for (int m = 0; m < n; m++) {
+    const int x = mat->jac_to_ebce[e->ip_fvar[i][k] + m];
+    if (x != -1) mat->val_m[mat->ebce_to_m[x]] = 0.0;
+  }
+}
+
+}  // namespace
+
+void ebe_init_func_jac_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat) {
+  for (int i = 0; i < ebeu->n; i++) {
+    const int t = ebeu->i_ebes[i];
+    int r = ebes->fvar_base[t];
+    for (int j = 0; j < ebes->n_func[t]; j++) {
+      const int g = ebes->func_base[t] + j, f = ebeu->ip_f[i] + j;
+      const int n = ebes->n_fvar[g];
+      if (ebes->is_kcl[g] && mat->func_to_ebce_row[f] != -1) {
+        mat->rhs_m[mat->ebce_row_to_m[mat->func_to_ebce_row[f]]] = 0.0;
+        for (int k = 0; k < n; k++) {
+          if (ebes->l_ddt[r + k]) {
+            const int k_def = ebes->kcl_locv_func[g];
+            clear_entries(i, k_def, ebes->n_fvar[ebes->func_base[t] + k_def], ebeu, mat);
+            continue;
+          }
+          const int x = mat->jac_to_ebce[ebeu->ip_fvar[i][j] + k];
+          if (x != -1) mat->val_m[mat->ebce_to_m[x]] = 0.0;
+        }
+      } else if (ebes->is_gnrl[g]) {
+        clear_entries(i, j, n, ebeu, mat);
+      }
+      r += n;
+    }
+  }
+}
+
+void ebce_mat_3_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                     solve_class* solve, mat_class* mat) {
+  const ddt_formula d = present_formula(solve);
+  const bool gnrl_jac = solve->trns == 1 || solve->ssw == 1;
+  int r = ebes->fvar_base[t];
+  for (int j = 0; j < ebes->n_func[t]; j++) {
+    const int g = ebes->func_base[t] + j, f = ebeu->ip_f[i] + j;
+    const int n = ebes->n_fvar[g];
+    const bool kcl = ebes->is_kcl[g] != 0;
+    if ((!kcl && !ebes->is_gnrl[g]) || mat->func_to_ebce_row[f] == -1) {
+      r += n;
+      continue;
+    }
+    scatter_rhs(t, i, j, d, ebes, ebeu, mat);
+    for (int k = 0; k < n; k++) {
+      const int rk = r + k;
+      if (ebes->l_ddt[rk]) {
+        if (!kcl) continue;  // the integration terms give it
+        // The defining local-variable function's dependencies lie in this
+        // node row, scaled by the coefficient of the present value.
+        const int k_def = ebes->kcl_locv_func[g];
+        const int r_def = fvar_first(ebes, t, k_def);
+        for (int m = 0; m < ebes->n_fvar[ebes->func_base[t] + k_def]; m++) {
+          const int x = mat->jac_to_ebce[ebeu->ip_fvar[i][k_def] + m];
+          double** table = table_of(jac, ebes->var_flag[r_def + m]);
+          if (x == -1 || table == nullptr) continue;
+          mat->val_m[mat->ebce_to_m[x]] += d.c0 * table[k_def][ebes->var_number[r_def + m]];
+        }
+        continue;
+      }
+      if (!kcl && !gnrl_jac) continue;
+      const int x = mat->jac_to_ebce[ebeu->ip_fvar[i][j] + k];
+      double** table = table_of(jac, ebes->var_flag[rk]);
+      if (x == -1 || table == nullptr) continue;
+      mat->val_m[mat->ebce_to_m[x]] += table[j][ebes->var_number[rk]];
+    }
+    r += n;
+  }
+}
+
+void ebce_mat_3a_trns(int t, int i, ebes_class* ebes, ebeu_class* ebeu, solve_class* solve,
+                      mat_class* mat) {
+  const ddt_formula d = present_formula(solve);
+  for (int j = 0; j < ebes->n_func[t]; j++) scatter_rhs(t, i, j, d, ebes, ebeu, mat);
+}
+
+void ebce_mat_3b_trns(int t, int i, ebes_class* ebes, ebeu_class* ebeu, solve_class* solve,
+                      mat_class* mat) {
+  const ddt_formula d = present_formula(solve);
+  for (int j = 0; j < ebes->n_func[t]; j++) {
+    const int g = ebes->func_base[t] + j, f = ebeu->ip_f[i] + j;
+    if (!ebes->is_kcl[g]) continue;
+    double c = ebeu->f[f];
+    if (mat->func_ddt[f]) c += locv_quotient(d, ebeu, mat, f);
+    ebeu->cur_nd[mat->func_nd[f]] = c;
+  }
+}
+
+void ebce_mat_2_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve_class* solve,
+                     mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  flags->trns = T;
+  flags->function = T;
+  const pass_scratch s = ebe_scratch(ebes);
+  if (solve->nr_approx_now == 1) {
+    // The factored Jacobian is kept: function values only.
+    for (int i = 0; i < ebeu->n; i++) {
+      const int t = ebeu->i_ebes[i];
+      for (int j = 0; j < ebes->n_func[t]; j++) {
+        const int f = ebeu->ip_f[i] + j;
+        if (ebes->is_kcl[ebes->func_base[t] + j] && mat->func_to_ebce_row[f] != -1)
+          mat->rhs_m[mat->ebce_row_to_m[mat->func_to_ebce_row[f]]] = 0.0;
+      }
+    }
+    flags->jacobian = F;
+    for (int i = 0; i < ebeu->n; i++) {
+      call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
+      ebce_mat_3a_trns(ebeu->i_ebes[i], i, ebes, ebeu, solve, mat);
+    }
+  } else {
+    ebe_init_func_jac_trns(ebes, ebeu, mat);
+    flags->jacobian = flags->function_only ? F : T;
+    for (int i = 0; i < ebeu->n; i++) {
+      const int t = ebeu->i_ebes[i];
+      call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
+      ebce_mat_3_trns(t, i, ebes, &jac[t], ebeu, solve, mat);
+    }
+  }
+  flags->trns = F;
+  flags->function = F;
+  flags->jacobian = F;
+}
+
+void add_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
+                    flags_class* flags) {
+  const ddt_formula d = present_formula(solve);
+  if (d.kind == ddt_formula::none) return;
+  for (int r = 0; r < mat->nrow_m; r++) {
+    if (mat->row_ddt_m[r] != 1) continue;
+    const int c = mat->ddt_col_m[r];
+    const double x = mat->svec[c], x1 = mat->svec_hist1[c], x2 = mat->svec_hist2[c];
+    double& rhs = mat->rhs_m[r];
+    switch (d.kind) {
+      case ddt_formula::be:
+        rhs -= d.c0 * (x - x1);
+        break;
+      case ddt_formula::trz:
+        rhs -= d.c0 * (x - x1);
+        if (mat->rhs_flag[r] == 3)
+          rhs += ebeu->f_old[mat->row_ddt_func_m[r]];
+        else if (mat->rhs_flag[r] == 5)
+          rhs += gbeu->f_old[mat->rhs_indx[r]];
+        break;
+      default:
+        rhs += d.c1 * x1 - d.c2 * x2 - d.c0 * x;
+        break;
+    }
+    // A line search evaluates residuals only; approximate Newton keeps the
+    // factored Jacobian, while its residual still holds these terms.
+    if (flags->function_only || solve->nr_approx_now == 1) continue;
+    if (mat->rhs_flag[r] != 3 && mat->rhs_flag[r] != 5)
+      halt_run("add_trns_terms: rhs_flag is not e/g.\n  Halting...\n");
+    mat->val_m[mat->ddt_pntr_m[r]] -= d.c0;
+  }
+}
+
+void find_ebe_cur_trns(bool node_currents, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                       solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
+                       math_cnst_class* math_cnst) {
+  flags->trns = T;
+  flags->function = T;
+  flags->jacobian = F;
+  for (int i = 0; i < ebeu->n; i++) {
+    const int t = ebeu->i_ebes[i];
+    for (int j = 0; j < ebes->n_func[t]; j++) {
+      const int f = ebeu->ip_f[i] + j;
+      if (ebes->is_kcl[ebes->func_base[t] + j] && mat->func_to_ebce_row[f] != -1)
+        mat->rhs_m[mat->ebce_row_to_m[mat->func_to_ebce_row[f]]] = 0.0;
+    }
+  }
+  const pass_scratch s = ebe_scratch(ebes);
+  for (int i = 0; i < ebeu->n; i++) {
+    call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
+    if (node_currents) ebce_mat_3b_trns(ebeu->i_ebes[i], i, ebes, ebeu, solve, mat);
+  }
+  flags->trns = F;
+  flags->function = F;
+}
+
+void trzbdf2_1(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve,
+               mat_class* mat) {
+  const double g = solve->trbdf2_gamma;
+  const double a = 1.0 / g, b = 1.0 / (1.0 - g);
+  double sum = 0.0;
+  auto add = [&](double p, double p1, double p2) {
+    const double e = a * p2 - a * b * p1 + b * p;
+    sum += e * e;
+  };
+  if (ebeu != nullptr) {
+    for (int i = 0; i < ebeu->n; i++) {
+      const int t = ebeu->i_ebes[i];
+      for (int j = 0; j < ebes->n_func[t]; j++) {
+        const int f = ebeu->ip_f[i] + j;
+        if (!ebes->is_kcl[ebes->func_base[t] + j] || mat->func_to_ebce_row[f] == -1) continue;
+        const int s = mat->func_nd[f];
+        add(ebeu->cur_nd[s] - ebeu->f[f], ebeu->cur_nd_old[s] - ebeu->f_old[f],
+            ebeu->cur_nd_old2[s] - ebeu->f_old2[f]);
+      }
+    }
+  }
+  for (int r = 0; r < mat->nrow_m; r++) {
+    if (mat->row_ddt_m[r] != 1) continue;
+    if (mat->rhs_flag[r] == 3) {
+      const int f = mat->row_ddt_func_m[r];
+      add(ebeu->f[f], ebeu->f_old[f], ebeu->f_old2[f]);
+    } else if (mat->rhs_flag[r] == 5) {
+      const int f = mat->rhs_indx[r];
+      add(gbeu->f[f], gbeu->f_old[f], gbeu->f_old2[f]);
+    }
+  }
+  const double h = solve->delt;
+  const double e = std::sqrt(sum);
+  const double t = 2.0 * std::fabs(solve->trbdf2_c) * h * e / solve->trbdf2_tolr;
+  // The exponent is this decimal, not exactly -1/3; with no error t is 0
+  // and the ratio infinite, so the step doubles.
+  const double ratio = std::pow(t, -0.333333333);
+  const double r_new = h * ratio;
+  if (t >= 2.0) {
+    solve->flag_accept = 0;
+    solve->delt_new = 0.9 * r_new;
+  } else {
+    solve->flag_accept = 1;
+    solve->delt_new = std::min(2.0 * h, solve->trbdf2_sfty * r_new);
+  }
+}

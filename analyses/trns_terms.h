@@ -1,0 +1,65 @@
+// The transient element pass and the integration formulas: the electrical
+// pass with the difference quotients of the local variables in the KCL
+// rows, the integration terms of the d/dt rows of the stacked system, the
+// node currents of a converged point, and the TR-BDF2 error estimate.
+//
+// With a value y at the present iterate and y1, y2 one and two accepted
+// points back, the difference quotient D(y) of each formula is
+//   backward Euler  c_be (y - y1)
+//   trapezoidal     c_trz (y - y1) - y'1   (y'1: derivative at the last point)
+//   Gear-2          c_g0 y - c_g1 y1 + c_g2 y2
+//   BDF2 stage      c_b0 y - c_b1 y1 + c_b2 y2
+// and its coefficient of y is the Jacobian term. When several formulas are
+// switched on, the first of this list applies.
+#ifndef TRNS_TERMS_H
+#define TRNS_TERMS_H
+
+class ebes_class;
+class ebes1_class;
+class ebeu_class;
+class gbes_class;
+class gbeu_class;
+class solve_class;
+class mat_class;
+class flags_class;
+class dp_class;
+class math_cnst_class;
+
+// The formula of the present step, from the use_ flags and coefficients of
+// the section record.
+struct ddt_formula {
+  enum kind_t { none, be, trz, gear2, bdf2 } kind = none;
+  double c0 = 0, c1 = 0, c2 = 0;  // coefficients of y, y1, y2
+  // D(y); yp1 is the previous derivative (read by the trapezoidal rule).
+  double quotient(double y, double y1, double y2, double yp1) const;
+};
+ddt_formula present_formula(const solve_class* solve);
+
+void ebe_init_func_jac_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat);
+// Scatter of one instance: function values and Jacobian (jac: the
+// template's own derivative record), or function values only.
+void ebce_mat_3_trns(int i_ebes, int i_ebeu, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                     solve_class* solve, mat_class* mat);
+void ebce_mat_3a_trns(int i_ebes, int i_ebeu, ebes_class* ebes, ebeu_class* ebeu,
+                      solve_class* solve, mat_class* mat);
+// Node currents of one instance after its model call.
+void ebce_mat_3b_trns(int i_ebes, int i_ebeu, ebes_class* ebes, ebeu_class* ebeu,
+                      solve_class* solve, mat_class* mat);
+// The electrical pass of one Newton iteration (jac: derivative records
+// indexed by template).
+void ebce_mat_2_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve_class* solve,
+                     mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+// The integration terms of the d/dt rows, after the electrical and control
+// passes.
+void add_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
+                    flags_class* flags);
+// Function values of every electrical instance; with node_currents also
+// cur_nd.
+void find_ebe_cur_trns(bool node_currents, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                       solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
+                       math_cnst_class* math_cnst);
+// Local error of a converged BDF2 stage: sets flag_accept and delt_new.
+void trzbdf2_1(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve,
+               mat_class* mat);
+
+#endif

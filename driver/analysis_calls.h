@@ -1,0 +1,27 @@
+// The analyses that main calls, with the records of the run as their
+// arguments. An analysis this program does not have yet halts naming
+// itself and the section (or start-up step) that needed it.
+#ifndef ANALYSIS_CALLS_H
+#define ANALYSIS_CALLS_H
+
+#include <string>
+
+struct run_records;
+
+// Derived parameters of every electrical, control and digital model.
+void call_one_time_parms(run_records& r);
+// The derived real parameters of the circuit-element libraries with set
+// functions; where names the start-up step or section.
+void call_compute_rparms(run_records& r, bool x_too, const std::string& where);
+// The section's initial solution (not for ac sections of circuits with
+// electrical or control elements).
+void call_init_sol(run_records& r);
+// One point of a dc or startup section, its result lines included.
+void call_solve_point(run_records& r);
+// svec into the instances.
+void call_dcmp_solvec(run_records& r);
+void call_solve_trns(run_records& r);
+// The solution and parameter files of a finished section.
+void call_section_files(run_records& r);
+
+#endif

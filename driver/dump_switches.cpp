@@ -1,0 +1,58 @@
+#include "dump_switches.h"
+
+#include <iostream>
+
+#include "halt.h"
+#include "run_builder.h"
+
+const dump_entry dump_table[n_dumps] = {
+    {"input", &circuit_file::flag_input, "write_input", "input.dat", 'A', nullptr},
+    {"ebes", &circuit_file::flag_ebes, "write_ebes", "ebes.dat", 'B', nullptr},
+    {"gbes", &circuit_file::flag_gbes, "write_gbes", "gbes.dat", 'B', nullptr},
+    {"ebac", &circuit_file::flag_ebac, "write_ebac", "ebac.dat", 'B', nullptr},
+    {"gbac", &circuit_file::flag_gbac, "write_gbac", "gbac.dat", 'B', nullptr},
+    {"dbes", &circuit_file::flag_dbes, "write_dbes", "dbes.dat", 'B', nullptr},
+    {"xbes", &circuit_file::flag_xbes, "write_xbes", "xbes.dat", 'B', nullptr},
+    {"xbac", &circuit_file::flag_xbac, "write_xbac", "xbac.dat", 'B', nullptr},
+    {"eels", &circuit_file::flag_eels, "write_eels", "eels.dat", 'B', nullptr},
+    {"gels", &circuit_file::flag_gels, "write_gels", "gels.dat", 'B', nullptr},
+    {"xels", &circuit_file::flag_xels, "write_xels", "xels.dat", 'B', nullptr},
+    {"dels", &circuit_file::flag_dels, "write_dels", "dels.dat", 'B', nullptr},
+    {"hebes", &circuit_file::flag_hebes, "write_hebes", "hebes.dat", 'B', nullptr},
+    {"heels", &circuit_file::flag_heels, "write_heels", "heels.dat", 'B', nullptr},
+    {"hebes_ac", &circuit_file::flag_hebes_ac, "write_hebes_ac", "hebes_ac.dat", 'B', nullptr},
+    {"gmes", &circuit_file::flag_gmes, "write_gmes", "gmes.dat", 'C', nullptr},
+    {"glbl", &circuit_file::flag_glbl, "write_gprm", "glbl.dat", 'D', nullptr},
+    {"ecem", &circuit_file::flag_ecem, "write_ecem", "ecem.dat", 'E', nullptr},
+    {"gcem", &circuit_file::flag_gcem, "write_gcem", "gcem.dat", 'E', nullptr},
+    {"dcem", &circuit_file::flag_dcem, "write_dcem", "dcem.dat", 'E', nullptr},
+    {"xcem", &circuit_file::flag_xcem, "write_xcem", "xcem.dat", 'E', nullptr},
+    {"gmem", &circuit_file::flag_gmem, "write_gmem", "gmem.dat", 'E', nullptr},
+    {"ov", &circuit_file::flag_ov, "write_ov", "ov.dat", 'F', nullptr},
+    {"ect", &circuit_file::flag_ect, "write_ect", "ect.dat", 'F', nullptr},
+    {"gct", &circuit_file::flag_gct, "write_gct", "gct.dat", 'F', nullptr},
+    {"dct", &circuit_file::flag_dct, "write_dct", "dct.dat", 'F', nullptr},
+    {"xct", &circuit_file::flag_xct, "write_xct", "xct.dat", 'F', nullptr},
+};
+
+void write_dumps(char p, run_records& run, const dump_entry* table, int n) {
+  for (int k = 0; k < n; ++k) {
+    const dump_entry& d = table[k];
+    if (d.point != p || (*run.cf).*d.on != 1) continue;
+    if (d.writer == nullptr) {
+      std::cout << "main: " << d.writer_name << " is not built yet (output " << d.word << ")."
+                << '\n';
+      std::cout << "  Halting..." << '\n';
+      halt_run();
+    }
+    d.writer(run, d.file);
+  }
+}
+
+bool open_dump_file(std::ofstream& os, const char* name) {
+  os.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (os.is_open()) return true;
+  std::cout << "open_dump_file: cannot open " << name << "; the dump is not written." << '\n';
+  std::cout << "  This is a warning only." << '\n';
+  return false;
+}

@@ -1,0 +1,66 @@
+#include "fourier_lines.h"
+
+#include <cmath>
+#include <iomanip>
+#include <vector>
+
+#include "solve_class.h"
+
+void clear_fourier_sums(solve_class* s) {
+  for (int b = 0; b < s->n_out; ++b) {
+    if (s->out_fourier[b] != 1) continue;
+    for (auto* harm : {&s->four_cos[b], &s->four_sin[b]})
+      for (std::vector<double>& v : *harm) v.assign(v.size(), 0.0);
+    for (auto* v : {&s->four_int_x[b], &s->four_int_x2[b]}) v->assign(v->size(), 0.0);
+  }
+}
+
+namespace {
+
+// One line: x, then the n values, one blank between numbers and none after
+// the last.
+void spike_line(std::ostream& os, int width, double x, const std::vector<double>& values) {
+  os << std::setw(width) << x;
+  for (double v : values) os << ' ' << std::setw(width) << v;
+  os << '\n';
+  os.flush();
+}
+
+void block_lines(solve_class* s, int b, std::ostream& out) {
+  const int n = s->out_n_var[b];
+  const double half_period = (s->out_tend[b] - s->out_tstart[b]) / 2.0;
+  std::ostream& os = s->out_stream[b];
+  const int w = s->out_width;
+  // Per variable: the fundamental (absent until harmonic 1 is reached, so a
+  // block without it has no THD) and the sum of squares from harmonic 2 on.
+  std::vector<double> fundamental(static_cast<size_t>(n), 0.0), squares(fundamental);
+  const std::vector<double> zeros(fundamental);
+  std::vector<double> amp(fundamental);
+  for (int k = 0; k < s->out_n_harm[b]; ++k) {
+    for (int j = 0; j < n; ++j) {
+      const double c = s->four_cos[b][k][j], si = s->four_sin[b][k][j];
+      const double a = std::sqrt(c * c + si * si) / half_period;
+      amp[j] = k == 0 ? a / 2.0 : a;
+      if (k == 1) fundamental[j] = a;
+      if (k >= 2) squares[j] += a * a;
+    }
+    spike_line(os, w, k - 1e-4, zeros);
+    spike_line(os, w, k, amp);
+    spike_line(os, w, k + 1e-4, zeros);
+  }
+  for (int j = 0; j < n; ++j) {
+    out << "file no=" << b << " variable no=" << j << " thd (%)=";
+    // No harmonic 1, or none in the signal: the quotient has no value.
+    if (fundamental[j] == 0.0 || !std::isfinite(fundamental[j]))
+      out << "undefined" << '\n';
+    else
+      out << 100.0 * std::sqrt(squares[j]) / fundamental[j] << '\n';
+  }
+}
+
+}  // namespace
+
+void write_fourier_lines(solve_class* s, std::ostream& out) {
+  for (int b = 0; b < s->n_out; ++b)
+    if (s->out_fourier[b] == 1) block_lines(s, b, out);
+}

@@ -1,0 +1,164 @@
+#include "section_loop.h"
+
+#include <iostream>
+#include <vector>
+
+#include "analysis_calls.h"
+#include "fourier_lines.h"
+#include "halt.h"
+#include "not_built.h"
+#include "run_builder.h"
+#include "sweep_driver.h"
+
+namespace {
+
+void debug_line(const run_records& r, const char* text) {
+  if (r.cf->flag_debug == 1) std::cout << text << '\n';
+}
+
+void check_section_lines(run_records& r, int k) {
+  const circuit_file& cf = *r.cf;
+  for (int i = cf.n_begin_solve[k] + 1; i < cf.n_end_solve[k]; ++i) {
+    if (cf.line_used[static_cast<size_t>(i)] == 1) continue;
+    std::vector<char> word(static_cast<size_t>(cf.n_end_cf) + 2000, '\0');
+    cf.file_get_word(i, 0, word.data(), static_cast<int>(word.size()));
+    std::cout << "main: illegal statement in a solve section?" << '\n';
+    std::cout << "  Check solve section number " << k << '\n';
+    std::cout << "  Check line starting with: " << word.data() << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+}
+
+// Results that could not be written in full must not end in a completed run.
+void close_result_files(solve_class* s) {
+  for (int b = 0; b < s->n_out; ++b) {
+    std::ofstream& os = s->out_stream[b];
+    if (!os.is_open()) continue;
+    os.flush();
+    const bool written = static_cast<bool>(os);
+    os.close();
+    if (!written || os.fail()) {
+      std::cout << "main: cannot write result file " << s->out_file[b].data() << "." << '\n';
+      std::cout << "  Halting..." << '\n';
+      halt_run();
+    }
+  }
+}
+
+void dc_sweeps(run_records& r) {
+  solve_class* s = r.solve.get();
+  const solve_circuit c = r.circuit();
+  sweep_actions a;
+  a.apply_sync = [&](int sync) { s->vary_parmsync(sync, c); };
+  a.apply_point = [&](int j) {
+    r.flags->vary_parm = T;
+    s->vary_parm(j, c);
+  };
+  a.recompute = [&] {
+    call_compute_rparms(r, false, section_words(s->solve_type));
+    call_one_time_parms(r);
+  };
+  a.solve = [&] { call_solve_point(r); };
+  a.unpack = [&] { call_dcmp_solvec(r); };
+  run_sweeps(s, &r.mat, a);
+}
+
+}  // namespace
+
+void run_section(run_records& r, int k) {
+  solve_class* s = r.solve.get();
+  flags_class* flags = r.flags.get();
+  s->n_gmin_total = 0;
+  flags->time = 0.0;
+  s->index_solve = k;
+  if (r.cf->flag_debug == 1) std::cout << "main: index_solve = " << k << '\n';
+  flags->init_flags();
+  s->method_default(&r.eelu, r.ebes.get());
+  debug_line(r, "main: calling slv.set_values");
+  s->set_values(k, r.gprm.get(), flags, r.ebes.get(), r.gbes.get(), r.eels.get(), r.gels.get(),
+                r.dels.get(), r.xels.get(), r.gmes.get(), &r.eelu, &r.gelu, &r.delu, &r.xelu,
+                &r.gmeu, &r.ebeu, &r.gbeu, &r.dbeu, &r.xbeu, r.cct.get(), r.ov.get(), &r.math_cnst,
+                r.cf.get());
+  debug_line(r, "main: slv.set_values done");
+  const std::string here = section_words(s->solve_type);
+  // The section's own gmin_end reaches the models.
+  flags->gmin = s->gmin_end;
+  if (r.xbeu.n > 0) flags->x_matrix = s->flag_x_eval_serial != 1 ? 1 : 0;
+  mat_class& mat = r.mat;
+  mat.zero_piv = mat.zero_piv_c = s->zero_piv;
+  mat.gauss_epsln = mat.gauss_epsln_c = s->gauss_epsln;
+  mat.matrix_superlu = s->flag_matrix_superlu;
+  mat.matrix_sparse1 = s->flag_matrix_sparse1;
+  mat.debug_gauss_1 = s->flag_debug_gauss_1;
+  mat.debug_gauss_2 = s->flag_debug_gauss_2;
+  flags->flag_debug_int = s->flag_debug_int;
+  check_section_lines(r, k);
+
+  const system_records sys = r.records();
+  if (s->ac == 1) {
+    // The AC vector of the x blocks has no room for electrical or control
+    // AC variables, so a circuit with both kinds cannot be laid out.
+    if (r.xbau.n > 0 && (r.ebau.n > 0 || r.gbau.n > 0)) {
+      std::cout << "main: an ac section cannot hold x-block AC elements together" << '\n';
+      std::cout << "  with electrical or control AC elements." << '\n';
+      std::cout << "  Halting..." << '\n';
+      halt_run();
+    }
+    mat.n_svec_ac = ac_vector_length(count_layout(r.ebeu, r.gbeu, r.ebau, r.gbau, r.xbau, r.xbeu));
+    mat.define_offs_solvec_ac(&r.ebau, &r.gbau, &r.xbau);
+  } else {
+    system_mat_section_layout(&mat, sys, s);
+    if (r.cct->flag_pure_dgtl != 1) {
+      s->define_method_type(r.cct.get());
+      if (s->method_newton == 1) r.cct->check_lmtnewt(r.ebes.get(), r.gbes.get(), &r.ebeu, &r.gbeu);
+    }
+  }
+  s->varprm_i_prev.assign(s->varprm_i_prev.size(), -1);
+  s->varprm_i_prev_glbl.assign(s->varprm_i_prev_glbl.size(), -1);
+  s->open_out_files();
+  const solve_circuit c = r.circuit();
+  if (s->n_set_parm != 0) flags->set_parm = T;
+  s->set_parm(c, flags);
+  call_compute_rparms(r, true, here);
+  call_one_time_parms(r);
+  debug_line(r, "main: one_time_parms done");
+  if (s->startup == 1) {
+    if (r.ebeu.n > 0 || r.gbeu.n > 0) s->set_sv(c, r.cf.get());
+    if (r.dbeu.n > 0) s->set_dsv(c);
+  }
+  if (r.cct->flag_x_only == 1) not_built("init_sol_x", here);
+  if (s->ac == 1) not_built("set_mat_1_ac", here);
+  call_init_sol(r);
+  system_mat_section_structure(&mat, sys, s);
+  if (s->trns == 1 || s->ssw == 1) clear_fourier_sums(s);
+
+  if (s->dc == 1 || s->startup == 1) {
+    dc_sweeps(r);
+  } else if (s->trns == 1) {
+    s->iter_trns = 0;
+    call_solve_trns(r);
+  } else if (s->ssw == 1) {
+    not_built("solve_ssw", here);
+  }
+  call_section_files(r);
+  write_fourier_lines(s, std::cout);
+  close_result_files(s);
+  for (int b = 0; b < s->n_out; ++b) {
+    if (s->out_postproc[b] == 1) s->postproc_1(b, r.gels.get(), &r.gelu, r.cct.get(), r.ov.get());
+    if (s->out_postproc_ac[b] == 1)
+      s->postproc_1_ac(b, r.gels.get(), &r.gelu, r.cct.get(), &r.math_cnst, r.ov.get());
+  }
+  s->prev_solve_type = s->solve_type;
+  if (s->ac != 1) s->previous_exists = 1;
+  if (s->flag_gmin_step == 1 && s->n_gmin_total != 0)
+    std::cout << "main: n_gmin_total=" << s->n_gmin_total << '\n';
+  s->delete_arrays();
+}
+
+int run_simulator(const dump_entry* dumps) {
+  run_records r(startup_kind::run, dumps);
+  for (int k = 0; k < r.cf->n_solve; ++k) run_section(r, k);
+  std::cout << "TORVEL: Program completed." << '\n';
+  return 0;
+}

@@ -1,0 +1,114 @@
+#include "sweep_driver.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "halt.h"
+#include "mat_class.h"
+#include "solve_class.h"
+
+namespace {
+
+size_t sz(int n) {
+  return static_cast<size_t>(n < 0 ? 0 : n);
+}
+
+void copy_svec(const std::vector<double>& from, std::vector<double>& to, int n) {
+  std::copy(from.begin(), from.begin() + static_cast<long>(n), to.begin());
+}
+
+[[noreturn]] void sweep_limit_halt() {
+  std::cout << "main: sweep end not reached in" << '\n';
+  std::cout << "  itmax_swp steps. Halting..." << '\n';
+  halt_run();
+}
+
+void table_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
+  const bool store = s->n_vary_parm > 1;
+  const int n = mat->n_svec;
+  if (store) mat->allocate_2(s->n_vary_parm_slots);
+  for (int j = 0; j < s->n_vary_parm_points; ++j) {
+    if (s->n_vary_parm_points != 1) a.apply_point(j);
+    a.recompute();
+    if (s->dc == 1) {
+      const int from = store ? s->varprm_start[sz(j)] : -1;
+      if (from != -1) {
+        copy_svec(mat->svec_store[sz(s->varprm_slot[sz(from)])], mat->svec, n);
+        a.unpack();
+      }
+      a.solve();
+      if (store && s->varprm_save[sz(j)] != 0)
+        copy_svec(mat->svec, mat->svec_store[sz(s->varprm_slot[sz(j)])], n);
+    } else {
+      a.solve();
+    }
+  }
+  if (store) mat->delete_2(s->n_vary_parm_slots);
+}
+
+// The adaptive sweep. Its settings are those of the automatic statement.
+// A point that does not converge is retried from the last converged value
+// (the first value while none has converged) with the reduced step, starting
+// from the last converged solution; the section's starting solution stands
+// for it before the first point. The end is tested before the point count,
+// so a sweep that reaches its end on its itmax_sweep-th point ends normally.
+void auto_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
+  int i = 0;
+  while (i < s->n_vary_parm && s->varprm_type[sz(i)] != 4) ++i;
+  if (i == s->n_vary_parm) return;
+  const size_t k = sz(i);
+  const double p_begin = s->varprm_from[k], p_end = s->varprm_to[k];
+  const int itmax = s->varprm_itmax_sweep[k];
+  if (itmax < 1) sweep_limit_halt();
+  const bool up = p_end > p_begin;
+  const bool linear = s->method_linear == 1;
+  const int n = mat->n_svec;
+  s->p_auto = p_begin;
+  s->step_auto = s->varprm_step[k];
+  double p_good = p_begin;
+  bool any_good = false;
+  if (!linear) copy_svec(mat->svec, mat->svec_save, n);
+  int count = 0;
+  while (up ? s->p_auto <= p_end : s->p_auto >= p_end) {
+    a.apply_point(1);
+    a.recompute();
+    a.solve();
+    double from = s->p_auto;
+    if (linear) {
+      s->step_auto = s->varprm_step[k];
+    } else if (s->converged == 1) {
+      s->step_auto = std::min(s->varprm_step_max[k], s->varprm_factor_inc[k] * s->step_auto);
+      copy_svec(mat->svec, mat->svec_save, n);
+      p_good = s->p_auto;
+      any_good = true;
+    } else {
+      copy_svec(mat->svec_save, mat->svec, n);
+      a.unpack();
+      s->step_auto = std::max(s->varprm_step_min[k], s->varprm_factor_red[k] * s->step_auto);
+      if (!any_good) {
+        // Nothing converged yet: the first value again, with the smaller step.
+        ++count;
+        if (count >= itmax) sweep_limit_halt();
+        continue;
+      }
+      from = p_good;
+    }
+    s->p_auto = up ? from + s->step_auto : from - s->step_auto;
+    if (up ? s->p_auto > p_end : s->p_auto < p_end) break;
+    ++count;
+    if (count >= itmax) sweep_limit_halt();
+  }
+}
+
+}  // namespace
+
+void run_sweeps(solve_class* s, mat_class* mat, const sweep_actions& a) {
+  for (int sync = 0; sync < s->n_sync_points; ++sync) {
+    s->i_vary_sync = sync;
+    a.apply_sync(sync);
+    if (s->n_vary_parm_auto == 0)
+      table_sweep(s, mat, a);
+    else
+      auto_sweep(s, mat, a);
+  }
+}

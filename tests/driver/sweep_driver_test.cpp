@@ -1,0 +1,162 @@
+// The sweeps of a dc or startup section with the analysis replaced by a
+// recording stand-in: which points are solved, in which order, from which
+// solution, and when the automatic sweep gives up.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fatal.h"
+#include "mat_class.h"
+#include "solve_class.h"
+#include "sweep_driver.h"
+
+namespace {
+
+// A section of one automatic vary_parm statement and a two-entry svec.
+struct auto_section {
+  std::unique_ptr<solve_class> s{new solve_class()};
+  mat_class mat;
+  std::vector<double> solved;    // p_auto of every solve
+  std::vector<double> start_of;  // svec[0] each solve started from
+  std::function<bool(double)> fails = [](double) { return false; };
+  int unpacks = 0;
+
+  auto_section(double from, double to, double step, int itmax, bool linear) {
+    s->dc = 1;
+    s->n_vary_parm = 1;
+    s->n_vary_parm_auto = 1;
+    s->n_sync_points = 1;
+    s->varprm_type = {4};
+    s->varprm_from = {from};
+    s->varprm_to = {to};
+    s->varprm_step = {step};
+    s->varprm_step_min = {step / 8};
+    s->varprm_step_max = {step * 4};
+    s->varprm_factor_red = {0.5};
+    s->varprm_factor_inc = {2.0};
+    s->varprm_itmax_sweep = {itmax};
+    s->method_linear = linear ? 1 : 0;
+    mat.n_svec = 2;
+    mat.svec = {-1.0, -1.0};
+    mat.svec_save = {0.0, 0.0};
+  }
+
+  sweep_actions actions() {
+    sweep_actions a;
+    a.apply_sync = [](int) {};
+    a.apply_point = [](int) {};
+    a.recompute = [] {};
+    a.unpack = [this] { ++unpacks; };
+    a.solve = [this] {
+      solved.push_back(s->p_auto);
+      start_of.push_back(mat.svec[0]);
+      const bool bad = fails(s->p_auto);
+      s->converged = bad ? 0 : 1;
+      mat.svec[0] = bad ? 999.0 : s->p_auto;  // a failed solve leaves garbage
+    };
+    return a;
+  }
+  void run() { run_sweeps(s.get(), &mat, actions()); }
+};
+
+TEST(AutoSweep, LinearCircuitPointsAndItsLimit) {
+  auto_section up(2, 4, 0.5, 5, true);
+  up.run();
+  EXPECT_EQ(up.solved, (std::vector<double>{2, 2.5, 3, 3.5, 4}));
+  // Downward, and a single point when the ends are equal.
+  auto_section down(1, 0, 0.25, 500, true);
+  down.run();
+  EXPECT_EQ(down.solved, (std::vector<double>{1, 0.75, 0.5, 0.25, 0}));
+  auto_section one(3, 3, 0.5, 1, true);
+  one.run();
+  EXPECT_EQ(one.solved, (std::vector<double>{3}));
+
+  for (int itmax : {4, 0}) {
+    const fatal_result r = run_fatal([itmax] {
+      auto_section t(2, 4, 0.5, itmax, true);
+      t.run();
+      std::cout << "solved " << t.solved.size() << '\n';
+    });
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output, "main: sweep end not reached in\n  itmax_swp steps. Halting...\n")
+        << "itmax " << itmax;
+  }
+}
+
+TEST(AutoSweep, FailedPointRestartsFromTheLastConvergedValue) {
+  // The step is held (factor_inc 1) so that only a failure changes it.
+  auto_section t(0, 3, 1, 500, false);
+  t.s->varprm_factor_inc = {1.0};
+  bool failed = false;
+  t.fails = [&](double p) {
+    if (p == 2 && !failed) return failed = true;
+    return false;
+  };
+  t.run();
+  // 2 fails: back to 1 with half the step, from the solution of 1.
+  EXPECT_EQ(t.solved, (std::vector<double>{0, 1, 2, 1.5, 2, 2.5, 3}));
+  EXPECT_EQ(t.start_of[3], 1.0);
+  EXPECT_EQ(t.unpacks, 1);
+}
+
+TEST(AutoSweep, AFailedFirstPointStartsAgainFromTheSectionStart) {
+  auto_section t(0, 1, 1, 500, false);
+  t.s->varprm_factor_inc = {1.0};
+  t.mat.svec_save = {55.0, 55.0};  // left by another section
+  bool failed = false;
+  t.fails = [&](double p) {
+    if (p == 0 && !failed) return failed = true;
+    return false;
+  };
+  t.run();
+  EXPECT_EQ(t.solved, (std::vector<double>{0, 0, 0.5, 1}));
+  EXPECT_EQ(t.start_of[1], -1.0);  // the section's own starting solution
+}
+
+TEST(TableSweep, PointsInOrderAndTheStoreOfTwoStatements) {
+  std::unique_ptr<solve_class> s(new solve_class());
+  mat_class mat;
+  mat.n_svec = mat.n_svec_max = 1;
+  mat.svec = {0.0};
+  s->dc = 1;
+  s->n_sync_points = 2;
+  s->n_vary_parm = 2;
+  s->n_vary_parm_points = 4;  // 2 x 2 points
+  s->n_vary_parm_slots = 1;
+  s->varprm_start = {-1, 0, 0, 2};
+  s->varprm_slot = {0, -1, 0, -1};
+  s->varprm_save = {1, 0, 1, 0};
+  std::vector<std::string> log;
+  sweep_actions a;
+  a.apply_sync = [&](int k) { log.push_back("sync" + std::to_string(k)); };
+  a.apply_point = [&](int j) { log.push_back("point" + std::to_string(j)); };
+  a.recompute = [] {};
+  a.unpack = [&] { log.push_back("from" + std::to_string(static_cast<int>(mat.svec[0]))); };
+  int n = 0;
+  a.solve = [&] { mat.svec[0] = 10 * ++n; };
+  run_sweeps(s.get(), &mat, a);
+  const std::vector<std::string> one = {"point0", "point1", "from10", "point2",
+                                        "from10", "point3", "from30"};
+  std::vector<std::string> expected = {"sync0"};
+  expected.insert(expected.end(), one.begin(), one.end());
+  expected.push_back("sync1");
+  for (const std::string& w : one)
+    expected.push_back(w == "from10" ? "from50" : w == "from30" ? "from70" : w);
+  EXPECT_EQ(log, expected);
+
+  // One point without sweep statements: solved once, nothing applied.
+  std::unique_ptr<solve_class> single(new solve_class());
+  single->startup = 1;
+  single->n_sync_points = 1;
+  single->n_vary_parm_points = 1;
+  log.clear();
+  run_sweeps(single.get(), &mat, a);
+  EXPECT_EQ(log, (std::vector<std::string>{"sync0"}));
+  EXPECT_EQ(n, 9);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The run's vector lengths against hand counts of the four electrical and
+// control cases, and the AC and x layouts.
+#include <gtest/gtest.h>
+
+#include "vector_lengths.h"
+
+namespace {
+
+layout_counts circuit(int e, int g) {
+  layout_counts c;
+  c.n_ebeu = e;
+  c.n_gbeu = g;
+  c.nd = 5;  // 4 nodes besides the reference
+  c.nc = 7;
+  c.aux = 2;
+  c.auxs = 3;
+  c.locv = 1;
+  c.gv = 6;
+  c.ga = 4;
+  return c;
+}
+
+TEST(VectorLengths, ElectricalAndControlCases) {
+  struct length_case {
+    int e, g, n_solvec, n_solvec_ssw;
+  };
+  // nodes 4, currents 7, aux 2 (start-up 3), locv 1; control 6 + 4.
+  const length_case cases[] = {
+      {3, 2, 4 + 7 + 3 + 1 + 6 + 4, 4 + 7 + 2 + 1 + 6 + 4},
+      {3, 0, 4 + 7 + 3 + 1, 4 + 7 + 2 + 1},
+      {0, 2, 6 + 4, 6 + 4},
+      {0, 0, 0, 0},
+  };
+  for (const length_case& c : cases) {
+    const vector_lengths v = find_vector_lengths(circuit(c.e, c.g));
+    EXPECT_EQ(v.n_solvec, c.n_solvec) << c.e << " " << c.g;
+    EXPECT_EQ(v.n_solvec_ssw, c.n_solvec_ssw) << c.e << " " << c.g;
+    EXPECT_EQ(v.n_solvec_c, 0);
+    EXPECT_EQ(v.n_solvec_x, 0);
+  }
+  // The start-up auxiliaries count when they outnumber the others.
+  layout_counts c = circuit(1, 0);
+  c.auxs = 1;
+  EXPECT_EQ(find_vector_lengths(c).n_solvec, 4 + 7 + 2 + 1);
+}
+
+TEST(VectorLengths, AcAndXLayouts) {
+  layout_counts c;
+  c.nda = 4;
+  c.auxa = 2;
+  c.gva = 5;
+  c.gaa = 1;
+  c.xva = 9;
+  c.xaa = 3;
+  struct ac_case {
+    int ea, ga, xa, n;
+  };
+  const ac_case cases[] = {{1, 1, 0, 3 + 2 + 5 + 1}, {1, 0, 0, 3 + 2},
+                           {0, 1, 0, 5 + 1},         {0, 0, 0, 0},
+                           {1, 1, 1, 9 + 3},         {0, 0, 2, 9 + 3}};
+  for (const ac_case& a : cases) {
+    c.n_ebau = a.ea;
+    c.n_gbau = a.ga;
+    c.n_xbau = a.xa;
+    EXPECT_EQ(find_vector_lengths(c).n_solvec_c, a.n) << a.ea << a.ga << a.xa;
+  }
+  c.x_values = 8;
+  EXPECT_EQ(find_vector_lengths(c).n_solvec_x, 0);
+  c.n_xbeu = 2;
+  EXPECT_EQ(find_vector_lengths(c).n_solvec_x, 8);
+}
+
+}  // namespace
