@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -89,6 +90,176 @@ TEST(DcPoint, DiodeMatchesClosedFormAndReference) {
   double written = 0;
   line >> written;
   EXPECT_NEAR(written, vd, 1e-6 * vd);
+}
+
+}  // namespace
+
+namespace {
+
+int count_of(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1)) n++;
+  return n;
+}
+
+TEST(DcPoint, GminSteppingReachesTheNewtonPoint) {
+  run_folder rf;
+  write_run(rf, kDiode, dc_section(kTight + "method: itmax_newton_first 1 gmin_step yes\n"),
+            kDiodeEntries);
+  dc_run r;
+  const std::string out = run_dc(r);
+  EXPECT_EQ(count_of(out, "gmin_step_dc_1: iter_gmin="), 50) << out;
+  EXPECT_NE(out.find("gmin_step_dc_1: iter_gmin=0, gmin_present=0.1\n"), std::string::npos);
+  EXPECT_NE(out.find("gmin_step_dc_1: iter_gmin=49, gmin_present=1e-12\n"), std::string::npos)
+      << out;
+  EXPECT_EQ(r.solve->iter_gmin, -1);
+  EXPECT_EQ(r.solve->flag_gmin_done, 1);
+  EXPECT_EQ(r.flags->gmin, 1e-12);
+  const ebeu_class& e = r.run->ebeu;
+  const double vd = e.val_nd[static_cast<size_t>(e.nd[2][0])];
+  const double vt = e.rprm1d[static_cast<size_t>(e.ip_rprm1d[2] + 17)];
+  const double exact = lambert_vd(5, 1000, 1e-14, vt, 1e-12);
+  EXPECT_NEAR(vd, exact, 1e-6 * exact);
+  std::istringstream line(rf.read("r.dat"));
+  double written = 0;
+  line >> written;
+  EXPECT_NEAR(written, exact, 1e-6 * exact);
+}
+
+// A failed Newton iteration without gmin values halts: no gmin stepping
+// means no fallback, never a zero solution written as converged.
+TEST(DcPoint, FailedNewtonWithoutGminSteppingHalts) {
+  const char* const methods[] = {"method: itmax_newton_first 1 gmin_step no\n",
+                                 "method: itmax_newton_first 1 gmin_step yes gmin_npoints 0\n"};
+  for (const char* m : methods) {
+    run_folder rf;
+    write_run(rf, kDiode, dc_section(m), kDiodeEntries);
+    const fatal_result f = run_fatal([] {
+      dc_run r;
+      std::streambuf* old = std::cout.rdbuf(nullptr);
+      r.section(0);
+      std::cout.rdbuf(old);
+      r.dc();
+    });
+    EXPECT_EQ(f.exit_status, 1) << m;
+    EXPECT_EQ(f.output, "solve_dc: N-R did not converge.\n   Halting...\n") << m;
+    EXPECT_EQ(rf.read("r.dat"), "") << m;
+  }
+}
+
+// The Newton iteration alone, from the section's initial solution.
+struct DcNewton : ::testing::Test {
+  run_folder rf;
+  std::unique_ptr<dc_run> r;
+  void start(const std::string& method) {
+    write_run(rf, kDiode, dc_section(method), kDiodeEntries);
+    r.reset(new dc_run());
+    testing::internal::CaptureStdout();
+    r->section(0);
+    testing::internal::GetCapturedStdout();
+  }
+  void newton() {
+    run_records& x = *r->run;
+    solve_newton_dc(x.ebes.get(), x.gbes.get(), r->ejac.data(), r->gjac.data(), &x.ebeu, &x.gbeu,
+                    &x.xbeu, &x.dbeu, x.cct.get(), r->solve.get(), &x.mat, r->flags.get(),
+                    r->dp.get(), &r->mc);
+  }
+};
+
+TEST_F(DcNewton, NoIterationsMeansNoPass) {
+  start("method: itmax_newton_first 0\n");
+  r->solve->converged = 1;
+  const int solves = r->flags->n_solve_jac;
+  newton();
+  EXPECT_EQ(r->solve->converged, 0);
+  EXPECT_EQ(r->flags->n_solve_jac, solves);
+}
+
+TEST_F(DcNewton, LineSearchWithoutTrialsFails) {
+  start("method: nr_line_search yes itmax_line_search 0\n");
+  const std::vector<double> start_point = r->run->mat.svec;
+  const int solves = r->flags->n_solve_jac;
+  newton();
+  EXPECT_EQ(r->solve->converged, 0);
+  EXPECT_EQ(r->flags->n_solve_jac, solves + 1);  // one iteration, then the search fails
+  EXPECT_EQ(r->run->mat.svec, start_point);
+  EXPECT_EQ(r->flags->function_only, 0);
+}
+
+TEST_F(DcNewton, LineSearchConverges) {
+  start(kTight + "method: nr_line_search yes\n");
+  newton();
+  EXPECT_EQ(r->solve->converged, 1);
+  const ebeu_class& e = r->run->ebeu;
+  const double vt = e.rprm1d[static_cast<size_t>(e.ip_rprm1d[2] + 17)];
+  const double exact = lambert_vd(5, 1000, 1e-14, vt, 1e-12);
+  EXPECT_NEAR(e.val_nd[static_cast<size_t>(e.nd[2][0])], exact, 1e-9 * exact);
+}
+
+// Damping scales iterations 0 .. dmp_newt_max of the settings in force.
+TEST(NewtonPieces, DampingCoversIterationsUpToTheLimit) {
+  solve_class s{};
+  mat_class m;
+  m.nrow_m = 2;
+  struct row {
+    int on, iter;
+    double factor;
+  };
+  const row rows[] = {{1, 0, 0.25}, {1, 3, 0.25}, {1, 4, 1.0}, {0, 0, 1.0}};
+  for (const row& c : rows) {
+    s.dmp_present = c.on;
+    s.dmp_k_present = 0.25;
+    s.dmp_newt_max_present = 3;
+    s.iter_newton = c.iter;
+    m.delsvec = {2.0, -4.0};
+    newton_damp(&s, &m);
+    EXPECT_EQ(m.delsvec, (std::vector<double>{2.0 * c.factor, -4.0 * c.factor})) << c.iter;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string startup_section(const std::string& method) {
+  return "begin_solve\nsolve_type startup\n" + method +
+         "begin_output\nfilename s.dat\nvariables: va\nend_output\nend_solve\n";
+}
+
+TEST(StartupPoint, WritesOneDcLine) {
+  run_folder rf;
+  write_run(rf, kDiode, startup_section(""), kDiodeEntries);
+  dc_run r;
+  testing::internal::CaptureStdout();
+  r.section(0);
+  r.startup();
+  r.close();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.solve->converged, 1) << out;
+  const std::string text = rf.read("s.dat");
+  EXPECT_EQ(count_of(text, "\n"), 1) << text;
+  // The result line is the dc form: the value right-aligned in 13.
+  const ebeu_class& e = r.run->ebeu;
+  std::ostringstream expected;
+  expected << std::scientific << std::setprecision(6) << std::setw(13)
+           << e.val_nd[static_cast<size_t>(e.nd[2][0])];
+  EXPECT_NE(text.find(expected.str()), std::string::npos) << text;
+  EXPECT_FALSE(r.flags->startup);
+}
+
+TEST(StartupPoint, FailedNewtonHaltsEvenWithGminStepping) {
+  run_folder rf;
+  write_run(rf, kDiode, startup_section("method: itmax_newton_first 1 gmin_step yes\n"),
+            kDiodeEntries);
+  const fatal_result f = run_fatal([] {
+    dc_run r;
+    std::streambuf* old = std::cout.rdbuf(nullptr);
+    r.section(0);
+    std::cout.rdbuf(old);
+    r.startup();
+  });
+  EXPECT_EQ(f.exit_status, 1);
+  EXPECT_EQ(f.output, "solve_startup: N-R did not converge.\n   Halting...\n");
 }
 
 }  // namespace
