@@ -4,11 +4,10 @@
 #include "not_built.h"
 #include "run_builder.h"
 #include "solvec.h"
-
-#if __has_include("dc_analysis.h")
 #include "dc_analysis.h"
-#define TORVEL_HAVE_DC 1
-#endif
+#include "solution_file.h"
+#include "solve_trns.h"
+#include "trns_terms.h"
 
 namespace {
 
@@ -16,16 +15,39 @@ std::string here(const run_records& r) {
   return section_words(r.solve->solve_type);
 }
 
+result_records result_view(run_records& r) {
+  result_records v;
+  v.ebes = r.ebes.get();
+  v.gbes = r.gbes.get();
+  v.ebac = r.ebac.get();
+  v.ebes1 = r.ebes1.data();
+  v.gbes1 = r.gbes1.data();
+  v.xbes1 = r.xbes1.data();
+  v.xbes = r.xbes.get();
+  v.ebeu = &r.ebeu;
+  v.gbeu = &r.gbeu;
+  v.dbeu = &r.dbeu;
+  v.ebau = &r.ebau;
+  v.gbau = &r.gbau;
+  v.eelu = &r.eelu;
+  v.gelu = &r.gelu;
+  v.delu = &r.delu;
+  v.xbeu = &r.xbeu;
+  v.xelu = &r.xelu;
+  v.ov = r.ov.get();
+  v.gprm = r.gprm.get();
+  v.solve = r.solve.get();
+  v.flags = r.flags.get();
+  v.dp = r.dp.get();
+  v.math_cnst = &r.math_cnst;
+  return v;
+}
+
 }  // namespace
 
 void call_one_time_parms(run_records& r) {
-#ifdef TORVEL_HAVE_DC
   one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebes1.data(), r.gbes1.data(), &r.ebeu,
                  &r.gbeu, &r.dbeu, r.flags.get(), r.dp.get(), &r.math_cnst);
-#else
-  (void)r;
-  not_built("one_time_parms", "start-up");
-#endif
 }
 
 void call_compute_rparms(run_records& r, bool x_too, const std::string& where) {
@@ -37,26 +59,18 @@ void call_compute_rparms(run_records& r, bool x_too, const std::string& where) {
 }
 
 void call_init_sol(run_records& r) {
-#ifdef TORVEL_HAVE_DC
   init_sol(r.ebes.get(), r.ebes1.data(), r.dbes.get(), r.gbes.get(), r.gbes1.data(), &r.eelu,
            &r.ebeu, &r.delu, &r.dbeu, &r.gelu, &r.gbeu, r.xbes.get(), r.xbes1.data(), &r.xbeu,
            &r.xelu, r.solve.get(), &r.mat, r.flags.get(), r.dp.get(), r.cct.get(), r.cf.get(),
            &r.math_cnst);
-#else
-  not_built("init_sol", here(r));
-#endif
 }
 
 void call_solve_point(run_records& r) {
-#ifdef TORVEL_HAVE_DC
   auto* solve = r.solve->dc == 1 ? &solve_dc : &solve_startup;
   solve(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebac.get(), r.ebes1.data(), r.gbes1.data(),
         &r.ebeu, &r.gbeu, &r.xbeu, &r.dbeu, &r.ebau, &r.gbau, &r.eelu, &r.gelu, &r.delu, &r.xelu,
         r.cct.get(), r.ov.get(), r.gprm.get(), r.solve.get(), &r.mat, r.flags.get(), r.dp.get(),
         &r.math_cnst);
-#else
-  not_built(r.solve->dc == 1 ? "solve_dc" : "solve_startup", here(r));
-#endif
 }
 
 void call_dcmp_solvec(run_records& r) {
@@ -64,12 +78,24 @@ void call_dcmp_solvec(run_records& r) {
 }
 
 void call_solve_trns(run_records& r) {
-  not_built("solve_trns", here(r));
+  solve_trns(result_view(r), r.dbes.get(), r.cct.get(), &r.mat);
 }
 
 void call_section_files(run_records& r) {
   solve_class* s = r.solve.get();
-  if (s->flag_solution == 1) not_built("write_solution", here(r));
+  if (s->flag_solution == 1) {
+    ebce_form_arrays(r.ebes.get(), &r.ebeu, &r.gbeu, &r.dbeu, r.cct.get(), s, &r.mat);
+    if (s->dc == 1)
+      find_ebe_cur_dc(r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat, r.flags.get(), r.dp.get(),
+                      &r.math_cnst);
+    else if (s->startup == 1)
+      find_ebe_cur_startup(r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat, r.flags.get(), r.dp.get(),
+                           &r.math_cnst);
+    else if (s->trns == 1)
+      find_ebe_cur_trns(false, r.ebes.get(), r.ebes1.data(), &r.ebeu, s, &r.mat, r.flags.get(),
+                        r.dp.get(), &r.math_cnst);
+    write_solution(&r.ebeu, &r.dbeu, &r.gbeu, &r.xbeu, s, r.flags.get());
+  }
   if (s->flag_solution_ac == 1) not_built("write_solution_ac", here(r));
   if (s->flag_parms == 1) not_built("write_parms", here(r));
 }

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <vector>
 
+#include "ac_check.h"
 #include "analysis_calls.h"
 #include "fourier_lines.h"
 #include "halt.h"
@@ -97,15 +98,9 @@ void run_section(run_records& r, int k) {
 
   const system_records sys = r.records();
   if (s->ac == 1) {
-    // The AC vector of the x blocks has no room for electrical or control
-    // AC variables, so a circuit with both kinds cannot be laid out.
-    if (r.xbau.n > 0 && (r.ebau.n > 0 || r.gbau.n > 0)) {
-      std::cout << "main: an ac section cannot hold x-block AC elements together" << '\n';
-      std::cout << "  with electrical or control AC elements." << '\n';
-      std::cout << "  Halting..." << '\n';
-      halt_run();
-    }
-    mat.n_svec_ac = ac_vector_length(count_layout(r.ebeu, r.gbeu, r.ebau, r.gbau, r.xbau, r.xbeu));
+    const layout_counts counts = count_layout(r.ebeu, r.gbeu, r.ebau, r.gbau, r.xbau, r.xbeu);
+    check_ac_layout(counts);
+    mat.n_svec_ac = ac_vector_length(counts);
     mat.define_offs_solvec_ac(&r.ebau, &r.gbau, &r.xbau);
   } else {
     system_mat_section_layout(&mat, sys, s);
@@ -128,7 +123,12 @@ void run_section(run_records& r, int k) {
     if (r.dbeu.n > 0) s->set_dsv(c);
   }
   if (r.cct->flag_x_only == 1) not_built("init_sol_x", here);
-  if (s->ac == 1) not_built("set_mat_1_ac", here);
+  if (s->ac == 1) {
+    // The element check needs none of the section's AC structures, so it
+    // comes before the ones that are not built.
+    check_ac_elements(r);
+    not_built("set_mat_1_ac", here);
+  }
   call_init_sol(r);
   system_mat_section_structure(&mat, sys, s);
   if (s->trns == 1 || s->ssw == 1) clear_fourier_sums(s);

@@ -408,7 +408,6 @@ class solve_class {
   std::vector<int> varprm_itmax_sweep;
   int n_vary_parm_auto;    // automatic statements (at most 1)
   double p_auto;           // value of the automatic sweep's present point (driver)
-  double step_auto;        // the automatic sweep's present step (driver)
   int i_vary_sync;         // present vary_parm_sync point (driver)
   int n_vary_parm_points;  // points over all vary_parm statements
   std::vector<int> varprm_start, varprm_slot, varprm_save;  // warm start of two or more

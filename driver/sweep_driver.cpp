@@ -28,6 +28,7 @@ void table_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
   const int n = mat->n_svec;
   if (store) mat->allocate_2(s->n_vary_parm_slots);
   for (int j = 0; j < s->n_vary_parm_points; ++j) {
+    s->i_vary = j;
     if (s->n_vary_parm_points != 1) a.apply_point(j);
     a.recompute();
     if (s->dc == 1) {
@@ -46,7 +47,9 @@ void table_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
   if (store) mat->delete_2(s->n_vary_parm_slots);
 }
 
-// The adaptive sweep. Its settings are those of the automatic statement.
+// The adaptive sweep. Its settings are those of the automatic statement;
+// its step entry holds the present step while the sweep runs (the analysis
+// compares it with the smallest step), the nominal step again afterwards.
 // A point that does not converge is retried from the last converged value
 // (the first value while none has converged) with the reduced step, starting
 // from the last converged solution; the section's starting solution stands
@@ -63,28 +66,30 @@ void auto_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
   const bool up = p_end > p_begin;
   const bool linear = s->method_linear == 1;
   const int n = mat->n_svec;
+  const double nominal = s->varprm_step[k];
+  double& step = s->varprm_step[k];
   s->p_auto = p_begin;
-  s->step_auto = s->varprm_step[k];
   double p_good = p_begin;
   bool any_good = false;
   if (!linear) copy_svec(mat->svec, mat->svec_save, n);
   int count = 0;
   while (up ? s->p_auto <= p_end : s->p_auto >= p_end) {
+    s->i_vary = count;
     a.apply_point(1);
     a.recompute();
     a.solve();
     double from = s->p_auto;
     if (linear) {
-      s->step_auto = s->varprm_step[k];
+      step = nominal;
     } else if (s->converged == 1) {
-      s->step_auto = std::min(s->varprm_step_max[k], s->varprm_factor_inc[k] * s->step_auto);
+      step = std::min(s->varprm_step_max[k], s->varprm_factor_inc[k] * step);
       copy_svec(mat->svec, mat->svec_save, n);
       p_good = s->p_auto;
       any_good = true;
     } else {
       copy_svec(mat->svec_save, mat->svec, n);
       a.unpack();
-      s->step_auto = std::max(s->varprm_step_min[k], s->varprm_factor_red[k] * s->step_auto);
+      step = std::max(s->varprm_step_min[k], s->varprm_factor_red[k] * step);
       if (!any_good) {
         // Nothing converged yet: the first value again, with the smaller step.
         ++count;
@@ -93,11 +98,12 @@ void auto_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
       }
       from = p_good;
     }
-    s->p_auto = up ? from + s->step_auto : from - s->step_auto;
+    s->p_auto = up ? from + step : from - step;
     if (up ? s->p_auto > p_end : s->p_auto < p_end) break;
     ++count;
     if (count >= itmax) sweep_limit_halt();
   }
+  step = nominal;
 }
 
 }  // namespace

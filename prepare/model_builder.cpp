@@ -67,7 +67,7 @@ core_location find_core() {
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(d + "/lib", ec))
     if (e.path().extension() == ".a") c.archives.push_back(e.path().string());
-  c.main_source = d + "/share/torvel/model_program_main.cpp";
+  c.main_source = d + "/share/torvel/torvel_main.cpp";
   return c;
 }
 

@@ -6,7 +6,7 @@
 // The compiler, the core's headers and archives and the program's main
 // source are those of the build that produced torvel-prepare. An installed
 // copy points TORVEL_CORE_DIR at a folder holding include/ (the headers),
-// lib/ (the core archives, lib*.a) and share/torvel/model_program_main.cpp;
+// lib/ (the core archives, lib*.a) and share/torvel/torvel_main.cpp;
 // TORVEL_CXX names another compiler. The compiler is started with an
 // argument vector, never through a shell.
 #ifndef MODEL_BUILDER_H

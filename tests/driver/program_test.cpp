@@ -2,6 +2,8 @@
 // start-up to its end, its halts, the dumps' points, and the sections.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "dump_switches.h"
 #include "program_test_util.h"
 #include "run_builder.h"
+#include "section_loop.h"
 
 namespace {
 
@@ -73,6 +76,169 @@ TEST(Program, AMissingDumpWriterHaltsNamingIt) {
   const fatal_result r = run_torvel(rf);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output, "main: write_gmes is not built yet (output gmes).\n  Halting...\n");
+}
+
+// The circuit block of an RC low-pass with its output variable.
+const std::string rc_out = rc_block + "   outvar: vout=nodev_of_out\n";
+
+std::string section(const std::string& type, const std::string& body,
+                    const std::string& file = "out.dat") {
+  return "begin_solve\n   solve_type " + type + "\n" + body +
+         "   begin_output\n      filename=" + file +
+         "\n      variables: vout\n   end_output\nend_solve\n";
+}
+
+std::vector<std::vector<double>> table_of(const std::string& text) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<double> row;
+    for (double x; words >> x;) row.push_back(x);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(Program, WithoutSolveSectionsTheRunCompletes) {
+  run_folder rf;
+  ASSERT_EQ(prepare(rf, circuit(rc_out, "")).exit_status, 0);
+  const fatal_result r = run_torvel(rf);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.output, "TORVEL: Program completed.\n");
+}
+
+TEST(Program, RcStepFollowsTheExponential) {
+  run_folder rf;
+  const std::string trns =
+      section("trns", "   method: t_start=0 t_end=5m delt_const=1u\n   initial_sol initialize\n");
+  ASSERT_EQ(prepare(rf, circuit(rc_out, section("dc", "", "dc.dat") + trns)).exit_status, 0);
+  const fatal_result r = run_torvel(rf);
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_EQ(r.output.substr(r.output.size() - 27), "TORVEL: Program completed.\n");
+  EXPECT_EQ(rf.read("run/dc.dat"), " 1.000000e+00 \n");
+  const auto rows = table_of(rf.read("run/out.dat"));
+  ASSERT_EQ(rows.size(), 5001u);
+  EXPECT_EQ(rows.back()[0], 5e-3);
+  for (const auto& row : rows) EXPECT_NEAR(row[1], 1 - std::exp(-row[0] / 1e-3), 1e-3) << row[0];
+}
+
+TEST(Program, AutomaticSweepEndsWithinItsPointLimit) {
+  const std::string block = rc_out + "   eelement type=r name=R2 p=out n=0 r=1k\n";
+  for (int itmax : {5, 4}) {
+    run_folder rf;
+    const std::string sweep =
+        "   vary_parm v_of_V1 type auto p_begin 2 p_end 4 step 0.5 "
+        "step_min 0.1 step_max 1 itmax_sweep " +
+        std::to_string(itmax) + "\n";
+    ASSERT_EQ(prepare(rf, circuit(block, section("dc", sweep))).exit_status, 0);
+    const fatal_result r = run_torvel(rf);
+    if (itmax == 5) {
+      EXPECT_EQ(r.exit_status, 0) << r.output;
+      EXPECT_EQ(rf.read("run/out.dat"),
+                " 1.000000e+00 \n 1.250000e+00 \n 1.500000e+00 \n 1.750000e+00 \n"
+                " 2.000000e+00 \n");
+    } else {
+      EXPECT_EQ(r.exit_status, 1);
+      const std::string tail = "main: sweep end not reached in\n  itmax_swp steps. Halting...\n";
+      ASSERT_GE(r.output.size(), tail.size());
+      EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail);
+    }
+  }
+}
+
+TEST(Program, SectionHalts) {
+  struct halt_case {
+    std::string sections, tail;
+    std::string more = "";  // further circuit statements
+  };
+  const std::vector<halt_case> cases = {
+      {section("dc", "   stray_solve_word 3\n"),
+       "main: illegal statement in a solve section?\n  Check solve section number 0\n"
+       "  Check line starting with: stray_solve_word\n  Halting...\n"},
+      {section("dc", "", "/dev/full"), "main: cannot write result file /dev/full.\n  Halting...\n"},
+      {section("dc", "") + section("ssw", "   method: ssw_period=1m\n"),
+       "main: solve_ssw is not built yet (ssw section).\n  Halting...\n"},
+      {section("ac", "   set_freq 50\n"),
+       "main: set_mat_1_ac is not built yet (ac section).\n  Halting...\n"},
+      {section("ac", "   set_freq 50\n"),
+       "ccmain: There are no AC statements in this ece: diode\n  Halting...\n",
+       "   eelement type=diode name=D1 p=out n=0\n"},
+  };
+  for (const halt_case& c : cases) {
+    run_folder rf;
+    ASSERT_EQ(prepare(rf, circuit(rc_out + c.more, c.sections)).exit_status, 0) << c.sections;
+    const fatal_result r = run_torvel(rf);
+    EXPECT_EQ(r.exit_status, 1) << c.sections;
+    ASSERT_GE(r.output.size(), c.tail.size()) << r.output;
+    EXPECT_EQ(r.output.substr(r.output.size() - c.tail.size()), c.tail) << r.output;
+  }
+}
+
+TEST(Program, ASectionsOwnGminEndReachesTheModels) {
+  run_folder rf;
+  const std::string sections =
+      section("dc", "   method: gmin_end=1e-9\n") + section("dc", "", "second.dat");
+  ASSERT_EQ(prepare(rf, circuit(rc_out, sections)).exit_status, 0);
+  const std::string dir = rf.path() + "/run";
+  const fatal_result r = run_fatal([&] {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    run_records run(startup_kind::run);
+    run_section(run, 0);
+    std::cout << "gmin " << run.flags->gmin << '\n';
+    run_section(run, 1);
+    std::cout << "gmin " << run.flags->gmin << '\n';
+  });
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.output.find("gmin 1e-09\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("gmin 1e-12\n"), std::string::npos) << r.output;
+}
+
+TEST(Program, FourierBlocksGiveAmplitudesAndThd) {
+  run_folder rf;
+  // 1 + 2 sin(wt) + 0.5 sin(3wt) over one period, from the dc point.
+  const std::string block =
+      "   eelement type=vsrcac name=V1 p=a n=0 v_peak=2 f=1k v_offset=1\n"
+      "   eelement type=vsrcac name=V2 p=b n=a v_peak=0.5 f=3k\n"
+      "   eelement type=r name=R1 p=b n=0 r=1k\n   refnode 0\n   outvar: vout=nodev_of_b\n";
+  auto fourier = [](int n, const std::string& file) {
+    return "   begin_output\n      control: n_fourier " + std::to_string(n) +
+           " out_tstart 0 out_tend 1m\n      filename " + file +
+           " fourier yes\n      variables: vout\n   end_output\n";
+  };
+  const std::string sections =
+      section("dc", "", "dc.dat") +
+      "begin_solve\n   solve_type trns\n   method: t_start=0 t_end=1m delt_const=1u\n"
+      "   initial_sol previous\n" +
+      fourier(4, "f.dat") + fourier(0, "g.dat") + "end_solve\n";
+  ASSERT_EQ(prepare(rf, circuit(block, sections)).exit_status, 0);
+  const fatal_result r = run_torvel(rf);
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  const auto rows = table_of(rf.read("run/f.dat"));
+  ASSERT_EQ(rows.size(), 15u);
+  const double amp[] = {1, 2, 0, 0.5, 0};
+  for (int k = 0; k <= 4; ++k) {
+    EXPECT_EQ(rows[3 * k + 1][0], k);
+    EXPECT_NEAR(rows[3 * k + 1][1], amp[k], 1e-4) << k;
+  }
+  const std::string head = "file no=0 variable no=0 thd (%)=";
+  const size_t at = r.output.find(head);
+  ASSERT_NE(at, std::string::npos) << r.output;
+  EXPECT_NEAR(std::stod(r.output.substr(at + head.size())), 25.0, 1e-3);
+  EXPECT_NE(r.output.find("file no=1 variable no=0 thd (%)=undefined\n"), std::string::npos);
+  EXPECT_EQ(table_of(rf.read("run/g.dat")).size(), 3u);
+}
+
+TEST(Program, DebugLinesOfASection) {
+  run_folder rf;
+  ASSERT_EQ(prepare(rf, circuit(rc_out + "   output debug\n", section("dc", ""))).exit_status, 0);
+  const fatal_result r = run_torvel(rf);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.output.rfind("main: index_solve = 0\nmain: calling slv.set_values\n"
+                           "main: slv.set_values done\nmain: one_time_parms done\n",
+                           0),
+            0u)
+      << r.output;
 }
 
 }  // namespace

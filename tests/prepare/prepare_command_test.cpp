@@ -233,13 +233,15 @@ TEST_F(Prepare, ANamedModelCalledLikeAnEntryDoesNotMisleadTheCut) {
 }
 
 // A template with its own source: g (v_p - v_n) + g into f_p, its negative
-// into f_n, and a line of its own on standard output.
+// into f_n, their derivatives, and a line of its own on standard output.
 const char* const own_template =
     "ebe name=own_g\nJacobian: constant\nnodes: p n\nind_nodes:\nind_branches:\niparms:\n"
     "sparms:\nrparms: g=2.5\nlocal_var:\naux_var:\naux_var_startup:\ndigital_nodes:\n"
     "main_var:\nxvar:\nstparms:\nigparms:\nno_functions=2\nf_p v(p) v(n)\nf_n v(p) v(n)\n"
     "C:\nprototypes:\n#include <cmath>\nvariables:\n   double i_pn;\nsource:\n   g = rparm[nr_g];\n"
     "   i_pn = g*(v[nnd_p]-v[nnd_n]) + g;\n   f[ne_p] = i_pn;\n   f[ne_n] = -i_pn;\n"
+    "   jac->dfdv[ne_p][nnd_p] = g;\n   jac->dfdv[ne_p][nnd_n] = -g;\n"
+    "   jac->dfdv[ne_n][nnd_p] = -g;\n   jac->dfdv[ne_n][nnd_n] = g;\n"
     "   std::cout << \"own_g: g = \" << g << '\\n';\nendC\nendebe\n";
 
 TEST_F(Prepare, ATemplateWithItsOwnSourceIsGeneratedCompiledAndCalled) {
@@ -247,7 +249,12 @@ TEST_F(Prepare, ATemplateWithItsOwnSourceIsGeneratedCompiledAndCalled) {
   append_text(master + "/ebe_all.lst", "own_g.ebe\n");
   append_text(master + "/eels.aux", ece_entry("own_e", "ebe type=own_g name=G1 p=a n=b\n"));
   append_text(master + "/ece_all.lst", "own_e.ece\n");
-  rf.write("circuit.in", circuit_of({"eelement type=own_e name=E1 a=1 b=0"}));
+  // The program solves the circuit: 2.5 (v1 - 0) + 2.5 = 0 gives v1 = -1.
+  std::string cct =
+      circuit_of({"eelement type=own_e name=E1 a=1 b=0", "refnode 0", "outvar: v1=nodev_of_1"});
+  cct.replace(cct.find("end_solve"), 0,
+              "   begin_output\n      filename=v1.dat\n      variables: v1\n   end_output\n");
+  rf.write("circuit.in", cct);
   const fatal_result r = run_prepare(dir, {"circuit.in", "run"}, master);
   ASSERT_EQ(r.exit_status, 0) << r.output;
   for (const char* f : {"subebe.cpp", "getebe.cpp", "own_models.cpp", "torvel"})
@@ -262,12 +269,12 @@ TEST_F(Prepare, ATemplateWithItsOwnSourceIsGeneratedCompiledAndCalled) {
   EXPECT_NE(read_text(dir + "/run/.tvlaux/subebe.cpp").find("#include <cmath>\n"),
             std::string::npos);
   const fatal_result p = run_program(dir + "/run", dir + "/run/.tvlaux/torvel");
-  EXPECT_EQ(p.exit_status, 1);
-  EXPECT_EQ(p.output,
-            "own_g: g = 2.5\n"
-            "torvel: model e_own_g called, f = 2.5 -2.5\n"
-            "torvel: the program driver is not built yet, so the circuit itself was not run.\n"
-            "  Halting...\n");
+  EXPECT_EQ(p.exit_status, 0) << p.output;
+  EXPECT_EQ(p.output.rfind("own_g: g = 2.5\n", 0), 0u) << p.output;
+  const std::string done = "TORVEL: Program completed.\n";
+  ASSERT_GE(p.output.size(), done.size());
+  EXPECT_EQ(p.output.substr(p.output.size() - done.size()), done);
+  EXPECT_EQ(read_text(dir + "/run/v1.dat"), "-1.000000e+00 \n");
 }
 
 TEST_F(Prepare, AFailingCompileLeavesNoRunFolder) {
