@@ -5,8 +5,8 @@
 // it by about 4 for the two second-order methods and by about 2 for back
 // Euler.
 //
-// Every source rises from 0 over 1 ns at t = 0; to within 1e-13 of the
-// amplitude that is a step at 0.5 ns, the time the closed forms use. Result
+// A start-up section before each transient puts the circuit in its state at
+// t = 0 with the source on, so each transient starts at a clean step. Result
 // files hold 7 significant digits, far below the errors compared here.
 #include <gtest/gtest.h>
 
@@ -20,19 +20,17 @@ namespace {
 
 using namespace examples_test;
 
-const double t_step = 0.5e-9;
-
 // 1 - exp(-t/tau): the RC output voltage (1 V step) and the RL current (10 V
 // over 10 Ohm); tau = RC = L/R = 1 ms.
 double first_order(double t) {
-  return 1.0 - std::exp(-(t - t_step) / 1e-3);
+  return 1.0 - std::exp(-t / 1e-3);
 }
 
 // Series RLC, 10 Ohm, 1 mH, 1 uF, 1 V step: the capacitor voltage.
 double rlc_capacitor_voltage(double t) {
   const double alpha = 10.0 / (2 * 1e-3), w0 = 1.0 / std::sqrt(1e-3 * 1e-6);
-  const double wd = std::sqrt(w0 * w0 - alpha * alpha), s = t - t_step;
-  return 1.0 - std::exp(-alpha * s) * (std::cos(wd * s) + alpha / wd * std::sin(wd * s));
+  const double wd = std::sqrt(w0 * w0 - alpha * alpha);
+  return 1.0 - std::exp(-alpha * t) * (std::cos(wd * t) + alpha / wd * std::sin(wd * t));
 }
 
 struct method_bound {
@@ -50,12 +48,12 @@ struct step_case {
   method_bound methods[3];
 };
 
-// Largest error of column 1 over the points after the step.
+// Largest error of column 1 over the result's points.
 double max_error(const rows& r, const std::function<double(double)>& exact) {
   double e = 0;
   for (const std::vector<double>& row : r) {
     if (row.size() < 2) return INFINITY;
-    if (row[0] > 2 * t_step) e = std::max(e, std::fabs(row[1] - exact(row[0])));
+    e = std::max(e, std::fabs(row[1] - exact(row[0])));
   }
   return r.empty() ? INFINITY : e;
 }

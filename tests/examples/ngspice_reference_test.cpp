@@ -61,7 +61,7 @@ TEST(NgspiceReference, HalfWaveRectifier) {
     worst = std::max(worst, std::fabs(row[1] - ref[k][1]));
   }
   EXPECT_GT(matched, 2900u);
-  EXPECT_LE(worst, 20e-3);
+  EXPECT_LE(worst, 2e-3);
   std::cout << "rectifier: largest output difference " << worst << " V over " << matched
             << " points" << '\n';
 }
@@ -73,12 +73,13 @@ TEST(NgspiceReference, HalfWaveRectifier) {
 //
 // Both simulators land on the clock's corners and switch there, so the
 // waveforms line up in time; what is left comes from the step (50 ns here,
-// error-controlled there) and from the 10 ns edges. Start-up: 50 mV on a
-// ring that reaches 20 V; last periods: 20 mV on the output (ripple
-// 7.5 mV), 30 mA on the current (ripple 0.62 A, slopes of 0.12 A/us, so
-// 30 mA is 250 ns of slope: interpolating a 100 ns grid across a corner
-// costs up to about 6 mA of it), the average output to 10 mV and the ripple
-// to 10 mA.
+// error-controlled there) and from interpolating the references. Start-up:
+// 20 mV on a ring that reaches 20 V (a 5 us grid misses up to about 4 mV of
+// its curvature; 7.6 mV met); last periods: 2 mV on the output (ripple
+// 7.5 mV; 10 uV met), 10 mA on the current (ripple 0.62 A with slopes of
+// 0.12 A/us: interpolating the 100 ns grid across a switching corner costs
+// up to about 6 mA; 1.1 mA met), the average output to 2 mV and the ripple
+// to 5 mA.
 TEST(NgspiceReference, BuckConverter) {
   run_folder rf;
   const run_result r = run_circuit(rf, example("buck"), 600);
@@ -92,7 +93,7 @@ TEST(NgspiceReference, BuckConverter) {
     ASSERT_EQ(row.size(), 3u);
     worst = std::max(worst, std::fabs(row[1] - interpolate(whole_ref, 1, row[0])));
   }
-  EXPECT_LE(worst, 50e-3);
+  EXPECT_LE(worst, 20e-3);
   std::cout << "buck: largest output difference over the run " << worst << " V" << '\n';
 
   const rows last = read_rows(result(rf, "buck_last.dat"));
@@ -120,10 +121,10 @@ TEST(NgspiceReference, BuckConverter) {
     ref_max = std::max(ref_max, row[2]);
   }
   const double mean_v = sum_v / span, ref_mean_v = ref_sum / last_ref.size();
-  EXPECT_LE(worst_v, 20e-3);
-  EXPECT_LE(worst_i, 30e-3);
-  EXPECT_NEAR(mean_v, ref_mean_v, 10e-3);
-  EXPECT_NEAR(i_max - i_min, ref_max - ref_min, 10e-3);
+  EXPECT_LE(worst_v, 2e-3);
+  EXPECT_LE(worst_i, 10e-3);
+  EXPECT_NEAR(mean_v, ref_mean_v, 2e-3);
+  EXPECT_NEAR(i_max - i_min, ref_max - ref_min, 5e-3);
   std::cout << "buck, last 20 periods: output " << mean_v << " V (ngspice " << ref_mean_v
             << "), ripple " << i_max - i_min << " A (ngspice " << ref_max - ref_min
             << "), largest differences " << worst_v << " V, " << worst_i << " A" << '\n';
