@@ -5,15 +5,20 @@
 # wall time (the best of REPS runs), accepted steps, time per step, peak
 # memory (RSS) and the ratio of the simulator's time to ngspice's.
 #
+# Time per step is the marginal cost: the wall time of the full run less
+# that of a short run of the same circuit (the buck over 0.1 ms, the ladders
+# over 10 steps), divided by the difference in accepted steps, so that the
+# start-up (reading the libraries, sizing the matrices) is left out.
+#
 #   bench/examples_bench.sh [BUILD_DIR]        (default: build)
 #
 # Environment: REPS (default 3), SIZES (default "10 100 1000 10000"),
 # MEM_LIMIT_MB (default 8000: a run that needs more is stopped and its row
 # says so). Needs GNU time (/usr/bin/time) for the peak memory.
 #
-# The simulator's accepted steps are the lines of an output block that
-# writes at every accepted step (added to the run folder's copy of the
-# circuit); ngspice's are its "Accepted timepoints" (rusage). Both run the
+# The simulator's accepted steps are counted in one more, untimed run whose
+# copy of the circuit has an output block that writes at every accepted
+# step; ngspice's are its "Accepted timepoints" (rusage). Both run the
 # same circuits: the buck with a 50 ns step limit (the example's trapezoidal
 # rule at a constant 50 ns against ngspice's trapezoidal rule with error
 # control and a 50 ns maximum step), the ladders with 1000 steps of 10 ns.
@@ -58,18 +63,20 @@ best_of() {
         return
       fi
     fi
-    read -r s m <"$dir/time.txt"
+    # GNU time puts a line about a non-zero status before its figures.
+    read -r s m < <(tail -1 "$dir/time.txt")
     if [ -z "$best" ] || awk -v a="$s" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$s; fi
     [ "$m" -gt "$rss" ] && rss=$m
   done
   echo "$best $rss"
 }
 
-# The simulator's run folder for the circuit file $2 in $1, with an output
-# block that writes a line at every accepted step.
+# Run folders for the circuit file $2 in $1: run/ as it stands, count/ with
+# an output block of variable $3 that writes a line at every accepted step.
 prepare_torvel() {
   local dir=$1 circuit=$2 var=$3
   mkdir -p "$dir"
+  cp "$circuit" "$dir/circuit.in"
   awk -v var="$var" '
     /^end_solve/ && !done {
       print "   begin_output"
@@ -78,71 +85,99 @@ prepare_torvel() {
       print "   end_output"
       done = 1
     }
-    { print }' "$circuit" >"$dir/circuit.in"
-  (cd "$dir" && "$prepare" circuit.in run >prepare.log 2>&1) || {
+    { print }' "$circuit" >"$dir/counting.in"
+  (cd "$dir" && "$prepare" circuit.in run >prepare.log 2>&1 &&
+    "$prepare" counting.in count >>prepare.log 2>&1) || {
     cat "$dir/prepare.log" >&2
     exit 1
   }
 }
 
+# torvel_case DIR CIRCUIT SHORT_CIRCUIT VAR: prints "seconds rss_kb steps
+# seconds_short steps_short", or "failed".
+torvel_case() {
+  local dir=$1
+  prepare_torvel "$dir/full" "$2" "$4"
+  prepare_torvel "$dir/short" "$3" "$4"
+  local full short
+  full=$(best_of "$dir/full/run" "$torvel")
+  [ "$full" = failed ] && {
+    echo failed
+    return
+  }
+  short=$(best_of "$dir/short/run" "$torvel")
+  (cd "$dir/full/count" && "$torvel" >/dev/null 2>&1) || true
+  (cd "$dir/short/count" && "$torvel" >/dev/null 2>&1) || true
+  echo "$full $(wc -l <"$dir/full/count/steps.dat") ${short% *} $(wc -l <"$dir/short/count/steps.dat")"
+}
+
+# ngspice_case DIR NETLIST SHORT_NETLIST: the same figures for ngspice.
+ngspice_case() {
+  local dir=$1 full short
+  mkdir -p "$dir/full" "$dir/short"
+  cp "$2" "$dir/full/c.cir"
+  cp "$3" "$dir/short/c.cir"
+  full=$(best_of "$dir/full" ngspice -b c.cir)
+  [ "$full" = failed ] && {
+    echo failed
+    return
+  }
+  local steps=$(awk '/Accepted timepoints/ { print $NF }' "$dir/full/run.log")
+  short=$(best_of "$dir/short" ngspice -b c.cir)
+  echo "$full $steps ${short% *} $(awk '/Accepted timepoints/ { print $NF }' "$dir/short/run.log")"
+}
+
 rows=()
-# row NAME TORVEL_RESULT TORVEL_STEPS NGSPICE_RESULT NGSPICE_STEPS
+# row NAME TORVEL_FIGURES NGSPICE_FIGURES
 row() {
-  rows+=("$1|$2|$3|$4|$5")
+  rows+=("$1|$2|$3")
 }
 
 # ---- buck converter ---------------------------------------------------------
 d=$work/buck
-prepare_torvel "$d" "$root/examples/buck/buck.in" vout
-t=$(best_of "$d/run" "$torvel")
-steps=$([ "$t" = failed ] || wc -l <"$d/run/steps.dat")
+mkdir -p "$d"
+sed 's/t_end=10m/t_end=0.1m/; s/out_tstart=9.8m/out_tstart=0/' "$root/examples/buck/buck.in" >"$d/short.in"
+t=$(torvel_case "$d/torvel" "$root/examples/buck/buck.in" "$d/short.in" vout)
 n="-"
-ns="-"
 if [ $have_ngspice -eq 1 ]; then
-  mkdir -p "$d/ng"
-  cp "$here/ngspice/buck.cir" "$d/ng/"
-  n=$(best_of "$d/ng" ngspice -b buck.cir)
-  ns=$(awk '/Accepted timepoints/ { print $NF }' "$d/ng/run.log")
+  sed 's/tran 50n 10m/tran 50n 0.1m/' "$here/ngspice/buck.cir" >"$d/short.cir"
+  n=$(ngspice_case "$d/ngspice" "$here/ngspice/buck.cir" "$d/short.cir")
 fi
-row "buck 10 ms" "$t" "${steps:-}" "$n" "$ns"
+row "buck 10 ms" "$t" "$n"
 
 # ---- RC ladders -------------------------------------------------------------
 for size in $sizes; do
   d=$work/ladder_$size
   mkdir -p "$d"
-  if [ "$size" -gt 2000 ]; then
-    "$root/examples/rc_ladder/make_ladder.sh" "$size" "$d/ladder.in" "$d/library"
-    export TORVEL_LIBRARY=$d/library
-  else
-    "$root/examples/rc_ladder/make_ladder.sh" "$size" "$d/ladder.in"
-  fi
-  mkdir -p "$d/run"
-  prepare_torvel "$d" "$d/ladder.in" v_last
+  lib=()
+  [ "$size" -gt 2000 ] && lib=("$d/library")
+  "$root/examples/rc_ladder/make_ladder.sh" "$size" "$d/ladder.in" "${lib[@]}"
+  STEPS=10 "$root/examples/rc_ladder/make_ladder.sh" "$size" "$d/short.in" "${lib[@]}"
+  [ "$size" -gt 2000 ] && export TORVEL_LIBRARY=$d/library
+  t=$(torvel_case "$d/torvel" "$d/ladder.in" "$d/short.in" v_last)
   unset TORVEL_LIBRARY
-  t=$(best_of "$d/run" "$torvel")
-  steps=$([ "$t" = failed ] || wc -l <"$d/run/steps.dat")
   n="-"
-  ns="-"
   if [ $have_ngspice -eq 1 ]; then
-    mkdir -p "$d/ng"
-    {
-      echo "* RC ladder of $size sections, as examples/rc_ladder/make_ladder.sh writes it"
-      echo "V1 n0 0 PULSE(0 1 0 1n 1n 1 2)"
-      for ((k = 1; k <= size; k++)); do
-        echo "R$k n$((k - 1)) n$k 10"
-        echo "C$k n$k 0 1n"
-      done
-      echo ".options method=trap"
-      echo ".control"
-      echo "tran 10n 10u 0 10n uic"
-      echo "rusage all"
-      echo ".endc"
-      echo ".end"
-    } >"$d/ng/ladder.cir"
-    n=$(best_of "$d/ng" ngspice -b ladder.cir)
-    ns=$(awk '/Accepted timepoints/ { print $NF }' "$d/ng/run.log")
+    # ngspice_netlist STEPS: the same ladder and run for ngspice.
+    for steps in 1000 10; do
+      {
+        echo "* RC ladder of $size sections, as examples/rc_ladder/make_ladder.sh writes it"
+        echo "V1 n0 0 PULSE(0 1 0 1n 1n 1 2)"
+        for ((k = 1; k <= size; k++)); do
+          echo "R$k n$((k - 1)) n$k 10"
+          echo "C$k n$k 0 1n"
+        done
+        echo ".options method=trap"
+        echo ".control"
+        echo "tran 10n $((steps * 10))n 0 10n uic"
+        echo "rusage all"
+        echo ".endc"
+        echo ".end"
+      } >"$d/ladder_$steps.cir"
+    done
+    n=$(ngspice_case "$d/ngspice" "$d/ladder_1000.cir" "$d/ladder_10.cir")
   fi
-  row "RC ladder N=$size" "$t" "${steps:-}" "$n" "$ns"
+  row "RC ladder N=$size" "$t" "$n"
 done
 
 # ---- table ------------------------------------------------------------------
@@ -152,14 +187,18 @@ echo "machine: $(nproc) cores, $(uname -m); best of $reps runs; ngspice: $(
 printf "%-20s | %9s %9s %10s %9s | %9s %9s %10s %9s | %7s\n" "circuit" "torvel s" "steps" \
   "us/step" "RSS MB" "ngspice s" "steps" "us/step" "RSS MB" "ratio"
 for r in "${rows[@]}"; do
-  IFS='|' read -r name t ts n ns <<<"$r"
-  awk -v name="$name" -v t="$t" -v ts="$ts" -v n="$n" -v ns="$ns" 'BEGIN {
-    split(t, a, " "); split(n, b, " ")
-    if (t == "failed") tcol = sprintf("%9s %9s %10s %9s", "failed", "-", "-", "-")
-    else tcol = sprintf("%9.3f %9d %10.2f %9.1f", a[1], ts, 1e6 * a[1] / ts, a[2] / 1024)
-    if (n == "-" || n == "failed") ncol = sprintf("%9s %9s %10s %9s", n, "-", "-", "-")
-    else ncol = sprintf("%9.3f %9d %10.2f %9.1f", b[1], ns, 1e6 * b[1] / ns, b[2] / 1024)
-    ratio = (t != "failed" && n != "-" && n != "failed" && b[1] > 0) ? sprintf("%7.2f", a[1] / b[1]) : "      -"
-    printf "%-20s | %s | %s | %s\n", name, tcol, ncol, ratio
-  }'
+  IFS='|' read -r name t n <<<"$r"
+  awk -v name="$name" -v t="$t" -v n="$n" '
+    # Columns of one simulator from "seconds rss_kb steps seconds_short steps_short".
+    function cols(x, f) {
+      if (x == "-" || x == "failed") return sprintf("%9s %9s %10s %9s", x, "-", "-", "-")
+      split(x, f, " ")
+      per = (f[3] > f[5]) ? 1e6 * (f[1] - f[4]) / (f[3] - f[5]) : 0
+      return sprintf("%9.3f %9d %10.2f %9.1f", f[1], f[3], per, f[2] / 1024)
+    }
+    BEGIN {
+      split(t, a, " "); split(n, b, " ")
+      ratio = (t != "failed" && n != "-" && n != "failed" && b[1] > 0) ? sprintf("%7.2f", a[1] / b[1]) : "      -"
+      printf "%-20s | %s | %s | %s\n", name, cols(t), cols(n), ratio
+    }'
 done
