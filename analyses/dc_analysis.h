@@ -82,13 +82,14 @@ void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mod
 void newton_damp(solve_class* solve, mat_class* mat);
 // A value of svec that is not a number.
 bool svec_has_nan(const mat_class* mat);
-// Halving line search along delsvec from svec. assemble() must unpack svec
-// and fill rhs_m (the passes see function_only set). On success delsvec
-// is scaled by the accepted factor (also left in factor when given); svec
-// is restored either way. trace names the routine whose trial lines are
+// Halving line search along delsvec from svec (kept in svec_save, rhs_m in
+// rhs_m_save). assemble() must unpack svec and fill rhs_m (the passes see
+// function_only set). On success delsvec is scaled by the accepted factor
+// and rhs_m holds the accepted trial's residual; svec is restored either
+// way. trace names the routine whose trial, exit and failure lines are
 // printed, null for none.
 bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_class* mat,
-                 flags_class* flags, const char* trace, double* factor = nullptr);
+                 flags_class* flags, const char* trace);
 // svec += delsvec, through the models' limiting when a template asks.
 void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes_class* gbes,
                   ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,

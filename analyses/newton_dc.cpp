@@ -83,9 +83,11 @@ bool svec_has_nan(const mat_class* mat) {
 }
 
 bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_class* mat,
-                 flags_class* flags, const char* trace, double* factor) {
+                 flags_class* flags, const char* trace) {
   const int n = mat->n_svec;
   std::copy(mat->svec.begin(), mat->svec.begin() + n, mat->svec_save.begin());
+  if (mat->rhs_m_save.size() >= static_cast<size_t>(mat->nrow_m))
+    std::copy(mat->rhs_m.begin(), mat->rhs_m.begin() + mat->nrow_m, mat->rhs_m_save.begin());
   flags->function_only = 1;
   double norm0 = 0.0;
   norm_2_avg(mat->nrow_m, mat->rhs_m.data(), norm0);
@@ -109,8 +111,12 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
     }
   }
   if (accepted) {
+    if (trace != nullptr)
+      std::cout << trace << ": exiting line search loop." << '\n'
+                << trace << ": dmp_ls=" << lambda << '\n';
     for (int k = 0; k < mat->nrow_m; k++) mat->delsvec[k] *= lambda;
-    if (factor != nullptr) *factor = lambda;
+  } else if (trace != nullptr) {
+    std::cout << trace << ": N-R line search failed." << '\n';
   }
   std::copy(mat->svec_save.begin(), mat->svec_save.begin() + n, mat->svec.begin());
   flags->function_only = 0;

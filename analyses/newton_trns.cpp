@@ -48,12 +48,8 @@ struct step_ctx {
   // Residual (and, unless only functions are asked for, Jacobian) at svec
   // at the step's end; the integration terms close the d/dt rows.
   void assemble() {
-    flags->n_limited = 0;
-    if (has_e()) {
-      ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-      ebce_mat_2_trns(ebes, ebe_jac, ebeu, solve, mat, flags, dp, mc);
-    }
-    if (has_g()) gbce_mat_2(gbes, gbe_jac, gbeu, mat, solve, flags, dp, mc);
+    form_jac_rhs_trns(ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, cct, solve, mat, flags, dp,
+                      mc);
     add_trns_terms(ebeu, gbeu, solve, mat, flags);
   }
 
@@ -108,19 +104,12 @@ void dump_system(const step_ctx& c, const char* mat_file, const char* rhs_file) 
 // Line search along delsvec over function-only residuals; false when no
 // trial lowered the averaged residual norm.
 bool trns_line_search(step_ctx& c) {
-  double d = 1.0;
-  const bool found = line_search(
+  return line_search(
       [&c] {
         dcmp_solvec(c.ebes, c.ebeu, c.gbeu, c.mat, c.cct, c.solve);
         c.assemble();
       },
-      c.solve, c.mat, c.flags, "solve_newton_trns", &d);
-  if (found)
-    std::cout << "solve_newton_trns: exiting line search loop." << '\n'
-              << "solve_newton_trns: dmp_ls=" << d << '\n';
-  else
-    std::cout << "solve_newton_trns: N-R line search failed." << '\n';
-  return found;
+      c.solve, c.mat, c.flags, "solve_newton_trns");
 }
 
 // One Newton iteration k; returns false on a failure (message printed).
@@ -181,6 +170,31 @@ bool newton_iteration(step_ctx& c, int k, bool& converged) {
 }
 
 }  // namespace
+
+void form_jac_rhs_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
+                       gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                       cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
+                       dp_class* dp, math_cnst_class* math_cnst) {
+  flags->n_limited = 0;
+  if (ebeu != nullptr && ebeu->n > 0) {
+    ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
+    ebce_mat_2_trns(ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
+  }
+  if (gbeu != nullptr && gbeu->n > 0)
+    gbce_mat_2(gbes, gbe_jac, gbeu, mat, solve, flags, dp, math_cnst);
+}
+
+void find_functions_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
+                         gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                         cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
+                         dp_class* dp, math_cnst_class* math_cnst) {
+  if (ebeu != nullptr && ebeu->n > 0) {
+    ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
+    find_ebe_cur_trns(false, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
+  }
+  if (gbeu != nullptr && gbeu->n > 0)
+    gbce_mat_2(gbes, gbe_jac, gbeu, mat, solve, flags, dp, math_cnst);
+}
 
 double trns_damping(int k, const solve_class* s) {
   if (s->iter_trns_cur == 0) return s->dmp_k_present;

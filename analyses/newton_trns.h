@@ -37,6 +37,18 @@ void gmin_step_trns_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
                       cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
                       dp_class* dp, math_cnst_class* math_cnst);
 
+// The system at the present svec: gather, transient electrical pass,
+// control pass (the integration terms come separately).
+void form_jac_rhs_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
+                       gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                       cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
+                       dp_class* dp, math_cnst_class* math_cnst);
+// The function values of every instance at the present point.
+void find_functions_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
+                         gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                         cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
+                         dp_class* dp, math_cnst_class* math_cnst);
+
 // Damping factor of Newton iteration k of a transient step: the first
 // step's factor, else dmp_k up to dmp_newt_max, dmp_k2 past dmp_newt_max2
 // and a linear ramp between.

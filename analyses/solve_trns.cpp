@@ -152,11 +152,8 @@ void time_loop::start() {
 }
 
 void time_loop::functions_at_present() {
-  if (has_e()) {
-    ebce_form_arrays(r_.ebes, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_, mat_);
-    find_ebe_cur_trns(false, r_.ebes, r_.ebes1, r_.ebeu, s_, mat_, fl_, r_.dp, r_.math_cnst);
-  }
-  if (has_g()) gbce_mat_2(r_.gbes, r_.gbes1, r_.gbeu, mat_, s_, fl_, r_.dp, r_.math_cnst);
+  find_functions_trns(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_,
+                      mat_, fl_, r_.dp, r_.math_cnst);
 }
 
 void time_loop::start_point() {

@@ -117,6 +117,17 @@ void clear_entries(int i, int k, int n, ebeu_class* e, mat_class* mat) {
 
 }  // namespace
 
+void ebe_init_func_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat) {
+  for (int i = 0; i < ebeu->n; i++) {
+    const int t = ebeu->i_ebes[i];
+    for (int j = 0; j < ebes->n_func[t]; j++) {
+      const int f = ebeu->ip_f[i] + j;
+      if (ebes->is_kcl[ebes->func_base[t] + j] && mat->func_to_ebce_row[f] != -1)
+        mat->rhs_m[mat->ebce_row_to_m[mat->func_to_ebce_row[f]]] = 0.0;
+    }
+  }
+}
+
 void ebe_init_func_jac_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat) {
   for (int i = 0; i < ebeu->n; i++) {
     const int t = ebeu->i_ebes[i];
@@ -208,14 +219,7 @@ void ebce_mat_2_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve
   const pass_scratch s = ebe_scratch(ebes);
   if (solve->nr_approx_now == 1) {
     // The factored Jacobian is kept: function values only.
-    for (int i = 0; i < ebeu->n; i++) {
-      const int t = ebeu->i_ebes[i];
-      for (int j = 0; j < ebes->n_func[t]; j++) {
-        const int f = ebeu->ip_f[i] + j;
-        if (ebes->is_kcl[ebes->func_base[t] + j] && mat->func_to_ebce_row[f] != -1)
-          mat->rhs_m[mat->ebce_row_to_m[mat->func_to_ebce_row[f]]] = 0.0;
-      }
-    }
+    ebe_init_func_trns(ebes, ebeu, mat);
     flags->jacobian = F;
     for (int i = 0; i < ebeu->n; i++) {
       call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
@@ -274,14 +278,7 @@ void find_ebe_cur_trns(bool node_currents, ebes_class* ebes, ebes1_class* jac, e
   flags->trns = T;
   flags->function = T;
   flags->jacobian = F;
-  for (int i = 0; i < ebeu->n; i++) {
-    const int t = ebeu->i_ebes[i];
-    for (int j = 0; j < ebes->n_func[t]; j++) {
-      const int f = ebeu->ip_f[i] + j;
-      if (ebes->is_kcl[ebes->func_base[t] + j] && mat->func_to_ebce_row[f] != -1)
-        mat->rhs_m[mat->ebce_row_to_m[mat->func_to_ebce_row[f]]] = 0.0;
-    }
-  }
+  ebe_init_func_trns(ebes, ebeu, mat);
   const pass_scratch s = ebe_scratch(ebes);
   for (int i = 0; i < ebeu->n; i++) {
     call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);

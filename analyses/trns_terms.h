@@ -35,6 +35,9 @@ struct ddt_formula {
 };
 ddt_formula present_formula(const solve_class* solve);
 
+// Clears the right-hand side of every node row a KCL function adds into;
+// with the Jacobian entries the pass fills.
+void ebe_init_func_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat);
 void ebe_init_func_jac_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat);
 // Scatter of one instance: function values and Jacobian (jac: the
 // template's own derivative record), or function values only.

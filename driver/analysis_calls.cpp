@@ -5,6 +5,7 @@
 #include "run_builder.h"
 #include "solvec.h"
 #include "dc_analysis.h"
+#include "parm_file.h"
 #include "solution_file.h"
 #include "solve_trns.h"
 #include "trns_terms.h"
@@ -97,5 +98,6 @@ void call_section_files(run_records& r) {
     write_solution(&r.ebeu, &r.dbeu, &r.gbeu, &r.xbeu, s, r.flags.get());
   }
   if (s->flag_solution_ac == 1) not_built("write_solution_ac", here(r));
-  if (s->flag_parms == 1) not_built("write_parms", here(r));
+  if (s->flag_parms == 1)
+    write_parms(&r.eelu, &r.delu, &r.gelu, r.eels.get(), r.dels.get(), r.gels.get(), s);
 }

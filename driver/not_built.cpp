@@ -10,6 +10,12 @@ void not_built(const char* routine, const std::string& where) {
   halt_run();
 }
 
+void result_file_halt(const char* name) {
+  std::cout << "main: cannot write result file " << name << "." << '\n';
+  std::cout << "  Halting..." << '\n';
+  halt_run();
+}
+
 std::string section_words(int solve_type) {
   switch (solve_type) {
     case 1:

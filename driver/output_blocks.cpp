@@ -10,6 +10,7 @@
 
 #include "enum1.h"
 #include "halt.h"
+#include "not_built.h"
 #include "numbers.h"
 #include "postproc.h"
 #include "solve_class.h"
@@ -511,11 +512,7 @@ void solve_class::open_out_files() {
       os.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
       out_n_lines[b] = 0;
     }
-    if (!os.is_open()) {
-      // Results that cannot be written must not end in a completed run.
-      std::cout << "solve_class::open_out_files: cannot open " << name << ". Halting..." << '\n';
-      halt_run();
-    }
+    if (!os.is_open()) result_file_halt(name);
     if (out_kind[b] == 4) {
       os.unsetf(std::ios::floatfield);
     } else {

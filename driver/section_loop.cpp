@@ -31,7 +31,6 @@ void check_section_lines(run_records& r, int k) {
   }
 }
 
-// Results that could not be written in full must not end in a completed run.
 void close_result_files(solve_class* s) {
   for (int b = 0; b < s->n_out; ++b) {
     std::ofstream& os = s->out_stream[b];
@@ -39,11 +38,7 @@ void close_result_files(solve_class* s) {
     os.flush();
     const bool written = static_cast<bool>(os);
     os.close();
-    if (!written || os.fail()) {
-      std::cout << "main: cannot write result file " << s->out_file[b].data() << "." << '\n';
-      std::cout << "  Halting..." << '\n';
-      halt_run();
-    }
+    if (!written || os.fail()) result_file_halt(s->out_file[b].data());
   }
 }
 

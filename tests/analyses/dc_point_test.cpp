@@ -13,6 +13,7 @@
 
 #include "dc_run.h"
 #include "fatal.h"
+#include "solution_file.h"
 
 namespace {
 
@@ -260,6 +261,207 @@ TEST(StartupPoint, FailedNewtonHaltsEvenWithGminStepping) {
   });
   EXPECT_EQ(f.exit_status, 1);
   EXPECT_EQ(f.output, "solve_startup: N-R did not converge.\n   Halting...\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A linear circuit whose source holds a value that is not a number: the
+// solution must not be written as a result.
+TEST(DcPoint, LinearSolveWithNaNHalts) {
+  run_folder rf;
+  write_run(rf,
+            "refnode 0\n"
+            "eelement type=vsrcdc name=V1 p=in n=0 v=5\n"
+            "eelement type=r name=R1 p=in n=0 r=1k\n"
+            "outvar: vin nodev_of_in\n",
+            "begin_solve\nsolve_type dc\nbegin_output\nfilename r.dat\nvariables: vin\n"
+            "end_output\nend_solve\n",
+            {{"vsrcdc", "r"}, {}, {}});
+  const fatal_result f = run_fatal([] {
+    dc_run r;
+    std::streambuf* old = std::cout.rdbuf(nullptr);
+    r.section(0);
+    std::cout.rdbuf(old);
+    if (r.solve->method_linear != 1) return;
+    ebeu_class& e = r.run->ebeu;
+    e.rprm1d[static_cast<size_t>(e.ip_rprm1d[0])] = std::nan("");
+    r.dc();
+  });
+  EXPECT_EQ(f.exit_status, 1);
+  EXPECT_EQ(f.output, "solve_linear_dc: NaN found!\n  Halting...\n");
+  EXPECT_EQ(rf.read("r.dat"), "");
+}
+
+// A point reached by gmin stepping is a converged point: the synchronised
+// PWM block stores its input there as after a Newton point.
+TEST(DcPoint, ConvergedPointsSaveTheModelsHistory) {
+  const char* const methods[] = {"", "method: itmax_newton_first 1 gmin_step yes\n"};
+  for (const char* m : methods) {
+    run_folder rf;
+    write_run(rf,
+              kDiode +
+                  "gelement type=const name=K1 y=s k=0.7 c=1\n"
+                  "gelement type=pwm20_2 name=P1 sync=s y=y\n",
+              dc_section(m), {{"vsrcdc", "r", "diode_spice_1"}, {"const", "pwm20_2"}, {}});
+    dc_run r;
+    ASSERT_EQ(r.run->cct->flag_save_history, 1);
+    gbeu_class& g = r.run->gbeu;
+    const size_t prev = static_cast<size_t>(g.ip_rprm1d[1] + 45);  // the input of the last point
+    testing::internal::CaptureStdout();
+    r.section(0);
+    g.rprm1d[prev] = -99.0;
+    r.dc();
+    r.close();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.solve->converged, 1) << m << out;
+    const double input = g.val_vr[static_cast<size_t>(g.vr[1][0])];
+    EXPECT_NE(input, 0.0);
+    EXPECT_EQ(g.rprm1d[prev], input) << m;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The solver debug dump writes the system of the chosen iteration and ends
+// the run, naming the file it writes.
+TEST(DcPoint, DebugDumpNamesItsFileAndStops) {
+  run_folder rf;
+  write_run(rf, kDiode, dc_section("method: wrt_debug_smat yes iter_debug_newton 2\n"),
+            kDiodeEntries);
+  const fatal_result f = run_fatal([] {
+    dc_run r;
+    std::streambuf* old = std::cout.rdbuf(nullptr);
+    r.section(0);
+    std::cout.rdbuf(old);
+    r.dc();
+  });
+  EXPECT_EQ(f.exit_status, 1);
+  EXPECT_EQ(f.output,
+            "solve_newton_dc: flag_wrt_debug_smat = T\n"
+            "solve_newton_dc: flag_wrt_debug_smat = T\n"
+            "solve_newton_dc: writing to mat_dc_newt.dat, iter_newton = 1\n");
+  for (const char* file :
+       {"mat_dc_newt.dat", "rhs_dc_newt.dat", "svec_dc_newt.dat", "delx_dc_newt.dat"})
+    EXPECT_TRUE(rf.exists(file)) << file;
+  EXPECT_EQ(rf.read("delx_dc_newt.dat").rfind("solve_newton_dc: delsvec\n", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A section that starts from the previous one needs one; a second section
+// starting from the first one's solution file converges at once.
+TEST(InitialSolution, PreviousAndFileStarts) {
+  run_folder rf;
+  write_run(rf, kDiode, "begin_solve\nsolve_type dc\ninitial_sol previous\nend_solve\n",
+            kDiodeEntries);
+  const fatal_result f = run_fatal([] {
+    dc_run r;
+    r.section(0);
+  });
+  EXPECT_EQ(f.exit_status, 1);
+  EXPECT_EQ(f.output,
+            "mat::set_mat_2: system matrix size is 3 x 3\n"
+            "init_sol: previous solution does not exist?\n"
+            "   check initial_sol statement. Halting...\n");
+
+  write_run(rf, kDiode,
+            dc_section(kTight).substr(0, dc_section(kTight).size() - 10) +
+                "begin_output\nfilename sol.dat\nvariables: solution\nend_output\nend_solve\n" +
+                "begin_solve\nsolve_type dc\n" + kTight +
+                "initial_sol file filename sol.dat\nend_solve\n",
+            kDiodeEntries);
+  dc_run r;
+  testing::internal::CaptureStdout();
+  r.section(0);
+  r.dc();
+  run_records& x = *r.run;
+  write_solution(&x.ebeu, &x.dbeu, &x.gbeu, &x.xbeu, r.solve.get(), r.flags.get());
+  r.close();
+  const std::vector<double> first = x.ebeu.val_nd;
+  x.ebeu.val_nd.assign(first.size(), 0.0);
+  r.section(1);
+  r.dc();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.solve->converged, 1);
+  EXPECT_LE(r.solve->iter_newton, 2);
+  for (size_t k = 0; k < first.size(); k++) EXPECT_NEAR(x.ebeu.val_nd[k], first[k], 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// The limited update unpacks the old and new iterates and packs the new
+// one back: with a control block in the system and no instance that
+// limits, it reaches the plain update's point.
+TEST(DcPoint, LimitedUpdatePathKeepsThePoint) {
+  run_folder rf;
+  write_run(rf, kDiode + "gelement type=const name=K1 y=s k=0.7 c=1\n", dc_section(kTight),
+            {{"vsrcdc", "r", "diode_spice_1"}, {"const"}, {}});
+  double vd[2] = {0, 0}, s[2] = {0, 0};
+  for (int limited = 0; limited <= 1; limited++) {
+    dc_run r;
+    testing::internal::CaptureStdout();
+    r.section(0);
+    r.run->cct->flag_limit_newton = limited;
+    r.dc();
+    r.close();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(r.solve->converged, 1);
+    const ebeu_class& e = r.run->ebeu;
+    vd[limited] = e.val_nd[static_cast<size_t>(e.nd[2][0])];
+    s[limited] = r.run->gbeu.val_vr[0];
+  }
+  EXPECT_NEAR(vd[1], vd[0], 1e-12);
+  EXPECT_EQ(s[1], 0.7);
+  EXPECT_EQ(s[0], 0.7);
+}
+
+}  // namespace
+
+namespace {
+
+// An automatic sweep shrinks its step after a failed point; at its smallest
+// step the point falls back on gmin stepping or halts.
+TEST(DcPoint, AutomaticSweepFailures) {
+  struct row {
+    const char* method;
+    double step;
+    int exit_status;
+    const char* output;
+  };
+  const row rows[] = {
+      {"method: itmax_newton_first 1 gmin_step no\n", 0.1, 0, ""},
+      {"method: itmax_newton_first 1 gmin_step no\n", 0.01, 1,
+       "solve_dc: did not converge even with the\n   smallest auto step.\n   Halting...\n"},
+  };
+  for (const row& c : rows) {
+    run_folder rf;
+    write_run(rf, kDiode, dc_section(c.method), kDiodeEntries);
+    const double step = c.step;
+    const fatal_result f = run_fatal([step] {
+      dc_run r;
+      std::streambuf* old = std::cout.rdbuf(nullptr);
+      r.section(0);
+      std::cout.rdbuf(old);
+      solve_class& s = *r.solve;
+      s.n_vary_parm = 1;
+      s.varprm_type = {4};
+      s.varprm_step = {step};
+      s.varprm_step_min = {0.01};
+      r.dc();
+      if (s.converged != 0) std::cout << "converged";
+    });
+    EXPECT_EQ(f.exit_status, c.exit_status) << c.step;
+    EXPECT_EQ(f.output, c.output) << c.step;
+    EXPECT_EQ(rf.read("r.dat"), "") << c.step;
+  }
 }
 
 }  // namespace

@@ -132,20 +132,13 @@ struct dc_run {
   void section(int index, double gmin = 1e-12) {
     run_records& r = *run;
     solve_class& s = *solve;
-    if (index > 0) s.delete_arrays();
-    s.method_default(&r.eelu, r.ebes.get());
-    s.set_values(index, r.gprm.get(), flags.get(), r.ebes.get(), r.gbes.get(), r.eels.get(),
-                 r.gels.get(), r.dels.get(), r.xels.get(), r.gmes.get(), &r.eelu, &r.gelu, &r.delu,
-                 &r.xelu, &r.gmeu, &r.ebeu, &r.gbeu, &r.dbeu, &r.xbeu, r.cct.get(), r.ov.get(), &mc,
-                 r.cf.get());
+    read_section(index);
     if (r.cct->flag_pure_dgtl == 0) {
       s.define_method_type(r.cct.get());
       if (s.method_newton == 1) r.cct->check_lmtnewt(r.ebes.get(), r.gbes.get(), &r.ebeu, &r.gbeu);
     }
-    s.index_solve = index;
     s.i_vary = 0;
     s.previous_exists = previous ? 1 : 0;
-    s.open_out_files();
     flags->gmin = gmin;
     if (r.ebeu.n > 0 || r.gbeu.n > 0) r.section(&s);
     one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), ejac.data(), gjac.data(), &r.ebeu,
@@ -153,6 +146,20 @@ struct dc_run {
     init_sol(r.ebes.get(), ejac.data(), r.dbes.get(), r.gbes.get(), gjac.data(), &r.eelu, &r.ebeu,
              &r.delu, &r.dbeu, &r.gelu, &r.gbeu, r.xbes.get(), nullptr, &r.xbeu, &r.xelu, &s,
              &r.mat, flags.get(), dp.get(), r.cct.get(), r.cf.get(), &mc);
+  }
+
+  // Section index read and its result files opened.
+  void read_section(int index) {
+    run_records& r = *run;
+    solve_class& s = *solve;
+    if (index > 0) s.delete_arrays();
+    s.method_default(&r.eelu, r.ebes.get());
+    s.set_values(index, r.gprm.get(), flags.get(), r.ebes.get(), r.gbes.get(), r.eels.get(),
+                 r.gels.get(), r.dels.get(), r.xels.get(), r.gmes.get(), &r.eelu, &r.gelu, &r.delu,
+                 &r.xelu, &r.gmeu, &r.ebeu, &r.gbeu, &r.dbeu, &r.xbeu, r.cct.get(), r.ov.get(), &mc,
+                 r.cf.get());
+    s.index_solve = index;
+    s.open_out_files();
   }
 
   void dc() {

@@ -7,6 +7,7 @@
 #ifndef TRNS_FIXTURE_H
 #define TRNS_FIXTURE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -32,6 +33,21 @@
 
 namespace trns_test {
 
+// The digital element entries "dce name=<name>" ... "enddce" of the
+// library that the circuit uses.
+inline std::string digital_entries(const std::vector<std::string>& names) {
+  std::istringstream in(sysmat_test::library_file("dels.aux"));
+  std::string line, out;
+  bool keep = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("dce name=", 0) == 0)
+      keep = std::find(names.begin(), names.end(), line.substr(9)) != names.end();
+    if (keep) out += line + "\n";
+    if (line == "enddce") keep = false;
+  }
+  return out;
+}
+
 struct trns_env {
   run_folder rf;
   std::unique_ptr<run_records> run;
@@ -45,13 +61,14 @@ struct trns_env {
   // circuit: the lines of the circuit block; section: the solve section's
   // lines; ece, gce: the element entries the circuit uses.
   trns_env(const std::string& circuit, const std::string& section,
-           const std::vector<std::string>& ece, const std::vector<std::string>& gce = {}) {
+           const std::vector<std::string>& ece, const std::vector<std::string>& gce = {},
+           const std::vector<std::string>& dce = {}) {
     using sysmat_test::library_entries;
     using sysmat_test::library_file;
     for (const char* f : {"ebes.aux", "gbes.aux", "ebac.aux", "gbac.aux", "dbes.aux", "xbes.aux",
                           "xbac.aux", "gmes.aux", "ebe_all.lst", "gbe_all.lst", "dbe_all.lst"})
       rf.write(std::string(".tvlaux/") + f, library_file(f));
-    rf.write(".tvlaux/dels.aux", library_entries("dels.aux", "dce", {}));
+    rf.write(".tvlaux/dels.aux", digital_entries(dce));
     rf.write(".tvlaux/xels.aux", library_entries("xels.aux", "xce", {}));
     rf.write(".tvlaux/eels.aux", library_entries("eels.aux", "ece", ece));
     rf.write(".tvlaux/gels.aux", library_entries("gels.aux", "gce", gce));
@@ -70,6 +87,7 @@ struct trns_env {
     flags->init_flags();
     fill_dispatch_map(flags.get(), 4, u.ebes->ebe_names, u.ebes->ebe_names_offs, u.ebes->n);
     fill_dispatch_map(flags.get(), 5, u.gbes->gbe_names, u.gbes->gbe_names_offs, u.gbes->n);
+    fill_dispatch_map(flags.get(), 3, u.dbes->dbe_names, u.dbes->dbe_names_offs, u.dbes->n);
     ejac.resize(static_cast<size_t>(u.ebes->n));
     for (int t = 0; t < u.ebes->n; t++) ejac[static_cast<size_t>(t)].initialise(u.ebes.get(), t);
     gjac.resize(static_cast<size_t>(u.gbes->n));
@@ -124,12 +142,27 @@ struct trns_env {
     }
   }
 
+  // The initial solution of the section (the elements' initial guesses,
+  // the digital blocks' first events), in place of the zero start.
+  void initial_solution() {
+    run_records& u = *run;
+    std::streambuf* old = std::cout.rdbuf(nullptr);
+    init_sol(u.ebes.get(), ejac.data(), u.dbes.get(), u.gbes.get(), gjac.data(), &u.eelu, &u.ebeu,
+             &u.delu, &u.dbeu, &u.gelu, &u.gbeu, u.xbes.get(), nullptr, &u.xbeu, &u.xelu,
+             solve.get(), &u.mat, flags.get(), nullptr, u.cct.get(), u.cf.get(), &mc);
+    std::cout.rdbuf(old);
+  }
+
   // The transient; returns the console output.
   std::string run_trns() {
     testing::internal::CaptureStdout();
+    run_plain();
+    return testing::internal::GetCapturedStdout();
+  }
+  // The same with the console left alone (for the halting runs).
+  void run_plain() {
     solve_trns(r, run->dbes.get(), run->cct.get(), &run->mat);
     for (auto& os : solve->out_stream) os.close();
-    return testing::internal::GetCapturedStdout();
   }
 
   // The rows of a result file, as numbers.

@@ -257,7 +257,7 @@ TEST(OpenOutFiles, TruncateAppendAndFailures) {
   e.read(2);
   r = run_fatal([&] { e.s->open_out_files(); });
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "solve_class::open_out_files: cannot open no_dir/x.dat. Halting...\n");
+  EXPECT_EQ(r.output, "main: cannot write result file no_dir/x.dat.\n  Halting...\n");
 }
 
 TEST(SolveSections, ThreeSectionsReadAndFreedInTurn) {

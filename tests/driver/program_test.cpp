@@ -229,6 +229,26 @@ TEST(Program, FourierBlocksGiveAmplitudesAndThd) {
   EXPECT_EQ(table_of(rf.read("run/g.dat")).size(), 3u);
 }
 
+TEST(Program, ParameterFileAfterTheSection) {
+  run_folder rf;
+  const std::string block =
+      "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+      "   eelement type=r name=R1 p=in n=0 r=2k write_parms=yes\n"
+      "   refnode 0\n";
+  const std::string sections =
+      "begin_solve\n   solve_type dc\n   begin_output\n      filename=p.dat\n"
+      "      variables: parms\n   end_output\nend_solve\n";
+  ASSERT_EQ(prepare(rf, circuit(block, sections)).exit_status, 0);
+  const fatal_result r = run_torvel(rf);
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_EQ(rf.read("run/p.dat")
+                .rfind("eelement 1, eels_name = r\nrparms:\n"
+                       " j = 0, name = r, value = 2.000000e+03\n",
+                       0),
+            0u)
+      << rf.read("run/p.dat");
+}
+
 TEST(Program, DebugLinesOfASection) {
   run_folder rf;
   ASSERT_EQ(prepare(rf, circuit(rc_out + "   output debug\n", section("dc", ""))).exit_status, 0);

@@ -1,0 +1,120 @@
+// Landing on break times, the modulo wrap, and a linear step whose
+// solution is not a number.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "break_times.h"
+#include "fatal.h"
+#include "trns_fixture.h"
+
+namespace {
+
+using trns_test::trns_env;
+
+const double kTwoPi = 6.283185307179586;
+
+TEST(Modulo, WrapsIntoTheHalfOpenPeriod) {
+  struct wrap_case {
+    double v, expected;
+  };
+  const wrap_case cases[] = {
+      {0.0, 0.0},  // lo stays lo
+      {kTwoPi, 0.0},
+      {7.0, 7.0 - kTwoPi},
+      {-1.0, kTwoPi - 1.0},
+      {3.0, 3.0},
+      {-kTwoPi, 0.0},  // a whole period below lo
+      {3 * kTwoPi + 0.5, 0.5},
+  };
+  for (const wrap_case& c : cases)
+    EXPECT_NEAR(wrap_modulo(c.v, 0.0, kTwoPi), c.expected, 1e-12) << c.v;
+}
+
+TEST(Modulo, WrapMovesTheVariableEverywhereAndShiftsGear2History) {
+  trns_env e(
+      "gelement type=const name=K1 y=th\n"
+      "gelement type=modulo_twopi name=M1 theta=th\n",
+      "solve_type trns\nmethod: t_end 1m delt_const 10u gear2 yes\n", {},
+      {"const", "modulo_twopi"});
+  run_records& u = *e.run;
+  ASSERT_EQ(u.cct->n_modulo_g, 1);
+  const int var = u.gbeu.vr1d[u.gbeu.ip_vr1d[u.cct->modulo_g[0]]];
+  const int col = u.mat.offs_gbe + var;
+  u.gbeu.val_vr[var] = 7.0;
+  u.mat.svec_hist1[col] = 6.9;
+  u.mat.svec_hist2[col] = 6.8;
+  gbce_modulo(&u.gbeu, &u.ebeu, &u.mat, e.solve.get(), u.cct.get());
+  const double w = 7.0 - kTwoPi;
+  EXPECT_NEAR(u.gbeu.val_vr[var], w, 1e-15);
+  EXPECT_NEAR(u.mat.svec[col], w, 1e-15);
+  EXPECT_NEAR(u.mat.svec_hist1[col], w, 1e-15);
+  EXPECT_NEAR(u.mat.svec_hist2[col], 6.8 + w - 6.9, 1e-15);
+  for (int k = u.cct->ip_gbeu_vr_to_vr1[var]; k < u.cct->ip_gbeu_vr_to_vr1[var + 1]; k++)
+    EXPECT_NEAR(u.gbeu.val_vr1d[u.cct->gbeu_vr_to_vr1[k]], w, 1e-15);
+  // A value in range, lo included, is left alone.
+  u.gbeu.val_vr[var] = 0.0;
+  u.mat.svec_hist1[col] = 1.0;
+  gbce_modulo(&u.gbeu, &u.ebeu, &u.mat, e.solve.get(), u.cct.get());
+  EXPECT_EQ(u.gbeu.val_vr[var], 0.0);
+  EXPECT_EQ(u.mat.svec_hist1[col], 1.0);
+}
+
+TEST(BreakTimes, LandingOnTheEarliestPendingBreak) {
+  trns_env e(
+      "refnode 0\n"
+      "eelement type=vpulse name=V1 p=in n=0\n"
+      "eelement type=vpulse name=V2 p=in2 n=0\n"
+      "eelement type=r name=R1 p=in n=in2 r=1k\n",
+      "solve_type trns\nmethod: t_end 1m delt_const 10u delt_min 1n back_euler yes\n",
+      {"r", "vpulse"});
+  run_records& u = *e.run;
+  solve_class& s = *e.solve;
+  ASSERT_EQ(s.delt_min, 1e-9);
+  struct land_case {
+    const char* name;
+    double delt, b1, b2;  // proposed step, break times of the two pulses
+    double expected;
+    int flag;
+  };
+  const land_case cases[] = {
+      {"no break inside", 10e-6, 20e-6, 30e-6, 10e-6, 0},
+      {"earliest of two", 10e-6, 7e-6, 4e-6, 4e-6, 1},
+      {"a break exactly at the end", 10e-6, 10e-6, 30e-6, 10e-6, 1},
+      {"a break closer than delt_min is skipped", 10e-6, 0.5e-9, 6e-6, 6e-6, 1},
+      {"a minimum step is never shortened", 1e-9, 0.5e-9, 30e-6, 1e-9, 0},
+  };
+  for (const land_case& c : cases) {
+    s.time = 0.0;
+    s.delt = c.delt;
+    u.ebeu.t_nextbreak = {c.b1, c.b2, 0.0};
+    const double h = check_tnext2(u.ebes.get(), &u.ebeu, u.gbes.get(), &u.gbeu, &s, e.flags.get());
+    EXPECT_DOUBLE_EQ(h, c.expected) << c.name;
+    EXPECT_DOUBLE_EQ(s.delt, c.expected) << c.name;
+    EXPECT_EQ(e.flags->flag_nextbreak, c.flag) << c.name;
+  }
+  // A resistor takes no part: flag_limit_tstep from the pulses alone.
+  check_lmttstep(u.ebes.get(), u.gbes.get(), &u.ebeu, &u.gbeu, u.cct.get());
+  EXPECT_EQ(u.cct->flag_limit_tstep, 1);
+}
+
+TEST(SolveLinearTrns, SolutionThatIsNotANumberHalts) {
+  trns_env e(
+      "refnode 0\n"
+      "eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+      "eelement type=r name=R1 p=in n=out r=1k\n"
+      "eelement type=c name=C1 p=out n=0 c=1u\n",
+      "solve_type trns\nmethod: t_end 1m delt_const 10u back_euler yes\n", {"r", "c", "vsrcdc"});
+  ASSERT_EQ(e.solve->method_linear, 1);
+  e.run->ebeu.rprm1d[e.run->ebeu.ip_rprm1d[0]] = std::numeric_limits<double>::quiet_NaN();
+  const fatal_result f = run_fatal([&] { e.run_plain(); });
+  EXPECT_EQ(f.exit_status, 1);
+  const std::string tail = "solve_linear_trns: NaN found!\n  Halting...\n";
+  ASSERT_GE(f.output.size(), tail.size()) << f.output;
+  EXPECT_EQ(f.output.substr(f.output.size() - tail.size()), tail);
+}
+
+}  // namespace
