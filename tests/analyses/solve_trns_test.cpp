@@ -199,6 +199,12 @@ TEST(SolveTrns, Halts) {
        {"r", "c", "vpulse"},
        "warning: time_end not reached\n  in transient simulation.\n"
        "  Increase itmax_trns in the method card.\n  Halting...\n"},
+      {"gmin stepping without gmin values", kClamp,
+       "t_end 1m delt_const 10u back_euler yes itmax_newton 1 itmax_newton_first 1 gmin_step yes "
+       "gmin_npoints 0",
+       kClampEntries,
+       "gmin_step_trns_1:\n   N-R iterations did not converge.\n"
+       "   gmin_present=0.1\n   1/gmin_present=10\n   Halting...\n"},
   };
   for (const halt_case& c : cases) {
     trns_env e(c.circuit, section(c.method), c.entries);
@@ -307,4 +313,32 @@ TEST(NewtonTrns, DampingRampsBetweenItsTwoFactors) {
   s.dmp_newt_max2 = s.dmp_newt_max;
   s.iter_trns_cur = 3;
   EXPECT_DOUBLE_EQ(trns_damping(15, &s), 0.2);
+}
+
+// Approximate Newton keeps the factored Jacobian but not a shortened
+// residual: an inductor's row still carries its integration terms, so the
+// run reaches the full Newton run's points (the diode stays off: with the
+// Jacobian never refreshed, a change of its state would not converge).
+TEST(SolveTrns, ApproximateNewtonKeepsTheIntegrationTerms) {
+  const std::string cct =
+      "refnode 0\n"
+      "eelement type=vsrcdc name=V1 p=in n=0 v=0.3\n"
+      "eelement type=r name=R1 p=in n=mid r=1\n"
+      "eelement type=l name=L1 p=mid n=out l=1m\n"
+      "eelement type=c name=C1 p=out n=0 c=1u\n"
+      "eelement type=diode_r name=D1 p=out n=0\n"
+      "outvar: vout nodev_of_out\n";
+  const std::vector<std::string> entries = {"r", "l", "c", "vsrcdc", "diode_r"};
+  trns_env full(cct, section("t_end 0.5m delt_const 5u back_euler yes"), entries);
+  full.run_trns();
+  trns_env approx(cct, section("t_end 0.5m delt_const 5u back_euler yes nr_approx yes"), entries);
+  approx.run_trns();
+  const auto a = full.table("out.dat"), b = approx.table("out.dat");
+  ASSERT_EQ(a.size(), b.size());
+  double largest = 0;
+  for (size_t k = 0; k < a.size(); k++) {
+    EXPECT_NEAR(a[k][1], b[k][1], 1e-5) << a[k][0];
+    largest = std::max(largest, a[k][1]);
+  }
+  EXPECT_GT(largest, 0.45);  // the LC rings above its final value
 }
