@@ -30,7 +30,10 @@ reps=${REPS:-3}
 sizes=${SIZES:-10 100 1000 10000}
 mem_limit_mb=${MEM_LIMIT_MB:-8000}
 prepare=$build/prepare/torvel-prepare
-torvel=$build/driver/program/torvel
+# The simulator program: at the top of the build folder, or beside its
+# sources in an older layout.
+torvel=$build/torvel
+[ -x "$torvel" ] || torvel=$build/driver/program/torvel
 for p in "$prepare" "$torvel"; do
   [ -x "$p" ] || {
     echo "examples_bench.sh: $p is not built" >&2

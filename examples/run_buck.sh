@@ -12,7 +12,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 run=${2:-$build/examples/buck}
 prepare=$build/prepare/torvel-prepare
-torvel=$build/driver/program/torvel
+# The simulator program: at the top of the build folder, or beside its
+# sources in an older layout.
+torvel=$build/torvel
+[ -x "$torvel" ] || torvel=$build/driver/program/torvel
 for p in "$prepare" "$torvel"; do
   [ -x "$p" ] || {
     echo "run_buck.sh: $p is not built" >&2
