@@ -57,6 +57,14 @@ void choose_implicit_method(solve_class& s, int linear, const char* line1, const
   }
 }
 
+// A transient whose end lies at or before its start would take one step and
+// report a finished run that covers no time at all.
+void check_time_span(const flags_class* flags) {
+  if (flags->t_end <= flags->t_start)
+    halt({"solve_class: t_end must be larger than t_start",
+          "   in transient simulation. Halting..."});
+}
+
 // delt_const, t_start, t_end (trns), delt_min and delt_max of the implicit runs.
 void implicit_steps(solve_class& s, flags_class* flags) {
   if (s.given_delt_const == 0)
@@ -65,6 +73,7 @@ void implicit_steps(solve_class& s, flags_class* flags) {
   if (s.given_t_start == 0) flags->t_start = 0.0;
   if (s.trns == 1 && s.given_t_end == 0)
     halt({"solve_class: t_end for transient simulation", "   has not been specified. Halting..."});
+  if (s.trns == 1) check_time_span(flags);
   if (s.given_delt_min == 0) {
     s.delt_min = 2e-4 * s.delt_const;
   } else if (s.delt_min > s.delt_const) {
@@ -113,6 +122,7 @@ void x_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& fac
   if (s.given_t_start == 0) flags->t_start = 0.0;
   if (s.given_t_end == 0)
     halt({"solve_class: t_end for transient simulation", "   has not been specified. Halting..."});
+  check_time_span(flags);
   if (s.given_delt_min_x == 0) {
     s.delt_min_x = 2e-4 * s.delt_const_x;
   } else if (s.delt_min_x > s.delt_const_x) {

@@ -27,6 +27,7 @@
 //          triangle_2: T1 = T2 = period/2; triangle_3: T1 = T2 = 0.5/f.
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "ebe_models.h"
@@ -44,6 +45,18 @@ void check_count(const char* name, int n, int n_min) {
   if (n < n_min || n > MAX_POINTS)
     model_halt(std::string(name) + ".ebe: n must be from " + std::to_string(n_min) +
                " to 20, n = " + std::to_string(n) + "\n   Halting...\n");
+}
+
+// Rise and fall times divide the level change into a slope, and a clock's
+// period is the modulus of its phase: a zero or negative one would give a
+// waveform of infinite or reversed slopes without a word, so it halts.
+void check_ramps(const char* name, double t_rise, double t_fall) {
+  if (!(t_rise > 0) || !(t_fall > 0)) {
+    std::ostringstream os;
+    os << name << ".ebe: t_rise and t_fall must be > 0, t_rise = " << t_rise
+       << ", t_fall = " << t_fall << "\n   Halting...\n";
+    model_halt(os.str());
+  }
 }
 
 // ---- Single pulse -------------------------------------------------------------
@@ -288,6 +301,7 @@ void e_vpulse(const int, int*, char**, double* rparm, double*, double* igparm, d
               double*, int*, double* f, ebes1_class* jac, flags_class* flags, dp_class*,
               math_cnst_class*) {
   if (flags->one_time_parms == T) {
+    check_ramps("vpulse", rparm[4], rparm[5]);
     pulse_derive(rparm, 11);
     return;
   }
@@ -309,6 +323,7 @@ void e_ipulse(const int, int*, char**, double* rparm, double*, double*, double*,
               double*, double*, double*, double*, double*, double*, double*, double*, int*,
               double* f, ebes1_class*, flags_class* flags, dp_class*, math_cnst_class*) {
   if (flags->one_time_parms == T) {
+    check_ramps("ipulse", rparm[4], rparm[5]);
     pulse_derive(rparm, 10);
     return;
   }
@@ -344,6 +359,13 @@ void e_clock(const int, int* iparm, char**, double* rparm, double*, double*, dou
              double*, int*, double* f, ebes1_class* jac, flags_class* flags, dp_class*,
              math_cnst_class*) {
   if (flags->one_time_parms == T) {
+    check_ramps("clock", rparm[5], rparm[6]);
+    if (!(rparm[0] + rparm[1] > 0)) {
+      std::ostringstream os;
+      os << "clock.ebe: the period t_a + t_b must be > 0, t_a = " << rparm[0]
+         << ", t_b = " << rparm[1] << "\n   Halting...\n";
+      model_halt(os.str());
+    }
     const clock_shape c = clock_of(iparm, rparm);
     rparm[2] = rparm[0] + rparm[1];
     rparm[7] = (c.p1 - c.p2) / c.tr;

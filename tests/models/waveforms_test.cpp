@@ -114,6 +114,39 @@ TEST_F(Waveforms, Clock) {
   EXPECT_EQ(value(later, "clock", 1.05), 1);
 }
 
+// Ramps and periods that would give infinite or reversed slopes halt at the
+// one-time call.
+TEST_F(Waveforms, RampAndPeriodChecks) {
+  struct bad {
+    std::string name;
+    std::vector<std::pair<int, double>> r;
+    std::string output;
+  } cases[] = {
+      {"vpulse",
+       {{4, -1e-6}},
+       "vpulse.ebe: t_rise and t_fall must be > 0, t_rise = -1e-06, "
+       "t_fall = 1e-06\n   Halting...\n"},
+      {"ipulse",
+       {{5, 0}},
+       "ipulse.ebe: t_rise and t_fall must be > 0, t_rise = 1e-06, "
+       "t_fall = 0\n   Halting...\n"},
+      {"clock",
+       {{6, -1e-9}},
+       "clock.ebe: t_rise and t_fall must be > 0, t_rise = 1e-06, "
+       "t_fall = -1e-09\n   Halting...\n"},
+      {"clock",
+       {{0, 0}, {1, 0}},
+       "clock.ebe: the period t_a + t_b must be > 0, t_a = 0, "
+       "t_b = 0\n   Halting...\n"},
+  };
+  for (const bad& c : cases) {
+    const std::vector<int> iparm = c.name == "clock" ? std::vector<int>{1} : std::vector<int>{};
+    const fatal_result r = run_fatal([&] { derived(c.name, c.r, iparm); });
+    EXPECT_EQ(r.exit_status, 1) << c.name;
+    EXPECT_EQ(r.output, c.output) << c.name;
+  }
+}
+
 TEST_F(Waveforms, PeriodicPointList) {
   instance in = derived("clock_pwl20", {{0, 0}, {1, 1}, {2, 3}, {20, 0}, {21, 2}, {22, 0}}, {3});
   EXPECT_EQ(in.rparm[40], 3);

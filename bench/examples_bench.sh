@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# Times the simulator on the buck converter example and on RC ladders of
+# N = 10, 100, 1000 and 10000 sections, and ngspice on the same circuits
+# when it is installed, on this machine in one run, and prints a table:
+# wall time (the best of REPS runs), accepted steps, time per step, peak
+# memory (RSS) and the ratio of the simulator's time to ngspice's.
+#
+# Time per step is the marginal cost: the wall time of the full run less
+# that of a short run of the same circuit (the buck over 0.1 ms, the ladders
+# over 10 steps), divided by the difference in accepted steps, so that the
+# start-up (reading the libraries, sizing the matrices) is left out.
+#
+#   bench/examples_bench.sh [BUILD_DIR]        (default: build)
+#
+# Environment: REPS (default 3), SIZES (default "10 100 1000 10000"),
+# MEM_LIMIT_MB (default 8000: a run that needs more is stopped and its row
+# says so). Needs GNU time (/usr/bin/time) for the peak memory.
+#
+# The simulator's accepted steps are counted in one more, untimed run whose
+# copy of the circuit has an output block that writes at every accepted
+# step; ngspice's are its "Accepted timepoints" (rusage). Both run the
+# same circuits: the buck with a 50 ns step limit (the example's trapezoidal
+# rule at a constant 50 ns against ngspice's trapezoidal rule with error
+# control and a 50 ns maximum step), the ladders with 1000 steps of 10 ns.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+reps=${REPS:-3}
+sizes=${SIZES:-10 100 1000 10000}
+mem_limit_mb=${MEM_LIMIT_MB:-8000}
+prepare=$build/prepare/torvel-prepare
+# The simulator program: at the top of the build folder, or beside its
+# sources in an older layout.
+torvel=$build/torvel
+[ -x "$torvel" ] || torvel=$build/driver/program/torvel
+for p in "$prepare" "$torvel"; do
+  [ -x "$p" ] || {
+    echo "examples_bench.sh: $p is not built" >&2
+    exit 1
+  }
+done
+[ -x /usr/bin/time ] || {
+  echo "examples_bench.sh: GNU time (/usr/bin/time) is needed for the peak memory" >&2
+  exit 1
+}
+have_ngspice=0
+command -v ngspice >/dev/null 2>&1 && have_ngspice=1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# best_of DIR COMMAND...: runs COMMAND in DIR reps times under the memory
+# limit; prints "seconds rss_kb" of the fastest run, or "failed" (the
+# command's last output lines go to DIR/failed.log).
+best_of() {
+  local dir=$1
+  shift
+  local best="" rss=0 k
+  for ((k = 0; k < reps; k++)); do
+    if ! (cd "$dir" && ulimit -v $((mem_limit_mb * 1024)) &&
+      /usr/bin/time -f "%e %M" -o "$dir/time.txt" "$@" >"$dir/run.log" 2>&1); then
+      # ngspice -b ends with status 1 after a .control block: its log tells.
+      if ! grep -q "Accepted timepoints" "$dir/run.log" 2>/dev/null; then
+        tail -5 "$dir/run.log" >"$dir/failed.log"
+        echo failed
+        return
+      fi
+    fi
+    # GNU time puts a line about a non-zero status before its figures.
+    read -r s m < <(tail -1 "$dir/time.txt")
+    if [ -z "$best" ] || awk -v a="$s" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$s; fi
+    [ "$m" -gt "$rss" ] && rss=$m
+  done
+  echo "$best $rss"
+}
+
+# Run folders for the circuit file $2 in $1: run/ as it stands, count/ with
+# an output block of variable $3 that writes a line at every accepted step.
+prepare_torvel() {
+  local dir=$1 circuit=$2 var=$3
+  mkdir -p "$dir"
+  cp "$circuit" "$dir/circuit.in"
+  awk -v var="$var" '
+    /^end_solve/ && !done {
+      print "   begin_output"
+      print "      filename steps.dat limit_lines 100000000"
+      print "      variables: " var
+      print "   end_output"
+      done = 1
+    }
+    { print }' "$circuit" >"$dir/counting.in"
+  (cd "$dir" && "$prepare" circuit.in run >prepare.log 2>&1 &&
+    "$prepare" counting.in count >>prepare.log 2>&1) || {
+    cat "$dir/prepare.log" >&2
+    exit 1
+  }
+}
+
+# torvel_case DIR CIRCUIT SHORT_CIRCUIT VAR: prints "seconds rss_kb steps
+# seconds_short steps_short", or "failed".
+torvel_case() {
+  local dir=$1
+  prepare_torvel "$dir/full" "$2" "$4"
+  prepare_torvel "$dir/short" "$3" "$4"
+  local full short
+  full=$(best_of "$dir/full/run" "$torvel")
+  [ "$full" = failed ] && {
+    echo failed
+    return
+  }
+  short=$(best_of "$dir/short/run" "$torvel")
+  (cd "$dir/full/count" && "$torvel" >/dev/null 2>&1) || true
+  (cd "$dir/short/count" && "$torvel" >/dev/null 2>&1) || true
+  echo "$full $(wc -l <"$dir/full/count/steps.dat") ${short% *} $(wc -l <"$dir/short/count/steps.dat")"
+}
+
+# ngspice_case DIR NETLIST SHORT_NETLIST: the same figures for ngspice.
+ngspice_case() {
+  local dir=$1 full short
+  mkdir -p "$dir/full" "$dir/short"
+  cp "$2" "$dir/full/c.cir"
+  cp "$3" "$dir/short/c.cir"
+  full=$(best_of "$dir/full" ngspice -b c.cir)
+  [ "$full" = failed ] && {
+    echo failed
+    return
+  }
+  local steps=$(awk '/Accepted timepoints/ { print $NF }' "$dir/full/run.log")
+  short=$(best_of "$dir/short" ngspice -b c.cir)
+  echo "$full $steps ${short% *} $(awk '/Accepted timepoints/ { print $NF }' "$dir/short/run.log")"
+}
+
+rows=()
+# row NAME TORVEL_FIGURES NGSPICE_FIGURES
+row() {
+  rows+=("$1|$2|$3")
+}
+
+# ---- buck converter ---------------------------------------------------------
+d=$work/buck
+mkdir -p "$d"
+sed 's/t_end=10m/t_end=0.1m/; s/out_tstart=9.8m/out_tstart=0/' "$root/examples/buck/buck.in" >"$d/short.in"
+t=$(torvel_case "$d/torvel" "$root/examples/buck/buck.in" "$d/short.in" vout)
+n="-"
+if [ $have_ngspice -eq 1 ]; then
+  sed 's/tran 50n 10m/tran 50n 0.1m/' "$here/ngspice/buck.cir" >"$d/short.cir"
+  n=$(ngspice_case "$d/ngspice" "$here/ngspice/buck.cir" "$d/short.cir")
+fi
+row "buck 10 ms" "$t" "$n"
+
+# ---- RC ladders -------------------------------------------------------------
+for size in $sizes; do
+  d=$work/ladder_$size
+  mkdir -p "$d"
+  lib=()
+  [ "$size" -gt 2000 ] && lib=("$d/library")
+  "$root/examples/rc_ladder/make_ladder.sh" "$size" "$d/ladder.in" "${lib[@]}"
+  STEPS=10 "$root/examples/rc_ladder/make_ladder.sh" "$size" "$d/short.in" "${lib[@]}"
+  [ "$size" -gt 2000 ] && export TORVEL_LIBRARY=$d/library
+  t=$(torvel_case "$d/torvel" "$d/ladder.in" "$d/short.in" v_last)
+  unset TORVEL_LIBRARY
+  n="-"
+  if [ $have_ngspice -eq 1 ]; then
+    # ngspice_netlist STEPS: the same ladder and run for ngspice.
+    for steps in 1000 10; do
+      {
+        echo "* RC ladder of $size sections, as examples/rc_ladder/make_ladder.sh writes it"
+        echo "V1 n0 0 PULSE(0 1 0 1n 1n 1 2)"
+        for ((k = 1; k <= size; k++)); do
+          echo "R$k n$((k - 1)) n$k 10"
+          echo "C$k n$k 0 1n"
+        done
+        echo ".options method=trap"
+        echo ".control"
+        echo "tran 10n $((steps * 10))n 0 10n uic"
+        echo "rusage all"
+        echo ".endc"
+        echo ".end"
+      } >"$d/ladder_$steps.cir"
+    done
+    n=$(ngspice_case "$d/ngspice" "$d/ladder_1000.cir" "$d/ladder_10.cir")
+  fi
+  row "RC ladder N=$size" "$t" "$n"
+done
+
+# ---- table ------------------------------------------------------------------
+echo "machine: $(nproc) cores, $(uname -m); best of $reps runs; ngspice: $(
+  [ $have_ngspice -eq 1 ] && ngspice -v 2>/dev/null | grep -o 'ngspice-[0-9]*' | head -1 || echo none
+)"
+printf "%-20s | %9s %9s %10s %9s | %9s %9s %10s %9s | %7s\n" "circuit" "torvel s" "steps" \
+  "us/step" "RSS MB" "ngspice s" "steps" "us/step" "RSS MB" "ratio"
+for r in "${rows[@]}"; do
+  IFS='|' read -r name t n <<<"$r"
+  awk -v name="$name" -v t="$t" -v n="$n" '
+    # Columns of one simulator from "seconds rss_kb steps seconds_short steps_short".
+    function cols(x, f) {
+      if (x == "-" || x == "failed") return sprintf("%9s %9s %10s %9s", x, "-", "-", "-")
+      split(x, f, " ")
+      per = (f[3] > f[5]) ? 1e6 * (f[1] - f[4]) / (f[3] - f[5]) : 0
+      return sprintf("%9.3f %9d %10.2f %9.1f", f[1], f[3], per, f[2] / 1024)
+    }
+    BEGIN {
+      split(t, a, " "); split(n, b, " ")
+      ratio = (t != "failed" && n != "-" && n != "failed" && b[1] > 0) ? sprintf("%7.2f", a[1] / b[1]) : "      -"
+      printf "%-20s | %s | %s | %s\n", name, cols(t), cols(n), ratio
+    }'
+done

@@ -1,0 +1,128 @@
+// Running the shipped example circuits end to end: the circuit file of
+// examples/NAME (edited where a test asks) prepared by torvel-prepare into a
+// temporary run folder and run there by torvel; result and reference files
+// read as columns of numbers.
+#ifndef TEST_EXAMPLES_UTIL_H
+#define TEST_EXAMPLES_UTIL_H
+
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fatal.h"
+#include "run_folder.h"
+
+namespace examples_test {
+
+inline std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The circuit file of examples/name/name.in.
+inline std::string example(const std::string& name) {
+  return read_text(std::string(TORVEL_SOURCE_DIR) + "/examples/" + name + "/" + name + ".in");
+}
+
+// text with the first occurrence of from replaced by to; from must occur.
+inline std::string replaced(const std::string& text, const std::string& from,
+                            const std::string& to) {
+  const size_t at = text.find(from);
+  if (at == std::string::npos) return "(no \"" + from + "\" to replace)";
+  return text.substr(0, at) + to + text.substr(at + from.size());
+}
+
+// Runs program with args in dir, standard error with standard output,
+// stopped after limit_s seconds.
+inline fatal_result run_in(const std::string& dir, const std::string& program,
+                           const std::vector<std::string>& args, unsigned limit_s) {
+  return run_fatal_bounded(
+      [&] {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        dup2(1, 2);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+      },
+      limit_s);
+}
+
+// How a circuit went through torvel-prepare and torvel.
+struct run_result {
+  fatal_result prepare;
+  fatal_result torvel;  // exit status -2 when torvel did not run
+  bool ok() const { return prepare.exit_status == 0 && torvel.exit_status == 0; }
+  std::string log() const { return prepare.output + torvel.output; }
+};
+
+// Prepares the circuit text into rf/run and runs torvel there; torvel runs
+// only when the preparation succeeded.
+inline run_result run_circuit(const run_folder& rf, const std::string& circuit,
+                              unsigned limit_s = 300) {
+  rf.write("circuit.in", circuit);
+  run_result r;
+  r.prepare = run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60);
+  r.torvel = {-2, ""};
+  if (r.prepare.exit_status == 0)
+    r.torvel = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, limit_s);
+  return r;
+}
+
+typedef std::vector<std::vector<double>> rows;
+
+// The rows of numbers of a result or reference file; lines starting with
+// "#" and blank lines are skipped. A word that is no number makes the row
+// empty, so that a column check fails on it.
+inline rows read_rows(const std::string& path) {
+  std::istringstream in(read_text(path));
+  rows out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#' || line.find_first_not_of(" \t") == std::string::npos)
+      continue;
+    std::istringstream words(line);
+    std::vector<double> row;
+    std::string w;
+    while (words >> w) {
+      char* end = nullptr;
+      const double v = std::strtod(w.c_str(), &end);
+      if (*end != '\0') {
+        row.clear();
+        break;
+      }
+      row.push_back(v);
+    }
+    out.push_back(row);
+  }
+  return out;
+}
+
+inline std::string fixture(const std::string& name) {
+  return std::string(TORVEL_SOURCE_DIR) + "/tests/examples/fixtures/" + name;
+}
+
+// Column c of the reference rows ref (column 0 the time, increasing),
+// linearly interpolated at t; t outside the rows takes the nearest end.
+inline double interpolate(const rows& ref, size_t c, double t) {
+  if (t <= ref.front()[0]) return ref.front()[c];
+  if (t >= ref.back()[0]) return ref.back()[c];
+  size_t lo = 0, hi = ref.size() - 1;
+  while (hi - lo > 1) {
+    const size_t mid = (lo + hi) / 2;
+    (ref[mid][0] <= t ? lo : hi) = mid;
+  }
+  const double w = (t - ref[lo][0]) / (ref[hi][0] - ref[lo][0]);
+  return ref[lo][c] + w * (ref[hi][c] - ref[lo][c]);
+}
+
+}  // namespace examples_test
+
+#endif
