@@ -16,6 +16,15 @@ class xbes_class;
 class eels_class;
 class gels_class;
 class dels_class;
+class xels_class;
+class gmes_class;
+class gprm_class;
+class ecem_class;
+class gcem_class;
+class dcem_class;
+class xcem_class;
+class gmem_class;
+class ov_class;
 
 // Where the sections of the circuit file lie ("input.dat").
 void write_input(circuit_file* cf, const char* file);
@@ -40,5 +49,19 @@ void write_heels(eels_class* eels, const char* file);
 void write_eels(eels_class* eels, ebes_class* ebes, ebac_class* ebac, const char* file);
 void write_gels(gels_class* gels, gbes_class* gbes, gbac_class* gbac, const char* file);
 void write_dels(dels_class* dels, dbes_class* dbes, const char* file);
+
+// The explicit-block circuit-element library ("xels.dat").
+void write_xels(xels_class* xels, xbes_class* xbes, xbac_class* xbac, const char* file);
+
+// The global parameters ("glbl.dat"), the named models of the five kinds
+// ("ecem.dat", "gcem.dat", "dcem.dat", "xcem.dat", "gmem.dat") and the
+// output variables ("ov.dat").
+void write_gprm(gprm_class* gprm, const char* file);
+void write_ecem(ecem_class* ecem, eels_class* eels, const char* file);
+void write_gcem(gcem_class* gcem, gels_class* gels, const char* file);
+void write_dcem(dcem_class* dcem, dels_class* dels, const char* file);
+void write_xcem(xcem_class* xcem, xels_class* xels, const char* file);
+void write_gmem(gmem_class* gmem, gmes_class* gmes, const char* file);
+void write_ov(ov_class* ov, const char* file);
 
 #endif

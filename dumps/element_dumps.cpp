@@ -1,5 +1,5 @@
-// eels.dat, gels.dat and dels.dat: the circuit-element libraries as loaded.
-// The three share their frame (header of totals, per entry its own sections
+// eels.dat, gels.dat, dels.dat and xels.dat: the circuit-element libraries
+// as loaded. They share their frame (header of totals, per entry its own sections
 // and its basic elements with the template's item names and the entry's
 // map for each) and their line forms; they differ in labels, in which
 // headings always stand, in the mapped-parameter form without a comma, in
@@ -20,6 +20,9 @@
 #include "gbac_class.h"
 #include "gbes_class.h"
 #include "gels_class.h"
+#include "xbac_class.h"
+#include "xbes_class.h"
+#include "xels_class.h"
 
 namespace {
 
@@ -420,6 +423,91 @@ void write_dels(dels_class* dels, dbes_class* dbes, const char* file) {
            connected("dbe analog nodes:", d.n_anlg[t], false,
                      ", name = ", TORVEL_TEMPLATE_WORDS(d, anlg), t, ", var = ", l.be_anlg,
                      {l.be_anlg_start, l.be_anlg_offs}, i, b)});
+    });
+  }
+}
+
+void write_xels(xels_class* xels, xbes_class* xbes, xbac_class* xbac, const char* file) {
+  const xels_class& l = *xels;
+  dump_file f(file);
+  write_totals(f, {{"xels->n = ", l.n},
+                   {"xels->n_ttliprm = ", l.n_ttliprm},
+                   {"xels->n_ttlsprm = ", l.n_ttlsprm},
+                   {"xels->n_ttlrprm = ", l.n_ttlrprm},
+                   {"xels->n_ttlvr   = ", l.n_ttlvr},
+                   {"xels->n_ttlgvr  = ", l.n_ttlgvr},
+                   {"xels->n_ttlov   = ", l.n_ttlov},
+                   {"xels->n_ttlig   = ", l.n_ttlig},
+                   {"", 0},
+                   {"xels->n_be_ttl     =", l.n_be_ttl},
+                   {"xels->n_be_ttliprm =", l.n_be_ttliprm},
+                   {"xels->n_be_ttlsprm =", l.n_be_ttlsprm},
+                   {"xels->n_be_ttlrprm =", l.n_be_ttlrprm},
+                   {"xels->n_be_ttlvr   =", l.n_be_ttlvr},
+                   {"xels->n_be_ttlgvr  =", l.n_be_ttlgvr},
+                   {"xels->n_be_ttlig   =", l.n_be_ttlig},
+                   {"", 0}});
+  const xbes_class& x = *xbes;
+  const xbac_class& a = *xbac;
+  for (int i = 0; i < l.n; ++i) {
+    f.empty();
+    f.line("i_xels = ", i, ", name = ", words_list_word(l.xels_name, l.xels_name_offs, i));
+    write_items(f, {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm_val,
+                           l.iprm_val_start[i]),
+                    strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm_val,
+                            l.sprm_val_start[i]),
+                    values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm_val,
+                           l.rprm_val_start[i]),
+                    values("igparms:", l.n_ig[i], TORVEL_ENTRY_WORDS(l, ig), i, l.ig_val,
+                           l.ig_val_start[i]),
+                    plain_names("vars:", l.n_vr[i], true, TORVEL_ENTRY_WORDS(l, vr), i),
+                    plain_names("gvars:", l.n_gvr[i], true, TORVEL_ENTRY_WORDS(l, gvr), i),
+                    bindings("outvars:", l.n_ov[i], TORVEL_ENTRY_WORDS(l, ov), i, kOutvar, l.ov,
+                             l.ov_flag, l.ov_start[i]),
+                    bindings("outvars (AC):", l.n_ovac[i], TORVEL_ENTRY_WORDS(l, ovac), i,
+                             kOutvarAc, l.ovac, l.ovac_flag, l.ovac_start[i])});
+
+    // The DC blocks follow their count line without an empty line.
+    write_blocks(f, "n_be = ", l.n_be[i], false, [&](dump_file& f, int b) {
+      const int t = l.i_xbes[l.i_xbes_start[i] + b];
+      f.line("i_xelsbe = ", b, ", i_xbes = ", t);
+      f.line("  xbes name = ", words_list_word(x.xbe_names, x.xbe_names_offs, t));
+      write_items(
+          f,
+          {mapped("xbe iparms:", x.n_iprm[t], ", iprm name = ", TORVEL_TEMPLATE_WORDS(x, iprm), t,
+                  l.be_iprm_map, ", iprm = ", l.be_iprm, {l.be_iprm_start, l.be_iprm_offs}, i, b,
+                  false),
+           mapped_strings("xbe sparms:", x.n_sprm[t],
+                          ", sprm name = ", TORVEL_TEMPLATE_WORDS(x, sprm), t, l.be_sprm_map,
+                          ", sprm = ", l.be_sprm, {l.be_sprm_start, l.be_sprm_offs}, i, b, false),
+           mapped("xbe rparms:", x.n_rprm[t], ", rprm name = ", TORVEL_TEMPLATE_WORDS(x, rprm), t,
+                  l.be_rprm_map, ", rprm = ", l.be_rprm, {l.be_rprm_start, l.be_rprm_offs}, i, b),
+           mapped("xbe igparms:", x.n_ig[t], ", ig name = ", TORVEL_TEMPLATE_WORDS(x, ig), t,
+                  l.be_ig_map, ", ig = ", l.be_ig, {l.be_ig_start, l.be_ig_offs}, i, b),
+           connected("xbe vars:", x.n_vr[t], true, ", name = ", TORVEL_TEMPLATE_WORDS(x, vr), t,
+                     ", node = ", l.be_vr, {l.be_vr_start, l.be_vr_offs}, i, b),
+           connected("xbe gvars:", x.n_gvr[t], true, ", name = ", TORVEL_TEMPLATE_WORDS(x, gvr), t,
+                     ", gvr = ", l.be_gvr, {l.be_gvr_start, l.be_gvr_offs}, i, b)});
+    });
+
+    write_blocks(f, "n_beac = ", l.n_beac[i], true, [&](dump_file& f, int b) {
+      const int t = l.i_xbac[l.i_xbac_start[i] + b];
+      f.line("i_xelsbeac = ", b, ", i_xbac = ", t,
+             ", beac_acprm_be = ", l.beac_acprm_be[l.i_xbac_start[i] + b]);
+      f.line("  xbac name = ", words_list_word(a.xbe_ac_names, a.xbe_ac_names_offs, t));
+      write_items(
+          f, {mapped("xbe (ac) iparms:", a.n_iprm[t],
+                     ", iprm name = ", TORVEL_TEMPLATE_WORDS(a, iprm), t, l.beac_iprm_map,
+                     ", iprm = ", l.beac_iprm, {l.beac_iprm_start, l.beac_iprm_offs}, i, b),
+              mapped_strings("xbe (ac) sparms:", a.n_sprm[t],
+                             ", sprm name = ", TORVEL_TEMPLATE_WORDS(a, sprm), t, l.beac_sprm_map,
+                             ", sprm = ", l.beac_sprm, {l.beac_sprm_start, l.beac_sprm_offs}, i, b),
+              mapped("xbe (ac) rparms:", a.n_rprm[t],
+                     ", rprm name = ", TORVEL_TEMPLATE_WORDS(a, rprm), t, l.beac_rprm_map,
+                     ", rprm = ", l.beac_rprm, {l.beac_rprm_start, l.beac_rprm_offs}, i, b),
+              connected("xbe (ac) vars:", a.n_vr[t], true,
+                        ", var name = ", TORVEL_TEMPLATE_WORDS(a, vr), t, ", var = ", l.beac_vr,
+                        {l.beac_vr_start, l.beac_vr_offs}, i, b)});
     });
   }
 }
