@@ -50,8 +50,11 @@ void write_eels(eels_class* eels, ebes_class* ebes, ebac_class* ebac, const char
 void write_gels(gels_class* gels, gbes_class* gbes, gbac_class* gbac, const char* file);
 void write_dels(dels_class* dels, dbes_class* dbes, const char* file);
 
-// The explicit-block circuit-element library ("xels.dat").
+// The explicit-block and mixed circuit-element libraries ("xels.dat",
+// "gmes.dat").
 void write_xels(xels_class* xels, xbes_class* xbes, xbac_class* xbac, const char* file);
+void write_gmes(gmes_class* gmes, dels_class* dels, eels_class* eels, gels_class* gels,
+                const char* file);
 
 // The global parameters ("glbl.dat"), the named models of the five kinds
 // ("ecem.dat", "gcem.dat", "dcem.dat", "xcem.dat", "gmem.dat") and the
