@@ -25,6 +25,10 @@ class dcem_class;
 class xcem_class;
 class gmem_class;
 class ov_class;
+class eelu_class;
+class ebeu_class;
+class ebau_class;
+class cct_class;
 
 // Where the sections of the circuit file lie ("input.dat").
 void write_input(circuit_file* cf, const char* file);
@@ -66,5 +70,10 @@ void write_dcem(dcem_class* dcem, dels_class* dels, const char* file);
 void write_xcem(xcem_class* xcem, xels_class* xels, const char* file);
 void write_gmem(gmem_class* gmem, gmes_class* gmes, const char* file);
 void write_ov(ov_class* ov, const char* file);
+
+// The numbered electrical circuit ("ect.dat"). It only reads: the parameter
+// trees it prints are refreshed by start-up before it is called.
+void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class* ebeu,
+               ebac_class* ebac, ebau_class* ebau, cct_class* cct, const char* file);
 
 #endif

@@ -1,0 +1,201 @@
+// ect.dat: the numbered electrical network as the circuit builder left it
+// (the node maps between the four numberings, the reference nodes, every
+// instance with its lists under its library's names, and the parameter
+// trees). The writer only reads: the parameter trees are refreshed from
+// the instances at start-up whether or not this dump is asked for, so that
+// asking for it cannot change a result.
+#include <string>
+#include <vector>
+
+#include "cct_class.h"
+#include "dump_file.h"
+#include "dumps.h"
+#include "ebac_class.h"
+#include "ebau_class.h"
+#include "ebes_class.h"
+#include "ebeu_class.h"
+#include "eels_class.h"
+#include "eelu_class.h"
+#include "element_library_reader.h"
+#include "heelu_class.h"
+
+namespace {
+
+template <class V>
+V at(const std::vector<V>& v, int i, V none) {
+  return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : none;
+}
+
+// A list: its heading and one row " j = <j>, name = <name>, value = <v>"
+// per value; left out when empty unless always.
+template <class V>
+void write_list(dump_file& f, const char* heading, word_table names, int row,
+                const std::vector<V>& values, bool always = false) {
+  if (values.empty() && !always) return;
+  f.line(heading);
+  for (int j = 0; j < static_cast<int>(values.size()); ++j)
+    f.item(j, ", name = ", names.word(row, j), ", value = ", values[static_cast<size_t>(j)]);
+}
+void write_list(dump_file& f, const char* heading, word_table names, int row,
+                const string_slots& values) {
+  if (values.size() == 0) return;
+  f.line(heading);
+  for (int j = 0; j < values.size(); ++j)
+    f.item(j, ", name = ", names.word(row, j), ", value = ", word_or_empty(values[j]));
+}
+
+template <class V>
+const V& row_of(const std::vector<V>& v, int k) {
+  static const V none{};
+  return static_cast<size_t>(k) < v.size() ? v[static_cast<size_t>(k)] : none;
+}
+
+}  // namespace
+
+void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class* ebeu,
+               ebac_class* ebac, ebau_class* ebau, cct_class* cct, const char* file) {
+  const eels_class& l = *eels;
+  const eelu_class& u = *eelu;
+  const ebes_class& e = *ebes;
+  const ebeu_class& b = *ebeu;
+  const ebac_class& a = *ebac;
+  const ebau_class& c = *ebau;
+  const cct_class& t = *cct;
+  dump_file f(file);
+
+  // The node maps, one row per node with its numbers in the others.
+  if (t.n_ect_nd > 0) {
+    f.line("n_ect_nd = ", t.n_ect_nd);
+    f.empty();
+    f.line("ect nodes: index,name,eelu_node,ebeu_node,ebau_node");
+    for (int i = 0; i < t.n_ect_nd; ++i)
+      f.line(i, " ", at(t.ect_name, i, std::string()), " ", at(t.ect_to_eelu, i, -1), " ",
+             at(t.ect_to_ebeu, i, -1), " ", at(t.ect_to_ebeu_ac, i, -1));
+    f.empty();
+  }
+  if (t.n_eelu_nd > 0) {
+    f.line("eelu nodes: index,ect_node,ebeu_node,ebau_node");
+    for (int i = 0; i < t.n_eelu_nd; ++i)
+      f.line(i, " ", at(t.eelu_to_ect, i, -1), " ", at(t.eelu_to_ebeu, i, -1), " ",
+             at(t.eelu_to_ebeu_ac, i, -1));
+    f.empty();
+  }
+  if (t.n_ebeu_nd > 0) {
+    f.line("ebeu nodes: index,ect_node,eelu_node");
+    for (int i = 0; i < t.n_ebeu_nd; ++i)
+      f.line(i, " ", at(t.ebeu_to_ect, i, -1), " ", at(b.ebeu_to_eelu, i, -1));
+    f.empty();
+  }
+  if (t.n_ebau_nd > 0) {
+    f.line("ebau nodes (AC): index,ect_node,eelu_node");
+    for (int i = 0; i < t.n_ebau_nd; ++i)
+      f.line(i, " ", at(t.ebeu_to_ect_ac, i, -1), " ", at(c.ebau_to_eelu, i, -1));
+    f.empty();
+  }
+
+  f.line("ect_ref_node = ", t.ect_ref_node);
+  f.line("eelu_ref_node = ", t.eelu_ref_node);
+  f.line("ebeu_ref_node = ", t.ebeu_ref_node);
+  f.line("ebau_ref_node = ", t.ebau_ref_node);
+
+  if (u.n > 0) {
+    f.line("eelu information");
+    f.line("eelu->n = ", u.n);
+    f.empty();
+    for (int k = 0; k < u.n; ++k) {
+      const int i = row_of(u.i_eels, k);
+      f.empty();
+      f.line("i_eelu = ", k, ", eels_name = ", words_list_word(l.eels_name, l.eels_name_offs, i));
+      write_list(f, "iparms:", TORVEL_ENTRY_WORDS(l, iprm), i, row_of(u.iprm, k));
+      write_list(f, "sparms:", TORVEL_ENTRY_WORDS(l, sprm), i, row_of(u.sprm, k));
+      write_list(f, "rparms:", TORVEL_ENTRY_WORDS(l, rprm), i, row_of(u.rprm, k));
+      write_list(f, "sv:", TORVEL_ENTRY_WORDS(l, sv), i, row_of(u.sv, k));
+      write_list(f, "ig:", TORVEL_ENTRY_WORDS(l, ig), i, row_of(u.ig, k));
+      write_list(f, "nodes:", TORVEL_ENTRY_WORDS(l, nd), i, row_of(u.nd, k), true);
+      write_list(f, "vr:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k));
+      write_list(f, "xvr:", TORVEL_ENTRY_WORDS(l, xvr), i, row_of(u.xvr, k));
+      write_list(f, "in:", TORVEL_ENTRY_WORDS(l, in), i, row_of(u.in, k));
+      write_list(f, "ib:", TORVEL_ENTRY_WORDS(l, ib), i, row_of(u.ib, k));
+    }
+  }
+
+  f.empty();
+  f.line("ebeu information:");
+  if (b.n > 0) {
+    f.line("ebeu->n = ", b.n);
+    f.empty();
+    f.line("n_ttlaux = ", b.n_ttlaux);
+    f.line("n_ttlauxs = ", b.n_ttlauxs);
+    f.line("n_ttllocv = ", b.n_ttllocv);
+    f.line("n_ttldgtl = ", b.n_ttldgtl);
+    f.line("n_ttliprm = ", b.n_ttliprm);
+    f.line("n_ttlsprm = ", b.n_ttlsprm);
+    f.line("n_ttlrprm = ", b.n_ttlrprm);
+    f.line("n_ttlvr = ", b.n_ttlvr);
+    f.line("n_ttlxvr = ", b.n_ttlxvr);
+    f.line("n_ttlsv = ", b.n_ttlsv);
+    f.line("n_ttlig = ", b.n_ttlig);
+    f.line("n_ttlnd = ", b.n_ttlnd);
+    f.line("n_ttlin = ", b.n_ttlin);
+    f.line("n_ttlib = ", b.n_ttlib);
+    f.empty();
+    for (int k = 0; k < b.n; ++k) {
+      const int i = row_of(b.i_ebes, k);
+      f.empty();
+      f.line("i_ebeu = ", k, ", i_ebes=", i,
+             ", ebes_name = ", words_list_word(e.ebe_names, e.ebe_names_offs, i));
+      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(e, iprm), i, row_of(b.iprm, k));
+      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(e, sprm), i, row_of(b.sprm, k));
+      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(e, rprm), i, row_of(b.rprm, k));
+      write_list(f, "sv:", TORVEL_TEMPLATE_WORDS(e, sv), i, row_of(b.sv, k));
+      write_list(f, "ig:", TORVEL_TEMPLATE_WORDS(e, ig), i, row_of(b.ig, k));
+      write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(e, nd), i, row_of(b.nd, k), true);
+      write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(e, vr), i, row_of(b.vr, k));
+      write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(e, xvr), i, row_of(b.xvr, k));
+      write_list(f, "in:", TORVEL_TEMPLATE_WORDS(e, in), i, row_of(b.in, k));
+      write_list(f, "ib:", TORVEL_TEMPLATE_WORDS(e, ib), i, row_of(b.ib, k));
+    }
+  }
+
+  f.empty();
+  f.line("ebau information:");
+  if (c.n > 0) {
+    f.line("ebau->n = ", c.n);
+    f.empty();
+    f.line("n_ttliprm = ", c.n_ttliprm);
+    f.line("n_ttlsprm = ", c.n_ttlsprm);
+    f.line("n_ttlrprm = ", c.n_ttlrprm);
+    f.line("n_ttlnd = ", c.n_ttlnd);
+    f.line("n_ttlin = ", c.n_ttlin);
+    f.line("n_ttlib = ", c.n_ttlib);
+    f.line("n_ttlvr = ", c.n_ttlvr);
+    f.line("n_ttlaux = ", c.n_ttlaux);
+    f.empty();
+    // The AC instances follow one another without empty lines.
+    for (int k = 0; k < c.n; ++k) {
+      const int i = row_of(c.i_ebac, k);
+      f.line("i_ebau = ", k, ", ebac_name = ", words_list_word(a.ebe_names, a.ebe_names_offs, i));
+      f.line("index_ebeu = ", row_of(c.index_ebeu, k));
+      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(a, iprm), i, row_of(c.iprm, k));
+      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(a, sprm), i, row_of(c.sprm, k));
+      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(a, rprm), i, row_of(c.rprm, k));
+      write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(a, nd), i, row_of(c.nd, k), true);
+      write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
+      write_list(f, "in:", TORVEL_TEMPLATE_WORDS(a, in), i, row_of(c.in, k));
+      write_list(f, "ib:", TORVEL_TEMPLATE_WORDS(a, ib), i, row_of(c.ib, k));
+    }
+  }
+
+  // The trees as start-up refreshed them (the refresh is not repeated here).
+  f.empty();
+  f.line("----------------");
+  f.line("heelu information:");
+  f.line("n = ", u.n);
+  f.empty();
+  for (int k = 0; k < u.n && static_cast<size_t>(k) < t.heelu.size(); ++k) {
+    f.line("i_heelu = ", k);
+    t.heelu[static_cast<size_t>(k)].print_heelu(l.heels, ebes, f.stream());
+    f.stream() << std::flush;
+    f.line("----------------");
+  }
+}

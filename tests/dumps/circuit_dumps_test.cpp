@@ -1,0 +1,117 @@
+// ect.dat: the numbered electrical circuit, over records that a test fills
+// by hand (an empty circuit, and node maps with one instance).
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "../statements/stmt_test_util.h"
+#include "cct_class.h"
+#include "dumps.h"
+#include "dumps_test_util.h"
+#include "ebau_class.h"
+#include "ebeu_class.h"
+#include "eelu_class.h"
+
+namespace {
+
+using namespace dumps_test;
+
+std::string lines(std::initializer_list<const char*> l) {
+  std::string s;
+  for (const char* x : l) s += std::string(x) + "\n";
+  return s;
+}
+
+struct ect_records {
+  stmt_test::elibs libs;
+  eelu_class eelu;
+  ebeu_class ebeu;
+  ebau_class ebau;
+  cct_class cct;
+  std::string dump() {
+    write_ect(libs.eels.get(), &eelu, libs.ebes.get(), &ebeu, libs.ebac.get(), &ebau, &cct,
+              "ect.dat");
+    return file_text("ect.dat");
+  }
+};
+
+const char* const kTail[] = {"", "ebeu information:", "", "ebau information:", "",
+                             "----------------", "heelu information:"};
+
+TEST(CircuitDumps, CircuitWithoutElectricalElements) {
+  run_folder rf;
+  stmt_test::write_libraries(rf);
+  ect_records r;
+  std::string want = lines({"ect_ref_node = -1", "eelu_ref_node = -1", "ebeu_ref_node = -1",
+                            "ebau_ref_node = -1"});
+  for (const char* x : kTail) want += std::string(x) + "\n";
+  want += "n = 0\n\n";
+  EXPECT_EQ(r.dump(), want);
+}
+
+// Node maps with a node that has no counterpart (-1), and one rc instance
+// (entry 0: iparms k, sparms lab, rparms r c tau, sv v0, ig i0, nodes p n).
+TEST(CircuitDumps, NodeMapsAndAnInstance) {
+  run_folder rf;
+  stmt_test::write_libraries(rf);
+  ect_records r;
+  r.cct.n_ect_nd = 2;
+  r.cct.ect_name = {"0", "out"};
+  r.cct.ect_to_eelu = {0, 1};
+  r.cct.ect_to_ebeu = {0, 1};
+  r.cct.ect_to_ebeu_ac = {0, -1};
+  r.cct.n_eelu_nd = 2;
+  r.cct.eelu_to_ect = {0, 1};
+  r.cct.eelu_to_ebeu = {0, 1};
+  r.cct.eelu_to_ebeu_ac = {0, -1};
+  r.cct.ect_ref_node = 0;
+  r.eelu.n = 1;
+  r.eelu.i_eels = {0};
+  r.eelu.iprm = {{2}};
+  r.eelu.sprm.resize(1);
+  r.eelu.rprm = {{1000.0, 1e-6, 0.001}};
+  r.eelu.sv = {{0.0}};
+  r.eelu.ig = {{0.5}};
+  r.eelu.nd = {{1, 0}};
+  r.eelu.vr.resize(1);
+  r.eelu.xvr.resize(1);
+  r.eelu.in.resize(1);
+  r.eelu.ib.resize(1);
+  const std::string text = r.dump();
+  EXPECT_EQ(text.substr(0, text.find("\nebeu information:")),
+            lines({"n_ect_nd = 2",
+                   "",
+                   "ect nodes: index,name,eelu_node,ebeu_node,ebau_node",
+                   "0 0 0 0 0",
+                   "1 out 1 1 -1",
+                   "",
+                   "eelu nodes: index,ect_node,ebeu_node,ebau_node",
+                   "0 0 0 0",
+                   "1 1 1 -1",
+                   "",
+                   "ect_ref_node = 0",
+                   "eelu_ref_node = -1",
+                   "ebeu_ref_node = -1",
+                   "ebau_ref_node = -1",
+                   "eelu information",
+                   "eelu->n = 1",
+                   "",
+                   "",
+                   "i_eelu = 0, eels_name = rc",
+                   "iparms:",
+                   " j = 0, name = k, value = 2",
+                   "rparms:",
+                   " j = 0, name = r, value = 1000",
+                   " j = 1, name = c, value = 1e-06",
+                   " j = 2, name = tau, value = 0.001",
+                   "sv:",
+                   " j = 0, name = v0, value = 0",
+                   "ig:",
+                   " j = 0, name = i0, value = 0.5",
+                   "nodes:",
+                   " j = 0, name = p, value = 1",
+                   " j = 1, name = n, value = 0"}));
+}
+
+}  // namespace
