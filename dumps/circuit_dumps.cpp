@@ -1,13 +1,19 @@
-// ect.dat: the numbered electrical network as the circuit builder left it
+// ect.dat, gct.dat and dct.dat: the numbered electrical, control and
+// digital networks. ect.dat: the numbered electrical network as the circuit builder left it
 // (the node maps between the four numberings, the reference nodes, every
 // instance with its lists under its library's names, and the parameter
 // trees). The writer only reads: the parameter trees are refreshed from
 // the instances at start-up whether or not this dump is asked for, so that
 // asking for it cannot change a result.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cct_class.h"
+#include "dbes_class.h"
+#include "dbeu_class.h"
+#include "dels_class.h"
+#include "delu_class.h"
 #include "dump_file.h"
 #include "dumps.h"
 #include "ebac_class.h"
@@ -16,6 +22,12 @@
 #include "ebeu_class.h"
 #include "eels_class.h"
 #include "eelu_class.h"
+#include "gbac_class.h"
+#include "gbau_class.h"
+#include "gbes_class.h"
+#include "gbeu_class.h"
+#include "gels_class.h"
+#include "gelu_class.h"
 #include "element_library_reader.h"
 #include "heelu_class.h"
 
@@ -28,20 +40,49 @@ V at(const std::vector<V>& v, int i, V none) {
 
 // A list: its heading and one row " j = <j>, name = <name>, value = <v>"
 // per value; left out when empty unless always.
+// (The digital basic elements indent their lists by one more blank.)
 template <class V>
 void write_list(dump_file& f, const char* heading, word_table names, int row,
-                const std::vector<V>& values, bool always = false) {
+                const std::vector<V>& values, bool always = false, const char* indent = "") {
   if (values.empty() && !always) return;
-  f.line(heading);
+  f.line(indent, heading);
   for (int j = 0; j < static_cast<int>(values.size()); ++j)
-    f.item(j, ", name = ", names.word(row, j), ", value = ", values[static_cast<size_t>(j)]);
+    f.line(indent, " j = ", j, ", name = ", names.word(row, j),
+           ", value = ", values[static_cast<size_t>(j)]);
 }
 void write_list(dump_file& f, const char* heading, word_table names, int row,
-                const string_slots& values) {
+                const string_slots& values, const char* indent = "") {
   if (values.size() == 0) return;
-  f.line(heading);
+  f.line(indent, heading);
   for (int j = 0; j < values.size(); ++j)
-    f.item(j, ", name = ", names.word(row, j), ", value = ", word_or_empty(values[j]));
+    f.line(indent, " j = ", j, ", name = ", names.word(row, j),
+           ", value = ", word_or_empty(values[j]));
+}
+
+// A map table: its heading lines, one row of numbers per index, an empty
+// line; left out when the count is 0.
+void write_map(dump_file& f, const char* count_label, const char* heading, int n,
+               const std::vector<const std::vector<int>*>& columns,
+               const std::vector<std::string>* names = nullptr) {
+  if (n <= 0) return;
+  if (count_label != nullptr) {
+    f.line(count_label, n);
+    f.empty();
+  }
+  f.line(heading);
+  for (int i = 0; i < n; ++i) {
+    std::ostream& os = f.stream();
+    os << i;
+    if (names != nullptr) os << ' ' << at(*names, i, std::string());
+    for (const std::vector<int>* c : columns) os << ' ' << at(*c, i, -1);
+    f.line();
+  }
+  f.empty();
+}
+
+// Total lines "<label><value>".
+void write_totals(dump_file& f, const std::vector<std::pair<const char*, int>>& totals) {
+  for (const auto& t : totals) f.line(t.first, t.second);
 }
 
 template <class V>
@@ -64,34 +105,14 @@ void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class*
   dump_file f(file);
 
   // The node maps, one row per node with its numbers in the others.
-  if (t.n_ect_nd > 0) {
-    f.line("n_ect_nd = ", t.n_ect_nd);
-    f.empty();
-    f.line("ect nodes: index,name,eelu_node,ebeu_node,ebau_node");
-    for (int i = 0; i < t.n_ect_nd; ++i)
-      f.line(i, " ", at(t.ect_name, i, std::string()), " ", at(t.ect_to_eelu, i, -1), " ",
-             at(t.ect_to_ebeu, i, -1), " ", at(t.ect_to_ebeu_ac, i, -1));
-    f.empty();
-  }
-  if (t.n_eelu_nd > 0) {
-    f.line("eelu nodes: index,ect_node,ebeu_node,ebau_node");
-    for (int i = 0; i < t.n_eelu_nd; ++i)
-      f.line(i, " ", at(t.eelu_to_ect, i, -1), " ", at(t.eelu_to_ebeu, i, -1), " ",
-             at(t.eelu_to_ebeu_ac, i, -1));
-    f.empty();
-  }
-  if (t.n_ebeu_nd > 0) {
-    f.line("ebeu nodes: index,ect_node,eelu_node");
-    for (int i = 0; i < t.n_ebeu_nd; ++i)
-      f.line(i, " ", at(t.ebeu_to_ect, i, -1), " ", at(b.ebeu_to_eelu, i, -1));
-    f.empty();
-  }
-  if (t.n_ebau_nd > 0) {
-    f.line("ebau nodes (AC): index,ect_node,eelu_node");
-    for (int i = 0; i < t.n_ebau_nd; ++i)
-      f.line(i, " ", at(t.ebeu_to_ect_ac, i, -1), " ", at(c.ebau_to_eelu, i, -1));
-    f.empty();
-  }
+  write_map(f, "n_ect_nd = ", "ect nodes: index,name,eelu_node,ebeu_node,ebau_node", t.n_ect_nd,
+            {&t.ect_to_eelu, &t.ect_to_ebeu, &t.ect_to_ebeu_ac}, &t.ect_name);
+  write_map(f, nullptr, "eelu nodes: index,ect_node,ebeu_node,ebau_node", t.n_eelu_nd,
+            {&t.eelu_to_ect, &t.eelu_to_ebeu, &t.eelu_to_ebeu_ac});
+  write_map(f, nullptr, "ebeu nodes: index,ect_node,eelu_node", t.n_ebeu_nd,
+            {&t.ebeu_to_ect, &b.ebeu_to_eelu});
+  write_map(f, nullptr, "ebau nodes (AC): index,ect_node,eelu_node", t.n_ebau_nd,
+            {&t.ebeu_to_ect_ac, &c.ebau_to_eelu});
 
   f.line("ect_ref_node = ", t.ect_ref_node);
   f.line("eelu_ref_node = ", t.eelu_ref_node);
@@ -197,5 +218,157 @@ void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class*
     t.heelu[static_cast<size_t>(k)].print_heelu(l.heels, ebes, f.stream());
     f.stream() << std::flush;
     f.line("----------------");
+  }
+}
+
+void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class* gbeu,
+               gbac_class* gbac, gbau_class* gbau, cct_class* cct, const char* file) {
+  const gels_class& l = *gels;
+  const gelu_class& u = *gelu;
+  const gbes_class& g = *gbes;
+  const gbeu_class& b = *gbeu;
+  const gbac_class& a = *gbac;
+  const gbau_class& c = *gbau;
+  const cct_class& t = *cct;
+  dump_file f(file);
+
+  write_map(f, "n_gct_vr = ", "gct variables: index,name,gelu_vr,gbeu_vr,gbau_vr", t.n_gct_vr,
+            {&t.gct_to_gelu, &t.gct_to_gbeu, &t.gct_to_gbeu_ac}, &t.gct_name);
+  write_map(f, nullptr, "gelu variables: index,gct_vr,gbeu_vr,gbau_vr", t.n_gelu_vr,
+            {&t.gelu_to_gct, &t.gelu_to_gbeu, &t.gelu_to_gbeu_ac});
+  write_map(f, nullptr, "gbeu variables: index,gct_vr,gelu_vr", t.n_gbeu_vr,
+            {&t.gbeu_to_gct, &b.gbeu_to_gelu});
+  write_map(f, nullptr, "gbau variables (AC): index,gct_vr,gelu_vr", t.n_gbau_vr,
+            {&t.gbeu_to_gct_ac, &c.gbau_to_gelu});
+
+  if (u.n > 0) {
+    f.line("gelu information");
+    f.line("gelu->n = ", u.n);
+    f.empty();
+    for (int k = 0; k < u.n; ++k) {
+      const int i = row_of(u.i_gels, k);
+      f.empty();
+      f.line("i_gelu = ", k, ", gels_name = ", words_list_word(l.gels_name, l.gels_name_offs, i));
+      write_list(f, "iparms:", TORVEL_ENTRY_WORDS(l, iprm), i, row_of(u.iprm, k));
+      write_list(f, "sparms:", TORVEL_ENTRY_WORDS(l, sprm), i, row_of(u.sprm, k));
+      write_list(f, "rparms:", TORVEL_ENTRY_WORDS(l, rprm), i, row_of(u.rprm, k));
+      write_list(f, "sv:", TORVEL_ENTRY_WORDS(l, sv), i, row_of(u.sv, k));
+      write_list(f, "ig:", TORVEL_ENTRY_WORDS(l, ig), i, row_of(u.ig, k));
+      write_list(f, "vr:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k), true);
+      write_list(f, "xvr:", TORVEL_ENTRY_WORDS(l, xvr), i, row_of(u.xvr, k), true);
+    }
+  }
+
+  if (b.n > 0) {
+    f.line("gbeu->n = ", b.n);
+    f.empty();
+    write_totals(f, {{"n_ttliprm = ", b.n_ttliprm},
+                     {"n_ttlsprm = ", b.n_ttlsprm},
+                     {"n_ttlrprm = ", b.n_ttlrprm},
+                     {"n_ttlvr = ", b.n_ttlvr},
+                     {"n_ttlxvr = ", b.n_ttlxvr},
+                     {"n_ttlsv = ", b.n_ttlsv},
+                     {"n_ttlig = ", b.n_ttlig},
+                     {"n_ttlaux = ", b.n_ttlaux}});
+    f.empty();
+    for (int k = 0; k < b.n; ++k) {
+      const int i = row_of(b.i_gbes, k);
+      f.empty();
+      f.line("i_gbeu = ", k, ", i_gbes=", i,
+             ", gbes_name = ", words_list_word(g.gbe_names, g.gbe_names_offs, i));
+      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(g, iprm), i, row_of(b.iprm, k));
+      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(g, sprm), i, row_of(b.sprm, k));
+      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(g, rprm), i, row_of(b.rprm, k));
+      write_list(f, "sv:", TORVEL_TEMPLATE_WORDS(g, sv), i, row_of(b.sv, k));
+      write_list(f, "ig:", TORVEL_TEMPLATE_WORDS(g, ig), i, row_of(b.ig, k));
+      write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(g, vr), i, row_of(b.vr, k));
+      write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(g, xvr), i, row_of(b.xvr, k));
+    }
+  }
+
+  if (c.n > 0) {
+    f.line("gbau->n = ", c.n);
+    f.empty();
+    write_totals(f, {{"n_ttliprm = ", c.n_ttliprm},
+                     {"n_ttlsprm = ", c.n_ttlsprm},
+                     {"n_ttlrprm = ", c.n_ttlrprm},
+                     {"n_ttlvr = ", c.n_ttlvr},
+                     {"n_ttlaux = ", c.n_ttlaux}});
+    f.empty();
+    for (int k = 0; k < c.n; ++k) {
+      const int i = row_of(c.i_gbac, k);
+      f.line("i_gbau = ", k,
+             ", gbac_name = ", words_list_word(a.gbe_ac_names, a.gbe_ac_names_offs, i));
+      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(a, iprm), i, row_of(c.iprm, k));
+      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(a, sprm), i, row_of(c.sprm, k));
+      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(a, rprm), i, row_of(c.rprm, k));
+      write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
+    }
+  }
+}
+
+void write_dct(dels_class* dels, delu_class* delu, dbes_class* dbes, dbeu_class* dbeu,
+               cct_class* cct, const char* file) {
+  const dels_class& l = *dels;
+  const delu_class& u = *delu;
+  const dbes_class& d = *dbes;
+  const dbeu_class& b = *dbeu;
+  const cct_class& t = *cct;
+  dump_file f(file);
+
+  write_map(f, "n_dct_nd = ", "dct nodes: index,name,delu_nd,dbeu_nd", t.n_dct_nd,
+            {&t.dct_to_delu, &t.dct_to_dbeu}, &t.dct_name);
+  write_map(f, nullptr, "delu nodes: index,dct_nd,dbeu_nd", t.n_delu_nd,
+            {&t.delu_to_dct, &t.delu_to_dbeu});
+  write_map(f, nullptr, "dbeu nodes: index,dct_nd,delu_nd", t.n_dbeu_nd,
+            {&t.dbeu_to_dct, &b.nd_to_delu_nd});
+
+  if (u.n > 0) {
+    f.line("delu information");
+    f.line("delu->n = ", u.n);
+    f.empty();
+    for (int k = 0; k < u.n; ++k) {
+      const int i = row_of(u.i_dels, k);
+      f.line("i_delu = ", k, ", dels_name = ", words_list_word(l.dels_name, l.dels_name_offs, i));
+      write_list(f, "iparms:", TORVEL_ENTRY_WORDS(l, iprm), i, row_of(u.iprm, k));
+      write_list(f, "sparms:", TORVEL_ENTRY_WORDS(l, sprm), i, row_of(u.sprm, k));
+      write_list(f, "rparms:", TORVEL_ENTRY_WORDS(l, rprm), i, row_of(u.rprm, k));
+      write_list(f, "sv:", TORVEL_ENTRY_WORDS(l, sv), i, row_of(u.sv, k));
+      write_list(f, "ig:", TORVEL_ENTRY_WORDS(l, ig), i, row_of(u.ig, k));
+      write_list(f, "nodes:", TORVEL_ENTRY_WORDS(l, nd), i, row_of(u.nd, k), true);
+      write_list(f, "analog nodes:", TORVEL_ENTRY_WORDS(l, anlg), i, row_of(u.anlg, k));
+    }
+  }
+
+  f.empty();
+  f.line("dbeu information:");
+  if (b.n > 0) {
+    f.line("dbeu->n = ", b.n);
+    f.empty();
+    write_totals(f, {{"n_ttliprm = ", b.n_ttliprm},
+                     {"n_ttlsprm = ", b.n_ttlsprm},
+                     {"n_ttlrprm = ", b.n_ttlrprm},
+                     {"n_ttllprm = ", b.n_ttllprm},
+                     {"n_ttlnd = ", b.n_ttlnd},
+                     {"n_ttlipnd = ", b.n_ttlipnd},
+                     {"n_ttlopnd = ", b.n_ttlopnd},
+                     {"n_ttlanlg = ", b.n_ttlanlg},
+                     {"n_ttlaux = ", b.n_ttlaux},
+                     {"n_ttlsv = ", b.n_ttlsv},
+                     {"n_ttlig = ", b.n_ttlig}});
+    f.empty();
+    for (int k = 0; k < b.n; ++k) {
+      const int i = row_of(b.i_dbes, k);
+      f.line("i_dbeu = ", k, ", i_dbes=", i,
+             ", dbes_name = ", words_list_word(d.dbe_names, d.dbe_names_offs, i));
+      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(d, iprm), i, row_of(b.iprm, k), false, " ");
+      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(d, sprm), i, row_of(b.sprm, k), " ");
+      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(d, rprm), i, row_of(b.rprm, k), false, " ");
+      write_list(f, "sv:", TORVEL_TEMPLATE_WORDS(d, sv), i, row_of(b.sv, k), false, " ");
+      write_list(f, "ig:", TORVEL_TEMPLATE_WORDS(d, ig), i, row_of(b.ig, k), false, " ");
+      write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(d, nd), i, row_of(b.nd, k), false, " ");
+      write_list(f, "analog nodes:", TORVEL_TEMPLATE_WORDS(d, anlg), i, row_of(b.anlg, k), false,
+                 " ");
+    }
   }
 }

@@ -29,6 +29,11 @@ class eelu_class;
 class ebeu_class;
 class ebau_class;
 class cct_class;
+class gelu_class;
+class gbeu_class;
+class gbau_class;
+class delu_class;
+class dbeu_class;
 
 // Where the sections of the circuit file lie ("input.dat").
 void write_input(circuit_file* cf, const char* file);
@@ -75,5 +80,11 @@ void write_ov(ov_class* ov, const char* file);
 // trees it prints are refreshed by start-up before it is called.
 void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class* ebeu,
                ebac_class* ebac, ebau_class* ebau, cct_class* cct, const char* file);
+
+// The numbered control and digital networks ("gct.dat", "dct.dat").
+void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class* gbeu,
+               gbac_class* gbac, gbau_class* gbau, cct_class* cct, const char* file);
+void write_dct(dels_class* dels, delu_class* delu, dbes_class* dbes, dbeu_class* dbeu,
+               cct_class* cct, const char* file);
 
 #endif

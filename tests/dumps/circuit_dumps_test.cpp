@@ -9,9 +9,14 @@
 #include "cct_class.h"
 #include "dumps.h"
 #include "dumps_test_util.h"
+#include "dbeu_class.h"
+#include "delu_class.h"
 #include "ebau_class.h"
 #include "ebeu_class.h"
 #include "eelu_class.h"
+#include "gbau_class.h"
+#include "gbeu_class.h"
+#include "gelu_class.h"
 
 namespace {
 
@@ -36,15 +41,15 @@ struct ect_records {
   }
 };
 
-const char* const kTail[] = {"", "ebeu information:", "", "ebau information:", "",
-                             "----------------", "heelu information:"};
+const char* const kTail[] = {
+    "", "ebeu information:", "", "ebau information:", "", "----------------", "heelu information:"};
 
 TEST(CircuitDumps, CircuitWithoutElectricalElements) {
   run_folder rf;
   stmt_test::write_libraries(rf);
   ect_records r;
-  std::string want = lines({"ect_ref_node = -1", "eelu_ref_node = -1", "ebeu_ref_node = -1",
-                            "ebau_ref_node = -1"});
+  std::string want = lines(
+      {"ect_ref_node = -1", "eelu_ref_node = -1", "ebeu_ref_node = -1", "ebau_ref_node = -1"});
   for (const char* x : kTail) want += std::string(x) + "\n";
   want += "n = 0\n\n";
   EXPECT_EQ(r.dump(), want);
@@ -112,6 +117,91 @@ TEST(CircuitDumps, NodeMapsAndAnInstance) {
                    "nodes:",
                    " j = 0, name = p, value = 1",
                    " j = 1, name = n, value = 0"}));
+}
+
+struct gd_records {
+  stmt_test::gdx_libs libs;
+  gelu_class gelu;
+  gbeu_class gbeu;
+  gbau_class gbau;
+  delu_class delu;
+  dbeu_class dbeu;
+  cct_class cct;
+  void dump() {
+    write_gct(libs.gels.get(), &gelu, libs.gbes.get(), &gbeu, libs.gbac.get(), &gbau, &cct,
+              "gct.dat");
+    write_dct(libs.dels.get(), &delu, libs.dbes.get(), &dbeu, &cct, "dct.dat");
+  }
+};
+
+TEST(CircuitDumps, ControlAndDigitalWithoutElements) {
+  run_folder rf;
+  stmt_test::write_libraries(rf);
+  gd_records r;
+  r.dump();
+  EXPECT_EQ(file_text("gct.dat"), "");
+  EXPECT_EQ(file_text("dct.dat"), "\ndbeu information:\n");
+}
+
+// A control map with one variable and an amp instance (gce entry 0) whose
+// rows are empty: its "vr:" and "xvr:" headings stand all the same; a
+// gate_t digital element lists its rows one blank deeper.
+TEST(CircuitDumps, ControlInstanceAndDigitalBlock) {
+  run_folder rf;
+  stmt_test::write_libraries(rf);
+  gd_records r;
+  r.cct.n_gct_vr = 1;
+  r.cct.gct_name = {"c1"};
+  r.cct.gct_to_gelu = {0};
+  r.cct.gct_to_gbeu = {3};
+  r.cct.gct_to_gbeu_ac = {-1};
+  r.gelu.n = 1;
+  r.gelu.i_gels = {0};
+  r.gelu.iprm = {{7}};
+  r.gelu.sprm.resize(1);
+  r.gelu.rprm.resize(1);
+  r.gelu.sv.resize(1);
+  r.gelu.ig.resize(1);
+  r.gelu.vr.resize(1);
+  r.gelu.xvr.resize(1);
+  r.dbeu.n = 1;
+  r.dbeu.i_dbes = {0};
+  r.dbeu.iprm = {{2}};
+  r.dbeu.sprm.resize(1);
+  r.dbeu.rprm.resize(1);
+  r.dbeu.sv.resize(1);
+  r.dbeu.ig.resize(1);
+  r.dbeu.nd = {{0, 1, 2}};
+  r.dbeu.anlg.resize(1);
+  r.dump();
+  EXPECT_EQ(
+      file_text("gct.dat"),
+      lines({"n_gct_vr = 1", "", "gct variables: index,name,gelu_vr,gbeu_vr,gbau_vr", "0 c1 0 3 -1",
+             "", "gelu information", "gelu->n = 1", "", "", "i_gelu = 0, gels_name = amp",
+             "iparms:", " j = 0, name = n1, value = 7", "vr:", "xvr:"}));
+  EXPECT_EQ(file_text("dct.dat"), lines({"",
+                                         "dbeu information:",
+                                         "dbeu->n = 1",
+                                         "",
+                                         "n_ttliprm = 0",
+                                         "n_ttlsprm = 0",
+                                         "n_ttlrprm = 0",
+                                         "n_ttllprm = 0",
+                                         "n_ttlnd = 0",
+                                         "n_ttlipnd = 0",
+                                         "n_ttlopnd = 0",
+                                         "n_ttlanlg = 0",
+                                         "n_ttlaux = 0",
+                                         "n_ttlsv = 0",
+                                         "n_ttlig = 0",
+                                         "",
+                                         "i_dbeu = 0, i_dbes=0, dbes_name = gate_t",
+                                         " iparms:",
+                                         "  j = 0, name = n_in, value = 2",
+                                         " nodes:",
+                                         "  j = 0, name = in1, value = 0",
+                                         "  j = 1, name = in2, value = 1",
+                                         "  j = 2, name = out, value = 2"}));
 }
 
 }  // namespace
