@@ -1,10 +1,9 @@
-// ect.dat, gct.dat and dct.dat: the numbered electrical, control and
-// digital networks. ect.dat: the numbered electrical network as the circuit builder left it
-// (the node maps between the four numberings, the reference nodes, every
-// instance with its lists under its library's names, and the parameter
-// trees). The writer only reads: the parameter trees are refreshed from
-// the instances at start-up whether or not this dump is asked for, so that
-// asking for it cannot change a result.
+// ect.dat, gct.dat, dct.dat and xct.dat: the numbered electrical, control,
+// digital and explicit-block networks. ect.dat: the numbered electrical network as the circuit
+// builder left it (the node maps between the four numberings, the reference nodes, every instance
+// with its lists under its library's names, and the parameter trees). The writer only reads: the
+// parameter trees are refreshed from the instances at start-up whether or not this dump is asked
+// for, so that asking for it cannot change a result.
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +29,12 @@
 #include "gelu_class.h"
 #include "element_library_reader.h"
 #include "heelu_class.h"
+#include "xbac_class.h"
+#include "xbau_class.h"
+#include "xbes_class.h"
+#include "xbeu_class.h"
+#include "xels_class.h"
+#include "xelu_class.h"
 
 namespace {
 
@@ -371,4 +376,135 @@ void write_dct(dels_class* dels, delu_class* delu, dbes_class* dbes, dbeu_class*
                  " ");
     }
   }
+}
+
+void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class* xbeu,
+               xbac_class* xbac, xbau_class* xbau, cct_class* cct, const char* file) {
+  const xels_class& l = *xels;
+  const xelu_class& u = *xelu;
+  const xbes_class& x = *xbes;
+  const xbeu_class& b = *xbeu;
+  const xbac_class& a = *xbac;
+  const xbau_class& c = *xbau;
+  const cct_class& t = *cct;
+  dump_file f(file);
+
+  write_map(f, "n_xct_vr = ", "xct vars: index,name,xelu_vr,xbeu_vr,xbeu_vr_ac", t.n_xct_vr,
+            {&t.xct_to_xelu, &t.xct_to_xbeu, &t.xct_to_xbeu_ac}, &t.xct_name);
+  write_map(f, nullptr, "xelu vars: index,xct_vr,xbeu_vr,xbeu_vr_ac", t.n_xelu_vr,
+            {&t.xelu_to_xct, &t.xelu_to_xbeu, &t.xelu_to_xbeu_ac});
+  write_map(f, nullptr, "xbeu vars: index,xct_vr,xelu_vr", t.n_xbeu_vr,
+            {&t.xbeu_to_xct, &b.vr_to_xelu_vr});
+  write_map(f, nullptr, "xbau variables (AC): index,xct_vr,xelu_vr", t.n_xbau_vr,
+            {&t.xbeu_to_xct_ac, &c.vr_to_xelu_vr});
+
+  if (u.n > 0) {
+    f.line("xelu information");
+    f.line("xelu->n = ", u.n);
+    f.empty();
+    for (int k = 0; k < u.n; ++k) {
+      const int i = row_of(u.i_xels, k);
+      f.line("i_xelu = ", k, ", xels_name = ", words_list_word(l.xels_name, l.xels_name_offs, i));
+      write_list(f, "iparms:", TORVEL_ENTRY_WORDS(l, iprm), i, row_of(u.iprm, k));
+      write_list(f, "sparms:", TORVEL_ENTRY_WORDS(l, sprm), i, row_of(u.sprm, k));
+      write_list(f, "rparms:", TORVEL_ENTRY_WORDS(l, rprm), i, row_of(u.rprm, k));
+      write_list(f, "igparms:", TORVEL_ENTRY_WORDS(l, ig), i, row_of(u.ig, k));
+      write_list(f, "vars:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k), true);
+      write_list(f, "gvars:", TORVEL_ENTRY_WORDS(l, gvr), i, row_of(u.gvr, k), true);
+    }
+  }
+
+  f.empty();
+  f.line("xbeu information:");
+  if (b.n > 0) {
+    f.line("xbeu->n = ", b.n);
+    f.empty();
+    write_totals(f, {{"n_ttliprm = ", b.n_ttliprm},
+                     {"n_ttlsprm = ", b.n_ttlsprm},
+                     {"n_ttlrprm = ", b.n_ttlrprm},
+                     {"n_ttlig = ", b.n_ttlig},
+                     {"n_ttlvr = ", b.n_ttlvr},
+                     {"n_ttlgvr = ", b.n_ttlgvr},
+                     {"n_ttlipvr = ", b.n_ttlipvr},
+                     {"n_ttlopvr = ", b.n_ttlopvr},
+                     {"n_ttlaux = ", b.n_ttlaux}});
+    f.empty();
+    for (int k = 0; k < b.n; ++k) {
+      const int i = row_of(b.i_xbes, k);
+      f.line("i_xbeu = ", k, ", i_xbes=", i,
+             ", xbes_name = ", words_list_word(x.xbe_names, x.xbe_names_offs, i));
+      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(x, iprm), i, row_of(b.iprm, k));
+      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(x, sprm), i, row_of(b.sprm, k));
+      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(x, rprm), i, row_of(b.rprm, k));
+      write_list(f, "igparms:", TORVEL_TEMPLATE_WORDS(x, ig), i, row_of(b.ig, k));
+      write_list(f, "vars:", TORVEL_TEMPLATE_WORDS(x, vr), i, row_of(b.vr, k));
+      write_list(f, "gvars:", TORVEL_TEMPLATE_WORDS(x, gvr), i, row_of(b.gvr, k));
+      if (i >= 0 && x.n_func[i] > 0) {
+        f.line("ip_f:");
+        for (int j = 0; j < x.n_func[i]; ++j) f.item(j, ", ip_f = ", at(b.ip_f, k, 0));
+      }
+    }
+  }
+
+  if (c.n > 0) {
+    f.line("xbau->n = ", c.n);
+    f.empty();
+    write_totals(f, {{"n_ttliprm = ", c.n_ttliprm},
+                     {"n_ttlsprm = ", c.n_ttlsprm},
+                     {"n_ttlrprm = ", c.n_ttlrprm},
+                     {"n_ttlvr = ", c.n_ttlvr},
+                     {"n_ttlaux = ", c.n_ttlaux}});
+    f.empty();
+    for (int k = 0; k < c.n; ++k) {
+      const int i = row_of(c.i_xbac, k);
+      f.line("i_xbau = ", k,
+             ", xbac_name = ", words_list_word(a.xbe_ac_names, a.xbe_ac_names_offs, i));
+      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(a, iprm), i, row_of(c.iprm, k));
+      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(a, sprm), i, row_of(c.sprm, k));
+      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(a, rprm), i, row_of(c.rprm, k));
+      write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
+    }
+  }
+
+  // The evaluation order: the passes and their blocks.
+  f.empty();
+  f.line("ordering information:");
+  f.line("n_pass=", b.n_pass);
+  for (int p = 0; p < b.n_pass; ++p) {
+    const std::vector<int>& blocks = row_of(b.pass_beu, p);
+    f.line("i_pass=", p, ", pass_n_beu=", at(b.pass_n_beu, p, 0));
+    for (int j = 0; j < at(b.pass_n_beu, p, 0); ++j)
+      f.line("  j=", j, ", pass_beu=", at(blocks, j, -1));
+  }
+
+  // The block kinds.
+  auto block = [&](int k) {
+    const int i = at(b.i_xbes, k, -1);
+    f.line("   i_xbeu=", k, ", type=", words_list_word(x.xbe_names, x.xbe_names_offs, i));
+  };
+  f.empty();
+  f.line("integrating elements:");
+  for (int k = 0; k < b.n; ++k)
+    if (x.integrate[at(b.i_xbes, k, 0)] == 1) block(k);
+  f.empty();
+  f.line("evaluate elements (source):");
+  for (int k = 0; k < b.n; ++k)
+    if (x.nipvr[at(b.i_xbes, k, 0)] == 0) block(k);
+  f.empty();
+  f.line("evaluate elements (non-source):");
+  for (int p = 0; p < b.n_pass; ++p) {
+    const std::vector<int>& blocks = row_of(b.pass_beu, p);
+    for (int j = 0; j < at(b.pass_n_beu, p, 0); ++j) block(at(blocks, j, -1));
+  }
+
+  // The flat variable tables: index, two blanks, value.
+  auto table = [&](const char* heading, int n, const std::vector<int>& v) {
+    f.empty();
+    f.line(heading);
+    for (int i = 0; i < n; ++i) f.line(i, "  ", at(v, i, 0));
+  };
+  table("xbeu->ip_vr1d:", b.n, b.ip_vr1d);
+  table("xbeu->vr1d:", b.n_ttlvr, b.vr1d);
+  table("xbeu->ip_gvr1d:", b.n, b.ip_gvr1d);
+  table("xbeu->gvr1d:", b.n_ttlgvr, b.gvr1d);
 }

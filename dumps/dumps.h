@@ -34,6 +34,9 @@ class gbeu_class;
 class gbau_class;
 class delu_class;
 class dbeu_class;
+class xelu_class;
+class xbeu_class;
+class xbau_class;
 
 // Where the sections of the circuit file lie ("input.dat").
 void write_input(circuit_file* cf, const char* file);
@@ -81,10 +84,13 @@ void write_ov(ov_class* ov, const char* file);
 void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class* ebeu,
                ebac_class* ebac, ebau_class* ebau, cct_class* cct, const char* file);
 
-// The numbered control and digital networks ("gct.dat", "dct.dat").
+// The numbered control, digital and explicit-block networks ("gct.dat",
+// "dct.dat", "xct.dat").
 void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class* gbeu,
                gbac_class* gbac, gbau_class* gbau, cct_class* cct, const char* file);
 void write_dct(dels_class* dels, delu_class* delu, dbes_class* dbes, dbeu_class* dbeu,
                cct_class* cct, const char* file);
+void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class* xbeu,
+               xbac_class* xbac, xbau_class* xbau, cct_class* cct, const char* file);
 
 #endif

@@ -17,6 +17,9 @@
 #include "gbau_class.h"
 #include "gbeu_class.h"
 #include "gelu_class.h"
+#include "xbau_class.h"
+#include "xbeu_class.h"
+#include "xelu_class.h"
 
 namespace {
 
@@ -202,6 +205,111 @@ TEST(CircuitDumps, ControlInstanceAndDigitalBlock) {
                                          "  j = 0, name = in1, value = 0",
                                          "  j = 1, name = in2, value = 1",
                                          "  j = 2, name = out, value = 2"}));
+}
+
+struct x_records {
+  stmt_test::gdx_libs libs;
+  xelu_class xelu;
+  xbeu_class xbeu;
+  xbau_class xbau;
+  cct_class cct;
+  std::string dump() {
+    write_xct(libs.xels.get(), &xelu, libs.xbes.get(), &xbeu, libs.xbac.get(), &xbau, &cct,
+              "xct.dat");
+    return file_text("xct.dat");
+  }
+};
+
+TEST(CircuitDumps, ExplicitBlocks) {
+  run_folder rf;
+  stmt_test::write_libraries(rf);
+  {
+    // Without x blocks: the headings that always stand.
+    x_records r;
+    EXPECT_EQ(r.dump(), lines({"", "xbeu information:", "", "ordering information:", "n_pass=0", "",
+                               "integrating elements:", "", "evaluate elements (source):", "",
+                               "evaluate elements (non-source):", "", "xbeu->ip_vr1d:", "",
+                               "xbeu->vr1d:", "", "xbeu->ip_gvr1d:", "", "xbeu->gvr1d:"}));
+  }
+  // Three blocks: a cap_test (integrating, one function), a src_test (no
+  // inputs: a source) and a sum_test in the only pass; only their
+  // variables are filled in.
+  x_records r;
+  r.xbeu.n = 3;
+  r.xbeu.i_xbes = {1, 3, 0};
+  r.xbeu.iprm.resize(3);
+  r.xbeu.sprm.resize(3);
+  r.xbeu.rprm.resize(3);
+  r.xbeu.ig.resize(3);
+  r.xbeu.vr = {{0, 1, 2, 3}, {4}, {4, 3, 5}};
+  r.xbeu.gvr = {{}, {}, {0}};
+  r.xbeu.ip_f = {0, 1, 1, 1};
+  r.xbeu.n_ttlvr = 8;
+  r.xbeu.n_ttlgvr = 1;
+  r.xbeu.n_pass = 1;
+  r.xbeu.pass_n_beu = {1};
+  r.xbeu.pass_beu = {{2}};
+  r.xbeu.ip_vr1d = {0, 4, 5, 8};
+  r.xbeu.vr1d = {0, 1, 2, 3, 4, 4, 3, 5};
+  r.xbeu.ip_gvr1d = {0, 0, 0, 1};
+  r.xbeu.gvr1d = {0};
+  const std::string text = r.dump();
+  EXPECT_EQ(text.substr(text.find("i_xbeu = 0")),
+            lines({"i_xbeu = 0, i_xbes=1, xbes_name = cap_test",
+                   "vars:",
+                   " j = 0, name = p, value = 0",
+                   " j = 1, name = n, value = 1",
+                   " j = 2, name = u, value = 2",
+                   " j = 3, name = i, value = 3",
+                   "ip_f:",
+                   " j = 0, ip_f = 0",
+                   "i_xbeu = 1, i_xbes=3, xbes_name = src_test",
+                   "vars:",
+                   " j = 0, name = y, value = 4",
+                   "i_xbeu = 2, i_xbes=0, xbes_name = sum_test",
+                   "vars:",
+                   " j = 0, name = a, value = 4",
+                   " j = 1, name = b, value = 3",
+                   " j = 2, name = y, value = 5",
+                   "gvars:",
+                   " j = 0, name = g1, value = 0",
+                   "",
+                   "ordering information:",
+                   "n_pass=1",
+                   "i_pass=0, pass_n_beu=1",
+                   "  j=0, pass_beu=2",
+                   "",
+                   "integrating elements:",
+                   "   i_xbeu=0, type=cap_test",
+                   "",
+                   "evaluate elements (source):",
+                   "   i_xbeu=1, type=src_test",
+                   "",
+                   "evaluate elements (non-source):",
+                   "   i_xbeu=2, type=sum_test",
+                   "",
+                   "xbeu->ip_vr1d:",
+                   "0  0",
+                   "1  4",
+                   "2  5",
+                   "",
+                   "xbeu->vr1d:",
+                   "0  0",
+                   "1  1",
+                   "2  2",
+                   "3  3",
+                   "4  4",
+                   "5  4",
+                   "6  3",
+                   "7  5",
+                   "",
+                   "xbeu->ip_gvr1d:",
+                   "0  0",
+                   "1  0",
+                   "2  0",
+                   "",
+                   "xbeu->gvr1d:",
+                   "0  0"}));
 }
 
 }  // namespace
