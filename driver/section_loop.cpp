@@ -1,6 +1,7 @@
 #include "section_loop.h"
 
 #include <iostream>
+#include <new>
 #include <vector>
 
 #include "ac_check.h"
@@ -151,7 +152,17 @@ void run_section(run_records& r, int k) {
   s->delete_arrays();
 }
 
+namespace {
+// A circuit too large for this machine's memory ends as every other fault
+// does: a message and status 1, not an abort.
+void out_of_memory() {
+  std::cout << "main: not enough memory for this circuit." << '\n' << "  Halting..." << '\n';
+  halt_run();
+}
+}  // namespace
+
 int run_simulator(const dump_entry* dumps) {
+  std::set_new_handler(out_of_memory);
   run_records r(startup_kind::run, dumps);
   for (int k = 0; k < r.cf->n_solve; ++k) run_section(r, k);
   std::cout << "TORVEL: Program completed." << '\n';

@@ -29,6 +29,12 @@ class ebes_class {
 
   int n;  // number of templates read
 
+  // Widest per-template count, worked out once by the first model pass
+  // (every pass needs it, and the library no longer changes by then);
+  // scratch_width_n is the template count it was worked out for.
+  int scratch_width = 0;
+  int scratch_width_n = -1;
+
   // Per-template counts.
   int n_iprm[m_ebe], n_sprm[m_ebe], n_rprm[m_ebe];  // integer, string, real parameters
   int n_nd[m_ebe];                                  // nodes

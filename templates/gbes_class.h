@@ -28,6 +28,12 @@ class gbes_class {
 
   int n;  // number of templates read
 
+  // Widest per-template count, worked out once by the first model pass
+  // (every pass needs it, and the library no longer changes by then);
+  // scratch_width_n is the template count it was worked out for.
+  int scratch_width = 0;
+  int scratch_width_n = -1;
+
   // Per-template counts.
   int n_iprm[m_gbe], n_sprm[m_gbe], n_rprm[m_gbe];  // integer, string, real parameters
   int n_vr[m_gbe];                                  // main variables (control network)

@@ -1,6 +1,8 @@
 // The simulator program torvel in run folders prepared by torvel-prepare:
 // start-up to its end, its halts, the dumps' points, and the sections.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <sstream>
@@ -259,6 +261,37 @@ TEST(Program, DebugLinesOfASection) {
                            0),
             0u)
       << r.output;
+}
+
+// A circuit larger than the memory the run may have ends with a message and
+// status 1, not an abort. The address-space limit cannot be combined with
+// the sanitizers' shadow memory.
+TEST(Program, RunningOutOfMemoryHalts) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address-space limits and AddressSanitizer do not mix";
+#else
+  std::string ladder =
+      "   eelement type=vsrcdc name=V1 p=n0 n=0 v=1\n   refnode 0\n   outvar: "
+      "vout=nodev_of_n1000\n";
+  for (int k = 1; k <= 1000; ++k) {
+    const std::string a = "n" + std::to_string(k - 1), b = "n" + std::to_string(k);
+    ladder += "   eelement type=r name=R" + std::to_string(k) + " p=" + a + " n=" + b + " r=10\n";
+    ladder += "   eelement type=c name=C" + std::to_string(k) + " p=" + b + " n=0 c=1n\n";
+  }
+  run_folder rf;
+  ASSERT_EQ(prepare(rf, circuit(ladder, section("dc", "", "dc.dat"))).exit_status, 0);
+  const std::string dir = rf.path() + "/run";
+  const fatal_result r = run_fatal_bounded([&] {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    const rlimit lim{32u << 20, 32u << 20};  // the ladder's arrays need some 250 MB
+    setrlimit(RLIMIT_AS, &lim);
+    dup2(1, 2);
+    execl(TORVEL_PROGRAM, TORVEL_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, "main: not enough memory for this circuit.\n  Halting...\n");
+#endif
 }
 
 }  // namespace
