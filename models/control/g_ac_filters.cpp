@@ -10,6 +10,7 @@
 #include "flags_class.h"
 #include "gbac1_class.h"
 #include "gbe_models.h"
+#include "g_ac_twins.h"
 #include "halt.h"
 #include "math_cnst_class.h"
 #include "model_helpers.h"
@@ -96,13 +97,17 @@ void ac_filter_rows(const ac_filter& a, bool bode_form, double w, const cplx* vr
 }
 
 // The rational filters: coefficients a, b and fc from rparm.
-void rational_ac(const char* name, int m, int n, bool has_bode, bode_kind num, bode_kind den,
-                 const int* iparm, double w, const double* rparm, const cplx* vr, const cplx* aux,
-                 cplx* f, gbac1_class* jac, const flags_class* flags, math_cnst_class* mc) {
+// ext names the library in the message ("ssg", or "ssx" for the x twins);
+// check_lead clear skips the test of the leading coefficient.
+void rational_ac(const char* name, const char* ext, bool check_lead, int m, int n, bool has_bode,
+                 bode_kind num, bode_kind den, const int* iparm, double w, const double* rparm,
+                 const cplx* vr, const cplx* aux, cplx* f, gbac1_class* jac,
+                 const flags_class* flags, math_cnst_class* mc) {
   if (flags->function != T && flags->jacobian != T) return;
   const double lead = n >= 1 ? rparm[m + 1 + n] : rparm[m];
-  if (lead == 0.0) {
-    std::cout << name << ".ssg: " << (n >= 1 ? 'b' : 'a') << (n >= 1 ? n : m) << " = 0 ?!" << '\n'
+  if (check_lead && lead == 0.0) {
+    std::cout << name << "." << ext << ": " << (n >= 1 ? 'b' : 'a') << (n >= 1 ? n : m) << " = 0 ?!"
+              << '\n'
               << "   Halting.." << '\n';
     halt_run();
   }
@@ -125,19 +130,35 @@ void rational_ac(const char* name, int m, int n, bool has_bode, bode_kind num, b
 
 }  // namespace
 
-#define RATIONAL_AC(name, m, n, has_bode, num, den)                                            \
-  void g_ac_##name(GBE_AC_ARGS) {                                                              \
-    rational_ac(#name, m, n, has_bode, bode_kind::num, bode_kind::den, iparm, freq, rparm, vr, \
-                aux, f, jac, flags, math_cnst);                                                \
+#define RATIONAL_AC(name, m, n, has_bode, num, den)                                              \
+  void g_ac_##name(GBE_AC_ARGS) {                                                                \
+    rational_ac(#name, "ssg", true, m, n, has_bode, bode_kind::num, bode_kind::den, iparm, freq, \
+                rparm, vr, aux, f, jac, flags, math_cnst);                                       \
   }
 
-RATIONAL_AC(filter_z0_p1, 0, 1, true, exact_k0, bode1)
+void ac_filter_z0_p1(const char* ext, bool check_lead, GBE_AC_ARGS) {
+  rational_ac("filter_z0_p1", ext, check_lead, 0, 1, true, bode_kind::exact_k0, bode_kind::bode1,
+              iparm, freq, rparm, vr, aux, f, jac, flags, math_cnst);
+}
+
+void ac_filter_z1_p1(const char* ext, GBE_AC_ARGS) {
+  rational_ac("filter_z1_p1", ext, true, 1, 1, true, bode_kind::bode1, bode_kind::bode1, iparm,
+              freq, rparm, vr, aux, f, jac, flags, math_cnst);
+}
+
+void g_ac_filter_z0_p1(GBE_AC_ARGS) {
+  ac_filter_z0_p1("ssg", true, GBE_AC_ARG_NAMES);
+}
+
+void g_ac_filter_z1_p1(GBE_AC_ARGS) {
+  ac_filter_z1_p1("ssg", GBE_AC_ARG_NAMES);
+}
+
 RATIONAL_AC(filter_z0_p2, 0, 2, true, exact_k0, bode2)
 RATIONAL_AC(filter_z0_p3, 0, 3, false, none, none)
 RATIONAL_AC(filter_z0_p4, 0, 4, false, none, none)
 RATIONAL_AC(filter_z0_p5, 0, 5, false, none, none)
 RATIONAL_AC(filter_z1, 1, 0, true, bode1, unity)
-RATIONAL_AC(filter_z1_p1, 1, 1, true, bode1, bode1)
 RATIONAL_AC(filter_z1_p2, 1, 2, true, bode1, bode2)
 RATIONAL_AC(filter_z2, 2, 0, true, bode2, unity)
 RATIONAL_AC(filter_z2_p2, 2, 2, true, bode2, bode2)

@@ -7,6 +7,7 @@
 #include "flags_class.h"
 #include "gbac1_class.h"
 #include "gbe_models.h"
+#include "g_ac_twins.h"
 #include "halt.h"
 #include "model_helpers.h"
 
@@ -15,15 +16,16 @@ namespace {
 using cplx = std::complex<double>;
 
 // H = (sum a_i z^-i) / (sum b_i z^-i) for na numerator and nb denominator
-// coefficients in rparm, T after them. The denominator's last coefficient
-// must not be 0 where check_last is set.
-void sampled_ac(const char* name, int na, int nb, bool check_last, double w, const double* rparm,
-                const cplx* vr, cplx* f, gbac1_class* jac, const flags_class* flags) {
+// coefficients in rparm, T after them; ext names the library in messages. The denominator's last
+// coefficient must not be 0 where check_last is set.
+void sampled_ac(const char* name, const char* ext, int na, int nb, bool check_last, double w,
+                const double* rparm, const cplx* vr, cplx* f, gbac1_class* jac,
+                const flags_class* flags) {
   if (flags->function != T && flags->jacobian != T) return;
   const double* a = rparm;
   const double* b = rparm + na;
   if (check_last && b[nb - 1] == 0.0) {
-    std::cout << name << ".ssg: b" << nb - 1 << "=0 ?!" << '\n' << "   Halting.." << '\n';
+    std::cout << name << "." << ext << ": b" << nb - 1 << "=0 ?!" << '\n' << "   Halting.." << '\n';
     halt_run();
   }
   cplx z, z_inv;
@@ -36,7 +38,8 @@ void sampled_ac(const char* name, int na, int nb, bool check_last, double w, con
   }
   // A vanishing denominator would put infinities into the AC solution.
   if (den == cplx(0.0, 0.0)) {
-    std::cout << name << ".ssg: denominator is 0 at omega=" << w << '\n' << "   Halting.." << '\n';
+    std::cout << name << "." << ext << ": denominator is 0 at omega=" << w << '\n'
+              << "   Halting.." << '\n';
     halt_run();
   }
   const cplx h = num / den;
@@ -49,24 +52,35 @@ void sampled_ac(const char* name, int na, int nb, bool check_last, double w, con
 
 }  // namespace
 
-void g_ac_d_filter_z1(GBE_AC_ARGS) {
+void ac_d_filter_z1(const char* ext, GBE_AC_ARGS) {
   // H = 1/z: numerator 0 + 1/z over the denominator 1.
   const double with_t[4] = {0.0, 1.0, 1.0, rparm[0]};
-  sampled_ac("d_filter_z1", 2, 1, false, freq, with_t, vr, f, jac, flags);
+  sampled_ac("d_filter_z1", ext, 2, 1, false, freq, with_t, vr, f, jac, flags);
 }
 
-void g_ac_d_filter_z0_p1(GBE_AC_ARGS) {
-  sampled_ac("d_filter_z0_p1", 1, 2, false, freq, rparm, vr, f, jac, flags);
+void ac_d_filter_z0_p1(const char* ext, GBE_AC_ARGS) {
+  sampled_ac("d_filter_z0_p1", ext, 1, 2, false, freq, rparm, vr, f, jac, flags);
 }
 
-void g_ac_d_filter_z0_p2(GBE_AC_ARGS) {
-  sampled_ac("d_filter_z0_p2", 1, 3, true, freq, rparm, vr, f, jac, flags);
+void ac_d_filter_z0_p2(const char* ext, GBE_AC_ARGS) {
+  sampled_ac("d_filter_z0_p2", ext, 1, 3, true, freq, rparm, vr, f, jac, flags);
 }
 
-void g_ac_d_filter_z1_p1(GBE_AC_ARGS) {
-  sampled_ac("d_filter_z1_p1", 2, 2, false, freq, rparm, vr, f, jac, flags);
+void ac_d_filter_z1_p1(const char* ext, GBE_AC_ARGS) {
+  sampled_ac("d_filter_z1_p1", ext, 2, 2, false, freq, rparm, vr, f, jac, flags);
 }
 
-void g_ac_d_filter_z2_p2(GBE_AC_ARGS) {
-  sampled_ac("d_filter_z2_p2", 3, 3, true, freq, rparm, vr, f, jac, flags);
+void ac_d_filter_z2_p2(const char* ext, GBE_AC_ARGS) {
+  sampled_ac("d_filter_z2_p2", ext, 3, 3, true, freq, rparm, vr, f, jac, flags);
 }
+
+#define SAMPLED_AC(name)                \
+  void g_ac_##name(GBE_AC_ARGS) {       \
+    ac_##name("ssg", GBE_AC_ARG_NAMES); \
+  }
+
+SAMPLED_AC(d_filter_z1)
+SAMPLED_AC(d_filter_z0_p1)
+SAMPLED_AC(d_filter_z0_p2)
+SAMPLED_AC(d_filter_z1_p1)
+SAMPLED_AC(d_filter_z2_p2)

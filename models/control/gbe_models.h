@@ -46,6 +46,7 @@ class math_cnst_class;
       [[maybe_unused]] math_cnst_class *math_cnst
 
 // The same names, for passing the list on.
+#define GBE_AC_ARG_NAMES i_gbau, iparm, sparm, freq, rparm, vr, aux, f, jac, flags, dp, math_cnst
 #define GBE_ARG_NAMES                                                                            \
   i_gbeu, iparm, sparm, rparm, stparm, igparm, vr, xvr, aux, vr_new, aux_new, f, jac, flags, dp, \
       math_cnst

@@ -16,6 +16,11 @@ inline bool analysis_pass(const flags_class* flags) {
   return flags->dc == T || flags->trns == T || flags->startup == T;
 }
 
+// A transient or start-up pass (blocks that have no dc form).
+inline bool state_or_start(const flags_class* flags) {
+  return flags->trns == T || flags->startup == T;
+}
+
 // One derivative entry of row 0: d f[0] / d vr[k].
 struct row_entry {
   int k;
@@ -139,6 +144,38 @@ inline double xy_characteristic(const double* x, const double* y, int n, double 
     halt_run();
   }
   return y[i - 1] + (v - x[i - 1]) * (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
+}
+
+// The trapezoidal phase functions of a brushless DC machine at electrical
+// angle theta (bldc_trz and its x twin): one shape code per 30 degree step,
+// phase b eight steps and phase c four steps on from phase a.
+struct bldc_phases {
+  double a, b, c;
+};
+inline bldc_phases bldc_trz_values(double theta, double pi_by_6, double two_pi) {
+  static const int shape[12] = {3, 1, 1, 1, 1, 4, 5, 2, 2, 2, 2, 6};
+  const double g = std::fmod(theta, two_pi);
+  const double h = std::fmod(g, pi_by_6) / pi_by_6;
+  const int s = static_cast<int>(g / pi_by_6);
+  auto value = [h](int code) {
+    switch (code) {
+      case 1:
+        return 1.0;
+      case 2:
+        return -1.0;
+      case 3:
+        return h;
+      case 4:
+        return 1.0 - h;
+      case 5:
+        return -h;
+      default:
+        return h - 1.0;
+    }
+  };
+  if (s < 0) return {h, -1.0, 1.0};  // a negative angle: h is negative too
+  if (s > 11) return {h - 1.0, -1.0, 1.0};
+  return {value(shape[s]), value(shape[(s + 8) % 12]), value(shape[(s + 4) % 12])};
 }
 
 #endif

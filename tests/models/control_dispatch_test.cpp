@@ -126,7 +126,7 @@ TEST(ControlDispatch, EveryCaseReachesItsModel) {
   // Built models are exactly the templates of the shipped library; with every
   // flag clear they return (nand_2 traces its call). The others halt.
   const std::set<std::string> built = shipped_templates();
-  EXPECT_EQ(built.size(), 167u);
+  EXPECT_EQ(built.size(), 185u);
   for (int i = 0; i < n_gbe_cases; i++) {
     const std::string name = gbe_cases[i].name;
     const fatal_result r = run_fatal([i] { call_case(i); });
@@ -189,8 +189,13 @@ TEST(ControlDispatch, ShippedGceEntriesLoadInSlices) {
   constants_class constants;
   gbes_class g(F, &constants);
   gbac_class ac(F, &constants);
-  const std::vector<std::string> names = gbe_template_names(g);
   const std::vector<std::string> gce = list_lines("gce_all.lst");
+  // Templates that only serve inside a composite entry (the torque
+  // controller's dtc entry) have no namesake entry of their own.
+  const std::vector<std::string> all_names = gbe_template_names(g);
+  std::vector<std::string> names;
+  for (const std::string& n : all_names)
+    if (std::find(gce.begin(), gce.end(), n + ".gce") != gce.end()) names.push_back(n);
   const size_t slice = 40;
   for (size_t from = 0; from < names.size(); from += slice) {
     const size_t to = std::min(from + slice, names.size());
@@ -209,7 +214,7 @@ TEST(ControlDispatch, ShippedGceEntriesLoadInSlices) {
     for (int i = 0; i < gels.n; i++) {
       const std::string& name = names[from + static_cast<size_t>(i)];
       EXPECT_EQ(gels.n_be[i], 1) << name;
-      EXPECT_EQ(names[static_cast<size_t>(gels.i_gbes[gels.i_gbes_start[i]])], name);
+      EXPECT_EQ(all_names[static_cast<size_t>(gels.i_gbes[gels.i_gbes_start[i]])], name);
       EXPECT_EQ(gce[static_cast<size_t>(flags.map_global_gce[i])], name + ".gce");
       // The entry's parameters follow in the template's order; derived slots
       // keep their defaults. The variables bind one to one.

@@ -182,6 +182,9 @@ class xblock_call {
   dp_class* dp = nullptr;  // the block data store handed to the model
 
   double dfdvr(int j, int k) const { return rows_vr_[j][k]; }
+  double dfdaux(int j, int k) const { return rows_aux_[j][k]; }
+  double dfdbev(int j, int k) const { return rows_bev_[j][k]; }
+  double dfdcur(int j, int k) const { return rows_cur_[j][k]; }
   void fill_jacobian(double v);
 
   void one_time();

@@ -112,17 +112,24 @@ TEST(XDispatch, CaseTablesFollowTheShippedNameLists) {
 TEST(XDispatch, EveryCaseReachesItsModel) {
   // Built models are exactly the templates of the shipped x library; with
   // every flag clear they return silently. The others halt naming their
-  // model.
+  // model. Every AC model is built.
   std::set<std::string> built;
   {
     x_library l;
     for (int t = 0; t < l.xbes->n; t++) built.insert(l.name(t));
   }
   EXPECT_FALSE(built.empty());
+  // Models built ahead of their library templates (circuit elements,
+  // machines and drive blocks).
+  const std::set<std::string> awaiting_templates = {
+      "bldc1a",   "bldc1b", "bldc_trz",    "vsi3_1",         "e_c",      "e_diode_r",
+      "e_l",      "e_r",    "e_thyristor", "e_voltmeter_fb", "e_vpulse", "e_vsrcac",
+      "e_vsrcdc", "indmc1", "indmc2a",     "indmc2b"};
+  for (const std::string& n : awaiting_templates) EXPECT_EQ(built.count(n), 0u) << n;
   for (int i = 0; i < n_xbe_cases; i++) {
     const std::string name = xbe_cases[i].name;
     const fatal_result r = run_fatal([i] { call_case(i); });
-    if (built.count(name) != 0) {
+    if (built.count(name) != 0 || awaiting_templates.count(name) != 0) {
       EXPECT_EQ(r.exit_status, 0) << name << ": " << r.output;
       EXPECT_EQ(r.output, "") << name;
     } else {
@@ -133,9 +140,12 @@ TEST(XDispatch, EveryCaseReachesItsModel) {
   for (int i = 0; i < n_xbe_ac_cases; i++) {
     const std::string name = xbe_ac_cases[i].name;
     const fatal_result r = run_fatal([i] { call_ac_case(i); });
-    EXPECT_EQ(r.exit_status, 1) << name;
-    EXPECT_EQ(r.output, "get_xbe_ac: x_ac_" + name + " not built yet. Halting...\n");
+    EXPECT_EQ(r.exit_status, 0) << name << ": " << r.output;
+    EXPECT_EQ(r.output, "") << name;
   }
+  // Every AC model has its template in the shipped AC library.
+  x_library l;
+  EXPECT_EQ(l.xbac->n, n_xbe_ac_cases);
 }
 
 TEST(XDispatch, MapEntryOutsideTheCasesHalts) {
