@@ -172,8 +172,9 @@ d3 drain_current(const double* r, const d3& vgs, const d3& vds, const d3& vbs, b
     const d3 iexp = warg2 * wgs * wds;
     d3 sub = ilimit * iexp / (ilimit + iexp);
     if (std::fabs(vds.v) <= 0.01) {
-      // Near vds = 0 the drain weight uses Wgs alone, as the published model does.
-      const double w_old = std::pow(ilimit / (ilimit + iexp.v), 2) * iexp.v / wds.v;
+      // Near vds = 0 the drain weight uses Wgs alone, as the published model
+      // does. Iexp/Wds is taken as Warg2 Wgs: the quotient is 0/0 at vds = 0.
+      const double w_old = std::pow(ilimit / (ilimit + iexp.v), 2) * warg2 * wgs.v;
       const double w_new = std::pow(ilimit / (ilimit + wgs.v * warg2), 2) * warg2 * wgs.v;
       sub.d[1] += (w_new - w_old) * wds.d[1];
     }

@@ -465,3 +465,29 @@ TEST(DcPoint, AutomaticSweepFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A BSIM1 device from the all-zero start: its rows are finite at vds = 0
+// and the Newton iteration with its limited updates reaches the point.
+TEST(DcPoint, Bsim1FromZeroStartConverges) {
+  run_folder rf;
+  write_run(rf,
+            "refnode 0\n"
+            "eelement type=vsrcdc name=V1 p=in n=0 v=5\n"
+            "eelement type=vsrcdc name=V2 p=g n=0 v=3\n"
+            "eelement type=r name=R1 p=in n=a r=10k\n"
+            "eelement type=mos_bsim1_n name=M1 g=g d=a s=0 b=0\n"
+            "outvar: va nodev_of_a\n",
+            dc_section(kTight), {{"vsrcdc", "r", "mos_bsim1_n"}, {}, {}});
+  dc_run r;
+  const std::string out = run_dc(r);
+  std::istringstream line(rf.read("r.dat"));
+  double va = -1;
+  line >> va;
+  EXPECT_TRUE(std::isfinite(va)) << out;
+  EXPECT_GT(va, 0) << out;
+  EXPECT_LT(va, 5) << out;
+}
+
+}  // namespace

@@ -106,6 +106,50 @@ TEST_F(Bsim1, JacobiansMatchCentralDifferences) {
   }
 }
 
+// At vds = 0 the subthreshold drain weight once divided Iexp by Wds, both
+// zero: NaN rows halted a dc point started from zero. The rows are finite
+// there and match central differences, across the mode change too, within
+// what the published model itself leaves: its |vds| <= 0.01 weight (about
+// 1e-4 below threshold), the saturated subthreshold step of Ilimit at vds = 0
+// above threshold (so n0 = 200 there) and its drain/source charge split,
+// kinked at vds = 0 (current rows only there).
+TEST_F(Bsim1, RowsFiniteAndRightAtZeroDrainSource) {
+  struct row {
+    std::string point;
+    int type;
+    named_params extra;
+    std::vector<double> v;  // source, drain, gate, bulk
+    std::vector<int> rows;
+  };
+  const std::vector<int> all = {0, 1, 3, 4, 5, 6, 7}, currents = {0, 1, 3};
+  const std::vector<row> rows = {
+      {"all zero", 1, {}, {0, 0, 0, 0}, all},
+      {"all zero, p", -1, {}, {0, 0, 0, 0}, all},
+      {"vds 0, bulk reversed", 1, {}, {0, 0, 0, -0.1}, all},
+      {"vds 0, above threshold", 1, {{"n0", 200}}, {0, 0, 3, -0.5}, currents},
+      {"near zero", 1, {}, {0, 1e-3, 0, -0.1}, all},
+      {"near zero, above threshold", 1, {}, {0, 1e-3, 3, -0.5}, all}};
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.point);
+    instance in = derived("mos_bsim1", {full, c.extra}, {c.type, 1});
+    in.v = c.v;
+    in.v.push_back(0);
+    auto fl = pass_flags(&flags_class::dc);
+    fl->gmin = 1e-12;
+    expect_jacobian_matches(libs.ebes.get(), in, e_mos_bsim1, fl.get(), c.rows, 1e-8, 1e-3);
+    for (int k = 0; k < 8; k++) {
+      EXPECT_TRUE(std::isfinite(in.f[static_cast<size_t>(k)])) << k;
+      for (int j = 0; j < 4; j++) EXPECT_TRUE(std::isfinite(in.jac.dfdv[k][j])) << k << " " << j;
+    }
+  }
+  // Above threshold with the subthreshold current on: finite rows at vds = 0.
+  instance in = derived("mos_bsim1", {full}, {1, 1});
+  at(in, e_mos_bsim1, {0, 0, 3, -0.5});
+  for (int k = 0; k < 8; k++)
+    for (int j = 0; j < 4; j++) EXPECT_TRUE(std::isfinite(in.jac.dfdv[k][j])) << k << " " << j;
+  EXPECT_GT(in.jac.dfdv[1][1], 0);
+}
+
 TEST_F(Bsim1, DifferencePathAgreesWithTheAnalyticValues) {
   instance an = derived("mos_bsim1", {full}, {1, 1});
   instance df = derived("mos_bsim1", {full}, {1, 1, 0, 0, 0, 0, 0, 1});
