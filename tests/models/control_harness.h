@@ -182,6 +182,7 @@ class xblock_call {
   dp_class* dp = nullptr;  // the block data store handed to the model
 
   double dfdvr(int j, int k) const { return rows_vr_[j][k]; }
+  double dfdaux(int j, int k) const { return rows_aux_[j][k]; }
   void fill_jacobian(double v);
 
   void one_time();
@@ -190,6 +191,8 @@ class xblock_call {
   void alg(double time = 0.0);
   // The serial evaluation pass (x_matrix clear).
   void evaluate(double time = 0.0);
+  // The matrix derivative pass (x_matrix and matrix_ddt set).
+  void ddt(double time = 0.0);
   void save_history(double time, int iter);
   // The next break after time; t_end is preset as the answer of a block
   // without one.
@@ -243,9 +246,12 @@ class xblock_chain {
 
   double time() const { return flags_.time_x; }
   double value(const std::string& name) const;
+  // Auxiliary variable k of instance i.
+  double aux_value(int i, int k) const;
   std::vector<double> times, breaks;
   int newton_iterations = 0;  // of the last matrix step
   flags_class& flags() { return flags_; }
+  dp_class* dp = nullptr;  // the block data store handed to the models
 
  private:
   void call(instance& b, int i_xbeu);
@@ -262,7 +268,7 @@ class xblock_chain {
   flags_class flags_;
   math_cnst_class math_cnst_;
   std::vector<std::string> names_;
-  std::vector<double> x_;
+  std::vector<double> x_, x_new_;  // x_new_: the values of the last derivative pass
   std::vector<std::function<double(double)>> driven_;
   std::vector<std::unique_ptr<instance>> blocks_;
   double t_end_ = 0.0;
