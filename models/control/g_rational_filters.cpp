@@ -14,6 +14,7 @@
 #include "gbe_models.h"
 #include "halt.h"
 #include "math_cnst_class.h"
+#include "rational_coefs.h"
 
 namespace {
 
@@ -45,18 +46,10 @@ void rational_filter(const char* name, int m, int n, double* rparm, double* stpa
     const double wc = math_cnst->two_pi * rparm[i_fc];
     const int top = n >= 1 ? n : m;  // c_ak = a_k wc^(top - k) (/ bn)
     const double scale = n >= 1 ? 1.0 / lead : 1.0;
-    for (int k = 0; k <= m; k++) {
-      double p = 1.0;
-      for (int i = 0; i < top - k; i++) p *= wc;
-      // A numerator degree above the denominator's never occurs in the
-      // library (m <= n for n >= 1).
-      rparm[i_ca + k] = rparm[k] * p * scale;
-    }
-    for (int k = 0; k < n; k++) {
-      double p = 1.0;
-      for (int i = 0; i < n - k; i++) p *= wc;
-      rparm[i_cb + k] = rparm[m + 1 + k] * p * scale;
-    }
+    // A numerator degree above the denominator's never occurs in the
+    // library (m <= n for n >= 1).
+    scaled_coefs(rparm, m + 1, top, wc, scale, rparm + i_ca);
+    scaled_coefs(rparm + m + 1, n, n, wc, scale, rparm + i_cb);
   }
   if (flags->dc == T) halt_two_lines(name, "dc not implemented", 0, 0);
 

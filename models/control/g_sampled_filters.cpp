@@ -14,28 +14,13 @@
 #include "gbes1_class.h"
 #include "halt.h"
 #include "model_helpers.h"
+#include "sampling_instants.h"
 
 namespace {
 
 [[noreturn]] void halt_dc(const char* text) {
   std::cout << text << '\n';
   halt_run();
-}
-
-// The present time is a sampling instant when it lies within the tolerance
-// r2 of one.
-bool at_instant(const double* rparm, double time) {
-  const double T = rparm[0], d = time - rparm[1];
-  return std::fabs(d - round_1(d / T) * T) <= rparm[2];
-}
-
-// The next sampling instant after time. Before t0 the remainder of the
-// division is negative, and the instant lies that far ahead.
-double next_instant(const double* rparm, double time) {
-  const double T = rparm[0], d = time - rparm[1];
-  if (at_instant(rparm, time)) return time + T;
-  const double r = std::fmod(d, T);
-  return d >= 0.0 ? time + T - r : time - r;
 }
 
 bool matrix_pass(const flags_class* flags) {

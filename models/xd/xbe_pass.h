@@ -56,4 +56,33 @@ inline double x_mode_guess(const flags_class* flags, double e) {
   return flags->x_matrix != 0 ? 0.0 : e;
 }
 
+// A state of an integrating block: a main variable (vr) or an auxiliary
+// one (aux), and its number there.
+struct x_state {
+  bool in_aux;
+  int k;
+};
+
+// Hands the derivatives d[i] of the states s[i] to the explicit solver in
+// the pass that runs: serial evaluation into f, the matrix derivative pass
+// into fg; the matrix algebraic pass ties each state to the value the
+// solver has just produced for it, fh[i] = v - v_new.
+inline void x_state_rows(flags_class* flags, const double* vr, const double* vr_new,
+                         const double* aux, const double* aux_new, double* f, double* fg,
+                         double* fh, xbes1_class* jac, const x_state* s, const double* d, int n) {
+  if (flags->x_matrix != 0) {
+    if (flags->matrix_ddt != 0) {
+      for (int i = 0; i < n; i++) fg[i] = d[i];
+    } else if (flags->matrix_alg != 0) {
+      for (int i = 0; i < n; i++) {
+        const int k = s[i].k;
+        if (flags->function == T) fh[i] = s[i].in_aux ? aux[k] - aux_new[k] : vr[k] - vr_new[k];
+        if (flags->jacobian == T) (s[i].in_aux ? jac->dfdaux : jac->dfdvr)[i][k] = 1.0;
+      }
+    }
+  } else if (flags->evaluate != 0) {
+    for (int i = 0; i < n; i++) f[i] = d[i];
+  }
+}
+
 #endif

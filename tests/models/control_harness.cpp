@@ -464,6 +464,14 @@ void xblock_call::evaluate(double time) {
   flags.evaluate = 0;
 }
 
+void xblock_call::ddt(double time) {
+  flags.time_x = time;
+  flags.x_matrix = 1;
+  flags.matrix_ddt = 1;
+  call();
+  flags.matrix_ddt = 0;
+}
+
 void xblock_call::save_history(double time, int iter) {
   flags.time_x = time;
   flags.iter_x = iter;
@@ -549,15 +557,24 @@ double xblock_chain::value(const std::string& name) const {
   return it == names_.end() ? 0.0 : x_[static_cast<size_t>(it - names_.begin())];
 }
 
+double xblock_chain::aux_value(int i, int k) const {
+  return x_[static_cast<size_t>(blocks_[static_cast<size_t>(i)]->aux_base + k)];
+}
+
 void xblock_chain::gather(const instance& b) {
   for (int k = 0; k < lib_->n_vr[b.t]; k++) vr_[static_cast<size_t>(k)] = x_[b.vars[k]];
+  // The values the last derivative pass produced, for the state ties.
+  if (x_new_.size() != x_.size()) return;
+  for (int k = 0; k < lib_->n_vr[b.t]; k++) vr_new_[static_cast<size_t>(k)] = x_new_[b.vars[k]];
+  for (size_t k = 0; k < b.aux.size(); k++)
+    aux_new_[k] = x_new_[static_cast<size_t>(b.aux_base) + k];
 }
 
 void xblock_chain::call(instance& b, int i_xbeu) {
   for (size_t k = 0; k < b.aux.size(); k++) b.aux[k] = x_[static_cast<size_t>(b.aux_base) + k];
   get_xbe(b.t, i_xbeu, b.iparm.data(), nullptr, b.rparm.data(), b.igparm.data(), vr_.data(),
           vr_new_.data(), b.gvr.data(), b.aux.data(), aux_new_.data(), bev_.data(), cur_.data(),
-          f_.data(), fg_.data(), fh_.data(), &jac_[static_cast<size_t>(b.t)], &flags_, nullptr,
+          f_.data(), fg_.data(), fh_.data(), &jac_[static_cast<size_t>(b.t)], &flags_, dp,
           &math_cnst_);
 }
 
@@ -582,6 +599,7 @@ void xblock_chain::start(double t_start, double t_end, bool matrix) {
     n += b->aux.size();
   }
   x_.assign(n, 0.0);
+  x_new_.clear();
   flags_.x_matrix = matrix ? 1 : 0;
   flags_.t_start = t_start;
   flags_.t_end = t_end;
@@ -671,6 +689,7 @@ bool xblock_chain::matrix_step(double h) {
     }
   }
   flags_.matrix_ddt = 0;
+  x_new_ = x_;
   flags_.time_x += h;
   // Newton on the h rows (and the rows of the driven variables).
   const size_t n = x_.size();

@@ -193,6 +193,8 @@ class xblock_call {
   void alg(double time = 0.0);
   // The serial evaluation pass (x_matrix clear).
   void evaluate(double time = 0.0);
+  // The matrix derivative pass (x_matrix and matrix_ddt set).
+  void ddt(double time = 0.0);
   void save_history(double time, int iter);
   // The next break after time; t_end is preset as the answer of a block
   // without one.
@@ -246,9 +248,12 @@ class xblock_chain {
 
   double time() const { return flags_.time_x; }
   double value(const std::string& name) const;
+  // Auxiliary variable k of instance i.
+  double aux_value(int i, int k) const;
   std::vector<double> times, breaks;
   int newton_iterations = 0;  // of the last matrix step
   flags_class& flags() { return flags_; }
+  dp_class* dp = nullptr;  // the block data store handed to the models
 
  private:
   void call(instance& b, int i_xbeu);
@@ -265,7 +270,7 @@ class xblock_chain {
   flags_class flags_;
   math_cnst_class math_cnst_;
   std::vector<std::string> names_;
-  std::vector<double> x_;
+  std::vector<double> x_, x_new_;  // x_new_: the values of the last derivative pass
   std::vector<std::function<double(double)>> driven_;
   std::vector<std::unique_ptr<instance>> blocks_;
   double t_end_ = 0.0;

@@ -173,10 +173,18 @@ TEST(XLibrary, ShippedTemplatesSelectTheirOwnModels) {
     const int c = flags.map_global_xbe[t];
     ASSERT_TRUE(c >= 0 && c < n_xbe_cases) << l.name(t);
     EXPECT_EQ(xbe_cases[c].name, l.name(t));
-    // Every template here is an evaluated block without circuit nodes whose
-    // h rows depend on its own variables only.
-    EXPECT_EQ(l.xbes->evaluate[t], 1) << l.name(t);
     EXPECT_EQ(l.xbes->flag_cct[t], 0) << l.name(t);
+    if (l.xbes->integrate[t] == 1) {
+      // A state block: one derivative per state in either mode and one tie
+      // row per state.
+      EXPECT_GT(l.xbes->n_func[t], 0) << l.name(t);
+      EXPECT_EQ(l.xbes->n_funcg[t], l.xbes->n_func[t]) << l.name(t);
+      EXPECT_EQ(l.xbes->n_funch[t], l.xbes->n_func[t]) << l.name(t);
+      continue;
+    }
+    // Every other template here is an evaluated block without circuit
+    // nodes whose h rows depend on its own variables only.
+    EXPECT_EQ(l.xbes->evaluate[t], 1) << l.name(t);
     EXPECT_EQ(l.xbes->n_func[t] + l.xbes->n_funcg[t], 0) << l.name(t);
     const int n_out = l.xbes->nopvr[t];
     EXPECT_EQ(l.xbes->n_funch[t], l.name(t) == "modulo_twopi" ? 0 : n_out) << l.name(t);
@@ -186,16 +194,23 @@ TEST(XLibrary, ShippedTemplatesSelectTheirOwnModels) {
 TEST(XLibrary, ShippedElementsAreOneBlockOfTheirNamesake) {
   // The element library may hold more entries than one reader admits (49):
   // it is read in slices cut with the list tools, through the real reader.
+  // Templates without an element of their name (intgrtr2, intgrtr_2) serve
+  // only inside other elements.
   x_library l;
   l.rf.write("xels_master.aux", l.rf.read(".tvlaux/xels.aux"));
   const std::vector<std::string> xce = list_lines("xce_all.lst");
+  std::vector<std::string> names;
+  for (int t = 0; t < l.xbes->n; t++)
+    if (std::find(xce.begin(), xce.end(), l.name(t) + ".xce") != xce.end())
+      names.push_back(l.name(t));
+  const int n_names = static_cast<int>(names.size());
   int n_read = 0;
-  for (int from = 0; from < l.xbes->n; from += 40) {
-    const int to = std::min(l.xbes->n, from + 40);
+  for (int from = 0; from < n_names; from += 40) {
+    const int to = std::min(n_names, from + 40);
     std::string chars;
     std::vector<int> offs{0};
     for (int t = from; t < to; t++) {
-      chars += l.name(t);
+      chars += names[static_cast<size_t>(t)];
       offs.push_back(static_cast<int>(chars.size()));
     }
     extract_elements_1("xels_master.aux", ".tvlaux/xels.aux", "xce", "endxce", chars.c_str(),
@@ -206,11 +221,12 @@ TEST(XLibrary, ShippedElementsAreOneBlockOfTheirNamesake) {
     fill_dispatch_map(&flags, 2, xels.xels_name, xels.xels_name_offs, xels.n);
     for (int i = 0; i < xels.n; i++, n_read++) {
       const std::string name = word(xels.xels_name, xels.xels_name_offs, i);
-      EXPECT_EQ(name, l.name(from + i));
+      EXPECT_EQ(name, names[static_cast<size_t>(from + i)]);
       EXPECT_EQ(xce[static_cast<size_t>(flags.map_global_xce[i])], name + ".xce");
       EXPECT_EQ(xels.n_be[i], 1) << name;
       EXPECT_EQ(l.name(xels.i_xbes[xels.i_xbes_start[i]]), name);
     }
   }
-  EXPECT_EQ(n_read, l.xbes->n);
+  EXPECT_EQ(n_read, n_names);
+  EXPECT_EQ(n_names, l.xbes->n - 2);
 }
