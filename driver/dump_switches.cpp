@@ -2,25 +2,43 @@
 
 #include <iostream>
 
+#include "dumps.h"
 #include "halt.h"
 #include "run_builder.h"
 
+// Each writer with the records the run holds at its point.
+#define TORVEL_DUMP(writer, ...) [](run_records& r, const char* f) { writer(__VA_ARGS__, f); }
+
 const dump_entry dump_table[n_dumps] = {
-    {"input", &circuit_file::flag_input, "write_input", "input.dat", 'A', nullptr},
-    {"ebes", &circuit_file::flag_ebes, "write_ebes", "ebes.dat", 'B', nullptr},
-    {"gbes", &circuit_file::flag_gbes, "write_gbes", "gbes.dat", 'B', nullptr},
-    {"ebac", &circuit_file::flag_ebac, "write_ebac", "ebac.dat", 'B', nullptr},
-    {"gbac", &circuit_file::flag_gbac, "write_gbac", "gbac.dat", 'B', nullptr},
-    {"dbes", &circuit_file::flag_dbes, "write_dbes", "dbes.dat", 'B', nullptr},
-    {"xbes", &circuit_file::flag_xbes, "write_xbes", "xbes.dat", 'B', nullptr},
-    {"xbac", &circuit_file::flag_xbac, "write_xbac", "xbac.dat", 'B', nullptr},
-    {"eels", &circuit_file::flag_eels, "write_eels", "eels.dat", 'B', nullptr},
-    {"gels", &circuit_file::flag_gels, "write_gels", "gels.dat", 'B', nullptr},
+    {"input", &circuit_file::flag_input, "write_input", "input.dat", 'A',
+     TORVEL_DUMP(write_input, r.cf.get())},
+    {"ebes", &circuit_file::flag_ebes, "write_ebes", "ebes.dat", 'B',
+     TORVEL_DUMP(write_ebes, r.ebes.get())},
+    {"gbes", &circuit_file::flag_gbes, "write_gbes", "gbes.dat", 'B',
+     TORVEL_DUMP(write_gbes, r.gbes.get())},
+    {"ebac", &circuit_file::flag_ebac, "write_ebac", "ebac.dat", 'B',
+     TORVEL_DUMP(write_ebac, r.ebac.get())},
+    {"gbac", &circuit_file::flag_gbac, "write_gbac", "gbac.dat", 'B',
+     TORVEL_DUMP(write_gbac, r.gbac.get())},
+    {"dbes", &circuit_file::flag_dbes, "write_dbes", "dbes.dat", 'B',
+     TORVEL_DUMP(write_dbes, r.dbes.get())},
+    {"xbes", &circuit_file::flag_xbes, "write_xbes", "xbes.dat", 'B',
+     TORVEL_DUMP(write_xbes, r.xbes.get())},
+    {"xbac", &circuit_file::flag_xbac, "write_xbac", "xbac.dat", 'B',
+     TORVEL_DUMP(write_xbac, r.xbac.get())},
+    {"eels", &circuit_file::flag_eels, "write_eels", "eels.dat", 'B',
+     TORVEL_DUMP(write_eels, r.eels.get(), r.ebes.get(), r.ebac.get())},
+    {"gels", &circuit_file::flag_gels, "write_gels", "gels.dat", 'B',
+     TORVEL_DUMP(write_gels, r.gels.get(), r.gbes.get(), r.gbac.get())},
     {"xels", &circuit_file::flag_xels, "write_xels", "xels.dat", 'B', nullptr},
-    {"dels", &circuit_file::flag_dels, "write_dels", "dels.dat", 'B', nullptr},
-    {"hebes", &circuit_file::flag_hebes, "write_hebes", "hebes.dat", 'B', nullptr},
-    {"heels", &circuit_file::flag_heels, "write_heels", "heels.dat", 'B', nullptr},
-    {"hebes_ac", &circuit_file::flag_hebes_ac, "write_hebes_ac", "hebes_ac.dat", 'B', nullptr},
+    {"dels", &circuit_file::flag_dels, "write_dels", "dels.dat", 'B',
+     TORVEL_DUMP(write_dels, r.dels.get(), r.dbes.get())},
+    {"hebes", &circuit_file::flag_hebes, "write_hebes", "hebes.dat", 'B',
+     TORVEL_DUMP(write_hebes, r.ebes.get())},
+    {"heels", &circuit_file::flag_heels, "write_heels", "heels.dat", 'B',
+     TORVEL_DUMP(write_heels, r.eels.get())},
+    {"hebes_ac", &circuit_file::flag_hebes_ac, "write_hebes_ac", "hebes_ac.dat", 'B',
+     TORVEL_DUMP(write_hebes_ac, r.ebac.get())},
     {"gmes", &circuit_file::flag_gmes, "write_gmes", "gmes.dat", 'C', nullptr},
     {"glbl", &circuit_file::flag_glbl, "write_gprm", "glbl.dat", 'D', nullptr},
     {"ecem", &circuit_file::flag_ecem, "write_ecem", "ecem.dat", 'E', nullptr},
