@@ -1,5 +1,5 @@
-// eels.dat, gels.dat and dels.dat: the circuit-element libraries as loaded.
-// The three share their frame (header of totals, per entry its own sections
+// eels.dat, gels.dat, dels.dat, xels.dat and gmes.dat: the circuit-element
+// libraries as loaded. They share their frame (header of totals, per entry its own sections
 // and its basic elements with the template's item names and the entry's
 // map for each) and their line forms; they differ in labels, in which
 // headings always stand, in the mapped-parameter form without a comma, in
@@ -20,6 +20,10 @@
 #include "gbac_class.h"
 #include "gbes_class.h"
 #include "gels_class.h"
+#include "gmes_class.h"
+#include "xbac_class.h"
+#include "xbes_class.h"
+#include "xels_class.h"
 
 namespace {
 
@@ -420,6 +424,283 @@ void write_dels(dels_class* dels, dbes_class* dbes, const char* file) {
            connected("dbe analog nodes:", d.n_anlg[t], false,
                      ", name = ", TORVEL_TEMPLATE_WORDS(d, anlg), t, ", var = ", l.be_anlg,
                      {l.be_anlg_start, l.be_anlg_offs}, i, b)});
+    });
+  }
+}
+
+void write_xels(xels_class* xels, xbes_class* xbes, xbac_class* xbac, const char* file) {
+  const xels_class& l = *xels;
+  dump_file f(file);
+  write_totals(f, {{"xels->n = ", l.n},
+                   {"xels->n_ttliprm = ", l.n_ttliprm},
+                   {"xels->n_ttlsprm = ", l.n_ttlsprm},
+                   {"xels->n_ttlrprm = ", l.n_ttlrprm},
+                   {"xels->n_ttlvr   = ", l.n_ttlvr},
+                   {"xels->n_ttlgvr  = ", l.n_ttlgvr},
+                   {"xels->n_ttlov   = ", l.n_ttlov},
+                   {"xels->n_ttlig   = ", l.n_ttlig},
+                   {"", 0},
+                   {"xels->n_be_ttl     =", l.n_be_ttl},
+                   {"xels->n_be_ttliprm =", l.n_be_ttliprm},
+                   {"xels->n_be_ttlsprm =", l.n_be_ttlsprm},
+                   {"xels->n_be_ttlrprm =", l.n_be_ttlrprm},
+                   {"xels->n_be_ttlvr   =", l.n_be_ttlvr},
+                   {"xels->n_be_ttlgvr  =", l.n_be_ttlgvr},
+                   {"xels->n_be_ttlig   =", l.n_be_ttlig},
+                   {"", 0}});
+  const xbes_class& x = *xbes;
+  const xbac_class& a = *xbac;
+  for (int i = 0; i < l.n; ++i) {
+    f.empty();
+    f.line("i_xels = ", i, ", name = ", words_list_word(l.xels_name, l.xels_name_offs, i));
+    write_items(f, {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm_val,
+                           l.iprm_val_start[i]),
+                    strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm_val,
+                            l.sprm_val_start[i]),
+                    values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm_val,
+                           l.rprm_val_start[i]),
+                    values("igparms:", l.n_ig[i], TORVEL_ENTRY_WORDS(l, ig), i, l.ig_val,
+                           l.ig_val_start[i]),
+                    plain_names("vars:", l.n_vr[i], true, TORVEL_ENTRY_WORDS(l, vr), i),
+                    plain_names("gvars:", l.n_gvr[i], true, TORVEL_ENTRY_WORDS(l, gvr), i),
+                    bindings("outvars:", l.n_ov[i], TORVEL_ENTRY_WORDS(l, ov), i, kOutvar, l.ov,
+                             l.ov_flag, l.ov_start[i]),
+                    bindings("outvars (AC):", l.n_ovac[i], TORVEL_ENTRY_WORDS(l, ovac), i,
+                             kOutvarAc, l.ovac, l.ovac_flag, l.ovac_start[i])});
+
+    // The DC blocks follow their count line without an empty line.
+    write_blocks(f, "n_be = ", l.n_be[i], false, [&](dump_file& f, int b) {
+      const int t = l.i_xbes[l.i_xbes_start[i] + b];
+      f.line("i_xelsbe = ", b, ", i_xbes = ", t);
+      f.line("  xbes name = ", words_list_word(x.xbe_names, x.xbe_names_offs, t));
+      write_items(
+          f,
+          {mapped("xbe iparms:", x.n_iprm[t], ", iprm name = ", TORVEL_TEMPLATE_WORDS(x, iprm), t,
+                  l.be_iprm_map, ", iprm = ", l.be_iprm, {l.be_iprm_start, l.be_iprm_offs}, i, b,
+                  false),
+           mapped_strings("xbe sparms:", x.n_sprm[t],
+                          ", sprm name = ", TORVEL_TEMPLATE_WORDS(x, sprm), t, l.be_sprm_map,
+                          ", sprm = ", l.be_sprm, {l.be_sprm_start, l.be_sprm_offs}, i, b, false),
+           mapped("xbe rparms:", x.n_rprm[t], ", rprm name = ", TORVEL_TEMPLATE_WORDS(x, rprm), t,
+                  l.be_rprm_map, ", rprm = ", l.be_rprm, {l.be_rprm_start, l.be_rprm_offs}, i, b),
+           mapped("xbe igparms:", x.n_ig[t], ", ig name = ", TORVEL_TEMPLATE_WORDS(x, ig), t,
+                  l.be_ig_map, ", ig = ", l.be_ig, {l.be_ig_start, l.be_ig_offs}, i, b),
+           connected("xbe vars:", x.n_vr[t], true, ", name = ", TORVEL_TEMPLATE_WORDS(x, vr), t,
+                     ", node = ", l.be_vr, {l.be_vr_start, l.be_vr_offs}, i, b),
+           connected("xbe gvars:", x.n_gvr[t], true, ", name = ", TORVEL_TEMPLATE_WORDS(x, gvr), t,
+                     ", gvr = ", l.be_gvr, {l.be_gvr_start, l.be_gvr_offs}, i, b)});
+    });
+
+    write_blocks(f, "n_beac = ", l.n_beac[i], true, [&](dump_file& f, int b) {
+      const int t = l.i_xbac[l.i_xbac_start[i] + b];
+      f.line("i_xelsbeac = ", b, ", i_xbac = ", t,
+             ", beac_acprm_be = ", l.beac_acprm_be[l.i_xbac_start[i] + b]);
+      f.line("  xbac name = ", words_list_word(a.xbe_ac_names, a.xbe_ac_names_offs, t));
+      write_items(
+          f, {mapped("xbe (ac) iparms:", a.n_iprm[t],
+                     ", iprm name = ", TORVEL_TEMPLATE_WORDS(a, iprm), t, l.beac_iprm_map,
+                     ", iprm = ", l.beac_iprm, {l.beac_iprm_start, l.beac_iprm_offs}, i, b),
+              mapped_strings("xbe (ac) sparms:", a.n_sprm[t],
+                             ", sprm name = ", TORVEL_TEMPLATE_WORDS(a, sprm), t, l.beac_sprm_map,
+                             ", sprm = ", l.beac_sprm, {l.beac_sprm_start, l.beac_sprm_offs}, i, b),
+              mapped("xbe (ac) rparms:", a.n_rprm[t],
+                     ", rprm name = ", TORVEL_TEMPLATE_WORDS(a, rprm), t, l.beac_rprm_map,
+                     ", rprm = ", l.beac_rprm, {l.beac_rprm_start, l.beac_rprm_offs}, i, b),
+              connected("xbe (ac) vars:", a.n_vr[t], true,
+                        ", var name = ", TORVEL_TEMPLATE_WORDS(a, vr), t, ", var = ", l.beac_vr,
+                        {l.beac_vr_start, l.beac_vr_offs}, i, b)});
+    });
+  }
+}
+
+namespace {
+
+// A node or variable group of a gme entry: the heading when the entry has
+// any (main or auxiliary), always the two counts, then its main names.
+void write_group(dump_file& f, const char* heading, const char* main_label, const char* total_label,
+                 int n_main, int n_total, word_table names, int i) {
+  if (n_total > 0) f.line(heading);
+  f.line(main_label, n_main);
+  f.line(total_label, n_total);
+  for (int k = 0; k < n_main; ++k) f.item(k, ", name = ", names.word(i, k));
+}
+
+// A gme output variable: the member, its output variable and the kind.
+items gme_outvars(const char* heading, int count, word_table names, int i, const int* ov1,
+                  const int* ov2, const int* flag, int first) {
+  return {heading, count, false, [=](dump_file& f, int k) {
+            f.item(k, ", outvar name = ", names.word(i, k), ", ov1 = ", ov1[first + k],
+                   ", ov2 = ", ov2[first + k], ", flag = ", flag[first + k]);
+          }};
+}
+
+}  // namespace
+
+void write_gmes(gmes_class* gmes, dels_class* dels, eels_class* eels, gels_class* gels,
+                const char* file) {
+  const gmes_class& l = *gmes;
+  dump_file f(file);
+  write_totals(f, {{"gmes->n = ", l.n},
+                   {"", 0},
+                   {"gmes->n_ttliprm = ", l.n_ttliprm},
+                   {"gmes->n_ttlsprm = ", l.n_ttlsprm},
+                   {"gmes->n_ttlrprm = ", l.n_ttlrprm},
+                   {"gmes->n_ttlsva  = ", l.n_ttlsva},
+                   {"gmes->n_ttliga  = ", l.n_ttliga},
+                   {"gmes->n_ttlsvd  = ", l.n_ttlsvd},
+                   {"gmes->n_ttligd  = ", l.n_ttligd},
+                   {"gmes->n_ttlova  = ", l.n_ttlova},
+                   {"gmes->n_ttlovd  = ", l.n_ttlovd},
+                   {"", 0},
+                   {"gmes->n_ttlmnda = ", l.n_ttlmnda},
+                   {"gmes->n_ttlmndd = ", l.n_ttlmndd},
+                   {"gmes->n_ttlmvr  = ", l.n_ttlmvr},
+                   {"", 0},
+                   {"gmes->n_ttlnda_one = ", l.n_ttlnda_one},
+                   {"gmes->n_ttlndd_one = ", l.n_ttlndd_one},
+                   {"gmes->n_ttlvr_one  = ", l.n_ttlvr_one},
+                   {"", 0},
+                   {"gmes->n_ece_ttl     = ", l.n_ece_ttl},
+                   {"gmes->n_ece_ttlnd   = ", l.n_ece_ttlnd},
+                   {"gmes->n_ece_ttlsv   = ", l.n_ece_ttlsv},
+                   {"gmes->n_ece_ttlig   = ", l.n_ece_ttlig},
+                   {"gmes->n_ece_ttlin   = ", l.n_ece_ttlin},
+                   {"gmes->n_ece_ttlib   = ", l.n_ece_ttlib},
+                   {"gmes->n_ece_ttldgtl = ", l.n_ece_ttldgtl},
+                   {"gmes->n_ece_ttlvr   = ", l.n_ece_ttlvr},
+                   {"gmes->n_ece_ttliprm = ", l.n_ece_ttliprm},
+                   {"gmes->n_ece_ttlsprm = ", l.n_ece_ttlsprm},
+                   {"gmes->n_ece_ttlrprm = ", l.n_ece_ttlrprm},
+                   {"", 0},
+                   {"gmes->n_dce_ttl     = ", l.n_dce_ttl},
+                   {"gmes->n_dce_ttlnd   = ", l.n_dce_ttlnd},
+                   {"gmes->n_dce_ttlanlg = ", l.n_dce_ttlanlg},
+                   {"gmes->n_dce_ttliprm = ", l.n_dce_ttliprm},
+                   {"gmes->n_dce_ttlsprm = ", l.n_dce_ttlsprm},
+                   {"gmes->n_dce_ttlrprm = ", l.n_dce_ttlrprm},
+                   {"gmes->n_dce_ttlsv   = ", l.n_dce_ttlsv},
+                   {"gmes->n_dce_ttlig   = ", l.n_dce_ttlig},
+                   {"", 0},
+                   {"gmes->n_gce_ttl     = ", l.n_gce_ttl},
+                   {"gmes->n_gce_ttlvr   = ", l.n_gce_ttlvr},
+                   {"gmes->n_gce_ttlsv   = ", l.n_gce_ttlsv},
+                   {"gmes->n_gce_ttlig   = ", l.n_gce_ttlig},
+                   {"gmes->n_gce_ttliprm = ", l.n_gce_ttliprm},
+                   {"gmes->n_gce_ttlsprm = ", l.n_gce_ttlsprm},
+                   {"gmes->n_gce_ttlrprm = ", l.n_gce_ttlrprm},
+                   {"", 0}});
+  const eels_class& e = *eels;
+  const dels_class& d = *dels;
+  const gels_class& g = *gels;
+  for (int i = 0; i < l.n; ++i) {
+    f.empty();
+    f.line("i_gmes = ", i, ", name = ", words_list_word(l.gmes_name, l.gmes_name_offs, i));
+    write_items(
+        f,
+        {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm, l.iprm_start[i]),
+         strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm, l.sprm_start[i]),
+         values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm, l.rprm_start[i]),
+         values("sva:", l.n_sva[i], TORVEL_ENTRY_WORDS(l, sva), i, l.sva, l.sva_start[i]),
+         values("iga:", l.n_iga[i], TORVEL_ENTRY_WORDS(l, iga), i, l.iga, l.iga_start[i]),
+         values("svd:", l.n_svd[i], TORVEL_ENTRY_WORDS(l, svd), i, l.svd, l.svd_start[i]),
+         values("igd:", l.n_igd[i], TORVEL_ENTRY_WORDS(l, igd), i, l.igd, l.igd_start[i])});
+    write_group(f, "analog nodes:", "nnda = ", "ttlnda = ", l.n_nda[i], l.ttlnda[i],
+                TORVEL_ENTRY_WORDS(l, nda), i);
+    write_group(f, "digital nodes:", "nndd = ", "ttlndd = ", l.n_ndd[i], l.ttlndd[i],
+                TORVEL_ENTRY_WORDS(l, ndd), i);
+    write_group(f, "general variables:", "nvr = ", "ttlvr = ", l.n_vr[i], l.ttlvr[i],
+                TORVEL_ENTRY_WORDS(l, vr), i);
+    write_items(f, {gme_outvars("outvars (analog):", l.n_ova[i], TORVEL_ENTRY_WORDS(l, ova), i,
+                                l.ova_ov1, l.ova_ov2, l.ova_flag, l.ova_start[i]),
+                    gme_outvars("outvars (digital):", l.n_ovd[i], TORVEL_ENTRY_WORDS(l, ovd), i,
+                                l.ovd_ov1, l.ovd_ov2, l.ovd_flag, l.ovd_start[i]),
+                    gme_outvars("outvars (AC):", l.n_ovac[i], TORVEL_ENTRY_WORDS(l, ovac), i,
+                                l.ovac_ov1, l.ovac_ov2, l.ovac_flag, l.ovac_start[i])});
+
+    // Member blocks follow their count lines without an empty line.
+    write_blocks(f, "n_ece = ", l.n_ece[i], false, [&](dump_file& f, int m) {
+      const int t = l.i_eels[l.i_eels_start[i] + m];
+      f.line("i_gmesece = ", m, ", i_eels = ", t);
+      f.line("  eels name = ", words_list_word(e.eels_name, e.eels_name_offs, t));
+      write_items(
+          f,
+          {mapped("ece iparms:", e.n_iprm[t], ", iprm name = ", TORVEL_ENTRY_WORDS(e, iprm), t,
+                  l.ece_iprm_flag, ", iprm = ", l.ece_iprm, {l.ece_iprm_start, l.ece_iprm_offs}, i,
+                  m, false),
+           mapped_strings("ece sparms:", e.n_sprm[t], ", sprm name = ", TORVEL_ENTRY_WORDS(e, sprm),
+                          t, l.ece_sprm_flag, ", sprm = ", l.ece_sprm,
+                          {l.ece_sprm_start, l.ece_sprm_offs}, i, m, false),
+           mapped("ece rparms:", e.n_rprm[t], ", rprm name = ", TORVEL_ENTRY_WORDS(e, rprm), t,
+                  l.ece_rprm_flag, ", rprm = ", l.ece_rprm, {l.ece_rprm_start, l.ece_rprm_offs}, i,
+                  m),
+           mapped("ece startup parms:", e.n_sv[t], ", sv name = ", TORVEL_ENTRY_WORDS(e, sv), t,
+                  l.ece_sv_flag, ", sv = ", l.ece_sv, {l.ece_sv_start, l.ece_sv_offs}, i, m),
+           mapped("ece initial guess parms:", e.n_ig[t], ", ig name = ", TORVEL_ENTRY_WORDS(e, ig),
+                  t, l.ece_ig_flag, ", ig = ", l.ece_ig, {l.ece_ig_start, l.ece_ig_offs}, i, m),
+           connected("ece nodes:", e.n_nd[t], true, ", name = ", TORVEL_ENTRY_WORDS(e, nd), t,
+                     ", node = ", l.ece_node, {l.ece_node_start, l.ece_node_offs}, i, m),
+           connected("ece general variables:", e.n_vr[t], false,
+                     ", name = ", TORVEL_ENTRY_WORDS(e, vr), t, ", var = ", l.ece_vr,
+                     {l.ece_vr_start, l.ece_vr_offs}, i, m),
+           connected("ece digital nodes:", e.n_dgtl[t], false,
+                     ", name = ", TORVEL_ENTRY_WORDS(e, dgtl), t, ", dgtl = ", l.ece_dgtl,
+                     {l.ece_dgtl_start, l.ece_dgtl_offs}, i, m),
+           connected("ece independent nodes:", e.n_in[t], false,
+                     ", name = ", TORVEL_ENTRY_WORDS(e, in), t, ", node = ", l.ece_in,
+                     {l.ece_in_start, l.ece_in_offs}, i, m),
+           connected("ece independent branches:", e.n_ib[t], false,
+                     ", name = ", TORVEL_ENTRY_WORDS(e, ib), t, ", branch = ", l.ece_ib,
+                     {l.ece_ib_start, l.ece_ib_offs}, i, m)});
+    });
+
+    write_blocks(f, "n_dce = ", l.n_dce[i], false, [&](dump_file& f, int m) {
+      const int t = l.i_dels[l.i_dels_start[i] + m];
+      f.line("i_gmesdce = ", m, ", i_dels = ", t);
+      f.line("  dels name = ", words_list_word(d.dels_name, d.dels_name_offs, t));
+      write_items(
+          f,
+          {mapped("dce iparms:", d.n_iprm[t], ", iprm name = ", TORVEL_ENTRY_WORDS(d, iprm), t,
+                  l.dce_iprm_flag, ", iprm = ", l.dce_iprm, {l.dce_iprm_start, l.dce_iprm_offs}, i,
+                  m, false),
+           mapped_strings("dce sparms:", d.n_sprm[t], ", sprm name = ", TORVEL_ENTRY_WORDS(d, sprm),
+                          t, l.dce_sprm_flag, ", sprm = ", l.dce_sprm,
+                          {l.dce_sprm_start, l.dce_sprm_offs}, i, m, false),
+           mapped("dce rparms:", d.n_rprm[t], ", rprm name = ", TORVEL_ENTRY_WORDS(d, rprm), t,
+                  l.dce_rprm_flag, ", rprm = ", l.dce_rprm, {l.dce_rprm_start, l.dce_rprm_offs}, i,
+                  m),
+           mapped("dce startup parms:", d.n_sv[t], ", sv name = ", TORVEL_ENTRY_WORDS(d, sv), t,
+                  l.dce_sv_flag, ", sv = ", l.dce_sv, {l.dce_sv_start, l.dce_sv_offs}, i, m),
+           mapped("dce initial guess parms:", d.n_ig[t], ", ig name = ", TORVEL_ENTRY_WORDS(d, ig),
+                  t, l.dce_ig_flag, ", ig = ", l.dce_ig, {l.dce_ig_start, l.dce_ig_offs}, i, m),
+           connected("dce digital nodes:", d.n_nd[t], true, ", name = ", TORVEL_ENTRY_WORDS(d, nd),
+                     t, ", node = ", l.dce_node, {l.dce_node_start, l.dce_node_offs}, i, m),
+           connected("dce analog nodes:", d.n_anlg[t], false,
+                     ", name = ", TORVEL_ENTRY_WORDS(d, anlg), t, ", anlg = ", l.dce_anlg,
+                     {l.dce_anlg_start, l.dce_anlg_offs}, i, m)});
+    });
+
+    write_blocks(f, "n_gce = ", l.n_gce[i], false, [&](dump_file& f, int m) {
+      const int t = l.i_gels[l.i_gels_start[i] + m];
+      f.line("i_gmesgce = ", m, ", i_gels = ", t);
+      f.line("  gels name = ", words_list_word(g.gels_name, g.gels_name_offs, t));
+      write_items(
+          f,
+          {mapped("gce iparms:", g.n_iprm[t], ", iprm name = ", TORVEL_ENTRY_WORDS(g, iprm), t,
+                  l.gce_iprm_flag, ", iprm = ", l.gce_iprm, {l.gce_iprm_start, l.gce_iprm_offs}, i,
+                  m, false),
+           mapped_strings("gce sparms:", g.n_sprm[t], ", sprm name = ", TORVEL_ENTRY_WORDS(g, sprm),
+                          t, l.gce_sprm_flag, ", sprm = ", l.gce_sprm,
+                          {l.gce_sprm_start, l.gce_sprm_offs}, i, m, false),
+           mapped("gce rparms:", g.n_rprm[t], ", rprm name = ", TORVEL_ENTRY_WORDS(g, rprm), t,
+                  l.gce_rprm_flag, ", rprm = ", l.gce_rprm, {l.gce_rprm_start, l.gce_rprm_offs}, i,
+                  m),
+           mapped("gce startup parms:", g.n_sv[t], ", sv name = ", TORVEL_ENTRY_WORDS(g, sv), t,
+                  l.gce_sv_flag, ", sv = ", l.gce_sv, {l.gce_sv_start, l.gce_sv_offs}, i, m),
+           mapped("gce initial guess parms:", g.n_ig[t], ", ig name = ", TORVEL_ENTRY_WORDS(g, ig),
+                  t, l.gce_ig_flag, ", ig = ", l.gce_ig, {l.gce_ig_start, l.gce_ig_offs}, i, m),
+           connected("gce general variables:", g.n_vr[t], false,
+                     ", name = ", TORVEL_ENTRY_WORDS(g, vr), t, ", var = ", l.gce_vr,
+                     {l.gce_vr_start, l.gce_vr_offs}, i, m)});
     });
   }
 }
