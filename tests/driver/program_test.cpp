@@ -72,12 +72,61 @@ TEST(Program, DumpWritersRunInTableOrderAtTheirPoints) {
   EXPECT_EQ(r.output.substr(0, expected.size()), expected) << r.output;
 }
 
+// A writer that does not exist halts the run at its point, naming it.
 TEST(Program, AMissingDumpWriterHaltsNamingIt) {
   run_folder rf;
   ASSERT_EQ(prepare(rf, circuit(rc_block + "   output gmes\n", "")).exit_status, 0);
-  const fatal_result r = run_torvel(rf);
+  std::vector<dump_entry> table(dump_table, dump_table + n_dumps);
+  for (dump_entry& d : table)
+    if (std::string(d.word) == "gmes") d.writer = nullptr;
+  const std::string dir = rf.path() + "/run";
+  const fatal_result r = run_fatal([&] {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    run_records run(startup_kind::run, table.data());
+  });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output, "main: write_gmes is not built yet (output gmes).\n  Halting...\n");
+}
+
+std::string first_line(const run_folder& rf, const std::string& file) {
+  const std::string text = rf.read("run/" + file);
+  return text.substr(0, text.find('\n'));
+}
+
+// The switched-on dumps of every point are written by torvel with the
+// records of their point; a word not given writes nothing.
+TEST(Program, OutputWordsWriteTheirDumps) {
+  run_folder rf;
+  const std::string words = "   output input ebes gmes glbl\n   output ecem ov ect\n";
+  ASSERT_EQ(
+      prepare(rf, circuit(rc_block + "   outvar: vout=nodev_of_out\n" + words, "")).exit_status, 0);
+  rf.write("run/glbl.dat", "left by an earlier run\n");
+  const fatal_result r = run_torvel(rf);
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_EQ(r.output, "TORVEL: Program completed.\n");
+  const std::pair<const char*, const char*> firsts[] = {
+      {"input.dat", "n_end_cf = 10"}, {"gmes.dat", "gmes->n = 0"}, {"ecem.dat", "n = 0"},
+      {"ov.dat", "ov->n = 1"},        {"ect.dat", "n_ect_nd = 3"},
+  };
+  for (const auto& f : firsts) EXPECT_EQ(first_line(rf, f.first), f.second) << f.first;
+  // The master library's size may change; its dump starts with it.
+  EXPECT_EQ(first_line(rf, "ebes.dat").rfind("ebes->n = ", 0), 0u);
+  EXPECT_EQ(first_line(rf, "glbl.dat"), "r_n = 0");  // the earlier file replaced
+  EXPECT_FALSE(rf.exists("run/gbes.dat"));
+  EXPECT_FALSE(rf.exists("run/xct.dat"));
+}
+
+// Every word at once: each writer gets the records it prints, also of the
+// kinds the circuit does not use, and the run goes on to its end.
+TEST(Program, EveryDumpWordWritesItsFile) {
+  run_folder rf;
+  std::string words = "   output";
+  for (const dump_entry& d : dump_table) words += std::string(" ") + d.word;
+  ASSERT_EQ(prepare(rf, circuit(rc_block + words + "\n", "")).exit_status, 0);
+  const fatal_result r = run_torvel(rf);
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  for (const dump_entry& d : dump_table)
+    EXPECT_TRUE(rf.exists(std::string("run/") + d.file)) << d.file;
 }
 
 // The circuit block of an RC low-pass with its output variable.
