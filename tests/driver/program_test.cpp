@@ -343,4 +343,23 @@ TEST(Program, RunningOutOfMemoryHalts) {
 #endif
 }
 
+// The electrical dump only prints: the parameter trees it shows are
+// refreshed in every run, so switching it on cannot change a result.
+TEST(Program, TheElectricalDumpLeavesResultsUnchanged) {
+  const std::string trns =
+      section("trns", "   method: t_start=0 t_end=1m delt_const=10u\n   initial_sol initialize\n");
+  std::string results[2];
+  for (int with_dump = 0; with_dump < 2; ++with_dump) {
+    run_folder rf;
+    const std::string block = rc_out + (with_dump ? "   output ect\n" : "");
+    ASSERT_EQ(prepare(rf, circuit(block, trns)).exit_status, 0);
+    const fatal_result r = run_torvel(rf);
+    ASSERT_EQ(r.exit_status, 0) << r.output;
+    EXPECT_EQ(rf.exists("run/ect.dat"), with_dump == 1);
+    results[with_dump] = rf.read("run/out.dat");
+  }
+  EXPECT_FALSE(results[0].empty());
+  EXPECT_EQ(results[0], results[1]);
+}
+
 }  // namespace
