@@ -59,6 +59,14 @@ void call_compute_rparms(run_records& r, bool x_too, const std::string& where) {
     if (r.xels->compute_rparms[k] == 1) not_built("compute_rparms_x", where);
 }
 
+void call_vary_parmsync(run_records& r, int s) {
+  r.solve->vary_parmsync(s, r.circuit());
+}
+
+void call_vary_parm(run_records& r, int j) {
+  r.solve->vary_parm(j, r.circuit());
+}
+
 void call_init_sol(run_records& r) {
   init_sol(r.ebes.get(), r.ebes1.data(), r.dbes.get(), r.gbes.get(), r.gbes1.data(), &r.eelu,
            &r.ebeu, &r.delu, &r.dbeu, &r.gelu, &r.gbeu, r.xbes.get(), r.xbes1.data(), &r.xbeu,

@@ -13,6 +13,10 @@ void call_one_time_parms(run_records& r);
 // The derived real parameters of the circuit-element libraries with set
 // functions; where names the start-up step or section.
 void call_compute_rparms(run_records& r, bool x_too, const std::string& where);
+// The sweep statements' values at vary_parm_sync point s and at vary_parm
+// point j, written into the circuit.
+void call_vary_parmsync(run_records& r, int s);
+void call_vary_parm(run_records& r, int j);
 // The section's initial solution (not for ac sections of circuits with
 // electrical or control elements).
 void call_init_sol(run_records& r);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ac_check.h"
+#include "ac_loop.h"
 #include "analysis_calls.h"
 #include "fourier_lines.h"
 #include "halt.h"
@@ -45,12 +46,11 @@ void close_result_files(solve_class* s) {
 
 void dc_sweeps(run_records& r) {
   solve_class* s = r.solve.get();
-  const solve_circuit c = r.circuit();
   sweep_actions a;
-  a.apply_sync = [&](int sync) { s->vary_parmsync(sync, c); };
+  a.apply_sync = [&](int sync) { call_vary_parmsync(r, sync); };
   a.apply_point = [&](int j) {
     r.flags->vary_parm = T;
-    s->vary_parm(j, c);
+    call_vary_parm(r, j);
   };
   a.recompute = [&] {
     call_compute_rparms(r, false, section_words(s->solve_type));
@@ -120,13 +120,16 @@ void run_section(run_records& r, int k) {
   }
   if (r.cct->flag_x_only == 1) not_built("init_sol_x", here);
   if (s->ac == 1) {
+    // An ac section starts from the values the sections before it left.
     // The element check needs none of the section's AC structures, so it
-    // comes before the ones that are not built.
+    // comes before them: a circuit that cannot have an ac section halts
+    // before any AC work.
     check_ac_elements(r);
-    not_built("set_mat_1_ac", here);
+    ac_section_structure(r);
+  } else {
+    call_init_sol(r);
+    system_mat_section_structure(&mat, sys, s);
   }
-  call_init_sol(r);
-  system_mat_section_structure(&mat, sys, s);
   if (s->trns == 1 || s->ssw == 1) clear_fourier_sums(s);
 
   if (s->dc == 1 || s->startup == 1) {
@@ -136,6 +139,8 @@ void run_section(run_records& r, int k) {
     call_solve_trns(r);
   } else if (s->ssw == 1) {
     not_built("solve_ssw", here);
+  } else if (s->ac == 1) {
+    run_ac_section(r);
   }
   call_section_files(r);
   write_fourier_lines(s, std::cout);
