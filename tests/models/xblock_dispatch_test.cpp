@@ -194,8 +194,9 @@ TEST(XLibrary, ShippedTemplatesSelectTheirOwnModels) {
 TEST(XLibrary, ShippedElementsAreOneBlockOfTheirNamesake) {
   // The element library may hold more entries than one reader admits (49):
   // it is read in slices cut with the list tools, through the real reader.
-  // Templates without an element of their name (intgrtr2, intgrtr_2) serve
-  // only inside other elements.
+  // Templates without an element of their name (intgrtr2, intgrtr_2,
+  // sum_filter_1) serve only inside other elements; the filter element is
+  // five sections and their sum.
   x_library l;
   l.rf.write("xels_master.aux", l.rf.read(".tvlaux/xels.aux"));
   const std::vector<std::string> xce = list_lines("xce_all.lst");
@@ -223,10 +224,10 @@ TEST(XLibrary, ShippedElementsAreOneBlockOfTheirNamesake) {
       const std::string name = word(xels.xels_name, xels.xels_name_offs, i);
       EXPECT_EQ(name, names[static_cast<size_t>(from + i)]);
       EXPECT_EQ(xce[static_cast<size_t>(flags.map_global_xce[i])], name + ".xce");
-      EXPECT_EQ(xels.n_be[i], 1) << name;
+      EXPECT_EQ(xels.n_be[i], name == "filter_1" ? 6 : 1) << name;
       EXPECT_EQ(l.name(xels.i_xbes[xels.i_xbes_start[i]]), name);
     }
   }
   EXPECT_EQ(n_read, n_names);
-  EXPECT_EQ(n_names, l.xbes->n - 2);
+  EXPECT_EQ(n_names, l.xbes->n - 3);
 }
