@@ -22,23 +22,5 @@ namespace {
     x_not_built("get_xbe", "x_" #name); \
   }
 
-XBE_NOT_BUILT(ab_to_dq)
-XBE_NOT_BUILT(abc_to_alphabeta)
-XBE_NOT_BUILT(abc_to_alphabeta_1)
-XBE_NOT_BUILT(abc_to_alphabeta_2)
-XBE_NOT_BUILT(abc_to_dq)
-XBE_NOT_BUILT(abc_to_dq_1)
-XBE_NOT_BUILT(abc_to_dq_2)
-XBE_NOT_BUILT(abc_to_theta)
-XBE_NOT_BUILT(abc_to_zalphabeta)
-XBE_NOT_BUILT(average)
-XBE_NOT_BUILT(average_mv)
-XBE_NOT_BUILT(dq_to_ab)
-XBE_NOT_BUILT(dq_to_abc)
-XBE_NOT_BUILT(dq_to_abc_1)
 XBE_NOT_BUILT(filter_1)
-XBE_NOT_BUILT(line_to_phase)
-XBE_NOT_BUILT(rms)
-XBE_NOT_BUILT(rms_3ph_1)
-XBE_NOT_BUILT(rms_mv)
 XBE_NOT_BUILT(sum_filter_1)
