@@ -61,6 +61,58 @@ void residual_row(const flags_class* flags, double* fh, xbes1_class* jac, int j,
 
 const bool V = false, A = true;  // x_dep: main or auxiliary variable
 
+// A variable of the block: vr[k] or aux[k].
+struct x_var {
+  bool in_aux;
+  int k;
+  double value(const double* vr, const double* aux) const { return in_aux ? aux[k] : vr[k]; }
+};
+
+// Rows j (q) and j + 1 (d) of the rotation into the frame (cth, sth):
+// q = cth beta - sth alpha, d = cth alpha + sth beta.
+void rotation_rows(const flags_class* flags, const double* vr, const double* aux, double* fh,
+                   xbes1_class* jac, int j, x_var al, x_var be, x_var ct, x_var st, x_var d,
+                   x_var q) {
+  const double a = al.value(vr, aux), b = be.value(vr, aux), c = ct.value(vr, aux),
+               s = st.value(vr, aux);
+  residual_row(flags, fh, jac, j, q.value(vr, aux) - (c * b - s * a),
+               {{q.in_aux, q.k, 1.0},
+                {ct.in_aux, ct.k, -b},
+                {st.in_aux, st.k, a},
+                {al.in_aux, al.k, s},
+                {be.in_aux, be.k, -c}});
+  residual_row(flags, fh, jac, j + 1, d.value(vr, aux) - (c * a + s * b),
+               {{d.in_aux, d.k, 1.0},
+                {ct.in_aux, ct.k, -a},
+                {st.in_aux, st.k, -b},
+                {al.in_aux, al.k, -c},
+                {be.in_aux, be.k, -s}});
+}
+
+// Rows j to j + 2 of a direction: m = sqrt(alpha^2 + beta^2), alpha = cth m,
+// beta = sth m. A zero vector leaves the direction undefined and the
+// entries of the first row not finite; the direct passes halt on it first.
+void direction_rows(const flags_class* flags, const double* vr, const double* aux, double* fh,
+                    xbes1_class* jac, int j, x_var m, x_var al, x_var be, x_var ct, x_var st) {
+  const double mv = m.value(vr, aux), a = al.value(vr, aux), b = be.value(vr, aux),
+               c = ct.value(vr, aux), s = st.value(vr, aux), mp = std::sqrt(a * a + b * b);
+  residual_row(flags, fh, jac, j, mv - mp,
+               {{m.in_aux, m.k, 1.0}, {al.in_aux, al.k, -a / mp}, {be.in_aux, be.k, -b / mp}});
+  residual_row(flags, fh, jac, j + 1, a - c * mv,
+               {{al.in_aux, al.k, 1.0}, {ct.in_aux, ct.k, -mv}, {m.in_aux, m.k, -c}});
+  residual_row(flags, fh, jac, j + 2, b - s * mv,
+               {{be.in_aux, be.k, 1.0}, {st.in_aux, st.k, -mv}, {m.in_aux, m.k, -s}});
+}
+
+// Rows 0 and 1 of the blocks that assume a + b + c = 0: alpha = 1.5 a,
+// beta = k4 (b - c) into aux[ia], aux[ia + 1].
+void scaled_alphabeta_rows(const flags_class* flags, const double* vr, const double* aux,
+                           double* fh, xbes1_class* jac, int ia, double k4) {
+  residual_row(flags, fh, jac, 0, aux[ia] - 1.5 * vr[0], {{A, ia, 1.0}, {V, 0, -1.5}});
+  residual_row(flags, fh, jac, 1, aux[ia + 1] - k4 * (vr[1] - vr[2]),
+               {{A, ia + 1, 1.0}, {V, 1, -k4}, {V, 2, k4}});
+}
+
 // alpha = k1 a - k2 (b + c), beta = s k3 (b - c) into vr[3], vr[4]; s = -1
 // reverses beta.
 void stationary(flags_class* flags, double* vr, double* fh, xbes1_class* jac,
@@ -159,13 +211,8 @@ void x_abc_to_dq_2(XBE_ARGS) {
       break;
     }
     case x_way::residual: {
-      const double al = aux[0], be = aux[1];
-      residual_row(flags, fh, jac, 0, al - 1.5 * a, {{A, 0, 1.0}, {V, 0, -1.5}});
-      residual_row(flags, fh, jac, 1, be - k4 * (b - c), {{A, 1, 1.0}, {V, 1, -k4}, {V, 2, k4}});
-      residual_row(flags, fh, jac, 2, vr[6] - (ct * be - st * al),
-                   {{V, 6, 1.0}, {V, 3, -be}, {V, 4, al}, {A, 0, st}, {A, 1, -ct}});
-      residual_row(flags, fh, jac, 3, vr[5] - (ct * al + st * be),
-                   {{V, 5, 1.0}, {V, 3, -al}, {V, 4, -be}, {A, 0, -ct}, {A, 1, -st}});
+      scaled_alphabeta_rows(flags, vr, aux, fh, jac, 0, k4);
+      rotation_rows(flags, vr, aux, fh, jac, 2, {A, 0}, {A, 1}, {V, 3}, {V, 4}, {V, 5}, {V, 6});
       break;
     }
     case x_way::none:
@@ -200,19 +247,9 @@ void x_abc_to_dq_1(XBE_ARGS) {
       break;
     }
     case x_way::residual: {
-      // A zero vector leaves the direction undefined: the entries of rows 2
-      // to 4 are then not finite; the direct passes halt on it first.
-      const double m = aux[0], al = aux[1], be = aux[2], ct = vr[5], st = vr[6];
-      const double mp = std::sqrt(al * al + be * be);
-      residual_row(flags, fh, jac, 0, al - 1.5 * a, {{A, 1, 1.0}, {V, 0, -1.5}});
-      residual_row(flags, fh, jac, 1, be - k4 * (b - c), {{A, 2, 1.0}, {V, 1, -k4}, {V, 2, k4}});
-      residual_row(flags, fh, jac, 2, m - mp, {{A, 0, 1.0}, {A, 1, -al / mp}, {A, 2, -be / mp}});
-      residual_row(flags, fh, jac, 3, al - ct * m, {{A, 1, 1.0}, {V, 5, -m}, {A, 0, -ct}});
-      residual_row(flags, fh, jac, 4, be - st * m, {{A, 2, 1.0}, {V, 6, -m}, {A, 0, -st}});
-      residual_row(flags, fh, jac, 5, vr[4] - (ct * be - st * al),
-                   {{V, 4, 1.0}, {V, 5, -be}, {V, 6, al}, {A, 1, st}, {A, 2, -ct}});
-      residual_row(flags, fh, jac, 6, vr[3] - (ct * al + st * be),
-                   {{V, 3, 1.0}, {V, 5, -al}, {V, 6, -be}, {A, 1, -ct}, {A, 2, -st}});
+      scaled_alphabeta_rows(flags, vr, aux, fh, jac, 1, k4);
+      direction_rows(flags, vr, aux, fh, jac, 2, {A, 0}, {A, 1}, {A, 2}, {V, 5}, {V, 6});
+      rotation_rows(flags, vr, aux, fh, jac, 5, {A, 1}, {A, 2}, {V, 5}, {V, 6}, {V, 3}, {V, 4});
       break;
     }
     case x_way::none:
@@ -242,15 +279,12 @@ void x_abc_to_theta(XBE_ARGS) {
       break;
     }
     case x_way::residual: {
-      const double al = vr[3], be = vr[4], ct = vr[5], st = vr[6], m = aux[0];
-      const double mp = std::sqrt(al * al + be * be);
+      const double al = vr[3], be = vr[4];
       residual_row(flags, fh, jac, 0, al - (k.k1 * a - k.k2 * (b + c)),
                    {{V, 0, -k.k1}, {V, 1, k.k2}, {V, 2, k.k2}, {V, 3, 1.0}});
       residual_row(flags, fh, jac, 1, be - k.k3 * (c - b),
                    {{V, 1, k.k3}, {V, 2, -k.k3}, {V, 4, 1.0}});
-      residual_row(flags, fh, jac, 2, m - mp, {{A, 0, 1.0}, {V, 3, -al / mp}, {V, 4, -be / mp}});
-      residual_row(flags, fh, jac, 3, al - ct * m, {{V, 3, 1.0}, {V, 5, -m}, {A, 0, -ct}});
-      residual_row(flags, fh, jac, 4, be - st * m, {{V, 4, 1.0}, {V, 6, -m}, {A, 0, -st}});
+      direction_rows(flags, vr, aux, fh, jac, 2, {A, 0}, {V, 3}, {V, 4}, {V, 5}, {V, 6});
       break;
     }
     case x_way::none:
