@@ -15,6 +15,7 @@
 #include "fatal.h"
 #include "gbe_models.h"
 #include "run_folder.h"
+#include "window_feed.h"
 
 namespace {
 
@@ -78,23 +79,10 @@ struct window {
     b.save_history(t);
     return 0.0 - b.f[0];
   }
-  // The outputs at the event and after it, for the samples xs.
   std::string feed(const std::vector<double>& xs, double& t) {
-    std::ostringstream s;
-    for (double x : xs) {
-      s << point(x, 1.0, t += 1.0) << "/";
-      s << point(x + 100.0, -1.0, t += 0.5) << " ";
-    }
-    return s.str();
+    return feed_window([this](double x, double r, double u) { return point(x, r, u); }, xs, t);
   }
 };
-
-fatal_result in_child(const std::function<void()>& fn) {
-  return run_fatal([&fn] {
-    fn();
-    std::fflush(stdout);
-  });
-}
 
 }  // namespace
 

@@ -426,7 +426,7 @@ void xblock_call::fill_jacobian(double v) {
 }
 
 void xblock_call::call() {
-  model_(0, iparm.data(), nullptr, rparm.data(), igparm.data(), vr.data(), vr_new.data(),
+  model_(i_xbeu, iparm.data(), nullptr, rparm.data(), igparm.data(), vr.data(), vr_new.data(),
          gvr.data(), aux.data(), aux_new.data(), bev.data(), cur.data(), f.data(), fg.data(),
          fh.data(), &jac_, &flags, dp, &math_cnst);
 }

@@ -180,6 +180,7 @@ class xblock_call {
   flags_class flags;  // x_matrix stays as a test sets it, except where a pass says
   math_cnst_class math_cnst;
   dp_class* dp = nullptr;  // the block data store handed to the model
+  int i_xbeu = 0;          // the instance number handed to the model
 
   double dfdvr(int j, int k) const { return rows_vr_[j][k]; }
   double dfdaux(int j, int k) const { return rows_aux_[j][k]; }

@@ -183,10 +183,11 @@ TEST(XLibrary, ShippedTemplatesSelectTheirOwnModels) {
       continue;
     }
     // Every other template here is an evaluated block without circuit
-    // nodes whose h rows depend on its own variables only.
+    // nodes whose h rows depend on its own variables only: one row per
+    // output and per auxiliary variable.
     EXPECT_EQ(l.xbes->evaluate[t], 1) << l.name(t);
     EXPECT_EQ(l.xbes->n_func[t] + l.xbes->n_funcg[t], 0) << l.name(t);
-    const int n_out = l.xbes->nopvr[t];
+    const int n_out = l.xbes->nopvr[t] + l.xbes->n_aux[t];
     EXPECT_EQ(l.xbes->n_funch[t], l.name(t) == "modulo_twopi" ? 0 : n_out) << l.name(t);
   }
 }
