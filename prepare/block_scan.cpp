@@ -189,6 +189,7 @@ library_scan scan_template_library(const std::string& path, template_kind kind) 
       }
       // The source line: "C:" or "fortran:" alone opens the template's own source.
       if ((t.is("C:") || t.is("fortran:")) && t.words.size() == 1) b.own_source = true;
+      if (t.is("cct_nodes:") && t.words.size() > 1) b.circuit_nodes = true;
     }
     if (!closed) bad_library(path, b.line, "template " + b.name + " has no " + lib.end + ".");
     add_block(scan, std::move(b));

@@ -43,7 +43,8 @@ struct library_block {
   int line = 0;      // line of its head
   int end_line = 0;  // line of its end statement
   std::vector<reference> refs;
-  bool own_source = false;  // a template whose model source follows its "C:" line
+  bool own_source = false;     // a template whose model source follows its "C:" line
+  bool circuit_nodes = false;  // an x template with circuit nodes ("cct_nodes:" names some)
   // Word 2 of the statements whose first word begins with the library's head
   // keyword without being it ("ecemodel x NAME ..."): the list tools, which
   // test heads by prefix, would take such a line for the head of entry NAME.

@@ -96,16 +96,21 @@ void write_element_library(const master_libraries& m, const selection& sel, int 
 }
 
 // Whole when the master fits the reader and holds no template with its own
-// source; else the templates the chosen entries use, in master order. The
-// templates with their own source that the run folder holds go to own.
+// source and none with circuit nodes (an x template with circuit nodes in the
+// run folder asks every circuit for an x reference node); else the templates
+// the chosen entries use, in master order. The templates with their own
+// source that the run folder holds go to own.
 void write_template_library(const master_libraries& m, const selection& sel, int k,
                             const std::string& aux, std::set<std::string>& own) {
   const template_library& lib = template_libraries[k];
   const library_scan& master = m.templates[k];
   const std::string out = aux + "/" + lib.file;
-  bool any_own = false;
-  for (const library_block& b : master.blocks) any_own = any_own || b.own_source;
-  if (!any_own && static_cast<int>(master.blocks.size()) <= lib.capacity)
+  bool any_own = false, any_nodes = false;
+  for (const library_block& b : master.blocks) {
+    any_own = any_own || b.own_source;
+    any_nodes = any_nodes || b.circuit_nodes;
+  }
+  if (!any_own && !any_nodes && static_cast<int>(master.blocks.size()) <= lib.capacity)
     return copy_file(master.path, out);
   std::vector<std::string> used;
   for (const library_block& b : master.blocks) {

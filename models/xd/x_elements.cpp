@@ -67,7 +67,7 @@ void x_e_r(XBE_ARGS) {
 
 void x_e_c(XBE_ARGS) {
   if (flags->x_matrix != 0 && flags->matrix_ddt != 0) {
-    if (flags->function == T) fg[0] = cur[0];  // the charge's derivative
+    fg[0] = cur[0];  // the charge's derivative (the pass sets matrix_ddt alone)
     return;
   }
   if (!x_element_common("e_c", 1, 2, x_guess::both, rparm, vr, bev, cur, flags)) return;
@@ -79,7 +79,7 @@ void x_e_c(XBE_ARGS) {
 
 void x_e_l(XBE_ARGS) {
   if (flags->x_matrix != 0 && flags->matrix_ddt != 0) {
-    if (flags->function == T) fg[0] = bev[0];  // the flux's derivative
+    fg[0] = bev[0];  // the flux's derivative
     return;
   }
   if (!x_element_common("e_l", 1, 2, x_guess::current, rparm, vr, bev, cur, flags)) return;

@@ -197,8 +197,7 @@ void x_bldc1a(XBE_ARGS) {
     return;
   }
   if (flags->x_matrix != 0 && flags->matrix_ddt != 0) {
-    if (flags->function == T)
-      for (int j = 0; j < 4; j++) fg[j] = vr[j];
+    for (int j = 0; j < 4; j++) fg[j] = vr[j];
   } else if (x_alg_pass(flags)) {
     for (int j = 0; j < 4; j++) {
       if (flags->function == T) fh[j] = vr[4 + j] - vr_new[4 + j];

@@ -34,12 +34,33 @@ inline std::string fixture(const std::string& name) {
   return s.str();
 }
 
-// A file of the simulator's own library folder.
+// A file of the simulator's own library folder. The x template library
+// comes without the templates that have circuit nodes, as torvel-prepare
+// gives a run folder them only for a circuit that uses them: one such
+// template asks every circuit for an x reference node.
 inline std::string library_file(const std::string& name) {
   std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/library/" + name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  if (name != "xbes.aux") {
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string out, block, line;
+  bool nodes = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("xbe ", 0) == 0 || !block.empty())
+      block += line + "\n";
+    else
+      out += line + "\n";
+    if (line.rfind("cct_nodes:", 0) == 0 && line.find_first_not_of(' ', 10) != std::string::npos)
+      nodes = true;
+    if (line.rfind("endxbe", 0) == 0) {
+      if (!nodes) out += block;
+      block.clear();
+      nodes = false;
+    }
+  }
+  return out;
 }
 
 // The entries of a circuit-element library that the circuits use: the

@@ -259,6 +259,49 @@ TEST(ControlDispatch, ShippedGceEntriesLoadInSlices) {
   }
 }
 
+// The torque controller: voltages and currents to two axes, the two axes
+// into the flux and torque block, the fluxes into magnitude and sector, the
+// sector with the caller's flux and torque indices into the switch table.
+TEST(ControlDispatch, TorqueControllerEntryChainsItsBlocks) {
+  run_folder rf;
+  install_control_library(rf);
+  rf.write("gels_master.aux", rf.read(".tvlaux/gels.aux"));
+  extract_elements_1("gels_master.aux", ".tvlaux/gels.aux", "gce", "endgce", "dtc",
+                     std::vector<int>{0, 3}.data(), 1);
+  constants_class constants;
+  gbes_class g(F, &constants);
+  gbac_class ac(F, &constants);
+  gels_class gels(&g, &ac);
+  ASSERT_EQ(gels.n, 1);
+  ASSERT_EQ(gels.n_be[0], 5);
+  const std::vector<std::string> all_names = gbe_template_names(g);
+  const std::vector<std::string> blocks = {"dtc_2", "dtc_2", "dtc_1", "dtc_4", "dtc_3"};
+  for (int b = 0; b < 5; b++)
+    EXPECT_EQ(all_names[static_cast<size_t>(gels.i_gbes[gels.i_gbes_start[0] + b])],
+              blocks[static_cast<size_t>(b)]);
+  // Entry variable numbers: the main variables, then the internal ones.
+  auto var = [&](int b, int k) {
+    return gels.be_vr[gels.be_vr_start[0] + gels.be_vr_offs[0][b] + k];
+  };
+  auto name = [&](int v) {
+    return word(gels.vr_name, gels.vr_name_start, gels.vr_name_offs, 0, v);
+  };
+  auto same = [&](int b1, int k1, int b2, int k2) {
+    EXPECT_EQ(var(b1, k1), var(b2, k2)) << b1 << ":" << k1 << " " << b2 << ":" << k2;
+  };
+  same(0, 3, 2, 1);  // v alpha
+  same(0, 4, 2, 4);  // v beta
+  same(1, 3, 2, 2);  // i alpha
+  same(1, 4, 2, 5);  // i beta
+  same(2, 0, 3, 0);  // flux alpha
+  same(2, 3, 3, 1);  // flux beta
+  same(3, 3, 4, 5);  // sector
+  EXPECT_EQ(name(var(4, 3)), "flux");
+  EXPECT_EQ(name(var(4, 4)), "torque");
+  EXPECT_EQ(name(var(3, 2)), "psi");
+  EXPECT_EQ(name(var(2, 6)), "te");
+}
+
 // The AC analysis scatters only the entries of the variables on a function's
 // line, and the derivative records are never cleared: every entry a model
 // writes must stand on its line, and every variable on the line must be

@@ -119,17 +119,10 @@ TEST(XDispatch, EveryCaseReachesItsModel) {
     for (int t = 0; t < l.xbes->n; t++) built.insert(l.name(t));
   }
   EXPECT_FALSE(built.empty());
-  // Models built ahead of their library templates (circuit elements,
-  // machines and drive blocks).
-  const std::set<std::string> awaiting_templates = {
-      "bldc1a",   "bldc1b", "bldc_trz",    "vsi3_1",         "e_c",      "e_diode_r",
-      "e_l",      "e_r",    "e_thyristor", "e_voltmeter_fb", "e_vpulse", "e_vsrcac",
-      "e_vsrcdc", "indmc1", "indmc2a",     "indmc2b"};
-  for (const std::string& n : awaiting_templates) EXPECT_EQ(built.count(n), 0u) << n;
   for (int i = 0; i < n_xbe_cases; i++) {
     const std::string name = xbe_cases[i].name;
     const fatal_result r = run_fatal([i] { call_case(i); });
-    if (built.count(name) != 0 || awaiting_templates.count(name) != 0) {
+    if (built.count(name) != 0) {
       EXPECT_EQ(r.exit_status, 0) << name << ": " << r.output;
       EXPECT_EQ(r.output, "") << name;
     } else {
@@ -173,7 +166,8 @@ TEST(XLibrary, ShippedTemplatesSelectTheirOwnModels) {
     const int c = flags.map_global_xbe[t];
     ASSERT_TRUE(c >= 0 && c < n_xbe_cases) << l.name(t);
     EXPECT_EQ(xbe_cases[c].name, l.name(t));
-    EXPECT_EQ(l.xbes->flag_cct[t], 0) << l.name(t);
+    // The circuit elements, with circuit nodes, have a test of their own.
+    if (l.xbes->flag_cct[t] == 1) continue;
     if (l.xbes->integrate[t] == 1) {
       // A state block: one derivative per state in either mode and one tie
       // row per state.
@@ -196,8 +190,9 @@ TEST(XLibrary, ShippedElementsAreOneBlockOfTheirNamesake) {
   // The element library may hold more entries than one reader admits (49):
   // it is read in slices cut with the list tools, through the real reader.
   // Templates without an element of their name (intgrtr2, intgrtr_2,
-  // sum_filter_1) serve only inside other elements; the filter element is
-  // five sections and their sum.
+  // sum_filter_1 and the machine halves bldc1a, bldc1b, indmc2a, indmc2b)
+  // serve only inside other elements; the filter element is five sections
+  // and their sum.
   x_library l;
   l.rf.write("xels_master.aux", l.rf.read(".tvlaux/xels.aux"));
   const std::vector<std::string> xce = list_lines("xce_all.lst");
@@ -230,5 +225,5 @@ TEST(XLibrary, ShippedElementsAreOneBlockOfTheirNamesake) {
     }
   }
   EXPECT_EQ(n_read, n_names);
-  EXPECT_EQ(n_names, l.xbes->n - 3);
+  EXPECT_EQ(n_names, l.xbes->n - 7);
 }

@@ -74,10 +74,7 @@ TEST(XElements, RowsOfTheLinearElements) {
   EXPECT_EQ(c.fh[1], 4.0 - 6.0);
   EXPECT_EQ(c.dfdaux(1, 0), 1.0);
   EXPECT_EQ(c.dfdbev(1, 0), -2.0);
-  c.flags.x_matrix = 1;
-  c.flags.matrix_ddt = 1;
-  c.flags.function = T;
-  c.call();
+  c.ddt();                   // the solver's pass sets matrix_ddt alone
   EXPECT_EQ(c.fg[0], 0.25);  // the charge follows the current
 
   xblock_call m(x_e_voltmeter_fb);

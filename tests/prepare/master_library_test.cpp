@@ -4,9 +4,11 @@
 // groups that fit a run folder) into a run folder the readers load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,11 +48,14 @@ void close_over(const master_libraries& m, const entry_id& id, std::set<entry_id
     if (!r.is_template) close_over(m, entry_id(r.kind, r.name), out);
 }
 
+// A group of entries must also stay within the readers' totals over all
+// entries (template variables, instances), which a group of wide entries
+// reaches before the entry count: the groups hold at most 32 entries a kind.
 bool fits(const std::set<entry_id>& ids) {
   int n[n_element_kinds] = {};
   for (const entry_id& id : ids) n[id.first]++;
   for (int k = 0; k < n_element_kinds; k++)
-    if (n[k] > element_libraries[k].capacity) return false;
+    if (n[k] > std::min(element_libraries[k].capacity, 32)) return false;
   return true;
 }
 
@@ -87,6 +92,39 @@ TEST(MasterLibrary, EveryEntryGoesThroughTorvelPrepareIntoALoadableRunFolder) {
       const std::set<std::string> have(written.begin(), written.end());
       for (const std::string& name : batch) EXPECT_EQ(have.count(name), 1u) << name;
     }
+  }
+}
+
+// The shipped x library holds templates with circuit nodes, and one of them
+// in a run folder asks every circuit for an x reference node: a circuit gets
+// only the x templates it uses, the elements only when it has them.
+TEST(MasterLibrary, XTemplatesWithCircuitNodesGoOnlyToCircuitsThatUseThem) {
+  run_folder rf;
+  struct circuit {
+    std::vector<std::string> statements;
+    std::vector<std::string> templates;
+  };
+  const std::vector<circuit> circuits = {
+      {{"xelement type=intgrtr name=I1 x=u y=w"}, {"intgrtr"}},
+      {{"xelement type=e_r name=R1 p=a n=0", "xelement type=e_vsrcdc name=V1 p=a n=0",
+        "x_refnode 0"},
+       {"e_r", "e_vsrcdc"}},
+      {{"xelement type=indmc2 name=M vb=vb va=va tl=tl wm=wm ia=ia ib=ib ic=ic"},
+       {"indmc2a", "indmc2b"}},
+  };
+  for (size_t k = 0; k < circuits.size(); k++) {
+    const std::string run = "x_" + std::to_string(k);
+    rf.write(run + "/circuit.in", circuit_of(circuits[k].statements));
+    const fatal_result r = run_prepare(rf.path(), {run + "/circuit.in"}, library_dir);
+    ASSERT_EQ(r.exit_status, 0) << r.output;
+    // The heads read "xbe name=NAME" and options.
+    std::vector<std::string> names;
+    std::istringstream in(read_text(rf.path() + "/" + run + "/.tvlaux/xbes.aux"));
+    for (std::string line; std::getline(in, line);)
+      if (line.compare(0, 9, "xbe name=") == 0)
+        names.push_back(line.substr(9, line.find(' ', 9) - 9));
+    EXPECT_EQ(names, circuits[k].templates);
+    EXPECT_TRUE(run_folder_loads((rf.path() + "/" + run).c_str(), false)) << run;
   }
 }
 
