@@ -31,12 +31,7 @@
 
 namespace dc_test {
 
-inline std::string library_file(const std::string& name) {
-  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/library/" + name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using sysmat_test::library_file;
 
 // The entries of a circuit-element library that a circuit uses: from the
 // line "<kind> ... <name>" (or "<kind> name=<name>") to "end<kind>".
