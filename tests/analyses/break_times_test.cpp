@@ -11,6 +11,8 @@
 #include "fatal.h"
 #include "trns_fixture.h"
 
+namespace break_times_test_file {
+
 namespace {
 
 using trns_test::trns_env;
@@ -118,3 +120,5 @@ TEST(SolveLinearTrns, SolutionThatIsNotANumberHalts) {
 }
 
 }  // namespace
+
+}  // namespace break_times_test_file

@@ -16,6 +16,8 @@
 #include "mat_class.h"
 #include "solve_class.h"
 
+namespace convergence_test_file {
+
 namespace {
 
 // Three solution entries: nodes 1 and 2 (node 0 the reference) and one
@@ -136,3 +138,5 @@ TEST(Convergence, UnknownEntryKindHalts) {
 }
 
 }  // namespace
+
+}  // namespace convergence_test_file

@@ -15,6 +15,8 @@
 #include "fatal.h"
 #include "solution_file.h"
 
+namespace dc_point_test_file {
+
 namespace {
 
 using dc_test::dc_run;
@@ -491,3 +493,5 @@ TEST(DcPoint, Bsim1FromZeroStartConverges) {
 }
 
 }  // namespace
+
+}  // namespace dc_point_test_file

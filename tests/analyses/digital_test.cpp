@@ -11,6 +11,8 @@
 #include "fatal.h"
 #include "solvec.h"
 
+namespace digital_test_file {
+
 namespace {
 
 using dc_test::dc_run;
@@ -159,3 +161,5 @@ TEST(ResetPass, ActiveEdgeClearsTheIntegrator) {
 }
 
 }  // namespace
+
+}  // namespace digital_test_file

@@ -8,6 +8,8 @@
 #include "analyses_fixture.h"
 #include "fatal.h"
 
+namespace element_pass_test_file {
+
 namespace {
 
 using analyses_test::dc_run;
@@ -126,3 +128,5 @@ TEST(ElementPass, UnknownKindCodeHalts) {
 }
 
 }  // namespace
+
+}  // namespace element_pass_test_file

@@ -15,6 +15,8 @@
 #include "ebau_class.h"
 #include "gbau_class.h"
 
+namespace files_test_file {
+
 namespace {
 
 using dc_test::dc_run;
@@ -276,3 +278,5 @@ TEST(SolutionFile, AcSectionsHoldComplexValues) {
 }
 
 }  // namespace
+
+}  // namespace files_test_file

@@ -21,6 +21,8 @@
 #include "run_folder.h"
 #include "solve_class.h"
 
+namespace result_lines_test_file {
+
 namespace {
 
 struct out_var {
@@ -319,3 +321,5 @@ TEST(ResultLines, PowerOfAResistor) {
 }
 
 }  // namespace
+
+}  // namespace result_lines_test_file

@@ -14,6 +14,8 @@
 #include "newton_trns.h"
 #include "trns_fixture.h"
 
+namespace solve_trns_test_file {
+
 namespace {
 
 using trns_test::trns_env;
@@ -342,3 +344,5 @@ TEST(SolveTrns, ApproximateNewtonKeepsTheIntegrationTerms) {
   }
   EXPECT_GT(largest, 0.45);  // the LC rings above its final value
 }
+
+}  // namespace solve_trns_test_file

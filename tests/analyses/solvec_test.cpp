@@ -9,6 +9,8 @@
 #include "fatal.h"
 #include "gbes1_class.h"
 
+namespace solvec_test_file {
+
 namespace {
 
 using analyses_test::dc_run;
@@ -170,3 +172,5 @@ TEST(SolvecMaps, Refusals) {
 }
 
 }  // namespace
+
+}  // namespace solvec_test_file

@@ -9,6 +9,8 @@
 #include "builder_test_util.h"
 #include "fatal.h"
 
+namespace cct_construct_test_file {
+
 namespace {
 
 using namespace builder_test;
@@ -159,3 +161,5 @@ TEST(CctConstruct, NamesRepeatedAcrossSetsHalt) {
 }
 
 }  // namespace
+
+}  // namespace cct_construct_test_file

@@ -14,6 +14,8 @@
 #include "gbeu_class.h"
 #include "xbeu_class.h"
 
+namespace cct_scans_test_file {
+
 namespace {
 
 using namespace builder_test;
@@ -169,3 +171,5 @@ TEST(CctScans, PositionMapsAndVariableRuns) {
 }
 
 }  // namespace
+
+}  // namespace cct_scans_test_file

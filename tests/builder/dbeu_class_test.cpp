@@ -12,6 +12,8 @@
 #include "enum1.h"
 #include "fatal.h"
 
+namespace dbeu_class_test_file {
+
 namespace {
 
 using namespace builder_test;
@@ -114,3 +116,5 @@ TEST(DbeuClass, NoDelementsGiveAnEmptyRecord) {
 }
 
 }  // namespace
+
+}  // namespace dbeu_class_test_file

@@ -13,6 +13,8 @@
 #include "enum1.h"
 #include "fatal.h"
 
+namespace ebau_class_test_file {
+
 namespace {
 
 using namespace builder_test;
@@ -106,3 +108,5 @@ TEST(EbauClass, NoAcPartsGiveAnEmptyRecord) {
 }
 
 }  // namespace
+
+}  // namespace ebau_class_test_file

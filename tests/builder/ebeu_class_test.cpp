@@ -14,6 +14,8 @@
 #include "enum1.h"
 #include "fatal.h"
 
+namespace ebeu_class_test_file {
+
 namespace {
 
 using namespace builder_test;
@@ -275,3 +277,5 @@ TEST(EbeuClass, StringParameterOfFiftyCharactersHalts) {
 }
 
 }  // namespace
+
+}  // namespace ebeu_class_test_file

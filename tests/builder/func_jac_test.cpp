@@ -15,6 +15,8 @@
 #include "xbau_class.h"
 #include "xbeu_class.h"
 
+namespace func_jac_test_file {
+
 namespace {
 
 using namespace builder_test;
@@ -101,3 +103,5 @@ TEST(FuncJac, KindNotAcceptedHalts) {
 }
 
 }  // namespace
+
+}  // namespace func_jac_test_file

@@ -13,6 +13,8 @@
 #include "fatal.h"
 #include "gbau_class.h"
 
+namespace gbeu_class_test_file {
+
 namespace {
 
 using namespace builder_test;
@@ -118,3 +120,5 @@ TEST(GbeuClass, NoGelementsGiveEmptyRecords) {
 }
 
 }  // namespace
+
+}  // namespace gbeu_class_test_file

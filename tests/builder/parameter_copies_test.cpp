@@ -11,6 +11,8 @@
 #include "builder_test_util.h"
 #include "fatal.h"
 
+namespace parameter_copies_test_file {
+
 namespace {
 
 using namespace builder_test;
@@ -132,3 +134,5 @@ TEST(ParameterCopies, TreeWalkHaltsOnceTheDestinationIsUsedUp) {
 }
 
 }  // namespace
+
+}  // namespace parameter_copies_test_file

@@ -14,6 +14,8 @@
 #include "cct_class.h"
 #include "fatal.h"
 
+namespace rparm_exchange_test_file {
+
 namespace {
 
 using namespace builder_test;
@@ -341,3 +343,5 @@ TEST(RparmExchange, BlockWithoutTheTwoNamesHalts) {
 }
 
 }  // namespace
+
+}  // namespace rparm_exchange_test_file

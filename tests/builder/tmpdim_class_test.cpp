@@ -7,6 +7,8 @@
 #include "fatal.h"
 #include "run_folder.h"
 
+namespace tmpdim_class_test_file {
+
 namespace {
 
 // The seventeen keywords in an order different from the reading order, with
@@ -119,3 +121,5 @@ TEST(TmpdimClass, MissingFileHalts) {
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output, "tmpdim_class: \nfile tmpdim.in does not exist. Halting...\n");
 }
+
+}  // namespace tmpdim_class_test_file

@@ -14,6 +14,8 @@
 #include "fatal.h"
 #include "xbau_class.h"
 
+namespace xbeu_class_test_file {
+
 namespace {
 
 using namespace builder_test;
@@ -191,3 +193,5 @@ TEST(XbauClass, AcPartVariablesAndTwin) {
 }
 
 }  // namespace
+
+}  // namespace xbeu_class_test_file

@@ -18,6 +18,8 @@
 #include "run_folder.h"
 #include "reports.h"
 
+namespace dels_read_test_file {
+
 namespace {
 
 std::string fixture(const std::string& name) {
@@ -538,3 +540,5 @@ TEST_F(DelsFolder, FailureReports) {
 }
 
 }  // namespace
+
+}  // namespace dels_read_test_file

@@ -16,6 +16,8 @@
 
 using namespace eels_test;
 
+namespace eels_ac_test_file {
+
 namespace {
 
 class EelsAcFixture : public ::testing::Test {
@@ -324,3 +326,5 @@ const ac_failure ac_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Ac, EelsAcFailures, ::testing::ValuesIn(ac_cases));
 
 }  // namespace
+
+}  // namespace eels_ac_test_file

@@ -16,6 +16,8 @@
 
 using namespace eels_test;
 
+namespace eels_failures_test_file {
+
 namespace {
 
 const std::string element_loop =
@@ -408,3 +410,5 @@ TEST(EelsStrings, FortyNineCharacterStringsAreAccepted) {
 }
 
 }  // namespace
+
+}  // namespace eels_failures_test_file

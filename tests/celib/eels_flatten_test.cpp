@@ -13,6 +13,8 @@
 
 using namespace eels_test;
 
+namespace eels_flatten_test_file {
+
 namespace {
 
 class EelsFixture : public ::testing::Test {
@@ -326,3 +328,5 @@ TEST(EelsLibrary, SameNameTwiceFindsTheFirst) {
   EXPECT_EQ(l.eels->n_be[2], 1);
 }
 }  // namespace
+
+}  // namespace eels_flatten_test_file

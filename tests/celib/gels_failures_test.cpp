@@ -17,6 +17,8 @@
 #include "gels_class.h"
 #include "run_folder.h"
 
+namespace gels_failures_test_file {
+
 namespace {
 
 std::string fixture(const std::string& name) {
@@ -278,3 +280,5 @@ TEST(GelsCapacity, EntriesXvarsBlocksAndNames) {
 }
 
 }  // namespace
+
+}  // namespace gels_failures_test_file

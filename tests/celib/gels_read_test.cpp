@@ -20,6 +20,8 @@
 #include "run_folder.h"
 #include "words.h"
 
+namespace gels_read_test_file {
+
 namespace {
 
 std::string fixture(const std::string& name) {
@@ -306,3 +308,5 @@ TEST(GelsHeader, FlagsAndPostprocessorCodes) {
 }
 
 }  // namespace
+
+}  // namespace gels_read_test_file

@@ -29,6 +29,8 @@
 #include "run_folder.h"
 #include "reports.h"
 
+namespace gmes_library_test_file {
+
 namespace {
 
 std::string read_source(const std::string& rel) {
@@ -752,3 +754,5 @@ TEST(GmesEdges, RepeatedPartNames) {
 }
 
 }  // namespace
+
+}  // namespace gmes_library_test_file

@@ -18,6 +18,8 @@
 
 using namespace eels_test;
 
+namespace heels_test_file {
+
 namespace {
 
 template <class R>
@@ -348,3 +350,5 @@ const tree_failure tree_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Trees, HeelsFailures, ::testing::ValuesIn(tree_cases));
 
 }  // namespace
+
+}  // namespace heels_test_file

@@ -10,6 +10,8 @@
 #include "flags_class.h"
 #include "set_functions.h"
 
+namespace set_functions_test_file {
+
 namespace {
 
 // Real parameters filled with a marker, so that any write shows.
@@ -275,3 +277,5 @@ TEST(Cool650J2Var, SwitchStateAndFlags) {
 }
 
 }  // namespace
+
+}  // namespace set_functions_test_file

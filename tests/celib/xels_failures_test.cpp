@@ -21,6 +21,8 @@
 #include "xbes_class.h"
 #include "xels_class.h"
 
+namespace xels_failures_test_file {
+
 namespace {
 
 std::string source_file(const std::string& rel) {
@@ -627,3 +629,5 @@ TEST_F(XelsEdges, FlagsNeedYesAndSectionsMayBeEmpty) {
 }
 
 }  // namespace
+
+}  // namespace xels_failures_test_file

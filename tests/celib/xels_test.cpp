@@ -19,6 +19,8 @@
 #include "xbes_class.h"
 #include "xels_class.h"
 
+namespace xels_test_file {
+
 namespace {
 
 std::string source_file(const std::string& rel) {
@@ -274,3 +276,5 @@ TEST_F(XelsFixture, AcInstancesAndLinks) {
 }
 
 }  // namespace
+
+}  // namespace xels_test_file

@@ -18,6 +18,8 @@
 #include "run_builder.h"
 #include "solve_class.h"
 
+namespace ac_loop_test_file {
+
 namespace {
 
 // An ac section of the given frequencies (Hz), vary_parm points and sync
@@ -186,3 +188,5 @@ TEST(AcLoop, TheRunsRoutinesHaltAtTheFirstMissingOne) {
 }
 
 }  // namespace
+
+}  // namespace ac_loop_test_file

@@ -18,6 +18,8 @@
 #include "run_folder.h"
 #include "solve_class.h"
 
+namespace circuit_facts_test_file {
+
 namespace {
 
 std::string source_file(const std::string& rel) {
@@ -104,3 +106,5 @@ TEST(CircuitFacts, MethodTypeFromLinearityFlags) {
 }
 
 }  // namespace
+
+}  // namespace circuit_facts_test_file

@@ -10,6 +10,8 @@
 #include "fatal.h"
 #include "run_folder.h"
 
+namespace dump_switches_test_file {
+
 namespace {
 
 TEST(DumpSwitches, TableWordsFilesAndPoints) {
@@ -41,3 +43,5 @@ TEST(DumpSwitches, ADumpFileThatCannotBeOpenedWarns) {
 }
 
 }  // namespace
+
+}  // namespace dump_switches_test_file

@@ -11,6 +11,8 @@
 #include "run_folder.h"
 #include "solve_class.h"
 
+namespace fourier_lines_test_file {
+
 namespace {
 
 // One Fourier block of n_fourier + 1 harmonics and the given variables, its
@@ -133,3 +135,5 @@ TEST(FourierLines, ClearingTouchesOnlyFourierBlocks) {
 }
 
 }  // namespace
+
+}  // namespace fourier_lines_test_file

@@ -12,6 +12,8 @@
 #include "halt.h"
 #include "solve_test_util.h"
 
+namespace method_card_test_file {
+
 namespace {
 
 using solve_test::section_env;
@@ -239,3 +241,5 @@ TEST(DefineMethodType, XSystemNeedsRhs2OrSpice) {
 }
 
 }  // namespace
+
+}  // namespace method_card_test_file

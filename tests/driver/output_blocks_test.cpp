@@ -9,6 +9,8 @@
 #include "fatal.h"
 #include "solve_test_util.h"
 
+namespace output_blocks_test_file {
+
 namespace {
 
 using solve_test::section_env;
@@ -283,3 +285,5 @@ TEST(SolveSections, ThreeSectionsReadAndFreedInTurn) {
 }
 
 }  // namespace
+
+}  // namespace output_blocks_test_file

@@ -20,6 +20,8 @@
 #include "list_tools.h"
 #include "solve_test_util.h"
 
+namespace postproc_test_file {
+
 namespace {
 
 using solve_test::section_env;
@@ -288,3 +290,5 @@ TEST(Postproc, AcFileOfSeveralRowsHalts) {
 }
 
 }  // namespace
+
+}  // namespace postproc_test_file

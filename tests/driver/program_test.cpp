@@ -15,6 +15,8 @@
 #include "run_builder.h"
 #include "section_loop.h"
 
+namespace program_test_file {
+
 namespace {
 
 using program_test::circuit;
@@ -363,3 +365,5 @@ TEST(Program, TheElectricalDumpLeavesResultsUnchanged) {
 }
 
 }  // namespace
+
+}  // namespace program_test_file

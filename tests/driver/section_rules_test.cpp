@@ -9,6 +9,8 @@
 #include "fatal.h"
 #include "solve_test_util.h"
 
+namespace section_rules_test_file {
+
 namespace {
 
 using solve_test::section_env;
@@ -323,3 +325,5 @@ TEST(SectionRules, SteadyStateTemplatesMustAllowIt) {
 }
 
 }  // namespace
+
+}  // namespace section_rules_test_file

@@ -13,6 +13,8 @@
 #include "set_dgtl.h"
 #include "solve_test_util.h"
 
+namespace set_statements_test_file {
+
 namespace {
 
 using records_test::records;
@@ -337,3 +339,5 @@ TEST(SetParm, MixedValuesArePlainNumbers) {
 }
 
 }  // namespace
+
+}  // namespace set_statements_test_file

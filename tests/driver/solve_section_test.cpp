@@ -8,6 +8,8 @@
 #include "halt.h"
 #include "solve_test_util.h"
 
+namespace solve_section_test_file {
+
 namespace {
 
 using solve_test::section_env;
@@ -172,3 +174,5 @@ TEST(StatementLoop, OnlyTheFirstWordDecidesAndCaseMatters) {
 }
 
 }  // namespace
+
+}  // namespace solve_section_test_file

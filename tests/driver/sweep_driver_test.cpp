@@ -14,6 +14,8 @@
 #include "solve_class.h"
 #include "sweep_driver.h"
 
+namespace sweep_driver_test_file {
+
 namespace {
 
 // A section of one automatic vary_parm statement and a two-entry svec.
@@ -160,3 +162,5 @@ TEST(TableSweep, PointsInOrderAndTheStoreOfTwoStatements) {
 }
 
 }  // namespace
+
+}  // namespace sweep_driver_test_file

@@ -10,6 +10,8 @@
 #include "records_util.h"
 #include "solve_test_util.h"
 
+namespace sweeps_test_file {
+
 namespace {
 
 using records_test::records;
@@ -305,3 +307,5 @@ TEST(VaryParm, LogSweepFromZeroHaltsWhenApplied) {
 }
 
 }  // namespace
+
+}  // namespace sweeps_test_file

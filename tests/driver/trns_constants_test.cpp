@@ -6,6 +6,8 @@
 
 #include "solve_class.h"
 
+namespace trns_constants_test_file {
+
 namespace {
 
 std::unique_ptr<solve_class> record() {
@@ -185,3 +187,5 @@ TEST(XGetDmp, FirstSetOnlyAtTheFirstStep) {
 }
 
 }  // namespace
+
+}  // namespace trns_constants_test_file

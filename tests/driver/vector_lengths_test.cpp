@@ -6,6 +6,8 @@
 #include "fatal.h"
 #include "vector_lengths.h"
 
+namespace vector_lengths_test_file {
+
 namespace {
 
 layout_counts circuit(int e, int g) {
@@ -92,3 +94,5 @@ TEST(VectorLengths, XBlockAcWithOtherAcInstancesHalts) {
 }
 
 }  // namespace
+
+}  // namespace vector_lengths_test_file

@@ -21,6 +21,8 @@
 #include "xbeu_class.h"
 #include "xelu_class.h"
 
+namespace circuit_dumps_test_file {
+
 namespace {
 
 using namespace dumps_test;
@@ -313,3 +315,5 @@ TEST(CircuitDumps, ExplicitBlocks) {
 }
 
 }  // namespace
+
+}  // namespace circuit_dumps_test_file

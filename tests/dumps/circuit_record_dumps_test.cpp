@@ -14,6 +14,8 @@
 #include "gprm_class.h"
 #include "ov_class.h"
 
+namespace circuit_record_dumps_test_file {
+
 namespace {
 
 using namespace dumps_test;
@@ -151,3 +153,5 @@ TEST(CircuitRecordDumps, OutputVariables) {
 }
 
 }  // namespace
+
+}  // namespace circuit_record_dumps_test_file

@@ -18,6 +18,8 @@
 #include "gbes_class.h"
 #include "gels_class.h"
 
+namespace element_dumps_test_file {
+
 namespace {
 
 using namespace dumps_test;
@@ -307,3 +309,5 @@ TEST(ElementDumps, MissingParameterNameIsWrittenEmptyAndTheFileGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace element_dumps_test_file

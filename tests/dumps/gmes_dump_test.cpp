@@ -11,6 +11,8 @@
 #include "dumps_test_util.h"
 #include "gmes_class.h"
 
+namespace gmes_dump_test_file {
+
 namespace {
 
 using namespace dumps_test;
@@ -250,3 +252,5 @@ TEST(GmesDump, EntriesWithTheirMembers) {
 }
 
 }  // namespace
+
+}  // namespace gmes_dump_test_file

@@ -20,6 +20,8 @@
 #include "xbac_class.h"
 #include "xbes_class.h"
 
+namespace template_dumps_test_file {
+
 namespace {
 
 using namespace dumps_test;
@@ -161,3 +163,5 @@ TEST(TemplateDumps, FileThatCannotBeCreatedIsLeftOutSilently) {
 }
 
 }  // namespace
+
+}  // namespace template_dumps_test_file

@@ -9,6 +9,8 @@
 #include "dumps.h"
 #include "dumps_test_util.h"
 
+namespace xels_dump_test_file {
+
 namespace {
 
 using namespace dumps_test;
@@ -146,3 +148,5 @@ TEST(XelsDump, EntryWithItsBlocks) {
 }
 
 }  // namespace
+
+}  // namespace xels_dump_test_file

@@ -8,6 +8,8 @@
 
 #include "examples_util.h"
 
+namespace bad_input_test_file {
+
 namespace {
 
 using namespace examples_test;
@@ -82,3 +84,5 @@ INSTANTIATE_TEST_SUITE_P(Examples, BadInput, ::testing::ValuesIn(faults),
                          });
 
 }  // namespace
+
+}  // namespace bad_input_test_file

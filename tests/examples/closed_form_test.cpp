@@ -16,6 +16,8 @@
 
 #include "examples_util.h"
 
+namespace closed_form_test_file {
+
 namespace {
 
 using namespace examples_test;
@@ -124,3 +126,5 @@ INSTANTIATE_TEST_SUITE_P(Examples, ClosedForm, ::testing::ValuesIn(cases),
                          });
 
 }  // namespace
+
+}  // namespace closed_form_test_file

@@ -11,6 +11,8 @@
 
 #include "examples_util.h"
 
+namespace ngspice_reference_test_file {
+
 namespace {
 
 using namespace examples_test;
@@ -131,3 +133,5 @@ TEST(NgspiceReference, BuckConverter) {
 }
 
 }  // namespace
+
+}  // namespace ngspice_reference_test_file

@@ -8,6 +8,8 @@
 #include "fatal.h"
 #include "run_folder.h"
 
+namespace circuit_file_test_file {
+
 namespace {
 
 const char* const kFile = ".tvlaux/cct.in";
@@ -300,3 +302,5 @@ TEST(CircuitFile, GroundDummyReports) {
 }
 
 }  // namespace
+
+}  // namespace circuit_file_test_file

@@ -12,6 +12,8 @@
 #include "run_folder.h"
 #include "words.h"
 
+namespace element_helpers_test_file {
+
 namespace {
 
 // A statement in statement-words form, split as the readers split it.
@@ -569,3 +571,5 @@ TEST(JoinStrings, PostAndPre) {
 }
 
 }  // namespace
+
+}  // namespace element_helpers_test_file

@@ -19,6 +19,8 @@
 #include "text_utils_extra.h"
 #include "vectors.h"
 
+namespace endless_input_test_file {
+
 namespace {
 
 struct endless_case {
@@ -162,3 +164,5 @@ TEST(EndlessInput, BoundedLineReadsLikeGetline) {
 }
 
 }  // namespace
+
+}  // namespace endless_input_test_file

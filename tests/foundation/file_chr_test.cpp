@@ -10,6 +10,8 @@
 #include "run_folder.h"
 #include "text_utils.h"
 
+namespace file_chr_test_file {
+
 namespace {
 
 const char* const kFile = ".tvlaux/cct.in";
@@ -348,3 +350,5 @@ TEST(FileChr, LineToChrarr) {
 }
 
 }  // namespace
+
+}  // namespace file_chr_test_file

@@ -11,6 +11,8 @@
 #include "line_readers.h"
 #include "run_folder.h"
 
+namespace line_readers_test_file {
+
 namespace {
 
 using reader_fn = void (*)(std::istream&, truefalse&, char*, int*, int&, int&);
@@ -240,3 +242,5 @@ TEST(LineReaders, LineAndWordLimits) {
 }
 
 }  // namespace
+
+}  // namespace line_readers_test_file

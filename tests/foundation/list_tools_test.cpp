@@ -11,6 +11,8 @@
 #include "list_tools.h"
 #include "run_folder.h"
 
+namespace list_tools_test_file {
+
 namespace {
 
 // A word list (chars, offsets, n) built from names.
@@ -247,3 +249,5 @@ TEST(ListTools, FindKeywordPlus) {
 }
 
 }  // namespace
+
+}  // namespace list_tools_test_file

@@ -11,6 +11,8 @@
 #include "math_cnst_class.h"
 #include "model_helpers.h"
 
+namespace model_helpers_test_file {
+
 namespace {
 
 using cplx = std::complex<double>;
@@ -327,3 +329,5 @@ TEST(ModelHelpers, Bode2AndBode3) {
 }
 
 }  // namespace
+
+}  // namespace model_helpers_test_file

@@ -10,6 +10,8 @@
 #include "name_lists.h"
 #include "run_folder.h"
 
+namespace name_lists_test_file {
+
 namespace {
 
 // A library's names as a word list.
@@ -231,3 +233,5 @@ TEST(NameCollectors, AppendAndCollect) {
 }
 
 }  // namespace
+
+}  // namespace name_lists_test_file

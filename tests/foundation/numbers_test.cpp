@@ -16,6 +16,8 @@
 #include "run_folder.h"
 #include "words.h"
 
+namespace numbers_test_file {
+
 namespace {
 
 const char* const double_report_tail = "  (brackets are not part of the string)\n  Halting...\n";
@@ -652,3 +654,5 @@ TEST(EvalRprm1, UnknownCodesHalt) {
 }
 
 }  // namespace
+
+}  // namespace numbers_test_file

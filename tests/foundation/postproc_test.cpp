@@ -12,6 +12,8 @@
 #include "postproc.h"
 #include "run_folder.h"
 
+namespace postproc_test_file {
+
 namespace {
 
 const double kPi = 3.141592653589793;
@@ -310,3 +312,5 @@ TEST(Postproc, TwoColumnData) {
 }
 
 }  // namespace
+
+}  // namespace postproc_test_file

@@ -7,6 +7,8 @@
 
 #include "power_device.h"
 
+namespace power_device_test_file {
+
 namespace {
 
 // Central difference of f at z.
@@ -331,3 +333,5 @@ TEST(PowerDevice, CoolQCds1FallsToZeroAtV2) {
 }
 
 }  // namespace
+
+}  // namespace power_device_test_file

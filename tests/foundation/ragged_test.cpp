@@ -9,6 +9,8 @@
 #include "fatal.h"
 #include "ragged.h"
 
+namespace ragged_test_file {
+
 namespace {
 
 // A word table of two rows: "vin1 vin" and "a" "" "bc" (an empty word).
@@ -197,3 +199,5 @@ TEST(Guards, TimeWindow) {
 }
 
 }  // namespace
+
+}  // namespace ragged_test_file

@@ -12,6 +12,8 @@
 #include "logic.h"
 #include "math_cnst_class.h"
 
+namespace records_test_file {
+
 namespace {
 
 truefalse stored(int v) {
@@ -152,3 +154,5 @@ TEST(KindCodes, NamesAndUnassignedCodes) {
 }
 
 }  // namespace
+
+}  // namespace records_test_file

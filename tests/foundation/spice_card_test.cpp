@@ -8,6 +8,8 @@
 #include "fatal.h"
 #include "spice_card.h"
 
+namespace spice_card_test_file {
+
 namespace {
 
 TEST(SpiceCard, CaseInsensitiveComparison) {
@@ -96,3 +98,5 @@ TEST(SpiceCard, ParameterWriters) {
 }
 
 }  // namespace
+
+}  // namespace spice_card_test_file

@@ -12,6 +12,8 @@
 #include "run_folder.h"
 #include "text_utils.h"
 
+namespace text_utils_test_file {
+
 namespace {
 
 // A word table built from rows of words.
@@ -413,3 +415,5 @@ TEST(SmallFiles, DoubleDumpAndDummy) {
 }
 
 }  // namespace
+
+}  // namespace text_utils_test_file

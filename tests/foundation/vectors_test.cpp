@@ -12,6 +12,8 @@
 #include "fatal.h"
 #include "vectors.h"
 
+namespace vectors_test_file {
+
 namespace {
 
 using cplx = std::complex<double>;
@@ -367,3 +369,5 @@ TEST(Vectors, ConsoleListings) {
 }
 
 }  // namespace
+
+}  // namespace vectors_test_file

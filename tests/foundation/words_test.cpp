@@ -8,6 +8,8 @@
 #include "fatal.h"
 #include "words.h"
 
+namespace words_test_file {
+
 namespace {
 
 // A statement split from one line, with room to spare.
@@ -700,3 +702,5 @@ TEST(WordsCopy, CopiesAndBounds) {
 }
 
 }  // namespace
+
+}  // namespace words_test_file

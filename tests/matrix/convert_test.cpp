@@ -13,6 +13,8 @@
 #include "mat_convert.h"
 #include "run_folder.h"
 
+namespace convert_test_file {
+
 namespace {
 
 // Entries 1 at (0, 0), 2 at (0, 1) and 3 at (1, 1), stored in that order.
@@ -338,3 +340,5 @@ TEST(Listings, UncreatableListingWarnsAndGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace convert_test_file

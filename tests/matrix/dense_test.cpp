@@ -10,6 +10,8 @@
 #include "fatal.h"
 #include "kit_fixture.h"
 
+namespace dense_test_file {
+
 namespace {
 
 using mat = std::vector<std::vector<double>>;
@@ -226,3 +228,5 @@ TEST(Crout, FactorsAndSolves) {
 }
 
 }  // namespace
+
+}  // namespace dense_test_file

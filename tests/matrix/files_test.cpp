@@ -11,6 +11,8 @@
 #include "mat_files.h"
 #include "run_folder.h"
 
+namespace files_test_file {
+
 namespace {
 
 TEST(VectorFiles, WriteLayouts) {
@@ -309,3 +311,5 @@ TEST(MatrixFiles, UncreatableFileWarns) {
 }
 
 }  // namespace
+
+}  // namespace files_test_file

@@ -10,6 +10,8 @@
 #include "fatal.h"
 #include "gauss_fixture.h"
 
+namespace gauss_test_file {
+
 namespace {
 
 using testing::internal::CaptureStdout;
@@ -524,3 +526,5 @@ TEST(GaussComplex, PivotWithZeroRealPartPassesAndFailuresUseTheComplexTexts) {
 }
 
 }  // namespace
+
+}  // namespace gauss_test_file

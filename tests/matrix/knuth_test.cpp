@@ -10,6 +10,8 @@
 #include "kit_fixture.h"
 #include "knuth.h"
 
+namespace knuth_test_file {
+
 namespace {
 
 template <typename V>
@@ -508,3 +510,5 @@ TEST(CheckKnuth, DiagonalReport) {
 }
 
 }  // namespace
+
+}  // namespace knuth_test_file

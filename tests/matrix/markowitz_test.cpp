@@ -11,6 +11,8 @@
 #include "kit_fixture.h"
 #include "markowitz.h"
 
+namespace markowitz_test_file {
+
 namespace {
 
 struct pivot {
@@ -402,3 +404,5 @@ TEST(SparseLU, LargeDenseBlockFactors) {
 }
 
 }  // namespace
+
+}  // namespace markowitz_test_file

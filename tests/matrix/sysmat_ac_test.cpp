@@ -14,6 +14,8 @@
 #include "xbac_class.h"
 #include "xbau_class.h"
 
+namespace sysmat_ac_test_file {
+
 namespace {
 
 using namespace sysmat_test;
@@ -86,3 +88,5 @@ TEST(SysmatAc, ControlAndXBlockMaps) {
 }
 
 }  // namespace
+
+}  // namespace sysmat_ac_test_file

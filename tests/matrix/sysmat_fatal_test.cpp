@@ -10,6 +10,8 @@
 #include "fatal.h"
 #include "sysmat_fixture.h"
 
+namespace sysmat_fatal_test_file {
+
 namespace {
 
 using namespace sysmat_test;
@@ -176,3 +178,5 @@ TEST(SysmatFatal, SizesBeyondTheIntRange) {
 }
 
 }  // namespace
+
+}  // namespace sysmat_fatal_test_file

@@ -16,6 +16,8 @@
 #include "solve_class.h"
 #include "sysmat_fixture.h"
 
+namespace sysmat_run_test_file {
+
 namespace {
 
 // The run folder: the simulator's template libraries, the circuit-element
@@ -129,3 +131,5 @@ TEST(SysmatRun, AcMapsAndLayout) {
 }
 
 }  // namespace
+
+}  // namespace sysmat_run_test_file

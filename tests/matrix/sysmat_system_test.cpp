@@ -8,6 +8,8 @@
 #include "enum1.h"
 #include "sysmat_fixture.h"
 
+namespace sysmat_system_test_file {
+
 namespace {
 
 using namespace sysmat_test;
@@ -261,3 +263,5 @@ TEST(SysmatSystem, SweepStore) {
 }
 
 }  // namespace
+
+}  // namespace sysmat_system_test_file

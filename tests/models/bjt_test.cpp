@@ -7,6 +7,8 @@
 
 #include "device_test_util.h"
 
+namespace bjt_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -199,3 +201,5 @@ TEST_F(Bjt, SmallSignalAdmittanceFromTheDcRows) {
 }
 
 }  // namespace
+
+}  // namespace bjt_test_file

@@ -17,6 +17,8 @@
 #include "run_folder.h"
 #include "window_feed.h"
 
+namespace control_averages_test_file {
+
 namespace {
 
 const double two_pi = 6.283185307179586;
@@ -227,3 +229,5 @@ TEST(ControlAverages, ThreePhaseMagnitude) {
   b.matrix(block_call::trns);
   for (int k = 0; k < 3; k++) EXPECT_EQ(b.dfdvr(0, k), 0.0);
 }
+
+}  // namespace control_averages_test_file

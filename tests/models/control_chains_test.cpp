@@ -11,6 +11,8 @@
 #include "control_harness.h"
 #include "run_folder.h"
 
+namespace control_chains_test_file {
+
 namespace {
 
 class ControlChains : public ::testing::Test {
@@ -65,3 +67,5 @@ TEST_F(ControlChains, OneStepDelayLagsOneAcceptedPoint) {
     previous = c.value("x");
   });
 }
+
+}  // namespace control_chains_test_file

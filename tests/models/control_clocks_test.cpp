@@ -13,6 +13,8 @@
 #include "fatal.h"
 #include "gbe_models.h"
 
+namespace control_clocks_test_file {
+
 namespace {
 
 const double sentinel = 777.0;
@@ -357,3 +359,5 @@ TEST(ControlClocks, OneTimeMessages) {
       },
       "bldc_clock_1: DC not implemented. Halting...\n");
 }
+
+}  // namespace control_clocks_test_file

@@ -10,6 +10,8 @@
 #include "gbe_models.h"
 #include "model_helpers.h"
 
+namespace control_comparators_test_file {
+
 namespace {
 
 // g_low 0, g_high 1, and the one-time pass.
@@ -212,3 +214,5 @@ TEST(ControlComparators, LevelMessages) {
         std::string(hyst[k]) + ".gbe: g_low <= g_high?\n  g_low=2\n  g_high=1.5\n  Halting...\n");
   }
 }
+
+}  // namespace control_comparators_test_file

@@ -28,6 +28,8 @@
 #include "ragged.h"
 #include "run_folder.h"
 
+namespace control_dispatch_test_file {
+
 namespace {
 
 std::vector<std::string> list_lines(const std::string& file) {
@@ -365,3 +367,5 @@ TEST(ControlDispatch, AcTemplatesListEveryEntryTheirModelsWrite) {
     }
   }
 }
+
+}  // namespace control_dispatch_test_file

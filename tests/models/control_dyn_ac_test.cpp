@@ -17,6 +17,8 @@
 #include "gbe_models.h"
 #include "math_cnst_class.h"
 
+namespace control_dyn_ac_test_file {
+
 namespace {
 
 using cplx = std::complex<double>;
@@ -278,3 +280,5 @@ TEST(ControlAcFilters, BodeFormAndMessages) {
   EXPECT_TRUE(
       std::isfinite(std::abs(ac_output(g_ac_filter_z1_p1, {1.0, 0.0, 1.0, 1.0, 1.0}, 0, 1.0, 2))));
 }
+
+}  // namespace control_dyn_ac_test_file

@@ -15,6 +15,8 @@
 #include "gbe_models.h"
 #include "run_folder.h"
 
+namespace control_dyn_filters_test_file {
+
 namespace {
 
 class ControlFilters : public ::testing::Test {
@@ -330,3 +332,5 @@ TEST(ControlSections, PeakDetectorHoldsAndStartUpFixesItsVariables) {
   EXPECT_EQ(z.dfdvr(0, 0), 0.0);
   EXPECT_EQ(z.dfdvr(1, 0), 0.0);
 }
+
+}  // namespace control_dyn_filters_test_file

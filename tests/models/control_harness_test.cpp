@@ -10,6 +10,8 @@
 #include "control_harness.h"
 #include "run_folder.h"
 
+namespace control_harness_test_file {
+
 namespace {
 
 class ControlHarness : public ::testing::Test {
@@ -118,3 +120,5 @@ TEST_F(ControlHarness, ClockStepsEndOnItsCorners) {
   }
   EXPECT_NEAR(c.value("y"), 0.0, 1e-12);  // the start of the third period
 }
+
+}  // namespace control_harness_test_file

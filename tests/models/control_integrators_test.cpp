@@ -13,6 +13,8 @@
 #include "fatal.h"
 #include "gbe_models.h"
 
+namespace control_integrators_test_file {
+
 namespace {
 
 const double sentinel = 777.0;
@@ -193,3 +195,5 @@ TEST(ControlIntegrators, MessagesHalt) {
     EXPECT_EQ(r.output, c.output);
   }
 }
+
+}  // namespace control_integrators_test_file

@@ -13,6 +13,8 @@
 #include "fatal.h"
 #include "gbe_models.h"
 
+namespace control_memoryless_test_file {
+
 namespace {
 
 const double sentinel = 777.0;  // derivative entries a block must not write
@@ -285,3 +287,5 @@ TEST(ControlMemoryless, TraceLines) {
           }() +
           "\n");
 }
+
+}  // namespace control_memoryless_test_file

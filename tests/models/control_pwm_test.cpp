@@ -12,6 +12,8 @@
 #include "dp_class.h"
 #include "gbe_models.h"
 
+namespace control_pwm_test_file {
+
 namespace {
 
 const double period = 0.02;              // 50 Hz
@@ -248,3 +250,5 @@ TEST(ControlPwm, OneTimeMessages) {
         name + ".gbe: i_file=-1?\n  Halting...\n");
   }
 }
+
+}  // namespace control_pwm_test_file

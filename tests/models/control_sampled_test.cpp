@@ -18,6 +18,8 @@
 #include "math_cnst_class.h"
 #include "run_folder.h"
 
+namespace control_sampled_test_file {
+
 namespace {
 
 using cplx = std::complex<double>;
@@ -303,3 +305,5 @@ TEST(ControlSampledAc, ZeroCoefficientsHalt) {
     EXPECT_EQ(r.output, c.second);
   }
 }
+
+}  // namespace control_sampled_test_file

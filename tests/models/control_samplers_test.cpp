@@ -8,6 +8,8 @@
 #include "control_checks.h"
 #include "gbe_models.h"
 
+namespace control_samplers_test_file {
+
 namespace {
 
 const double t_end = 1.0;
@@ -244,3 +246,5 @@ TEST(ControlSamplers, DelayOnestepGivesThePreviousAcceptedInput) {
   EXPECT_DOUBLE_EQ(b.f[0], -4.0);
   EXPECT_DOUBLE_EQ(b.dfdvr(0, 1), 1.0);
 }
+
+}  // namespace control_samplers_test_file

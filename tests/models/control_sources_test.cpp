@@ -12,6 +12,8 @@
 #include "control_checks.h"
 #include "gbe_models.h"
 
+namespace control_sources_test_file {
+
 namespace {
 
 const double t_end = 1.0;
@@ -275,3 +277,5 @@ TEST(ControlSources, PointCountsAreChecked) {
             std::to_string(c.hi) + ", n = " + std::to_string(c.n) + "\n   Halting...\n");
   }
 }
+
+}  // namespace control_sources_test_file

@@ -12,6 +12,8 @@
 #include "dp_class.h"
 #include "gbe_models.h"
 
+namespace control_tables_test_file {
+
 namespace {
 
 const double t_end = 1.0;
@@ -342,3 +344,5 @@ TEST(ControlTables, DelayedClockMessages) {
       },
       "clock_delay_2: empty location not found (2). Halting...\n");
 }
+
+}  // namespace control_tables_test_file

@@ -12,6 +12,8 @@
 #include "gbe_models.h"
 #include "run_folder.h"
 
+namespace control_transforms_test_file {
+
 namespace {
 
 const double deg120 = 2.0943951023931953;
@@ -201,3 +203,5 @@ TEST(ControlTransforms, DcHalts) {
   EXPECT_EQ(b.aux[0], 1.0);
   EXPECT_EQ(b.aux[1], 1.0);
 }
+
+}  // namespace control_transforms_test_file

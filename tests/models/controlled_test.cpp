@@ -5,6 +5,8 @@
 
 #include "model_test_util.h"
 
+namespace controlled_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -173,3 +175,5 @@ TEST_F(Controlled, AcTwins) {
 }
 
 }  // namespace
+
+}  // namespace controlled_test_file

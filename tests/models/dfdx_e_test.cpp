@@ -5,6 +5,8 @@
 #include "dfdx_e.h"
 #include "model_test_util.h"
 
+namespace dfdx_e_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -105,3 +107,5 @@ TEST_F(fd_case, AnEmptyListStillEvaluatesAndAZeroStepLeavesItsColumn) {
 }
 
 }  // namespace
+
+}  // namespace dfdx_e_test_file

@@ -9,6 +9,8 @@
 #include "digital_harness.h"
 #include "fatal.h"
 
+namespace digital_converters_test_file {
+
 namespace {
 
 // adc4 with full scale 16 converts in a dc pass.
@@ -249,3 +251,5 @@ TEST(DigitalConverters, DcPassComputesOrHalts) {
 }
 
 }  // namespace
+
+}  // namespace digital_converters_test_file

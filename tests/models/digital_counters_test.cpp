@@ -8,6 +8,8 @@
 #include "digital_harness.h"
 #include "fatal.h"
 
+namespace digital_counters_test_file {
+
 namespace {
 
 const double delay = 5e-4;
@@ -178,3 +180,5 @@ TEST(DigitalCounters, DcPassHalts) {
 }
 
 }  // namespace
+
+}  // namespace digital_counters_test_file

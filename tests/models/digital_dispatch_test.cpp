@@ -9,6 +9,8 @@
 #include "fatal.h"
 #include "subdbe.h"
 
+namespace digital_dispatch_test_file {
+
 namespace {
 
 TEST(DigitalDispatch, CaseTableEndsAndOutOfRange) {
@@ -68,3 +70,5 @@ TEST(DigitalDispatch, LaterBlockInAPassSeesTheNewValue) {
 }
 
 }  // namespace
+
+}  // namespace digital_dispatch_test_file

@@ -9,6 +9,8 @@
 #include "digital_harness.h"
 #include "fatal.h"
 
+namespace digital_flipflops_test_file {
+
 namespace {
 
 const double r_fall = 1e-4;  // rparm[0]: Q to 0
@@ -222,3 +224,5 @@ TEST(DigitalFlipFlops, DcPassHalts) {
 }
 
 }  // namespace
+
+}  // namespace digital_flipflops_test_file

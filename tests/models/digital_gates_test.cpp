@@ -8,6 +8,8 @@
 #include "digital_harness.h"
 #include "fatal.h"
 
+namespace digital_gates_test_file {
+
 namespace {
 
 const double r_fall = 1e-3;  // rparm[0]
@@ -165,3 +167,5 @@ TEST(DigitalGates, DcPassHalts) {
 }
 
 }  // namespace
+
+}  // namespace digital_gates_test_file

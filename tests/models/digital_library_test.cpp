@@ -17,6 +17,8 @@
 #include "run_folder.h"
 #include "subdbe.h"
 
+namespace digital_library_test_file {
+
 namespace {
 
 std::string word(const char* chr, const int* offs, int i) {
@@ -154,3 +156,5 @@ TEST_F(DigitalLibrary, OneCircuitElementEntryPerTemplate) {
 }
 
 }  // namespace
+
+}  // namespace digital_library_test_file

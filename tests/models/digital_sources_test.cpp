@@ -12,6 +12,8 @@
 #include "fatal.h"
 #include "subdbe.h"
 
+namespace digital_sources_test_file {
+
 namespace {
 
 struct source_bench {
@@ -242,3 +244,5 @@ TEST(DigitalSources, DcAndSchedulePassesHalt) {
 }
 
 }  // namespace
+
+}  // namespace digital_sources_test_file

@@ -5,6 +5,8 @@
 
 #include "model_test_util.h"
 
+namespace dispatch_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -89,3 +91,5 @@ TEST(Dispatch, ModelsNotBuiltHaltNamingThemselves) {
 }
 
 }  // namespace
+
+}  // namespace dispatch_test_file

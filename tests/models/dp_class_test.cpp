@@ -10,6 +10,8 @@
 #include "fatal.h"
 #include "run_folder.h"
 
+namespace dp_class_test_file {
+
 namespace {
 
 // A template library's name list and an instance set of it, each instance
@@ -264,3 +266,5 @@ TEST(BlockData, LoadersRunOnce) {
 }
 
 }  // namespace
+
+}  // namespace dp_class_test_file

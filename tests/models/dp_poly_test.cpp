@@ -10,6 +10,8 @@
 #include "partial_fractions.h"
 #include "poly_roots.h"
 
+namespace dp_poly_test_file {
+
 namespace {
 
 using cd = std::complex<double>;
@@ -279,3 +281,5 @@ TEST(PartialFractions, MalformedFractionsHalt) {
 }
 
 }  // namespace
+
+}  // namespace dp_poly_test_file

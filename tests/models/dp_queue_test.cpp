@@ -8,6 +8,8 @@
 #include "dp_class.h"
 #include "fatal.h"
 
+namespace dp_queue_test_file {
+
 namespace {
 
 // Template names and instances with one integer parameter each.
@@ -234,3 +236,5 @@ TEST(FilterLoader, BadDegreesHalt) {
 }
 
 }  // namespace
+
+}  // namespace dp_queue_test_file

@@ -4,6 +4,8 @@
 
 #include "model_test_util.h"
 
+namespace elec_ac_switch_cells_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -93,3 +95,5 @@ TEST_F(AcCells, AveragedCells) {
 }
 
 }  // namespace
+
+}  // namespace elec_ac_switch_cells_test_file

@@ -5,6 +5,8 @@
 
 #include "model_test_util.h"
 
+namespace elec_batteries_solar_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -124,3 +126,5 @@ TEST_F(BatteriesSolar, SeriesResistance) {
 }
 
 }  // namespace
+
+}  // namespace elec_batteries_solar_test_file

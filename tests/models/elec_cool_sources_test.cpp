@@ -5,6 +5,8 @@
 
 #include "model_test_util.h"
 
+namespace elec_cool_sources_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -211,3 +213,5 @@ TEST_F(CoolSources, ChargeAndKneeVoltageSources) {
 }
 
 }  // namespace
+
+}  // namespace elec_cool_sources_test_file

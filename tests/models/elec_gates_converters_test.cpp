@@ -5,6 +5,8 @@
 
 #include "model_test_util.h"
 
+namespace elec_gates_converters_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -193,3 +195,5 @@ TEST_F(Gates, SamplerBreaksAndTrackHold) {
 }
 
 }  // namespace
+
+}  // namespace elec_gates_converters_test_file

@@ -5,6 +5,8 @@
 
 #include "model_test_util.h"
 
+namespace elec_transformers_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -223,3 +225,5 @@ TEST_F(Transformers, JacobiansMatchCentralDifferences) {
 }
 
 }  // namespace
+
+}  // namespace elec_transformers_test_file

@@ -6,6 +6,8 @@
 
 #include "device_test_util.h"
 
+namespace jfet_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -199,3 +201,5 @@ TEST_F(Jfet, StartupIsTwoSourcesFromTheGate) {
 }
 
 }  // namespace
+
+}  // namespace jfet_test_file

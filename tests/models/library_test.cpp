@@ -14,6 +14,8 @@
 #include "list_tools.h"
 #include "model_test_util.h"
 
+namespace library_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -539,3 +541,5 @@ TEST(LibraryData, MosfetEntryFeedsItsInstancesThroughTheSetFunction) {
 }
 
 }  // namespace
+
+}  // namespace library_test_file

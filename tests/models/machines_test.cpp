@@ -5,6 +5,8 @@
 
 #include "model_test_util.h"
 
+namespace machines_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -353,3 +355,5 @@ TEST_F(Machines, JacobiansMatchCentralDifferences) {
 }
 
 }  // namespace
+
+}  // namespace machines_test_file

@@ -8,6 +8,8 @@
 #include "device_test_util.h"
 #include "fatal.h"
 
+namespace mos_bsim1_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -205,3 +207,5 @@ TEST_F(Bsim1, MessagesEndTheRun) {
 }
 
 }  // namespace
+
+}  // namespace mos_bsim1_test_file

@@ -6,6 +6,8 @@
 
 #include "model_test_util.h"
 
+namespace mos_level1_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -164,3 +166,5 @@ TEST_F(Mos, JacobiansMatchCentralDifferences) {
 }
 
 }  // namespace
+
+}  // namespace mos_level1_test_file

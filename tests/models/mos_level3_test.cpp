@@ -6,6 +6,8 @@
 
 #include "device_test_util.h"
 
+namespace mos_level3_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -152,3 +154,5 @@ TEST_F(Mos3, JacobiansMatchCentralDifferences) {
 }
 
 }  // namespace
+
+}  // namespace mos_level3_test_file

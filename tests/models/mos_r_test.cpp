@@ -4,6 +4,8 @@
 
 #include "device_test_util.h"
 
+namespace mos_r_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -128,3 +130,5 @@ TEST_F(MosR, SmallSignalMosfetFromTheDcRows) {
 }
 
 }  // namespace
+
+}  // namespace mos_r_test_file

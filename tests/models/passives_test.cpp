@@ -5,6 +5,8 @@
 
 #include "model_test_util.h"
 
+namespace passives_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -360,3 +362,5 @@ TEST_F(Passives, AcChecksHaltEveryCall) {
 }
 
 }  // namespace
+
+}  // namespace passives_test_file

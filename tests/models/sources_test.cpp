@@ -5,6 +5,8 @@
 
 #include "model_test_util.h"
 
+namespace sources_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -193,3 +195,5 @@ TEST_F(Sources, AcPhasors) {
 }
 
 }  // namespace
+
+}  // namespace sources_test_file

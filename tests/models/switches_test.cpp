@@ -6,6 +6,8 @@
 
 #include "model_test_util.h"
 
+namespace switches_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -237,3 +239,5 @@ TEST_F(Switches, JacobiansMatchCentralDifferences) {
 }
 
 }  // namespace
+
+}  // namespace switches_test_file

@@ -5,6 +5,8 @@
 
 #include "model_test_util.h"
 
+namespace syncmc_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -154,3 +156,5 @@ TEST_F(Syncmc, JacobiansMatchCentralDifferences) {
 }
 
 }  // namespace
+
+}  // namespace syncmc_test_file

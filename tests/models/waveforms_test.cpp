@@ -4,6 +4,8 @@
 
 #include "model_test_util.h"
 
+namespace waveforms_test_file {
+
 namespace {
 
 using namespace model_test;
@@ -221,3 +223,5 @@ TEST_F(Waveforms, Triangles) {
 }
 
 }  // namespace
+
+}  // namespace waveforms_test_file

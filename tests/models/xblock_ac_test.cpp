@@ -15,6 +15,8 @@
 #include "subxbe.h"
 #include "xbac1_class.h"
 
+namespace xblock_ac_test_file {
+
 namespace {
 
 using cplx = std::complex<double>;
@@ -170,3 +172,5 @@ TEST(XAc, Filter1IsTheRationalFunctionOfJw) {
   EXPECT_EQ(q.f[0], cplx(55.0, 0.0));
   EXPECT_EQ(q.cells[0][0][0], cplx(777.0, 0.0));
 }
+
+}  // namespace xblock_ac_test_file

@@ -12,6 +12,8 @@
 #include "fatal.h"
 #include "run_folder.h"
 
+namespace xblock_arith_test_file {
+
 namespace {
 
 struct arith_case {
@@ -288,3 +290,5 @@ TEST(XChain, SerialAndMatrixModesAgree) {
     EXPECT_EQ(c.times.size(), 6u);
   }
 }
+
+}  // namespace xblock_arith_test_file

@@ -19,6 +19,8 @@
 #include "run_folder.h"
 #include "window_feed.h"
 
+namespace xblock_averages_test_file {
+
 namespace {
 
 const double two_pi = 6.283185307179586;
@@ -286,3 +288,5 @@ TEST(XAverages, ThreePhaseMagnitudeSolvedInBothModes) {
     });
   }
 }
+
+}  // namespace xblock_averages_test_file

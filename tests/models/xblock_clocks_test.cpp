@@ -9,6 +9,8 @@
 #include "control_harness.h"
 #include "fatal.h"
 
+namespace xblock_clocks_test_file {
+
 namespace {
 
 // A clock of period 1 (t1 = t2 = 0.5), high level 2, edges of 0.1, rising
@@ -181,3 +183,5 @@ TEST(XClocks, TrapezoidGeneralAndCommutationClocks) {
     EXPECT_EQ(b.dfdvr(j, j + 1), 1.0);
   }
 }
+
+}  // namespace xblock_clocks_test_file

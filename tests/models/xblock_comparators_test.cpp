@@ -12,6 +12,8 @@
 #include "fatal.h"
 #include "halt.h"
 
+namespace xblock_comparators_test_file {
+
 namespace {
 
 void levels(xblock_call& x, double lo, double hi) {
@@ -227,3 +229,5 @@ TEST(XComparators, HysteresisLevelChecksHalt) {
     EXPECT_EQ(r.output, "");
   }
 }
+
+}  // namespace xblock_comparators_test_file

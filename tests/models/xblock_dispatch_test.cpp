@@ -28,6 +28,8 @@
 #include "xbes_class.h"
 #include "xels_class.h"
 
+namespace xblock_dispatch_test_file {
+
 namespace {
 
 std::vector<std::string> list_lines(const std::string& file) {
@@ -227,3 +229,5 @@ TEST(XLibrary, ShippedElementsAreOneBlockOfTheirNamesake) {
   EXPECT_EQ(n_read, n_names);
   EXPECT_EQ(n_names, l.xbes->n - 7);
 }
+
+}  // namespace xblock_dispatch_test_file

@@ -24,6 +24,8 @@
 #include "xbes_class.h"
 #include "xels_class.h"
 
+namespace xblock_filter_sections_test_file {
+
 namespace {
 
 using cd = std::complex<double>;
@@ -397,3 +399,5 @@ TEST(XFilterSections, LibraryEntryWiresTheInputIntoTheSum) {
   // The AC filter takes the twelve coefficients of the entry.
   for (int k = 0; k < 12; k++) EXPECT_EQ(x.beac_rprm_map[x.beac_rprm_start[0] + k], k) << k;
 }
+
+}  // namespace xblock_filter_sections_test_file

@@ -13,6 +13,8 @@
 #include "fatal.h"
 #include "run_folder.h"
 
+namespace xblock_integrators_test_file {
+
 namespace {
 
 const double two_pi = 6.283185307179586;
@@ -194,3 +196,5 @@ TEST(XChain, DoubleIntegratorByForwardEuler) {
     EXPECT_EQ(c.times.size(), 9u);
   }
 }
+
+}  // namespace xblock_integrators_test_file

@@ -29,6 +29,8 @@
 #include "xbes_class.h"
 #include "xels_class.h"
 
+namespace xblock_library_test_file {
+
 namespace {
 
 const std::vector<std::string> x_parts = {"bldc1a",         "bldc1b",   "bldc_trz", "e_c",
@@ -361,3 +363,5 @@ TEST(XLibraryData, EntriesOfTheSmallSignalTemplatesHaveTheirAcParts) {
 }
 
 }  // namespace
+
+}  // namespace xblock_library_test_file

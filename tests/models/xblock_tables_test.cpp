@@ -10,6 +10,8 @@
 #include "dp_class.h"
 #include "fatal.h"
 
+namespace xblock_tables_test_file {
+
 namespace {
 
 // One x time list (0, 0), (1, 10), (2, 0), (3, 30) in slot 0 of both sets,
@@ -122,3 +124,5 @@ TEST(XTables, MissingFilesAndEndlessSearchesHalt) {
   EXPECT_EQ(loop.exit_status, 1);
   EXPECT_EQ(loop.output, "pwl_file.xbe: time loop did not end.\n  Halting...\n");
 }
+
+}  // namespace xblock_tables_test_file

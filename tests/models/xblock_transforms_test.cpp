@@ -13,6 +13,8 @@
 #include "fatal.h"
 #include "run_folder.h"
 
+namespace xblock_transforms_test_file {
+
 namespace {
 
 const double third_turn = 2.0943951023931953;  // 120 degrees
@@ -307,3 +309,5 @@ TEST(XTransforms, SolvedInBothModes) {
     EXPECT_EQ(c.times.size(), 9u);  // the start and eight steps
   }
 }
+
+}  // namespace xblock_transforms_test_file

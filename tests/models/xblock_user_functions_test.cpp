@@ -12,6 +12,8 @@
 #include "halt.h"
 #include "run_folder.h"
 
+namespace xblock_user_functions_test_file {
+
 namespace {
 
 // Sample function 5 of the user module: (x0, 0) up to rparm[0], (0, x1)
@@ -223,3 +225,5 @@ TEST(UserFunctions, XChainFollowsTheHookOverTime) {
     });
   }
 }
+
+}  // namespace xblock_user_functions_test_file

@@ -19,6 +19,8 @@
 
 namespace fs = std::filesystem;
 
+namespace master_library_test_file {
+
 namespace {
 
 const std::string library_dir = std::string(TORVEL_SOURCE_DIR) + "/library";
@@ -129,3 +131,5 @@ TEST(MasterLibrary, XTemplatesWithCircuitNodesGoOnlyToCircuitsThatUseThem) {
 }
 
 }  // namespace
+
+}  // namespace master_library_test_file

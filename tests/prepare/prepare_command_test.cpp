@@ -14,6 +14,8 @@
 
 namespace fs = std::filesystem;
 
+namespace prepare_command_test_file {
+
 namespace {
 
 const char* const library_files[] = {
@@ -295,3 +297,5 @@ TEST_F(Prepare, AFailingCompileLeavesNoRunFolder) {
 }
 
 }  // namespace
+
+}  // namespace prepare_command_test_file

@@ -11,6 +11,8 @@
 #include "prepare_test_util.h"
 #include "run_folder.h"
 
+namespace selection_test_file {
+
 namespace {
 
 TEST(Selection, EntriesAndTemplatesAcrossTheLibraries) {
@@ -97,3 +99,5 @@ TEST(Selection, MalformedMasterBlocksNameTheirFileAndLine) {
 }
 
 }  // namespace
+
+}  // namespace selection_test_file

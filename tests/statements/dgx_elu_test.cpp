@@ -15,6 +15,8 @@
 #include "stmt_test_util.h"
 #include "xelu_class.h"
 
+namespace dgx_elu_test_file {
+
 namespace {
 
 using namespace stmt_test;
@@ -352,3 +354,5 @@ TEST(DgxFailures, ReportsAndExitStatus) {
 }
 
 }  // namespace
+
+}  // namespace dgx_elu_test_file

@@ -14,6 +14,8 @@
 #include "fatal.h"
 #include "stmt_test_util.h"
 
+namespace eelu_class_test_file {
+
 namespace {
 
 using namespace stmt_test;
@@ -434,3 +436,5 @@ TEST(EcemFailures, HeaderReports) {
 }
 
 }  // namespace
+
+}  // namespace eelu_class_test_file

@@ -18,6 +18,8 @@
 #include "gmeu_class.h"
 #include "stmt_test_util.h"
 
+namespace gmeu_class_test_file {
+
 namespace {
 
 using namespace stmt_test;
@@ -375,3 +377,5 @@ TEST(GmeFailures, ReportsAndExitStatus) {
 }
 
 }  // namespace
+
+}  // namespace gmeu_class_test_file

@@ -11,6 +11,8 @@
 #include "gprm_class.h"
 #include "run_folder.h"
 
+namespace gprm_class_test_file {
+
 namespace {
 
 const char* const kFile = ".tvlaux/cct.in";
@@ -261,3 +263,5 @@ TEST(Gprm, BadInputHalts) {
 }
 
 }  // namespace
+
+}  // namespace gprm_class_test_file

@@ -17,6 +17,8 @@
 #include "heelu_class.h"
 #include "stmt_test_util.h"
 
+namespace heelu_class_test_file {
+
 namespace {
 
 using namespace stmt_test;
@@ -260,3 +262,5 @@ TEST_F(Heelu, Dumps) {
 }
 
 }  // namespace
+
+}  // namespace heelu_class_test_file

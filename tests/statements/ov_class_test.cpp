@@ -11,6 +11,8 @@
 #include "ov_class.h"
 #include "run_folder.h"
 
+namespace ov_class_test_file {
+
 namespace {
 
 const char* const kFile = ".tvlaux/cct.in";
@@ -96,3 +98,5 @@ TEST(Ov, MalformedPairsHalt) {
 }
 
 }  // namespace
+
+}  // namespace ov_class_test_file

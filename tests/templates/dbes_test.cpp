@@ -10,6 +10,8 @@
 
 #include "template_test_util.h"
 
+namespace dbes_test_file {
+
 namespace {
 
 using words = std::vector<std::string>;
@@ -390,3 +392,5 @@ TEST(DbesFailures, StringValueOf49CharactersIsStored) {
 }
 
 }  // namespace
+
+}  // namespace dbes_test_file

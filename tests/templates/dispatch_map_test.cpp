@@ -8,6 +8,8 @@
 #include "name_lists.h"
 #include "template_test_util.h"
 
+namespace dispatch_map_test_file {
+
 namespace {
 
 const int EBE_LIST = 4;  // position of the ebe list among the ten
@@ -38,3 +40,5 @@ TEST(DispatchMap, LibraryEntryMissingFromItsListHalts) {
 }
 
 }  // namespace
+
+}  // namespace dispatch_map_test_file

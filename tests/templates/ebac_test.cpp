@@ -13,6 +13,8 @@
 #include "ebac1_class.h"
 #include "template_test_util.h"
 
+namespace ebac_test_file {
+
 namespace {
 
 class EbacFixture : public library_test<ebac_class> {};
@@ -367,3 +369,5 @@ TEST(EbacCapacity, FunctionVariableTotal) {
 }
 
 }  // namespace
+
+}  // namespace ebac_test_file

@@ -10,6 +10,8 @@
 
 #include "template_test_util.h"
 
+namespace ebes_failures_test_file {
+
 namespace {
 
 // A valid block, one line per entry; the failure cases replace lines by index.
@@ -351,3 +353,5 @@ TEST(EbesCapacity, LongTemplateNameHaltsWhenRecordsAreFilled) {
 }
 
 }  // namespace
+
+}  // namespace ebes_failures_test_file

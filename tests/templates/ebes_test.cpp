@@ -12,6 +12,8 @@
 #include "ebes1_class.h"
 #include "template_test_util.h"
 
+namespace ebes_test_file {
+
 namespace {
 
 // (var_flag, var_number, l_ddt) of every record of function k of template t.
@@ -251,3 +253,5 @@ TEST(Ebes, MissingLibraryHaltsNamingTheFile) {
 }
 
 }  // namespace
+
+}  // namespace ebes_test_file

@@ -12,6 +12,8 @@
 #include "gbac1_class.h"
 #include "template_test_util.h"
 
+namespace gbac_test_file {
+
 namespace {
 
 class GbacFixture : public library_test<gbac_class> {};
@@ -324,3 +326,5 @@ TEST(GbacCapacity, FunctionVariableTotal) {
 }
 
 }  // namespace
+
+}  // namespace gbac_test_file

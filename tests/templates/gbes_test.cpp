@@ -12,6 +12,8 @@
 #include "gbes1_class.h"
 #include "template_test_util.h"
 
+namespace gbes_test_file {
+
 namespace {
 
 // (var_flag, var_number, l_ddt, var_count) of every record of function k of
@@ -507,3 +509,5 @@ TEST(GbesCapacity, FunctionVariableTotal) {
 }
 
 }  // namespace
+
+}  // namespace gbes_test_file

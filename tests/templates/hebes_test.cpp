@@ -6,6 +6,8 @@
 #include "fatal.h"
 #include "hebes_class.h"
 
+namespace hebes_test_file {
+
 namespace {
 
 TEST(Hebes, AllocateStoreAndPrint) {
@@ -45,3 +47,5 @@ TEST(Hebes, RecordWithoutParametersAndTheAcTwin) {
 }
 
 }  // namespace
+
+}  // namespace hebes_test_file

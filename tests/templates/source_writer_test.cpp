@@ -15,6 +15,8 @@
 #include "source_writer.h"
 #include "template_test_util.h"
 
+namespace source_writer_test_file {
+
 namespace {
 
 const std::string source_dir = TORVEL_SOURCE_DIR;
@@ -728,3 +730,5 @@ TEST(SourceWriterFailures, TemplateIndexBeyondTheNameList) {
 }
 
 }  // namespace
+
+}  // namespace source_writer_test_file

@@ -12,6 +12,8 @@
 #include "template_test_util.h"
 #include "xbac1_class.h"
 
+namespace xbac_test_file {
+
 namespace {
 
 class XbacFixture : public library_test<xbac_class> {};
@@ -334,3 +336,5 @@ TEST(XbacLimits, MapReportOfTwoTemplates) {
 }
 
 }  // namespace
+
+}  // namespace xbac_test_file

@@ -13,6 +13,8 @@
 #include "template_test_util.h"
 #include "xbes1_class.h"
 
+namespace xbes_test_file {
+
 namespace {
 
 // (var_flag, var_number) of every record of h function k of template t.
@@ -484,3 +486,5 @@ TEST(XbesLimits, VariableTotalAndNameStore) {
 }
 
 }  // namespace
+
+}  // namespace xbes_test_file

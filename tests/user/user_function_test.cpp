@@ -8,6 +8,8 @@
 #include "fatal.h"
 #include "user_f.h"
 
+namespace user_function_test_file {
+
 namespace {
 
 // Calls function n with the given inputs and parameters; y starts at -1.
@@ -170,3 +172,5 @@ TEST(UserFunction, UnknownNumbersHalt) {
 }
 
 }  // namespace
+
+}  // namespace user_function_test_file
