@@ -96,6 +96,47 @@ const V& row_of(const std::vector<V>& v, int k) {
   return static_cast<size_t>(k) < v.size() ? v[static_cast<size_t>(k)] : none;
 }
 
+// The word tables that name an instance's parameter lists, and its
+// start-up values and initial guesses: those of its circuit-element entry
+// or of its template.
+struct parm_words {
+  word_table iprm, sprm, rprm;
+};
+struct start_words {
+  word_table sv, ig;
+};
+template <class Library>
+parm_words entry_parm_words(const Library& l) {
+  return {TORVEL_ENTRY_WORDS(l, iprm), TORVEL_ENTRY_WORDS(l, sprm), TORVEL_ENTRY_WORDS(l, rprm)};
+}
+template <class Library>
+start_words entry_start_words(const Library& l) {
+  return {TORVEL_ENTRY_WORDS(l, sv), TORVEL_ENTRY_WORDS(l, ig)};
+}
+template <class Templates>
+parm_words template_parm_words(const Templates& t) {
+  return {TORVEL_TEMPLATE_WORDS(t, iprm), TORVEL_TEMPLATE_WORDS(t, sprm),
+          TORVEL_TEMPLATE_WORDS(t, rprm)};
+}
+template <class Templates>
+start_words template_start_words(const Templates& t) {
+  return {TORVEL_TEMPLATE_WORDS(t, sv), TORVEL_TEMPLATE_WORDS(t, ig)};
+}
+
+// The integer, string and real parameter lists of instance k (row i of its
+// names), and its start-up values and initial guesses.
+template <class Instances>
+void write_parms(dump_file& f, const parm_words& w, int i, const Instances& u, int k) {
+  write_list(f, "iparms:", w.iprm, i, row_of(u.iprm, k));
+  write_list(f, "sparms:", w.sprm, i, row_of(u.sprm, k));
+  write_list(f, "rparms:", w.rprm, i, row_of(u.rprm, k));
+}
+template <class Instances>
+void write_starts(dump_file& f, const start_words& w, int i, const Instances& u, int k) {
+  write_list(f, "sv:", w.sv, i, row_of(u.sv, k));
+  write_list(f, "ig:", w.ig, i, row_of(u.ig, k));
+}
+
 }  // namespace
 
 void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class* ebeu,
@@ -132,11 +173,8 @@ void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class*
       const int i = row_of(u.i_eels, k);
       f.empty();
       f.line("i_eelu = ", k, ", eels_name = ", words_list_word(l.eels_name, l.eels_name_offs, i));
-      write_list(f, "iparms:", TORVEL_ENTRY_WORDS(l, iprm), i, row_of(u.iprm, k));
-      write_list(f, "sparms:", TORVEL_ENTRY_WORDS(l, sprm), i, row_of(u.sprm, k));
-      write_list(f, "rparms:", TORVEL_ENTRY_WORDS(l, rprm), i, row_of(u.rprm, k));
-      write_list(f, "sv:", TORVEL_ENTRY_WORDS(l, sv), i, row_of(u.sv, k));
-      write_list(f, "ig:", TORVEL_ENTRY_WORDS(l, ig), i, row_of(u.ig, k));
+      write_parms(f, entry_parm_words(l), i, u, k);
+      write_starts(f, entry_start_words(l), i, u, k);
       write_list(f, "nodes:", TORVEL_ENTRY_WORDS(l, nd), i, row_of(u.nd, k), true);
       write_list(f, "vr:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k));
       write_list(f, "xvr:", TORVEL_ENTRY_WORDS(l, xvr), i, row_of(u.xvr, k));
@@ -170,11 +208,8 @@ void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class*
       f.empty();
       f.line("i_ebeu = ", k, ", i_ebes=", i,
              ", ebes_name = ", words_list_word(e.ebe_names, e.ebe_names_offs, i));
-      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(e, iprm), i, row_of(b.iprm, k));
-      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(e, sprm), i, row_of(b.sprm, k));
-      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(e, rprm), i, row_of(b.rprm, k));
-      write_list(f, "sv:", TORVEL_TEMPLATE_WORDS(e, sv), i, row_of(b.sv, k));
-      write_list(f, "ig:", TORVEL_TEMPLATE_WORDS(e, ig), i, row_of(b.ig, k));
+      write_parms(f, template_parm_words(e), i, b, k);
+      write_starts(f, template_start_words(e), i, b, k);
       write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(e, nd), i, row_of(b.nd, k), true);
       write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(e, vr), i, row_of(b.vr, k));
       write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(e, xvr), i, row_of(b.xvr, k));
@@ -202,9 +237,7 @@ void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class*
       const int i = row_of(c.i_ebac, k);
       f.line("i_ebau = ", k, ", ebac_name = ", words_list_word(a.ebe_names, a.ebe_names_offs, i));
       f.line("index_ebeu = ", row_of(c.index_ebeu, k));
-      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(a, iprm), i, row_of(c.iprm, k));
-      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(a, sprm), i, row_of(c.sprm, k));
-      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(a, rprm), i, row_of(c.rprm, k));
+      write_parms(f, template_parm_words(a), i, c, k);
       write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(a, nd), i, row_of(c.nd, k), true);
       write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
       write_list(f, "in:", TORVEL_TEMPLATE_WORDS(a, in), i, row_of(c.in, k));
@@ -254,11 +287,8 @@ void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class*
       const int i = row_of(u.i_gels, k);
       f.empty();
       f.line("i_gelu = ", k, ", gels_name = ", words_list_word(l.gels_name, l.gels_name_offs, i));
-      write_list(f, "iparms:", TORVEL_ENTRY_WORDS(l, iprm), i, row_of(u.iprm, k));
-      write_list(f, "sparms:", TORVEL_ENTRY_WORDS(l, sprm), i, row_of(u.sprm, k));
-      write_list(f, "rparms:", TORVEL_ENTRY_WORDS(l, rprm), i, row_of(u.rprm, k));
-      write_list(f, "sv:", TORVEL_ENTRY_WORDS(l, sv), i, row_of(u.sv, k));
-      write_list(f, "ig:", TORVEL_ENTRY_WORDS(l, ig), i, row_of(u.ig, k));
+      write_parms(f, entry_parm_words(l), i, u, k);
+      write_starts(f, entry_start_words(l), i, u, k);
       write_list(f, "vr:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k), true);
       write_list(f, "xvr:", TORVEL_ENTRY_WORDS(l, xvr), i, row_of(u.xvr, k), true);
     }
@@ -281,11 +311,8 @@ void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class*
       f.empty();
       f.line("i_gbeu = ", k, ", i_gbes=", i,
              ", gbes_name = ", words_list_word(g.gbe_names, g.gbe_names_offs, i));
-      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(g, iprm), i, row_of(b.iprm, k));
-      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(g, sprm), i, row_of(b.sprm, k));
-      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(g, rprm), i, row_of(b.rprm, k));
-      write_list(f, "sv:", TORVEL_TEMPLATE_WORDS(g, sv), i, row_of(b.sv, k));
-      write_list(f, "ig:", TORVEL_TEMPLATE_WORDS(g, ig), i, row_of(b.ig, k));
+      write_parms(f, template_parm_words(g), i, b, k);
+      write_starts(f, template_start_words(g), i, b, k);
       write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(g, vr), i, row_of(b.vr, k));
       write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(g, xvr), i, row_of(b.xvr, k));
     }
@@ -304,9 +331,7 @@ void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class*
       const int i = row_of(c.i_gbac, k);
       f.line("i_gbau = ", k,
              ", gbac_name = ", words_list_word(a.gbe_ac_names, a.gbe_ac_names_offs, i));
-      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(a, iprm), i, row_of(c.iprm, k));
-      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(a, sprm), i, row_of(c.sprm, k));
-      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(a, rprm), i, row_of(c.rprm, k));
+      write_parms(f, template_parm_words(a), i, c, k);
       write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
     }
   }
@@ -335,11 +360,8 @@ void write_dct(dels_class* dels, delu_class* delu, dbes_class* dbes, dbeu_class*
     for (int k = 0; k < u.n; ++k) {
       const int i = row_of(u.i_dels, k);
       f.line("i_delu = ", k, ", dels_name = ", words_list_word(l.dels_name, l.dels_name_offs, i));
-      write_list(f, "iparms:", TORVEL_ENTRY_WORDS(l, iprm), i, row_of(u.iprm, k));
-      write_list(f, "sparms:", TORVEL_ENTRY_WORDS(l, sprm), i, row_of(u.sprm, k));
-      write_list(f, "rparms:", TORVEL_ENTRY_WORDS(l, rprm), i, row_of(u.rprm, k));
-      write_list(f, "sv:", TORVEL_ENTRY_WORDS(l, sv), i, row_of(u.sv, k));
-      write_list(f, "ig:", TORVEL_ENTRY_WORDS(l, ig), i, row_of(u.ig, k));
+      write_parms(f, entry_parm_words(l), i, u, k);
+      write_starts(f, entry_start_words(l), i, u, k);
       write_list(f, "nodes:", TORVEL_ENTRY_WORDS(l, nd), i, row_of(u.nd, k), true);
       write_list(f, "analog nodes:", TORVEL_ENTRY_WORDS(l, anlg), i, row_of(u.anlg, k));
     }
@@ -405,9 +427,7 @@ void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class*
     for (int k = 0; k < u.n; ++k) {
       const int i = row_of(u.i_xels, k);
       f.line("i_xelu = ", k, ", xels_name = ", words_list_word(l.xels_name, l.xels_name_offs, i));
-      write_list(f, "iparms:", TORVEL_ENTRY_WORDS(l, iprm), i, row_of(u.iprm, k));
-      write_list(f, "sparms:", TORVEL_ENTRY_WORDS(l, sprm), i, row_of(u.sprm, k));
-      write_list(f, "rparms:", TORVEL_ENTRY_WORDS(l, rprm), i, row_of(u.rprm, k));
+      write_parms(f, entry_parm_words(l), i, u, k);
       write_list(f, "igparms:", TORVEL_ENTRY_WORDS(l, ig), i, row_of(u.ig, k));
       write_list(f, "vars:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k), true);
       write_list(f, "gvars:", TORVEL_ENTRY_WORDS(l, gvr), i, row_of(u.gvr, k), true);
@@ -433,9 +453,7 @@ void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class*
       const int i = row_of(b.i_xbes, k);
       f.line("i_xbeu = ", k, ", i_xbes=", i,
              ", xbes_name = ", words_list_word(x.xbe_names, x.xbe_names_offs, i));
-      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(x, iprm), i, row_of(b.iprm, k));
-      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(x, sprm), i, row_of(b.sprm, k));
-      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(x, rprm), i, row_of(b.rprm, k));
+      write_parms(f, template_parm_words(x), i, b, k);
       write_list(f, "igparms:", TORVEL_TEMPLATE_WORDS(x, ig), i, row_of(b.ig, k));
       write_list(f, "vars:", TORVEL_TEMPLATE_WORDS(x, vr), i, row_of(b.vr, k));
       write_list(f, "gvars:", TORVEL_TEMPLATE_WORDS(x, gvr), i, row_of(b.gvr, k));
@@ -459,9 +477,7 @@ void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class*
       const int i = row_of(c.i_xbac, k);
       f.line("i_xbau = ", k,
              ", xbac_name = ", words_list_word(a.xbe_ac_names, a.xbe_ac_names_offs, i));
-      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(a, iprm), i, row_of(c.iprm, k));
-      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(a, sprm), i, row_of(c.sprm, k));
-      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(a, rprm), i, row_of(c.rprm, k));
+      write_parms(f, template_parm_words(a), i, c, k);
       write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
     }
   }

@@ -68,6 +68,20 @@ void write_models(const Models& m, const std::vector<int>& entry, const char* mo
   }
 }
 
+// The electrical, control and digital models share their sections: the
+// integer and real parameters, then the start-up and initial-guess values.
+template <class Models, class Library>
+void write_element_models(const Models& m, const Library& l, const std::vector<int>& entry,
+                          const char* model_label, const char* library_label, const char* file) {
+  write_models(m, entry, model_label, library_label, file, [&](dump_file& f, int k, int i) {
+    const size_t q = static_cast<size_t>(k);
+    write_model_values(f, "iprm:", TORVEL_ENTRY_WORDS(l, iprm), i, m.iprm[q]);
+    write_model_values(f, "rprm:", TORVEL_ENTRY_WORDS(l, rprm), i, m.rprm[q]);
+    write_model_values(f, "sv:", TORVEL_ENTRY_WORDS(l, sv), i, m.sv[q]);
+    write_model_values(f, "ig:", TORVEL_ENTRY_WORDS(l, ig), i, m.ig[q]);
+  });
+}
+
 }  // namespace
 
 void write_gprm(gprm_class* gprm, const char* file) {
@@ -121,39 +135,15 @@ void write_gprm(gprm_class* gprm, const char* file) {
 }
 
 void write_ecem(ecem_class* ecem, eels_class* eels, const char* file) {
-  const ecem_class& m = *ecem;
-  const eels_class& l = *eels;
-  write_models(m, m.i_eels, "i_ecem = ", "i_eels = ", file, [&](dump_file& f, int k, int i) {
-    const size_t q = static_cast<size_t>(k);
-    write_model_values(f, "iprm:", TORVEL_ENTRY_WORDS(l, iprm), i, m.iprm[q]);
-    write_model_values(f, "rprm:", TORVEL_ENTRY_WORDS(l, rprm), i, m.rprm[q]);
-    write_model_values(f, "sv:", TORVEL_ENTRY_WORDS(l, sv), i, m.sv[q]);
-    write_model_values(f, "ig:", TORVEL_ENTRY_WORDS(l, ig), i, m.ig[q]);
-  });
+  write_element_models(*ecem, *eels, ecem->i_eels, "i_ecem = ", "i_eels = ", file);
 }
 
 void write_gcem(gcem_class* gcem, gels_class* gels, const char* file) {
-  const gcem_class& m = *gcem;
-  const gels_class& l = *gels;
-  write_models(m, m.i_gels, "i_gcem = ", "i_gels = ", file, [&](dump_file& f, int k, int i) {
-    const size_t q = static_cast<size_t>(k);
-    write_model_values(f, "iprm:", TORVEL_ENTRY_WORDS(l, iprm), i, m.iprm[q]);
-    write_model_values(f, "rprm:", TORVEL_ENTRY_WORDS(l, rprm), i, m.rprm[q]);
-    write_model_values(f, "sv:", TORVEL_ENTRY_WORDS(l, sv), i, m.sv[q]);
-    write_model_values(f, "ig:", TORVEL_ENTRY_WORDS(l, ig), i, m.ig[q]);
-  });
+  write_element_models(*gcem, *gels, gcem->i_gels, "i_gcem = ", "i_gels = ", file);
 }
 
 void write_dcem(dcem_class* dcem, dels_class* dels, const char* file) {
-  const dcem_class& m = *dcem;
-  const dels_class& l = *dels;
-  write_models(m, m.i_dels, "i_dcem = ", "i_dels = ", file, [&](dump_file& f, int k, int i) {
-    const size_t q = static_cast<size_t>(k);
-    write_model_values(f, "iprm:", TORVEL_ENTRY_WORDS(l, iprm), i, m.iprm[q]);
-    write_model_values(f, "rprm:", TORVEL_ENTRY_WORDS(l, rprm), i, m.rprm[q]);
-    write_model_values(f, "sv:", TORVEL_ENTRY_WORDS(l, sv), i, m.sv[q]);
-    write_model_values(f, "ig:", TORVEL_ENTRY_WORDS(l, ig), i, m.ig[q]);
-  });
+  write_element_models(*dcem, *dels, dcem->i_dels, "i_dcem = ", "i_dels = ", file);
 }
 
 void write_xcem(xcem_class* xcem, xels_class* xels, const char* file) {

@@ -30,7 +30,7 @@ namespace {
 // One section: a heading, then one line per item k (the line starts with
 // " j = " k), left out when empty unless always.
 struct items {
-  const char* heading;
+  std::string heading;
   int count;
   bool always;
   std::function<void(dump_file&, int)> line;
@@ -66,12 +66,13 @@ void write_totals(dump_file& f, const std::vector<std::pair<const char*, int>>& 
 
 // " j = k, name = <name>, value = <v>"
 template <class V>
-items values(const char* heading, int count, word_table names, int row, const V* v, int first) {
+items values(const std::string& heading, int count, word_table names, int row, const V* v,
+             int first) {
   return {heading, count, false, [=](dump_file& f, int k) {
             f.item(k, ", name = ", names.word(row, k), ", value = ", v[first + k]);
           }};
 }
-items strings(const char* heading, int count, word_table names, int row, char* const* v,
+items strings(const std::string& heading, int count, word_table names, int row, char* const* v,
               int first) {
   return {heading, count, false, [=](dump_file& f, int k) {
             f.item(k, ", name = ", names.word(row, k), ", value = ", word_or_empty(v[first + k]));
@@ -79,7 +80,7 @@ items strings(const char* heading, int count, word_table names, int row, char* c
 }
 
 // " j = k<label><name>"
-items plain_names(const char* heading, int count, bool always, word_table names, int row,
+items plain_names(const std::string& heading, int count, bool always, word_table names, int row,
                   const char* label = ", name = ") {
   return {heading, count, always,
           [=](dump_file& f, int k) { f.item(k, label, names.word(row, k)); }};
@@ -87,8 +88,8 @@ items plain_names(const char* heading, int count, bool always, word_table names,
 
 // Outvars and bias variables: name, the number locating the quantity and
 // its kind code.
-items bindings(const char* heading, int count, word_table names, int row, const char* labels[3],
-               const int* where, const int* flag, int first) {
+items bindings(const std::string& heading, int count, word_table names, int row,
+               const char* labels[3], const int* where, const int* flag, int first) {
   const std::string a = labels[0], b = labels[1], c = labels[2];
   return {heading, count, false, [=](dump_file& f, int k) {
             f.item(k, a, names.word(row, k), b, where[first + k], c, flag[first + k]);
@@ -99,7 +100,7 @@ items bindings(const char* heading, int count, word_table names, int row, const 
 // ", flag = -1<value label><value>", otherwise ", flag = <flag>" (" flag = "
 // without the comma where a dump has that form).
 template <class V>
-items mapped(const char* heading, int count, const char* name_label, word_table names, int t,
+items mapped(const std::string& heading, int count, const char* name_label, word_table names, int t,
              const int* flag, const char* value_label, const V* v, ragged3 r, int i, int b,
              bool comma = true) {
   return {heading, count, false, [=](dump_file& f, int k) {
@@ -110,9 +111,9 @@ items mapped(const char* heading, int count, const char* name_label, word_table 
               f.item(k, name_label, names.word(t, k), comma ? ", flag = " : " flag = ", flag[p]);
           }};
 }
-items mapped_strings(const char* heading, int count, const char* name_label, word_table names,
-                     int t, const int* flag, const char* value_label, char* const* v, ragged3 r,
-                     int i, int b, bool comma = true) {
+items mapped_strings(const std::string& heading, int count, const char* name_label,
+                     word_table names, int t, const int* flag, const char* value_label,
+                     char* const* v, ragged3 r, int i, int b, bool comma = true) {
   return {heading, count, false, [=](dump_file& f, int k) {
             const int p = r.at(i, b, k);
             if (flag[p] == -1)
@@ -124,7 +125,7 @@ items mapped_strings(const char* heading, int count, const char* name_label, wor
 }
 
 // A basic element's connection: "<name label><name><value label><v>".
-items connected(const char* heading, int count, bool always, const char* name_label,
+items connected(const std::string& heading, int count, bool always, const char* name_label,
                 word_table names, int t, const char* value_label, const int* v, ragged3 r, int i,
                 int b) {
   return {heading, count, always, [=](dump_file& f, int k) {
@@ -146,6 +147,74 @@ void write_blocks(dump_file& f, const char* count_label, int n, bool empty_befor
 const char* kOutvar[3] = {", outvar name = ", ", ov = ", ", ov_flag = "};
 const char* kOutvarAc[3] = {", outvar name = ", ", ovac = ", ", ovac_flag = "};
 const char* kBias[3] = {", bias name = ", ", bias = ", ", bias_flag = "};
+
+// The parameter sections of an entry whose values stand in the <list>_val
+// fields (electrical, digital and explicit-block entries).
+template <class Library>
+std::vector<items> entry_parms_val(const Library& l, int i) {
+  return {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm_val,
+                 l.iprm_val_start[i]),
+          strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm_val,
+                  l.sprm_val_start[i]),
+          values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm_val,
+                 l.rprm_val_start[i])};
+}
+// Their start-up values and initial guesses (electrical and digital).
+template <class Library>
+std::vector<items> entry_starts_val(const Library& l, int i) {
+  return {values("startup parms:", l.n_sv[i], TORVEL_ENTRY_WORDS(l, sv), i, l.sv_val,
+                 l.sv_val_start[i]),
+          values("initial guess parms:", l.n_ig[i], TORVEL_ENTRY_WORDS(l, ig), i, l.ig_val,
+                 l.ig_val_start[i])};
+}
+// The parameter sections of an entry whose values stand in the <list>
+// fields (control and mixed entries).
+template <class Library>
+std::vector<items> entry_parms(const Library& l, int i) {
+  return {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm, l.iprm_start[i]),
+          strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm, l.sprm_start[i]),
+          values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm, l.rprm_start[i])};
+}
+
+// The mapped parameters of DC block b of entry i (the be_<list>_flag
+// fields), named from template t of the template library; the headings
+// start with the kind ("ebe "), and the integer and string maps of some
+// dumps have no comma before their flag.
+template <class Library, class Templates>
+std::vector<items> block_parms(const std::string& kind, const Templates& tl, int t,
+                               const Library& l, int i, int b, const char* startup_heading,
+                               bool comma) {
+  return {
+      mapped(kind + "iparms:", tl.n_iprm[t], ", iprm name = ", TORVEL_TEMPLATE_WORDS(tl, iprm), t,
+             l.be_iprm_flag, ", iprm = ", l.be_iprm, {l.be_iprm_start, l.be_iprm_offs}, i, b,
+             comma),
+      mapped_strings(kind + "sparms:", tl.n_sprm[t],
+                     ", sprm name = ", TORVEL_TEMPLATE_WORDS(tl, sprm), t, l.be_sprm_flag,
+                     ", sprm = ", l.be_sprm, {l.be_sprm_start, l.be_sprm_offs}, i, b, comma),
+      mapped(kind + "rparms:", tl.n_rprm[t], ", rprm name = ", TORVEL_TEMPLATE_WORDS(tl, rprm), t,
+             l.be_rprm_flag, ", rprm = ", l.be_rprm, {l.be_rprm_start, l.be_rprm_offs}, i, b),
+      mapped(kind + startup_heading, tl.n_sv[t], ", sv name = ", TORVEL_TEMPLATE_WORDS(tl, sv), t,
+             l.be_sv_flag, ", sv = ", l.be_sv, {l.be_sv_start, l.be_sv_offs}, i, b),
+      mapped(kind + "initial guess parms:", tl.n_ig[t],
+             ", ig name = ", TORVEL_TEMPLATE_WORDS(tl, ig), t, l.be_ig_flag, ", ig = ", l.be_ig,
+             {l.be_ig_start, l.be_ig_offs}, i, b)};
+}
+
+// The mapped parameters of AC block b of entry i (the beac_<list>_flag
+// fields), headings starting with the kind ("ebe (ac) ").
+template <class Library, class Templates>
+std::vector<items> ac_block_parms(const std::string& kind, const Templates& tl, int t,
+                                  const Library& l, int i, int b) {
+  return {mapped(kind + "iparms:", tl.n_iprm[t], ", iprm name = ", TORVEL_TEMPLATE_WORDS(tl, iprm),
+                 t, l.beac_iprm_flag, ", iprm = ", l.beac_iprm,
+                 {l.beac_iprm_start, l.beac_iprm_offs}, i, b),
+          mapped_strings(kind + "sparms:", tl.n_sprm[t],
+                         ", sprm name = ", TORVEL_TEMPLATE_WORDS(tl, sprm), t, l.beac_sprm_flag,
+                         ", sprm = ", l.beac_sprm, {l.beac_sprm_start, l.beac_sprm_offs}, i, b),
+          mapped(kind + "rparms:", tl.n_rprm[t], ", rprm name = ", TORVEL_TEMPLATE_WORDS(tl, rprm),
+                 t, l.beac_rprm_flag, ", rprm = ", l.beac_rprm,
+                 {l.beac_rprm_start, l.beac_rprm_offs}, i, b)};
+}
 
 }  // namespace
 
@@ -182,18 +251,10 @@ void write_eels(eels_class* eels, ebes_class* ebes, ebac_class* ebac, const char
   for (int i = 0; i < l.n; ++i) {
     f.empty();
     f.line("i_eels = ", i, ", name = ", words_list_word(l.eels_name, l.eels_name_offs, i));
+    write_items(f, entry_parms_val(l, i));
+    write_items(f, entry_starts_val(l, i));
     write_items(
-        f, {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm_val,
-                   l.iprm_val_start[i]),
-            strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm_val,
-                    l.sprm_val_start[i]),
-            values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm_val,
-                   l.rprm_val_start[i]),
-            values("startup parms:", l.n_sv[i], TORVEL_ENTRY_WORDS(l, sv), i, l.sv_val,
-                   l.sv_val_start[i]),
-            values("initial guess parms:", l.n_ig[i], TORVEL_ENTRY_WORDS(l, ig), i, l.ig_val,
-                   l.ig_val_start[i]),
-            plain_names("nodes:", l.n_nd[i], true, TORVEL_ENTRY_WORDS(l, nd), i),
+        f, {plain_names("nodes:", l.n_nd[i], true, TORVEL_ENTRY_WORDS(l, nd), i),
             plain_names("general variables:", l.n_vr[i], false, TORVEL_ENTRY_WORDS(l, vr), i),
             plain_names("xvars:", l.n_xvr[i], false, TORVEL_ENTRY_WORDS(l, xvr), i),
             plain_names("digital variables:", l.n_dgtl[i], false, TORVEL_ENTRY_WORDS(l, dgtl), i),
@@ -212,22 +273,10 @@ void write_eels(eels_class* eels, ebes_class* ebes, ebac_class* ebac, const char
       const int t = l.i_ebes[l.i_ebes_start[i] + b];
       f.line("i_eelsbe = ", b, ", i_ebes = ", t);
       f.line("  ebes name = ", words_list_word(e.ebe_names, e.ebe_names_offs, t));
+      write_items(f, block_parms("ebe ", e, t, l, i, b, "startup parms:", false));
       write_items(
           f,
-          {mapped("ebe iparms:", e.n_iprm[t], ", iprm name = ", TORVEL_TEMPLATE_WORDS(e, iprm), t,
-                  l.be_iprm_flag, ", iprm = ", l.be_iprm, {l.be_iprm_start, l.be_iprm_offs}, i, b,
-                  false),
-           mapped_strings("ebe sparms:", e.n_sprm[t],
-                          ", sprm name = ", TORVEL_TEMPLATE_WORDS(e, sprm), t, l.be_sprm_flag,
-                          ", sprm = ", l.be_sprm, {l.be_sprm_start, l.be_sprm_offs}, i, b, false),
-           mapped("ebe rparms:", e.n_rprm[t], ", rprm name = ", TORVEL_TEMPLATE_WORDS(e, rprm), t,
-                  l.be_rprm_flag, ", rprm = ", l.be_rprm, {l.be_rprm_start, l.be_rprm_offs}, i, b),
-           mapped("ebe startup parms:", e.n_sv[t], ", sv name = ", TORVEL_TEMPLATE_WORDS(e, sv), t,
-                  l.be_sv_flag, ", sv = ", l.be_sv, {l.be_sv_start, l.be_sv_offs}, i, b),
-           mapped("ebe initial guess parms:", e.n_ig[t],
-                  ", ig name = ", TORVEL_TEMPLATE_WORDS(e, ig), t, l.be_ig_flag, ", ig = ", l.be_ig,
-                  {l.be_ig_start, l.be_ig_offs}, i, b),
-           connected("ebe nodes:", e.n_nd[t], true, ", name = ", TORVEL_TEMPLATE_WORDS(e, nd), t,
+          {connected("ebe nodes:", e.n_nd[t], true, ", name = ", TORVEL_TEMPLATE_WORDS(e, nd), t,
                      ", node = ", l.be_nd, {l.be_nd_start, l.be_nd_offs}, i, b),
            connected("ebe general variables:", e.n_vr[t], false,
                      ", name = ", TORVEL_TEMPLATE_WORDS(e, vr), t, ", var = ", l.be_vr,
@@ -248,25 +297,16 @@ void write_eels(eels_class* eels, ebes_class* ebes, ebac_class* ebac, const char
       f.line("i_eelsbeac = ", b, ", i_ebac = ", t,
              ", beac_acprm_be = ", l.beac_acprm_be[l.i_ebac_start[i] + b]);
       f.line("  ebac name = ", words_list_word(a.ebe_names, a.ebe_names_offs, t));
-      write_items(
-          f, {mapped("ebe (ac) iparms:", a.n_iprm[t],
-                     ", iprm name = ", TORVEL_TEMPLATE_WORDS(a, iprm), t, l.beac_iprm_flag,
-                     ", iprm = ", l.beac_iprm, {l.beac_iprm_start, l.beac_iprm_offs}, i, b),
-              mapped_strings("ebe (ac) sparms:", a.n_sprm[t],
-                             ", sprm name = ", TORVEL_TEMPLATE_WORDS(a, sprm), t, l.beac_sprm_flag,
-                             ", sprm = ", l.beac_sprm, {l.beac_sprm_start, l.beac_sprm_offs}, i, b),
-              mapped("ebe (ac) rparms:", a.n_rprm[t],
-                     ", rprm name = ", TORVEL_TEMPLATE_WORDS(a, rprm), t, l.beac_rprm_flag,
-                     ", rprm = ", l.beac_rprm, {l.beac_rprm_start, l.beac_rprm_offs}, i, b),
-              connected("ebe (ac) nodes:", a.n_nd[t], true,
-                        ", node name = ", TORVEL_TEMPLATE_WORDS(a, nd), t, ", node = ", l.beac_nd,
-                        {l.beac_nd_start, l.beac_nd_offs}, i, b),
-              mapped("ebe (ac) independent nodes:", a.n_in[t],
-                     ", ind. node name = ", TORVEL_TEMPLATE_WORDS(a, in), t, l.beac_in_flag,
-                     ", node = ", l.beac_in, {l.beac_in_start, l.beac_in_offs}, i, b),
-              mapped("ebe (ac) independent branches:", a.n_ib[t],
-                     ", ind. branch name = ", TORVEL_TEMPLATE_WORDS(a, ib), t, l.beac_ib_flag,
-                     ", branch = ", l.beac_ib, {l.beac_ib_start, l.beac_ib_offs}, i, b)});
+      write_items(f, ac_block_parms("ebe (ac) ", a, t, l, i, b));
+      write_items(f, {connected("ebe (ac) nodes:", a.n_nd[t], true,
+                                ", node name = ", TORVEL_TEMPLATE_WORDS(a, nd), t,
+                                ", node = ", l.beac_nd, {l.beac_nd_start, l.beac_nd_offs}, i, b),
+                      mapped("ebe (ac) independent nodes:", a.n_in[t],
+                             ", ind. node name = ", TORVEL_TEMPLATE_WORDS(a, in), t, l.beac_in_flag,
+                             ", node = ", l.beac_in, {l.beac_in_start, l.beac_in_offs}, i, b),
+                      mapped("ebe (ac) independent branches:", a.n_ib[t], ", ind. branch name = ",
+                             TORVEL_TEMPLATE_WORDS(a, ib), t, l.beac_ib_flag,
+                             ", branch = ", l.beac_ib, {l.beac_ib_start, l.beac_ib_offs}, i, b)});
     });
   }
 }
@@ -295,44 +335,29 @@ void write_gels(gels_class* gels, gbes_class* gbes, gbac_class* gbac, const char
   for (int i = 0; i < l.n; ++i) {
     f.empty();
     f.line("i_gels = ", i, ", name = ", words_list_word(l.gels_name, l.gels_name_offs, i));
+    write_items(f, entry_parms(l, i));
     write_items(
-        f,
-        {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm, l.iprm_start[i]),
-         strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm, l.sprm_start[i]),
-         values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm, l.rprm_start[i]),
-         values("start-up parms:", l.n_sv[i], TORVEL_ENTRY_WORDS(l, sv), i, l.sv, l.sv_start[i]),
-         values("initial guess parms:", l.n_ig[i], TORVEL_ENTRY_WORDS(l, ig), i, l.ig,
-                l.ig_start[i]),
-         plain_names("vars:", l.n_vr[i], true, TORVEL_ENTRY_WORDS(l, vr), i),
-         plain_names("xvars:", l.n_xvr[i], true, TORVEL_ENTRY_WORDS(l, xvr), i),
-         bindings("outvars:", l.n_ov[i], TORVEL_ENTRY_WORDS(l, ov), i, kOutvar, l.ov, l.ov_flag,
-                  l.ov_start[i]),
-         bindings("outvars (AC):", l.n_ovac[i], TORVEL_ENTRY_WORDS(l, ovac), i, kOutvarAc, l.ovac,
-                  l.ovac_flag, l.ovac_start[i])});
+        f, {values("start-up parms:", l.n_sv[i], TORVEL_ENTRY_WORDS(l, sv), i, l.sv, l.sv_start[i]),
+            values("initial guess parms:", l.n_ig[i], TORVEL_ENTRY_WORDS(l, ig), i, l.ig,
+                   l.ig_start[i]),
+            plain_names("vars:", l.n_vr[i], true, TORVEL_ENTRY_WORDS(l, vr), i),
+            plain_names("xvars:", l.n_xvr[i], true, TORVEL_ENTRY_WORDS(l, xvr), i),
+            bindings("outvars:", l.n_ov[i], TORVEL_ENTRY_WORDS(l, ov), i, kOutvar, l.ov, l.ov_flag,
+                     l.ov_start[i]),
+            bindings("outvars (AC):", l.n_ovac[i], TORVEL_ENTRY_WORDS(l, ovac), i, kOutvarAc,
+                     l.ovac, l.ovac_flag, l.ovac_start[i])});
 
     write_blocks(f, "n_be = ", l.n_be[i], true, [&](dump_file& f, int b) {
       const int t = l.i_gbes[l.i_gbes_start[i] + b];
       f.line("i_gelsbe = ", b, ", i_gbes = ", t);
       f.line("  gbes name = ", words_list_word(g.gbe_names, g.gbe_names_offs, t));
+      write_items(f, block_parms("gbe ", g, t, l, i, b, "start-up parms:", true));
       write_items(
-          f,
-          {mapped("gbe iparms:", g.n_iprm[t], ", iprm name = ", TORVEL_TEMPLATE_WORDS(g, iprm), t,
-                  l.be_iprm_flag, ", iprm = ", l.be_iprm, {l.be_iprm_start, l.be_iprm_offs}, i, b),
-           mapped_strings("gbe sparms:", g.n_sprm[t],
-                          ", sprm name = ", TORVEL_TEMPLATE_WORDS(g, sprm), t, l.be_sprm_flag,
-                          ", sprm = ", l.be_sprm, {l.be_sprm_start, l.be_sprm_offs}, i, b),
-           mapped("gbe rparms:", g.n_rprm[t], ", rprm name = ", TORVEL_TEMPLATE_WORDS(g, rprm), t,
-                  l.be_rprm_flag, ", rprm = ", l.be_rprm, {l.be_rprm_start, l.be_rprm_offs}, i, b),
-           mapped("gbe start-up parms:", g.n_sv[t], ", sv name = ", TORVEL_TEMPLATE_WORDS(g, sv), t,
-                  l.be_sv_flag, ", sv = ", l.be_sv, {l.be_sv_start, l.be_sv_offs}, i, b),
-           mapped("gbe initial guess parms:", g.n_ig[t],
-                  ", ig name = ", TORVEL_TEMPLATE_WORDS(g, ig), t, l.be_ig_flag, ", ig = ", l.be_ig,
-                  {l.be_ig_start, l.be_ig_offs}, i, b),
-           connected("gbe vars:", g.n_vr[t], true, ", var name = ", TORVEL_TEMPLATE_WORDS(g, vr), t,
-                     ", var = ", l.be_vr, {l.be_vr_start, l.be_vr_offs}, i, b),
-           connected("gbe xvars:", g.n_xvr[t], true,
-                     ", xvar name = ", TORVEL_TEMPLATE_WORDS(g, xvr), t, ", xvar = ", l.be_xvr,
-                     {l.be_xvr_start, l.be_xvr_offs}, i, b)});
+          f, {connected("gbe vars:", g.n_vr[t], true, ", var name = ", TORVEL_TEMPLATE_WORDS(g, vr),
+                        t, ", var = ", l.be_vr, {l.be_vr_start, l.be_vr_offs}, i, b),
+              connected("gbe xvars:", g.n_xvr[t], true,
+                        ", xvar name = ", TORVEL_TEMPLATE_WORDS(g, xvr), t, ", xvar = ", l.be_xvr,
+                        {l.be_xvr_start, l.be_xvr_offs}, i, b)});
     });
 
     write_blocks(f, "n_beac = ", l.n_beac[i], true, [&](dump_file& f, int b) {
@@ -340,19 +365,10 @@ void write_gels(gels_class* gels, gbes_class* gbes, gbac_class* gbac, const char
       f.line("i_gelsbeac = ", b, ", i_gbac = ", t,
              ", beac_acprm_be = ", l.beac_acprm_be[l.i_gbac_start[i] + b]);
       f.line("  gbac name = ", words_list_word(a.gbe_ac_names, a.gbe_ac_names_offs, t));
-      write_items(
-          f, {mapped("gbe (ac) iparms:", a.n_iprm[t],
-                     ", iprm name = ", TORVEL_TEMPLATE_WORDS(a, iprm), t, l.beac_iprm_flag,
-                     ", iprm = ", l.beac_iprm, {l.beac_iprm_start, l.beac_iprm_offs}, i, b),
-              mapped_strings("gbe (ac) sparms:", a.n_sprm[t],
-                             ", sprm name = ", TORVEL_TEMPLATE_WORDS(a, sprm), t, l.beac_sprm_flag,
-                             ", sprm = ", l.beac_sprm, {l.beac_sprm_start, l.beac_sprm_offs}, i, b),
-              mapped("gbe (ac) rparms:", a.n_rprm[t],
-                     ", rprm name = ", TORVEL_TEMPLATE_WORDS(a, rprm), t, l.beac_rprm_flag,
-                     ", rprm = ", l.beac_rprm, {l.beac_rprm_start, l.beac_rprm_offs}, i, b),
-              connected("gbe (ac) vars:", a.n_vr[t], true,
-                        ", var name = ", TORVEL_TEMPLATE_WORDS(a, vr), t, ", var = ", l.beac_vr,
-                        {l.beac_vr_start, l.beac_vr_offs}, i, b)});
+      write_items(f, ac_block_parms("gbe (ac) ", a, t, l, i, b));
+      write_items(f, {connected("gbe (ac) vars:", a.n_vr[t], true,
+                                ", var name = ", TORVEL_TEMPLATE_WORDS(a, vr), t,
+                                ", var = ", l.beac_vr, {l.beac_vr_start, l.beac_vr_offs}, i, b)});
     });
   }
 }
@@ -383,18 +399,10 @@ void write_dels(dels_class* dels, dbes_class* dbes, const char* file) {
   for (int i = 0; i < l.n; ++i) {
     f.empty();
     f.line("i_dels = ", i, ", name = ", words_list_word(l.dels_name, l.dels_name_offs, i));
+    write_items(f, entry_parms_val(l, i));
+    write_items(f, entry_starts_val(l, i));
     write_items(
-        f, {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm_val,
-                   l.iprm_val_start[i]),
-            strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm_val,
-                    l.sprm_val_start[i]),
-            values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm_val,
-                   l.rprm_val_start[i]),
-            values("startup parms:", l.n_sv[i], TORVEL_ENTRY_WORDS(l, sv), i, l.sv_val,
-                   l.sv_val_start[i]),
-            values("initial guess parms:", l.n_ig[i], TORVEL_ENTRY_WORDS(l, ig), i, l.ig_val,
-                   l.ig_val_start[i]),
-            plain_names("nodes:", l.n_nd[i], true, TORVEL_ENTRY_WORDS(l, nd), i),
+        f, {plain_names("nodes:", l.n_nd[i], true, TORVEL_ENTRY_WORDS(l, nd), i),
             plain_names("analog variables:", l.n_anlg[i], false, TORVEL_ENTRY_WORDS(l, anlg), i),
             bindings("outvars:", l.n_ov[i], TORVEL_ENTRY_WORDS(l, ov), i, kOutvar, l.ov, l.ov_flag,
                      l.ov_start[i])});
@@ -404,26 +412,13 @@ void write_dels(dels_class* dels, dbes_class* dbes, const char* file) {
       const int t = l.i_dbes[l.i_dbes_start[i] + b];
       f.line("i_delsbe = ", b, ", i_dbes = ", t);
       f.line("  dbes name = ", words_list_word(d.dbe_names, d.dbe_names_offs, t));
+      write_items(f, block_parms("dbe ", d, t, l, i, b, "startup parms:", false));
       write_items(
-          f,
-          {mapped("dbe iparms:", d.n_iprm[t], ", iprm name = ", TORVEL_TEMPLATE_WORDS(d, iprm), t,
-                  l.be_iprm_flag, ", iprm = ", l.be_iprm, {l.be_iprm_start, l.be_iprm_offs}, i, b,
-                  false),
-           mapped_strings("dbe sparms:", d.n_sprm[t],
-                          ", sprm name = ", TORVEL_TEMPLATE_WORDS(d, sprm), t, l.be_sprm_flag,
-                          ", sprm = ", l.be_sprm, {l.be_sprm_start, l.be_sprm_offs}, i, b, false),
-           mapped("dbe rparms:", d.n_rprm[t], ", rprm name = ", TORVEL_TEMPLATE_WORDS(d, rprm), t,
-                  l.be_rprm_flag, ", rprm = ", l.be_rprm, {l.be_rprm_start, l.be_rprm_offs}, i, b),
-           mapped("dbe startup parms:", d.n_sv[t], ", sv name = ", TORVEL_TEMPLATE_WORDS(d, sv), t,
-                  l.be_sv_flag, ", sv = ", l.be_sv, {l.be_sv_start, l.be_sv_offs}, i, b),
-           mapped("dbe initial guess parms:", d.n_ig[t],
-                  ", ig name = ", TORVEL_TEMPLATE_WORDS(d, ig), t, l.be_ig_flag, ", ig = ", l.be_ig,
-                  {l.be_ig_start, l.be_ig_offs}, i, b),
-           connected("dbe nodes:", d.n_nd[t], true, ", name = ", TORVEL_TEMPLATE_WORDS(d, nd), t,
-                     ", node = ", l.be_nd, {l.be_nd_start, l.be_nd_offs}, i, b),
-           connected("dbe analog nodes:", d.n_anlg[t], false,
-                     ", name = ", TORVEL_TEMPLATE_WORDS(d, anlg), t, ", var = ", l.be_anlg,
-                     {l.be_anlg_start, l.be_anlg_offs}, i, b)});
+          f, {connected("dbe nodes:", d.n_nd[t], true, ", name = ", TORVEL_TEMPLATE_WORDS(d, nd), t,
+                        ", node = ", l.be_nd, {l.be_nd_start, l.be_nd_offs}, i, b),
+              connected("dbe analog nodes:", d.n_anlg[t], false,
+                        ", name = ", TORVEL_TEMPLATE_WORDS(d, anlg), t, ", var = ", l.be_anlg,
+                        {l.be_anlg_start, l.be_anlg_offs}, i, b)});
     });
   }
 }
@@ -453,13 +448,8 @@ void write_xels(xels_class* xels, xbes_class* xbes, xbac_class* xbac, const char
   for (int i = 0; i < l.n; ++i) {
     f.empty();
     f.line("i_xels = ", i, ", name = ", words_list_word(l.xels_name, l.xels_name_offs, i));
-    write_items(f, {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm_val,
-                           l.iprm_val_start[i]),
-                    strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm_val,
-                            l.sprm_val_start[i]),
-                    values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm_val,
-                           l.rprm_val_start[i]),
-                    values("igparms:", l.n_ig[i], TORVEL_ENTRY_WORDS(l, ig), i, l.ig_val,
+    write_items(f, entry_parms_val(l, i));
+    write_items(f, {values("igparms:", l.n_ig[i], TORVEL_ENTRY_WORDS(l, ig), i, l.ig_val,
                            l.ig_val_start[i]),
                     plain_names("vars:", l.n_vr[i], true, TORVEL_ENTRY_WORDS(l, vr), i),
                     plain_names("gvars:", l.n_gvr[i], true, TORVEL_ENTRY_WORDS(l, gvr), i),
@@ -526,7 +516,7 @@ void write_group(dump_file& f, const char* heading, const char* main_label, cons
 }
 
 // A gme output variable: the member, its output variable and the kind.
-items gme_outvars(const char* heading, int count, word_table names, int i, const int* ov1,
+items gme_outvars(const std::string& heading, int count, word_table names, int i, const int* ov1,
                   const int* ov2, const int* flag, int first) {
   return {heading, count, false, [=](dump_file& f, int k) {
             f.item(k, ", outvar name = ", names.word(i, k), ", ov1 = ", ov1[first + k],
@@ -595,15 +585,12 @@ void write_gmes(gmes_class* gmes, dels_class* dels, eels_class* eels, gels_class
   for (int i = 0; i < l.n; ++i) {
     f.empty();
     f.line("i_gmes = ", i, ", name = ", words_list_word(l.gmes_name, l.gmes_name_offs, i));
-    write_items(
-        f,
-        {values("iparms:", l.n_iprm[i], TORVEL_ENTRY_WORDS(l, iprm), i, l.iprm, l.iprm_start[i]),
-         strings("sparms:", l.n_sprm[i], TORVEL_ENTRY_WORDS(l, sprm), i, l.sprm, l.sprm_start[i]),
-         values("rparms:", l.n_rprm[i], TORVEL_ENTRY_WORDS(l, rprm), i, l.rprm, l.rprm_start[i]),
-         values("sva:", l.n_sva[i], TORVEL_ENTRY_WORDS(l, sva), i, l.sva, l.sva_start[i]),
-         values("iga:", l.n_iga[i], TORVEL_ENTRY_WORDS(l, iga), i, l.iga, l.iga_start[i]),
-         values("svd:", l.n_svd[i], TORVEL_ENTRY_WORDS(l, svd), i, l.svd, l.svd_start[i]),
-         values("igd:", l.n_igd[i], TORVEL_ENTRY_WORDS(l, igd), i, l.igd, l.igd_start[i])});
+    write_items(f, entry_parms(l, i));
+    write_items(f,
+                {values("sva:", l.n_sva[i], TORVEL_ENTRY_WORDS(l, sva), i, l.sva, l.sva_start[i]),
+                 values("iga:", l.n_iga[i], TORVEL_ENTRY_WORDS(l, iga), i, l.iga, l.iga_start[i]),
+                 values("svd:", l.n_svd[i], TORVEL_ENTRY_WORDS(l, svd), i, l.svd, l.svd_start[i]),
+                 values("igd:", l.n_igd[i], TORVEL_ENTRY_WORDS(l, igd), i, l.igd, l.igd_start[i])});
     write_group(f, "analog nodes:", "nnda = ", "ttlnda = ", l.n_nda[i], l.ttlnda[i],
                 TORVEL_ENTRY_WORDS(l, nda), i);
     write_group(f, "digital nodes:", "nndd = ", "ttlndd = ", l.n_ndd[i], l.ttlndd[i],

@@ -90,9 +90,8 @@ std::vector<section> operator+(std::vector<section> a, const std::vector<section
 struct library_dump {
   std::string kind;  // "ebes", "gbes", ...
   bool ebes_labels;  // " name = " and ",  value = " (ebes.dat) or ", name = " and ", value = "
-  std::vector<std::pair<const char*, int>> totals;
-  int n;
-  const char* names;  // template names, a statement-words list
+  std::vector<std::pair<const char*, int>> totals;  // after the count and the parameter totals
+  const char* names;                                // template names, a statement-words list
   const int* names_offs;
   std::vector<section> sections;
   std::function<void(dump_file&, int)> functions;  // a template's function part; may be empty
@@ -125,12 +124,19 @@ void write_section(dump_file& f, const section& s, int t, const char* value_labe
   }
 }
 
-void write_library(const library_dump& d, const char* file,
+// Every library starts with its count and its three parameter totals.
+template <class L>
+void write_library(const L& l, const library_dump& d, const char* file,
                    const std::function<void(dump_file&)>& trailer = nullptr) {
   dump_file f(file);
-  for (const auto& total : d.totals) f.total(d.kind + "->" + total.first + " = ", total.second);
+  std::vector<std::pair<const char*, int>> totals = {{"n", l.n},
+                                                     {"n_ttliprm", l.n_ttliprm},
+                                                     {"n_ttlsprm", l.n_ttlsprm},
+                                                     {"n_ttlrprm", l.n_ttlrprm}};
+  totals.insert(totals.end(), d.totals.begin(), d.totals.end());
+  for (const auto& total : totals) f.total(d.kind + "->" + total.first + " = ", total.second);
   const char* value_label = d.ebes_labels ? ",  value = " : ", value = ";
-  for (int t = 0; t < d.n; ++t) {
+  for (int t = 0; t < l.n; ++t) {
     f.empty();
     f.line(d.kind, " index = ", t,
            d.ebes_labels ? " name = " : ", name = ", words_list_word(d.names, d.names_offs, t));
@@ -188,11 +194,7 @@ void write_ebes(ebes_class* ebes, const char* file) {
   library_dump d{
       "ebes",
       true,
-      {{"n", l.n},
-       {"n_ttliprm", l.n_ttliprm},
-       {"n_ttlsprm", l.n_ttlsprm},
-       {"n_ttlrprm", l.n_ttlrprm},
-       {"n_ttlnd", l.n_ttlnd},
+      {{"n_ttlnd", l.n_ttlnd},
        {"n_ttlvr", l.n_ttlvr},
        {"n_ttlxvr", l.n_ttlxvr},
        {"n_ttlin", l.n_ttlin},
@@ -201,7 +203,6 @@ void write_ebes(ebes_class* ebes, const char* file) {
        {"n_ttlsv", l.n_ttlsv},
        {"n_ttlf", l.n_ttlf},
        {"n_ttlfvar", l.n_ttlfvar}},
-      l.n,
       l.ebe_names,
       l.ebe_names_offs,
       parameters(l) + startup_parameters(l) +
@@ -215,7 +216,7 @@ void write_ebes(ebes_class* ebes, const char* file) {
               names("auxiliary variables:", l.n_aux, TORVEL_TEMPLATE_WORDS(l, aux), false)},
       model_functions(l, l.l_ddt)};
   // The start-up flag of every model function of the library.
-  write_library(d, file, [&l](dump_file& f) {
+  write_library(l, d, file, [&l](dump_file& f) {
     f.empty();
     f.line("func_startup:");
     for (int g = 0; g < l.n_ttlf; ++g) f.line(g, " ", l.func_startup[g]);
@@ -225,19 +226,15 @@ void write_ebes(ebes_class* ebes, const char* file) {
 void write_gbes(gbes_class* gbes, const char* file) {
   const gbes_class& l = *gbes;
   write_library(
+      l,
       {"gbes",
        false,
-       {{"n", l.n},
-        {"n_ttliprm", l.n_ttliprm},
-        {"n_ttlsprm", l.n_ttlsprm},
-        {"n_ttlrprm", l.n_ttlrprm},
-        {"n_ttlsv", l.n_ttlsv},
+       {{"n_ttlsv", l.n_ttlsv},
         {"n_ttlvr", l.n_ttlvr},
         {"n_ttlxvr", l.n_ttlxvr},
         {"n_ttlaux", l.n_ttlaux},
         {"n_ttlf", l.n_ttlf},
         {"n_ttlfvar", l.n_ttlfvar}},
-       l.n,
        l.gbe_names,
        l.gbe_names_offs,
        parameters(l) + startup_parameters(l) +
@@ -252,20 +249,16 @@ void write_gbes(gbes_class* gbes, const char* file) {
 void write_ebac(ebac_class* ebac, const char* file) {
   const ebac_class& l = *ebac;
   write_library(
+      l,
       {"ebac",
        false,
-       {{"n", l.n},
-        {"n_ttliprm", l.n_ttliprm},
-        {"n_ttlsprm", l.n_ttlsprm},
-        {"n_ttlrprm", l.n_ttlrprm},
-        {"n_ttlnd", l.n_ttlnd},
+       {{"n_ttlnd", l.n_ttlnd},
         {"n_ttlvr", l.n_ttlvr},
         {"n_ttlin", l.n_ttlin},
         {"n_ttlib", l.n_ttlib},
         {"n_ttlaux", l.n_ttlaux},
         {"n_ttlf", l.n_ttlf},
         {"n_ttlfvar", l.n_ttlfvar}},
-       l.n,
        l.ebe_names,
        l.ebe_names_offs,
        parameters(l) +
@@ -285,17 +278,13 @@ namespace {
 template <class L>
 void write_ac_blocks(const L& l, const char* kind, const char* names_chars, const int* names_offs,
                      const char* file) {
-  write_library({kind,
+  write_library(l,
+                {kind,
                  false,
-                 {{"n", l.n},
-                  {"n_ttliprm", l.n_ttliprm},
-                  {"n_ttlsprm", l.n_ttlsprm},
-                  {"n_ttlrprm", l.n_ttlrprm},
-                  {"n_ttlvr", l.n_ttlvr},
+                 {{"n_ttlvr", l.n_ttlvr},
                   {"n_ttlaux", l.n_ttlaux},
                   {"n_ttlf", l.n_ttlf},
                   {"n_ttlfvar", l.n_ttlfvar}},
-                 l.n,
                  names_chars,
                  names_offs,
                  parameters(l) + std::vector<section>{names("main variables:", l.n_vr,
@@ -318,15 +307,10 @@ void write_xbac(xbac_class* xbac, const char* file) {
 
 void write_dbes(dbes_class* dbes, const char* file) {
   const dbes_class& l = *dbes;
-  write_library({"dbes",
+  write_library(l,
+                {"dbes",
                  false,
-                 {{"n", l.n},
-                  {"n_ttliprm", l.n_ttliprm},
-                  {"n_ttlsprm", l.n_ttlsprm},
-                  {"n_ttlrprm", l.n_ttlrprm},
-                  {"n_ttlnd", l.n_ttlnd},
-                  {"n_ttlanlg", l.n_ttlanlg}},
-                 l.n,
+                 {{"n_ttlnd", l.n_ttlnd}, {"n_ttlanlg", l.n_ttlanlg}},
                  l.dbe_names,
                  l.dbe_names_offs,
                  parameters(l) +
@@ -362,13 +346,10 @@ void write_xbes(xbes_class* xbes, const char* file) {
                            l.fhvar_offs[t], l.var_flag, l.var_number, nullptr});
   };
   write_library(
+      l,
       {"xbes",
        false,
-       {{"n", l.n},
-        {"n_ttliprm", l.n_ttliprm},
-        {"n_ttlsprm", l.n_ttlsprm},
-        {"n_ttlrprm", l.n_ttlrprm},
-        {"n_ttlig", l.n_ttlig},
+       {{"n_ttlig", l.n_ttlig},
         {"n_ttlvr", l.n_ttlvr},
         {"n_ttlgvr", l.n_ttlgvr},
         {"n_ttlaux", l.n_ttlaux},
@@ -378,7 +359,6 @@ void write_xbes(xbes_class* xbes, const char* file) {
         {"n_ttlfg", l.n_ttlfg},
         {"n_ttlfh", l.n_ttlfh},
         {"n_ttlfhvar", l.n_ttlfhvar}},
-       l.n,
        l.xbe_names,
        l.xbe_names_offs,
        parameters(l) +
