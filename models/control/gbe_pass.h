@@ -130,6 +130,35 @@ inline pulse20_point pulse20_wave(const int* iparm, const double* rparm, double 
   return p;
 }
 
+// The threshold logic blocks (and their x twins): r0 is the high level, r1
+// the threshold; an input strictly above r1 is high. The output of gate g
+// over the inputs vr[0] .. vr[n-1] is r0 or 0.
+enum class logic_gate { and_gate, or_gate, nand_gate, nor_gate, xor_gate };
+inline double logic_level(logic_gate g, const double* vr, int n, const double* rparm) {
+  int n_high = 0;
+  for (int k = 0; k < n; k++)
+    if (vr[k] > rparm[1]) n_high++;
+  bool high = false;
+  switch (g) {
+    case logic_gate::and_gate:
+      high = n_high == n;
+      break;
+    case logic_gate::or_gate:
+      high = n_high > 0;
+      break;
+    case logic_gate::nand_gate:
+      high = n_high != n;
+      break;
+    case logic_gate::nor_gate:
+      high = n_high == 0;
+      break;
+    case logic_gate::xor_gate:
+      high = n_high == 1;
+      break;
+  }
+  return high ? rparm[0] : 0.0;
+}
+
 // The value at x of the characteristic through the points (x[i], y[i]),
 // i < n, held constant outside them; n = 0 gives y[0]. Points closer than
 // 1e-12 around x halt: the slope would be meaningless.
