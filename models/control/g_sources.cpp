@@ -210,28 +210,9 @@ void g_pwl20(GBE_ARGS) {
     return;
   }
   if (!wave_pass(flags)) return;
-  const int n = iparm[0];
-  const double *t = rparm, *v = rparm + 20;
-  const double time = flags->time;
-  double value, brk;
-  if (time < t[0]) {
-    value = v[0];
-    brk = t[0];
-  } else {
-    value = v[n - 1];
-    brk = flags->t_end;
-    if (time < t[n - 1]) {
-      int i = 1;
-      while (time >= t[i]) i++;
-      // Just below a point counts as on it: the segment after it.
-      if (t[i] - time < 1e-15) i++;
-      if (i < n) {
-        value = v[i - 1] + (time - t[i - 1]) * (v[i] - v[i - 1]) / (t[i] - t[i - 1]);
-        brk = t[i];
-      }
-    }
-  }
-  if (flags->nexttime == T) flags->time_nextbreak = brk;
+  const pwl20_point p = pwl20_wave(iparm, rparm, flags->time, flags->t_end);
+  const double value = p.value;
+  if (flags->nexttime == T) flags->time_nextbreak = p.next;
   if (flags->function == T) f[0] = vr[0] - value;
   if (flags->jacobian == T) jac->dfdvr[0][0] = 1.0;
   if (flags->init_guess == T) vr[0] = value;

@@ -130,6 +130,30 @@ inline pulse20_point pulse20_wave(const int* iparm, const double* rparm, double 
   return p;
 }
 
+// pwl20 (and its x twin): i0 n; r0..r19 times, r20..r39 values. The value
+// at time, held at the end values outside the points, and the next break
+// (t_end after the last point).
+struct pwl20_point {
+  double value, next;
+};
+inline pwl20_point pwl20_wave(const int* iparm, const double* rparm, double time, double t_end) {
+  const int n = iparm[0];
+  const double *t = rparm, *v = rparm + 20;
+  if (time < t[0]) return {v[0], t[0]};
+  pwl20_point p{v[n - 1], t_end};
+  if (time < t[n - 1]) {
+    int i = 1;
+    while (time >= t[i]) i++;
+    // Just below a point counts as on it: the segment after it.
+    if (t[i] - time < 1e-15) i++;
+    if (i < n) {
+      p.value = v[i - 1] + (time - t[i - 1]) * (v[i] - v[i - 1]) / (t[i] - t[i - 1]);
+      p.next = t[i];
+    }
+  }
+  return p;
+}
+
 // The threshold logic blocks (and their x twins): r0 is the high level, r1
 // the threshold; an input strictly above r1 is high. The output of gate g
 // over the inputs vr[0] .. vr[n-1] is r0 or 0.

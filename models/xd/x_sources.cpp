@@ -154,32 +154,12 @@ void x_pwl20(XBE_ARGS) {
     return;
   }
   if (!x_wave_pass(flags)) return;
-  const int n = iparm[0];
-  const double *t = rparm, *v = rparm + 20;
-  const double time = flags->time_x;
-  double value, brk;
-  if (time < t[0]) {
-    value = v[0];
-    brk = t[0];
-  } else {
-    value = v[n - 1];
-    brk = flags->t_end;
-    if (time < t[n - 1]) {
-      int i = 1;
-      while (time >= t[i]) i++;
-      // Just below a point counts as on it: the segment after it.
-      if (t[i] - time < 1e-15) i++;
-      if (i < n) {
-        value = v[i - 1] + (time - t[i - 1]) * (v[i] - v[i - 1]) / (t[i] - t[i - 1]);
-        brk = t[i];
-      }
-    }
-  }
+  const pwl20_point p = pwl20_wave(iparm, rparm, flags->time_x, flags->t_end);
   if (flags->nexttime == T) {
-    flags->time_nextbreak_x = brk;
+    flags->time_nextbreak_x = p.next;
     return;
   }
-  x_source_row(flags, vr, fh, jac, 0, value);
+  x_source_row(flags, vr, fh, jac, 0, p.value);
 }
 
 void x_srcac(XBE_ARGS) {
