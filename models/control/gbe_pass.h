@@ -185,15 +185,18 @@ inline double logic_level(logic_gate g, const double* vr, int n, const double* r
 
 // The value at x of the characteristic through the points (x[i], y[i]),
 // i < n, held constant outside them; n = 0 gives y[0]. Points closer than
-// 1e-12 around x halt: the slope would be meaningless.
-inline double xy_characteristic(const double* x, const double* y, int n, double v) {
+// 1e-12 around x halt: the slope would be meaningless. ext names the
+// template library in the message ("gbe", or "xbe" for the x twin).
+inline double xy_characteristic(const double* x, const double* y, int n, double v,
+                                const char* ext = "gbe") {
   if (n == 0) return y[0];
   int i = 0;
   while (i < n && v > x[i]) i++;
   if (i == 0) return y[0];
   if (i == n) return y[n - 1];
   if (std::fabs(x[i] - x[i - 1]) < 1e-12) {
-    std::cout << "pwl10_xy.gbe: x1 and x2 are too close!" << '\n' << "   Halting.." << '\n';
+    std::cout << "pwl10_xy." << ext << ": x1 and x2 are too close!" << '\n'
+              << "   Halting.." << '\n';
     halt_run();
   }
   return y[i - 1] + (v - x[i - 1]) * (y[i] - y[i - 1]) / (x[i] - x[i - 1]);

@@ -59,21 +59,6 @@ void x_triangle_pass(const int* iparm, const double* rparm, double* vr, double* 
 
 // ------------------------------------------------------------ pulse20
 
-// The value at v of the characteristic through (x[i], y[i]), i < n, held
-// constant outside the points; n = 0 gives y[0].
-double x_xy_characteristic(const double* x, const double* y, int n, double v) {
-  if (n == 0) return y[0];
-  int i = 0;
-  while (i < n && v > x[i]) i++;
-  if (i == 0) return y[0];
-  if (i == n) return y[n - 1];
-  if (std::fabs(x[i] - x[i - 1]) < 1e-12) {
-    std::cout << "pwl10_xy.xbe: x1 and x2 are too close!" << '\n' << "   Halting.." << '\n';
-    halt_run();
-  }
-  return y[i - 1] + (v - x[i - 1]) * (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
-}
-
 // sine and cosine: vr[1] = y(vr[0]), with dydx its derivative.
 void x_function_block(flags_class* flags, double* vr, double* fh, xbes1_class* jac, double y,
                       double dydx) {
@@ -194,7 +179,7 @@ void x_pwl10_xy(XBE_ARGS) {
     return;
   }
   if (flags->evaluate == 0 && flags->x_matrix == 0) return;
-  x_source_row(flags, vr, fh, jac, 1, x_xy_characteristic(rparm, rparm + 10, iparm[0], vr[0]));
+  x_source_row(flags, vr, fh, jac, 1, xy_characteristic(rparm, rparm + 10, iparm[0], vr[0], "xbe"));
 }
 
 void x_triangle_1(XBE_ARGS) {
