@@ -206,4 +206,22 @@ inline clock_pwl20_point clock_pwl20_wave(const int* iparm, const double* rparm,
   return {v[i] + (v[i + 1] - v[i]) * (tau - t[i]) / (t[i + 1] - t[i]), start + t[i + 1]};
 }
 
+// ---- bldc_clock_1: the gate signals g1t, g1b, g3t, g3b, g5t, g5b (j = 0
+// .. 5) by 30-degree sector of the rotor angle.
+inline double bldc_clock_gate(int j, double angle, double two_pi, double pi_by_6) {
+  static const double k_g1t[12] = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+  static const double k_g1b[12] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0};
+  static const double k_g3t[12] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0};
+  static const double k_g3b[12] = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  static const double k_g5t[12] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1};
+  static const double k_g5b[12] = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+  static const double* const k_gate[6] = {k_g1t, k_g1b, k_g3t, k_g3b, k_g5t, k_g5b};
+  // fmod keeps the sign: every negative angle falls into sector 0, and so
+  // does a sector of 12 or more (or an angle that is not a number).
+  const double theta = std::fmod(angle, two_pi);
+  const double s = std::trunc(theta / pi_by_6);
+  const int sector = (s >= 0.0 && s < 12.0) ? static_cast<int>(s) : 0;
+  return k_gate[j][sector];
+}
+
 #endif

@@ -76,26 +76,10 @@ void g_clock_pwl20(GBE_ARGS) {
 }
 
 void g_bldc_clock_1(GBE_ARGS) {
-  // Gate signals by 30-degree sector of the rotor angle.
-  static const double k_g1t[12] = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
-  static const double k_g1b[12] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0};
-  static const double k_g3t[12] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0};
-  static const double k_g3b[12] = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-  static const double k_g5t[12] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1};
-  static const double k_g5b[12] = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0};
-  static const double* const k_gate[6] = {k_g1t, k_g1b, k_g3t, k_g3b, k_g5t, k_g5b};
-
   if (flags->dc == T) clock_check(true, "bldc_clock_1: DC not implemented. Halting...");
   if (flags->init_guess != T && flags->startup != T && flags->trns != T) return;
-
-  // fmod keeps the sign: every negative angle falls into sector 0, and so
-  // does a sector of 12 or more (or an angle that is not a number).
-  const double theta = std::fmod(vr[0], math_cnst->two_pi);
-  const double s = std::trunc(theta / math_cnst->pi_by_6);
-  const int sector = (s >= 0.0 && s < 12.0) ? static_cast<int>(s) : 0;
-
   for (int j = 0; j < 6; j++) {
-    const double value = k_gate[j][sector];
+    const double value = bldc_clock_gate(j, vr[0], math_cnst->two_pi, math_cnst->pi_by_6);
     if (flags->init_guess == T) {
       vr[j + 1] = value;
       continue;

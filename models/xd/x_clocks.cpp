@@ -173,21 +173,9 @@ void x_clock_gnrl(XBE_ARGS) {
 void x_bldc_clock_1(XBE_ARGS) {
   // Gate signals g1t, g1b, g3t, g3b, g5t, g5b (vr[1..6]) by 30-degree
   // sector of the rotor angle vr[0].
-  static const double k_g1t[12] = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
-  static const double k_g1b[12] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0};
-  static const double k_g3t[12] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0};
-  static const double k_g3b[12] = {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-  static const double k_g5t[12] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1};
-  static const double k_g5b[12] = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0};
-  static const double* const k_gate[6] = {k_g1t, k_g1b, k_g3t, k_g3b, k_g5t, k_g5b};
   if (flags->evaluate == 0 && flags->x_matrix == 0 && flags->init_guess != T) return;
-  // fmod keeps the sign: every negative angle falls into sector 0, and so
-  // does a sector of 12 or more (or an angle that is not a number).
-  const double theta = std::fmod(vr[0], math_cnst->two_pi);
-  const double s = std::trunc(theta / math_cnst->pi_by_6);
-  const int sector = (s >= 0.0 && s < 12.0) ? static_cast<int>(s) : 0;
   for (int j = 0; j < 6; j++) {
-    const double value = k_gate[j][sector];
+    const double value = bldc_clock_gate(j, vr[0], math_cnst->two_pi, math_cnst->pi_by_6);
     x_output_row(flags, vr, fh, jac, j, j + 1, value, value, {});
   }
 }
