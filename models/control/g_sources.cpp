@@ -139,31 +139,13 @@ void g_pulse(GBE_ARGS) {
   const double t1 = rparm[0], t2 = rparm[1], y0 = rparm[2], y1 = rparm[3], y2 = rparm[4];
   const double tr = rparm[5], tf = rparm[6];
   if (flags->one_time_parms == T) {
-    if (t1 >= t2) {
-      std::cout << "pulse.gbe: t1 >=  t2 ?" << '\n' << "  Halting..." << '\n';
-      halt_run();
-    }
-    rparm[11] = std::min(tr, tf) / 100.0;
-    rparm[12] = 1.1 * rparm[11];
-    rparm[7] = (y1 - y0) / tr;
-    rparm[8] = (y2 - y1) / tf;
-    rparm[9] = t1 + tr;
-    rparm[10] = t2 + tf;
+    pulse_parms(rparm, "gbe");
     return;
   }
   const double time = flags->time, eps = rparm[11], eps11 = rparm[12];
   const double rise_end = t1 + tr, fall_end = t2 + tf;
   if (analysis_pass(flags)) {
-    double value;
-    if (time <= t1)
-      value = y0;
-    else if (time >= fall_end)
-      value = y2;
-    else if (time < rise_end)
-      value = time >= t2 ? y1 + (time - t2) * rparm[8] : y0 + rparm[7] * (time - t1);
-    else
-      value = time > t2 ? y1 + (time - t2) * rparm[8] : y1;
-    residual(flags, vr, f, jac, 0, value);
+    residual(flags, vr, f, jac, 0, pulse_value(rparm, time));
   } else if (flags->init_guess == T) {
     vr[0] = time <= t1 ? y0 : (time <= t2 ? y1 : y2);
   } else if (flags->nexttime == T) {

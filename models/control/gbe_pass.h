@@ -3,6 +3,7 @@
 #ifndef GBE_PASS_H
 #define GBE_PASS_H
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <iostream>
@@ -87,6 +88,36 @@ inline void check_point_count(const char* name, int n, int lo, int hi, const cha
               << "   Halting..." << '\n';
     halt_run();
   }
+}
+
+// pulse (and its x twin): r0 t1, r1 t2, r2 y0, r3 y1, r4 y2, r5 tr, r6 tf;
+// derived r7 rise slope, r8 fall slope, r9 t1 + tr, r10 t2 + tf, r11 eps,
+// r12 1.1 eps. ext names the template library in the message.
+inline void pulse_parms(double* rparm, const char* ext) {
+  const double t1 = rparm[0], t2 = rparm[1], y0 = rparm[2], y1 = rparm[3], y2 = rparm[4];
+  const double tr = rparm[5], tf = rparm[6];
+  if (t1 >= t2) {
+    std::cout << "pulse." << ext << ": t1 >=  t2 ?" << '\n' << "  Halting..." << '\n';
+    halt_run();
+  }
+  rparm[11] = std::min(tr, tf) / 100.0;
+  rparm[12] = 1.1 * rparm[11];
+  rparm[7] = (y1 - y0) / tr;
+  rparm[8] = (y2 - y1) / tf;
+  rparm[9] = t1 + tr;
+  rparm[10] = t2 + tf;
+}
+
+// The value of pulse at time: y0 until t1, a ramp to y1, y1 until t2, a
+// ramp to y2 (from wherever the rise got to), y2 after.
+inline double pulse_value(const double* rparm, double time) {
+  const double t1 = rparm[0], t2 = rparm[1], y0 = rparm[2], y1 = rparm[3], y2 = rparm[4];
+  const double rise_end = t1 + rparm[5], fall_end = t2 + rparm[6];
+  if (time <= t1) return y0;
+  if (time >= fall_end) return y2;
+  if (time < rise_end)
+    return time >= t2 ? y1 + (time - t2) * rparm[8] : y0 + rparm[7] * (time - t1);
+  return time > t2 ? y1 + (time - t2) * rparm[8] : y1;
 }
 
 // pulse20 (and its x twin): i0 initial state s, i1 n; r0..r19 switching

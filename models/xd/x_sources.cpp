@@ -70,19 +70,9 @@ void x_function_block(flags_class* flags, double* vr, double* fh, xbes1_class* j
 void x_pulse(XBE_ARGS) {
   // r0 t1, r1 t2, r2 y0, r3 y1, r4 y2, r5 tr, r6 tf; derived r7 rise slope,
   // r8 fall slope, r9 t1 + tr, r10 t2 + tf, r11 eps, r12 1.1 eps.
-  const double t1 = rparm[0], t2 = rparm[1], y0 = rparm[2], y1 = rparm[3], y2 = rparm[4];
-  const double tr = rparm[5], tf = rparm[6];
+  const double t1 = rparm[0], t2 = rparm[1], tr = rparm[5], tf = rparm[6];
   if (flags->one_time_parms == T) {
-    if (t1 >= t2) {
-      std::cout << "pulse.xbe: t1 >=  t2 ?" << '\n' << "  Halting..." << '\n';
-      halt_run();
-    }
-    rparm[11] = std::min(tr, tf) / 100.0;
-    rparm[12] = 1.1 * rparm[11];
-    rparm[7] = (y1 - y0) / tr;
-    rparm[8] = (y2 - y1) / tf;
-    rparm[9] = t1 + tr;
-    rparm[10] = t2 + tf;
+    pulse_parms(rparm, "xbe");
     return;
   }
   const double time = flags->time_x, eps = rparm[11], eps11 = rparm[12];
@@ -104,16 +94,7 @@ void x_pulse(XBE_ARGS) {
     flags->time_nextbreak_x = t;
     return;
   }
-  double value;
-  if (time <= t1)
-    value = y0;
-  else if (time >= fall_end)
-    value = y2;
-  else if (time < rise_end)
-    value = time >= t2 ? y1 + (time - t2) * rparm[8] : y0 + rparm[7] * (time - t1);
-  else
-    value = time > t2 ? y1 + (time - t2) * rparm[8] : y1;
-  x_source_row(flags, vr, fh, jac, 0, value);
+  x_source_row(flags, vr, fh, jac, 0, pulse_value(rparm, time));
 }
 
 void x_pulse20(XBE_ARGS) {
