@@ -5,6 +5,7 @@
 #ifndef CLOCK_SHAPES_H
 #define CLOCK_SHAPES_H
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -68,6 +69,48 @@ inline void clock_check(bool bad, const char* line, const char* closing = nullpt
     if (closing != nullptr) std::cout << closing << '\n';
     halt_run();
   }
+}
+
+// ---- clock_1: the trapezoid of slots r0 t1, r1 t2, r2 T, r4 high level,
+// r5 dt1, r6 dt2, r7 s1, r8 s2, i0 p, given by frequency r9 and duty cycle
+// r10; r11 holds eps. ext names the template library in the messages, high
+// the block's name for its high level ("g_high" or "x_high").
+inline void clock_1_parms(const int* iparm, double* rparm, const char* ext, const char* high) {
+  auto refuse = [ext](bool bad, const char* what, const char* rest) {
+    if (bad) {
+      std::cout << "clock_1." << ext << ": " << what << rest << '\n';
+      halt_run();
+    }
+  };
+  const double duty = rparm[10];
+  refuse(rparm[4] < 0.0, high, ".lt.0.0 ?!");
+  refuse(duty >= 1.0, "duty_cycle.ge.1.0 ?!", "");
+  refuse(duty <= 0.0, "duty_cycle.le.0.0 ?!", "");
+  rparm[2] = 1.0 / rparm[9];
+  rparm[0] = duty * rparm[2];
+  rparm[1] = rparm[2] - rparm[0];
+  refuse(rparm[0] < rparm[5], "dt1.gt.t1 ?!", "");
+  refuse(rparm[1] < rparm[6], "dt2.gt.t2 ?!", "");
+  rparm[11] = std::min(rparm[5], rparm[6]) / 100.0;
+  trapezoid_slopes(iparm[0], 0.0, rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
+}
+
+// ---- clock_3: a quasi-square wave in the slots of clock_1, of period r2,
+// notch angle r9 (degrees) and phase r10 (degrees); index i1 1..4 picks the
+// polarity and the half period. high_message is the block's own line for a
+// high level below 1.
+inline void clock_3_parms(int* iparm, double* rparm, const char* high_message) {
+  clock_check(rparm[4] < 1.0, high_message);
+  const int index = iparm[1];
+  clock_check(index < 1 || index > 4, "clock_3: check indx !");
+  const double period = rparm[2], alpha = rparm[9];
+  rparm[0] = (180.0 - 2.0 * alpha) / 360.0 * period;
+  rparm[1] = period - rparm[0];
+  rparm[3] = (rparm[10] / 360.0) * period + (alpha / 360.0) * period;
+  if (index >= 3) rparm[3] += 0.5 * period;
+  iparm[0] = (index == 1 || index == 3) ? 1 : 0;
+  rparm[11] = std::min(rparm[5], rparm[6]) / 100.0;
+  trapezoid_slopes(iparm[0], 0.0, rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
 }
 
 // ---- clock_trz: r0 frequency, r1 edge angle (deg), r2 phase (deg), r3 the

@@ -87,17 +87,7 @@ void g_clock2(GBE_ARGS) {
 void g_clock_1(GBE_ARGS) {
   // Given by frequency r9 and duty cycle r10; r11 holds eps.
   if (flags->one_time_parms == T) {
-    const double D = rparm[10];
-    clock_check(rparm[4] < 0.0, "clock_1.gbe: g_high.lt.0.0 ?!");
-    clock_check(D >= 1.0, "clock_1.gbe: duty_cycle.ge.1.0 ?!");
-    clock_check(D <= 0.0, "clock_1.gbe: duty_cycle.le.0.0 ?!");
-    rparm[2] = 1.0 / rparm[9];
-    rparm[0] = D * rparm[2];
-    rparm[1] = rparm[2] - rparm[0];
-    clock_check(rparm[0] < rparm[5], "clock_1.gbe: dt1.gt.t1 ?!");
-    clock_check(rparm[1] < rparm[6], "clock_1.gbe: dt2.gt.t2 ?!");
-    rparm[11] = std::min(rparm[5], rparm[6]) / 100.0;
-    trapezoid_slopes(iparm[0], 0.0, rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
+    clock_1_parms(iparm, rparm, "gbe", "g_high");
     return;
   }
   trapezoid c = clock_slots(rparm, iparm, rparm[3]);
@@ -109,17 +99,7 @@ void g_clock_3(GBE_ARGS) {
   // Quasi-square wave of notch angle r9 (degrees) and phase r10 (degrees);
   // index i1 1..4 picks the polarity and the half period.
   if (flags->one_time_parms == T) {
-    clock_check(rparm[4] < 1.0, "clock_3: g_high < 1.0 !");
-    const int index = iparm[1];
-    clock_check(index < 1 || index > 4, "clock_3: check indx !");
-    const double T_ = rparm[2], alpha = rparm[9];
-    rparm[0] = (180.0 - 2.0 * alpha) / 360.0 * T_;
-    rparm[1] = T_ - rparm[0];
-    rparm[3] = (rparm[10] / 360.0) * T_ + (alpha / 360.0) * T_;
-    if (index >= 3) rparm[3] += 0.5 * T_;
-    iparm[0] = (index == 1 || index == 3) ? 1 : 0;
-    rparm[11] = std::min(rparm[5], rparm[6]) / 100.0;
-    trapezoid_slopes(iparm[0], 0.0, rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
+    clock_3_parms(iparm, rparm, "clock_3: g_high < 1.0 !");
   }
   if (!acting_pass(flags)) return;
   trapezoid c = clock_slots(rparm, iparm, rparm[3]);

@@ -19,10 +19,6 @@
 
 namespace {
 
-void x_slopes(int p, double hi, double dt1, double dt2, double& s1, double& s2) {
-  trapezoid_slopes(p, 0.0, hi, dt1, dt2, s1, s2);
-}
-
 // Slots shared by the trapezoidal clocks: r0 t1, r1 t2, r2 T, r4 x_high,
 // r5 dt1, r6 dt2, r7 s1, r8 s2, i0 p; t0 and eps as given.
 trapezoid x_clock_slots(const double* rparm, const int* iparm, double t0, double eps) {
@@ -53,7 +49,7 @@ void x_clock(XBE_ARGS) {
   // Any parameters are accepted: the one-time pass only derives.
   if (flags->one_time_parms == T) {
     rparm[2] = rparm[0] + rparm[1];
-    x_slopes(iparm[0], rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
+    trapezoid_slopes(iparm[0], 0.0, rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
     return;
   }
   if (!x_clock_acts(flags)) return;
@@ -69,7 +65,7 @@ void x_clock2(XBE_ARGS) {
     clock_check(rparm[1] < rparm[6], "clock2.xbe: dt2.gt.t2 ?!");
     const double period = rparm[0] + rparm[1];
     rparm[2] = period;
-    x_slopes(iparm[0], rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
+    trapezoid_slopes(iparm[0], 0.0, rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
     rparm[9] = (iparm[1] - 1) * period / 6.0 + period * rparm[3] / 360.0;
     return;
   }
@@ -80,17 +76,7 @@ void x_clock2(XBE_ARGS) {
 void x_clock_1(XBE_ARGS) {
   // Given by frequency r9 and duty cycle r10; r11 holds eps.
   if (flags->one_time_parms == T) {
-    const double duty = rparm[10];
-    clock_check(rparm[4] < 0.0, "clock_1.xbe: x_high.lt.0.0 ?!");
-    clock_check(duty >= 1.0, "clock_1.xbe: duty_cycle.ge.1.0 ?!");
-    clock_check(duty <= 0.0, "clock_1.xbe: duty_cycle.le.0.0 ?!");
-    rparm[2] = 1.0 / rparm[9];
-    rparm[0] = duty * rparm[2];
-    rparm[1] = rparm[2] - rparm[0];
-    clock_check(rparm[0] < rparm[5], "clock_1.xbe: dt1.gt.t1 ?!");
-    clock_check(rparm[1] < rparm[6], "clock_1.xbe: dt2.gt.t2 ?!");
-    rparm[11] = std::min(rparm[5], rparm[6]) / 100.0;
-    x_slopes(iparm[0], rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
+    clock_1_parms(iparm, rparm, "xbe", "x_high");
     return;
   }
   x_clock_pass(x_clock_slots(rparm, iparm, rparm[3], rparm[11]), vr, fh, jac, flags);
@@ -100,17 +86,7 @@ void x_clock_3(XBE_ARGS) {
   // Quasi-square wave of notch angle r9 (degrees) and phase r10 (degrees);
   // index i1 1..4 picks the polarity and the half period.
   if (flags->one_time_parms == T) {
-    clock_check(rparm[4] < 1.0, "clock_3: x_high < 1.0 !");
-    const int index = iparm[1];
-    clock_check(index < 1 || index > 4, "clock_3: check indx !");
-    const double period = rparm[2], alpha = rparm[9];
-    rparm[0] = (180.0 - 2.0 * alpha) / 360.0 * period;
-    rparm[1] = period - rparm[0];
-    rparm[3] = (rparm[10] / 360.0) * period + (alpha / 360.0) * period;
-    if (index >= 3) rparm[3] += 0.5 * period;
-    iparm[0] = (index == 1 || index == 3) ? 1 : 0;
-    rparm[11] = std::min(rparm[5], rparm[6]) / 100.0;
-    x_slopes(iparm[0], rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
+    clock_3_parms(iparm, rparm, "clock_3: x_high < 1.0 !");
     return;
   }
   x_clock_pass(x_clock_slots(rparm, iparm, rparm[3], rparm[11]), vr, fh, jac, flags);
