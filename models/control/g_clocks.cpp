@@ -10,56 +10,12 @@
 // so that the time steps land on every edge.
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
+#include "clock_shapes.h"
 #include "gbe_models.h"
 #include "gbe_pass.h"
-#include "halt.h"
 
 namespace {
-
-struct trapezoid {
-  double period;    // T, s
-  double t1;        // first part of the period, s
-  double dt1, dt2;  // edge times at the start of the period and after t1, s
-  double lo, hi;    // levels L and H
-  int p;            // polarity: not 0 starts with a rising edge
-  double t0;        // start time, s
-  double eps;       // snap tolerance of the corners, s
-  double s1, s2;    // slopes of the two edges
-};
-
-double value_at(const trapezoid& c, double tau) {
-  const double start = c.p != 0 ? c.lo : c.hi;
-  const double other = c.p != 0 ? c.hi : c.lo;
-  const double fall_end = c.t1 + c.dt2;
-  if (std::fabs(tau - c.t1) <= c.eps) return other;
-  if (std::fabs(tau) <= c.eps || std::fabs(tau - fall_end) <= c.eps) return start;
-  if (std::fabs(tau - c.dt1) <= c.eps) return other;
-  if (tau > c.t1 && tau <= fall_end) return other + (tau - c.t1) * c.s2;
-  if (tau > fall_end) return start;
-  if (tau <= c.dt1) return start + tau * c.s1;
-  return other;
-}
-
-// The next corner after time; a corner within eps of tau counts as passed.
-double next_break(const trapezoid& c, double time, double tau) {
-  const double fall_end = c.t1 + c.dt2;
-  if (std::fabs(tau - c.t1) <= c.eps) return time + (fall_end - tau);
-  if (std::fabs(tau) <= c.eps) return time + (c.dt1 - tau);
-  if (std::fabs(tau - fall_end) <= c.eps) return time + (c.period - tau);
-  if (std::fabs(tau - c.dt1) <= c.eps) return time + (c.t1 - tau);
-  if (tau >= c.t1) return tau <= fall_end ? time + (fall_end - tau) : time + (c.period - tau);
-  if (tau > c.dt1) return time + (c.t1 - tau);
-  return time + (c.dt1 - tau);
-}
-
-// The edge slopes of polarity p between the levels.
-void slopes(int p, double lo, double hi, double dt1, double dt2, double& s1, double& s2) {
-  const double rise = hi - lo;
-  s1 = p != 0 ? rise / dt1 : -rise / dt1;
-  s2 = p != 0 ? -rise / dt2 : rise / dt2;
-}
 
 // Answers a pass: the break in a nexttime pass, else the residual row, and
 // the output itself when store_guess and the pass is an initial guess.
@@ -67,10 +23,10 @@ void clock_pass(const trapezoid& c, double* vr, double* f, gbes1_class* jac, fla
                 bool store_guess) {
   const double tau = clock_local_time(flags->time, c.t0, c.period);
   if (flags->nexttime == T) {
-    flags->time_nextbreak = next_break(c, flags->time, tau);
+    flags->time_nextbreak = trapezoid_break(c, flags->time, tau);
     return;
   }
-  const double value = value_at(c, tau);
+  const double value = trapezoid_value(c, tau);
   if (flags->function == T) f[0] = vr[0] - value;
   if (flags->jacobian == T) jac->dfdvr[0][0] = 1.0;
   if (store_guess && flags->init_guess == T) vr[0] = value;
@@ -80,13 +36,6 @@ void clock_pass(const trapezoid& c, double* vr, double* f, gbes1_class* jac, fla
 bool acting_pass(const flags_class* flags) {
   return flags->dc == T || flags->init_guess == T || flags->startup == T || flags->trns == T ||
          flags->nexttime == T;
-}
-
-void check(bool bad, const char* line) {
-  if (bad) {
-    std::cout << line << '\n';
-    halt_run();
-  }
 }
 
 // clock and clock2 share their slots: r0 t1, r1 t2, r2 T, r4 g_high, r5 dt1,
@@ -111,11 +60,11 @@ trapezoid clock_slots(const double* rparm, const int* iparm, double t0) {
 
 void g_clock(GBE_ARGS) {
   if (flags->one_time_parms == T) {
-    check(rparm[4] < 0.0, "clock.gbe: g_high.lt.0.0 ?!");
-    check(rparm[0] < rparm[5], "clock.gbe: dt1.gt.t1 ?!");
-    check(rparm[1] < rparm[6], "clock.gbe: dt2.gt.t2 ?!");
+    clock_check(rparm[4] < 0.0, "clock.gbe: g_high.lt.0.0 ?!");
+    clock_check(rparm[0] < rparm[5], "clock.gbe: dt1.gt.t1 ?!");
+    clock_check(rparm[1] < rparm[6], "clock.gbe: dt2.gt.t2 ?!");
     rparm[2] = rparm[0] + rparm[1];
-    slopes(iparm[0], 0.0, rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
+    trapezoid_slopes(iparm[0], 0.0, rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
     return;
   }
   clock_pass(clock_slots(rparm, iparm, rparm[3]), vr, f, jac, flags, false);
@@ -124,11 +73,11 @@ void g_clock(GBE_ARGS) {
 void g_clock2(GBE_ARGS) {
   // r3 is a phase angle in degrees, i1 a phase index in sixths of a period.
   if (flags->one_time_parms == T) {
-    check(rparm[0] < rparm[5], "clock2.gbe: dt1.gt.t1 ?!");
-    check(rparm[1] < rparm[6], "clock2.gbe: dt2.gt.t2 ?!");
+    clock_check(rparm[0] < rparm[5], "clock2.gbe: dt1.gt.t1 ?!");
+    clock_check(rparm[1] < rparm[6], "clock2.gbe: dt2.gt.t2 ?!");
     const double T_ = rparm[0] + rparm[1];
     rparm[2] = T_;
-    slopes(iparm[0], 0.0, rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
+    trapezoid_slopes(iparm[0], 0.0, rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
     rparm[9] = (iparm[1] - 1) * T_ / 6.0 + T_ * rparm[3] / 360.0;
     return;
   }
@@ -138,17 +87,7 @@ void g_clock2(GBE_ARGS) {
 void g_clock_1(GBE_ARGS) {
   // Given by frequency r9 and duty cycle r10; r11 holds eps.
   if (flags->one_time_parms == T) {
-    const double D = rparm[10];
-    check(rparm[4] < 0.0, "clock_1.gbe: g_high.lt.0.0 ?!");
-    check(D >= 1.0, "clock_1.gbe: duty_cycle.ge.1.0 ?!");
-    check(D <= 0.0, "clock_1.gbe: duty_cycle.le.0.0 ?!");
-    rparm[2] = 1.0 / rparm[9];
-    rparm[0] = D * rparm[2];
-    rparm[1] = rparm[2] - rparm[0];
-    check(rparm[0] < rparm[5], "clock_1.gbe: dt1.gt.t1 ?!");
-    check(rparm[1] < rparm[6], "clock_1.gbe: dt2.gt.t2 ?!");
-    rparm[11] = std::min(rparm[5], rparm[6]) / 100.0;
-    slopes(iparm[0], 0.0, rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
+    clock_1_parms(iparm, rparm, "gbe", "g_high");
     return;
   }
   trapezoid c = clock_slots(rparm, iparm, rparm[3]);
@@ -160,17 +99,7 @@ void g_clock_3(GBE_ARGS) {
   // Quasi-square wave of notch angle r9 (degrees) and phase r10 (degrees);
   // index i1 1..4 picks the polarity and the half period.
   if (flags->one_time_parms == T) {
-    check(rparm[4] < 1.0, "clock_3: g_high < 1.0 !");
-    const int index = iparm[1];
-    check(index < 1 || index > 4, "clock_3: check indx !");
-    const double T_ = rparm[2], alpha = rparm[9];
-    rparm[0] = (180.0 - 2.0 * alpha) / 360.0 * T_;
-    rparm[1] = T_ - rparm[0];
-    rparm[3] = (rparm[10] / 360.0) * T_ + (alpha / 360.0) * T_;
-    if (index >= 3) rparm[3] += 0.5 * T_;
-    iparm[0] = (index == 1 || index == 3) ? 1 : 0;
-    rparm[11] = std::min(rparm[5], rparm[6]) / 100.0;
-    slopes(iparm[0], 0.0, rparm[4], rparm[5], rparm[6], rparm[7], rparm[8]);
+    clock_3_parms(iparm, rparm, "clock_3: g_high < 1.0 !");
   }
   if (!acting_pass(flags)) return;
   trapezoid c = clock_slots(rparm, iparm, rparm[3]);
@@ -188,7 +117,7 @@ void g_clock_thyr(GBE_ARGS) {
     rparm[9] = T_ - rparm[8];
     rparm[10] = rparm[7];
     rparm[11] = rparm[7];
-    slopes(iparm[0], rparm[0], rparm[1], rparm[10], rparm[11], rparm[12], rparm[13]);
+    trapezoid_slopes(iparm[0], rparm[0], rparm[1], rparm[10], rparm[11], rparm[12], rparm[13]);
     rparm[14] = (rparm[6] / 360.0) * T_;
     rparm[15] = rparm[7] / 100.0;
   }
@@ -210,7 +139,7 @@ void g_clock_thyr_1(GBE_ARGS) {
     rparm[9] = rparm[6];
     rparm[10] = rparm[6];
     iparm[0] = 1;
-    slopes(iparm[0], 0.0, rparm[0], rparm[9], rparm[10], rparm[11], rparm[12]);
+    trapezoid_slopes(iparm[0], 0.0, rparm[0], rparm[9], rparm[10], rparm[11], rparm[12]);
     rparm[13] = ((rparm[5] + rparm[14]) / 360.0) * T_;
   }
   if (!acting_pass(flags)) return;

@@ -13,8 +13,6 @@
 
 namespace {
 
-enum class gate { and_gate, or_gate, nand_gate, nor_gate };
-
 // The one-time pass of a logic block: checks g_high, stores the threshold.
 void logic_parms(const char* name, double* rparm) {
   if (rparm[0] < 0.0) {
@@ -24,64 +22,41 @@ void logic_parms(const char* name, double* rparm) {
   rparm[1] = 0.5 * rparm[0];
 }
 
-// The output level of gate g over inputs x0 .. x(n-1).
-double gate_value(gate g, const double* vr, int n, const double* rparm) {
-  int n_high = 0;
-  for (int k = 0; k < n; k++)
-    if (vr[k] > rparm[1]) n_high++;
-  bool high = false;
-  switch (g) {
-    case gate::and_gate:
-      high = n_high == n;
-      break;
-    case gate::or_gate:
-      high = n_high > 0;
-      break;
-    case gate::nand_gate:
-      high = n_high != n;
-      break;
-    case gate::nor_gate:
-      high = n_high == 0;
-      break;
-  }
-  return high ? rparm[0] : 0.0;
-}
-
-void logic_block(const char* name, gate g, int n, double* rparm, double* vr, double* f,
+void logic_block(const char* name, logic_gate g, int n, double* rparm, double* vr, double* f,
                  gbes1_class* jac, flags_class* flags) {
   if (flags->one_time_parms == T) logic_parms(name, rparm);
-  output_row(flags, vr, f, jac, n, gate_value(g, vr, n, rparm), {});
+  output_row(flags, vr, f, jac, n, logic_level(g, vr, n, rparm), {});
 }
 
 }  // namespace
 
 void g_and_2(GBE_ARGS) {
-  logic_block("and_2", gate::and_gate, 2, rparm, vr, f, jac, flags);
+  logic_block("and_2", logic_gate::and_gate, 2, rparm, vr, f, jac, flags);
 }
 void g_and_3(GBE_ARGS) {
-  logic_block("and_3", gate::and_gate, 3, rparm, vr, f, jac, flags);
+  logic_block("and_3", logic_gate::and_gate, 3, rparm, vr, f, jac, flags);
 }
 void g_or_2(GBE_ARGS) {
-  logic_block("or_2", gate::or_gate, 2, rparm, vr, f, jac, flags);
+  logic_block("or_2", logic_gate::or_gate, 2, rparm, vr, f, jac, flags);
 }
 void g_or_3(GBE_ARGS) {
-  logic_block("or_3", gate::or_gate, 3, rparm, vr, f, jac, flags);
+  logic_block("or_3", logic_gate::or_gate, 3, rparm, vr, f, jac, flags);
 }
 void g_nor_2(GBE_ARGS) {
-  logic_block("nor_2", gate::nor_gate, 2, rparm, vr, f, jac, flags);
+  logic_block("nor_2", logic_gate::nor_gate, 2, rparm, vr, f, jac, flags);
 }
 void g_not(GBE_ARGS) {
-  logic_block("not", gate::nor_gate, 1, rparm, vr, f, jac, flags);
+  logic_block("not", logic_gate::nor_gate, 1, rparm, vr, f, jac, flags);
 }
 
 void g_nand_2(GBE_ARGS) {
   // Traces every call, and the inputs' levels in every analysis pass.
   std::cout << "nand_2:" << '\n';
-  logic_block("nand_2", gate::nand_gate, 2, rparm, vr, f, jac, flags);
+  logic_block("nand_2", logic_gate::nand_gate, 2, rparm, vr, f, jac, flags);
   if (analysis_pass(flags)) {
     std::cout << "nand_2: x1=" << vr[0] << ", l_x1=" << (vr[0] > rparm[1] ? 1 : 0)
               << ", x2=" << vr[1] << ", l_x2=" << (vr[1] > rparm[1] ? 1 : 0)
-              << ", val_x=" << gate_value(gate::nand_gate, vr, 2, rparm) << '\n';
+              << ", val_x=" << logic_level(logic_gate::nand_gate, vr, 2, rparm) << '\n';
   }
 }
 

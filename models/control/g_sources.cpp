@@ -139,31 +139,13 @@ void g_pulse(GBE_ARGS) {
   const double t1 = rparm[0], t2 = rparm[1], y0 = rparm[2], y1 = rparm[3], y2 = rparm[4];
   const double tr = rparm[5], tf = rparm[6];
   if (flags->one_time_parms == T) {
-    if (t1 >= t2) {
-      std::cout << "pulse.gbe: t1 >=  t2 ?" << '\n' << "  Halting..." << '\n';
-      halt_run();
-    }
-    rparm[11] = std::min(tr, tf) / 100.0;
-    rparm[12] = 1.1 * rparm[11];
-    rparm[7] = (y1 - y0) / tr;
-    rparm[8] = (y2 - y1) / tf;
-    rparm[9] = t1 + tr;
-    rparm[10] = t2 + tf;
+    pulse_parms(rparm, "gbe");
     return;
   }
   const double time = flags->time, eps = rparm[11], eps11 = rparm[12];
   const double rise_end = t1 + tr, fall_end = t2 + tf;
   if (analysis_pass(flags)) {
-    double value;
-    if (time <= t1)
-      value = y0;
-    else if (time >= fall_end)
-      value = y2;
-    else if (time < rise_end)
-      value = time >= t2 ? y1 + (time - t2) * rparm[8] : y0 + rparm[7] * (time - t1);
-    else
-      value = time > t2 ? y1 + (time - t2) * rparm[8] : y1;
-    residual(flags, vr, f, jac, 0, value);
+    residual(flags, vr, f, jac, 0, pulse_value(rparm, time));
   } else if (flags->init_guess == T) {
     vr[0] = time <= t1 ? y0 : (time <= t2 ? y1 : y2);
   } else if (flags->nexttime == T) {
@@ -210,28 +192,9 @@ void g_pwl20(GBE_ARGS) {
     return;
   }
   if (!wave_pass(flags)) return;
-  const int n = iparm[0];
-  const double *t = rparm, *v = rparm + 20;
-  const double time = flags->time;
-  double value, brk;
-  if (time < t[0]) {
-    value = v[0];
-    brk = t[0];
-  } else {
-    value = v[n - 1];
-    brk = flags->t_end;
-    if (time < t[n - 1]) {
-      int i = 1;
-      while (time >= t[i]) i++;
-      // Just below a point counts as on it: the segment after it.
-      if (t[i] - time < 1e-15) i++;
-      if (i < n) {
-        value = v[i - 1] + (time - t[i - 1]) * (v[i] - v[i - 1]) / (t[i] - t[i - 1]);
-        brk = t[i];
-      }
-    }
-  }
-  if (flags->nexttime == T) flags->time_nextbreak = brk;
+  const pwl20_point p = pwl20_wave(iparm, rparm, flags->time, flags->t_end);
+  const double value = p.value;
+  if (flags->nexttime == T) flags->time_nextbreak = p.next;
   if (flags->function == T) f[0] = vr[0] - value;
   if (flags->jacobian == T) jac->dfdvr[0][0] = 1.0;
   if (flags->init_guess == T) vr[0] = value;

@@ -3,6 +3,7 @@
 #ifndef GBE_PASS_H
 #define GBE_PASS_H
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <iostream>
@@ -89,6 +90,36 @@ inline void check_point_count(const char* name, int n, int lo, int hi, const cha
   }
 }
 
+// pulse (and its x twin): r0 t1, r1 t2, r2 y0, r3 y1, r4 y2, r5 tr, r6 tf;
+// derived r7 rise slope, r8 fall slope, r9 t1 + tr, r10 t2 + tf, r11 eps,
+// r12 1.1 eps. ext names the template library in the message.
+inline void pulse_parms(double* rparm, const char* ext) {
+  const double t1 = rparm[0], t2 = rparm[1], y0 = rparm[2], y1 = rparm[3], y2 = rparm[4];
+  const double tr = rparm[5], tf = rparm[6];
+  if (t1 >= t2) {
+    std::cout << "pulse." << ext << ": t1 >=  t2 ?" << '\n' << "  Halting..." << '\n';
+    halt_run();
+  }
+  rparm[11] = std::min(tr, tf) / 100.0;
+  rparm[12] = 1.1 * rparm[11];
+  rparm[7] = (y1 - y0) / tr;
+  rparm[8] = (y2 - y1) / tf;
+  rparm[9] = t1 + tr;
+  rparm[10] = t2 + tf;
+}
+
+// The value of pulse at time: y0 until t1, a ramp to y1, y1 until t2, a
+// ramp to y2 (from wherever the rise got to), y2 after.
+inline double pulse_value(const double* rparm, double time) {
+  const double t1 = rparm[0], t2 = rparm[1], y0 = rparm[2], y1 = rparm[3], y2 = rparm[4];
+  const double rise_end = t1 + rparm[5], fall_end = t2 + rparm[6];
+  if (time <= t1) return y0;
+  if (time >= fall_end) return y2;
+  if (time < rise_end)
+    return time >= t2 ? y1 + (time - t2) * rparm[8] : y0 + rparm[7] * (time - t1);
+  return time > t2 ? y1 + (time - t2) * rparm[8] : y1;
+}
+
 // pulse20 (and its x twin): i0 initial state s, i1 n; r0..r19 switching
 // times, r20 level A, r21 level B, r22 transition towards B, r23 towards A;
 // derived r24 eps2. The value at time and the next break before t_end.
@@ -130,17 +161,73 @@ inline pulse20_point pulse20_wave(const int* iparm, const double* rparm, double 
   return p;
 }
 
+// pwl20 (and its x twin): i0 n; r0..r19 times, r20..r39 values. The value
+// at time, held at the end values outside the points, and the next break
+// (t_end after the last point).
+struct pwl20_point {
+  double value, next;
+};
+inline pwl20_point pwl20_wave(const int* iparm, const double* rparm, double time, double t_end) {
+  const int n = iparm[0];
+  const double *t = rparm, *v = rparm + 20;
+  if (time < t[0]) return {v[0], t[0]};
+  pwl20_point p{v[n - 1], t_end};
+  if (time < t[n - 1]) {
+    int i = 1;
+    while (time >= t[i]) i++;
+    // Just below a point counts as on it: the segment after it.
+    if (t[i] - time < 1e-15) i++;
+    if (i < n) {
+      p.value = v[i - 1] + (time - t[i - 1]) * (v[i] - v[i - 1]) / (t[i] - t[i - 1]);
+      p.next = t[i];
+    }
+  }
+  return p;
+}
+
+// The threshold logic blocks (and their x twins): r0 is the high level, r1
+// the threshold; an input strictly above r1 is high. The output of gate g
+// over the inputs vr[0] .. vr[n-1] is r0 or 0.
+enum class logic_gate { and_gate, or_gate, nand_gate, nor_gate, xor_gate };
+inline double logic_level(logic_gate g, const double* vr, int n, const double* rparm) {
+  int n_high = 0;
+  for (int k = 0; k < n; k++)
+    if (vr[k] > rparm[1]) n_high++;
+  bool high = false;
+  switch (g) {
+    case logic_gate::and_gate:
+      high = n_high == n;
+      break;
+    case logic_gate::or_gate:
+      high = n_high > 0;
+      break;
+    case logic_gate::nand_gate:
+      high = n_high != n;
+      break;
+    case logic_gate::nor_gate:
+      high = n_high == 0;
+      break;
+    case logic_gate::xor_gate:
+      high = n_high == 1;
+      break;
+  }
+  return high ? rparm[0] : 0.0;
+}
+
 // The value at x of the characteristic through the points (x[i], y[i]),
 // i < n, held constant outside them; n = 0 gives y[0]. Points closer than
-// 1e-12 around x halt: the slope would be meaningless.
-inline double xy_characteristic(const double* x, const double* y, int n, double v) {
+// 1e-12 around x halt: the slope would be meaningless. ext names the
+// template library in the message ("gbe", or "xbe" for the x twin).
+inline double xy_characteristic(const double* x, const double* y, int n, double v,
+                                const char* ext = "gbe") {
   if (n == 0) return y[0];
   int i = 0;
   while (i < n && v > x[i]) i++;
   if (i == 0) return y[0];
   if (i == n) return y[n - 1];
   if (std::fabs(x[i] - x[i - 1]) < 1e-12) {
-    std::cout << "pwl10_xy.gbe: x1 and x2 are too close!" << '\n' << "   Halting.." << '\n';
+    std::cout << "pwl10_xy." << ext << ": x1 and x2 are too close!" << '\n'
+              << "   Halting.." << '\n';
     halt_run();
   }
   return y[i - 1] + (v - x[i - 1]) * (y[i] - y[i - 1]) / (x[i] - x[i - 1]);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "gbe_pass.h"
 #include "halt.h"
 #include "math_cnst_class.h"
 #include "subxbe.h"
@@ -41,11 +42,9 @@ void x_select(flags_class* flags, double* vr, double* fh, xbes1_class* jac, int 
   x_output_row(flags, vr, fh, jac, n, e, {});
 }
 
-enum class x_gate { and_gate, or_gate, nand_gate, nor_gate, xor_gate };
-
 // A logic block over n inputs: r0 is the high level (x_high), which must be
 // at least 1; r1 = r0/2 is the threshold, an input above it is high.
-void x_logic(const char* name, x_gate g, int n, double* rparm, double* vr, double* fh,
+void x_logic(const char* name, logic_gate g, int n, double* rparm, double* vr, double* fh,
              xbes1_class* jac, flags_class* flags) {
   if (flags->one_time_parms == T) {
     if (rparm[0] < 1.0) {
@@ -56,28 +55,7 @@ void x_logic(const char* name, x_gate g, int n, double* rparm, double* vr, doubl
     rparm[1] = 0.5 * rparm[0];
     return;
   }
-  int n_high = 0;
-  for (int k = 0; k < n; k++)
-    if (vr[k] > rparm[1]) n_high++;
-  bool high = false;
-  switch (g) {
-    case x_gate::and_gate:
-      high = n_high == n;
-      break;
-    case x_gate::or_gate:
-      high = n_high > 0;
-      break;
-    case x_gate::nand_gate:
-      high = n_high != n;
-      break;
-    case x_gate::nor_gate:
-      high = n_high == 0;
-      break;
-    case x_gate::xor_gate:
-      high = n_high == 1;
-      break;
-  }
-  x_output_row(flags, vr, fh, jac, n, high ? rparm[0] : 0.0, {});
+  x_output_row(flags, vr, fh, jac, n, logic_level(g, vr, n, rparm), {});
 }
 
 [[noreturn]] void div_2_too_small(double x1) {
@@ -285,20 +263,20 @@ void x_div_2(XBE_ARGS) {
 }
 
 void x_and_2(XBE_ARGS) {
-  x_logic("and_2", x_gate::and_gate, 2, rparm, vr, fh, jac, flags);
+  x_logic("and_2", logic_gate::and_gate, 2, rparm, vr, fh, jac, flags);
 }
 void x_nand_2(XBE_ARGS) {
-  x_logic("nand_2", x_gate::nand_gate, 2, rparm, vr, fh, jac, flags);
+  x_logic("nand_2", logic_gate::nand_gate, 2, rparm, vr, fh, jac, flags);
 }
 void x_nor_2(XBE_ARGS) {
-  x_logic("nor_2", x_gate::nor_gate, 2, rparm, vr, fh, jac, flags);
+  x_logic("nor_2", logic_gate::nor_gate, 2, rparm, vr, fh, jac, flags);
 }
 void x_not(XBE_ARGS) {
-  x_logic("not", x_gate::nor_gate, 1, rparm, vr, fh, jac, flags);
+  x_logic("not", logic_gate::nor_gate, 1, rparm, vr, fh, jac, flags);
 }
 void x_or_2(XBE_ARGS) {
-  x_logic("or_2", x_gate::or_gate, 2, rparm, vr, fh, jac, flags);
+  x_logic("or_2", logic_gate::or_gate, 2, rparm, vr, fh, jac, flags);
 }
 void x_xor_2(XBE_ARGS) {
-  x_logic("xor_2", x_gate::xor_gate, 2, rparm, vr, fh, jac, flags);
+  x_logic("xor_2", logic_gate::xor_gate, 2, rparm, vr, fh, jac, flags);
 }

@@ -59,21 +59,6 @@ void x_triangle_pass(const int* iparm, const double* rparm, double* vr, double* 
 
 // ------------------------------------------------------------ pulse20
 
-// The value at v of the characteristic through (x[i], y[i]), i < n, held
-// constant outside the points; n = 0 gives y[0].
-double x_xy_characteristic(const double* x, const double* y, int n, double v) {
-  if (n == 0) return y[0];
-  int i = 0;
-  while (i < n && v > x[i]) i++;
-  if (i == 0) return y[0];
-  if (i == n) return y[n - 1];
-  if (std::fabs(x[i] - x[i - 1]) < 1e-12) {
-    std::cout << "pwl10_xy.xbe: x1 and x2 are too close!" << '\n' << "   Halting.." << '\n';
-    halt_run();
-  }
-  return y[i - 1] + (v - x[i - 1]) * (y[i] - y[i - 1]) / (x[i] - x[i - 1]);
-}
-
 // sine and cosine: vr[1] = y(vr[0]), with dydx its derivative.
 void x_function_block(flags_class* flags, double* vr, double* fh, xbes1_class* jac, double y,
                       double dydx) {
@@ -85,19 +70,9 @@ void x_function_block(flags_class* flags, double* vr, double* fh, xbes1_class* j
 void x_pulse(XBE_ARGS) {
   // r0 t1, r1 t2, r2 y0, r3 y1, r4 y2, r5 tr, r6 tf; derived r7 rise slope,
   // r8 fall slope, r9 t1 + tr, r10 t2 + tf, r11 eps, r12 1.1 eps.
-  const double t1 = rparm[0], t2 = rparm[1], y0 = rparm[2], y1 = rparm[3], y2 = rparm[4];
-  const double tr = rparm[5], tf = rparm[6];
+  const double t1 = rparm[0], t2 = rparm[1], tr = rparm[5], tf = rparm[6];
   if (flags->one_time_parms == T) {
-    if (t1 >= t2) {
-      std::cout << "pulse.xbe: t1 >=  t2 ?" << '\n' << "  Halting..." << '\n';
-      halt_run();
-    }
-    rparm[11] = std::min(tr, tf) / 100.0;
-    rparm[12] = 1.1 * rparm[11];
-    rparm[7] = (y1 - y0) / tr;
-    rparm[8] = (y2 - y1) / tf;
-    rparm[9] = t1 + tr;
-    rparm[10] = t2 + tf;
+    pulse_parms(rparm, "xbe");
     return;
   }
   const double time = flags->time_x, eps = rparm[11], eps11 = rparm[12];
@@ -119,16 +94,7 @@ void x_pulse(XBE_ARGS) {
     flags->time_nextbreak_x = t;
     return;
   }
-  double value;
-  if (time <= t1)
-    value = y0;
-  else if (time >= fall_end)
-    value = y2;
-  else if (time < rise_end)
-    value = time >= t2 ? y1 + (time - t2) * rparm[8] : y0 + rparm[7] * (time - t1);
-  else
-    value = time > t2 ? y1 + (time - t2) * rparm[8] : y1;
-  x_source_row(flags, vr, fh, jac, 0, value);
+  x_source_row(flags, vr, fh, jac, 0, pulse_value(rparm, time));
 }
 
 void x_pulse20(XBE_ARGS) {
@@ -154,32 +120,12 @@ void x_pwl20(XBE_ARGS) {
     return;
   }
   if (!x_wave_pass(flags)) return;
-  const int n = iparm[0];
-  const double *t = rparm, *v = rparm + 20;
-  const double time = flags->time_x;
-  double value, brk;
-  if (time < t[0]) {
-    value = v[0];
-    brk = t[0];
-  } else {
-    value = v[n - 1];
-    brk = flags->t_end;
-    if (time < t[n - 1]) {
-      int i = 1;
-      while (time >= t[i]) i++;
-      // Just below a point counts as on it: the segment after it.
-      if (t[i] - time < 1e-15) i++;
-      if (i < n) {
-        value = v[i - 1] + (time - t[i - 1]) * (v[i] - v[i - 1]) / (t[i] - t[i - 1]);
-        brk = t[i];
-      }
-    }
-  }
+  const pwl20_point p = pwl20_wave(iparm, rparm, flags->time_x, flags->t_end);
   if (flags->nexttime == T) {
-    flags->time_nextbreak_x = brk;
+    flags->time_nextbreak_x = p.next;
     return;
   }
-  x_source_row(flags, vr, fh, jac, 0, value);
+  x_source_row(flags, vr, fh, jac, 0, p.value);
 }
 
 void x_srcac(XBE_ARGS) {
@@ -214,7 +160,7 @@ void x_pwl10_xy(XBE_ARGS) {
     return;
   }
   if (flags->evaluate == 0 && flags->x_matrix == 0) return;
-  x_source_row(flags, vr, fh, jac, 1, x_xy_characteristic(rparm, rparm + 10, iparm[0], vr[0]));
+  x_source_row(flags, vr, fh, jac, 1, xy_characteristic(rparm, rparm + 10, iparm[0], vr[0], "xbe"));
 }
 
 void x_triangle_1(XBE_ARGS) {

@@ -89,6 +89,22 @@ TEST(XClocks, OneTimeChecksHalt) {
       {x_clock_pwl20, {1}, {}, "clock_pwl20.xbe: n must be from 2 to 20, n = 1\n   Halting...\n"},
       {x_clock_pwl20, {21}, {}, "clock_pwl20.xbe: n must be from 2 to 20, n = 21\n   Halting...\n"},
       {x_clock_pwl20, {2}, {0.5, 1}, "clock_pwl20.xbe: t1 must be 0\n   Halting...\n"},
+      // The twins of the control clocks keep their own lines: x_high in
+      // clock_trz (whose theta line names .gbe), .xbe in clock_gnrl.
+      {x_clock_trz, {}, {50, 30, 0, -1}, "lock_trz.gbe: x_high.lt.0.0 ?!\n"},
+      {x_clock_trz, {}, {50, 90, 0, 1}, "lock_trz.gbe: theta >= 90 ?! Halting...\n"},
+      {x_clock_gnrl,
+       {},
+       {1, 1, 3, 4, 0, 0, 0, 0, 5},
+       "clock_gnrl.xbe: t2 must be > t1\n  Halting...\n"},
+      {x_clock_gnrl,
+       {},
+       {1, 2, 2, 4, 0, 0, 0, 0, 5},
+       "clock_gnrl.xbe: t3 must be > t2\n  Halting...\n"},
+      {x_clock_gnrl,
+       {},
+       {1, 2, 3, 2, 0, 0, 0, 0, 5},
+       "clock_gnrl.xbe: t4 must be > t3\n  Halting...\n"},
   };
   for (const auto& c : cases) {
     const fatal_result r = run_fatal([&c] {
