@@ -267,11 +267,13 @@ void assign_ov(int block, int iov, int type, double& value, const result_records
       swept_halt(type, "assign_ov");
     case 1:
     case 2: {
-      const int flag = r.ov->flag[iov];
+      // An output bound in DC and AC alike reads its AC binding here.
+      const bool ac = r.ov->flag_ac[iov] != IGL_CLEAR;
+      const int flag = ac ? r.ov->flag_ac[iov] : r.ov->flag[iov];
+      const int index = ac ? r.ov->ov_ac[iov] : r.ov->ov[iov];
       if (flag != IGL_NV_AC && flag != IGL_EAUX_AC && flag != IGL_NDCUR_AC && flag != IGL_VR_AC)
-        check_ov_halt("   perhaps phase or mag is given for", "   a dc variable?", flag,
-                      r.ov->ov[iov]);
-      const std::complex<double> z = ac_value(flag, r.ov->ov[iov], r);
+        check_ov_halt("   perhaps phase or mag is given for", "   a dc variable?", flag, index);
+      const std::complex<double> z = ac_value(flag, index, r);
       if (r.solve->out_nyquist[block])
         value = type == 1 ? z.real() : z.imag();
       else

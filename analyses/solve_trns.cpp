@@ -22,6 +22,7 @@
 #include "solvec.h"
 #include "dbe_events.h"
 #include "solution_file.h"
+#include "switching_report.h"
 #include "trns_terms.h"
 
 void cp_func_to_old(ebeu_class* e, gbeu_class* g) {
@@ -286,6 +287,7 @@ void time_loop::attempts() {
       std::cout << "solve_trns: N-R iterations did not converge." << '\n'
                 << "  iter_trns_anlg=" << s_->iter_trns_anlg << '\n'
                 << std::scientific << std::setprecision(6) << "  time (4)=" << s_->time << '\n';
+      if (!s_->flag_gmin_step) report_switching_blocks(r_);
       newton_failed_fallback();
       return;
     }
@@ -293,6 +295,7 @@ void time_loop::attempts() {
       std::cout << "solve_trns: no convergence even with" << '\n'
                 << "  the smallest time step." << '\n'
                 << "iter_trns_1=" << s_->iter_trns << ", time (3)=" << s_->time << '\n';
+      if (!s_->flag_gmin_step) report_switching_blocks(r_);
       newton_failed_fallback();
       return;
     }

@@ -82,12 +82,13 @@ void ac_block_instances::expand_record(int x, const ac_block_source& s, const ac
   std::vector<int> local(sz(s.ttl_vr[c]), -1);
 
   // Variable outputs take their AC variable once it is numbered; other
-  // kinds keep their kind and get no index.
+  // kinds keep their kind and get no index. The AC binding leaves the DC
+  // one of the same output alone: dc and transient sections read that.
   std::vector<pending_binding> pending;
   auto bind = [&](int v, int k) {
     if (k < 0 || k >= s.n_ovac[c]) return;
     const int a = s.ovac_start[c] + k;
-    ov.flag[sz(v)] = s.ovac_flag[a];
+    ov.flag_ac[sz(v)] = s.ovac_flag[a];
     if (std::find(s.var_kinds.begin(), s.var_kinds.end(), s.ovac_flag[a]) != s.var_kinds.end())
       pending.push_back({v, s.ovac[a]});
   };
@@ -115,7 +116,7 @@ void ac_block_instances::expand_record(int x, const ac_block_source& s, const ac
       const int var = numbering.number(l, s.n_ext_vr[c], (*s.rec_vr)[xx], local, created);
       vr[ii][sz(j)] = var;
       for (const pending_binding& p : pending)
-        if (p.local == l) ov.ov[sz(p.i_ov)] = var;
+        if (p.local == l) ov.ov_ac[sz(p.i_ov)] = var;
     }
     const int a_i = cell_start(s.iprm_start, s.iprm_offs, c, e);
     take_values(t.n_iprm[k], s.iprm_src + a_i, s.iprm + a_i, (*s.rec_iprm)[xx], iprm[ii],

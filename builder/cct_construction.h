@@ -101,6 +101,8 @@ struct cct_construction {
   // Resolution after the expansions (cct_resolve.cpp).
   void compose_maps();
   void resolve_outputs();
+  const std::vector<int>* mixed_element_map(int kind) const;
+  static int record_number(const std::vector<int>& map, int e);
   void check_connectivity();
   void resolve_parameter_references();
   void find_reference_nodes();

@@ -137,31 +137,47 @@ void cct_construction::resolve_outputs() {
     // Outputs that a mixed element bound to one of its own nodes or
     // variables hold element-record numbers.
     if (ov.gme_flag[vv] != 1) continue;
-    const int e = ov.i_gme_ov[vv];
-    const std::vector<int>* map = nullptr;
-    switch (ov.gme_mem_kind[vv]) {
-      case IGL_NV:
-        map = &cct.eelu_to_ebeu;
-        break;
-      case IGL_VR:
-        map = &cct.gelu_to_gbeu;
-        break;
-      case IGL_DVAR:
-        map = &cct.delu_to_dbeu;
-        break;
-      case IGL_NV_AC:
-        map = &cct.eelu_to_ebeu_ac;
-        break;
-      case IGL_VR_AC:
-        map = &cct.gelu_to_gbeu_ac;
-        break;
-      default:
-        break;
+    const std::vector<int>* map = mixed_element_map(ov.gme_mem_kind[vv]);
+    if (map != nullptr) {
+      ov.flag[vv] = ov.gme_mem_kind[vv];
+      ov.ov[vv] = record_number(*map, ov.i_gme_ov[vv]);
     }
-    if (map == nullptr) continue;
-    ov.flag[vv] = ov.gme_mem_kind[vv];
-    ov.ov[vv] = e >= 0 && sz(e) < map->size() ? (*map)[sz(e)] : -1;
+    map = mixed_element_map(ov.gme_mem_kind_ac[vv]);
+    if (map != nullptr) {
+      ov.flag_ac[vv] = ov.gme_mem_kind_ac[vv];
+      ov.ov_ac[vv] = record_number(*map, ov.i_gme_ov_ac[vv]);
+    }
   }
+  // An output that names an AC quantity alone takes the AC binding in
+  // both places, so that a dc or transient section names it as AC.
+  for (size_t vv = 0; vv < sz(ov.n); ++vv) {
+    if (ov.flag[vv] != IGL_CLEAR || ov.flag_ac[vv] == IGL_CLEAR) continue;
+    ov.flag[vv] = ov.flag_ac[vv];
+    ov.ov[vv] = ov.ov_ac[vv];
+  }
+}
+
+// The map from element-record numbers to instance numbers of a node or
+// variable that a mixed element binds with kind code, nullptr for others.
+const std::vector<int>* cct_construction::mixed_element_map(int kind) const {
+  switch (kind) {
+    case IGL_NV:
+      return &cct.eelu_to_ebeu;
+    case IGL_VR:
+      return &cct.gelu_to_gbeu;
+    case IGL_DVAR:
+      return &cct.delu_to_dbeu;
+    case IGL_NV_AC:
+      return &cct.eelu_to_ebeu_ac;
+    case IGL_VR_AC:
+      return &cct.gelu_to_gbeu_ac;
+    default:
+      return nullptr;
+  }
+}
+
+int cct_construction::record_number(const std::vector<int>& map, int e) {
+  return e >= 0 && sz(e) < map.size() ? map[sz(e)] : -1;
 }
 
 void cct_construction::check_connectivity() {

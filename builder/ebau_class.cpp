@@ -142,7 +142,7 @@ void ebau_class::expand_instance(int x, const ebac_class& ebac, const eels_class
   auto bind = [&](int v, int k) {
     if (k < 0 || k >= eels.n_ovac[c]) return;
     const int a = eels.ovac_start[c] + k;
-    bind_by_kind(ov, v, eels.ovac_flag[a], eels.ovac[a], kinds, pending);
+    bind_by_kind(ov, v, eels.ovac_flag[a], eels.ovac[a], kinds, pending, true);
   };
   for_each_output(ov, eelu.name[xx], eelu.flag_gmeu[xx] == T, x, IGL_ELECOVAC,
                   {eels.ovac_name, eels.ovac_name_start, eels.ovac_name_offs}, c, eels.n_ovac[c],
@@ -181,7 +181,7 @@ void ebau_class::expand_instance(int x, const ebac_class& ebac, const eels_class
       if (gnd) flag_gnd_nd[sz(node)] = 1;
       nd[ii][sz(j)] = node;
       for (const pending_binding& p : pending)
-        if (p.local == l) ov.ov[sz(p.i_ov)] = node;
+        if (p.local == l) ov.ov_ac[sz(p.i_ov)] = node;
     }
     const int a_vr = cell_start(eels.beac_vr_start, eels.beac_vr_offs, c, e);
     for (int j = 0; j < ebac.n_vr[t]; ++j) vr[ii][sz(j)] = eelu.vr[xx][sz(eels.beac_vr[a_vr + j])];

@@ -20,22 +20,24 @@ void for_each_output(const ov_class& ov, const std::string& name, bool gme_part,
   if (gme_part) {
     for (int v = 0; v < ov.n; ++v) {
       const size_t vv = static_cast<size_t>(v);
-      if (ov.gme_flag[vv] == 1 && ov.gme_mem_kind[vv] == mixed_kind && ov.i_gme_mem[vv] == x)
-        bind(v, ov.i_gme_ov[vv]);
+      if (ov.gme_flag[vv] != 1) continue;
+      if (ov.gme_mem_kind[vv] == mixed_kind && ov.i_gme_mem[vv] == x) bind(v, ov.i_gme_ov[vv]);
+      if (ov.gme_mem_kind_ac[vv] == mixed_kind && ov.i_gme_mem_ac[vv] == x)
+        bind(v, ov.i_gme_ov_ac[vv]);
     }
   }
 }
 
 bool bind_by_kind(ov_class& ov, int v, int kind, int m, const std::vector<kind_index>& table,
-                  std::vector<pending_binding>& pending) {
+                  std::vector<pending_binding>& pending, bool ac) {
   const size_t vv = static_cast<size_t>(v);
-  ov.flag[vv] = kind;
+  (ac ? ov.flag_ac : ov.flag)[vv] = kind;
   for (const kind_index& k : table) {
     if (k.kind != kind) continue;
     if (k.pending) {
       pending.push_back({v, m});
     } else {
-      ov.ov[vv] = m + k.offset;
+      (ac ? ov.ov_ac : ov.ov)[vv] = m + k.offset;
     }
     return true;
   }

@@ -42,8 +42,9 @@ struct kind_index {
 
 // Output v takes kind; with m its entry-local index, the kind's entry of
 // table gives the index. Returns false (index unchanged) for a kind that
-// table does not hold.
+// table does not hold. ac: the binding is the AC one (flag_ac, ov_ac),
+// which leaves the DC binding of the same output as it is.
 bool bind_by_kind(ov_class& ov, int v, int kind, int m, const std::vector<kind_index>& table,
-                  std::vector<pending_binding>& pending);
+                  std::vector<pending_binding>& pending, bool ac = false);
 
 #endif

@@ -94,7 +94,13 @@ struct gauss_fields {
 template <typename V>
 void gauss_order(gauss_fields<V>& f, const gauss_texts& t, bool threshold, int debug);
 
-// Replay: mode 1 factor, 2 solve, 3 both; error = 1 when a pivot fails.
+// What a replay reports in error.
+const int replay_ok = 0;      // factored and solved as asked
+const int replay_failed = 1;  // a pivot failed zero_piv (reported on standard output)
+const int replay_poor = 2;    // factored, but a pivot lies far below its row and column
+                              // maxima: reorder (nothing printed, nothing solved)
+
+// Replay: mode 1 factor, 2 solve, 3 both; error as above.
 template <typename V>
 void gauss_replay(gauss_fields<V>& f, const gauss_texts& t, int mode, int debug, int& error);
 

@@ -190,7 +190,7 @@ void gather_rowmax_traced(gauss_fields<V>& f) {
 }
 
 template <typename V>
-bool factor(gauss_fields<V>& f, const gauss_texts& t, int debug) {
+int factor(gauss_fields<V>& f, const gauss_texts& t, int debug) {
   if (f.nnz_m > f.mnz_w) {
     std::cout << t.gauss_2 << ": nnz_w" << t.sfx << "=" << f.nnz_m << ", mnz_w" << t.sfx << "="
               << f.mnz_w << "\n";
@@ -202,22 +202,17 @@ bool factor(gauss_fields<V>& f, const gauss_texts& t, int debug) {
   const int failed = debug == 1 ? factor_steps_traced(f, t) : factor_rows(f);
   if (failed >= 0) {
     report_factor_pivot(f, t, failed, f.val_w[f.mat_pp[failed]]);
-    return false;
+    return replay_failed;
   }
   if (debug == 1) {
     for (size_t k = 0; k < f.rec.u_ent.size(); ++k) f.rec.u_val[k] = f.val_w[f.rec.u_ent[k]];
     gather_rowmax_traced(f);
   }
-  const int small = small_against_neighbours(f);
-  if (small >= 0) {
-    const V piv = f.val_w[f.mat_pp[small]];
-    std::cout << t.gauss_2 << ": val_piv" << t.sfx << " = " << piv
-              << " is small against its row and column\n";
-    std::cout << t.gauss_2 << ": i_row_outer = " << small << "\n";
-    std::cout << "*** error in " << t.gauss_2 << ": pivot too small ***\n";
-    return false;
-  }
-  return true;
+  // A pivot that passed zero_piv but sits far below its row and column
+  // (a switch turned off since the ordering) is poor, not failed: the
+  // caller reorders without a report.
+  if (small_against_neighbours(f) >= 0) return replay_poor;
+  return replay_ok;
 }
 
 // Forward substitution row by row (the row exchanges first), back
@@ -292,9 +287,9 @@ template <typename V>
 void gauss_replay(gauss_fields<V>& f, const gauss_texts& t, int mode, int debug, int& error) {
   error = 0;
   if (mode != 1 && mode != 2 && mode != 3) return;
-  if (mode != 2 && !factor(f, t, debug)) {
-    error = 1;
-    return;
+  if (mode != 2) {
+    error = factor(f, t, debug);
+    if (error != replay_ok) return;
   }
   if (mode != 1 && !solve(f, t)) error = 1;
 }
@@ -333,14 +328,24 @@ void gauss_solve(gauss_fields<V>& f, const gauss_texts& t, int copy_rhs, int res
   if (solve_flag != 1) return;
   int error = 0;
   gauss_replay(f, t, mode, debug_2, error);
-  if (error == 0) return;
-  std::cout << t.solve_jac << ": error in " << t.gauss_2 << ".\n";
-  std::cout << "  Calling " << t.reorder << " (to reorder)...\n";
+  if (error == replay_ok) return;
+  // A poor pivot is routine (the values moved away from those the order
+  // was chosen for): reorder quietly. A failed one is reported.
+  if (error == replay_failed) {
+    std::cout << t.solve_jac << ": error in " << t.gauss_2 << ".\n";
+    std::cout << "  Calling " << t.reorder << " (to reorder)...\n";
+  }
   std::copy(f.rhs_m.begin(), f.rhs_m.begin() + f.nrow_m, f.rhs_w.begin());
   gauss_restore(f);
   gauss_order(f, t, true, debug_1);
   gauss_replay(f, t, retry_mode, debug_2, error);
-  if (error == 0) return;
+  // The fresh threshold order chose its pivots by these values: its
+  // factors stand even where one still looks poor.
+  if (error == replay_poor) {
+    error = replay_ok;
+    if (retry_mode != 1) gauss_replay(f, t, 2, debug_2, error);
+  }
+  if (error == replay_ok) return;
   std::cout << t.solve_jac << ": error in " << t.gauss_2 << " again!\n";
   std::cout << "  (even after reordering)\n";
   std::cout << "  Halting...\n";

@@ -265,12 +265,30 @@ class gme_outputs {
     if (ov_.ovr[kk] != inst_) return -1;
     return table_row_find(t.chars, t.start, t.offs, own_.g, count, ov_.ovl[kk]);
   }
+  // A name that the gme's DC and AC outputs share keeps both references:
+  // the DC one in the main fields, the AC one beside it; a name found in
+  // AC alone takes the main fields.
   void set_ov(int k, int kind, int mem, int value) const {
     const size_t kk = static_cast<size_t>(k);
+    ov_.gme_flag[kk] = 1;
+    const int held = ov_.gme_mem_kind[kk];
+    if (is_ac_reference(kind) && held != 0 && !is_ac_reference(held)) {
+      ov_.gme_mem_kind_ac[kk] = kind;
+      if (mem >= 0) ov_.i_gme_mem_ac[kk] = mem;
+      ov_.i_gme_ov_ac[kk] = value;
+      return;
+    }
+    if (!is_ac_reference(kind) && is_ac_reference(held)) {
+      ov_.gme_mem_kind_ac[kk] = held;
+      ov_.i_gme_mem_ac[kk] = ov_.i_gme_mem[kk];
+      ov_.i_gme_ov_ac[kk] = ov_.i_gme_ov[kk];
+    }
     ov_.gme_mem_kind[kk] = kind;
     if (mem >= 0) ov_.i_gme_mem[kk] = mem;
     ov_.i_gme_ov[kk] = value;
-    ov_.gme_flag[kk] = 1;
+  }
+  static bool is_ac_reference(int kind) {
+    return kind == IGL_NV_AC || kind == IGL_VR_AC || kind == IGL_ELECOVAC || kind == IGL_GNRLOVAC;
   }
   void bind_part(name_table t, int count, const int* start, const int* flag, const int* ov1,
                  const int* ov2, int code, int part, int mem) const {

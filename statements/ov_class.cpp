@@ -35,8 +35,10 @@ ov_class::ov_class(circuit_file& cf, const gprm_class& gprm)
   name.assign(n, std::string());
   ovl.assign(n, std::string());
   ovr.assign(n, std::string());
-  for (std::vector<int>* field : {&ov, &flag, &i_elu, &i_beu, &gme_flag, &i_gme_mem, &gme_mem_kind,
-                                  &i_gme_ov, &ov_prm_ebeu, &ov_prm_gbeu, &ov_prm_xbeu})
+  for (std::vector<int>* field :
+       {&ov, &flag, &ov_ac, &flag_ac, &i_elu, &i_beu, &gme_flag, &i_gme_mem, &gme_mem_kind,
+        &i_gme_ov, &gme_mem_kind_ac, &i_gme_mem_ac, &i_gme_ov_ac, &ov_prm_ebeu, &ov_prm_gbeu,
+        &ov_prm_xbeu})
     field->assign(n, 0);
   i_gelu_pstprc.assign(n, -1);
   i_gelu_pstprc_ac.assign(n, -1);

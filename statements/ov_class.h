@@ -15,13 +15,19 @@
 
 class ov_class {
  public:
-  int n;                              // number of output variables
-  std::vector<std::string> name;      // the output variable's name
-  std::vector<std::string> ovl;       // the quantity part of the reference (left of "_of_")
-  std::vector<std::string> ovr;       // the instance or node part (right of "_of_")
-  std::vector<int> ov;                // index of the bound quantity: a position in the solution
-                                      // layout, or a parameter's position within its instance
-  std::vector<int> flag;              // IGL_ kind code of the binding (0 while unbound)
+  int n;                          // number of output variables
+  std::vector<std::string> name;  // the output variable's name
+  std::vector<std::string> ovl;   // the quantity part of the reference (left of "_of_")
+  std::vector<std::string> ovr;   // the instance or node part (right of "_of_")
+  std::vector<int> ov;            // index of the bound quantity: a position in the solution
+                                  // layout, or a parameter's position within its instance
+  std::vector<int> flag;          // IGL_ kind code of the binding (0 while unbound)
+  // An instance output may name a quantity of the entry's DC part and one
+  // of its AC part alike (var_of_y in both): the DC binding above serves
+  // the dc, start-up, transient and steady-state sections, this one the AC
+  // sections. An output bound in AC alone also takes its AC binding above.
+  std::vector<int> ov_ac;             // index of the AC binding
+  std::vector<int> flag_ac;           // IGL_ kind code of the AC binding (0 while unbound)
   std::vector<int> i_elu;             // element instance (of the kind flag names) of a parameter
                                       // or power output
   std::vector<int> i_beu;             // basic-element instance whose parameter is read, -1 none
@@ -36,6 +42,10 @@ class ov_class {
                                       // (1, 6, 14, 31, 36) or a part's output (41, 42, 43, 61, 62)
   std::vector<int> i_gme_ov;          // gme node or variable: its circuit number; part output:
                                       // its position among the part entry's output variables
+  std::vector<int> gme_mem_kind_ac;   // the AC kind of a gme reference (31, 36, 61, 62) when
+                                      // its DC kind is set too; 0 none
+  std::vector<int> i_gme_mem_ac;      // ... its part's instance number
+  std::vector<int> i_gme_ov_ac;       // ... its circuit number or output position
   std::vector<int> ov_prm_ebeu;       // electrical basic-element instances whose output
                                       // parameters must be evaluated
   std::vector<int> ov_prm_gbeu;       // ... control basic-element instances

@@ -95,6 +95,8 @@ struct lines_run {
         ov->n++;
         ov->flag.push_back(v.flag);
         ov->ov.push_back(v.index);
+        ov->flag_ac.push_back(0);
+        ov->ov_ac.push_back(0);
         ov->i_elu.push_back(0);
       }
     }

@@ -131,6 +131,10 @@ struct gdx_run {
   std::vector<int> ov_of(int v) const {
     return {ov.flag[static_cast<size_t>(v)], ov.ov[static_cast<size_t>(v)]};
   }
+  // The AC binding of output v (kind, index), which the AC expansions write.
+  std::vector<int> ov_ac_of(int v) const {
+    return {ov.flag_ac[static_cast<size_t>(v)], ov.ov_ac[static_cast<size_t>(v)]};
+  }
 };
 
 // A tmpdim.in with every maximum at 100 but the electrical name list's.

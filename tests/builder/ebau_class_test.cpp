@@ -39,8 +39,9 @@ struct expanded_ac {
     ebau.set_values_1(run.nd.n(), run.nd.n(), run.libs.ebac.get(), run.libs.eels.get(), &run.eelu,
                       to_ebau.data(), last_ebau.data(), &run.ov);
   }
+  // The AC binding of output v (kind, index), which the AC expansion writes.
   std::vector<int> ov_of(int v) const {
-    return {run.ov.flag[static_cast<size_t>(v)], run.ov.ov[static_cast<size_t>(v)]};
+    return {run.ov.flag_ac[static_cast<size_t>(v)], run.ov.ov_ac[static_cast<size_t>(v)]};
   }
 };
 

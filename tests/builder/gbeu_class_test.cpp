@@ -90,7 +90,7 @@ TEST(GbauClass, AcVariablesTwinsAndOutputs) {
   EXPECT_EQ(a.rprm[0], std::vector<double>{3.0});
   EXPECT_EQ(a.map_rprm[0], std::vector<int>{0});
   EXPECT_EQ(c.to_gbau, (std::vector<int>{0, 2, 4}));
-  EXPECT_EQ(c.run.ov_of(6), (std::vector<int>{IGL_VR_AC, 3}));
+  EXPECT_EQ(c.run.ov_ac_of(6), (std::vector<int>{IGL_VR_AC, 3}));
 }
 
 TEST(GbeuClass, UnsetBiasIndexHalts) {

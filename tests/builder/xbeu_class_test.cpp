@@ -189,7 +189,7 @@ TEST(XbauClass, AcPartVariablesAndTwin) {
   EXPECT_EQ(x.to_xbau, (std::vector<int>{-1, 0, 1}));
   EXPECT_EQ(a.xbau_to_xbeu, (std::vector<int>{1, 2}));
   EXPECT_EQ(x.run.xelu.ip_xbau, (std::vector<int>{0, 0, 1, 2}));
-  EXPECT_EQ(x.run.ov_of(0)[1], 1);
+  EXPECT_EQ(x.run.ov_ac_of(0)[1], 1);
 }
 
 }  // namespace

@@ -427,6 +427,26 @@ TEST(GaussSolve, PivotDrivenToZeroReordersOnce) {
   EXPECT_EQ(u.sol_w[0], 0.5);
 }
 
+// A pivot that stays above zero_piv but falls far below its row and column
+// (a switch turned off since the ordering) is reordered without a report,
+// and the solve is right.
+TEST(GaussSolve, PoorPivotReordersQuietly) {
+  sys<double> s = tridiagonal(6);
+  mat_class m;
+  load(m, s);
+  m.solve_jac(0, 1, 2, 0, 0, nullptr);
+  const int first = m.mat_pp[0];
+  m.val_m[first] = 1e-9;
+  CaptureStdout();
+  m.solve_jac(1, 0, 0, 1, 3, nullptr);
+  EXPECT_EQ(GetCapturedStdout(), "");
+  EXPECT_NE(m.mat_pp[0], first);  // a new order
+  sys<double> changed = s;
+  changed.v[first] = 1e-9;
+  std::vector<double> sol(m.sol_w.begin(), m.sol_w.begin() + s.n);
+  EXPECT_LE(changed.residual(sol), 1e-12);
+}
+
 TEST(GaussSolve, NotANumberPivotFails) {
   fatal_result r = run_fatal([] {
     sys<double> s = tridiagonal(5);

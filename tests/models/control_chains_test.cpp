@@ -52,8 +52,9 @@ TEST_F(ControlChains, ComparatorPointsBracketTheCrossing) {
   c.add("cmprtr_1", {"x1", "x2", "y"});
   c.start(0.0, 0.02);
   c.run(0.02, 1e-3, [&c] { ASSERT_EQ(c.value("y"), c.time() > 0.0105 ? 1.0 : 0.0) << c.time(); });
-  EXPECT_TRUE(has_time(c.times, 0.0105 - 1e-7, 1e-12));
-  EXPECT_TRUE(has_time(c.times, 0.0105 + 1e-7, 1e-12));
+  // One default margin (1 ns) before and after the crossing.
+  EXPECT_TRUE(has_time(c.times, 0.0105 - 1e-9, 1e-12));
+  EXPECT_TRUE(has_time(c.times, 0.0105 + 1e-9, 1e-12));
 }
 
 TEST_F(ControlChains, OneStepDelayLagsOneAcceptedPoint) {
