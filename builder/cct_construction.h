@@ -102,6 +102,8 @@ struct cct_construction {
   void compose_maps();
   void resolve_outputs();
   void check_connectivity();
+  // The extra lines of an output variable that nothing bound.
+  void explain_unbound_output(int v);
   void resolve_parameter_references();
   void find_reference_nodes();
   void renumber_grounds();
