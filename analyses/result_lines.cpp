@@ -7,6 +7,7 @@
 #include <complex>
 #include <iomanip>
 #include <iostream>
+#include <string>
 
 #include "dbeu_class.h"
 #include "delu_class.h"
@@ -40,13 +41,31 @@ namespace {
   halt_run();
 }
 
-[[noreturn]] void check_ov_halt(const char* extra1, const char* extra2, int flag, int index) {
+[[noreturn]] void check_ov_halt(const char* extra1, const char* extra2, int flag, int index,
+                                const std::string& note = "") {
   std::cout << "assign_ov: check output variables." << '\n';
   if (extra1 != nullptr) std::cout << extra1 << '\n';
   if (extra2 != nullptr) std::cout << extra2 << '\n';
-  std::cout << "   ov_flag = " << flag << ", ov_indx = " << index << '\n'
-            << "   Halting..." << '\n';
+  std::cout << "   ov_flag = " << flag << ", ov_indx = " << index << '\n';
+  if (!note.empty()) std::cout << note << '\n';
+  std::cout << "   Halting..." << '\n';
   halt_run();
+}
+
+bool digital_kind(int flag) {
+  return flag == IGL_DVAR || flag == IGL_DSTATE;
+}
+
+// The line that names output variable iov when its kind, analog or
+// digital, differs from its block's; empty otherwise.
+std::string mixed_block_note(const ov_class* ov, int iov, bool block_digital) {
+  if (ov == nullptr || iov < 0 || iov >= ov->n || static_cast<size_t>(iov) >= ov->name.size())
+    return "";
+  if (digital_kind(ov->flag[iov]) == block_digital) return "";
+  return std::string("   output variable ") + ov->name[iov] + " is " +
+         (block_digital ? "analog" : "digital") + ", its block's first variable " +
+         (block_digital ? "digital" : "analog") + ":\n" +
+         "   one output block holds analog or digital variables, not both";
 }
 
 [[noreturn]] void swept_halt(int type, const char* routine) {
@@ -147,12 +166,13 @@ void plain_value(int iov, double& value, const result_records& r) {
   }
   if (!has_x(r)) {
     if (flag == IGL_POSTPROC || flag == IGL_POSTPROC_AC) return;
-    check_ov_halt("   perhaps missing phase or mag?", nullptr, flag, k);
+    check_ov_halt("   perhaps missing phase or mag?", nullptr, flag, k,
+                  mixed_block_note(ov, iov, false));
   }
   if (flag == IGL_RPARMX || flag == IGL_XVR || flag == IGL_IPARMXBE || flag == IGL_RPARMXBE ||
       flag == IGL_XAUX)
     halt_run("assign_ov_x: x output variables are not built yet.\n");
-  check_ov_halt(nullptr, nullptr, flag, k);
+  check_ov_halt(nullptr, nullptr, flag, k, mixed_block_note(ov, iov, false));
 }
 
 // Reads the block's variables into its buffer for the transient line and
@@ -295,7 +315,10 @@ void assign_ov_dgtl(int iov, int& value, dbeu_class* dbeu, ov_class* ov) {
       value = dbeu->state[ov->ov[iov]];
       return;
     default:
-      halt_lines({"assign_ov_dgtl: check output variables (digital)", "   Halting..."});
+      std::cout << "assign_ov_dgtl: check output variables (digital)" << '\n';
+      const std::string note = mixed_block_note(ov, iov, true);
+      if (!note.empty()) std::cout << note << '\n';
+      halt_lines({"   Halting..."});
   }
 }
 

@@ -104,6 +104,8 @@ struct cct_construction {
   const std::vector<int>* mixed_element_map(int kind) const;
   static int record_number(const std::vector<int>& map, int e);
   void check_connectivity();
+  // The extra lines of an output variable that nothing bound.
+  void explain_unbound_output(int v);
   void resolve_parameter_references();
   void find_reference_nodes();
   void renumber_grounds();

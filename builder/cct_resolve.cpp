@@ -5,7 +5,9 @@
 
 #include "cct_construction.h"
 #include "element_helpers.h"
+#include "element_library_reader.h"
 #include "halt.h"
+#include "ragged.h"
 
 namespace {
 
@@ -192,8 +194,51 @@ void cct_construction::check_connectivity() {
     if (ov.flag[sz(v)] != IGL_CLEAR) continue;
     std::cout << "cct_class: cct_ov_flag = IGL_CLEAR" << '\n';
     std::cout << "   for i_ov = " << v << '\n';
+    explain_unbound_output(v);
     halt_run("   Halting...\n");
   }
+}
+
+namespace {
+
+// The element of one kind named name, if any: its entry's type and output
+// names, taken from the entry library's word tables.
+template <typename Elu, typename Lib>
+bool describe_element(const Elu& elu, const std::vector<int>& entry, const Lib& lib,
+                      const char* entry_names, const int* entry_offs, const char* kind,
+                      const std::string& name) {
+  for (int i = 0; i < elu.n; ++i) {
+    if (sz(i) >= elu.name.size() || elu.name[sz(i)] != name) continue;
+    const int c = entry[sz(i)];
+    std::cout << "   " << name << " is " << kind << " of type "
+              << words_list_word(entry_names, entry_offs, c) << "; its outputs are";
+    std::vector<char> word(sizeof lib.ov_name + 1, '\0');
+    for (int j = 0; j < lib.n_ov[c]; ++j) {
+      extract_2D_chr_1(lib.ov_name, lib.ov_name_start, lib.ov_name_offs, c, j, word.data());
+      std::cout << ' ' << word.data();
+    }
+    if (lib.n_ov[c] == 0) std::cout << " none";
+    std::cout << '\n';
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void cct_construction::explain_unbound_output(int v) {
+  const std::string& inst = ov.ovr[sz(v)];
+  std::cout << "   output variable " << ov.name[sz(v)] << " = " << ov.ovl[sz(v)] << "_of_" << inst
+            << " is bound to nothing" << '\n';
+  const bool found = describe_element(gelu, gelu.i_gels, gels, gels.gels_name, gels.gels_name_offs,
+                                      "a gelement", inst) ||
+                     describe_element(eelu, eelu.i_eels, eels, eels.eels_name, eels.eels_name_offs,
+                                      "an eelement", inst) ||
+                     describe_element(xelu, xelu.i_xels, xels, xels.xels_name, xels.xels_name_offs,
+                                      "an xelement", inst) ||
+                     describe_element(delu, delu.i_dels, dels, dels.dels_name, dels.dels_name_offs,
+                                      "a delement", inst);
+  if (!found) std::cout << "   no element is named " << inst << '\n';
 }
 
 void cct_construction::resolve_parameter_references() {

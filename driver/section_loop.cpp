@@ -1,7 +1,9 @@
 #include "section_loop.h"
 
+#include <algorithm>
 #include <iostream>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "ac_check.h"
@@ -31,6 +33,29 @@ void check_section_lines(run_records& r, int k) {
     std::cout << "  Halting..." << '\n';
     halt_run();
   }
+}
+
+// A control variable by its circuit name (gce-internal ones have none) and
+// the gelements whose blocks use it.
+std::string control_var_label(const run_records& r, int v) {
+  const cct_class& cct = *r.cct;
+  const size_t vv = static_cast<size_t>(v);
+  const int named = vv < cct.gbeu_to_gct.size() ? cct.gbeu_to_gct[vv] : -1;
+  std::string out = named >= 0 && static_cast<size_t>(named) < cct.gct_name.size()
+                        ? cct.gct_name[static_cast<size_t>(named)]
+                        : "(internal)";
+  std::vector<std::string> users;
+  for (int l = 0; l < r.gbeu.n; ++l) {
+    const std::vector<int>& vr = r.gbeu.vr[static_cast<size_t>(l)];
+    if (std::find(vr.begin(), vr.end(), v) == vr.end()) continue;
+    const int g = r.gbeu.i_gelu[static_cast<size_t>(l)];
+    if (g < 0 || static_cast<size_t>(g) >= r.gelu.name.size()) continue;
+    const std::string& n = r.gelu.name[static_cast<size_t>(g)];
+    if (!n.empty() && std::find(users.begin(), users.end(), n) == users.end()) users.push_back(n);
+  }
+  for (size_t i = 0; i < users.size(); ++i) out += (i == 0 ? " (read by " : ", ") + users[i];
+  if (!users.empty()) out += ")";
+  return out;
 }
 
 void close_result_files(solve_class* s) {
@@ -83,6 +108,7 @@ void run_section(run_records& r, int k) {
   flags->gmin = s->gmin_end;
   if (r.xbeu.n > 0) flags->x_matrix = s->flag_x_eval_serial != 1 ? 1 : 0;
   mat_class& mat = r.mat;
+  mat.control_var_name = [&r](int v) { return control_var_label(r, v); };
   mat.zero_piv = mat.zero_piv_c = s->zero_piv;
   mat.gauss_epsln = mat.gauss_epsln_c = s->gauss_epsln;
   mat.matrix_superlu = s->flag_matrix_superlu;
@@ -143,7 +169,7 @@ void run_section(run_records& r, int k) {
     run_ac_section(r);
   }
   call_section_files(r);
-  write_fourier_lines(s, std::cout);
+  write_fourier_lines(s, std::cout, r.ov.get());
   close_result_files(s);
   for (int b = 0; b < s->n_out; ++b) {
     if (s->out_postproc[b] == 1) s->postproc_1(b, r.gels.get(), &r.gelu, r.cct.get(), r.ov.get());

@@ -16,6 +16,8 @@
 #define MAT_CLASS_H
 
 #include <complex>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "flags_class.h"
@@ -48,6 +50,9 @@ class mat_class {
   int kcl_done = 0;        // 1 once the KCL matrix is filled (first ssw section)
   int ebeu_ref_node = -1;  // electrical reference node (instance numbering), copied by the maps
   int ac_mat_done = 0;     // 1 once the AC system is built
+  // Names control variable v (gbeu numbering) for the message of a system
+  // that is not square; left empty, the message names no variable.
+  std::function<std::string(int v)> control_var_name;
 
   // --- solution-vector layout of the present section ---
   static const int n_codes = 100;  // size of the kind-code tables

@@ -9,6 +9,7 @@
 #include "circuit_file.h"
 #include "ebes_class.h"
 #include "ebeu_class.h"
+#include "enum1.h"
 #include "gbeu_class.h"
 #include "halt.h"
 #include "knuth.h"
@@ -57,6 +58,60 @@ void stack(mat_class& m, sparse_ref b, bool first) {
                     b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data());
 }
 
+// Columns of the stacked system that no equation row can be assigned to:
+// a maximum matching of rows to columns, each row first offered the first
+// entry it was built with (a control block's function lists the variable
+// it drives first), then augmenting paths for the rows left over.
+std::vector<int> unmatched_columns(sparse_ref a) {
+  std::vector<std::vector<int>> cols(static_cast<size_t>(a.nrow));
+  for (int k = 0; k < a.nnz; k++) {
+    const int r = a.row[static_cast<size_t>(k)], c = a.col[static_cast<size_t>(k)];
+    if (r >= 0 && r < a.nrow && c >= 0 && c < a.ncol) cols[static_cast<size_t>(r)].push_back(c);
+  }
+  std::vector<int> row_of(static_cast<size_t>(a.ncol), -1), col_of(cols.size(), -1);
+  for (size_t r = 0; r < cols.size(); r++)
+    if (!cols[r].empty() && row_of[static_cast<size_t>(cols[r][0])] == -1) {
+      row_of[static_cast<size_t>(cols[r][0])] = static_cast<int>(r);
+      col_of[r] = cols[r][0];
+    }
+  std::vector<int> seen(static_cast<size_t>(a.ncol), -1);
+  for (size_t start = 0; start < cols.size(); start++) {
+    if (col_of[start] != -1) continue;
+    // Depth-first search for an augmenting path on an explicit stack: the
+    // rows of the path and, below the top, the column taken at each row.
+    std::vector<std::pair<int, size_t>> stack = {{static_cast<int>(start), 0}};
+    std::vector<int> via;
+    while (!stack.empty()) {
+      const int r = stack.back().first;
+      const std::vector<int>& cr = cols[static_cast<size_t>(r)];
+      if (stack.back().second == cr.size()) {
+        stack.pop_back();
+        if (!via.empty()) via.pop_back();
+        continue;
+      }
+      const int c = cr[stack.back().second++];
+      if (seen[static_cast<size_t>(c)] == static_cast<int>(start)) continue;
+      seen[static_cast<size_t>(c)] = static_cast<int>(start);
+      via.push_back(c);
+      const int owner = row_of[static_cast<size_t>(c)];
+      if (owner != -1) {
+        stack.push_back({owner, 0});
+        continue;
+      }
+      // A free column: every row of the path takes the column below it.
+      for (size_t i = 0; i < via.size(); i++) {
+        const int rr = stack[i].first;
+        row_of[static_cast<size_t>(via[i])] = rr;
+        col_of[static_cast<size_t>(rr)] = via[i];
+      }
+      break;
+    }
+  }
+  std::vector<int> out;
+  for (int c = 0; c < a.ncol; c++)
+    if (row_of[static_cast<size_t>(c)] == -1) out.push_back(c);
+  return out;
+}
 }  // namespace
 
 void mat_class::kcl_mat_1(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct) {
@@ -119,6 +174,14 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
     std::cout << "mat::set_mat_2: system matrix is not square!" << '\n';
     std::cout << "  nrow_m = " << nrow_m << '\n';
     std::cout << "  ncol_m = " << ncol_m << '\n';
+    // More unknowns than equations: name the control variables that no
+    // block drives.
+    if (control_var_name && g && ncol_m > nrow_m)
+      for (int c : unmatched_columns(system_ref(*this))) {
+        const int v = c - offs_var[IGL_VR];
+        if (v >= 0 && v < gbeu->n_vr)
+          std::cout << "  no block drives control variable " << control_var_name(v) << '\n';
+      }
     std::cout << "  Halting..." << '\n';
     halt_run();
   }

@@ -116,7 +116,7 @@ void delu_class::set_values_1(int line, circuit_file& cf, const dels_class& dels
                                dcem.name, dcem.i_dels, dels.dels_name, dels.dels_name_offs};
   stmt_param_values(s, e, models, gprm, ki, ks, kr, kv, kg);
 
-  s.check_ticks("delu:set_values_1");
+  s.check_ticks("delu:set_values_1", statement_label("delement", name[i], type));
 }
 
 void delu_class::convert_2d_to_1d_1(const dels_class& dels) {

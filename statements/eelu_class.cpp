@@ -212,7 +212,7 @@ void eelu_class::set_values_1(int line, int n_eelu, circuit_file& cf, const eels
   eval_entry_derived(rprm[i].data(), eels, e, "eelu", line);
 
   // 11. Every word used.
-  s.check_ticks("eelu:set_values_1");
+  s.check_ticks("eelu:set_values_1", statement_label("eelement", name[i], type));
 }
 
 void eelu_class::convert_2d_to_1d_1(const eels_class& eels) {

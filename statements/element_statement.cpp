@@ -103,15 +103,20 @@ void element_stmt::nodes(name_table t, int row, int count, const char* const nam
                      static_cast<int>(alias_p.size()), replacement.c_str());
 }
 
-void element_stmt::check_ticks(const char* routine) const {
+void element_stmt::check_ticks(const char* routine, const std::string& element) const {
   for (int i = 0; i < n_words; ++i) {
     if (ticks[static_cast<size_t>(i)] == 0) {
       std::cout << routine << ": some word has not been ticked." << '\n';
       std::cout << "   word: " << word(i) << '\n';
+      if (!element.empty()) std::cout << "   in " << element << '\n';
       std::cout << "   Halting..." << '\n';
       halt_run();
     }
   }
+}
+
+std::string statement_label(const char* kind, const std::string& name, const std::string& type) {
+  return std::string(kind) + (name.empty() ? "" : " " + name) + " of type " + type;
 }
 
 void stmt_halt_not_found(const char* head, const std::string& name, int line) {

@@ -99,13 +99,18 @@ class element_stmt {
              const int map[], std::vector<int>& out, const std::vector<std::string>& aliases,
              const std::string& replacement);
   // Halts naming the first unticked word: "<routine>: some word has not been
-  // ticked.", "   word: <word>", "   Halting...".
-  void check_ticks(const char* routine) const;
+  // ticked.", "   word: <word>", then, when element is given, the line
+  // "   in <element>" (the statement's kind, name and type), "   Halting...".
+  void check_ticks(const char* routine, const std::string& element = "") const;
 };
 
 // "<head>string <name> not found.", "   Check this line:", the statement as
 // write_line_1 echoes it, "   Halting...".
 [[noreturn]] void stmt_halt_not_found(const char* head, const std::string& name, int line);
+
+// An element statement for the messages: "<kind> <name> of type <type>", the
+// name left out when the statement has none.
+std::string statement_label(const char* kind, const std::string& name, const std::string& type);
 
 // Statement values of one parameter kind of entry row: for each of the n
 // names of the row, in order, the first odd position holding the name is

@@ -129,7 +129,7 @@ void gelu_class::set_values_1(int line, circuit_file& cf, const gels_class& gels
 
   eval_entry_derived(rprm[i].data(), gels, e, "gelu", line);
 
-  s.check_ticks("gelu:set_values_1");
+  s.check_ticks("gelu:set_values_1", statement_label("gelement", name[i], type));
 }
 
 void gelu_class::convert_2d_to_1d_1(const gels_class& gels) {

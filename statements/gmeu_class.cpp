@@ -506,5 +506,5 @@ void gmeu_class::set_values_1(int line, int& n_delu, int& n_eelu, int& n_gelu, c
   gce_parts(line, n_gelu, gels, gmes, gelu, own, outs);
 
   // 12. Every word used.
-  s.check_ticks("gmeu:set_values_1");
+  s.check_ticks("gmeu:set_values_1", statement_label("gmelement", inst_name, type));
 }

@@ -118,7 +118,7 @@ void xelu_class::set_values_1(int line, circuit_file& cf, const xels_class& xels
 
   eval_entry_derived(rprm[i].data(), xels, e, "xelu", line);
 
-  s.check_ticks("xelu:set_values_1");
+  s.check_ticks("xelu:set_values_1", statement_label("xelement", name[i], type));
 }
 
 void xelu_class::convert_2d_to_1d_1(const xels_class& xels) {
