@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Times the simulator on the buck converter example and on RC ladders of
-# N = 10, 100, 1000 and 10000 sections, and ngspice on the same circuits
-# when it is installed, on this machine in one run, and prints a table:
-# wall time (the best of REPS runs), accepted steps, time per step, peak
-# memory (RSS) and the ratio of the simulator's time to ngspice's.
+# Times the simulator on the three buck converter examples (a clock-driven
+# switch, a control-block PWM and a PI voltage loop with a load step) and on
+# RC ladders of N = 10, 100, 1000 and 10000 sections, and ngspice on the
+# same circuits when it is installed, on this machine in one run, and prints
+# a table: wall time (the best of REPS runs), accepted steps, time per step,
+# peak memory (RSS) and the ratio of the simulator's time to ngspice's.
 #
 # Time per step is the marginal cost: the wall time of the full run less
-# that of a short run of the same circuit (the buck over 0.1 ms, the ladders
+# that of a short run of the same circuit (the bucks over 0.1 ms, the ladders
 # over 10 steps), divided by the difference in accepted steps, so that the
 # start-up (reading the libraries, sizing the matrices) is left out.
 #
@@ -19,9 +20,11 @@
 # The simulator's accepted steps are counted in one more, untimed run whose
 # copy of the circuit has an output block that writes at every accepted
 # step; ngspice's are its "Accepted timepoints" (rusage). Both run the
-# same circuits: the buck with a 50 ns step limit (the example's trapezoidal
-# rule at a constant 50 ns against ngspice's trapezoidal rule with error
-# control and a 50 ns maximum step), the ladders with 1000 steps of 10 ns.
+# same circuits (bench/ngspice/*.cir say how each maps to its example): the
+# bucks with a 50 ns (clock) or 100 ns (PWM, PI) step limit, the example's
+# trapezoidal rule at a constant step against ngspice's trapezoidal rule
+# with error control and that maximum step; the ladders with 1000 steps of
+# 10 ns.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -136,17 +139,36 @@ row() {
   rows+=("$1|$2|$3")
 }
 
-# ---- buck converter ---------------------------------------------------------
-d=$work/buck
-mkdir -p "$d"
-sed 's/t_end=10m/t_end=0.1m/; s/out_tstart=9.8m/out_tstart=0/' "$root/examples/buck/buck.in" >"$d/short.in"
-t=$(torvel_case "$d/torvel" "$root/examples/buck/buck.in" "$d/short.in" vout)
-n="-"
-if [ $have_ngspice -eq 1 ]; then
-  sed 's/tran 50n 10m/tran 50n 0.1m/' "$here/ngspice/buck.cir" >"$d/short.cir"
-  n=$(ngspice_case "$d/ngspice" "$here/ngspice/buck.cir" "$d/short.cir")
-fi
-row "buck 10 ms" "$t" "$n"
+# ---- switching converters --------------------------------------------------
+# example_case LABEL NAME T_END OUT_TSTART: examples/NAME/NAME.in against
+# bench/ngspice/NAME.cir, each also cut to 0.1 ms for the marginal cost (the
+# run ends at 0.1 ms, its every-step output starts at 0, ngspice's
+# measurements of the settled output are left out).
+example_case() {
+  local label=$1 name=$2 t_end=$3 tstart=$4
+  local d=$work/$name t n="-"
+  mkdir -p "$d"
+  sed "s/t_end=$t_end/t_end=0.1m/; s/out_tstart=$tstart/out_tstart=0/" \
+    "$root/examples/$name/$name.in" >"$d/short.in"
+  grep -q "t_end=0.1m" "$d/short.in" || {
+    echo "examples_bench.sh: examples/$name/$name.in has no t_end=$t_end" >&2
+    exit 1
+  }
+  t=$(torvel_case "$d/torvel" "$root/examples/$name/$name.in" "$d/short.in" vout)
+  if [ $have_ngspice -eq 1 ]; then
+    sed "s/^tran \([^ ]*\) $t_end /tran \1 0.1m /; /^meas /d" "$here/ngspice/$name.cir" >"$d/short.cir"
+    grep -q "^tran [^ ]* 0.1m " "$d/short.cir" || {
+      echo "examples_bench.sh: bench/ngspice/$name.cir has no tran ... $t_end" >&2
+      exit 1
+    }
+    n=$(ngspice_case "$d/ngspice" "$here/ngspice/$name.cir" "$d/short.cir")
+  fi
+  row "$label" "$t" "$n"
+}
+
+example_case "buck 10 ms" buck 10m 9.8m
+example_case "buck PWM 10 ms" buck_open_loop_pwm 10m 9.9m
+example_case "buck PI 20 ms" buck_closed_loop 20m 19.95m
 
 # ---- RC ladders -------------------------------------------------------------
 for size in $sizes; do
