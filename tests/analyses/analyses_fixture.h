@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "../matrix/sysmat_fixture.h"
+#include "../system/sysmat_fixture.h"
 #include "element_pass.h"
 #include "solvec.h"
 #include "ebe_models.h"

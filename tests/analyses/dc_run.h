@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../matrix/sysmat_fixture.h"
+#include "../system/sysmat_fixture.h"
 #include "cct_class.h"
 #include "dc_analysis.h"
 #include "dp_class.h"

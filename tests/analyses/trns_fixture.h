@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../matrix/sysmat_fixture.h"
+#include "../system/sysmat_fixture.h"
 #include "ebe_models.h"
 #include "dc_analysis.h"
 #include "ebes1_class.h"

@@ -1,5 +1,5 @@
 // Hand-filled instance records over the fixture template libraries of the
-// system-matrix tests (tests/matrix/fixtures), read in a temporary run
+// system-matrix tests (tests/system/fixtures), read in a temporary run
 // folder, and the run builder's start-up and section calls on them.
 #ifndef SYSMAT_FIXTURE_H
 #define SYSMAT_FIXTURE_H
@@ -28,7 +28,7 @@
 namespace sysmat_test {
 
 inline std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/tests/matrix/fixtures/" + name);
+  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/tests/system/fixtures/" + name);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
