@@ -68,7 +68,7 @@ void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mod
   if (order) mat->solve_jac(0, 1, 2, 0, 0, flags);
   mat->solve_jac(1, 0, 0, 1, mode, flags);
   flags->n_solve_jac++;
-  std::copy(mat->sol_w.begin(), mat->sol_w.begin() + mat->nrow_m, mat->delsvec.begin());
+  std::copy(mat->elim.sol_w.begin(), mat->elim.sol_w.begin() + mat->nrow_m, mat->delsvec.begin());
 }
 
 void newton_damp(solve_class* solve, mat_class* mat) {

@@ -101,17 +101,17 @@ double peak_rss_bytes() {
 }
 
 void report(benchmark::State& state, const mat_class& m) {
-  state.counters["n"] = m.nrow_w;
+  state.counters["n"] = m.elim.nrow_w;
   state.counters["nnz"] = m.nnz_m;
-  state.counters["fill"] = m.nnz_w - m.nnz_m;
-  state.counters["list1"] = static_cast<double>(m.n_matttlop1);
-  state.counters["list2"] = static_cast<double>(m.n_matttlop2);
-  state.counters["list3"] = static_cast<double>(m.n_matttlop3);
+  state.counters["fill"] = m.elim.nnz_w - m.nnz_m;
+  state.counters["list1"] = static_cast<double>(m.elim.n_matttlop1);
+  state.counters["list2"] = static_cast<double>(m.elim.n_matttlop2);
+  state.counters["list3"] = static_cast<double>(m.elim.n_matttlop3);
   // the record, the values of the entries in use, and their pattern (row,
   // column and two links) in the work matrix
-  state.counters["rec_bytes"] = static_cast<double>(m.gauss_rec.bytes());
-  state.counters["val_bytes"] = static_cast<double>(m.nnz_w) * sizeof(double);
-  state.counters["pattern_bytes"] = static_cast<double>(m.nnz_w) * 4 * sizeof(int);
+  state.counters["rec_bytes"] = static_cast<double>(m.elim.rec.bytes());
+  state.counters["val_bytes"] = static_cast<double>(m.elim.nnz_w) * sizeof(double);
+  state.counters["pattern_bytes"] = static_cast<double>(m.elim.nnz_w) * 4 * sizeof(int);
   state.counters["peak_rss"] = peak_rss_bytes();
 }
 
@@ -137,7 +137,7 @@ void BM_ReplayMode3(benchmark::State& state) {
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
   for (auto _ : state) {
     m.solve_jac(1, 0, 0, 1, 3, nullptr);
-    benchmark::DoNotOptimize(m.sol_w.data());
+    benchmark::DoNotOptimize(m.elim.sol_w.data());
   }
   report(state, m);
 }
@@ -149,7 +149,7 @@ void BM_ReplayMode2(benchmark::State& state) {
   m.solve_jac(1, 0, 0, 1, 3, nullptr);
   for (auto _ : state) {
     m.solve_jac(1, 0, 0, 1, 2, nullptr);
-    benchmark::DoNotOptimize(m.sol_w.data());
+    benchmark::DoNotOptimize(m.elim.sol_w.data());
   }
   report(state, m);
 }

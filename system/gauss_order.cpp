@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "gauss.h"
+#include "elimination.h"
 #include "halt.h"
 #include "knuth.h"
 #include "markowitz.h"
@@ -51,8 +51,8 @@ double magnitude(const V& v) {
 template <typename V>
 class ordering {
  public:
-  ordering(gauss_fields<V>& fields, const gauss_texts& texts, bool threshold, int debug)
-      : f(fields), t(texts), thr(threshold), debug(debug == 1) {
+  ordering(elimination<V>& elim, const gauss_system<V>& system, bool threshold, int debug)
+      : f(elim), sys(system), t(elim.texts()), thr(threshold), debug(debug == 1) {
     name = thr ? t.gauss_1a : t.gauss_1;
     sfx = t.sfx;
   }
@@ -66,7 +66,8 @@ class ordering {
     int fb, fe;  // its fill-in in fill_ent / fill_pn
   };
 
-  gauss_fields<V>& f;
+  elimination<V>& f;
+  const gauss_system<V>& sys;
   const gauss_texts& t;
   bool thr;
   bool debug;
@@ -587,7 +588,7 @@ void ordering<V>::finish() {
   gauss_record<V>& rec = f.rec;
   rec.clear();
   rec.n = n;
-  rec.nnz_m = f.nnz_m;
+  rec.nnz_m = sys.nnz;
   // each row's multipliers, kept in step order
   rec.l_ptr.assign(n + 1, 0);
   for (const lower_item& li : l_items) ++rec.l_ptr[rpos[li.row] + 1];
@@ -643,22 +644,22 @@ void ordering<V>::run() {
   }
   f.n_matttlop1 = f.n_matttlop2 = f.n_matttlop3 = 0;
   f.rec.clear();
-  if (f.nnz_m > f.mnz_w) {
-    std::cout << name << ": nnz_w" << sfx << "=" << f.nnz_m << ", mnz_w" << sfx << "=" << f.mnz_w
+  if (sys.nnz > f.mnz_w) {
+    std::cout << name << ": nnz_w" << sfx << "=" << sys.nnz << ", mnz_w" << sfx << "=" << f.mnz_w
               << "\n";
     std::cout << "  Halting..\n";
     halt_run();
   }
   if (static_cast<size_t>(f.mnz_w) > f.row_w.size() ||
       static_cast<size_t>(f.mnz_w) > f.val_w.size() || static_cast<size_t>(n) > f.srow_w.size() ||
-      static_cast<size_t>(f.nnz_m) > f.val_m.size()) {
+      static_cast<size_t>(sys.nnz) > sys.val.size()) {
     std::cout << name << ": work arrays smaller than their capacities (mnz_w" << sfx << "="
               << f.mnz_w << ", nrow_w" << sfx << "=" << n << ")\n";
     std::cout << "  Halting..\n";
     halt_run();
   }
-  f.nnz_w = f.nnz_m;
-  std::copy(f.val_m.begin(), f.val_m.begin() + f.nnz_m, f.val_w.begin());
+  f.nnz_w = sys.nnz;
+  std::copy(sys.val.begin(), sys.val.begin() + sys.nnz, f.val_w.begin());
 
   const int nnz = f.nnz_w;
   // Room for the work matrix's capacity of entries, so the entry arrays never
@@ -722,11 +723,11 @@ void ordering<V>::run() {
 }  // namespace
 
 template <typename V>
-void gauss_order(gauss_fields<V>& f, const gauss_texts& t, bool threshold, int debug) {
-  ordering<V> o(f, t, threshold, debug);
+void elimination<V>::order(const gauss_system<V>& s, bool threshold, int debug) {
+  ordering<V> o(*this, s, threshold, debug);
   o.run();
 }
 
-template void gauss_order<double>(gauss_fields<double>&, const gauss_texts&, bool, int);
-template void gauss_order<std::complex<double>>(gauss_fields<std::complex<double>>&,
-                                                const gauss_texts&, bool, int);
+template void elimination<double>::order(const gauss_system<double>&, bool, int);
+template void elimination<std::complex<double>>::order(const gauss_system<std::complex<double>>&,
+                                                       bool, int);

@@ -14,7 +14,7 @@
 #include <iostream>
 #include <vector>
 
-#include "gauss.h"
+#include "elimination.h"
 #include "halt.h"
 #include "knuth.h"
 
@@ -33,9 +33,10 @@ bool pivot_fails(double a, double bound) {
 
 // The replay needs the record of an ordering of the present pattern.
 template <typename V>
-void check_recorded(const gauss_fields<V>& f, const gauss_texts& t) {
+void check_recorded(const elimination<V>& f, const gauss_system<V>& s) {
   const gauss_record<V>& rec = f.rec;
-  if (rec.n == f.nrow_w && rec.nnz_m == f.nnz_m && rec.l_ptr.size() == size_t(rec.n) + 1) return;
+  if (rec.n == f.nrow_w && rec.nnz_m == s.nnz && rec.l_ptr.size() == size_t(rec.n) + 1) return;
+  const gauss_texts& t = f.texts();
   std::cout << t.gauss_2 << ": no recorded elimination for this system (nrow_w" << t.sfx << "="
             << f.nrow_w << ", recorded rows=" << rec.n << ")\n";
   std::cout << "  Halting..\n";
@@ -43,7 +44,8 @@ void check_recorded(const gauss_fields<V>& f, const gauss_texts& t) {
 }
 
 template <typename V>
-void report_factor_pivot(const gauss_fields<V>& f, const gauss_texts& t, int i, const V& piv) {
+void report_factor_pivot(const elimination<V>& f, int i, const V& piv) {
+  const gauss_texts& t = f.texts();
   std::cout << t.gauss_2 << ": type 1 val_piv" << t.sfx << " = " << piv << "\n";
   std::cout << t.gauss_2 << ": zero_piv" << t.sfx << " = " << f.zero_piv << "\n";
   std::cout << t.gauss_2 << ": pntr_piv" << t.sfx << " = " << f.mat_pp[i] << "\n";
@@ -53,7 +55,7 @@ void report_factor_pivot(const gauss_fields<V>& f, const gauss_texts& t, int i, 
 
 // Row by row over the record. Returns the first step whose pivot fails, or -1.
 template <typename V>
-int factor_rows(gauss_fields<V>& f) {
+int factor_rows(elimination<V>& f) {
   gauss_record<V>& rec = f.rec;
   const int n = rec.n;
   V* w = rec.work.data();
@@ -101,7 +103,8 @@ int factor_rows(gauss_fields<V>& f) {
 // The same factor step by step, printing each operation as the lists name
 // it (the trace asked for by debug = 1).
 template <typename V>
-int factor_steps_traced(gauss_fields<V>& f, const gauss_texts& t) {
+int factor_steps_traced(elimination<V>& f) {
+  const gauss_texts& t = f.texts();
   gauss_record<V>& rec = f.rec;
   const int n = rec.n;
   V* val = f.val_w.data();
@@ -160,7 +163,7 @@ int factor_steps_traced(gauss_fields<V>& f, const gauss_texts& t) {
 // A pivot far below both the largest magnitude of its row and of its column
 // at its step: the threshold ordering would never have taken it.
 template <typename V>
-int small_against_neighbours(gauss_fields<V>& f) {
+int small_against_neighbours(elimination<V>& f) {
   gauss_record<V>& rec = f.rec;
   const int n = rec.n;
   std::fill(rec.colmax.begin(), rec.colmax.end(), 0.0);
@@ -176,7 +179,7 @@ int small_against_neighbours(gauss_fields<V>& f) {
 }
 
 template <typename V>
-void gather_rowmax_traced(gauss_fields<V>& f) {
+void gather_rowmax_traced(elimination<V>& f) {
   // The traced factor scales as it goes; its row maxima are taken from the
   // scaled upper entries times the pivot.
   gauss_record<V>& rec = f.rec;
@@ -190,18 +193,19 @@ void gather_rowmax_traced(gauss_fields<V>& f) {
 }
 
 template <typename V>
-int factor(gauss_fields<V>& f, const gauss_texts& t, int debug) {
-  if (f.nnz_m > f.mnz_w) {
-    std::cout << t.gauss_2 << ": nnz_w" << t.sfx << "=" << f.nnz_m << ", mnz_w" << t.sfx << "="
+int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
+  const gauss_texts& t = f.texts();
+  if (s.nnz > f.mnz_w) {
+    std::cout << t.gauss_2 << ": nnz_w" << t.sfx << "=" << s.nnz << ", mnz_w" << t.sfx << "="
               << f.mnz_w << "\n";
     std::cout << "  Halting..\n";
     halt_run();
   }
-  check_recorded(f, t);
-  std::copy(f.val_m.begin(), f.val_m.begin() + f.nnz_m, f.val_w.begin());
-  const int failed = debug == 1 ? factor_steps_traced(f, t) : factor_rows(f);
+  check_recorded(f, s);
+  std::copy(s.val.begin(), s.val.begin() + s.nnz, f.val_w.begin());
+  const int failed = debug == 1 ? factor_steps_traced(f) : factor_rows(f);
   if (failed >= 0) {
-    report_factor_pivot(f, t, failed, f.val_w[f.mat_pp[failed]]);
+    report_factor_pivot(f, failed, f.val_w[f.mat_pp[failed]]);
     return replay_failed;
   }
   if (debug == 1) {
@@ -218,9 +222,10 @@ int factor(gauss_fields<V>& f, const gauss_texts& t, int debug) {
 // Forward substitution row by row (the row exchanges first), back
 // substitution over the upper rows, then the solution in column order.
 template <typename V>
-bool solve(gauss_fields<V>& f, const gauss_texts& t) {
+bool substitute(elimination<V>& f, const gauss_system<V>& sys) {
+  const gauss_texts& t = f.texts();
   gauss_record<V>& rec = f.rec;
-  check_recorded(f, t);
+  check_recorded(f, sys);
   const int n = rec.n;
   if (n == 0) return true;
   V* rhs = f.rhs_w.data();
@@ -260,107 +265,84 @@ bool solve(gauss_fields<V>& f, const gauss_texts& t) {
   return true;
 }
 
-}  // namespace
-
-const gauss_texts gauss_texts_real = {"gauss_1",        "gauss_1a",   "gauss_2",
-                                      "solve_jac",      "gauss_1a",   "",
-                                      "nnz_active_k_1", "markow_1_k", "markow_2_k"};
-const gauss_texts gauss_texts_complex = {"gauss_1_c",        "gauss_1a_c", "gauss_2_c",
-                                         "solve_jac_ac",     "gauss_1a",   "_c",
-                                         "nnz_active_k_1_c", "markow_1_k", "markow_2_k_c"};
-
-template <typename V>
-std::size_t gauss_record<V>::bytes() const {
-  const std::size_t ints = l_ptr.capacity() + l_col.capacity() + l_ent.capacity() +
-                           f_ptr.capacity() + f_pos.capacity() + u_ptr.capacity() +
-                           u_col.capacity() + u_ent.capacity();
-  return ints * sizeof(int) + (rowmax.capacity() + colmax.capacity()) * sizeof(double) +
-         (u_val.capacity() + work.capacity()) * sizeof(V);
-}
-
-template <typename V>
-void gauss_record<V>::clear() {
-  *this = gauss_record<V>();
-}
-
-template <typename V>
-void gauss_replay(gauss_fields<V>& f, const gauss_texts& t, int mode, int debug, int& error) {
-  error = 0;
-  if (mode != 1 && mode != 2 && mode != 3) return;
-  if (mode != 2) {
-    error = factor(f, t, debug);
-    if (error != replay_ok) return;
-  }
-  if (mode != 1 && !solve(f, t)) error = 1;
-}
-
 // The copies into the work arrays must fit them, whatever the counts say.
 template <typename V>
-void check_room(const gauss_fields<V>& f, const gauss_texts& t) {
-  if (f.nrow_m >= 0 && f.nnz_m >= 0 && static_cast<size_t>(f.nnz_m) <= f.row_w.size() &&
-      static_cast<size_t>(f.nrow_m) <= f.srow_w.size() &&
-      static_cast<size_t>(f.nrow_m) <= f.rhs_w.size() &&
-      static_cast<size_t>(f.nrow_m) <= f.rhs_m.size())
+void check_room(const elimination<V>& f, const gauss_system<V>& s) {
+  if (s.nrow >= 0 && s.nnz >= 0 && static_cast<size_t>(s.nnz) <= f.row_w.size() &&
+      static_cast<size_t>(s.nrow) <= f.srow_w.size() &&
+      static_cast<size_t>(s.nrow) <= f.rhs_w.size() && static_cast<size_t>(s.nrow) <= s.rhs.size())
     return;
-  std::cout << t.solve_jac << ": the system (nrow_m" << t.sfx << "=" << f.nrow_m << ", nnz_m"
-            << t.sfx << "=" << f.nnz_m << ") does not fit the work arrays\n";
+  const gauss_texts& t = f.texts();
+  std::cout << t.solve_jac << ": the system (nrow_m" << t.sfx << "=" << s.nrow << ", nnz_m" << t.sfx
+            << "=" << s.nnz << ") does not fit the work arrays\n";
   std::cout << "  Halting..\n";
   halt_run();
 }
 
+}  // namespace
+
 template <typename V>
-void gauss_restore(gauss_fields<V>& f) {
-  knuth_copy_1(f.nrow_m, f.ncol_m, f.nnz_m, f.row_m.data(), f.col_m.data(), f.prow_m.data(),
-               f.pcol_m.data(), f.srow_m.data(), f.scol_m.data(), f.erow_m.data(), f.ecol_m.data(),
-               f.nrow_w, f.ncol_w, f.nnz_w, f.row_w.data(), f.col_w.data(), f.prow_w.data(),
-               f.pcol_w.data(), f.srow_w.data(), f.scol_w.data(), f.erow_w.data(), f.ecol_w.data());
-  f.rec.clear();
+void elimination<V>::replay(const gauss_system<V>& s, int mode, int debug, int& error) {
+  error = 0;
+  if (mode != 1 && mode != 2 && mode != 3) return;
+  if (mode != 2) {
+    error = factor(*this, s, debug);
+    if (error != replay_ok) return;
+  }
+  if (mode != 1 && !substitute(*this, s)) error = 1;
 }
 
 template <typename V>
-void gauss_solve(gauss_fields<V>& f, const gauss_texts& t, int copy_rhs, int restore, int order,
-                 int solve_flag, int mode, int retry_mode, int debug_1, int debug_2) {
-  check_room(f, t);
-  if (copy_rhs == 1) std::copy(f.rhs_m.begin(), f.rhs_m.begin() + f.nrow_m, f.rhs_w.begin());
-  if (restore == 1) gauss_restore(f);
-  if (order == 1) gauss_order(f, t, false, debug_1);
-  if (order == 2) gauss_order(f, t, true, debug_1);
+void elimination<V>::restore(const gauss_system<V>& s) {
+  knuth_copy_1(s.nrow, s.ncol, s.nnz, s.row.data(), s.col.data(), s.prow.data(), s.pcol.data(),
+               s.srow.data(), s.scol.data(), s.erow.data(), s.ecol.data(), nrow_w, ncol_w, nnz_w,
+               row_w.data(), col_w.data(), prow_w.data(), pcol_w.data(), srow_w.data(),
+               scol_w.data(), erow_w.data(), ecol_w.data());
+  rec.clear();
+}
+
+template <typename V>
+void elimination<V>::solve(const gauss_system<V>& s, int copy_rhs, int restore_pattern,
+                           int order_kind, int solve_flag, int mode, int retry_mode, int debug_1,
+                           int debug_2) {
+  check_room(*this, s);
+  if (copy_rhs == 1) std::copy(s.rhs.begin(), s.rhs.begin() + s.nrow, rhs_w.begin());
+  if (restore_pattern == 1) restore(s);
+  if (order_kind == 1) order(s, false, debug_1);
+  if (order_kind == 2) order(s, true, debug_1);
   if (solve_flag != 1) return;
   int error = 0;
-  gauss_replay(f, t, mode, debug_2, error);
+  replay(s, mode, debug_2, error);
   if (error == replay_ok) return;
   // A poor pivot is routine (the values moved away from those the order
   // was chosen for): reorder quietly. A failed one is reported.
   if (error == replay_failed) {
-    std::cout << t.solve_jac << ": error in " << t.gauss_2 << ".\n";
-    std::cout << "  Calling " << t.reorder << " (to reorder)...\n";
+    std::cout << t->solve_jac << ": error in " << t->gauss_2 << ".\n";
+    std::cout << "  Calling " << t->reorder << " (to reorder)...\n";
   }
-  std::copy(f.rhs_m.begin(), f.rhs_m.begin() + f.nrow_m, f.rhs_w.begin());
-  gauss_restore(f);
-  gauss_order(f, t, true, debug_1);
-  gauss_replay(f, t, retry_mode, debug_2, error);
+  std::copy(s.rhs.begin(), s.rhs.begin() + s.nrow, rhs_w.begin());
+  restore(s);
+  order(s, true, debug_1);
+  replay(s, retry_mode, debug_2, error);
   // The fresh threshold order chose its pivots by these values: its
   // factors stand even where one still looks poor.
   if (error == replay_poor) {
     error = replay_ok;
-    if (retry_mode != 1) gauss_replay(f, t, 2, debug_2, error);
+    if (retry_mode != 1) replay(s, 2, debug_2, error);
   }
   if (error == replay_ok) return;
-  std::cout << t.solve_jac << ": error in " << t.gauss_2 << " again!\n";
+  std::cout << t->solve_jac << ": error in " << t->gauss_2 << " again!\n";
   std::cout << "  (even after reordering)\n";
   std::cout << "  Halting...\n";
   halt_run();
 }
 
-template struct gauss_record<double>;
-template struct gauss_record<std::complex<double>>;
-template void gauss_replay<double>(gauss_fields<double>&, const gauss_texts&, int, int, int&);
-template void gauss_replay<std::complex<double>>(gauss_fields<std::complex<double>>&,
-                                                 const gauss_texts&, int, int, int&);
-template void gauss_restore<double>(gauss_fields<double>&);
-template void gauss_restore<std::complex<double>>(gauss_fields<std::complex<double>>&);
-template void gauss_solve<double>(gauss_fields<double>&, const gauss_texts&, int, int, int, int,
-                                  int, int, int, int);
-template void gauss_solve<std::complex<double>>(gauss_fields<std::complex<double>>&,
-                                                const gauss_texts&, int, int, int, int, int, int,
-                                                int, int);
+template void elimination<double>::replay(const gauss_system<double>&, int, int, int&);
+template void elimination<double>::restore(const gauss_system<double>&);
+template void elimination<double>::solve(const gauss_system<double>&, int, int, int, int, int, int,
+                                         int, int);
+template void elimination<std::complex<double>>::replay(const gauss_system<std::complex<double>>&,
+                                                        int, int, int&);
+template void elimination<std::complex<double>>::restore(const gauss_system<std::complex<double>>&);
+template void elimination<std::complex<double>>::solve(const gauss_system<std::complex<double>>&,
+                                                       int, int, int, int, int, int, int, int);

@@ -3,7 +3,7 @@
 // the stacked square system an analysis assembles, the bookkeeping that
 // tells the element pass where every Jacobian value and function value
 // goes, the solution vectors, the per-row tables of the analyses, and the
-// work matrix on which the recorded elimination runs.
+// elimination object of each system.
 //
 // One record per run. initialise zeroes the counts; every array is sized
 // once at start-up for the widest (steady-state) layout and never grows:
@@ -11,7 +11,7 @@
 // of a capacity ends the run. Entries of a sparse matrix keep the index they
 // were added under, so an entry index recorded when a pattern is built stays
 // valid for the whole section. Each system (real, complex AC) has its own
-// elimination fields, the complex ones with the suffix _c.
+// elimination object.
 #ifndef MAT_CLASS_H
 #define MAT_CLASS_H
 
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "flags_class.h"
-#include "gauss.h"
+#include "elimination.h"
 
 class ebes_class;
 class gbes_class;
@@ -204,38 +204,16 @@ class mat_class {
   std::vector<double> val_m;        // [mnz_m] values of the present iteration
   std::vector<double> rhs_m;        // [mrow_m] right-hand side supplied before a solve
 
-  // --- elimination settings, copied from the solve section ---
-  double zero_piv = 1e-40;     // smallest pivot magnitude a replay accepts
-  double gauss_epsln = 1e-40;  // smallest pivot magnitude the threshold ordering accepts
-  int debug_gauss_1 = 0;       // 1: trace of the orderings
-  int debug_gauss_2 = 0;       // 1: trace of the replay
-  int matrix_sparse1 = 1;      // 1: sparse recorded elimination (the default)
-  int matrix_superlu = 0;      // copied from the section; no other solver is built
+  // --- elimination switches, copied from the solve section (the pivot
+  // bounds are the elimination objects' own) ---
+  int debug_gauss_1 = 0;   // 1: trace of the orderings
+  int debug_gauss_2 = 0;   // 1: trace of the replay
+  int matrix_sparse1 = 1;  // 1: sparse recorded elimination (the default)
+  int matrix_superlu = 0;  // copied from the section; no other solver is built
 
-  // --- work matrix of the real elimination (knuth form) ---
-  int nrow_w = 0, ncol_w = 0;  // rows and columns (equal)
-  int nnz_w = 0;               // entries in use, fill-in included
-  int mnz_w = 0;               // entry capacity: mnz_m times F_MNZ_W
-  std::vector<int> row_w,
-      col_w;  // [mnz_w] row and column of each entry (pivot order after ordering)
-  std::vector<int> prow_w, pcol_w;  // [mnz_w] next entry of the same row / column
-  std::vector<int> srow_w, scol_w;  // [mrow_m] first entry of each row / column
-  std::vector<int> erow_w, ecol_w;  // [mrow_m] last entry of each row / column
-  std::vector<double> val_w;        // [mnz_w] values being eliminated; the factors after a factor
-  std::vector<double> rhs_w;        // [mrow_m] right-hand side, transformed in pivot order
-  std::vector<double> x_w;          // [mrow_m] solution in pivot order
-  std::vector<double> sol_w;        // [mrow_m] solution in the stacked system's column order
-  std::vector<int> perm_row, perm_col;          // [mrow_m] system row / column at each position
-  std::vector<int> perm_row_inv, perm_col_inv;  // [mrow_m] their inverses
-  std::vector<int> mat_pp;                      // [mrow_m] entry of the pivot of each step
-  std::vector<int> mat_rowexch;                 // [mrow_m] row exchanged with each step's row
-  // Lengths of the three operation lists of the last ordering (64 bits: the
-  // row updates of a large system pass the int range) and their capacities.
-  long long n_matttlop1 = 0, n_matttlop2 = 0, n_matttlop3 = 0;
-  long long m_matttlop1 = 0;       // list 1 capacity: mnz_w
-  long long m_matttlop2 = 0;       // list 2 capacity: M_MATTTLOP2
-  long long m_matttlop3 = 0;       // list 3 capacity: M_MATTTLOP3
-  gauss_record<double> gauss_rec;  // the recorded elimination that the replays follow
+  // The elimination of the real system: work matrix, order, factors and
+  // solution (sol_w).
+  elimination<double> elim{gauss_texts_real};
 
   // --- stacked complex AC system ---
   int nrow_m_c = 0, ncol_m_c = 0, nnz_m_c = 0;
@@ -245,25 +223,11 @@ class mat_class {
   std::vector<std::complex<double>> val_m_c;                // [mnz_m_c] values
   std::vector<std::complex<double>> rhs_m_c;                // [mrow_m_c] right-hand side
 
-  double zero_piv_c = 1e-40;     // smallest pivot modulus a complex replay accepts
-  double gauss_epsln_c = 1e-40;  // smallest pivot modulus the complex threshold ordering accepts
+  // The elimination of the complex AC system.
+  elimination<std::complex<double>> elim_c{gauss_texts_complex};
 
-  // --- work matrix of the complex elimination (as the real one) ---
-  int nrow_w_c = 0, ncol_w_c = 0, nnz_w_c = 0, mnz_w_c = 0;
-  std::vector<int> row_w_c, col_w_c, prow_w_c, pcol_w_c;                    // [mnz_w_c]
-  std::vector<int> srow_w_c, scol_w_c, erow_w_c, ecol_w_c;                  // [mrow_m_c]
-  std::vector<std::complex<double>> val_w_c;                                // [mnz_w_c]
-  std::vector<std::complex<double>> rhs_w_c, x_w_c, sol_w_c;                // [mrow_m_c]
-  std::vector<int> perm_row_c, perm_col_c, perm_row_inv_c, perm_col_inv_c;  // [mrow_m_c]
-  std::vector<int> mat_pp_c, mat_rowexch_c;                                 // [mrow_m_c]
-  long long n_matttlop1_c = 0, n_matttlop2_c = 0, n_matttlop3_c = 0;
-  long long m_matttlop1_c = 0, m_matttlop2_c = 0, m_matttlop3_c = 0;
-  gauss_record<std::complex<double>> gauss_rec_c;
-
-  // Sizes the real (complex) work arrays for the present capacities: mnz_w
-  // is mnz_m (mnz_m_c) times f_mnz_w, the list capacities as given. The
-  // products are formed in 64 bits; a work matrix past the int range halts
-  // with a capacity report.
+  // Size the real (complex) elimination for the present capacities: mnz_w
+  // is mnz_m (mnz_m_c) times f_mnz_w, the list capacities as given.
   void size_elimination(int f_mnz_w, long long m_list2, long long m_list3);
   void size_elimination_c(int f_mnz_w, long long m_list2, long long m_list3);
 
@@ -281,9 +245,9 @@ class mat_class {
   void gauss_2_c(int mode, int debug, int& error);
   void solve_jac_ac(int copy_rhs, int restore, int order, int solve, int mode);
 
-  // The fields one elimination works on, for the shared routines.
-  gauss_fields<double> fields_real();
-  gauss_fields<std::complex<double>> fields_complex();
+  // The stacked real (complex) system as the elimination reads it.
+  gauss_system<double> system_real() const;
+  gauss_system<std::complex<double>> system_complex() const;
 };
 
 // Rebuilds the patterns and the stacked system of one non-AC section.

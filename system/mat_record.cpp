@@ -23,8 +23,8 @@ void mat_class::initialise() {
   nnz_gbce = nrow_gbce = ncol_gbce = mnz_gbce = mrow_gbce = mcol_gbce = 0;
   nnz_m = nrow_m = ncol_m = mnz_m = mrow_m = mcol_m = 0;
   nnz_m_c = nrow_m_c = ncol_m_c = mnz_m_c = mrow_m_c = 0;
-  nrow_w = ncol_w = nnz_w = mnz_w = 0;
-  nrow_w_c = ncol_w_c = nnz_w_c = mnz_w_c = 0;
+  elim.zero_counts();
+  elim_c.zero_counts();
   kcl_done = 0;
   ac_mat_done = 0;
   n_svec_x = 0;

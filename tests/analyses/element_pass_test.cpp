@@ -68,7 +68,7 @@ TEST(ElementPass, OneSolveGivesTheDividerVoltages) {
   r.pass();
   for (int i = 0; i < r.mat.nrow_m; i++) r.mat.rhs_m[i] = -r.mat.rhs_m[i];
   r.mat.solve_jac(1, 1, 1, 1, 3, r.flags.get());
-  for (int i = 0; i < r.mat.nrow_m; i++) r.mat.svec[i] += r.mat.sol_w[i];
+  for (int i = 0; i < r.mat.nrow_m; i++) r.mat.svec[i] += r.mat.elim.sol_w[i];
   dcmp_solvec(r.ebes.get(), &r.ebeu, nullptr, &r.mat, &r.cct, r.solve.get());
   EXPECT_NEAR(r.ebeu.val_nd[1], 10.0, 1e-12);
   EXPECT_NEAR(r.ebeu.val_nd[2], 7.5, 1e-12);

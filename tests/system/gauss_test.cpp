@@ -28,11 +28,11 @@ std::vector<sys<double>> table_of_systems() {
           random_sparse(300, 4, 13)};
 }
 
-gauss_fields<double> fields(mat_class& m, double) {
-  return m.fields_real();
+elimination<double>& fields(mat_class& m, double) {
+  return m.elim;
 }
-gauss_fields<cplx> fields(mat_class& m, cplx) {
-  return m.fields_complex();
+elimination<cplx>& fields(mat_class& m, cplx) {
+  return m.elim_c;
 }
 void solve(mat_class& m, double, int a, int b, int c, int d, int e) {
   m.solve_jac(a, b, c, d, e, nullptr);
@@ -42,11 +42,11 @@ void solve(mat_class& m, cplx, int a, int b, int c, int d, int e) {
 }
 
 void replay(mat_class& m, double, int& error) {
-  std::copy(m.rhs_m.begin(), m.rhs_m.end(), m.rhs_w.begin());
+  std::copy(m.rhs_m.begin(), m.rhs_m.end(), m.elim.rhs_w.begin());
   m.gauss_2(3, 0, error, nullptr);
 }
 void replay(mat_class& m, cplx, int& error) {
-  std::copy(m.rhs_m_c.begin(), m.rhs_m_c.end(), m.rhs_w_c.begin());
+  std::copy(m.rhs_m_c.begin(), m.rhs_m_c.end(), m.elim_c.rhs_w.begin());
   m.gauss_2_c(3, 0, error);
 }
 
@@ -62,7 +62,7 @@ void expect_as_reference(const sys<V>& s, bool threshold) {
   CaptureStdout();
   solve(m, V(), 0, 1, threshold ? 2 : 1, 0, 0);
   GetCapturedStdout();
-  gauss_fields<V> f = fields(m, V());
+  const elimination<V>& f = fields(m, V());
   const int n = s.n;
   EXPECT_EQ(std::vector<int>(f.perm_row.begin(), f.perm_row.begin() + n), ref.perm_row);
   EXPECT_EQ(std::vector<int>(f.perm_col.begin(), f.perm_col.begin() + n), ref.perm_col);
@@ -148,16 +148,16 @@ TEST(GaussSolve, ModeTwoAndIdentityColumnsGiveTheInverse) {
     // on refactored values agree
     for (int k = 0; k < n; ++k) m.rhs_m[k] = std::sin(1.0 + k);
     m.solve_jac(1, 0, 0, 1, 2, nullptr);
-    std::vector<double> by_mode_2(m.sol_w.begin(), m.sol_w.begin() + n);
+    std::vector<double> by_mode_2(m.elim.sol_w.begin(), m.elim.sol_w.begin() + n);
     m.solve_jac(1, 0, 0, 1, 3, nullptr);
-    for (int k = 0; k < n; ++k) EXPECT_TRUE(same_bits(by_mode_2[k], m.sol_w[k])) << k;
+    for (int k = 0; k < n; ++k) EXPECT_TRUE(same_bits(by_mode_2[k], m.elim.sol_w[k])) << k;
     // identity columns: A times the solution is that column
     for (int c = 0; c < n; ++c) {
       std::fill(m.rhs_m.begin(), m.rhs_m.end(), 0.0);
       m.rhs_m[c] = 1.0;
       m.solve_jac(1, 0, 0, 1, 2, nullptr);
       std::vector<double> ax(n, 0.0);
-      for (size_t k = 0; k < s.v.size(); ++k) ax[s.i[k]] += s.v[k] * m.sol_w[s.j[k]];
+      for (size_t k = 0; k < s.v.size(); ++k) ax[s.i[k]] += s.v[k] * m.elim.sol_w[s.j[k]];
       for (int r = 0; r < n; ++r) EXPECT_NEAR(ax[r], r == c ? 1.0 : 0.0, 1e-12) << r << "," << c;
     }
   }
@@ -167,12 +167,12 @@ TEST(GaussSolve, OrderingAloneLeavesRightHandSideAndSolution) {
   sys<double> s = arrow(6);
   mat_class m;
   load(m, s);
-  std::fill(m.rhs_w.begin(), m.rhs_w.end(), 7.0);
-  std::fill(m.sol_w.begin(), m.sol_w.end(), 8.0);
+  std::fill(m.elim.rhs_w.begin(), m.elim.rhs_w.end(), 7.0);
+  std::fill(m.elim.sol_w.begin(), m.elim.sol_w.end(), 8.0);
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
   for (int k = 0; k < s.n; ++k) {
-    EXPECT_EQ(m.rhs_w[k], 7.0);
-    EXPECT_EQ(m.sol_w[k], 8.0);
+    EXPECT_EQ(m.elim.rhs_w[k], 7.0);
+    EXPECT_EQ(m.elim.sol_w[k], 8.0);
   }
 }
 
@@ -200,10 +200,10 @@ TEST(GaussOrder, ThresholdPassesOverASmallLeastProduct) {
   CaptureStdout();
   m.solve_jac(0, 1, 1, 0, 0, nullptr);
   GetCapturedStdout();
-  EXPECT_EQ(m.mat_pp[0], 0);  // structural: the first least product, 0.01
+  EXPECT_EQ(m.elim.mat_pp[0], 0);  // structural: the first least product, 0.01
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
-  EXPECT_EQ(m.mat_pp[0], 6);  // threshold: the next one of the same product, (2, 2)
-  EXPECT_EQ(m.mat_rowexch[0], 2);
+  EXPECT_EQ(m.elim.mat_pp[0], 6);  // threshold: the next one of the same product, (2, 2)
+  EXPECT_EQ(m.elim.mat_rowexch[0], 2);
 }
 
 TEST(GaussOrder, TraceNamesStepsAndPivots) {
@@ -257,14 +257,14 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
       {arrow(4),
        {"system larger than the work matrix",
         [](mat_class& m) {
-          m.mnz_w = 3;
+          m.elim.mnz_w = 3;
           m.solve_jac(0, 1, 2, 0, 0, nullptr);
         },
         "gauss_1a: nnz_w=10, mnz_w=3\n  Halting..\n"}},
       {arrow(6),
        {"row updates beyond list 2",
         [](mat_class& m) {
-          m.m_matttlop2 = 0;
+          m.elim.m_matttlop2 = 0;
           m.solve_jac(0, 1, 1, 0, 0, nullptr);
         },
         "gauss_1 starting...\ngauss_1: n_matttlop2 = 1\ngauss_1: m_matttlop2 = 0\n   Error in "
@@ -298,7 +298,7 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
   fatal_result r = run_fatal([] {
     mat_class m;
     load(m, arrow(4));
-    m.mnz_w = m.nnz_m;
+    m.elim.mnz_w = m.nnz_m;
     m.solve_jac(0, 1, 2, 0, 0, nullptr);
   });
   EXPECT_EQ(r.exit_status, 0);  // the threshold order of an arrow needs no fill-in
@@ -306,7 +306,7 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
     sys<double> s = random_sparse(30, 4, 3);
     mat_class m;
     load(m, s);
-    m.mnz_w = m.nnz_m + 1;
+    m.elim.mnz_w = m.nnz_m + 1;
     m.solve_jac(0, 1, 1, 0, 0, nullptr);
   });
   EXPECT_EQ(r.exit_status, 1);
@@ -316,7 +316,7 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
   r = run_fatal([] {
     mat_class m;
     load(m, arrow(4));
-    m.gauss_epsln = 1e3;
+    m.elim.gauss_epsln = 1e3;
     m.solve_jac(0, 1, 2, 0, 0, nullptr);
   });
   EXPECT_EQ(r.output,
@@ -398,7 +398,7 @@ TEST(GaussSolve, PivotDrivenToZeroReordersOnce) {
   mat_class m;
   load(m, s);
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
-  const int first = m.mat_pp[0];
+  const int first = m.elim.mat_pp[0];
   m.val_m[first] = 0.0;
   CaptureStdout();
   m.solve_jac(1, 0, 0, 1, 3, nullptr);
@@ -412,7 +412,7 @@ TEST(GaussSolve, PivotDrivenToZeroReordersOnce) {
       << out;
   sys<double> changed = s;
   changed.v[first] = 0.0;  // entries are numbered in the order they were added
-  std::vector<double> sol(m.sol_w.begin(), m.sol_w.begin() + s.n);
+  std::vector<double> sol(m.elim.sol_w.begin(), m.elim.sol_w.begin() + s.n);
   EXPECT_LE(changed.residual(sol), 1e-12);
   // the same values again: no reorder
   CaptureStdout();
@@ -422,9 +422,9 @@ TEST(GaussSolve, PivotDrivenToZeroReordersOnce) {
   sys<double> one = one_by_one();
   mat_class u;
   load(u, one);
-  u.zero_piv = 4.0;
+  u.elim.zero_piv = 4.0;
   u.solve_jac(1, 1, 2, 1, 3, nullptr);
-  EXPECT_EQ(u.sol_w[0], 0.5);
+  EXPECT_EQ(u.elim.sol_w[0], 0.5);
 }
 
 // A pivot that stays above zero_piv but falls far below its row and column
@@ -435,15 +435,15 @@ TEST(GaussSolve, PoorPivotReordersQuietly) {
   mat_class m;
   load(m, s);
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
-  const int first = m.mat_pp[0];
+  const int first = m.elim.mat_pp[0];
   m.val_m[first] = 1e-9;
   CaptureStdout();
   m.solve_jac(1, 0, 0, 1, 3, nullptr);
   EXPECT_EQ(GetCapturedStdout(), "");
-  EXPECT_NE(m.mat_pp[0], first);  // a new order
+  EXPECT_NE(m.elim.mat_pp[0], first);  // a new order
   sys<double> changed = s;
   changed.v[first] = 1e-9;
-  std::vector<double> sol(m.sol_w.begin(), m.sol_w.begin() + s.n);
+  std::vector<double> sol(m.elim.sol_w.begin(), m.elim.sol_w.begin() + s.n);
   EXPECT_LE(changed.residual(sol), 1e-12);
 }
 
@@ -453,7 +453,7 @@ TEST(GaussSolve, NotANumberPivotFails) {
     mat_class m;
     load(m, s);
     m.solve_jac(0, 1, 2, 0, 0, nullptr);
-    m.val_m[m.mat_pp[2]] = std::numeric_limits<double>::quiet_NaN();
+    m.val_m[m.elim.mat_pp[2]] = std::numeric_limits<double>::quiet_NaN();
     m.solve_jac(1, 0, 0, 1, 3, nullptr);
   });
   EXPECT_EQ(r.exit_status, 1);
@@ -477,7 +477,7 @@ TEST(GaussSolve, TinyStructuralPivotIsCaughtAndReordered) {
     m.solve_jac(1, 1, 1, 1, 3, nullptr);
     const std::string out = GetCapturedStdout();
     if (out.find("Calling gauss_1a (to reorder)") != std::string::npos) ++caught;
-    std::vector<double> sol(m.sol_w.begin(), m.sol_w.begin() + s.n);
+    std::vector<double> sol(m.elim.sol_w.begin(), m.elim.sol_w.begin() + s.n);
     EXPECT_LE(s.residual(sol), 1e-12) << "seed " << seed;
   }
   EXPECT_GT(caught, 0);
@@ -494,11 +494,12 @@ TEST(GaussComplex, RealDataGivesTheRealPivotsAndSolution) {
     m.solve_jac_ac(0, 1, 2, 0, 0);
     m.solve_jac_ac(1, 0, 0, 1, 3);
     for (int k = 0; k < s.n; ++k) {
-      EXPECT_EQ(m.mat_pp_c[k], m.mat_pp[k]);
-      EXPECT_EQ(m.perm_row_c[k], m.perm_row[k]);
-      EXPECT_EQ(m.perm_col_c[k], m.perm_col[k]);
-      EXPECT_NEAR(m.sol_w_c[k].real(), m.sol_w[k], 1e-13 * (1.0 + std::abs(m.sol_w[k])));
-      EXPECT_EQ(m.sol_w_c[k].imag(), 0.0);
+      EXPECT_EQ(m.elim_c.mat_pp[k], m.elim.mat_pp[k]);
+      EXPECT_EQ(m.elim_c.perm_row[k], m.elim.perm_row[k]);
+      EXPECT_EQ(m.elim_c.perm_col[k], m.elim.perm_col[k]);
+      EXPECT_NEAR(m.elim_c.sol_w[k].real(), m.elim.sol_w[k],
+                  1e-13 * (1.0 + std::abs(m.elim.sol_w[k])));
+      EXPECT_EQ(m.elim_c.sol_w[k].imag(), 0.0);
     }
   }
 }
@@ -517,8 +518,8 @@ TEST(GaussComplex, PivotWithZeroRealPartPassesAndFailuresUseTheComplexTexts) {
   m.solve_jac_ac(0, 1, 2, 0, 0);
   m.solve_jac_ac(1, 0, 0, 1, 3);
   EXPECT_EQ(GetCapturedStdout(), "");
-  EXPECT_LE(s.residual({m.sol_w_c[0], m.sol_w_c[1]}), 1e-15);
-  EXPECT_EQ(m.mat_pp_c[0], 0);
+  EXPECT_LE(s.residual({m.elim_c.sol_w[0], m.elim_c.sol_w[1]}), 1e-15);
+  EXPECT_EQ(m.elim_c.mat_pp[0], 0);
 
   fatal_result r = run_fatal([] {
     sys<cplx> z;

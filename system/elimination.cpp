@@ -1,0 +1,66 @@
+// The elimination object's texts, sizing and record bookkeeping; the
+// orderings are in gauss_order.cpp, the replay and the solve driver in
+// gauss_replay.cpp.
+#include "elimination.h"
+
+#include <climits>
+#include <complex>
+#include <iostream>
+
+#include "halt.h"
+
+const gauss_texts gauss_texts_real = {
+    "gauss_1", "gauss_1a",       "gauss_2",    "solve_jac",  "gauss_1a",
+    "",        "nnz_active_k_1", "markow_1_k", "markow_2_k", "size_elimination"};
+const gauss_texts gauss_texts_complex = {
+    "gauss_1_c", "gauss_1a_c",       "gauss_2_c",  "solve_jac_ac", "gauss_1a",
+    "_c",        "nnz_active_k_1_c", "markow_1_k", "markow_2_k_c", "size_elimination_c"};
+
+template <typename V>
+std::size_t gauss_record<V>::bytes() const {
+  const std::size_t ints = l_ptr.capacity() + l_col.capacity() + l_ent.capacity() +
+                           f_ptr.capacity() + f_pos.capacity() + u_ptr.capacity() +
+                           u_col.capacity() + u_ent.capacity();
+  return ints * sizeof(int) + (rowmax.capacity() + colmax.capacity()) * sizeof(double) +
+         (u_val.capacity() + work.capacity()) * sizeof(V);
+}
+
+template <typename V>
+void gauss_record<V>::clear() {
+  *this = gauss_record<V>();
+}
+
+template <typename V>
+void elimination<V>::zero_counts() {
+  nrow_w = ncol_w = nnz_w = mnz_w = 0;
+}
+
+// Entry arrays of f_mnz_w times the system's entry capacity, row arrays of
+// its row capacity. Products in 64 bits.
+template <typename V>
+void elimination<V>::size(int mrow, int mnz, int f_mnz_w, long long m_list2, long long m_list3) {
+  const long long mnz_wide = static_cast<long long>(mnz) * static_cast<long long>(f_mnz_w);
+  if (mrow < 0 || mnz < 0 || f_mnz_w < 1 || mnz_wide > INT_MAX) {
+    std::cout << t->size << ": work matrix too large: mnz_m" << t->sfx << "=" << mnz
+              << " x F_MNZ_W=" << f_mnz_w << " = " << mnz_wide << " entries, limit " << INT_MAX
+              << "\n";
+    std::cout << "  Halting..\n";
+    halt_run();
+  }
+  mnz_w = static_cast<int>(mnz_wide);
+  for (std::vector<int>* v : {&row_w, &col_w, &prow_w, &pcol_w}) v->assign(mnz_w, -1);
+  val_w.assign(mnz_w, V(0.0));
+  for (std::vector<int>* v : {&srow_w, &scol_w, &erow_w, &ecol_w, &perm_row, &perm_col,
+                              &perm_row_inv, &perm_col_inv, &mat_pp, &mat_rowexch})
+    v->assign(mrow, -1);
+  for (std::vector<V>* v : {&rhs_w, &x_w, &sol_w}) v->assign(mrow, V(0.0));
+  m_matttlop1 = mnz_wide;
+  m_matttlop2 = m_list2;
+  m_matttlop3 = m_list3;
+  rec.clear();
+}
+
+template struct gauss_record<double>;
+template struct gauss_record<std::complex<double>>;
+template class elimination<double>;
+template class elimination<std::complex<double>>;

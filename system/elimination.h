@@ -1,0 +1,162 @@
+// Recorded sparse elimination, written once for every value type (real,
+// complex) and every system (the stacked system, its AC twin, the x-block
+// system): one elimination object per system, each with its own table of
+// texts.
+//
+// An ordering chooses the pivots by the Markowitz rule (structural, or with
+// the 0.25 threshold), exchanges rows and columns, creates the fill-in and
+// records the elimination; a replay then factors new values over the fixed
+// pivot order and fill pattern and solves.
+//
+// What is recorded is the factors' pattern in pivot order (gauss_record),
+// not one entry per arithmetic operation: the replay performs, for every
+// entry, the same floating-point operations in the same order as the
+// operation lists (pivot-row scaling, row updates, forward and back
+// substitution) would, so its results are identical bit for bit, while what
+// it holds stays proportional to the factors' entries. The lists' lengths
+// are still counted for the traces and the capacity checks.
+#ifndef ELIMINATION_H
+#define ELIMINATION_H
+
+#include <cstddef>
+#include <vector>
+
+// The texts of one instance of the elimination (routine names and the
+// suffix of the trace labels).
+struct gauss_texts {
+  const char* gauss_1;    // structural ordering, e.g. "gauss_1"
+  const char* gauss_1a;   // threshold ordering
+  const char* gauss_2;    // replay
+  const char* solve_jac;  // linear-solve driver
+  const char* reorder;    // ordering named in the retry line, e.g. "gauss_1a"
+  const char* sfx;        // suffix of the labels: "" or "_c"
+  const char* count_1;    // threshold counting routine, e.g. "nnz_active_k_1"
+  const char* search_1;   // structural search routine, e.g. "markow_1_k"
+  const char* search_2;   // threshold search routine, e.g. "markow_2_k"
+  const char* size;       // sizing routine, e.g. "size_elimination"
+};
+
+extern const gauss_texts gauss_texts_real;
+extern const gauss_texts gauss_texts_complex;
+
+// The recorded elimination: for every row of the work matrix in pivot order,
+// its lower entries (columns below the row, ascending), its pivot (mat_pp)
+// and its upper entries (columns above the row, ascending), as entry indices
+// of the work matrix; and, per lower entry (l, m), the fill-in entries that
+// the update of row l by pivot row m creates. All sizes follow the factors.
+template <typename V>
+struct gauss_record {
+  int n = 0;                      // rows recorded (0: nothing recorded yet)
+  int nnz_m = 0;                  // system entries when recorded (entries above are fill-in)
+  std::vector<int> l_ptr;         // [n+1] start of each row's lower entries
+  std::vector<int> l_col, l_ent;  // column (the step) and entry of each lower entry
+  std::vector<int> f_ptr;         // [lower entries + 1] start of each lower entry's fill-in
+  std::vector<int> f_pos;  // fill-in: place of its column among the pivot row's upper entries
+  std::vector<int> u_ptr;  // [n+1] start of each row's upper entries
+  std::vector<int> u_col, u_ent;  // column and entry of each upper entry
+  std::vector<V> u_val;           // value of each upper entry, as in val_w, kept in row order
+  std::vector<double> rowmax;     // [n] scratch: largest magnitude of each active row at its step
+  std::vector<double> colmax;     // [n] scratch: the same for each column
+  std::vector<V> work;            // [n] scratch: one row being factored
+
+  // Bytes held by the record.
+  std::size_t bytes() const;
+  void clear();
+};
+
+// The square sparse system an elimination solves (knuth form), read only:
+// its owner assembles it and hands it to every call.
+template <typename V>
+struct gauss_system {
+  const int& nrow;
+  const int& ncol;
+  const int& nnz;
+  const std::vector<int>&row, &col, &prow, &pcol, &srow, &scol, &erow, &ecol;
+  const std::vector<V>& val;  // values of the present iteration
+  const std::vector<V>& rhs;  // right-hand side supplied before a solve
+};
+
+// What a replay reports in error.
+const int replay_ok = 0;      // factored and solved as asked
+const int replay_failed = 1;  // a pivot failed zero_piv (reported on standard output)
+const int replay_poor = 2;    // factored, but a pivot lies far below its row and column
+                              // maxima: reorder (nothing printed, nothing solved)
+
+// One elimination: the work matrix with its pattern and factors, the pivot
+// order and its record, the work vectors and the solution, for one system
+// of value type V.
+template <typename V>
+class elimination {
+ public:
+  explicit elimination(const gauss_texts& texts) : t(&texts) {}
+
+  const gauss_texts& texts() const { return *t; }
+
+  // --- settings, copied from the solve section ---
+  double zero_piv = 1e-40;     // smallest pivot magnitude a replay accepts
+  double gauss_epsln = 1e-40;  // smallest pivot magnitude the threshold ordering accepts
+
+  // --- work matrix (knuth form) ---
+  int nrow_w = 0, ncol_w = 0;  // rows and columns (equal)
+  int nnz_w = 0;               // entries in use, fill-in included
+  int mnz_w = 0;               // entry capacity: the system's times F_MNZ_W
+  std::vector<int> row_w,
+      col_w;  // [mnz_w] row and column of each entry (pivot order after ordering)
+  std::vector<int> prow_w, pcol_w;  // [mnz_w] next entry of the same row / column
+  std::vector<int> srow_w, scol_w;  // [mrow] first entry of each row / column
+  std::vector<int> erow_w, ecol_w;  // [mrow] last entry of each row / column
+  std::vector<V> val_w;             // [mnz_w] values being eliminated; the factors after a factor
+  std::vector<V> rhs_w;             // [mrow] right-hand side, transformed in pivot order
+  std::vector<V> x_w;               // [mrow] solution in pivot order
+  std::vector<V> sol_w;             // [mrow] solution in the system's column order
+  std::vector<int> perm_row, perm_col;          // [mrow] system row / column at each position
+  std::vector<int> perm_row_inv, perm_col_inv;  // [mrow] their inverses
+  std::vector<int> mat_pp;                      // [mrow] entry of the pivot of each step
+  std::vector<int> mat_rowexch;                 // [mrow] row exchanged with each step's row
+  // Lengths of the three operation lists of the last ordering (64 bits: the
+  // row updates of a large system pass the int range) and their capacities.
+  long long n_matttlop1 = 0, n_matttlop2 = 0, n_matttlop3 = 0;
+  long long m_matttlop1 = 0;  // list 1 capacity: mnz_w
+  long long m_matttlop2 = 0;  // list 2 capacity: M_MATTTLOP2
+  long long m_matttlop3 = 0;  // list 3 capacity: M_MATTTLOP3
+  gauss_record<V> rec;        // the recorded elimination that the replays follow
+
+  // Zeroes the work matrix's counts (the arrays stay).
+  void zero_counts();
+
+  // Sizes the work arrays for a system of mrow rows and mnz entries: mnz_w
+  // is mnz times f_mnz_w, the list capacities as given. The product is
+  // formed in 64 bits; a work matrix past the int range halts with a
+  // capacity report.
+  void size(int mrow, int mnz, int f_mnz_w, long long m_list2, long long m_list3);
+
+  // Ordering of the work matrix, which holds the system's pattern:
+  // structural (threshold false) or threshold 0.25 (threshold true, which
+  // also eliminates val_w). The right-hand side is left alone: the solve
+  // applies the row exchanges itself. Every failure halts.
+  void order(const gauss_system<V>& s, bool threshold, int debug);
+
+  // Replay: mode 1 factor, 2 solve, 3 both; error as above.
+  void replay(const gauss_system<V>& s, int mode, int debug, int& error);
+
+  // Restores the system's pattern into the work matrix.
+  void restore(const gauss_system<V>& s);
+
+  // The linear-solve driver: copy the right-hand side, restore the pattern,
+  // order, replay; one reorder with the threshold ordering after a failed
+  // replay and a replay in retry_mode, then halt.
+  void solve(const gauss_system<V>& s, int copy_rhs, int restore_pattern, int order_kind,
+             int solve_flag, int mode, int retry_mode, int debug_1, int debug_2);
+
+ private:
+  const gauss_texts* t;  // a pointer, so the object stays assignable
+};
+
+// A factor pivot is reported as too small also when it lies below this
+// share of both the largest magnitude of its row and of its column at its
+// step: an absolute bound alone lets the tiny pivots of a structural order
+// through. Pivots of the threshold ordering reach 0.25 of one of the two and
+// never trigger it on the values they were chosen for.
+const double small_pivot_ratio = 1e-3;
+
+#endif
