@@ -3,7 +3,7 @@
 // pieces the implicit analyses share: the linear solve of one iteration,
 // damping, the halving line search and the limited update.
 //
-// A Newton routine reports its outcome in solve_class::converged; on
+// A Newton routine reports its outcome in solve_class::flag_cnvrg; on
 // failure the caller decides (gmin stepping, step reduction or a halt).
 #ifndef DC_ANALYSIS_H
 #define DC_ANALYSIS_H
@@ -122,7 +122,7 @@ void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes
                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
                     math_cnst_class* math_cnst);
 // One sweep point of a dc section, its result line included; returns with
-// converged 0 only when an automatic sweep must shrink its step.
+// flag_cnvrg 0 only when an automatic sweep must shrink its step.
 void solve_dc(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
               ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
               xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,

@@ -98,7 +98,7 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
       mat->svec_dir[k] = lambda * mat->delsvec[k];
       mat->svec[k] = mat->svec_save[k] + mat->svec_dir[k];
     }
-    flags->n_limited = 0;
+    flags->flag_limited = 0;
     assemble();
     double norm = 0.0;
     norm_2_avg(mat->nrow_m, mat->rhs_m.data(), norm);
@@ -307,14 +307,14 @@ void newton_iterate(const dc_kind& kind, dc_records& r) {
   solve->get_dmp();
   auto assemble = [&] { r.assemble(kind); };
   auto finish = [&](int converged) {
-    solve->converged = converged;
+    solve->flag_cnvrg = converged;
     if (kind.startup || converged == 1) r.history();
     flags->newton_first = F;
     if (kind.startup) flags->startup_first = F;
   };
   for (int k = 0; k < solve->itmax_newton_present; k++) {
     solve->iter_newton = k;
-    flags->n_limited = 0;
+    flags->flag_limited = 0;
     flags->newton_first = k == 0 ? T : F;
     if (kind.startup) flags->startup_first = k == 0 ? T : F;
     assemble();
@@ -346,11 +346,11 @@ void newton_iterate(const dc_kind& kind, dc_records& r) {
     }
     dcmp_solvec(r.ebes, r.ebeu, r.gbeu, mat, r.cct, solve);
     check_convergence(r.ebeu, r.gbeu, mat, r.cct, flags, solve);
-    if (solve->norm_too_large == 1) {
+    if (solve->flag_norm_large == 1) {
       std::cout << kind.newton << ": norm too large." << '\n';
       return finish(0);
     }
-    if (solve->converged == 1) return finish(1);
+    if (solve->flag_cnvrg == 1) return finish(1);
     if (solve->flag_chk_spice == 1)
       std::copy(mat->svec.begin(), mat->svec.begin() + mat->n_svec, mat->svec_old.begin());
   }
@@ -362,7 +362,7 @@ void linear_solve(const dc_kind& kind, dc_records& r) {
   solve_class* solve = r.solve;
   mat_class* mat = r.mat;
   r.set_first(kind, T);
-  r.flags->n_limited = 0;
+  r.flags->flag_limited = 0;
   r.assemble(kind);
   if (solve->flag_wrt_debug_smat == 1) write_debug_system(mat, kind.mat_lin, kind.rhs_lin, nullptr);
   newton_linear_solve(solve->i_vary == 0, mat, r.flags);
@@ -378,7 +378,7 @@ void linear_solve(const dc_kind& kind, dc_records& r) {
   r.history();
   r.set_first(kind, F);
   // The automatic sweep reads the outcome of every point.
-  solve->converged = 1;
+  solve->flag_cnvrg = 1;
 }
 
 }  // namespace

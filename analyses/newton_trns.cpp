@@ -78,7 +78,7 @@ struct step_ctx {
   // The last accepted point back in svec and the instance arrays.
   void restore_last_point() {
     std::copy(mat->svec_hist1.begin(), mat->svec_hist1.begin() + mat->n_svec, mat->svec.begin());
-    if (has_e()) ebeu->locv1d = ebeu->locv1d_old;
+    if (has_e()) ebeu->locv1d = ebeu->locv1d_hist1;
     refresh(true);
   }
 
@@ -149,11 +149,11 @@ bool newton_iteration(step_ctx& c, int k, bool& converged) {
   }
   dcmp_solvec(c.ebes, c.ebeu, c.gbeu, m, c.cct, s);
   check_convergence(c.ebeu, c.gbeu, m, c.cct, c.flags, s);
-  if (s->norm_too_large) {
+  if (s->flag_norm_large) {
     std::cout << "solve_newton_trns: norm too large." << '\n';
     return false;
   }
-  converged = s->converged == 1;
+  converged = s->flag_cnvrg == 1;
   if (!converged && s->flag_chk_spice)
     std::copy(m->svec.begin(), m->svec.begin() + m->n_svec, m->svec_old.begin());
   return true;
@@ -175,7 +175,7 @@ void form_jac_rhs_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
                        gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                        cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
                        dp_class* dp, math_cnst_class* math_cnst) {
-  flags->n_limited = 0;
+  flags->flag_limited = 0;
   if (ebeu != nullptr && ebeu->n > 0) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
     ebce_mat_2_trns(ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
@@ -230,7 +230,7 @@ void solve_linear_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
   if (svec_has_nan(c.mat)) halt_run("solve_linear_trns: NaN found!\n  Halting...\n");
   c.refresh(true);
   c.after_point();
-  solve->converged = 1;
+  solve->flag_cnvrg = 1;
 }
 
 void solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
@@ -240,7 +240,7 @@ void solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
   step_ctx c = make_ctx(ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, xbeu, cct, solve, mat,
                         flags, dp, math_cnst);
   solve->get_dmp();
-  solve->norm_too_large = 0;
+  solve->flag_norm_large = 0;
   for (int k = 0; k < solve->itmax_newton_present; k++) {
     bool converged = false;
     if (!newton_iteration(c, k, converged)) break;
@@ -255,7 +255,7 @@ void solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
       return;
     }
   }
-  solve->converged = 0;
+  solve->flag_cnvrg = 0;
   solve->nr_approx_now = 0;
   c.restore_last_point();
   flags->newton_first = F;
@@ -294,17 +294,17 @@ void gmin_step_trns_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
       }
       dcmp_solvec(ebes, ebeu, gbeu, mat, cct, solve);
       check_convergence(ebeu, gbeu, mat, cct, flags, solve);
-      if (solve->norm_too_large) {
+      if (solve->flag_norm_large) {
         failure = "gmin_step_trns_1: norm too large.";
         break;
       }
-      converged = solve->converged == 1;
+      converged = solve->flag_cnvrg == 1;
       if (!converged && solve->flag_chk_spice)
         std::copy(mat->svec.begin(), mat->svec.begin() + mat->n_svec, mat->svec_old.begin());
     }
     if (!converged) gmin_failure(failure, solve);
   }
-  solve->converged = 1;
+  solve->flag_cnvrg = 1;
   solve->flag_gmin_done = 1;
   solve->iter_gmin = -1;
   if (c.has_e()) {

@@ -144,12 +144,12 @@ bool analog_part(point& p) {
     solve_newton_startup(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.dbeu, p.xbeu, p.cct, s,
                          p.mat, p.flags, p.dp, p.math_cnst);
     p.flags->startup = T;
-    if (s->converged != 1) nr_failed(p.name);
+    if (s->flag_cnvrg != 1) nr_failed(p.name);
     return true;
   }
   solve_newton_dc(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.xbeu, p.dbeu, p.cct, s, p.mat,
                   p.flags, p.dp, p.math_cnst);
-  if (s->converged == 1) return true;
+  if (s->flag_cnvrg == 1) return true;
   // No gmin values at all is no gmin stepping: the failed point halts.
   const bool gmin = s->flag_gmin_step == 1 && s->gmin_npoints > 0;
   const int a = auto_sweep(s);
@@ -285,7 +285,7 @@ void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes
     for (int i = 0; i < solve->gmin_itmax_newton; i++) {
       solve->iter_newton = i;
       flags->newton_first = i == 0 ? T : F;
-      flags->n_limited = 0;
+      flags->flag_limited = 0;
       form_jac_rhs_dc(ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, cct, solve, mat, flags, dp,
                       math_cnst);
       newton_linear_solve(i == 0 && g == 0, mat, flags);
@@ -298,11 +298,11 @@ void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes
       }
       dcmp_solvec(ebes, ebeu, gbeu, mat, cct, solve);
       check_convergence(ebeu, gbeu, mat, cct, flags, solve);
-      if (solve->norm_too_large == 1) {
+      if (solve->flag_norm_large == 1) {
         std::cout << "gmin_step_dc_1: norm too large." << '\n';
         gmin_failed();
       }
-      if (solve->converged == 1) {
+      if (solve->flag_cnvrg == 1) {
         converged = true;
         break;
       }
@@ -312,7 +312,7 @@ void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes
     if (!converged) gmin_failed();
   }
   flags->newton_first = F;
-  solve->converged = 1;
+  solve->flag_cnvrg = 1;
   solve->flag_gmin_done = 1;
   solve->iter_gmin = -1;
   // The point reached is a converged point: history-keeping models store it
