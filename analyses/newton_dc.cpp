@@ -124,7 +124,8 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
 
 void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes_class* gbes,
                   ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
-                  cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+                  cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
+                  limit_scratch& scratch) {
   if (cct->flag_limit_newton == 0) {
     for (int k = 0; k < mat->nrow_m; k++) mat->svec[k] += mat->delsvec[k];
     return;
@@ -156,10 +157,8 @@ void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes
   flags->limit_newton = T;
   if (e) {
     const pass_scratch s = ebe_scratch(ebes);
-    static std::vector<double> f_scratch;
-    static std::vector<int> dvar_scratch;
-    f_scratch.assign(static_cast<size_t>(std::max(ebeu->n_ttlf, 1)), 0.0);
-    dvar_scratch.assign(static_cast<size_t>(std::max(ebeu->n_ttldgtl, 1)), 0);
+    std::fill(scratch.ebe_f.begin(), scratch.ebe_f.end(), 0.0);
+    std::fill(scratch.ebe_dvar.begin(), scratch.ebe_dvar.end(), 0);
     for (int i = 0; i < ebeu->n; i++) {
       const int t = ebeu->i_ebes[i];
       if (!ebes->limit_newton[t]) continue;
@@ -173,15 +172,14 @@ void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes
               at(ebeu->val_vr1d, ebeu->ip_vr1d[i]), at(ebeu->val_xvr1d, ebeu->ip_xvr1d[i]),
               at(ebeu->auxs1d, ebeu->ip_auxs1d[i]), at(ebeu->locv1d, ebeu->ip_locv1d[i]),
               at(ebeu->val_nd1d_new, ebeu->ip_nd1d[i]), at(ebeu->aux1d_new, ebeu->ip_aux1d[i]),
-              at(ebeu->auxs1d_new, ebeu->ip_auxs1d[i]), dvar_scratch.data(), f_scratch.data(),
-              &ebes1[t], flags, dp, math_cnst);
+              at(ebeu->auxs1d_new, ebeu->ip_auxs1d[i]), scratch.ebe_dvar.data(),
+              scratch.ebe_f.data(), &ebes1[t], flags, dp, math_cnst);
     }
     form_ebeu_val_nd_all(1, ebes, ebeu, cct);
   }
   if (g) {
     const pass_scratch s = gbe_scratch(gbes);
-    static std::vector<double> f_scratch;
-    f_scratch.assign(gbeu->f.size() + 1, 0.0);
+    std::fill(scratch.gbe_f.begin(), scratch.gbe_f.end(), 0.0);
     for (int i = 0; i < gbeu->n; i++) {
       const int t = gbeu->i_gbes[i];
       if (!gbes->limit_newton[t]) continue;
@@ -192,7 +190,7 @@ void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes
               at(gbeu->rprm1d, gbeu->ip_rprm1d[i]), s.stparm, s.igparm, at(gbeu->val_vr1d, first),
               at(gbeu->val_xvr1d, gbeu->ip_xvr1d[i]), at(gbeu->aux1d, gbeu->ip_aux1d[i]),
               at(gbeu->val_vr1d_new, first), at(gbeu->aux1d_new, gbeu->ip_aux1d[i]),
-              f_scratch.data(), &gbes1[t], flags, dp, math_cnst);
+              scratch.gbe_f.data(), &gbes1[t], flags, dp, math_cnst);
       gbce_form_arrays2_new(first, count, gbeu);
     }
   }

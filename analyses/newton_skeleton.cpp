@@ -59,6 +59,15 @@ bool newton_records::has_g() const {
   return gbeu != nullptr && gbeu->n > 0;
 }
 
+limit_scratch::limit_scratch(const newton_records& r) {
+  if (r.cct->flag_limit_newton == 0) return;
+  if (r.has_e()) {
+    ebe_f.resize(static_cast<size_t>(std::max(r.ebeu->n_ttlf, 1)));
+    ebe_dvar.resize(static_cast<size_t>(std::max(r.ebeu->n_ttldgtl, 1)));
+  }
+  if (r.has_g()) gbe_f.resize(r.gbeu->f.size() + 1);
+}
+
 void implicit_newton::begin(int k) {
   r_.solve->iter_newton = k;
   r_.flags->flag_limited = 0;
@@ -67,7 +76,7 @@ void implicit_newton::begin(int k) {
 
 void implicit_newton::update() {
   update_sol_1(r_.ebes1, r_.gbes1, r_.ebes, r_.gbes, r_.ebeu, r_.gbeu, r_.solve, r_.mat, r_.cct,
-               r_.flags, r_.dp, r_.math_cnst);
+               r_.flags, r_.dp, r_.math_cnst, scratch_);
 }
 
 bool implicit_newton::has_nan() const {

@@ -8,6 +8,8 @@
 #ifndef NEWTON_SKELETON_H
 #define NEWTON_SKELETON_H
 
+#include <vector>
+
 class ebes_class;
 class gbes_class;
 class ebes1_class;
@@ -84,12 +86,25 @@ struct newton_records {
   bool has_g() const;
 };
 
+// The function values and digital variables that the models write while
+// they limit an update, zeroed before every update; a pass owns it, so no
+// update sees what an earlier run left.
+struct limit_scratch {
+  std::vector<double> ebe_f;
+  std::vector<int> ebe_dvar;
+  std::vector<double> gbe_f;
+  // Sized for the instances of r when the circuit limits its updates,
+  // empty otherwise.
+  explicit limit_scratch(const newton_records& r);
+};
+
 // The skeleton on the system of the implicit analyses (DC, start-up,
 // transient, steady state): the iterate svec of mat_class, the outcome
 // flag_cnvrg and flag_norm_large of solve_class, the limited update.
 class implicit_newton : public newton_skeleton {
  protected:
-  implicit_newton(const char* name, const newton_records& r) : newton_skeleton(name), r_(r) {}
+  implicit_newton(const char* name, const newton_records& r)
+      : newton_skeleton(name), r_(r), scratch_(r) {}
 
   void begin(int k) override;
   void update() override;
@@ -109,6 +124,7 @@ class implicit_newton : public newton_skeleton {
   bool gmin_damping(int k);
 
   newton_records r_;
+  limit_scratch scratch_;
 };
 
 // The system and right-hand side of a debug dump, each to its file.
