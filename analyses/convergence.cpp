@@ -25,8 +25,8 @@ bool too_large(double v, const solve_class* s) {
 void diverged(solve_class* s, const char* name, double v) {
   std::cout << "check_convergence: norm too large." << '\n'
             << "   slv->" << name << "=" << std::setw(11) << v << '\n';
-  s->norm_too_large = 1;
-  s->converged = 0;
+  s->flag_norm_large = 1;
+  s->flag_cnvrg = 0;
 }
 
 double largest_abs(int n, const std::vector<double>& x) {
@@ -35,10 +35,10 @@ double largest_abs(int n, const std::vector<double>& x) {
   return r;
 }
 
-// The tests in their order; returns with converged set.
+// The tests in their order; returns with flag_cnvrg set.
 void decide(mat_class* mat, solve_class* s) {
   if (!s->flag_chk_cnvrg) {
-    s->converged = 1;
+    s->flag_cnvrg = 1;
     return;
   }
   const int it = s->iter_newton;
@@ -46,52 +46,52 @@ void decide(mat_class* mat, solve_class* s) {
   if (s->flag_chk_rhs2) {
     if (it > 0 && too_large(s->norm_rhs_2, s)) return diverged(s, "norm_rhs_2", s->norm_rhs_2);
     if (!(s->norm_rhs_2 <= s->norm_2)) return;
-    s->converged = 1;
+    s->flag_cnvrg = 1;
   }
   if (s->flag_chk_rhs2_rel) {
     if (it == 0) {
-      s->converged = 0;
+      s->flag_cnvrg = 0;
       if (s->flag_chk_spice) return;
       next_spice = false;
     } else {
       if (too_large(s->norm_rhs_2_rel, s)) return diverged(s, "norm_rhs_2_rel", s->norm_rhs_2_rel);
       if (!(s->norm_rhs_2_rel <= s->norm_2_rel)) return;
-      s->converged = 1;
+      s->flag_cnvrg = 1;
     }
   }
   if (next_spice) {
     if (it == 0) {
-      s->converged = 0;
+      s->flag_cnvrg = 0;
       return;
     }
     for (int i = 0; i < mat->n_svec; i++) {
       if (too_large(mat->delx_abs[i], s)) {
         std::cout << "check_convergence: spice norm too large." << '\n';
-        s->norm_too_large = 1;
-        s->converged = 0;
+        s->flag_norm_large = 1;
+        s->flag_cnvrg = 0;
         return;
       }
       if (!(mat->delx_abs[i] <= mat->tol_spice[i])) {
-        s->converged = 0;
+        s->flag_cnvrg = 0;
         return;
       }
     }
     if (!s->flag_chk_rhs2) {
       if (too_large(s->norm_rhs_2, s)) return diverged(s, "norm_rhs_2", s->norm_rhs_2);
       if (!(s->norm_rhs_2 <= 1.0)) {
-        s->converged = 0;
+        s->flag_cnvrg = 0;
         return;
       }
     }
-    s->converged = 1;
+    s->flag_cnvrg = 1;
   }
   if (s->flag_chk_rhsinf) {
     if (too_large(s->norm_rhs_inf, s)) return diverged(s, "norm_rhs_inf", s->norm_rhs_inf);
     if (!(s->norm_rhs_inf <= s->norm_inf)) {
-      s->converged = 0;
+      s->flag_cnvrg = 0;
       return;
     }
-    s->converged = 1;
+    s->flag_cnvrg = 1;
   }
   if (s->flag_chk_delx_sprt) {
     const bool volt = s->flag_chk_delx_volt != 0, kcl = s->flag_chk_delx_kcl != 0;
@@ -105,14 +105,14 @@ void decide(mat_class* mat, solve_class* s) {
       pass = s->norm_delx_volt <= s->delxmax_volt;
     }
     if (!pass) {
-      s->converged = 0;
+      s->flag_cnvrg = 0;
       return;
     }
-    s->converged = 1;
+    s->flag_cnvrg = 1;
   }
   if (s->flag_chk_delx_all) {
     if (too_large(s->norm_delx_all, s)) return diverged(s, "norm_delx_all", s->norm_delx_all);
-    s->converged = s->norm_delx_all <= s->delxmax_all ? 1 : 0;
+    s->flag_cnvrg = s->norm_delx_all <= s->delxmax_all ? 1 : 0;
   }
 }
 
@@ -159,15 +159,15 @@ void ebce_norm_kcl(solve_class* solve, mat_class* mat) {
 
 void check_convergence(ebeu_class* ebeu, gbeu_class*, mat_class* mat, cct_class* cct,
                        flags_class* flags, solve_class* s) {
-  if (flags->n_limited > 0) {
-    s->converged = 0;
+  if (flags->flag_limited > 0) {
+    s->flag_cnvrg = 0;
     std::cout.unsetf(std::ios::floatfield);
     return;
   }
   std::cout.setf(std::ios::scientific, std::ios::floatfield);
   std::cout.precision(4);
-  s->converged = 0;
-  s->norm_too_large = 0;
+  s->flag_cnvrg = 0;
+  s->flag_norm_large = 0;
   const int it = s->iter_newton;
 
   if (s->flag_chk_delx_sprt || s->flag_write_delx_sprt) s->norm_delx_volt = s->norm_delx_kcl = 0;

@@ -12,7 +12,7 @@ class solve_class;
 
 // tol_spice and delx_abs of every solution entry.
 void compute_norm_spice(mat_class* mat, solve_class* solve);
-// Sets converged and norm_too_large of the section from the switched-on
+// Sets flag_cnvrg and flag_norm_large of the section from the switched-on
 // tests; prints the norms the method card asks for.
 void check_convergence(ebeu_class* ebeu, gbeu_class* gbeu, mat_class* mat, cct_class* cct,
                        flags_class* flags, solve_class* solve);

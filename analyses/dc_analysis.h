@@ -3,7 +3,7 @@
 // pieces the implicit analyses share: the linear solve of one iteration,
 // damping, the halving line search and the limited update.
 //
-// A Newton routine reports its outcome in solve_class::converged; on
+// A Newton routine reports its outcome in solve_class::flag_cnvrg; on
 // failure the caller decides (gmin stepping, step reduction or a halt).
 #ifndef DC_ANALYSIS_H
 #define DC_ANALYSIS_H
@@ -37,6 +37,7 @@ class flags_class;
 class dp_class;
 class math_cnst_class;
 class circuit_file;
+struct limit_scratch;
 
 // ---- Start of a section --------------------------------------------------
 
@@ -90,10 +91,12 @@ bool svec_has_nan(const mat_class* mat);
 // printed, null for none.
 bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_class* mat,
                  flags_class* flags, const char* trace);
-// svec += delsvec, through the models' limiting when a template asks.
+// svec += delsvec, through the models' limiting when a template asks; the
+// models write their scratch values into the pass's scratch.
 void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes_class* gbes,
                   ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
-                  cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+                  cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
+                  limit_scratch& scratch);
 // The reset call of the control blocks that allow one, after a converged
 // point.
 void treat_reset(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
@@ -122,7 +125,7 @@ void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes
                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
                     math_cnst_class* math_cnst);
 // One sweep point of a dc section, its result line included; returns with
-// converged 0 only when an automatic sweep must shrink its step.
+// flag_cnvrg 0 only when an automatic sweep must shrink its step.
 void solve_dc(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
               ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
               xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,

@@ -23,6 +23,7 @@
 #include "halt.h"
 #include "mat_class.h"
 #include "mat_files.h"
+#include "newton_skeleton.h"
 #include "solution_file.h"
 #include "solve_class.h"
 #include "solvec.h"
@@ -46,11 +47,9 @@ bool has(const gbeu_class* g) {
 }
 
 // The system, right-hand side and present iterate of a debug dump.
-void write_debug_system(mat_class* m, const char* mat_file, const char* rhs_file,
-                        const char* svec_file) {
-  mat_write_knuthij1(m->nrow_m, m->ncol_m, m->nnz_m, m->val_m.data(), m->col_m.data(),
-                     m->srow_m.data(), m->prow_m.data(), mat_file);
-  vector_write(m->nrow_m, m->rhs_m.data(), rhs_file);
+void write_debug_point(mat_class* m, const char* mat_file, const char* rhs_file,
+                       const char* svec_file) {
+  write_debug_system(m, mat_file, rhs_file);
   if (svec_file != nullptr) vector_write(m->nrow_m, m->svec.data(), svec_file);
 }
 
@@ -98,7 +97,7 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
       mat->svec_dir[k] = lambda * mat->delsvec[k];
       mat->svec[k] = mat->svec_save[k] + mat->svec_dir[k];
     }
-    flags->n_limited = 0;
+    flags->flag_limited = 0;
     assemble();
     double norm = 0.0;
     norm_2_avg(mat->nrow_m, mat->rhs_m.data(), norm);
@@ -125,7 +124,8 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
 
 void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes_class* gbes,
                   ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
-                  cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+                  cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
+                  limit_scratch& scratch) {
   if (cct->flag_limit_newton == 0) {
     for (int k = 0; k < mat->nrow_m; k++) mat->svec[k] += mat->delsvec[k];
     return;
@@ -157,10 +157,8 @@ void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes
   flags->limit_newton = T;
   if (e) {
     const pass_scratch s = ebe_scratch(ebes);
-    static std::vector<double> f_scratch;
-    static std::vector<int> dvar_scratch;
-    f_scratch.assign(static_cast<size_t>(std::max(ebeu->n_ttlf, 1)), 0.0);
-    dvar_scratch.assign(static_cast<size_t>(std::max(ebeu->n_ttldgtl, 1)), 0);
+    std::fill(scratch.ebe_f.begin(), scratch.ebe_f.end(), 0.0);
+    std::fill(scratch.ebe_dvar.begin(), scratch.ebe_dvar.end(), 0);
     for (int i = 0; i < ebeu->n; i++) {
       const int t = ebeu->i_ebes[i];
       if (!ebes->limit_newton[t]) continue;
@@ -174,15 +172,14 @@ void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes
               at(ebeu->val_vr1d, ebeu->ip_vr1d[i]), at(ebeu->val_xvr1d, ebeu->ip_xvr1d[i]),
               at(ebeu->auxs1d, ebeu->ip_auxs1d[i]), at(ebeu->locv1d, ebeu->ip_locv1d[i]),
               at(ebeu->val_nd1d_new, ebeu->ip_nd1d[i]), at(ebeu->aux1d_new, ebeu->ip_aux1d[i]),
-              at(ebeu->auxs1d_new, ebeu->ip_auxs1d[i]), dvar_scratch.data(), f_scratch.data(),
-              &ebes1[t], flags, dp, math_cnst);
+              at(ebeu->auxs1d_new, ebeu->ip_auxs1d[i]), scratch.ebe_dvar.data(),
+              scratch.ebe_f.data(), &ebes1[t], flags, dp, math_cnst);
     }
     form_ebeu_val_nd_all(1, ebes, ebeu, cct);
   }
   if (g) {
     const pass_scratch s = gbe_scratch(gbes);
-    static std::vector<double> f_scratch;
-    f_scratch.assign(gbeu->f.size() + 1, 0.0);
+    std::fill(scratch.gbe_f.begin(), scratch.gbe_f.end(), 0.0);
     for (int i = 0; i < gbeu->n; i++) {
       const int t = gbeu->i_gbes[i];
       if (!gbes->limit_newton[t]) continue;
@@ -193,7 +190,7 @@ void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes
               at(gbeu->rprm1d, gbeu->ip_rprm1d[i]), s.stparm, s.igparm, at(gbeu->val_vr1d, first),
               at(gbeu->val_xvr1d, gbeu->ip_xvr1d[i]), at(gbeu->aux1d, gbeu->ip_aux1d[i]),
               at(gbeu->val_vr1d_new, first), at(gbeu->aux1d_new, gbeu->ip_aux1d[i]),
-              f_scratch.data(), &gbes1[t], flags, dp, math_cnst);
+              scratch.gbe_f.data(), &gbes1[t], flags, dp, math_cnst);
       gbce_form_arrays2_new(first, count, gbeu);
     }
   }
@@ -260,111 +257,89 @@ const dc_kind kStartup = {"solve_newton_startup",  "solve_linear_startup", true,
                           "delx_startup_newt.dat", "mat_startup.dat",      "rhs_startup.dat",
                           "delx_startup.dat"};
 
-struct dc_records {
-  ebes_class* ebes;
-  gbes_class* gbes;
-  ebes1_class* ebes1;
-  gbes1_class* gbes1;
-  ebeu_class* ebeu;
-  gbeu_class* gbeu;
-  xbeu_class* xbeu;
-  dbeu_class* dbeu;
-  cct_class* cct;
-  solve_class* solve;
-  mat_class* mat;
-  flags_class* flags;
-  dp_class* dp;
-  math_cnst_class* math_cnst;
+void assemble_point(const dc_kind& kind, const newton_records& r) {
+  if (kind.startup)
+    form_jac_rhs_startup(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve,
+                         r.mat, r.flags, r.dp, r.math_cnst);
+  else
+    form_jac_rhs_dc(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat,
+                    r.flags, r.dp, r.math_cnst);
+}
 
-  void assemble(const dc_kind& kind) {
-    if (kind.startup)
-      form_jac_rhs_startup(ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, cct, solve, mat, flags, dp,
-                           math_cnst);
-    else
-      form_jac_rhs_dc(ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, cct, solve, mat, flags, dp,
-                      math_cnst);
+void history(const newton_records& r) {
+  if (r.cct->flag_save_history == 1)
+    save_history(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.mat, r.solve,
+                 r.flags, r.dp, r.math_cnst);
+}
+
+void set_first(const dc_kind& kind, flags_class* flags, truefalse v) {
+  if (kind.startup)
+    flags->startup_first = v;
+  else
+    flags->dc_first = v;
+}
+
+// The Newton iteration of one DC or start-up point: the start-up one has no
+// line search and no announcement lines.
+class dc_newton : public implicit_newton {
+ public:
+  dc_newton(const dc_kind& kind, const newton_records& r)
+      : implicit_newton(kind.newton, r), kind_(kind) {}
+
+ private:
+  const dc_kind& kind_;
+
+  void begin(int k) override {
+    implicit_newton::begin(k);
+    if (kind_.startup) r_.flags->startup_first = k == 0 ? T : F;
   }
-  void history() {
-    if (cct->flag_save_history == 1)
-      save_history(ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, cct, mat, solve, flags, dp,
-                   math_cnst);
+  void assemble() override { assemble_point(kind_, r_); }
+  bool dump_system(int k) override {
+    solve_class* solve = r_.solve;
+    if (solve->flag_wrt_debug_smat != 1) return false;
+    if (!kind_.startup) std::cout << kind_.newton << ": flag_wrt_debug_smat = T" << '\n';
+    if (k != solve->iter_debug_newton - 1) return false;
+    if (!kind_.startup)
+      std::cout << kind_.newton << ": writing to " << kind_.mat_newt << ", iter_newton = " << k
+                << '\n';
+    write_debug_point(r_.mat, kind_.mat_newt, kind_.rhs_newt, kind_.svec_newt);
+    if (solve->flag_solution == 1)
+      write_solution(r_.ebeu, r_.dbeu, r_.gbeu, r_.xbeu, solve, r_.flags);
+    return true;
   }
-  void set_first(const dc_kind& kind, truefalse v) {
-    if (kind.startup)
-      flags->startup_first = v;
-    else
-      flags->dc_first = v;
+  void solve(int k) override {
+    newton_linear_solve(k == 0 && r_.solve->i_vary == 0, r_.mat, r_.flags);
+  }
+  void dump_step() override {
+    write_debug_step(r_.mat, kind_.delx_newt, (std::string(kind_.newton) + ": delsvec").c_str());
+  }
+  bool control_step(int) override {
+    if (!kind_.startup && r_.solve->flag_nr_line_search == 1)
+      return line_search([this] { assemble(); }, r_.solve, r_.mat, r_.flags, nullptr);
+    newton_damp(r_.solve, r_.mat);
+    return true;
   }
 };
 
-// The Newton iteration of one DC or start-up point: the start-up one has no
-// line search and no announcement line, and saves the history at its end
-// whatever the outcome.
-void newton_iterate(const dc_kind& kind, dc_records& r) {
-  solve_class* solve = r.solve;
-  mat_class* mat = r.mat;
-  flags_class* flags = r.flags;
-  solve->get_dmp();
-  auto assemble = [&] { r.assemble(kind); };
-  auto finish = [&](int converged) {
-    solve->converged = converged;
-    if (kind.startup || converged == 1) r.history();
-    flags->newton_first = F;
-    if (kind.startup) flags->startup_first = F;
-  };
-  for (int k = 0; k < solve->itmax_newton_present; k++) {
-    solve->iter_newton = k;
-    flags->n_limited = 0;
-    flags->newton_first = k == 0 ? T : F;
-    if (kind.startup) flags->startup_first = k == 0 ? T : F;
-    assemble();
-    bool dumped = false;
-    if (solve->flag_wrt_debug_smat == 1) {
-      if (!kind.startup) std::cout << kind.newton << ": flag_wrt_debug_smat = T" << '\n';
-      if (k == solve->iter_debug_newton - 1) {
-        if (!kind.startup)
-          std::cout << kind.newton << ": writing to " << kind.mat_newt << ", iter_newton = " << k
-                    << '\n';
-        write_debug_system(mat, kind.mat_newt, kind.rhs_newt, kind.svec_newt);
-        if (solve->flag_solution == 1) write_solution(r.ebeu, r.dbeu, r.gbeu, r.xbeu, solve, flags);
-        dumped = true;
-      }
-    }
-    newton_linear_solve(k == 0 && solve->i_vary == 0, mat, flags);
-    if (dumped)
-      write_debug_step(mat, kind.delx_newt, (std::string(kind.newton) + ": delsvec").c_str());
-    if (!kind.startup && solve->flag_nr_line_search == 1) {
-      if (!line_search(assemble, solve, mat, flags, nullptr)) return finish(0);
-    } else {
-      newton_damp(solve, mat);
-    }
-    update_sol_1(r.ebes1, r.gbes1, r.ebes, r.gbes, r.ebeu, r.gbeu, solve, mat, r.cct, flags, r.dp,
-                 r.math_cnst);
-    if (svec_has_nan(mat)) {
-      std::cout << kind.newton << ": NaN found!" << '\n';
-      return finish(0);
-    }
-    dcmp_solvec(r.ebes, r.ebeu, r.gbeu, mat, r.cct, solve);
-    check_convergence(r.ebeu, r.gbeu, mat, r.cct, flags, solve);
-    if (solve->norm_too_large == 1) {
-      std::cout << kind.newton << ": norm too large." << '\n';
-      return finish(0);
-    }
-    if (solve->converged == 1) return finish(1);
-    if (solve->flag_chk_spice == 1)
-      std::copy(mat->svec.begin(), mat->svec.begin() + mat->n_svec, mat->svec_old.begin());
-  }
-  finish(0);
+// The start-up iteration saves the history at its end whatever the outcome.
+void newton_iterate(const dc_kind& kind, const newton_records& r) {
+  r.solve->get_dmp();
+  dc_newton newton(kind, r);
+  const bool converged = newton.iterate(r.solve->itmax_newton_present);
+  r.solve->flag_cnvrg = converged ? 1 : 0;
+  if (kind.startup || converged) history(r);
+  r.flags->newton_first = F;
+  if (kind.startup) r.flags->startup_first = F;
 }
 
 // One assembly, one solve, one update.
-void linear_solve(const dc_kind& kind, dc_records& r) {
+void linear_solve(const dc_kind& kind, const newton_records& r) {
   solve_class* solve = r.solve;
   mat_class* mat = r.mat;
-  r.set_first(kind, T);
-  r.flags->n_limited = 0;
-  r.assemble(kind);
-  if (solve->flag_wrt_debug_smat == 1) write_debug_system(mat, kind.mat_lin, kind.rhs_lin, nullptr);
+  set_first(kind, r.flags, T);
+  r.flags->flag_limited = 0;
+  assemble_point(kind, r);
+  if (solve->flag_wrt_debug_smat == 1) write_debug_point(mat, kind.mat_lin, kind.rhs_lin, nullptr);
   newton_linear_solve(solve->i_vary == 0, mat, r.flags);
   if (solve->flag_wrt_debug_smat == 1)
     write_debug_step(mat, kind.delx_lin, (std::string(kind.linear) + ": delsvec").c_str());
@@ -375,10 +350,30 @@ void linear_solve(const dc_kind& kind, dc_records& r) {
     halt_run();
   }
   dcmp_solvec(r.ebes, r.ebeu, r.gbeu, mat, r.cct, solve);
-  r.history();
-  r.set_first(kind, F);
+  history(r);
+  set_first(kind, r.flags, F);
   // The automatic sweep reads the outcome of every point.
-  solve->converged = 1;
+  solve->flag_cnvrg = 1;
+}
+
+// The Newton iteration of one gmin value: no line search, its own damping,
+// a new ordering at the first solve of the stepping.
+class dc_gmin_newton : public implicit_newton {
+ public:
+  explicit dc_gmin_newton(const newton_records& r) : implicit_newton("gmin_step_dc_1", r) {}
+  int gmin_value = 0;  // index of the present gmin value
+
+ private:
+  void assemble() override { assemble_point(kDc, r_); }
+  void solve(int k) override { newton_linear_solve(k == 0 && gmin_value == 0, r_.mat, r_.flags); }
+  bool control_step(int k) override { return gmin_damping(k); }
+};
+
+[[noreturn]] void gmin_failed() {
+  std::cout << "gmin_step_dc_1:" << '\n'
+            << "   N-R iterations did not converge." << '\n'
+            << "   Halting..." << '\n';
+  halt_run();
 }
 
 }  // namespace
@@ -387,34 +382,61 @@ void solve_newton_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbe
                      ebeu_class* ebeu, gbeu_class* gbeu, xbeu_class* xbeu, dbeu_class* dbeu,
                      cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
                      dp_class* dp, math_cnst_class* math_cnst) {
-  dc_records r{ebes, gbes, ebes1, gbes1, ebeu,  gbeu, xbeu,
-               dbeu, cct,  solve, mat,   flags, dp,   math_cnst};
-  newton_iterate(kDc, r);
+  newton_iterate(kDc, {ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, xbeu, cct, solve, mat, flags, dp,
+                       math_cnst});
 }
 
 void solve_linear_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
                      ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
                      solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
                      math_cnst_class* math_cnst) {
-  dc_records r{ebes, gbes, ebes1, gbes1, ebeu,  gbeu, nullptr,
-               dbeu, cct,  solve, mat,   flags, dp,   math_cnst};
-  linear_solve(kDc, r);
+  linear_solve(kDc, {ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, nullptr, cct, solve, mat, flags,
+                     dp, math_cnst});
 }
 
 void solve_newton_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
                           gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                           xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
                           flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  dc_records r{ebes, gbes, ebes1, gbes1, ebeu,  gbeu, xbeu,
-               dbeu, cct,  solve, mat,   flags, dp,   math_cnst};
-  newton_iterate(kStartup, r);
+  newton_iterate(kStartup, {ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, xbeu, cct, solve, mat,
+                            flags, dp, math_cnst});
 }
 
 void solve_linear_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
                           gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                           cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
                           dp_class* dp, math_cnst_class* math_cnst) {
-  dc_records r{ebes, gbes, ebes1, gbes1, ebeu,  gbeu, nullptr,
-               dbeu, cct,  solve, mat,   flags, dp,   math_cnst};
-  linear_solve(kStartup, r);
+  linear_solve(kStartup, {ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, nullptr, cct, solve, mat,
+                          flags, dp, math_cnst});
+}
+
+void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
+                    ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
+                    solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
+                    math_cnst_class* math_cnst) {
+  const newton_records r{ebes,    gbes, ebes1, gbes1, ebeu,  gbeu, dbeu,
+                         nullptr, cct,  solve, mat,   flags, dp,   math_cnst};
+  solve->n_gmin_total++;
+  solve->flag_gmin_done = 0;
+  clear_solvec(ebeu, gbeu, mat);
+  // Without gmin values nothing is solved: a zero solution must not pass
+  // as converged.
+  if (solve->gmin_npoints <= 0) gmin_failed();
+  dc_gmin_newton newton(r);
+  for (int g = 0; g < solve->gmin_npoints; g++) {
+    solve->iter_gmin = g;
+    interp_log(solve->gmin_start, solve->gmin_end, g, solve->gmin_npoints, solve->gmin_present);
+    std::cout << "gmin_step_dc_1: iter_gmin=" << g << ", gmin_present=" << solve->gmin_present
+              << '\n';
+    flags->gmin = solve->gmin_present;
+    newton.gmin_value = g;
+    if (!newton.iterate(solve->gmin_itmax_newton)) gmin_failed();
+  }
+  flags->newton_first = F;
+  solve->flag_cnvrg = 1;
+  solve->flag_gmin_done = 1;
+  solve->iter_gmin = -1;
+  // The point reached is a converged point: history-keeping models store it
+  // as after a Newton solve.
+  history(r);
 }

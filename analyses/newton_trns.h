@@ -4,7 +4,7 @@
 // assembles the system at the step's end time with the transient element
 // pass and the integration terms, solves it with the recorded elimination
 // and, on success, refreshes the instance arrays at the new point. A failed
-// Newton iteration leaves converged = 0 and the last accepted point restored;
+// Newton iteration leaves flag_cnvrg = 0 and the last accepted point restored;
 // the time loop decides what follows.
 #ifndef NEWTON_TRNS_H
 #define NEWTON_TRNS_H

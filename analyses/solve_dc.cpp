@@ -32,13 +32,6 @@ bool has(const ebeu_class* e) {
   return e != nullptr && e->n > 0;
 }
 
-[[noreturn]] void gmin_failed() {
-  std::cout << "gmin_step_dc_1:" << '\n'
-            << "   N-R iterations did not converge." << '\n'
-            << "   Halting..." << '\n';
-  halt_run();
-}
-
 // Every record one point reads; the two analyses differ in the fields of
 // mode only.
 struct point {
@@ -144,12 +137,12 @@ bool analog_part(point& p) {
     solve_newton_startup(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.dbeu, p.xbeu, p.cct, s,
                          p.mat, p.flags, p.dp, p.math_cnst);
     p.flags->startup = T;
-    if (s->converged != 1) nr_failed(p.name);
+    if (s->flag_cnvrg != 1) nr_failed(p.name);
     return true;
   }
   solve_newton_dc(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.xbeu, p.dbeu, p.cct, s, p.mat,
                   p.flags, p.dp, p.math_cnst);
-  if (s->converged == 1) return true;
+  if (s->flag_cnvrg == 1) return true;
   // No gmin values at all is no gmin stepping: the failed point halts.
   const bool gmin = s->flag_gmin_step == 1 && s->gmin_npoints > 0;
   const int a = auto_sweep(s);
@@ -264,62 +257,6 @@ point make_point(bool startup, ebes_class* ebes, gbes_class* gbes, dbes_class* d
 }
 
 }  // namespace
-
-void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                    ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                    solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                    math_cnst_class* math_cnst) {
-  solve->n_gmin_total++;
-  solve->flag_gmin_done = 0;
-  clear_solvec(ebeu, gbeu, mat);
-  // Without gmin values nothing is solved: a zero solution must not pass
-  // as converged.
-  if (solve->gmin_npoints <= 0) gmin_failed();
-  for (int g = 0; g < solve->gmin_npoints; g++) {
-    solve->iter_gmin = g;
-    interp_log(solve->gmin_start, solve->gmin_end, g, solve->gmin_npoints, solve->gmin_present);
-    std::cout << "gmin_step_dc_1: iter_gmin=" << g << ", gmin_present=" << solve->gmin_present
-              << '\n';
-    flags->gmin = solve->gmin_present;
-    bool converged = false;
-    for (int i = 0; i < solve->gmin_itmax_newton; i++) {
-      solve->iter_newton = i;
-      flags->newton_first = i == 0 ? T : F;
-      flags->n_limited = 0;
-      form_jac_rhs_dc(ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, cct, solve, mat, flags, dp,
-                      math_cnst);
-      newton_linear_solve(i == 0 && g == 0, mat, flags);
-      if (solve->flag_gmin_dmp == 1 && i <= solve->gmin_dmp_newt_max)
-        for (int k = 0; k < mat->nrow_m; k++) mat->delsvec[k] *= solve->gmin_dmp_k;
-      update_sol_1(ebes1, gbes1, ebes, gbes, ebeu, gbeu, solve, mat, cct, flags, dp, math_cnst);
-      if (svec_has_nan(mat)) {
-        std::cout << "gmin_step_dc_1: NaN found!" << '\n';
-        gmin_failed();
-      }
-      dcmp_solvec(ebes, ebeu, gbeu, mat, cct, solve);
-      check_convergence(ebeu, gbeu, mat, cct, flags, solve);
-      if (solve->norm_too_large == 1) {
-        std::cout << "gmin_step_dc_1: norm too large." << '\n';
-        gmin_failed();
-      }
-      if (solve->converged == 1) {
-        converged = true;
-        break;
-      }
-      if (solve->flag_chk_spice == 1)
-        std::copy(mat->svec.begin(), mat->svec.begin() + mat->n_svec, mat->svec_old.begin());
-    }
-    if (!converged) gmin_failed();
-  }
-  flags->newton_first = F;
-  solve->converged = 1;
-  solve->flag_gmin_done = 1;
-  solve->iter_gmin = -1;
-  // The point reached is a converged point: history-keeping models store it
-  // as after a Newton solve.
-  if (cct->flag_save_history == 1)
-    save_history(ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, cct, mat, solve, flags, dp, math_cnst);
-}
 
 void ebce_mat_3b_dc(int t, int i, ebes_class* ebes, ebeu_class* e) {
   for (int j = 0; j < ebes->n_func[t]; j++) {

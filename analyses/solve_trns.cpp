@@ -27,26 +27,26 @@
 
 void cp_func_to_old(ebeu_class* e, gbeu_class* g) {
   if (e != nullptr) {
-    e->f_old = e->f;
-    e->cur_nd_old = e->cur_nd;
+    e->f1d_hist1 = e->f;
+    e->cur_nd_hist1 = e->cur_nd;
   }
-  if (g != nullptr) g->f_old = g->f;
+  if (g != nullptr) g->f1d_hist1 = g->f;
 }
 
 void cp_func_to_old_1(ebeu_class* e, gbeu_class* g) {
   if (e != nullptr) {
-    e->f_old2 = e->f_old;
-    e->cur_nd_old2 = e->cur_nd_old;
+    e->f1d_hist2 = e->f1d_hist1;
+    e->cur_nd_hist2 = e->cur_nd_hist1;
   }
-  if (g != nullptr) g->f_old2 = g->f_old;
+  if (g != nullptr) g->f1d_hist2 = g->f1d_hist1;
 }
 
 void cp_func_to_old_x2(ebeu_class* e, gbeu_class* g) {
   if (e != nullptr) {
-    e->f = e->f_old2;
-    e->cur_nd = e->cur_nd_old2;
+    e->f = e->f1d_hist2;
+    e->cur_nd = e->cur_nd_hist2;
   }
-  if (g != nullptr) g->f = g->f_old2;
+  if (g != nullptr) g->f = g->f1d_hist2;
 }
 
 namespace {
@@ -101,14 +101,14 @@ class time_loop {
   }
   void restore_from_hist1() {
     svec_copy(mat_->svec, mat_->svec_hist1);
-    if (has_e()) r_.ebeu->locv1d = r_.ebeu->locv1d_old;
+    if (has_e()) r_.ebeu->locv1d = r_.ebeu->locv1d_hist1;
   }
   void restore_from_hist2() {
     svec_copy(mat_->svec_hist1, mat_->svec_hist2);
     svec_copy(mat_->svec, mat_->svec_hist2);
     if (has_e()) {
-      r_.ebeu->locv1d_old = r_.ebeu->locv1d_old2;
-      r_.ebeu->locv1d = r_.ebeu->locv1d_old2;
+      r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d_hist2;
+      r_.ebeu->locv1d = r_.ebeu->locv1d_hist2;
     }
   }
   void solve_step(bool& converged);
@@ -175,7 +175,7 @@ void time_loop::start_point() {
       check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, fl_);
     }
     svec_copy(mat_->svec_hist1, mat_->svec);
-    if (has_e()) r_.ebeu->locv1d_old = r_.ebeu->locv1d;
+    if (has_e()) r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d;
     if (s_->use_trz) {
       // The trapezoidal rule needs the function values at the start.
       fl_->trns_first = T;
@@ -250,7 +250,7 @@ void time_loop::solve_step(bool& converged) {
   } else if (s_->method_newton) {
     solve_newton_trns(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, r_.xbeu,
                       cct_, s_, mat_, fl_, r_.dp, r_.math_cnst);
-    converged = s_->converged == 1;
+    converged = s_->flag_cnvrg == 1;
   }
 }
 
@@ -352,8 +352,8 @@ void time_loop::attempts_trbdf2() {
     svec_copy(mat_->svec_hist2, mat_->svec_hist1);
     svec_copy(mat_->svec_hist1, mat_->svec);
     if (has_e()) {
-      r_.ebeu->locv1d_old2 = r_.ebeu->locv1d_old;
-      r_.ebeu->locv1d_old = r_.ebeu->locv1d;
+      r_.ebeu->locv1d_hist2 = r_.ebeu->locv1d_hist1;
+      r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d;
     }
     cp_func_to_old_1(r_.ebeu, r_.gbeu);
     cp_func_to_old(r_.ebeu, r_.gbeu);
@@ -427,7 +427,7 @@ bool time_loop::analog_step() {
 bool time_loop::accept() {
   if ((s_->flag_gear2 || s_->flag_gear2_fixed) && !trbdf2()) {
     svec_copy(mat_->svec_hist2, mat_->svec_hist1);
-    if (has_e()) r_.ebeu->locv1d_old2 = r_.ebeu->locv1d_old;
+    if (has_e()) r_.ebeu->locv1d_hist2 = r_.ebeu->locv1d_hist1;
   }
   s_->time = s_->time_next;
   if (mixed()) s_->time_anlg = s_->time;
@@ -435,7 +435,7 @@ bool time_loop::accept() {
   write_trns(5, r_);
   if (!cct_->flag_dgtl && fl_->t_end <= s_->time + s_->time_epsilon) return false;
   svec_copy(mat_->svec_hist1, mat_->svec);
-  if (has_e()) r_.ebeu->locv1d_old = r_.ebeu->locv1d;
+  if (has_e()) r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d;
   return true;
 }
 

@@ -87,8 +87,8 @@ int fvar_first(const ebes_class* ebes, int t, int j) {
 // number f) of instance i.
 double locv_quotient(const ddt_formula& d, const ebeu_class* e, const mat_class* mat, int f) {
   const int v = mat->func_locv[f], s = mat->func_nd[f];
-  const double prev = d.kind == ddt_formula::trz ? e->cur_nd_old[s] - e->f_old[f] : 0.0;
-  return d.quotient(e->locv1d[v], e->locv1d_old[v], e->locv1d_old2[v], prev);
+  const double prev = d.kind == ddt_formula::trz ? e->cur_nd_hist1[s] - e->f1d_hist1[f] : 0.0;
+  return d.quotient(e->locv1d[v], e->locv1d_hist1[v], e->locv1d_hist2[v], prev);
 }
 
 // Right-hand side of function j of instance i: KCL rows add the value (and
@@ -255,9 +255,9 @@ void add_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_
       case ddt_formula::trz:
         rhs -= d.c0 * (x - x1);
         if (mat->rhs_flag[r] == 3)
-          rhs += ebeu->f_old[mat->row_ddt_func_m[r]];
+          rhs += ebeu->f1d_hist1[mat->row_ddt_func_m[r]];
         else if (mat->rhs_flag[r] == 5)
-          rhs += gbeu->f_old[mat->rhs_indx[r]];
+          rhs += gbeu->f1d_hist1[mat->rhs_indx[r]];
         break;
       default:
         rhs += d.c1 * x1 - d.c2 * x2 - d.c0 * x;
@@ -304,8 +304,8 @@ void trzbdf2_1(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu, solve_class
         const int f = ebeu->ip_f[i] + j;
         if (!ebes->is_kcl[ebes->func_base[t] + j] || mat->func_to_ebce_row[f] == -1) continue;
         const int s = mat->func_nd[f];
-        add(ebeu->cur_nd[s] - ebeu->f[f], ebeu->cur_nd_old[s] - ebeu->f_old[f],
-            ebeu->cur_nd_old2[s] - ebeu->f_old2[f]);
+        add(ebeu->cur_nd[s] - ebeu->f[f], ebeu->cur_nd_hist1[s] - ebeu->f1d_hist1[f],
+            ebeu->cur_nd_hist2[s] - ebeu->f1d_hist2[f]);
       }
     }
   }
@@ -313,10 +313,10 @@ void trzbdf2_1(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu, solve_class
     if (mat->row_ddt_m[r] != 1) continue;
     if (mat->rhs_flag[r] == 3) {
       const int f = mat->row_ddt_func_m[r];
-      add(ebeu->f[f], ebeu->f_old[f], ebeu->f_old2[f]);
+      add(ebeu->f[f], ebeu->f1d_hist1[f], ebeu->f1d_hist2[f]);
     } else if (mat->rhs_flag[r] == 5) {
       const int f = mat->rhs_indx[r];
-      add(gbeu->f[f], gbeu->f_old[f], gbeu->f_old2[f]);
+      add(gbeu->f[f], gbeu->f1d_hist1[f], gbeu->f1d_hist2[f]);
     }
   }
   const double h = solve->delt;

@@ -108,8 +108,8 @@ void ebeu_class::count_and_allocate(const ebes_class& ebes, const eels_class& ee
   auxs1d_new.assign(sz(n_ttlauxs), 0.0);
   del_auxs1d.assign(sz(n_ttlauxs), 0.0);
   locv1d.assign(sz(n_ttllocv), 0.0);
-  locv1d_old.assign(sz(n_ttllocv), 0.0);
-  locv1d_old2.assign(sz(n_ttllocv), 0.0);
+  locv1d_hist1.assign(sz(n_ttllocv), 0.0);
+  locv1d_hist2.assign(sz(n_ttllocv), 0.0);
   dgtl1d.assign(sz(n_ttldgtl), 0);
   val_dgtl1d.assign(sz(n_ttldgtl), 0);
   vr1d.assign(sz(n_ttlvr), 0);
@@ -130,8 +130,8 @@ void ebeu_class::count_and_allocate(const ebes_class& ebes, const eels_class& ee
   val_nd1d.assign(sz(n_ttlnd), 0.0);
   val_nd1d_new.assign(sz(n_ttlnd), 0.0);
   cur_nd.assign(sz(n_ttlnd), 0.0);
-  cur_nd_old.assign(sz(n_ttlnd), 0.0);
-  cur_nd_old2.assign(sz(n_ttlnd), 0.0);
+  cur_nd_hist1.assign(sz(n_ttlnd), 0.0);
+  cur_nd_hist2.assign(sz(n_ttlnd), 0.0);
   t_nextbreak.assign(nn, 0.0);
   n_bias = 0;
   bias_list.assign(nn, 0);
@@ -316,6 +316,6 @@ void ebeu_class::func_jac_1(ebes_class* ebes) {
                  {IGL_NV, IGL_EAUX, IGL_VR, IGL_INDND, IGL_INDBR, IGL_LOCV, IGL_EAUXS},
                  "ebeu_class", ip_f, n_ttlf, n_ttlfvar, ip_fvar);
   f.assign(sz(n_ttlf), 0.0);
-  f_old.assign(sz(n_ttlf), 0.0);
-  f_old2.assign(sz(n_ttlf), 0.0);
+  f1d_hist1.assign(sz(n_ttlf), 0.0);
+  f1d_hist2.assign(sz(n_ttlf), 0.0);
 }

@@ -49,9 +49,9 @@ class ebeu_class {
   // eelement instance's parameter k of the same kind (set and vary
   // statements propagate changed instance values through these).
   std::vector<std::vector<int>> map_iprm, map_sprm, map_rprm, map_sv, map_ig;
-  std::vector<double> cur_nd;       // [n_ttlnd] terminal currents, A (analyses)
-  std::vector<double> cur_nd_old;   // [n_ttlnd] one accepted time point back
-  std::vector<double> cur_nd_old2;  // [n_ttlnd] two accepted time points back
+  std::vector<double> cur_nd;        // [n_ttlnd] terminal currents, A (analyses)
+  std::vector<double> cur_nd_hist1;  // [n_ttlnd] one accepted time point back
+  std::vector<double> cur_nd_hist2;  // [n_ttlnd] two accepted time points back
 
   // Totals over all instances of the template counts.
   int n_ttlaux = 0, n_ttlauxs = 0, n_ttllocv = 0, n_ttldgtl = 0, n_ttliprm = 0, n_ttlsprm = 0,
@@ -62,8 +62,9 @@ class ebeu_class {
   std::vector<double> auxs1d, auxs1d_new;  // [n_ttlauxs] start-up auxiliary variables
   std::vector<double> del_aux1d;           // [n_ttlaux] Newton correction (analyses)
   std::vector<double> del_auxs1d;          // [n_ttlauxs] Newton correction (analyses)
-  std::vector<double> locv1d, locv1d_old, locv1d_old2;  // [n_ttllocv] local variables and history
-  std::vector<int> dgtl1d;                              // [n_ttldgtl] flat dgtl rows
+  std::vector<double> locv1d, locv1d_hist1,
+      locv1d_hist2;               // [n_ttllocv] local variables and history
+  std::vector<int> dgtl1d;        // [n_ttldgtl] flat dgtl rows
   std::vector<int> val_dgtl1d;    // [n_ttldgtl] digital values seen by the instances
   std::vector<int> vr1d;          // [n_ttlvr] flat vr rows
   std::vector<int> xvr1d;         // [n_ttlxvr] flat xvr rows
@@ -85,10 +86,10 @@ class ebeu_class {
 
   // Function values and the run-wide numbering of dependency entries
   // (func_jac_1).
-  std::vector<int> ip_f;                  // [n + 1] offsets of the model functions
-  std::vector<double> f, f_old, f_old2;   // [n_ttlf] function values and history
-  int n_ttlf = 0;                         // model functions over all instances
-  int n_ttlfvar = 0;                      // dependency entries over all instances
+  std::vector<int> ip_f;                        // [n + 1] offsets of the model functions
+  std::vector<double> f, f1d_hist1, f1d_hist2;  // [n_ttlf] function values and history
+  int n_ttlf = 0;                               // model functions over all instances
+  int n_ttlfvar = 0;                            // dependency entries over all instances
   std::vector<std::vector<int>> ip_fvar;  // [n][functions] first number of each function's entries
 
   // Per instance, per model function, one entry per dependency entry:

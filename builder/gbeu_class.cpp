@@ -198,6 +198,6 @@ void gbeu_class::func_jac_1(gbes_class* gbes) {
   size_functions(i_gbes, {gbes->n_func, gbes->fvar_base, gbes->fvar_offs, gbes->var_flag},
                  {IGL_VR, IGL_GAUX}, "gbeu_class", ip_f, n_ttlf, n_ttlfvar, ip_fvar);
   f.assign(sz(n_ttlf), 0.0);
-  f_old.assign(sz(n_ttlf), 0.0);
-  f_old2.assign(sz(n_ttlf), 0.0);
+  f1d_hist1.assign(sz(n_ttlf), 0.0);
+  f1d_hist2.assign(sz(n_ttlf), 0.0);
 }

@@ -54,7 +54,7 @@ class gbeu_class {
 
   // Function values and dependency numbering (func_jac_1).
   std::vector<int> ip_f;
-  std::vector<double> f, f_old, f_old2;
+  std::vector<double> f, f1d_hist1, f1d_hist2;
   int n_ttlf = 0;
   int n_ttlfvar = 0;
   std::vector<std::vector<int>> ip_fvar;

@@ -81,7 +81,7 @@ void auto_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
     double from = s->p_auto;
     if (linear) {
       step = nominal;
-    } else if (s->converged == 1) {
+    } else if (s->flag_cnvrg == 1) {
       step = std::min(s->varprm_step_max[k], s->varprm_factor_inc[k] * step);
       copy_svec(mat->svec, mat->svec_save, n);
       p_good = s->p_auto;

@@ -39,7 +39,7 @@ flags_class::flags_class() {
   std::memset(map_global_sse, 0, sizeof(map_global_sse));
   std::memset(map_global_ssg, 0, sizeof(map_global_ssg));
   std::memset(map_global_ssx, 0, sizeof(map_global_ssx));
-  n_limited = 0;
+  flag_limited = 0;
   flag_debug_int = 0;
 }
 

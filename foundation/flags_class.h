@@ -69,7 +69,7 @@ class flags_class {
   int map_global_ssg[n_map];
   int map_global_ssx[n_map];
 
-  int n_limited;           // junction-voltage limitings during the present element pass
+  int flag_limited;        // junction-voltage limitings during the present element pass
   int flag_nextbreak = 0;  // 1 when a pending break time lies inside the proposed step
   int n_solve_jac = 0;     // linear solves of the run
   int flag_debug_int;      // debug selector of the method card, copied in by the driver

@@ -420,11 +420,11 @@ class solve_class {
   int n_sync_points;  // common number of points of the vary_parm_sync statements (driver)
 
   // ---- Run-time members kept by the analyses -------------------------------
-  int iter_newton;     // Newton iteration of the present solve
-  int iter_trns;       // transient step counter, 0 at the first step
-  int iter_point;      // present time point of a trns or ssw run, 0 at the first
-  int converged;       // the present solve converged
-  int norm_too_large;  // the present solve diverged
+  int iter_newton;      // Newton iteration of the present solve
+  int iter_trns;        // transient step counter, 0 at the first step
+  int iter_point;       // present time point of a trns or ssw run, 0 at the first
+  int flag_cnvrg;       // the present solve converged
+  int flag_norm_large;  // the present solve diverged
   double norm_rhs_2, norm_rhs_2_rel, norm_rhs_inf;
   double norm_delx_all, norm_delx_volt, norm_delx_kcl;
   int n_gmin_total;      // gmin steps of the section

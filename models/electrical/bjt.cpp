@@ -19,7 +19,7 @@
 //                29 tr, 30 xtb, 31 eg, 32 xti, 33 fc, 34 area, 35 output gain,
 //                36 Imax, 37 derived ln(Imax/is)
 //   bjt_spice_6  temperatures in C, the update done once into the derived
-//                slots 35 .. 66; capped exponentials counted in n_limited
+//                slots 35 .. 66; capped exponentials counted in flag_limited
 //   AC bjt_spice_2  Y = G + j w C from the DC rows 0 .. 5 of the DC twin.
 #include <algorithm>
 #include <cmath>
@@ -497,7 +497,8 @@ void e_bjt_spice_6(const int, int* iparm, char**, double* rparm, double* stparm,
   if (evaluates(flags)) {
     if (!wants_values(flags) && !wants_jac(flags)) return;
     const bjt_params p = spice6_params(rparm);
-    const bjt_out o = evaluate(p, iparm[0], v, flags->gmin, capped_exp{p.limit, &flags->n_limited});
+    const bjt_out o =
+        evaluate(p, iparm[0], v, flags->gmin, capped_exp{p.limit, &flags->flag_limited});
     if (wants_values(flags)) write_values(o, f, locv);
     if (wants_jac(flags)) write_rows(o, jac);
     if (flags->outvar_prm == T) rparm[34] = f[0] / f[1];

@@ -333,7 +333,7 @@ void spice3_current(const double* r, double vd, flags_class* flags, const math_c
   const double isa = r[34], vte = r[36], limit = r[42], bv = r[9], xbv = r[10];
   double x = 0, dx = 0;
   if (vd >= -3 * vte) {
-    exp_cap_1a(vd, x, dx, vte, limit, flags->n_limited);
+    exp_cap_1a(vd, x, dx, vte, limit, flags->flag_limited);
     cd = isa * (x - 1);
     gd = isa * dx;
     forward_knee(r[15], flags->gmin, vd, cd, gd);
@@ -342,7 +342,7 @@ void spice3_current(const double* r, double vd, flags_class* flags, const math_c
   if (bv == 0 || vd >= -xbv) {
     reverse_current(isa, vte, vd, mc, cd, gd);
   } else {
-    exp_cap_1a(-(xbv + vd), x, dx, r[37], limit, flags->n_limited);
+    exp_cap_1a(-(xbv + vd), x, dx, r[37], limit, flags->flag_limited);
     cd = -isa * x;
     gd = isa * dx;
   }
@@ -390,19 +390,19 @@ void spice3a_derive(double* r, const math_cnst_class* mc) {
 }
 
 // Limits vd against the last limited value, with the trace lines.
-double spice3a_limited(const double* r, double vd, int& n_limited) {
+double spice3a_limited(const double* r, double vd, int& flag_limited) {
   const double bv = r[9], vd_old = r[8], vte = r[33], vtebrk = r[34], vcrit = r[35];
   if (bv != 0 && vd < std::min(10 * vtebrk - bv, 0.0)) {
     std::cout << "diode_spice_3a.ebe: vd (reverse) before limiting: " << vd << '\n';
     double u = -(vd + bv);
-    pnlimit_ngspice(u, -(vd_old + bv), vtebrk, vcrit, n_limited);
+    pnlimit_ngspice(u, -(vd_old + bv), vtebrk, vcrit, flag_limited);
     vd = -(bv + u);
     std::cout << "diode_spice_3a.ebe: vd (reverse) after limiting: " << vd << '\n';
     return vd;
   }
   std::cout << "diode_spice_3a.ebe: vd (fwd) before limiting: " << vd << ", vd_old=" << vd_old
             << ", vte_tmpr=" << vte << ", vcrit_tmpr=" << vcrit << '\n';
-  pnlimit_ngspice(vd, vd_old, vte, vcrit, n_limited);
+  pnlimit_ngspice(vd, vd_old, vte, vcrit, flag_limited);
   std::cout << "diode_spice_3a.ebe: vd (fwd) after limiting: " << vd << '\n';
   return vd;
 }
@@ -551,7 +551,7 @@ void e_diode_spice_3a(const int, int*, char**, double* rparm, double*, double*, 
     return;
   }
   if (!evaluates(flags)) return;
-  const double vd = spice3a_limited(rparm, v[0] - v[1], flags->n_limited);
+  const double vd = spice3a_limited(rparm, v[0] - v[1], flags->flag_limited);
   double cd = 0, gd = 0;
   spice3a_current(rparm, vd, flags->gmin, mc, cd, gd);
   std::cout << "diode_spice_3a.ebe: cd=" << cd << ", gd=" << gd << '\n';

@@ -42,7 +42,7 @@ struct conv {
     ebeu.n_nd = 3;
     ebeu.del_val_nd.assign(3, 0.0);
     cct.ebeu_ref_node = 0;
-    flags.n_limited = 0;
+    flags.flag_limited = 0;
     solve_class& v = *s;
     v.flag_chk_cnvrg = 1;
     v.flag_chk_spice = 1;
@@ -62,7 +62,7 @@ struct conv {
   int check(int iter) {
     s->iter_newton = iter;
     check_convergence(&ebeu, nullptr, &mat, &cct, &flags, s.get());
-    return s->converged;
+    return s->flag_cnvrg;
   }
 };
 
@@ -83,10 +83,10 @@ TEST(Convergence, LimitingModelKeepsTheIterationUnconverged) {
   conv c;
   c.s->flag_chk_cnvrg = 0;
   EXPECT_EQ(c.check(1), 1);  // no test: every iteration converges
-  c.flags.n_limited = 1;
-  c.s->norm_too_large = 7;
+  c.flags.flag_limited = 1;
+  c.s->flag_norm_large = 7;
   EXPECT_EQ(c.check(1), 0);
-  EXPECT_EQ(c.s->norm_too_large, 7);  // nothing else is touched
+  EXPECT_EQ(c.s->flag_norm_large, 7);  // nothing else is touched
 }
 
 TEST(Convergence, ConsoleKeepsFourDigitsAfterwards) {
@@ -119,13 +119,13 @@ TEST(Convergence, TooLargeNormIsReported) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(c.check(1), 0);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(c.s->norm_too_large, 1);
+  EXPECT_EQ(c.s->flag_norm_large, 1);
   EXPECT_EQ(out.rfind("check_convergence: norm too large.\n   slv->norm_rhs_2=", 0), 0u) << out;
   c.mat.rhs_m = {NAN, 0.0, 0.0};  // not a number is too large as well
   testing::internal::CaptureStdout();
   c.check(2);
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(c.s->norm_too_large, 1);
+  EXPECT_EQ(c.s->flag_norm_large, 1);
 }
 
 TEST(Convergence, UnknownEntryKindHalts) {

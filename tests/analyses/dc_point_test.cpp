@@ -171,10 +171,10 @@ struct DcNewton : ::testing::Test {
 
 TEST_F(DcNewton, NoIterationsMeansNoPass) {
   start("method: itmax_newton_first 0\n");
-  r->solve->converged = 1;
+  r->solve->flag_cnvrg = 1;
   const int solves = r->flags->n_solve_jac;
   newton();
-  EXPECT_EQ(r->solve->converged, 0);
+  EXPECT_EQ(r->solve->flag_cnvrg, 0);
   EXPECT_EQ(r->flags->n_solve_jac, solves);
 }
 
@@ -183,7 +183,7 @@ TEST_F(DcNewton, LineSearchWithoutTrialsFails) {
   const std::vector<double> start_point = r->run->mat.svec;
   const int solves = r->flags->n_solve_jac;
   newton();
-  EXPECT_EQ(r->solve->converged, 0);
+  EXPECT_EQ(r->solve->flag_cnvrg, 0);
   EXPECT_EQ(r->flags->n_solve_jac, solves + 1);  // one iteration, then the search fails
   EXPECT_EQ(r->run->mat.svec, start_point);
   EXPECT_EQ(r->flags->function_only, 0);
@@ -192,7 +192,7 @@ TEST_F(DcNewton, LineSearchWithoutTrialsFails) {
 TEST_F(DcNewton, LineSearchConverges) {
   start(kTight + "method: nr_line_search yes\n");
   newton();
-  EXPECT_EQ(r->solve->converged, 1);
+  EXPECT_EQ(r->solve->flag_cnvrg, 1);
   const ebeu_class& e = r->run->ebeu;
   const double vt = e.rprm1d[static_cast<size_t>(e.ip_rprm1d[2] + 17)];
   const double exact = lambert_vd(5, 1000, 1e-14, vt, 1e-12);
@@ -238,7 +238,7 @@ TEST(StartupPoint, WritesOneDcLine) {
   r.startup();
   r.close();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(r.solve->converged, 1) << out;
+  EXPECT_EQ(r.solve->flag_cnvrg, 1) << out;
   const std::string text = rf.read("s.dat");
   EXPECT_EQ(count_of(text, "\n"), 1) << text;
   // The result line is the dc form: the value right-aligned in 13.
@@ -317,7 +317,7 @@ TEST(DcPoint, ConvergedPointsSaveTheModelsHistory) {
     r.dc();
     r.close();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(r.solve->converged, 1) << m << out;
+    EXPECT_EQ(r.solve->flag_cnvrg, 1) << m << out;
     const double input = g.val_vr[static_cast<size_t>(g.vr[1][0])];
     EXPECT_NE(input, 0.0);
     EXPECT_EQ(g.rprm1d[prev], input) << m;
@@ -390,7 +390,7 @@ TEST(InitialSolution, PreviousAndFileStarts) {
   r.section(1);
   r.dc();
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(r.solve->converged, 1);
+  EXPECT_EQ(r.solve->flag_cnvrg, 1);
   EXPECT_LE(r.solve->iter_newton, 2);
   for (size_t k = 0; k < first.size(); k++) EXPECT_NEAR(x.ebeu.val_nd[k], first[k], 1e-6);
 }
@@ -415,7 +415,7 @@ TEST(DcPoint, LimitedUpdatePathKeepsThePoint) {
     r.dc();
     r.close();
     testing::internal::GetCapturedStdout();
-    ASSERT_EQ(r.solve->converged, 1);
+    ASSERT_EQ(r.solve->flag_cnvrg, 1);
     const ebeu_class& e = r.run->ebeu;
     vd[limited] = e.val_nd[static_cast<size_t>(e.nd[2][0])];
     s[limited] = r.run->gbeu.val_vr[0];
@@ -458,7 +458,7 @@ TEST(DcPoint, AutomaticSweepFailures) {
       s.varprm_step = {step};
       s.varprm_step_min = {0.01};
       r.dc();
-      if (s.converged != 0) std::cout << "converged";
+      if (s.flag_cnvrg != 0) std::cout << "converged";
     });
     EXPECT_EQ(f.exit_status, c.exit_status) << c.step;
     EXPECT_EQ(f.output, c.output) << c.step;

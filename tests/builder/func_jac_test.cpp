@@ -43,7 +43,7 @@ TEST(FuncJac, ConsecutiveRangesPerInstance) {
   EXPECT_EQ(e.ebeu.ip_f, (std::vector<int>{0, 4, 8, 12, 16}));
   EXPECT_EQ(e.ebeu.n_ttlf, 16);
   EXPECT_EQ(e.ebeu.f.size(), 16u);
-  EXPECT_EQ(e.ebeu.f_old2.size(), 16u);
+  EXPECT_EQ(e.ebeu.f1d_hist2.size(), 16u);
   EXPECT_EQ(e.ebeu.n_ttlfvar, 20);
   EXPECT_EQ(e.ebeu.ip_fvar[0], (std::vector<int>{0, 1, 2, 4}));
   EXPECT_EQ(e.ebeu.ip_fvar[1], (std::vector<int>{5, 6, 7, 9}));

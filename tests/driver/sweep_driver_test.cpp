@@ -57,7 +57,7 @@ struct auto_section {
       solved.push_back(s->p_auto);
       start_of.push_back(mat.svec[0]);
       const bool bad = fails(s->p_auto);
-      s->converged = bad ? 0 : 1;
+      s->flag_cnvrg = bad ? 0 : 1;
       mat.svec[0] = bad ? 999.0 : s->p_auto;  // a failed solve leaves garbage
     };
     return a;

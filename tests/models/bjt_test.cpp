@@ -146,17 +146,17 @@ TEST_F(Bjt, Spice6CountsCappedExponentials) {
   // Imax 1 mA caps vbe/(nf Vt) at ln(1e-3/1e-15), about 0.71 V.
   instance six = derived("bjt_spice_6", {fixture, {{"i_max", 1e-3}}});
   auto dc = pass_flags(&flags_class::dc);
-  dc->n_limited = 0;
+  dc->flag_limited = 0;
   at(six, e_bjt_spice_6, {3, 0.6, 0}, dc.get());
-  EXPECT_EQ(dc->n_limited, 0);
+  EXPECT_EQ(dc->flag_limited, 0);
   at(six, e_bjt_spice_6, {3, 0.8, 0}, dc.get());
-  EXPECT_EQ(dc->n_limited, 1);  // only the ideal base-emitter exponential
+  EXPECT_EQ(dc->flag_limited, 1);  // only the ideal base-emitter exponential
   at(six, e_bjt_spice_6, {0.0, 0.8, 0}, dc.get());
-  EXPECT_EQ(dc->n_limited, 3);  // and the ideal base-collector one
+  EXPECT_EQ(dc->flag_limited, 3);  // and the ideal base-collector one
   instance five = derived("bjt_spice_5", {fixture, {{"i_max", 1e-3}}});
-  dc->n_limited = 0;
+  dc->flag_limited = 0;
   at(five, e_bjt_spice_5, {0.0, 0.8, 0}, dc.get());
-  EXPECT_EQ(dc->n_limited, 0);
+  EXPECT_EQ(dc->flag_limited, 0);
 }
 
 TEST_F(Bjt, StartupIsTwoVoltageSources) {

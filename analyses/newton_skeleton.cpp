@@ -1,0 +1,125 @@
+// The Newton loop shared by the analyses and its implicit-system steps.
+#include "newton_skeleton.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "cct_class.h"
+#include "convergence.h"
+#include "dc_analysis.h"
+#include "ebeu_class.h"
+#include "enum1.h"
+#include "flags_class.h"
+#include "gbeu_class.h"
+#include "halt.h"
+#include "mat_class.h"
+#include "mat_files.h"
+#include "solve_class.h"
+#include "solvec.h"
+#include "vectors.h"
+
+bool newton_skeleton::iterate(int itmax) {
+  for (int k = 0; k < itmax; k++) {
+    begin(k);
+    assemble();
+    const bool dumped = dump_system(k);
+    solve(k);
+    if (dumped) dump_step();
+    if (!control_step(k)) return false;
+    update();
+    if (has_nan()) {
+      std::cout << name_ << ": NaN found!" << '\n';
+      return false;
+    }
+    unpack();
+    check();
+    if (norm_too_large()) {
+      std::cout << name_ << ": norm too large." << '\n';
+      return false;
+    }
+    if (converged()) return true;
+    keep_iterate();
+  }
+  return false;
+}
+
+bool newton_skeleton::dump_system(int) {
+  return false;
+}
+
+void newton_skeleton::dump_step() {
+  halt_run();
+}
+
+bool newton_records::has_e() const {
+  return ebeu != nullptr && ebeu->n > 0;
+}
+
+bool newton_records::has_g() const {
+  return gbeu != nullptr && gbeu->n > 0;
+}
+
+limit_scratch::limit_scratch(const newton_records& r) {
+  if (r.cct->flag_limit_newton == 0) return;
+  if (r.has_e()) {
+    ebe_f.resize(static_cast<size_t>(std::max(r.ebeu->n_ttlf, 1)));
+    ebe_dvar.resize(static_cast<size_t>(std::max(r.ebeu->n_ttldgtl, 1)));
+  }
+  if (r.has_g()) gbe_f.resize(r.gbeu->f.size() + 1);
+}
+
+void implicit_newton::begin(int k) {
+  r_.solve->iter_newton = k;
+  r_.flags->flag_limited = 0;
+  r_.flags->newton_first = k == 0 ? T : F;
+}
+
+void implicit_newton::update() {
+  update_sol_1(r_.ebes1, r_.gbes1, r_.ebes, r_.gbes, r_.ebeu, r_.gbeu, r_.solve, r_.mat, r_.cct,
+               r_.flags, r_.dp, r_.math_cnst, scratch_);
+}
+
+bool implicit_newton::has_nan() const {
+  return svec_has_nan(r_.mat);
+}
+
+void implicit_newton::unpack() {
+  dcmp_solvec(r_.ebes, r_.ebeu, r_.gbeu, r_.mat, r_.cct, r_.solve);
+}
+
+void implicit_newton::check() {
+  check_convergence(r_.ebeu, r_.gbeu, r_.mat, r_.cct, r_.flags, r_.solve);
+}
+
+bool implicit_newton::norm_too_large() const {
+  return r_.solve->flag_norm_large == 1;
+}
+
+bool implicit_newton::converged() const {
+  return r_.solve->flag_cnvrg == 1;
+}
+
+void implicit_newton::keep_iterate() {
+  mat_class* m = r_.mat;
+  if (r_.solve->flag_chk_spice == 1)
+    std::copy(m->svec.begin(), m->svec.begin() + m->n_svec, m->svec_old.begin());
+}
+
+void implicit_newton::damp(double factor) {
+  mult_vec_2(r_.mat->delsvec.data(), factor, r_.mat->nrow_m);
+}
+
+bool implicit_newton::damping_due(int k) const {
+  return r_.solve->dmp_present != 0 && k <= r_.solve->dmp_newt_max_present;
+}
+
+bool implicit_newton::gmin_damping(int k) {
+  if (r_.solve->flag_gmin_dmp == 1 && k <= r_.solve->gmin_dmp_newt_max) damp(r_.solve->gmin_dmp_k);
+  return true;
+}
+
+void write_debug_system(mat_class* m, const char* mat_file, const char* rhs_file) {
+  mat_write_knuthij1(m->nrow_m, m->ncol_m, m->nnz_m, m->val_m.data(), m->col_m.data(),
+                     m->srow_m.data(), m->prow_m.data(), mat_file);
+  vector_write(m->nrow_m, m->rhs_m.data(), rhs_file);
+}
