@@ -7,6 +7,7 @@
 
 #include "halt.h"
 #include "line_readers.h"
+#include "memory_file.h"
 #include "numbers.h"
 #include "text_utils.h"
 #include "words.h"
@@ -16,7 +17,7 @@ namespace {
 // The physical lines of a file, read once. Every limit on the raw text is
 // checked here, before any line is interpreted.
 std::vector<std::string> read_physical_lines(const char* file_name) {
-  std::ifstream in(file_name);
+  memory_file in(file_name);
   if (!in.is_open()) {
     std::cout << "file_chr: " << '\n';
     std::cout << "file " << file_name << " does not exist. Halting..." << '\n';
