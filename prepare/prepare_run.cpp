@@ -134,12 +134,16 @@ void write_template_library(const master_libraries& m, const selection& sel, int
   }
 }
 
-// Array maxima that leave room for the circuit's basic instances.
+// Array maxima from what the circuit uses. The node and variable limits and
+// the elimination's operation lists allow 10 and 4000 per basic instance over
+// a floor; the entry limits are twice the entry bound of the instances of the
+// chosen templates (selection::matrix_entries) over a floor of 1000. They are
+// limits only: the simulator sizes its arrays from what it finds, or grows
+// them up to the limit.
 std::string tmpdim_text(const selection& sel) {
   const long e = sel.instances[tk_ebes], g = sel.instances[tk_gbes];
   const long d = sel.instances[tk_dbes], x = sel.instances[tk_xbes];
-  const long ea = sel.instances[tk_ebac], ga = sel.instances[tk_gbac];
-  const long xa = sel.instances[tk_xbac];
+  auto entries = [&sel](template_kind k) { return 1000 + 2 * sel.matrix_entries[k]; };
   std::ostringstream s;
   s << "# Array maxima written by torvel-prepare for this circuit; edit them freely:\n"
        "# torvel-prepare keeps a tmpdim.in it finds in the run folder.\n";
@@ -147,12 +151,12 @@ std::string tmpdim_text(const selection& sel) {
   s << "M_GCT_VR_TMP " << 1000 + 10 * g << '\n';
   s << "M_DCT_ND_TMP " << 1000 + 10 * d << '\n';
   s << "M_XCT_VR_TMP " << 1000 + 10 * x << '\n';
-  s << "MNZ_EBCE " << 20000 + 400 * e << '\n';
-  s << "MNZ_GBCE " << 20000 + 400 * g << '\n';
-  s << "MNZ_XBCE " << 20000 + 400 * x << '\n';
-  s << "MNZ_EBCE_AC " << 20000 + 400 * ea << '\n';
-  s << "MNZ_GBCE_AC " << 20000 + 400 * ga << '\n';
-  s << "MNZ_XBCE_AC " << 20000 + 400 * xa << '\n';
+  s << "MNZ_EBCE " << entries(tk_ebes) << '\n';
+  s << "MNZ_GBCE " << entries(tk_gbes) << '\n';
+  s << "MNZ_XBCE " << entries(tk_xbes) << '\n';
+  s << "MNZ_EBCE_AC " << entries(tk_ebac) << '\n';
+  s << "MNZ_GBCE_AC " << entries(tk_gbac) << '\n';
+  s << "MNZ_XBCE_AC " << entries(tk_xbac) << '\n';
   s << "F_MNZ_W 10" << '\n';
   s << "M_MATTTLOP2 " << 2000000 + 4000 * (e + g + x) << '\n';
   s << "M_MATTTLOP3 " << 2000000 + 4000 * (e + g + x) << '\n';
