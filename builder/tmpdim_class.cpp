@@ -7,6 +7,7 @@
 
 #include "halt.h"
 #include "line_readers.h"
+#include "memory_file.h"
 #include "numbers.h"
 
 namespace {
@@ -45,7 +46,7 @@ std::string word_at(const std::vector<char>& chr, const std::vector<int>& offs, 
 }  // namespace
 
 tmpdim_class::tmpdim_class(const char* file_name) {
-  std::ifstream in(file_name, std::ios::binary);
+  memory_file in(file_name, std::ios::binary);
   if (!in) {
     std::cout << "tmpdim_class: " << '\n';
     std::cout << "file " << file_name << " does not exist. Halting..." << '\n';

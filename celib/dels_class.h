@@ -230,11 +230,11 @@ class dels_class {
   void dbe_parameters(ticked_stmt& st, int i, int j, int u, int model, const dbes_class* dbes,
                       const std::string& entry);
   void clear_record();
-  void count_entries(std::ifstream& in, library_stmt& s);
-  void read_entry(std::ifstream& in, library_stmt& s, dbes_class* dbes);
+  void count_entries(std::istream& in, library_stmt& s);
+  void read_entry(std::istream& in, library_stmt& s, dbes_class* dbes);
   void read_header(const library_stmt& s);
   void read_outvars(const library_stmt& s, int i);
-  void read_body(std::ifstream& in, library_stmt& s, int i, dbes_class* dbes);
+  void read_body(std::istream& in, library_stmt& s, int i, dbes_class* dbes);
   void end_checks(int i);
   void finish_library();
   int find_node(int i, const std::string& w, const char* msg) const;

@@ -25,12 +25,12 @@ const char* const DELS_CLS = "dels_class";
 const int DELS_SCAN_MAX = 5000;
 // Longest word a statement can hold, with room to spare.
 
-void read_in_entry(std::ifstream& in, library_stmt& s) {
+void read_in_entry(std::istream& in, library_stmt& s) {
   element_read_in_entry(in, s, DELS_CLS);
 }
 
 // The next statement, which must be the section that keyword starts.
-void read_section(std::ifstream& in, library_stmt& s, const char* keyword) {
+void read_section(std::istream& in, library_stmt& s, const char* keyword) {
   element_read_section(in, s, DELS_CLS, keyword, "dce");
 }
 
@@ -66,7 +66,7 @@ dels_class::dels_class(dbes_class* dbes) {
   sprm_val = element_sprm_slots<dels_class, ess_sprm>(100);
   be_sprm = element_sprm_slots<dels_class, ess_be_sprm>(200);
 
-  std::ifstream in(dels_names.path);
+  memory_file in(dels_names.path);
   if (!in.is_open()) {
     finish_library();
     return;
@@ -105,7 +105,7 @@ void dels_class::clear_record() {
 
 // Pass 1: counts the instances of every entry and sizes their per-instance
 // offset arrays.
-void dels_class::count_entries(std::ifstream& in, library_stmt& s) {
+void dels_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
     check_word_2(s.chr, s.offs, s.n_words, 0, "dce", "dels_class: dce not found. Debug 1.");
     n++;
@@ -128,7 +128,7 @@ void dels_class::count_entries(std::ifstream& in, library_stmt& s) {
 
 // ------------------------------------------------------------ one entry
 
-void dels_class::read_entry(std::ifstream& in, library_stmt& s, dbes_class* dbes) {
+void dels_class::read_entry(std::istream& in, library_stmt& s, dbes_class* dbes) {
   // 1. Header.
   check_word_2(s.chr, s.offs, s.n_words, 0, "dce", "dels_class: dce not found. Debug 1.");
   n++;
@@ -282,7 +282,7 @@ void dels_class::read_outvars(const library_stmt& s, int i) {
 // The body in three scans from its first statement: count the model
 // statements, store them, then flatten the instance statements in file
 // order, so that a model may stand after the statements that use it.
-void dels_class::read_body(std::ifstream& in, library_stmt& s, int i, dbes_class* dbes) {
+void dels_class::read_body(std::istream& in, library_stmt& s, int i, dbes_class* dbes) {
   const std::streampos body = in.tellg();
   tbl_dmdbe.clear();
   tbl_dmdce.clear();

@@ -30,16 +30,16 @@ const int EELS_AC_SCAN_MAX = 500;
 
 const char* const cls = "eels_class";
 
-truefalse read_stmt(std::ifstream& in, library_stmt& s) {
+truefalse read_stmt(std::istream& in, library_stmt& s) {
   return element_read_stmt(in, s) ? T : F;
 }
 
-void read_in_entry(std::ifstream& in, library_stmt& s) {
+void read_in_entry(std::istream& in, library_stmt& s) {
   element_read_in_entry(in, s, cls);
 }
 
 // The next statement, which must be the section that keyword starts.
-void read_section(std::ifstream& in, library_stmt& s, const char* keyword) {
+void read_section(std::istream& in, library_stmt& s, const char* keyword) {
   element_read_section(in, s, cls, keyword, "ece");
 }
 
@@ -85,7 +85,7 @@ eels_class::eels_class(ebes_class* ebes, ebac_class* ebac) {
   trprm_name = new char*[300];
   for (int k = 0; k < 300; k++) trprm_name[k] = new char[LIBRARY_SPRM_SLOT]();
 
-  std::ifstream in(eels_names.path);
+  memory_file in(eels_names.path);
   if (!in.is_open()) {
     finish_library();
     form_heels(ebes);
@@ -122,7 +122,7 @@ void eels_class::clear_record() {
 
 // Pass 1: counts the DC and AC instances of every entry and sizes their
 // per-instance offset arrays.
-void eels_class::count_entries(std::ifstream& in, library_stmt& s) {
+void eels_class::count_entries(std::istream& in, library_stmt& s) {
   while (read_stmt(in, s) == F) {
     check_word_2(s.chr, s.offs, s.n_words, 0, "ece", "eels_class: ece not found. Debug 1.");
     n++;
@@ -158,8 +158,7 @@ int eels_class::find_entry(const char* name, const char* msg) const {
 
 // ------------------------------------------------------------ one entry
 
-void eels_class::read_entry(std::ifstream& in, library_stmt& s, ebes_class* ebes,
-                            ebac_class* ebac) {
+void eels_class::read_entry(std::istream& in, library_stmt& s, ebes_class* ebes, ebac_class* ebac) {
   // 1. Header.
   check_word_2(s.chr, s.offs, s.n_words, 0, "ece", "eels_class: ece not found. Debug 1.");
   n++;
@@ -306,7 +305,7 @@ void eels_class::read_header(const library_stmt& s, int i) {
 // "outvar:" (DC) or "outvar_ac:" (AC): output name / variable_of_instance
 // pairs. Node voltages and powers are bound here, the rest by the flattening,
 // which finds the variable and instance parts in row k of the scratch lists.
-void eels_class::read_outvars(std::ifstream&, library_stmt& s, int i, bool ac) {
+void eels_class::read_outvars(std::istream&, library_stmt& s, int i, bool ac) {
   check_word_2(
       s.chr, s.offs, s.n_words, 0, ac ? "outvar_ac:" : "outvar:",
       ac ? "expect outvar_ac: here, check ece library" : "expect outvar here, check ece library");
@@ -377,7 +376,7 @@ void eels_class::read_outvars(std::ifstream&, library_stmt& s, int i, bool ac) {
   (ac ? n_ovac : n_ov)[i] = n_pairs;
 }
 
-void eels_class::read_bias(std::ifstream&, library_stmt& s, int i) {
+void eels_class::read_bias(std::istream&, library_stmt& s, int i) {
   check_word_2(s.chr, s.offs, s.n_words, 0, "bias:", "expect bias here, check ece library");
   // Every bias waits for the instance it names.
   element_read_bias(*this, s, i, eels_names, "ece", [](int, int, const char*, const char*) {});
@@ -385,7 +384,7 @@ void eels_class::read_bias(std::ifstream&, library_stmt& s, int i) {
 
 // "rparms:" and "rparms_derived:": counted first to size the name offsets
 // and the derived codes, then read again for real.
-void eels_class::read_rparms(std::ifstream& in, library_stmt& s, int i) {
+void eels_class::read_rparms(std::istream& in, library_stmt& s, int i) {
   element_read_rparms(*this, in, s, i, cls, "ece", rprm_val, rprm_flag, false);
 }
 
@@ -393,7 +392,7 @@ void eels_class::read_rparms(std::ifstream& in, library_stmt& s, int i) {
 
 // The two model scans of a part: the first counts the model statements, the
 // second stores them, so that a model may stand after its users.
-void eels_class::read_models(std::ifstream& in, library_stmt& s, std::streampos body, bool ac) {
+void eels_class::read_models(std::istream& in, library_stmt& s, std::streampos body, bool ac) {
   const char* end_word = ac ? "end_ac" : "end_dc";
   tbl_emebe.clear();
   tbl_emece.clear();
@@ -418,7 +417,7 @@ void eels_class::clear_part_scratch() {
   n_indbr_temp_namechr = 0;
 }
 
-void eels_class::read_dc_body(std::ifstream& in, library_stmt& s, int i, ebes_class* ebes) {
+void eels_class::read_dc_body(std::istream& in, library_stmt& s, int i, ebes_class* ebes) {
   const std::streampos body = in.tellg();
   read_models(in, s, body, false);
   clear_part_scratch();
@@ -497,7 +496,7 @@ void eels_class::end_dc_checks(int i) {
   be_nnd[i] = off_nd;
 }
 
-void eels_class::skip_source(std::ifstream& in, library_stmt& s) {
+void eels_class::skip_source(std::istream& in, library_stmt& s) {
   read_in_entry(in, s);
   check_word_3(s.chr, s.offs, s.n_words, 0,
                "fortran:", "C:", "expect fortran:/C: here, check ece library");
@@ -515,7 +514,7 @@ void eels_class::skip_source(std::ifstream& in, library_stmt& s) {
 
 // ------------------------------------------------------------ AC part
 
-void eels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, ebac_class* ebac) {
+void eels_class::read_ac_part(std::istream& in, library_stmt& s, int i, ebac_class* ebac) {
   read_section(in, s, "begin_ac");
   off_auxac = 0;
   indbr_temp_nw = 0;

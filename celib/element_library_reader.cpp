@@ -22,17 +22,17 @@ void element_loop_halt(const char* cls) {
   halt_run();
 }
 
-bool element_read_stmt(std::ifstream& in, library_stmt& s) {
+bool element_read_stmt(std::istream& in, library_stmt& s) {
   truefalse eof;
   s.read(in, eof, next_line);
   return eof == T;
 }
 
-void element_read_in_entry(std::ifstream& in, library_stmt& s, const char* cls) {
+void element_read_in_entry(std::istream& in, library_stmt& s, const char* cls) {
   if (element_read_stmt(in, s)) element_loop_halt(cls);
 }
 
-void element_read_section(std::ifstream& in, library_stmt& s, const char* cls, const char* keyword,
+void element_read_section(std::istream& in, library_stmt& s, const char* cls, const char* keyword,
                           const char* lib) {
   element_read_in_entry(in, s, cls);
   std::string name(keyword);
@@ -41,7 +41,7 @@ void element_read_section(std::ifstream& in, library_stmt& s, const char* cls, c
   check_word_2(s.chr, s.offs, s.n_words, 0, keyword, msg.c_str());
 }
 
-void element_scan_body(std::ifstream& in, library_stmt& s, const char* cls, int max_stmts,
+void element_scan_body(std::istream& in, library_stmt& s, const char* cls, int max_stmts,
                        const char* end_word, std::initializer_list<element_stmt_action> actions) {
   for (int k = 0; k < max_stmts; k++) {
     element_read_in_entry(in, s, cls);
@@ -55,7 +55,7 @@ void element_scan_body(std::ifstream& in, library_stmt& s, const char* cls, int 
   element_loop_halt(cls);
 }
 
-void element_count_part(std::ifstream& in, library_stmt& s, const char* cls, int max_stmts,
+void element_count_part(std::istream& in, library_stmt& s, const char* cls, int max_stmts,
                         const char* end_word, const char* inst_word, const char* call_word,
                         int& count, const std::function<void()>& on_call, const char* stray_word) {
   auto stray = [cls] { element_loop_halt(cls); };
@@ -68,7 +68,7 @@ void element_count_part(std::ifstream& in, library_stmt& s, const char* cls, int
         {{inst_word, [&count] { count++; }}, {call_word, on_call}, {stray_word, stray}});
 }
 
-void element_seek(std::ifstream& in, std::streampos pos) {
+void element_seek(std::istream& in, std::streampos pos) {
   in.clear();
   in.seekg(pos);
 }

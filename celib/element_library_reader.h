@@ -30,16 +30,16 @@ const int ELEMENT_WORD = LINE_WORD_MAX + 1;
 [[noreturn]] void element_loop_halt(const char* cls);
 
 // Reads the next statement; true at the end of the file.
-bool element_read_stmt(std::ifstream& in, library_stmt& s);
+bool element_read_stmt(std::istream& in, library_stmt& s);
 
 // Reads the next statement of an entry; the end of the file halts through
 // element_loop_halt(cls).
-void element_read_in_entry(std::ifstream& in, library_stmt& s, const char* cls);
+void element_read_in_entry(std::istream& in, library_stmt& s, const char* cls);
 
 // Reads the next statement of an entry, a section that must start with
 // keyword (e.g. "stparms:"): anything else halts in check_word_2 with
 // "expect <keyword without its colon> here, check <lib> library".
-void element_read_section(std::ifstream& in, library_stmt& s, const char* cls, const char* keyword,
+void element_read_section(std::istream& in, library_stmt& s, const char* cls, const char* keyword,
                           const char* lib);
 
 // One kind of body statement, by its first word, and what reading it does.
@@ -53,7 +53,7 @@ struct element_stmt_action {
 // first that matches); other statements are passed over. A body that does
 // not end within max_stmts statements would go without its end checks: it
 // halts through element_loop_halt(cls).
-void element_scan_body(std::ifstream& in, library_stmt& s, const char* cls, int max_stmts,
+void element_scan_body(std::istream& in, library_stmt& s, const char* cls, int max_stmts,
                        const char* end_word, std::initializer_list<element_stmt_action> actions);
 
 // The counting pass over one part of an entry (element_scan_body): adds one
@@ -61,13 +61,13 @@ void element_scan_body(std::ifstream& in, library_stmt& s, const char* cls, int 
 // that starts with call_word to on_call (which adds the called entry's
 // instances). Where stray_word is not null, a statement that starts with it
 // (the next entry's header) halts through element_loop_halt(cls).
-void element_count_part(std::ifstream& in, library_stmt& s, const char* cls, int max_stmts,
+void element_count_part(std::istream& in, library_stmt& s, const char* cls, int max_stmts,
                         const char* end_word, const char* inst_word, const char* call_word,
                         int& count, const std::function<void()>& on_call,
                         const char* stray_word = nullptr);
 
 // Clears the stream state and moves to pos (a remembered statement start).
-void element_seek(std::ifstream& in, std::streampos pos);
+void element_seek(std::istream& in, std::streampos pos);
 
 // Word 2 of an entry header, the entry's name; a shorter header halts in
 // pick_word_1.

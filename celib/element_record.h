@@ -42,7 +42,7 @@ char** element_sprm_slots(int n_slots) {
 // library keeps them, 0 (given) or 1 (derived) to flags. With trace, the
 // operands of binary derived operations are printed (element_code_derived).
 template <class L, std::size_t NV>
-void element_read_rparms(L& l, std::ifstream& in, library_stmt& s, int i, const char* cls,
+void element_read_rparms(L& l, std::istream& in, library_stmt& s, int i, const char* cls,
                          const char* lib, double (&values)[NV], int* flags, bool trace) {
   const std::string cls_s(cls);
   const std::streampos pos = in.tellg();

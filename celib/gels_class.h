@@ -253,19 +253,19 @@ class gels_class {
   void take_nested_bindings(int i, int c, const std::string& inst,
                             const std::function<int(int)>& translate);
 
-  void count_entries(std::ifstream& in, library_stmt& s);
-  void read_entry(std::ifstream& in, library_stmt& s, gbes_class* gbes, gbac_class* gbac);
+  void count_entries(std::istream& in, library_stmt& s);
+  void read_entry(std::istream& in, library_stmt& s, gbes_class* gbes, gbac_class* gbac);
   void read_header(const library_stmt& s, int i);
-  void read_vars(std::ifstream& in, library_stmt& s, int i);
+  void read_vars(std::istream& in, library_stmt& s, int i);
   void read_outvars(const library_stmt& s, int i, bool ac);
   void read_bias(const library_stmt& s, int i);
-  void read_rparms(std::ifstream& in, library_stmt& s, int i);
+  void read_rparms(std::istream& in, library_stmt& s, int i);
   int var_index(int i, const char* name, const char* msg) const;
-  void read_models(std::ifstream& in, library_stmt& s, std::streampos body, bool ac);
-  void read_dc_body(std::ifstream& in, library_stmt& s, int i, gbes_class* gbes);
+  void read_models(std::istream& in, library_stmt& s, std::streampos body, bool ac);
+  void read_dc_body(std::istream& in, library_stmt& s, int i, gbes_class* gbes);
   void end_dc_checks(int i);
-  void skip_source(std::ifstream& in, library_stmt& s);
-  void read_ac_part(std::ifstream& in, library_stmt& s, int i, gbac_class* gbac);
+  void skip_source(std::istream& in, library_stmt& s);
+  void read_ac_part(std::istream& in, library_stmt& s, int i, gbac_class* gbac);
   void read_acparm_map(const library_stmt& s, int i);
   void finish_entry(int i);
   void finish_library();

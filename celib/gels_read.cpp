@@ -27,12 +27,12 @@ const int GELS_SCAN_MAX = 5000;
 const int GELS_AC_SCAN_MAX = 500;
 // Longest word a statement can hold, with room to spare.
 
-void read_in_entry(std::ifstream& in, library_stmt& s) {
+void read_in_entry(std::istream& in, library_stmt& s) {
   element_read_in_entry(in, s, GELS);
 }
 
 // The next statement, which must be the section that keyword starts.
-void read_section(std::ifstream& in, library_stmt& s, const char* keyword) {
+void read_section(std::istream& in, library_stmt& s, const char* keyword) {
   element_read_section(in, s, GELS, keyword, "gce");
 }
 
@@ -66,7 +66,7 @@ gels_class::gels_class(gbes_class* gbes, gbac_class* gbac) {
   be_sprm = element_sprm_slots<gels_class, ess_be_sprm>(200);
   beac_sprm = element_sprm_slots<gels_class, ess_beac_sprm>(200);
 
-  std::ifstream in(gels_names.path);
+  memory_file in(gels_names.path);
   if (!in.is_open()) {
     finish_library();
     return;
@@ -93,7 +93,7 @@ void gels_class::clear_record() {
 
 // Pass 1: counts the DC and AC blocks of every entry and sizes their
 // per-block offset arrays.
-void gels_class::count_entries(std::ifstream& in, library_stmt& s) {
+void gels_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
     check_word_2(s.chr, s.offs, s.n_words, 0, "gce", "gels_class: gce not found. Debug 1.");
     compare_int_1(m_gels, n + 2, "gels_class: n is too large! Debug 2.");
@@ -140,8 +140,7 @@ int gels_class::var_index(int i, const char* name, const char* msg) const {
 
 // ------------------------------------------------------------ one entry
 
-void gels_class::read_entry(std::ifstream& in, library_stmt& s, gbes_class* gbes,
-                            gbac_class* gbac) {
+void gels_class::read_entry(std::istream& in, library_stmt& s, gbes_class* gbes, gbac_class* gbac) {
   // 1. Header.
   check_word_2(s.chr, s.offs, s.n_words, 0, "gce", "gels_class: gce not found. Debug 1.");
   compare_int_1(m_gels, n + 2, "gels_class: n is too large! Debug 2.");
@@ -235,7 +234,7 @@ void gels_class::read_header(const library_stmt& s, int i) {
 }
 
 // "mainvars:", "auxvars:" and "xvars:".
-void gels_class::read_vars(std::ifstream& in, library_stmt& s, int i) {
+void gels_class::read_vars(std::istream& in, library_stmt& s, int i) {
   read_in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "mainvars:", "expect mainvars: here, check gce library");
@@ -339,7 +338,7 @@ void gels_class::read_bias(const library_stmt& s, int i) {
 
 // "rparms:" and "rparms_derived:": counted first to size the name offsets
 // and the derived codes, then read again for real.
-void gels_class::read_rparms(std::ifstream& in, library_stmt& s, int i) {
+void gels_class::read_rparms(std::istream& in, library_stmt& s, int i) {
   element_read_rparms(*this, in, s, i, GELS, "gce", rprm, nullptr, true);
 }
 
@@ -347,7 +346,7 @@ void gels_class::read_rparms(std::ifstream& in, library_stmt& s, int i) {
 
 // The two model scans of a part: the first counts the model statements, the
 // second stores them, so that a model may stand after its users.
-void gels_class::read_models(std::ifstream& in, library_stmt& s, std::streampos body, bool ac) {
+void gels_class::read_models(std::istream& in, library_stmt& s, std::streampos body, bool ac) {
   const char* end_word = ac ? "end_ac" : "end_dc";
   const element_model_texts gbe_texts =
       ac ? element_model_texts{GELS,
@@ -409,7 +408,7 @@ void gels_class::read_models(std::ifstream& in, library_stmt& s, std::streampos 
 
 // ------------------------------------------------------------ DC body
 
-void gels_class::read_dc_body(std::ifstream& in, library_stmt& s, int i, gbes_class* gbes) {
+void gels_class::read_dc_body(std::istream& in, library_stmt& s, int i, gbes_class* gbes) {
   const std::streampos body = in.tellg();
   read_models(in, s, body, false);
   off_aux = off_iprm = off_sprm = off_rprm = 0;
@@ -452,7 +451,7 @@ void gels_class::end_dc_checks(int i) {
   be_nrprm[i] = off_rprm;
 }
 
-void gels_class::skip_source(std::ifstream& in, library_stmt& s) {
+void gels_class::skip_source(std::istream& in, library_stmt& s) {
   read_in_entry(in, s);
   check_word_3(s.chr, s.offs, s.n_words, 0,
                "fortran:", "C:", "expect fortran:/C: here, check gce library");
@@ -472,7 +471,7 @@ void gels_class::skip_source(std::ifstream& in, library_stmt& s) {
 
 // ------------------------------------------------------------ AC part
 
-void gels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, gbac_class* gbac) {
+void gels_class::read_ac_part(std::istream& in, library_stmt& s, int i, gbac_class* gbac) {
   read_section(in, s, "begin_ac");
   n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
 

@@ -329,13 +329,13 @@ class gmes_class {
   void ece_parameters(ticked_stmt& st, int i, int j, int u, int model, const eels_class* eels,
                       const std::string& entry);
   void clear_record();
-  void count_entries(std::ifstream& in, library_stmt& s);
-  void read_entry(std::ifstream& in, library_stmt& s, dels_class* dels, eels_class* eels,
+  void count_entries(std::istream& in, library_stmt& s);
+  void read_entry(std::istream& in, library_stmt& s, dels_class* dels, eels_class* eels,
                   gels_class* gels);
-  void read_sections(std::ifstream& in, library_stmt& s, int i);
+  void read_sections(std::istream& in, library_stmt& s, int i);
   void read_outvars(const library_stmt& s, int i, int kind);
-  void read_models(std::ifstream& in, library_stmt& s);
-  void read_parts(std::ifstream& in, library_stmt& s, int i, dels_class* dels, eels_class* eels,
+  void read_models(std::istream& in, library_stmt& s);
+  void read_parts(std::istream& in, library_stmt& s, int i, dels_class* dels, eels_class* eels,
                   gels_class* gels);
   void check_outvars_bound(int i) const;
   void finish_entry(int i);

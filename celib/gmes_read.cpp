@@ -21,7 +21,7 @@ const library_names gmes_names = {GMES, "gme", ".tvlaux/gmes.aux"};
 // Statements one scan of an entry reads at most.
 const int GMES_SCAN_MAX = 5000;
 
-void read_in_entry(std::ifstream& in, library_stmt& s) {
+void read_in_entry(std::istream& in, library_stmt& s) {
   element_read_in_entry(in, s, GMES);
 }
 
@@ -151,7 +151,7 @@ gmes_class::gmes_class(dels_class* dels, eels_class* eels, gels_class* gels) {
   dce_sprm = library_sprm_slots(flag_dce_allocate_sprm, dce_sprm_slots, 50);
   gce_sprm = library_sprm_slots(flag_allocate_gce_sprm, gce_sprm_slots, 500);
 
-  std::ifstream in(gmes_names.path);
+  memory_file in(gmes_names.path);
   if (!in.is_open()) {
     finish_library();
     return;
@@ -229,7 +229,7 @@ int gmes_class::general_var(int i, const std::string& w, const char* msg) const 
 }
 
 // Pass 1: counts the parts of every entry and sizes their cell arrays.
-void gmes_class::count_entries(std::ifstream& in, library_stmt& s) {
+void gmes_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
     check_word_2(s.chr, s.offs, s.n_words, 0, "gme", "gmes_class: gme not found. Debug 1.");
     n++;
@@ -276,7 +276,7 @@ void gmes_class::count_entries(std::ifstream& in, library_stmt& s) {
 
 // ------------------------------------------------------------ one entry
 
-void gmes_class::read_entry(std::ifstream& in, library_stmt& s, dels_class* dels, eels_class* eels,
+void gmes_class::read_entry(std::istream& in, library_stmt& s, dels_class* dels, eels_class* eels,
                             gels_class* gels) {
   // 1. Header.
   check_word_2(s.chr, s.offs, s.n_words, 0, "gme", "gmes_class: gme not found. Debug 1.");
@@ -338,7 +338,7 @@ void gmes_class::read_entry(std::ifstream& in, library_stmt& s, dels_class* dels
   finish_entry(i);
 }
 
-void gmes_class::read_sections(std::ifstream& in, library_stmt& s, int i) {
+void gmes_class::read_sections(std::istream& in, library_stmt& s, int i) {
   read_in_entry(in, s);
   read_main_section(s, i,
                     {"mainnodes_anlg:", "expect mainnodes_anlg: here, check gme library", n_nda,
@@ -578,7 +578,7 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
   }
 }
 
-void gmes_class::read_models(std::ifstream& in, library_stmt& s) {
+void gmes_class::read_models(std::istream& in, library_stmt& s) {
   element_model_table* tables[4] = {&tbl_gmmdce, &tbl_gmmece, &tbl_gmmgce, &tbl_gmmgme};
   int* counts[4] = {&gmmdce, &gmmece, &gmmgce, &gmmgme};
   const char* keywords[4] = {"dcemodel", "ecemodel", "gcemodel", "gmemodel"};
@@ -598,7 +598,7 @@ void gmes_class::read_models(std::ifstream& in, library_stmt& s) {
   element_loop_halt(GMES);
 }
 
-void gmes_class::read_parts(std::ifstream& in, library_stmt& s, int i, dels_class* dels,
+void gmes_class::read_parts(std::istream& in, library_stmt& s, int i, dels_class* dels,
                             eels_class* eels, gels_class* gels) {
   for (int k = 0; k < GMES_SCAN_MAX; k++) {
     read_in_entry(in, s);

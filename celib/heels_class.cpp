@@ -249,14 +249,14 @@ void node_assign_compute_rparms(N& n, N* roots) {
 
 // ------------------------------------------------------------ the builders
 
-void read_stmt_in_entry(std::ifstream& in, library_stmt& s, const char* builder) {
+void read_stmt_in_entry(std::istream& in, library_stmt& s, const char* builder) {
   element_read_in_entry(in, s, builder);
 }
 
 // Reads statements until one whose word 0 is end_word (at most
 // HEELS_SCAN_MAX); each one read before it goes to each_stmt.
 template <class F>
-void scan_to(std::ifstream& in, library_stmt& s, const char* end_word, const char* builder,
+void scan_to(std::istream& in, library_stmt& s, const char* end_word, const char* builder,
              F each_stmt) {
   for (int k = 0; k < HEELS_SCAN_MAX; k++) {
     read_stmt_in_entry(in, s, builder);
@@ -491,7 +491,7 @@ void eels_class::form_heels(ebes_class* ebes) {
   const char* const who = "form_heels";
   heels = new heels_class[n > 0 ? n : 1];
   if (n == 0) return;
-  std::ifstream in(".tvlaux/eels.aux");
+  memory_file in(".tvlaux/eels.aux");
   library_stmt s;
 
   // Pass A: the roots.
@@ -541,7 +541,7 @@ void eels_class::form_heels_ac(ebac_class* ebac) {
   const char* const who = "form_heels_ac";
   heels_ac = new heels_ac_class[n > 0 ? n : 1];
   if (n == 0) return;
-  std::ifstream in(".tvlaux/eels.aux");
+  memory_file in(".tvlaux/eels.aux");
   library_stmt s;
 
   // Pass A: the roots, with the entry's "rparms:" and the AC body's counts.

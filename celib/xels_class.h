@@ -236,16 +236,16 @@ class xels_class {
 
  private:
   void clear_record();
-  void count_entries(std::ifstream& in, library_stmt& s);
-  void read_entry(std::ifstream& in, library_stmt& s, xbes_class* xbes, xbac_class* xbac);
+  void count_entries(std::istream& in, library_stmt& s);
+  void read_entry(std::istream& in, library_stmt& s, xbes_class* xbes, xbac_class* xbac);
   void read_header(const library_stmt& s, int i);
   void read_outvars(const library_stmt& s, int i, bool ac);
   void read_bias(const library_stmt& s, int i);
-  void read_rparms(std::ifstream& in, library_stmt& s, int i);
-  void read_dc_body(std::ifstream& in, library_stmt& s, int i, xbes_class* xbes);
+  void read_rparms(std::istream& in, library_stmt& s, int i);
+  void read_dc_body(std::istream& in, library_stmt& s, int i, xbes_class* xbes);
   void end_dc_checks(int i);
-  void skip_source(std::ifstream& in, library_stmt& s);
-  void read_ac_part(std::ifstream& in, library_stmt& s, int i, xbac_class* xbac);
+  void skip_source(std::istream& in, library_stmt& s);
+  void read_ac_part(std::istream& in, library_stmt& s, int i, xbac_class* xbac);
   void read_acparm_map(const library_stmt& s, int i);
   void finish_entry(int i);
   void finish_library();

@@ -28,12 +28,12 @@ const int XELS_SCAN_MAX = 5000;
 const int XELS_AC_SCAN_MAX = 500;
 // Longest word a statement can hold, with room to spare.
 
-void read_in_entry(std::ifstream& in, library_stmt& s) {
+void read_in_entry(std::istream& in, library_stmt& s) {
   element_read_in_entry(in, s, XELS);
 }
 
 // The next statement, which must be the section that keyword starts.
-void read_section(std::ifstream& in, library_stmt& s, const char* keyword) {
+void read_section(std::istream& in, library_stmt& s, const char* keyword) {
   element_read_section(in, s, XELS, keyword, "xce");
 }
 
@@ -58,7 +58,7 @@ xels_class::xels_class(xbes_class* xbes, xbac_class* xbac) {
   be_sprm = element_sprm_slots<xels_class, ess_be_sprm>(200);
   beac_sprm = element_sprm_slots<xels_class, ess_beac_sprm>(200);
 
-  std::ifstream in;
+  memory_file in;
   open_library_file(in, xels_names);
   library_stmt s;
   count_entries(in, s);
@@ -100,7 +100,7 @@ int xels_class::var_number(int i, const std::string& w, const char* msg) const {
 
 // Pass 1: counts the DC and AC instances of every entry and sizes their
 // per-instance offset rows.
-void xels_class::count_entries(std::ifstream& in, library_stmt& s) {
+void xels_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
     check_word_2(s.chr, s.offs, s.n_words, 0, "xce", "xels_class: xce not found. Debug 1.");
     n++;
@@ -137,8 +137,7 @@ void xels_class::count_entries(std::ifstream& in, library_stmt& s) {
 
 // ------------------------------------------------------------ one entry
 
-void xels_class::read_entry(std::ifstream& in, library_stmt& s, xbes_class* xbes,
-                            xbac_class* xbac) {
+void xels_class::read_entry(std::istream& in, library_stmt& s, xbes_class* xbes, xbac_class* xbac) {
   // 1. - 2. Header statement, entry number and the entry's starts.
   check_word_2(s.chr, s.offs, s.n_words, 0, "xce", "xels_class: xce not found. Debug 1.");
   n++;
@@ -324,13 +323,13 @@ void xels_class::read_bias(const library_stmt& s, int i) {
 
 // "rparms:" and "rparms_derived:": counted first to size the name offsets
 // and the derived codes, then read again for real.
-void xels_class::read_rparms(std::ifstream& in, library_stmt& s, int i) {
+void xels_class::read_rparms(std::istream& in, library_stmt& s, int i) {
   element_read_rparms(*this, in, s, i, XELS, "xce", rprm_val, rprm_flag, false);
 }
 
 // ------------------------------------------------------------ DC part
 
-void xels_class::read_dc_body(std::ifstream& in, library_stmt& s, int i, xbes_class* xbes) {
+void xels_class::read_dc_body(std::istream& in, library_stmt& s, int i, xbes_class* xbes) {
   off_aux = off_iprm = off_sprm = off_rprm = 0;
   // A DC body without "end_dc" would skip the end-of-DC checks.
   element_scan_body(in, s, XELS, XELS_SCAN_MAX, "end_dc",
@@ -373,7 +372,7 @@ void xels_class::end_dc_checks(int i) {
 }
 
 // "C:" [compiled] ... "endC": the text is never interpreted here.
-void xels_class::skip_source(std::ifstream& in, library_stmt& s) {
+void xels_class::skip_source(std::istream& in, library_stmt& s) {
   read_in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "C:", "expect C: here, check xce library");
   if (s.n_words > 1)
@@ -392,7 +391,7 @@ void xels_class::skip_source(std::ifstream& in, library_stmt& s) {
 
 // ------------------------------------------------------------ AC part
 
-void xels_class::read_ac_part(std::ifstream& in, library_stmt& s, int i, xbac_class* xbac) {
+void xels_class::read_ac_part(std::istream& in, library_stmt& s, int i, xbac_class* xbac) {
   read_section(in, s, "begin_ac");
   read_in_entry(in, s);
   read_outvars(s, i, true);

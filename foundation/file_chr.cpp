@@ -7,16 +7,13 @@
 
 #include "halt.h"
 #include "line_readers.h"
+#include "memory_file.h"
 #include "numbers.h"
 #include "text_utils.h"
 #include "words.h"
 
-namespace {
-
-// The physical lines of a file, read once. Every limit on the raw text is
-// checked here, before any line is interpreted.
-std::vector<std::string> read_physical_lines(const char* file_name) {
-  std::ifstream in(file_name);
+std::vector<std::string> file_chr_physical_lines(const char* file_name) {
+  memory_file in(file_name);
   if (!in.is_open()) {
     std::cout << "file_chr: " << '\n';
     std::cout << "file " << file_name << " does not exist. Halting..." << '\n';
@@ -43,6 +40,8 @@ std::vector<std::string> read_physical_lines(const char* file_name) {
   return lines;
 }
 
+namespace {
+
 // What a physical line contributes.
 enum line_kind { lk_skip, lk_new, lk_continue };
 
@@ -61,7 +60,7 @@ line_kind classify(char* text, bool blank, int& words_from) {
 }  // namespace
 
 file_chr::file_chr(const char* file_name) : n_lines(0), n_words(0), n_chr(0) {
-  std::vector<std::string> lines = read_physical_lines(file_name);
+  std::vector<std::string> lines = file_chr_physical_lines(file_name);
 
   std::vector<char> text;
   std::vector<char> words;

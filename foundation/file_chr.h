@@ -19,9 +19,16 @@
 #ifndef FILE_CHR_H
 #define FILE_CHR_H
 
+#include <string>
 #include <vector>
 
 #include "enum1.h"
+
+// The physical lines of the named file, read once, every limit on the raw
+// text checked before any line is interpreted: a missing file, more than
+// max_phys_lines lines or a line of more than max_line_chr characters halt
+// with the reports of file_chr's constructor.
+std::vector<std::string> file_chr_physical_lines(const char* file_name);
 
 class file_chr {
  public:

@@ -9,6 +9,7 @@
 #include "enum1.h"
 #include "halt.h"
 #include "line_readers.h"
+#include "memory_file.h"
 #include "text_utils_extra.h"
 #include "words.h"
 
@@ -64,7 +65,7 @@ bool is_directive(const std::string& line) {
          line.compare(0, 6, "#endif") == 0;
 }
 
-void open_in(std::ifstream& is, const char* name, const char* file) {
+void open_in(memory_file& is, const char* name, const char* file) {
   is.open(file);
   if (!is) {
     std::cout << name << ": " << '\n';
@@ -145,7 +146,7 @@ void extract_listed(std::istream& is, std::ostream& os, const char* word_a, cons
 void extract_elements_1(const char* file_in, const char* file_out, const char* word_a,
                         const char* word_b, const char* chars, const int* offsets, int n) {
   const char* name = "extract_elements_1";
-  std::ifstream is;
+  memory_file is;
   open_in(is, name, file_in);
   std::ofstream os;
   open_out(os, name, file_out, std::ios::out | std::ios::trunc);
@@ -169,7 +170,7 @@ void extract_elements_2(const char* file_in, const char* file_out, const char* w
                         int n_start) {
   if (n_start == n) return;
   const char* name = "extract_elements_2";
-  std::ifstream is;
+  memory_file is;
   open_in(is, name, file_in);
   std::ofstream os;
   open_out(os, name, file_out, std::ios::out | std::ios::app);
@@ -212,7 +213,7 @@ void order_elements_1(const char* file_in, const char* file_out, const char* wor
                       const char* word_b, const char* word_c, const char* chars, const int* offsets,
                       int n) {
   const char* routine = "order_elements_1";
-  std::ifstream is;
+  memory_file is;
   open_in(is, routine, file_in);
   std::ofstream os;
   open_out(os, routine, file_out, std::ios::out | std::ios::trunc);
@@ -289,7 +290,7 @@ namespace {
 
 // Word 0 of every line of a word file that is neither blank nor a "#" line.
 std::vector<std::string> read_word_file(const char* name, const char* file_in) {
-  std::ifstream is;
+  memory_file is;
   open_in(is, name, file_in);
   std::vector<std::string> words;
   std::string line;
@@ -365,7 +366,7 @@ void order_strings_2(const char* file_in, const char* file_out, const char* keyw
 
 void find_keyword_plus(const char* file_list, const char* keyword) {
   const char* name = "find_keyword_plus";
-  std::ifstream list;
+  memory_file list;
   open_in(list, name, file_list);
   std::string entry, line;
   line_words w;
@@ -374,7 +375,7 @@ void find_keyword_plus(const char* file_list, const char* keyword) {
     if (is_blank(entry)) continue;
     w.parse(entry);
     std::string file = w.word(0);
-    std::ifstream is;
+    memory_file is;
     open_in(is, name, file.c_str());
     for (int k = 0; read_line_or_halt(is, line, name); k++) {
       if (k >= MAX_OUTER_LINES) outer_lines_halt(name);

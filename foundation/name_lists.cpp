@@ -9,6 +9,7 @@
 
 #include "halt.h"
 #include "line_readers.h"
+#include "memory_file.h"
 #include "words.h"
 
 const dispatch_list dispatch_lists[N_DISPATCH_LISTS] = {
@@ -28,7 +29,7 @@ namespace {
 // Lines of the collectors make_chrarray_1..3.
 const int COLLECT_MAX_LINE = 4999;
 
-void open_or_halt(std::ifstream& in, const char* routine, const char* file) {
+void open_or_halt(memory_file& in, const char* routine, const char* file) {
   in.open(file, std::ios::binary);
   if (in.is_open()) return;
   std::cout << routine << ": " << '\n';
@@ -80,7 +81,7 @@ struct line_words {
 // Reads the list file and appends its entries to l (steps 1 and 2 of the
 // list reading).
 void read_list(const char* routine, const char* list_file, const char* ext, word_list& l) {
-  std::ifstream in;
+  memory_file in;
   open_or_halt(in, routine, list_file);
   std::unique_ptr<line_words> lwp(new line_words());
   line_words& lw = *lwp;
@@ -133,7 +134,7 @@ void read_list(const char* routine, const char* list_file, const char* ext, word
 }
 
 // Reads one line of a collector's file; false at the end of the file.
-bool collect_line(std::ifstream& in, const char* routine, const char* file, std::string& line) {
+bool collect_line(memory_file& in, const char* routine, const char* file, std::string& line) {
   bool too_long = false;
   if (!read_line_bounded(in, line, static_cast<size_t>(COLLECT_MAX_LINE), too_long)) return false;
   if (too_long) {
@@ -212,7 +213,7 @@ void make_chrarray_4(const char* list_file, const char* ext, char* names, int* o
 void make_chrarray_1(const char* file, const char* first_word, const char* key_word, char* names,
                      int* offsets, int& count, int& n_chr) {
   const char* routine = "make_chrarray_1";
-  std::ifstream in;
+  memory_file in;
   open_or_halt(in, routine, file);
   count = 0;
   offsets[0] = n_chr;
@@ -238,7 +239,7 @@ void make_chrarray_2(const char* file, const char* first_word, const char* key_w
   static const char* const skipped[] = {"connector_e",   "connector_g", "connector_d",
                                         "connector_t",   "connector_p", "ground_dummy",
                                         "e_ground_dummy"};
-  std::ifstream in;
+  memory_file in;
   open_or_halt(in, routine, file);
   word_list l = {names, offsets, count, n_chr};
   std::unique_ptr<line_words> lwp(new line_words());
@@ -279,7 +280,7 @@ void make_chrarray_2(const char* file, const char* first_word, const char* key_w
 void make_chrarray_3(const char* file, const char* first_word, char* names, int* offsets,
                      int& count, int& n_chr) {
   const char* routine = "make_chrarray_3";
-  std::ifstream in;
+  memory_file in;
   open_or_halt(in, routine, file);
   word_list l = {names, offsets, count, n_chr};
   std::unique_ptr<line_words> lwp(new line_words());

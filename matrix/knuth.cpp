@@ -1,5 +1,6 @@
 #include "knuth.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -541,10 +542,16 @@ void check_knuth(int n_row, int n_col, int nnz, const int* row, const int* col, 
       check_failed("check_knuth: check scol, ecol (2). Halting... \n", message);
   }
 
-  const size_t cells = static_cast<size_t>(n_row > 0 ? n_row : 0) * (n_col > 0 ? n_col : 0);
-  std::vector<int> l_rowwise(cells, 0);
-  std::vector<int> l_colwise(cells, 0);
-  auto cell = [&](int p) { return static_cast<size_t>(row[p]) * n_col + col[p]; };
+  // The cells reached through the row lists come out in row-major order;
+  // those reached through the column lists are sorted into it. Both walks
+  // passed the order tests above, so neither list holds a cell twice, and
+  // the first cell held by one list only is the first cell, in row-major
+  // order, where the two pictures of the matrix differ.
+  std::vector<long long> by_rows;
+  std::vector<long long> by_cols;
+  by_rows.reserve(static_cast<size_t>(nnz > 0 ? nnz : 0));
+  by_cols.reserve(static_cast<size_t>(nnz > 0 ? nnz : 0));
+  auto cell = [&](int p) { return static_cast<long long>(row[p]) * n_col + col[p]; };
   auto in_matrix = [&](int p) {
     return inside(p, nnz) && inside(row[p], n_row) && inside(col[p], n_col);
   };
@@ -561,7 +568,7 @@ void check_knuth(int n_row, int n_col, int nnz, const int* row, const int* col, 
         check_failed("check_knuth: i_row = " + std::to_string(i) + ", entry " + std::to_string(p) +
                          " has row = " + std::to_string(row[p]) + "\n  Halting...\n",
                      message);
-      l_rowwise[cell(p)] = 1;
+      by_rows.push_back(cell(p));
       prev = col[p];
       last = p;
       p = prow[p];
@@ -584,7 +591,7 @@ void check_knuth(int n_row, int n_col, int nnz, const int* row, const int* col, 
         check_failed("check_knuth: i_col = " + std::to_string(j) + ", entry " + std::to_string(p) +
                          " has col = " + std::to_string(col[p]) + "\n  Halting...\n",
                      message);
-      l_colwise[cell(p)] = 1;
+      by_cols.push_back(cell(p));
       prev = row[p];
       last = p;
       p = pcol[p];
@@ -595,16 +602,25 @@ void check_knuth(int n_row, int n_col, int nnz, const int* row, const int* col, 
                    message);
     }
   }
-  for (int i = 0; i < n_row; ++i) {
-    for (int j = 0; j < n_col; ++j) {
-      const size_t c = static_cast<size_t>(i) * n_col + j;
-      if (l_rowwise[c] != l_colwise[c]) {
-        check_failed("check_knuth: i = " + std::to_string(i) + ", j = " + std::to_string(j) +
-                         "\n  l_rowwise[i][j] = " + std::to_string(l_rowwise[c]) +
-                         "\n  l_colwise[i][j] = " + std::to_string(l_colwise[c]) + "\n",
-                     message);
-      }
-    }
+  std::sort(by_cols.begin(), by_cols.end());
+
+  const size_t n_a = by_rows.size();
+  const size_t n_b = by_cols.size();
+  size_t a = 0;
+  size_t b = 0;
+  while (a < n_a && b < n_b && by_rows[a] == by_cols[b]) {
+    ++a;
+    ++b;
+  }
+  if (a < n_a || b < n_b) {
+    // The smaller of the two unmatched cells is held by its own list only.
+    const bool row_only = b == n_b || (a < n_a && by_rows[a] < by_cols[b]);
+    const long long c = row_only ? by_rows[a] : by_cols[b];
+    check_failed("check_knuth: i = " + std::to_string(c / n_col) +
+                     ", j = " + std::to_string(c % n_col) +
+                     "\n  l_rowwise[i][j] = " + std::to_string(row_only ? 1 : 0) +
+                     "\n  l_colwise[i][j] = " + std::to_string(row_only ? 0 : 1) + "\n",
+                 message);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "block_scan.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -180,6 +182,7 @@ library_scan scan_template_library(const std::string& path, template_kind kind) 
   for (size_t i = 0; i < s.size(); i++) {
     library_block b = open_block(scan, s[i], lib.head);
     bool closed = false;
+    int functions_left = 0;  // function lines still to come after "no_functions"
     for (i++; i < s.size(); i++) {
       const statement& t = s[i];
       if (t.is(lib.end)) {
@@ -187,6 +190,13 @@ library_scan scan_template_library(const std::string& path, template_kind kind) 
         b.end_line = t.line;
         break;
       }
+      if (functions_left > 0) {
+        functions_left--;
+        b.function_words.push_back(static_cast<int>(t.words.size()) - 1);
+        continue;
+      }
+      if (t.is("no_functions") && t.words.size() > 1)
+        functions_left = std::max(0, std::atoi(t.words[1].c_str()));
       // The source line: "C:" or "fortran:" alone opens the template's own source.
       if ((t.is("C:") || t.is("fortran:")) && t.words.size() == 1) b.own_source = true;
       if (t.is("cct_nodes:") && t.words.size() > 1) b.circuit_nodes = true;

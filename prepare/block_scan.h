@@ -49,6 +49,9 @@ struct library_block {
   // keyword without being it ("ecemodel x NAME ..."): the list tools, which
   // test heads by prefix, would take such a line for the head of entry NAME.
   std::vector<std::string> head_like;
+  // A template's function lines, in order: the words after the function
+  // name (each dependency is one word, some lines add a role word or two).
+  std::vector<int> function_words;
 };
 
 struct library_scan {

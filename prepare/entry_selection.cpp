@@ -1,5 +1,6 @@
 #include "entry_selection.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <utility>
@@ -10,25 +11,44 @@ namespace {
 
 typedef std::pair<int, std::string> entry_id;  // element kind, name
 
+// What an entry expands to, per template kind.
+struct usage {
+  long instances[n_template_kinds] = {};  // basic instances
+  long entries[n_template_kinds] = {};    // the bound on their matrix entries
+};
+
+// The matrix entries one instance of template b can make (see selection).
+long entry_bound(const library_block& b) {
+  long widest = 0;
+  for (int d : b.function_words) widest = std::max(widest, static_cast<long>(d));
+  long n = 0;
+  for (int d : b.function_words) n += 3 + std::max(0L, static_cast<long>(d)) + widest;
+  return n;
+}
+
 class selector {
  public:
   selector(const master_libraries& m, selection& out) : m_(m), out_(out) {}
 
-  // Adds entry id and what it calls; returns its basic-instance counts.
-  const std::vector<long>& visit(const entry_id& id) {
+  // Adds entry id and what it calls; returns its basic-instance counts and
+  // their entry bounds.
+  const usage& visit(const entry_id& id) {
     const auto done = counts_.find(id);
     if (done != counts_.end()) return done->second;
     const library_scan& lib = m_.elements[id.first];
     const library_block* b = lib.find(id.second);
     state_[id] = 1;
     path_.push_back(id);
-    std::vector<long> n(n_template_kinds, 0);
+    usage n;
     for (const reference& r : b->refs) {
       if (r.is_template) {
-        if (m_.templates[r.kind].find(r.name) == nullptr)
-          missing(lib, *b, r, m_.templates[r.kind].path, "template");
+        const library_block* t = m_.templates[r.kind].find(r.name);
+        if (t == nullptr) missing(lib, *b, r, m_.templates[r.kind].path, "template");
         out_.templates[r.kind].insert(r.name);
-        if (r.call) n[static_cast<size_t>(r.kind)] += 1;
+        if (r.call) {
+          n.instances[static_cast<size_t>(r.kind)] += 1;
+          n.entries[static_cast<size_t>(r.kind)] += entry_bound(*t);
+        }
         continue;
       }
       const entry_id callee(r.kind, r.name);
@@ -41,8 +61,11 @@ class selector {
         continue;
       }
       if (state_[callee] == 1) cycle(callee);
-      const std::vector<long> sub = visit(callee);
-      for (size_t k = 0; k < n.size(); k++) n[k] += sub[k];
+      const usage sub = visit(callee);
+      for (size_t k = 0; k < n_template_kinds; k++) {
+        n.instances[k] += sub.instances[k];
+        n.entries[k] += sub.entries[k];
+      }
     }
     path_.pop_back();
     state_[id] = 2;
@@ -51,8 +74,8 @@ class selector {
   }
 
   // Visits id, then the entries that named models named on the way.
-  std::vector<long> visit_all(const entry_id& id) {
-    const std::vector<long> n = visit(id);
+  usage visit_all(const entry_id& id) {
+    const usage n = visit(id);
     while (!deferred_.empty()) {
       const entry_id next = deferred_.back();
       deferred_.pop_back();
@@ -97,7 +120,7 @@ class selector {
   const master_libraries& m_;
   selection& out_;
   std::map<entry_id, int> state_;  // 1 on the path, 2 done
-  std::map<entry_id, std::vector<long>> counts_;
+  std::map<entry_id, usage> counts_;
   std::vector<entry_id> path_;
   std::vector<entry_id> deferred_;
 };
@@ -127,8 +150,11 @@ selection select_entries(const master_libraries& m, const std::vector<reference>
       std::cout << "  Halting..." << '\n';
       halt_run();
     }
-    const std::vector<long> n = sel.visit_all(entry_id(u.kind, u.name));
-    for (int k = 0; k < n_template_kinds; k++) out.instances[k] += n[static_cast<size_t>(k)];
+    const usage n = sel.visit_all(entry_id(u.kind, u.name));
+    for (int k = 0; k < n_template_kinds; k++) {
+      out.instances[k] += n.instances[k];
+      out.matrix_entries[k] += n.entries[k];
+    }
   }
   // The entries of each kind, in master order, and the run folder's capacities.
   for (int k = 0; k < n_element_kinds; k++) {

@@ -27,6 +27,13 @@ struct selection {
   // Basic instances of each template kind that the circuit's statements
   // expand to (DC parts, nested calls followed).
   long instances[n_template_kinds] = {};
+  // A bound on the matrix entries these instances make: per instance of a
+  // template of F function lines of d_1 .. d_F words after the name, at most
+  // sum over k of (3 + d_k + max d), which covers every pattern the
+  // simulator builds (a KCL row: its current, its dependencies, and under
+  // d/dt the local variable's two entries and its defining function's
+  // dependencies; a general row: its dependencies).
+  long matrix_entries[n_template_kinds] = {};
 };
 
 // Collects every entry the circuit's uses need. An unknown type, a missing

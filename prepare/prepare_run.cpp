@@ -9,6 +9,7 @@
 
 #include "block_scan.h"
 #include "entry_selection.h"
+#include "file_chr.h"
 #include "halt.h"
 #include "list_tools.h"
 #include "model_builder.h"
@@ -133,12 +134,16 @@ void write_template_library(const master_libraries& m, const selection& sel, int
   }
 }
 
-// Array maxima that leave room for the circuit's basic instances.
+// Array maxima from what the circuit uses. The node and variable limits and
+// the elimination's operation lists allow 10 and 4000 per basic instance over
+// a floor; the entry limits are twice the entry bound of the instances of the
+// chosen templates (selection::matrix_entries) over a floor of 1000. They are
+// limits only: the simulator sizes its arrays from what it finds, or grows
+// them up to the limit.
 std::string tmpdim_text(const selection& sel) {
   const long e = sel.instances[tk_ebes], g = sel.instances[tk_gbes];
   const long d = sel.instances[tk_dbes], x = sel.instances[tk_xbes];
-  const long ea = sel.instances[tk_ebac], ga = sel.instances[tk_gbac];
-  const long xa = sel.instances[tk_xbac];
+  auto entries = [&sel](template_kind k) { return 1000 + 2 * sel.matrix_entries[k]; };
   std::ostringstream s;
   s << "# Array maxima written by torvel-prepare for this circuit; edit them freely:\n"
        "# torvel-prepare keeps a tmpdim.in it finds in the run folder.\n";
@@ -146,12 +151,12 @@ std::string tmpdim_text(const selection& sel) {
   s << "M_GCT_VR_TMP " << 1000 + 10 * g << '\n';
   s << "M_DCT_ND_TMP " << 1000 + 10 * d << '\n';
   s << "M_XCT_VR_TMP " << 1000 + 10 * x << '\n';
-  s << "MNZ_EBCE " << 20000 + 400 * e << '\n';
-  s << "MNZ_GBCE " << 20000 + 400 * g << '\n';
-  s << "MNZ_XBCE " << 20000 + 400 * x << '\n';
-  s << "MNZ_EBCE_AC " << 20000 + 400 * ea << '\n';
-  s << "MNZ_GBCE_AC " << 20000 + 400 * ga << '\n';
-  s << "MNZ_XBCE_AC " << 20000 + 400 * xa << '\n';
+  s << "MNZ_EBCE " << entries(tk_ebes) << '\n';
+  s << "MNZ_GBCE " << entries(tk_gbes) << '\n';
+  s << "MNZ_XBCE " << entries(tk_xbes) << '\n';
+  s << "MNZ_EBCE_AC " << entries(tk_ebac) << '\n';
+  s << "MNZ_GBCE_AC " << entries(tk_gbac) << '\n';
+  s << "MNZ_XBCE_AC " << entries(tk_xbac) << '\n';
   s << "F_MNZ_W 10" << '\n';
   s << "M_MATTTLOP2 " << 2000000 + 4000 * (e + g + x) << '\n';
   s << "M_MATTTLOP3 " << 2000000 + 4000 * (e + g + x) << '\n';
@@ -174,6 +179,10 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
   std::error_code ec;
   if (fs::is_directory(circuit, ec)) cannot("read the circuit file", circuit);
   const std::vector<reference> uses = scan_circuit(circuit);
+  // A circuit file the simulator's reader refuses for its length (too many
+  // lines, a line too long) is refused here with the reader's own report,
+  // before anything is written.
+  file_chr_physical_lines(circuit.c_str());
   const master_libraries master = scan_master(master_library_dir());
   for (const char* list : name_list_files)
     if (!fs::is_regular_file(master.dir + "/" + list, ec))

@@ -350,7 +350,7 @@ void mat_class::ebce_mat_1_allocate(tmpdim_class* tmpdim, ebes_class* ebes, ebeu
   mrow_ebce = capacity_int(routine, "mrow_ebce",
                            static_cast<long long>(ebeu->n_kcl) + ebeu->n_ttllocv + n_gnrl);
   mcol_ebce = n_svec_max;
-  sparse_size(ebce_ref(*this), tmpdim->mnz_ebce, mrow_ebce, std::max(mcol_ebce, n_svec_ssw));
+  sparse_size_limit(ebce_ref(*this), tmpdim->mnz_ebce, mrow_ebce, std::max(mcol_ebce, n_svec_ssw));
   const size_t nf = static_cast<size_t>(ebeu->n_ttlf), nd = static_cast<size_t>(ebeu->n_ttlfvar);
   for (std::vector<int>* v : {&jac_to_ebce, &jac_to_ebce_locv}) v->assign(nd, -1);
   for (std::vector<int>* v :
@@ -370,7 +370,7 @@ void mat_class::gbce_mat_1_allocate(tmpdim_class* tmpdim, gbes_class* gbes, gbeu
   const char* routine = "mat_class::gbce_mat_1_allocate";
   mrow_gbce = gbeu->n_ttlf;
   mcol_gbce = n_svec_max;
-  sparse_size(gbce_ref(*this), tmpdim->mnz_gbce, mrow_gbce, std::max(mcol_gbce, n_svec_ssw));
+  sparse_size_limit(gbce_ref(*this), tmpdim->mnz_gbce, mrow_gbce, std::max(mcol_gbce, n_svec_ssw));
   jac_to_gbce.assign(static_cast<size_t>(gbeu->n_ttlfvar), -1);
   for (std::vector<int>* v : {&row_ddt_gbce, &row_ddt_col_gbce, &row_ddt_pntr_gbce, &row_gbeu_gbce,
                               &row_func_gbce, &gbce_row_to_m})

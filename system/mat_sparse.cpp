@@ -1,5 +1,6 @@
 #include "mat_sparse.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "halt.h"
@@ -35,6 +36,24 @@ void sparse_size(sparse_ref a, int mnz, int mrow, int mcol) {
   for (std::vector<int>* v : {&a.scol, &a.ecol}) v->assign(static_cast<size_t>(mcol), 0);
 }
 
+void sparse_size_limit(sparse_ref a, int mnz, int mrow, int mcol) {
+  sparse_size(a, 0, mrow, mcol);
+  a.mnz = mnz;
+}
+
+namespace {
+
+// Room for one more entry: the arrays doubled, never beyond the limit.
+void grow_entries(sparse_ref a) {
+  const size_t held = a.val.size();
+  const size_t limit = static_cast<size_t>(a.mnz);
+  const size_t n = std::min(limit, std::max<size_t>(1024, 2 * held));
+  a.val.resize(n, 0.0);
+  for (std::vector<int>* v : {&a.row, &a.col, &a.prow, &a.pcol}) v->resize(n, 0);
+}
+
+}  // namespace
+
 void sparse_begin(sparse_ref a, int nrow, int ncol, const char* routine) {
   if (nrow < 0 || ncol < 0 || nrow > static_cast<int>(a.srow.size()) ||
       ncol > static_cast<int>(a.scol.size())) {
@@ -63,7 +82,8 @@ int sparse_add(sparse_ref a, int r, int c, double value, bool reuse, const char*
     knuth_check_ij(a.ncol, a.col.data(), a.prow.data(), a.srow.data(), r, c, found, position);
     if (found == T) return position;
   }
-  if (a.nnz >= a.mnz || a.nnz >= static_cast<int>(a.val.size())) halt_run(full_report);
+  if (a.nnz >= a.mnz) halt_run(full_report);
+  if (a.nnz >= static_cast<int>(a.val.size())) grow_entries(a);
   const int k = a.nnz;
   knuth_addentry(a.nrow, a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
                  a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(), r, c,

@@ -26,6 +26,9 @@ sparse_ref system_ref(mat_class& m);
 // Sizes the entry arrays to mnz, the row arrays to mrow and the column
 // arrays to mcol, all zero; the counts are left alone except mnz.
 void sparse_size(sparse_ref a, int mnz, int mrow, int mcol);
+// The same with the entry arrays empty: sparse_add grows them as entries
+// come, up to the limit mnz, so that a generous limit costs no memory.
+void sparse_size_limit(sparse_ref a, int mnz, int mrow, int mcol);
 // Sets the present row and column counts, after checking them against the
 // arrays (a layout longer than the capacities halts naming routine).
 void sparse_begin(sparse_ref a, int nrow, int ncol, const char* routine);

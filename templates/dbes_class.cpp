@@ -40,7 +40,7 @@ dbes_class::dbes_class(truefalse write_code, constants_class* constants) {
 
   read_template_library(
       dbes_names, dbes_files, writes_model_source(write_code, mode), n_source,
-      [&](std::ifstream& in, library_stmt& s, std::ofstream* model_file) {
+      [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
       [&](std::ofstream& os) { write_dbes_c_1(os, mode); });
@@ -92,7 +92,7 @@ void dbes_class::clear_record() {
   std::fill(ig_val, ig_val + 40, 0);
 }
 
-void dbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
+void dbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file) {
   // 1. Header. The value starts are set when a template begins; no entry
   // follows the last template.

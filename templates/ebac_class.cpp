@@ -53,7 +53,7 @@ ebac_class::ebac_class(truefalse write_code, constants_class* constants) {
 
   read_template_library(
       ebac_names, ebac_files, writes_model_source(write_code, mode), n_source,
-      [&](std::ifstream& in, library_stmt& s, std::ofstream* model_file) {
+      [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
       [&](std::ofstream& os) { write_ebac_c_1(os, mode); });
@@ -119,7 +119,7 @@ void ebac_class::clear_record() {
   hebes_ac = nullptr;
 }
 
-void ebac_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
+void ebac_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file) {
   // 1. Header. The value starts and func_base are set when a template
   // begins; no entry follows the last template.
@@ -157,7 +157,7 @@ void ebac_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
   fvar_base[t + 1] = fvar_base[t] + (n_ttlfvar - fvar_before);
 }
 
-void ebac_class::read_functions(std::ifstream& in, library_stmt& s, int t, bool ground_dummy) {
+void ebac_class::read_functions(std::istream& in, library_stmt& s, int t, bool ground_dummy) {
   // The ground dummy has no node equations.
   const int n_f = read_function_count(ebac_names, in, s, *this, t, M_EBACTTLF, "M_EBACTTLF",
                                       ground_dummy ? nullptr : &n_nd[t]);

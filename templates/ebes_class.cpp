@@ -41,7 +41,7 @@ ebes_class::ebes_class(truefalse write_code, constants_class* constants) {
 
   read_template_library(
       ebes_names, ebes_files, writes_model_source(write_code, mode), n_source,
-      [&](std::ifstream& in, library_stmt& s, std::ofstream* model_file) {
+      [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
       [&](std::ofstream& os) { write_ebes_c_1(os, mode); });
@@ -112,7 +112,7 @@ void ebes_class::set_value_starts(int t) {
   set_parameter_starts(*this, t, {{sv_val_start, n_sv}, {ig_val_start, n_ig}, {func_base, n_func}});
 }
 
-void ebes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
+void ebes_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file) {
   // 1. Header.
   char name[LINE_WORD_MAX + 1];

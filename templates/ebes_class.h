@@ -224,9 +224,9 @@ class ebes_class {
 
  private:
   void clear_record();
-  void read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
+  void read_block(std::istream& in, library_stmt& s, truefalse write_code,
                   std::ofstream* model_file);
-  void read_functions(std::ifstream& in, library_stmt& s, int t);
+  void read_functions(std::istream& in, library_stmt& s, int t);
   void read_function_line(const library_stmt& s, int t, int k, int& i_startup);
   void add_fvar(int g, int flag, int number, int ddt);
   void link_locv_equations(int t);

@@ -189,7 +189,7 @@ class dependency_reader {
 
 }  // namespace
 
-void ebes_class::read_functions(std::ifstream& in, library_stmt& s, int t) {
+void ebes_class::read_functions(std::istream& in, library_stmt& s, int t) {
   // The ground dummy has no node equations.
   const int n_f = read_function_count(ebes_names, in, s, *this, t, M_EBESTTLF, "M_EBESTTLF",
                                       ground_dummy[t] == 0 ? &n_nd[t] : nullptr);

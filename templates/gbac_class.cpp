@@ -47,7 +47,7 @@ gbac_class::gbac_class(truefalse write_code, constants_class* constants) {
 
   read_template_library(
       gbac_names, gbac_files, writes_model_source(write_code, mode), n_source,
-      [&](std::ifstream& in, library_stmt& s, std::ofstream* model_file) {
+      [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
       [&](std::ofstream& os) { write_gbac_c_1(os, mode); });
@@ -94,7 +94,7 @@ void gbac_class::set_value_starts(int t) {
   set_parameter_starts(*this, t, {{func_base, n_func}});
 }
 
-void gbac_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
+void gbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file) {
   // 1. Header.
   char name[LINE_WORD_MAX + 1];

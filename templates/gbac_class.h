@@ -112,7 +112,7 @@ class gbac_class {
 
  private:
   void clear_record();
-  void read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
+  void read_block(std::istream& in, library_stmt& s, truefalse write_code,
                   std::ofstream* model_file);
   void set_value_starts(int t);
 };

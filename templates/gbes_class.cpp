@@ -49,7 +49,7 @@ gbes_class::gbes_class(truefalse write_code, constants_class* constants) {
 
   read_template_library(
       gbes_names, gbes_files, writes_model_source(write_code, mode), n_source,
-      [&](std::ifstream& in, library_stmt& s, std::ofstream* model_file) {
+      [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
       [&](std::ofstream& os) { write_gbes_c_1(os, mode); });
@@ -132,7 +132,7 @@ void gbes_class::set_value_starts(int t) {
   set_parameter_starts(*this, t, {{sv_val_start, n_sv}, {ig_val_start, n_ig}, {func_base, n_func}});
 }
 
-void gbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
+void gbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file) {
   // 1. Header.
   char name[LINE_WORD_MAX + 1];
@@ -183,7 +183,7 @@ void gbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
   fvar_base[t + 1] = fvar_base[t] + (n_ttlfvar - fvar_before);
 }
 
-void gbes_class::read_functions(std::ifstream& in, library_stmt& s, int t) {
+void gbes_class::read_functions(std::istream& in, library_stmt& s, int t) {
   const int n_f =
       read_function_count(gbes_names, in, s, *this, t, M_GBESTTLF, "M_GBESTTLF", nullptr);
   for (int k = 0; k < n_f; k++) {

@@ -65,7 +65,7 @@ bool library_stmt::word_is(int i, const char* w) const {
 
 // ------------------------------------------------------------ file and lines
 
-void open_library_file(std::ifstream& in, const library_names& names) {
+void open_library_file(memory_file& in, const library_names& names) {
   in.open(names.path);
   if (in.is_open()) return;
   std::cout << names.cls << ": " << '\n';
@@ -75,7 +75,7 @@ void open_library_file(std::ifstream& in, const library_names& names) {
 
 int count_library_blocks(const library_names& names, library_line_reader reader,
                          const char* block_word) {
-  std::ifstream in;
+  memory_file in;
   open_library_file(in, names);
   library_stmt s;
   int n_blocks = 0;
@@ -168,7 +168,7 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
   layout.count[t] = n_pairs;
 }
 
-void read_split_name_list(const library_names& names, std::ifstream& in, library_line_reader reader,
+void read_split_name_list(const library_names& names, std::istream& in, library_line_reader reader,
                           library_stmt& s, int t, const split_list_layout& layout) {
   const std::streampos pos = in.tellg();
   const std::string total_msg = capacity_msg(names, layout.total_name);
@@ -232,7 +232,7 @@ namespace {
 
 // Skips logical lines up to the block's end line.
 void skip_to_block_end(const library_names& names, const source_section_layout& layout,
-                       std::ifstream& in, library_line_reader reader, library_stmt& s,
+                       std::istream& in, library_line_reader reader, library_stmt& s,
                        const char* missing) {
   for (int i = 0; i < LIBRARY_PART_LINES; i++) {
     truefalse eof;
@@ -269,7 +269,7 @@ bool is_dropped(const std::string& line) {
 // Copies raw lines up to the one that begins with one of the markers. A line
 // over the statement limit halts with the statement readers' report rather
 // than growing without bound.
-void read_raw_part(const library_names& names, std::ifstream& in, const char* marker,
+void read_raw_part(const library_names& names, std::istream& in, const char* marker,
                    const char* marker_alt, std::ostream* model_file, const char* missing) {
   std::string line;
   for (int i = 0; i < LIBRARY_PART_LINES; i++) {
@@ -289,7 +289,7 @@ const source_section_texts library_source_texts = {
     "endfortran/endC not found. Halting...", "end_dc not found. Halting...", false};
 
 source_kind read_source_section(const library_names& names, const source_section_layout& layout,
-                                std::ifstream& in, library_line_reader reader, library_stmt& s,
+                                std::istream& in, library_line_reader reader, library_stmt& s,
                                 bool write_code, std::ostream* model_file,
                                 const std::function<void(int)>& write_part) {
   return read_source_section_1(names, layout, library_source_texts, in, reader, s, write_code,
@@ -297,7 +297,7 @@ source_kind read_source_section(const library_names& names, const source_section
 }
 
 source_kind read_source_section_1(const library_names& names, const source_section_layout& layout,
-                                  const source_section_texts& texts, std::ifstream& in,
+                                  const source_section_texts& texts, std::istream& in,
                                   library_line_reader reader, library_stmt& s, bool write_code,
                                   std::ostream* model_file,
                                   const std::function<void(int)>& write_part) {
@@ -459,10 +459,9 @@ void find_in_row_or_halt(const word_table_row& r, int t, const std::string& w, i
   find_word_2D_chr_1a(r.chars, r.start, r.offs, t, r.n_words, w.c_str(), index, msg);
 }
 
-void read_library_blocks(
-    const library_names& names, library_line_reader reader,
-    const std::function<void(std::ifstream& in, library_stmt& s)>& read_block) {
-  std::ifstream in;
+void read_library_blocks(const library_names& names, library_line_reader reader,
+                         const std::function<void(std::istream& in, library_stmt& s)>& read_block) {
+  memory_file in;
   open_library_file(in, names);
   library_stmt s;
   for (;;) {
@@ -534,7 +533,7 @@ int append_function_record(const library_names& names, const function_record_tab
 
 // ---------------------------------------------------- plain function lines
 
-void read_plain_functions(const library_names& names, std::ifstream& in, library_line_reader reader,
+void read_plain_functions(const library_names& names, std::istream& in, library_line_reader reader,
                           library_stmt& s, int t, const plain_functions_layout& layout) {
   expect_keyword(names, s, 0, "no_functions");
   const int n_f = chr_to_int_3(s.chr, s.offs, s.n_words, 1);
@@ -593,12 +592,12 @@ bool writes_model_source(truefalse write_code, int program_mode) {
 
 void read_template_library(const library_names& names, const library_output_files& files,
                            bool writes, const int& n_source,
-                           const std::function<void(std::ifstream& in, library_stmt& s,
+                           const std::function<void(std::istream& in, library_stmt& s,
                                                     std::ofstream* model_file)>& read_block,
                            const std::function<void(std::ofstream&)>& write_get) {
   std::ofstream model_file;
   if (writes) model_file.open(files.model_path, std::ios::trunc);
-  read_library_blocks(names, next_line, [&](std::ifstream& in, library_stmt& s) {
+  read_library_blocks(names, next_line, [&](std::istream& in, library_stmt& s) {
     read_block(in, s, writes ? &model_file : nullptr);
   });
   if (writes) finish_library_output(files, model_file, n_source == 0, write_get);
@@ -644,7 +643,7 @@ void read_jacobian_line(const library_names& names, const library_stmt& s, int t
   }
 }
 
-void read_list_lines(const library_names& names, std::ifstream& in, library_stmt& s, int t,
+void read_list_lines(const library_names& names, std::istream& in, library_stmt& s, int t,
                      std::initializer_list<library_list_line> lines) {
   for (const library_list_line& l : lines) {
     next_library_stmt(in, s);
@@ -663,7 +662,7 @@ bool has_ac_parm_be(const library_stmt& s) {
 }
 
 source_kind read_template_source(const library_names& names, const source_section_layout& layout,
-                                 const source_section_texts& texts, std::ifstream& in,
+                                 const source_section_texts& texts, std::istream& in,
                                  library_stmt& s, bool write_code, std::ofstream* model_file,
                                  int& n_source,
                                  const std::function<void(std::ofstream&, int)>& write) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "enum1.h"
+#include "memory_file.h"
 
 // What a library calls itself in its reports.
 struct library_names {
@@ -53,7 +54,7 @@ class library_stmt {
 
 // Opens a library for reading; a file that cannot be opened halts with
 // "<cls>: " / "file <path> does not exist. Halting...".
-void open_library_file(std::ifstream& in, const library_names& names);
+void open_library_file(memory_file& in, const library_names& names);
 
 // Counting pass: reads the whole file and counts the statements whose word 0
 // is block_word. 50000 logical lines without reaching the end halt with
@@ -146,7 +147,7 @@ struct split_list_layout {
   int** offs;              // per-template word offsets (allocated by the reader)
 };
 
-void read_split_name_list(const library_names& names, std::ifstream& in, library_line_reader reader,
+void read_split_name_list(const library_names& names, std::istream& in, library_line_reader reader,
                           library_stmt& s, int t, const split_list_layout& layout);
 
 // A header option: keyword anywhere on the header line, the next word "yes"
@@ -189,7 +190,7 @@ enum source_kind {
 // the four points of the generated file (0 head, 1 function head,
 // 2 declarations, 3 closing) when write_part is set.
 source_kind read_source_section(const library_names& names, const source_section_layout& layout,
-                                std::ifstream& in, library_line_reader reader, library_stmt& s,
+                                std::istream& in, library_line_reader reader, library_stmt& s,
                                 bool write_code, std::ostream* model_file,
                                 const std::function<void(int)>& write_part);
 
@@ -214,7 +215,7 @@ extern const source_section_texts library_source_texts;
 // "source:", write_part(2), raw lines to the body end, write_part(3), the
 // block end line; write_part(0) is still called first.
 source_kind read_source_section_1(const library_names& names, const source_section_layout& layout,
-                                  const source_section_texts& texts, std::ifstream& in,
+                                  const source_section_texts& texts, std::istream& in,
                                   library_line_reader reader, library_stmt& s, bool write_code,
                                   std::ostream* model_file,
                                   const std::function<void(int)>& write_part);
@@ -291,7 +292,7 @@ struct library_output_files {
 // reader delivers at a block boundary to read_block, which reads the rest
 // of its block from in; the file is closed at its end.
 void read_library_blocks(const library_names& names, library_line_reader reader,
-                         const std::function<void(std::ifstream& in, library_stmt& s)>& read_block);
+                         const std::function<void(std::istream& in, library_stmt& s)>& read_block);
 
 // The end of a generator-mode construction: closes model_file, writes the
 // dispatcher file through write_get, and when no template carried source
@@ -370,7 +371,7 @@ struct plain_functions_layout {
 // name in no list and a record past fvar_max halt with the family's
 // reports ("expected f_ (1)", "something wrong with function
 // declarations.", "n_ttlfvar is too large").
-void read_plain_functions(const library_names& names, std::ifstream& in, library_line_reader reader,
+void read_plain_functions(const library_names& names, std::istream& in, library_line_reader reader,
                           library_stmt& s, int t, const plain_functions_layout& layout);
 
 // ------------------------------------------------ steps of a template block
@@ -395,7 +396,7 @@ bool writes_model_source(truefalse write_code, int program_mode);
 // leaves the dummy line as the whole model file.
 void read_template_library(const library_names& names, const library_output_files& files,
                            bool writes, const int& n_source,
-                           const std::function<void(std::ifstream& in, library_stmt& s,
+                           const std::function<void(std::istream& in, library_stmt& s,
                                                     std::ofstream* model_file)>& read_block,
                            const std::function<void(std::ofstream&)>& write_get);
 
@@ -446,7 +447,7 @@ struct library_list_line {
 };
 
 // Reads the list lines in order, each from the next statement.
-void read_list_lines(const library_names& names, std::ifstream& in, library_stmt& s, int t,
+void read_list_lines(const library_names& names, std::istream& in, library_stmt& s, int t,
                      std::initializer_list<library_list_line> lines);
 
 // True when "ac_parm_be" stands anywhere on the line s holds, as a name or
@@ -460,7 +461,7 @@ bool has_ac_parm_be(const library_stmt& s);
 // file from the first one the library has: part 0, before the copied
 // prototype lines, for a library with a "prototypes:" part, else part 1.
 source_kind read_template_source(const library_names& names, const source_section_layout& layout,
-                                 const source_section_texts& texts, std::ifstream& in,
+                                 const source_section_texts& texts, std::istream& in,
                                  library_stmt& s, bool write_code, std::ofstream* model_file,
                                  int& n_source,
                                  const std::function<void(std::ofstream&, int)>& write);

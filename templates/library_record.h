@@ -167,7 +167,7 @@ name_list_layout ib_list(L& l, int total_max) {
 // template has node equations (n_nodes not null), a count below *n_nodes
 // halts first with "<cls>: n_func < n_nodes. Halting...".
 template <class L>
-int read_function_count(const library_names& names, std::ifstream& in, library_stmt& s, L& l, int t,
+int read_function_count(const library_names& names, std::istream& in, library_stmt& s, L& l, int t,
                         int func_max, const char* func_max_name, const int* n_nodes) {
   next_library_stmt(in, s);
   expect_keyword(names, s, 0, "no_functions");

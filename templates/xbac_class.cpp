@@ -45,7 +45,7 @@ xbac_class::xbac_class(truefalse write_code, constants_class* constants) {
 
   read_template_library(
       xbac_names, xbac_files, writes_model_source(write_code, mode), n_source,
-      [&](std::ifstream& in, library_stmt& s, std::ofstream* model_file) {
+      [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
       [&](std::ofstream& os) { write_xbac_c_1(os, mode); });
@@ -98,7 +98,7 @@ void xbac_class::clear_record() {
   func_name = nullptr;
 }
 
-void xbac_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
+void xbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file) {
   // Header.
   char name[LINE_WORD_MAX + 1];
@@ -135,7 +135,7 @@ void xbac_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_
 
 // "no_functions" N, then N lines: f_name followed by the names of the main
 // and auxiliary variables the function depends on.
-void xbac_class::read_functions(std::ifstream& in, library_stmt& s, int t) {
+void xbac_class::read_functions(std::istream& in, library_stmt& s, int t) {
   next_library_stmt(in, s);
   const dependency_list lists[] = {
       {vr_names, vr_names_start, vr_names_offs, n_vr, IGL_XVR_AC},

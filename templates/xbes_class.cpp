@@ -53,7 +53,7 @@ xbes_class::xbes_class(truefalse write_code, constants_class* constants) {
 
   read_template_library(
       xbes_names, xbes_files, writes_model_source(write_code, mode), n_source,
-      [&](std::ifstream& in, library_stmt& s, std::ofstream* model_file) {
+      [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
       [&](std::ofstream& os) { write_xbes_c_1(os, mode); });
@@ -149,7 +149,7 @@ void xbes_class::set_starts(int t) {
                         {funch_base, n_funch}});
 }
 
-void xbes_class::read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
+void xbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file) {
   // 1. Header.
   char name[LINE_WORD_MAX + 1];
@@ -238,7 +238,7 @@ void xbes_class::read_header(const library_stmt& s, int t, const char* name) {
   }
 }
 
-void xbes_class::read_circuit_nodes(std::ifstream& in, library_stmt& s, int t, const char* name) {
+void xbes_class::read_circuit_nodes(std::istream& in, library_stmt& s, int t, const char* name) {
   next_library_stmt(in, s);
   expect_keyword(xbes_names, s, 0, "cct_nodes:");
   const int nd = s.n_words - 1;
@@ -275,7 +275,7 @@ void xbes_class::read_circuit_nodes(std::ifstream& in, library_stmt& s, int t, c
   }
 }
 
-void xbes_class::read_branch_voltages(std::ifstream& in, library_stmt& s, int t) {
+void xbes_class::read_branch_voltages(std::istream& in, library_stmt& s, int t) {
   next_library_stmt(in, s);
   const pair_list_layout bev = {"be_v:",  "bev",         n_bev,           &n_ttlbev,
                                 m_ttlbev, "n_ttlbev",    bev_names,       &n_ttlbevchr,
@@ -305,7 +305,7 @@ namespace {
 
 // The count line of a function group, bounded before anything is sized by
 // it.
-int read_count(std::ifstream& in, library_stmt& s, const char* keyword, int total, int capacity,
+int read_count(std::istream& in, library_stmt& s, const char* keyword, int total, int capacity,
                const char* total_name, const char* capacity_name) {
   next_library_stmt(in, s);
   expect_keyword(xbes_names, s, 0, keyword);
@@ -318,7 +318,7 @@ int read_count(std::ifstream& in, library_stmt& s, const char* keyword, int tota
 
 // f lines (g_group false) or g lines: a name, then d_dt words only; the last
 // d_dt word names the variable whose derivative the function gives.
-void xbes_class::read_ddt_group(std::ifstream& in, library_stmt& s, int t, bool g_group) {
+void xbes_class::read_ddt_group(std::istream& in, library_stmt& s, int t, bool g_group) {
   const char* prefix = g_group ? "g_" : "f_";
   int& total = g_group ? n_ttlfg : n_ttlf;
   const int capacity = g_group ? M_XBESTTLFG : M_XBESTTLF;
@@ -363,7 +363,7 @@ void xbes_class::read_ddt_group(std::ifstream& in, library_stmt& s, int t, bool 
   }
 }
 
-void xbes_class::read_h_group(std::ifstream& in, library_stmt& s, int t) {
+void xbes_class::read_h_group(std::istream& in, library_stmt& s, int t) {
   const int cnt = read_count(in, s, "n_matrix_alg", n_ttlfh, M_XBESTTLFH, "n_ttlfh", "M_XBESTTLFH");
   n_funch[t] = cnt;
   funch_name[t] = new char*[std::max(cnt, 1)]();

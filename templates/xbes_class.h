@@ -172,13 +172,13 @@ class xbes_class {
  private:
   void clear_record();
   void set_starts(int t);
-  void read_block(std::ifstream& in, library_stmt& s, truefalse write_code,
+  void read_block(std::istream& in, library_stmt& s, truefalse write_code,
                   std::ofstream* model_file);
   void read_header(const library_stmt& s, int t, const char* name);
-  void read_circuit_nodes(std::ifstream& in, library_stmt& s, int t, const char* name);
-  void read_branch_voltages(std::ifstream& in, library_stmt& s, int t);
-  void read_ddt_group(std::ifstream& in, library_stmt& s, int t, bool g_group);
-  void read_h_group(std::ifstream& in, library_stmt& s, int t);
+  void read_circuit_nodes(std::istream& in, library_stmt& s, int t, const char* name);
+  void read_branch_voltages(std::istream& in, library_stmt& s, int t);
+  void read_ddt_group(std::istream& in, library_stmt& s, int t, bool g_group);
+  void read_h_group(std::istream& in, library_stmt& s, int t);
   void read_h_line(const library_stmt& s, int t, int k);
 };
 

@@ -58,7 +58,7 @@ void window_one_time(const window_kind& k, window_store& st, int instance, const
   if (iparm[1] == -1) {
     if (st.next >= maximum) halt_two(k.full_message);
     // A maximum raised after the tables were made finds no room in them.
-    if (st.allocated && st.next >= static_cast<int>(st.buf.size())) halt_two(k.full_message);
+    if (st.allocated && st.next >= st.capacity) halt_two(k.full_message);
     iparm[1] = st.next;
     if (k.table) {
       std::cout << k.prefix << ": index=" << iparm[1] << '\n';
@@ -68,10 +68,14 @@ void window_one_time(const window_kind& k, window_store& st, int instance, const
     if (!st.allocated) {
       if (k.table)
         std::cout << k.prefix << ": " << k.table << " is not allocated. Allocating now...\n";
-      st.buf.assign(static_cast<size_t>(maximum), std::vector<double>());
-      st.owner.assign(static_cast<size_t>(maximum), -1);
+      st.buf.clear();
+      st.owner.clear();
+      st.capacity = maximum;
       st.allocated = true;
     }
+    // A slot for each block that has one, not for every block the maximum allows.
+    st.buf.resize(static_cast<size_t>(st.next));
+    st.owner.resize(static_cast<size_t>(st.next), -1);
     st.owner[static_cast<size_t>(iparm[1])] = instance;
   } else if (iparm[1] < 0 || iparm[1] >= st.next ||
              st.owner[static_cast<size_t>(iparm[1])] != instance) {

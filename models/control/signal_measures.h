@@ -35,6 +35,7 @@ void period_history(bool square, double* rparm, double x, double r, double t);
 struct window_store {
   bool allocated = false;
   int next = 0;
+  int capacity = 0;  // the maximum when the tables were made; they grow up to it
   std::vector<std::vector<double>> buf;
   std::vector<int> owner;
 };

@@ -498,6 +498,55 @@ TEST(CheckKnuth, RandomCorruptedLinksAreCaught) {
   }
 }
 
+// When the row and the column lists disagree on several cells, the report
+// names the first in row-major order, whichever list holds it.
+TEST(CheckKnuth, DisagreementReportsFirstCellInRowMajorOrder) {
+  // p2 is reached by its column but by no row: p0 (0,0) and p1 (1,1) are
+  // each the whole of their row, p2 (0,1) is linked on to p1's row.
+  kmat<double> one = three_entries();
+  one.prow[0] = -1;
+  one.erow[0] = 0;
+  one.prow[2] = 1;
+  EXPECT_EQ(checked(one),
+            std::string("check_knuth: i = 0, j = 1\n  l_rowwise[i][j] = 0\n  l_colwise[i][j] = "
+                        "1\n") +
+                tail_lines);
+
+  // 2 x 3 with p0 (0,2) only in its column and p1 (1,0) only in its row:
+  // column order would meet (1,0) first, row-major order meets (0,2).
+  kmat<double> two(2, 3, 2);
+  two.nnz = 2;
+  two.row = {0, 1};
+  two.col = {2, 0};
+  two.srow = {-1, 1};
+  two.erow = {-1, 1};
+  two.prow = {1, -1};
+  two.scol = {-1, -1, 0};
+  two.ecol = {-1, -1, 0};
+  two.pcol = {-1, 0};
+  EXPECT_EQ(checked(two),
+            std::string("check_knuth: i = 0, j = 2\n  l_rowwise[i][j] = 0\n  l_colwise[i][j] = "
+                        "1\n") +
+                tail_lines);
+}
+
+// The check costs what the pattern holds, not the square of its order: a
+// diagonal of 200,000 rows would need two dense tables of 160 GB each.
+TEST(CheckKnuth, LargeSparsePatternNeedsNoDenseTable) {
+  const int n = 200000;
+  kmat<double> m(n, n, n);
+  for (int i = 0; i < n; ++i) m.add(i, i, 1.0);
+  EXPECT_EQ(checked(m), "");
+
+  // The last diagonal entry dropped from its column list (and linked on to
+  // entry 0 to keep the count of list ends) is found at its cell.
+  m.scol[n - 1] = m.ecol[n - 1] = -1;
+  m.pcol[n - 1] = 0;
+  EXPECT_EQ(checked(m), "check_knuth: i = " + std::to_string(n - 1) +
+                            ", j = " + std::to_string(n - 1) +
+                            "\n  l_rowwise[i][j] = 1\n  l_colwise[i][j] = 0\n" + tail_lines);
+}
+
 TEST(CheckKnuth, DiagonalReport) {
   const int diag_ok[3] = {0, 4, 2};
   check_diag_knuth(3, 3, nullptr, diag_ok);

@@ -159,6 +159,46 @@ TEST_F(Prepare, BadInputHaltsAndLeavesNoRunFolder) {
   }
 }
 
+// The simulator reads at most 4999 physical lines of at most 4999
+// characters: a longer circuit file is refused by torvel-prepare with the
+// reader's own report, and no run folder is written; one at the limit runs.
+TEST_F(Prepare, ACircuitFileTheReaderRefusesForItsLengthIsRefused) {
+  struct length_case {
+    const char* what;
+    int filler_lines;     // comment lines added to a one-element circuit
+    size_t long_comment;  // characters of one more comment line (0: none)
+    std::string message;  // empty: accepted
+  };
+  // circuit_of adds 7 lines around the element statement.
+  const std::vector<length_case> cases = {
+      {"4999 lines", 4991, 0, ""},
+      {"5000 lines", 4992, 0, "filr_chr: file end not reached. Halting..\n"},
+      {"a line of 4999 characters", 0, 4999, ""},
+      {"a line of 5000 characters", 0, 5000,
+       "file_chr: line 3 of file circuit.in is too long (more than 4999 characters). "
+       "Halting...\n"},
+  };
+  for (const length_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir + "/run");
+    std::vector<std::string> statements;
+    if (c.long_comment > 0) statements.push_back("#" + std::string(c.long_comment - 4, 'x'));
+    for (int i = 0; i < c.filler_lines; i++) statements.push_back("# filler");
+    statements.push_back("eelement type=lone_d name=D1 a=1 b=0");
+    rf.write("circuit.in", circuit_of(statements));
+    const fatal_result r = run_prepare(dir, {"circuit.in", "run"}, master);
+    if (c.message.empty()) {
+      EXPECT_EQ(r.exit_status, 0) << r.output;
+      EXPECT_TRUE(fs::exists(dir + "/run/.tvlaux/cct.in"));
+      continue;
+    }
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output, c.message);
+    EXPECT_FALSE(fs::exists(dir + "/run"));
+    expect_nothing_written(dir);
+  }
+}
+
 TEST_F(Prepare, UnreadableCircuitAndUnwritableRunFolderHalt) {
   fatal_result r = run_prepare(dir, {"missing.in", "run"}, master);
   EXPECT_EQ(r.exit_status, 1);

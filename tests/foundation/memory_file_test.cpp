@@ -1,0 +1,100 @@
+// memory_file: a file read once into memory, then read, re-read and
+// positioned there as the statement and library readers do.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "line_readers.h"
+#include "memory_file.h"
+#include "run_folder.h"
+
+namespace memory_file_test_file {
+
+namespace {
+
+// The statements next_line reads from in, each as its words.
+std::vector<std::string> statements(std::istream& in) {
+  std::vector<std::string> out;
+  std::vector<char> chr;
+  std::vector<int> offs;
+  for (;;) {
+    truefalse eof;
+    int n_words = 0, n_chr = 0;
+    next_line(in, eof, chr, offs, n_words, n_chr);
+    if (eof == T) return out;
+    out.emplace_back(chr.data(), static_cast<size_t>(n_chr));
+  }
+}
+
+TEST(MemoryFile, ReadsAsTheFileStreamDoes) {
+  run_folder rf;
+  std::string text;
+  for (int i = 0; i < 20000; i++) text += "# comment\nw" + std::to_string(i) + " x\n+ y\n\n";
+  text += "last no newline";
+  rf.write("a.txt", text);
+  std::ifstream file("a.txt", std::ios::binary);
+  memory_file mem("a.txt");
+  ASSERT_TRUE(mem.is_open());
+  EXPECT_EQ(statements(mem), statements(file));
+
+  // Positions taken and gone back to, and the size from the end.
+  mem.clear();
+  mem.seekg(0);
+  std::string first;
+  std::getline(mem, first);
+  const std::streampos after_first = mem.tellg();
+  EXPECT_EQ(first, "# comment");
+  EXPECT_EQ(static_cast<long>(after_first), 10);
+  std::string second;
+  std::getline(mem, second);
+  mem.seekg(after_first);
+  std::string again;
+  std::getline(mem, again);
+  EXPECT_EQ(again, second);
+  mem.seekg(0, std::ios::end);
+  EXPECT_EQ(static_cast<size_t>(mem.tellg()), text.size());
+  mem.seekg(static_cast<std::streamoff>(text.size()) + 1);
+  EXPECT_TRUE(mem.fail());  // past the end: refused as the stream reports it
+}
+
+// The file is read from disk once: what a reader goes back to is the text
+// as it was read, whatever the file holds afterwards.
+TEST(MemoryFile, GoingBackReadsMemoryNotTheFile) {
+  run_folder rf;
+  rf.write("b.txt", "one 1\ntwo 2\nthree 3\n");
+  memory_file mem("b.txt");
+  std::vector<char> chr;
+  std::vector<int> offs;
+  truefalse eof;
+  int n_words = 0, n_chr = 0;
+  next_line(mem, eof, chr, offs, n_words, n_chr);
+  EXPECT_EQ(std::string(chr.data(), static_cast<size_t>(n_chr)), "one1");
+  rf.write("b.txt", "changed\n");
+  EXPECT_EQ(statements(mem), (std::vector<std::string>{"two2", "three3"}));
+}
+
+TEST(MemoryFile, MissingFilesAndFoldersDoNotOpen) {
+  run_folder rf;
+  rf.write("folder/x.txt", "x\n");
+  for (const char* name : {"missing.txt", "folder"}) {
+    memory_file mem(name);
+    EXPECT_FALSE(mem.is_open()) << name;
+    EXPECT_TRUE(mem.fail()) << name;
+    memory_file later;
+    later.open(name);
+    EXPECT_FALSE(later.is_open()) << name;
+    EXPECT_FALSE(static_cast<bool>(later)) << name;
+  }
+  memory_file empty;
+  empty.open("folder/x.txt");
+  EXPECT_TRUE(empty.is_open());
+  EXPECT_TRUE(static_cast<bool>(empty));
+  empty.close();
+  EXPECT_FALSE(empty.is_open());
+}
+
+}  // namespace
+
+}  // namespace memory_file_test_file
