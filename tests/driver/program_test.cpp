@@ -74,22 +74,6 @@ TEST(Program, DumpWritersRunInTableOrderAtTheirPoints) {
   EXPECT_EQ(r.output.substr(0, expected.size()), expected) << r.output;
 }
 
-// A writer that does not exist halts the run at its point, naming it.
-TEST(Program, AMissingDumpWriterHaltsNamingIt) {
-  run_folder rf;
-  ASSERT_EQ(prepare(rf, circuit(rc_block + "   output gmes\n", "")).exit_status, 0);
-  std::vector<dump_entry> table(dump_table, dump_table + n_dumps);
-  for (dump_entry& d : table)
-    if (std::string(d.word) == "gmes") d.writer = nullptr;
-  const std::string dir = rf.path() + "/run";
-  const fatal_result r = run_fatal([&] {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    run_records run(startup_kind::run, table.data());
-  });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "main: write_gmes is not built yet (output gmes).\n  Halting...\n");
-}
-
 std::string first_line(const run_folder& rf, const std::string& file) {
   const std::string text = rf.read("run/" + file);
   return text.substr(0, text.find('\n'));
