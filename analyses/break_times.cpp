@@ -17,6 +17,7 @@
 #include "gbes_class.h"
 #include "gbeu_class.h"
 #include "mat_class.h"
+#include "scratch_store.h"
 #include "solve_class.h"
 #include "solvec.h"
 
@@ -24,22 +25,18 @@ namespace {
 
 // Zeroed stand-ins for the model arguments a break-time call does not
 // supply, one run per argument, each as long as the largest count of any
-// template (so no model can write past them).
+// template (so no model can write past them), taken from the library's
+// store.
 struct break_scratch {
-  std::vector<double> d;
-  std::vector<int> dvar;
-  int each = 1;
-  double* at(int k) { return d.data() + static_cast<size_t>(k) * static_cast<size_t>(each); }
+  double* d;
+  int* dvar;
+  int each;
+  double* at(int k) const { return d + static_cast<size_t>(k) * static_cast<size_t>(each); }
 };
 
-break_scratch& scratch(int n, int runs) {
-  static break_scratch s;
-  s.each = std::max(n, 1);
-  const size_t size = static_cast<size_t>(s.each) * static_cast<size_t>(runs);
-  if (s.d.size() < size) s.d.resize(size);
-  std::fill(s.d.begin(), s.d.begin() + static_cast<long>(size), 0.0);
-  s.dvar.assign(static_cast<size_t>(s.each), 0);
-  return s;
+break_scratch scratch(scratch_store& store, int n, int runs) {
+  const int each = std::max(n, 1);
+  return {store.zeroed(runs, each), store.zeroed_ints(each), each};
 }
 
 int ebe_width(const ebes_class* ebes) {
@@ -75,7 +72,7 @@ char** sprm_of(gbeu_class* g, int i) {
 // voltages, currents and variables; otherwise scratch for everything but
 // the parameters.
 void ebe_break_call(int i, bool with_state, ebes_class* ebes, ebes1_class* jac, ebeu_class* e,
-                    break_scratch& s, flags_class* flags, dp_class* dp, math_cnst_class* mc) {
+                    const break_scratch& s, flags_class* flags, dp_class* dp, math_cnst_class* mc) {
   const int t = e->i_ebes[i];
   double* v = with_state ? slice(e->val_nd1d, e->ip_nd1d[i]) : s.at(0);
   double* vind = with_state ? slice(e->val_in1d, e->ip_in1d[i]) : s.at(1);
@@ -86,10 +83,10 @@ void ebe_break_call(int i, bool with_state, ebes_class* ebes, ebes1_class* jac, 
   (void)ebes;
   get_ebe(t, i, slice(e->iprm1d, e->ip_iprm1d[i]), sprm_of(e, i), slice(e->rprm1d, e->ip_rprm1d[i]),
           s.at(6), s.at(7), v, vind, curind, aux, vr, xvr, s.at(8), s.at(9), s.at(10), s.at(11),
-          s.at(12), s.dvar.data(), s.at(13), &jac[t], flags, dp, mc);
+          s.at(12), s.dvar, s.at(13), &jac[t], flags, dp, mc);
 }
 
-void gbe_break_call(int i, bool with_state, gbes1_class* jac, gbeu_class* g, break_scratch& s,
+void gbe_break_call(int i, bool with_state, gbes1_class* jac, gbeu_class* g, const break_scratch& s,
                     flags_class* flags, dp_class* dp, math_cnst_class* mc) {
   const int t = g->i_gbes[i];
   double* vr = with_state ? slice(g->val_vr1d, g->ip_vr1d[i]) : s.at(0);
@@ -118,7 +115,7 @@ void ebe_find_nextbreak(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, fl
   flags->nexttime = T;
   for (int i = 0; i < ebeu->n; i++) {
     if (!ebes->limit_tstep[ebeu->i_ebes[i]]) continue;
-    break_scratch& s = scratch(ebe_width(ebes), n_runs);
+    const break_scratch s = scratch(ebes->scratch, ebe_width(ebes), n_runs);
     flags->time_nextbreak = ebeu->t_nextbreak[i];
     ebe_break_call(i, false, ebes, jac, ebeu, s, flags, dp, math_cnst);
     ebeu->t_nextbreak[i] = flags->time_nextbreak;
@@ -131,7 +128,7 @@ void gbe_find_nextbreak(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, fl
   flags->nexttime = T;
   for (int i = 0; i < gbeu->n; i++) {
     if (!gbes->limit_tstep[gbeu->i_gbes[i]]) continue;
-    break_scratch& s = scratch(gbe_width(gbes), n_runs);
+    const break_scratch s = scratch(gbes->scratch, gbe_width(gbes), n_runs);
     flags->time_nextbreak = gbeu->t_nextbreak[i];
     gbe_break_call(i, false, jac, gbeu, s, flags, dp, math_cnst);
     gbeu->t_nextbreak[i] = flags->time_nextbreak;
@@ -151,7 +148,7 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
     for (int i = 0; i < ebeu->n; i++) {
       const int t = ebeu->i_ebes[i];
       if (!(te >= ebeu->t_nextbreak[i] || ebes->save_history[t])) continue;
-      break_scratch& s = scratch(ebe_width(ebes), n_runs);
+      const break_scratch s = scratch(ebes->scratch, ebe_width(ebes), n_runs);
       flags->time_nextbreak = flags->t_end;
       ebe_break_call(i, true, ebes, ebe_jac, ebeu, s, flags, dp, math_cnst);
       ebeu->t_nextbreak[i] = flags->time_nextbreak;
@@ -161,7 +158,7 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
     for (int i = 0; i < gbeu->n; i++) {
       const int t = gbeu->i_gbes[i];
       if (!(te >= gbeu->t_nextbreak[i] || gbes->save_history[t])) continue;
-      break_scratch& s = scratch(gbe_width(gbes), n_runs);
+      const break_scratch s = scratch(gbes->scratch, gbe_width(gbes), n_runs);
       gbce_form_arrays1(gbeu->ip_vr1d[i], gbeu->ip_vr1d[i + 1] - gbeu->ip_vr1d[i], gbeu);
       flags->time_nextbreak = flags->t_end;
       gbe_break_call(i, true, gbe_jac, gbeu, s, flags, dp, math_cnst);

@@ -19,14 +19,10 @@ int* at(std::vector<int>& v, int k) {
 
 // Zeroed scratch integers for the arguments a call does not supply, sized
 // to the widest template so a model writing a whole slice stays in bounds.
-int* int_scratch(const dbes_class* dbes) {
-  static std::vector<int> buf;
-  size_t n = 1;
-  for (int t = 0; t < dbes->n; t++)
-    n = std::max({n, static_cast<size_t>(dbes->n_nd[t]), static_cast<size_t>(dbes->n_sv[t]),
-                  static_cast<size_t>(dbes->n_ig[t])});
-  buf.assign(n, 0);
-  return buf.data();
+int* int_scratch(dbes_class* dbes) {
+  int n = 1;
+  for (int t = 0; t < dbes->n; t++) n = std::max({n, dbes->n_nd[t], dbes->n_sv[t], dbes->n_ig[t]});
+  return dbes->scratch.zeroed_ints(n);
 }
 
 void set_modes(flags_class* flags, bool trns, bool process, bool schedule) {

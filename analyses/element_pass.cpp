@@ -23,14 +23,10 @@
 
 namespace {
 
-// One zeroed buffer per scratch argument; it grows to the largest count
-// seen and is reused, so a pass allocates nothing once sized.
-pass_scratch scratch_of(int n) {
-  static std::vector<double> buf;
+// Eight zeroed slices of the store, one per scratch argument.
+pass_scratch scratch_of(scratch_store& store, int n) {
   const size_t each = static_cast<size_t>(std::max(n, 1));
-  if (buf.size() < 8 * each) buf.resize(8 * each);
-  std::fill(buf.begin(), buf.begin() + static_cast<long>(8 * each), 0.0);
-  double* p = buf.data();
+  double* p = store.zeroed(8, n);
   return {
       p,           p + each, p + 2 * each, p + 3 * each, p + 4 * each, p + 5 * each, p + 6 * each,
       p + 7 * each};
@@ -61,7 +57,7 @@ pass_scratch ebe_scratch(ebes_class* ebes) {
     ebes->scratch_width = n;
     ebes->scratch_width_n = ebes->n;
   }
-  return scratch_of(ebes->scratch_width);
+  return scratch_of(ebes->scratch, ebes->scratch_width);
 }
 
 pass_scratch gbe_scratch(gbes_class* gbes) {
@@ -73,7 +69,7 @@ pass_scratch gbe_scratch(gbes_class* gbes) {
     gbes->scratch_width = n;
     gbes->scratch_width_n = gbes->n;
   }
-  return scratch_of(gbes->scratch_width);
+  return scratch_of(gbes->scratch, gbes->scratch_width);
 }
 
 void call_ebe(int i, ebes_class*, ebes1_class* jac, ebeu_class* e, const pass_scratch& s,

@@ -40,8 +40,9 @@ void save_history(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac, gbes
                   math_cnst_class* math_cnst);
 
 // Scratch storage for the model arguments a pass does not supply, sized to
-// the largest count over all templates and zeroed before every call, so a
-// model that writes more than one value there stays in bounds.
+// the largest count over all templates so a model that writes more than one
+// value there stays in bounds. It lies in the library's own store and is
+// zeroed each time a pass takes it.
 struct pass_scratch {
   double* stparm;
   double* igparm;

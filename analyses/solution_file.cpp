@@ -23,7 +23,8 @@
 namespace {
 
 // The sections in file order; a section holds the real or the integer
-// array of its row (an empty array gives the label line alone).
+// array of its row, or neither for a record the run does not have (the
+// label line alone).
 struct section {
   const char* label;
   std::vector<double>* real;
@@ -31,29 +32,26 @@ struct section {
 };
 
 std::vector<section> sections(ebeu_class* e, dbeu_class* d, gbeu_class* g, xbeu_class* x) {
-  static std::vector<double> no_real;
-  static std::vector<int> no_int;
-  no_real.clear();
-  no_int.clear();
-  return {{"ebeu->val_nd:", e ? &e->val_nd : &no_real, nullptr},
-          {"ebeu->cur_nd:", e ? &e->cur_nd : &no_real, nullptr},
-          {"ebeu->aux1d:", e ? &e->aux1d : &no_real, nullptr},
-          {"ebeu->auxs1d:", e ? &e->auxs1d : &no_real, nullptr},
-          {"ebeu->locv1d:", e ? &e->locv1d : &no_real, nullptr},
-          {"gbeu->val_vr:", g ? &g->val_vr : &no_real, nullptr},
-          {"gbeu->aux1d:", g ? &g->aux1d : &no_real, nullptr},
-          {"xbeu->val_vr:", x ? &x->val_vr : &no_real, nullptr},
-          {"xbeu->val_aux1d:", x ? &x->val_aux1d : &no_real, nullptr},
-          {"xbeu->val_bev1d:", x ? &x->val_bev1d : &no_real, nullptr},
-          {"xbeu->val_cur1d:", x ? &x->val_cur1d : &no_real, nullptr},
-          {"dbeu->val_nd:", nullptr, d ? &d->val_nd : &no_int},
-          {"dbeu->state:", nullptr, d ? &d->state : &no_int},
-          {"dbeu->stable:", nullptr, d ? &d->stable : &no_int},
-          {"dbeu->tschdl_rel:", d ? &d->tschdl_rel : &no_real, nullptr}};
+  return {{"ebeu->val_nd:", e ? &e->val_nd : nullptr, nullptr},
+          {"ebeu->cur_nd:", e ? &e->cur_nd : nullptr, nullptr},
+          {"ebeu->aux1d:", e ? &e->aux1d : nullptr, nullptr},
+          {"ebeu->auxs1d:", e ? &e->auxs1d : nullptr, nullptr},
+          {"ebeu->locv1d:", e ? &e->locv1d : nullptr, nullptr},
+          {"gbeu->val_vr:", g ? &g->val_vr : nullptr, nullptr},
+          {"gbeu->aux1d:", g ? &g->aux1d : nullptr, nullptr},
+          {"xbeu->val_vr:", x ? &x->val_vr : nullptr, nullptr},
+          {"xbeu->val_aux1d:", x ? &x->val_aux1d : nullptr, nullptr},
+          {"xbeu->val_bev1d:", x ? &x->val_bev1d : nullptr, nullptr},
+          {"xbeu->val_cur1d:", x ? &x->val_cur1d : nullptr, nullptr},
+          {"dbeu->val_nd:", nullptr, d ? &d->val_nd : nullptr},
+          {"dbeu->state:", nullptr, d ? &d->state : nullptr},
+          {"dbeu->stable:", nullptr, d ? &d->stable : nullptr},
+          {"dbeu->tschdl_rel:", d ? &d->tschdl_rel : nullptr, nullptr}};
 }
 
 size_t count_of(const section& s) {
-  return s.real != nullptr ? s.real->size() : s.integer->size();
+  if (s.real != nullptr) return s.real->size();
+  return s.integer != nullptr ? s.integer->size() : 0;
 }
 
 int width(int w, int fallback) {
@@ -92,7 +90,7 @@ void write_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_c
     os << s.label << '\n';
     if (s.real != nullptr)
       for (double v : *s.real) os << std::setw(w) << v << '\n';
-    else
+    else if (s.integer != nullptr)
       for (int v : *s.integer) os << std::setw(wd) << v << '\n';
   }
   os.flush();
@@ -157,7 +155,7 @@ void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_cl
     }
     if (s.real != nullptr)
       for (double& v : *s.real) v = read_file_double(in);
-    else
+    else if (s.integer != nullptr)
       for (int& v : *s.integer) v = read_file_int(in);
   }
   if (dbeu != nullptr)

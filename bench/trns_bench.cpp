@@ -146,8 +146,8 @@ struct bench_run {
     gjac.resize(static_cast<size_t>(std::max(u.gbes->n, 1)));
     for (int t = 0; t < u.gbes->n; t++) gjac[static_cast<size_t>(t)].initialise(u.gbes.get(), t);
     solve->method_default(&u.eelu, u.ebes.get());
-    const circuit_facts facts =
-        gather_circuit_facts(u.cct.get(), u.ebes.get(), u.gbes.get(), &u.ebeu, &u.gbeu, &u.dbeu);
+    const circuit_facts facts = gather_circuit_facts(u.cct.get(), u.ebes.get(), u.gbes.get(),
+                                                     &u.ebeu, &u.gbeu, &u.dbeu, &u.xbeu);
     solve->set_values_1(0, u.gprm.get(), flags.get(), facts, u.ov.get(), u.cf.get());
     solve->define_method_type(u.cct.get());
     solve->open_out_files();

@@ -105,7 +105,11 @@ void call_section_files(run_records& r) {
                         r.dp.get(), &r.math_cnst);
     write_solution(&r.ebeu, &r.dbeu, &r.gbeu, &r.xbeu, s, r.flags.get());
   }
-  if (s->flag_solution_ac == 1) not_built("write_solution_ac", here(r));
+  if (s->flag_solution_ac == 1) {
+    // write_solution_ac follows the AC gather and the element currents.
+    if (r.ebau.n > 0 || r.gbau.n > 0) not_built("ebce_form_arrays_ac", here(r));
+    if (r.xbau.n > 0) write_solution_ac_x(&r.xbau, s);
+  }
   if (s->flag_parms == 1)
     write_parms(&r.eelu, &r.delu, &r.gelu, r.eels.get(), r.dels.get(), r.gels.get(), s);
 }

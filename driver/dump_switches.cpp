@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "dumps.h"
-#include "halt.h"
 #include "run_builder.h"
 
 // Each writer with the records the run holds at its point.
@@ -72,12 +71,6 @@ void write_dumps(char p, run_records& run, const dump_entry* table, int n) {
   for (int k = 0; k < n; ++k) {
     const dump_entry& d = table[k];
     if (d.point != p || (*run.cf).*d.on != 1) continue;
-    if (d.writer == nullptr) {
-      std::cout << "main: " << d.writer_name << " is not built yet (output " << d.word << ")."
-                << '\n';
-      std::cout << "  Halting..." << '\n';
-      halt_run();
-    }
     d.writer(run, d.file);
   }
 }

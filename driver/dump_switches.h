@@ -2,8 +2,7 @@
 // switch on: per word its switch in circuit_file, its file, the point of
 // start-up at which main writes it (A to F, each right after the records it
 // prints are complete) and its writer. Within a point the dumps run in table
-// order. A writer that does not exist yet halts the run naming its word, so
-// a requested dump is never silently missing.
+// order.
 #ifndef DUMP_SWITCHES_H
 #define DUMP_SWITCHES_H
 
@@ -18,10 +17,10 @@ typedef void (*dump_writer)(run_records& run, const char* file);
 struct dump_entry {
   const char* word;         // the output statement's word
   int circuit_file::*on;    // its switch
-  const char* writer_name;  // the writer's name, for the halt of a missing one
+  const char* writer_name;  // the writer's name
   const char* file;         // the dump file, a bare name in the working directory
   char point;               // 'A' .. 'F'
-  dump_writer writer;       // null while the writer is not built
+  dump_writer writer;
 };
 
 const int n_dumps = 27;

@@ -188,7 +188,6 @@ struct run_records {
   void check_circuit_block();
   void circuit_checks();
   void make_derivative_records();
-  void refresh_parameter_trees();
 
  public:
   // The set and sweep statements' view of the circuit.

@@ -79,14 +79,6 @@ void run_records::make_block_data() {
            {xbes->xbe_names, xbes->xbe_names_offs, xbes->n}, x);
 }
 
-// The electrical instances' parameter trees are read only by the set
-// functions of the circuit-element library; they are refreshed here for
-// every run, not only when a dump prints them, so that a dump never changes
-// what the run computes.
-void run_records::refresh_parameter_trees() {
-  if (eels->any_compute_rparms == 1) not_built("copy_eelu_to_heelu", "start-up");
-}
-
 void run_records::check_circuit_block() {
   for (int i = cf->n_begin_cct + 1; i < cf->n_end_cct; ++i) {
     if (cf->line_used[static_cast<size_t>(i)] == 1) continue;
@@ -147,7 +139,6 @@ void run_records::whole_startup(const dump_entry* dumps) {
   // The instance records are fresh, so the counters the builder fills start at 0.
   build_circuit();
   make_block_data();
-  refresh_parameter_trees();
   write_dumps('F', *this, dumps);
   check_circuit_block();
   circuit_checks();
@@ -173,8 +164,12 @@ void run_records::whole_startup(const dump_entry* dumps) {
   cct->check_modulo(gbes.get(), xbes.get(), &gbeu, &xbeu);
   cct->check_setrparm(gbes.get(), xbes.get(), &gbeu, &xbeu);
   cct->check_getrparm(gbes.get(), xbes.get(), &gbeu, &xbeu);
-  if (cct->flag_setrparm_g == 1 || cct->flag_setrparm_x == 1) not_built("set_rparm_1", "start-up");
-  if (cct->flag_getrparm_g == 1 || cct->flag_getrparm_x == 1) not_built("get_rparm_1", "start-up");
+  cct->set_rparm_1(eels.get(), ebes.get(), gels.get(), gbes.get(), dels.get(), dbes.get(),
+                   xels.get(), xbes.get(), &eelu, &ebeu, &gelu, &gbeu, &delu, &dbeu, &xelu, &xbeu,
+                   &gmeu, gmes.get());
+  cct->get_rparm_1(eels.get(), ebes.get(), gels.get(), gbes.get(), dels.get(), dbes.get(),
+                   xels.get(), xbes.get(), &eelu, &ebeu, &gelu, &gbeu, &delu, &dbeu, &xelu, &xbeu,
+                   &gmeu, gmes.get());
   lengths = find_vector_lengths(count_layout(ebeu, gbeu, ebau, gbau, xbau, xbeu));
   system_mat_allocate(&mat, records(), n_state, lengths);
 }

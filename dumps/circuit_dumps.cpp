@@ -245,7 +245,7 @@ void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class*
     }
   }
 
-  // The trees as start-up refreshed them (the refresh is not repeated here).
+  // The trees as the builder formed them (nothing refreshes them before this point).
   f.empty();
   f.line("----------------");
   f.line("heelu information:");

@@ -92,11 +92,11 @@ struct circuit_facts {
   std::string no_ssw_gbe;  // the same for the control instances
 };
 
-// The facts of a built circuit (the x instance records are not read yet: a
-// circuit with x elements halts naming them).
+// The facts of a built circuit and its instance records.
 circuit_facts gather_circuit_facts(const cct_class* cct, const ebes_class* ebes,
                                    const gbes_class* gbes, const ebeu_class* ebeu,
-                                   const gbeu_class* gbeu, const dbeu_class* dbeu);
+                                   const gbeu_class* gbeu, const dbeu_class* dbeu,
+                                   const xbeu_class* xbeu);
 
 class solve_class {
  public:

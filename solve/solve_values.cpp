@@ -1,15 +1,13 @@
 // The driver's entry points that take the whole circuit: the section is read
 // against the facts of the numbered circuit and its instance records.
-#include <iostream>
-
 #include "cct_class.h"
 #include "ebes_class.h"
 #include "ebeu_class.h"
 #include "dbeu_class.h"
 #include "gbes_class.h"
 #include "gbeu_class.h"
-#include "halt.h"
 #include "solve_class.h"
+#include "xbeu_class.h"
 
 namespace {
 
@@ -22,7 +20,8 @@ std::string template_name(const char* names, const int* offs, int k) {
 
 circuit_facts gather_circuit_facts(const cct_class* cct, const ebes_class* ebes,
                                    const gbes_class* gbes, const ebeu_class* ebeu,
-                                   const gbeu_class* gbeu, const dbeu_class* dbeu) {
+                                   const gbeu_class* gbeu, const dbeu_class* dbeu,
+                                   const xbeu_class* xbeu) {
   circuit_facts f;
   f.linear = cct->flag_linear;
   f.x_linear = cct->flag_x_linear;
@@ -36,6 +35,8 @@ circuit_facts gather_circuit_facts(const cct_class* cct, const ebes_class* ebes,
   f.n_ebeu = ebeu->n;
   f.n_gbeu = gbeu->n;
   f.n_dbeu = dbeu->n;
+  f.n_xbeu = xbeu->n;
+  f.n_xbeu_integ = xbeu->n_integ;
   for (int i = 0; i < ebeu->n && f.no_ssw_ebe.empty(); ++i) {
     const int t = ebeu->i_ebes[i];
     if (ebes->allow_ssw[t] != 1)
@@ -45,11 +46,6 @@ circuit_facts gather_circuit_facts(const cct_class* cct, const ebes_class* ebes,
     const int t = gbeu->i_gbes[i];
     if (gbes->allow_ssw[t] != 1)
       f.no_ssw_gbe = template_name(gbes->gbe_names, gbes->gbe_names_offs, t);
-  }
-  // The x instances (their count and integrators) are read with their builder.
-  if (cct->n_xelu > 0) {
-    std::cout << "solve_class: x instance records are not built yet. Halting..." << '\n';
-    halt_run();
   }
   return f;
 }
@@ -78,8 +74,8 @@ void solve_class::set_values(int index, gprm_class* gprm, flags_class* flags, eb
   c.xbeu = xbeu;
   c.cct = cct;
   c.gprm = gprm;
-  set_values_1(index, gprm, flags, gather_circuit_facts(cct, ebes, gbes, ebeu, gbeu, dbeu), ov, cf,
-               c);
+  set_values_1(index, gprm, flags, gather_circuit_facts(cct, ebes, gbes, ebeu, gbeu, dbeu, xbeu),
+               ov, cf, c);
 }
 
 void solve_class::define_method_type(cct_class* cct) {

@@ -18,6 +18,7 @@
 
 #include "constants_class.h"
 #include "enum1.h"
+#include "scratch_store.h"
 
 class library_stmt;
 
@@ -26,6 +27,9 @@ class dbes_class {
   static const int m_dbe = 100;  // template slots; at most 99 templates are admitted
 
   int n;  // number of templates read
+
+  // The event passes' scratch arguments, owned with the library by the run.
+  scratch_store scratch;
 
   // Per-template counts.
   int n_iprm[m_dbe];      // integer parameters ("iparms:" pairs)

@@ -16,6 +16,7 @@
 
 #include "constants_class.h"
 #include "enum1.h"
+#include "scratch_store.h"
 #include "hebes_class.h"
 
 class library_stmt;
@@ -34,6 +35,8 @@ class ebes_class {
   // scratch_width_n is the template count it was worked out for.
   int scratch_width = 0;
   int scratch_width_n = -1;
+  // The model passes' scratch arguments, owned with the library by the run.
+  scratch_store scratch;
 
   // Per-template counts.
   int n_iprm[m_ebe], n_sprm[m_ebe], n_rprm[m_ebe];  // integer, string, real parameters

@@ -16,6 +16,7 @@
 
 #include "constants_class.h"
 #include "enum1.h"
+#include "scratch_store.h"
 
 class library_stmt;
 
@@ -33,6 +34,8 @@ class gbes_class {
   // scratch_width_n is the template count it was worked out for.
   int scratch_width = 0;
   int scratch_width_n = -1;
+  // The model passes' scratch arguments, owned with the library by the run.
+  scratch_store scratch;
 
   // Per-template counts.
   int n_iprm[m_gbe], n_sprm[m_gbe], n_rprm[m_gbe];  // integer, string, real parameters

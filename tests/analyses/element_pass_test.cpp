@@ -114,6 +114,19 @@ TEST(ElementPass, ScratchArgumentsHoldTheLargestCountAndStartAtZero) {
   }
 }
 
+// The scratch belongs to the run's library record: a second run has its
+// own and leaves the first run's alone.
+TEST(ElementPass, EachRunHoldsItsOwnScratch) {
+  dc_run a;
+  const pass_scratch s = ebe_scratch(a.ebes.get());
+  s.v_new[0] = 1.0;
+  dc_run b;
+  const pass_scratch t = ebe_scratch(b.ebes.get());
+  EXPECT_NE(t.v_new, s.v_new);
+  EXPECT_EQ(t.v_new[0], 0.0);
+  EXPECT_EQ(s.v_new[0], 1.0);
+}
+
 TEST(ElementPass, UnknownKindCodeHalts) {
   dc_run r;
   divider(r);

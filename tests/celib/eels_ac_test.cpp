@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "eels_test_util.h"
 #include "enum1.h"
 #include "fatal.h"
@@ -323,7 +324,7 @@ const ac_failure ac_cases[] = {
      capacity_report(502, 500, "eels_ebe_ac: n_beac_ttlnd is too large!")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ac, EelsAcFailures, ::testing::ValuesIn(ac_cases));
+INSTANTIATE_TEST_SUITE_P(Ac, EelsAcFailures, ::testing::ValuesIn(ac_cases), name_from_what());
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "case_names.h"
 #include "eels_test_util.h"
 #include "fatal.h"
 #include "run_folder.h"
@@ -390,7 +391,8 @@ const failure_case library_cases[] = {
      "   k=1 (AC instances: 0), v=1 (DC instances: 1)\n   eels name is e1\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Library, EelsFailures, ::testing::ValuesIn(library_cases));
+INSTANTIATE_TEST_SUITE_P(Library, EelsFailures, ::testing::ValuesIn(library_cases),
+                         name_from_what());
 
 TEST(EelsStrings, FortyNineCharacterStringsAreAccepted) {
   run_folder rf;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "eels_test_util.h"
 #include "fatal.h"
 #include "heels_class.h"
@@ -347,7 +348,7 @@ const tree_failure tree_cases[] = {
      "find_heels_ac_fixed: name of heels_ac not found. Name is <rc_a>\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Trees, HeelsFailures, ::testing::ValuesIn(tree_cases));
+INSTANTIATE_TEST_SUITE_P(Trees, HeelsFailures, ::testing::ValuesIn(tree_cases), name_from_what());
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "case_names.h"
 #include "constants_class.h"
 #include "fatal.h"
 #include "halt.h"
@@ -279,7 +280,7 @@ const failure_case entry_cases[] = {
      },
      capacity_report(201, 200, "xels_class: n_ttliprm is too large!")},
 };
-INSTANTIATE_TEST_SUITE_P(Entry, XelsFailures, ::testing::ValuesIn(entry_cases));
+INSTANTIATE_TEST_SUITE_P(Entry, XelsFailures, ::testing::ValuesIn(entry_cases), name_from_what());
 
 // The flattening of the body statements.
 const failure_case flatten_cases[] = {
@@ -450,7 +451,8 @@ const failure_case flatten_cases[] = {
      },
      lookup_report("q", "xels_xels_ac: outvar name not found.")},
 };
-INSTANTIATE_TEST_SUITE_P(Flatten, XelsFailures, ::testing::ValuesIn(flatten_cases));
+INSTANTIATE_TEST_SUITE_P(Flatten, XelsFailures, ::testing::ValuesIn(flatten_cases),
+                         name_from_what());
 
 // Faults refused on top of the library's own checks.
 const failure_case fault_cases[] = {
@@ -561,7 +563,7 @@ TEST_P(XelsFaults, ExactReportAndStatus1) {
   EXPECT_EQ(r.exit_status, 1) << c.what;
   EXPECT_EQ(r.output, report) << c.what;
 }
-INSTANTIATE_TEST_SUITE_P(Faults, XelsFaults, ::testing::ValuesIn(fault_cases));
+INSTANTIATE_TEST_SUITE_P(Faults, XelsFaults, ::testing::ValuesIn(fault_cases), name_from_what());
 
 // ------------------------------------------------------------ accepted edges
 

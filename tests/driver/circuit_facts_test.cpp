@@ -14,9 +14,9 @@
 #include "ebeu_class.h"
 #include "gbes_class.h"
 #include "gbeu_class.h"
-#include "fatal.h"
 #include "run_folder.h"
 #include "solve_class.h"
+#include "xbeu_class.h"
 
 namespace circuit_facts_test_file {
 
@@ -64,8 +64,9 @@ TEST(CircuitFacts, FromTheNumberedCircuit) {
   gbeu.i_gbes = {1, 2};
   dbeu_class dbeu;
   dbeu.n = 2;
+  xbeu_class xbeu;
   auto gather = [&] {
-    return gather_circuit_facts(&cct, lib.ebes.get(), lib.gbes.get(), &ebeu, &gbeu, &dbeu);
+    return gather_circuit_facts(&cct, lib.ebes.get(), lib.gbes.get(), &ebeu, &gbeu, &dbeu, &xbeu);
   };
   circuit_facts f = gather();
   EXPECT_EQ(f.linear, 1);
@@ -83,11 +84,15 @@ TEST(CircuitFacts, FromTheNumberedCircuit) {
   EXPECT_EQ(f.no_ssw_ebe, "vsrc_test");
   EXPECT_EQ(f.no_ssw_gbe, "integ");
 
-  // The x instance records are not read yet.
+  // The x blocks and their integrators come from the x instance records.
+  EXPECT_EQ(f.n_xbeu, 0);
   cct.n_xelu = 1;
-  fatal_result r = run_fatal([&] { gather(); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "solve_class: x instance records are not built yet. Halting...\n");
+  xbeu.n = 3;
+  xbeu.n_integ = 2;
+  f = gather();
+  EXPECT_EQ(f.n_xelu, 1);
+  EXPECT_EQ(f.n_xbeu, 3);
+  EXPECT_EQ(f.n_xbeu_integ, 2);
 }
 
 TEST(CircuitFacts, MethodTypeFromLinearityFlags) {

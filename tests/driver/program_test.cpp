@@ -74,22 +74,6 @@ TEST(Program, DumpWritersRunInTableOrderAtTheirPoints) {
   EXPECT_EQ(r.output.substr(0, expected.size()), expected) << r.output;
 }
 
-// A writer that does not exist halts the run at its point, naming it.
-TEST(Program, AMissingDumpWriterHaltsNamingIt) {
-  run_folder rf;
-  ASSERT_EQ(prepare(rf, circuit(rc_block + "   output gmes\n", "")).exit_status, 0);
-  std::vector<dump_entry> table(dump_table, dump_table + n_dumps);
-  for (dump_entry& d : table)
-    if (std::string(d.word) == "gmes") d.writer = nullptr;
-  const std::string dir = rf.path() + "/run";
-  const fatal_result r = run_fatal([&] {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    run_records run(startup_kind::run, table.data());
-  });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "main: write_gmes is not built yet (output gmes).\n  Halting...\n");
-}
-
 std::string first_line(const run_folder& rf, const std::string& file) {
   const std::string text = rf.read("run/" + file);
   return text.substr(0, text.find('\n'));
@@ -205,6 +189,12 @@ TEST(Program, SectionHalts) {
     std::string sections, tail;
     std::string more = "";  // further circuit statements
   };
+  // A setter block that passes a constant to parameter r of the named element.
+  auto setter = [](const std::string& element) {
+    return "   gelement type=const name=K1 y=xs c=2k\n"
+           "   gelement type=set_rparm name=S1 x=xs element=" +
+           element + " parm=r\n";
+  };
   const std::vector<halt_case> cases = {
       {section("dc", "   stray_solve_word 3\n"),
        "main: illegal statement in a solve section?\n  Check solve section number 0\n"
@@ -217,6 +207,14 @@ TEST(Program, SectionHalts) {
       {section("ac", "   set_freq 50\n"),
        "ccmain: There are no AC statements in this ece: diode\n  Halting...\n",
        "   eelement type=diode name=D1 p=out n=0\n"},
+      // Start-up resolves the setter's element; the transient's exchange
+      // is what is missing.
+      {section("dc", ""),
+       "cct_class::set_rparm_1: element not identified in\n   one of the set_rparm type gbe.\n"
+       "   element name is: R9\n   Halting...\n",
+       setter("R9")},
+      {section("trns", "   method: t_start=0 t_end=1m delt_const=10u\n   initial_sol initialize\n"),
+       "set_rparm_2: not built yet; this circuit needs it.\n  Halting...\n", setter("R1")},
   };
   for (const halt_case& c : cases) {
     run_folder rf;

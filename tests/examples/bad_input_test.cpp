@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "case_names.h"
 #include "examples_util.h"
 
 namespace bad_input_test_file {
@@ -75,13 +76,7 @@ TEST_P(BadInput, EndsWithItsMessageAndNoFinishedResult) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, BadInput, ::testing::ValuesIn(faults),
-                         [](const ::testing::TestParamInfo<fault>& i) {
-                           std::string n = i.param.what;
-                           for (char& c : n)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Examples, BadInput, ::testing::ValuesIn(faults), name_from_what());
 
 }  // namespace
 

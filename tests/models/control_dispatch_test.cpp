@@ -125,20 +125,16 @@ TEST(ControlDispatch, CaseTablesFollowTheShippedNameLists) {
 }
 
 TEST(ControlDispatch, EveryCaseReachesItsModel) {
-  // Built models are exactly the templates of the shipped library; with every
-  // flag clear they return (nand_2 traces its call). The others halt.
+  // Every case is a template of the shipped library and has its model; with
+  // every flag clear it returns (nand_2 traces its call).
   const std::set<std::string> built = shipped_templates();
   EXPECT_EQ(built.size(), 185u);
   for (int i = 0; i < n_gbe_cases; i++) {
     const std::string name = gbe_cases[i].name;
+    EXPECT_EQ(built.count(name), 1u) << name;
     const fatal_result r = run_fatal([i] { call_case(i); });
-    if (built.count(name) != 0) {
-      EXPECT_EQ(r.exit_status, 0) << name << ": " << r.output;
-      EXPECT_EQ(r.output, name == "nand_2" ? "nand_2:\n" : "") << name;
-    } else {
-      EXPECT_EQ(r.exit_status, 1) << name;
-      EXPECT_EQ(r.output, "get_gbe: g_" + name + " not built yet. Halting...\n");
-    }
+    EXPECT_EQ(r.exit_status, 0) << name << ": " << r.output;
+    EXPECT_EQ(r.output, name == "nand_2" ? "nand_2:\n" : "") << name;
   }
   // Every small-signal model is built.
   for (int i = 0; i < n_gbe_ac_cases; i++) {

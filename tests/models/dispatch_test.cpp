@@ -67,29 +67,6 @@ TEST(Dispatch, CasesOutsideTheTableHalt) {
   EXPECT_EQ(res.output, "get_ebe: i_element is out of range. i_element=500\n   Halting...\n");
 }
 
-// A model not built yet stands in its row as a halt naming it; every row of
-// both tables either has its model or halts so.
-TEST(Dispatch, ModelsNotBuiltHaltNamingThemselves) {
-  for (int k = 0; k < n_ebe_cases; k++) {
-    if (ebe_case_model(k) != nullptr) continue;
-    call_site cs;
-    cs.flags->map_global_ebe[0] = k;
-    fatal_result res = run_fatal([&] { cs.dc(0); });
-    EXPECT_EQ(res.exit_status, 1);
-    EXPECT_EQ(res.output,
-              "get_ebe: e_" + std::string(ebe_case_name(k)) + " not built yet. Halting...\n");
-  }
-  for (int k = 0; k < n_ebe_ac_cases; k++) {
-    if (ebe_ac_case_model(k) != nullptr) continue;
-    call_site cs;
-    cs.flags->map_global_sse[0] = k;
-    fatal_result res = run_fatal([&] { cs.ac(0); });
-    EXPECT_EQ(res.exit_status, 1);
-    EXPECT_EQ(res.output, "get_ebe_ac: e_ac_" + std::string(ebe_ac_case_name(k)) +
-                              " not built yet. Halting...\n");
-  }
-}
-
 }  // namespace
 
 }  // namespace dispatch_test_file

@@ -112,9 +112,8 @@ TEST(XDispatch, CaseTablesFollowTheShippedNameLists) {
 }
 
 TEST(XDispatch, EveryCaseReachesItsModel) {
-  // Built models are exactly the templates of the shipped x library; with
-  // every flag clear they return silently. The others halt naming their
-  // model. Every AC model is built.
+  // Every case is a template of the shipped x library and has its model;
+  // with every flag clear it returns silently. So does every AC model.
   std::set<std::string> built;
   {
     x_library l;
@@ -123,14 +122,10 @@ TEST(XDispatch, EveryCaseReachesItsModel) {
   EXPECT_FALSE(built.empty());
   for (int i = 0; i < n_xbe_cases; i++) {
     const std::string name = xbe_cases[i].name;
+    EXPECT_EQ(built.count(name), 1u) << name;
     const fatal_result r = run_fatal([i] { call_case(i); });
-    if (built.count(name) != 0) {
-      EXPECT_EQ(r.exit_status, 0) << name << ": " << r.output;
-      EXPECT_EQ(r.output, "") << name;
-    } else {
-      EXPECT_EQ(r.exit_status, 1) << name;
-      EXPECT_EQ(r.output, "get_xbe: x_" + name + " not built yet. Halting...\n");
-    }
+    EXPECT_EQ(r.exit_status, 0) << name << ": " << r.output;
+    EXPECT_EQ(r.output, "") << name;
   }
   for (int i = 0; i < n_xbe_ac_cases; i++) {
     const std::string name = xbe_ac_cases[i].name;
