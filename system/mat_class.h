@@ -20,6 +20,7 @@
 
 #include <complex>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,10 @@ class mat_class {
   std::vector<int> ssw_sens_offs;  // start of each state's block in ssw_sens
   std::vector<double> ssw_x, ssw_x_start, rhs_ssw, ssw_delx, ssw_dxdt;
   std::vector<int> ssw_piv_col, ssw_piv_row, ssw_piv_done;
+  // Tables the analyses derive from the section's structure (the resolved
+  // element passes); set_mat_1 drops them with the structure they read.
+  std::shared_ptr<void> pass_tables;
+
   // The shooting work of an ssw section, sized by ssw_allocate_2.
   dense_table ssw_mat, ssw_mat_w, ssw_ddt_sens;  // n_ssw_state x n_ssw_state
   std::vector<double> ssw_sens;                  // n_ssw_state blocks of n_svec
