@@ -70,6 +70,18 @@ size_t longest_slice(const gbeu_class* g) {
                                        static_cast<int>(g->f.size())}));
 }
 
+// The largest count of any electrical template (the width of the pass
+// scratch); the whole slice length when the library is not given.
+size_t template_reach(const ebes_class* ebes) {
+  if (ebes == nullptr) return static_cast<size_t>(-1) - 1;
+  int n = 1;
+  for (int t = 0; t < ebes->n; t++)
+    n = std::max({n, ebes->n_sv[t], ebes->n_ig[t], ebes->n_auxs[t], ebes->n_locv[t], ebes->n_nd[t],
+                  ebes->n_aux[t], ebes->n_vr[t], ebes->n_func[t], ebes->n_in[t], ebes->n_ib[t],
+                  ebes->n_xvr[t], ebes->n_dgtl[t]});
+  return static_cast<size_t>(n);
+}
+
 [[noreturn]] void x_start_missing(const char* routine) {
   std::cout << routine << ": the x-block initial solution is not available." << '\n'
             << "  Halting..." << '\n';
@@ -78,16 +90,19 @@ size_t longest_slice(const gbeu_class* g) {
 
 }  // namespace
 
-void one_time_parms(ebes_class*, gbes_class*, dbes_class* dbes, ebes1_class* ebes1,
+void one_time_parms(ebes_class* ebes, gbes_class*, dbes_class* dbes, ebes1_class* ebes1,
                     gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                     flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
   flags->one_time_parms = T;
   if (has(ebeu)) {
     ebeu_class* e = ebeu;
     scratch_buffers s(longest_slice(e));
+    // No model reaches past the largest count of any template, so that part
+    // of the scratch is all a call can have left behind.
+    const auto reach = static_cast<long>(std::min(s.d1.size(), template_reach(ebes) + 1));
     for (int i = 0; i < e->n; i++) {
       const int t = e->i_ebes[i];
-      std::fill(s.d1.begin(), s.d1.end(), 0.0);
+      std::fill(s.d1.begin(), s.d1.begin() + reach, 0.0);
       get_ebe(t, i, at(e->iprm1d, e->ip_iprm1d[i]),
               e->sprm1d.size() ? e->sprm1d.data() + e->ip_sprm1d[i] : nullptr,
               at(e->rprm1d, e->ip_rprm1d[i]), at(e->sv1d, e->ip_sv1d[i]), s.d1.data(), s.d2.data(),

@@ -16,6 +16,7 @@
 #include "gbeu_class.h"
 #include "halt.h"
 #include "mat_class.h"
+#include "pass_table.h"
 #include "solve_class.h"
 
 double ddt_formula::quotient(double y, double y1, double y2, double yp1) const {
@@ -55,11 +56,9 @@ ddt_formula present_formula(const solve_class* s) {
   return d;
 }
 
-namespace {
-
 // Derivative table of a dependency kind; the transient scatter meets only
 // the kinds the DC pass admits.
-double** table_of(ebes1_class* jac, int var_flag) {
+double** ebe_derivative_table(const ebes1_class* jac, int var_flag) {
   switch (var_flag) {
     case IGL_NV:
       return jac->dfdv;
@@ -75,6 +74,8 @@ double** table_of(ebes1_class* jac, int var_flag) {
       return nullptr;
   }
 }
+
+namespace {
 
 // First dependency record of function j of template t.
 int fvar_first(const ebes_class* ebes, int t, int j) {
@@ -178,7 +179,7 @@ void ebce_mat_3_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_clas
         const int r_def = fvar_first(ebes, t, k_def);
         for (int m = 0; m < ebes->n_fvar[ebes->func_base[t] + k_def]; m++) {
           const int x = mat->jac_to_ebce[ebeu->ip_fvar[i][k_def] + m];
-          double** table = table_of(jac, ebes->var_flag[r_def + m]);
+          double** table = ebe_derivative_table(jac, ebes->var_flag[r_def + m]);
           if (x == -1 || table == nullptr) continue;
           mat->val_m[mat->ebce_to_m[x]] += d.c0 * table[k_def][ebes->var_number[r_def + m]];
         }
@@ -186,7 +187,7 @@ void ebce_mat_3_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_clas
       }
       if (!kcl && !gnrl_jac) continue;
       const int x = mat->jac_to_ebce[ebeu->ip_fvar[i][j] + k];
-      double** table = table_of(jac, ebes->var_flag[rk]);
+      double** table = ebe_derivative_table(jac, ebes->var_flag[rk]);
       if (x == -1 || table == nullptr) continue;
       mat->val_m[mat->ebce_to_m[x]] += table[j][ebes->var_number[rk]];
     }
@@ -217,21 +218,25 @@ void ebce_mat_2_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve
   flags->trns = T;
   flags->function = T;
   const pass_scratch s = ebe_scratch(ebes);
+  ebe_pass_table& table = ebe_passes(ebes, jac, ebeu, mat);
+  table.bind(ebeu);
+  const ddt_formula d = present_formula(solve);
   if (solve->nr_approx_now == 1) {
     // The factored Jacobian is kept: function values only.
-    ebe_init_func_trns(ebes, ebeu, mat);
+    table.clear_kcl_rhs(mat);
     flags->jacobian = F;
     for (int i = 0; i < ebeu->n; i++) {
-      call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
-      ebce_mat_3a_trns(ebeu->i_ebes[i], i, ebes, ebeu, solve, mat);
+      table.call(i, s, jac, flags, dp, math_cnst);
+      table.scatter_rhs(i, d, ebeu, mat);
     }
   } else {
-    ebe_init_func_jac_trns(ebes, ebeu, mat);
+    table.clear_trns_entries(mat);
     flags->jacobian = flags->function_only ? F : T;
+    const bool gnrl_jac = solve->trns == 1 || solve->ssw == 1;
     for (int i = 0; i < ebeu->n; i++) {
-      const int t = ebeu->i_ebes[i];
-      call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
-      ebce_mat_3_trns(t, i, ebes, &jac[t], ebeu, solve, mat);
+      table.call(i, s, jac, flags, dp, math_cnst);
+      table.scatter_rhs(i, d, ebeu, mat);
+      table.scatter_trns_jac(i, d, gnrl_jac, mat);
     }
   }
   flags->trns = F;
@@ -278,11 +283,14 @@ void find_ebe_cur_trns(bool node_currents, ebes_class* ebes, ebes1_class* jac, e
   flags->trns = T;
   flags->function = T;
   flags->jacobian = F;
-  ebe_init_func_trns(ebes, ebeu, mat);
+  ebe_pass_table& table = ebe_passes(ebes, jac, ebeu, mat);
+  table.bind(ebeu);
+  table.clear_kcl_rhs(mat);
   const pass_scratch s = ebe_scratch(ebes);
+  const ddt_formula d = present_formula(solve);
   for (int i = 0; i < ebeu->n; i++) {
-    call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
-    if (node_currents) ebce_mat_3b_trns(ebeu->i_ebes[i], i, ebes, ebeu, solve, mat);
+    table.call(i, s, jac, flags, dp, math_cnst);
+    if (node_currents) table.node_currents(i, d, ebeu);
   }
   flags->trns = F;
   flags->function = F;

@@ -35,6 +35,10 @@ struct ddt_formula {
 };
 ddt_formula present_formula(const solve_class* solve);
 
+// Derivative table of a dependency kind code; nullptr for a kind the
+// transient scatter does not take.
+double** ebe_derivative_table(const ebes1_class* jac, int var_flag);
+
 // Clears the right-hand side of every node row a KCL function adds into;
 // with the Jacobian entries the pass fills.
 void ebe_init_func_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat);

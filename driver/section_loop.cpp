@@ -164,6 +164,9 @@ void run_section(run_records& r, int k) {
     s->iter_trns = 0;
     call_solve_trns(r);
   } else if (s->ssw == 1) {
+    // The shooting work is set up with the section's state list and
+    // layout, after its initial solution and matrix set-up.
+    mat.ssw_allocate_2();
     not_built("solve_ssw", here);
   } else if (s->ac == 1) {
     run_ac_section(r);

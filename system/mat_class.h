@@ -8,18 +8,22 @@
 // One record per run. initialise zeroes the counts; every array is sized
 // once at start-up for the widest (steady-state) layout and never grows:
 // the per-section builders only relink entries inside them, and running out
-// of a capacity ends the run. Entries of a sparse matrix keep the index they
-// were added under, so an entry index recorded when a pattern is built stays
-// valid for the whole section. Each system (real, complex AC) has its own
-// elimination object.
+// of a capacity ends the run. The shooting work alone waits for an ssw
+// section (ssw_allocate_2): its tables grow with the square of the state
+// count, and a circuit without such a section never holds them. Entries of
+// a sparse matrix keep the index they were added under, so an entry index
+// recorded when a pattern is built stays valid for the whole section. Each
+// system (real, complex AC) has its own elimination object.
 #ifndef MAT_CLASS_H
 #define MAT_CLASS_H
 
 #include <complex>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "dense_table.h"
 #include "flags_class.h"
 #include "elimination.h"
 
@@ -142,9 +146,14 @@ class mat_class {
   std::vector<int> ssw_state_flag, ssw_state_no, ssw_state_col;
   std::vector<int> ssw_sens_offs;  // start of each state's block in ssw_sens
   std::vector<double> ssw_x, ssw_x_start, rhs_ssw, ssw_delx, ssw_dxdt;
-  std::vector<std::vector<double>> ssw_mat, ssw_mat_w, ssw_ddt_sens;  // n x n
   std::vector<int> ssw_piv_col, ssw_piv_row, ssw_piv_done;
-  std::vector<double> ssw_sens;  // n_ssw_state blocks of n_svec_max
+  // Tables the analyses derive from the section's structure (the resolved
+  // element passes); set_mat_1 drops them with the structure they read.
+  std::shared_ptr<void> pass_tables;
+
+  // The shooting work of an ssw section, sized by ssw_allocate_2.
+  dense_table ssw_mat, ssw_mat_w, ssw_ddt_sens;  // n_ssw_state x n_ssw_state
+  std::vector<double> ssw_sens;                  // n_ssw_state blocks of n_svec
 
   // --- record, layouts and maps ---
   void initialise();
@@ -186,6 +195,9 @@ class mat_class {
 
   // --- analysis index tables ---
   void ssw_allocate_1(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu);
+  // The shooting work for the ssw section whose state list and solution
+  // layout are set (n_ssw_state, n_svec).
+  void ssw_allocate_2();
   void ssw_1();
   void dcmp_rhs(solve_class* solve);
   void ddt_indx(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,

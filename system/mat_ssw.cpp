@@ -42,8 +42,14 @@ void mat_class::ssw_allocate_1(ebes_class* ebes, ebeu_class* ebeu, gbes_class* g
     v->assign(s, 0);
   for (std::vector<double>* v : {&ssw_x, &ssw_x_start, &rhs_ssw, &ssw_delx, &ssw_dxdt})
     v->assign(s, 0.0);
-  for (std::vector<std::vector<double>>* v : {&ssw_mat, &ssw_mat_w, &ssw_ddt_sens})
-    v->assign(s, std::vector<double>(s, 0.0));
+}
+
+void mat_class::ssw_allocate_2() {
+  const size_t s = static_cast<size_t>(n_ssw_state);
+  for (dense_table* t : {&ssw_mat, &ssw_mat_w, &ssw_ddt_sens}) t->assign(s, s, 0.0);
+  ssw_sens.assign(capacity_int("mat_class::ssw_allocate_2", "n_ssw_state x n_svec",
+                               static_cast<long long>(n_ssw_state) * n_svec),
+                  0.0);
 }
 
 void mat_class::ssw_1() {

@@ -224,6 +224,7 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
 
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
                mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf) {
+  mat->pass_tables.reset();
   mat->ncol_m = mat->n_svec;
   if (has(ebeu)) {
     if (solve->ssw == 1 && mat->kcl_done == 0) {

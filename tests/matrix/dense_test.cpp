@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dense.h"
+#include "dense_table.h"
 #include "fatal.h"
 #include "kit_fixture.h"
 
@@ -225,6 +226,42 @@ TEST(Crout, FactorsAndSolves) {
   const double zero_diag[4] = {1, 0, 0, 0};
   EXPECT_EQ(Crout_LU_Solve(zero_diag, b, x, 2), -1);
   EXPECT_EQ(Lower_Triangular_Solve(zero_diag, b, x, 2), -1);
+}
+
+// The one-block table reads like a table of rows, and its row pointers are
+// what the dense solve takes.
+TEST(Dense, TableOfOneBlockSolvesThroughItsRowPointers) {
+  dense_table t;
+  EXPECT_TRUE(t.empty());
+  t.assign(2, 3, 7.0);
+  EXPECT_EQ(t.size(), 2u);
+  EXPECT_EQ(t.cols(), 3u);
+  t[1][0] = 5.0;
+  EXPECT_EQ(t[0][0], 7.0);
+  EXPECT_EQ(t[0][2], 7.0);
+  EXPECT_EQ(t[1][0], 5.0);
+  EXPECT_EQ(&t[1][0], &t[0][0] + 3);  // row-major, one block
+
+  // [2 1; 1 3] x = (3, 5): x = (0.8, 1.4).
+  dense_table a, a_inv;
+  a.assign(2, 2, 0.0);
+  a_inv.assign(2, 2, 0.0);
+  a[0][0] = 2;
+  a[0][1] = 1;
+  a[1][0] = 1;
+  a[1][1] = 3;
+  std::vector<double*> ra = a.row_pointers(), ri = a_inv.row_pointers();
+  const double b[2] = {3, 5};
+  double x[2];
+  pivots p(2);
+  mat_solve(2, ra.data(), ri.data(), b, x, p.col.data(), p.row.data(), p.flag.data());
+  EXPECT_NEAR(x[0], 0.8, 1e-15);
+  EXPECT_NEAR(x[1], 1.4, 1e-15);
+  EXPECT_EQ(a[1][1], 3.0);  // a itself is kept
+
+  t.release();
+  EXPECT_TRUE(t.empty());
+  EXPECT_EQ(t.cols(), 0u);
 }
 
 }  // namespace

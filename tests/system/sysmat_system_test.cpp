@@ -156,6 +156,29 @@ TEST(SysmatSystem, SteadyStateStacksKclRowsOnce) {
   EXPECT_EQ(m.ddt_col_m[2 + 5], m.offs_locv);
 }
 
+TEST(SysmatSystem, ShootingWorkWaitsForAnSswSection) {
+  sysmat_run run;
+  run.src_r_c();
+  run.startup();
+  mat_class& m = run.mat;
+  // Start-up keeps the count and the per-state arrays, not the tables.
+  ASSERT_EQ(m.n_ssw_state, 2);
+  EXPECT_EQ(m.ssw_x.size(), 2u);
+  EXPECT_EQ(m.ssw_piv_col.size(), 2u);
+  section_line(run, "trns");
+  for (const dense_table* t : {&m.ssw_mat, &m.ssw_mat_w, &m.ssw_ddt_sens}) EXPECT_TRUE(t->empty());
+  EXPECT_TRUE(m.ssw_sens.empty());
+  section_line(run, "ssw");
+  m.ssw_allocate_2();
+  for (const dense_table* t : {&m.ssw_mat, &m.ssw_mat_w, &m.ssw_ddt_sens}) {
+    EXPECT_EQ(t->size(), 2u);
+    EXPECT_EQ(t->cols(), 2u);
+    EXPECT_EQ((*t)[1][1], 0.0);
+  }
+  // One block per state, each as long as the section's solution.
+  EXPECT_EQ(m.ssw_sens.size(), static_cast<size_t>(2 * m.n_svec));
+}
+
 TEST(SysmatSystem, SteadyStateRowsStartNeutral) {
   sysmat_run run;
   run.src_r_c();
