@@ -27,8 +27,8 @@ T* at(T* p, int k) {
 // Difference quotient of a local variable (its KCL function f, terminal
 // slot nd), as the KCL row and the node current take it.
 double locv_quotient(const ddt_formula& d, const ebeu_class* e, int f, int v, int nd) {
-  const double prev = d.kind == ddt_formula::trz ? e->cur_nd_old[nd] - e->f_old[f] : 0.0;
-  return d.quotient(e->locv1d[v], e->locv1d_old[v], e->locv1d_old2[v], prev);
+  const double prev = d.kind == ddt_formula::trz ? e->cur_nd_hist1[nd] - e->f1d_hist1[f] : 0.0;
+  return d.quotient(e->locv1d[v], e->locv1d_hist1[v], e->locv1d_hist2[v], prev);
 }
 
 }  // namespace
