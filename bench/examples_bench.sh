@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Times the simulator on the three buck converter examples (a clock-driven
-# switch, a control-block PWM and a PI voltage loop with a load step) and on
-# RC ladders of N = 10, 100, 1000 and 10000 sections, and ngspice on the
-# same circuits when it is installed, on this machine in one run, and prints
-# a table: wall time (the best of REPS runs), accepted steps, time per step,
-# peak memory (RSS) and the ratio of the simulator's time to ngspice's.
+# switch, a control-block PWM and a PI voltage loop with a load step), on RC
+# ladders of N = 10, 100, 1000 and 10000 sections and on an RC grid of 100 x
+# 100 nodes, and ngspice on the same circuits when it is installed, on this
+# machine in one run, and prints a table: wall time (the best of REPS runs),
+# accepted steps, time per step, peak memory (RSS) and the ratio of the
+# simulator's time to ngspice's.
 #
 # Time per step is the marginal cost: the wall time of the full run less
 # that of a short run of the same circuit (the bucks over 0.1 ms, the ladders
-# over 10 steps), divided by the difference in accepted steps, so that the
-# start-up (reading the libraries, sizing the matrices) is left out.
+# and the grid over 10 steps), divided by the difference in accepted steps,
+# so that the start-up (reading the libraries, sizing the matrices) is left
+# out.
 #
 #   bench/examples_bench.sh [BUILD_DIR]        (default: build)
 #
-# Environment: REPS (default 3), SIZES (default "10 100 1000 10000"),
-# MEM_LIMIT_MB (default 8000: a run that needs more is stopped and its row
-# says so). Needs GNU time (/usr/bin/time) for the peak memory.
+# Environment: REPS (default 3), SIZES (default "10 100 1000 10000"), GRID
+# (the grid's side, default 100; a multiple of 5), MEM_LIMIT_MB (default
+# 8000: a run that needs more is stopped and its row says so). Needs GNU time (/usr/bin/time) for the peak memory.
 #
 # The simulator's accepted steps are counted in one more, untimed run whose
 # copy of the circuit has an output block that writes at every accepted
@@ -23,8 +25,8 @@
 # same circuits (bench/ngspice/*.cir say how each maps to its example): the
 # bucks with a 50 ns (clock) or 100 ns (PWM, PI) step limit, the example's
 # trapezoidal rule at a constant step against ngspice's trapezoidal rule
-# with error control and that maximum step; the ladders with 1000 steps of
-# 10 ns.
+# with error control and that maximum step; the ladders and the grid with
+# 1000 steps of 10 ns.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -204,6 +206,42 @@ for size in $sizes; do
   fi
   row "RC ladder N=$size" "$t" "$n"
 done
+
+# ---- RC grid ------------------------------------------------------------------
+# examples/rc_grid/make_grid.sh's grid of GRID x GRID nodes (default 100), of
+# 5 x 5 tiles from its own library copy, 1000 steps of 10 ns; ngspice gets
+# the same grid element by element.
+grid=${GRID:-100}
+d=$work/grid_$grid
+mkdir -p "$d"
+"$root/examples/rc_grid/make_grid.sh" "$grid" "$grid" "$d/grid.in" "$d/library"
+STEPS=10 "$root/examples/rc_grid/make_grid.sh" "$grid" "$grid" "$d/short.in" "$d/library"
+t=$(TORVEL_LIBRARY=$d/library torvel_case "$d/torvel" "$d/grid.in" "$d/short.in" v_far)
+n="-"
+if [ $have_ngspice -eq 1 ]; then
+  for steps in 1000 10; do
+    {
+      echo "* RC grid of $grid x $grid nodes, as examples/rc_grid/make_grid.sh writes it"
+      echo "V1 in 0 PULSE(0 1 0 1n 1n 1 2)"
+      echo "R0 in x1y1 10"
+      for ((i = 1; i <= grid; i++)); do
+        for ((j = 1; j <= grid; j++)); do
+          echo "C${i}_$j x${i}y$j 0 1n"
+          [ "$i" -lt "$grid" ] && echo "RX${i}_$j x${i}y$j x$((i + 1))y$j 10"
+          [ "$j" -lt "$grid" ] && echo "RY${i}_$j x${i}y$j x${i}y$((j + 1)) 10"
+        done
+      done
+      echo ".options method=trap"
+      echo ".control"
+      echo "tran 10n $((steps * 10))n 0 10n uic"
+      echo "rusage all"
+      echo ".endc"
+      echo ".end"
+    } >"$d/grid_$steps.cir"
+  done
+  n=$(ngspice_case "$d/ngspice" "$d/grid_1000.cir" "$d/grid_10.cir")
+fi
+row "RC grid ${grid}x$grid" "$t" "$n"
 
 # ---- table ------------------------------------------------------------------
 echo "machine: $(nproc) cores, $(uname -m); best of $reps runs; ngspice: $(
