@@ -332,14 +332,17 @@ TEST(Program, RunningOutOfMemoryHalts) {
   const std::string dir = rf.path() + "/run";
   const fatal_result r = run_fatal_bounded([&] {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    const rlimit lim{32u << 20, 32u << 20};  // the ladder's arrays need some 250 MB
+    const rlimit lim{32u << 20, 32u << 20};  // the ladder's run needs some 40 MB
     setrlimit(RLIMIT_AS, &lim);
     dup2(1, 2);
     execl(TORVEL_PROGRAM, TORVEL_PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
   });
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "main: not enough memory for this circuit.\n  Halting...\n");
+  // It may get as far as sizing the system matrix before memory runs out.
+  const std::string halt = "main: not enough memory for this circuit.\n  Halting...\n";
+  ASSERT_GE(r.output.size(), halt.size()) << r.output;
+  EXPECT_EQ(r.output.substr(r.output.size() - halt.size()), halt) << r.output;
 #endif
 }
 
