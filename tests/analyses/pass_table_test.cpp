@@ -42,8 +42,8 @@ system_values values_of(trns_env& e) {
 void fill_state(trns_env& e) {
   ebeu_class& u = e.run->ebeu;
   double x = 0.1;
-  for (std::vector<double>* v :
-       {&u.val_nd1d, &u.aux1d, &u.locv1d, &u.locv1d_hist1, &u.locv1d_hist2, &u.f1d_hist1, &u.cur_nd_hist1})
+  for (std::vector<double>* v : {&u.val_nd1d, &u.aux1d, &u.locv1d, &u.locv1d_hist1, &u.locv1d_hist2,
+                                 &u.f1d_hist1, &u.cur_nd_hist1})
     for (double& y : *v) {
       y = x;
       x += 0.37;
