@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times the simulator on the three buck converter examples (a clock-driven
-# switch, a control-block PWM and a PI voltage loop with a load step), on RC
+# switch, a control-block PWM and a PI voltage loop with a load step) and
+# the three-phase sine-PWM inverter, on RC
 # ladders of N = 10, 100, 1000 and 10000 sections and on an RC grid of 100 x
 # 100 nodes, and ngspice on the same circuits when it is installed, on this
 # machine in one run, and prints a table: wall time (the best of REPS runs),
@@ -142,12 +143,13 @@ row() {
 }
 
 # ---- switching converters --------------------------------------------------
-# example_case LABEL NAME T_END OUT_TSTART: examples/NAME/NAME.in against
+# example_case LABEL NAME T_END OUT_TSTART [VAR]: examples/NAME/NAME.in against
 # bench/ngspice/NAME.cir, each also cut to 0.1 ms for the marginal cost (the
 # run ends at 0.1 ms, its every-step output starts at 0, ngspice's
-# measurements of the settled output are left out).
+# measurements of the settled output are left out). VAR (default vout) is
+# the output variable whose every-step block counts the steps.
 example_case() {
-  local label=$1 name=$2 t_end=$3 tstart=$4
+  local label=$1 name=$2 t_end=$3 tstart=$4 var=${5:-vout}
   local d=$work/$name t n="-"
   mkdir -p "$d"
   sed "s/t_end=$t_end/t_end=0.1m/; s/out_tstart=$tstart/out_tstart=0/" \
@@ -156,7 +158,7 @@ example_case() {
     echo "examples_bench.sh: examples/$name/$name.in has no t_end=$t_end" >&2
     exit 1
   }
-  t=$(torvel_case "$d/torvel" "$root/examples/$name/$name.in" "$d/short.in" vout)
+  t=$(torvel_case "$d/torvel" "$root/examples/$name/$name.in" "$d/short.in" "$var")
   if [ $have_ngspice -eq 1 ]; then
     sed "s/^tran \([^ ]*\) $t_end /tran \1 0.1m /; /^meas /d" "$here/ngspice/$name.cir" >"$d/short.cir"
     grep -q "^tran [^ ]* 0.1m " "$d/short.cir" || {
@@ -171,6 +173,7 @@ example_case() {
 example_case "buck 10 ms" buck 10m 9.8m
 example_case "buck PWM 10 ms" buck_open_loop_pwm 10m 9.9m
 example_case "buck PI 20 ms" buck_closed_loop 20m 19.95m
+example_case "inverter 60 ms" inverter_3ph 60m 40m ia
 
 # ---- RC ladders -------------------------------------------------------------
 for size in $sizes; do
