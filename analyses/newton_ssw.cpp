@@ -106,15 +106,8 @@ void solve_linear_ssw_trns(const newton_records& r) {
   const bool dump = s->flag_wrt_debug_smat == 1 && s->iter_debug_trns == s->iter_trns_cur + 1;
   if (dump) write_step_dump(r, "mat_ssw_lin.dat", "rhs_ssw_lin.dat", "svec_ssw_lin.dat");
   if (m->matrix_sparse1) newton_linear_solve(s->iter_trns_cur == 0, m, r.flags, 3);
-  if (dump) {
-    print_all_double_1("delx_ssw_lin.dat", m->delsvec.data(), m->n_svec,
-                       "solve_linear_ssw_trns: delsvec");
-    halt_run();
-  }
-  add_double_vec_1(m->delsvec.data(), m->svec.data(), m->n_svec);
-  // A value that is not a number must not reach the result files or the
-  // shooting matrix as a solution.
-  if (svec_has_nan(m)) halt_run("solve_linear_ssw_trns: NaN found!\n  Halting...\n");
+  // A value that is not a number must not reach the shooting matrix either.
+  apply_linear_step(m, dump, "delx_ssw_lin.dat", "solve_linear_ssw_trns");
   dcmp_solvec(r.ebes, r.ebeu, r.gbeu, m, r.cct, s);
   finish_step(r);
   s->flag_cnvrg = 1;

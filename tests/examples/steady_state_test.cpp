@@ -138,6 +138,18 @@ TEST(SteadyState, ShootingOptionsOnTheSquareWaveRc) {
     EXPECT_NE(end.find(warning), std::string::npos) << end;
   }
   {
+    // The output word ssw lists each iteration's shooting matrix (two
+    // states: the capacitor's charges at its two terminals) and residual.
+    run_folder rf;
+    const run_result r = run_circuit(rf, replaced(square_rc("ssw_chk_rhs2=yes ssw_chk_spice=no"),
+                                                  "   outvar:", "   output ssw\n   outvar:"));
+    ASSERT_TRUE(r.ok()) << r.log();
+    EXPECT_EQ(count_of(r.torvel.output, "solve_ssw: ssw_mat is\n  i=0  j=0  ssw_mat="), 2u)
+        << r.torvel.output;
+    EXPECT_EQ(count_of(r.torvel.output, "  ssw_mat="), 8u);
+    EXPECT_EQ(count_of(r.torvel.output, " rhs_ssw="), 4u);
+  }
+  {
     // Damped updates in iterations 0 and 1 (ssw_dmp_newt_max): each halves
     // the residual of a linear map; iteration 2 takes the full step.
     run_folder rf;
