@@ -118,39 +118,45 @@ void decide(mat_class* mat, solve_class* s) {
 
 }  // namespace
 
-void compute_norm_spice(mat_class* mat, solve_class* s) {
-  for (int i = 0; i < mat->n_svec; i++) {
-    double tol = 0.0;
-    switch (mat->svec_flag[i]) {
+void spice_tolerances(const char* routine, int n, const int* kind, const double* old,
+                      const double* now, double* tol, double* delx, const solve_class* s) {
+  for (int i = 0; i < n; i++) {
+    double abs_tol = 0.0;
+    switch (kind[i]) {
       case IGL_NV:
-        tol = s->norm_spice_nodev;
+        abs_tol = s->norm_spice_nodev;
         break;
       case IGL_EAUX:
       case IGL_EAUXS:
-        tol = s->norm_spice_eaux;
+        abs_tol = s->norm_spice_eaux;
         break;
       case IGL_NDCUR:
-        tol = s->norm_spice_cur;
+        abs_tol = s->norm_spice_cur;
         break;
       case IGL_LOCV:
-        tol = s->norm_spice_locvar;
+        abs_tol = s->norm_spice_locvar;
         break;
       case IGL_VR:
-        tol = s->norm_spice_gvar;
+        abs_tol = s->norm_spice_gvar;
         break;
       case IGL_GAUX:
-        tol = s->norm_spice_gaux;
+        abs_tol = s->norm_spice_gaux;
         break;
       default:
-        std::cout << "compute_norm_spice: incorrect svec_flag?" << '\n'
-                  << "  i=" << i << "  svec_flag=" << mat->svec_flag[i] << '\n'
+        std::cout << routine << ": incorrect svec_flag?" << '\n'
+                  << "  i=" << i << "  svec_flag=" << kind[i] << '\n'
                   << "  Halting..." << '\n';
         halt_run();
     }
-    const double a = std::fabs(mat->svec_old[i]), b = std::fabs(mat->svec[i]);
-    mat->tol_spice[i] = s->norm_spice_rel * (a > b ? a : b) + tol;
-    mat->delx_abs[i] = std::fabs(mat->svec[i] - mat->svec_old[i]);
+    const double a = std::fabs(old[i]), b = std::fabs(now[i]);
+    tol[i] = s->norm_spice_rel * (a > b ? a : b) + abs_tol;
+    delx[i] = std::fabs(now[i] - old[i]);
   }
+}
+
+void compute_norm_spice(mat_class* mat, solve_class* s) {
+  spice_tolerances("compute_norm_spice", mat->n_svec, mat->svec_flag.data(), mat->svec_old.data(),
+                   mat->svec.data(), mat->tol_spice.data(), mat->delx_abs.data(), s);
 }
 
 void ebce_norm_kcl(solve_class* solve, mat_class* mat) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
 
 #include "cct_class.h"
 #include "convergence.h"
@@ -16,6 +17,7 @@
 #include "mat_files.h"
 #include "solve_class.h"
 #include "solvec.h"
+#include "text_utils.h"
 #include "vectors.h"
 
 bool newton_skeleton::iterate(int itmax) {
@@ -122,4 +124,14 @@ void write_debug_system(mat_class* m, const char* mat_file, const char* rhs_file
   mat_write_knuthij1(m->nrow_m, m->ncol_m, m->nnz_m, m->val_m.data(), m->col_m.data(),
                      m->srow_m.data(), m->prow_m.data(), mat_file);
   vector_write(m->nrow_m, m->rhs_m.data(), rhs_file);
+}
+
+void apply_linear_step(mat_class* m, bool dump, const char* delx_file, const char* routine) {
+  if (dump) {
+    print_all_double_1(delx_file, m->delsvec.data(), m->n_svec,
+                       (std::string(routine) + ": delsvec").c_str());
+    halt_run();
+  }
+  add_double_vec_1(m->delsvec.data(), m->svec.data(), m->n_svec);
+  if (svec_has_nan(m)) halt_run(std::string(routine) + ": NaN found!\n  Halting...\n");
 }

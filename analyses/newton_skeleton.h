@@ -129,5 +129,10 @@ class implicit_newton : public newton_skeleton {
 
 // The system and right-hand side of a debug dump, each to its file.
 void write_debug_system(mat_class* m, const char* mat_file, const char* rhs_file);
+// The step of a single linear solve applied: with dump the step goes to
+// delx_file and the run ends; else svec += delsvec, and a solution that
+// holds a value that is not a number halts naming routine, so that it
+// reaches no result file.
+void apply_linear_step(mat_class* m, bool dump, const char* delx_file, const char* routine);
 
 #endif

@@ -190,15 +190,7 @@ void solve_linear_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
     if (solve->flag_solution) write_solution(ebeu, dbeu, gbeu, xbeu, solve, flags);
   }
   solve_step(r, solve->iter_trns_cur == 0 && solve->use_bdf2 != 1, 3);
-  if (dump) {
-    print_all_double_1("delx_trns_lin.dat", mat->delsvec.data(), mat->n_svec,
-                       "solve_linear_trns: delsvec");
-    halt_run();
-  }
-  add_double_vec_1(mat->delsvec.data(), mat->svec.data(), mat->n_svec);
-  // A model that returns a value that is not a number must not reach the
-  // result files as a solution.
-  if (svec_has_nan(mat)) halt_run("solve_linear_trns: NaN found!\n  Halting...\n");
+  apply_linear_step(mat, dump, "delx_trns_lin.dat", "solve_linear_trns");
   refresh(r, true);
   after_point(r);
   solve->flag_cnvrg = 1;

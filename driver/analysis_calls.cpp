@@ -7,6 +7,7 @@
 #include "dc_analysis.h"
 #include "parm_file.h"
 #include "solution_file.h"
+#include "solve_ssw.h"
 #include "solve_trns.h"
 #include "trns_terms.h"
 
@@ -88,6 +89,10 @@ void call_dcmp_solvec(run_records& r) {
 
 void call_solve_trns(run_records& r) {
   solve_trns(result_view(r), r.dbes.get(), r.cct.get(), &r.mat);
+}
+
+bool call_solve_ssw(run_records& r) {
+  return solve_ssw(result_view(r), r.cct.get(), &r.mat, r.cf.get());
 }
 
 void call_section_files(run_records& r) {

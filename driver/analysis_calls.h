@@ -25,6 +25,9 @@ void call_solve_point(run_records& r);
 // svec into the instances.
 void call_dcmp_solvec(run_records& r);
 void call_solve_trns(run_records& r);
+// The shooting iterations and final period of an ssw section; false when
+// the iterations did not converge.
+bool call_solve_ssw(run_records& r);
 // The solution and parameter files of a finished section.
 void call_section_files(run_records& r);
 

@@ -13,6 +13,7 @@
 #include "halt.h"
 #include "not_built.h"
 #include "run_builder.h"
+#include "solve_ssw.h"
 #include "sweep_driver.h"
 
 namespace {
@@ -158,6 +159,7 @@ void run_section(run_records& r, int k) {
   }
   if (s->trns == 1 || s->ssw == 1) clear_fourier_sums(s);
 
+  bool ssw_converged = true;
   if (s->dc == 1 || s->startup == 1) {
     dc_sweeps(r);
   } else if (s->trns == 1) {
@@ -167,7 +169,7 @@ void run_section(run_records& r, int k) {
     // The shooting work is set up with the section's state list and
     // layout, after its initial solution and matrix set-up.
     mat.ssw_allocate_2();
-    not_built("solve_ssw", here);
+    ssw_converged = call_solve_ssw(r);
   } else if (s->ac == 1) {
     run_ac_section(r);
   }
@@ -183,6 +185,9 @@ void run_section(run_records& r, int k) {
   if (s->ac != 1) s->previous_exists = 1;
   if (s->flag_gmin_step == 1 && s->n_gmin_total != 0)
     std::cout << "main: n_gmin_total=" << s->n_gmin_total << '\n';
+  // The shooting warning again, as the section's last line, so that it is
+  // not lost above the final period's progress lines.
+  if (!ssw_converged) ssw_warning();
   s->delete_arrays();
 }
 

@@ -423,6 +423,7 @@ class solve_class {
   int iter_newton;      // Newton iteration of the present solve
   int iter_trns;        // transient step counter, 0 at the first step
   int iter_point;       // present time point of a trns or ssw run, 0 at the first
+  int ssw_iter_newton;  // present shooting iteration of an ssw section, 0 at the first
   int flag_cnvrg;       // the present solve converged
   int flag_norm_large;  // the present solve diverged
   double norm_rhs_2, norm_rhs_2_rel, norm_rhs_inf;

@@ -1,0 +1,365 @@
+// The shooting iteration of an ssw section and the period it integrates.
+#include "solve_ssw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+#include "break_times.h"
+#include "cct_class.h"
+#include "circuit_file.h"
+#include "convergence.h"
+#include "dc_analysis.h"
+#include "dense.h"
+#include "ebeu_class.h"
+#include "element_pass.h"
+#include "enum1.h"
+#include "flags_class.h"
+#include "gbeu_class.h"
+#include "halt.h"
+#include "mat_class.h"
+#include "newton_skeleton.h"
+#include "newton_ssw.h"
+#include "solution_file.h"
+#include "solve_class.h"
+#include "solve_trns.h"
+#include "solvec.h"
+#include "ssw_pass.h"
+#include "ssw_sens.h"
+
+namespace {
+
+[[noreturn]] void halt_lines(std::initializer_list<const char*> lines) {
+  for (const char* l : lines) std::cout << l << '\n';
+  halt_run();
+}
+
+// One period from t_start to t_start + T.
+class period {
+ public:
+  period(bool final, const result_records& r, cct_class* cct, mat_class* mat)
+      : final_(final),
+        r_(r),
+        s_(r.solve),
+        fl_(r.flags),
+        cct_(cct),
+        mat_(mat),
+        nr_{r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu,  r.gbeu, r.dbeu,
+            r.xbeu, cct,    r.solve, mat,     r.flags, r.dp,   r.math_cnst} {}
+
+  void run();
+
+ private:
+  bool final_;
+  const result_records& r_;
+  solve_class* s_;
+  flags_class* fl_;
+  cct_class* cct_;
+  mat_class* mat_;
+  newton_records nr_;
+  double t_end_ = 0;
+
+  bool has_e() const { return nr_.has_e(); }
+  bool has_g() const { return nr_.has_g(); }
+  bool trapezoidal() const { return s_->use_trz == 1 && s_->use_be != 1; }
+
+  void start();
+  void start_point();
+  void progress(int i);
+  void step_attempts(int i);
+  bool solve_step();
+  void derivative_sensitivities();
+  void restore_start();
+  bool accept();
+  void next_step_size();
+  void build_ssw_mat();
+  void refresh_instances() {
+    dcmp_solvec(r_.ebes, r_.ebeu, r_.gbeu, mat_, cct_, s_);
+    if (has_e()) ebce_form_arrays(r_.ebes, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_, mat_);
+  }
+  void keep_start() {
+    std::copy(mat_->svec.begin(), mat_->svec.begin() + mat_->n_svec, mat_->svec_hist1.begin());
+    if (has_e()) r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d;
+  }
+};
+
+void period::start() {
+  fl_->init_flags();
+  s_->use_trz = s_->flag_trapezoidal == 1 || s_->flag_trapezoidal_auto == 1 ? 1 : 0;
+  s_->use_be = s_->flag_back_euler == 1 || s_->flag_back_euler_auto == 1 ? 1 : 0;
+  s_->flag_auto = s_->flag_back_euler_auto == 1 || s_->flag_trapezoidal_auto == 1 ? 1 : 0;
+  s_->use_bdf2 = s_->use_gear2_fixed = s_->use_gear2_var = 0;
+  if (final_)
+    for (int b = 0; b < s_->n_out; b++)
+      if (s_->out_fixed[b]) s_->out_t_next[b] = s_->out_tstart[b];
+  refresh_instances();
+  if (has_g()) gbce_form_arrays_all(r_.gbes, r_.gbeu);
+}
+
+void period::start_point() {
+  s_->time = fl_->time = fl_->t_start;
+  t_end_ = fl_->t_end = fl_->t_start + s_->ssw_period;
+  if (final_) {
+    s_->time_out = fl_->t_start;
+    write_trns(5, r_);
+  }
+  s_->delt = s_->delt_const;
+  if (!s_->flag_constant_step && cct_->flag_limit_tstep) {
+    if (has_e()) std::fill(r_.ebeu->t_nextbreak.begin(), r_.ebeu->t_nextbreak.end(), t_end_);
+    if (has_g()) std::fill(r_.gbeu->t_nextbreak.begin(), r_.gbeu->t_nextbreak.end(), t_end_);
+    if (has_e()) ebe_find_nextbreak(r_.ebes, r_.ebes1, r_.ebeu, fl_, r_.dp, r_.math_cnst);
+    if (has_g()) gbe_find_nextbreak(r_.gbes, r_.gbes1, r_.gbeu, fl_, r_.dp, r_.math_cnst);
+    check_tnext1(r_.ebes, r_.ebes1, r_.ebeu, r_.gbes, r_.gbes1, r_.gbeu, r_.dbeu, cct_, mat_, s_,
+                 fl_, r_.dp, r_.math_cnst);
+    check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, fl_);
+  }
+  keep_start();
+  s_->iter_wrt = 0;
+}
+
+void period::progress(int i) {
+  if (i == 0 || s_->iter_wrt == s_->n_wrtiterno) {
+    std::cout << "i=" << i;
+    if (s_->flag_write_time) std::cout << ", time=" << s_->time;
+    std::cout << '\n';
+    s_->iter_wrt = 1;
+  } else {
+    s_->iter_wrt++;
+  }
+}
+
+// The derivatives of the states at the step's start point with respect to
+// the period's start state. The same model pass leaves the function values
+// of the start point, which the trapezoidal rule keeps as history, also
+// after a linear step, whose own pass saw the point before its solve.
+void period::derivative_sensitivities() {
+  dense_table& d = mat_->ssw_ddt_sens;
+  for (size_t s = 0; s < d.size(); s++) std::fill(d[s], d[s] + d.cols(), 0.0);
+  if (has_e()) ebce_mat_2_ssw(r_.ebes, r_.ebes1, r_.ebeu, s_, mat_, fl_, r_.dp, r_.math_cnst);
+  if (has_g()) gbce_mat_2_ssw(r_.gbes, r_.gbes1, r_.gbeu, mat_, s_, fl_, r_.dp, r_.math_cnst);
+}
+
+bool period::solve_step() {
+  s_->find_trns_constants();
+  if (s_->method_linear) {
+    solve_linear_ssw_trns(nr_);
+    return true;
+  }
+  if (s_->method_newton) {
+    solve_newton_ssw_trns(nr_);
+    return s_->flag_cnvrg == 1;
+  }
+  return true;
+}
+
+void period::restore_start() {
+  std::copy(mat_->svec_hist1.begin(), mat_->svec_hist1.begin() + mat_->n_svec, mat_->svec.begin());
+  if (has_e()) r_.ebeu->locv1d = r_.ebeu->locv1d_hist1;
+  // The instance arrays too, so that a retry starts from the step's start.
+  refresh_instances();
+}
+
+void period::step_attempts(int i) {
+  int stepred = 0;
+  for (;;) {
+    s_->time_next = s_->time + s_->delt;
+    if (s_->time_next >= t_end_ - s_->delt_min) s_->time_next = t_end_;
+    fl_->time = s_->time_next;
+    if (trapezoidal()) {
+      s_->find_trns_constants();
+      derivative_sensitivities();
+      cp_func_to_old(r_.ebeu, r_.gbeu);
+    }
+    const bool converged = solve_step();
+    if (converged) {
+      if (s_->method_newton && s_->flag_auto && s_->delt != s_->delt_max)
+        s_->delt = std::min(s_->delt_max, s_->delt * s_->fctr_stepinc);
+      return;
+    }
+    if (!s_->flag_auto) {
+      if (s_->flag_solution) write_solution(r_.ebeu, r_.dbeu, r_.gbeu, r_.xbeu, s_, fl_);
+      std::cout << "solve_ssw_1: N-R iterations did not converge." << '\n'
+                << "  iter_trns=" << i << '\n'
+                << "  time=" << s_->time << '\n';
+      halt_lines({"  Halting..."});
+    }
+    if (s_->delt == s_->delt_min)
+      halt_lines(
+          {"solve_ssw_1: no convergence even with", "  the smallest time step.", "  Halting..."});
+    if (++stepred > s_->itmax_stepred) {
+      std::cout << "solve_ssw_1: iter_stepred has exceeded" << '\n'
+                << "  itmax_stepred." << '\n'
+                << "  iter_stepred=" << stepred << '\n'
+                << "  itmax_stepred=" << s_->itmax_stepred << '\n';
+      halt_lines({"  Halting..."});
+    }
+    s_->delt = std::max(s_->delt_min, s_->delt * s_->fctr_stepred);
+    restore_start();
+  }
+}
+
+void period::build_ssw_mat() {
+  const int n = mat_->n_ssw_state;
+  for (int l = 0; l < n; l++)
+    for (int m = 0; m < n; m++)
+      mat_->ssw_mat[static_cast<size_t>(l)][m] =
+          (l == m ? 1.0 : 0.0) - mat_->ssw_sens[mat_->ssw_state_col[l] + mat_->ssw_sens_offs[m]];
+}
+
+// Returns true when the period has ended.
+bool period::accept() {
+  s_->time = s_->time_next;
+  const bool end = s_->time + s_->time_epsilon >= t_end_;
+  if (!final_) {
+    for (int l = 0; l < mat_->n_ssw_state; l++) solve_linear_ssw(l, s_, fl_, mat_);
+    if (end) build_ssw_mat();
+    return end;
+  }
+  s_->time_out = s_->time;
+  write_trns(5, r_);
+  return end;
+}
+
+void period::next_step_size() {
+  keep_start();
+  s_->delt = std::max(s_->delt_min, s_->flag_auto ? s_->delt : s_->delt_const);
+  if (cct_->flag_limit_tstep) {
+    check_tnext1(r_.ebes, r_.ebes1, r_.ebeu, r_.gbes, r_.gbes1, r_.gbeu, r_.dbeu, cct_, mat_, s_,
+                 fl_, r_.dp, r_.math_cnst);
+    check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, fl_);
+  }
+  if (s_->time + s_->delt >= t_end_)
+    s_->delt = std::max(s_->delt_min, t_end_ - s_->time + s_->time_epsilon);
+}
+
+void period::run() {
+  start();
+  start_point();
+  if (trapezoidal()) {
+    // The function values at t_start: the first history level.
+    fl_->trns_first = T;
+    s_->time_next = s_->time;
+    s_->iter_trns_cur = 0;
+    s_->find_trns_constants();
+    if (has_e()) {
+      ebce_form_arrays(r_.ebes, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_, mat_);
+      find_ebe_func_ssw_trns(r_.ebes, r_.ebes1, r_.ebeu, s_, fl_, r_.dp, r_.math_cnst);
+    }
+    if (has_g()) gbce_mat_2(r_.gbes, r_.gbes1, r_.gbeu, mat_, s_, fl_, r_.dp, r_.math_cnst);
+    fl_->trns_first = F;
+  }
+  for (int i = 0; i < s_->itmax_trns; i++) {
+    s_->iter_trns_cur = s_->iter_trns_anlg = s_->iter_trns = s_->iter_point = i;
+    fl_->iter = i;
+    progress(i);
+    if (i > 0 && cct_->flag_modulo_g) gbce_modulo(r_.gbeu, r_.ebeu, mat_, s_, cct_);
+    step_attempts(i);
+    if (accept()) {
+      fl_->init_flags();
+      return;
+    }
+    next_step_size();
+  }
+  halt_lines({"warning: solve_ssw_1: time_end not reached!"});
+}
+
+// The rhs and SPICE tests of a shooting iteration; rhs_ok is the sticky
+// pass of the rhs test.
+bool converged(const solve_class* s, const mat_class* m, double rhs_norm, bool& rhs_ok) {
+  const bool rhs2 = s->flag_ssw_chk_rhs2 == 1, spice = s->flag_ssw_chk_spice == 1;
+  if (!rhs2 && !spice) return true;
+  if (rhs2 && s->ssw_norm > rhs_norm) rhs_ok = true;
+  if (!spice) return rhs2 && s->ssw_norm > rhs_norm;
+  if (s->ssw_iter_newton == 0) return false;
+  for (int i = 0; i < m->n_svec; i++) {
+    const double d = m->delx_abs_ssw[i];
+    if (d > s->norm_large || std::isnan(d))
+      halt_lines({"solve_ssw: spice norm too large. Halting..."});
+    if (d > m->tol_spice_ssw[i]) return false;
+  }
+  return rhs_ok || !rhs2;
+}
+
+void write_ssw_mat(const mat_class* m) {
+  const int n = m->n_ssw_state;
+  std::cout << "solve_ssw: ssw_mat is" << '\n';
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < n; j++)
+      std::cout << "  i=" << i << "  j=" << j
+                << "  ssw_mat=" << m->ssw_mat[static_cast<size_t>(i)][j] << '\n';
+  for (int i = 0; i < n; i++) std::cout << "  i=" << i << " rhs_ssw=" << m->rhs_ssw[i] << '\n';
+}
+
+// ssw_delx from (I - S) ssw_delx = rhs_ssw, damped when asked.
+void newton_update(solve_class* s, mat_class* m) {
+  const int n = m->n_ssw_state;
+  std::vector<double*> a = m->ssw_mat.row_pointers(), w = m->ssw_mat_w.row_pointers();
+  mat_solve(n, a.data(), w.data(), m->rhs_ssw.data(), m->ssw_delx.data(), m->ssw_piv_col.data(),
+            m->ssw_piv_row.data(), m->ssw_piv_done.data());
+  if (s->flag_ssw_dmp && s->ssw_iter_newton <= s->ssw_dmp_newt_max)
+    for (int j = 0; j < n; j++) m->ssw_delx[j] *= s->ssw_dmp_k;
+  for (int j = 0; j < n; j++) m->ssw_x[j] = m->ssw_x_start[j] + m->ssw_delx[j];
+}
+
+}  // namespace
+
+void ssw_warning() {
+  std::cout << "solve_ssw: convergence not reached." << '\n' << "  This is a warning only." << '\n';
+}
+
+void ssw_compute_norm_spice(mat_class* mat, solve_class* solve) {
+  spice_tolerances("ssw_compute_norm_spice", mat->n_svec, mat->svec_flag.data(),
+                   mat->svec_ssw_old.data(), mat->svec.data(), mat->tol_spice_ssw.data(),
+                   mat->delx_abs_ssw.data(), solve);
+}
+
+void ssw_begin_period(mat_class* mat) {
+  mat->ssw_x_start = mat->ssw_x;
+  std::fill(mat->ssw_sens.begin(), mat->ssw_sens.end(), 0.0);
+  for (int j = 0; j < mat->n_ssw_state; j++) {
+    mat->ssw_sens_offs[j] = j * mat->n_svec;
+    mat->svec[mat->ssw_state_col[j]] = mat->ssw_x[j];
+    mat->ssw_sens[mat->ssw_sens_offs[j] + mat->ssw_state_col[j]] = 1.0;
+  }
+}
+
+void solve_ssw_1(bool final, const result_records& r, cct_class* cct, mat_class* mat) {
+  period(final, r, cct, mat).run();
+}
+
+bool solve_ssw(const result_records& r, cct_class* cct, mat_class* mat, const circuit_file* cf) {
+  solve_class* s = r.solve;
+  const int n = mat->n_ssw_state;
+  if (n == 0) halt_lines({"solve_ssw: n_statevar = 0?!", "   Halting..."});
+  check_lmttstep(r.ebes, r.gbes, r.ebeu, r.gbeu, cct);
+  for (int j = 0; j < n; j++) mat->ssw_x[j] = mat->svec[mat->ssw_state_col[j]];
+  bool rhs_ok = false, done = false;
+  for (s->ssw_iter_newton = 0; s->ssw_iter_newton < s->ssw_itmax_newton; s->ssw_iter_newton++) {
+    ssw_begin_period(mat);
+    solve_ssw_1(false, r, cct, mat);
+    double sum = 0.0;
+    for (int j = 0; j < n; j++) {
+      mat->ssw_x[j] = mat->svec[mat->ssw_state_col[j]];
+      mat->rhs_ssw[j] = mat->ssw_x[j] - mat->ssw_x_start[j];
+      sum += mat->rhs_ssw[j] * mat->rhs_ssw[j];
+    }
+    const double rhs_norm = std::sqrt(sum / n);
+    std::cout << "solve_ssw: ssw_iter_newton=" << s->ssw_iter_newton
+              << ", rhs_ssw_norm=" << rhs_norm << '\n';
+    if (s->flag_ssw_chk_spice) ssw_compute_norm_spice(mat, s);
+    if (cf->flag_ssw) write_ssw_mat(mat);
+    if (converged(s, mat, rhs_norm, rhs_ok)) {
+      done = true;
+      break;
+    }
+    newton_update(s, mat);
+    if (s->flag_ssw_chk_spice)
+      std::copy(mat->svec.begin(), mat->svec.begin() + mat->n_svec, mat->svec_ssw_old.begin());
+  }
+  if (!done) ssw_warning();
+  std::cout << "solve_ssw: calling solve_ssw_1 for one more trns step" << '\n';
+  solve_ssw_1(true, r, cct, mat);
+  std::cout << "solve_ssw ends, slv->ssw_iter_newton=" << s->ssw_iter_newton << '\n';
+  return done;
+}

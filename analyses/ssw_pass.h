@@ -1,0 +1,55 @@
+// The electrical pass of one Newton iteration of a steady-state period, on
+// the steady-state layout: every KCL function has a terminal-current row
+// of its own (i_U - f_U, less the difference quotient of its local variable
+// when it has a d/dt term), every local variable under d/dt a row that
+// defines it (f_g - q), and the node rows sum the terminal currents. The
+// d/dt rows of equations and control blocks get their integration terms
+// afterwards. Backward Euler and the trapezoidal rule only, with the
+// formulas of the transient (trns_terms.h).
+//
+// Every function's entries are cleared and then each dependency's value is
+// added, as the transient pass does: two dependencies that share an entry
+// (an equation on x and on d/dt x) both count, the d/dt one through the
+// integration term only.
+#ifndef SSW_PASS_H
+#define SSW_PASS_H
+
+class ebes_class;
+class ebes1_class;
+class ebeu_class;
+class gbeu_class;
+class cct_class;
+class solve_class;
+class mat_class;
+class flags_class;
+class dp_class;
+class math_cnst_class;
+
+// Clears the entries the pass fills (not the node rows' terminal-current
+// entries, which stay 1).
+void ebe_init_func_jac_ssw_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat);
+// The node rows: the sum of the terminal currents at each node but the
+// reference node.
+void assign_kcl_ssw_trns(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, mat_class* mat);
+// Residuals and Jacobian rows of instance i of template t (jac: the
+// template's own derivative record).
+void ebce_mat_3_ssw_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                         solve_class* solve, mat_class* mat);
+// The whole electrical pass (jac: derivative records indexed by template).
+void ebce_mat_2_ssw_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve_class* solve,
+                         cct_class* cct, mat_class* mat, flags_class* flags, dp_class* dp,
+                         math_cnst_class* math_cnst);
+// The integration terms of the equation and control rows with d/dt.
+void add_ssw_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat);
+// Function values of every electrical instance at the present point,
+// nothing scattered.
+void find_ebe_func_ssw_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                            solve_class* solve, flags_class* flags, dp_class* dp,
+                            math_cnst_class* math_cnst);
+
+// The flags of a steady-state pass; function values always, derivatives
+// when jacobian is set; trns_first at a period's first step.
+void set_ssw_pass_flags(flags_class* flags, const solve_class* solve, bool jacobian);
+void clear_ssw_pass_flags(flags_class* flags);
+
+#endif

@@ -1,0 +1,244 @@
+// The steady-state pass, its step solvers and the shooting sensitivities
+// on small circuits of the template library: the Jacobian of the pass
+// against finite differences of its residual, the shooting matrix against
+// finite differences of the period map, and the halts of the step solvers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "element_pass.h"
+#include "fatal.h"
+#include "mat_class.h"
+#include "newton_skeleton.h"
+#include "newton_ssw.h"
+#include "solve_ssw.h"
+#include "solvec.h"
+#include "ssw_pass.h"
+#include "trns_fixture.h"
+
+namespace ssw_test_file {
+
+namespace {
+
+using trns_test::trns_env;
+
+// A run of an ssw section of circuit, prepared and started from the
+// elements' initial guesses, with the shooting work allocated.
+struct ssw_env : trns_env {
+  ssw_env(const std::string& circuit, const std::string& method,
+          const std::vector<std::string>& ece, const std::vector<std::string>& gce = {})
+      : trns_env(circuit,
+                 "solve_type ssw\nmethod: " + method +
+                     "\nbegin_output\nfilename out.dat\nvariables: vout\nend_output\n",
+                 ece, gce) {
+    initial_solution();
+    mat().ssw_allocate_2();
+    r.solve->use_be = r.solve->flag_back_euler;
+    r.solve->use_trz = r.solve->flag_trapezoidal;
+  }
+  mat_class& mat() { return run->mat; }
+  newton_records records() {
+    run_records& u = *run;
+    return {u.ebes.get(), u.gbes.get(), ejac.data(), gjac.data(), &u.ebeu,     &u.gbeu, &u.dbeu,
+            &u.xbeu,      u.cct.get(),  solve.get(), &u.mat,      flags.get(), nullptr, &mc};
+  }
+  // The residual and Jacobian of the present svec at the end of a step of
+  // delt from svec_hist1.
+  void assemble() {
+    const newton_records n = records();
+    solve->find_trns_constants();
+    dcmp_solvec(n.ebes, n.ebeu, n.gbeu, n.mat, n.cct, n.solve);
+    if (n.has_e()) {
+      ebce_form_arrays(n.ebes, n.ebeu, n.gbeu, n.dbeu, n.cct, n.solve, n.mat);
+      ebce_mat_2_ssw_trns(n.ebes, n.ebes1, n.ebeu, n.solve, n.cct, n.mat, n.flags, n.dp,
+                          n.math_cnst);
+    }
+    if (n.has_g()) gbce_mat_2(n.gbes, n.gbes1, n.gbeu, n.mat, n.solve, n.flags, n.dp, n.math_cnst);
+    add_ssw_trns_terms(n.ebeu, n.gbeu, n.solve, n.mat);
+  }
+  // x(T) of one shooting period from start state x, the rest of the
+  // solution at t_start (the trapezoidal rule's start derivatives among
+  // it) as base holds it.
+  std::vector<double> period_end(const std::vector<double>& x, const std::vector<double>& base) {
+    mat_class& m = mat();
+    std::copy(base.begin(), base.end(), m.svec.begin());
+    m.ssw_x = x;
+    ssw_begin_period(&m);
+    std::streambuf* old = std::cout.rdbuf(nullptr);
+    solve_ssw_1(false, r, run->cct.get(), &m);
+    std::cout.rdbuf(old);
+    std::vector<double> end(x.size());
+    for (size_t j = 0; j < x.size(); j++) end[j] = m.svec[m.ssw_state_col[j]];
+    return end;
+  }
+};
+
+// The Jacobian of the pass against central differences of its residual,
+// column by column, at a point away from zero and from the step's start.
+void expect_jacobian_matches_differences(ssw_env& e) {
+  mat_class& m = e.mat();
+  const int n = m.n_svec;
+  for (int c = 0; c < n; c++) {
+    m.svec[c] = 0.3 + 0.1 * c;
+    m.svec_hist1[c] = 0.2 - 0.05 * c;
+  }
+  e.solve->delt = 1e-4;
+  e.solve->iter_trns_cur = 1;
+  e.assemble();
+  std::vector<std::vector<double>> jac(n, std::vector<double>(n, 0.0));
+  for (int k = 0; k < m.nnz_m; k++) jac[m.row_m[k]][m.col_m[k]] += m.val_m[k];
+  for (int c = 0; c < n; c++) {
+    const double x = m.svec[c], h = 1e-6 * std::max(1.0, std::fabs(x));
+    m.svec[c] = x + h;
+    e.assemble();
+    const std::vector<double> up(m.rhs_m.begin(), m.rhs_m.begin() + n);
+    m.svec[c] = x - h;
+    e.assemble();
+    m.svec[c] = x;
+    for (int r = 0; r < n; r++) {
+      const double fd = (up[r] - m.rhs_m[r]) / (2 * h);
+      EXPECT_NEAR(jac[r][c], fd, 1e-6 * std::max(1.0, std::fabs(fd)))
+          << "row " << r << ", column " << c;
+    }
+  }
+}
+
+const char* kMotor =
+    "refnode 0\n"
+    "eelement type=vsrcdc name=V1 p=p n=0 v=10\n"
+    "eelement type=dcmc name=M1 p=p n=0 w=w tl=%TL%\n"
+    "gelement type=multscl name=G1 x=w y=wk k=1\n"
+    "outvar: vout=nodev_of_p\n";
+
+std::string motor(const std::string& tl) {
+  std::string c = kMotor;
+  c.replace(c.find("%TL%"), 4, tl);
+  return c;
+}
+
+// The machine's armature equation depends on ia directly and through d/dt
+// (one shared entry); with tl = w its speed equation depends on w twice
+// directly and once through d/dt. Both ways each dependency counts once.
+TEST(SswPass, JacobianEqualsDifferencesWithSharedEntries) {
+  struct jac_case {
+    const char* label;
+    std::string circuit;
+    std::vector<std::string> gce;
+    const char* method;
+  };
+  const jac_case cases[] = {
+      {"load from a block, back Euler",
+       motor("tl") + "gelement type=const name=K1 y=tl c=0.5\n",
+       {"const", "multscl"},
+       "ssw_period=1m back_euler=yes"},
+      {"load on the speed, back Euler", motor("w"), {"multscl"}, "ssw_period=1m back_euler=yes"},
+      {"load on the speed, trapezoidal", motor("w"), {"multscl"}, "ssw_period=1m trapezoidal=yes"},
+  };
+  for (const jac_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ssw_env e(c.circuit, c.method, {"vsrcdc", "dcmc"}, c.gce);
+    expect_jacobian_matches_differences(e);
+  }
+}
+
+// RC and RLC circuits driven by a sine, capacitor charges and an inductor
+// current as states: the shooting matrix I - S of one period against the
+// finite differences of the period map.
+TEST(SswSensitivities, ShootingMatrixEqualsDifferencesOfThePeriodMap) {
+  const std::string rlc =
+      "refnode 0\n"
+      "eelement type=vsrcac name=V1 p=in n=0 v_peak=1 f=1k\n"
+      "eelement type=r name=R1 p=in n=a r=10\n"
+      "eelement type=l name=L1 p=a n=out l=1m\n"
+      "eelement type=c name=C1 p=out n=0 c=10u\n"
+      "eelement type=r name=R2 p=out n=0 r=100\n"
+      "outvar: vout=nodev_of_out\n";
+  for (const char* method : {"back_euler=yes", "trapezoidal=yes"}) {
+    SCOPED_TRACE(method);
+    ssw_env e(rlc, std::string("ssw_period=1m ssw_ndiv=50 ") + method, {"vsrcac", "r", "l", "c"});
+    mat_class& m = e.mat();
+    const size_t n = static_cast<size_t>(m.n_ssw_state);
+    ASSERT_EQ(n, 3u);  // the inductor current and the two charges
+    std::vector<double> x0(n);
+    for (size_t j = 0; j < n; j++) x0[j] = 1e-6 * (1.0 + j);
+    const std::vector<double> base(m.svec.begin(), m.svec.begin() + m.n_svec);
+    e.period_end(x0, base);
+    std::vector<std::vector<double>> ssw_mat(n, std::vector<double>(n));
+    for (size_t l = 0; l < n; l++)
+      for (size_t k = 0; k < n; k++) ssw_mat[l][k] = m.ssw_mat[l][k];
+    for (size_t k = 0; k < n; k++) {
+      const double h = 1e-3 * std::max(1e-6, std::fabs(x0[k]));
+      std::vector<double> x = x0;
+      x[k] += h;
+      const std::vector<double> up = e.period_end(x, base);
+      x[k] = x0[k] - h;
+      const std::vector<double> down = e.period_end(x, base);
+      for (size_t l = 0; l < n; l++) {
+        const double fd = (l == k ? 1.0 : 0.0) - (up[l] - down[l]) / (2 * h);
+        EXPECT_NEAR(ssw_mat[l][k], fd, 1e-6) << "row " << l << ", column " << k;
+      }
+    }
+  }
+}
+
+// The RC (tau = 1 ms) driven by a clock of period 1 ms whose corners lie on
+// the step grid (h = 10 us), backward Euler: the result file holds one
+// period equal to the periodic solution of v(k+1) = (v(k) + a u(k+1)) /
+// (1 + a), a = h/tau.
+TEST(SswShooting, SquareWaveRcEqualsThePeriodicClosedForm) {
+  ssw_env e(
+      "refnode 0\n"
+      "eelement type=clock name=V1 p=in n=0 t_a=0.5m t_b=0.5m level_a=1 level_b=0"
+      " t_rise=10u t_fall=10u\n"
+      "eelement type=r name=R1 p=in n=out r=1k\n"
+      "eelement type=c name=C1 p=out n=0 c=1u\n"
+      "outvar: vout=nodev_of_out\n",
+      "ssw_period=1m back_euler=yes ssw_chk_rhs2=yes ssw_chk_spice=no", {"clock", "r", "c"});
+  testing::internal::CaptureStdout();
+  const bool converged = solve_ssw(e.r, e.run->cct.get(), &e.mat(), e.run->cf.get());
+  const std::string log = testing::internal::GetCapturedStdout();
+  for (auto& os : e.solve->out_stream) os.close();
+  EXPECT_TRUE(converged) << log;
+  auto u = [](int k) { return k >= 1 && k <= 50 ? 1.0 : 0.0; };
+  const double a = 0.01;
+  double c = 0;  // one period from 0
+  for (int k = 1; k <= 100; k++) c = (c + a * u(k)) / (1 + a);
+  double v = c / (1 - std::pow(1 / (1 + a), 100));
+  const std::vector<std::vector<double>> rows = e.table("out.dat");
+  ASSERT_EQ(rows.size(), 101u) << log;
+  for (int k = 0; k <= 100; k++) {
+    if (k > 0) v = (v + a * u(k)) / (1 + a);
+    EXPECT_NEAR(rows[k][0], 1e-5 * k, 1e-15);
+    EXPECT_NEAR(rows[k][1], v, 1e-9) << "k = " << k;
+  }
+}
+
+// A linear step whose solution holds a value that is not a number halts
+// instead of handing it to the result files and the shooting matrix.
+TEST(SswSteps, LinearStepHaltsOnNaN) {
+  ssw_env e(
+      "refnode 0\n"
+      "eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+      "eelement type=r name=R1 p=in n=out r=1k\n"
+      "eelement type=c name=C1 p=out n=0 c=1u\n"
+      "outvar: vout=nodev_of_out\n",
+      "ssw_period=1m back_euler=yes", {"vsrcdc", "r", "c"});
+  mat_class& m = e.mat();
+  std::copy(m.svec.begin(), m.svec.begin() + m.n_svec, m.svec_hist1.begin());
+  m.svec_hist1[m.ssw_state_col[0]] = std::numeric_limits<double>::quiet_NaN();
+  e.solve->delt = 1e-5;
+  e.solve->iter_trns_cur = 0;
+  e.solve->find_trns_constants();
+  const fatal_result r = run_fatal([&] { solve_linear_ssw_trns(e.records()); });
+  EXPECT_EQ(r.exit_status, 1);
+  const std::string tail = "solve_linear_ssw_trns: NaN found!\n  Halting...\n";
+  ASSERT_GE(r.output.size(), tail.size()) << r.output;
+  EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail);
+}
+
+}  // namespace
+
+}  // namespace ssw_test_file

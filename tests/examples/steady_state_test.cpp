@@ -1,0 +1,285 @@
+// The periodic steady state (ssw sections) end to end through torvel: RC
+// low-passes (R = 1 kOhm, C = 1 uF, tau = 1 ms) driven by a square-wave
+// clock and by a sine, against the periodic solutions of their difference
+// equations and of the circuit; the shooting iteration's options and its
+// halts. Result files hold 7 significant digits, so values are compared to
+// 1e-6 here (the same circuits are compared to 1e-9 in the analyses tests).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "examples_util.h"
+
+namespace steady_state_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+const double kPi = 3.14159265358979323846;
+
+// The RC driven by a clock of period 1 ms: high over the first half, each
+// transition one step long, so that every corner lies on the step grid of
+// h = 10 us.
+std::string square_rc(const std::string& method) {
+  return "title: ssw square\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=clock name=V1 p=in n=0 t_a=0.5m t_b=0.5m level_a=1 level_b=0"
+         " t_rise=10u t_fall=10u\n"
+         "   eelement type=r name=R1 p=in n=out r=1k\n"
+         "   eelement type=c name=C1 p=out n=0 c=1u\n"
+         "   outvar: vout=nodev_of_out\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type ssw\n"
+         "   method: ssw_period=1m back_euler=yes " +
+         method +
+         "\n"
+         "   begin_output\n"
+         "      filename ssw.dat\n"
+         "      variables: vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// The clock at step k of 100: 0 at the period's start, 1 from the first
+// step to the middle, 0 after.
+double clock_at(int k) {
+  const int p = k % 100;
+  return p >= 1 && p <= 50 ? 1.0 : 0.0;
+}
+
+// Backward Euler's v(k+1) = (v(k) + a u(k+1)) / (1 + a), a = h/tau, over
+// `periods` periods from v0; every point of the last period.
+std::vector<double> be_points(double v0, int periods) {
+  const double a = 0.01;
+  std::vector<double> v = {v0};
+  for (int p = 0; p < periods; p++) {
+    v.assign(1, v.back());
+    for (int k = 1; k <= 100; k++) v.push_back((v.back() + a * clock_at(k)) / (1 + a));
+  }
+  return v;
+}
+
+// The periodic solution: v0 such that one period returns to it.
+std::vector<double> be_periodic() {
+  const double c = be_points(0.0, 1).back(), b = std::pow(1.0 / 1.01, 100);
+  return be_points(c / (1 - b), 1);
+}
+
+// Every "rhs_ssw_norm=" of the console, in order.
+std::vector<double> rhs_norms(const std::string& log) {
+  std::vector<double> out;
+  const std::regex re("solve_ssw: ssw_iter_newton=\\d+, rhs_ssw_norm=(\\S+)");
+  for (std::sregex_iterator i(log.begin(), log.end(), re), e; i != e; ++i)
+    out.push_back(std::stod((*i)[1]));
+  return out;
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+  return n;
+}
+
+// The result file against expected values at the 101 points of one period
+// from t = 0.
+void expect_period(const rows& r, const std::vector<double>& expected) {
+  ASSERT_EQ(r.size(), 101u);
+  EXPECT_DOUBLE_EQ(r.front()[0], 0.0);
+  EXPECT_NEAR(r.back()[0], 1e-3, 1e-15);
+  for (size_t k = 0; k < r.size(); k++) {
+    ASSERT_EQ(r[k].size(), 2u);
+    EXPECT_NEAR(r[k][0], 1e-5 * k, 1e-12) << k;
+    EXPECT_NEAR(r[k][1], expected[k], 1e-6) << "t = " << r[k][0];
+  }
+}
+
+TEST(SteadyState, SquareWaveRcBackEulerIsThePeriodicClosedForm) {
+  run_folder rf;
+  const run_result r = run_circuit(rf, square_rc("ssw_chk_rhs2=yes ssw_chk_spice=no"));
+  ASSERT_TRUE(r.ok()) << r.log();
+  expect_period(read_rows(rf.path() + "/run/ssw.dat"), be_periodic());
+  // A linear circuit converges in one Newton update: the second period's
+  // residual is at the level of rounding (the states are charges of about
+  // 1e-6 As).
+  const std::vector<double> norms = rhs_norms(r.torvel.output);
+  ASSERT_EQ(norms.size(), 2u) << r.log();
+  EXPECT_GT(norms[0], 1e-8);
+  EXPECT_LT(norms[1], 1e-12 * norms[0]);
+  EXPECT_EQ(count_of(r.torvel.output, "convergence not reached"), 0u);
+}
+
+// Neither test: the first period counts as converged and the second one is
+// written. No iteration: the warning, and the final period from the start.
+TEST(SteadyState, ShootingOptionsOnTheSquareWaveRc) {
+  {
+    run_folder rf;
+    const run_result r = run_circuit(rf, square_rc("ssw_chk_rhs2=no ssw_chk_spice=no"));
+    ASSERT_TRUE(r.ok()) << r.log();
+    EXPECT_EQ(rhs_norms(r.torvel.output).size(), 1u) << r.log();
+    expect_period(read_rows(rf.path() + "/run/ssw.dat"), be_points(0.0, 2));
+  }
+  {
+    run_folder rf;
+    const run_result r = run_circuit(rf, square_rc("ssw_chk_rhs2=yes ssw_itmax_newton=0"));
+    ASSERT_TRUE(r.ok()) << r.log();
+    EXPECT_TRUE(rhs_norms(r.torvel.output).empty());
+    expect_period(read_rows(rf.path() + "/run/ssw.dat"), be_points(0.0, 1));
+    // The warning before the final period and again as the last lines.
+    const std::string warning = "solve_ssw: convergence not reached.\n  This is a warning only.\n";
+    EXPECT_EQ(count_of(r.torvel.output, warning), 2u) << r.torvel.output;
+    const std::string end = r.torvel.output.substr(r.torvel.output.find("solve_ssw ends"));
+    EXPECT_NE(end.find(warning), std::string::npos) << end;
+  }
+  {
+    // The output word ssw lists each iteration's shooting matrix (two
+    // states: the capacitor's charges at its two terminals) and residual.
+    run_folder rf;
+    const run_result r = run_circuit(rf, replaced(square_rc("ssw_chk_rhs2=yes ssw_chk_spice=no"),
+                                                  "   outvar:", "   output ssw\n   outvar:"));
+    ASSERT_TRUE(r.ok()) << r.log();
+    EXPECT_EQ(count_of(r.torvel.output, "solve_ssw: ssw_mat is\n  i=0  j=0  ssw_mat="), 2u)
+        << r.torvel.output;
+    EXPECT_EQ(count_of(r.torvel.output, "  ssw_mat="), 8u);
+    EXPECT_EQ(count_of(r.torvel.output, " rhs_ssw="), 4u);
+  }
+  {
+    // Damped updates in iterations 0 and 1 (ssw_dmp_newt_max): each halves
+    // the residual of a linear map; iteration 2 takes the full step.
+    run_folder rf;
+    const run_result r =
+        run_circuit(rf, square_rc("ssw_chk_rhs2=yes ssw_chk_spice=no ssw_dmp=yes ssw_dmp_k=0.5 "
+                                  "ssw_dmp_newt_max=1"));
+    ASSERT_TRUE(r.ok()) << r.log();
+    const std::vector<double> n = rhs_norms(r.torvel.output);
+    ASSERT_EQ(n.size(), 4u) << r.log();
+    EXPECT_NEAR(n[1] / n[0], 0.5, 1e-6);
+    EXPECT_NEAR(n[2] / n[0], 0.25, 1e-6);
+    EXPECT_LT(n[3], 1e-12 * n[0]);
+    expect_period(read_rows(rf.path() + "/run/ssw.dat"), be_periodic());
+  }
+}
+
+// A step of a third of the period less 1e-10 s leaves less than delt_min
+// before t_end: the third step is stretched to end there exactly. (A sine
+// source, which has no break times to land on.)
+TEST(SteadyState, LastStepEndsExactlyAtThePeriodsEnd) {
+  std::string c = replaced(square_rc("ssw_chk_rhs2=yes ssw_chk_spice=no delt_const=0.3333333m"),
+                           "type=clock name=V1 p=in n=0 t_a=0.5m t_b=0.5m level_a=1 level_b=0"
+                           " t_rise=10u t_fall=10u",
+                           "type=vsrcac name=V1 p=in n=0 v_peak=1 f=1k");
+  run_folder rf;
+  const run_result r = run_circuit(rf, c);
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows out = read_rows(rf.path() + "/run/ssw.dat");
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_NEAR(out[1][0], 0.3333333e-3, 1e-12);
+  EXPECT_NEAR(out[2][0], 0.6666666e-3, 1e-12);
+  EXPECT_DOUBLE_EQ(out[3][0], 1e-3);
+  EXPECT_DOUBLE_EQ(out[3][1], out[0][1]);  // periodic
+}
+
+// An RC driven by sin(wt) with w tau = 1, trapezoidal rule: the steady
+// state (1/sqrt 2) sin(wt - pi/4), with the rule's error of order h^2.
+TEST(SteadyState, SineRcTrapezoidalApproachesTheSteadyStateAtSecondOrder) {
+  const double f = 1000.0 / (2 * kPi);
+  double errors[2];
+  const int ndiv[2] = {200, 400};
+  for (int run = 0; run < 2; run++) {
+    std::ostringstream c;
+    c.precision(17);
+    c << "title: ssw sine\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1 f="
+      << f
+      << "\n"
+         "   eelement type=r name=R1 p=in n=out r=1k\n"
+         "   eelement type=c name=C1 p=out n=0 c=1u\n"
+         "   outvar: vout=nodev_of_out\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type ssw\n"
+         "   method: ssw_frequency="
+      << f << " ssw_ndiv=" << ndiv[run]
+      << " trapezoidal=yes\n"
+         "   begin_output\n"
+         "      filename ssw.dat\n"
+         "      variables: vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+    run_folder rf;
+    const run_result r = run_circuit(rf, c.str());
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows out = read_rows(rf.path() + "/run/ssw.dat");
+    ASSERT_EQ(out.size(), static_cast<size_t>(ndiv[run] + 1));
+    double e = 0;
+    for (const std::vector<double>& row : out) {
+      ASSERT_EQ(row.size(), 2u);
+      e = std::max(e, std::fabs(row[1] - std::sin(1000.0 * row[0] - kPi / 4) / std::sqrt(2.0)));
+    }
+    errors[run] = e;
+  }
+  EXPECT_LE(errors[0], 5e-4);
+  const double ratio = errors[0] / errors[1];
+  EXPECT_GE(ratio, 3.5) << errors[0] << " " << errors[1];
+  EXPECT_LE(ratio, 4.5) << errors[0] << " " << errors[1];
+}
+
+TEST(SteadyState, Halts) {
+  struct halt_case {
+    const char* label;
+    std::string circuit;
+    std::vector<std::string> lines;  // the console's last lines, in order
+  };
+  const halt_case cases[] = {
+      {"resistive only",
+       "title: r\nbegin_circuit\n   refnode 0\n"
+       "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+       "   eelement type=r name=R1 p=in n=0 r=1k\n"
+       "   outvar: vin=nodev_of_in\nend_circuit\n"
+       "begin_solve\n   solve_type ssw\n   method: ssw_period=1m back_euler=yes\n"
+       "   begin_output\n      filename ssw.dat\n      variables: vin\n   end_output\n"
+       "end_solve\nend_cf\n",
+       {"solve_ssw: n_statevar = 0?!", "   Halting..."}},
+      // One Newton iteration per step cannot converge a diode at a fixed step.
+      {"fixed step without convergence",
+       "title: d\nbegin_circuit\n   refnode 0\n"
+       "   eelement type=vsrcac name=V1 p=in n=0 v_peak=5 f=1k\n"
+       "   eelement type=r name=R1 p=in n=out r=1k\n"
+       "   eelement type=diode name=D1 p=out n=0\n"
+       "   eelement type=c name=C1 p=out n=0 c=1u\n"
+       "   outvar: vout=nodev_of_out\nend_circuit\n"
+       "begin_solve\n   solve_type ssw\n"
+       "   method: ssw_period=1m back_euler=yes itmax_newton=1 itmax_newton_first=1\n"
+       "   begin_output\n      filename ssw.dat\n      variables: vout\n   end_output\n"
+       "end_solve\nend_cf\n",
+       {"solve_ssw_1: N-R iterations did not converge.", "  iter_trns=0",
+        "  time=", "  Halting..."}},
+  };
+  for (const halt_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    run_folder rf;
+    const run_result r = run_circuit(rf, c.circuit);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+    std::vector<std::string> lines;
+    std::istringstream in(r.torvel.output);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_GE(lines.size(), c.lines.size()) << r.log();
+    const size_t first = lines.size() - c.lines.size();
+    for (size_t k = 0; k < c.lines.size(); k++)
+      EXPECT_EQ(lines[first + k].rfind(c.lines[k], 0), 0u) << lines[first + k];
+  }
+}
+
+}  // namespace
+
+}  // namespace steady_state_test_file
