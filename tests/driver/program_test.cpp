@@ -200,7 +200,7 @@ TEST(Program, SectionHalts) {
        "main: illegal statement in a solve section?\n  Check solve section number 0\n"
        "  Check line starting with: stray_solve_word\n  Halting...\n"},
       {section("dc", "", "/dev/full"), "main: cannot write result file /dev/full.\n  Halting...\n"},
-      {section("dc", "") + section("ssw", "   method: ssw_period=1m\n"),
+      {section("dc", "") + section("ssw", "   method: ssw_period=1m\n", "ssw.dat"),
        "main: solve_ssw is not built yet (ssw section).\n  Halting...\n"},
       {section("ac", "   set_freq 50\n"),
        "main: set_mat_1_ac is not built yet (ac section).\n  Halting...\n"},
