@@ -40,6 +40,8 @@ names_view names_of(const L* lib, const char* entry_chars, const int* entry_offs
 }
 
 struct parms_writer {
+  solve_class* solve;
+  int b;  // the parms block
   std::ostream& os;
   int limit;
   long long n_lines = 0;
@@ -52,7 +54,7 @@ struct parms_writer {
 
   void line_end() {
     os << '\n';
-    os.flush();
+    solve->flush_result(b);
   }
 
   template <typename U>
@@ -116,7 +118,7 @@ struct parms_writer {
 void write_parms(eelu_class* eelu, delu_class* delu, gelu_class* gelu, eels_class* eels,
                  dels_class* dels, gels_class* gels, solve_class* solve) {
   const size_t b = static_cast<size_t>(solve->i_out_parms);
-  parms_writer w{solve->out_stream[b], solve->out_limit_lines[b]};
+  parms_writer w{solve, solve->i_out_parms, solve->out_stream[b], solve->out_limit_lines[b]};
   if (eelu != nullptr && eels != nullptr)
     w.instances("eelement", "eels_name", eelu, eelu->i_eels,
                 names_of(eels, eels->eels_name, eels->eels_name_offs));

@@ -229,11 +229,11 @@ void fourier_sample(int b, double t, const result_records& r) {
 }
 
 void write_analog_line(std::ostream& os, int width, double t, bool with_time, int b,
-                       const solve_class* s) {
+                       solve_class* s) {
   if (with_time) os << std::setw(width) << t << ' ';
   for (int j = 0; j < s->out_n_var[b]; j++) os << std::setw(width) << s->out_val[b][j] << ' ';
   os << '\n';
-  os.flush();
+  s->flush_result(b);
 }
 
 }  // namespace
@@ -338,7 +338,7 @@ void write_dc(const result_records& r) {
         os << std::setw(s->out_width_dgtl) << x << ' ';
       }
       os << '\n';
-      os.flush();
+      s->flush_result(b);
       continue;
     }
     for (int j = 0; j < s->out_n_var[b]; j++) {
@@ -399,6 +399,6 @@ void write_trns(int kind, const result_records& r) {
         os << j * s->offset_dgtl + s->out_val_dgtl[b][j] << ' ';
     }
     os << '\n';
-    os.flush();
+    s->flush_result(b);
   }
 }

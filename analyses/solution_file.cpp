@@ -15,6 +15,7 @@
 #include "gbau_class.h"
 #include "gbeu_class.h"
 #include "halt.h"
+#include "memory_file.h"
 #include "solve_class.h"
 #include "vectors.h"
 #include "xbau_class.h"
@@ -93,7 +94,7 @@ void write_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_c
     else if (s.integer != nullptr)
       for (int v : *s.integer) os << std::setw(wd) << v << '\n';
   }
-  os.flush();
+  solve->flush_result(b);
 }
 
 void write_solution_ac(ebau_class* ebau, gbau_class* gbau, solve_class* solve) {
@@ -112,7 +113,7 @@ void write_solution_ac(ebau_class* ebau, gbau_class* gbau, solve_class* solve) {
   write_complex(os, w, gbau->val_vr);
   os << "gbau->aux1d:" << '\n';
   write_complex(os, w, gbau->aux1d);
-  os.flush();
+  solve->flush_result(b);
 }
 
 void write_solution_ac_x(xbau_class* xbau, solve_class* solve) {
@@ -125,13 +126,14 @@ void write_solution_ac_x(xbau_class* xbau, solve_class* solve) {
   write_complex(os, w, xbau->val_vr);
   os << "xbau->aux1d:" << '\n';
   write_complex(os, w, xbau->aux1d);
-  os.flush();
+  solve->flush_result(b);
 }
 
 void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_class* xbeu,
                    solve_class* solve, flags_class* flags) {
   const std::string name(solve->initial_sol_filename);
-  std::ifstream in(name);
+  // Lines are read whole: a device would give one without end.
+  memory_file in(name, file_need::result);
   if (!in.is_open()) {
     std::cout << "cct_class::read_solution: " << '\n'
               << "file " << name << " does not exist. Halting..." << '\n';

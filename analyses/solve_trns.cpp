@@ -91,6 +91,8 @@ class time_loop {
   void attempts_trbdf2();
   bool accept();
   void next_step_size();
+  // A step that would pass t_end ends time_epsilon past it.
+  void stop_at_end();
   bool digital_event();
   void progress(int iter);
   void finish();
@@ -174,6 +176,9 @@ void time_loop::start_point() {
                    fl_, r_.dp, r_.math_cnst);
       check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, fl_);
     }
+    // A delt_const longer than the whole run would step past t_end at once
+    // and leave nothing but the start in the results.
+    stop_at_end();
     svec_copy(mat_->svec_hist1, mat_->svec);
     if (has_e()) r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d;
     if (s_->use_trz) {
@@ -447,13 +452,16 @@ void time_loop::next_step_size() {
                  fl_, r_.dp, r_.math_cnst);
     check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, fl_);
   }
-  // The last step ends time_epsilon past t_end.
-  if (s_->time + s_->delt >= fl_->t_end)
-    s_->delt = std::max(s_->delt_min, fl_->t_end - s_->time + s_->time_epsilon);
+  stop_at_end();
   if (mixed()) {
     s_->time_next_anlg = s_->time + s_->delt;
     if (cct_->flag_adc) dbe_schedule_anlg(dbes_, r_.ebeu, r_.dbeu, cct_, fl_, r_.dp, r_.math_cnst);
   }
+}
+
+void time_loop::stop_at_end() {
+  if (s_->time + s_->delt >= fl_->t_end)
+    s_->delt = std::max(s_->delt_min, fl_->t_end - s_->time + s_->time_epsilon);
 }
 
 // Returns false when a purely digital run has reached its end.

@@ -46,7 +46,7 @@ std::string word_at(const std::vector<char>& chr, const std::vector<int>& offs, 
 }  // namespace
 
 tmpdim_class::tmpdim_class(const char* file_name) {
-  memory_file in(file_name, std::ios::binary);
+  memory_file in(file_name, file_need::regular);
   if (!in) {
     std::cout << "tmpdim_class: " << '\n';
     std::cout << "file " << file_name << " does not exist. Halting..." << '\n';

@@ -21,18 +21,17 @@ namespace {
 
 // One line: x, then the n values, one blank between numbers and none after
 // the last.
-void spike_line(std::ostream& os, int width, double x, const std::vector<double>& values) {
-  os << std::setw(width) << x;
-  for (double v : values) os << ' ' << std::setw(width) << v;
+void spike_line(solve_class* s, int b, double x, const std::vector<double>& values) {
+  std::ostream& os = s->out_stream[b];
+  os << std::setw(s->out_width) << x;
+  for (double v : values) os << ' ' << std::setw(s->out_width) << v;
   os << '\n';
-  os.flush();
+  s->flush_result(b);
 }
 
 void block_lines(solve_class* s, int b, std::ostream& out, const ov_class* ov) {
   const int n = s->out_n_var[b];
   const double half_period = (s->out_tend[b] - s->out_tstart[b]) / 2.0;
-  std::ostream& os = s->out_stream[b];
-  const int w = s->out_width;
   // Per variable: the fundamental (absent until harmonic 1 is reached, so a
   // block without it has no THD) and the sum of squares from harmonic 2 on.
   std::vector<double> fundamental(static_cast<size_t>(n), 0.0), squares(fundamental);
@@ -46,9 +45,9 @@ void block_lines(solve_class* s, int b, std::ostream& out, const ov_class* ov) {
       if (k == 1) fundamental[j] = a;
       if (k >= 2) squares[j] += a * a;
     }
-    spike_line(os, w, k - 1e-4, zeros);
-    spike_line(os, w, k, amp);
-    spike_line(os, w, k + 1e-4, zeros);
+    spike_line(s, b, k - 1e-4, zeros);
+    spike_line(s, b, k, amp);
+    spike_line(s, b, k + 1e-4, zeros);
   }
   for (int j = 0; j < n; ++j) {
     out << "file no=" << b << " variable no=" << j << " thd (%)=";

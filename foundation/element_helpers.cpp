@@ -3,13 +3,13 @@
 #include "element_helpers.h"
 
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "halt.h"
 #include "line_readers.h"
+#include "memory_file.h"
 #include "numbers.h"
 #include "ragged.h"
 #include "words.h"
@@ -305,7 +305,7 @@ void assign_elu_nodes_1(const char* chr, const int* offs, int n_words, const cha
 }
 
 void write_line_1(const char* file_name, int line) {
-  std::ifstream in(file_name, std::ios::binary);
+  memory_file in(file_name);
   if (!in) {
     std::cout << "write_line_1: " << '\n';
     std::cout << "file " << file_name << " does not exist. Halting..." << '\n';

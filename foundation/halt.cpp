@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 
 void halt_run() {
   std::cout.flush();
@@ -13,4 +16,38 @@ void halt_run() {
 void halt_run(const std::string& report) {
   std::cout << report;
   halt_run();
+}
+
+namespace {
+
+void throw_for_test() {
+  const char* what = std::getenv("TORVEL_TEST_EXCEPTION");
+  if (what == nullptr) return;
+  if (std::strcmp(what, "bad_alloc") == 0) throw std::bad_alloc();
+  if (std::strcmp(what, "length_error") == 0) throw std::length_error("vector::reserve (test)");
+  if (std::strcmp(what, "ios_failure") == 0) throw std::ios_base::failure("read (test)");
+  if (std::strcmp(what, "other") == 0) throw std::runtime_error("test");
+}
+
+[[noreturn]] void halt_main(const char* program, const std::string& what) {
+  std::cout << program << ": " << what << "." << '\n' << "  Halting..." << '\n';
+  halt_run();
+}
+
+}  // namespace
+
+int guarded_main(const char* program, const std::function<int()>& body) {
+  try {
+    throw_for_test();
+    return body();
+  } catch (const std::bad_alloc&) {
+    halt_main(program, "not enough memory for this circuit");
+  } catch (const std::length_error& e) {
+    halt_main(program,
+              std::string("an array larger than this machine can hold (") + e.what() + ")");
+  } catch (const std::ios_base::failure& e) {
+    halt_main(program, std::string("a file could not be read or written (") + e.what() + ")");
+  } catch (const std::exception& e) {
+    halt_main(program, std::string("stopped by an unexpected error (") + e.what() + ")");
+  }
 }

@@ -3,6 +3,7 @@
 #ifndef HALT_H
 #define HALT_H
 
+#include <functional>
 #include <string>
 
 // Flushes standard output and ends the run with exit status 1. The caller
@@ -12,5 +13,14 @@
 // Writes report (its lines, each already ended by a newline) to standard
 // output, then ends the run as halt_run does.
 [[noreturn]] void halt_run(const std::string& report);
+
+// Runs body as a program's main and returns its status. The standard
+// library's own failures, which no reader or solver expects (memory
+// exhausted, a size beyond what a vector can hold, a stream failure), end
+// as every fault does: "<program>: <what happened>.", "  Halting..." and
+// status 1, not an abort. The environment variable TORVEL_TEST_EXCEPTION
+// (bad_alloc, length_error, ios_failure or other) throws that failure
+// before body runs, so that the tests drive each through the real program.
+int guarded_main(const char* program, const std::function<int()>& body);
 
 #endif

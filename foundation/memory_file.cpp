@@ -6,30 +6,73 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ios>
-#include <system_error>
+#include <cstring>
+#include <iostream>
+
+#include "halt.h"
 
 namespace {
 
 // The smallest piece read at a time: a pipe or device gives what it has.
 const size_t min_piece = 64 * 1024;
 
+// A regular file read as one of the run's inputs, and the name it was read by.
+struct input_seen {
+  dev_t dev;
+  ino_t ino;
+  std::string path;
+};
+
+// The run's inputs read so far: the files of the run folder and the data
+// files the circuit names. A result file must not be one of them.
+std::vector<input_seen>& inputs_seen() {
+  static std::vector<input_seen> seen;
+  return seen;
+}
+
+void note_input(const struct stat& st, const char* path) {
+  for (const input_seen& s : inputs_seen())
+    if (s.dev == st.st_dev && s.ino == st.st_ino && s.path == path) return;
+  inputs_seen().push_back({st.st_dev, st.st_ino, path});
+}
+
 }  // namespace
+
+bool is_run_input(const std::string& path, std::string& input) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  for (const input_seen& s : inputs_seen()) {
+    if (s.dev != st.st_dev || s.ino != st.st_ino) continue;
+    // An input removed since has left its number to some other file.
+    struct stat now;
+    if (::stat(s.path.c_str(), &now) != 0 || now.st_dev != s.dev || now.st_ino != s.ino) continue;
+    input = s.path;
+    return true;
+  }
+  return false;
+}
 
 memory_file_buf::~memory_file_buf() {
   close();
 }
 
-bool memory_file_buf::open(const char* path) {
+bool memory_file_buf::open(const char* path, file_need need) {
   close();
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK keeps the open of a FIFO without a writer from waiting for
+  // one when the reader would refuse it anyway; it is cleared after.
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | (need == file_need::stream ? 0 : O_NONBLOCK));
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  const bool usable = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) &&
+                      (need == file_need::stream || S_ISREG(st.st_mode));
+  if (!usable) {
     ::close(fd);
     return false;
   }
+  if (need != file_need::stream) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (need != file_need::result && S_ISREG(st.st_mode)) note_input(st, path);
   size_hint_ = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  path_ = path;
   fd_ = fd;
   open_ = true;
   set_area(0);
@@ -43,6 +86,7 @@ void memory_file_buf::close() {
   data_.clear();
   data_.shrink_to_fit();
   size_hint_ = 0;
+  path_.clear();
   setg(nullptr, nullptr, nullptr);
 }
 
@@ -63,10 +107,12 @@ bool memory_file_buf::read_more() {
     data_.resize(held);
     ::close(fd_);
     fd_ = -1;
-    // A failed read is reported as the standard file stream reports it.
-    if (got < 0)
-      throw std::ios_base::failure("memory_file: error reading the file",
-                                   std::error_code(error, std::generic_category()));
+    // A file that stops giving bytes part way would pass for a shorter one.
+    if (got < 0) {
+      std::cout << "memory_file: cannot read file " << path_ << " (" << std::strerror(error)
+                << "). Halting..." << '\n';
+      halt_run();
+    }
     return false;
   }
   data_.resize(held + static_cast<size_t>(got));
@@ -123,14 +169,13 @@ memory_file::memory_file() : std::istream(nullptr) {
   rdbuf(&buf_);
 }
 
-memory_file::memory_file(const std::string& path, std::ios_base::openmode mode)
-    : std::istream(nullptr) {
+memory_file::memory_file(const std::string& path, file_need need) : std::istream(nullptr) {
   rdbuf(&buf_);
-  open(path, mode);
+  open(path, need);
 }
 
-void memory_file::open(const std::string& path, std::ios_base::openmode /*mode*/) {
-  if (buf_.open(path.c_str())) {
+void memory_file::open(const std::string& path, file_need need) {
+  if (buf_.open(path.c_str(), need)) {
     clear();
   } else {
     setstate(std::ios_base::failbit);

@@ -7,10 +7,14 @@
 // file once, in large pieces, and keeps every byte read: taking a position,
 // going back and reading again cost no system call.
 //
-// Bytes are read only as far as the readers ask for them, so a file that
-// never ends (a device, a pipe) is read no further than the readers' own
-// limits let them go. A folder opens as no file does, so that its reader
-// reports the file missing instead of failing at the first read.
+// It is the one way every reader of the run opens a file. Bytes are read
+// only as far as the readers ask for them, so a file that never ends (a
+// device, a pipe) is read no further than the readers' own limits let them
+// go. A folder, and a file that is not regular where the reader needs a
+// regular one, opens as no file does: its reader reports the file missing
+// with its own message instead of failing at the first read or reading
+// without end. A read that fails halts naming the file; no stream
+// exception leaves the reader.
 //
 // Used as std::ifstream is: open(path), is_open(), close(), and a stream
 // failed (failbit) when the file could not be opened.
@@ -22,6 +26,25 @@
 #include <string>
 #include <vector>
 
+// What a reader needs the file it opens to be.
+enum class file_need {
+  // Anything but a folder: a pipe or a device is read as far as the
+  // reader's own line and statement limits let it go.
+  stream,
+  // A regular file: the reader takes its size, reads it twice or reads it
+  // to its end with no limit of its own.
+  regular,
+  // A regular file the run wrote itself and reads back (a result file
+  // counted before it is appended to, a solution file): not one of the
+  // run's inputs.
+  result
+};
+
+// Whether path names a regular file that a reader of this process has read
+// as one of the run's inputs (with file_need stream or regular); input is
+// then the name it was read by. The same file under another name counts.
+bool is_run_input(const std::string& path, std::string& input);
+
 class memory_file_buf : public std::streambuf {
  public:
   memory_file_buf() = default;
@@ -29,7 +52,7 @@ class memory_file_buf : public std::streambuf {
   memory_file_buf(const memory_file_buf&) = delete;
   memory_file_buf& operator=(const memory_file_buf&) = delete;
 
-  bool open(const char* path);
+  bool open(const char* path, file_need need);
   void close();
   bool is_open() const { return open_; }
 
@@ -45,6 +68,7 @@ class memory_file_buf : public std::streambuf {
   // Points the get area at the bytes held, the next one to give at at.
   void set_area(size_t at);
 
+  std::string path_;        // the name the file was opened by, for a read error
   std::vector<char> data_;  // every byte read so far
   size_t size_hint_ = 0;    // a regular file's size when opened
   int fd_ = -1;             // open descriptor until the end of the file is met
@@ -54,13 +78,12 @@ class memory_file_buf : public std::streambuf {
 class memory_file : public std::istream {
  public:
   memory_file();
-  explicit memory_file(const std::string& path, std::ios_base::openmode mode = std::ios_base::in);
+  explicit memory_file(const std::string& path, file_need need = file_need::stream);
   memory_file(const memory_file&) = delete;
   memory_file& operator=(const memory_file&) = delete;
 
-  // The mode is accepted as std::ifstream takes it; the bytes are read as
-  // they are in any mode.
-  void open(const std::string& path, std::ios_base::openmode mode = std::ios_base::in);
+  // The bytes are read as they are, as std::ios::binary reads them.
+  void open(const std::string& path, file_need need = file_need::stream);
   bool is_open() const { return buf_.is_open(); }
   void close();
 

@@ -30,7 +30,7 @@ namespace {
 const int COLLECT_MAX_LINE = 4999;
 
 void open_or_halt(memory_file& in, const char* routine, const char* file) {
-  in.open(file, std::ios::binary);
+  in.open(file);
   if (in.is_open()) return;
   std::cout << routine << ": " << '\n';
   std::cout << "file " << file << " does not exist. Halting..." << '\n';

@@ -1,7 +1,6 @@
 #include "postproc.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "enum1.h"
 #include "halt.h"
 #include "line_readers.h"
+#include "memory_file.h"
 #include "numbers.h"
 #include "vectors.h"
 
@@ -17,10 +17,11 @@ namespace {
 const int MAX_COUNTED_LINES = 99999;  // lines the counters read before giving up
 const int N_HARMONICS = 40;           // Fourier terms formed by postproc_thd (0..39)
 
-// Opens file for reading; a file that cannot be opened halts with the
-// report of routine name.
-void open_or_halt(std::ifstream& is, const char* name, const char* file) {
-  is.open(file);
+// Opens a result file of the run for reading; a file that cannot be opened,
+// or is no regular file (a device would be counted without end), halts
+// with the report of routine name.
+void open_or_halt(memory_file& is, const char* name, const char* file) {
+  is.open(file, file_need::result);
   if (!is) {
     std::cout << name << ": " << '\n';
     std::cout << "file " << file << " does not exist. Halting..." << '\n';
@@ -37,9 +38,9 @@ class row_reader {
 
   explicit row_reader(reader_fn fn) : fn_(fn) {}
 
-  std::ifstream is;  // the open file
-  int n_words = 0;   // words of the row read last
-  int n_chr = 0;     // characters of the row read last
+  memory_file is;   // the open file
+  int n_words = 0;  // words of the row read last
+  int n_chr = 0;    // characters of the row read last
 
   // Reads the next row; false at the end of the file.
   bool next() {
@@ -125,7 +126,7 @@ void postproc_thd(double /*t_start*/, double /*t_end*/, int n, const double t[],
 }
 
 void file_count_lines(const char* file, int& count) {
-  std::ifstream is;
+  memory_file is;
   open_or_halt(is, "file_count_lines", file);
   count = 0;
   std::string line;
@@ -295,7 +296,7 @@ void read_data_2col_1(const char* file, int& count, int max_rows) {
   count = 0;
   if (max_rows < 1) return;
   row_reader r(next_line_1);
-  r.is.open(file);
+  r.is.open(file, file_need::regular);  // counted here, read again by read_data_2col_2
   if (!r.is) {
     std::cout << "read_data_2col_1:" << '\n';
     std::cout << "  file " << file << " does not exist." << '\n';
@@ -324,7 +325,7 @@ void read_data_2col_1(const char* file, int& count, int max_rows) {
 void read_data_2col_2(const char* file, int& count, int max_rows, double x[], double y[]) {
   count = 0;
   row_reader r(next_line_1);
-  r.is.open(file);
+  r.is.open(file, file_need::regular);
   if (!r.is) {
     std::cout << "read_data_2col_2:" << '\n';
     std::cout << "  file " << file << " does not exist." << '\n';

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "halt.h"
+#include "memory_file.h"
 #include "text_utils.h"
 
 namespace {
@@ -149,7 +150,7 @@ void add_extn_2(const char chars[], const int offsets[], int n, const char* ext,
     os.open(file, std::ios::out | std::ios::trunc);
   } else if (mode == old_file) {
     // Only an existing file is appended to.
-    if (!std::ifstream(file)) return;
+    if (!memory_file(file)) return;
     os.open(file, std::ios::out | std::ios::app);
   } else {
     return;

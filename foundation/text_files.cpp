@@ -9,6 +9,7 @@
 
 #include "halt.h"
 #include "line_readers.h"
+#include "memory_file.h"
 #include "text_utils.h"
 #include "words.h"
 
@@ -56,7 +57,7 @@ bool first_word_is(const std::vector<char>& chr, const std::vector<int>& offs, c
 void count_words_2(const char* file, const char* key, const char* begin, const char* end,
                    int& count) {
   count = 0;
-  std::ifstream in(file, std::ios::binary);
+  memory_file in(file);
   if (!in) no_file("count_words_2", file);
   // Grown by the reader to what a statement holds.
   std::vector<char> chr;
@@ -96,7 +97,7 @@ void count_words_2(const char* file, const char* key, const char* begin, const c
 
 void file_count_non_blank_lines(const char* file, int& count) {
   count = 0;
-  std::ifstream in(file, std::ios::binary);
+  memory_file in(file);
   if (!in) no_file("file_count_non_blank_lines", file);
   std::string line;
   for (int n = 0; next_counted_line(in, line, "file_count_non_blank_lines", file, n); ++n) {
@@ -115,7 +116,7 @@ void file_count_non_blank_lines(const char* file, int& count) {
 
 void file_count_keyword_1(const char* file, const char* keyword, int& count) {
   count = 0;
-  std::ifstream in(file, std::ios::binary);
+  memory_file in(file);
   if (!in) no_file("file_count_keyword_1", file);
   const size_t lk = std::strlen(keyword);
   std::string line;

@@ -11,6 +11,7 @@
 
 #include "halt.h"
 #include "listing_file.h"
+#include "memory_file.h"
 #include "mat_convert.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool parse_value(const std::string& s, cplx& v) {
 class token_file {
  public:
   token_file(const char* routine, const char* file_name) : routine_(routine), name_(file_name) {
-    in_.open(file_name);
+    in_.open(file_name, file_need::regular);  // a token is read without a length limit
     if (!in_) {
       std::cout << routine_ << ": \n";
       std::cout << "file " << name_ << " does not exist. Halting...\n";
@@ -99,7 +100,7 @@ class token_file {
  private:
   const char* routine_;
   const char* name_;
-  std::ifstream in_;
+  memory_file in_;
 };
 
 void too_large(const char* routine, const char* what, int n, int m) {

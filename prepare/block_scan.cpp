@@ -8,6 +8,7 @@
 
 #include "enum1.h"
 #include "halt.h"
+#include "memory_file.h"
 #include "words.h"
 
 namespace {
@@ -96,7 +97,7 @@ std::string statement::value_of(const char* key) const {
 }
 
 bool read_statements(const std::string& path, std::vector<statement>& out) {
-  std::ifstream in(path);
+  memory_file in(path, file_need::regular);
   if (!in) return false;
   std::string text;
   int line = 0;

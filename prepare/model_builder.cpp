@@ -20,6 +20,7 @@
 #include "gbac_class.h"
 #include "gbes_class.h"
 #include "halt.h"
+#include "memory_file.h"
 #include "staging_folder.h"
 #include "xbac_class.h"
 #include "xbes_class.h"
@@ -153,7 +154,7 @@ void write_own_models(const std::string& path, const std::set<std::string> own[n
 }
 
 std::string read_file(const std::string& path) {
-  std::ifstream in(path);
+  memory_file in(path, file_need::regular);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();

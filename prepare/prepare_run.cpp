@@ -12,6 +12,7 @@
 #include "file_chr.h"
 #include "halt.h"
 #include "list_tools.h"
+#include "memory_file.h"
 #include "model_builder.h"
 #include "run_folder_check.h"
 #include "staging_folder.h"
@@ -55,7 +56,7 @@ void write_text(const std::string& path, const std::string& text) {
 // would drop.
 std::string cut_library(const library_scan& master, const std::vector<std::string>& names) {
   std::vector<std::string> lines;
-  std::ifstream in(master.path, std::ios::binary);
+  memory_file in(master.path, file_need::regular);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   std::string text;
   for (const std::string& name : names) {
@@ -190,6 +191,14 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
   const selection sel = select_entries(master, uses, circuit);
 
   const bool keep_tmpdim = fs::exists(run + "/tmpdim.in", ec);
+  // Only a file of values is the user's own; a folder or a device there
+  // would pass the preparation and stop every run.
+  if (keep_tmpdim && !fs::is_regular_file(run + "/tmpdim.in", ec)) {
+    std::cout << "torvel-prepare: " << run << "/tmpdim.in is not a regular file;" << '\n'
+              << "  remove it (the values are then written anew) or put a file there. Halting..."
+              << '\n';
+    halt_run();
+  }
   staging_folder staging(run);
   const std::string aux = staging.path() + "/.tvlaux";
   std::vector<std::string> written;  // relative to the run folder

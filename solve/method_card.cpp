@@ -1,6 +1,7 @@
 // The method: card: one table of keywords (section types, value kind,
 // member, default) drives the defaults, the reading of the card's pairs and
 // the notes of which keywords a section gave.
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -249,6 +250,18 @@ const card_entry* find_keyword(const char* word) {
   return nullptr;
 }
 
+// value as an int; a value outside int's range (or not a number) halts
+// naming the keyword instead of converting without a defined result.
+int card_int(const char* keyword, double value) {
+  if (!(value >= static_cast<double>(INT_MIN) && value <= static_cast<double>(INT_MAX))) {
+    std::cout << "solve_class: the value of " << keyword << " in the method card" << '\n';
+    std::cout << "  is out of the range of an integer: " << value << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+  return static_cast<int>(value);
+}
+
 void halt_no_criterion() {
   std::cout << "solve_class::define_method_type" << '\n';
   std::cout << "   No convergence criterion for Newton method?" << '\n';
@@ -269,7 +282,9 @@ void solve_class::method_default_1(int n_eelu, int lib_gmin_step) {
   const int has_eelu = n_eelu > 0 ? 1 : 0;
   for (int k = 0; k < n_card; ++k) {
     const card_entry& c = card[k];
-    int value_i = static_cast<int>(c.dflt);
+    // The table holds every default as a real; only an integer member
+    // takes it as an integer (a real default such as 1e15 is no int).
+    int value_i = c.i != nullptr ? card_int(c.keyword, c.dflt) : 0;
     switch (c.how) {
       case d_kept:
       case d_flags:

@@ -4,12 +4,17 @@
 // pass sizes every list before the statements are read; the checks run with
 // the section rules; open_out_files opens the result files before the
 // analysis.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "enum1.h"
 #include "halt.h"
+#include "memory_file.h"
 #include "not_built.h"
 #include "numbers.h"
 #include "postproc.h"
@@ -501,18 +506,78 @@ void solve_class::check_output_blocks(flags_class* flags, const circuit_facts& f
   }
 }
 
+namespace {
+
+typedef std::pair<unsigned long long, unsigned long long> file_id;
+
+// The device and inode of an existing regular file; false for anything else
+// (a file not there yet, /dev/null, which any number of blocks may share).
+bool regular_file_id(const char* name, file_id& id) {
+  struct stat st;
+  if (::stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  id = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+  return true;
+}
+
+// Whether name lies in the prepared folder .tvlaux/, which torvel-prepare
+// replaces whole: libraries, lists and the circuit's copy.
+bool in_prepared_folder(const char* name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path aux = fs::weakly_canonical(".tvlaux", ec);
+  if (ec) return false;
+  const fs::path file = fs::weakly_canonical(name, ec);
+  if (ec) return false;
+  const auto d = std::mismatch(aux.begin(), aux.end(), file.begin(), file.end());
+  return d.first == aux.end();
+}
+
+[[noreturn]] void result_name_halt(const char* name, const std::string& why) {
+  std::cout << "main: cannot write result file " << name << "." << '\n';
+  std::cout << "  " << why << '\n';
+  std::cout << "  Halting..." << '\n';
+  halt_run();
+}
+
+}  // namespace
+
 void solve_class::open_out_files() {
+  std::vector<file_id> section_files;
   for (int b = 0; b < n_out; ++b) {
     const char* name = out_file[b].data();
+    // Writing over an input would destroy the run folder for the next run;
+    // two blocks in one file interleave their lines.
+    std::string input;
+    if (is_run_input(name, input))
+      result_name_halt(name, "It is one of the run's inputs (" + input + ").");
+    if (in_prepared_folder(name))
+      result_name_halt(name, "It lies in .tvlaux/, which holds the prepared run's inputs.");
+    file_id id;
+    if (regular_file_id(name, id)) {
+      if (std::find(section_files.begin(), section_files.end(), id) != section_files.end())
+        result_name_halt(name, "Another output block of this section writes it.");
+      if (out_append[b] != 1 &&
+          std::find(run_result_files.begin(), run_result_files.end(), id) != run_result_files.end())
+        result_name_halt(name,
+                         "An earlier solve section wrote it; a later one may only append to it.");
+    }
     std::ofstream& os = out_stream[b];
     if (out_append[b] == 1) {
-      file_count_lines(name, out_n_lines[b]);
+      // A device or a pipe holds no lines to count, and reading one for
+      // them would never end.
+      struct stat st;
+      const bool device = ::stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+      if (device)
+        out_n_lines[b] = 0;
+      else
+        file_count_lines(name, out_n_lines[b]);
       os.open(name, std::ios::out | std::ios::app | std::ios::binary);
     } else {
       os.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
       out_n_lines[b] = 0;
     }
     if (!os.is_open()) result_file_halt(name);
+    if (regular_file_id(name, id)) section_files.push_back(id);
     if (out_kind[b] == 4) {
       os.unsetf(std::ios::floatfield);
     } else {
@@ -520,4 +585,13 @@ void solve_class::open_out_files() {
       os.precision(out_prec);
     }
   }
+  for (const file_id& id : section_files)
+    if (std::find(run_result_files.begin(), run_result_files.end(), id) == run_result_files.end())
+      run_result_files.push_back(id);
+}
+
+void solve_class::flush_result(int b) {
+  std::ofstream& os = out_stream[static_cast<size_t>(b)];
+  os.flush();
+  if (!os) result_file_halt(out_file[static_cast<size_t>(b)].data());
 }

@@ -14,6 +14,7 @@
 #include "gels_class.h"
 #include "gelu_class.h"
 #include "halt.h"
+#include "not_built.h"
 #include "math_cnst_class.h"
 #include "postproc.h"
 #include "solve_class.h"
@@ -78,6 +79,8 @@ void write_line(const solve_class& s, int b, const char* routine, double first,
     out << v << ' ';
   }
   out << '\n';
+  out.flush();
+  if (!out) result_file_halt(file);
 }
 
 // A quantity the entry has no result for would be written unset.

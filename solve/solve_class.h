@@ -323,7 +323,9 @@ class solve_class {
   int flag_fixed_interval;                  // some block writes at a fixed interval
 
   // ---- Output blocks: per block (index = block number in file order) --------
-  std::vector<std::ofstream> out_stream;     // result file of each block
+  std::vector<std::ofstream> out_stream;  // result file of each block
+  // The regular result files (device and inode) of the sections run so far.
+  std::vector<std::pair<unsigned long long, unsigned long long>> run_result_files;
   std::vector<std::vector<char>> out_file;   // file name (terminated)
   std::vector<int> out_limit_lines;          // most lines the writers may write
   std::vector<int> out_n_lines;              // lines in the file
@@ -517,7 +519,13 @@ class solve_class {
                           const ov_class* ov);
   void read_out_control(circuit_file* cf, int line, int b, const gprm_class* gprm);
   void check_output_blocks(flags_class* flags, const circuit_facts& facts);
+  // Opens the result files. A name that is one of the run's inputs, that
+  // two blocks of the section give, or that an earlier section wrote
+  // without this block appending to it halts naming the file.
   void open_out_files();
+  // Flushes the line just written to block b's result file; a write that
+  // failed (a full disk) halts naming the file at once.
+  void flush_result(int b);
 
   // Counting pass of the set, sweep and frequency statements of the section
   // lines first .. last.

@@ -9,6 +9,7 @@
 #include "element_library_reader.h"
 #include "halt.h"
 #include "line_readers.h"
+#include "memory_file.h"
 #include "numbers.h"
 #include "ragged.h"
 #include "words.h"
@@ -262,7 +263,7 @@ void check_model_type(const char* short_name, const std::string& type, element_s
 
 void read_model_file(const std::string& file_name, const char* short_name, const char* keyword,
                      const std::string& type, element_stmt& m) {
-  std::ifstream in(file_name, std::ios::binary);
+  memory_file in(file_name);
   if (!in) model_file_halt(short_name, "  file name " + file_name + " is not found.");
   // The reader grows the buffers to what the statement holds: the size a
   // file reports says nothing for a pipe, a device or a /proc file.
@@ -277,7 +278,7 @@ void read_model_file(const std::string& file_name, const char* short_name, const
 }
 
 void read_xmodel_file(const std::string& file_name, const std::string& type, element_stmt& m) {
-  std::ifstream in(file_name, std::ios::binary);
+  memory_file in(file_name);
   if (!in) model_file_halt("xelu", "  file name " + file_name + " is not found.");
   std::string text;
   bool too_long = false;

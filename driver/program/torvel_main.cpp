@@ -1,8 +1,9 @@
 // The simulator: runs the run folder that is the working directory
 // (".tvlaux/cct.in", the libraries and lists in ".tvlaux/", "tmpdim.in").
 // The arguments are not read.
+#include "halt.h"
 #include "section_loop.h"
 
 int main() {
-  return run_simulator();
+  return guarded_main("main", [] { return run_simulator(); });
 }

@@ -25,6 +25,7 @@
 #include "enum1.h"
 #include "halt.h"
 #include "line_readers.h"
+#include "memory_file.h"
 #include "numbers.h"
 #include "partial_fractions.h"
 #include "ragged.h"
@@ -244,7 +245,7 @@ void load_files(const char* loader, const char* template_name, const template_na
     if (slot < set.n_file) continue;
     std::strcpy(set.file_name[slot], name);
     // The name is the block's own parameter, opened read-only as given.
-    std::ifstream in(name);
+    memory_file in(name);
     if (!in) loader_halt(loader, {"  file " + std::string(name) + " does not exist."});
     read_slot(set, slot, in, loader, name, n_sizes);
     set.n_file++;

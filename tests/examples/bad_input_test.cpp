@@ -1,10 +1,17 @@
 // The examples with one fault each: every run ends with the system's own
 // message and exit status 1, never says it completed, and leaves no result
 // file that could pass for a finished run: a file is empty, or (a run that
-// stops inside its transient) ends before the section's end time.
+// stops inside its transient) ends before the section's end time. Then the
+// faults of a prepared run folder (a file replaced by a folder or a device),
+// the standard library's failures through each program's main, and a step
+// longer than the whole run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "case_names.h"
 #include "examples_util.h"
@@ -19,14 +26,34 @@ struct fault {
   const char* what;
   const char* example;
   const char* from;  // text of the example replaced by to
-  const char* to;
-  const char* message;  // what the output must hold
+  std::string to;
+  std::string message;  // what the output must hold
   std::vector<std::string> results;
   double t_end;  // end time of the results' section
+  // Files written into the run folder before the preparation (name, text).
+  std::vector<std::pair<std::string, std::string>> files = {};
 };
 
 const std::vector<std::string> rc_results = {"rc_trz.dat", "rc_be.dat", "rc_gear2.dat"};
 const std::vector<std::string> buck_results = {"buck.dat", "buck_last.dat"};
+
+// The first output block of rc_lowpass ends here; a second block follows it.
+const char* const first_block_end = "      variables: vout vin\n   end_output\n";
+std::string second_block(const std::string& file) {
+  return std::string(first_block_end) + "   begin_output\n      filename " + file +
+         "\n      variables: vout\n   end_output\n";
+}
+
+// The message of a result file refused before it is opened.
+std::string refused(const std::string& file, const std::string& why) {
+  return "main: cannot write result file " + file + ".\n  " + why + "\n  Halting...\n";
+}
+const std::string an_input = "It is one of the run's inputs (";
+
+// A control source that reads its points from file name, for rc_lowpass.
+std::string reads_points(const std::string& name) {
+  return "   gelement type=pwl_file name=P1 y=gp file=" + name + "\n   refnode 0\n";
+}
 
 const fault faults[] = {
     {"missing end word", "rc_lowpass", "end_cf", "", "circuit_file: end_cf not found. Halting...",
@@ -48,6 +75,56 @@ const fault faults[] = {
     {"transient ending before its start", "rc_lowpass", "t_end=5m", "t_end=5m t_start=6m",
      "solve_class: t_end must be larger than t_start\n   in transient simulation. Halting...\n",
      rc_results, 5e-3},
+    // A data file that is a folder: refused when opened, as a missing file.
+    {"data file a folder", "rc_lowpass", "   refnode 0\n", reads_points("."),
+     "dp_class::", rc_results, 5e-3},
+    // Result files that would overwrite the run's own inputs.
+    {"result file the circuit's copy", "rc_lowpass", "filename rc_trz.dat",
+     "filename .tvlaux/cct.in", refused(".tvlaux/cct.in", an_input + ".tvlaux/cct.in)."),
+     rc_results, 5e-3},
+    {"result file tmpdim.in", "rc_lowpass", "filename rc_trz.dat", "filename tmpdim.in",
+     refused("tmpdim.in", an_input + "tmpdim.in)."), rc_results, 5e-3},
+    {"result file tmpdim.in by another path", "rc_lowpass", "filename rc_trz.dat",
+     "filename ../run/tmpdim.in", refused("../run/tmpdim.in", an_input + "tmpdim.in)."), rc_results,
+     5e-3},
+    {"result file a library", "rc_lowpass", "filename rc_trz.dat", "filename .tvlaux/ebes.aux",
+     refused(".tvlaux/ebes.aux", an_input + ".tvlaux/ebes.aux)."), rc_results, 5e-3},
+    {"result file a name list", "rc_lowpass", "filename rc_trz.dat", "filename .tvlaux/ebe_all.lst",
+     refused(".tvlaux/ebe_all.lst", an_input + ".tvlaux/ebe_all.lst)."), rc_results, 5e-3},
+    {"result file new in the prepared folder", "rc_lowpass", "filename rc_trz.dat",
+     "filename .tvlaux/rc.dat",
+     refused(".tvlaux/rc.dat", "It lies in .tvlaux/, which holds the prepared run's inputs."),
+     rc_results, 5e-3},
+    // The data file is the first section's result file itself.
+    {"result file a data file of the circuit",
+     "rc_lowpass",
+     "   refnode 0\n",
+     reads_points("rc_trz.dat"),
+     refused("rc_trz.dat", an_input + "rc_trz.dat)."),
+     {"rc_be.dat", "rc_gear2.dat"},
+     5e-3,
+     {{"rc_trz.dat", "0 0\n1 1\n"}}},
+    // Two blocks of one file interleave their lines; a later section that
+    // does not append would wipe an earlier one's results.
+    {"one result file for two blocks", "rc_lowpass", first_block_end, second_block("rc_trz.dat"),
+     refused("rc_trz.dat", "Another output block of this section writes it."), rc_results, 5e-3},
+    {"one result file for two sections",
+     "rc_lowpass",
+     "filename rc_be.dat",
+     "filename rc_trz.dat",
+     refused("rc_trz.dat", "An earlier solve section wrote it; a later one may only append to it."),
+     {"rc_be.dat", "rc_gear2.dat"},
+     5e-3},
+    // A full disk stops the run at its first line, not after the whole run.
+    {"result file on a full disk", "rc_lowpass", first_block_end, second_block("/dev/full"),
+     "main: cannot write result file /dev/full.\n  Halting...\n", rc_results, 5e-3},
+    // Devices that never end: nothing of them is counted or read.
+    {"appending to a full device", "rc_lowpass", "filename rc_trz.dat",
+     "filename /dev/full append yes", "main: cannot write result file /dev/full.\n  Halting...\n",
+     rc_results, 5e-3},
+    {"initial solution from an endless device", "rc_lowpass", "   solve_type startup\n",
+     "   solve_type dc\n   initial_sol file filename /dev/zero\n",
+     "cct_class::read_solution: \nfile /dev/zero does not exist. Halting...\n", rc_results, 5e-3},
 };
 
 // Short test names in CTest's list.
@@ -62,6 +139,7 @@ TEST_P(BadInput, EndsWithItsMessageAndNoFinishedResult) {
   const std::string circuit = example(f.example);
   ASSERT_NE(circuit.find(f.from), std::string::npos) << f.from;
   run_folder rf;
+  for (const auto& file : f.files) rf.write("run/" + file.first, file.second);
   const run_result r = run_circuit(rf, replaced(circuit, f.from, f.to), 120);
   // The fault stops the preparation or the run, with status 1 either way.
   const int status = r.prepare.exit_status != 0 ? r.prepare.exit_status : r.torvel.exit_status;
@@ -77,6 +155,144 @@ TEST_P(BadInput, EndsWithItsMessageAndNoFinishedResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, BadInput, ::testing::ValuesIn(faults), name_from_what());
+
+// A prepared run folder with one file replaced: by a folder, or by a device
+// that never ends where the reader needs a regular file. The run ends with
+// the reader's own message and status 1.
+struct folder_fault {
+  const char* what;
+  const char* file;    // relative to the run folder
+  const char* target;  // a symbolic link's target; nullptr: a folder
+  const char* message;
+};
+
+const folder_fault folder_faults[] = {
+    {"circuit copy a folder", ".tvlaux/cct.in", nullptr,
+     "file_chr: \nfile .tvlaux/cct.in does not exist. Halting...\n"},
+    {"tmpdim.in a folder", "tmpdim.in", nullptr,
+     "tmpdim_class: \nfile tmpdim.in does not exist. Halting...\n"},
+    {"tmpdim.in an endless device", "tmpdim.in", "/dev/zero",
+     "tmpdim_class: \nfile tmpdim.in does not exist. Halting...\n"},
+    {"library a folder", ".tvlaux/ebes.aux", nullptr, "ebes.aux"},
+    {"name list a folder", ".tvlaux/ebe_all.lst", nullptr, "ebe_all.lst"},
+};
+
+void PrintTo(const folder_fault& f, std::ostream* os) {
+  *os << f.what;
+}
+
+class BadRunFolder : public ::testing::TestWithParam<folder_fault> {};
+
+TEST_P(BadRunFolder, EndsWithTheReadersMessage) {
+  const folder_fault& f = GetParam();
+  run_folder rf;
+  rf.write("circuit.in", example("rc_lowpass"));
+  ASSERT_EQ(run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60).exit_status, 0);
+  const std::string path = rf.path() + "/run/" + f.file;
+  ASSERT_EQ(unlink(path.c_str()), 0) << path;
+  if (f.target == nullptr)
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
+  else
+    ASSERT_EQ(symlink(f.target, path.c_str()), 0) << path;
+  const fatal_result r = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 60);
+  EXPECT_EQ(r.exit_status, 1) << r.output;
+  EXPECT_NE(r.output.find(f.message), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("terminate called"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Prepared, BadRunFolder, ::testing::ValuesIn(folder_faults),
+                         name_from_what());
+
+// torvel-prepare keeps the user's own tmpdim.in, but a folder there is none.
+TEST(BadRunFolder, PrepareRefusesATmpdimThatIsNoFile) {
+  run_folder rf;
+  rf.write("circuit.in", example("rc_lowpass"));
+  rf.write("run/tmpdim.in/x", "");
+  const fatal_result r = run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60);
+  EXPECT_EQ(r.exit_status, 1) << r.output;
+  EXPECT_NE(r.output.find("torvel-prepare: run/tmpdim.in is not a regular file;"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("kept"), std::string::npos) << r.output;
+}
+
+// The standard library's failures reach each program's main, which ends
+// with a message and status 1 instead of an abort.
+struct library_failure {
+  const char* what;
+  const char* program;
+  const char* exception;  // TORVEL_TEST_EXCEPTION
+  const char* message;
+};
+
+const library_failure library_failures[] = {
+    {"torvel out of memory", TORVEL_PROGRAM, "bad_alloc",
+     "main: not enough memory for this circuit.\n  Halting...\n"},
+    {"torvel array too large", TORVEL_PROGRAM, "length_error",
+     "main: an array larger than this machine can hold (vector::reserve (test)).\n  Halting...\n"},
+    {"torvel stream failure", TORVEL_PROGRAM, "ios_failure",
+     "main: a file could not be read or written (read (test)"},
+    {"torvel other failure", TORVEL_PROGRAM, "other",
+     "main: stopped by an unexpected error (test).\n  Halting...\n"},
+    {"prepare out of memory", TORVEL_PREPARE, "bad_alloc",
+     "torvel-prepare: not enough memory for this circuit.\n  Halting...\n"},
+    {"prepare array too large", TORVEL_PREPARE, "length_error",
+     "torvel-prepare: an array larger than this machine can hold (vector::reserve (test)).\n"},
+    {"prepare stream failure", TORVEL_PREPARE, "ios_failure",
+     "torvel-prepare: a file could not be read or written (read (test)"},
+};
+
+void PrintTo(const library_failure& f, std::ostream* os) {
+  *os << f.what;
+}
+
+class LibraryFailure : public ::testing::TestWithParam<library_failure> {};
+
+TEST_P(LibraryFailure, EndsWithAMessage) {
+  const library_failure& f = GetParam();
+  run_folder rf;
+  rf.write("circuit.in", example("rc_lowpass"));
+  const std::string program = f.program;
+  const fatal_result r = run_fatal_bounded([&] {
+    setenv("TORVEL_TEST_EXCEPTION", f.exception, 1);
+    dup2(1, 2);
+    execl(program.c_str(), program.c_str(), "circuit.in", "run", static_cast<char*>(nullptr));
+    _exit(127);
+  });
+  EXPECT_EQ(r.exit_status, 1) << r.output;
+  EXPECT_NE(r.output.find(f.message), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("terminate called"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, LibraryFailure, ::testing::ValuesIn(library_failures),
+                         name_from_what());
+
+// delt_const longer than the whole run: the one step is taken to t_end, as
+// the last step of any run is, and gives the one-step value of each rule
+// for v' = (1 - v)/tau from v = 0: trapezoidal 2r/(2 + r), back Euler
+// r/(1 + r), with r = h/tau = 5.
+TEST(LongStep, IsTakenToTheEnd) {
+  run_folder rf;
+  const run_result r = run_circuit(rf, replaced(example("rc_lowpass"), "greal h=10u", "greal h=1"));
+  ASSERT_TRUE(r.ok()) << r.log();
+  const double expected[] = {10.0 / 7.0, 5.0 / 6.0};
+  const char* const files[] = {"rc_trz.dat", "rc_be.dat"};
+  for (int k = 0; k < 2; ++k) {
+    const rows rows = read_rows(rf.path() + "/run/" + files[k]);
+    ASSERT_EQ(rows.size(), 2u) << files[k];
+    EXPECT_NEAR(rows.back()[0], 5e-3, 1e-12) << files[k];
+    EXPECT_NEAR(rows.back()[1], expected[k], 1e-6) << files[k];  // 7 digits written
+  }
+}
+
+// A later section that appends to an earlier one's result file adds its rows.
+TEST(ResultFiles, ALaterSectionMayAppend) {
+  run_folder rf;
+  const run_result r = run_circuit(
+      rf, replaced(example("rc_lowpass"), "filename rc_be.dat", "filename rc_trz.dat append yes"));
+  ASSERT_TRUE(r.ok()) << r.log();
+  EXPECT_EQ(read_rows(rf.path() + "/run/rc_trz.dat").size(), 2u * 501u);
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // memory_file: a file read once into memory, then read, re-read and
 // positioned there as the statement and library readers do.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -93,6 +94,39 @@ TEST(MemoryFile, MissingFilesAndFoldersDoNotOpen) {
   EXPECT_TRUE(static_cast<bool>(empty));
   empty.close();
   EXPECT_FALSE(empty.is_open());
+}
+
+// A reader that needs a regular file takes a device or a FIFO for a missing
+// file (a FIFO without a writer is not waited for); a stream reader takes
+// them as they are.
+TEST(MemoryFile, DevicesOpenOnlyWhereAStreamWillDo) {
+  run_folder rf;
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  for (const char* name : {"/dev/zero", "fifo"}) {
+    for (file_need need : {file_need::regular, file_need::result}) {
+      memory_file mem(name, need);
+      EXPECT_FALSE(mem.is_open()) << name;
+    }
+  }
+  memory_file zero("/dev/zero");
+  EXPECT_TRUE(zero.is_open());
+  EXPECT_EQ(zero.get(), 0);
+}
+
+// The regular files read as inputs are known by any name; a result file
+// read back is none of them.
+TEST(MemoryFile, InputsAreKnownByAnyName) {
+  run_folder rf;
+  rf.write("in.txt", "x\n");
+  rf.write("sub/out.txt", "y\n");
+  std::string input;
+  EXPECT_FALSE(is_run_input("in.txt", input));
+  memory_file("in.txt", file_need::regular);
+  memory_file("sub/out.txt", file_need::result);
+  EXPECT_TRUE(is_run_input("./sub/../in.txt", input));
+  EXPECT_EQ(input, "in.txt");
+  EXPECT_FALSE(is_run_input("sub/out.txt", input));
+  EXPECT_FALSE(is_run_input("missing.txt", input));
 }
 
 }  // namespace
