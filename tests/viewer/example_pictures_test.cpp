@@ -8,7 +8,6 @@
 // these pictures into docs/ for the README.
 #include <QDir>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -70,19 +69,6 @@ class ExamplePicturesTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir root;  // working directory; holds TorvelGUIProjects/
-
-  // Runs program with args in dir; false with the output in log when it
-  // does not end with status 0.
-  static bool run(const QString& dir, const QString& program, const QStringList& args,
-                  QString& log) {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    const bool done = p.waitForFinished(600000);
-    log = QString::fromLocal8Bit(p.readAll());
-    return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  }
 
   // True when block k's file can be drawn as curves: it exists, and every
   // curve has two lines or more.
@@ -151,8 +137,8 @@ class ExamplePicturesTest : public QObject {
       if (!f.endsWith(".in") && !f.endsWith(".sh"))
         QFile::copy(folder.filePath(f), work.filePath(f));
     QString log;
-    QVERIFY2(run(runDir, TORVEL_PREPARE, {"circuit.in"}, log), qPrintable(log));
-    QVERIFY2(run(runDir, TORVEL_PROGRAM, {}, log), qPrintable(log.right(2000)));
+    QVERIFY2(viewer_test::runProgram(runDir, TORVEL_PREPARE, {"circuit.in"}, log), qPrintable(log));
+    QVERIFY2(viewer_test::runProgram(runDir, TORVEL_PROGRAM, {}, log), qPrintable(log.right(2000)));
 
     TGUIDialog d(viewer_test::fullHdScreen(), nullptr);
     d.takeOutputDirectory(runDir);
