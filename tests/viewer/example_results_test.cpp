@@ -4,7 +4,6 @@
 // every result file they name, with one column per name the block gives
 // (the time first in a transient file).
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,19 +13,6 @@
 
 class ExampleResultsTest : public QObject {
   Q_OBJECT
-
-  // Runs program with args in dir; false with the output in log when it
-  // does not end with status 0.
-  static bool run(const QString& dir, const QString& program, const QStringList& args,
-                  QString& log) {
-    QProcess p;
-    p.setWorkingDirectory(dir);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    const bool done = p.waitForFinished(600000);
-    log = QString::fromLocal8Bit(p.readAll());
-    return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  }
 
  private slots:
   void everyResultFileReadsWithItsColumns_data() {
@@ -52,9 +38,10 @@ class ExampleResultsTest : public QObject {
         QString(TORVEL_SOURCE_DIR) + "/examples/" + example + "/" + example + ".in";
     QVERIFY(QFile::copy(source, work.filePath("circuit.in")));
     QString log;
-    QVERIFY2(run(work.path(), TORVEL_PREPARE, {"circuit.in", "run"}, log), qPrintable(log));
+    QVERIFY2(viewer_test::runProgram(work.path(), TORVEL_PREPARE, {"circuit.in", "run"}, log),
+             qPrintable(log));
     const QString runDir = work.filePath("run");
-    QVERIFY2(run(runDir, TORVEL_PROGRAM, {}, log), qPrintable(log));
+    QVERIFY2(viewer_test::runProgram(runDir, TORVEL_PROGRAM, {}, log), qPrintable(log));
 
     TGUIDialog d(viewer_test::fullHdScreen(), nullptr);
     d.outDirName = runDir + "/";

@@ -164,6 +164,16 @@ int testMain(int& argc, char** argv, const std::function<int(int, char**)>& runT
   return runTests(argc, argv);
 }
 
+bool runProgram(const QString& dir, const QString& program, const QStringList& args, QString& log) {
+  QProcess p;
+  p.setWorkingDirectory(dir);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, args);
+  const bool done = p.waitForFinished(600000);
+  log = QString::fromLocal8Bit(p.readAll());
+  return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 void writeFile(const QString& path, const QString& text) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);

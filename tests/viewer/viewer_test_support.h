@@ -74,6 +74,10 @@ ChildResult runScenario(const QString& name, const QString& workDir);
 // either runs the scenario named on the command line or the tests.
 int testMain(int& argc, char** argv, const std::function<int(int, char**)>& runTests);
 
+// Runs program with args in dir (for the simulator, up to ten minutes);
+// false with its output in log when it does not end with status 0.
+bool runProgram(const QString& dir, const QString& program, const QStringList& args, QString& log);
+
 void writeFile(const QString& path, const QString& text);
 QString readFile(const QString& path);
 
