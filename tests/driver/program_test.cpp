@@ -201,7 +201,8 @@ TEST(Program, SectionHalts) {
        "  Check line starting with: stray_solve_word\n  Halting...\n"},
       {section("dc", "", "/dev/full"), "main: cannot write result file /dev/full.\n  Halting...\n"},
       // The free period is not built: the section is refused when read.
-      {section("dc", "") + section("ssw", "   method: ssw_period=1m ssw_known_period=no\n", "ssw.dat"),
+      {section("dc", "") +
+           section("ssw", "   method: ssw_period=1m ssw_known_period=no\n", "ssw.dat"),
        "solve_class: ssw: period or frequency must be specified.\n"
        "   in SSW solve blocks. Halting..\n"},
       {section("ac", "   set_freq 50\n"),

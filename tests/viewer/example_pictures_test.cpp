@@ -39,6 +39,8 @@ const QMap<QString, Choice>& choices() {
   static const QMap<QString, Choice> table = {
       // The start-up: output voltage and inductor current over 10 ms.
       {"buck", {"buck.dat", {"vout"}, {"il"}}},
+      // The three phase currents of the inverter's RL load over 60 ms.
+      {"inverter_3ph", {"inv.dat", {"ia", "ib", "ic"}, {}}},
   };
   return table;
 }
