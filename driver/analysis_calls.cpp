@@ -46,6 +46,8 @@ result_records result_view(run_records& r) {
   return v;
 }
 
+}  // namespace
+
 x_records x_view(run_records& r) {
   x_records x;
   x.xbes = r.xbes.get();
@@ -66,8 +68,6 @@ x_records x_view(run_records& r) {
   x.gprm = r.gprm.get();
   return x;
 }
-
-}  // namespace
 
 void call_one_time_parms(run_records& r) {
   one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebes1.data(), r.gbes1.data(), &r.ebeu,
