@@ -105,12 +105,15 @@ x_records x_view(xbes_class* xbes, xbes1_class* xbes1, xbeu_class* xbeu, xelu_cl
 }
 
 // The x variables into the x-variable slots of the electrical and control
-// instances that read them.
+// instances that read them (the slots name xelement-level variables).
 template <class U>
-void copy_x_inputs(U* u, const xbeu_class* x) {
+void copy_x_inputs(U* u, const xbeu_class* x, const cct_class* cct) {
   if (u == nullptr) return;
+  const std::vector<int>& to_xbeu = cct->xelu_to_xbeu;
   for (size_t p = 0; p < u->xvr1d.size() && p < u->val_xvr1d.size(); p++) {
-    const int v = u->xvr1d[p];
+    const int l = u->xvr1d[p];
+    if (l < 0 || static_cast<size_t>(l) >= to_xbeu.size()) continue;
+    const int v = to_xbeu[static_cast<size_t>(l)];
     if (v >= 0 && static_cast<size_t>(v) < x->val_vr.size())
       u->val_xvr1d[p] = x->val_vr[static_cast<size_t>(v)];
   }
@@ -260,8 +263,8 @@ void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_cla
     solve->set_ig_x(c);
     xbe_init_guess(
         x_view(xbes, xbes1, xbeu, xelu, ebeu, gbeu, dbeu, mat, cct, solve, flags, dp, math_cnst));
-    copy_x_inputs(ebeu, xbeu);
-    copy_x_inputs(gbeu, xbeu);
+    copy_x_inputs(ebeu, xbeu, cct);
+    copy_x_inputs(gbeu, xbeu, cct);
   }
   flags->init_flags();
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "analysis_calls.h"
+#include "dc_analysis.h"
 #include "fatal.h"
 #include "flags_class.h"
 #include "mat_class.h"
@@ -241,6 +242,28 @@ TEST(XSystem, InitialGuessesOfTheTwoModes) {
     EXPECT_EQ(said(r.output, "p"), mode == 1 ? 0.0 : 2.0) << mode << r.output;
     EXPECT_EQ(said(r.output, "packed"), said(r.output, "p")) << mode << r.output;
   }
+}
+
+// In a circuit of x and control blocks the initial guesses of the x blocks
+// reach the control block that reads an x variable.
+TEST(XSystem, MixedGuessesReachTheControlInputs) {
+  run_folder rf;
+  const fatal_result r =
+      in_run(rf,
+             "   xelement type=const name=K1 y=u c=1\n"
+             "   xelement type=intgrtr name=I1 x=u y=w k=1 y_ig=3\n"
+             "   gelement type=xtog name=G1 x=w y=g k=2\n",
+             [](run_records& run, const x_records&) {
+               run.flags->x_matrix = 0;
+               run.solve->trns = 1;
+               init_guess(run.ebes.get(), run.ebes1.data(), &run.ebeu, run.gbes.get(),
+                          run.gbes1.data(), &run.gbeu, run.dbes.get(), &run.dbeu, run.xbes.get(),
+                          run.xbes1.data(), &run.xbeu, &run.xelu, &run.mat, run.cct.get(),
+                          run.solve.get(), run.flags.get(), run.dp.get(), &run.math_cnst);
+               say("xvr", run.gbeu.val_xvr1d.at(0));
+             });
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_EQ(said(r.output, "xvr"), 3.0) << r.output;
 }
 
 // The library has blocks with circuit nodes, the circuit none: the node
