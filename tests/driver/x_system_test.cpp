@@ -23,6 +23,7 @@
 #include "flags_class.h"
 #include "mat_class.h"
 #include "program_test_util.h"
+#include "result_lines.h"
 #include "run_builder.h"
 #include "solve_class.h"
 #include "x_circuit.h"
@@ -264,6 +265,41 @@ TEST(XSystem, MixedGuessesReachTheControlInputs) {
              });
   ASSERT_EQ(r.exit_status, 0) << r.output;
   EXPECT_EQ(said(r.output, "xvr"), 3.0) << r.output;
+}
+
+// Output values of an x circuit: a plain reading of an x variable, and the
+// swept-parameter readings, which an x circuit refuses.
+TEST(XSystem, OutputValuesOfAnXCircuit) {
+  for (int type : {0, 4, 5}) {
+    run_folder rf;
+    const fatal_result r = in_run(rf,
+                                  "   xelement type=intgrtr name=I1 x=e y=y k=1 y_ig=2\n"
+                                  "   xelement type=multscl name=M1 x=y y=e k=-1\n"
+                                  "   outvar: yi=y_of_I1\n",
+                                  [type](run_records& run, const x_records& x) {
+                                    run.flags->x_matrix = 0;
+                                    run.solve->initial_sol_initialize = 1;
+                                    init_sol_x(x);
+                                    result_records rr;
+                                    rr.xbeu = &run.xbeu;
+                                    rr.xelu = &run.xelu;
+                                    rr.ov = run.ov.get();
+                                    rr.gprm = run.gprm.get();
+                                    rr.solve = run.solve.get();
+                                    double v = 0.0;
+                                    assign_ov_x(0, 0, type, v, rr);
+                                    say("yi", v);
+                                  });
+    if (type == 0) {
+      ASSERT_EQ(r.exit_status, 0) << r.output;
+      EXPECT_EQ(said(r.output, "yi"), 2.0) << r.output;
+    } else {
+      EXPECT_EQ(r.exit_status, 1) << r.output;
+      EXPECT_EQ(r.output, std::string("assign_ov_x: outvar of type ") +
+                              (type == 4 ? "varprm" : "varprmsync") +
+                              " is not allowd.\n   Halting...\n");
+    }
+  }
 }
 
 // The library has blocks with circuit nodes, the circuit none: the node
