@@ -10,6 +10,7 @@
 #include "solve_ssw.h"
 #include "solve_trns.h"
 #include "trns_terms.h"
+#include "x_circuit.h"
 
 namespace {
 
@@ -42,10 +43,32 @@ result_records result_view(run_records& r) {
   v.flags = r.flags.get();
   v.dp = r.dp.get();
   v.math_cnst = &r.math_cnst;
+  v.xbau = &r.xbau;
   return v;
 }
 
 }  // namespace
+
+x_records x_view(run_records& r) {
+  x_records x;
+  x.xbes = r.xbes.get();
+  x.xbes1 = r.xbes1.data();
+  x.xbeu = &r.xbeu;
+  x.xbau = &r.xbau;
+  x.xelu = &r.xelu;
+  x.ebeu = &r.ebeu;
+  x.gbeu = &r.gbeu;
+  x.dbeu = &r.dbeu;
+  x.cct = r.cct.get();
+  x.solve = r.solve.get();
+  x.mat = &r.mat;
+  x.flags = r.flags.get();
+  x.dp = r.dp.get();
+  x.math_cnst = &r.math_cnst;
+  x.ov = r.ov.get();
+  x.gprm = r.gprm.get();
+  return x;
+}
 
 void call_one_time_parms(run_records& r) {
   one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebes1.data(), r.gbes1.data(), &r.ebeu,
@@ -68,6 +91,14 @@ void call_vary_parm(run_records& r, int j) {
   r.solve->vary_parm(j, r.circuit());
 }
 
+void call_one_time_parms_x(run_records& r) {
+  one_time_parms_x(x_view(r));
+}
+
+void call_init_sol_x(run_records& r) {
+  init_sol_x(x_view(r));
+}
+
 void call_init_sol(run_records& r) {
   init_sol(r.ebes.get(), r.ebes1.data(), r.dbes.get(), r.gbes.get(), r.gbes1.data(), &r.eelu,
            &r.ebeu, &r.delu, &r.dbeu, &r.gelu, &r.gbeu, r.xbes.get(), r.xbes1.data(), &r.xbeu,
@@ -88,6 +119,7 @@ void call_dcmp_solvec(run_records& r) {
 }
 
 void call_solve_trns(run_records& r) {
+  if (r.cct->flag_x_only == 1) not_built("solve_trns_x", here(r));
   solve_trns(result_view(r), r.dbes.get(), r.cct.get(), &r.mat);
 }
 

@@ -98,3 +98,28 @@ void sparse_finish(sparse_ref a, const char* context, int dump, const char* file
     mat_write_knuthij1(a.nrow, a.ncol, a.nnz, a.val.data(), a.col.data(), a.srow.data(),
                        a.prow.data(), file_name);
 }
+
+void sparse_shrink(sparse_ref a, std::vector<int>& to_m) {
+  const size_t n = static_cast<size_t>(a.nnz);
+  a.mnz = a.nnz;
+  a.val.assign(n, 0.0);
+  for (std::vector<int>* v : {&a.row, &a.col, &a.prow, &a.pcol}) {
+    v->resize(n);
+    v->shrink_to_fit();
+  }
+  a.val.shrink_to_fit();
+  to_m.assign(n, 0);
+}
+
+void sparse_stack(sparse_ref a, sparse_ref b, bool first) {
+  if (first)
+    knuth_copy(b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
+               b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data(), b.ecol.data(), a.nrow,
+               a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
+               a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data());
+  else
+    knuth_append_2a(a.nrow, a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
+                    a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(),
+                    b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
+                    b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data());
+}

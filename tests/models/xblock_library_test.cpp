@@ -136,11 +136,14 @@ TEST(XLibraryData, StateFunctionsFollowTheTieRows) {
   for (const char* name : {"bldc1a", "indmc1", "indmc2a"}) {
     const int t = l.find(name);
     ASSERT_EQ(x.integrate[t], 1) << name;
-    ASSERT_EQ(x.n_func[t], x.n_funch[t]) << name;
-    ASSERT_EQ(x.n_funcg[t], x.n_funch[t]) << name;
+    // The machines hold their torque as an unknown with a row of its own
+    // after the tie rows.
+    const int extra = std::string(name) == "bldc1a" ? 0 : 1;
+    ASSERT_EQ(x.n_func[t] + extra, x.n_funch[t]) << name;
+    ASSERT_EQ(x.n_funcg[t], x.n_func[t]) << name;
     block b(x, t, model_of(name));
     b.call.alg();
-    for (int j = 0; j < x.n_funch[t]; j++) {
+    for (int j = 0; j < x.n_func[t]; j++) {
       const int g = x.funcg_base[t] + j, f = x.func_base[t] + j;
       EXPECT_EQ(x.ddt_varflag[f], x.ddtg_varflag[g]) << name << " " << j;
       EXPECT_EQ(x.ddt_varnumber[f], x.ddtg_varnumber[g]) << name << " " << j;
@@ -164,8 +167,8 @@ TEST(XLibraryData, StateFunctionsFollowTheTieRows) {
   }
 }
 
-// The elements: circuit nodes p and n as the first inputs, one branch
-// voltage p - n, one current; e_c and e_l integrate their charge and flux
+// The two-node elements: circuit nodes p and n as the first inputs, one
+// branch voltage p - n, one current; e_c and e_l integrate their charge and flux
 // (an auxiliary state) in the matrix derivative pass only.
 TEST(XLibraryData, ElementsHaveTwoCircuitNodesAndOneBranch) {
   library l;
@@ -173,6 +176,19 @@ TEST(XLibraryData, ElementsHaveTwoCircuitNodesAndOneBranch) {
   for (int t = 0; t < x.n; t++) {
     const std::string name = word(x.xbe_names, x.xbe_names_offs, t);
     const bool element = std::find(elements.begin(), elements.end(), name) != elements.end();
+    // The star of three resistors: three nodes, three currents, the line
+    // voltages a - b and b - c.
+    if (name == "e_r3y") {
+      EXPECT_EQ(x.flag_cct[t], 1);
+      EXPECT_EQ(x.ncctnd[t], 3);
+      EXPECT_EQ(x.n_cur[t], 3);
+      ASSERT_EQ(x.n_bev[t], 2);
+      for (int k = 0; k < 2; k++) {
+        EXPECT_EQ(x.bev_plus[x.bev_base[t] + k], k);
+        EXPECT_EQ(x.bev_minus[x.bev_base[t] + k], k + 1);
+      }
+      continue;
+    }
     EXPECT_EQ(x.flag_cct[t], element ? 1 : 0) << name;
     if (!element) continue;
     EXPECT_EQ(x.ncctnd[t], 2) << name;
