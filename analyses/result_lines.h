@@ -18,6 +18,7 @@ class dbeu_class;
 class xbeu_class;
 class ebau_class;
 class gbau_class;
+class xbau_class;
 class eelu_class;
 class gelu_class;
 class delu_class;
@@ -43,6 +44,7 @@ struct result_records {
   dbeu_class* dbeu = nullptr;
   ebau_class* ebau = nullptr;
   gbau_class* gbau = nullptr;
+  xbau_class* xbau = nullptr;
   eelu_class* eelu = nullptr;
   gelu_class* gelu = nullptr;
   delu_class* delu = nullptr;

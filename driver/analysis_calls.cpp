@@ -1,5 +1,6 @@
 #include "analysis_calls.h"
 
+#include "ac_analysis.h"
 #include "cct_class.h"
 #include "not_built.h"
 #include "run_builder.h"
@@ -11,10 +12,6 @@
 #include "trns_terms.h"
 
 namespace {
-
-std::string here(const run_records& r) {
-  return section_words(r.solve->solve_type);
-}
 
 result_records result_view(run_records& r) {
   result_records v;
@@ -51,12 +48,49 @@ void call_one_time_parms(run_records& r) {
                  &r.gbeu, &r.dbeu, r.flags.get(), r.dp.get(), &r.math_cnst);
 }
 
-void call_compute_rparms(run_records& r, bool x_too, const std::string& where) {
-  if (r.eels->any_compute_rparms == 1) not_built("compute_rparms_e", where);
-  if (r.gels->any_compute_rparms == 1) not_built("compute_rparms_g", where);
-  if (!x_too) return;
-  for (int k = 0; k < r.xels->n; ++k)
-    if (r.xels->compute_rparms[k] == 1) not_built("compute_rparms_x", where);
+ac_records ac_view(run_records& r) {
+  ac_records v;
+  v.ebes = r.ebes.get();
+  v.gbes = r.gbes.get();
+  v.xbes = r.xbes.get();
+  v.ebac = r.ebac.get();
+  v.gbac = r.gbac.get();
+  v.xbac = r.xbac.get();
+  v.ebes1 = r.ebes1.data();
+  v.gbes1 = r.gbes1.data();
+  v.ebac1 = r.ebac1.data();
+  v.gbac1 = r.gbac1.data();
+  v.xbac1 = r.xbac1.data();
+  v.eels = r.eels.get();
+  v.gels = r.gels.get();
+  v.xels = r.xels.get();
+  v.ebeu = &r.ebeu;
+  v.gbeu = &r.gbeu;
+  v.dbeu = &r.dbeu;
+  v.xbeu = &r.xbeu;
+  v.ebau = &r.ebau;
+  v.gbau = &r.gbau;
+  v.xbau = &r.xbau;
+  v.eelu = &r.eelu;
+  v.gelu = &r.gelu;
+  v.delu = &r.delu;
+  v.xelu = &r.xelu;
+  v.cct = r.cct.get();
+  v.ov = r.ov.get();
+  v.gprm = r.gprm.get();
+  v.solve = r.solve.get();
+  v.mat = &r.mat;
+  v.flags = r.flags.get();
+  v.dp = r.dp.get();
+  v.math_cnst = &r.math_cnst;
+  return v;
+}
+
+void call_compute_rparms(run_records& r, bool x_too, const std::string&) {
+  const ac_records v = ac_view(r);
+  compute_rparms_e(v);
+  compute_rparms_g(v);
+  if (x_too) compute_rparms_x(v);
 }
 
 void call_vary_parmsync(run_records& r, int s) {
@@ -107,7 +141,14 @@ void call_section_files(run_records& r) {
   }
   if (s->flag_solution_ac == 1) {
     // write_solution_ac follows the AC gather and the element currents.
-    if (r.ebau.n > 0 || r.gbau.n > 0) not_built("ebce_form_arrays_ac", here(r));
+    if (r.ebau.n > 0 || r.gbau.n > 0) {
+      const ac_records v = ac_view(r);
+      if (r.ebau.n > 0) {
+        ebce_form_arrays_ac(v);
+        find_ebe_cur_ac(v);
+      }
+      write_solution_ac(&r.ebau, &r.gbau, s);
+    }
     if (r.xbau.n > 0) write_solution_ac_x(&r.xbau, s);
   }
   if (s->flag_parms == 1)

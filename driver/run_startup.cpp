@@ -144,6 +144,10 @@ void run_records::whole_startup(const dump_entry* dumps) {
   circuit_checks();
   make_derivative_records();
   size_functions();
+  // The parameter trees start from the element statements' values, which
+  // the real-parameter pass reads and recomputes.
+  cct->copy_eelu_to_heelu(eels.get(), &eelu);
+  cct->copy_heelu_to_hebeu(&eelu, eels.get(), &ebeu, ebes.get());
   call_compute_rparms(*this, true, "start-up");
   call_one_time_parms(*this);
   cct->check_linear(ebes.get(), gbes.get(), &ebeu, &gbeu);

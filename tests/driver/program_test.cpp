@@ -203,8 +203,6 @@ TEST(Program, SectionHalts) {
       {section("dc", "") + section("ssw", "   method: ssw_period=1m\n"),
        "main: solve_ssw is not built yet (ssw section).\n  Halting...\n"},
       {section("ac", "   set_freq 50\n"),
-       "main: set_mat_1_ac is not built yet (ac section).\n  Halting...\n"},
-      {section("ac", "   set_freq 50\n"),
        "ccmain: There are no AC statements in this ece: diode\n  Halting...\n",
        "   eelement type=diode name=D1 p=out n=0\n"},
       // Start-up resolves the setter's element; the transient's exchange
