@@ -304,6 +304,16 @@ void assign_ov(int block, int iov, int type, double& value, const result_records
       if (flag != IGL_NV_AC && flag != IGL_EAUX_AC && flag != IGL_NDCUR_AC && flag != IGL_VR_AC &&
           flag != IGL_XVR_AC)
         check_ov_halt("   perhaps phase or mag is given for", "   a dc variable?", flag, index);
+      // An output whose node or variable has no AC counterpart (an element
+      // the small-signal analysis leaves open) has no AC value to read.
+      const size_t n_ac = flag == IGL_NV_AC      ? r.ebau->val_nd.size()
+                          : flag == IGL_EAUX_AC  ? r.ebau->aux1d.size()
+                          : flag == IGL_NDCUR_AC ? r.ebau->cur_nd.size()
+                          : x_ac                 ? r.xbau->val_vr.size()
+                                                 : r.gbau->val_vr.size();
+      if (index < 0 || static_cast<size_t>(index) >= n_ac)
+        check_ov_halt("   the output has no AC value in this circuit", nullptr, flag, index,
+                      r.ov->name[iov]);
       const std::complex<double> z = ac_value(flag, index, r);
       if (r.solve->out_nyquist[block])
         value = type == 1 ? z.real() : z.imag();
