@@ -247,7 +247,15 @@ INSTANTIATE_TEST_SUITE_P(
         halt_case{"no_ac_statements", rc_lowpass + "   eelement type=diode name=D1 p=out n=0\n",
                   ac_section({100}, {"      filename l.dat\n      variables: mag_of_vout\n"}),
                   "ccmain: There are no AC statements in this ece: diode\n  Halting...\n", nullptr,
-                  0}),
+                  0},
+        // A control variable that no block drives: one more unknown than
+        // equations. Without a dc section before it, only the AC system
+        // can tell.
+        halt_case{"not_square", rc_lowpass + "   gelement type=multscl name=K1 x=a y=b k=2\n",
+                  ac_section({100}, {"      filename l.dat\n      variables: mag_of_vout\n"}),
+                  "mat::set_mat_2_ac: system matrix is not square!\n  nrow_m_c = 4\n"
+                  "  ncol_m_c = 5\n  Halting...\n",
+                  nullptr, 0}),
     [](const ::testing::TestParamInfo<halt_case>& i) { return std::string(i.param.name); });
 
 // A ground dummy has an AC description: the ac section runs.
