@@ -34,6 +34,7 @@ struct ac_records {
   xbac_class* xbac = nullptr;
   ebes1_class* ebes1 = nullptr;  // derivative records, indexed by template
   gbes1_class* gbes1 = nullptr;
+  xbes1_class* xbes1 = nullptr;
   ebac1_class* ebac1 = nullptr;
   gbac1_class* gbac1 = nullptr;
   xbac1_class* xbac1 = nullptr;

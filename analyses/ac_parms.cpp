@@ -91,6 +91,7 @@ result_records ac_records::results() const {
   v.ebac = ebac;
   v.ebes1 = ebes1;
   v.gbes1 = gbes1;
+  v.xbes1 = xbes1;
   v.xbes = xbes;
   v.ebeu = ebeu;
   v.gbeu = gbeu;

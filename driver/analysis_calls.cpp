@@ -2,7 +2,6 @@
 
 #include "ac_analysis.h"
 #include "cct_class.h"
-#include "not_built.h"
 #include "run_builder.h"
 #include "solvec.h"
 #include "dc_analysis.h"
@@ -10,38 +9,6 @@
 #include "solution_file.h"
 #include "solve_trns.h"
 #include "trns_terms.h"
-
-namespace {
-
-result_records result_view(run_records& r) {
-  result_records v;
-  v.ebes = r.ebes.get();
-  v.gbes = r.gbes.get();
-  v.ebac = r.ebac.get();
-  v.ebes1 = r.ebes1.data();
-  v.gbes1 = r.gbes1.data();
-  v.xbes1 = r.xbes1.data();
-  v.xbes = r.xbes.get();
-  v.ebeu = &r.ebeu;
-  v.gbeu = &r.gbeu;
-  v.dbeu = &r.dbeu;
-  v.ebau = &r.ebau;
-  v.gbau = &r.gbau;
-  v.eelu = &r.eelu;
-  v.gelu = &r.gelu;
-  v.delu = &r.delu;
-  v.xbeu = &r.xbeu;
-  v.xelu = &r.xelu;
-  v.ov = r.ov.get();
-  v.gprm = r.gprm.get();
-  v.solve = r.solve.get();
-  v.flags = r.flags.get();
-  v.dp = r.dp.get();
-  v.math_cnst = &r.math_cnst;
-  return v;
-}
-
-}  // namespace
 
 void call_one_time_parms(run_records& r) {
   one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebes1.data(), r.gbes1.data(), &r.ebeu,
@@ -58,6 +25,7 @@ ac_records ac_view(run_records& r) {
   v.xbac = r.xbac.get();
   v.ebes1 = r.ebes1.data();
   v.gbes1 = r.gbes1.data();
+  v.xbes1 = r.xbes1.data();
   v.ebac1 = r.ebac1.data();
   v.gbac1 = r.gbac1.data();
   v.xbac1 = r.xbac1.data();
@@ -121,7 +89,7 @@ void call_dcmp_solvec(run_records& r) {
 }
 
 void call_solve_trns(run_records& r) {
-  solve_trns(result_view(r), r.dbes.get(), r.cct.get(), &r.mat);
+  solve_trns(ac_view(r).results(), r.dbes.get(), r.cct.get(), &r.mat);
 }
 
 void call_section_files(run_records& r) {

@@ -3,6 +3,7 @@
 // reads the lists and compares them line by line.
 #include <iostream>
 
+#include "dispatch_case.h"
 #include "flags_class.h"
 #include "gbe_models.h"
 #include "halt.h"
@@ -195,27 +196,7 @@ const gbe_case gbe_cases[n_gbe_cases] = {
     {"zero_2_b", g_zero_2_b},
 };
 
-namespace {
-
-// The case number of library entry i_element in map; an entry index outside
-// the map or a case number outside the table halts.
-int case_of(const char* dispatcher, const int* map, int i_element, int n_cases) {
-  if (i_element < 0 || i_element >= flags_class::n_map) {
-    std::cout << dispatcher << ": i_element is out of range. i_element=" << i_element << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
-  const int i_global = map[i_element];
-  if (i_global < 0 || i_global >= n_cases) {
-    std::cout << dispatcher << ": no model for i_global = " << i_global << ". Halting..." << '\n';
-    halt_run();
-  }
-  return i_global;
-}
-
-}  // namespace
-
 void get_gbe(const int i_element, GBE_ARGS) {
-  const int i_global = case_of("get_gbe", flags->map_global_gbe, i_element, n_gbe_cases);
+  const int i_global = dispatch_case("get_gbe", flags->map_global_gbe, i_element, n_gbe_cases);
   gbe_cases[i_global].model(GBE_ARG_NAMES);
 }

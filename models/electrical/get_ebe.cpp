@@ -7,6 +7,7 @@
 // built yet has no function in its row and halts when it is reached.
 #include <iostream>
 
+#include "dispatch_case.h"
 #include "ebe_models.h"
 #include "halt.h"
 
@@ -143,24 +144,6 @@ const ebe_case ebe_cases[n_ebe_cases] = {
 
 // clang-format on
 
-// The case of library entry i_element from map (a dispatch map of flags):
-// the map is sized by the program, and its entries come from the name lists,
-// so both an index outside the map and an entry outside the table halt
-// rather than call through an arbitrary slot.
-int case_of(const char* who, const int* map, int i_element, int n_cases) {
-  if (i_element < 0 || i_element >= flags_class::n_map) {
-    std::cout << who << ": i_element is out of range. i_element=" << i_element << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
-  const int i_global = map[i_element];
-  if (i_global < 0 || i_global >= n_cases) {
-    std::cout << who << ": no model for i_global = " << i_global << ". Halting..." << '\n';
-    halt_run();
-  }
-  return i_global;
-}
-
 [[noreturn]] void not_built(const char* who, const char* prefix, const char* name) {
   std::cout << who << ": " << prefix << name << " not built yet. Halting..." << '\n';
   halt_run();
@@ -181,7 +164,8 @@ void get_ebe(const int i_element, const int i_ebeu, int* iparm, char** sparm, do
              double* vr, double* xvr, double* auxs, double* locv, double* v_new, double* aux_new,
              double* auxs_new, int* dvar, double* f, ebes1_class* jac, flags_class* flags,
              dp_class* dp, math_cnst_class* math_cnst) {
-  const ebe_case& c = ebe_cases[case_of("get_ebe", flags->map_global_ebe, i_element, n_ebe_cases)];
+  const ebe_case& c =
+      ebe_cases[dispatch_case("get_ebe", flags->map_global_ebe, i_element, n_ebe_cases)];
   if (c.model == nullptr) not_built("get_ebe", "e_", c.name);
   c.model(i_ebeu, iparm, sparm, rparm, stparm, igparm, v, vind, curind, aux, vr, xvr, auxs, locv,
           v_new, aux_new, auxs_new, dvar, f, jac, flags, dp, math_cnst);

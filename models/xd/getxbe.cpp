@@ -3,6 +3,7 @@
 // test reads the lists and compares them line by line.
 #include <iostream>
 
+#include "dispatch_case.h"
 #include "flags_class.h"
 #include "halt.h"
 #include "subxbe.h"
@@ -138,27 +139,7 @@ const xbe_case xbe_cases[n_xbe_cases] = {
     {"xor_2", x_xor_2},
 };
 
-namespace {
-
-// The case number of library entry i_element in map; an entry index outside
-// the map or a case number outside the table halts.
-int x_case_of(const char* dispatcher, const int* map, int i_element, int n_cases) {
-  if (i_element < 0 || i_element >= flags_class::n_map) {
-    std::cout << dispatcher << ": i_element is out of range. i_element=" << i_element << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
-  const int i_global = map[i_element];
-  if (i_global < 0 || i_global >= n_cases) {
-    std::cout << dispatcher << ": no model for i_global = " << i_global << ". Halting..." << '\n';
-    halt_run();
-  }
-  return i_global;
-}
-
-}  // namespace
-
 void get_xbe(const int i_element, XBE_ARGS) {
-  const int i_global = x_case_of("get_xbe", flags->map_global_xbe, i_element, n_xbe_cases);
+  const int i_global = dispatch_case("get_xbe", flags->map_global_xbe, i_element, n_xbe_cases);
   xbe_cases[i_global].model(XBE_ARG_NAMES);
 }
