@@ -25,6 +25,7 @@
 #include "gbe_models.h"
 #include "gbes1_class.h"
 #include "gbes_class.h"
+#include "gbau_class.h"
 #include "gbeu_class.h"
 #include "gelu_class.h"
 #include "gprm_class.h"
@@ -107,9 +108,12 @@ std::complex<double> ac_value(int flag, int index, const result_records& r) {
       return r.ebau->aux1d[index];
     case IGL_NDCUR_AC:
       return r.ebau->cur_nd[index];
-    default:
-      // IGL_VR_AC: the AC control values are kept by the AC solve.
-      halt_run("assign_ov: AC control variables are not available (AC solve not built).\n");
+    case IGL_VR_AC:
+      // The AC system holds control or x blocks, never both.
+      if (r.gbau != nullptr && r.gbau->n > 0) return r.gbau->val_vr[index];
+      return r.xbau->val_vr[index];
+    default:  // IGL_XVR_AC
+      return r.xbau->val_vr[index];
   }
 }
 
@@ -336,8 +340,24 @@ void assign_ov(int block, int iov, int type, double& value, const result_records
       const bool ac = r.ov->flag_ac[iov] != IGL_CLEAR;
       const int flag = ac ? r.ov->flag_ac[iov] : r.ov->flag[iov];
       const int index = ac ? r.ov->ov_ac[iov] : r.ov->ov[iov];
-      if (flag != IGL_NV_AC && flag != IGL_EAUX_AC && flag != IGL_NDCUR_AC && flag != IGL_VR_AC)
+      const bool x_ac =
+          flag == IGL_XVR_AC || (flag == IGL_VR_AC && (r.gbau == nullptr || r.gbau->n == 0));
+      if (x_ac && (r.xbau == nullptr || r.xbau->n == 0))
+        check_ov_halt("   an AC variable of a kind this circuit has no AC instances of", nullptr,
+                      flag, index);
+      if (flag != IGL_NV_AC && flag != IGL_EAUX_AC && flag != IGL_NDCUR_AC && flag != IGL_VR_AC &&
+          flag != IGL_XVR_AC)
         check_ov_halt("   perhaps phase or mag is given for", "   a dc variable?", flag, index);
+      // An output whose node or variable has no AC counterpart (an element
+      // the small-signal analysis leaves open) has no AC value to read.
+      const size_t n_ac = flag == IGL_NV_AC      ? r.ebau->val_nd.size()
+                          : flag == IGL_EAUX_AC  ? r.ebau->aux1d.size()
+                          : flag == IGL_NDCUR_AC ? r.ebau->cur_nd.size()
+                          : x_ac                 ? r.xbau->val_vr.size()
+                                                 : r.gbau->val_vr.size();
+      if (index < 0 || static_cast<size_t>(index) >= n_ac)
+        check_ov_halt("   the output has no AC value in this circuit", nullptr, flag, index,
+                      r.ov->name[iov]);
       value = ac_reading(ac_value(flag, index, r), type, r.solve->out_nyquist[block]);
       return;
     }

@@ -19,6 +19,7 @@ class xbeu_class;
 class xbau_class;
 class ebau_class;
 class gbau_class;
+class xbau_class;
 class eelu_class;
 class gelu_class;
 class delu_class;
@@ -44,6 +45,7 @@ struct result_records {
   dbeu_class* dbeu = nullptr;
   ebau_class* ebau = nullptr;
   gbau_class* gbau = nullptr;
+  xbau_class* xbau = nullptr;
   eelu_class* eelu = nullptr;
   gelu_class* gelu = nullptr;
   delu_class* delu = nullptr;

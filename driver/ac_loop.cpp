@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ac_analysis.h"
 #include "analysis_calls.h"
 #include "not_built.h"
 #include "run_builder.h"
@@ -49,31 +50,24 @@ void run_ac_loops(solve_class* s, flags_class* flags, const math_cnst_class& m, 
   }
 }
 
-namespace {
-
-std::function<void()> guarded(const char* routine, const std::string& where) {
-  return [routine, where] { not_built(routine, where); };
-}
-
-}  // namespace
-
 ac_actions ac_routines(run_records& r) {
   const std::string where = section_words(r.solve->solve_type);
+  const ac_records v = ac_view(r);
   ac_actions a;
-  a.calc_acparms = guarded("calc_acparms", where);
+  a.calc_acparms = [v] { calc_acparms(v); };
   a.apply_sync = [&r](int sync) { call_vary_parmsync(r, sync); };
   a.apply_point = [&r](int j) { call_vary_parm(r, j); };
   a.recompute = [&r, where] {
     call_compute_rparms(r, true, where);
     call_one_time_parms(r);
   };
-  a.compute_acp_e = guarded("compute_acp_e", where);
-  a.compute_acp_g = guarded("compute_acp_g", where);
-  a.compute_acp_x = guarded("compute_acp_x", where);
-  a.solve_ac = guarded("solve_ac", where);
-  a.ac_pstprc = guarded("ac_pstprc", where);
-  a.solve_ac_x = guarded("solve_ac_x", where);
-  a.ac_pstprc_x = guarded("ac_pstprc_x", where);
+  a.compute_acp_e = [v] { compute_acp_e(v); };
+  a.compute_acp_g = [v] { compute_acp_g(v); };
+  a.compute_acp_x = [v] { compute_acp_x(v); };
+  a.solve_ac = [v] { solve_ac(v); };
+  a.ac_pstprc = [v] { ac_pstprc(v); };
+  a.solve_ac_x = [v] { solve_ac_x(v); };
+  a.ac_pstprc_x = [v] { ac_pstprc_x(v); };
   return a;
 }
 
@@ -91,7 +85,8 @@ void ac_section_structure(run_records& r) {
   solve_class* s = r.solve.get();
   if (r.ebeu.n > 0) r.mat.ebeu_mat_1a(r.ebes.get(), &r.ebeu, r.cct.get(), s, r.cf.get());
   if (r.gbeu.n > 0) r.mat.gbeu_mat_1a(r.gbes.get(), &r.gbeu, s, r.cf.get());
-  not_built("set_mat_1_ac", section_words(s->solve_type));
+  set_mat_1_ac(r.tmpdim.get(), r.ebac.get(), r.gbac.get(), r.xbac.get(), &r.ebau, &r.gbau, &r.xbau,
+               &r.mat, r.cct.get(), r.cf.get());
 }
 
 void run_ac_section(run_records& r) {

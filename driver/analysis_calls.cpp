@@ -1,7 +1,7 @@
 #include "analysis_calls.h"
 
+#include "ac_analysis.h"
 #include "cct_class.h"
-#include "not_built.h"
 #include "run_builder.h"
 #include "solvec.h"
 #include "dc_analysis.h"
@@ -12,42 +12,50 @@
 #include "trns_terms.h"
 #include "x_circuit.h"
 
-namespace {
-
-std::string here(const run_records& r) {
-  return section_words(r.solve->solve_type);
+void call_one_time_parms(run_records& r) {
+  one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebes1.data(), r.gbes1.data(), &r.ebeu,
+                 &r.gbeu, &r.dbeu, r.flags.get(), r.dp.get(), &r.math_cnst);
 }
 
-result_records result_view(run_records& r) {
-  result_records v;
+ac_records ac_view(run_records& r) {
+  ac_records v;
   v.ebes = r.ebes.get();
   v.gbes = r.gbes.get();
+  v.xbes = r.xbes.get();
   v.ebac = r.ebac.get();
+  v.gbac = r.gbac.get();
+  v.xbac = r.xbac.get();
   v.ebes1 = r.ebes1.data();
   v.gbes1 = r.gbes1.data();
   v.xbes1 = r.xbes1.data();
-  v.xbes = r.xbes.get();
+  v.ebac1 = r.ebac1.data();
+  v.gbac1 = r.gbac1.data();
+  v.xbac1 = r.xbac1.data();
+  v.eels = r.eels.get();
+  v.gels = r.gels.get();
+  v.xels = r.xels.get();
   v.ebeu = &r.ebeu;
   v.gbeu = &r.gbeu;
   v.dbeu = &r.dbeu;
+  v.xbeu = &r.xbeu;
   v.ebau = &r.ebau;
   v.gbau = &r.gbau;
+  v.xbau = &r.xbau;
   v.eelu = &r.eelu;
   v.gelu = &r.gelu;
   v.delu = &r.delu;
-  v.xbeu = &r.xbeu;
   v.xelu = &r.xelu;
+  v.cct = r.cct.get();
   v.ov = r.ov.get();
   v.gprm = r.gprm.get();
   v.solve = r.solve.get();
+  v.mat = &r.mat;
   v.flags = r.flags.get();
   v.dp = r.dp.get();
   v.math_cnst = &r.math_cnst;
   v.xbau = &r.xbau;
   return v;
 }
-
-}  // namespace
 
 x_records x_view(run_records& r) {
   x_records x;
@@ -70,17 +78,11 @@ x_records x_view(run_records& r) {
   return x;
 }
 
-void call_one_time_parms(run_records& r) {
-  one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebes1.data(), r.gbes1.data(), &r.ebeu,
-                 &r.gbeu, &r.dbeu, r.flags.get(), r.dp.get(), &r.math_cnst);
-}
-
-void call_compute_rparms(run_records& r, bool x_too, const std::string& where) {
-  if (r.eels->any_compute_rparms == 1) not_built("compute_rparms_e", where);
-  if (r.gels->any_compute_rparms == 1) not_built("compute_rparms_g", where);
-  if (!x_too) return;
-  for (int k = 0; k < r.xels->n; ++k)
-    if (r.xels->compute_rparms[k] == 1) not_built("compute_rparms_x", where);
+void call_compute_rparms(run_records& r, bool x_too, const std::string&) {
+  const ac_records v = ac_view(r);
+  compute_rparms_e(v);
+  compute_rparms_g(v);
+  if (x_too) compute_rparms_x(v);
 }
 
 void call_vary_parmsync(run_records& r, int s) {
@@ -119,12 +121,12 @@ void call_dcmp_solvec(run_records& r) {
 }
 
 void call_solve_trns(run_records& r) {
-  if (r.cct->flag_x_only == 1) not_built("solve_trns_x", here(r));
-  solve_trns(result_view(r), r.dbes.get(), r.cct.get(), &r.mat);
+  if (r.cct->flag_x_only == 1) not_built("solve_trns_x", section_words(r.solve->solve_type));
+  solve_trns(ac_view(r).results(), r.dbes.get(), r.cct.get(), &r.mat);
 }
 
 bool call_solve_ssw(run_records& r) {
-  return solve_ssw(result_view(r), r.cct.get(), &r.mat, r.cf.get());
+  return solve_ssw(ac_view(r).results(), r.cct.get(), &r.mat, r.cf.get());
 }
 
 void call_section_files(run_records& r) {
@@ -144,7 +146,14 @@ void call_section_files(run_records& r) {
   }
   if (s->flag_solution_ac == 1) {
     // write_solution_ac follows the AC gather and the element currents.
-    if (r.ebau.n > 0 || r.gbau.n > 0) not_built("ebce_form_arrays_ac", here(r));
+    if (r.ebau.n > 0 || r.gbau.n > 0) {
+      const ac_records v = ac_view(r);
+      if (r.ebau.n > 0) {
+        ebce_form_arrays_ac(v);
+        find_ebe_cur_ac(v);
+      }
+      write_solution_ac(&r.ebau, &r.gbau, s);
+    }
     if (r.xbau.n > 0) write_solution_ac_x(&r.xbau, s);
   }
   if (s->flag_parms == 1)

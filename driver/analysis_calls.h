@@ -8,6 +8,10 @@
 
 struct run_records;
 struct x_records;
+struct ac_records;
+
+// The AC routines' view of the run's records.
+ac_records ac_view(run_records& r);
 
 // Derived parameters of every electrical, control and digital model.
 void call_one_time_parms(run_records& r);

@@ -137,6 +137,10 @@ void run_records::whole_startup(const dump_entry* dumps) {
   flags->m_rms_mv_xbe = tmpdim->m_rms_mv_xbe;
   // The instance records are fresh, so the counters the builder fills start at 0.
   build_circuit();
+  // The parameter trees start from the element statements' values: the
+  // circuit dump prints them and the real-parameter pass recomputes them.
+  cct->copy_eelu_to_heelu(eels.get(), &eelu);
+  cct->copy_heelu_to_hebeu(&eelu, eels.get(), &ebeu, ebes.get());
   make_block_data();
   write_dumps('F', *this, dumps);
   check_circuit_block();

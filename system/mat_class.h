@@ -240,6 +240,41 @@ class mat_class {
   // The elimination of the complex AC system.
   elimination<std::complex<double>> elim_c{gauss_texts_complex};
 
+  // --- AC element patterns, built once in the first ac section of a run.
+  // Their values stay zero: the AC passes add straight into m_c through
+  // the maps. The electrical rows sum the currents of every instance at a
+  // node (no KCL block); control and x blocks own one row per function. ---
+  int nnz_ebce_c = 0, nrow_ebce_c = 0, ncol_ebce_c = 0, mnz_ebce_c = 0;
+  std::vector<double> val_ebce_c;
+  std::vector<int> row_ebce_c, col_ebce_c, prow_ebce_c, pcol_ebce_c, srow_ebce_c, erow_ebce_c,
+      scol_ebce_c, ecol_ebce_c;
+  int nnz_gbce_c = 0, nrow_gbce_c = 0, ncol_gbce_c = 0, mnz_gbce_c = 0;
+  std::vector<double> val_gbce_c;
+  std::vector<int> row_gbce_c, col_gbce_c, prow_gbce_c, pcol_gbce_c, srow_gbce_c, erow_gbce_c,
+      scol_gbce_c, ecol_gbce_c;
+  int nnz_xbce_c = 0, nrow_xbce_c = 0, ncol_xbce_c = 0, mnz_xbce_c = 0;
+  std::vector<double> val_xbce_c;
+  std::vector<int> row_xbce_c, col_xbce_c, prow_xbce_c, pcol_xbce_c, srow_xbce_c, erow_xbce_c,
+      scol_xbce_c, ecol_xbce_c;
+  std::vector<int> jac_to_ebce_c;       // [ebau n_ttlfvar] ebce_c entry of each dependency, -1
+  std::vector<int> func_to_ebce_c_row;  // [ebau n_ttlf] row of each function, -1 reference node
+  std::vector<int> nd_to_ebce_c_row;    // [AC nodes] row summing the node's currents
+  std::vector<int> jac_to_gbce_c;       // [gbau n_ttlfvar]
+  std::vector<int> jac_to_xbce_c;       // [xbau n_ttlfvar]
+  std::vector<int> ebce_c_to_m_c, gbce_c_to_m_c, xbce_c_to_m_c;              // entry maps into m_c
+  std::vector<int> ebce_c_row_to_m_c, gbce_c_row_to_m_c, xbce_c_row_to_m_c;  // row maps
+  std::vector<int> unit_ebce_c;  // ebce_c entries of the unit rows of AC nodes no function uses
+  int pntr_ebce_m_c = 0, pntr_gbce_m_c = 0, pntr_xbce_m_c = 0;
+  int row_ebce_m_c = 0, row_gbce_m_c = 0, row_xbce_m_c = 0;
+  int ac_built_e = 0, ac_built_g = 0, ac_built_x = 0;  // patterns made (never reset)
+
+  void ebce_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, ebau_class* ebau, cct_class* cct,
+                     circuit_file* cf);
+  void gbce_mat_1_ac(tmpdim_class* tmpdim, gbac_class* gbac, gbau_class* gbau, circuit_file* cf);
+  void xbce_mat_1_ac(tmpdim_class* tmpdim, xbac_class* xbac, xbau_class* xbau, circuit_file* cf);
+  void set_mat_2_ac(tmpdim_class* tmpdim, ebau_class* ebau, gbau_class* gbau, xbau_class* xbau,
+                    circuit_file* cf);
+
   // Size the real (complex) elimination for the present capacities: mnz_w
   // is mnz_m (mnz_m_c) times f_mnz_w, the list capacities as given.
   void size_elimination(int f_mnz_w, long long m_list2, long long m_list3);
@@ -331,6 +366,12 @@ void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class* 
 // Rebuilds the patterns and the stacked system of one non-AC section.
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
                mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf);
+
+// The AC system of the run, made in its first ac section and kept for the
+// later ones: the instance maps, the element patterns and m_c.
+void set_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, gbac_class* gbac, xbac_class* xbac,
+                  ebau_class* ebau, gbau_class* gbau, xbau_class* xbau, mat_class* mat,
+                  cct_class* cct, circuit_file* cf);
 
 // A size formed in 64 bits, as an int; beyond the int range the run halts
 // with a capacity report naming the routine and the size.

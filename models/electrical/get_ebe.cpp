@@ -1,4 +1,5 @@
-// The two dispatchers of the electrical models and their case tables.
+// The dispatcher of the electrical models and its case table (the AC one
+// is in get_ebe_ac.cpp, so that a program with its own get_ebe links).
 //
 // The case number of a model is the line of its template name in the name
 // list; the tables below hold the templates in that order, so that a list
@@ -6,6 +7,7 @@
 // built yet has no function in its row and halts when it is reached.
 #include <iostream>
 
+#include "dispatch_case.h"
 #include "ebe_models.h"
 #include "halt.h"
 
@@ -14,11 +16,6 @@ namespace {
 struct ebe_case {
   const char* name;  // template name without "e_"
   ebe_model* model;  // its model, nullptr while not built
-};
-
-struct ebe_ac_case {
-  const char* name;     // template name without "e_ac_"
-  ebe_ac_model* model;  // its model, nullptr while not built
 };
 
 // clang-format off
@@ -145,65 +142,7 @@ const ebe_case ebe_cases[n_ebe_cases] = {
     {"xor_2", &e_xor_2},  // 119
 };
 
-const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
-    {"ammeter_fb", &e_ac_ammeter_fb},  // 0
-    {"ammeter", &e_ac_ammeter},  // 1
-    {"bjt_spice_2", &e_ac_bjt_spice_2},  // 2
-    {"c", &e_ac_c},  // 3
-    {"c_crystal", &e_ac_c_crystal},  // 4
-    {"c_delay", &e_ac_c_delay},  // 5
-    {"cccs", &e_ac_cccs},  // 6
-    {"cccs_5", &e_ac_cccs_5},  // 7
-    {"ccvs", &e_ac_ccvs},  // 8
-    {"diode_spice_1", &e_ac_diode_spice_1},  // 9
-    {"g", &e_ac_g},  // 10
-    {"ground_dummy_1", &e_ac_ground_dummy_1},  // 11
-    {"isrcac", &e_ac_isrcac},  // 12
-    {"jfet_spice_1", &e_ac_jfet_spice_1},  // 13
-    {"l", &e_ac_l},  // 14
-    {"l_crystal", &e_ac_l_crystal},  // 15
-    {"mos_bsim1", &e_ac_mos_bsim1},  // 16
-    {"mos_l1_r", &e_ac_mos_l1_r},  // 17
-    {"mos_l3_r", &e_ac_mos_l3_r},  // 18
-    {"mos_level3", &e_ac_mos_level3},  // 19
-    {"mos_r", &e_ac_mos_r},  // 20
-    {"r", &e_ac_r},  // 21
-    {"r_area", &e_ac_r_area},  // 22
-    {"r_jfet", &e_ac_r_jfet},  // 23
-    {"r_pot", &e_ac_r_pot},  // 24
-    {"sc_1", &e_ac_sc_1},  // 25
-    {"sc_2", &e_ac_sc_2},  // 26
-    {"sc_3", &e_ac_sc_3},  // 27
-    {"sc_4", &e_ac_sc_4},  // 28
-    {"sc_vsrcac", &e_ac_sc_vsrcac},  // 29
-    {"spdt_boost", &e_ac_spdt_boost},  // 30
-    {"spdt_buck", &e_ac_spdt_buck},  // 31
-    {"vccs", &e_ac_vccs},  // 32
-    {"vcvs", &e_ac_vcvs},  // 33
-    {"voltmeter_fb", &e_ac_voltmeter_fb},  // 34
-    {"vsrc_1", &e_ac_vsrc_1},  // 35
-    {"vsrcac", &e_ac_vsrcac},  // 36
-    {"x", &e_ac_x},  // 37
-};
 // clang-format on
-
-// The case of library entry i_element from map (a dispatch map of flags):
-// the map is sized by the program, and its entries come from the name lists,
-// so both an index outside the map and an entry outside the table halt
-// rather than call through an arbitrary slot.
-int case_of(const char* who, const int* map, int i_element, int n_cases) {
-  if (i_element < 0 || i_element >= flags_class::n_map) {
-    std::cout << who << ": i_element is out of range. i_element=" << i_element << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
-  const int i_global = map[i_element];
-  if (i_global < 0 || i_global >= n_cases) {
-    std::cout << who << ": no model for i_global = " << i_global << ". Halting..." << '\n';
-    halt_run();
-  }
-  return i_global;
-}
 
 [[noreturn]] void not_built(const char* who, const char* prefix, const char* name) {
   std::cout << who << ": " << prefix << name << " not built yet. Halting..." << '\n';
@@ -220,32 +159,14 @@ ebe_model* ebe_case_model(int k) {
   return k >= 0 && k < n_ebe_cases ? ebe_cases[k].model : nullptr;
 }
 
-const char* ebe_ac_case_name(int k) {
-  return k >= 0 && k < n_ebe_ac_cases ? ebe_ac_cases[k].name : nullptr;
-}
-
-ebe_ac_model* ebe_ac_case_model(int k) {
-  return k >= 0 && k < n_ebe_ac_cases ? ebe_ac_cases[k].model : nullptr;
-}
-
 void get_ebe(const int i_element, const int i_ebeu, int* iparm, char** sparm, double* rparm,
              double* stparm, double* igparm, double* v, double* vind, double* curind, double* aux,
              double* vr, double* xvr, double* auxs, double* locv, double* v_new, double* aux_new,
              double* auxs_new, int* dvar, double* f, ebes1_class* jac, flags_class* flags,
              dp_class* dp, math_cnst_class* math_cnst) {
-  const ebe_case& c = ebe_cases[case_of("get_ebe", flags->map_global_ebe, i_element, n_ebe_cases)];
+  const ebe_case& c =
+      ebe_cases[dispatch_case("get_ebe", flags->map_global_ebe, i_element, n_ebe_cases)];
   if (c.model == nullptr) not_built("get_ebe", "e_", c.name);
   c.model(i_ebeu, iparm, sparm, rparm, stparm, igparm, v, vind, curind, aux, vr, xvr, auxs, locv,
           v_new, aux_new, auxs_new, dvar, f, jac, flags, dp, math_cnst);
-}
-
-void get_ebe_ac(const int i_element, const int i_ebau, int* iparm, char** sparm, double freq,
-                double* rparm, cplx* v, cplx* vind, cplx* curind, cplx* aux, cplx* vr, cplx* f,
-                ebac1_class* jac, ebes1_class* ebe_jac, flags_class* flags, dp_class* dp,
-                math_cnst_class* math_cnst) {
-  const ebe_ac_case& c =
-      ebe_ac_cases[case_of("get_ebe_ac", flags->map_global_sse, i_element, n_ebe_ac_cases)];
-  if (c.model == nullptr) not_built("get_ebe_ac", "e_ac_", c.name);
-  c.model(i_ebau, iparm, sparm, freq, rparm, v, vind, curind, aux, vr, f, jac, ebe_jac, flags, dp,
-          math_cnst);
 }

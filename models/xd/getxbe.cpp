@@ -3,6 +3,7 @@
 // test reads the lists and compares them line by line.
 #include <iostream>
 
+#include "dispatch_case.h"
 #include "flags_class.h"
 #include "halt.h"
 #include "subxbe.h"
@@ -139,54 +140,7 @@ const xbe_case xbe_cases[n_xbe_cases] = {
     {"xor_2", x_xor_2},
 };
 
-const xbe_ac_case xbe_ac_cases[n_xbe_ac_cases] = {
-    {"d_filter_z0_p1", x_ac_d_filter_z0_p1},
-    {"d_filter_z0_p2", x_ac_d_filter_z0_p2},
-    {"d_filter_z1", x_ac_d_filter_z1},
-    {"d_filter_z1_p1", x_ac_d_filter_z1_p1},
-    {"d_filter_z2_p2", x_ac_d_filter_z2_p2},
-    {"diff_2", x_ac_diff_2},
-    {"filter_1", x_ac_filter_1},
-    {"filter_z0_p1", x_ac_filter_z0_p1},
-    {"filter_z1_p1", x_ac_filter_z1_p1},
-    {"pstprc_div2", x_ac_pstprc_div2},
-    {"srcac", x_ac_srcac},
-    {"multscl", x_ac_multscl},
-    {"divscl", x_ac_divscl},
-    {"sum_2", x_ac_sum_2},
-    {"sum_3", x_ac_sum_3},
-};
-
-namespace {
-
-// The case number of library entry i_element in map; an entry index outside
-// the map or a case number outside the table halts.
-int x_case_of(const char* dispatcher, const int* map, int i_element, int n_cases) {
-  if (i_element < 0 || i_element >= flags_class::n_map) {
-    std::cout << dispatcher << ": i_element is out of range. i_element=" << i_element << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
-  const int i_global = map[i_element];
-  if (i_global < 0 || i_global >= n_cases) {
-    std::cout << dispatcher << ": no model for i_global = " << i_global << ". Halting..." << '\n';
-    halt_run();
-  }
-  return i_global;
-}
-
-}  // namespace
-
 void get_xbe(const int i_element, XBE_ARGS) {
-  const int i_global = x_case_of("get_xbe", flags->map_global_xbe, i_element, n_xbe_cases);
+  const int i_global = dispatch_case("get_xbe", flags->map_global_xbe, i_element, n_xbe_cases);
   xbe_cases[i_global].model(XBE_ARG_NAMES);
-}
-
-void get_xbe_ac(const int i_element, const int i_xbau, int* iparm, char** sparm, double freq,
-                double* rparm, std::complex<double>* vr, std::complex<double>* aux,
-                std::complex<double>* f, xbac1_class* jac, flags_class* flags, dp_class* dp,
-                math_cnst_class* math_cnst) {
-  const int i_global = x_case_of("get_xbe_ac", flags->map_global_ssx, i_element, n_xbe_ac_cases);
-  xbe_ac_cases[i_global].model(i_xbau, iparm, sparm, freq, rparm, vr, aux, f, jac, flags, dp,
-                               math_cnst);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ac_loop.h"
+#include "vector_lengths.h"
 #include "flags_class.h"
 #include "math_cnst_class.h"
 #include "program_test_util.h"
@@ -153,37 +154,34 @@ TEST(AcLoop, SyncPointsOutsideSweepPointsOutsideFrequencies) {
   EXPECT_EQ(t.only({"calc_acparms"}).size(), 1u);  // once, at the section's operating point
 }
 
-// The run's own table over a started RC circuit: the loop halts at the
-// first AC routine this program does not have, naming it and the section.
-TEST(AcLoop, TheRunsRoutinesHaltAtTheFirstMissingOne) {
+// The run's own table over a started RC circuit: the AC structure is made
+// and every AC routine of the loop runs, with and without compute_acp.
+TEST(AcLoop, TheRunsRoutinesRunAnRcCircuit) {
   run_folder rf;
   const std::string block = program_test::rc_block + "   outvar: vout=nodev_of_out\n";
   ASSERT_EQ(program_test::prepare(rf, program_test::circuit(block, "")).exit_status, 0);
   const std::string dir = rf.path() + "/run";
-  struct guard_case {
-    bool skip_calc;
-    int compute_acp;
-    const char* routine;
-  };
-  for (const guard_case& g :
-       {guard_case{false, 1, "calc_acparms"}, guard_case{true, 1, "compute_acp_e"},
-        guard_case{true, 0, "solve_ac"}}) {
+  for (int compute_acp : {1, 0}) {
     const fatal_result r = run_fatal([&] {
       if (chdir(dir.c_str()) != 0) _exit(127);
       run_records run(startup_kind::run);
       solve_class* s = run.solve.get();
       s->solve_type = 2;
       s->ac = 1;
-      s->flag_compute_acp = g.compute_acp;
+      s->flag_compute_acp = compute_acp;
       s->n_sync_points = s->n_vary_parm_points = s->n_freq_list = 1;
       s->freq_list = {50};
-      ac_actions a = ac_routines(run);
-      if (g.skip_calc) a.calc_acparms = [] {};
-      run_ac_loops(s, run.flags.get(), run.math_cnst, ac_circuit_of(run), a);
+      const layout_counts counts =
+          count_layout(run.ebeu, run.gbeu, run.ebau, run.gbau, run.xbau, run.xbeu);
+      run.mat.n_svec_ac = ac_vector_length(counts);
+      run.mat.define_offs_solvec_ac(&run.ebau, &run.gbau, &run.xbau);
+      ac_section_structure(run);
+      run_ac_loops(s, run.flags.get(), run.math_cnst, ac_circuit_of(run), ac_routines(run));
+      std::cout.flush();
+      _exit(0);
     });
-    EXPECT_EQ(r.exit_status, 1) << g.routine;
-    EXPECT_EQ(r.output, std::string("main: ") + g.routine +
-                            " is not built yet (ac section).\n  Halting...\n");
+    EXPECT_EQ(r.exit_status, 0) << compute_acp << r.output;
+    EXPECT_NE(r.output.find("set_mat_2_ac: system matrix size is"), std::string::npos) << r.output;
   }
 }
 

@@ -206,8 +206,6 @@ TEST(Program, SectionHalts) {
        "solve_class: ssw: period or frequency must be specified.\n"
        "   in SSW solve blocks. Halting..\n"},
       {section("ac", "   set_freq 50\n"),
-       "main: set_mat_1_ac is not built yet (ac section).\n  Halting...\n"},
-      {section("ac", "   set_freq 50\n"),
        "ccmain: There are no AC statements in this ece: diode\n  Halting...\n",
        "   eelement type=diode name=D1 p=out n=0\n"},
       // Start-up resolves the setter's element; the transient's exchange

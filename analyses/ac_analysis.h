@@ -1,0 +1,111 @@
+// The small-signal AC analysis: the AC parameters at the operating point
+// (the ac-parameter pass, the AC and real-parameter set functions), one
+// frequency point of the complex system (element passes, solve, unpack,
+// terminal currents) and the AC result lines.
+//
+// The AC system is solved at the operating point the sections before the
+// ac section left; nothing here changes node voltages or variables of the
+// DC instances.
+#ifndef AC_ANALYSIS_H
+#define AC_ANALYSIS_H
+
+#include "result_lines.h"
+
+class ebac_class;
+class gbac_class;
+class xbac_class;
+class ebac1_class;
+class gbac1_class;
+class xbac1_class;
+class xbau_class;
+class eels_class;
+class gels_class;
+class xels_class;
+class cct_class;
+class mat_class;
+
+// Every record the AC routines read; kinds the circuit lacks have n 0.
+struct ac_records {
+  ebes_class* ebes = nullptr;
+  gbes_class* gbes = nullptr;
+  xbes_class* xbes = nullptr;
+  ebac_class* ebac = nullptr;
+  gbac_class* gbac = nullptr;
+  xbac_class* xbac = nullptr;
+  ebes1_class* ebes1 = nullptr;  // derivative records, indexed by template
+  gbes1_class* gbes1 = nullptr;
+  xbes1_class* xbes1 = nullptr;
+  ebac1_class* ebac1 = nullptr;
+  gbac1_class* gbac1 = nullptr;
+  xbac1_class* xbac1 = nullptr;
+  eels_class* eels = nullptr;
+  gels_class* gels = nullptr;
+  xels_class* xels = nullptr;
+  ebeu_class* ebeu = nullptr;
+  gbeu_class* gbeu = nullptr;
+  dbeu_class* dbeu = nullptr;
+  xbeu_class* xbeu = nullptr;
+  ebau_class* ebau = nullptr;
+  gbau_class* gbau = nullptr;
+  xbau_class* xbau = nullptr;
+  eelu_class* eelu = nullptr;
+  gelu_class* gelu = nullptr;
+  delu_class* delu = nullptr;
+  xelu_class* xelu = nullptr;
+  cct_class* cct = nullptr;
+  ov_class* ov = nullptr;
+  gprm_class* gprm = nullptr;
+  solve_class* solve = nullptr;
+  mat_class* mat = nullptr;
+  flags_class* flags = nullptr;
+  dp_class* dp = nullptr;
+  math_cnst_class* math_cnst = nullptr;
+
+  // The view the result lines read.
+  result_records results() const;
+};
+
+// --- AC parameters at the operating point ---
+// The DC models of the calc_acp templates at the present operating point
+// (time t_dc), so that they store their small-signal parameters.
+void calc_acparms(const ac_records& r);
+// The AC set functions of the instances marked compute_acp at omega; the
+// results go into their AC basic elements. The flags stay as found.
+void compute_acp_e(const ac_records& r);
+void compute_acp_g(const ac_records& r);
+void compute_acp_x(const ac_records& r);
+// The real-parameter set functions (rparms) of the entries marked
+// compute_rparms, into the DC and AC basic elements (electrical: also down
+// the parameter trees). A library without such an entry changes nothing;
+// otherwise the flags are left as found, so an ac section keeps ac set.
+void compute_rparms_e(const ac_records& r);
+void compute_rparms_g(const ac_records& r);
+void compute_rparms_x(const ac_records& r);
+// The bias and control-input gathers of the electrical instances.
+void assign_eelu_bias_1(const ac_records& r);
+void assign_eelu_bias(const ac_records& r);
+void assign_eelu_vr(const ac_records& r);
+
+// --- One frequency point ---
+void solve_ac(const ac_records& r);
+void solve_ac_x(const ac_records& r);
+void ac_pstprc(const ac_records& r);
+void ac_pstprc_x(const ac_records& r);
+// AC terminal, independent-node, independent-branch and control inputs of
+// the electrical AC instances.
+void ebce_form_arrays_ac(const ac_records& r);
+// svec_c into the AC instance arrays.
+void dcmp_solvec_ac(const ac_records& r);
+void dcmp_solvec_ac_x(const ac_records& r);
+// The AC terminal currents of the electrical AC instances.
+void find_ebe_cur_ac(const ac_records& r);
+
+// --- Result lines of one frequency point ---
+void write_ac(const ac_records& r);
+void write_ac_x(const ac_records& r);
+// The phase correction of one AC phase reading p (degrees) of variable j in
+// block b, against the phase written at the previous frequency point; with
+// x true max_phase is not applied.
+double correct_phase(int b, int j, double p, bool x, solve_class* s);
+
+#endif

@@ -1,0 +1,492 @@
+// One AC frequency point: the AC element passes add every AC model's
+// complex Jacobian and function values into m_c, the system is solved once
+// (ordered at the first point), and the solution goes back into the AC
+// instance arrays; then the terminal currents and the result lines.
+#include <cmath>
+#include <complex>
+#include <iomanip>
+#include <iostream>
+#include <vector>
+
+#include "ac_analysis.h"
+#include "cct_class.h"
+#include "dp_class.h"
+#include "ebac1_class.h"
+#include "ebac_class.h"
+#include "ebau_class.h"
+#include "ebe_models.h"
+#include "ebes1_class.h"
+#include "ebes_class.h"
+#include "ebeu_class.h"
+#include "element_pass.h"
+#include "enum1.h"
+#include "flags_class.h"
+#include "gbac1_class.h"
+#include "gbac_class.h"
+#include "gbau_class.h"
+#include "gbe_models.h"
+#include "gbes_class.h"
+#include "gbeu_class.h"
+#include "halt.h"
+#include "mat_class.h"
+#include "mat_files.h"
+#include "math_cnst_class.h"
+#include "solve_class.h"
+#include "subxbe.h"
+#include "xbac1_class.h"
+#include "xbac_class.h"
+#include "xbau_class.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+template <typename T>
+T* at(std::vector<T>& v, int k) {
+  return v.empty() ? nullptr : v.data() + k;
+}
+
+char** strings(string_slots& s, int k) {
+  return s.size() ? s.data() + k : nullptr;
+}
+
+[[noreturn]] void var_flag_halt(const char* routine, int flag) {
+  std::cout << routine << ": var_flag not recognised." << '\n'
+            << "  var_flag = " << flag << '\n'
+            << "  Halting..." << '\n';
+  halt_run();
+}
+
+void ebe_init_func_jac_ac(const ac_records& r) {
+  ebau_class& u = *r.ebau;
+  mat_class& m = *r.mat;
+  for (int i = 0; i < u.n; i++) {
+    const size_t ii = static_cast<size_t>(i);
+    const int t = u.i_ebac[ii];
+    for (int j = 0; j < r.ebac->n_func[t]; j++) {
+      const size_t jj = static_cast<size_t>(j);
+      for (size_t k = 0; k < u.var_kind[ii][jj].size(); k++) {
+        const int e = m.jac_to_ebce_c[static_cast<size_t>(u.ip_fvar[ii][jj]) + k];
+        if (e != -1) m.val_m_c[static_cast<size_t>(m.ebce_c_to_m_c[static_cast<size_t>(e)])] = 0.0;
+      }
+      const int row = m.func_to_ebce_c_row[static_cast<size_t>(u.ip_f[ii] + j)];
+      if (row != -1 && r.ebac->is_kcl[r.ebac->func_base[t] + j])
+        m.rhs_m_c[static_cast<size_t>(m.ebce_c_row_to_m_c[static_cast<size_t>(row)])] = 0.0;
+    }
+  }
+}
+
+// The DC model of the AC instance's DC twin at the operating point, then
+// the AC model at omega.
+void call_ebe_ac(int i, const ac_records& r, const pass_scratch& s) {
+  ebau_class& u = *r.ebau;
+  const size_t ii = static_cast<size_t>(i);
+  const int dc = u.index_ebeu[ii];
+  if (dc >= 0) call_ebe(dc, r.ebes, r.ebes1, r.ebeu, s, false, r.flags, r.dp, r.math_cnst);
+  const int t = u.i_ebac[ii];
+  ebes1_class* ebe_jac = &r.ebes1[dc >= 0 ? r.ebeu->i_ebes[static_cast<size_t>(dc)] : 0];
+  get_ebe_ac(t, i, at(u.iprm1d, u.ip_iprm1d[ii]), strings(u.sprm1d, u.ip_sprm1d[ii]),
+             r.flags->omega, at(u.rprm1d, u.ip_rprm1d[ii]), at(u.val_nd1d, u.ip_nd1d[ii]),
+             at(u.val_in1d, u.ip_in1d[ii]), at(u.val_ib1d, u.ip_ib1d[ii]),
+             at(u.aux1d, u.ip_aux1d[ii]), at(u.val_vr1d, u.ip_vr1d[ii]), at(u.f, u.ip_f[ii]),
+             &r.ebac1[t], ebe_jac, r.flags, r.dp, r.math_cnst);
+}
+
+void ebce_mat_3_ac(int t, int i, const ac_records& r) {
+  ebau_class& u = *r.ebau;
+  mat_class& m = *r.mat;
+  const ebac_class& l = *r.ebac;
+  ebac1_class& jac = r.ebac1[t];
+  const size_t ii = static_cast<size_t>(i);
+  for (int j = 0; j < l.n_func[t]; j++) {
+    const size_t jj = static_cast<size_t>(j);
+    const int base = l.fvar_start[t][j];
+    for (size_t k = 0; k < u.var_kind[ii][jj].size(); k++) {
+      const int e = m.jac_to_ebce_c[static_cast<size_t>(u.ip_fvar[ii][jj]) + k];
+      if (e == -1) continue;
+      const int flag = l.var_flag[base + static_cast<int>(k)];
+      cplx** table = nullptr;
+      switch (flag) {
+        case IGL_NV_AC:
+          table = jac.dfdv;
+          break;
+        case IGL_EAUX_AC:
+          table = jac.dfdaux;
+          break;
+        case IGL_VR_AC:
+          table = jac.dfdvr;
+          break;
+        case IGL_INDND_AC:
+          table = jac.dfdvind;
+          break;
+        case IGL_INDBR_AC:
+          table = jac.dfdcurind;
+          break;
+        default:
+          var_flag_halt("ebce_mat_3_ac", flag);
+      }
+      m.val_m_c[static_cast<size_t>(m.ebce_c_to_m_c[static_cast<size_t>(e)])] +=
+          table[j][l.var_number[base + static_cast<int>(k)]];
+    }
+    const int row = m.func_to_ebce_c_row[static_cast<size_t>(u.ip_f[ii] + j)];
+    if (row == -1) continue;
+    cplx& rhs = m.rhs_m_c[static_cast<size_t>(m.ebce_c_row_to_m_c[static_cast<size_t>(row)])];
+    const cplx f = u.f[static_cast<size_t>(u.ip_f[ii] + j)];
+    if (l.is_kcl[l.func_base[t] + j])
+      rhs += f;
+    else
+      rhs = f;
+  }
+}
+
+void ebce_mat_2_ac(const ac_records& r) {
+  flags_class* flags = r.flags;
+  flags->function = T;
+  flags->jacobian = T;
+  ebe_init_func_jac_ac(r);
+  const pass_scratch s = ebe_scratch(r.ebes);
+  for (int i = 0; i < r.ebau->n; i++) {
+    flags->acparms = T;
+    const int dc = r.ebau->index_ebeu[static_cast<size_t>(i)];
+    if (dc >= 0) call_ebe(dc, r.ebes, r.ebes1, r.ebeu, s, false, flags, r.dp, r.math_cnst);
+    flags->acparms = F;
+    const int t = r.ebau->i_ebac[static_cast<size_t>(i)];
+    ebes1_class* ebe_jac = &r.ebes1[dc >= 0 ? r.ebeu->i_ebes[static_cast<size_t>(dc)] : 0];
+    ebau_class& u = *r.ebau;
+    const size_t ii = static_cast<size_t>(i);
+    get_ebe_ac(t, i, at(u.iprm1d, u.ip_iprm1d[ii]), strings(u.sprm1d, u.ip_sprm1d[ii]),
+               flags->omega, at(u.rprm1d, u.ip_rprm1d[ii]), at(u.val_nd1d, u.ip_nd1d[ii]),
+               at(u.val_in1d, u.ip_in1d[ii]), at(u.val_ib1d, u.ip_ib1d[ii]),
+               at(u.aux1d, u.ip_aux1d[ii]), at(u.val_vr1d, u.ip_vr1d[ii]), at(u.f, u.ip_f[ii]),
+               &r.ebac1[t], ebe_jac, flags, r.dp, r.math_cnst);
+    ebce_mat_3_ac(t, i, r);
+  }
+  flags->function = flags->jacobian = F;
+}
+
+// Control and x AC blocks: the variables of instance i from the network.
+template <typename U>
+void gather_vr(U& u, int i) {
+  const size_t ii = static_cast<size_t>(i);
+  for (int k = u.ip_vr1d[ii]; k < u.ip_vr1d[ii + 1]; k++)
+    u.val_vr1d[static_cast<size_t>(k)] =
+        u.val_vr[static_cast<size_t>(u.vr1d[static_cast<size_t>(k)])];
+}
+
+// The block pass of control (x) AC instances: values set to 0 at every
+// entry they map to, each model at omega, its derivatives added and its
+// function values stored into the rows. dc_twin calls the DC model of an
+// instance's twin first (control blocks).
+template <typename L, typename J, typename U, typename Model, typename Twin>
+void block_mat_2_ac(const L& lib, J* jac1, U& u, const std::vector<int>& i_tmpl,
+                    const std::vector<int>& jac_to, const std::vector<int>& to_m,
+                    const std::vector<int>& row_to_m, int vr_code, int aux_code,
+                    const char* routine, const ac_records& r, Model model, Twin dc_twin) {
+  mat_class& m = *r.mat;
+  for (int i = 0; i < u.n; i++) {
+    const size_t ii = static_cast<size_t>(i);
+    for (int j = 0; j < lib.n_func[i_tmpl[ii]]; j++)
+      for (size_t k = 0; k < u.var_kind[ii][static_cast<size_t>(j)].size(); k++) {
+        const int e = jac_to[static_cast<size_t>(u.ip_fvar[ii][static_cast<size_t>(j)]) + k];
+        if (e != -1) m.val_m_c[static_cast<size_t>(to_m[static_cast<size_t>(e)])] = 0.0;
+      }
+  }
+  flags_class* flags = r.flags;
+  flags->function = T;
+  flags->jacobian = T;
+  for (int i = 0; i < u.n; i++) {
+    const size_t ii = static_cast<size_t>(i);
+    const int t = i_tmpl[ii];
+    dc_twin(i);
+    gather_vr(u, i);
+    model(t, i, at(u.iprm1d, u.ip_iprm1d[ii]), strings(u.sprm1d, u.ip_sprm1d[ii]), flags->omega,
+          at(u.rprm1d, u.ip_rprm1d[ii]), at(u.val_vr1d, u.ip_vr1d[ii]), at(u.aux1d, u.ip_aux1d[ii]),
+          at(u.f, u.ip_f[ii]), &jac1[t], flags, r.dp, r.math_cnst);
+    for (int j = 0; j < lib.n_func[t]; j++) {
+      const size_t jj = static_cast<size_t>(j);
+      const int base = lib.fvar_start[t][j];
+      for (size_t k = 0; k < u.var_kind[ii][jj].size(); k++) {
+        const int e = jac_to[static_cast<size_t>(u.ip_fvar[ii][jj]) + k];
+        if (e == -1) continue;
+        const int flag = lib.var_flag[base + static_cast<int>(k)];
+        cplx** table = flag == vr_code    ? jac1[t].dfdvr
+                       : flag == aux_code ? jac1[t].dfdaux
+                                          : nullptr;
+        if (table == nullptr) var_flag_halt(routine, flag);
+        m.val_m_c[static_cast<size_t>(to_m[static_cast<size_t>(e)])] +=
+            table[j][lib.var_number[base + static_cast<int>(k)]];
+      }
+      m.rhs_m_c[static_cast<size_t>(row_to_m[static_cast<size_t>(u.ip_f[ii] + j)])] =
+          u.f[static_cast<size_t>(u.ip_f[ii] + j)];
+    }
+  }
+  flags->function = flags->jacobian = F;
+}
+
+void gbce_mat_2_ac(const ac_records& r) {
+  const pass_scratch s = gbe_scratch(r.gbes);
+  mat_class& m = *r.mat;
+  block_mat_2_ac(*r.gbac, r.gbac1, *r.gbau, r.gbau->i_gbac, m.jac_to_gbce_c, m.gbce_c_to_m_c,
+                 m.gbce_c_row_to_m_c, IGL_VR_AC, IGL_GAUX_AC, "gbce_mat_3_ac", r, get_gbe_ac,
+                 [&](int i) {
+                   r.flags->acparms = T;
+                   const int dc = r.gbau->index_gbeu[static_cast<size_t>(i)];
+                   if (dc >= 0) call_gbe(dc, r.gbes1, r.gbeu, s, r.flags, r.dp, r.math_cnst);
+                   r.flags->acparms = F;
+                 });
+}
+
+void xbce_mat_2_ac(const ac_records& r) {
+  mat_class& m = *r.mat;
+  block_mat_2_ac(*r.xbac, r.xbac1, *r.xbau, r.xbau->i_xbac, m.jac_to_xbce_c, m.xbce_c_to_m_c,
+                 m.xbce_c_row_to_m_c, IGL_XVR_AC, IGL_XAUX_AC, "xbce_mat_3_ac", r, get_xbe_ac,
+                 [](int) {});
+}
+
+void clear(std::vector<cplx>& v) {
+  std::fill(v.begin(), v.end(), cplx(0.0, 0.0));
+}
+
+// The debug dump of the assembled system, then the run ends (no message).
+void debug_dump(const ac_records& r) {
+  if (r.solve->flag_wrt_debug_smat != 1) return;
+  mat_class& m = *r.mat;
+  mat_write_knuthij1_c(m.nrow_m_c, m.ncol_m_c, m.nnz_m_c, m.val_m_c.data(), m.col_m_c.data(),
+                       m.srow_m_c.data(), m.prow_m_c.data(), "mat_ac.dat");
+  vector_write_c(m.nrow_m_c, m.rhs_m_c.data(), "rhs_ac.dat");
+  halt_run();
+}
+
+// m_c x = -rhs_m_c, ordered at first_point; svec_c takes the solution. A
+// solution that holds a NaN ends the run: it would go into the result
+// files as if it were one.
+void solve_system(const ac_records& r, bool first_point, const char* routine) {
+  mat_class& m = *r.mat;
+  for (int k = 0; k < m.nrow_m_c; k++)
+    m.rhs_m_c[static_cast<size_t>(k)] = -m.rhs_m_c[static_cast<size_t>(k)];
+  if (first_point) m.solve_jac_ac(0, 1, 2, 0, 0);
+  m.solve_jac_ac(1, 0, 0, 1, 3);
+  const size_t n = static_cast<size_t>(m.n_svec_ac);
+  if (m.delsvec_c.size() < n) m.delsvec_c.resize(n);
+  if (m.svec_c.size() < n) m.svec_c.resize(n);
+  for (size_t k = 0; k < n; k++) {
+    m.delsvec_c[k] = m.elim_c.sol_w[k];
+    m.svec_c[k] += m.delsvec_c[k];
+    if (std::isnan(m.svec_c[k].real()) || std::isnan(m.svec_c[k].imag())) {
+      std::cout << routine
+                << ": the AC solution holds a NaN at f = " << r.flags->omega / r.math_cnst->two_pi
+                << " Hz (entry " << k << ")." << '\n'
+                << "  Halting..." << '\n';
+      halt_run();
+    }
+  }
+}
+
+}  // namespace
+
+void ebce_form_arrays_ac(const ac_records& r) {
+  ebau_class& u = *r.ebau;
+  for (size_t k = 0; k < u.nd1d.size(); k++)
+    u.val_nd1d[k] = u.val_nd[static_cast<size_t>(u.nd1d[k])];
+  for (size_t k = 0; k < u.in1d.size(); k++)
+    u.val_in1d[k] = u.val_nd[static_cast<size_t>(u.in1d[k])];
+  for (size_t k = 0; k < u.ib1d.size(); k++)
+    u.val_ib1d[k] = u.aux1d[static_cast<size_t>(u.ip_aux1d[static_cast<size_t>(u.ib1d[k])])];
+  const std::vector<int>& map = r.cct->gct_to_gbeu_ac;
+  for (size_t k = 0; k < u.vr1d.size(); k++) {
+    const int v = u.vr1d[k];
+    const int g = v >= 0 && static_cast<size_t>(v) < map.size() ? map[static_cast<size_t>(v)] : -1;
+    u.val_vr1d[k] = g >= 0 ? r.gbau->val_vr[static_cast<size_t>(g)] : cplx(0.0, 0.0);
+  }
+}
+
+void dcmp_solvec_ac(const ac_records& r) {
+  mat_class& m = *r.mat;
+  if (r.ebau->n > 0) {
+    ebau_class& u = *r.ebau;
+    const int ref = r.cct->ebau_ref_node;
+    int k = m.offs_nd_ac;
+    for (int node = 0; node < u.n_nd; node++)
+      u.val_nd[static_cast<size_t>(node)] =
+          node == ref ? cplx(0.0, 0.0) : m.svec_c[static_cast<size_t>(k++)];
+    for (int a = 0; a < u.n_ttlaux; a++)
+      u.aux1d[static_cast<size_t>(a)] = m.svec_c[static_cast<size_t>(m.offs_ebe_ac + a)];
+  }
+  if (r.gbau->n > 0) {
+    gbau_class& g = *r.gbau;
+    for (int v = 0; v < g.n_vr; v++)
+      g.val_vr[static_cast<size_t>(v)] = m.svec_c[static_cast<size_t>(m.offs_gbe_ac + v)];
+    for (int a = 0; a < g.n_ttlaux; a++)
+      g.aux1d[static_cast<size_t>(a)] = m.svec_c[static_cast<size_t>(m.offs_gaux_ac + a)];
+    for (int i = 0; i < g.n; i++) gather_vr(g, i);
+  }
+}
+
+void dcmp_solvec_ac_x(const ac_records& r) {
+  mat_class& m = *r.mat;
+  xbau_class& x = *r.xbau;
+  for (int v = 0; v < x.n_vr; v++)
+    x.val_vr[static_cast<size_t>(v)] = m.svec_c[static_cast<size_t>(m.offs_x_ac + v)];
+  for (int a = 0; a < x.n_ttlaux; a++)
+    x.aux1d[static_cast<size_t>(a)] = m.svec_c[static_cast<size_t>(m.n_xvr_ac + a)];
+  for (int i = 0; i < x.n; i++) gather_vr(x, i);
+}
+
+void find_ebe_cur_ac(const ac_records& r) {
+  flags_class* flags = r.flags;
+  flags->function = T;
+  ebe_init_func_jac_ac(r);
+  const pass_scratch s = ebe_scratch(r.ebes);
+  ebau_class& u = *r.ebau;
+  for (int i = 0; i < u.n; i++) {
+    call_ebe_ac(i, r, s);
+    const size_t ii = static_cast<size_t>(i);
+    const int t = u.i_ebac[ii];
+    for (int j = 0; j < r.ebac->n_func[t]; j++)
+      if (r.ebac->is_kcl[r.ebac->func_base[t] + j])
+        u.cur_nd[static_cast<size_t>(u.ip_nd1d[ii] + j)] = u.f[static_cast<size_t>(u.ip_f[ii] + j)];
+  }
+  flags->function = F;
+}
+
+void solve_ac(const ac_records& r) {
+  mat_class& m = *r.mat;
+  clear(r.ebau->val_nd);
+  clear(r.ebau->aux1d);
+  clear(r.gbau->val_vr);
+  clear(r.gbau->aux1d);
+  clear(m.svec_c);
+  r.flags->flag_limited = 0;
+  if (r.ebau->n > 0) {
+    ebce_form_arrays_ac(r);
+    ebce_mat_2_ac(r);
+  }
+  if (r.gbau->n > 0) gbce_mat_2_ac(r);
+  debug_dump(r);
+  // The sparse elimination is the one solver there is; it also serves a
+  // section whose method card turns matrix_sparse1 off.
+  solve_system(r, r.solve->i_vary == 0 && r.solve->i_freq == 0, "solve_ac");
+  dcmp_solvec_ac(r);
+  if (r.ebau->n > 0) {
+    ebce_form_arrays_ac(r);
+    find_ebe_cur_ac(r);
+  }
+  if (r.cct->flag_pstprc != 1) write_ac(r);
+}
+
+void solve_ac_x(const ac_records& r) {
+  mat_class& m = *r.mat;
+  clear(r.xbau->val_vr);
+  clear(r.xbau->aux1d);
+  clear(m.svec_c);
+  r.flags->flag_limited = 0;
+  xbce_mat_2_ac(r);
+  debug_dump(r);
+  solve_system(r, r.solve->i_freq == 0, "solve_ac_x");
+  dcmp_solvec_ac_x(r);
+  if (r.cct->flag_pstprc_x != 1) write_ac_x(r);
+}
+
+namespace {
+
+template <typename L, typename J, typename U, typename Model>
+void postproc_blocks(const L& lib, J* jac1, U& u, const std::vector<int>& i_tmpl, int offs,
+                     const ac_records& r, Model model) {
+  flags_class* flags = r.flags;
+  mat_class& m = *r.mat;
+  flags->function = T;
+  for (int i = 0; i < u.n; i++) {
+    const size_t ii = static_cast<size_t>(i);
+    const int t = i_tmpl[ii];
+    if (lib.postproc[t] != 1) continue;
+    model(t, i, at(u.iprm1d, u.ip_iprm1d[ii]), strings(u.sprm1d, u.ip_sprm1d[ii]), flags->omega,
+          at(u.rprm1d, u.ip_rprm1d[ii]), at(u.val_vr1d, u.ip_vr1d[ii]), at(u.aux1d, u.ip_aux1d[ii]),
+          at(u.f, u.ip_f[ii]), &jac1[t], flags, r.dp, r.math_cnst);
+    for (int k = u.ip_vr1d[ii]; k < u.ip_vr1d[ii + 1]; k++) {
+      const int v = u.vr1d[static_cast<size_t>(k)];
+      u.val_vr[static_cast<size_t>(v)] = u.val_vr1d[static_cast<size_t>(k)];
+      m.svec_c[static_cast<size_t>(offs + v)] = u.val_vr1d[static_cast<size_t>(k)];
+    }
+  }
+  flags->function = F;
+}
+
+}  // namespace
+
+void ac_pstprc(const ac_records& r) {
+  postproc_blocks(*r.gbac, r.gbac1, *r.gbau, r.gbau->i_gbac, r.mat->offs_gbe_ac, r, get_gbe_ac);
+  dcmp_solvec_ac(r);
+  write_ac(r);
+}
+
+void ac_pstprc_x(const ac_records& r) {
+  postproc_blocks(*r.xbac, r.xbac1, *r.xbau, r.xbau->i_xbac, r.mat->offs_x_ac, r, get_xbe_ac);
+  dcmp_solvec_ac_x(r);
+  write_ac_x(r);
+}
+
+double correct_phase(int b, int j, double p, bool x, solve_class* s) {
+  const size_t bb = static_cast<size_t>(b);
+  if (s->out_min_phase_on[bb]) {
+    for (int n = 0; n < 10 && p <= s->out_min_phase[bb]; n++) p += 360.0;
+  } else if (!x && s->out_max_phase_on[bb]) {
+    for (int n = 0; n < 10 && p >= s->out_max_phase[bb]; n++) p -= 360.0;
+  }
+  std::vector<double>& prev = s->out_phase_prev[bb];
+  if (prev.size() <= static_cast<size_t>(j)) prev.resize(static_cast<size_t>(j) + 1, 0.0);
+  if (s->i_freq > 0) {
+    const double q = prev[static_cast<size_t>(j)], d = s->out_delta_phase[bb];
+    for (int n = 0; n < 10; n++) {
+      if (p - q > d)
+        p -= 360.0;
+      else if (p - q < -d)
+        p += 360.0;
+      else
+        break;
+    }
+  }
+  prev[static_cast<size_t>(j)] = p;
+  return p;
+}
+
+namespace {
+
+void write_lines(const ac_records& r, bool x, const char* routine) {
+  solve_class* s = r.solve;
+  const result_records v = r.results();
+  for (int b = 0; b < s->n_out; b++) {
+    const size_t bb = static_cast<size_t>(b);
+    if (s->out_solution[bb] || s->out_solution_ac[bb] || s->out_parms[bb] || s->out_kind[bb] == 0)
+      continue;
+    if (++s->out_n_lines[bb] > s->out_limit_lines[bb]) {
+      std::cout << routine << ": limit_lines is exceeded." << '\n'
+                << "  index_solve = " << s->index_solve << ", i_file = " << b << '\n'
+                << "  Halting..." << '\n';
+      halt_run();
+    }
+    std::ostream& os = s->out_stream[bb];
+    const double f = s->out_hz[bb] ? r.flags->omega / r.math_cnst->two_pi : r.flags->omega;
+    os << std::setw(s->out_width) << f << ' ';
+    for (int j = 0; j < s->out_n_var[bb]; j++) {
+      const int ref = s->out_var_start[bb] + j;
+      const int type = s->out_var_prefix[static_cast<size_t>(ref)];
+      double value = 0.0;
+      assign_ov(b, s->out_var_ref[static_cast<size_t>(ref)], type, value, v);
+      if (type == 1 && !s->out_nyquist[bb]) value = correct_phase(b, j, value, x, s);
+      s->out_val[bb][static_cast<size_t>(j)] = value;
+      os << std::setw(s->out_width) << value << ' ';
+    }
+    os << '\n';
+    os.flush();
+  }
+}
+
+}  // namespace
+
+void write_ac(const ac_records& r) {
+  write_lines(r, false, "write_ac");
+}
+
+void write_ac_x(const ac_records& r) {
+  write_lines(r, true, "write_ac_x");
+}
