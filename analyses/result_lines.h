@@ -19,7 +19,6 @@ class xbeu_class;
 class xbau_class;
 class ebau_class;
 class gbau_class;
-class xbau_class;
 class eelu_class;
 class gelu_class;
 class delu_class;
@@ -51,7 +50,6 @@ struct result_records {
   delu_class* delu = nullptr;
   xbeu_class* xbeu = nullptr;
   xelu_class* xelu = nullptr;
-  xbau_class* xbau = nullptr;
   ov_class* ov = nullptr;
   gprm_class* gprm = nullptr;
   solve_class* solve = nullptr;

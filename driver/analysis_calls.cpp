@@ -2,6 +2,7 @@
 
 #include "ac_analysis.h"
 #include "cct_class.h"
+#include "not_built.h"
 #include "run_builder.h"
 #include "solvec.h"
 #include "dc_analysis.h"
@@ -52,7 +53,6 @@ ac_records ac_view(run_records& r) {
   v.mat = &r.mat;
   v.flags = r.flags.get();
   v.dp = r.dp.get();
-  v.math_cnst = &r.math_cnst;
   v.xbau = &r.xbau;
   return v;
 }
