@@ -8,6 +8,7 @@
 #include "parm_file.h"
 #include "solution_file.h"
 #include "solve_trns.h"
+#include "solve_trns_x.h"
 #include "trns_terms.h"
 
 namespace {
@@ -87,7 +88,11 @@ void call_dcmp_solvec(run_records& r) {
 }
 
 void call_solve_trns(run_records& r) {
-  solve_trns(result_view(r), r.dbes.get(), r.cct.get(), &r.mat);
+  // A circuit of x blocks alone runs the explicit solver.
+  if (r.cct->flag_x_only == 1)
+    solve_trns_x(result_view(r), r.dbes.get(), r.cct.get(), &r.mat);
+  else
+    solve_trns(result_view(r), r.dbes.get(), r.cct.get(), &r.mat);
 }
 
 void call_section_files(run_records& r) {
