@@ -237,7 +237,8 @@ TEST_P(BreakCut, EndsTheStepOnTheEarliestBreakFarEnoughAhead) {
   flags_class fl;
   fl.init_flags();
   check_tnext2_x(lib.xbes.get(), &x, s.get(), &fl);
-  EXPECT_DOUBLE_EQ(s->delta_t_x, c.expected);
+  // The step is taken back from the break time: equal up to the rounding of t1 - t.
+  EXPECT_NEAR(s->delta_t_x, c.expected, 1e-15);
   EXPECT_EQ(fl.flag_nextbreak, c.flag);
 }
 
