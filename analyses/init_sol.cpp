@@ -26,6 +26,7 @@
 #include "solve_class.h"
 #include "solvec.h"
 #include "subdbe.h"
+#include "x_circuit.h"
 #include "xbeu_class.h"
 
 namespace {
@@ -82,10 +83,37 @@ size_t template_reach(const ebes_class* ebes) {
   return static_cast<size_t>(n);
 }
 
-[[noreturn]] void x_start_missing(const char* routine) {
-  std::cout << routine << ": the x-block initial solution is not available." << '\n'
-            << "  Halting..." << '\n';
-  halt_run();
+x_records x_view(xbes_class* xbes, xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu,
+                 ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, mat_class* mat,
+                 cct_class* cct, solve_class* solve, flags_class* flags, dp_class* dp,
+                 math_cnst_class* math_cnst) {
+  x_records r;
+  r.xbes = xbes;
+  r.xbes1 = xbes1;
+  r.xbeu = xbeu;
+  r.xelu = xelu;
+  r.ebeu = ebeu;
+  r.gbeu = gbeu;
+  r.dbeu = dbeu;
+  r.mat = mat;
+  r.cct = cct;
+  r.solve = solve;
+  r.flags = flags;
+  r.dp = dp;
+  r.math_cnst = math_cnst;
+  return r;
+}
+
+// The x variables into the x-variable slots of the electrical and control
+// instances that read them.
+template <class U>
+void copy_x_inputs(U* u, const xbeu_class* x) {
+  if (u == nullptr) return;
+  for (size_t p = 0; p < u->xvr1d.size() && p < u->val_xvr1d.size(); p++) {
+    const int v = u->xvr1d[p];
+    if (v >= 0 && static_cast<size_t>(v) < x->val_vr.size())
+      u->val_xvr1d[p] = x->val_vr[static_cast<size_t>(v)];
+  }
 }
 
 }  // namespace
@@ -235,9 +263,9 @@ void dbe_init_guess(dbes_class* dbes, dbeu_class* d, flags_class* flags, dp_clas
 
 void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_class* gbes,
                 gbes1_class* gbes1, gbeu_class* gbeu, dbes_class* dbes, dbeu_class* dbeu,
-                xbes_class*, xbes1_class*, xbeu_class* xbeu, xelu_class*, mat_class* mat,
-                cct_class* cct, solve_class* solve, flags_class* flags, dp_class* dp,
-                math_cnst_class* math_cnst) {
+                xbes_class* xbes, xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu,
+                mat_class* mat, cct_class* cct, solve_class* solve, flags_class* flags,
+                dp_class* dp, math_cnst_class* math_cnst) {
   flags->init_flags();
   flags->init_guess = T;
   clear_solvec(ebeu, gbeu, mat);
@@ -257,7 +285,19 @@ void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_cla
     if (solve->ssw) std::fill(ebeu->cur_nd.begin(), ebeu->cur_nd.end(), 0.0);
   }
   if (has(dbeu)) dbe_init_guess(dbes, dbeu, flags, dp, math_cnst);
-  if (has(xbeu)) x_start_missing("init_guess: xbe_init_guess");
+  if (has(xbeu)) {
+    clear_solvec_x(xbeu);
+    flags->time_x = flags->t_start;
+    solve_circuit c;
+    c.xelu = xelu;
+    c.xbeu = xbeu;
+    c.cct = cct;
+    solve->set_ig_x(c);
+    xbe_init_guess(
+        x_view(xbes, xbes1, xbeu, xelu, ebeu, gbeu, dbeu, mat, cct, solve, flags, dp, math_cnst));
+    copy_x_inputs(ebeu, xbeu);
+    copy_x_inputs(gbeu, xbeu);
+  }
   flags->init_flags();
 }
 
@@ -267,7 +307,12 @@ void init_sol(ebes_class* ebes, ebes1_class* ebes1, dbes_class* dbes, gbes_class
               xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu, solve_class* solve,
               mat_class* mat, flags_class* flags, dp_class* dp, cct_class* cct, circuit_file* cf,
               math_cnst_class* math_cnst) {
-  if (has(xbeu) && !has(ebeu) && !has(gbeu)) x_start_missing("init_sol: init_sol_x");
+  // A circuit of x blocks alone starts as an x circuit.
+  if (has(xbeu) && !has(ebeu) && !has(gbeu)) {
+    init_sol_x(
+        x_view(xbes, xbes1, xbeu, xelu, ebeu, gbeu, dbeu, mat, cct, solve, flags, dp, math_cnst));
+    return;
+  }
   if (solve->initial_sol_file == 1) {
     read_solution(ebeu, dbeu, gbeu, xbeu, solve, flags);
   } else if (solve->initial_sol_initialize == 1) {
@@ -297,7 +342,7 @@ void init_sol(ebes_class* ebes, ebes1_class* ebes1, dbes_class* dbes, gbes_class
     }
   } else {
     clear_solvec(ebeu, gbeu, mat);
-    if (has(xbeu)) x_start_missing("init_sol: clear_solvec_x");
+    if (has(xbeu)) clear_solvec_x(xbeu);
   }
   if (ebeu != nullptr) form_solvec(ebes, ebeu, gbeu, mat, solve, cct);
 }

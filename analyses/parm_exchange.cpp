@@ -15,7 +15,7 @@
 #include "gbeu_class.h"
 #include "gelu_class.h"
 #include "halt.h"
-#include "x_args.h"
+#include "x_circuit.h"
 #include "xbeu_class.h"
 #include "xelu_class.h"
 
@@ -133,10 +133,9 @@ void recompute(const result_records& r, dbes_class* dbes, const std::vector<int>
   one_time_parms_marked(r.ebes, dbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, me, mg, md, fl,
                         r.dp, r.math_cnst);
   if (r.xbeu != nullptr && r.xbeu->n > 0 && any(mx)) {
-    xd_scratch s(r.xbes);
+    const x_records x = x_of(r);
     for (int i = 0; i < r.xbeu->n; i++)
-      if (u(i) < mx.size() && mx[u(i)] != 0)
-        xd_call(i, 0, r.xbes1, r.xbeu, s, fl, r.dp, r.math_cnst);
+      if (u(i) < mx.size() && mx[u(i)] != 0) call_xbe(i, x_pass::one_time, x);
   }
   fl->one_time_parms = F;
 }
@@ -159,11 +158,11 @@ void output_parameters(const result_records& r, const std::vector<int>& me,
       if (u(i) < mg.size() && mg[u(i)] != 0) call_gbe(i, r.gbes1, r.gbeu, s, fl, r.dp, r.math_cnst);
   }
   if (r.xbeu != nullptr && r.xbeu->n > 0 && any(mx)) {
-    xd_scratch s(r.xbes);
+    const x_records x = x_of(r);
     for (int i = 0; i < r.xbeu->n; i++)
       if (u(i) < mx.size() && mx[u(i)] != 0) {
-        xd_gather(i, r.xbeu);
-        xd_call(i, XA_VR | XA_GVR | XA_AUX | XA_BEV_CUR, r.xbes1, r.xbeu, s, fl, r.dp, r.math_cnst);
+        xbe_gather(i, x);
+        call_xbe(i, x_pass::output_parms, x);
       }
   }
   fl->outvar_prm = F;

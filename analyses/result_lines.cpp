@@ -32,7 +32,10 @@
 #include "math_cnst_class.h"
 #include "ov_class.h"
 #include "solve_class.h"
+#include "x_circuit.h"
+#include "xbau_class.h"
 #include "xbeu_class.h"
+#include "xelu_class.h"
 
 namespace {
 
@@ -170,20 +173,26 @@ void plain_value(int iov, double& value, const result_records& r) {
                   mixed_block_note(ov, iov, false));
   }
   if (flag == IGL_RPARMX || flag == IGL_XVR || flag == IGL_IPARMXBE || flag == IGL_RPARMXBE ||
-      flag == IGL_XAUX)
-    halt_run("assign_ov_x: x output variables are not built yet.\n");
+      flag == IGL_XAUX) {
+    assign_ov_x(0, iov, 0, value, r);
+    return;
+  }
   check_ov_halt(nullptr, nullptr, flag, k, mixed_block_note(ov, iov, false));
 }
 
 // Reads the block's variables into its buffer for the transient line and
 // the Fourier accumulation: plain readings only.
-void read_plain_block(int b, const result_records& r) {
+// x_lines: the lines of an x transient, read by assign_ov_x.
+void read_plain_block(int b, const result_records& r, bool x_lines = false) {
   solve_class* s = r.solve;
   for (int j = 0; j < s->out_n_var[b]; j++) {
     const int v = s->out_var_start[b] + j;
-    if (s->out_var_prefix[v] != 0) not_mapped_halt("write_trns");
+    if (s->out_var_prefix[v] != 0) not_mapped_halt(x_lines ? "write_trns_x" : "write_trns");
     double x = 0.0;  // a post-processor column stays 0
-    assign_ov(b, s->out_var_ref[v], 0, x, r);
+    if (x_lines)
+      assign_ov_x(b, s->out_var_ref[v], 0, x, r);
+    else
+      assign_ov(b, s->out_var_ref[v], 0, x, r);
     s->out_val[b][j] = x;
   }
 }
@@ -194,10 +203,10 @@ void read_plain_block(int b, const result_records& r) {
 // the products, so every kernel is taken inside the segment it weights and
 // nothing is integrated before the first sample. four_first: 0 before the
 // first sample, 1 while accumulating, 2 once the window is closed.
-void fourier_sample(int b, double t, const result_records& r) {
+void fourier_sample(int b, double t, const result_records& r, bool x_lines = false) {
   solve_class* s = r.solve;
   if (s->four_first[b] == 2) return;
-  read_plain_block(b, r);
+  read_plain_block(b, r, x_lines);
   const int nv = s->out_n_var[b];
   const double ts = s->out_tstart[b], te = s->out_tend[b];
   std::vector<double>& prev = s->four_x_prev[b];
@@ -228,6 +237,15 @@ void fourier_sample(int b, double t, const result_records& r) {
   s->four_first[b] = t >= te ? 2 : 1;
 }
 
+[[noreturn]] void check_ov_x_halt(const char* routine, std::initializer_list<const char*> extra,
+                                  int flag, int index) {
+  std::cout << routine << ": check output variables." << '\n';
+  for (const char* l : extra) std::cout << l << '\n';
+  std::cout << "   ov_flag = " << flag << ", ov_indx = " << index << '\n';
+  std::cout << "   Halting..." << '\n';
+  halt_run();
+}
+
 void write_analog_line(std::ostream& os, int width, double t, bool with_time, int b,
                        const solve_class* s) {
   if (with_time) os << std::setw(width) << t << ' ';
@@ -237,6 +255,27 @@ void write_analog_line(std::ostream& os, int width, double t, bool with_time, in
 }
 
 }  // namespace
+
+x_records x_of(const result_records& r, cct_class* cct, mat_class* mat) {
+  x_records x;
+  x.xbes = r.xbes;
+  x.xbes1 = r.xbes1;
+  x.xbeu = r.xbeu;
+  x.xbau = r.xbau;
+  x.xelu = r.xelu;
+  x.ebeu = r.ebeu;
+  x.gbeu = r.gbeu;
+  x.dbeu = r.dbeu;
+  x.solve = r.solve;
+  x.flags = r.flags;
+  x.dp = r.dp;
+  x.math_cnst = r.math_cnst;
+  x.ov = r.ov;
+  x.gprm = r.gprm;
+  x.cct = cct;
+  x.mat = mat;
+  return x;
+}
 
 void ebce_ov_prm(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, ov_class* ov,
                  flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
@@ -358,7 +397,7 @@ void write_trns(int kind, const result_records& r) {
   const double t = s->time_out;
   if (r.ebeu != nullptr) ebce_ov_prm(r.ebes, r.ebes1, r.ebeu, r.ov, r.flags, r.dp, r.math_cnst);
   if (r.gbeu != nullptr) gbce_ov_prm(r.gbes, r.gbes1, r.gbeu, r.ov, r.flags, r.dp, r.math_cnst);
-  if (r.ov->n_ov_prm_xbeu > 0) halt_run("xbce_ov_prm: x output parameters are not built yet.\n");
+  if (has_x(r)) xbce_ov_prm(x_of(r));
   for (int b = 0; b < s->n_out; b++) {
     if (special_block(s, b)) continue;
     if (s->out_fourier[b]) {
@@ -400,5 +439,83 @@ void write_trns(int kind, const result_records& r) {
     }
     os << '\n';
     os.flush();
+  }
+}
+
+void assign_ov_x(int block, int iov, int type, double& value, const result_records& r) {
+  const ov_class* ov = r.ov;
+  switch (type) {
+    case 3:
+      value = r.gprm->r_val_cur[iov];
+      return;
+    case 4:
+    case 5:
+      std::cout << "assign_ov_x: outvar of type " << (type == 4 ? "varprm" : "varprmsync")
+                << " is not allowd." << '\n'
+                << "   Halting..." << '\n';
+      halt_run();
+    case 0: {
+      const int flag = ov->flag[iov], k = ov->ov[iov];
+      switch (flag) {
+        case IGL_XVR:
+          value = r.xbeu->val_vr[k];
+          return;
+        case IGL_IPARMXBE:
+          value = r.xbeu->iprm1d[k];
+          return;
+        case IGL_RPARMXBE:
+          value = r.xbeu->rprm1d[k];
+          return;
+        case IGL_XAUX:
+          value = r.xbeu->val_aux1d[k];
+          return;
+        case IGL_RPARMX:
+          value = r.xelu->rprm[ov->i_elu[iov]][k];
+          return;
+        default:
+          check_ov_x_halt("assign_ov_x", {}, flag, k);
+      }
+    }
+    default: {
+      // Types 1 and 2 (and any other) read the AC x variables.
+      const bool ac = ov->flag_ac[iov] != IGL_CLEAR;
+      const int flag = ac ? ov->flag_ac[iov] : ov->flag[iov];
+      const int k = ac ? ov->ov_ac[iov] : ov->ov[iov];
+      if (flag != IGL_XVR_AC || r.xbau == nullptr)
+        check_ov_x_halt("assign_ov_ac_x",
+                        {"   perhaps phase or mag is given for", "   a dc variable?"}, flag, k);
+      if (type != 1 && type != 2) return;
+      const std::complex<double> z = r.xbau->val_vr[k];
+      if (r.solve->out_nyquist[block])
+        value = type == 1 ? z.real() : z.imag();
+      else
+        value = type == 1 ? std::atan2(z.imag(), z.real()) * r.math_cnst->rad_to_deg : std::abs(z);
+      return;
+    }
+  }
+}
+
+void write_trns_x(const result_records& r) {
+  solve_class* s = r.solve;
+  const double t = s->time_out_x;
+  xbce_ov_prm(x_of(r));
+  for (int b = 0; b < s->n_out; b++) {
+    if (special_block(s, b)) continue;
+    if (s->out_fourier[b]) {
+      fourier_sample(b, t, r, true);
+      continue;
+    }
+    if (s->out_tend[b] < t) continue;
+    if (s->out_fixed[b]) {
+      if (t < s->out_t_next[b]) continue;
+      s->out_t_next[b] = t + s->out_interval[b];
+    } else if (t < s->out_tstart[b]) {
+      continue;
+    }
+    if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt("write_trns_x", s->index_solve, b);
+    if (s->out_kind[b] != 5)
+      halt_lines({"write_trns_x: output variables must be", "  of type analog only. Halting..."});
+    read_plain_block(b, r, true);
+    write_analog_line(s->out_stream[b], s->out_width, t, true, b, s);
   }
 }

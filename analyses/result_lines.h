@@ -16,6 +16,7 @@ class ebeu_class;
 class gbeu_class;
 class dbeu_class;
 class xbeu_class;
+class xbau_class;
 class ebau_class;
 class gbau_class;
 class eelu_class;
@@ -48,6 +49,7 @@ struct result_records {
   delu_class* delu = nullptr;
   xbeu_class* xbeu = nullptr;
   xelu_class* xelu = nullptr;
+  xbau_class* xbau = nullptr;
   ov_class* ov = nullptr;
   gprm_class* gprm = nullptr;
   solve_class* solve = nullptr;
@@ -77,5 +79,12 @@ void write_dc(const result_records& r);
 // The lines at time_out of a transient or steady-state section: kind 5
 // analog blocks, 4 digital blocks, 7 both.
 void write_trns(int kind, const result_records& r);
+
+// The value of output variable iov of an x circuit under reading type
+// (as assign_ov; 1 and 2 read the AC x variables).
+void assign_ov_x(int block, int iov, int type, double& value, const result_records& r);
+// The lines at time_out_x of an x transient: analog blocks only, every
+// value a plain reading.
+void write_trns_x(const result_records& r);
 
 #endif

@@ -400,8 +400,9 @@ void time_loop::attempts_trbdf2() {
 void time_loop::x_step() {
   std::cout << "solve_trns: slv->time_next_x = " << s_->time_next_x << '\n';
   if (cct_->n_gxc > 0) copy_gvr_to_x(cct_, r_.gbeu, r_.xbeu);
-  // x models read the number of the x step, counted from 0 in the section.
-  fl_->iter_x = x_steps_++;
+  // x models and the x system read the number of the x step, counted from
+  // 0 in the section: the first x step orders and factors the x system.
+  fl_->iter_x = s_->iter_trns_x = x_steps_++;
   solve_trns_x_onestep(r_, cct_, mat_);
   copy_x_to_inputs(cct_, r_.xbeu, cct_->n_xec > 0 ? r_.ebeu : nullptr,
                    cct_->n_xgc > 0 ? r_.gbeu : nullptr);

@@ -10,31 +10,10 @@
 #include "parm_exchange.h"
 #include "solve_class.h"
 #include "x_breaks.h"
-#include "x_args.h"
+#include "x_circuit.h"
 #include "x_kernels.h"
 #include "xbes_class.h"
 #include "xbeu_class.h"
-#include "not_built.h"
-
-namespace {
-
-// The x evaluation groups, the algebraic x solve and the x result and
-// progress lines belong to the x system; until it is in, an x step stops
-// where it needs them.
-void x_evaluate_group(int, const result_records&) {
-  not_built("xbe_evaluate", "x transient");
-}
-void x_solve_algebraic(const result_records& r) {
-  not_built(r.solve->x_method_linear == 1 ? "x_solve_linear" : "x_solve_newton", "x transient");
-}
-void x_write_lines(const result_records&) {
-  not_built("write_trns_x", "x transient");
-}
-void x_write_progress(const result_records&) {
-  not_built("write_iter_x", "x transient");
-}
-
-}  // namespace
 
 namespace {
 
@@ -43,7 +22,9 @@ namespace {
 class x_stepper {
  public:
   x_stepper(const result_records& r, cct_class* cct, mat_class* mat)
-      : r_(r), s_(r.solve), fl_(r.flags), cct_(cct), mat_(mat) {}
+      : r_(r), x_(x_of(r, cct, mat)), s_(r.solve), fl_(r.flags) {}
+
+  const x_records& records() const { return x_; }
 
   void feuler();
   void rk4();
@@ -68,18 +49,27 @@ class x_stepper {
 
  private:
   const result_records& r_;
+  const x_records x_;
   solve_class* s_;
   flags_class* fl_;
-  cct_class* cct_;
-  mat_class* mat_;
 
   bool matrix() const { return fl_->x_matrix == 1; }
+  // The algebraic x system: one substitution when every Jacobian is
+  // constant, else Newton.
+  void solve_algebraic();
   void derivatives(int stage);
   void evaluate(int group);
 };
 
 void x_stepper::evaluate(int group) {
-  x_evaluate_group(group, r_);
+  xbe_evaluate(group, x_);
+}
+
+void x_stepper::solve_algebraic() {
+  if (s_->x_method_linear == 1)
+    x_solve_linear(x_);
+  else
+    x_solve_newton(x_);
 }
 
 void x_stepper::derivatives(int stage) {
@@ -89,7 +79,7 @@ void x_stepper::derivatives(int stage) {
 
 void x_stepper::consistency() {
   if (matrix()) {
-    x_solve_algebraic(r_);
+    solve_algebraic();
     return;
   }
   evaluate(4);
@@ -99,10 +89,10 @@ void x_stepper::consistency() {
 
 void x_stepper::consistent_start() {
   if (!matrix()) return;
-  x_solve_algebraic(r_);
+  solve_algebraic();
   xbeu_class* x = r_.xbeu;
   std::copy(x->val_vr1d.begin(), x->val_vr1d.end(), x->val_vr1d_new.begin());
-  for (int i = 0; i < x->n; i++) xd_scatter(i, true, r_.xbes, x);
+  xbce_form_arrays2_all(r_.xbes, x);
 }
 
 void x_stepper::feuler() {
@@ -217,7 +207,10 @@ void x_stepper::restore_step_base() {
     x->val_vr1d_new = x->val_vr1d;
     x->val_aux1d_new = x->val_aux1d;
   }
-  for (int i = 0; i < x->n; i++) xd_scatter(i, matrix(), r_.xbes, x);
+  if (matrix())
+    xbce_form_arrays2_all(r_.xbes, x);
+  else
+    for (int i = 0; i < x->n; i++) xbe_scatter_outputs(i, x_);
   fl_->time_x = s_->time_cur_x;
   consistency();
 }
@@ -249,11 +242,11 @@ class x_loop {
 };
 
 void x_loop::write_line() {
-  x_write_lines(r_);
+  write_trns_x(r_);
 }
 
 void x_loop::break_cut() {
-  check_tnext1_x(r_.xbes1, r_.xbes, r_.xbeu, s_, fl_, r_.dp, r_.math_cnst);
+  check_tnext1_x(step_.records());
   check_tnext2_x(r_.xbes, r_.xbeu, s_, fl_);
 }
 
@@ -267,17 +260,17 @@ void x_loop::start() {
   fl_->iter_x = -1;
   if (cct_->flag_limit_tstep == 1) {
     std::fill(r_.xbeu->t_nextbreak.begin(), r_.xbeu->t_nextbreak.end(), fl_->t_end);
-    xbe_find_nextbreak(r_.xbes1, r_.xbes, r_.xbeu, fl_, r_.dp, r_.math_cnst);
+    xbe_find_nextbreak(step_.records());
     break_cut();
   }
 }
 
 void x_loop::preamble(int i) {
-  s_->iter_trns = i;
+  s_->iter_trns = s_->iter_trns_x = i;
   fl_->iter_x = i;
   if (cct_->n_setrparm_g != 0 || cct_->n_setrparm_x != 0) set_rparm_2(r_, dbes_, cct_);
   if (cct_->n_getrparm_g != 0 || cct_->n_getrparm_x != 0) get_rparm_2(r_, cct_);
-  x_write_progress(r_);
+  write_iter_x(s_);
   if (cct_->flag_modulo_x == 1) xbce_modulo(r_.xbeu, cct_);
 }
 
@@ -306,7 +299,7 @@ void x_loop::fixed(const char* name, bool start_line, bool set_time, void (x_ste
     const double t_new = s_->time_cur_x + s_->delta_t_x;
     if (set_time) fl_->time_x = t_new;
     (step_.*step)();
-    if (cct_->flag_reset_x == 1) xbe_reset(r_.xbes1, r_.xbes, r_.xbeu, fl_, r_.dp, r_.math_cnst);
+    if (cct_->flag_reset_x == 1) xbe_reset(step_.records());
     s_->time_cur_x = s_->time_out_x = t_new;
     write_line();
     if (s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end) {
@@ -316,8 +309,7 @@ void x_loop::fixed(const char* name, bool start_line, bool set_time, void (x_ste
     s_->delta_t_x = std::max(s_->delt_min_x, s_->delt_const_x);
     if (cct_->flag_limit_tstep == 1) break_cut();
     land_on_end();
-    if (cct_->flag_save_history_x == 1)
-      xbe_save_history(r_.xbes1, r_.xbes, r_.xbeu, fl_, r_.dp, r_.math_cnst);
+    if (cct_->flag_save_history_x == 1) xbe_save_history(step_.records());
   }
   if (!done) not_reached(name);
   fl_->trns = F;
@@ -354,7 +346,7 @@ void x_loop::adaptive(bool rkf45) {
         step_.accept_rkf45();
       else
         step_.accept_bs23();
-      if (cct_->flag_reset_x == 1) xbe_reset(r_.xbes1, r_.xbes, r_.xbeu, fl_, r_.dp, r_.math_cnst);
+      if (cct_->flag_reset_x == 1) xbe_reset(step_.records());
       write_line();
       x_save_step_base(r_.xbeu);
       if (s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end) {
@@ -390,8 +382,7 @@ void x_loop::adaptive(bool rkf45) {
     else if (s_->delta_t_x > s_->delt_min_x && cct_->flag_limit_tstep == 1)
       break_cut();
     land_on_end();
-    if (cct_->flag_save_history_x == 1)
-      xbe_save_history(r_.xbes1, r_.xbes, r_.xbeu, fl_, r_.dp, r_.math_cnst);
+    if (cct_->flag_save_history_x == 1) xbe_save_history(step_.records());
   }
   if (!done) not_reached(name);
   std::cout << name << ": " << (rkf45 ? "rkf45_n_accept=" : "bs23_n_accept=") << n_accept << '\n'
@@ -407,8 +398,11 @@ void solve_trns_x(const result_records& r, dbes_class* dbes, cct_class* cct, mat
   r.flags->init_flags();
   check_lmttstep_x(r.xbes, r.xbeu, cct);
   x_loop loop(r, dbes, cct, mat);
-  loop.stepper().consistent_start();
   solve_class* s = r.solve;
+  // The consistent start is the first step of the x system: it orders and
+  // factors.
+  s->iter_trns = s->iter_trns_x = 0;
+  loop.stepper().consistent_start();
   if (s->flag_forward_euler == 1)
     loop.fixed("solve_trns_x_feuler", true, true, &x_stepper::feuler);
   else if (s->flag_RK4 == 1)

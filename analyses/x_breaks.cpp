@@ -9,35 +9,38 @@
 #include "flags_class.h"
 #include "solve_class.h"
 #include "vectors.h"
-#include "x_args.h"
+#include "x_circuit.h"
 #include "xbes_class.h"
 #include "xbeu_class.h"
 
-void xbe_find_nextbreak(xbes1_class* xbes1, xbes_class* xbes, xbeu_class* x, flags_class* flags,
-                        dp_class* dp, math_cnst_class* math_cnst) {
-  xd_scratch s(xbes);
+void xbe_find_nextbreak(const x_records& r) {
+  xbes_class* xbes = r.xbes;
+  xbeu_class* x = r.xbeu;
+  flags_class* flags = r.flags;
   flags->nexttime = T;
   for (int i = 0; i < x->n; i++) {
     flags->time_nextbreak_x = x->t_nextbreak[static_cast<size_t>(i)];
     if (xbes->limit_tstep[x->i_xbes[static_cast<size_t>(i)]] == 0) continue;
-    xd_call(i, 0, xbes1, x, s, flags, dp, math_cnst);
+    call_xbe(i, x_pass::first_break, r);
     x->t_nextbreak[static_cast<size_t>(i)] = flags->time_nextbreak_x;
   }
   flags->nexttime = F;
 }
 
-void check_tnext1_x(xbes1_class* xbes1, xbes_class* xbes, xbeu_class* x, solve_class* solve,
-                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  xd_scratch s(xbes);
+void check_tnext1_x(const x_records& r) {
+  xbes_class* xbes = r.xbes;
+  xbeu_class* x = r.xbeu;
+  solve_class* solve = r.solve;
+  flags_class* flags = r.flags;
   flags->time_x = solve->time_cur_x;
   const double t1 = solve->time_cur_x + solve->delta_t_x;
   flags->nexttime = T;
   for (int i = 0; i < x->n; i++) {
     const size_t ii = static_cast<size_t>(i);
     if (!(t1 >= x->t_nextbreak[ii]) && xbes->save_history[x->i_xbes[ii]] == 0) continue;
-    xd_gather(i, x);
+    xbe_gather(i, r);
     flags->time_nextbreak_x = flags->t_end;
-    xd_call(i, XA_VR | XA_GVR | XA_AUX | XA_BEV_CUR, xbes1, x, s, flags, dp, math_cnst);
+    call_xbe(i, x_pass::next_break, r);
     x->t_nextbreak[ii] = flags->time_nextbreak_x;
   }
   flags->nexttime = F;
@@ -66,16 +69,22 @@ void check_lmttstep_x(xbes_class* xbes, xbeu_class* x, cct_class* cct) {
     if (xbes->limit_tstep[x->i_xbes[static_cast<size_t>(i)]] != 0) cct->flag_limit_tstep = 1;
 }
 
-void xbe_reset(xbes1_class* xbes1, xbes_class* xbes, xbeu_class* x, flags_class* flags,
-               dp_class* dp, math_cnst_class* math_cnst) {
-  xd_scratch s(xbes);
+void xbe_reset(const x_records& r) {
+  xbes_class* xbes = r.xbes;
+  xbeu_class* x = r.xbeu;
+  flags_class* flags = r.flags;
   flags->reset_x = 1;
   for (int i = 0; i < x->n; i++) {
     if (xbes->reset[x->i_xbes[static_cast<size_t>(i)]] == 0) continue;
-    xd_gather(i, x);
-    xd_call(i, XA_IG | XA_VR | XA_GVR | XA_AUX | XA_BEV_CUR | XA_F_FG | XA_FH, xbes1, x, s, flags,
-            dp, math_cnst);
-    xd_scatter(i, flags->x_matrix == 1, xbes, x);
+    xbe_gather(i, r);
+    call_xbe(i, x_pass::reset, r);
+    // In matrix mode a reset may change inputs as well: every variable goes back.
+    if (flags->x_matrix == 1)
+      xbce_form_arrays2(
+          x, x->ip_vr1d[static_cast<size_t>(i)],
+          x->ip_vr1d[static_cast<size_t>(i) + 1] - x->ip_vr1d[static_cast<size_t>(i)]);
+    else
+      xbe_scatter_outputs(i, r);
   }
   flags->reset_x = 0;
 }

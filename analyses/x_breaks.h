@@ -6,23 +6,19 @@
 #ifndef X_BREAKS_H
 #define X_BREAKS_H
 
+struct x_records;
 class xbes_class;
-class xbes1_class;
 class xbeu_class;
 class cct_class;
 class solve_class;
 class flags_class;
-class dp_class;
-class math_cnst_class;
 
 // First break time of every step-limiting instance (parameters only); the
 // caller presets t_nextbreak to t_end.
-void xbe_find_nextbreak(xbes1_class* xbes1, xbes_class* xbes, xbeu_class* xbeu, flags_class* flags,
-                        dp_class* dp, math_cnst_class* math_cnst);
+void xbe_find_nextbreak(const x_records& r);
 // Asks again every instance whose break the coming step reaches, and every
 // history-keeping instance.
-void check_tnext1_x(xbes1_class* xbes1, xbes_class* xbes, xbeu_class* xbeu, solve_class* solve,
-                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void check_tnext1_x(const x_records& r);
 // Ends delta_t_x on the earliest break inside the step that lies at least
 // delt_min_x (less 1e-15) ahead; a closer break only raises flag_nextbreak.
 // A step of exactly delt_min_x is never cut.
@@ -30,8 +26,7 @@ void check_tnext2_x(xbes_class* xbes, xbeu_class* xbeu, solve_class* solve, flag
 // cct->flag_limit_tstep: 1 when some x instance's template limits the step.
 void check_lmttstep_x(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct);
 // The reset pass of the instances whose template has a reset.
-void xbe_reset(xbes1_class* xbes1, xbes_class* xbes, xbeu_class* xbeu, flags_class* flags,
-               dp_class* dp, math_cnst_class* math_cnst);
+void xbe_reset(const x_records& r);
 // Wraps the first variable of every modulo instance into [lo, hi) (real
 // parameters 0 and 1); a value in range is left alone.
 void xbce_modulo(xbeu_class* xbeu, cct_class* cct);

@@ -8,7 +8,7 @@
 #include "flags_class.h"
 #include "halt.h"
 #include "solve_class.h"
-#include "x_args.h"
+#include "x_circuit.h"
 #include "xbes_class.h"
 #include "xbeu_class.h"
 
@@ -85,7 +85,8 @@ void run(const kernel<Sum>& k, bool in_place, xbes_class* xbes, xbeu_class* x, f
         kind_halt(matrix ? k.who_matrix : k.who, kind);
       }
     }
-    if (!matrix && !k.error_stage) xd_scatter(i, false, xbes, x);
+    if (!matrix && !k.error_stage)
+      xbce_form_arrays2(x, x->ip_vr1d[ii] + xbes->nipvr[t], xbes->nopvr[t]);
   }
 }
 
@@ -198,14 +199,13 @@ void update_feuler(double h, xbes_class* xbes, xbeu_class* xbeu, flags_class* fl
       xbes, xbeu, flags);
 }
 
-void xbe_save_history(xbes1_class* xbes1, xbes_class* xbes, xbeu_class* x, flags_class* flags,
-                      dp_class* dp, math_cnst_class* math_cnst) {
-  xd_scratch s(xbes);
-  flags->save_history = T;
+void xbe_save_history(const x_records& r) {
+  xbeu_class* x = r.xbeu;
+  r.flags->save_history = T;
   for (int i = 0; i < x->n; i++)
-    if (xbes->save_history[x->i_xbes[static_cast<size_t>(i)]] != 0)
-      xd_call(i, XA_VR | XA_GVR | XA_AUX | XA_BEV_CUR, xbes1, x, s, flags, dp, math_cnst);
-  flags->save_history = F;
+    if (r.xbes->save_history[x->i_xbes[static_cast<size_t>(i)]] != 0)
+      call_xbe(i, x_pass::history, r);
+  r.flags->save_history = F;
 }
 
 void x_save_step_base(xbeu_class* x) {

@@ -7,12 +7,10 @@
 #define X_KERNELS_H
 
 class xbes_class;
-class xbes1_class;
+struct x_records;
 class xbeu_class;
 class solve_class;
 class flags_class;
-class dp_class;
-class math_cnst_class;
 
 // Stages 1 to 4; x the step factor (h/2, h/2, h, h/6).
 void update_rk4_1(int stage, double x, xbes_class* xbes, xbeu_class* xbeu, flags_class* flags);
@@ -33,8 +31,7 @@ void update_feuler(double h, xbes_class* xbes, xbeu_class* xbeu, flags_class* fl
 
 // The history pass after an accepted step: instances whose template saves
 // history see their variables as they stand.
-void xbe_save_history(xbes1_class* xbes1, xbes_class* xbes, xbeu_class* xbeu, flags_class* flags,
-                      dp_class* dp, math_cnst_class* math_cnst);
+void xbe_save_history(const x_records& r);
 
 // The step base: val_vr1d and val_aux1d into their start copies.
 void x_save_step_base(xbeu_class* xbeu);

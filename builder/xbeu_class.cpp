@@ -234,7 +234,8 @@ void xbeu_class::mark_circuit_variables(const xbes_class& xbes) {
   i_cctvr.assign(sz(n_vr), -1);
   for (size_t i = 0; i < sz(n); ++i) {
     const int t = i_xbes[i];
-    for (int k = 0; k < xbes.n_vr[t]; ++k) flag_cctvr[sz(vr[i][sz(k)])] = k < xbes.ncctnd[t];
+    // A node stays a node when a later block reads it as a plain input.
+    for (int k = 0; k < xbes.ncctnd[t]; ++k) flag_cctvr[sz(vr[i][sz(k)])] = 1;
   }
   int count = 0;
   for (size_t v = 0; v < sz(n_vr); ++v)

@@ -10,6 +10,7 @@
 #include "solve_trns.h"
 #include "solve_trns_x.h"
 #include "trns_terms.h"
+#include "x_circuit.h"
 
 namespace {
 
@@ -42,7 +43,29 @@ result_records result_view(run_records& r) {
   v.flags = r.flags.get();
   v.dp = r.dp.get();
   v.math_cnst = &r.math_cnst;
+  v.xbau = &r.xbau;
   return v;
+}
+
+x_records x_view(run_records& r) {
+  x_records x;
+  x.xbes = r.xbes.get();
+  x.xbes1 = r.xbes1.data();
+  x.xbeu = &r.xbeu;
+  x.xbau = &r.xbau;
+  x.xelu = &r.xelu;
+  x.ebeu = &r.ebeu;
+  x.gbeu = &r.gbeu;
+  x.dbeu = &r.dbeu;
+  x.cct = r.cct.get();
+  x.solve = r.solve.get();
+  x.mat = &r.mat;
+  x.flags = r.flags.get();
+  x.dp = r.dp.get();
+  x.math_cnst = &r.math_cnst;
+  x.ov = r.ov.get();
+  x.gprm = r.gprm.get();
+  return x;
 }
 
 }  // namespace
@@ -66,6 +89,14 @@ void call_vary_parmsync(run_records& r, int s) {
 
 void call_vary_parm(run_records& r, int j) {
   r.solve->vary_parm(j, r.circuit());
+}
+
+void call_one_time_parms_x(run_records& r) {
+  one_time_parms_x(x_view(r));
+}
+
+void call_init_sol_x(run_records& r) {
+  init_sol_x(x_view(r));
 }
 
 void call_init_sol(run_records& r) {

@@ -17,6 +17,10 @@ void call_compute_rparms(run_records& r, bool x_too, const std::string& where);
 // point j, written into the circuit.
 void call_vary_parmsync(run_records& r, int s);
 void call_vary_parm(run_records& r, int j);
+// Derived parameters of every x model.
+void call_one_time_parms_x(run_records& r);
+// The initial solution of a section of a circuit made of x blocks only.
+void call_init_sol_x(run_records& r);
 // The section's initial solution (not for ac sections of circuits with
 // electrical or control elements).
 void call_init_sol(run_records& r);
@@ -24,6 +28,8 @@ void call_init_sol(run_records& r);
 void call_solve_point(run_records& r);
 // svec into the instances.
 void call_dcmp_solvec(run_records& r);
+// The transient of the section: the implicit one, or the explicit x
+// solver for a circuit of x blocks only.
 void call_solve_trns(run_records& r);
 // The solution and parameter files of a finished section.
 void call_section_files(run_records& r);

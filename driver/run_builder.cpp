@@ -9,6 +9,7 @@
 #include "mat_class.h"
 #include "solve_class.h"
 #include "xbau_class.h"
+#include "xbeu_class.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ bool has(const ebeu_class* e) {
 }
 bool has(const gbeu_class* g) {
   return g != nullptr && g->n > 0;
+}
+bool has(const xbeu_class* x) {
+  return x != nullptr && x->n > 0;
 }
 
 }  // namespace
@@ -27,6 +31,7 @@ int system_mat_layout(mat_class* mat, const system_records& r) {
   const int n_state = mat->n_ssw_state;
   if (has(r.ebeu)) mat->ebeu_mat_1(r.ebes, r.ebeu, r.cct);
   if (has(r.gbeu)) mat->gbeu_mat_1(r.gbes, r.gbeu);
+  if (has(r.xbeu)) mat->xbeu_mat_1(r.xbes, r.xbeu);
   return n_state;
 }
 
@@ -38,7 +43,18 @@ void system_mat_allocate(mat_class* mat, const system_records& r, int n_state,
   mat->n_svec_ac = lengths.n_solvec_c;
   mat->n_svec_x = lengths.n_solvec_x;
   mat->allocate_1(n_state);
+  if (has(r.xbeu)) mat->x_define_offs_solvec(r.xbeu);
   if (e) mat->kcl_mat_1(r.ebes, r.ebeu, r.cct);
+  if (has(r.xbeu)) {
+    // The KCL and branch-voltage rows exist when the x library has blocks
+    // with circuit nodes; they are stacked only when the circuit uses one.
+    if (r.cct->flag_x_cct == 1) {
+      mat->x_kcl_mat(r.xbes, r.xbeu, r.cct, r.cf);
+      mat->x_bvd_mat(r.xbes, r.xbeu, r.cct, r.cf);
+    }
+    mat->xbce_mat_1_allocate(r.tmpdim, r.xbes, r.xbeu);
+    mat->x_system_mat_1_allocate(r.tmpdim);
+  }
   mat->define_offs_solvec_ssw(r.ebeu, r.gbeu);
   if (e) mat->ebce_mat_1_allocate(r.tmpdim, r.ebes, r.ebeu, r.cct);
   if (g) mat->gbce_mat_1_allocate(r.tmpdim, r.gbes, r.gbeu);
@@ -80,6 +96,8 @@ void system_mat_section_structure(mat_class* mat, const system_records& r, solve
     mat->n_ssw_state = 0;
   if (has(r.gbeu)) mat->gbeu_mat_1a(r.gbes, r.gbeu, solve, r.cf);
   set_mat_1(r.ebes, r.gbes, r.ebeu, r.gbeu, mat, r.cct, solve, r.cf);
+  if (has(r.xbeu) && solve->flag_x_eval_serial != 1)
+    x_set_mat_1(r.xbes, r.xbeu, mat, r.cct, solve, r.cf);
   mat->dcmp_rhs(solve);
   mat->ddt_indx(r.ebes, r.ebeu, r.gbes, r.gbeu, solve);
 }
@@ -119,6 +137,8 @@ system_records run_records::records() {
   r.ebau = &ebau;
   r.gbau = &gbau;
   r.xbau = &xbau;
+  r.xbes = xbes.get();
+  r.xbeu = &xbeu;
   return r;
 }
 

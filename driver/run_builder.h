@@ -81,6 +81,8 @@ struct system_records {
   ebau_class* ebau = nullptr;  // AC instances: only their counts are read here
   gbau_class* gbau = nullptr;
   xbau_class* xbau = nullptr;
+  xbes_class* xbes = nullptr;  // x blocks: their system in matrix mode
+  xbeu_class* xbeu = nullptr;
 };
 
 // Start-up: everything the matrices size once for the run, in two halves:

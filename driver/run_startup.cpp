@@ -7,7 +7,6 @@
 #include "dump_switches.h"
 #include "halt.h"
 #include "name_lists.h"
-#include "not_built.h"
 #include "run_builder.h"
 
 namespace {
@@ -148,7 +147,7 @@ void run_records::whole_startup(const dump_entry* dumps) {
   call_one_time_parms(*this);
   cct->check_linear(ebes.get(), gbes.get(), &ebeu, &gbeu);
   cct->check_x_linear(xbes.get(), &xbeu);
-  if (xbeu.n > 0) not_built("one_time_parms_x", "x blocks");
+  if (xbeu.n > 0) call_one_time_parms_x(*this);
   solve->flag_x_use_matrix = xbeu.n > 0 ? xbeu.flag_x_algebraic_loop : 0;
   solve->prev_solve_type = 0;
   solve->previous_exists = 0;
@@ -161,6 +160,13 @@ void run_records::whole_startup(const dump_entry* dumps) {
   if (ebeu.n == 0) mat.nrow_kcl = mat.nrow_ebce = 0;
   cct->form_gbeu_to_ebeu_vr(ebes.get(), &ebeu, &gbeu);
   cct->form_gbeu_vr_to_vr1(&gbeu);
+  if (xbeu.n > 0) {
+    solve->trns_constants_x();
+    cct->form_xbeu_vr_to_vr1(&xbeu);
+    cct->form_xbeu_to_ebeu_xvr(ebes.get(), &ebeu);
+    cct->form_xbeu_to_gbeu_xvr(gbes.get(), &gbeu);
+    cct->form_gbeu_to_xbeu_gvr(xbes.get(), &xbeu);
+  }
   cct->check_modulo(gbes.get(), xbes.get(), &gbeu, &xbeu);
   cct->check_setrparm(gbes.get(), xbes.get(), &gbeu, &xbeu);
   cct->check_getrparm(gbes.get(), xbes.get(), &gbeu, &xbeu);

@@ -130,6 +130,7 @@ void run_section(run_records& r, int k) {
       s->define_method_type(r.cct.get());
       if (s->method_newton == 1) r.cct->check_lmtnewt(r.ebes.get(), r.gbes.get(), &r.ebeu, &r.gbeu);
     }
+    if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1) s->x_define_method_type(r.cct.get());
   }
   s->varprm_i_prev.assign(s->varprm_i_prev.size(), -1);
   s->varprm_i_prev_glbl.assign(s->varprm_i_prev_glbl.size(), -1);
@@ -139,12 +140,13 @@ void run_section(run_records& r, int k) {
   s->set_parm(c, flags);
   call_compute_rparms(r, true, here);
   call_one_time_parms(r);
+  if (r.xbeu.n > 0) call_one_time_parms_x(r);
   debug_line(r, "main: one_time_parms done");
   if (s->startup == 1) {
     if (r.ebeu.n > 0 || r.gbeu.n > 0) s->set_sv(c, r.cf.get());
     if (r.dbeu.n > 0) s->set_dsv(c);
   }
-  if (r.cct->flag_x_only == 1) not_built("init_sol_x", here);
+  if (r.cct->flag_x_only == 1) call_init_sol_x(r);
   if (s->ac == 1) {
     // An ac section starts from the values the sections before it left.
     // The element check needs none of the section's AC structures, so it
@@ -153,7 +155,7 @@ void run_section(run_records& r, int k) {
     check_ac_elements(r);
     ac_section_structure(r);
   } else {
-    call_init_sol(r);
+    if (r.cct->flag_x_only != 1) call_init_sol(r);
     system_mat_section_structure(&mat, sys, s);
   }
   if (s->trns == 1 || s->ssw == 1) clear_fourier_sums(s);

@@ -55,6 +55,6 @@ layout_counts count_layout(const ebeu_class& ebeu, const gbeu_class& gbeu, const
   c.xva = xbau.n_vr;
   c.xaa = xbau.n_ttlaux;
   c.n_xbeu = xbeu.n;
-  c.x_values = xbeu.n_vr + xbeu.n_ttlaux;
+  c.x_values = xbeu.n_ttlcur + xbeu.n_ttlbev + xbeu.n_vr + xbeu.n_ttlaux;
   return c;
 }

@@ -25,7 +25,8 @@ struct layout_counts {
   int gva = 0, gaa = 0;        // AC control variables and auxiliaries
   int xva = 0, xaa = 0;        // AC x variables and auxiliaries
   int n_xbeu = 0;              // x blocks
-  int x_values = 0;            // the x system's variables and auxiliaries
+  int x_values = 0;            // the x system's block currents, block voltages, variables and
+                               // auxiliaries
 };
 
 struct vector_lengths {

@@ -304,6 +304,13 @@ class solve_class {
   int x_dmp_newt_max_present;
   int x_itmax_newton_present;
 
+  // ---- Explicit x solver: step and Newton counters, outcome ----------------
+  int iter_trns_x = 0;       // step of the x transient, 0 in the first step
+  int iter_newton_x = 0;     // iteration of the present x Newton solve, 0 first
+  int x_converged = 0;       // the last x convergence test passed
+  int x_norm_too_large = 0;  // the last x convergence test found a diverging norm
+  double x_norm_rhs_2 = 0;   // averaged 2-norm of the x residual of the last test
+
   // ---- Output blocks: section-wide -----------------------------------------
   int n_out;                                // output blocks of the section
   int n_out_var;                            // variables over all blocks
@@ -438,6 +445,7 @@ class solve_class {
   // Kept by the convergence test and the result-line writers.
   double norm_rhs_2_0 = 0;  // averaged residual 2-norm of iteration 0 (relative test)
   double time_out = 0;      // time the present result lines refer to, s (set by the analysis)
+  double time_out_x = 0;    // the same for the lines of an x transient, s
 
   // ---- Implicit transient: time loop and step solvers ----------------------
   double time;               // time of the last accepted point, s
@@ -475,7 +483,6 @@ class solve_class {
   double heun_c, heun_a, heun_b[2];                        // Heun: node, stage, weights
 
   // ---- Explicit x loops: error norms, accept and reject counts -------------
-  double time_out_x = 0;   // time the x result lines refer to, s
   double rkf45_norm2 = 0;  // error norm of the present RKF45 attempt
   double bs23_norm2 = 0;   // error norm of the present BS23 attempt
   int rkf45_n_accept = 0, rkf45_n_reject = 0;

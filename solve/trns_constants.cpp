@@ -99,8 +99,10 @@ void solve_class::get_dmp() {
   }
 }
 
+// The x solver counts its own steps: the first x step, not the first
+// implicit step, takes the first-solve set.
 void solve_class::x_get_dmp() {
-  if (iter_trns != 0) {
+  if (iter_trns_x != 0) {
     x_dmp_present = flag_x_dmp;
     x_dmp_k_present = x_dmp_k;
     x_dmp_newt_max_present = x_dmp_newt_max;

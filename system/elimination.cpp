@@ -10,11 +10,17 @@
 #include "halt.h"
 
 const gauss_texts gauss_texts_real = {
-    "gauss_1", "gauss_1a",       "gauss_2",    "solve_jac",  "gauss_1a",
-    "",        "nnz_active_k_1", "markow_1_k", "markow_2_k", "size_elimination"};
+    "gauss_1", "gauss_1a", "gauss_2",        "gauss_2",    "solve_jac",  "gauss_1a",
+    "",        "",         "nnz_active_k_1", "markow_1_k", "markow_2_k", "size_elimination"};
 const gauss_texts gauss_texts_complex = {
-    "gauss_1_c", "gauss_1a_c",       "gauss_2_c",  "solve_jac_ac", "gauss_1a",
-    "_c",        "nnz_active_k_1_c", "markow_1_k", "markow_2_k_c", "size_elimination_c"};
+    "gauss_1_c",        "gauss_1a_c", "gauss_2_c",    "gauss_2_c",
+    "solve_jac_ac",     "gauss_1a",   "_c",           "",
+    "nnz_active_k_1_c", "markow_1_k", "markow_2_k_c", "size_elimination_c"};
+// The x system's replay prints the real replay's texts; its orderings and
+// its solve driver carry the x_ names.
+const gauss_texts gauss_texts_x = {
+    "x_gauss_1", "x_gauss_1a", "gauss_2",        "x_gauss_2",  "x_solve_jac", "x_gauss_1a",
+    "",          "x_",         "nnz_active_k_1", "markow_1_k", "markow_2_k",  "x_size_elimination"};
 
 template <typename V>
 std::size_t gauss_record<V>::bytes() const {
@@ -41,7 +47,7 @@ template <typename V>
 void elimination<V>::size(int mrow, int mnz, int f_mnz_w, long long m_list2, long long m_list3) {
   const long long mnz_wide = static_cast<long long>(mnz) * static_cast<long long>(f_mnz_w);
   if (mrow < 0 || mnz < 0 || f_mnz_w < 1 || mnz_wide > INT_MAX) {
-    std::cout << t->size << ": work matrix too large: mnz_m" << t->sfx << "=" << mnz
+    std::cout << t->size << ": work matrix too large: " << t->pfx << "mnz_m" << t->sfx << "=" << mnz
               << " x F_MNZ_W=" << f_mnz_w << " = " << mnz_wide << " entries, limit " << INT_MAX
               << "\n";
     std::cout << "  Halting..\n";

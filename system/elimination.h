@@ -24,20 +24,23 @@
 // The texts of one instance of the elimination (routine names and the
 // suffix of the trace labels).
 struct gauss_texts {
-  const char* gauss_1;    // structural ordering, e.g. "gauss_1"
-  const char* gauss_1a;   // threshold ordering
-  const char* gauss_2;    // replay
-  const char* solve_jac;  // linear-solve driver
-  const char* reorder;    // ordering named in the retry line, e.g. "gauss_1a"
-  const char* sfx;        // suffix of the labels: "" or "_c"
-  const char* count_1;    // threshold counting routine, e.g. "nnz_active_k_1"
-  const char* search_1;   // structural search routine, e.g. "markow_1_k"
-  const char* search_2;   // threshold search routine, e.g. "markow_2_k"
-  const char* size;       // sizing routine, e.g. "size_elimination"
+  const char* gauss_1;       // structural ordering, e.g. "gauss_1"
+  const char* gauss_1a;      // threshold ordering
+  const char* gauss_2;       // replay (its own messages)
+  const char* replay_named;  // the replay as the solve driver's first failure line names it
+  const char* solve_jac;     // linear-solve driver
+  const char* reorder;       // ordering named in the retry line, e.g. "gauss_1a"
+  const char* sfx;           // suffix of the labels: "" or "_c"
+  const char* pfx;           // prefix of the field names in the labels: "" or "x_"
+  const char* count_1;       // threshold counting routine, e.g. "nnz_active_k_1"
+  const char* search_1;      // structural search routine, e.g. "markow_1_k"
+  const char* search_2;      // threshold search routine, e.g. "markow_2_k"
+  const char* size;          // sizing routine, e.g. "size_elimination"
 };
 
 extern const gauss_texts gauss_texts_real;
 extern const gauss_texts gauss_texts_complex;
+extern const gauss_texts gauss_texts_x;
 
 // The recorded elimination: for every row of the work matrix in pivot order,
 // its lower entries (columns below the row, ascending), its pivot (mat_pp)

@@ -55,6 +55,7 @@ class ordering {
       : f(elim), sys(system), t(elim.texts()), thr(threshold), debug(debug == 1) {
     name = thr ? t.gauss_1a : t.gauss_1;
     sfx = t.sfx;
+    pfx = t.pfx;
   }
 
   void run();
@@ -73,6 +74,9 @@ class ordering {
   bool debug;
   const char* name;
   std::string sfx;
+  std::string pfx;
+  // A field name in a label: the system's prefix and suffix around it.
+  std::string lab(const char* field) const { return pfx + field + sfx; }
   int n = 0;
 
   // per entry
@@ -323,8 +327,8 @@ void ordering<V>::trace_counts(int m) {
     nc[i] = c_cnt[cat[i]];
   }
   std::cout << name << ": debug 1\n";
-  print_all_int(nr.data(), n, ("nnz_row" + sfx + ":").c_str());
-  print_all_int(nc.data(), n, ("nnz_col" + sfx + ":").c_str());
+  print_all_int(nr.data(), n, (lab("nnz_row") + ":").c_str());
+  print_all_int(nc.data(), n, (lab("nnz_col") + ":").c_str());
 }
 
 template <typename V>
@@ -332,15 +336,15 @@ void ordering<V>::trace_row(int m, int l, long long group_start) {
   const long long ip_np = static_cast<long long>(m) * n - static_cast<long long>(m) * (m + 1) / 2;
   std::cout << name << ": debug 4\n";
   std::cout << "i_row_inner = " << l << "\n";
-  std::cout << "n_matttlop2" << sfx << " = " << f.n_matttlop2 << ", n_matttlop3" << sfx << " = "
+  std::cout << lab("n_matttlop2") << " = " << f.n_matttlop2 << ", " << lab("n_matttlop3") << " = "
             << f.n_matttlop3 << "\n";
   std::cout << "count_np" << sfx << " = " << ip_np + l - m << "\n";
-  print_all_int(op2.data(), static_cast<int>(op2.size()), ("mat_op_2" + sfx + ":").c_str());
-  print_all_int(pn2.data(), static_cast<int>(pn2.size()), ("mat_pn_2" + sfx + ":").c_str());
-  print_all_int(nn2.data(), static_cast<int>(nn2.size()), ("mat_nn" + sfx + ":").c_str());
-  print_all_int(np.data(), static_cast<int>(np.size()), ("mat_np" + sfx + ":").c_str());
-  print_all_int(npz.data(), static_cast<int>(npz.size()), ("l_np_zero" + sfx + ":").c_str());
-  std::cout << "ip1_matop2" << sfx << " = " << group_start << "\n";
+  print_all_int(op2.data(), static_cast<int>(op2.size()), (lab("mat_op_2") + ":").c_str());
+  print_all_int(pn2.data(), static_cast<int>(pn2.size()), (lab("mat_pn_2") + ":").c_str());
+  print_all_int(nn2.data(), static_cast<int>(nn2.size()), (lab("mat_nn") + ":").c_str());
+  print_all_int(np.data(), static_cast<int>(np.size()), (lab("mat_np") + ":").c_str());
+  print_all_int(npz.data(), static_cast<int>(npz.size()), (lab("l_np_zero") + ":").c_str());
+  std::cout << lab("ip1_matop2") << " = " << group_start << "\n";
 }
 
 // Updates the row of multiplier pl by the pivot row (upper): operation 6 on
@@ -373,7 +377,7 @@ void ordering<V>::update_row(int pl) {
       if (debug) op2.push_back(6);
     } else {
       if (f.nnz_w >= f.mnz_w) {
-        storage_halt(name, "nnz_w" + sfx, "mnz_w" + sfx, f.nnz_w + 1LL, f.mnz_w);
+        storage_halt(name, lab("nnz_w"), lab("mnz_w"), f.nnz_w + 1LL, f.mnz_w);
       }
       nn = f.nnz_w++;
       rid.push_back(lr);
@@ -458,7 +462,7 @@ void ordering<V>::step(int m) {
   // List 1: the pivot row divided by the pivot.
   const long long start1 = f.n_matttlop1;
   if (f.n_matttlop1 + static_cast<long long>(upper.size()) > f.m_matttlop1) {
-    storage_halt(name, "n_matttlop1" + sfx, "m_matttlop1" + sfx,
+    storage_halt(name, lab("n_matttlop1"), lab("m_matttlop1"),
                  std::min(f.n_matttlop1 + static_cast<long long>(upper.size()), f.m_matttlop1 + 1),
                  f.m_matttlop1);
   }
@@ -475,13 +479,13 @@ void ordering<V>::step(int m) {
       pn1.push_back(e);
     }
     std::cout << name << ": debug 3\n";
-    std::cout << "n_matttlop1" << sfx << " = " << f.n_matttlop1 << "\n";
-    print_all_int(op1.data(), static_cast<int>(op1.size()), ("mat_op_1" + sfx + ":").c_str());
-    print_all_int(pn1.data(), static_cast<int>(pn1.size()), ("mat_pn_1" + sfx + ":").c_str());
+    std::cout << lab("n_matttlop1") << " = " << f.n_matttlop1 << "\n";
+    print_all_int(op1.data(), static_cast<int>(op1.size()), (lab("mat_op_1") + ":").c_str());
+    print_all_int(pn1.data(), static_cast<int>(pn1.size()), (lab("mat_pn_1") + ":").c_str());
     std::cout << "i_row_outer = " << m << "\n";
-    std::cout << "mat_pp" << sfx << " = " << pe << "\n";
-    std::cout << "ip_matop1" << sfx << " = " << start1 << "\n";
-    std::cout << "mat_rowexch" << sfx << " = " << rp << "\n";
+    std::cout << lab("mat_pp") << " = " << pe << "\n";
+    std::cout << lab("ip_matop1") << " = " << start1 << "\n";
+    std::cout << lab("mat_rowexch") << " = " << rp << "\n";
   }
 
   // Row m and column m leave the active submatrix.
@@ -501,7 +505,7 @@ void ordering<V>::step(int m) {
   // List 2: the rows with a multiplier, in row order.
   const long long ops = static_cast<long long>(lower.size()) * static_cast<long long>(upper.size());
   if (f.n_matttlop2 + ops > f.m_matttlop2) {
-    storage_halt(name, "n_matttlop2" + sfx, "m_matttlop2" + sfx,
+    storage_halt(name, lab("n_matttlop2"), lab("m_matttlop2"),
                  std::min(f.n_matttlop2 + ops, f.m_matttlop2 + 1), f.m_matttlop2);
   }
   for (size_t k = 0; k < upper.size(); ++k) colmark[cid[upper[k]]] = static_cast<int>(k);
@@ -547,7 +551,7 @@ void ordering<V>::last_pivot() {
   if (debug) {
     std::cout << name << ": debug 5\n";
     std::cout << "i_row_outer" << sfx << " = " << n - 1 << "\n";
-    std::cout << "mat_pp" << sfx << " = " << pe << "\n";
+    std::cout << lab("mat_pp") << " = " << pe << "\n";
   }
 }
 
@@ -637,24 +641,24 @@ void ordering<V>::run() {
   if (!thr) std::cout << t.gauss_1 << " starting...\n";
   n = f.nrow_w;
   if (f.ncol_w != n) {
-    std::cout << name << ": system matrix is not square! nrow_w" << sfx << "=" << n << ", ncol_w"
-              << sfx << "=" << f.ncol_w << "\n";
+    std::cout << name << ": system matrix is not square! " << lab("nrow_w") << "=" << n << ", "
+              << lab("ncol_w") << "=" << f.ncol_w << "\n";
     std::cout << "  Halting..\n";
     halt_run();
   }
   f.n_matttlop1 = f.n_matttlop2 = f.n_matttlop3 = 0;
   f.rec.clear();
   if (sys.nnz > f.mnz_w) {
-    std::cout << name << ": nnz_w" << sfx << "=" << sys.nnz << ", mnz_w" << sfx << "=" << f.mnz_w
-              << "\n";
+    std::cout << name << ": " << lab("nnz_w") << "=" << sys.nnz << ", " << lab("mnz_w") << "="
+              << f.mnz_w << "\n";
     std::cout << "  Halting..\n";
     halt_run();
   }
   if (static_cast<size_t>(f.mnz_w) > f.row_w.size() ||
       static_cast<size_t>(f.mnz_w) > f.val_w.size() || static_cast<size_t>(n) > f.srow_w.size() ||
       static_cast<size_t>(sys.nnz) > sys.val.size()) {
-    std::cout << name << ": work arrays smaller than their capacities (mnz_w" << sfx << "="
-              << f.mnz_w << ", nrow_w" << sfx << "=" << n << ")\n";
+    std::cout << name << ": work arrays smaller than their capacities (" << lab("mnz_w") << "="
+              << f.mnz_w << ", " << lab("nrow_w") << "=" << n << ")\n";
     std::cout << "  Halting..\n";
     halt_run();
   }
@@ -709,14 +713,14 @@ void ordering<V>::run() {
   finish();
   f.n_matttlop3 = f.n_matttlop1;
   if (f.n_matttlop3 > f.m_matttlop3) {
-    storage_halt(name, "n_matttlop3" + sfx, "m_matttlop3" + sfx,
+    storage_halt(name, lab("n_matttlop3"), lab("m_matttlop3"),
                  std::min(f.n_matttlop3, f.m_matttlop3 + 1), f.m_matttlop3);
   }
   if (!thr) {
     std::cout << t.gauss_1 << " debug 6:\n";
-    std::cout << "n_matttlop1" << sfx << "=" << f.n_matttlop1 << "\n";
-    std::cout << "n_matttlop2" << sfx << "=" << f.n_matttlop2 << "\n";
-    std::cout << "n_matttlop3" << sfx << "=" << f.n_matttlop3 << "\n";
+    std::cout << lab("n_matttlop1") << "=" << f.n_matttlop1 << "\n";
+    std::cout << lab("n_matttlop2") << "=" << f.n_matttlop2 << "\n";
+    std::cout << lab("n_matttlop3") << "=" << f.n_matttlop3 << "\n";
   }
 }
 

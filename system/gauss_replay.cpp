@@ -196,8 +196,8 @@ template <typename V>
 int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
   const gauss_texts& t = f.texts();
   if (s.nnz > f.mnz_w) {
-    std::cout << t.gauss_2 << ": nnz_w" << t.sfx << "=" << s.nnz << ", mnz_w" << t.sfx << "="
-              << f.mnz_w << "\n";
+    std::cout << t.gauss_2 << ": " << t.pfx << "nnz_w" << t.sfx << "=" << s.nnz << ", " << t.pfx
+              << "mnz_w" << t.sfx << "=" << f.mnz_w << "\n";
     std::cout << "  Halting..\n";
     halt_run();
   }
@@ -317,7 +317,7 @@ void elimination<V>::solve(const gauss_system<V>& s, int copy_rhs, int restore_p
   // A poor pivot is routine (the values moved away from those the order
   // was chosen for): reorder quietly. A failed one is reported.
   if (error == replay_failed) {
-    std::cout << t->solve_jac << ": error in " << t->gauss_2 << ".\n";
+    std::cout << t->solve_jac << ": error in " << t->replay_named << ".\n";
     std::cout << "  Calling " << t->reorder << " (to reorder)...\n";
   }
   std::copy(s.rhs.begin(), s.rhs.begin() + s.nrow, rhs_w.begin());

@@ -58,3 +58,27 @@ void mat_class::solve_jac_ac(int copy_rhs, int restore, int order, int solve, in
   elim_c.solve(system_complex(), copy_rhs, restore, order, solve, mode, mode, debug_gauss_1,
                debug_gauss_2);
 }
+
+gauss_system<double> mat_class::system_x() const {
+  return {x_nrow_m, x_ncol_m, x_nnz_m,  x_row_m,  x_col_m, x_prow_m, x_pcol_m,
+          x_srow_m, x_scol_m, x_erow_m, x_ecol_m, x_val_m, x_rhs_m};
+}
+
+void mat_class::x_gauss_1(int debug) {
+  x_elim.order(system_x(), false, debug);
+}
+
+void mat_class::x_gauss_1a(int debug) {
+  x_elim.order(system_x(), true, debug);
+}
+
+void mat_class::x_gauss_2(int mode, int debug, int& error, flags_class* flags) {
+  (void)flags;  // not read
+  x_elim.replay(system_x(), mode, debug, error);
+}
+
+void mat_class::x_solve_jac(int copy_rhs, int restore, int order, int solve, int mode,
+                            flags_class* flags) {
+  (void)flags;  // not read
+  x_elim.solve(system_x(), copy_rhs, restore, order, solve, mode, 3, debug_gauss_1, debug_gauss_2);
+}

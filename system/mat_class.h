@@ -41,6 +41,8 @@ class cct_class;
 class solve_class;
 class circuit_file;
 class tmpdim_class;
+class xbes_class;
+class xbeu_class;
 
 class mat_class {
  public:
@@ -260,7 +262,71 @@ class mat_class {
   // The stacked real (complex) system as the elimination reads it.
   gauss_system<double> system_real() const;
   gauss_system<std::complex<double>> system_complex() const;
+
+  // --- x system: the algebraic part of an x circuit (matrix mode) ---
+  // Solution layout, four blocks: block currents (kind 80), block voltages
+  // (81), x variables (71), x auxiliaries (74); offs_var holds the same
+  // starts at those kind codes.
+  int offs_xcur = 0, offs_xbev = 0, offs_xvr = 0, offs_xaux = 0;
+  int n_xnd = 0;        // x nodes, reference included (x variables at a circuit-node position)
+  int x_ref_node = -1;  // the x reference node's x variable, -1 none
+  std::vector<double> x_svec, x_svec_old, x_delsvec, x_tol_spice, x_delx_abs;  // [n_svec_x]
+
+  // x KCL rows: one per x node but the reference, then one per block with
+  // three or more circuit nodes (its currents sum to zero); entries -1/+1.
+  int x_nnz_kcl = 0, x_nrow_kcl = 0, x_ncol_kcl = 0, x_mnz_kcl = 0;
+  std::vector<double> x_val_kcl;
+  std::vector<int> x_row_kcl, x_col_kcl, x_prow_kcl, x_pcol_kcl, x_srow_kcl, x_erow_kcl, x_scol_kcl,
+      x_ecol_kcl;
+  // Branch-voltage definitions, one row per block voltage, and a last row
+  // that fixes the reference node's potential.
+  int x_nnz_bvd = 0, x_nrow_bvd = 0, x_ncol_bvd = 0, x_mnz_bvd = 0;
+  std::vector<double> x_val_bvd;
+  std::vector<int> x_row_bvd, x_col_bvd, x_prow_bvd, x_pcol_bvd, x_srow_bvd, x_erow_bvd, x_scol_bvd,
+      x_ecol_bvd;
+  // The blocks' algebraic rows (their h functions), in instance order.
+  int nnz_xbce = 0, nrow_xbce = 0, ncol_xbce = 0, mnz_xbce = 0;
+  std::vector<double> val_xbce;
+  std::vector<int> row_xbce, col_xbce, prow_xbce, pcol_xbce, srow_xbce, erow_xbce, scol_xbce,
+      ecol_xbce;
+  // The stacked square x system and its right-hand side.
+  int x_nnz_m = 0, x_nrow_m = 0, x_ncol_m = 0, x_mnz_m = 0, x_mrow_m = 0;
+  std::vector<double> x_val_m, x_rhs_m;
+  std::vector<int> x_row_m, x_col_m, x_prow_m, x_pcol_m, x_srow_m, x_erow_m, x_scol_m, x_ecol_m;
+  // Maps: per algebraic-row dependency (xbeu ip_fhvar numbering) its xbce
+  // entry (-1 none); per xbce entry and row its place in the x system.
+  std::vector<int> pntr_dumy, xbce_to_x_m, xbce_row_to_x_m;
+  int x_pntr_kcl_m = 0, x_pntr_bvd_m = 0, x_pntr_xbce_m = 0;  // first entry of each block
+  int x_row_kcl_m = 0, x_row_bvd_m = 0, x_row_xbce_m = 0;     // first row of each block
+
+  // The elimination of the x system.
+  elimination<double> x_elim{gauss_texts_x};
+
+  void x_define_offs_solvec(xbeu_class* xbeu);
+  // Per instance, algebraic row and dependency: its kind code and number
+  // within its block (xbeu fh_var_kind, fh_var_index).
+  void xbeu_mat_1(xbes_class* xbes, xbeu_class* xbeu);
+  void x_kcl_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, circuit_file* cf);
+  void x_bvd_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, circuit_file* cf);
+  void xbce_mat_1_allocate(tmpdim_class* tmpdim, xbes_class* xbes, xbeu_class* xbeu);
+  void x_system_mat_1_allocate(tmpdim_class* tmpdim);
+  void xbce_mat_1(xbes_class* xbes, xbeu_class* xbeu, solve_class* solve, circuit_file* cf);
+  void x_set_mat_2(xbeu_class* xbeu, solve_class* solve, circuit_file* cf);
+  void x_gauss_1(int debug);
+  void x_gauss_1a(int debug);
+  void x_gauss_2(int mode, int debug, int& error, flags_class* flags);
+  // Linear solve of the x system: (1, 1, 2, 1, 3) reorders, factors and
+  // solves; (1, 0, 0, 1, 3) factors and solves in the recorded order;
+  // (1, 0, 0, 1, 2) solves with the last factors. The solution is in
+  // x_elim.sol_w.
+  void x_solve_jac(int copy_rhs, int restore, int order, int solve, int mode, flags_class* flags);
+  gauss_system<double> system_x() const;
 };
+
+// Rebuilds the x-block pattern and the stacked x system of a section that
+// solves its x blocks through their matrix.
+void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class* cct,
+                 solve_class* solve, circuit_file* cf);
 
 // Rebuilds the patterns and the stacked system of one non-AC section.
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,

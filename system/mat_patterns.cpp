@@ -313,18 +313,6 @@ void build_ebce(mat_class& m, ebes_class* ebes, ebeu_class* ebeu, cct_class* cct
                 file_name);
 }
 
-void shrink_entries(sparse_ref a, std::vector<int>& to_m) {
-  const size_t n = static_cast<size_t>(a.nnz);
-  a.mnz = a.nnz;
-  a.val.assign(n, 0.0);
-  for (std::vector<int>* v : {&a.row, &a.col, &a.prow, &a.pcol}) {
-    v->resize(n);
-    v->shrink_to_fit();
-  }
-  a.val.shrink_to_fit();
-  to_m.assign(n, 0);
-}
-
 // Instance code and number of a control dependency (code 6: the instance's
 // variable; 7: its auxiliary).
 int control_number(const gbeu_class& g, int l, int code, int k, const char* routine) {
@@ -363,7 +351,7 @@ void mat_class::ebce_mat_1_allocate(tmpdim_class* tmpdim, ebes_class* ebes, ebeu
   ebce_builder(*this, *ebes, *ebeu, *cct, routine,
                "mat_class::ebce_mat_1_allocate:\n  nnz_ebce is too large. Halting...\n")
       .run(pattern::ssw, n_svec_ssw);
-  shrink_entries(ebce_ref(*this), ebce_to_m);
+  sparse_shrink(ebce_ref(*this), ebce_to_m);
 }
 
 void mat_class::gbce_mat_1_allocate(tmpdim_class* tmpdim, gbes_class* gbes, gbeu_class* gbeu) {
@@ -396,7 +384,7 @@ void mat_class::gbce_mat_1_allocate(tmpdim_class* tmpdim, gbes_class* gbes, gbeu
       }
     }
   }
-  shrink_entries(gbce_ref(*this), gbce_to_m);
+  sparse_shrink(gbce_ref(*this), gbce_to_m);
 }
 
 void mat_class::ebce_mat_1_dc(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct,

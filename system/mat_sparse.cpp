@@ -98,3 +98,15 @@ void sparse_finish(sparse_ref a, const char* context, int dump, const char* file
     mat_write_knuthij1(a.nrow, a.ncol, a.nnz, a.val.data(), a.col.data(), a.srow.data(),
                        a.prow.data(), file_name);
 }
+
+void sparse_shrink(sparse_ref a, std::vector<int>& to_m) {
+  const size_t n = static_cast<size_t>(a.nnz);
+  a.mnz = a.nnz;
+  a.val.assign(n, 0.0);
+  for (std::vector<int>* v : {&a.row, &a.col, &a.prow, &a.pcol}) {
+    v->resize(n);
+    v->shrink_to_fit();
+  }
+  a.val.shrink_to_fit();
+  to_m.assign(n, 0);
+}

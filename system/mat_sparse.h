@@ -37,6 +37,9 @@ void sparse_begin(sparse_ref a, int nrow, int ncol, const char* routine);
 // newline); a row or column outside the matrix halts naming routine.
 int sparse_add(sparse_ref a, int r, int c, double value, bool reuse, const char* routine,
                const std::string& full_report);
+// Cuts the entry arrays to the entries in use (mnz = nnz) and sizes to_m,
+// the map of each entry into the stacked system, to match, zeroed.
+void sparse_shrink(sparse_ref a, std::vector<int>& to_m);
 // The structural check and, when dump is 1, the dump to file_name.
 void sparse_finish(sparse_ref a, const char* context, int dump, const char* file_name);
 

@@ -19,6 +19,7 @@
 
 #include "constants_class.h"
 #include "enum1.h"
+#include "scratch_store.h"
 
 class library_stmt;
 
@@ -33,6 +34,13 @@ class xbes_class {
   static const int m_ttlbev = 500;     // branch voltages over all templates
 
   int n;  // number of templates read
+
+  // Widest per-template count, worked out by the first model pass;
+  // scratch_width_n is the template count it was worked out for.
+  int scratch_width = 0;
+  int scratch_width_n = -1;
+  // The model passes' scratch arguments, owned with the library by the run.
+  scratch_store scratch;
 
   // Per-template counts.
   int n_iprm[m_xbe], n_sprm[m_xbe], n_rprm[m_xbe];  // integer, string, real parameters

@@ -61,6 +61,7 @@ const xbe_case xbe_cases[n_xbe_cases] = {
     {"e_diode_r", x_e_diode_r},
     {"e_l", x_e_l},
     {"e_r", x_e_r},
+    {"e_r3y", x_e_r3y},
     {"e_thyristor", x_e_thyristor},
     {"e_voltmeter_fb", x_e_voltmeter_fb},
     {"e_vpulse", x_e_vpulse},

@@ -64,7 +64,7 @@ struct xbe_ac_case {
   xbe_ac_model* model;
 };
 
-const int n_xbe_cases = 128;
+const int n_xbe_cases = 129;
 const int n_xbe_ac_cases = 15;
 extern const xbe_case xbe_cases[n_xbe_cases];
 extern const xbe_ac_case xbe_ac_cases[n_xbe_ac_cases];
@@ -137,6 +137,7 @@ xbe_model x_e_c;
 xbe_model x_e_diode_r;
 xbe_model x_e_l;
 xbe_model x_e_r;
+xbe_model x_e_r3y;
 xbe_model x_e_thyristor;
 xbe_model x_e_voltmeter_fb;
 xbe_model x_e_vpulse;

@@ -65,6 +65,32 @@ void x_e_r(XBE_ARGS) {
   x_branch_row(flags, fh, jac, 0, bev[0] - rparm[0] * cur[0], 1.0, -rparm[0]);
 }
 
+// A star of three equal resistors r between nodes a, b, c with its star
+// point left floating: the three node currents (into the star) sum to zero
+// through the x KCL, and the two line voltages fix their differences.
+void x_e_r3y(XBE_ARGS) {
+  if (flags->init_guess == T) {
+    vr[0] = vr[1] = vr[2] = 0.0;
+    bev[0] = bev[1] = 0.0;
+    cur[0] = cur[1] = cur[2] = 0.0;
+    return;
+  }
+  if (flags->x_matrix == 0 && flags->evaluate != 0) {
+    std::cout << "e_r3y.xbe: evaluate option not allowed. Halting..." << '\n';
+    halt_run();
+  }
+  if (!x_alg_pass(flags)) return;
+  const double r = rparm[0];
+  for (int j = 0; j < 2; j++) {
+    if (flags->function == T) fh[j] = bev[j] - r * (cur[j] - cur[j + 1]);
+    if (flags->jacobian == T) {
+      jac->dfdbev[j][j] = 1.0;
+      jac->dfdcur[j][j] = -r;
+      jac->dfdcur[j][j + 1] = r;
+    }
+  }
+}
+
 void x_e_c(XBE_ARGS) {
   if (flags->x_matrix != 0 && flags->matrix_ddt != 0) {
     fg[0] = cur[0];  // the charge's derivative (the pass sets matrix_ddt alone)

@@ -32,6 +32,23 @@ double indmc_derivatives(const double* r, const double* vr, const double* psi, d
   return te;
 }
 
+// The torque row h = te_m - te(psi) of the matrix form (the torque is an
+// unknown of the x system like the fluxes): its residual into fh[j], its
+// entries 1 at te_m (dfdte[k_te]) and -d te / d psi[k] at the fluxes
+// (dfdpsi[k_psi[k]]).
+void torque_row(const double* r, const double* psi, double te_m, int j, double* fh, double* dfdte,
+                int k_te, double* dfdpsi, const int* k_psi, const flags_class* flags) {
+  const double i1 = r[9] * psi[0] - psi[1] / r[8], i2 = r[9] * psi[2] - psi[3] / r[8];
+  const double r1 = psi[0] / r[2] - r[10] * i1, r2 = psi[2] / r[2] - r[10] * i2;
+  if (flags->function == T) fh[j] = te_m - (i2 * r1 - i1 * r2) * r[12];
+  if (flags->jacobian != T) return;
+  const double s = 1.0 / r[2] - r[10] * r[9];
+  const double d[4] = {i2 * s - r[9] * r2, (i2 * r[10] + r2) / r[8], r[9] * r1 - i1 * s,
+                       -(r1 + i1 * r[10]) / r[8]};
+  dfdte[k_te] = 1.0;
+  for (int k = 0; k < 4; k++) dfdpsi[k_psi[k]] = -d[k] * r[12];
+}
+
 void indmc_derived(const int* iparm, double* r) {
   const double lls = r[1], lm = r[2], llr = r[3];
   r[6] = lls + lm;
@@ -104,6 +121,8 @@ void x_indmc1(XBE_ARGS) {
   }
   if (flags->function == T) fh[4] = vr[3] - vr_new[3];
   if (flags->jacobian == T) jac->dfdvr[4][3] = 1.0;
+  const int k_psi[4] = {0, 1, 2, 3};
+  torque_row(rparm, aux, aux[4], 5, fh, jac->dfdaux[5], 4, jac->dfdaux[5], k_psi, flags);
 }
 
 void x_indmc2a(XBE_ARGS) {
@@ -127,6 +146,8 @@ void x_indmc2a(XBE_ARGS) {
   if (!x_alg_pass(flags)) return;
   const int k[5] = {4, 6, 5, 7, 3};
   tie_rows(k, vr, vr_new, fh, jac->dfdvr, flags);
+  const int k_psi[4] = {4, 5, 6, 7};
+  torque_row(rparm, vr + 4, aux[0], 5, fh, jac->dfdaux[5], 0, jac->dfdvr[5], k_psi, flags);
 }
 
 void x_indmc2b(XBE_ARGS) {

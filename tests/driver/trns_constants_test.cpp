@@ -178,7 +178,12 @@ TEST(XGetDmp, FirstSetOnlyAtTheFirstStep) {
   EXPECT_EQ(s->x_dmp_k_present, 0.05);
   EXPECT_EQ(s->x_dmp_newt_max_present, 6);
   EXPECT_EQ(s->x_itmax_newton_present, 60);
+  // The implicit step counter does not move the x solver's choice.
   s->iter_trns = 1;
+  s->x_get_dmp();
+  EXPECT_EQ(s->x_dmp_present, 0);
+  s->iter_trns = 0;
+  s->iter_trns_x = 1;
   s->x_get_dmp();
   EXPECT_EQ(s->x_dmp_present, 1);
   EXPECT_EQ(s->x_dmp_k_present, 0.3);

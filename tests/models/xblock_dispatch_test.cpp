@@ -144,7 +144,7 @@ TEST(XDispatch, MapEntryOutsideTheCasesHalts) {
     std::string output;
   } cases[] = {
       {[] { call_case(-1); }, "get_xbe: no model for i_global = -1. Halting...\n"},
-      {[] { call_case(128); }, "get_xbe: no model for i_global = 128. Halting...\n"},
+      {[] { call_case(129); }, "get_xbe: no model for i_global = 129. Halting...\n"},
       {[] { call_ac_case(-1); }, "get_xbe_ac: no model for i_global = -1. Halting...\n"},
       {[] { call_ac_case(15); }, "get_xbe_ac: no model for i_global = 15. Halting...\n"},
   };

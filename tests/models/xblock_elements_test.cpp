@@ -223,3 +223,38 @@ TEST(XMachines, InductionMachineFluxesAndCurrents) {
   for (int k = 0; k < 7; k++) entry[k] = c.dfdvr(1, k);
   for (int k = 0; k < 7; k++) EXPECT_NEAR(c.central_difference(1, k), entry[k], 1e-6) << k;
 }
+
+// The torque of the induction machine is an unknown of the x system: row 5
+// holds te_m - te(fluxes), zero at the torque the derivative pass reports,
+// with entry 1 at te_m and the torque's flux derivatives, negated.
+TEST(XMachines, InductionMachineTorqueRow) {
+  const double r[6] = {0.5, 0.01, 0.2, 0.02, 0.4, 0.1};
+  const double psi[4] = {0.3, 0.25, -0.1, -0.05};
+  xblock_call a(x_indmc1), b(x_indmc2a);
+  for (int k = 0; k < 6; k++) a.rparm[k] = b.rparm[k] = r[k];
+  a.iparm[0] = b.iparm[0] = 4;
+  a.one_time();
+  b.one_time();
+  for (int k = 0; k < 4; k++) {
+    a.aux[k] = psi[k];
+    b.vr[4 + k] = psi[k];
+  }
+  a.evaluate();
+  const double te = a.aux[4];
+  ASSERT_NE(te, 0.0);
+  a.alg();
+  b.aux[0] = te;
+  b.alg();
+  EXPECT_NEAR(a.fh[5], 0.0, 1e-12);
+  EXPECT_NEAR(b.fh[5], 0.0, 1e-12);
+  EXPECT_EQ(a.dfdaux(5, 4), 1.0);
+  EXPECT_EQ(b.dfdaux(5, 0), 1.0);
+  // indmc1 holds the fluxes in aux[0..3], indmc2a in vr[4..7]: the same
+  // entries, and the harness differentiates indmc2a's by vr.
+  double entry[8];
+  for (int k = 4; k < 8; k++) {
+    entry[k] = b.dfdvr(5, k);
+    EXPECT_DOUBLE_EQ(a.dfdaux(5, k - 4), entry[k]) << k;
+  }
+  for (int k = 4; k < 8; k++) EXPECT_NEAR(b.central_difference(5, k), entry[k], 1e-6) << k;
+}

@@ -136,11 +136,14 @@ TEST(XLibraryData, StateFunctionsFollowTheTieRows) {
   for (const char* name : {"bldc1a", "indmc1", "indmc2a"}) {
     const int t = l.find(name);
     ASSERT_EQ(x.integrate[t], 1) << name;
-    ASSERT_EQ(x.n_func[t], x.n_funch[t]) << name;
-    ASSERT_EQ(x.n_funcg[t], x.n_funch[t]) << name;
+    // The machines hold their torque as an unknown with a row of its own
+    // after the tie rows.
+    const int extra = std::string(name) == "bldc1a" ? 0 : 1;
+    ASSERT_EQ(x.n_func[t] + extra, x.n_funch[t]) << name;
+    ASSERT_EQ(x.n_funcg[t], x.n_func[t]) << name;
     block b(x, t, model_of(name));
     b.call.alg();
-    for (int j = 0; j < x.n_funch[t]; j++) {
+    for (int j = 0; j < x.n_func[t]; j++) {
       const int g = x.funcg_base[t] + j, f = x.func_base[t] + j;
       EXPECT_EQ(x.ddt_varflag[f], x.ddtg_varflag[g]) << name << " " << j;
       EXPECT_EQ(x.ddt_varnumber[f], x.ddtg_varnumber[g]) << name << " " << j;

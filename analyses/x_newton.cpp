@@ -1,0 +1,359 @@
+// The algebraic x system of matrix mode: the element pass that fills it
+// from the blocks' algebraic rows, the packing between the instance arrays
+// and x_svec, the convergence test, and the Newton and linear solves.
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+
+#include "enum1.h"
+#include "flags_class.h"
+#include "halt.h"
+#include "mat_class.h"
+#include "mat_files.h"
+#include "newton_skeleton.h"
+#include "solution_file.h"
+#include "solve_class.h"
+#include "text_utils.h"
+#include "vectors.h"
+#include "x_circuit.h"
+#include "xbes1_class.h"
+#include "xbes_class.h"
+#include "xbeu_class.h"
+
+namespace {
+
+// The derivative table of a dependency kind.
+double** table_of(xbes1_class* jac, int code) {
+  switch (code) {
+    case IGL_XVR:
+      return jac->dfdvr;
+    case IGL_XAUX:
+      return jac->dfdaux;
+    case IGL_XBEV:
+      return jac->dfdbev;
+    case IGL_XCUR:
+      return jac->dfdcur;
+    default:
+      std::cout << "xbce_mat_3: var_flag not recognised." << '\n'
+                << "  var_flag = " << code << '\n'
+                << "  Halting..." << '\n';
+      halt_run();
+  }
+}
+
+// The x system entry of dependency l of instance i's algebraic row j, -1
+// none.
+int entry_of(const x_records& r, int i, int j, int l) {
+  const int e = r.mat->pntr_dumy[sz(r.xbeu->ip_fhvar[sz(i)][sz(j)] + l)];
+  return e == -1 ? -1 : r.mat->xbce_to_x_m[sz(e)];
+}
+
+void gather_all(const x_records& r) {
+  xbce_form_arrays1_all(r.xbes, r.xbeu);
+}
+
+bool x_svec_has_nan(const mat_class* m) {
+  for (int k = 0; k < m->n_svec_x; k++)
+    if (std::isnan(m->x_svec[sz(k)])) return true;
+  return false;
+}
+
+// The x system's solution into x_delsvec.
+void take_step(mat_class* m) {
+  std::copy(m->x_elim.sol_w.begin(), m->x_elim.sol_w.begin() + m->n_svec_x, m->x_delsvec.begin());
+}
+
+void write_x_system(mat_class* m, const char* mat_file, const char* rhs_file) {
+  mat_write_knuthij1(m->x_nrow_m, m->x_ncol_m, m->x_nnz_m, m->x_val_m.data(), m->x_col_m.data(),
+                     m->x_srow_m.data(), m->x_prow_m.data(), mat_file);
+  vector_write(m->x_nrow_m, m->x_rhs_m.data(), rhs_file);
+}
+
+// The Newton skeleton on the x system: iterate x_svec, outcome x_converged
+// and x_norm_too_large.
+class x_newton : public newton_skeleton {
+ public:
+  explicit x_newton(const x_records& r) : newton_skeleton("x_solve_newton"), r_(r) {}
+
+ private:
+  x_records r_;
+
+  void begin(int k) override { r_.solve->iter_newton_x = k; }
+  void assemble() override { xbce_mat_2(r_); }
+  bool dump_system(int k) override {
+    solve_class* s = r_.solve;
+    if (s->flag_x_wrt_debug_smat != 1) return false;
+    std::cout << "x_solve_newton: flag_x_wrt_debug_smat = T" << '\n';
+    if (s->iter_debug_trns != s->iter_trns_x + 1 || s->x_iter_debug_newton != k + 1) return false;
+    std::cout << "x_solve_newton: writing to x_mat_newt.dat" << '\n';
+    write_x_system(r_.mat, "x_mat_newt.dat", "x_rhs_newt.dat");
+    vector_write(r_.mat->n_svec_x, r_.mat->x_svec.data(), "x_svec_newt.dat");
+    if (s->flag_solution == 1) write_solution(r_.ebeu, r_.dbeu, r_.gbeu, r_.xbeu, s, r_.flags);
+    return true;
+  }
+  void solve(int k) override {
+    mat_class* m = r_.mat;
+    vector_neg_double_1(m->x_rhs_m.data(), m->x_nrow_m);
+    if (k == 0 && r_.solve->iter_trns_x == 0)
+      m->x_solve_jac(1, 1, 2, 1, 3, r_.flags);
+    else
+      m->x_solve_jac(1, 0, 0, 1, 3, r_.flags);
+    take_step(m);
+  }
+  [[noreturn]] void dump_step() override {
+    print_all_double_1("x_delx_newt.dat", r_.mat->x_delsvec.data(), r_.mat->n_svec_x,
+                       "x_solve_newton: x_delsvec");
+    halt_run();
+  }
+  bool control_step(int k) override {
+    solve_class* s = r_.solve;
+    if (s->x_dmp_present != 0 && k <= s->x_dmp_newt_max_present)
+      mult_vec_2(r_.mat->x_delsvec.data(), s->x_dmp_k_present, r_.mat->n_svec_x);
+    return true;
+  }
+  void update() override {
+    add_double_vec_1(r_.mat->x_delsvec.data(), r_.mat->x_svec.data(), r_.mat->n_svec_x);
+  }
+  bool has_nan() const override { return x_svec_has_nan(r_.mat); }
+  void unpack() override { x_dcmp_solvec(r_.xbeu, r_.mat); }
+  void check() override { x_check_convergence(r_); }
+  bool norm_too_large() const override { return r_.solve->x_norm_too_large == 1; }
+  bool converged() const override { return r_.solve->x_converged == 1; }
+  void keep_iterate() override {
+    mat_class* m = r_.mat;
+    if (r_.solve->flag_x_chk_spice == 1)
+      std::copy(m->x_svec.begin(), m->x_svec.begin() + m->n_svec_x, m->x_svec_old.begin());
+  }
+};
+
+}  // namespace
+
+void xbce_init_val_m(const x_records& r) {
+  const xbes_class& xbes = *r.xbes;
+  const xbeu_class& x = *r.xbeu;
+  for (int i = 0; i < x.n; i++) {
+    const int t = x.i_xbes[sz(i)];
+    for (int j = 0; j < xbes.n_funch[t]; j++)
+      for (size_t l = 0; l < x.fh_var_kind[sz(i)][sz(j)].size(); l++) {
+        const int e = entry_of(r, i, j, static_cast<int>(l));
+        if (e == -1) halt_run("xbce_init_val_m: pntr_dumy = -1? Halting..\n");
+        r.mat->x_val_m[sz(e)] = 0.0;
+      }
+  }
+}
+
+void xbce_mat_3a(int t, int i, const x_records& r) {
+  mat_class* m = r.mat;
+  const xbeu_class& x = *r.xbeu;
+  for (int j = 0; j < r.xbes->n_funch[t]; j++) {
+    const int row = x.ip_fh[sz(i)] + j;
+    m->x_rhs_m[sz(m->xbce_row_to_x_m[sz(row)])] = x.fh[sz(row)];
+  }
+}
+
+void xbce_mat_3(int t, int i, const x_records& r) {
+  const xbes_class& xbes = *r.xbes;
+  mat_class* m = r.mat;
+  xbes1_class* jac = &r.xbes1[t];
+  for (int j = 0; j < xbes.n_funch[t]; j++) {
+    const int first = xbes.fhvar_base[t] + xbes.fhvar_offs[t][j];
+    const int n_dep = xbes.fhvar_offs[t][j + 1] - xbes.fhvar_offs[t][j];
+    // The row's entries are cleared first and then summed into: two
+    // dependencies of the row on one x-solution entry share that entry.
+    for (int l = 0; l < n_dep; l++) {
+      const int e = entry_of(r, i, j, l);
+      if (e != -1) m->x_val_m[sz(e)] = 0.0;
+    }
+    for (int l = 0; l < n_dep; l++) {
+      const int e = entry_of(r, i, j, l);
+      if (e == -1) continue;
+      const double* row = table_of(jac, xbes.var_flag[first + l])[j];
+      m->x_val_m[sz(e)] += row[xbes.var_number[first + l]];
+    }
+  }
+  xbce_mat_3a(t, i, r);
+}
+
+void xbce_mat_2(const x_records& r) {
+  flags_class* f = r.flags;
+  const int step = r.solve->iter_trns_x;
+  if (step == 0) xbce_init_val_m(r);
+  f->matrix_alg = 1;
+  f->function = T;
+  for (int i = 0; i < r.xbeu->n; i++) {
+    const int t = r.xbeu->i_xbes[sz(i)];
+    // A constant Jacobian was assembled in the first step and stays.
+    f->jacobian = step > 0 && r.xbes->jac_constant[t] == 1 ? F : T;
+    xbe_gather(i, r);
+    call_xbe(i, x_pass::algebraic, r);
+    if (f->jacobian == T)
+      xbce_mat_3(t, i, r);
+    else
+      xbce_mat_3a(t, i, r);
+  }
+  f->matrix_alg = 0;
+  f->function = F;
+  f->jacobian = F;
+}
+
+void x_form_solvec(xbeu_class* x, mat_class* m) {
+  std::copy(x->val_vr.begin(), x->val_vr.begin() + x->n_vr, m->x_svec.begin() + m->offs_xvr);
+  std::copy(x->val_aux1d.begin(), x->val_aux1d.begin() + x->n_ttlaux,
+            m->x_svec.begin() + m->offs_xaux);
+  std::copy(x->val_bev1d.begin(), x->val_bev1d.begin() + x->n_ttlbev,
+            m->x_svec.begin() + m->offs_xbev);
+  std::copy(x->val_cur1d.begin(), x->val_cur1d.begin() + x->n_ttlcur,
+            m->x_svec.begin() + m->offs_xcur);
+}
+
+void x_dcmp_solvec(xbeu_class* x, mat_class* m) {
+  const auto at = [&](int offs) { return m->x_svec.begin() + offs; };
+  std::copy(at(m->offs_xvr), at(m->offs_xvr + x->n_vr), x->val_vr.begin());
+  std::copy(at(m->offs_xaux), at(m->offs_xaux + x->n_ttlaux), x->val_aux1d.begin());
+  std::copy(at(m->offs_xbev), at(m->offs_xbev + x->n_ttlbev), x->val_bev1d.begin());
+  std::copy(at(m->offs_xcur), at(m->offs_xcur + x->n_ttlcur), x->val_cur1d.begin());
+}
+
+void x_compute_norm_spice(mat_class* m, solve_class* s) {
+  for (int k = 0; k < m->n_svec_x; k++) {
+    const size_t kk = sz(k);
+    double tol =
+        std::max(std::fabs(m->x_svec_old[kk]), std::fabs(m->x_svec[kk])) * s->x_norm_spice_rel;
+    switch (m->x_svec_flag[kk]) {
+      case IGL_XVR:
+        tol += s->x_norm_spice_nodev;
+        break;
+      case IGL_XAUX:
+        tol += s->x_norm_spice_xaux;
+        break;
+      case IGL_XCUR:
+        tol += s->x_norm_spice_cur;
+        break;
+      default:
+        tol = s->x_norm_large;
+        break;
+    }
+    m->x_tol_spice[kk] = tol;
+    m->x_delx_abs[kk] = std::fabs(m->x_svec[kk] - m->x_svec_old[kk]);
+  }
+}
+
+void x_check_convergence(const x_records& r) {
+  solve_class* s = r.solve;
+  mat_class* m = r.mat;
+  const int n = s->iter_newton_x;
+  std::cout << std::scientific << std::setprecision(4);
+  s->x_converged = 0;
+  s->x_norm_too_large = 0;
+  const bool rhs2 = s->flag_x_chk_rhs2 == 1, spice = s->flag_x_chk_spice == 1;
+  const bool write_rhs2 = s->flag_x_write_rhs2 == 1, write_spice = s->flag_x_write_spice == 1;
+  if (rhs2 || write_rhs2 || spice || write_spice) {
+    norm_2_avg(m->x_nrow_m, m->x_rhs_m.data(), s->x_norm_rhs_2);
+    if ((spice || write_spice) && n > 0) x_compute_norm_spice(m, s);
+  }
+  if (write_rhs2) std::cout << n << " x_norm_rhs_2=" << std::setw(11) << s->x_norm_rhs_2 << '\n';
+  if (write_spice && n > 0) {
+    std::cout << "SPICE convergence: iter_newton_x=" << n << '\n';
+    std::cout << "SPICE convergence: i,tol,norm,x_svec_flag" << '\n';
+    for (int k = 0; k < m->n_svec_x; k++) {
+      const size_t kk = sz(k);
+      std::cout << "  " << k << "  " << m->x_tol_spice[kk] << "  " << m->x_delx_abs[kk] << "  "
+                << m->x_svec_flag[kk] << (m->x_delx_abs[kk] > m->x_tol_spice[kk] ? " *" : "")
+                << '\n';
+    }
+  }
+  const auto too_large = [&] {
+    std::cout << "x_check_convergence: norm too large." << '\n';
+    std::cout << "   slv->x_norm_rhs_2=" << std::setw(11) << s->x_norm_rhs_2 << '\n';
+    s->x_norm_too_large = 1;
+    s->x_converged = 0;
+  };
+  const auto finish = [] { std::cout.unsetf(std::ios::floatfield); };
+  const bool rhs_large = s->x_norm_rhs_2 > s->x_norm_large || std::isnan(s->x_norm_rhs_2);
+  if (rhs2) {
+    if (n > 0 && rhs_large) {
+      too_large();
+      return finish();
+    }
+    if (s->x_norm_rhs_2 <= s->x_norm_2) {
+      s->x_converged = 1;
+    } else {
+      return finish();
+    }
+  }
+  if (spice) {
+    if (n == 0) {
+      s->x_converged = 0;
+      return finish();
+    }
+    s->x_converged = 1;
+    for (int k = 0; k < m->n_svec_x; k++) {
+      const double d = m->x_delx_abs[sz(k)];
+      if (d > s->x_norm_large || std::isnan(d)) {
+        std::cout << "x_check_convergence: spice norm too large." << '\n';
+        s->x_norm_too_large = 1;
+        s->x_converged = 0;
+        return finish();
+      }
+      if (d > m->x_tol_spice[sz(k)]) {
+        s->x_converged = 0;
+        return finish();
+      }
+    }
+    if (!rhs2) {
+      if (rhs_large) {
+        too_large();
+        return finish();
+      }
+      if (s->x_norm_rhs_2 > 1.0) s->x_converged = 0;
+    }
+  }
+  finish();
+}
+
+void x_solve_newton(const x_records& r) {
+  r.solve->x_get_dmp();
+  // The iterate starts where the instance arrays are: the explicit stage
+  // update has just moved the states there.
+  x_form_solvec(r.xbeu, r.mat);
+  x_newton newton(r);
+  if (newton.iterate(r.solve->x_itmax_newton_present)) {
+    gather_all(r);
+    return;
+  }
+  r.solve->x_converged = 0;
+  std::cout << "x_solve_newton: no convergence, halting..." << '\n';
+  std::cout << "x_solve_newton: time=" << r.flags->time_x << '\n';
+  halt_run();
+}
+
+void x_solve_linear(const x_records& r) {
+  solve_class* s = r.solve;
+  mat_class* m = r.mat;
+  if (r.flags->x_matrix == 1 && r.xbeu->n_integ > 0) x_form_solvec(r.xbeu, m);
+  xbce_mat_2(r);
+  const bool debug = s->flag_x_wrt_debug_smat == 1 && s->iter_debug_trns == s->iter_trns_x + 1;
+  if (debug) write_x_system(m, "x_mat.dat", "x_rhs.dat");
+  vector_neg_double_1(m->x_rhs_m.data(), m->x_nrow_m);
+  if (s->iter_trns_x == 0)
+    m->x_solve_jac(1, 1, 2, 1, 3, r.flags);
+  else
+    m->x_solve_jac(1, 0, 0, 1, 2, r.flags);
+  take_step(m);
+  add_double_vec_1(m->x_delsvec.data(), m->x_svec.data(), m->n_svec_x);
+  if (debug) {
+    print_all_double_1("x_delx.dat", m->x_delsvec.data(), m->n_svec_x, "x_solve_linear: x_delsvec");
+    print_all_double_1("x_svec.dat", m->x_svec.data(), m->n_svec_x, "x_solve_linear: x_svec");
+    halt_run();
+  }
+  // A value that is not a number would reach the result lines as if
+  // solved.
+  if (x_svec_has_nan(m)) {
+    std::cout << "x_solve_linear: NaN found in the solution, time=" << r.flags->time_x << '\n'
+              << "  Halting..." << '\n';
+    halt_run();
+  }
+  x_dcmp_solvec(r.xbeu, m);
+  gather_all(r);
+}

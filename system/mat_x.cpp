@@ -1,0 +1,351 @@
+// The x system of an x circuit in matrix mode: its solution layout (block
+// currents, block voltages, x variables, x auxiliaries), the constant KCL
+// and branch-voltage rows of blocks with circuit nodes, the pattern of the
+// blocks' algebraic rows, and the square stack of the three that the x
+// Newton iteration assembles values into.
+#include <algorithm>
+#include <iostream>
+#include <string>
+
+#include "cct_class.h"
+#include "circuit_file.h"
+#include "enum1.h"
+#include "halt.h"
+#include "knuth.h"
+#include "mat_class.h"
+#include "mat_sparse.h"
+#include "solve_class.h"
+#include "tmpdim_class.h"
+#include "xbes_class.h"
+#include "xbeu_class.h"
+
+namespace {
+
+sparse_ref x_kcl_ref(mat_class& m) {
+  return {m.x_nnz_kcl,  m.x_nrow_kcl, m.x_ncol_kcl, m.x_mnz_kcl,  m.x_val_kcl,
+          m.x_row_kcl,  m.x_col_kcl,  m.x_prow_kcl, m.x_pcol_kcl, m.x_srow_kcl,
+          m.x_erow_kcl, m.x_scol_kcl, m.x_ecol_kcl};
+}
+
+sparse_ref x_bvd_ref(mat_class& m) {
+  return {m.x_nnz_bvd,  m.x_nrow_bvd, m.x_ncol_bvd, m.x_mnz_bvd,  m.x_val_bvd,
+          m.x_row_bvd,  m.x_col_bvd,  m.x_prow_bvd, m.x_pcol_bvd, m.x_srow_bvd,
+          m.x_erow_bvd, m.x_scol_bvd, m.x_ecol_bvd};
+}
+
+sparse_ref xbce_ref(mat_class& m) {
+  return {m.nnz_xbce,  m.nrow_xbce, m.ncol_xbce, m.mnz_xbce,  m.val_xbce,  m.row_xbce, m.col_xbce,
+          m.prow_xbce, m.pcol_xbce, m.srow_xbce, m.erow_xbce, m.scol_xbce, m.ecol_xbce};
+}
+
+sparse_ref x_system_ref(mat_class& m) {
+  return {m.x_nnz_m,  m.x_nrow_m, m.x_ncol_m, m.x_mnz_m,  m.x_val_m,  m.x_row_m, m.x_col_m,
+          m.x_prow_m, m.x_pcol_m, m.x_srow_m, m.x_erow_m, m.x_scol_m, m.x_ecol_m};
+}
+
+// Adds value at (r, c); a second term at the same place adds to the entry
+// (the two terminals of a block on one node cancel).
+void add_term(sparse_ref a, int r, int c, double value, const char* routine) {
+  const int k = sparse_add(a, r, c, 0.0, true, routine,
+                           std::string(routine) + ": too many entries. Halting...\n");
+  a.val[sz(k)] += value;
+}
+
+// Rows of the x nodes: node number (among the circuit-node variables)
+// less one above the reference node's; -1 for the reference node and for a
+// variable that is no node.
+struct x_nodes {
+  const xbeu_class& x;
+  int ref_nd;
+  int row(int var) const {
+    if (var < 0 || sz(var) >= x.i_cctvr.size()) return -1;
+    const int nd = x.i_cctvr[sz(var)];
+    if (nd < 0 || nd == ref_nd) return -1;
+    return nd > ref_nd ? nd - 1 : nd;
+  }
+};
+
+int count_nodes(const xbeu_class& x) {
+  return static_cast<int>(std::count(x.flag_cctvr.begin(), x.flag_cctvr.end(), 1));
+}
+
+// The reference node's node number; a circuit whose x blocks have nodes
+// must name one of them as x_refnode.
+int reference_node(const xbeu_class& x, const cct_class& cct, const char* routine) {
+  const int v = cct.xbeu_ref_node;
+  const int nd = v >= 0 && sz(v) < x.i_cctvr.size() ? x.i_cctvr[sz(v)] : -1;
+  if (nd < 0) {
+    std::cout << routine << ": the x reference node (x_refnode) is not a circuit node" << '\n'
+              << "  of any x block. Halting..." << '\n';
+    halt_run();
+  }
+  return nd;
+}
+
+// B copied into the x system (first block) or appended below it.
+void stack_x(mat_class& m, sparse_ref b, bool first) {
+  sparse_ref a = x_system_ref(m);
+  if (first)
+    knuth_copy(b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
+               b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data(), b.ecol.data(), a.nrow,
+               a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
+               a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data());
+  else
+    knuth_append_2a(a.nrow, a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
+                    a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(),
+                    b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
+                    b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data());
+}
+
+// Visits every algebraic-row dependency: (instance, global row, dependency
+// number in pntr_dumy, column).
+template <typename F>
+void for_each_dependency(const mat_class& m, const xbes_class& xbes, const xbeu_class& x, F visit) {
+  int row = 0;
+  for (int i = 0; i < x.n; i++) {
+    const int t = x.i_xbes[sz(i)];
+    for (int j = 0; j < xbes.n_funch[t]; j++, row++) {
+      const std::vector<int>& kind = x.fh_var_kind[sz(i)][sz(j)];
+      const std::vector<int>& number = x.fh_var_index[sz(i)][sz(j)];
+      for (size_t l = 0; l < kind.size(); l++)
+        visit(i, row, x.ip_fhvar[sz(i)][sz(j)] + static_cast<int>(l),
+              m.offs_var[kind[l]] + number[l]);
+    }
+  }
+}
+
+}  // namespace
+
+void mat_class::x_define_offs_solvec(xbeu_class* xbeu) {
+  offs_xcur = 0;
+  offs_xbev = xbeu->n_ttlcur;
+  offs_xvr = offs_xbev + xbeu->n_ttlbev;
+  offs_xaux = offs_xvr + xbeu->n_vr;
+  offs_var[IGL_XCUR] = offs_xcur;
+  offs_var[IGL_XBEV] = offs_xbev;
+  offs_var[IGL_XVR] = offs_xvr;
+  offs_var[IGL_XAUX] = offs_xaux;
+  x_svec_flag.assign(sz(n_svec_x), IGL_XAUX);
+  for (int k = 0; k < n_svec_x && k < offs_xaux; k++)
+    x_svec_flag[sz(k)] = k < offs_xbev ? IGL_XCUR : k < offs_xvr ? IGL_XBEV : IGL_XVR;
+  for (std::vector<double>* v : {&x_svec, &x_svec_old, &x_delsvec, &x_tol_spice, &x_delx_abs})
+    v->assign(sz(n_svec_x), 0.0);
+}
+
+void mat_class::xbeu_mat_1(xbes_class* xbes, xbeu_class* xbeu) {
+  for (int i = 0; i < xbeu->n; i++) {
+    const size_t ii = sz(i);
+    const int t = xbeu->i_xbes[ii];
+    for (int j = 0; j < xbes->n_funch[t]; j++) {
+      const int first = xbes->fhvar_base[t] + xbes->fhvar_offs[t][j];
+      std::vector<int>& kind = xbeu->fh_var_kind[ii][sz(j)];
+      std::vector<int>& number = xbeu->fh_var_index[ii][sz(j)];
+      for (size_t l = 0; l < kind.size(); l++) {
+        const int code = xbes->var_flag[first + static_cast<int>(l)];
+        const int k = xbes->var_number[first + static_cast<int>(l)];
+        kind[l] = code;
+        switch (code) {
+          case IGL_XVR:
+            number[l] = xbeu->vr[ii][sz(k)];
+            break;
+          case IGL_XAUX:
+            number[l] = xbeu->ip_aux1d[ii] + k;
+            break;
+          case IGL_XCUR:
+            number[l] = xbeu->ip_cur1d[ii] + k;
+            break;
+          case IGL_XBEV:
+            number[l] = xbeu->ip_bev1d[ii] + k;
+            break;
+          default:
+            std::cout << "mat_class::xbeu_mat_1: var_flag not identified." << '\n'
+                      << "   var_flag = " << code << '\n'
+                      << "   Halting..." << '\n';
+            halt_run();
+        }
+      }
+    }
+  }
+}
+
+void mat_class::x_kcl_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, circuit_file* cf) {
+  const char* routine = "x_kcl_mat";
+  const xbeu_class& x = *xbeu;
+  n_xnd = count_nodes(x);
+  x_ref_node = cct->xbeu_ref_node;
+  // No x node: nothing to write; the matrices stay empty (and are not
+  // stacked, the circuit's blocks having no circuit nodes).
+  if (n_xnd == 0) {
+    x_nrow_kcl = 0;
+    x_ncol_kcl = n_svec_x;
+    sparse_size(x_kcl_ref(*this), 0, 0, n_svec_x);
+    sparse_begin(x_kcl_ref(*this), 0, n_svec_x, routine);
+    return;
+  }
+  const x_nodes nodes{x, reference_node(x, *cct, routine)};
+  long long count = 0;
+  int n_multind = 0;
+  for (int i = 0; i < x.n; i++) {
+    const int t = x.i_xbes[sz(i)];
+    const int n = xbes->ncctnd[t];
+    for (int k = 0; k < n; k++)
+      if (nodes.row(x.vr[sz(i)][sz(k)]) != -1) count++;
+    if (n > 2) {
+      count += n;
+      n_multind++;
+    }
+  }
+  x_nrow_kcl = n_xnd - 1 + n_multind;
+  x_ncol_kcl = n_svec_x;
+  sparse_size(x_kcl_ref(*this), capacity_int(routine, "x_nnz_kcl", count), x_nrow_kcl, n_svec_x);
+  sparse_begin(x_kcl_ref(*this), x_nrow_kcl, n_svec_x, routine);
+  for (int i = 0; i < x.n; i++) {
+    const int t = x.i_xbes[sz(i)];
+    const int n = xbes->ncctnd[t];
+    const int c0 = offs_xcur + x.ip_cur1d[sz(i)];
+    for (int k = 0; k < n; k++) {
+      const int r = nodes.row(x.vr[sz(i)][sz(k)]);
+      if (r == -1) continue;
+      // A two-node block's one current leaves its first node and enters
+      // its second; each current of a larger block leaves its node.
+      const double v = n == 2 && k == 1 ? 1.0 : -1.0;
+      add_term(x_kcl_ref(*this), r, n == 2 ? c0 : c0 + k, v, routine);
+    }
+  }
+  int row_given = n_xnd - 1;
+  for (int i = 0; i < x.n; i++) {
+    const int n = xbes->ncctnd[x.i_xbes[sz(i)]];
+    if (n <= 2) continue;
+    const int c0 = offs_xcur + x.ip_cur1d[sz(i)];
+    if (row_given < x_nrow_kcl)
+      for (int k = 0; k < n; k++) add_term(x_kcl_ref(*this), row_given, c0 + k, -1.0, routine);
+    row_given++;
+  }
+  if (row_given != x_nrow_kcl) {
+    std::cout << "x_kcl_mat: row_given != x_nrow_kcl ?" << '\n'
+              << "  row_given = " << row_given << '\n'
+              << "  x_nrow_kcl = " << x_nrow_kcl << '\n'
+              << "  Halting..." << '\n';
+    halt_run();
+  }
+  sparse_finish(x_kcl_ref(*this), "x_kcl_mat: something wrong?", cf->flag_x_kcl, "x_kcl.dat");
+}
+
+void mat_class::x_bvd_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, circuit_file* cf) {
+  const char* routine = "x_bvd_mat";
+  const xbeu_class& x = *xbeu;
+  x_ncol_bvd = n_svec_x;
+  if (count_nodes(x) == 0) {
+    x_nrow_bvd = 0;
+    sparse_size(x_bvd_ref(*this), 0, 0, n_svec_x);
+    sparse_begin(x_bvd_ref(*this), 0, n_svec_x, routine);
+    return;
+  }
+  const int ref_var = cct->xbeu_ref_node;
+  reference_node(x, *cct, routine);
+  long long count = 1;
+  for (int i = 0; i < x.n; i++) {
+    const int t = x.i_xbes[sz(i)];
+    for (int k = 0; k < xbes->n_bev[t]; k++)
+      count += xbes->bev_minus[xbes->bev_base[t] + k] >= 0 ? 3 : 2;
+  }
+  x_nrow_bvd = x.n_ttlbev + 1;
+  sparse_size(x_bvd_ref(*this), capacity_int(routine, "x_nnz_bvd", count), x_nrow_bvd, n_svec_x);
+  sparse_begin(x_bvd_ref(*this), x_nrow_bvd, n_svec_x, routine);
+  // Block voltage = potential of its first node - potential of its second.
+  for (int i = 0; i < x.n; i++) {
+    const size_t ii = sz(i);
+    const int t = x.i_xbes[ii];
+    for (int k = 0; k < xbes->n_bev[t]; k++) {
+      const int r = x.ip_bev1d[ii] + k;
+      const int plus = xbes->bev_plus[xbes->bev_base[t] + k];
+      const int minus = xbes->bev_minus[xbes->bev_base[t] + k];
+      add_term(x_bvd_ref(*this), r, offs_xbev + r, 1.0, routine);
+      add_term(x_bvd_ref(*this), r, offs_xvr + x.vr[ii][sz(plus)], -1.0, routine);
+      if (minus >= 0) add_term(x_bvd_ref(*this), r, offs_xvr + x.vr[ii][sz(minus)], 1.0, routine);
+    }
+  }
+  // The reference node's potential is fixed.
+  add_term(x_bvd_ref(*this), x.n_ttlbev, offs_xvr + ref_var, 1.0, routine);
+  sparse_finish(x_bvd_ref(*this), "x_bvd_mat: something wrong?", cf->flag_x_bvd, "x_bvd.dat");
+}
+
+void mat_class::xbce_mat_1_allocate(tmpdim_class* tmpdim, xbes_class* xbes, xbeu_class* xbeu) {
+  const char* routine = "mat_class::xbce_mat_1_allocate";
+  nrow_xbce = xbeu->n_ttlfh;
+  ncol_xbce = n_svec_x;
+  sparse_size_limit(xbce_ref(*this), tmpdim->mnz_xbce, nrow_xbce, n_svec_x);
+  pntr_dumy.assign(sz(xbeu->n_ttlfhvar), -1);
+  xbce_row_to_x_m.assign(sz(nrow_xbce), 0);
+  sparse_begin(xbce_ref(*this), nrow_xbce, n_svec_x, routine);
+  const std::string report =
+      "mat_class::xbce_mat_1_allocate:\n  nnz_xbce is too large. Halting...\n";
+  // Dependencies of one row on one column share an entry, as the
+  // per-section builder makes them: the last row that made an entry in
+  // each column tells a repeat.
+  std::vector<int> last_row(sz(n_svec_x), -1);
+  for_each_dependency(*this, *xbes, *xbeu, [&](int, int row, int, int c) {
+    if (c >= 0 && c < n_svec_x && last_row[sz(c)] == row) return;
+    sparse_add(xbce_ref(*this), row, c, 0.0, false, routine, report);
+    last_row[sz(c)] = row;
+  });
+  sparse_shrink(xbce_ref(*this), xbce_to_x_m);
+}
+
+void mat_class::x_system_mat_1_allocate(tmpdim_class* tmpdim) {
+  const char* routine = "mat_class::x_system_mat_1_allocate";
+  x_mrow_m = capacity_int(routine, "x_mrow_m",
+                          static_cast<long long>(x_nrow_kcl) + x_nrow_bvd + nrow_xbce);
+  x_mnz_m =
+      capacity_int(routine, "x_mnz_m", static_cast<long long>(x_nnz_kcl) + x_nnz_bvd + nnz_xbce);
+  const int n_col = std::max(n_svec_x, x_mrow_m);
+  sparse_size(x_system_ref(*this), x_mnz_m, x_mrow_m, n_col);
+  x_rhs_m.assign(sz(x_mrow_m), 0.0);
+  x_elim.size(x_mrow_m, x_mnz_m, tmpdim->f_mnz_w, tmpdim->m_matttlop2, tmpdim->m_matttlop3);
+}
+
+void mat_class::xbce_mat_1(xbes_class* xbes, xbeu_class* xbeu, solve_class*, circuit_file* cf) {
+  const char* routine = "xbce_mat_1";
+  sparse_begin(xbce_ref(*this), xbeu->n_ttlfh, n_svec_x, routine);
+  std::fill(pntr_dumy.begin(), pntr_dumy.end(), -1);
+  const std::string report = "xbce_mat_1: nnz_xbce is too large. Halting...\n";
+  for_each_dependency(*this, *xbes, *xbeu, [&](int, int row, int dep, int c) {
+    pntr_dumy[sz(dep)] = sparse_add(xbce_ref(*this), row, c, 0.0, true, routine, report);
+  });
+  sparse_finish(xbce_ref(*this), "xbce_mat_1: something wrong?", cf->flag_xbce, "xbce1.dat");
+}
+
+void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf) {
+  const bool nodes = xbeu->flag_cct == 1;
+  if (nodes) {
+    stack_x(*this, x_kcl_ref(*this), true);
+    stack_x(*this, x_bvd_ref(*this), false);
+    stack_x(*this, xbce_ref(*this), false);
+  } else {
+    stack_x(*this, xbce_ref(*this), true);
+  }
+  if (x_nrow_m != x_ncol_m) {
+    std::cout << "mat::x_set_mat_2: system matrix is not square!" << '\n'
+              << "  x_nrow_m = " << x_nrow_m << '\n'
+              << "  x_ncol_m = " << x_ncol_m << '\n'
+              << "  Halting..." << '\n';
+    halt_run();
+  }
+  std::cout << "mat::x_set_mat_2: system matrix size is " << x_nrow_m << " x " << x_ncol_m << '\n';
+  sparse_finish(x_system_ref(*this), "x_set_mat_2: something wrong?", cf->flag_x_smat,
+                "x_smat.dat");
+  x_pntr_kcl_m = x_row_kcl_m = 0;
+  x_pntr_bvd_m = nodes ? x_nnz_kcl : 0;
+  x_row_bvd_m = nodes ? x_nrow_kcl : 0;
+  x_pntr_xbce_m = nodes ? x_nnz_kcl + x_nnz_bvd : 0;
+  x_row_xbce_m = nodes ? x_nrow_kcl + x_nrow_bvd : 0;
+  for (int e = 0; e < nnz_xbce; e++) xbce_to_x_m[sz(e)] = x_pntr_xbce_m + e;
+  for (int r = 0; r < nrow_xbce; r++) xbce_row_to_x_m[sz(r)] = x_row_xbce_m + r;
+}
+
+void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class*, solve_class* solve,
+                 circuit_file* cf) {
+  mat->x_ncol_m = mat->n_svec_x;
+  mat->xbce_mat_1(xbes, xbeu, solve, cf);
+  mat->x_set_mat_2(xbeu, solve, cf);
+}
