@@ -27,6 +27,7 @@
 #include "solvec.h"
 #include "subdbe.h"
 #include "x_circuit.h"
+#include "x_coupling.h"
 #include "xbeu_class.h"
 
 namespace {
@@ -102,18 +103,6 @@ x_records x_view(xbes_class* xbes, xbes1_class* xbes1, xbeu_class* xbeu, xelu_cl
   r.dp = dp;
   r.math_cnst = math_cnst;
   return r;
-}
-
-// The x variables into the x-variable slots of the electrical and control
-// instances that read them.
-template <class U>
-void copy_x_inputs(U* u, const xbeu_class* x) {
-  if (u == nullptr) return;
-  for (size_t p = 0; p < u->xvr1d.size() && p < u->val_xvr1d.size(); p++) {
-    const int v = u->xvr1d[p];
-    if (v >= 0 && static_cast<size_t>(v) < x->val_vr.size())
-      u->val_xvr1d[p] = x->val_vr[static_cast<size_t>(v)];
-  }
 }
 
 }  // namespace
@@ -293,10 +282,12 @@ void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_cla
     c.xbeu = xbeu;
     c.cct = cct;
     solve->set_ig_x(c);
+    // The x blocks guess from the control values just guessed, and the
+    // electrical and control blocks read the x values guessed.
+    copy_gvr_to_x(cct, gbeu, xbeu);
     xbe_init_guess(
         x_view(xbes, xbes1, xbeu, xelu, ebeu, gbeu, dbeu, mat, cct, solve, flags, dp, math_cnst));
-    copy_x_inputs(ebeu, xbeu);
-    copy_x_inputs(gbeu, xbeu);
+    copy_x_to_inputs(cct, xbeu, ebeu, gbeu);
   }
   flags->init_flags();
 }

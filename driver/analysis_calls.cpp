@@ -48,24 +48,7 @@ result_records result_view(run_records& r) {
 }
 
 x_records x_view(run_records& r) {
-  x_records x;
-  x.xbes = r.xbes.get();
-  x.xbes1 = r.xbes1.data();
-  x.xbeu = &r.xbeu;
-  x.xbau = &r.xbau;
-  x.xelu = &r.xelu;
-  x.ebeu = &r.ebeu;
-  x.gbeu = &r.gbeu;
-  x.dbeu = &r.dbeu;
-  x.cct = r.cct.get();
-  x.solve = r.solve.get();
-  x.mat = &r.mat;
-  x.flags = r.flags.get();
-  x.dp = r.dp.get();
-  x.math_cnst = &r.math_cnst;
-  x.ov = r.ov.get();
-  x.gprm = r.gprm.get();
-  return x;
+  return x_of(result_view(r), r.cct.get(), &r.mat);
 }
 
 }  // namespace
