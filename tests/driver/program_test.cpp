@@ -195,6 +195,11 @@ TEST(Program, SectionHalts) {
            "   gelement type=set_rparm name=S1 x=xs element=" +
            element + " parm=r\n";
   };
+  // The eight inputs of a dtc block, each from a constant.
+  std::string dtc_inputs;
+  for (int k = 1; k <= 8; k++)
+    dtc_inputs += "   gelement type=const name=KD" + std::to_string(k) + " y=a" +
+                  std::to_string(k) + " c=1\n";
   const std::vector<halt_case> cases = {
       {section("dc", "   stray_solve_word 3\n"),
        "main: illegal statement in a solve section?\n  Check solve section number 0\n"
@@ -212,6 +217,13 @@ TEST(Program, SectionHalts) {
        "cct_class::set_rparm_1: element not identified in\n   one of the set_rparm type gbe.\n"
        "   element name is: R9\n   Halting...\n",
        setter("R9")},
+      // dtc hands its k to two of its blocks: a reader cannot tell which.
+      {section("trns", "   method: t_start=0 t_end=1m delt_const=10u\n   initial_sol initialize\n"),
+       "get_rparm_2 (gbe): multiple parameters? nttl=2\n  Halting..\n",
+       "   gelement type=dtc name=D1 va=a1 vb=a2 vc=a3 ia=a4 ib=a5 ic=a6 flux=a7 torque=a8"
+       " sa=a9 sb=a10 sc=a11 psi=a12 te=a13 sector=a14\n"
+       "   gelement type=get_rparm name=G1 y=kr element=D1 parm=k\n" +
+           dtc_inputs},
   };
   for (const halt_case& c : cases) {
     run_folder rf;
