@@ -113,6 +113,13 @@ std::complex<double> ac_value(int flag, int index, const result_records& r) {
   }
 }
 
+// An AC value read as type 1 (phase in degrees, or the real part of a
+// nyquist block) or 2 (magnitude, or the imaginary part).
+double ac_reading(const std::complex<double>& z, int type, bool nyquist) {
+  if (nyquist) return type == 1 ? z.real() : z.imag();
+  return type == 1 ? std::atan2(z.imag(), z.real()) * 180.0 / M_PI : std::abs(z);
+}
+
 bool has_x(const result_records& r) {
   return r.xbeu != nullptr && r.xbeu->n > 0;
 }
@@ -332,11 +339,7 @@ void assign_ov(int block, int iov, int type, double& value, const result_records
       const int index = ac ? r.ov->ov_ac[iov] : r.ov->ov[iov];
       if (flag != IGL_NV_AC && flag != IGL_EAUX_AC && flag != IGL_NDCUR_AC && flag != IGL_VR_AC)
         check_ov_halt("   perhaps phase or mag is given for", "   a dc variable?", flag, index);
-      const std::complex<double> z = ac_value(flag, index, r);
-      if (r.solve->out_nyquist[block])
-        value = type == 1 ? z.real() : z.imag();
-      else
-        value = type == 1 ? std::atan2(z.imag(), z.real()) * 180.0 / M_PI : std::abs(z);
+      value = ac_reading(ac_value(flag, index, r), type, r.solve->out_nyquist[block]);
       return;
     }
     default:
@@ -485,11 +488,7 @@ void assign_ov_x(int block, int iov, int type, double& value, const result_recor
         check_ov_x_halt("assign_ov_ac_x",
                         {"   perhaps phase or mag is given for", "   a dc variable?"}, flag, k);
       if (type != 1 && type != 2) return;
-      const std::complex<double> z = r.xbau->val_vr[k];
-      if (r.solve->out_nyquist[block])
-        value = type == 1 ? z.real() : z.imag();
-      else
-        value = type == 1 ? std::atan2(z.imag(), z.real()) * r.math_cnst->rad_to_deg : std::abs(z);
+      value = ac_reading(r.xbau->val_vr[k], type, r.solve->out_nyquist[block]);
       return;
     }
   }

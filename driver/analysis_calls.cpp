@@ -47,11 +47,11 @@ result_records result_view(run_records& r) {
   return v;
 }
 
+}  // namespace
+
 x_records x_view(run_records& r) {
   return x_of(result_view(r), r.cct.get(), &r.mat);
 }
-
-}  // namespace
 
 void call_one_time_parms(run_records& r) {
   one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebes1.data(), r.gbes1.data(), &r.ebeu,

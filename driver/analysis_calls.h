@@ -7,6 +7,7 @@
 #include <string>
 
 struct run_records;
+struct x_records;
 
 // Derived parameters of every electrical, control and digital model.
 void call_one_time_parms(run_records& r);
@@ -17,6 +18,8 @@ void call_compute_rparms(run_records& r, bool x_too, const std::string& where);
 // point j, written into the circuit.
 void call_vary_parmsync(run_records& r, int s);
 void call_vary_parm(run_records& r, int j);
+// The x routines' view of the run's records.
+x_records x_view(run_records& r);
 // Derived parameters of every x model.
 void call_one_time_parms_x(run_records& r);
 // The initial solution of a section of a circuit made of x blocks only.

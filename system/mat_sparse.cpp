@@ -110,3 +110,16 @@ void sparse_shrink(sparse_ref a, std::vector<int>& to_m) {
   a.val.shrink_to_fit();
   to_m.assign(n, 0);
 }
+
+void sparse_stack(sparse_ref a, sparse_ref b, bool first) {
+  if (first)
+    knuth_copy(b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
+               b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data(), b.ecol.data(), a.nrow,
+               a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
+               a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data());
+  else
+    knuth_append_2a(a.nrow, a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
+                    a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(),
+                    b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
+                    b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data());
+}

@@ -40,6 +40,8 @@ int sparse_add(sparse_ref a, int r, int c, double value, bool reuse, const char*
 // Cuts the entry arrays to the entries in use (mnz = nnz) and sizes to_m,
 // the map of each entry into the stacked system, to match, zeroed.
 void sparse_shrink(sparse_ref a, std::vector<int>& to_m);
+// B copied into A (first) or appended below A's rows.
+void sparse_stack(sparse_ref a, sparse_ref b, bool first);
 // The structural check and, when dump is 1, the dump to file_name.
 void sparse_finish(sparse_ref a, const char* context, int dump, const char* file_name);
 

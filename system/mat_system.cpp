@@ -43,19 +43,9 @@ void kcl_terminals(const ebes_class& ebes, const ebeu_class& e, int ref, F visit
   }
 }
 
-// B copied into the system (first block) or appended below it.
+// B copied into the stacked system (first block) or appended below it.
 void stack(mat_class& m, sparse_ref b, bool first) {
-  sparse_ref a = system_ref(m);
-  if (first)
-    knuth_copy(b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
-               b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data(), b.ecol.data(), a.nrow,
-               a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
-               a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data());
-  else
-    knuth_append_2a(a.nrow, a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
-                    a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(),
-                    b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
-                    b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data());
+  sparse_stack(system_ref(m), b, first);
 }
 
 // Columns of the stacked system that no equation row can be assigned to:

@@ -82,19 +82,9 @@ int reference_node(const xbeu_class& x, const cct_class& cct, const char* routin
   return nd;
 }
 
-// B copied into the x system (first block) or appended below it.
+// B copied into the stacked system (first block) or appended below it.
 void stack_x(mat_class& m, sparse_ref b, bool first) {
-  sparse_ref a = x_system_ref(m);
-  if (first)
-    knuth_copy(b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
-               b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data(), b.ecol.data(), a.nrow,
-               a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
-               a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data());
-  else
-    knuth_append_2a(a.nrow, a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
-                    a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(),
-                    b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
-                    b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data());
+  sparse_stack(x_system_ref(m), b, first);
 }
 
 // Visits every algebraic-row dependency: (instance, global row, dependency

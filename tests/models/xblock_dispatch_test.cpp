@@ -105,8 +105,8 @@ TEST(XDispatch, CaseTablesFollowTheShippedNameLists) {
   EXPECT_STREQ(xbe_cases[0].name, "ab_to_dq");
   EXPECT_STREQ(xbe_cases[24].name, "clock2");
   EXPECT_STREQ(xbe_cases[27].name, "cmprtr_2");
-  EXPECT_STREQ(xbe_cases[106].name, "src_table_1");
-  EXPECT_STREQ(xbe_cases[127].name, "xor_2");
+  EXPECT_STREQ(xbe_cases[107].name, "src_table_1");
+  EXPECT_STREQ(xbe_cases[128].name, "xor_2");
   EXPECT_STREQ(xbe_ac_cases[9].name, "pstprc_div2");
   EXPECT_STREQ(xbe_ac_cases[14].name, "sum_3");
 }
@@ -167,10 +167,11 @@ TEST(XLibrary, ShippedTemplatesSelectTheirOwnModels) {
     if (l.xbes->flag_cct[t] == 1) continue;
     if (l.xbes->integrate[t] == 1) {
       // A state block: one derivative per state in either mode and one tie
-      // row per state.
+      // row per state; the induction machines add the row of their torque.
+      const bool machine = l.name(t) == "indmc1" || l.name(t) == "indmc2a";
       EXPECT_GT(l.xbes->n_func[t], 0) << l.name(t);
       EXPECT_EQ(l.xbes->n_funcg[t], l.xbes->n_func[t]) << l.name(t);
-      EXPECT_EQ(l.xbes->n_funch[t], l.xbes->n_func[t]) << l.name(t);
+      EXPECT_EQ(l.xbes->n_funch[t], l.xbes->n_func[t] + (machine ? 1 : 0)) << l.name(t);
       continue;
     }
     // Every other template here is an evaluated block without circuit

@@ -42,7 +42,8 @@ TEST(XElements, EachRefusesTheSerialMode) {
                         {x_e_voltmeter_fb, "e_voltmeter_fb"},
                         {x_e_vpulse, "e_vpulse"},
                         {x_e_vsrcac, "e_vsrcac"},
-                        {x_e_vsrcdc, "e_vsrcdc"}};
+                        {x_e_vsrcdc, "e_vsrcdc"},
+                        {x_e_r3y, "e_r3y"}};
   for (const item& it : items) {
     const fatal_result r = run_fatal([&it] {
       xblock_call x(it.model);
@@ -76,6 +77,23 @@ TEST(XElements, RowsOfTheLinearElements) {
   EXPECT_EQ(c.dfdbev(1, 0), -2.0);
   c.ddt();                   // the solver's pass sets matrix_ddt alone
   EXPECT_EQ(c.fg[0], 0.25);  // the charge follows the current
+
+  // The star of three resistors: r (ia - ib) = v_ab, r (ib - ic) = v_bc.
+  xblock_call y(x_e_r3y);
+  y.rparm[0] = 2.0;
+  y.bev[0] = 3.0;
+  y.bev[1] = -1.0;
+  y.cur[0] = 1.0;
+  y.cur[1] = 0.25;
+  y.cur[2] = -1.25;
+  y.alg();
+  EXPECT_EQ(y.fh[0], 3.0 - 2.0 * 0.75);
+  EXPECT_EQ(y.fh[1], -1.0 - 2.0 * 1.5);
+  for (int j = 0; j < 2; j++) {
+    EXPECT_EQ(y.dfdbev(j, j), 1.0) << j;
+    EXPECT_EQ(y.dfdcur(j, j), -2.0) << j;
+    EXPECT_EQ(y.dfdcur(j, j + 1), 2.0) << j;
+  }
 
   xblock_call m(x_e_voltmeter_fb);
   m.bev[0] = 1.5;

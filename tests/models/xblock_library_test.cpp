@@ -167,8 +167,8 @@ TEST(XLibraryData, StateFunctionsFollowTheTieRows) {
   }
 }
 
-// The elements: circuit nodes p and n as the first inputs, one branch
-// voltage p - n, one current; e_c and e_l integrate their charge and flux
+// The two-node elements: circuit nodes p and n as the first inputs, one
+// branch voltage p - n, one current; e_c and e_l integrate their charge and flux
 // (an auxiliary state) in the matrix derivative pass only.
 TEST(XLibraryData, ElementsHaveTwoCircuitNodesAndOneBranch) {
   library l;
@@ -176,6 +176,19 @@ TEST(XLibraryData, ElementsHaveTwoCircuitNodesAndOneBranch) {
   for (int t = 0; t < x.n; t++) {
     const std::string name = word(x.xbe_names, x.xbe_names_offs, t);
     const bool element = std::find(elements.begin(), elements.end(), name) != elements.end();
+    // The star of three resistors: three nodes, three currents, the line
+    // voltages a - b and b - c.
+    if (name == "e_r3y") {
+      EXPECT_EQ(x.flag_cct[t], 1);
+      EXPECT_EQ(x.ncctnd[t], 3);
+      EXPECT_EQ(x.n_cur[t], 3);
+      ASSERT_EQ(x.n_bev[t], 2);
+      for (int k = 0; k < 2; k++) {
+        EXPECT_EQ(x.bev_plus[x.bev_base[t] + k], k);
+        EXPECT_EQ(x.bev_minus[x.bev_base[t] + k], k + 1);
+      }
+      continue;
+    }
     EXPECT_EQ(x.flag_cct[t], element ? 1 : 0) << name;
     if (!element) continue;
     EXPECT_EQ(x.ncctnd[t], 2) << name;
