@@ -8,6 +8,8 @@
 #ifndef DC_ANALYSIS_H
 #define DC_ANALYSIS_H
 
+#include <vector>
+
 #include <functional>
 
 class ebes_class;
@@ -45,6 +47,13 @@ struct limit_scratch;
 void one_time_parms(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebes1_class* ebes1,
                     gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                     flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+// The same pass over the marked instances only (digital, electrical, then
+// control), after a run-time setter has changed their parameters.
+void one_time_parms_marked(ebes_class* ebes, dbes_class* dbes, ebes1_class* ebes1,
+                           gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                           const std::vector<int>& mark_e, const std::vector<int>& mark_g,
+                           const std::vector<int>& mark_d, flags_class* flags, dp_class* dp,
+                           math_cnst_class* math_cnst);
 
 // The start of a section (solution file, initial guesses, the previous
 // section's end, or zero), then svec filled in the section's layout.

@@ -27,6 +27,7 @@
 #include "solvec.h"
 #include "subdbe.h"
 #include "x_circuit.h"
+#include "x_coupling.h"
 #include "xbeu_class.h"
 
 namespace {
@@ -104,18 +105,69 @@ x_records x_view(xbes_class* xbes, xbes1_class* xbes1, xbeu_class* xbeu, xelu_cl
   return r;
 }
 
-// The x variables into the x-variable slots of the electrical and control
-// instances that read them (the slots name xelement-level variables).
-template <class U>
-void copy_x_inputs(U* u, const xbeu_class* x, const cct_class* cct) {
-  if (u == nullptr) return;
-  const std::vector<int>& to_xbeu = cct->xelu_to_xbeu;
-  for (size_t p = 0; p < u->xvr1d.size() && p < u->val_xvr1d.size(); p++) {
-    const int l = u->xvr1d[p];
-    if (l < 0 || static_cast<size_t>(l) >= to_xbeu.size()) continue;
-    const int v = to_xbeu[static_cast<size_t>(l)];
-    if (v >= 0 && static_cast<size_t>(v) < x->val_vr.size())
-      u->val_xvr1d[p] = x->val_vr[static_cast<size_t>(v)];
+}  // namespace
+
+namespace {
+
+// True when instance i is to be called: every instance without marks.
+bool marked(const std::vector<int>* marks, int i) {
+  return marks == nullptr ||
+         (static_cast<size_t>(i) < marks->size() && (*marks)[static_cast<size_t>(i)] != 0);
+}
+
+void one_time_e(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, const std::vector<int>* marks,
+                flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  if (!has(e)) return;
+  scratch_buffers s(longest_slice(e));
+  // No model reaches past the largest count of any template, so that part
+  // of the scratch is all a call can have left behind.
+  const auto reach = static_cast<long>(std::min(s.d1.size(), template_reach(ebes) + 1));
+  for (int i = 0; i < e->n; i++) {
+    if (!marked(marks, i)) continue;
+    const int t = e->i_ebes[i];
+    std::fill(s.d1.begin(), s.d1.begin() + reach, 0.0);
+    get_ebe(t, i, at(e->iprm1d, e->ip_iprm1d[i]),
+            e->sprm1d.size() ? e->sprm1d.data() + e->ip_sprm1d[i] : nullptr,
+            at(e->rprm1d, e->ip_rprm1d[i]), at(e->sv1d, e->ip_sv1d[i]), s.d1.data(), s.d2.data(),
+            s.d3.data(), s.d4.data(), s.d5.data(), s.d6.data(), s.d7.data(), s.d8.data(),
+            s.d9.data(), s.d10.data(), s.d10.data(), s.d10.data(), s.i1.data(), s.d2.data(),
+            &ebes1[t], flags, dp, math_cnst);
+  }
+}
+
+void one_time_g(gbes1_class* gbes1, gbeu_class* g, const std::vector<int>* marks,
+                flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  if (!has(g)) return;
+  scratch_buffers s(longest_slice(g));
+  for (int i = 0; i < g->n; i++) {
+    if (!marked(marks, i)) continue;
+    const int t = g->i_gbes[i];
+    get_gbe(t, i, at(g->iprm1d, g->ip_iprm1d[i]),
+            g->sprm1d.size() ? g->sprm1d.data() + g->ip_sprm1d[i] : nullptr,
+            at(g->rprm1d, g->ip_rprm1d[i]), at(g->sv1d, g->ip_sv1d[i]), s.d1.data(), s.d2.data(),
+            s.d3.data(), s.d4.data(), s.d5.data(), s.d6.data(), s.d7.data(), &gbes1[t], flags, dp,
+            math_cnst);
+  }
+}
+
+void one_time_d(dbes_class* dbes, dbeu_class* d, const std::vector<int>* marks, flags_class* flags,
+                dp_class* dp, math_cnst_class* math_cnst) {
+  if (!has(d)) return;
+  size_t n = 1;
+  for (int t = 0; t < dbes->n; t++)
+    n = std::max({n, static_cast<size_t>(dbes->n_nd[t]), static_cast<size_t>(dbes->n_ig[t]),
+                  static_cast<size_t>(dbes->n_anlg[t])});
+  std::vector<int> si(n, 0), so(n, 0), vi(n, 0), vo(n, 0), vio(n, 0), ig(n, 0);
+  std::vector<double> anlg(n, 0.0);
+  for (int i = 0; i < d->n; i++) {
+    if (!marked(marks, i)) continue;
+    int dstate = 0, stbl = 0;
+    double t_next = 0.0;
+    get_dbe(d->i_dbes[i], i, at(d->iprm1d, d->ip_iprm1d[i]),
+            d->sprm1d.size() ? d->sprm1d.data() + d->ip_sprm1d[i] : nullptr,
+            at(d->rprm1d, d->ip_rprm1d[i]), at(d->sv1d, d->ip_sv1d[i]), ig.data(),
+            at(d->lprm1d, d->ip_lprm1d[i]), si.data(), so.data(), vi.data(), vo.data(), vio.data(),
+            anlg.data(), dstate, stbl, t_next, flags, dp, math_cnst);
   }
 }
 
@@ -125,54 +177,23 @@ void one_time_parms(ebes_class* ebes, gbes_class*, dbes_class* dbes, ebes1_class
                     gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                     flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
   flags->one_time_parms = T;
-  if (has(ebeu)) {
-    ebeu_class* e = ebeu;
-    scratch_buffers s(longest_slice(e));
-    // No model reaches past the largest count of any template, so that part
-    // of the scratch is all a call can have left behind.
-    const auto reach = static_cast<long>(std::min(s.d1.size(), template_reach(ebes) + 1));
-    for (int i = 0; i < e->n; i++) {
-      const int t = e->i_ebes[i];
-      std::fill(s.d1.begin(), s.d1.begin() + reach, 0.0);
-      get_ebe(t, i, at(e->iprm1d, e->ip_iprm1d[i]),
-              e->sprm1d.size() ? e->sprm1d.data() + e->ip_sprm1d[i] : nullptr,
-              at(e->rprm1d, e->ip_rprm1d[i]), at(e->sv1d, e->ip_sv1d[i]), s.d1.data(), s.d2.data(),
-              s.d3.data(), s.d4.data(), s.d5.data(), s.d6.data(), s.d7.data(), s.d8.data(),
-              s.d9.data(), s.d10.data(), s.d10.data(), s.d10.data(), s.i1.data(), s.d2.data(),
-              &ebes1[t], flags, dp, math_cnst);
-    }
-  }
-  if (has(gbeu)) {
-    gbeu_class* g = gbeu;
-    scratch_buffers s(longest_slice(g));
-    for (int i = 0; i < g->n; i++) {
-      const int t = g->i_gbes[i];
-      get_gbe(t, i, at(g->iprm1d, g->ip_iprm1d[i]),
-              g->sprm1d.size() ? g->sprm1d.data() + g->ip_sprm1d[i] : nullptr,
-              at(g->rprm1d, g->ip_rprm1d[i]), at(g->sv1d, g->ip_sv1d[i]), s.d1.data(), s.d2.data(),
-              s.d3.data(), s.d4.data(), s.d5.data(), s.d6.data(), s.d7.data(), &gbes1[t], flags, dp,
-              math_cnst);
-    }
-  }
-  if (has(dbeu)) {
-    dbeu_class* d = dbeu;
-    size_t n = 1;
-    for (int t = 0; t < dbes->n; t++)
-      n = std::max({n, static_cast<size_t>(dbes->n_nd[t]), static_cast<size_t>(dbes->n_ig[t]),
-                    static_cast<size_t>(dbes->n_anlg[t])});
-    std::vector<int> si(n, 0), so(n, 0), vi(n, 0), vo(n, 0), vio(n, 0), ig(n, 0);
-    std::vector<double> anlg(n, 0.0);
-    for (int i = 0; i < d->n; i++) {
-      int dstate = 0, stbl = 0;
-      double t_next = 0.0;
-      get_dbe(d->i_dbes[i], i, at(d->iprm1d, d->ip_iprm1d[i]),
-              d->sprm1d.size() ? d->sprm1d.data() + d->ip_sprm1d[i] : nullptr,
-              at(d->rprm1d, d->ip_rprm1d[i]), at(d->sv1d, d->ip_sv1d[i]), ig.data(),
-              at(d->lprm1d, d->ip_lprm1d[i]), si.data(), so.data(), vi.data(), vo.data(),
-              vio.data(), anlg.data(), dstate, stbl, t_next, flags, dp, math_cnst);
-    }
-  }
+  one_time_e(ebes, ebes1, ebeu, nullptr, flags, dp, math_cnst);
+  one_time_g(gbes1, gbeu, nullptr, flags, dp, math_cnst);
+  one_time_d(dbes, dbeu, nullptr, flags, dp, math_cnst);
   flags->one_time_parms = F;
+}
+
+void one_time_parms_marked(ebes_class* ebes, dbes_class* dbes, ebes1_class* ebes1,
+                           gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+                           const std::vector<int>& mark_e, const std::vector<int>& mark_g,
+                           const std::vector<int>& mark_d, flags_class* flags, dp_class* dp,
+                           math_cnst_class* math_cnst) {
+  const bool was = flags->one_time_parms == T;
+  flags->one_time_parms = T;
+  one_time_d(dbes, dbeu, &mark_d, flags, dp, math_cnst);
+  one_time_e(ebes, ebes1, ebeu, &mark_e, flags, dp, math_cnst);
+  one_time_g(gbes1, gbeu, &mark_g, flags, dp, math_cnst);
+  flags->one_time_parms = was ? T : F;
 }
 
 void clear_solvec(ebeu_class* ebeu, gbeu_class* gbeu, mat_class* mat) {
@@ -261,10 +282,12 @@ void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_cla
     c.xbeu = xbeu;
     c.cct = cct;
     solve->set_ig_x(c);
+    // The x blocks guess from the control values just guessed, and the
+    // electrical and control blocks read the x values guessed.
+    copy_gvr_to_x(cct, gbeu, xbeu);
     xbe_init_guess(
         x_view(xbes, xbes1, xbeu, xelu, ebeu, gbeu, dbeu, mat, cct, solve, flags, dp, math_cnst));
-    copy_x_inputs(ebeu, xbeu, cct);
-    copy_x_inputs(gbeu, xbeu, cct);
+    copy_x_to_inputs(cct, xbeu, ebeu, gbeu);
   }
   flags->init_flags();
 }

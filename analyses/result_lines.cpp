@@ -248,26 +248,6 @@ void fourier_sample(int b, double t, const result_records& r, bool x_lines = fal
   s->four_first[b] = t >= te ? 2 : 1;
 }
 
-// The x routines' view of the result records.
-x_records x_of(const result_records& r) {
-  x_records x;
-  x.xbes = r.xbes;
-  x.xbes1 = r.xbes1;
-  x.xbeu = r.xbeu;
-  x.xbau = r.xbau;
-  x.xelu = r.xelu;
-  x.ebeu = r.ebeu;
-  x.gbeu = r.gbeu;
-  x.dbeu = r.dbeu;
-  x.solve = r.solve;
-  x.flags = r.flags;
-  x.dp = r.dp;
-  x.math_cnst = r.math_cnst;
-  x.ov = r.ov;
-  x.gprm = r.gprm;
-  return x;
-}
-
 [[noreturn]] void check_ov_x_halt(const char* routine, std::initializer_list<const char*> extra,
                                   int flag, int index) {
   std::cout << routine << ": check output variables." << '\n';
@@ -286,6 +266,27 @@ void write_analog_line(std::ostream& os, int width, double t, bool with_time, in
 }
 
 }  // namespace
+
+x_records x_of(const result_records& r, cct_class* cct, mat_class* mat) {
+  x_records x;
+  x.xbes = r.xbes;
+  x.xbes1 = r.xbes1;
+  x.xbeu = r.xbeu;
+  x.xbau = r.xbau;
+  x.xelu = r.xelu;
+  x.ebeu = r.ebeu;
+  x.gbeu = r.gbeu;
+  x.dbeu = r.dbeu;
+  x.solve = r.solve;
+  x.flags = r.flags;
+  x.dp = r.dp;
+  x.math_cnst = r.math_cnst;
+  x.ov = r.ov;
+  x.gprm = r.gprm;
+  x.cct = cct;
+  x.mat = mat;
+  return x;
+}
 
 void ebce_ov_prm(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, ov_class* ov,
                  flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {

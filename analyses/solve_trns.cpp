@@ -18,8 +18,11 @@
 #include "halt.h"
 #include "mat_class.h"
 #include "newton_trns.h"
+#include "parm_exchange.h"
 #include "solve_class.h"
 #include "solvec.h"
+#include "solve_trns_x.h"
+#include "x_coupling.h"
 #include "dbe_events.h"
 #include "solution_file.h"
 #include "switching_report.h"
@@ -51,12 +54,6 @@ void cp_func_to_old_x2(ebeu_class* e, gbeu_class* g) {
 
 namespace {
 
-// The run-time parameter exchange and the x step are built later; a
-// circuit that needs them stops here.
-[[noreturn]] void not_built(const char* routine) {
-  halt_run(std::string(routine) + ": not built yet; this circuit needs it.\n  Halting...\n");
-}
-
 class time_loop {
  public:
   time_loop(const result_records& r, dbes_class* dbes, cct_class* cct, mat_class* mat)
@@ -73,6 +70,7 @@ class time_loop {
   mat_class* mat_;
   double t_far_ = 0;
   double event_time_ = 0;  // earliest pending digital event plus time_epsilon
+  int x_steps_ = 0;        // x steps of the section so far (x-mixed circuits)
 
   bool has_e() const { return r_.ebeu != nullptr && r_.ebeu->n > 0; }
   bool has_g() const { return r_.gbeu != nullptr && r_.gbeu->n > 0; }
@@ -95,6 +93,7 @@ class time_loop {
   void stop_at_end();
   bool digital_event();
   void progress(int iter);
+  void x_step();
   void finish();
 
   // Copies between the solution and local-variable levels.
@@ -135,7 +134,12 @@ void time_loop::start() {
   t_far_ = 2.0 * fl_->t_end - fl_->t_start;
   if (cct_->n_adc > 0) assign_dbeu_anlg(cct_, r_.dbeu, r_.ebeu);
   mark_digital_nodes();
-  if (cct_->flag_x_mixed) not_built("solve_trns_x_onestep");
+  if (cct_->flag_x_mixed) {
+    // The x blocks and the rest start from each other's initial values.
+    if (cct_->n_gxc > 0) copy_gvr_to_x(cct_, r_.gbeu, r_.xbeu);
+    if (cct_->n_xec > 0) copy_x_to_inputs(cct_, r_.xbeu, r_.ebeu, nullptr);
+    if (cct_->n_xgc > 0) copy_x_to_inputs(cct_, r_.xbeu, nullptr, r_.gbeu);
+  }
   if (cct_->flag_anlg) {
     s_->use_trz = s_->flag_trapezoidal == 1 || s_->flag_trapezoidal_auto == 1 ? 1 : 0;
     s_->use_be = s_->flag_back_euler == 1 || s_->flag_back_euler_auto == 1 ? 1 : 0;
@@ -395,8 +399,26 @@ void time_loop::attempts_trbdf2() {
   }
 }
 
+// One explicit step of the x blocks of an x-mixed circuit, on the control
+// values of the last accepted point; its results reach the electrical and
+// control inputs before the implicit step.
+void time_loop::x_step() {
+  std::cout << "solve_trns: slv->time_next_x = " << s_->time_next_x << '\n';
+  if (cct_->n_gxc > 0) copy_gvr_to_x(cct_, r_.gbeu, r_.xbeu);
+  // x models and the x system read the number of the x step, counted from
+  // 0 in the section: the first x step orders and factors the x system.
+  fl_->iter_x = s_->iter_trns_x = x_steps_++;
+  solve_trns_x_onestep(r_, cct_, mat_);
+  copy_x_to_inputs(cct_, r_.xbeu, cct_->n_xec > 0 ? r_.ebeu : nullptr,
+                   cct_->n_xgc > 0 ? r_.gbeu : nullptr);
+  s_->time_cur_x = s_->time_next_x;
+  s_->delta_t_x = s_->delt_const_x;
+  s_->time_next_x += s_->delt_const_x;
+}
+
 // Returns false when the run has reached its end.
 bool time_loop::analog_step() {
+  if (cct_->flag_x_mixed && s_->time + s_->delt >= s_->time_next_x - s_->time_epsilon) x_step();
   if (s_->iter_trns_cur != 0 && cct_->flag_modulo_g) gbce_modulo(r_.gbeu, r_.ebeu, mat_, s_, cct_);
   if (s_->flag_gear2) s_->delt_old = s_->delt_prev;
   if (s_->flag_gear2_fixed && std::fabs(s_->delt - s_->delt_prev) > s_->time_epsilon)
@@ -507,8 +529,8 @@ void time_loop::run() {
   for (int iter = 0; iter < s_->itmax_trns; iter++) {
     s_->iter_trns = iter;
     fl_->iter = iter;
-    if (cct_->n_setrparm_g > 0) not_built("set_rparm_2");
-    if (cct_->n_getrparm_g > 0) not_built("get_rparm_2");
+    if (cct_->n_setrparm_g > 0 || cct_->n_setrparm_x > 0) set_rparm_2(r_, dbes_, cct_);
+    if (cct_->n_getrparm_g > 0 || cct_->n_getrparm_x > 0) get_rparm_2(r_, cct_);
     progress(iter);
     if (mixed() && (s_->time_dgtl >= fl_->t_end || fl_->t_end <= s_->time_anlg)) {
       s_->time = s_->time_out = fl_->t_end;

@@ -30,6 +30,7 @@ class dp_class;
 class math_cnst_class;
 class ov_class;
 class gprm_class;
+struct result_records;
 
 // The records the x routines read; kinds the circuit lacks stay null.
 struct x_records {
@@ -50,6 +51,10 @@ struct x_records {
   ov_class* ov = nullptr;
   gprm_class* gprm = nullptr;
 };
+
+// The x view of the result records, with the circuit and the system
+// matrices the result records do not carry.
+x_records x_of(const result_records& r, cct_class* cct = nullptr, mat_class* mat = nullptr);
 
 // ---- The model call --------------------------------------------------------
 

@@ -2,7 +2,6 @@
 
 #include "ac_analysis.h"
 #include "cct_class.h"
-#include "not_built.h"
 #include "run_builder.h"
 #include "solvec.h"
 #include "dc_analysis.h"
@@ -10,6 +9,7 @@
 #include "solution_file.h"
 #include "solve_ssw.h"
 #include "solve_trns.h"
+#include "solve_trns_x.h"
 #include "trns_terms.h"
 #include "x_circuit.h"
 
@@ -58,24 +58,7 @@ ac_records ac_view(run_records& r) {
 }
 
 x_records x_view(run_records& r) {
-  x_records x;
-  x.xbes = r.xbes.get();
-  x.xbes1 = r.xbes1.data();
-  x.xbeu = &r.xbeu;
-  x.xbau = &r.xbau;
-  x.xelu = &r.xelu;
-  x.ebeu = &r.ebeu;
-  x.gbeu = &r.gbeu;
-  x.dbeu = &r.dbeu;
-  x.cct = r.cct.get();
-  x.solve = r.solve.get();
-  x.mat = &r.mat;
-  x.flags = r.flags.get();
-  x.dp = r.dp.get();
-  x.math_cnst = &r.math_cnst;
-  x.ov = r.ov.get();
-  x.gprm = r.gprm.get();
-  return x;
+  return x_of(ac_view(r).results(), r.cct.get(), &r.mat);
 }
 
 void call_compute_rparms(run_records& r, bool x_too, const std::string&) {
@@ -121,8 +104,11 @@ void call_dcmp_solvec(run_records& r) {
 }
 
 void call_solve_trns(run_records& r) {
-  if (r.cct->flag_x_only == 1) not_built("solve_trns_x", section_words(r.solve->solve_type));
-  solve_trns(ac_view(r).results(), r.dbes.get(), r.cct.get(), &r.mat);
+  // A circuit of x blocks alone runs the explicit solver.
+  if (r.cct->flag_x_only == 1)
+    solve_trns_x(ac_view(r).results(), r.dbes.get(), r.cct.get(), &r.mat);
+  else
+    solve_trns(ac_view(r).results(), r.dbes.get(), r.cct.get(), &r.mat);
 }
 
 bool call_solve_ssw(run_records& r) {

@@ -485,6 +485,12 @@ class solve_class {
   double bs23_c[2], bs23_a[5], bs23_b[4], bs23_e[4];       // BS23 nodes, stages, weights, errors
   double heun_c, heun_a, heun_b[2];                        // Heun: node, stage, weights
 
+  // ---- Explicit x loops: error norms, accept and reject counts -------------
+  double rkf45_norm2 = 0;  // error norm of the present RKF45 attempt
+  double bs23_norm2 = 0;   // error norm of the present BS23 attempt
+  int rkf45_n_accept = 0, rkf45_n_reject = 0;
+  int bs23_n_accept = 0, bs23_n_reject = 0;
+
   // ---- Statement words of the line being read ------------------------------
   char stmt_chr[m_stmt_chr + 1];
   int stmt_offs[m_stmt_words + 2];

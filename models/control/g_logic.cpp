@@ -69,4 +69,10 @@ void g_modulo_twopi(GBE_ARGS) {
 // The analyses exchange run-time parameters through this block's slots.
 void g_set_rparm(GBE_ARGS) {}
 
+// The reader's output holds the value the analyses copied into it before
+// the step: its row has no residual and a unit derivative.
+void g_get_rparm(GBE_ARGS) {
+  if (analysis_pass(flags)) output_row(flags, vr, f, jac, 0, vr[0], {});
+}
+
 void g_dummy(GBE_ARGS) {}

@@ -71,7 +71,7 @@ struct gbe_ac_case {
   gbe_ac_model* model;
 };
 
-const int n_gbe_cases = 185;
+const int n_gbe_cases = 186;
 const int n_gbe_ac_cases = 35;
 extern const gbe_case gbe_cases[n_gbe_cases];
 extern const gbe_ac_case gbe_ac_cases[n_gbe_ac_cases];
@@ -241,6 +241,7 @@ gbe_model g_sampler1;
 gbe_model g_sampler2;
 gbe_model g_sampler3;
 gbe_model g_set_rparm;
+gbe_model g_get_rparm;
 gbe_model g_sine;
 gbe_model g_slip;
 gbe_model g_sqr;

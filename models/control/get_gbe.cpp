@@ -103,6 +103,7 @@ const gbe_case gbe_cases[n_gbe_cases] = {
     {"filter_z5_p5", g_filter_z5_p5},
     {"floor", g_floor},
     {"fmod", g_fmod},
+    {"get_rparm", g_get_rparm},
     {"int_nearest", g_int_nearest},
     {"intgrtr", g_intgrtr},
     {"intgrtr2", g_intgrtr2},

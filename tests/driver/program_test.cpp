@@ -195,6 +195,11 @@ TEST(Program, SectionHalts) {
            "   gelement type=set_rparm name=S1 x=xs element=" +
            element + " parm=r\n";
   };
+  // The eight inputs of a dtc block, each from a constant.
+  std::string dtc_inputs;
+  for (int k = 1; k <= 8; k++)
+    dtc_inputs += "   gelement type=const name=KD" + std::to_string(k) + " y=a" +
+                  std::to_string(k) + " c=1\n";
   const std::vector<halt_case> cases = {
       {section("dc", "   stray_solve_word 3\n"),
        "main: illegal statement in a solve section?\n  Check solve section number 0\n"
@@ -208,14 +213,18 @@ TEST(Program, SectionHalts) {
       {section("ac", "   set_freq 50\n"),
        "ccmain: There are no AC statements in this ece: diode\n  Halting...\n",
        "   eelement type=diode name=D1 p=out n=0\n"},
-      // Start-up resolves the setter's element; the transient's exchange
-      // is what is missing.
+      // Start-up resolves the setter's element.
       {section("dc", ""),
        "cct_class::set_rparm_1: element not identified in\n   one of the set_rparm type gbe.\n"
        "   element name is: R9\n   Halting...\n",
        setter("R9")},
+      // dtc hands its k to two of its blocks: a reader cannot tell which.
       {section("trns", "   method: t_start=0 t_end=1m delt_const=10u\n   initial_sol initialize\n"),
-       "set_rparm_2: not built yet; this circuit needs it.\n  Halting...\n", setter("R1")},
+       "get_rparm_2 (gbe): multiple parameters? nttl=2\n  Halting..\n",
+       "   gelement type=dtc name=D1 va=a1 vb=a2 vc=a3 ia=a4 ib=a5 ic=a6 flux=a7 torque=a8"
+       " sa=a9 sb=a10 sc=a11 psi=a12 te=a13 sector=a14\n"
+       "   gelement type=get_rparm name=G1 y=kr element=D1 parm=k\n" +
+           dtc_inputs},
   };
   for (const halt_case& c : cases) {
     run_folder rf;
@@ -225,6 +234,25 @@ TEST(Program, SectionHalts) {
     ASSERT_GE(r.output.size(), c.tail.size()) << r.output;
     EXPECT_EQ(r.output.substr(r.output.size() - c.tail.size()), c.tail) << r.output;
   }
+}
+
+// A control setter writes 2k into R1's r before every step, and R1's
+// one-time parameters follow before the step is solved: the RC charges
+// with a time constant of 2 ms, not 1 ms.
+TEST(Program, ControlSetterChangesAnElementBeforeTheNextStep) {
+  run_folder rf;
+  const std::string block = rc_out +
+                            "   gelement type=const name=K1 y=xs c=2k\n"
+                            "   gelement type=set_rparm name=S1 x=xs element=R1 parm=r\n";
+  const std::string trns =
+      section("trns", "   method: t_start=0 t_end=1m delt_const=1u\n   initial_sol initialize\n");
+  ASSERT_EQ(prepare(rf, circuit(block, trns)).exit_status, 0);
+  const fatal_result r = run_torvel(rf);
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  const auto rows = table_of(rf.read("run/out.dat"));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_NEAR(rows.back()[0], 1e-3, 1e-9);
+  EXPECT_NEAR(rows.back()[1], 1 - std::exp(-0.5), 2e-3) << r.output;
 }
 
 TEST(Program, ASectionsOwnGminEndReachesTheModels) {

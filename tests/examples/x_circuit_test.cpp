@@ -1,10 +1,10 @@
-// Circuits of explicit (x) blocks through torvel up to their transient:
-// start-up, the section rules, the initial solution and, in matrix mode,
-// the x system, which the dumps x_kcl.dat, x_bvd.dat and x_smat.dat show.
-// The explicit time loops are not part of this program yet, so every run
-// ends at their guard.
+// Circuits of explicit (x) blocks through torvel: start-up, the section
+// rules, the initial solution and, in matrix mode, the x system, which the
+// dumps x_kcl.dat, x_bvd.dat and x_smat.dat show, and then their transient
+// to its end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -19,8 +19,7 @@ namespace {
 
 using namespace examples_test;
 
-const char* const kExplicitGuard =
-    "main: solve_trns_x is not built yet (trns section).\n  Halting...\n";
+const char* const kCompleted = "TORVEL: Program completed.\n";
 
 std::string solve_block(const std::string& method, const std::string& extra = "") {
   return "begin_solve\n   solve_type trns\n   method: " + method + "\n" + extra +
@@ -62,7 +61,9 @@ std::map<std::pair<int, int>, double> entries(const std::string& path) {
   return out;
 }
 
-TEST(XCircuit, IntegratorLoopReachesTheExplicitSolverInBothModes) {
+// y' = -y from y = 2 over [0, 1] with RK4 steps of 0.1: 2 e^-1 to the
+// method's error, in both modes.
+TEST(XCircuit, IntegratorLoopRunsTheExplicitSolverInBothModes) {
   struct run_case {
     const char* name;
     std::string extra;
@@ -78,8 +79,11 @@ TEST(XCircuit, IntegratorLoopReachesTheExplicitSolverInBothModes) {
     if (c.size_line != nullptr) method += " x_eval_serial no";
     const run_result r = run_circuit(rf, integrator_loop(method, c.extra));
     ASSERT_EQ(r.prepare.exit_status, 0) << c.name << "\n" << r.log();
-    EXPECT_EQ(r.torvel.exit_status, 1) << c.name << "\n" << r.log();
-    EXPECT_TRUE(ends_with(r.torvel.output, kExplicitGuard)) << c.name << "\n" << r.log();
+    EXPECT_EQ(r.torvel.exit_status, 0) << c.name << "\n" << r.log();
+    EXPECT_TRUE(ends_with(r.torvel.output, kCompleted)) << c.name << "\n" << r.log();
+    const rows out = read_rows(rf.path() + "/run/x.dat");
+    ASSERT_EQ(out.size(), 11u) << c.name;
+    EXPECT_NEAR(out.back()[1], 2 * std::exp(-1.0), 1e-5) << c.name;
     if (c.size_line != nullptr)
       EXPECT_NE(r.torvel.output.find(c.size_line), std::string::npos) << c.name << "\n" << r.log();
     else
@@ -103,18 +107,17 @@ TEST(XCircuit, TheXBlockEntryLimitHoldsExactly) {
     rf.write("run/tmpdim.in",
              tmpdim.substr(0, at) + "MNZ_XBCE " + std::to_string(limit) + tmpdim.substr(end));
     const fatal_result t = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 60);
-    EXPECT_EQ(t.exit_status, 1) << limit << "\n" << t.output;
+    EXPECT_EQ(t.exit_status, limit == 3 ? 0 : 1) << limit << "\n" << t.output;
     const std::string tail =
-        limit == 3 ? kExplicitGuard
+        limit == 3 ? kCompleted
                    : "mat_class::xbce_mat_1_allocate:\n  nnz_xbce is too large. Halting...\n";
     EXPECT_TRUE(ends_with(t.output, tail)) << limit << "\n" << t.output;
   }
 }
 
-// An x block read by a control block: the implicit transient runs the
-// electrical and control part and stops where it would take its explicit x
-// step.
-TEST(XCircuit, MixedCircuitReachesTheExplicitStep) {
+// An x block read by a control block: the implicit transient takes the
+// explicit x steps, and the control block reads twice the integral of 1.
+TEST(XCircuit, MixedCircuitTakesTheExplicitStep) {
   const std::string circuit =
       "title: x-mixed\nbegin_circuit\n"
       "   xelement type=const name=K1 y=u c=1\n"
@@ -129,8 +132,11 @@ TEST(XCircuit, MixedCircuitReachesTheExplicitStep) {
   run_folder rf;
   const run_result r = run_circuit(rf, circuit);
   ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
-  EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+  EXPECT_EQ(r.torvel.exit_status, 0) << r.log();
   EXPECT_NE(r.torvel.output.find("solve_trns_x_onestep"), std::string::npos) << r.log();
+  const rows out = read_rows(rf.path() + "/run/m.dat");
+  ASSERT_FALSE(out.empty());
+  EXPECT_NEAR(out.back()[1], 2e-3, 1e-4) << r.log();
 }
 
 // Blocks with circuit nodes: a 1 V source from a to the reference node 0,
@@ -152,7 +158,7 @@ TEST(XCircuit, NodeBlocksGiveTheKclAndBranchRows) {
   run_folder rf;
   const run_result r = run_circuit(rf, circuit);
   ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
-  EXPECT_TRUE(ends_with(r.torvel.output, kExplicitGuard)) << r.log();
+  EXPECT_TRUE(ends_with(r.torvel.output, kCompleted)) << r.log();
   // Columns: currents V1 0, R1 1, Y1 2..4; block voltages V1 5, R1 6, Y1
   // 7, 8; x variables a 9, 0 10, b 11, c 12.
   EXPECT_NE(r.torvel.output.find("mat::x_set_mat_2: system matrix size is 13 x 13\n"),

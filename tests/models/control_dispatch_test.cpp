@@ -120,7 +120,7 @@ TEST(ControlDispatch, CaseTablesFollowTheShippedNameLists) {
   EXPECT_STREQ(gbe_cases[0].name, "abc_to_alphabeta");
   EXPECT_STREQ(gbe_cases[46].name, "const_pi_1");
   EXPECT_STREQ(gbe_cases[47].name, "const_1");
-  EXPECT_STREQ(gbe_cases[184].name, "zero_2_b");
+  EXPECT_STREQ(gbe_cases[185].name, "zero_2_b");
   EXPECT_STREQ(gbe_ac_cases[34].name, "sum_5");
 }
 
@@ -128,7 +128,7 @@ TEST(ControlDispatch, EveryCaseReachesItsModel) {
   // Every case is a template of the shipped library and has its model; with
   // every flag clear it returns (nand_2 traces its call).
   const std::set<std::string> built = shipped_templates();
-  EXPECT_EQ(built.size(), 185u);
+  EXPECT_EQ(built.size(), 186u);
   for (int i = 0; i < n_gbe_cases; i++) {
     const std::string name = gbe_cases[i].name;
     EXPECT_EQ(built.count(name), 1u) << name;
@@ -150,7 +150,7 @@ TEST(ControlDispatch, MapEntryOutsideTheCasesHalts) {
     std::string output;
   } cases[] = {
       {[] { call_case(-1); }, "get_gbe: no model for i_global = -1. Halting...\n"},
-      {[] { call_case(185); }, "get_gbe: no model for i_global = 185. Halting...\n"},
+      {[] { call_case(186); }, "get_gbe: no model for i_global = 186. Halting...\n"},
       {[] { call_ac_case(-1); }, "get_gbe_ac: no model for i_global = -1. Halting...\n"},
       {[] { call_ac_case(35); }, "get_gbe_ac: no model for i_global = 35. Halting...\n"},
   };

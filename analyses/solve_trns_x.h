@@ -1,0 +1,25 @@
+// The explicit transient of x-block circuits. A circuit made only of x
+// blocks runs solve_trns_x once per transient section: a consistent start,
+// then the time loop of the method the section selects (forward Euler, RK4,
+// modified Euler, Heun with the fixed step delt_const_x; RKF45 and BS23 with
+// an error-controlled step). The x blocks of a circuit that mixes them with
+// other elements advance by solve_trns_x_onestep, one fixed step at a time,
+// called by the implicit transient.
+#ifndef SOLVE_TRNS_X_H
+#define SOLVE_TRNS_X_H
+
+#include "result_lines.h"
+
+class cct_class;
+class dbes_class;
+class mat_class;
+
+// Runs the x transient of one section. Reaching itmax_trns before t_end
+// halts after the warning lines.
+void solve_trns_x(const result_records& r, dbes_class* dbes, cct_class* cct, mat_class* mat);
+
+// Advances the x circuit from time_cur_x by delta_t_x with the selected
+// fixed-step method; time_x starts at time_next_x.
+void solve_trns_x_onestep(const result_records& r, cct_class* cct, mat_class* mat);
+
+#endif
