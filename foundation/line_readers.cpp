@@ -231,15 +231,9 @@ bool read_line_bounded(std::istream& stream, std::string& line, size_t max, bool
     const int c = buf->sbumpc();
     if (c == std::char_traits<char>::eof()) {
       stream.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
-      const bool got = !line.empty();
-      if (got && line.back() == '\r') line.pop_back();
-      return got;
+      return !line.empty();
     }
-    if (c == '\n') {
-      // A file written with CRLF line ends holds the same words.
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return true;
-    }
+    if (c == '\n') return true;
     line.push_back(static_cast<char>(c));
     if (line.size() > max) {
       too_long = true;

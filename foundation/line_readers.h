@@ -42,8 +42,7 @@ const int LINE_READ_BUDGET = 5000;  // physical lines read in one call
 
 // Reads one physical line as std::getline does, but no more than max + 1
 // characters of it: a longer line sets too_long and leaves its rest unread.
-// A carriage return ending the line is dropped. False (and the stream failed) when nothing was left
-// to read.
+// False (and the stream failed) when nothing was left to read.
 bool read_line_bounded(std::istream& stream, std::string& line, size_t max, bool& too_long);
 
 // The line-length report of the statement readers: name, the limit and the

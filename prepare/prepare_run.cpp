@@ -182,6 +182,7 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
   // lines, a line too long, its blocks and sections out of order, a
   // statement short of a word) is refused here first, with the reader's own
   // report, before anything is written.
+  if (!std::ifstream(circuit)) cannot("read the circuit file", circuit);
   { const circuit_file form(circuit.c_str()); }
   const std::vector<reference> uses = scan_circuit(circuit);
   const master_libraries master = scan_master(master_library_dir());

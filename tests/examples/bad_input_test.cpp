@@ -95,7 +95,9 @@ TEST_P(BadInput, EndsWithItsMessageAndNoFinishedResult) {
   // The fault stops the preparation or the run, with status 1 either way.
   const int status = r.prepare.exit_status != 0 ? r.prepare.exit_status : r.torvel.exit_status;
   EXPECT_EQ(status, 1) << r.log();
-  if (f.by_prepare) EXPECT_EQ(r.prepare.exit_status, 1) << r.log();
+  if (f.by_prepare) {
+    EXPECT_EQ(r.prepare.exit_status, 1) << r.log();
+  }
   EXPECT_NE(r.log().find(f.message), std::string::npos) << r.log();
   EXPECT_EQ(r.log().find("TORVEL: Program completed."), std::string::npos) << r.log();
   for (const std::string& file : f.results) {
