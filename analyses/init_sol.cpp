@@ -13,12 +13,14 @@
 #include "ebes1_class.h"
 #include "ebes_class.h"
 #include "ebeu_class.h"
+#include "eelu_class.h"
 #include "element_pass.h"
 #include "flags_class.h"
 #include "gbe_models.h"
 #include "gbes1_class.h"
 #include "gbes_class.h"
 #include "gbeu_class.h"
+#include "gelu_class.h"
 #include "halt.h"
 #include "mat_class.h"
 #include "set_dgtl.h"
@@ -115,8 +117,14 @@ bool marked(const std::vector<int>* marks, int i) {
          (static_cast<size_t>(i) < marks->size() && (*marks)[static_cast<size_t>(i)] != 0);
 }
 
+std::string statement_note(const char* keyword, const std::vector<std::string>* names,
+                           const std::vector<int>* first, int i);
+
+// eelu and gelu, when given, name the statement of an instance whose model
+// halts in its parameter check.
 void one_time_e(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, const std::vector<int>* marks,
-                flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+                flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
+                const eelu_class* eelu = nullptr) {
   if (!has(e)) return;
   scratch_buffers s(longest_slice(e));
   // No model reaches past the largest count of any template, so that part
@@ -126,6 +134,7 @@ void one_time_e(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, const std::
     if (!marked(marks, i)) continue;
     const int t = e->i_ebes[i];
     std::fill(s.d1.begin(), s.d1.begin() + reach, 0.0);
+    if (eelu != nullptr) set_halt_note(statement_note("eelement", &eelu->name, &eelu->ip_ebeu, i));
     get_ebe(t, i, at(e->iprm1d, e->ip_iprm1d[i]),
             e->sprm1d.size() ? e->sprm1d.data() + e->ip_sprm1d[i] : nullptr,
             at(e->rprm1d, e->ip_rprm1d[i]), at(e->sv1d, e->ip_sv1d[i]), s.d1.data(), s.d2.data(),
@@ -136,12 +145,14 @@ void one_time_e(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, const std::
 }
 
 void one_time_g(gbes1_class* gbes1, gbeu_class* g, const std::vector<int>* marks,
-                flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+                flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
+                const gelu_class* gelu = nullptr) {
   if (!has(g)) return;
   scratch_buffers s(longest_slice(g));
   for (int i = 0; i < g->n; i++) {
     if (!marked(marks, i)) continue;
     const int t = g->i_gbes[i];
+    if (gelu != nullptr) set_halt_note(statement_note("gelement", &gelu->name, &gelu->ip_gbeu, i));
     get_gbe(t, i, at(g->iprm1d, g->ip_iprm1d[i]),
             g->sprm1d.size() ? g->sprm1d.data() + g->ip_sprm1d[i] : nullptr,
             at(g->rprm1d, g->ip_rprm1d[i]), at(g->sv1d, g->ip_sv1d[i]), s.d1.data(), s.d2.data(),
@@ -171,14 +182,27 @@ void one_time_d(dbes_class* dbes, dbeu_class* d, const std::vector<int>* marks, 
   }
 }
 
+// The line that names the statement whose basic element i is checked: the
+// statement k with first[k] <= i < first[k + 1]; empty without statements.
+std::string statement_note(const char* keyword, const std::vector<std::string>* names,
+                           const std::vector<int>* first, int i) {
+  if (names == nullptr || first == nullptr || first->size() < names->size() + 1) return "";
+  const auto next = std::upper_bound(first->begin(), first->begin() + names->size() + 1, i);
+  const long k = (next - first->begin()) - 1;
+  if (k < 0 || k >= static_cast<long>(names->size()) || (*names)[k].empty()) return "";
+  return std::string("  (") + keyword + " " + (*names)[k] + ")";
+}
+
 }  // namespace
 
 void one_time_parms(ebes_class* ebes, gbes_class*, dbes_class* dbes, ebes1_class* ebes1,
                     gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
+                    const eelu_class* eelu, const gelu_class* gelu) {
   flags->one_time_parms = T;
-  one_time_e(ebes, ebes1, ebeu, nullptr, flags, dp, math_cnst);
-  one_time_g(gbes1, gbeu, nullptr, flags, dp, math_cnst);
+  one_time_e(ebes, ebes1, ebeu, nullptr, flags, dp, math_cnst, eelu);
+  one_time_g(gbes1, gbeu, nullptr, flags, dp, math_cnst, gelu);
+  set_halt_note("");
   one_time_d(dbes, dbeu, nullptr, flags, dp, math_cnst);
   flags->one_time_parms = F;
 }

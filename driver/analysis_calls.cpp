@@ -15,7 +15,7 @@
 
 void call_one_time_parms(run_records& r) {
   one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebes1.data(), r.gbes1.data(), &r.ebeu,
-                 &r.gbeu, &r.dbeu, r.flags.get(), r.dp.get(), &r.math_cnst);
+                 &r.gbeu, &r.dbeu, r.flags.get(), r.dp.get(), &r.math_cnst, &r.eelu, &r.gelu);
 }
 
 ac_records ac_view(run_records& r) {

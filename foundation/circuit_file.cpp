@@ -61,6 +61,7 @@ circuit_file::circuit_file(const char* file_name)
   for (const output_word& w : output_words) this->*(w.flag) = 0;
   find_sections();
   count_solve_types();
+  check_result_file_names();
   read_output_statements();
   read_refnode("refnode", "eelement", "ground_dummy", "circuit_file (ece ground_dummy)",
                refnode_name, ground_dummy_nodes, n_ground_dummy);
@@ -164,6 +165,16 @@ void circuit_file::count_solve_types() {
       }
     }
   }
+}
+
+void circuit_file::check_result_file_names() {
+  for (int s = 0; s < n_solve; ++s)
+    for (int i = n_begin_solve[s] + 1; i < n_end_solve[s]; ++i) {
+      if (n_words_line[i] != 1 || !word_is(i, 0, "filename")) continue;
+      std::cout << "circuit_file: a filename statement in solve section " << s + 1
+                << " names no file. Halting..." << '\n';
+      halt_run();
+    }
 }
 
 void circuit_file::read_output_statements() {

@@ -93,6 +93,8 @@ class circuit_file : public file_chr {
  private:
   void find_sections();
   void count_solve_types();
+  // A filename statement of a solve section without the file's name.
+  void check_result_file_names();
   void read_output_statements();
   // Reference node of one network and the nodes its ground dummies tie to it.
   void read_refnode(const char* refnode_word, const char* element_word, const char* dummy_type,

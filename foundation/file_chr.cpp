@@ -35,6 +35,10 @@ std::vector<std::string> file_chr_physical_lines(const char* file_name) {
                 << " characters). Halting..." << '\n';
       halt_run();
     }
+    // A circuit file saved with CRLF line ends, or with a UTF-8 byte-order
+    // mark before its first line, holds the same words.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     lines.push_back(line);
   }
   return lines;

@@ -14,7 +14,9 @@
 //    "+" acting as a separator; a "+" anywhere else is a word character;
 //  - every other line starts a new logical line;
 //  - words are separated by blanks, tabs and "=".
-// A last line without a final newline is a line like any other. A file may
+// A last line without a final newline is a line like any other; a
+// carriage return ending a line and a UTF-8 byte-order mark starting the
+// file are dropped. A file may
 // hold at most 4999 physical lines of at most 4999 characters each.
 #ifndef FILE_CHR_H
 #define FILE_CHR_H

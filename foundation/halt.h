@@ -23,4 +23,15 @@
 // before body runs, so that the tests drive each through the real program.
 int guarded_main(const char* program, const std::function<int()>& body);
 
+// A line that halt_run adds after the report while it is set (empty: none),
+// for a caller that knows more than the routine that halts: the instance
+// whose parameters a model is checking, say.
+void set_halt_note(const std::string& line);
+
+// A routine that halt_run calls once the report is out, before it ends the
+// process: a harness that feeds many inputs to one reader in one process
+// throws from it to go on with the next input. Null, the default, ends the
+// process at once.
+void set_halt_hook(void (*hook)());
+
 #endif

@@ -104,6 +104,7 @@ bool read_statements(const std::string& path, std::vector<statement>& out) {
   while (std::getline(in, text)) {
     line++;
     if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (line == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     truefalse blank;
     check_blank_line(text.c_str(), blank);
     if (blank == T || text[0] == '#') continue;

@@ -9,7 +9,7 @@
 
 #include "block_scan.h"
 #include "entry_selection.h"
-#include "file_chr.h"
+#include "circuit_file.h"
 #include "halt.h"
 #include "list_tools.h"
 #include "memory_file.h"
@@ -179,11 +179,13 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
   const std::string run = run_arg.empty() ? folder_of(circuit) : run_arg;
   std::error_code ec;
   if (fs::is_directory(circuit, ec)) cannot("read the circuit file", circuit);
+  // A circuit file the simulator's reader refuses for its form (too many
+  // lines, a line too long, its blocks and sections out of order, a
+  // statement short of a word) is refused here first, with the reader's own
+  // report, before anything is written.
+  if (!std::ifstream(circuit)) cannot("read the circuit file", circuit);
+  { const circuit_file form(circuit.c_str()); }
   const std::vector<reference> uses = scan_circuit(circuit);
-  // A circuit file the simulator's reader refuses for its length (too many
-  // lines, a line too long) is refused here with the reader's own report,
-  // before anything is written.
-  file_chr_physical_lines(circuit.c_str());
   const master_libraries master = scan_master(master_library_dir());
   for (const char* list : name_list_files)
     if (!fs::is_regular_file(master.dir + "/" + list, ec))

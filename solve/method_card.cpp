@@ -262,6 +262,17 @@ int card_int(const char* keyword, double value) {
   return static_cast<int>(value);
 }
 
+// A time step of the method card (delt_const, delt_min, ... ) is positive
+// and finite: zero or a negative step would stall the transient loop, and a
+// non-finite one poisons the first solution with NaN.
+void check_step_size(const card_entry& c, double value) {
+  if (std::strncmp(c.keyword, "delt_", 5) != 0 || (std::isfinite(value) && value > 0)) return;
+  std::cout << "solve_class: " << c.keyword << " in the method card must be a positive, finite"
+            << '\n'
+            << "  time step; it is " << value << ". Halting..." << '\n';
+  halt_run();
+}
+
 void halt_no_criterion() {
   std::cout << "solve_class::define_method_type" << '\n';
   std::cout << "   No convergence criterion for Newton method?" << '\n';
@@ -336,6 +347,7 @@ void solve_class::read_method_card(circuit_file* cf, int line, const gprm_class*
       gprm->gprm_int_1(value, this->*c->i);
     } else if (c->d != nullptr) {
       gprm->gprm_double_1(value, this->*c->d);
+      check_step_size(*c, this->*c->d);
     } else {
       gprm->gprm_double_1(value, flags->*c->f);
     }

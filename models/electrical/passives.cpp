@@ -242,6 +242,12 @@ double r_jfet_resistance(const double* rparm, const char* lib) {
   return rparm[3] * factor;
 }
 
+void positive_passive(double value, const char* model, const char* what) {
+  if (std::isfinite(value) && value > 0) return;
+  model_halt(std::string(model) + ": " + what + " must be positive!\n" + model + ": " + what + "=" +
+             num(value) + "\n");
+}
+
 // The wiper position checked and clamped into [1e-6, 0.999999].
 double wiper_position(double a, const char* who) {
   if (a < 0) model_halt(std::string(who) + "a is too small!\n   halting..\n");
@@ -345,14 +351,14 @@ void e_r_xfmr_1(const int, int*, char**, double* rparm, double*, double*, double
 void e_c(const int, int*, char**, double* rparm, double* stparm, double*, double* v, double*,
          double*, double*, double*, double*, double* auxs, double* locv, double*, double*, double*,
          int*, double* f, ebes1_class* jac, flags_class* flags, dp_class*, math_cnst_class*) {
-  if (flags->one_time_parms == T) return;
+  if (flags->one_time_parms == T) return positive_passive(rparm[0] * rparm[2], "c.ebe", "c");
   capacitor_pass(rparm[0] * rparm[2], stparm[0], 0, 1, rparm, v, auxs, locv, f, jac, flags);
 }
 
 void e_c1(const int, int*, char**, double* rparm, double* stparm, double*, double* v, double*,
           double*, double*, double*, double*, double* auxs, double* locv, double*, double*, double*,
           int*, double* f, ebes1_class* jac, flags_class* flags, dp_class*, math_cnst_class*) {
-  if (flags->one_time_parms == T) return;
+  if (flags->one_time_parms == T) return positive_passive(rparm[0] * rparm[2], "c1.ebe", "c");
   capacitor_pass(rparm[0] * rparm[2], stparm[0], rparm[3], 1, rparm, v, auxs, locv, f, jac, flags);
 }
 
@@ -362,7 +368,7 @@ void e_c_crystal(const int, int*, char**, double* rparm, double* stparm, double*
                  math_cnst_class* mc) {
   if (flags->one_time_parms == T) {
     rparm[3] = 1 / (mc->two_pi * rparm[0] * rparm[1] * rparm[2]);
-    return;
+    return positive_passive(rparm[3], "c_crystal.ebe", "c");
   }
   capacitor_pass(rparm[3], stparm[0], 0, -1, rparm, v, auxs, locv, f, jac, flags);
 }
@@ -373,7 +379,7 @@ void e_c_delay(const int, int*, char**, double* rparm, double* stparm, double*, 
                math_cnst_class*) {
   if (flags->one_time_parms == T) {
     rparm[0] = rparm[2] / rparm[3];
-    return;
+    return positive_passive(rparm[0], "c_delay.ebe", "c");
   }
   capacitor_pass(rparm[0], stparm[0], 0, 1, rparm, v, auxs, locv, f, jac, flags);
 }
@@ -384,7 +390,7 @@ void e_c_pu(const int, int*, char**, double* rparm, double* stparm, double*, dou
             math_cnst_class* mc) {
   if (flags->one_time_parms == T) {
     rparm[2] = 1 / (mc->two_pi * rparm[1] * (rparm[0] * rparm[4]));
-    return;
+    return positive_passive(rparm[2], "c_pu.ebe", "c");
   }
   capacitor_pass(rparm[2], stparm[0], 0, 3, rparm, v, auxs, locv, f, jac, flags);
 }
@@ -395,7 +401,7 @@ void e_c_pu_sync(const int, int* iparm, char**, double* rparm, double* stparm, d
                  dp_class* dp, math_cnst_class* mc) {
   if (flags->one_time_parms == T) {
     rparm[2] = 1 / (mc->two_pi * rparm[1] * rparm[0]);
-    return;
+    return positive_passive(rparm[2], "c_pu_sync.ebe", "c");
   }
   double v0 = stparm[0];
   if (flags->startup == T && iparm[0] == 1) v0 = dp->syncmc_v_abc[phase_index(iparm, "c_pu_sync")];
@@ -411,7 +417,7 @@ void e_c_z(const int, int*, char**, double* rparm, double* stparm, double*, doub
       rparm[0] = 1 / (mc->two_pi * rparm[3] * rparm[4] * rparm[2]);
     else
       rparm[0] = -1 / (mc->two_pi * rparm[3] * rparm[2]);
-    return;
+    return positive_passive(rparm[0], "c_z.ebe", "c");
   }
   capacitor_pass(rparm[0], stparm[0], 0, 1, rparm, v, auxs, locv, f, jac, flags);
 }
@@ -419,7 +425,7 @@ void e_c_z(const int, int*, char**, double* rparm, double* stparm, double*, doub
 void e_l(const int, int*, char**, double* rparm, double* stparm, double* igparm, double* v, double*,
          double*, double* aux, double*, double*, double*, double*, double*, double*, double*, int*,
          double* f, ebes1_class* jac, flags_class* flags, dp_class*, math_cnst_class*) {
-  if (flags->one_time_parms == T) return;
+  if (flags->one_time_parms == T) return positive_passive(rparm[0] * rparm[2], "l.ebe", "l");
   inductor_pass(rparm[0] * rparm[2], igparm[0], stparm[0], 1, rparm, v, aux, f, jac, flags);
 }
 
@@ -429,7 +435,7 @@ void e_l_crystal(const int, int*, char**, double* rparm, double* stparm, double*
                  math_cnst_class* mc) {
   if (flags->one_time_parms == T) {
     rparm[3] = rparm[1] * rparm[2] / (mc->two_pi * rparm[0]);
-    return;
+    return positive_passive(rparm[3], "l_crystal.ebe", "l");
   }
   inductor_pass(rparm[3], 0, stparm[0], -1, rparm, v, aux, f, jac, flags);
 }
@@ -442,7 +448,7 @@ void e_l_pu(const int, int*, char**, double* rparm, double* stparm, double* igpa
             math_cnst_class* mc) {
   if (flags->one_time_parms == T) {
     rparm[2] = rparm[0] * rparm[4] / (mc->two_pi * rparm[1]);
-    return;
+    return positive_passive(rparm[2], "l_pu.ebe", "l");
   }
   inductor_pass(rparm[2], igparm[0], stparm[0], 3, rparm, v, aux, f, jac, flags);
 }
@@ -453,7 +459,7 @@ void e_l_pu_sync(const int, int* iparm, char**, double* rparm, double* stparm, d
                  dp_class* dp, math_cnst_class* mc) {
   if (flags->one_time_parms == T) {
     rparm[2] = rparm[0] / (mc->two_pi * rparm[1]);
-    return;
+    return positive_passive(rparm[2], "l_pu_sync.ebe", "l");
   }
   double i0 = stparm[0];
   if (flags->startup == T && iparm[0] == 1) i0 = dp->syncmc_i_abc[phase_index(iparm, "l_pu_sync")];
@@ -469,7 +475,7 @@ void e_l_z(const int, int*, char**, double* rparm, double* stparm, double* igpar
       rparm[0] = -rparm[2] * rparm[4] / (mc->two_pi * rparm[3]);
     else
       rparm[0] = rparm[2] / (mc->two_pi * rparm[3]);
-    return;
+    return positive_passive(rparm[0], "l_z.ebe", "l");
   }
   inductor_pass(rparm[0], igparm[0], stparm[0], 1, rparm, v, aux, f, jac, flags);
 }
@@ -479,6 +485,8 @@ void e_l_theta(const int, int* iparm, char**, double* rparm, double*, double*, d
                double*, int*, double* f, ebes1_class* jac, flags_class* flags, dp_class*,
                math_cnst_class* mc) {
   if (flags->one_time_parms == T) {
+    positive_passive(rparm[0], "l_theta.ebe", "Lmin");
+    positive_passive(rparm[1], "l_theta.ebe", "Lmax");
     l_theta_derive(iparm, rparm, mc);
     return;
   }

@@ -81,6 +81,7 @@ void e_ac_x(const int, int*, char**, double, double* rparm, cplx* v, cplx*, cplx
 void e_ac_c(const int, int*, char**, double freq, double* rparm, cplx* v, cplx*, cplx*, cplx*,
             cplx*, cplx* f, ebac1_class* jac, ebes1_class*, flags_class* flags, dp_class*,
             math_cnst_class*) {
+  positive_passive(rparm[0] * rparm[1], "c.sse", "c");
   ac_admittance(J * freq * (rparm[0] * rparm[1]), v, f, jac, flags);
 }
 
@@ -88,18 +89,21 @@ void e_ac_c_crystal(const int, int*, char**, double freq, double* rparm, cplx* v
                     cplx*, cplx*, cplx* f, ebac1_class* jac, ebes1_class*, flags_class* flags,
                     dp_class*, math_cnst_class* mc) {
   const double c = 1 / (mc->two_pi * rparm[0] * rparm[1] * rparm[2]);
+  positive_passive(c, "c_crystal.sse", "c");
   ac_admittance(J * freq * c, v, f, jac, flags);
 }
 
 void e_ac_c_delay(const int, int*, char**, double freq, double* rparm, cplx* v, cplx*, cplx*, cplx*,
                   cplx*, cplx* f, ebac1_class* jac, ebes1_class*, flags_class* flags, dp_class*,
                   math_cnst_class*) {
+  positive_passive(rparm[1] / rparm[2], "c_delay.sse", "c");
   ac_admittance(J * freq * (rparm[1] / rparm[2]), v, f, jac, flags);
 }
 
 void e_ac_l(const int, int*, char**, double freq, double* rparm, cplx* v, cplx*, cplx*, cplx*,
             cplx*, cplx* f, ebac1_class* jac, ebes1_class*, flags_class* flags, dp_class*,
             math_cnst_class*) {
+  positive_passive(rparm[0] * rparm[1], "l.sse", "l");
   ac_admittance(-J / (freq * rparm[0] * rparm[1]), v, f, jac, flags);
 }
 
@@ -107,5 +111,6 @@ void e_ac_l_crystal(const int, int*, char**, double freq, double* rparm, cplx* v
                     cplx*, cplx*, cplx* f, ebac1_class* jac, ebes1_class*, flags_class* flags,
                     dp_class*, math_cnst_class* mc) {
   const double l = rparm[1] * rparm[2] / (mc->two_pi * rparm[0]);
+  positive_passive(l, "l_crystal.sse", "l");
   ac_admittance(-J / (freq * l), v, f, jac, flags);
 }

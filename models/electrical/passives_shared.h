@@ -15,6 +15,12 @@ double r_jfet_resistance(const double* rparm, const char* lib);
 // who starting the message) and clamped into [1e-6, 0.999999].
 double wiper_position(double a, const char* who);
 
+// Halts unless value (the capacitance or inductance a model derived, named
+// what) is positive and finite, as a resistance must be: a negative one
+// makes an unstable network that diverges, zero or a non-finite one divides
+// by zero. model is the message's "c.ebe"-like tag.
+void positive_passive(double value, const char* model, const char* what);
+
 // Potentiometer stamp: g1 from end 0 to the wiper (node 2), g2 from end 1.
 template <class X>
 void pot_stamp(X g1, X g2, const X* v, X* f, X** dfdv, bool function, bool jacobian) {

@@ -189,10 +189,14 @@ TEST(ControlLoops, ClosedLoopBuckSettlesAtTheReferenceThroughALoadStep) {
 
 // With a comparator margin as long as the step, the step straddles the
 // crossing, where the loop decides the gate against itself: the run halts
-// naming the block and what removes the loop.
+// naming the block and what removes the loop. (Gmin stepping, on by default
+// for a circuit with a junction diode, would take the step as it can; here
+// it is off, so that the run halts.)
 TEST(ControlLoops, ASameInstantLoopThatCannotConvergeNamesTheBlock) {
   run_folder rf;
-  const std::string c = replaced(example("buck_closed_loop"), "y=gate\n", "y=gate t_margin=100n\n");
+  const std::string c =
+      replaced(replaced(example("buck_closed_loop"), "y=gate\n", "y=gate t_margin=100n\n"),
+               "itmax_trns=1000000", "itmax_trns=1000000 gmin_step=no");
   const run_result r = run_circuit(rf, c);
   EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
   const std::string& out = r.torvel.output;

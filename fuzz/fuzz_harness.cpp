@@ -1,0 +1,51 @@
+#include "fuzz_harness.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "halt.h"
+
+// A crash or a sanitizer report ends the input with an abort that libFuzzer
+// records; a halt is the reader's answer, not a fault.
+extern "C" const char* __asan_default_options() {
+  return "abort_on_error=1:detect_leaks=0";
+}
+extern "C" const char* __ubsan_default_options() {
+  return "abort_on_error=1:halt_on_error=1:print_stacktrace=1";
+}
+
+namespace fuzz {
+
+namespace {
+
+[[noreturn]] void throw_halted() {
+  throw halted();
+}
+
+}  // namespace
+
+void enter_work_folder() {
+  char dir[] = "/tmp/torvel_fuzz_XXXXXX";
+  if (mkdtemp(dir) == nullptr || chdir(dir) != 0 || mkdir(".tvlaux", 0700) != 0) std::abort();
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  set_halt_hook(throw_halted);
+}
+
+void write_input(const std::string& path, const uint8_t* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!out) std::abort();
+}
+
+void ship(const std::string& library_file) {
+  std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/library/" + library_file, std::ios::binary);
+  std::ofstream out(".tvlaux/" + library_file, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  if (!in || !out) std::abort();
+}
+
+}  // namespace fuzz

@@ -1,0 +1,27 @@
+// What the reader fuzz targets share: a private working folder, the
+// system's halts turned into an exception, and one input written as a file.
+#ifndef FUZZ_HARNESS_H
+#define FUZZ_HARNESS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+// Thrown by the halt hook: the reader refused its input as it should.
+struct halted {};
+
+// Moves into a fresh temporary folder with a .tvlaux/ in it, sends the
+// readers' reports to /dev/null and lets every halt throw halted.
+void enter_work_folder();
+
+// Writes the input to path, relative to the work folder.
+void write_input(const std::string& path, const uint8_t* data, size_t size);
+
+// Copies a file of the shipped library into .tvlaux/.
+void ship(const std::string& library_file);
+
+}  // namespace fuzz
+
+#endif
