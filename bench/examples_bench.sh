@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the simulator on the three buck converter examples (a clock-driven
 # switch, a control-block PWM and a PI voltage loop with a load step) and
-# the three-phase sine-PWM inverter, on RC
+# the three-phase sine-PWM inverter, the closed-loop buck's periodic steady
+# state against its long transient (after the table), on RC
 # ladders of N = 10, 100, 1000 and 10000 sections and on an RC grid of 100 x
 # 100 nodes, and ngspice on the same circuits when it is installed, on this
 # machine in one run, and prints a table: wall time (the best of REPS runs),
@@ -175,6 +176,41 @@ example_case "buck PWM 10 ms" buck_open_loop_pwm 10m 9.9m
 example_case "buck PI 20 ms" buck_closed_loop 20m 19.95m
 example_case "inverter 60 ms" inverter_3ph 60m 40m ia
 
+# ---- periodic steady state against a long transient ---------------------------
+# examples/buck_closed_loop/buck_closed_loop_ssw.in's two sections timed
+# apart: the shooting (ssw) section alone, and the 20 ms transient from rest
+# whose last period it equals; ngspice, which has no shooting, runs the
+# transient (bench/ngspice/buck_closed_loop_ssw.cir). Printed after the table.
+# section_only FILE N: the circuit of FILE with only its Nth solve section.
+section_only() {
+  awk -v want="$2" '
+    /^begin_solve/ { n++ }
+    n == 0 || n == want { print }
+    /^end_solve/ && n == want { print "end_cf"; exit }' "$1"
+}
+ssw_circuit=$root/examples/buck_closed_loop/buck_closed_loop_ssw.in
+ssw_lines=()
+for part in 1:ssw 2:trns; do
+  d=$work/ssw_${part#*:}
+  mkdir -p "$d"
+  section_only "$ssw_circuit" "${part%%:*}" >"$d/circuit.in"
+  grep -q "solve_type ${part#*:}" "$d/circuit.in" || {
+    echo "examples_bench.sh: section ${part%%:*} of $ssw_circuit is no ${part#*:} section" >&2
+    exit 1
+  }
+  (cd "$d" && "$prepare" circuit.in run >prepare.log 2>&1) || {
+    cat "$d/prepare.log" >&2
+    exit 1
+  }
+  ssw_lines+=("${part#*:} $(best_of "$d/run" "$torvel")")
+done
+ssw_ngspice="-"
+if [ $have_ngspice -eq 1 ]; then
+  mkdir -p "$work/ssw_ngspice"
+  cp "$here/ngspice/buck_closed_loop_ssw.cir" "$work/ssw_ngspice/c.cir"
+  ssw_ngspice=$(best_of "$work/ssw_ngspice" ngspice -b c.cir)
+fi
+
 # ---- RC ladders -------------------------------------------------------------
 for size in $sizes; do
   d=$work/ladder_$size
@@ -268,3 +304,18 @@ for r in "${rows[@]}"; do
       printf "%-20s | %s | %s | %s\n", name, cols(t), cols(n), ratio
     }'
 done
+
+# seconds and MB of "seconds rss_kb", or the word given.
+sec_mb() {
+  awk -v x="$1" 'BEGIN { if (split(x, f, " ") < 2) { print x; exit }
+    printf "%.3f s, %.1f MB", f[1], f[2] / 1024 }'
+}
+echo
+echo "periodic steady state of the closed-loop buck at 4.8 A (buck_closed_loop_ssw.in):"
+ssw_t=${ssw_lines[0]#ssw }
+trns_t=${ssw_lines[1]#trns }
+echo "  torvel ssw (shooting, one period written):  $(sec_mb "$ssw_t")"
+echo "  torvel trns 20 ms (400 periods from rest):   $(sec_mb "$trns_t")"
+awk -v a="$ssw_t" -v b="$trns_t" 'BEGIN { split(a, x, " "); split(b, y, " ")
+  if (x[1] > 0 && y[1] > 0) printf "  ssw / trns time:                            %.3f\n", x[1] / y[1] }'
+echo "  ngspice trns 20 ms:                          $(sec_mb "$ssw_ngspice")"

@@ -6,6 +6,7 @@
 // 1e-6 here (the same circuits are compared to 1e-9 in the analyses tests).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -278,6 +279,89 @@ TEST(SteadyState, Halts) {
     for (size_t k = 0; k < c.lines.size(); k++)
       EXPECT_EQ(lines[first + k].rfind(c.lines[k], 0), 0u) << lines[first + k];
   }
+}
+
+// examples/buck_closed_loop/buck_closed_loop_ssw.in: the closed-loop buck's
+// power stage at its final load and settled duty. The shooting section's
+// period against the last period of its 20 ms transient from rest: after
+// 40 time constants of the output filter the transient's distance from the
+// steady state is about e^-40 of its start, and the shooting stops below
+// 1e-11 As or Vs (0.1 uV, 0.1 uA), so the two differ only by the rounding
+// of the result files' 7 digits: up to one unit in the last digit of 12 V
+// (1e-5), of 4.8 A (1e-6) and of the times near 20 ms (1e-8 s), allowed
+// 1.5 units for the reading's own rounding. The cost: the shooting
+// integrates at most 11 periods (ten iterations and the written one)
+// where the transient integrates 400; the seconds are the benchmark's.
+TEST(SteadyState, ClosedLoopBuckAtItsFinalLoadEqualsTheLastPeriodOfALongTransient) {
+  const std::string dir = std::string(TORVEL_SOURCE_DIR) + "/examples/buck_closed_loop/";
+  run_folder rf;
+  const run_result r = run_circuit(rf, read_text(dir + "buck_closed_loop_ssw.in"));
+  ASSERT_TRUE(r.ok()) << r.log();
+  EXPECT_EQ(count_of(r.torvel.output, "convergence not reached"), 0u) << r.log();
+  const std::smatch iterations = [&] {
+    std::smatch m;
+    std::regex_search(r.torvel.output, m,
+                      std::regex("solve_ssw ends, slv->ssw_iter_newton=(\\d+)"));
+    return m;
+  }();
+  ASSERT_FALSE(iterations.empty()) << r.log();
+  EXPECT_LE(std::stoi(iterations[1]), 10);
+  EXPECT_EQ(rhs_norms(r.torvel.output).size(), static_cast<size_t>(std::stoi(iterations[1])) + 1);
+
+  // Columns t, vout, il, gate; the transient's last period from 19.95 ms.
+  const rows ssw = read_rows(rf.path() + "/run/ssw.dat");
+  const rows last = read_rows(rf.path() + "/run/trns_last.dat");
+  ASSERT_GT(ssw.size(), 500u);  // 500 steps and the points at the edges
+  ASSERT_EQ(ssw.size(), last.size());
+  double low = 1e9, high = -1e9;
+  for (size_t k = 0; k < ssw.size(); k++) {
+    ASSERT_EQ(ssw[k].size(), 4u) << k;
+    ASSERT_EQ(last[k].size(), 4u) << k;
+    EXPECT_NEAR(ssw[k][0] + 19.95e-3, last[k][0], 1.5e-8) << k;
+    EXPECT_NEAR(ssw[k][1], last[k][1], 1.5e-5) << "t = " << ssw[k][0];
+    EXPECT_NEAR(ssw[k][2], last[k][2], 1.5e-6) << "t = " << ssw[k][0];
+    EXPECT_EQ(ssw[k][3], last[k][3]) << "t = " << ssw[k][0];
+    low = std::min(low, ssw[k][1]);
+    high = std::max(high, ssw[k][1]);
+  }
+  EXPECT_NEAR(ssw.back()[0], 50e-6, 1e-12);
+  // The state the loop regulates: the output ripples about 12 V.
+  EXPECT_NEAR(0.5 * (low + high), 12.0, 0.01);
+
+  // The closed loop's own last period lies within a few mV and mA of the
+  // held duty's: the proportional path moves each edge by its ripple,
+  // 0.05 x 0.19 V of duty (0.47 us), worth 1.2 mV and 1.2 mA here.
+  run_folder loop;
+  const run_result rl = run_circuit(loop, read_text(dir + "buck_closed_loop.in"));
+  ASSERT_TRUE(rl.ok()) << rl.log();
+  const rows cl = read_rows(loop.path() + "/run/cl_last.dat");
+  ASSERT_GT(cl.size(), 500u);
+  for (const std::vector<double>& row : cl) {
+    ASSERT_EQ(row.size(), 4u);
+    const double t = row[0] - 19.95e-3;
+    EXPECT_NEAR(interpolate(ssw, 1, t), row[1], 3e-3) << "t = " << t;
+    EXPECT_NEAR(interpolate(ssw, 2, t), row[2], 3e-3) << "t = " << t;
+  }
+}
+
+// The loop itself cannot be shot: the comparator's gate has no derivative,
+// so the integrator's state reaches only itself in the shooting matrix,
+// whose column is then zero. The run ends with the dense solve's message
+// and status 1 after the first period, not with a wrong steady state.
+TEST(SteadyState, TheClosedLoopItselfHaltsOnASingularShootingMatrix) {
+  std::string c = example("buck_closed_loop");
+  c = c.substr(0, c.find("begin_solve")) +
+      "begin_solve\n   solve_type ssw\n"
+      "   method: ssw_period=50u t_start=20m delt_const=100n trapezoidal=yes ssw_chk_rhs2=yes\n"
+      "   begin_output\n      filename ssw.dat\n      variables: vout\n   end_output\n"
+      "end_solve\nend_cf\n";
+  run_folder rf;
+  const run_result r = run_circuit(rf, c);
+  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+  EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+  EXPECT_EQ(rhs_norms(r.torvel.output).size(), 1u) << r.log();
+  EXPECT_NE(r.torvel.output.find("invrs: singular matrix. Halting.."), std::string::npos)
+      << r.log();
 }
 
 }  // namespace
