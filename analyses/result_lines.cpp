@@ -3,6 +3,7 @@
 // so a file is complete up to the last point when a run halts.
 #include "result_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <iomanip>
@@ -124,6 +125,43 @@ double ac_reading(const std::complex<double>& z, int type, bool nyquist) {
   return type == 1 ? std::atan2(z.imag(), z.real()) * 180.0 / M_PI : std::abs(z);
 }
 
+// Name of word j of template t's row in a word table.
+std::string template_word(const char* chars, const int* start, int* const* offs, int t, int j) {
+  const int a = start[t] + offs[t][j], e = start[t] + offs[t][j + 1];
+  std::string w(chars + a, chars + e);
+  return w.substr(0, w.find('\0'));
+}
+
+// An auxiliary output in a start-up line. Start-up solves the start-up
+// auxiliaries in place of the auxiliaries, so aux1d holds no value of this
+// point. The library names the start-up counterpart of an auxiliary x as
+// "s" + x or x + "s" (is for i, svd for vd); that one is read. An auxiliary
+// with no counterpart is not solved here: the line halts rather than print
+// a value that is not the start-up point's.
+double startup_aux_value(int iov, int k, const result_records& r) {
+  const ebeu_class* u = r.ebeu;
+  const ebes_class* e = r.ebes;
+  const auto hi = std::upper_bound(u->ip_aux1d.begin(), u->ip_aux1d.begin() + u->n + 1, k);
+  const int b = static_cast<int>(hi - u->ip_aux1d.begin()) - 1;
+  const int t = u->i_ebes[b];
+  const std::string name =
+      template_word(e->aux_names, e->aux_names_start, e->aux_names_offs, t, k - u->ip_aux1d[b]);
+  for (int j = 0; j < e->n_auxs[t]; j++) {
+    const std::string s =
+        template_word(e->auxs_names, e->auxs_names_start, e->auxs_names_offs, t, j);
+    if (s == "s" + name || s == name + "s") return u->auxs1d[u->ip_auxs1d[b] + j];
+  }
+  std::cout << "write_dc: output variable " << r.ov->name[iov] << " = " << r.ov->ovl[iov] << "_of_"
+            << r.ov->ovr[iov] << " is the auxiliary variable " << name << " of a "
+            << std::string(e->ebe_names + e->ebe_names_offs[t],
+                           e->ebe_names + e->ebe_names_offs[t + 1])
+                   .c_str()
+            << " element," << '\n'
+            << "  which a start-up section does not solve." << '\n'
+            << "  Halting..." << '\n';
+  halt_run();
+}
+
 bool has_x(const result_records& r) {
   return r.xbeu != nullptr && r.xbeu->n > 0;
 }
@@ -137,7 +175,7 @@ void plain_value(int iov, double& value, const result_records& r) {
       value = r.ebeu->val_nd[k];
       return;
     case IGL_EAUX:
-      value = r.ebeu->aux1d[k];
+      value = r.solve->startup ? startup_aux_value(iov, k, r) : r.ebeu->aux1d[k];
       return;
     case IGL_NDCUR:
       value = r.ebeu->cur_nd[k];
@@ -255,6 +293,21 @@ void fourier_sample(int b, double t, const result_records& r, bool x_lines = fal
   std::cout << "   ov_flag = " << flag << ", ov_indx = " << index << '\n';
   std::cout << "   Halting..." << '\n';
   halt_run();
+}
+
+// Whether block b writes a time line at t: inside its window and, for a
+// fixed-interval block, at its next scheduled time, which then moves on.
+// A line that is written counts against the block's line limit.
+bool line_due(int b, double t, const char* routine, solve_class* s) {
+  if (s->out_tend[b] < t) return false;
+  if (s->out_fixed[b]) {
+    if (t < s->out_t_next[b]) return false;
+    s->out_t_next[b] = t + s->out_interval[b];
+  } else if (t < s->out_tstart[b]) {
+    return false;
+  }
+  if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt(routine, s->index_solve, b);
+  return true;
 }
 
 void write_analog_line(std::ostream& os, int width, double t, bool with_time, int b,
@@ -431,14 +484,7 @@ void write_trns(int kind, const result_records& r) {
     // moves the fixed-interval schedule.
     const bool digital = s->out_kind[b] == 4;
     if (digital ? kind == 5 : kind == 4) continue;
-    if (s->out_tend[b] < t) continue;
-    if (s->out_fixed[b]) {
-      if (t < s->out_t_next[b]) continue;
-      s->out_t_next[b] = t + s->out_interval[b];
-    } else if (t < s->out_tstart[b]) {
-      continue;
-    }
-    if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt("write_trns", s->index_solve, b);
+    if (!line_due(b, t, "write_trns", s)) continue;
     std::ostream& os = s->out_stream[b];
     if (!digital) {
       read_plain_block(b, r);
@@ -524,14 +570,7 @@ void write_trns_x(const result_records& r) {
       fourier_sample(b, t, r, true);
       continue;
     }
-    if (s->out_tend[b] < t) continue;
-    if (s->out_fixed[b]) {
-      if (t < s->out_t_next[b]) continue;
-      s->out_t_next[b] = t + s->out_interval[b];
-    } else if (t < s->out_tstart[b]) {
-      continue;
-    }
-    if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt("write_trns_x", s->index_solve, b);
+    if (!line_due(b, t, "write_trns_x", s)) continue;
     if (s->out_kind[b] != 5)
       halt_lines({"write_trns_x: output variables must be", "  of type analog only. Halting..."});
     read_plain_block(b, r, true);

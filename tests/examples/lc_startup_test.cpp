@@ -51,15 +51,20 @@ TEST(LcStartup, StartupPointThenTransient) {
   ASSERT_TRUE(r.ok()) << r.log();
 
   // The start-up point: v(in), v(out), the inductor's voltage and RP's
-  // power. A linear solve, so only the 7 printed digits limit it.
+  // power, and the source's current. The current is a start-up auxiliary
+  // of the source's own, read in place of the auxiliary the transient
+  // solves (which holds no value of this point): the current into the
+  // source's p terminal, so the source's 48 V / 10.1 Ohm out of it.
+  // A linear solve, so only the 7 printed digits limit it.
   const rows su = read_rows(rf.path() + "/run/startup.dat");
   ASSERT_EQ(su.size(), 1u);
-  ASSERT_EQ(su[0].size(), 4u);
+  ASSERT_EQ(su[0].size(), 5u);
   const double i0 = VS / (RS + RP), vin0 = VS - RS * i0;
   EXPECT_NEAR(su[0][0], vin0, 1e-5);
   EXPECT_NEAR(su[0][1], 0, 1e-9);
   EXPECT_NEAR(su[0][2], vin0, 1e-5);
   EXPECT_NEAR(su[0][3], vin0 * vin0 / RP, 1e-4);
+  EXPECT_NEAR(su[0][4], -i0, 1e-5);
   std::cout << "lc start-up: v(in) " << su[0][0] << " V (hand " << vin0 << "), RP takes "
             << su[0][3] << " W (hand " << vin0 * vin0 / RP << ")" << '\n';
 
@@ -90,6 +95,26 @@ TEST(LcStartup, StartupPointThenTransient) {
   EXPECT_NEAR(tr.back()[1], VS * RL / (RS + RL), 5e-3);
   EXPECT_NEAR(tr.back()[2], VS / (RS + RL), 5e-3);
   std::cout << "lc transient: largest differences " << worst_v << " V, " << worst_i << " A" << '\n';
+}
+
+// The example's start-up block with one more column, out.
+std::string startup_with(const std::string& out) {
+  return replaced(example("lc_startup"), "variables: vin vout vl prp ivs",
+                  "variables: vin vout vl prp ivs " + out);
+}
+
+// The inductor's current has no start-up auxiliary: start-up does not solve
+// it, so the line halts naming the output instead of printing 0 or the
+// value another section left.
+TEST(LcStartup, InductorCurrentHaltsInAStartupLine) {
+  run_folder rf;
+  const run_result r = run_circuit(rf, startup_with("il"));
+  EXPECT_EQ(r.prepare.exit_status, 0) << r.log();
+  EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+  EXPECT_NE(r.log().find("write_dc: output variable il = i_of_L1 is the auxiliary variable i of "
+                         "a l element,\n  which a start-up section does not solve."),
+            std::string::npos)
+      << r.log();
 }
 
 }  // namespace
