@@ -53,7 +53,7 @@ ac_records ac_view(run_records& r) {
   v.mat = &r.mat;
   v.flags = r.flags.get();
   v.dp = r.dp.get();
-  v.xbau = &r.xbau;
+  v.math_cnst = &r.math_cnst;
   return v;
 }
 
