@@ -26,10 +26,11 @@ namespace {
 // What to plot of an example, where the default does not show what the
 // example is about.
 struct Choice {
-  QString file;       // result file name
-  QStringList left;   // columns on the left y axis
-  QStringList right;  // columns on the right y axis
-  bool logX = false;  // logarithmic x axis (always for an ac file)
+  QString file;          // result file name
+  QStringList left;      // columns on the left y axis
+  QStringList right;     // columns on the right y axis
+  bool logX = false;     // logarithmic x axis (always for an ac file)
+  bool logLeft = false;  // logarithmic left y axis
 };
 
 // The default: the first result file that is no Fourier file and whose
@@ -41,6 +42,9 @@ const QMap<QString, Choice>& choices() {
       {"buck", {"buck.dat", {"vout"}, {"il"}}},
       // The three phase currents of the inverter's RL load over 60 ms.
       {"inverter_3ph", {"inv.dat", {"ia", "ib", "ic"}, {}}},
+      // The Bode plot of the series RLC: the magnitude on a log axis (a
+      // decade of it is 20 dB), the phase in degrees on the right.
+      {"rlc_ac", {"rlc_ac.dat", {"mag_of_vc"}, {"phase_of_vc"}, true, true}},
   };
   return table;
 }
@@ -178,6 +182,7 @@ class ExamplePicturesTest : public QObject {
       }
     }
     (choice.logX || d.solveType[block] == 4 ? d.xLogRadio : d.xLinearRadio)->setChecked(true);
+    (choice.logLeft ? d.y1LogRadio : d.y1LinearRadio)->setChecked(true);
     d.legendCheckBox.setChecked(true);
     const QString refusal = plot(d);
     QVERIFY2(refusal.isEmpty() && !d.flagError, qPrintable("the plot was refused: " + refusal));
