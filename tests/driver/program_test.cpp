@@ -225,6 +225,13 @@ TEST(Program, SectionHalts) {
        " sa=a9 sb=a10 sc=a11 psi=a12 te=a13 sector=a14\n"
        "   gelement type=get_rparm name=G1 y=kr element=D1 parm=k\n" +
            dtc_inputs},
+      // spdt_buck's duty d feeds only its AC part: no DC instance copies it.
+      {section("trns", "   method: t_start=0 t_end=1m delt_const=10u\n   initial_sol initialize\n"),
+       "get_rparm_2 (gbe): parameter not assigned. nttl=0. Halting...\n",
+       "   gelement type=const name=KG y=g c=1\n"
+       "   eelement type=spdt_buck name=SW c=out a=sa b=0 gate=g\n"
+       "   eelement type=r name=RS p=sa n=0 r=1k\n"
+       "   gelement type=get_rparm name=G2 y=kd element=SW parm=d\n"},
   };
   for (const halt_case& c : cases) {
     run_folder rf;
