@@ -15,6 +15,7 @@
 #include "gbeu_class.h"
 #include "gelu_class.h"
 #include "halt.h"
+#include "mat_class.h"
 #include "x_circuit.h"
 #include "xbeu_class.h"
 #include "xelu_class.h"
@@ -224,7 +225,7 @@ void set_rparm_2(const result_records& r, dbes_class* dbes, cct_class* c) {
               c->setrparm_x_xbeu);
 }
 
-void get_rparm_2(const result_records& r, cct_class* c) {
+void get_rparm_2(const result_records& r, cct_class* c, mat_class* mat) {
   if (c->n_getrparm_g > 0)
     output_parameters(r, c->getrparm_g_ebeu, c->getrparm_g_gbeu, c->getrparm_g_xbeu);
   if (c->n_getrparm_x > 0)
@@ -235,6 +236,7 @@ void get_rparm_2(const result_records& r, cct_class* c) {
     const int i = c->getrparm_g[u(j)];
     g_first(r.gbeu, i) = v;
     r.gbeu->val_vr1d[u(r.gbeu->ip_vr1d[u(i)])] = v;
+    if (mat != nullptr) mat->svec[u(mat->offs_gbe + r.gbeu->vr1d[u(r.gbeu->ip_vr1d[u(i)])])] = v;
   }
   for (int j = 0; j < c->n_getrparm_x; j++) {
     const double v = read_link(r, c->getrparm_x_kind[u(j)], c->getrparm_x_elem[u(j)],

@@ -10,6 +10,7 @@
 #include "result_lines.h"
 
 class cct_class;
+class mat_class;
 class dbes_class;
 
 // Applies every setter link: control setters (gme parameters fan out to the
@@ -19,6 +20,9 @@ void set_rparm_2(const result_records& r, dbes_class* dbes, cct_class* cct);
 // Runs the output-parameter passes the readers need, then copies every read
 // parameter into its reader. A parameter no instance copies, or copied into
 // more than one instance, halts.
-void get_rparm_2(const result_records& r, cct_class* cct);
+// With mat, a control reader's value also goes into the solution vector the
+// next implicit step starts from: the reader's row keeps its variable where
+// the step starts it, so a value left only in val_vr would be lost.
+void get_rparm_2(const result_records& r, cct_class* cct, mat_class* mat = nullptr);
 
 #endif

@@ -530,7 +530,7 @@ void time_loop::run() {
     s_->iter_trns = iter;
     fl_->iter = iter;
     if (cct_->n_setrparm_g > 0 || cct_->n_setrparm_x > 0) set_rparm_2(r_, dbes_, cct_);
-    if (cct_->n_getrparm_g > 0 || cct_->n_getrparm_x > 0) get_rparm_2(r_, cct_);
+    if (cct_->n_getrparm_g > 0 || cct_->n_getrparm_x > 0) get_rparm_2(r_, cct_, mat_);
     progress(iter);
     if (mixed() && (s_->time_dgtl >= fl_->t_end || fl_->t_end <= s_->time_anlg)) {
       s_->time = s_->time_out = fl_->t_end;

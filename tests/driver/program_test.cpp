@@ -262,6 +262,28 @@ TEST(Program, ControlSetterChangesAnElementBeforeTheNextStep) {
   EXPECT_NEAR(rows.back()[1], 1 - std::exp(-0.5), 2e-3) << r.output;
 }
 
+// A reader of the parameter the setter writes sees the setter's value from
+// the first step on: the reader's variable carries it into the solved step.
+TEST(Program, ControlReaderSeesTheSettersValueInEveryStep) {
+  run_folder rf;
+  const std::string block = rc_block +
+                            "   gelement type=const name=K1 y=xs c=2k\n"
+                            "   gelement type=set_rparm name=S1 x=xs element=R1 parm=r\n"
+                            "   gelement type=get_rparm name=G1 y=kr element=R1 parm=r\n"
+                            "   outvar: vout=nodev_of_out kr=var_of_kr\n";
+  const std::string trns =
+      "begin_solve\n   solve_type trns\n"
+      "   method: t_start=0 t_end=50u delt_const=10u\n"
+      "   initial_sol initialize\n   begin_output\n      filename=out.dat\n"
+      "      variables: vout kr\n   end_output\nend_solve\n";
+  ASSERT_EQ(prepare(rf, circuit(block, trns)).exit_status, 0);
+  const fatal_result r = run_torvel(rf);
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  const auto rows = table_of(rf.read("run/out.dat"));
+  ASSERT_EQ(rows.size(), 6u) << r.output;
+  for (size_t k = 1; k < rows.size(); k++) EXPECT_EQ(rows[k][2], 2000.0) << "line " << k;
+}
+
 TEST(Program, ASectionsOwnGminEndReachesTheModels) {
   run_folder rf;
   const std::string sections =
