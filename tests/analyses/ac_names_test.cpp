@@ -5,9 +5,9 @@
 // production sources.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,12 +44,29 @@ const std::string& sources() {
   return text;
 }
 
-// A definition of name: a void function (a declaration followed by its
-// body) or a reference to a template's instance.
+bool word_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// A definition of name: a void function (its parameter list followed by a
+// body, not by a semicolon) or a reference to a template's instance.
 bool defined(const std::string& name) {
-  const std::regex function("void\\s+" + name + "\\s*\\([^;{]*\\)\\s*\\{");
-  const std::regex alias("auto&\\s+" + name + "\\s*=");
-  return std::regex_search(sources(), function) || std::regex_search(sources(), alias);
+  const std::string& text = sources();
+  for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const size_t end = at + name.size();
+    if ((at > 0 && word_char(text[at - 1])) || (end < text.size() && word_char(text[end])))
+      continue;
+    const size_t before = at > 0 ? text.find_last_not_of(" \t\n", at - 1) : std::string::npos;
+    if (before == std::string::npos || before < 4) continue;
+    const size_t after = text.find_first_not_of(" \t\n", end);
+    if (after == std::string::npos) continue;
+    if (text.compare(before - 3, 4, "void") == 0 && text[after] == '(') {
+      const size_t stop = text.find_first_of(";{", after);
+      if (stop != std::string::npos && text[stop] == '{') return true;
+    }
+    if (text.compare(before - 4, 5, "auto&") == 0 && text[after] == '=') return true;
+  }
+  return false;
 }
 
 TEST(AcNames, EveryRoutineIsDefinedUnderItsName) {
