@@ -81,10 +81,15 @@ void compute_acp_x(const ac_records& r);
 void compute_rparms_e(const ac_records& r);
 void compute_rparms_g(const ac_records& r);
 void compute_rparms_x(const ac_records& r);
-// The bias and control-input gathers of the electrical instances.
+// The trees of electrical element instance i recomputed and pushed down
+// into its DC and AC basic instances.
+void compute_rparms_e_1(int i, const ac_records& r);
+// The bias and control-input gathers of the electrical instances
+// (eelu_form_arrays: the bias values, then the control inputs).
 void assign_eelu_bias_1(const ac_records& r);
 void assign_eelu_bias(const ac_records& r);
 void assign_eelu_vr(const ac_records& r);
+void eelu_form_arrays(const ac_records& r);
 
 // --- One frequency point ---
 void solve_ac(const ac_records& r);

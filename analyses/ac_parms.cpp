@@ -70,15 +70,53 @@ void flat_to_table(L& elu, int i) {
     row[static_cast<size_t>(k)] = elu.rprm1d[static_cast<size_t>(first + k)];
 }
 
-// The bias values of a control or x element instance: the listed DC values.
-template <typename L>
-void gather_block_bias(L& elu, const std::vector<double>& values) {
-  for (int i = 0; i < elu.n; i++) {
-    const std::vector<int>& list = elu.i_bias[static_cast<size_t>(i)];
-    const int first = elu.ip_bias1d[static_cast<size_t>(i)];
+// The bias values of the control (x) element instances: the DC values of
+// the variables each lists.
+template <typename S, typename L, typename B>
+void assign_block_bias(S*, L* elu, B* beu) {
+  const std::vector<double>& values = beu->val_vr;
+  for (int i = 0; i < elu->n; i++) {
+    const std::vector<int>& list = elu->i_bias[static_cast<size_t>(i)];
+    const int first = elu->ip_bias1d[static_cast<size_t>(i)];
     for (size_t k = 0; k < list.size(); k++)
       if (list[k] >= 0 && static_cast<size_t>(list[k]) < values.size())
-        elu.bias1d[static_cast<size_t>(first) + k] = values[static_cast<size_t>(list[k])];
+        elu->bias1d[static_cast<size_t>(first) + k] = values[static_cast<size_t>(list[k])];
+  }
+}
+
+constexpr auto& assign_gelu_bias = assign_block_bias<gels_class, gelu_class, gbeu_class>;
+constexpr auto& assign_xelu_bias = assign_block_bias<xels_class, xelu_class, xbeu_class>;
+
+// The DC models of the calc_acp templates, nothing scattered; scratch
+// stands for the start-up, guess and new-iterate arguments.
+void ebce_mat_2_acp(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, flags_class* flags,
+                    dp_class* dp, math_cnst_class* math_cnst) {
+  flags->function = T;
+  flags->jacobian = T;
+  const pass_scratch s = ebe_scratch(ebes);
+  for (int i = 0; i < ebeu->n; i++)
+    if (ebes->calc_acp[ebeu->i_ebes[static_cast<size_t>(i)]])
+      call_ebe(i, ebes, ebes1, ebeu, s, true, flags, dp, math_cnst);
+  flags->function = flags->jacobian = F;
+}
+
+void gbce_mat_2_acp(gbes_class* gbes, gbes1_class* gbes1, gbeu_class* gbeu, flags_class* flags,
+                    dp_class* dp, math_cnst_class* math_cnst) {
+  flags->function = T;
+  flags->jacobian = T;
+  const pass_scratch s = gbe_scratch(gbes);
+  for (int i = 0; i < gbeu->n; i++)
+    if (gbes->calc_acp[gbeu->i_gbes[static_cast<size_t>(i)]])
+      call_gbe(i, gbes1, gbeu, s, flags, dp, math_cnst);
+  flags->function = flags->jacobian = F;
+}
+
+// Every control-network value into the circuit's control value array.
+void gbeu_to_gct_vr(cct_class* cct, gbeu_class* gbeu) {
+  for (int i = 0; i < cct->n_gct_vr && static_cast<size_t>(i) < cct->gct_to_gbeu.size(); i++) {
+    const int k = cct->gct_to_gbeu[static_cast<size_t>(i)];
+    if (k >= 0 && static_cast<size_t>(k) < gbeu->val_vr.size())
+      cct->gct_val_vr[static_cast<size_t>(i)] = gbeu->val_vr[static_cast<size_t>(k)];
   }
 }
 
@@ -120,27 +158,9 @@ void calc_acparms(const ac_records& r) {
   flags->time = r.solve->t_dc;
   if (r.ebeu->n > 0) {
     ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
-    // ebce_mat_2_acp: the DC models of the calc_acp templates, nothing
-    // scattered; scratch stands for the start-up, guess and new-iterate
-    // arguments.
-    flags->function = T;
-    flags->jacobian = T;
-    const pass_scratch s = ebe_scratch(r.ebes);
-    for (int i = 0; i < r.ebeu->n; i++)
-      if (r.ebes->calc_acp[r.ebeu->i_ebes[static_cast<size_t>(i)]])
-        call_ebe(i, r.ebes, r.ebes1, r.ebeu, s, true, flags, r.dp, r.math_cnst);
-    flags->function = flags->jacobian = F;
+    ebce_mat_2_acp(r.ebes, r.ebes1, r.ebeu, flags, r.dp, r.math_cnst);
   }
-  if (r.gbeu->n > 0) {
-    // gbce_mat_2_acp.
-    flags->function = T;
-    flags->jacobian = T;
-    const pass_scratch s = gbe_scratch(r.gbes);
-    for (int i = 0; i < r.gbeu->n; i++)
-      if (r.gbes->calc_acp[r.gbeu->i_gbes[static_cast<size_t>(i)]])
-        call_gbe(i, r.gbes1, r.gbeu, s, flags, r.dp, r.math_cnst);
-    flags->function = flags->jacobian = F;
-  }
+  if (r.gbeu->n > 0) gbce_mat_2_acp(r.gbes, r.gbes1, r.gbeu, flags, r.dp, r.math_cnst);
   flags->dc = F;
 }
 
@@ -192,22 +212,22 @@ void assign_eelu_vr(const ac_records& r) {
     return k >= 0 && static_cast<size_t>(k) < g.val_vr.size() ? g.val_vr[static_cast<size_t>(k)]
                                                               : 0.0;
   };
-  for (int i = 0; i < c.n_gct_vr && static_cast<size_t>(i) < c.gct_to_gbeu.size(); i++) {
-    const int k = c.gct_to_gbeu[static_cast<size_t>(i)];
-    if (k >= 0 && static_cast<size_t>(k) < g.val_vr.size())
-      c.gct_val_vr[static_cast<size_t>(i)] = g.val_vr[static_cast<size_t>(k)];
-  }
+  gbeu_to_gct_vr(&c, &g);
   eelu_class& u = *r.eelu;
   for (size_t k = 0; k < u.vr1d.size() && k < u.vrval1d.size(); k++)
     u.vrval1d[k] = value(u.vr1d[k]);
+}
+
+void eelu_form_arrays(const ac_records& r) {
+  assign_eelu_bias(r);
+  if (r.gbeu->n > 0) assign_eelu_vr(r);
 }
 
 void compute_acp_e(const ac_records& r) {
   if (r.eelu->n == 0) return;
   assign_eelu_bias_1(r);
   ebce_ov_prm(r.ebes, r.ebes1, r.ebeu, r.ov, r.flags, r.dp, r.math_cnst);
-  assign_eelu_bias(r);
-  if (r.gbeu->n > 0) assign_eelu_vr(r);
+  eelu_form_arrays(r);
   eelu_class& u = *r.eelu;
   for (int i = 0; i < u.n; i++) {
     const size_t ii = static_cast<size_t>(i);
@@ -270,13 +290,13 @@ void compute_rparms_block(L& u, const std::vector<int>& entry_of, const int* ent
 }  // namespace
 
 void compute_acp_g(const ac_records& r) {
-  gather_block_bias(*r.gelu, r.gbeu->val_vr);
+  assign_gelu_bias(r.gels, r.gelu, r.gbeu);
   compute_acp_block(*r.gelu, r.gelu->i_gels, r.gels->compute_acp, *r.gbau, r.gelu->ip_gbau, r.flags,
                     get_acpg);
 }
 
 void compute_acp_x(const ac_records& r) {
-  gather_block_bias(*r.xelu, r.xbeu->val_vr);
+  assign_xelu_bias(r.xels, r.xelu, r.xbeu);
   compute_acp_block(*r.xelu, r.xelu->i_xels, r.xels->compute_acp, *r.xbau, r.xelu->ip_xbau, r.flags,
                     get_acpx);
 }
@@ -291,6 +311,31 @@ void compute_rparms_x(const ac_records& r) {
   for (int k = 0; k < r.xels->n; ++k) any |= r.xels->compute_rparms[k] == 1 ? 1 : 0;
   compute_rparms_block(*r.xelu, r.xelu->i_xels, r.xels->compute_rparms, any, *r.xbeu,
                        r.xelu->ip_xbeu, *r.xbau, r.xelu->ip_xbau, r.flags, get_acpx);
+}
+
+// Instance i's parameter trees: their set functions (rparms set around
+// them), then the leaves back into the basic instances, both copies.
+void compute_rparms_e_1(int i, const ac_records& r) {
+  cct_class& c = *r.cct;
+  eelu_class& u = *r.eelu;
+  flags_class* flags = r.flags;
+  const size_t ii = static_cast<size_t>(i);
+  int j = u.ip_ebeu[ii];
+  c.heelu[ii].compute_copy_rparms(r.eels->heels, r.ebes, c.hebeu.data(), flags, j,
+                                  static_cast<int>(c.hebeu.size()));
+  for (int b = u.ip_ebeu[ii]; b < u.ip_ebeu[ii + 1]; b++) {
+    const std::vector<double>& v = c.hebeu[static_cast<size_t>(b)].rprm;
+    for (size_t l = 0; l < v.size(); l++) set_rprm(*r.ebeu, b, static_cast<int>(l), v[l]);
+  }
+  if (ii < c.heelu_ac.size() && !c.hebeu_ac.empty()) {
+    int ja = u.ip_ebau[ii];
+    c.heelu_ac[ii].compute_copy_rparms(r.eels->heels_ac, r.ebac, c.hebeu_ac.data(), flags, ja,
+                                       static_cast<int>(c.hebeu_ac.size()));
+    for (int b = u.ip_ebau[ii]; b < u.ip_ebau[ii + 1]; b++) {
+      const std::vector<double>& v = c.hebeu_ac[static_cast<size_t>(b)].rprm;
+      for (size_t l = 0; l < v.size(); l++) set_rprm(*r.ebau, b, static_cast<int>(l), v[l]);
+    }
+  }
 }
 
 void compute_rparms_e(const ac_records& r) {
@@ -334,24 +379,7 @@ void compute_rparms_e(const ac_records& r) {
       c.heelu_ac[ii].copy_rparms_hebeu_to_heelu_ac(r.eels->heels_ac, r.ebac, c.hebeu_ac.data(),
                                                    flags, ja, static_cast<int>(c.hebeu_ac.size()));
     }
-    // compute_rparms_e_1: the tree's set functions (rparms set around them)
-    // and the leaves back into the basic instances, both copies.
-    j = u.ip_ebeu[ii];
-    c.heelu[ii].compute_copy_rparms(r.eels->heels, r.ebes, c.hebeu.data(), flags, j,
-                                    static_cast<int>(c.hebeu.size()));
-    for (int b = u.ip_ebeu[ii]; b < u.ip_ebeu[ii + 1]; b++) {
-      const std::vector<double>& v = c.hebeu[static_cast<size_t>(b)].rprm;
-      for (size_t l = 0; l < v.size(); l++) set_rprm(*r.ebeu, b, static_cast<int>(l), v[l]);
-    }
-    if (ii < c.heelu_ac.size() && !c.hebeu_ac.empty()) {
-      int ja = u.ip_ebau[ii];
-      c.heelu_ac[ii].compute_copy_rparms(r.eels->heels_ac, r.ebac, c.hebeu_ac.data(), flags, ja,
-                                         static_cast<int>(c.hebeu_ac.size()));
-      for (int b = u.ip_ebau[ii]; b < u.ip_ebau[ii + 1]; b++) {
-        const std::vector<double>& v = c.hebeu_ac[static_cast<size_t>(b)].rprm;
-        for (size_t l = 0; l < v.size(); l++) set_rprm(*r.ebau, b, static_cast<int>(l), v[l]);
-      }
-    }
+    compute_rparms_e_1(i, r);
   }
   flags->retrieve_flags();
 }

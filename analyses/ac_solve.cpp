@@ -76,13 +76,15 @@ void ebe_init_func_jac_ac(const ac_records& r) {
   }
 }
 
-// The DC model of the AC instance's DC twin at the operating point, then
-// the AC model at omega.
-void call_ebe_ac(int i, const ac_records& r, const pass_scratch& s) {
+// The DC model of the AC instance's DC twin at the operating point (with
+// acparms set when the element pass asks), then the AC model at omega.
+void call_ebe_ac(int i, const ac_records& r, const pass_scratch& s, bool acparms) {
   ebau_class& u = *r.ebau;
   const size_t ii = static_cast<size_t>(i);
   const int dc = u.index_ebeu[ii];
+  if (acparms) r.flags->acparms = T;
   if (dc >= 0) call_ebe(dc, r.ebes, r.ebes1, r.ebeu, s, false, r.flags, r.dp, r.math_cnst);
+  if (acparms) r.flags->acparms = F;
   const int t = u.i_ebac[ii];
   ebes1_class* ebe_jac = &r.ebes1[dc >= 0 ? r.ebeu->i_ebes[static_cast<size_t>(dc)] : 0];
   get_ebe_ac(t, i, at(u.iprm1d, u.ip_iprm1d[ii]), strings(u.sprm1d, u.ip_sprm1d[ii]),
@@ -146,105 +148,188 @@ void ebce_mat_2_ac(const ac_records& r) {
   ebe_init_func_jac_ac(r);
   const pass_scratch s = ebe_scratch(r.ebes);
   for (int i = 0; i < r.ebau->n; i++) {
-    flags->acparms = T;
-    const int dc = r.ebau->index_ebeu[static_cast<size_t>(i)];
-    if (dc >= 0) call_ebe(dc, r.ebes, r.ebes1, r.ebeu, s, false, flags, r.dp, r.math_cnst);
-    flags->acparms = F;
-    const int t = r.ebau->i_ebac[static_cast<size_t>(i)];
-    ebes1_class* ebe_jac = &r.ebes1[dc >= 0 ? r.ebeu->i_ebes[static_cast<size_t>(dc)] : 0];
-    ebau_class& u = *r.ebau;
-    const size_t ii = static_cast<size_t>(i);
-    get_ebe_ac(t, i, at(u.iprm1d, u.ip_iprm1d[ii]), strings(u.sprm1d, u.ip_sprm1d[ii]),
-               flags->omega, at(u.rprm1d, u.ip_rprm1d[ii]), at(u.val_nd1d, u.ip_nd1d[ii]),
-               at(u.val_in1d, u.ip_in1d[ii]), at(u.val_ib1d, u.ip_ib1d[ii]),
-               at(u.aux1d, u.ip_aux1d[ii]), at(u.val_vr1d, u.ip_vr1d[ii]), at(u.f, u.ip_f[ii]),
-               &r.ebac1[t], ebe_jac, flags, r.dp, r.math_cnst);
-    ebce_mat_3_ac(t, i, r);
+    call_ebe_ac(i, r, s, true);
+    ebce_mat_3_ac(r.ebau->i_ebac[static_cast<size_t>(i)], i, r);
   }
   flags->function = flags->jacobian = F;
 }
 
-// Control and x AC blocks: the variables of instance i from the network.
-template <typename U>
-void gather_vr(U& u, int i) {
+// The terminal currents of AC instance i (template t): the values of its
+// node functions.
+void ebce_mat_3b_ac(int t, int i, ebac_class* ebac, ebau_class* ebau) {
   const size_t ii = static_cast<size_t>(i);
-  for (int k = u.ip_vr1d[ii]; k < u.ip_vr1d[ii + 1]; k++)
-    u.val_vr1d[static_cast<size_t>(k)] =
-        u.val_vr[static_cast<size_t>(u.vr1d[static_cast<size_t>(k)])];
+  for (int j = 0; j < ebac->n_func[t]; j++)
+    if (ebac->is_kcl[ebac->func_base[t] + j])
+      ebau->cur_nd[static_cast<size_t>(ebau->ip_nd1d[ii] + j)] =
+          ebau->f[static_cast<size_t>(ebau->ip_f[ii] + j)];
 }
 
-// The block pass of control (x) AC instances: values set to 0 at every
-// entry they map to, each model at omega, its derivatives added and its
-// function values stored into the rows. dc_twin calls the DC model of an
-// instance's twin first (control blocks).
-template <typename L, typename J, typename U, typename Model, typename Twin>
-void block_mat_2_ac(const L& lib, J* jac1, U& u, const std::vector<int>& i_tmpl,
-                    const std::vector<int>& jac_to, const std::vector<int>& to_m,
-                    const std::vector<int>& row_to_m, int vr_code, int aux_code,
-                    const char* routine, const ac_records& r, Model model, Twin dc_twin) {
-  mat_class& m = *r.mat;
-  for (int i = 0; i < u.n; i++) {
+// What tells the control AC block pass from the x one: the template of
+// each instance, the maps of its Jacobian entries and rows into m_c, the
+// two dependency kinds it knows and the name its halt carries.
+struct block_maps {
+  const std::vector<int>& tmpl;
+  const std::vector<int>& jac_to;
+  const std::vector<int>& to_m;
+  const std::vector<int>& row_to_m;
+  int vr_code, aux_code;
+  const char* routine;
+};
+
+block_maps maps_of(const gbau_class* u, const mat_class* m) {
+  return {u->i_gbac, m->jac_to_gbce_c, m->gbce_c_to_m_c, m->gbce_c_row_to_m_c,
+          IGL_VR_AC, IGL_GAUX_AC,      "gbce_mat_3_ac"};
+}
+
+block_maps maps_of(const xbau_class* u, const mat_class* m) {
+  return {u->i_xbac,  m->jac_to_xbce_c, m->xbce_c_to_m_c, m->xbce_c_row_to_m_c,
+          IGL_XVR_AC, IGL_XAUX_AC,      "xbce_mat_3_ac"};
+}
+
+// Slots [first, first + count) of the AC block instances take the values
+// of the variables they name.
+template <typename U>
+void block_form_arrays1_ac(int first, int count, U* u) {
+  for (int k = first; k < first + count; k++)
+    u->val_vr1d[static_cast<size_t>(k)] =
+        u->val_vr[static_cast<size_t>(u->vr1d[static_cast<size_t>(k)])];
+}
+
+// Every m_c value a block dependency maps to set to 0; the rows are stored
+// whole by the scatter, so they are not cleared.
+template <typename L, typename U>
+void block_init_val_m_c(L* lib, U* u, mat_class* m) {
+  const block_maps b = maps_of(u, m);
+  for (int i = 0; i < u->n; i++) {
     const size_t ii = static_cast<size_t>(i);
-    for (int j = 0; j < lib.n_func[i_tmpl[ii]]; j++)
-      for (size_t k = 0; k < u.var_kind[ii][static_cast<size_t>(j)].size(); k++) {
-        const int e = jac_to[static_cast<size_t>(u.ip_fvar[ii][static_cast<size_t>(j)]) + k];
-        if (e != -1) m.val_m_c[static_cast<size_t>(to_m[static_cast<size_t>(e)])] = 0.0;
+    for (int j = 0; j < lib->n_func[b.tmpl[ii]]; j++)
+      for (size_t k = 0; k < u->var_kind[ii][static_cast<size_t>(j)].size(); k++) {
+        const int e = b.jac_to[static_cast<size_t>(u->ip_fvar[ii][static_cast<size_t>(j)]) + k];
+        if (e != -1) m->val_m_c[static_cast<size_t>(b.to_m[static_cast<size_t>(e)])] = 0.0;
       }
   }
+}
+
+// Instance i (template t): its derivatives added into m_c, its function
+// values stored into its rows.
+template <typename L, typename J, typename U>
+void block_mat_3_ac(int t, int i, L* lib, J* jac1, U* u, mat_class* m) {
+  const block_maps b = maps_of(u, m);
+  const size_t ii = static_cast<size_t>(i);
+  for (int j = 0; j < lib->n_func[t]; j++) {
+    const size_t jj = static_cast<size_t>(j);
+    const int base = lib->fvar_start[t][j];
+    for (size_t k = 0; k < u->var_kind[ii][jj].size(); k++) {
+      const int e = b.jac_to[static_cast<size_t>(u->ip_fvar[ii][jj]) + k];
+      if (e == -1) continue;
+      const int flag = lib->var_flag[base + static_cast<int>(k)];
+      cplx** table = flag == b.vr_code    ? jac1[t].dfdvr
+                     : flag == b.aux_code ? jac1[t].dfdaux
+                                          : nullptr;
+      if (table == nullptr) var_flag_halt(b.routine, flag);
+      m->val_m_c[static_cast<size_t>(b.to_m[static_cast<size_t>(e)])] +=
+          table[j][lib->var_number[base + static_cast<int>(k)]];
+    }
+    m->rhs_m_c[static_cast<size_t>(b.row_to_m[static_cast<size_t>(u->ip_f[ii] + j)])] =
+        u->f[static_cast<size_t>(u->ip_f[ii] + j)];
+  }
+}
+
+// The routines of the control and the x AC block passes.
+constexpr auto& gbce_form_arrays1_ac = block_form_arrays1_ac<gbau_class>;
+constexpr auto& xbce_form_arrays1_ac = block_form_arrays1_ac<xbau_class>;
+constexpr auto& gbce_init_val_m_c = block_init_val_m_c<gbac_class, gbau_class>;
+constexpr auto& xbce_init_val_m_c = block_init_val_m_c<xbac_class, xbau_class>;
+constexpr auto& gbce_mat_3_ac = block_mat_3_ac<gbac_class, gbac1_class, gbau_class>;
+constexpr auto& xbce_mat_3_ac = block_mat_3_ac<xbac_class, xbac1_class, xbau_class>;
+
+// The AC model of block instance i (template t) on its present inputs.
+template <typename J, typename U, typename Model>
+void call_block_ac(Model model, int t, int i, J* jac1, U& u, const ac_records& r) {
+  const size_t ii = static_cast<size_t>(i);
+  model(t, i, at(u.iprm1d, u.ip_iprm1d[ii]), strings(u.sprm1d, u.ip_sprm1d[ii]), r.flags->omega,
+        at(u.rprm1d, u.ip_rprm1d[ii]), at(u.val_vr1d, u.ip_vr1d[ii]), at(u.aux1d, u.ip_aux1d[ii]),
+        at(u.f, u.ip_f[ii]), &jac1[t], r.flags, r.dp, r.math_cnst);
+}
+
+template <typename U>
+int n_slots(const U& u, int i) {
+  return u.ip_vr1d[static_cast<size_t>(i) + 1] - u.ip_vr1d[static_cast<size_t>(i)];
+}
+
+// Each control AC block at omega after the DC model of its twin (acparms
+// set), so that the twin's operating-point derivatives are current.
+void gbce_mat_2_ac(const ac_records& r) {
+  const pass_scratch s = gbe_scratch(r.gbes);
+  gbau_class& u = *r.gbau;
   flags_class* flags = r.flags;
+  gbce_init_val_m_c(r.gbac, r.gbau, r.mat);
   flags->function = T;
   flags->jacobian = T;
   for (int i = 0; i < u.n; i++) {
     const size_t ii = static_cast<size_t>(i);
-    const int t = i_tmpl[ii];
-    dc_twin(i);
-    gather_vr(u, i);
-    model(t, i, at(u.iprm1d, u.ip_iprm1d[ii]), strings(u.sprm1d, u.ip_sprm1d[ii]), flags->omega,
-          at(u.rprm1d, u.ip_rprm1d[ii]), at(u.val_vr1d, u.ip_vr1d[ii]), at(u.aux1d, u.ip_aux1d[ii]),
-          at(u.f, u.ip_f[ii]), &jac1[t], flags, r.dp, r.math_cnst);
-    for (int j = 0; j < lib.n_func[t]; j++) {
-      const size_t jj = static_cast<size_t>(j);
-      const int base = lib.fvar_start[t][j];
-      for (size_t k = 0; k < u.var_kind[ii][jj].size(); k++) {
-        const int e = jac_to[static_cast<size_t>(u.ip_fvar[ii][jj]) + k];
-        if (e == -1) continue;
-        const int flag = lib.var_flag[base + static_cast<int>(k)];
-        cplx** table = flag == vr_code    ? jac1[t].dfdvr
-                       : flag == aux_code ? jac1[t].dfdaux
-                                          : nullptr;
-        if (table == nullptr) var_flag_halt(routine, flag);
-        m.val_m_c[static_cast<size_t>(to_m[static_cast<size_t>(e)])] +=
-            table[j][lib.var_number[base + static_cast<int>(k)]];
-      }
-      m.rhs_m_c[static_cast<size_t>(row_to_m[static_cast<size_t>(u.ip_f[ii] + j)])] =
-          u.f[static_cast<size_t>(u.ip_f[ii] + j)];
-    }
+    flags->acparms = T;
+    const int dc = u.index_gbeu[ii];
+    if (dc >= 0) call_gbe(dc, r.gbes1, r.gbeu, s, flags, r.dp, r.math_cnst);
+    flags->acparms = F;
+    gbce_form_arrays1_ac(u.ip_vr1d[ii], n_slots(u, i), r.gbau);
+    const int t = u.i_gbac[ii];
+    call_block_ac(get_gbe_ac, t, i, r.gbac1, u, r);
+    gbce_mat_3_ac(t, i, r.gbac, r.gbac1, r.gbau, r.mat);
   }
   flags->function = flags->jacobian = F;
 }
 
-void gbce_mat_2_ac(const ac_records& r) {
-  const pass_scratch s = gbe_scratch(r.gbes);
-  mat_class& m = *r.mat;
-  block_mat_2_ac(*r.gbac, r.gbac1, *r.gbau, r.gbau->i_gbac, m.jac_to_gbce_c, m.gbce_c_to_m_c,
-                 m.gbce_c_row_to_m_c, IGL_VR_AC, IGL_GAUX_AC, "gbce_mat_3_ac", r, get_gbe_ac,
-                 [&](int i) {
-                   r.flags->acparms = T;
-                   const int dc = r.gbau->index_gbeu[static_cast<size_t>(i)];
-                   if (dc >= 0) call_gbe(dc, r.gbes1, r.gbeu, s, r.flags, r.dp, r.math_cnst);
-                   r.flags->acparms = F;
-                 });
-}
-
 void xbce_mat_2_ac(const ac_records& r) {
-  mat_class& m = *r.mat;
-  block_mat_2_ac(*r.xbac, r.xbac1, *r.xbau, r.xbau->i_xbac, m.jac_to_xbce_c, m.xbce_c_to_m_c,
-                 m.xbce_c_row_to_m_c, IGL_XVR_AC, IGL_XAUX_AC, "xbce_mat_3_ac", r, get_xbe_ac,
-                 [](int) {});
+  xbau_class& u = *r.xbau;
+  flags_class* flags = r.flags;
+  xbce_init_val_m_c(r.xbac, r.xbau, r.mat);
+  flags->function = T;
+  flags->jacobian = T;
+  for (int i = 0; i < u.n; i++) {
+    const size_t ii = static_cast<size_t>(i);
+    xbce_form_arrays1_ac(u.ip_vr1d[ii], n_slots(u, i), r.xbau);
+    const int t = u.i_xbac[ii];
+    call_block_ac(get_xbe_ac, t, i, r.xbac1, u, r);
+    xbce_mat_3_ac(t, i, r.xbac, r.xbac1, r.xbau, r.mat);
+  }
+  flags->function = flags->jacobian = F;
 }
 
 void clear(std::vector<cplx>& v) {
   std::fill(v.begin(), v.end(), cplx(0.0, 0.0));
+}
+
+// Each point starts from zeros: the AC node voltages, auxiliaries, control
+// values and the solution vector.
+void clear_solvec_ac(ebau_class* ebau, gbau_class* gbau, mat_class* mat) {
+  clear(ebau->val_nd);
+  clear(ebau->aux1d);
+  clear(gbau->val_vr);
+  clear(gbau->aux1d);
+  clear(mat->svec_c);
+}
+
+void clear_solvec_ac_x(xbau_class* xbau, mat_class* mat) {
+  clear(xbau->val_vr);
+  clear(xbau->aux1d);
+  clear(mat->svec_c);
+}
+
+// m_c and rhs_m_c of the present point: the electrical AC pass on the
+// gathered inputs, then the control AC pass.
+void form_jac_rhs_ac(const ac_records& r) {
+  r.flags->flag_limited = 0;
+  if (r.ebau->n > 0) {
+    ebce_form_arrays_ac(r);
+    ebce_mat_2_ac(r);
+  }
+  if (r.gbau->n > 0) gbce_mat_2_ac(r);
+}
+
+void form_jac_rhs_ac_x(const ac_records& r) {
+  r.flags->flag_limited = 0;
+  xbce_mat_2_ac(r);
 }
 
 // The debug dump of the assembled system, then the run ends (no message).
@@ -284,20 +369,43 @@ void solve_system(const ac_records& r, bool first_point, const char* routine) {
 
 }  // namespace
 
-void ebce_form_arrays_ac(const ac_records& r) {
-  ebau_class& u = *r.ebau;
-  for (size_t k = 0; k < u.nd1d.size(); k++)
-    u.val_nd1d[k] = u.val_nd[static_cast<size_t>(u.nd1d[k])];
-  for (size_t k = 0; k < u.in1d.size(); k++)
-    u.val_in1d[k] = u.val_nd[static_cast<size_t>(u.in1d[k])];
-  for (size_t k = 0; k < u.ib1d.size(); k++)
-    u.val_ib1d[k] = u.aux1d[static_cast<size_t>(u.ip_aux1d[static_cast<size_t>(u.ib1d[k])])];
-  const std::vector<int>& map = r.cct->gct_to_gbeu_ac;
-  for (size_t k = 0; k < u.vr1d.size(); k++) {
-    const int v = u.vr1d[k];
+namespace {
+
+// The four gathers of the electrical AC inputs: terminal voltages,
+// independent-node voltages, independent-branch currents (the owner's
+// first auxiliary) and control values (through the circuit's map; a
+// variable with no AC value reads 0).
+void form_ebau_nodev_all(ebau_class* u) {
+  for (size_t k = 0; k < u->nd1d.size(); k++)
+    u->val_nd1d[k] = u->val_nd[static_cast<size_t>(u->nd1d[k])];
+}
+
+void vnd_to_vin_ac(ebau_class* u) {
+  for (size_t k = 0; k < u->in1d.size(); k++)
+    u->val_in1d[k] = u->val_nd[static_cast<size_t>(u->in1d[k])];
+}
+
+void form_curind_ac(ebau_class* u) {
+  for (size_t k = 0; k < u->ib1d.size(); k++)
+    u->val_ib1d[k] = u->aux1d[static_cast<size_t>(u->ip_aux1d[static_cast<size_t>(u->ib1d[k])])];
+}
+
+void assign_ebau_vr(ebau_class* u, gbau_class* gbau, cct_class* cct) {
+  const std::vector<int>& map = cct->gct_to_gbeu_ac;
+  for (size_t k = 0; k < u->vr1d.size(); k++) {
+    const int v = u->vr1d[k];
     const int g = v >= 0 && static_cast<size_t>(v) < map.size() ? map[static_cast<size_t>(v)] : -1;
-    u.val_vr1d[k] = g >= 0 ? r.gbau->val_vr[static_cast<size_t>(g)] : cplx(0.0, 0.0);
+    u->val_vr1d[k] = g >= 0 ? gbau->val_vr[static_cast<size_t>(g)] : cplx(0.0, 0.0);
   }
+}
+
+}  // namespace
+
+void ebce_form_arrays_ac(const ac_records& r) {
+  form_ebau_nodev_all(r.ebau);
+  vnd_to_vin_ac(r.ebau);
+  form_curind_ac(r.ebau);
+  assign_ebau_vr(r.ebau, r.gbau, r.cct);
 }
 
 void dcmp_solvec_ac(const ac_records& r) {
@@ -318,7 +426,8 @@ void dcmp_solvec_ac(const ac_records& r) {
       g.val_vr[static_cast<size_t>(v)] = m.svec_c[static_cast<size_t>(m.offs_gbe_ac + v)];
     for (int a = 0; a < g.n_ttlaux; a++)
       g.aux1d[static_cast<size_t>(a)] = m.svec_c[static_cast<size_t>(m.offs_gaux_ac + a)];
-    for (int i = 0; i < g.n; i++) gather_vr(g, i);
+    for (int i = 0; i < g.n; i++)
+      gbce_form_arrays1_ac(g.ip_vr1d[static_cast<size_t>(i)], n_slots(g, i), &g);
   }
 }
 
@@ -329,7 +438,8 @@ void dcmp_solvec_ac_x(const ac_records& r) {
     x.val_vr[static_cast<size_t>(v)] = m.svec_c[static_cast<size_t>(m.offs_x_ac + v)];
   for (int a = 0; a < x.n_ttlaux; a++)
     x.aux1d[static_cast<size_t>(a)] = m.svec_c[static_cast<size_t>(m.n_xvr_ac + a)];
-  for (int i = 0; i < x.n; i++) gather_vr(x, i);
+  for (int i = 0; i < x.n; i++)
+    xbce_form_arrays1_ac(x.ip_vr1d[static_cast<size_t>(i)], n_slots(x, i), &x);
 }
 
 void find_ebe_cur_ac(const ac_records& r) {
@@ -337,31 +447,16 @@ void find_ebe_cur_ac(const ac_records& r) {
   flags->function = T;
   ebe_init_func_jac_ac(r);
   const pass_scratch s = ebe_scratch(r.ebes);
-  ebau_class& u = *r.ebau;
-  for (int i = 0; i < u.n; i++) {
-    call_ebe_ac(i, r, s);
-    const size_t ii = static_cast<size_t>(i);
-    const int t = u.i_ebac[ii];
-    for (int j = 0; j < r.ebac->n_func[t]; j++)
-      if (r.ebac->is_kcl[r.ebac->func_base[t] + j])
-        u.cur_nd[static_cast<size_t>(u.ip_nd1d[ii] + j)] = u.f[static_cast<size_t>(u.ip_f[ii] + j)];
+  for (int i = 0; i < r.ebau->n; i++) {
+    call_ebe_ac(i, r, s, false);
+    ebce_mat_3b_ac(r.ebau->i_ebac[static_cast<size_t>(i)], i, r.ebac, r.ebau);
   }
   flags->function = F;
 }
 
 void solve_ac(const ac_records& r) {
-  mat_class& m = *r.mat;
-  clear(r.ebau->val_nd);
-  clear(r.ebau->aux1d);
-  clear(r.gbau->val_vr);
-  clear(r.gbau->aux1d);
-  clear(m.svec_c);
-  r.flags->flag_limited = 0;
-  if (r.ebau->n > 0) {
-    ebce_form_arrays_ac(r);
-    ebce_mat_2_ac(r);
-  }
-  if (r.gbau->n > 0) gbce_mat_2_ac(r);
+  clear_solvec_ac(r.ebau, r.gbau, r.mat);
+  form_jac_rhs_ac(r);
   debug_dump(r);
   // The sparse elimination is the one solver there is; it also serves a
   // section whose method card turns matrix_sparse1 off.
@@ -375,12 +470,8 @@ void solve_ac(const ac_records& r) {
 }
 
 void solve_ac_x(const ac_records& r) {
-  mat_class& m = *r.mat;
-  clear(r.xbau->val_vr);
-  clear(r.xbau->aux1d);
-  clear(m.svec_c);
-  r.flags->flag_limited = 0;
-  xbce_mat_2_ac(r);
+  clear_solvec_ac_x(r.xbau, r.mat);
+  form_jac_rhs_ac_x(r);
   debug_dump(r);
   solve_system(r, r.solve->i_freq == 0, "solve_ac_x");
   dcmp_solvec_ac_x(r);
@@ -399,9 +490,7 @@ void postproc_blocks(const L& lib, J* jac1, U& u, const std::vector<int>& i_tmpl
     const size_t ii = static_cast<size_t>(i);
     const int t = i_tmpl[ii];
     if (lib.postproc[t] != 1) continue;
-    model(t, i, at(u.iprm1d, u.ip_iprm1d[ii]), strings(u.sprm1d, u.ip_sprm1d[ii]), flags->omega,
-          at(u.rprm1d, u.ip_rprm1d[ii]), at(u.val_vr1d, u.ip_vr1d[ii]), at(u.aux1d, u.ip_aux1d[ii]),
-          at(u.f, u.ip_f[ii]), &jac1[t], flags, r.dp, r.math_cnst);
+    call_block_ac(model, t, i, jac1, u, r);
     for (int k = u.ip_vr1d[ii]; k < u.ip_vr1d[ii + 1]; k++) {
       const int v = u.vr1d[static_cast<size_t>(k)];
       u.val_vr[static_cast<size_t>(v)] = u.val_vr1d[static_cast<size_t>(k)];
@@ -471,13 +560,16 @@ void write_lines(const ac_records& r, bool x, const char* routine) {
       const int ref = s->out_var_start[bb] + j;
       const int type = s->out_var_prefix[static_cast<size_t>(ref)];
       double value = 0.0;
-      assign_ov(b, s->out_var_ref[static_cast<size_t>(ref)], type, value, v);
+      if (x)
+        assign_ov_x(b, s->out_var_ref[static_cast<size_t>(ref)], type, value, v);
+      else
+        assign_ov(b, s->out_var_ref[static_cast<size_t>(ref)], type, value, v);
       if (type == 1 && !s->out_nyquist[bb]) value = correct_phase(b, j, value, x, s);
       s->out_val[bb][static_cast<size_t>(j)] = value;
       os << std::setw(s->out_width) << value << ' ';
     }
     os << '\n';
-    os.flush();
+    s->flush_result(b);
   }
 }
 

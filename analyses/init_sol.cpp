@@ -308,10 +308,11 @@ void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_cla
     solve->set_ig_x(c);
     // The x blocks guess from the control values just guessed, and the
     // electrical and control blocks read the x values guessed.
-    copy_gvr_to_x(cct, gbeu, xbeu);
+    assign_xbeu_gvr(xbeu, gbeu, cct);
     xbe_init_guess(
         x_view(xbes, xbes1, xbeu, xelu, ebeu, gbeu, dbeu, mat, cct, solve, flags, dp, math_cnst));
-    copy_x_to_inputs(cct, xbeu, ebeu, gbeu);
+    assign_ebeu_xvr(ebeu, xbeu, cct);
+    assign_gbeu_xvr(gbeu, xbeu, cct);
   }
   flags->init_flags();
 }

@@ -73,6 +73,14 @@ std::string mixed_block_note(const ov_class* ov, int iov, bool block_digital) {
          "   one output block holds analog or digital variables, not both";
 }
 
+// The line that names a dc output read as phase or magnitude, and the
+// outputs that would give an AC value.
+std::string dc_output_note(const ov_class* ov, int iov, const char* ac_kinds) {
+  if (ov == nullptr || iov < 0 || static_cast<size_t>(iov) >= ov->name.size()) return "";
+  return std::string("   output variable ") + ov->name[static_cast<size_t>(iov)] +
+         " is a dc output: phase_of_ and mag_of_ read AC outputs (" + ac_kinds + ")";
+}
+
 [[noreturn]] void swept_halt(int type, const char* routine) {
   std::cout << routine << ": outvar of type " << (type == 4 ? "varprm" : "varprmsync")
             << " is not allowed." << '\n'
@@ -287,10 +295,11 @@ void fourier_sample(int b, double t, const result_records& r, bool x_lines = fal
 }
 
 [[noreturn]] void check_ov_x_halt(const char* routine, std::initializer_list<const char*> extra,
-                                  int flag, int index) {
+                                  int flag, int index, const std::string& note = "") {
   std::cout << routine << ": check output variables." << '\n';
   for (const char* l : extra) std::cout << l << '\n';
   std::cout << "   ov_flag = " << flag << ", ov_indx = " << index << '\n';
+  if (!note.empty()) std::cout << note << '\n';
   std::cout << "   Halting..." << '\n';
   halt_run();
 }
@@ -401,7 +410,8 @@ void assign_ov(int block, int iov, int type, double& value, const result_records
                       flag, index);
       if (flag != IGL_NV_AC && flag != IGL_EAUX_AC && flag != IGL_NDCUR_AC && flag != IGL_VR_AC &&
           flag != IGL_XVR_AC)
-        check_ov_halt("   perhaps phase or mag is given for", "   a dc variable?", flag, index);
+        check_ov_halt("   perhaps phase or mag is given for", "   a dc variable?", flag, index,
+                      dc_output_note(r.ov, iov, "nodev_ac_of_ or var_ac_of_"));
       // An output whose node or variable has no AC counterpart (an element
       // the small-signal analysis leaves open) has no AC value to read.
       const size_t n_ac = flag == IGL_NV_AC      ? r.ebau->val_nd.size()
@@ -552,7 +562,8 @@ void assign_ov_x(int block, int iov, int type, double& value, const result_recor
       const int k = ac ? ov->ov_ac[iov] : ov->ov[iov];
       if (flag != IGL_XVR_AC || r.xbau == nullptr)
         check_ov_x_halt("assign_ov_ac_x",
-                        {"   perhaps phase or mag is given for", "   a dc variable?"}, flag, k);
+                        {"   perhaps phase or mag is given for", "   a dc variable?"}, flag, k,
+                        flag != IGL_XVR_AC ? dc_output_note(ov, iov, "xvar_ac_of_") : "");
       if (type != 1 && type != 2) return;
       value = ac_reading(r.xbau->val_vr[k], type, r.solve->out_nyquist[block]);
       return;

@@ -136,9 +136,9 @@ void time_loop::start() {
   mark_digital_nodes();
   if (cct_->flag_x_mixed) {
     // The x blocks and the rest start from each other's initial values.
-    if (cct_->n_gxc > 0) copy_gvr_to_x(cct_, r_.gbeu, r_.xbeu);
-    if (cct_->n_xec > 0) copy_x_to_inputs(cct_, r_.xbeu, r_.ebeu, nullptr);
-    if (cct_->n_xgc > 0) copy_x_to_inputs(cct_, r_.xbeu, nullptr, r_.gbeu);
+    if (cct_->n_gxc > 0) assign_xbeu_gvr(r_.xbeu, r_.gbeu, cct_);
+    if (cct_->n_xec > 0) assign_ebeu_xvr(r_.ebeu, r_.xbeu, cct_);
+    if (cct_->n_xgc > 0) assign_gbeu_xvr(r_.gbeu, r_.xbeu, cct_);
   }
   if (cct_->flag_anlg) {
     s_->use_trz = s_->flag_trapezoidal == 1 || s_->flag_trapezoidal_auto == 1 ? 1 : 0;
@@ -404,13 +404,13 @@ void time_loop::attempts_trbdf2() {
 // control inputs before the implicit step.
 void time_loop::x_step() {
   std::cout << "solve_trns: slv->time_next_x = " << s_->time_next_x << '\n';
-  if (cct_->n_gxc > 0) copy_gvr_to_x(cct_, r_.gbeu, r_.xbeu);
+  if (cct_->n_gxc > 0) assign_xbeu_gvr(r_.xbeu, r_.gbeu, cct_);
   // x models and the x system read the number of the x step, counted from
   // 0 in the section: the first x step orders and factors the x system.
   fl_->iter_x = s_->iter_trns_x = x_steps_++;
   solve_trns_x_onestep(r_, cct_, mat_);
-  copy_x_to_inputs(cct_, r_.xbeu, cct_->n_xec > 0 ? r_.ebeu : nullptr,
-                   cct_->n_xgc > 0 ? r_.gbeu : nullptr);
+  if (cct_->n_xec > 0) assign_ebeu_xvr(r_.ebeu, r_.xbeu, cct_);
+  if (cct_->n_xgc > 0) assign_gbeu_xvr(r_.gbeu, r_.xbeu, cct_);
   s_->time_cur_x = s_->time_next_x;
   s_->delta_t_x = s_->delt_const_x;
   s_->time_next_x += s_->delt_const_x;

@@ -48,7 +48,7 @@ void call_ebe_startup(int i, ebes1_class* jac, ebeu_class* e, const pass_scratch
 }
 
 // Terminal currents of the start-up node equations of instance i.
-void store_currents(int t, int i, ebes_class* ebes, ebeu_class* e, mat_class* mat) {
+void ebce_mat_3b_startup(int t, int i, ebes_class* ebes, ebeu_class* e, mat_class* mat) {
   for (int j = 0; j < ebes->n_func[t]; j++)
     if (startup_kcl(ebes, ebes->func_base[t] + j))
       e->cur_nd[mat->func_nd[e->ip_f[i] + j]] = e->f[e->ip_f[i] + j];
@@ -159,7 +159,7 @@ void find_ebe_cur_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, m
   const pass_scratch s = ebe_scratch(ebes);
   for (int i = 0; i < e->n; i++) {
     call_ebe_startup(i, ebes1, e, s, flags, dp, math_cnst);
-    store_currents(e->i_ebes[i], i, ebes, e, mat);
+    ebce_mat_3b_startup(e->i_ebes[i], i, ebes, e, mat);
   }
   flags->startup = F;
   flags->function = F;

@@ -22,13 +22,17 @@ void copy_mapped(const std::vector<int>& var, const std::vector<int>& map,
 
 }  // namespace
 
-void copy_gvr_to_x(cct_class* cct, gbeu_class* gbeu, xbeu_class* xbeu) {
+void assign_xbeu_gvr(xbeu_class* xbeu, gbeu_class* gbeu, cct_class* cct) {
   if (gbeu == nullptr || xbeu == nullptr) return;
   copy_mapped(xbeu->gvr1d, cct->gelu_to_gbeu, gbeu->val_vr, xbeu->val_gvr1d);
 }
 
-void copy_x_to_inputs(cct_class* cct, xbeu_class* xbeu, ebeu_class* ebeu, gbeu_class* gbeu) {
-  if (xbeu == nullptr) return;
-  if (ebeu != nullptr) copy_mapped(ebeu->xvr1d, cct->xelu_to_xbeu, xbeu->val_vr, ebeu->val_xvr1d);
-  if (gbeu != nullptr) copy_mapped(gbeu->xvr1d, cct->xelu_to_xbeu, xbeu->val_vr, gbeu->val_xvr1d);
+void assign_ebeu_xvr(ebeu_class* ebeu, xbeu_class* xbeu, cct_class* cct) {
+  if (ebeu == nullptr || xbeu == nullptr) return;
+  copy_mapped(ebeu->xvr1d, cct->xelu_to_xbeu, xbeu->val_vr, ebeu->val_xvr1d);
+}
+
+void assign_gbeu_xvr(gbeu_class* gbeu, xbeu_class* xbeu, cct_class* cct) {
+  if (gbeu == nullptr || xbeu == nullptr) return;
+  copy_mapped(gbeu->xvr1d, cct->xelu_to_xbeu, xbeu->val_vr, gbeu->val_xvr1d);
 }

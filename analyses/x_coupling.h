@@ -12,9 +12,10 @@ class gbeu_class;
 class xbeu_class;
 
 // val_gvr1d of every x instance from the control variables it reads.
-void copy_gvr_to_x(cct_class* cct, gbeu_class* gbeu, xbeu_class* xbeu);
-// val_xvr1d of every electrical and control instance from the x variables
-// it reads.
-void copy_x_to_inputs(cct_class* cct, xbeu_class* xbeu, ebeu_class* ebeu, gbeu_class* gbeu);
+void assign_xbeu_gvr(xbeu_class* xbeu, gbeu_class* gbeu, cct_class* cct);
+// val_xvr1d of every electrical (control) instance from the x variables it
+// reads. A null record copies nothing.
+void assign_ebeu_xvr(ebeu_class* ebeu, xbeu_class* xbeu, cct_class* cct);
+void assign_gbeu_xvr(gbeu_class* gbeu, xbeu_class* xbeu, cct_class* cct);
 
 #endif
