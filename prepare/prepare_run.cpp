@@ -168,6 +168,52 @@ std::string tmpdim_text(const selection& sel) {
   return s.str();
 }
 
+// The whole of a regular file; empty when it cannot be read.
+std::string file_text(const std::string& path) {
+  std::ifstream is(path, std::ios::binary);
+  std::ostringstream s;
+  s << is.rdbuf();
+  return s.str();
+}
+
+// The files the plot viewer opens a run's results by: a project NAME.tvproj
+// (only its name is read) and the circuit as NAME.in, both in the run folder,
+// which is the viewer's output directory. A NAME.in that is the circuit
+// itself stays; one that is neither the circuit nor the copy an earlier
+// preparation wrote (the old .tvlaux/cct.in) is the user's and stays too.
+// Returns the names staged; kept names the files left as they were.
+std::vector<std::string> stage_viewer_files(const std::string& circuit, const std::string& run,
+                                            const std::string& staging,
+                                            std::vector<std::string>& kept) {
+  std::vector<std::string> staged;
+  const std::string name = fs::path(circuit).stem().string();
+  const std::string in = name + ".in", project = name + ".tvproj";
+  std::error_code ec;
+  const fs::path there = fs::path(run) / in;
+  bool copy = true;
+  if (fs::exists(fs::symlink_status(there, ec))) {
+    const std::string old = file_text(there.string());
+    const bool earlier_copy = fs::is_regular_file(there, ec) &&
+                              fs::is_regular_file(run + "/.tvlaux/cct.in", ec) &&
+                              old == file_text(run + "/.tvlaux/cct.in");
+    const bool same = fs::equivalent(circuit, there, ec) ||
+                      (fs::is_regular_file(there, ec) && old == file_text(circuit));
+    copy = earlier_copy && !same;
+    if (!earlier_copy && !same) kept.push_back(in);
+  }
+  if (copy) {
+    copy_file(circuit, staging + "/" + in);
+    staged.push_back(in);
+  }
+  if (!fs::exists(fs::symlink_status(fs::path(run) / project, ec))) {
+    write_text(staging + "/" + project,
+               "# torvelplot project of " + in +
+                   ": choose this folder as the output directory, then this file.\n");
+    staged.push_back(project);
+  }
+  return staged;
+}
+
 std::string folder_of(const std::string& file) {
   const fs::path p = fs::path(file).parent_path();
   return p.empty() ? "." : p.string();
@@ -233,11 +279,19 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
   for (const std::set<std::string>& o : own) any_own = any_own || !o.empty();
   if (any_own) build_model_program(staging.path(), own, written);
 
-  staging.commit(!keep_tmpdim);
+  std::vector<std::string> kept_viewer;
+  const std::vector<std::string> viewer =
+      stage_viewer_files(circuit, run, staging.path(), kept_viewer);
+  written.insert(written.end(), viewer.begin(), viewer.end());
+
+  staging.commit(!keep_tmpdim, viewer);
   for (const std::string& w : written)
     std::cout << "torvel-prepare: wrote " << run << "/" << w << '\n';
   if (keep_tmpdim)
     std::cout << "torvel-prepare: kept " << run << "/tmpdim.in (the user's own values)" << '\n';
+  for (const std::string& k : kept_viewer)
+    std::cout << "torvel-prepare: kept " << run << "/" << k
+              << " (not a copy of this circuit; the plot viewer reads its output blocks)" << '\n';
   if (any_own)
     std::cout << "torvel-prepare: run " << run << "/.tvlaux/torvel in " << run
               << " (it holds this run folder's own models)" << '\n';

@@ -90,7 +90,7 @@ staging_folder::~staging_folder() {
   pending().clear();
 }
 
-void staging_folder::commit(bool with_tmpdim) {
+void staging_folder::commit(bool with_tmpdim, const std::vector<std::string>& files) {
   if (!inside_) {
     // mkdtemp made the folder private; a run folder is an ordinary folder.
     chmod(path_.c_str(), 0777 & ~current_umask());
@@ -102,6 +102,7 @@ void staging_folder::commit(bool with_tmpdim) {
       move(aux, path_ + "/.tvlaux.old", run_);
     move(path_ + "/.tvlaux", aux, run_);
     if (with_tmpdim) move(path_ + "/tmpdim.in", run_ + "/tmpdim.in", run_);
+    for (const std::string& f : files) move(path_ + "/" + f, run_ + "/" + f, run_);
     remove_tree(path_);
   }
   path_.clear();

@@ -4,8 +4,9 @@
 //
 // When the run folder does not exist yet, the temporary folder stands beside
 // it and becomes it. When it exists (it may hold the circuit and the user's
-// own files), the temporary folder stands inside it and only ".tvlaux/" and
-// "tmpdim.in" are moved into place, the old ".tvlaux/" being replaced.
+// own files), the temporary folder stands inside it and only ".tvlaux/",
+// "tmpdim.in" and the files named at the commit are moved into place, the old
+// ".tvlaux/" being replaced.
 //
 // A run that ends on an error (through halt_run and exit) removes the
 // temporary folder on its way out.
@@ -13,6 +14,7 @@
 #define STAGING_FOLDER_H
 
 #include <string>
+#include <vector>
 
 class staging_folder {
  public:
@@ -26,8 +28,9 @@ class staging_folder {
   // Where the run folder's content is built: "<path>/.tvlaux", "<path>/tmpdim.in".
   const std::string& path() const { return path_; }
 
-  // Moves the content into place (tmpdim.in only when with_tmpdim).
-  void commit(bool with_tmpdim);
+  // Moves the content into place (tmpdim.in only when with_tmpdim, and the
+  // named files of the temporary folder's top level).
+  void commit(bool with_tmpdim, const std::vector<std::string>& files = {});
 
  private:
   std::string run_;

@@ -109,7 +109,13 @@ void TGUIDialog::takeProjectFile(const QString& path) {
   flagSlash = (separator == '/');
   flagBackslash = (separator == '\\');
   outDirName += separator;
-  projDirName = binDirName + "TorvelGUIProjects" + separator;
+  // The projects folder lies in binDirName: without "Output" in the output
+  // directory binDirName is that whole directory, with no separator at its
+  // end, which would glue the two names into one.
+  projDirName = binDirName;
+  if (!projDirName.isEmpty() && !projDirName.endsWith('/') && !projDirName.endsWith('\\'))
+    projDirName += separator;
+  projDirName += "TorvelGUIProjects" + QString(separator);
 
   if (!rememberDirectory(startProjDirFile, projDirName)) {
     qDebug() << "file " << startProjDirFile << " could not open. Halting...";

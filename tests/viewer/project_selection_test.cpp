@@ -175,9 +175,12 @@ class ProjectSelectionTest : public QObject {
       QString outDir, project;  // chosen output directory and project path
       QString binDir, outDirAfter, projDir, inFile;
     } cases[] = {
-        // No "Output" in the output directory: the whole of it is the base.
+        // No "Output" in the output directory: the whole of it is the base,
+        // and the projects folder lies inside it.
         {"/data/results", "/p/q/boost.tvproj", "/data/results", "/data/results/",
-         "/data/resultsTorvelGUIProjects/", "/data/results/boost.in"},
+         "/data/results/TorvelGUIProjects/", "/data/results/boost.in"},
+        {"C:\\data\\r", "C:\\p\\boost.tvproj", "C:\\data\\r", "C:\\data\\r\\",
+         "C:\\data\\r\\TorvelGUIProjects\\", "C:\\data\\r\\boost.in"},
         // Backslashes select '\' as the separator.
         {"C:\\sim\\Output\\r", "C:\\sim\\p\\buck.tvproj", "C:\\sim\\", "C:\\sim\\Output\\r\\",
          "C:\\sim\\TorvelGUIProjects\\", "C:\\sim\\Output\\r\\buck.in"},
