@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 test=$build/tests/viewer/viewer_example_pictures_test
 [ -x "$test" ] || {
-  echo "make_pictures.sh: $test is not built (configure with the viewer, then build)" >&2
+  echo "make_pictures.sh: $test is missing (configure with the viewer, then build)" >&2
   exit 1
 }
 

@@ -245,7 +245,8 @@ void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class*
     }
   }
 
-  // The trees as the builder formed them (nothing refreshes them before this point).
+  // The trees as start-up refreshed them from the element statements, before
+  // the real-parameter pass recomputes their derived values.
   f.empty();
   f.line("----------------");
   f.line("heelu information:");

@@ -18,7 +18,7 @@ torvel=$build/torvel
 [ -x "$torvel" ] || torvel=$build/driver/program/torvel
 for p in "$prepare" "$torvel"; do
   [ -x "$p" ] || {
-    echo "run_buck.sh: $p is not built" >&2
+    echo "run_buck.sh: $p is missing (build the project first)" >&2
     exit 1
   }
 done

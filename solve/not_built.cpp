@@ -4,12 +4,6 @@
 
 #include "halt.h"
 
-void not_built(const char* routine, const std::string& where) {
-  std::cout << "main: " << routine << " is not built yet (" << where << ")." << '\n';
-  std::cout << "  Halting..." << '\n';
-  halt_run();
-}
-
 void result_file_halt(const char* name) {
   std::cout << "main: cannot write result file " << name << "." << '\n';
   std::cout << "  Halting..." << '\n';

@@ -109,8 +109,10 @@ void element_stmt::check_ticks(const char* routine, const std::string& element) 
     if (ticks[static_cast<size_t>(i)] == 0) {
       std::cout << routine << ": some word has not been ticked." << '\n';
       std::cout << "   word: " << word(i) << '\n';
-      if (!element.empty()) std::cout << "   in " << element << '\n';
       std::cout << "   Halting..." << '\n';
+      // The statement's name follows the three lines of the message, which
+      // stay together as the other halts of the statement readers print them.
+      if (!element.empty()) std::cout << "   in " << element << '\n';
       halt_run();
     }
   }

@@ -99,8 +99,8 @@ class element_stmt {
              const int map[], std::vector<int>& out, const std::vector<std::string>& aliases,
              const std::string& replacement);
   // Halts naming the first unticked word: "<routine>: some word has not been
-  // ticked.", "   word: <word>", then, when element is given, the line
-  // "   in <element>" (the statement's kind, name and type), "   Halting...".
+  // ticked.", "   word: <word>", "   Halting...", then, when element is
+  // given, the line "   in <element>" (the statement's kind, name and type).
   void check_ticks(const char* routine, const std::string& element = "") const;
 };
 

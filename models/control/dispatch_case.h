@@ -7,4 +7,14 @@
 
 int dispatch_case(const char* dispatcher, const int* map, int i_element, int n_cases);
 
+// True when each of the n rows of a case table has a name and a model; the
+// tables are constant, so the dispatchers check this when they compile and
+// need no test for a missing model at run time.
+template <typename Case>
+constexpr bool every_case_has_model(const Case* cases, int n) {
+  for (int k = 0; k < n; ++k)
+    if (cases[k].name == nullptr || cases[k].model == nullptr) return false;
+  return true;
+}
+
 #endif

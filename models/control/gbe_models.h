@@ -241,7 +241,6 @@ gbe_model g_sampler1;
 gbe_model g_sampler2;
 gbe_model g_sampler3;
 gbe_model g_set_rparm;
-gbe_model g_get_rparm;
 gbe_model g_sine;
 gbe_model g_slip;
 gbe_model g_sqr;
@@ -277,6 +276,7 @@ gbe_model g_user_function_6_6;
 gbe_model g_vtof1;
 gbe_model g_xtog;
 gbe_model g_zero_2_b;
+gbe_model g_get_rparm;
 
 // Control-block models, small signal (one per line of ssg_all.lst, in list order).
 gbe_ac_model g_ac_const;

@@ -103,7 +103,6 @@ const gbe_case gbe_cases[n_gbe_cases] = {
     {"filter_z5_p5", g_filter_z5_p5},
     {"floor", g_floor},
     {"fmod", g_fmod},
-    {"get_rparm", g_get_rparm},
     {"int_nearest", g_int_nearest},
     {"intgrtr", g_intgrtr},
     {"intgrtr2", g_intgrtr2},
@@ -195,6 +194,9 @@ const gbe_case gbe_cases[n_gbe_cases] = {
     {"vtof1", g_vtof1},
     {"xtog", g_xtog},
     {"zero_2_b", g_zero_2_b},
+    // Templates added to the shipped set follow the last case, so that the
+    // earlier cases keep their numbers.
+    {"get_rparm", g_get_rparm},
 };
 
 void get_gbe(const int i_element, GBE_ARGS) {

@@ -51,8 +51,8 @@ const int n_ebe_cases = 120;    // DC cases 0 .. 119
 const int n_ebe_ac_cases = 38;  // AC cases 0 .. 37
 
 // Dispatchers: i_global = map_global_ebe[i_element] (AC: map_global_sse)
-// selects the model. A case outside the table, a model not built and an
-// i_element outside the map halt the run.
+// selects the model. A case outside the table and an i_element outside the
+// map halt the run.
 void get_ebe(const int i_element, const int i_ebeu, int* iparm, char** sparm, double* rparm,
              double* stparm, double* igparm, double* v, double* vind, double* curind, double* aux,
              double* vr, double* xvr, double* auxs, double* locv, double* v_new, double* aux_new,
@@ -64,7 +64,7 @@ void get_ebe_ac(const int i_element, const int i_ebau, int* iparm, char** sparm,
                 math_cnst_class* math_cnst);
 
 // The case tables: template name (without "e_" / "e_ac_") and model of case
-// k, or nullptr / no model outside the table and for a model not built.
+// k, or nullptr outside the table.
 const char* ebe_case_name(int k);
 ebe_model* ebe_case_model(int k);
 const char* ebe_ac_case_name(int k);

@@ -3,23 +3,20 @@
 //
 // The case number of a model is the line of its template name in the name
 // list; the tables below hold the templates in that order, so that a list
-// and its table can be checked against each other line by line. A model not
-// built yet has no function in its row and halts when it is reached.
-#include <iostream>
-
+// and its table can be checked against each other line by line. Every row
+// has its model: the compiler checks that none was left out.
 #include "dispatch_case.h"
 #include "ebe_models.h"
-#include "halt.h"
 
 namespace {
 
 struct ebe_case {
   const char* name;  // template name without "e_"
-  ebe_model* model;  // its model, nullptr while not built
+  ebe_model* model;  // its model
 };
 
 // clang-format off
-const ebe_case ebe_cases[n_ebe_cases] = {
+constexpr ebe_case ebe_cases[n_ebe_cases] = {
     {"ammeter_fb", &e_ammeter_fb},  // 0
     {"ammeter", &e_ammeter},  // 1
     {"and_2", &e_and_2},  // 2
@@ -144,10 +141,8 @@ const ebe_case ebe_cases[n_ebe_cases] = {
 
 // clang-format on
 
-[[noreturn]] void not_built(const char* who, const char* prefix, const char* name) {
-  std::cout << who << ": " << prefix << name << " not built yet. Halting..." << '\n';
-  halt_run();
-}
+// A table shorter than its count leaves rows without a model.
+static_assert(every_case_has_model(ebe_cases, n_ebe_cases), "a DC case without its model");
 
 }  // namespace
 
@@ -166,7 +161,6 @@ void get_ebe(const int i_element, const int i_ebeu, int* iparm, char** sparm, do
              dp_class* dp, math_cnst_class* math_cnst) {
   const ebe_case& c =
       ebe_cases[dispatch_case("get_ebe", flags->map_global_ebe, i_element, n_ebe_cases)];
-  if (c.model == nullptr) not_built("get_ebe", "e_", c.name);
   c.model(i_ebeu, iparm, sparm, rparm, stparm, igparm, v, vind, curind, aux, vr, xvr, auxs, locv,
           v_new, aux_new, auxs_new, dvar, f, jac, flags, dp, math_cnst);
 }

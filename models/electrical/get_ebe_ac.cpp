@@ -1,22 +1,19 @@
 // The dispatcher of the AC electrical models and its case table, in the
 // order of the AC name list; apart from the DC dispatcher, so that a
 // program that brings its own get_ebe still links.
-#include <iostream>
-
 #include "dispatch_case.h"
 #include "ebe_models.h"
 #include "flags_class.h"
-#include "halt.h"
 
 namespace {
 
 struct ebe_ac_case {
   const char* name;     // template name without "e_ac_"
-  ebe_ac_model* model;  // its model, nullptr while not built
+  ebe_ac_model* model;  // its model
 };
 
 // clang-format off
-const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
+constexpr ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
     {"ammeter_fb", &e_ac_ammeter_fb},  // 0
     {"ammeter", &e_ac_ammeter},  // 1
     {"bjt_spice_2", &e_ac_bjt_spice_2},  // 2
@@ -58,6 +55,9 @@ const ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
 };
 // clang-format on
 
+// A table shorter than its count leaves rows without a model.
+static_assert(every_case_has_model(ebe_ac_cases, n_ebe_ac_cases), "an AC case without its model");
+
 }  // namespace
 
 const char* ebe_ac_case_name(int k) {
@@ -74,10 +74,6 @@ void get_ebe_ac(const int i_element, const int i_ebau, int* iparm, char** sparm,
                 math_cnst_class* math_cnst) {
   const ebe_ac_case& c =
       ebe_ac_cases[dispatch_case("get_ebe_ac", flags->map_global_sse, i_element, n_ebe_ac_cases)];
-  if (c.model == nullptr) {
-    std::cout << "get_ebe_ac: e_ac_" << c.name << " not built yet. Halting..." << '\n';
-    halt_run();
-  }
   c.model(i_ebau, iparm, sparm, freq, rparm, v, vind, curind, aux, vr, f, jac, ebe_jac, flags, dp,
           math_cnst);
 }

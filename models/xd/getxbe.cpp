@@ -62,7 +62,6 @@ const xbe_case xbe_cases[n_xbe_cases] = {
     {"e_diode_r", x_e_diode_r},
     {"e_l", x_e_l},
     {"e_r", x_e_r},
-    {"e_r3y", x_e_r3y},
     {"e_thyristor", x_e_thyristor},
     {"e_voltmeter_fb", x_e_voltmeter_fb},
     {"e_vpulse", x_e_vpulse},
@@ -138,6 +137,9 @@ const xbe_case xbe_cases[n_xbe_cases] = {
     {"user_function_6_8", x_user_function_6_8},
     {"vsi3_1", x_vsi3_1},
     {"xor_2", x_xor_2},
+    // Templates added to the shipped set follow the last case, so that the
+    // earlier cases keep their numbers.
+    {"e_r3y", x_e_r3y},
 };
 
 void get_xbe(const int i_element, XBE_ARGS) {

@@ -137,7 +137,6 @@ xbe_model x_e_c;
 xbe_model x_e_diode_r;
 xbe_model x_e_l;
 xbe_model x_e_r;
-xbe_model x_e_r3y;
 xbe_model x_e_thyristor;
 xbe_model x_e_voltmeter_fb;
 xbe_model x_e_vpulse;
@@ -213,6 +212,7 @@ xbe_model x_user_function_6_6;
 xbe_model x_user_function_6_8;
 xbe_model x_vsi3_1;
 xbe_model x_xor_2;
+xbe_model x_e_r3y;
 
 // Explicit-block models, small signal (one per line of ssx_all.lst, in list order).
 xbe_ac_model x_ac_d_filter_z0_p1;

@@ -120,7 +120,7 @@ TEST(ControlDispatch, CaseTablesFollowTheShippedNameLists) {
   EXPECT_STREQ(gbe_cases[0].name, "abc_to_alphabeta");
   EXPECT_STREQ(gbe_cases[46].name, "const_pi_1");
   EXPECT_STREQ(gbe_cases[47].name, "const_1");
-  EXPECT_STREQ(gbe_cases[185].name, "zero_2_b");
+  EXPECT_STREQ(gbe_cases[184].name, "zero_2_b");
   EXPECT_STREQ(gbe_ac_cases[34].name, "sum_5");
 }
 

@@ -1,6 +1,6 @@
 // The two dispatchers: a case reaches the model of its row, the ground
-// dummies do nothing, and a case outside the table or a model not built
-// halts the run naming it.
+// dummies do nothing, and a case outside the table halts the run naming
+// it.
 #include <gtest/gtest.h>
 
 #include "model_test_util.h"

@@ -168,7 +168,7 @@ struct ac_instance {
   }
 };
 
-// The model of the case that bears name (nullptr for none or not built).
+// The model of the case that bears name (nullptr for none).
 inline ebe_model* model_of(const std::string& name) {
   for (int k = 0; k < n_ebe_cases; k++)
     if (name == ebe_case_name(k)) return ebe_case_model(k);

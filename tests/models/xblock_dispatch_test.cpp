@@ -105,8 +105,8 @@ TEST(XDispatch, CaseTablesFollowTheShippedNameLists) {
   EXPECT_STREQ(xbe_cases[0].name, "ab_to_dq");
   EXPECT_STREQ(xbe_cases[24].name, "clock2");
   EXPECT_STREQ(xbe_cases[27].name, "cmprtr_2");
-  EXPECT_STREQ(xbe_cases[107].name, "src_table_1");
-  EXPECT_STREQ(xbe_cases[128].name, "xor_2");
+  EXPECT_STREQ(xbe_cases[106].name, "src_table_1");
+  EXPECT_STREQ(xbe_cases[127].name, "xor_2");
   EXPECT_STREQ(xbe_ac_cases[9].name, "pstprc_div2");
   EXPECT_STREQ(xbe_ac_cases[14].name, "sum_3");
 }
