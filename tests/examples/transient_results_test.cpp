@@ -219,3 +219,58 @@ TEST(FourierBlock, VariableStepsIntegrateOverTheActualTimePoints) {
 }  // namespace
 
 }  // namespace transient_results_test_file
+
+namespace transient_results_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+// A start-up section puts the RC divider at t = 0 (capacitor at 0 V); the
+// transient that continues from it writes, in its first line, the source
+// current of that point (-1 mA: 1 V over 1 kOhm into the empty capacitor),
+// not 0, and then follows the closed form.
+TEST(TransientStart, FirstLineAfterStartUpHoldsTheStartUpCurrents) {
+  const std::string circuit =
+      "title: startup then transient\n"
+      "begin_circuit\n"
+      "   refnode 0\n"
+      "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+      "   eelement type=r name=R1 p=in n=out r=1k\n"
+      "   eelement type=c name=C1 p=out n=0 c=1u\n"
+      "   eelement type=r name=R2 p=out n=0 r=1k\n"
+      "   outvar: vout=nodev_of_out iv=i_of_V1\n"
+      "end_circuit\n"
+      "begin_solve\n"
+      "   solve_type startup\n"
+      "end_solve\n"
+      "begin_solve\n"
+      "   solve_type trns\n"
+      "   initial_sol previous\n"
+      "   method: t_end=1m delt_const=10u trapezoidal=yes\n"
+      "   begin_output\n"
+      "      filename tr.dat\n"
+      "      variables: vout iv\n"
+      "   end_output\n"
+      "end_solve\n"
+      "end_cf\n";
+  run_folder rf;
+  const run_result r = run_circuit(rf, circuit);
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows t = read_rows(rf.path() + "/run/tr.dat");
+  ASSERT_GT(t.size(), 2u);
+  ASSERT_EQ(t[0].size(), 3u);
+  EXPECT_EQ(t[0][1], 0.0);
+  EXPECT_NEAR(t[0][2], -1e-3, 1e-9);
+  // Thevenin: 0.5 V through 500 Ohm, tau = 0.5 ms; the source current is
+  // -(1 - vout) / 1 kOhm.
+  for (const std::vector<double>& row : t) {
+    const double v = 0.5 * (1 - std::exp(-row[0] / 0.5e-3));
+    EXPECT_NEAR(row[1], v, 2e-4) << row[0];
+    EXPECT_NEAR(row[2], -(1 - row[1]) / 1e3, 1e-8) << row[0];
+  }
+}
+
+}  // namespace
+
+}  // namespace transient_results_test_file
