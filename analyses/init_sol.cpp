@@ -390,8 +390,7 @@ void init_sol(ebes_class* ebes, ebes1_class* ebes1, dbes_class* dbes, gbes_class
                 << "   check initial_sol statement. Halting..." << '\n';
       halt_run();
     }
-    if (solve->trns == 1 && solve->prev_solve_type == 4 && has(ebeu))
-      carry_startup_aux(ebes, ebeu);
+    if (solve->trns == 1 && solve->prev_solve_type == 4 && has(ebeu)) carry_startup_aux(ebes, ebeu);
   } else {
     clear_solvec(ebeu, gbeu, mat);
     if (has(xbeu)) clear_solvec_x(xbeu);
