@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <string>
 
 #include "break_times.h"
 #include "cct_class.h"
@@ -288,9 +289,15 @@ void time_loop::solve_step(bool& converged) {
 
 void time_loop::newton_failed_fallback() {
   if (!s_->flag_gmin_step) halt_lines({"  Halting..."});
+  // Should gmin stepping fail as well, its halt names the blocks that kept
+  // the Newton iteration from converging.
+  std::string blocks = switching_blocks_report(r_);
+  if (!blocks.empty()) blocks.pop_back();
+  set_halt_note(blocks);
   std::cout << "  calling gmin_step_trns_1..." << '\n';
   gmin_step_trns_1(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_, mat_,
                    fl_, r_.dp, r_.math_cnst);
+  set_halt_note("");
 }
 
 void time_loop::attempts() {

@@ -274,3 +274,39 @@ TEST(TransientStart, FirstLineAfterStartUpHoldsTheStartUpCurrents) {
 }  // namespace
 
 }  // namespace transient_results_test_file
+
+namespace transient_results_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+// The closed-loop buck with a strong proportional path (k = 5) into its
+// comparator and a t_margin far above the step, so that a step straddles a
+// crossing and the comparator decides the switch against itself between
+// Newton iterations. With gmin stepping on (it is, by the templates) and
+// failing too, the halt still names the comparator and the remedies.
+TEST(SwitchingLoop, GminSteppingThatFailsNamesTheBlocksThatSwitch) {
+  std::string c = example("buck_closed_loop");
+  c = replaced(c, "y=pterm k=0.05", "y=pterm k=5");
+  c = replaced(c, "x2=carrier y=gate", "x2=carrier y=gate t_margin=1u");
+  c = replaced(c, "t_end=20m", "t_end=0.5m");
+  c = replaced(c, "trapezoidal=yes", "trapezoidal=yes gmin_init=no gmin_itmax_newton=3");
+  run_folder rf;
+  const run_result r = run_circuit(rf, c);
+  EXPECT_EQ(r.prepare.exit_status, 0) << r.log();
+  EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+  const std::string& out = r.torvel.output;
+  const size_t gmin = out.find("gmin_step_trns_1:\n   N-R iterations did not converge.");
+  ASSERT_NE(gmin, std::string::npos) << out;
+  const size_t named = out.find(
+      "  These control blocks switch back and forth within the step:\n    CMP (cmprtr_1)\n", gmin);
+  EXPECT_NE(named, std::string::npos) << out;
+  EXPECT_NE(out.find("one-step delay (delay_onestep) or sampler in the loop.", gmin),
+            std::string::npos)
+      << out;
+}
+
+}  // namespace
+
+}  // namespace transient_results_test_file
