@@ -2,6 +2,7 @@
 // models' initial guesses.
 #include <algorithm>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "cct_class.h"
@@ -317,6 +318,40 @@ void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_cla
   flags->init_flags();
 }
 
+namespace {
+
+std::string template_word(const char* chars, const int* start, int* const* offs, int t, int j) {
+  const int a = start[t] + offs[t][j], e = start[t] + offs[t][j + 1];
+  std::string w(chars + a, chars + e);
+  return w.substr(0, w.find('\0'));
+}
+
+// A start-up section solves the start-up auxiliaries in place of the
+// auxiliaries, so a transient that continues from it would start (and
+// write its first line) with the auxiliaries of an older point: a source's
+// current 0, say. The library names the start-up counterpart of an
+// auxiliary x "s" + x or x + "s"; each auxiliary that has one takes its
+// value. The others (a model's own internal values) stay as they were.
+void carry_startup_aux(const ebes_class* e, ebeu_class* u) {
+  for (int b = 0; b < u->n; b++) {
+    const int t = u->i_ebes[b];
+    for (int k = 0; k < e->n_aux[t]; k++) {
+      const std::string name =
+          template_word(e->aux_names, e->aux_names_start, e->aux_names_offs, t, k);
+      for (int j = 0; j < e->n_auxs[t]; j++) {
+        const std::string sname =
+            template_word(e->auxs_names, e->auxs_names_start, e->auxs_names_offs, t, j);
+        if (sname == "s" + name || sname == name + "s") {
+          u->aux1d[u->ip_aux1d[b] + k] = u->auxs1d[u->ip_auxs1d[b] + j];
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void init_sol(ebes_class* ebes, ebes1_class* ebes1, dbes_class* dbes, gbes_class* gbes,
               gbes1_class* gbes1, eelu_class* eelu, ebeu_class* ebeu, delu_class* delu,
               dbeu_class* dbeu, gelu_class* gelu, gbeu_class* gbeu, xbes_class* xbes,
@@ -356,6 +391,7 @@ void init_sol(ebes_class* ebes, ebes1_class* ebes1, dbes_class* dbes, gbes_class
                 << "   check initial_sol statement. Halting..." << '\n';
       halt_run();
     }
+    if (solve->trns == 1 && solve->prev_solve_type == 4 && has(ebeu)) carry_startup_aux(ebes, ebeu);
   } else {
     clear_solvec(ebeu, gbeu, mat);
     if (has(xbeu)) clear_solvec_x(xbeu);

@@ -20,6 +20,7 @@
 #include "solve_class.h"
 #include "solution_file.h"
 #include "solvec.h"
+#include "switching_report.h"
 #include "text_utils.h"
 #include "trns_terms.h"
 #include "vectors.h"
@@ -75,16 +76,21 @@ class trns_newton : public implicit_newton {
 
  private:
   bool orders_ = false;  // this iteration orders the elimination
+  int k_ = 0;            // the present iteration
 
   void begin(int k) override {
     implicit_newton::begin(k);
+    k_ = k;
     solve_class* s = r_.solve;
     // The iteration that orders the elimination needs a full Jacobian.
     orders_ = k == 0 && s->iter_trns_cur == 0 && s->use_bdf2 != 1;
     s->nr_approx_now =
         s->flag_nr_approx == 1 && s->iter_trns_cur >= s->iter_trns_nrapprox && !orders_ ? 1 : 0;
   }
-  void assemble() override { assemble_step(r_); }
+  void assemble() override {
+    assemble_step(r_);
+    note_switching_levels(r_.gbes, r_.gbeu, k_);
+  }
   bool dump_system(int k) override {
     solve_class* s = r_.solve;
     if (!(s->flag_wrt_debug_smat == 1 && s->trns == 1 &&

@@ -254,12 +254,31 @@ void read_plain_block(int b, const result_records& r, bool x_lines = false) {
   }
 }
 
+// The integrals of x cos(w t) and x sin(w t) over one segment [a, e] on
+// which x runs linearly from xa to xb, added to c and sn. They are exact:
+// a kernel that turns many times within a long step (a harmonic whose
+// period the step matches or exceeds) is integrated, not sampled at the
+// points, so a variable step aliases nothing. Written about the midpoint,
+// with sin z / z and (sin z - z cos z) / z^3 taken from their series for
+// small z, so that short segments lose no digits.
+void segment_harmonic(double w, double a, double e, double xa, double xb, double& c, double& sn) {
+  const double mid = 0.5 * (a + e), d = 0.5 * (e - a), m = 0.5 * (xa + xb), q = 0.5 * (xb - xa);
+  const double z = w * d, z2 = z * z;
+  const double sinc = z2 < 1e-6 ? 1.0 - z2 / 6.0 : std::sin(z) / z;
+  const double g = z2 < 1e-4 ? 1.0 / 3.0 - z2 / 30.0 : (std::sin(z) - z * std::cos(z)) / (z2 * z);
+  const double cm = std::cos(w * mid), sm = std::sin(w * mid);
+  const double even = 2.0 * d * m * sinc, odd = 2.0 * d * q * z * g;
+  c += cm * even - sm * odd;
+  sn += sm * even + cm * odd;
+}
+
 // Fourier accumulation over the window [out_tstart, out_tend] from the
 // samples the analysis supplies. Each sample-to-sample segment is clipped
-// to the window (its ends interpolated) and integrated by the trapezoid of
-// the products, so every kernel is taken inside the segment it weights and
-// nothing is integrated before the first sample. four_first: 0 before the
-// first sample, 1 while accumulating, 2 once the window is closed.
+// to the window (its ends interpolated) and the piecewise linear curve
+// through the samples is integrated exactly against every kernel, so the
+// steps need not be even and nothing is integrated before the first
+// sample. four_first: 0 before the first sample, 1 while accumulating, 2
+// once the window is closed.
 void fourier_sample(int b, double t, const result_records& r, bool x_lines = false) {
   solve_class* s = r.solve;
   if (s->four_first[b] == 2) return;
@@ -279,11 +298,9 @@ void fourier_sample(int b, double t, const result_records& r, bool x_lines = fal
         s->four_x_2[b][j] = xb;
         s->four_int_x[b][j] += 0.5 * (xa + xb) * h;
         s->four_int_x2[b][j] += 0.5 * (xa * xa + xb * xb) * h;
-        for (int k = 0; k < s->out_n_harm[b]; k++) {
-          const double w = s->out_omega_harm[b][k];
-          s->four_cos[b][k][j] += 0.5 * (std::cos(w * a) * xa + std::cos(w * e) * xb) * h;
-          s->four_sin[b][k][j] += 0.5 * (std::sin(w * a) * xa + std::sin(w * e) * xb) * h;
-        }
+        for (int k = 0; k < s->out_n_harm[b]; k++)
+          segment_harmonic(s->out_omega_harm[b][k], a, e, xa, xb, s->four_cos[b][k][j],
+                           s->four_sin[b][k][j]);
       }
     }
   } else {
@@ -307,12 +324,16 @@ void fourier_sample(int b, double t, const result_records& r, bool x_lines = fal
 // Whether block b writes a time line at t: inside its window and, for a
 // fixed-interval block, at its next scheduled time, which then moves on.
 // A line that is written counts against the block's line limit.
+// A step time lands a rounding error either side of a window edge given as
+// the same time, and the last step ends time_epsilon past t_end: within
+// twice time_epsilon a time counts as on the edge.
 bool line_due(int b, double t, const char* routine, solve_class* s) {
-  if (s->out_tend[b] < t) return false;
+  const double eps = 2.0 * s->time_epsilon;
+  if (s->out_tend[b] + eps < t) return false;
   if (s->out_fixed[b]) {
     if (t < s->out_t_next[b]) return false;
     s->out_t_next[b] = t + s->out_interval[b];
-  } else if (t < s->out_tstart[b]) {
+  } else if (t < s->out_tstart[b] - eps) {
     return false;
   }
   if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt(routine, s->index_solve, b);

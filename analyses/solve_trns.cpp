@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <string>
 
 #include "break_times.h"
 #include "cct_class.h"
@@ -71,6 +72,21 @@ class time_loop {
   double t_far_ = 0;
   double event_time_ = 0;  // earliest pending digital event plus time_epsilon
   int x_steps_ = 0;        // x steps of the section so far (x-mixed circuits)
+  // The section's first step is backward Euler (see start_point).
+  bool be_start_ = false;
+  // Rounding error of the summed step times (compensated summation): after
+  // many steps a plain sum drifts by far more than time_epsilon, and a
+  // window or break given as a time would miss the step that lands on it.
+  // It belongs to the time time_comp_at_; any other time starts afresh.
+  double time_comp_ = 0, time_comp_at_ = 0, next_comp_ = 0;
+  // The end of a step of length h from the present time.
+  double step_end(double h) {
+    const double comp = s_->time == time_comp_at_ ? time_comp_ : 0.0;
+    const double y = h - comp;
+    const double t = s_->time + y;
+    next_comp_ = (t - s_->time) - y;
+    return t;
+  }
 
   bool has_e() const { return r_.ebeu != nullptr && r_.ebeu->n > 0; }
   bool has_g() const { return r_.gbeu != nullptr && r_.gbeu->n > 0; }
@@ -185,6 +201,14 @@ void time_loop::start_point() {
     stop_at_end();
     svec_copy(mat_->svec_hist1, mat_->svec);
     if (has_e()) r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d;
+    // The trapezoidal rule (also the first stage of TR-BDF2) takes the
+    // derivatives at the start from the node currents there. A section that
+    // does not continue a solved point (no previous section, no solution
+    // file) has none: its capacitor currents are stale or 0, which would
+    // bend the whole run. Its first step is backward Euler, which needs no
+    // start derivative and leaves consistent node currents behind.
+    be_start_ = s_->use_trz == 1 && s_->use_be == 0 && s_->initial_sol_previous != 1 &&
+                s_->initial_sol_file != 1;
     if (s_->use_trz) {
       // The trapezoidal rule needs the function values at the start.
       fl_->trns_first = T;
@@ -265,15 +289,21 @@ void time_loop::solve_step(bool& converged) {
 
 void time_loop::newton_failed_fallback() {
   if (!s_->flag_gmin_step) halt_lines({"  Halting..."});
+  // Should gmin stepping fail as well, its halt names the blocks that kept
+  // the Newton iteration from converging.
+  std::string blocks = switching_blocks_report(r_);
+  if (!blocks.empty()) blocks.pop_back();
+  set_halt_note(blocks);
   std::cout << "  calling gmin_step_trns_1..." << '\n';
   gmin_step_trns_1(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_, mat_,
                    fl_, r_.dp, r_.math_cnst);
+  set_halt_note("");
 }
 
 void time_loop::attempts() {
   int stepred = 0;
   for (;;) {
-    s_->time_next = s_->time + s_->delt;
+    s_->time_next = step_end(s_->delt);
     fl_->time = s_->time_next;
     if (s_->use_trz) {
       if (s_->method_linear) functions_at_present();
@@ -337,6 +367,7 @@ void time_loop::attempts_trbdf2() {
     s_->time_next = s_->time + s_->delt;
     fl_->time = s_->time_next;
     s_->use_trz = 1;
+    s_->use_be = be_start_ && s_->iter_trns_anlg == 0 ? 1 : 0;
     s_->use_bdf2 = 0;
     cp_func_to_old(r_.ebeu, r_.gbeu);
     s_->find_trns_constants();
@@ -367,8 +398,9 @@ void time_loop::attempts_trbdf2() {
     cp_func_to_old_1(r_.ebeu, r_.gbeu);
     cp_func_to_old(r_.ebeu, r_.gbeu);
     s_->use_trz = 0;
+    s_->use_be = 0;  // a backward Euler start covers the first stage only
     s_->use_bdf2 = 1;
-    s_->time_next = s_->time + h;
+    s_->time_next = step_end(h);
     fl_->time = s_->time_next;
     s_->delt = h;
     s_->find_trns_constants();
@@ -427,6 +459,7 @@ bool time_loop::analog_step() {
   s_->delt_prev = s_->delt;
   s_->iter_trns_cur = ++s_->iter_trns_anlg;
   const bool gear2 = s_->flag_gear2 == 1 || s_->flag_gear2_fixed == 1;
+  if (be_start_) s_->use_be = s_->iter_trns_anlg == 0 ? 1 : 0;
   if (s_->iter_trns_anlg == 0) {
     fl_->trns_first = T;
     if (gear2) {
@@ -457,6 +490,8 @@ bool time_loop::accept() {
     if (has_e()) r_.ebeu->locv1d_hist2 = r_.ebeu->locv1d_hist1;
   }
   s_->time = s_->time_next;
+  time_comp_ = next_comp_;
+  time_comp_at_ = s_->time;
   if (mixed()) s_->time_anlg = s_->time;
   s_->time_out = s_->time;
   write_trns(5, r_);

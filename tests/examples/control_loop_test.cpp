@@ -56,11 +56,11 @@ TEST(ControlOutputs, EveryKindOfBlockOutputInOneTransient) {
   ASSERT_FALSE(out.empty());
   const std::vector<double>& last = out.back();
   ASSERT_EQ(last.size(), 14u) << r.log();
-  const double t = last[0], h = 1e-6;
+  const double t = last[0];
   EXPECT_NEAR(t, 1.2e-3, 1e-9);
   // The integrator starts from the zero state, in which its input is 0 at
-  // t = 0: the first trapezoid takes half a step of the input, so
-  // w = 2000 t - 1000 h.
+  // t = 0; the first step is backward Euler, which takes the input at the
+  // step's end only, so w = 2000 t.
   struct expected {
     const char* name;
     size_t column;
@@ -71,7 +71,7 @@ TEST(ControlOutputs, EveryKindOfBlockOutputInOneTransient) {
                             {"y_of_M1 (multscl 3 x)", 3, 6.0},
                             {"y_of_S1 (2 - 0.5 * 6)", 4, -1.0},
                             {"x1_of_S1", 5, 6.0},
-                            {"y_of_I1 (1000 * integral)", 6, 2000 * t - 1000 * h},
+                            {"y_of_I1 (1000 * integral)", 6, 2000 * t},
                             {"x_of_I1", 7, 2.0},
                             {"y_of_L1 (clamped at 1.5)", 8, 1.5},
                             {"y_of_T1 (rising again)", 9, 0.4},

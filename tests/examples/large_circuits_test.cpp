@@ -3,7 +3,8 @@
 // 10-section blocks) and the 100 x 100 RC grid of examples/rc_grid/make_grid.sh
 // (built of its 5 x 5 tiles), each prepared with the library copy its script
 // writes and run for 10 steps. Both are linear, so the trapezoidal rule at
-// the simulator's own step times has one answer: the same network is
+// the simulator's own step times (the first step backward Euler) has one
+// answer: the same network is
 // integrated here and the result file must hold it at every step, at the
 // nodes the blocks and tiles show (7 printed digits: relative 1e-6, and
 // 1e-12 absolute for the far nodes, which the step has not reached).
@@ -64,15 +65,17 @@ class rc_network {
   }
 
   // One trapezoidal step of h from v at time t:
-  // (2C/h + G) v1 = (2C/h - G) v0 + b(t) + b(t + h), solved by conjugate
-  // gradients (the matrix is symmetric positive definite) from v0.
-  void trapezoidal_step(double t, double h, std::vector<double>& v) const {
+  // (2C/h + G) v1 = (2C/h - G) v0 + b(t) + b(t + h), or, for the first step
+  // of a run, which starts with no derivatives, one backward Euler step:
+  // (C/h + G) v1 = C/h v0 + b(t + h); solved by conjugate gradients (the
+  // matrix is symmetric positive definite) from v0.
+  void step(double t, double h, bool backward_euler, std::vector<double>& v) const {
     const size_t n = v.size();
-    const double a = 2 * C / h;
+    const double a = (backward_euler ? 1 : 2) * C / h;
     std::vector<double> rhs(n), r(n), p(n), q(n);
     apply(0, v, q);
-    for (size_t i = 0; i < n; i++) rhs[i] = a * v[i] - q[i];
-    rhs[0] += (source(t) + source(t + h)) / R;
+    for (size_t i = 0; i < n; i++) rhs[i] = backward_euler ? a * v[i] : a * v[i] - q[i];
+    rhs[0] += ((backward_euler ? 0 : source(t)) + source(t + h)) / R;
     apply(a, v, q);
     double rr = 0, bb = 0;
     for (size_t i = 0; i < n; i++) {
@@ -164,7 +167,7 @@ void run_and_compare(const std::string& script, const std::vector<std::string>& 
   for (size_t k = 0; k < got.size(); k++) {
     ASSERT_EQ(got[k].size(), nodes.size() + 1) << "line " << k + 1;
     const double t_next = got[k][0];
-    if (t_next > t) net.trapezoidal_step(t, t_next - t, v);
+    if (t_next > t) net.step(t, t_next - t, k == 1, v);
     t = t_next;
     for (size_t c = 0; c < nodes.size(); c++) {
       const double want = v[nodes[c].index];
