@@ -110,6 +110,7 @@ void element_stmt::check_ticks(const char* routine, const std::string& element) 
       std::cout << routine << ": some word has not been ticked." << '\n';
       std::cout << "   word: " << word(i) << '\n';
       if (!element.empty()) std::cout << "   in " << element << '\n';
+      std::cout << "   an unknown parameter or node, or one given twice" << '\n';
       std::cout << "   Halting..." << '\n';
       halt_run();
     }
