@@ -162,6 +162,14 @@ const refusal transient_cases[] = {
      {{"vout=nodev_of_out", "vout=nodev_of_outt"}},
      "cct_class: ect node name not found.\n   Check outvars of type nodev_of_xxx.\n"
      "   nodev_of_outt: the circuit has no outt (output variable vout)\n   Halting...\n"},
+    // duty driven twice and duty2 by none: the matrix is square, and the
+    // elimination halts on it as singular.
+    {"two drivers and an undriven variable",
+     {{"x1=duty", "x1=duty2"},
+      {"   gelement type=cmprtr_1",
+       "   gelement type=const name=DREF2 y=duty k=0.3\n"
+       "   gelement type=cmprtr_1"}},
+     "  no block drives control variable duty2 (read by CMP) (or another is driven twice)\n"},
     // Element parameters that make a model's equations meaningless.
     {"diode vt tiny",
      {{"vt=25.85m", "vt=1e-300"}},
