@@ -127,7 +127,12 @@ void cct_construction::resolve_outputs() {
           if (g == name) name = *k.reference;
       const int c = k.names->find(name);
       if (c < 0) {
-        if (k.unknown != nullptr) halt_run(std::string(k.unknown) + "   Halting...\n");
+        if (k.unknown != nullptr) {
+          std::cout << k.unknown;
+          std::cout << "   " << k.word << "_of_" << ov.ovr[vv] << ": the circuit has no "
+                    << ov.ovr[vv] << " (output variable " << ov.name[vv] << ")" << '\n';
+          halt_run("   Halting...\n");
+        }
         std::cout << "cct_class: gct var name not found." << '\n';
         std::cout << "   var name is: " << name << '\n';
         std::cout << "   Check outvars of type var_of_xxx." << '\n';

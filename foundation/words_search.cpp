@@ -248,6 +248,12 @@ void pick_word_1(const char* chr, const int* offs, int n_words, int i, char* out
     std::cout.write(chr, offs[n_words]);
     std::cout << '\n';
     std::cout << "  index_word = " << i << '\n';
+    // One word beyond the end: the last word is a keyword without its value.
+    if (i == n_words && n_words > 0) {
+      std::cout << "  no value follows the statement's last word: ";
+      print_word(chr, offs, n_words - 1);
+      std::cout << '\n';
+    }
     halt_run();
   }
   len = word_len(offs, i);

@@ -1,10 +1,12 @@
 // The method: card: one table of keywords (section types, value kind,
 // member, default) drives the defaults, the reading of the card's pairs and
 // the notes of which keywords a section gave.
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "ebes_class.h"
 #include "eelu_class.h"
@@ -273,6 +275,76 @@ void check_step_size(const card_entry& c, double value) {
   halt_run();
 }
 
+// A yes/no keyword takes the word yes or no; a number or any other word
+// would read silently as no (ssw_dmp=0.5 meant as a damping factor). Only
+// the lower-case yes is true, so Yes or NO keep reading as no.
+void check_yes_no(const char* keyword, const char* value) {
+  std::string w(value);
+  for (char& ch : w) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (w == "yes" || w == "no") return;
+  std::cout << "solve_class: " << keyword << " in the method card takes yes or no;" << '\n';
+  std::cout << "  the value is: " << value << '\n';
+  std::cout << "  Halting..." << '\n';
+  halt_run();
+}
+
+// Values that the analyses cannot work with: a tolerance of zero or below,
+// a step factor that never shrinks or never grows the step, no time step
+// allowed. Each would end far from its cause (limit_lines is exceeded,
+// Increase itmax_trns) or not at all.
+enum bound_kind { positive, non_negative, at_least_one, between_0_1, above_0_to_1 };
+
+struct card_bound {
+  const char* keyword;
+  bound_kind kind;
+};
+
+const card_bound bounds[] = {
+    {"trbdf2_tolr", positive},
+    {"rkf45_tolr", positive},
+    {"bs23_tolr", positive},
+    {"ssw_norm", positive},
+    {"fctr_stepred", between_0_1},
+    {"fctr_stepinc", at_least_one},
+    {"rkf45_fctr_max", at_least_one},
+    {"bs23_fctr_max", at_least_one},
+    {"rkf45_fctr_min", above_0_to_1},
+    {"bs23_fctr_min", above_0_to_1},
+    {"itmax_trns", non_negative},
+    {"ssw_ndiv", at_least_one},
+    {"ssw_itmax_newton", non_negative},
+};
+
+void check_bound(const char* keyword, double value) {
+  for (const card_bound& b : bounds) {
+    if (std::strcmp(b.keyword, keyword) != 0) continue;
+    const char* rule = nullptr;
+    switch (b.kind) {
+      case positive:
+        if (!(value > 0)) rule = "  it must be larger than 0.";
+        break;
+      case non_negative:
+        if (!(value >= 0)) rule = "  it must not be negative.";
+        break;
+      case at_least_one:
+        if (!(value >= 1)) rule = "  it must be at least 1.";
+        break;
+      case between_0_1:
+        if (!(value > 0 && value < 1)) rule = "  it must lie between 0 and 1, both excluded.";
+        break;
+      case above_0_to_1:
+        if (!(value > 0 && value <= 1)) rule = "  it must be larger than 0 and at most 1.";
+        break;
+    }
+    if (rule == nullptr) return;
+    std::cout << "solve_class: " << keyword << " = " << value
+              << " in the method card is not allowed:" << '\n';
+    std::cout << rule << '\n';
+    std::cout << "  Halting..." << '\n';
+    halt_run();
+  }
+}
+
 void halt_no_criterion() {
   std::cout << "solve_class::define_method_type" << '\n';
   std::cout << "   No convergence criterion for Newton method?" << '\n';
@@ -342,12 +414,15 @@ void solve_class::read_method_card(circuit_file* cf, int line, const gprm_class*
       halt_run();
     }
     if (c->i != nullptr && c->yes_no) {
+      check_yes_no(key, value);
       this->*c->i = std::strcmp(value, "yes") == 0 ? 1 : 0;
     } else if (c->i != nullptr) {
       gprm->gprm_int_1(value, this->*c->i);
+      check_bound(key, this->*c->i);
     } else if (c->d != nullptr) {
       gprm->gprm_double_1(value, this->*c->d);
       check_step_size(*c, this->*c->d);
+      check_bound(key, this->*c->d);
     } else {
       gprm->gprm_double_1(value, flags->*c->f);
     }

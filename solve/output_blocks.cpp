@@ -309,6 +309,33 @@ void solve_class::read_output_block(circuit_file* cf, int line, int last, int b,
   }
 }
 
+namespace {
+
+// A block's file name for a message; a control: line may precede it.
+std::string block_file(const std::vector<char>& name) {
+  return name.empty() || name[0] == '\0' ? std::string("(not named yet)")
+                                         : std::string(name.data());
+}
+
+// An option of a filename line that is misspelt (apend yes) or has no value
+// would be passed over, and the file written anew where the user meant to
+// append to it.
+void check_filename_option(const char* file, const char* option, bool has_value) {
+  static const char* const options[] = {"limit_lines", "append",  "output_hz",
+                                        "fourier",     "nyquist", "sweep_format"};
+  bool known = false;
+  for (const char* o : options)
+    if (std::strcmp(o, option) == 0) known = true;
+  if (known && has_value) return;
+  std::cout << "solve_class: filename " << file << ": "
+            << (known ? "the option has no value." : "unknown option.") << '\n';
+  std::cout << "   The word is: " << option << '\n';
+  std::cout << "   Halting..." << '\n';
+  halt_run();
+}
+
+}  // namespace
+
 void solve_class::read_out_filename(circuit_file* cf, int i, int b, const gprm_class* gprm) {
   cf->line_used[i] = 1;
   char word[m_stmt_chr + 1];
@@ -317,8 +344,9 @@ void solve_class::read_out_filename(circuit_file* cf, int i, int b, const gprm_c
   read_statement(cf, i);
   pick_word_1(stmt_chr, stmt_offs, stmt_n, 1, word, len);
   out_file[b].assign(word, word + len + 1);
-  for (int k = 2; k + 1 < stmt_n; k += 2) {
+  for (int k = 2; k < stmt_n; k += 2) {
     pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
+    check_filename_option(out_file[b].data(), word, k + 1 < stmt_n);
     pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, value, len);
     const int yes = std::strcmp(value, "yes") == 0 ? 1 : 0;
     if (std::strcmp(word, "limit_lines") == 0) {
@@ -441,6 +469,12 @@ void solve_class::read_out_control(circuit_file* cf, int i, int b, const gprm_cl
         } else {
           out_fixed[b] = 1;
           gprm->gprm_double_1(value, out_interval[b]);
+          if (out_interval[b] < 0) {
+            std::cout << "solve_class: fixed_interval = " << out_interval[b] << " in file "
+                      << block_file(out_file[b]) << " is negative." << '\n';
+            std::cout << "   Halting..." << '\n';
+            halt_run();
+          }
         }
       } else if (std::strcmp(word, "out_tstart") == 0) {
         gprm->gprm_double_1(value, out_tstart[b]);
@@ -463,6 +497,15 @@ void solve_class::read_out_control(circuit_file* cf, int i, int b, const gprm_cl
 
 void solve_class::check_output_blocks(flags_class* flags, const circuit_facts& facts) {
   for (int b = 0; b < n_out; ++b) {
+    // An inverted window writes nothing and says nothing.
+    if ((trns == 1 || ssw == 1) && out_tstart[b] != not_given && out_tend[b] != not_given &&
+        out_tend[b] < out_tstart[b]) {
+      std::cout << "solve_class: out_tend = " << out_tend[b]
+                << " is less than out_tstart = " << out_tstart[b] << '\n';
+      std::cout << "   in the control line of file " << block_file(out_file[b]) << ". Halting..."
+                << '\n';
+      halt_run();
+    }
     if (out_tstart[b] == not_given) out_tstart[b] = flags->t_start;
     if (out_tend[b] == not_given) out_tend[b] = flags->t_end + time_epsilon;
   }

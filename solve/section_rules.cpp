@@ -1,6 +1,7 @@
 // The consistency rules of a solve section, run in order once its lines have
 // been read: combinations the analyses cannot run halt; defaults that depend
 // on other settings are derived; a few settings are corrected with a warning.
+#include <cmath>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -80,7 +81,40 @@ void implicit_steps(solve_class& s, flags_class* flags) {
     halt({"solve_class: delt_const for transient simulation",
           "   is less than delt_min. Halting..."});
   }
-  if (s.given_delt_max == 0) s.delt_max = 10.0 * s.delt_const;
+  if (s.given_delt_max == 0) {
+    s.delt_max = 10.0 * s.delt_const;
+  } else if (s.delt_max < s.delt_const) {
+    // The step control would cut every step to delt_max: delt_const
+    // would not be the step the card asks for.
+    std::cout << "solve_class: delt_max = " << num(s.delt_max)
+              << " is less than delt_const = " << num(s.delt_const) << '\n';
+    say({"   in the method card. Halting..."});
+    halt_run();
+  }
+}
+
+// The period (or frequency) and the number of periods of a steady-state
+// section: a period of zero or below, or no period at all, leaves nothing to
+// integrate (an empty result, or NaN from 1/0). Its end time follows from
+// them, so a t_end of the card would be overwritten without a word.
+void ssw_span_values(const solve_class& s) {
+  const bool by_period = s.given_ssw_period == 1;
+  const double value = by_period ? s.ssw_period : s.ssw_frequency;
+  if (!(value > 0) || !std::isfinite(value)) {
+    std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ") << num(value)
+              << " in the method card is not allowed:" << '\n';
+    say({"  it must be a positive, finite number. Halting..."});
+    halt_run();
+  }
+  if (s.ssw_period_mult < 1) {
+    std::cout << "solve_class: ssw_period_mult = " << s.ssw_period_mult
+              << " in the method card is not allowed:" << '\n';
+    say({"  it must be at least 1. Halting..."});
+    halt_run();
+  }
+  if (s.given_t_end == 1)
+    halt({"solve_class: t_end cannot be given in an SSW section:",
+          "   the section ends at t_start + ssw_period_mult x period. Halting..."});
 }
 
 // Steady state: period, step and time span.
@@ -93,6 +127,7 @@ void ssw_period_rule(solve_class& s, flags_class* flags, const circuit_facts& fa
           "   in SSW solve blocks. Halting.."});
   if (s.given_ssw_period == 0 && s.given_ssw_frequency == 0)
     halt({"solve_class: must specify period or frequency", "   in SSW solve blocks. Halting.."});
+  ssw_span_values(s);
   const double period = s.given_ssw_period == 1 ? s.ssw_period : 1.0 / s.ssw_frequency;
   if (s.given_delt_const == 0) {
     s.delt_const = period / s.ssw_ndiv;

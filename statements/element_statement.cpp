@@ -113,6 +113,7 @@ void element_stmt::check_ticks(const char* routine, const std::string& element) 
       // The statement's name follows the three lines of the message, which
       // stay together as the other halts of the statement readers print them.
       if (!element.empty()) std::cout << "   in " << element << '\n';
+      std::cout << "   an unknown parameter or node, or one given twice" << '\n';
       halt_run();
     }
   }

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "halt.h"
 #include "words.h"
 
 namespace {
@@ -54,6 +55,15 @@ ov_class::ov_class(circuit_file& cf, const gprm_class& gprm)
       std::string reference = line_word(cf, i, j + 1);
       if (n >= n_pairs) break;
       name[n] = line_word(cf, i, j);
+      // A second output variable of the same name would never be written:
+      // the output blocks find the first.
+      for (int k = 0; k < n; ++k) {
+        if (name[static_cast<size_t>(k)] != name[static_cast<size_t>(n)]) continue;
+        std::cout << "ov_class: outvar " << name[static_cast<size_t>(n)] << " is given twice."
+                  << '\n';
+        std::cout << "   Halting..." << '\n';
+        halt_run();
+      }
 
       truefalse clash = F;
       int index = 0;

@@ -176,6 +176,16 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
     halt_run();
   }
   std::cout << "mat::set_mat_2: system matrix size is " << nrow_m << " x " << ncol_m << '\n';
+  // A square matrix can still miss a driver: a control variable driven by
+  // two blocks leaves another one undriven, and the elimination then halts
+  // on a singular matrix without a name. Name the undriven ones here.
+  if (control_var_name && g)
+    for (int c : unmatched_columns(system_ref(*this))) {
+      const int v = c - offs_var[IGL_VR];
+      if (v >= 0 && v < gbeu->n_vr)
+        std::cout << "  no block drives control variable " << control_var_name(v)
+                  << " (or another is driven twice)" << '\n';
+    }
   sparse_finish(system_ref(*this), "set_mat_2: something wrong?", cf->flag_smat, "smat.dat");
 
   const int n_kcl = ssw && e ? nrow_kcl : 0, z_kcl = ssw && e ? nnz_kcl : 0;

@@ -427,6 +427,25 @@ void spice3a_current(const double* r, double vd, double gmin, const math_cnst_cl
   reverse_knee(r[13], gmin, vd, cd, gd);
 }
 
+// The exponential diode's parameters. With n_em*vt of a few orders below a
+// microvolt the exponential is a step: its slope Is/(n_em vt) at vd = 0
+// (1e286 S for vt = 1e-300) swamps the circuit, Newton stops inside the
+// step and the diode conducts backwards; vt = 0 divides by zero. is at or
+// above i_max puts the cap of the exponential below vd = 0.
+void diode_check(const double* rparm) {
+  const double nvt = rparm[0] * rparm[2], is = rparm[1], i_max = rparm[4];
+  if (!(nvt >= 1e-6) || !std::isfinite(nvt))
+    model_halt("diode: n_em*vt = " + num(nvt) + " (n_em = " + num(rparm[0]) +
+               ", vt = " + num(rparm[2]) + ") is not allowed:\n" +
+               "  the exponential needs n_em*vt of at least 1 uV. Halting...\n");
+  if (!(i_max > 0) || !std::isfinite(i_max))
+    model_halt("diode: i_max = " + num(i_max) + " is not allowed:\n" +
+               "  it must be positive. Halting...\n");
+  if (!(is > 0) || !(is < i_max))
+    model_halt("diode: is = " + num(is) + " is not allowed:\n" +
+               "  it must be larger than 0 and less than i_max = " + num(i_max) + ". Halting...\n");
+}
+
 }  // namespace
 
 // ---- Model functions ------------------------------------------------------------
@@ -434,7 +453,10 @@ void spice3a_current(const double* r, double vd, double gmin, const math_cnst_cl
 void e_diode(const int, int*, char**, double* rparm, double*, double* igparm, double* v, double*,
              double*, double*, double*, double*, double*, double*, double*, double*, double*, int*,
              double* f, ebes1_class* jac, flags_class* flags, dp_class*, math_cnst_class*) {
-  if (flags->one_time_parms == T) rparm[5] = std::log(rparm[4] / rparm[1]);
+  if (flags->one_time_parms == T) {
+    diode_check(rparm);
+    rparm[5] = std::log(rparm[4] / rparm[1]);
+  }
   const double vd = v[0] - v[1];
   if (any_analysis(flags)) {
     double e = 0, de = 0;

@@ -28,6 +28,24 @@ void divisor_check(const char* model, const char* name, double x) {
     model_halt(std::string(model) + ": " + name + " = " + num(x) + " is not allowed. Halting...\n");
 }
 
+// The inertia j divides the torque balance: besides 0, a value so small that
+// 1/j swamps every other entry of the rows (j = 1e-300) leaves Newton
+// nothing to converge on, so it ends the run with the parameter's name too.
+void inertia_check(const char* model, double j) {
+  divisor_check(model, "j", j);
+  if (std::fabs(j) < 1e-12)
+    model_halt(std::string(model) + ": j = " + num(j) +
+               " is not allowed (below 1e-12 kg m^2). Halting...\n");
+}
+
+// The number of poles sets the pole pairs of the torque and the electrical
+// speed: none (or fewer) leaves a machine that turns no power.
+void poles_check(const char* model, int poles) {
+  if (poles <= 0)
+    model_halt(std::string(model) + ": poles = " + std::to_string(poles) +
+               " is not allowed. Halting...\n");
+}
+
 // ---- pmsm ---------------------------------------------------------------------
 // aux and auxs: i_alpha, i_beta, v_alpha, v_beta, Te, did/dt, diq/dt.
 // vr: wm, we, theta, TL (input), id, iq, vd, vq. rparm: R, L, lambda, Kt, J.
@@ -344,7 +362,8 @@ void e_pmsm(const int, int* iparm, char**, double* rparm, double* stparm, double
   using namespace pm;
   if (flags->dc == T) model_halt("pmsm: dc not implemented. Halting...\n");
   if (flags->one_time_parms == T) {
-    divisor_check("pmsm", "j", rparm[4]);
+    inertia_check("pmsm", rparm[4]);
+    poles_check("pmsm", iparm[0]);
     return;
   }
   const double p = iparm[0] / 2.0, J = rparm[4];
@@ -389,10 +408,11 @@ void e_indmc(const int, int* iparm, char**, double* rparm, double* stparm, doubl
   using namespace im;
   if (flags->dc == T) model_halt("indmc: dc not implemented\n");
   if (flags->one_time_parms == T) {
+    poles_check("indmc", iparm[0]);
     divisor_check("indmc", "lm", rparm[2]);
     indmc_derive(iparm, rparm);
     divisor_check("indmc", "c_t", rparm[6]);
-    divisor_check("indmc", "j", rparm[5]);
+    inertia_check("indmc", rparm[5]);
   }
   if (flags->trns == T) indmc_trns(rparm, v, aux, vr, trns_rows(f, jac, flags));
   if (flags->init_guess == T) {
@@ -417,7 +437,7 @@ void e_dcmc(const int, int*, char**, double* rparm, double* stparm, double*, dou
   if (flags->dc == T) model_halt("dcmc: dc not implemented. Halting...\n");
   if (flags->one_time_parms == T) {
     divisor_check("dcmc", "la", rparm[1]);
-    divisor_check("dcmc", "j", rparm[3]);
+    inertia_check("dcmc", rparm[3]);
   }
   const double Ra = rparm[0], La = rparm[1], J = rparm[3], B = rparm[4];
   if (flags->trns == T) {
@@ -448,7 +468,7 @@ void e_dcmc_1(const int, int* iparm, char**, double* rparm, double* stparm, doub
     if (iparm[0] == 1) dcmc_1_laf(rparm, mc);
     divisor_check("dcmc_1", "la", rparm[1]);
     divisor_check("dcmc_1", "lf", rparm[6]);
-    divisor_check("dcmc_1", "j", rparm[3]);
+    inertia_check("dcmc_1", rparm[3]);
   }
   if (dc_or_trns(flags)) {
     const row_writer w = trns_rows(f, jac, flags);
@@ -479,7 +499,8 @@ void e_bldc1(const int, int* iparm, char**, double* rparm, double* stparm, doubl
   if (flags->dc == T) model_halt("bldc1: dc not implemented\n");
   if (flags->one_time_parms == T) {
     divisor_check("bldc1", "l", rparm[1]);
-    divisor_check("bldc1", "j", rparm[2]);
+    inertia_check("bldc1", rparm[2]);
+    poles_check("bldc1", iparm[0]);
     return;
   }
   const double p = iparm[0] / 2.0, R = rparm[0], L = rparm[1], J = rparm[2], B = rparm[4];

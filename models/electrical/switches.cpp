@@ -38,6 +38,13 @@ namespace {
 void switch_derive(double* rparm, const char* name, const char* ron_text) {
   if (rparm[4] < 0) model_halt(std::string(name) + ".ebe: v_on < 0 ?!\n   Halting...\n");
   if (rparm[0] == 0) model_halt(std::string(name) + ".ebe: " + ron_text + "\n   Halting...\n");
+  // A negative on resistance makes the switch a source of power; one below
+  // 1 nOhm (as the other switch models bound it) swamps every other entry of
+  // the matrix and leaves Newton nothing to converge on.
+  if (rparm[0] < 1e-9)
+    model_halt(std::string(name) + ".ebe: r_on = " + num(rparm[0]) +
+               (rparm[0] < 0 ? " is negative ?!" : " is too small (below 1n) ?!") +
+               "\n   Halting...\n");
   rparm[5] = rparm[4] / 0.9999;
   rparm[6] = 1 / rparm[0];
   rparm[7] = 1 / rparm[1];

@@ -93,7 +93,7 @@ TEST(CctConstruct, FailuresHaltWithTheirReport) {
        "  Halting..\n"},
       {"unknown nodev name", kDivider + "outvar: o1 nodev_of_zz\n", 100,
        "cct_class: ect node name not found.\n   Check outvars of type nodev_of_xxx.\n"
-       "   Halting...\n"},
+       "   nodev_of_zz: the circuit has no zz (output variable o1)\n   Halting...\n"},
       {"terminal missing", "refnode b\neelement type=rac name=R1 p=b\n", 100,
        "cct_class: (eelement) node name not found.\n   node name is n\n   eelement name is rac\n"
        "   Halting...\n"},

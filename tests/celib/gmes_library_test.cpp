@@ -591,7 +591,7 @@ std::vector<failure_case> part_cases() {
                "gmes_ece: some word has not been ticked.\n   word: zz\n   Halting...\n"});
   c.push_back({"name without its value", with_body("callgce amp in u out u name").text(),
                "pick_word_1: index_word is too large! Halting..\n  chr_in = callgceampinuoutuname\n"
-               "  index_word = 7\n"});
+               "  index_word = 7\n  no value follows the statement's last word: name\n"});
   c.push_back({"statement string too long",
                with_body("callece res2 a a b b tag " + std::string(50, 't')).text(),
                "gmes_ece: sparm string is too long (at most 49 characters).\n   word: " +

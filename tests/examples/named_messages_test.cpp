@@ -75,11 +75,13 @@ const fault faults[] = {
     {"unknown gelement parameter",
      {{"g_low=0", "g_low=0 period=50u"}},
      "gelu:set_values_1: some word has not been ticked.\n   word: period\n",
-     "   word: period\n   Halting...\n   in gelement TRI of type triangle_1\n"},
+     "   word: period\n   Halting...\n   in gelement TRI of type triangle_1\n   an unknown "
+     "parameter or node, or one given twice\n"},
     {"unknown eelement parameter",
      {{"r=5\n", "r=5 rr=3\n"}},
      "eelu:set_values_1: some word has not been ticked.\n   word: rr\n",
-     "   word: rr\n   Halting...\n   in eelement RL of type r\n"},
+     "   word: rr\n   Halting...\n   in eelement RL of type r\n   an unknown parameter or node, or "
+     "one given twice\n"},
     {"digital variable in an analog block",
      {{"il=i_of_L1", "il=i_of_L1 db=dvar_of_b"},
       {"variables: vout il", "variables: vout db"},

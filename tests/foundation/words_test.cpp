@@ -145,7 +145,8 @@ TEST(WordsSearch, RequiredWordAndNameValuePair) {
   expect_fatal([&] { find_word_3a(s.chr, s.offs, s.n, "r1", index, "m", value, len); },
                "pick_word_1: index_word is too large! Halting..\n"
                "  chr_in = eelementtypernamer1\n"
-               "  index_word = 5\n");
+               "  index_word = 5\n"
+               "  no value follows the statement's last word: r1\n");
 }
 
 TEST(WordsSearch, EvenOddPositions) {
@@ -199,7 +200,8 @@ TEST(WordsPick, LastWordAndIndexBeyond) {
   expect_fatal([&] { pick_word_1(s.chr, s.offs, s.n, 4, out, len); },
                "pick_word_1: index_word is too large! Halting..\n"
                "  chr_in = r1n1n21k\n"
-               "  index_word = 4\n");
+               "  index_word = 4\n"
+               "  no value follows the statement's last word: 1k\n");
   // A negative index would read before the statement: refused as well.
   expect_fatal([&] { pick_word_1(s.chr, s.offs, s.n, -1, out, len); },
                "pick_word_1: index_word is negative! Halting..\n"

@@ -275,16 +275,20 @@ TEST(EeluFailures, ReportsAndExitStatus) {
   const std::vector<failure_case> cases = {
       {"unused word", ok + " zz 1\n",
        "eelu:set_values_1: some word has not been ticked.\n   word: zz\n"
-       "   Halting...\n   in eelement R1 of type rc\n"},
+       "   Halting...\n   in eelement R1 of type rc\n   an unknown parameter or node, or one given "
+       "twice\n"},
       {"derived parameter given", ok + " tau 5\n",
        "eelu:set_values_1: some word has not been ticked.\n   word: tau\n"
-       "   Halting...\n   in eelement R1 of type rc\n"},
+       "   Halting...\n   in eelement R1 of type rc\n   an unknown parameter or node, or one given "
+       "twice\n"},
       {"pair given twice", ok + " r 1 r 2\n",
        "eelu:set_values_1: some word has not been ticked.\n   word: r\n"
-       "   Halting...\n   in eelement R1 of type rc\n"},
+       "   Halting...\n   in eelement R1 of type rc\n   an unknown parameter or node, or one given "
+       "twice\n"},
       {"parameter at an even position", "eelement type=rc p=in n=0 name R1 x r 5\n",
        "eelu:set_values_1: some word has not been ticked.\n   word: x\n"
-       "   Halting...\n   in eelement R1 of type rc\n"},
+       "   Halting...\n   in eelement R1 of type rc\n   an unknown parameter or node, or one given "
+       "twice\n"},
       {"terminal missing", "eelement type=rc name=R1 p=in\n",
        "assign_elu_nodes: string <n> not found.\n   Check this line:\n"
        "eelement type=rc name=R1 p=in\n   Halting...\n"},

@@ -101,19 +101,32 @@ TEST(Gprm, ThreeKindsBeforeBeginCircuitOnly) {
   EXPECT_EQ(cf.line_used[cf.n_begin_cct + 1], 0);
 }
 
-TEST(Gprm, DuplicateNamesAndLongNames) {
+// A second parameter of a name would be passed over by every look-up: it
+// halts, naming the kind and the name.
+TEST(Gprm, DuplicateNamesHalt) {
+  for (const char* line :
+       {"greal a=1 b=2 a=3\n", "ginteger n=1\nginteger n=2\n", "gstring s=x s=y\n"}) {
+    const fatal_result r = read_fatal(line);
+    EXPECT_EQ(r.exit_status, 1) << line;
+    const std::string kind = std::string(line).substr(0, std::string(line).find(' '));
+    const std::string name = std::string(line).substr(kind.size() + 1, 1);
+    EXPECT_EQ(r.output, "gprm_class: " + kind + " " + name + " is given twice.\n   Halting...\n");
+  }
+}
+
+TEST(Gprm, LongNames) {
   std::string long_name(60, 'q');
   run_folder rf;
-  rf.write(kFile, circuit("greal a=1 a=2 " + long_name + "=3 b=$((a)+(" + long_name + "))\n"));
+  rf.write(kFile, circuit("greal a=1 " + long_name + "=3 b=$((a)+(" + long_name + "))\n"));
   circuit_file cf(kFile);
   gprm_class g(cf);
   double d = 0.0;
   g.gprm_double_1("a", d);
-  EXPECT_DOUBLE_EQ(d, 1.0);  // the first occurrence
+  EXPECT_DOUBLE_EQ(d, 1.0);
   g.gprm_double_1(long_name.c_str(), d);
   EXPECT_DOUBLE_EQ(d, 3.0);
-  EXPECT_EQ(g.indx_arg1[3], 0);
-  EXPECT_DOUBLE_EQ(g.r_val[3], 4.0);
+  EXPECT_EQ(g.indx_arg1[2], 0);
+  EXPECT_DOUBLE_EQ(g.r_val[2], 4.0);
 }
 
 TEST(Gprm, ChainEvaluatesAndReevaluates) {

@@ -1,0 +1,318 @@
+// Inputs that used to be taken without a word, or that ended on a message
+// naming a consequence far from their cause: each is now refused through the
+// real programs with exit status 1 and a message that names the keyword,
+// parameter or element at fault.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "examples_util.h"
+
+namespace refused_inputs_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+typedef std::vector<std::pair<std::string, std::string>> edits;  // from, to
+
+std::string edited(std::string text, const edits& e) {
+  for (const auto& [from, to] : e) text = replaced(text, from, to);
+  return text;
+}
+
+// A control-block buck run by the implicit transient.
+const char* const kBuck =
+    "title: open-loop buck, control-block PWM\n"
+    "begin_circuit\n"
+    "   refnode 0\n"
+    "   eelement type=vsrcdc name=VIN p=in n=0 v=24\n"
+    "   gelement type=triangle_1 name=TRI y=carrier t_rise=25u t_fall=25u g_high=1 g_low=0\n"
+    "   gelement type=const name=DREF y=duty k=0.5\n"
+    "   gelement type=cmprtr_1 name=CMP x1=duty x2=carrier y=gate\n"
+    "   eelement type=switch_g1 name=S1 p=in n=sw gate=gate r_on=10m r_off=1M\n"
+    "   eelement type=diode name=D1 p=0 n=sw is=1e-14 n_em=1 vt=25.85m\n"
+    "   eelement type=l name=L1 p=sw n=out l=100u\n"
+    "   eelement type=c name=C1 p=out n=0 c=100u\n"
+    "   eelement type=r name=RL p=out n=0 r=5\n"
+    "   outvar: vout=nodev_of_out il=i_of_L1\n"
+    "end_circuit\n"
+    "begin_solve\n"
+    "   solve_type trns\n"
+    "   method: t_end=0.2m delt_const=100n trapezoidal=yes itmax_trns=1000000\n"
+    "   begin_output\n"
+    "      filename open.dat\n"
+    "      control: fixed_interval=1u\n"
+    "      variables: vout il\n"
+    "   end_output\n"
+    "end_solve\n"
+    "end_cf\n";
+
+// An RC driven by a 1 ms clock, in a shooting (ssw) section.
+const char* const kSquareRc =
+    "title: ssw square\n"
+    "begin_circuit\n"
+    "   refnode 0\n"
+    "   eelement type=clock name=V1 p=in n=0 t_a=0.5m t_b=0.5m level_a=1 level_b=0"
+    " t_rise=10u t_fall=10u\n"
+    "   eelement type=r name=R1 p=in n=out r=1k\n"
+    "   eelement type=c name=C1 p=out n=0 c=1u\n"
+    "   outvar: vout=nodev_of_out\n"
+    "end_circuit\n"
+    "begin_solve\n"
+    "   solve_type ssw\n"
+    "   method: ssw_period=1m back_euler=yes\n"
+    "   begin_output\n"
+    "      filename ssw.dat\n"
+    "      variables: vout\n"
+    "   end_output\n"
+    "end_solve\n"
+    "end_cf\n";
+
+struct refusal {
+  const char* what;
+  edits changes;
+  const char* message;  // a fragment of the console output
+};
+
+void PrintTo(const refusal& f, std::ostream* os) {
+  *os << f.what;
+}
+
+std::string test_name(const char* what) {
+  std::string n = what;
+  for (char& c : n)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+}
+
+void expect_refused(const std::string& circuit, const char* message) {
+  run_folder rf;
+  const run_result r = run_circuit(rf, circuit, 120);
+  const int status = r.prepare.exit_status != 0 ? r.prepare.exit_status : r.torvel.exit_status;
+  EXPECT_EQ(status, 1) << r.log();
+  EXPECT_NE(r.log().find(message), std::string::npos) << message << "\n---\n" << r.log();
+  EXPECT_EQ(r.log().find("TORVEL: Program completed."), std::string::npos) << r.log();
+}
+
+const std::string kMethod = "trapezoidal=yes itmax_trns=1000000";
+
+std::pair<std::string, std::string> method_adds(const std::string& words) {
+  return {kMethod, kMethod + " " + words};
+}
+
+// The method card and the output blocks of a transient section.
+const refusal transient_cases[] = {
+    {"itmax_trns negative",
+     {{"itmax_trns=1000000", "itmax_trns=-1"}},
+     "solve_class: itmax_trns = -1 in the method card is not allowed:\n"
+     "  it must not be negative.\n  Halting...\n"},
+    {"fctr_stepinc zero",
+     {method_adds("fctr_stepinc=0")},
+     "solve_class: fctr_stepinc = 0 in the method card is not allowed:\n  it must be at least "
+     "1.\n"},
+    {"fctr_stepred above one",
+     {method_adds("fctr_stepred=2")},
+     "solve_class: fctr_stepred = 2 in the method card is not allowed:\n"
+     "  it must lie between 0 and 1, both excluded.\n"},
+    {"rkf45_fctr_max zero",
+     {method_adds("rkf45_fctr_max=0")},
+     "solve_class: rkf45_fctr_max = 0 in the method card is not allowed:\n"},
+    {"rkf45_tolr negative",
+     {method_adds("rkf45_tolr=-1")},
+     "solve_class: rkf45_tolr = -1 in the method card is not allowed:\n"
+     "  it must be larger than 0.\n"},
+    {"trbdf2_tolr negative",
+     {method_adds("trbdf2_tolr=-1e-5")},
+     "solve_class: trbdf2_tolr = -1e-05 in the method card is not allowed:\n"},
+    {"delt_max below delt_const",
+     {method_adds("delt_max=10n")},
+     "solve_class: delt_max = 1e-08 is less than delt_const = 1e-07\n"
+     "   in the method card. Halting...\n"},
+    {"number for a yes no keyword",
+     {{"trapezoidal=yes", "trapezoidal=1"}},
+     "solve_class: trapezoidal in the method card takes yes or no;\n  the value is: 1\n"},
+    {"misspelt filename option",
+     {{"filename open.dat", "filename open.dat apend yes"}},
+     "solve_class: filename open.dat: unknown option.\n   The word is: apend\n   Halting...\n"},
+    {"append without a value",
+     {{"filename open.dat", "filename open.dat append"}},
+     "solve_class: filename open.dat: the option has no value.\n   The word is: append\n"},
+    {"negative fixed_interval",
+     {{"fixed_interval=1u", "fixed_interval=-1u"}},
+     "solve_class: fixed_interval = -1e-06 in file open.dat is negative.\n   Halting...\n"},
+    {"inverted output window",
+     {{"fixed_interval=1u", "fixed_interval=1u out_tstart=0.15m out_tend=0.1m"}},
+     "solve_class: out_tend = 0.0001 is less than out_tstart = 0.00015\n"
+     "   in the control line of file open.dat. Halting...\n"},
+    {"outvar given twice",
+     {{"il=i_of_L1", "il=i_of_L1 vout=i_of_L1"}},
+     "ov_class: outvar vout is given twice.\n   Halting...\n"},
+    {"greal given twice",
+     {{"begin_circuit\n", "greal rl=5 rl=6\nbegin_circuit\n"}},
+     "gprm_class: greal rl is given twice.\n   Halting...\n"},
+    {"element keyword without its value",
+     {{"y=duty k=0.5", "y=duty k"}},
+     "pick_word_1: index_word is too large! Halting..\n"},
+    {"element keyword without its value named",
+     {{"y=duty k=0.5", "y=duty k"}},
+     "  no value follows the statement's last word: k\n"},
+    {"unknown node in nodev_of_",
+     {{"vout=nodev_of_out", "vout=nodev_of_outt"}},
+     "cct_class: ect node name not found.\n   Check outvars of type nodev_of_xxx.\n"
+     "   nodev_of_outt: the circuit has no outt (output variable vout)\n   Halting...\n"},
+    // duty driven twice and duty2 by none: the matrix is square, and the
+    // elimination halts on it as singular.
+    {"two drivers and an undriven variable",
+     {{"x1=duty", "x1=duty2"},
+      {"   gelement type=cmprtr_1",
+       "   gelement type=const name=DREF2 y=duty k=0.3\n"
+       "   gelement type=cmprtr_1"}},
+     "  no block drives control variable duty2 (read by CMP) (or another is driven twice)\n"},
+    // Element parameters that make a model's equations meaningless.
+    {"diode vt tiny",
+     {{"vt=25.85m", "vt=1e-300"}},
+     "diode: n_em*vt = 1e-300 (n_em = 1, vt = 1e-300) is not allowed:\n"
+     "  the exponential needs n_em*vt of at least 1 uV. Halting...\n"},
+    {"diode vt zero", {{"vt=25.85m", "vt=0"}}, "diode: n_em*vt = 0 (n_em = 1, vt = 0)"},
+    {"diode is huge",
+     {{"is=1e-14", "is=1e300"}},
+     "  it must be larger than 0 and less than i_max = 10. Halting...\n"},
+    {"switch r_on negative",
+     {{"r_on=10m", "r_on=-1"}},
+     "switch_g1.ebe: r_on = -1 is negative ?!\n   Halting...\n"},
+    {"switch r_on tiny", {{"r_on=10m", "r_on=1e-300"}}, "is too small (below 1n) ?!\n"},
+};
+
+class RefusedTransient : public ::testing::TestWithParam<refusal> {};
+
+TEST_P(RefusedTransient, HaltsNamingTheCause) {
+  expect_refused(edited(kBuck, GetParam().changes), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buck, RefusedTransient, ::testing::ValuesIn(transient_cases),
+                         [](const ::testing::TestParamInfo<refusal>& i) {
+                           return test_name(i.param.what);
+                         });
+
+// The period, its multiple and the span of a shooting section.
+const refusal ssw_cases[] = {
+    {"negative period",
+     {{"ssw_period=1m", "ssw_period=-20m"}},
+     "solve_class: ssw_period = -0.02 in the method card is not allowed:\n"
+     "  it must be a positive, finite number. Halting...\n"},
+    {"zero period", {{"ssw_period=1m", "ssw_period=0"}}, "solve_class: ssw_period = 0 in the"},
+    {"negative frequency",
+     {{"ssw_period=1m", "ssw_frequency=-50"}},
+     "solve_class: ssw_frequency = -50 in the method card is not allowed:\n"},
+    {"zero frequency", {{"ssw_period=1m", "ssw_frequency=0"}}, "solve_class: ssw_frequency = 0 in"},
+    {"negative period multiple",
+     {{"ssw_period=1m", "ssw_period=1m ssw_period_mult=-2"}},
+     "solve_class: ssw_period_mult = -2 in the method card is not allowed:\n"
+     "  it must be at least 1. Halting...\n"},
+    {"zero period multiple",
+     {{"ssw_period=1m", "ssw_period=1m ssw_period_mult=0"}},
+     "solve_class: ssw_period_mult = 0 in the method card"},
+    {"zero divisions",
+     {{"ssw_period=1m", "ssw_period=1m ssw_ndiv=0"}},
+     "solve_class: ssw_ndiv = 0 in the method card is not allowed:\n"},
+    {"negative Newton limit",
+     {{"ssw_period=1m", "ssw_period=1m ssw_itmax_newton=-1"}},
+     "solve_class: ssw_itmax_newton = -1 in the method card is not allowed:\n"
+     "  it must not be negative.\n"},
+    {"negative norm",
+     {{"ssw_period=1m", "ssw_period=1m ssw_norm=-1e-8"}},
+     "solve_class: ssw_norm = -1e-08 in the method card is not allowed:\n"},
+    {"t_end in an ssw section",
+     {{"ssw_period=1m", "ssw_period=1m t_end=5m"}},
+     "solve_class: t_end cannot be given in an SSW section:\n"
+     "   the section ends at t_start + ssw_period_mult x period. Halting...\n"},
+    {"number for ssw_dmp",
+     {{"ssw_period=1m", "ssw_period=1m ssw_dmp=0.5"}},
+     "solve_class: ssw_dmp in the method card takes yes or no;\n  the value is: 0.5\n"
+     "  Halting...\n"},
+};
+
+class RefusedSteadyState : public ::testing::TestWithParam<refusal> {};
+
+TEST_P(RefusedSteadyState, HaltsNamingTheKeyword) {
+  expect_refused(edited(kSquareRc, GetParam().changes), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(SquareRc, RefusedSteadyState, ::testing::ValuesIn(ssw_cases),
+                         [](const ::testing::TestParamInfo<refusal>& i) {
+                           return test_name(i.param.what);
+                         });
+
+// The induction machine of the drive example, cut to 1 ms.
+const refusal machine_cases[] = {
+    {"no poles",
+     {{"wm=wm tl=tl\n", "wm=wm tl=tl poles=0\n"}},
+     "indmc: poles = 0 is not allowed. Halting...\n"},
+    {"tiny inertia",
+     {{"wm=wm tl=tl\n", "wm=wm tl=tl j=1e-300\n"}},
+     "is not allowed (below 1e-12 kg m^2). Halting...\n"},
+};
+
+class RefusedMachine : public ::testing::TestWithParam<refusal> {};
+
+TEST_P(RefusedMachine, HaltsNamingTheParameter) {
+  refusal f = GetParam();
+  f.changes.push_back({"t_end=1 ", "t_end=1m "});
+  expect_refused(edited(example("machine_drive"), f.changes), f.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drive, RefusedMachine, ::testing::ValuesIn(machine_cases),
+                         [](const ::testing::TestParamInfo<refusal>& i) {
+                           return test_name(i.param.what);
+                         });
+
+}  // namespace
+
+}  // namespace refused_inputs_test_file
+
+namespace refused_inputs_test_file {
+
+namespace {
+
+// The residual norms that the shooting iterations print, in order.
+std::vector<double> shooting_norms(const std::string& log) {
+  std::vector<double> norms;
+  const std::string key = "rhs_ssw_norm=";
+  for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1))
+    norms.push_back(std::strtod(log.c_str() + at + key.size(), nullptr));
+  return norms;
+}
+
+// ssw_dmp=yes with ssw_dmp_k=0.5 scales the shooting updates up to
+// ssw_dmp_newt_max by one half: on the linear RC the update is exact, so each
+// damped iteration halves the residual, while an undamped iteration removes
+// it at once. Both end on the same steady state.
+TEST(SteadyStateDamping, DampedUpdatesHalveTheResidual) {
+  run_folder plain_rf, damped_rf;
+  const run_result plain = run_circuit(plain_rf, kSquareRc, 120);
+  const run_result damped =
+      run_circuit(damped_rf,
+                  replaced(kSquareRc, "ssw_period=1m",
+                           "ssw_period=1m ssw_dmp=yes ssw_dmp_k=0.5 ssw_dmp_newt_max=3"),
+                  120);
+  ASSERT_TRUE(plain.ok()) << plain.log();
+  ASSERT_TRUE(damped.ok()) << damped.log();
+  const std::vector<double> p = shooting_norms(plain.torvel.output);
+  const std::vector<double> d = shooting_norms(damped.torvel.output);
+  ASSERT_GE(p.size(), 2u) << plain.log();
+  ASSERT_GE(d.size(), 6u) << damped.log();
+  EXPECT_NEAR(d[0], p[0], 1e-12 * p[0]);
+  EXPECT_LT(p[1], 1e-6 * p[0]);
+  for (size_t k = 1; k < 5; k++) EXPECT_NEAR(d[k] / d[k - 1], 0.5, 1e-3) << k;
+  EXPECT_LT(d[5], 1e-6 * d[0]);
+  const rows a = read_rows(plain_rf.path() + "/run/ssw.dat");
+  const rows b = read_rows(damped_rf.path() + "/run/ssw.dat");
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t k = 0; k < a.size(); k++) EXPECT_NEAR(a[k][1], b[k][1], 1e-6) << k;
+}
+
+}  // namespace
+
+}  // namespace refused_inputs_test_file
