@@ -16,7 +16,11 @@
 
 #include "fatal.h"
 #include "mat_class.h"
+#include "newton_skeleton.h"
+#include "newton_ssw.h"
 #include "solve_ssw.h"
+#include "solvec.h"
+#include "ssw_pass.h"
 #include "trns_fixture.h"
 
 namespace ssw_free_period_test_file {
@@ -50,6 +54,18 @@ struct free_env : trns_env {
     solve->flag_ssw_known_period = 0;
   }
   bool shoot() { return solve_ssw(r, run->cct.get(), &run->mat, run->cf.get()); }
+  // The passes and integration terms of a step at svec, as a Newton
+  // iteration assembles them.
+  void assemble() {
+    run_records& u = *run;
+    const newton_records n = {u.ebes.get(), u.gbes.get(), ejac.data(), gjac.data(), &u.ebeu,
+                              &u.gbeu,      &u.dbeu,      &u.xbeu,     u.cct.get(), solve.get(),
+                              &u.mat,       flags.get(),  nullptr,     &mc};
+    solve->find_trns_constants();
+    dcmp_solvec(n.ebes, n.ebeu, n.gbeu, n.mat, n.cct, n.solve);
+    form_jac_rhs_ssw_trns(n);
+    add_ssw_trns_terms(n.ebeu, n.gbeu, n.solve, n.mat);
+  }
 };
 
 typedef std::vector<std::vector<double>> table;
@@ -142,6 +158,37 @@ TEST(SswFreePeriod, FindsThePeriodAndTheOrbitOfALongTransient) {
         worst = std::max(worst, std::fabs(row[c] - at(ref.rows, c, t0 + row[0])));
     EXPECT_LT(worst, 2e-4);  // 1e-4 of the amplitude, 2.0086
   }
+}
+
+// The record of the step that ends the period: per state the value of its
+// derivative, before the integration term (x' = k dx of IX, y' = -x of IY),
+// and the pin on the largest |value|, the earlier state on a tie. Other
+// steps record nothing.
+TEST(SswFreePeriod, TheLastStepRecordsTheDerivativesAndPinsTheLargest) {
+  free_env e("ssw_period=6 trapezoidal=yes");
+  mat_class& m = e.run->mat;
+  ASSERT_EQ(m.n_ssw_state, 2);
+  e.solve->delt = 1e-2;
+  e.solve->iter_trns_cur = 5;
+  std::fill(m.svec_hist1.begin(), m.svec_hist1.end(), 0.0);
+  std::fill(m.svec.begin(), m.svec.begin() + m.n_svec, 0.5);
+  e.solve->ssw_pin = -1;
+  e.solve->ssw_last_step = 0;
+  e.assemble();
+  EXPECT_EQ(e.solve->ssw_pin, -1);
+  EXPECT_EQ(m.ssw_dxdt[0], 0.0);
+  e.solve->ssw_last_step = 1;
+  e.assemble();  // |x'| = |y'| = 0.5
+  EXPECT_EQ(m.ssw_dxdt[0], 0.5);
+  EXPECT_EQ(m.ssw_dxdt[1], -0.5);
+  EXPECT_EQ(e.solve->ssw_pin, 0);
+  EXPECT_EQ(e.solve->ssw_dxdt_max, 0.5);
+  m.svec[m.ssw_state_col[0]] = 2.0;  // x = 2: y' = -2
+  e.assemble();
+  EXPECT_EQ(m.ssw_dxdt[0], 0.5);
+  EXPECT_EQ(m.ssw_dxdt[1], -2.0);
+  EXPECT_EQ(e.solve->ssw_pin, 1);
+  EXPECT_EQ(e.solve->ssw_dxdt_max, 2.0);
 }
 
 // A guess so short that five steps are longer than the updated period.
