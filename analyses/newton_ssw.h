@@ -13,4 +13,11 @@ struct newton_records;
 void solve_newton_ssw_trns(const newton_records& r);
 void solve_linear_ssw_trns(const newton_records& r);
 
+// The element and control passes of a step at svec, without the
+// integration terms of the d/dt rows (add_ssw_trns_terms adds them).
+void form_jac_rhs_ssw_trns(const newton_records& r);
+// The function values of every instance at the present point, nothing
+// scattered: the first history level of a trapezoidal period.
+void find_functions_ssw_trns(const newton_records& r);
+
 #endif

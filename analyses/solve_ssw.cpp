@@ -134,10 +134,8 @@ void period::progress(int i) {
 // of the start point, which the trapezoidal rule keeps as history, also
 // after a linear step, whose own pass saw the point before its solve.
 void period::derivative_sensitivities() {
-  dense_table& d = mat_->ssw_ddt_sens;
-  for (size_t s = 0; s < d.size(); s++) std::fill(d[s], d[s] + d.cols(), 0.0);
-  if (has_e()) ebce_mat_2_ssw(r_.ebes, r_.ebes1, r_.ebeu, s_, mat_, fl_, r_.dp, r_.math_cnst);
-  if (has_g()) gbce_mat_2_ssw(r_.gbes, r_.gbes1, r_.gbeu, mat_, s_, fl_, r_.dp, r_.math_cnst);
+  find_ssw_trz_1(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, s_, mat_, fl_, r_.dp,
+                 r_.math_cnst);
 }
 
 bool period::solve_step() {
@@ -166,6 +164,7 @@ void period::step_attempts(int i) {
     s_->time_next = s_->time + s_->delt;
     if (s_->time_next >= t_end_ - s_->delt_min) s_->time_next = t_end_;
     fl_->time = s_->time_next;
+    s_->ssw_last_step = s_->time_next + s_->time_epsilon >= t_end_ ? 1 : 0;
     if (trapezoidal()) {
       s_->find_trns_constants();
       derivative_sensitivities();
@@ -205,6 +204,10 @@ void period::build_ssw_mat() {
     for (int m = 0; m < n; m++)
       mat_->ssw_mat[static_cast<size_t>(l)][m] =
           (l == m ? 1.0 : 0.0) - mat_->ssw_sens[mat_->ssw_state_col[l] + mat_->ssw_sens_offs[m]];
+  // A free period: the pinned state's column is the period's, d x(T) / dT.
+  if (s_->flag_ssw_known_period == 0)
+    for (int l = 0; l < n; l++)
+      mat_->ssw_mat[static_cast<size_t>(l)][s_->ssw_pin] = -mat_->ssw_dxdt[l];
 }
 
 // Returns true when the period has ended.
@@ -242,11 +245,7 @@ void period::run() {
     s_->time_next = s_->time;
     s_->iter_trns_cur = 0;
     s_->find_trns_constants();
-    if (has_e()) {
-      ebce_form_arrays(r_.ebes, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_, mat_);
-      find_ebe_func_ssw_trns(r_.ebes, r_.ebes1, r_.ebeu, s_, fl_, r_.dp, r_.math_cnst);
-    }
-    if (has_g()) gbce_mat_2(r_.gbes, r_.gbes1, r_.gbeu, mat_, s_, fl_, r_.dp, r_.math_cnst);
+    find_functions_ssw_trns(nr_);
     fl_->trns_first = F;
   }
   for (int i = 0; i < s_->itmax_trns; i++) {
@@ -299,7 +298,22 @@ void newton_update(solve_class* s, mat_class* m) {
             m->ssw_piv_row.data(), m->ssw_piv_done.data());
   if (s->flag_ssw_dmp && s->ssw_iter_newton <= s->ssw_dmp_newt_max)
     for (int j = 0; j < n; j++) m->ssw_delx[j] *= s->ssw_dmp_k;
-  for (int j = 0; j < n; j++) m->ssw_x[j] = m->ssw_x_start[j] + m->ssw_delx[j];
+  if (s->flag_ssw_known_period != 0) {
+    for (int j = 0; j < n; j++) m->ssw_x[j] = m->ssw_x_start[j] + m->ssw_delx[j];
+    return;
+  }
+  // A free period: the pinned state's entry of the step is the period's.
+  const int p = s->ssw_pin;
+  for (int j = 0; j < n; j++)
+    if (j != p) m->ssw_x[j] = m->ssw_x_start[j] + m->ssw_delx[j];
+  s->ssw_period += m->ssw_delx[p];
+  if (5.0 * s->delt > s->ssw_period) {
+    std::cout << "solve_ssw: period too small." << '\n' << "  period=" << s->ssw_period << '\n';
+    halt_run();
+  }
+  // The pin keeps its start value while it stays on the same state.
+  m->ssw_x[p] = s->ssw_iter_newton > 0 && p == s->ssw_pin_prev ? m->ssw_x_start[p]
+                                                               : m->svec[m->ssw_state_col[p]];
 }
 
 }  // namespace
@@ -332,11 +346,17 @@ bool solve_ssw(const result_records& r, cct_class* cct, mat_class* mat, const ci
   solve_class* s = r.solve;
   const int n = mat->n_ssw_state;
   if (n == 0) halt_lines({"solve_ssw: n_statevar = 0?!", "   Halting..."});
+  const bool free_period = s->flag_ssw_known_period == 0;
+  if (free_period && n < 2)
+    halt_lines({"solve_ssw: n_statevar < 2", "   is not allowed when period is not known.",
+                "   Halting..."});
   check_lmttstep(r.ebes, r.gbes, r.ebeu, r.gbeu, cct);
+  const double window_end = r.flags->t_end + s->time_epsilon;
   for (int j = 0; j < n; j++) mat->ssw_x[j] = mat->svec[mat->ssw_state_col[j]];
   bool rhs_ok = false, done = false;
   for (s->ssw_iter_newton = 0; s->ssw_iter_newton < s->ssw_itmax_newton; s->ssw_iter_newton++) {
     ssw_begin_period(mat);
+    if (free_period) s->ssw_pin_prev = s->ssw_pin;
     solve_ssw_1(false, r, cct, mat);
     double sum = 0.0;
     for (int j = 0; j < n; j++) {
@@ -358,6 +378,12 @@ bool solve_ssw(const result_records& r, cct_class* cct, mat_class* mat, const ci
       std::copy(mat->svec.begin(), mat->svec.begin() + mat->n_svec, mat->svec_ssw_old.begin());
   }
   if (!done) ssw_warning();
+  // The output windows that end with the section's period follow a free
+  // one, so that the result files hold the whole period found.
+  if (free_period)
+    for (int b = 0; b < s->n_out; b++)
+      if (s->out_tend[b] == window_end)
+        s->out_tend[b] = r.flags->t_start + s->ssw_period + s->time_epsilon;
   std::cout << "solve_ssw: calling solve_ssw_1 for one more trns step" << '\n';
   solve_ssw_1(true, r, cct, mat);
   std::cout << "solve_ssw ends, slv->ssw_iter_newton=" << s->ssw_iter_newton << '\n';

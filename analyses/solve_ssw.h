@@ -6,6 +6,11 @@
 // along (ssw_sens.h); Newton's method on r(x) = x(T) - x then solves
 // (I - S) dx = r densely. One more period, from the end of the last one, is
 // written to the result files, so they hold exactly one period.
+//
+// A free-running circuit may leave the period free (ssw_known_period 0):
+// one state, the pin, is then held at its value and the period takes its
+// place among the iterates; its column of the shooting matrix is
+// -d x(T)/dT, the states' derivatives at the period's end.
 #ifndef SOLVE_SSW_H
 #define SOLVE_SSW_H
 

@@ -1,6 +1,7 @@
 // The steady-state electrical pass, its node sums and integration terms.
 #include "ssw_pass.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "ebes1_class.h"
@@ -91,6 +92,21 @@ void kcl_function(int t, int i, int j, const ddt_formula& d, const ebes_class* e
   mat->rhs_m[row] = rhs;
 }
 
+// A free period's record of row r in the period's last step, before the
+// row's integration term: for an equation or control row the model's value
+// of its state's derivative, for a KCL function's row its residual. The
+// state of largest |value| becomes the pin; of equal ones the earlier row
+// keeps it.
+void record_dxdt(int r, solve_class* solve, mat_class* mat) {
+  const int s = mat->ssw_col_to_state[mat->ddt_col_m[r]];
+  const double v = mat->rhs_m[r];
+  mat->ssw_dxdt[s] = v;
+  if (std::fabs(v) > solve->ssw_dxdt_max) {
+    solve->ssw_pin = s;
+    solve->ssw_dxdt_max = std::fabs(v);
+  }
+}
+
 }  // namespace
 
 void set_ssw_pass_flags(flags_class* flags, const solve_class* solve, bool jacobian) {
@@ -174,9 +190,13 @@ void ebce_mat_2_ssw_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, s
 void add_ssw_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat) {
   const ddt_formula d = present_formula(solve);
   if (d.kind != ddt_formula::be && d.kind != ddt_formula::trz) return;
+  const bool free_period = solve->flag_ssw_known_period == 0;
+  if (free_period) solve->ssw_dxdt_max = 0.0;
   // The terminal-current rows of KCL functions (row_locv_m) hold their term
   // already; the equation and control rows get theirs here.
   for (int r = 0; r < mat->nrow_m; r++) {
+    if (mat->row_ddt_m[r] != 1 && mat->row_locv_m[r] != 1) continue;
+    if (free_period && solve->ssw_last_step == 1) record_dxdt(r, solve, mat);
     if (mat->row_ddt_m[r] != 1) continue;
     const int flag = mat->rhs_flag[r];
     if (flag != 3 && flag != 5) {

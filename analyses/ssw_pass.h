@@ -39,7 +39,11 @@ void ebce_mat_3_ssw_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_
 void ebce_mat_2_ssw_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve_class* solve,
                          cct_class* cct, mat_class* mat, flags_class* flags, dp_class* dp,
                          math_cnst_class* math_cnst);
-// The integration terms of the equation and control rows with d/dt.
+// The integration terms of the equation and control rows with d/dt. In a
+// period of free length the step that ends the period also records, per
+// state, the row's value before its term (ssw_dxdt: the derivative of an
+// equation or control state, the residual of a KCL function's row) and
+// pins the state of largest |value|.
 void add_ssw_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat);
 // Function values of every electrical instance at the present point,
 // nothing scattered.

@@ -161,3 +161,14 @@ void gbce_mat_2_ssw(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_cl
   }
   clear_ssw_pass_flags(flags);
 }
+
+void find_ssw_trz_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ejac, gbes1_class* gjac,
+                    ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
+                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  dense_table& d = mat->ssw_ddt_sens;
+  for (size_t s = 0; s < d.size(); s++) std::fill(d[s], d[s] + d.cols(), 0.0);
+  if (ebeu != nullptr && ebeu->n > 0)
+    ebce_mat_2_ssw(ebes, ejac, ebeu, solve, mat, flags, dp, math_cnst);
+  if (gbeu != nullptr && gbeu->n > 0)
+    gbce_mat_2_ssw(gbes, gjac, gbeu, mat, solve, flags, dp, math_cnst);
+}

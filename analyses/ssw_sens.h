@@ -37,6 +37,10 @@ void ebce_mat_3_ssw(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class
 void gbce_mat_2_ssw(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class* mat,
                     solve_class* solve, flags_class* flags, dp_class* dp,
                     math_cnst_class* math_cnst);
+// ssw_ddt_sens cleared and filled by both passes at the present point.
+void find_ssw_trz_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ejac, gbes1_class* gjac,
+                    ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
+                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
 void gbce_mat_3_ssw(int t, int i, gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu,
                     mat_class* mat);
 

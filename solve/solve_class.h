@@ -433,6 +433,13 @@ class solve_class {
   int iter_trns;        // transient step counter, 0 at the first step
   int iter_point;       // present time point of a trns or ssw run, 0 at the first
   int ssw_iter_newton;  // present shooting iteration of an ssw section, 0 at the first
+  // Free period (ssw_known_period no): the state held fixed while the period
+  // takes its place among the iterates, chosen in each period's last step
+  // as the one of largest |derivative|; the pin of the previous iteration;
+  // that largest |derivative|; 1 while the step attempted ends the period.
+  int ssw_pin, ssw_pin_prev;
+  double ssw_dxdt_max;
+  int ssw_last_step;
   int flag_cnvrg;       // the present solve converged
   int flag_norm_large;  // the present solve diverged
   double norm_rhs_2, norm_rhs_2_rel, norm_rhs_inf;

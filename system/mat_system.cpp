@@ -197,6 +197,12 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
   row_ebce_m = n_kcl;
   row_gbce_m = n_kcl + n_e;
 
+  // Rows a section of another layout marked stay marked otherwise: after a
+  // transient, the steady state's node rows (which move its rows down)
+  // would carry the transient's d/dt marks of the rows they now hold.
+  std::fill(row_ddt_m.begin(), row_ddt_m.end(), 0);
+  std::fill(row_ddt_func_m.begin(), row_ddt_func_m.end(), 0);
+
   if (e) {
     if (solve->dc == 1 || solve->startup == 1)
       std::fill(row_ddt_ebce.begin(), row_ddt_ebce.begin() + nrow_ebce, 0);

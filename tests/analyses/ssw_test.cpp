@@ -51,12 +51,7 @@ struct ssw_env : trns_env {
     const newton_records n = records();
     solve->find_trns_constants();
     dcmp_solvec(n.ebes, n.ebeu, n.gbeu, n.mat, n.cct, n.solve);
-    if (n.has_e()) {
-      ebce_form_arrays(n.ebes, n.ebeu, n.gbeu, n.dbeu, n.cct, n.solve, n.mat);
-      ebce_mat_2_ssw_trns(n.ebes, n.ebes1, n.ebeu, n.solve, n.cct, n.mat, n.flags, n.dp,
-                          n.math_cnst);
-    }
-    if (n.has_g()) gbce_mat_2(n.gbes, n.gbes1, n.gbeu, n.mat, n.solve, n.flags, n.dp, n.math_cnst);
+    form_jac_rhs_ssw_trns(n);
     add_ssw_trns_terms(n.ebeu, n.gbeu, n.solve, n.mat);
   }
   // x(T) of one shooting period from start state x, the rest of the
