@@ -1,8 +1,6 @@
 // The frequency statements of a section (set_freq, vary_freq) and the list
 // of frequencies, in Hz, that an ac section is solved over.
-#include <algorithm>
 #include <iostream>
-#include <string>
 
 #include "halt.h"
 #include "numbers.h"
@@ -79,16 +77,6 @@ void solve_class::assign_freq_array() {
     return;
   }
   if (n_vary_freq != 1) return;
-  // Each frequency writes one line to every output block: a sweep longer
-  // than the longest block may write would run for nothing until it halts.
-  int most_lines = n_out > 0 ? 0 : 100000;
-  for (int b = 0; b < n_out; ++b)
-    most_lines = std::max(most_lines, out_limit_lines[static_cast<size_t>(b)]);
-  if (n_freq > most_lines)
-    halt_lines({"solve_class: n_points = " + std::to_string(n_freq) + " in the vary_freq statement",
-                "   is more than the " + std::to_string(most_lines) +
-                    " lines (limit_lines) an output block may write.",
-                "   Halting..."});
   n_freq_list = n_freq;
   freq_list.assign(static_cast<size_t>(n_freq), 0.0);
   for (int i = 0; i < n_freq; ++i) {

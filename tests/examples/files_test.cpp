@@ -158,9 +158,6 @@ const count_case count_cases[] = {
     {"vary_freq beyond any memory", "rc_ac", "n_points 101", "n_points 2000000000",
      "solve_class: n_points = 2000000000 in the vary_freq statement\n"
      "   is more than the 10000000 frequencies a sweep may have.\n   Halting...\n"},
-    {"vary_freq beyond the line limit", "rc_ac", "n_points 101", "n_points 200000",
-     "solve_class: n_points = 200000 in the vary_freq statement\n"
-     "   is more than the 100000 lines (limit_lines) an output block may write.\n"},
     {"n_fourier beyond any memory", "rc_lowpass", "filename rc_trz.dat",
      "filename rc_trz.dat fourier yes\n      control: n_fourier 2000000000",
      "solve_class: n_fourier = 2000000000 is more than the 100000 harmonics a Fourier block may "
@@ -168,15 +165,6 @@ const count_case count_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CountBounded, ::testing::ValuesIn(count_cases), name_from_what());
-
-// The line limit is the user's: raised, the same sweep is taken.
-TEST(CountBounded, RaisedLineLimitTakesTheSweep) {
-  run_folder rf;
-  std::string circuit = replaced(example("rc_ac"), "n_points 101", "n_points 200");
-  circuit = replaced(circuit, "filename rc_ac.dat", "filename rc_ac.dat limit_lines 150");
-  const run_result r = run_circuit(rf, circuit, 60);
-  EXPECT_NE(r.log().find("is more than the 150 lines (limit_lines)"), std::string::npos) << r.log();
-}
 
 }  // namespace
 
