@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbeu_class.h"
+#include "excerpt.h"
 #include "ebau_class.h"
 #include "ebeu_class.h"
 #include "flags_class.h"
@@ -151,7 +152,7 @@ void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_cl
     if (line != s.label) {
       std::cout << "read_solution: file " << name << " does not match the circuit." << '\n'
                 << "  expected: " << s.label << '\n'
-                << "  found:    " << line << '\n'
+                << "  found:    " << escaped_excerpt(line) << '\n'
                 << "  Halting..." << '\n';
       halt_run();
     }

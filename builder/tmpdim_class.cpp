@@ -39,8 +39,11 @@ const keyword_field keywords[] = {
 };
 const int n_keywords = sizeof(keywords) / sizeof(keywords[0]);
 
+// A file saved with CRLF line ends leaves the CR on a line's last word.
 std::string word_at(const std::vector<char>& chr, const std::vector<int>& offs, int i) {
-  return std::string(chr.data() + offs[i], static_cast<size_t>(offs[i + 1] - offs[i]));
+  std::string w(chr.data() + offs[i], static_cast<size_t>(offs[i + 1] - offs[i]));
+  if (!w.empty() && w.back() == '\r') w.pop_back();
+  return w;
 }
 
 }  // namespace
@@ -68,6 +71,9 @@ tmpdim_class::tmpdim_class(const char* file_name) {
     int n_chr = 0;
     next_line(in, eof, chr.data(), offs.data(), n_words, n_chr);
     if (eof == T) break;
+    // A CR standing alone after the last word (CRLF line ends) is no word.
+    if (n_words > 0 && word_at(chr, offs, n_words - 1).empty()) --n_words;
+    if (n_words == 0) continue;
     if (n_words != 2) {
       halt_run("tmpdim_class: number of words must be 2.\n   Halting...\n");
     }

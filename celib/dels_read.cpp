@@ -68,6 +68,7 @@ dels_class::dels_class(dbes_class* dbes) {
 
   memory_file in(dels_names.path);
   if (!in.is_open()) {
+    refuse_folder("dels_class", dels_names.path);
     finish_library();
     return;
   }

@@ -87,6 +87,7 @@ eels_class::eels_class(ebes_class* ebes, ebac_class* ebac) {
 
   memory_file in(eels_names.path);
   if (!in.is_open()) {
+    refuse_folder("eels_class", eels_names.path);
     finish_library();
     form_heels(ebes);
     form_heels_ac(ebac);

@@ -68,6 +68,7 @@ gels_class::gels_class(gbes_class* gbes, gbac_class* gbac) {
 
   memory_file in(gels_names.path);
   if (!in.is_open()) {
+    refuse_folder("gels_class", gels_names.path);
     finish_library();
     return;
   }

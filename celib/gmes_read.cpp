@@ -153,6 +153,7 @@ gmes_class::gmes_class(dels_class* dels, eels_class* eels, gels_class* gels) {
 
   memory_file in(gmes_names.path);
   if (!in.is_open()) {
+    refuse_folder("gmes_class", gmes_names.path);
     finish_library();
     return;
   }

@@ -1,9 +1,12 @@
 #include "dump_switches.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 
 #include "dumps.h"
 #include "run_builder.h"
+#include "written_files.h"
 
 // Each writer with the records the run holds at its point.
 #define TORVEL_DUMP(writer, ...) [](run_records& r, const char* f) { writer(__VA_ARGS__, f); }
@@ -67,10 +70,39 @@ const dump_entry dump_table[n_dumps] = {
                  r.cct.get())},
 };
 
+namespace {
+
+// Whether the circuit file names file as a word of its own or as a value
+// ("file=<file>"): a data file it names is read only after the first dumps
+// are written, so the check of the run's inputs does not know it yet.
+bool named_in_circuit(const circuit_file& cf, const std::string& file) {
+  const std::string value = "=" + file;
+  for (int k = 0; k < cf.n_words; ++k) {
+    const std::string w(
+        &cf.chr[static_cast<size_t>(cf.offs[static_cast<size_t>(k)])],
+        static_cast<size_t>(cf.offs[static_cast<size_t>(k) + 1] - cf.offs[static_cast<size_t>(k)]));
+    if (w == file ||
+        (w.size() > value.size() && w.compare(w.size() - value.size(), value.size(), value) == 0))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void check_dump_file(const circuit_file& cf, const char* name) {
+  check_written_file("dump file", name);
+  struct stat st;
+  if (::stat(name, &st) == 0 && named_in_circuit(cf, name))
+    written_file_halt("dump file", name,
+                      "The circuit file names it (a data or result file?); rename that file.");
+}
+
 void write_dumps(char p, run_records& run, const dump_entry* table, int n) {
   for (int k = 0; k < n; ++k) {
     const dump_entry& d = table[k];
     if (d.point != p || (*run.cf).*d.on != 1) continue;
+    check_dump_file(*run.cf, d.file);
     d.writer(run, d.file);
   }
 }

@@ -29,6 +29,10 @@ extern const dump_entry dump_table[n_dumps];
 // Writes the switched-on dumps of point p, in table order.
 void write_dumps(char p, run_records& run, const dump_entry* table = dump_table, int n = n_dumps);
 
+// Halts when a dump may not write name: one of the run's inputs, a file
+// in .tvlaux/, a FIFO, or an existing file the circuit file names.
+void check_dump_file(const circuit_file& cf, const char* name);
+
 // Opens a dump file for a writer: created or emptied, binary. A file that
 // cannot be opened prints a warning line naming it and gives false; the run
 // goes on without that dump.

@@ -46,7 +46,9 @@ const int max_element_words = 500;
 }  // namespace
 
 circuit_file::circuit_file(const char* file_name)
-    : file_chr(file_name),
+    // A circuit file is read whole, and torvel-prepare reads it three times:
+    // a FIFO would hold the open waiting for a writer, and a device never ends.
+    : file_chr(file_name, file_need::regular),
       n_end_cf(0),
       n_begin_cct(0),
       n_end_cct(0),

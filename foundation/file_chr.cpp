@@ -12,11 +12,16 @@
 #include "text_utils.h"
 #include "words.h"
 
-std::vector<std::string> file_chr_physical_lines(const char* file_name) {
-  memory_file in(file_name);
+std::vector<std::string> file_chr_physical_lines(const char* file_name, file_need need) {
+  memory_file in(file_name, need);
   if (!in.is_open()) {
     std::cout << "file_chr: " << '\n';
-    std::cout << "file " << file_name << " does not exist. Halting..." << '\n';
+    const std::string kind = not_regular_kind(file_name);
+    if (!kind.empty())
+      std::cout << "file " << file_name << " is " << kind << ", not a regular file. Halting..."
+                << '\n';
+    else
+      std::cout << "file " << file_name << " does not exist. Halting..." << '\n';
     halt_run();
   }
   std::vector<std::string> lines;
@@ -27,6 +32,14 @@ std::vector<std::string> file_chr_physical_lines(const char* file_name) {
   while (read_line_bounded(in, line, static_cast<size_t>(file_chr::max_line_chr), too_long)) {
     if (static_cast<int>(lines.size()) >= file_chr::max_phys_lines) {
       std::cout << "filr_chr: file end not reached. Halting.." << '\n';
+      halt_run();
+    }
+    // Lines ended by CR alone (an old Mac format) read as one line: no
+    // keyword would be found in it.
+    const size_t cr = line.find('\r');
+    if (lines.empty() && cr != std::string::npos && cr + 1 < line.size()) {
+      std::cout << "file_chr: the lines of file " << file_name
+                << " end in CR alone; save it with LF or CRLF line ends. Halting..." << '\n';
       halt_run();
     }
     if (too_long) {
@@ -63,8 +76,8 @@ line_kind classify(char* text, bool blank, int& words_from) {
 
 }  // namespace
 
-file_chr::file_chr(const char* file_name) : n_lines(0), n_words(0), n_chr(0) {
-  std::vector<std::string> lines = file_chr_physical_lines(file_name);
+file_chr::file_chr(const char* file_name, file_need need) : n_lines(0), n_words(0), n_chr(0) {
+  std::vector<std::string> lines = file_chr_physical_lines(file_name, need);
 
   std::vector<char> text;
   std::vector<char> words;

@@ -25,12 +25,15 @@
 #include <vector>
 
 #include "enum1.h"
+#include "memory_file.h"
 
 // The physical lines of the named file, read once, every limit on the raw
 // text checked before any line is interpreted: a missing file, more than
 // max_phys_lines lines or a line of more than max_line_chr characters halt
-// with the reports of file_chr's constructor.
-std::vector<std::string> file_chr_physical_lines(const char* file_name);
+// with the reports of file_chr's constructor. need says what the file must
+// be (see memory_file.h): a file that is not that reads as a missing one.
+std::vector<std::string> file_chr_physical_lines(const char* file_name,
+                                                 file_need need = file_need::stream);
 
 class file_chr {
  public:
@@ -55,7 +58,7 @@ class file_chr {
   // Reads the named file (relative to the working directory). A missing
   // file, too many or too long lines, or a continuation line before the
   // first statement halt.
-  explicit file_chr(const char* file_name);
+  explicit file_chr(const char* file_name, file_need need = file_need::stream);
 
   // Copies word j of line i into out as a terminated string; out must hold
   // the word's length + 1 characters.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "excerpt.h"
 #include "halt.h"
 
 namespace {
@@ -51,10 +52,9 @@ bool is_comment(const char* text, const reader_rules& rules) {
 // Prints at most the first 100 characters of s on one line.
 void print_start(const char* label, const char* s, size_t n) {
   const size_t shown = 100;
-  std::cout << label;
-  std::cout.write(s, static_cast<std::streamsize>(n < shown ? n : shown));
-  if (n > shown) std::cout << "...";
-  std::cout << '\n';
+  // A junk file's bytes are shown escaped, not sent to the terminal raw.
+  std::cout << label << escaped_excerpt(std::string(s, n < shown + 1 ? n : shown + 1), shown)
+            << '\n';
 }
 
 struct word_span {

@@ -52,6 +52,20 @@ bool is_run_input(const std::string& path, std::string& input) {
   return false;
 }
 
+std::string not_regular_kind(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO (named pipe)";
+  return "a device";
+}
+
+void refuse_folder(const char* routine, const std::string& path) {
+  if (not_regular_kind(path) != "a folder") return;
+  std::cout << routine << ": " << path << " is a folder, not a file. Halting..." << '\n';
+  halt_run();
+}
+
 memory_file_buf::~memory_file_buf() {
   close();
 }

@@ -45,6 +45,15 @@ enum class file_need {
 // then the name it was read by. The same file under another name counts.
 bool is_run_input(const std::string& path, std::string& input);
 
+// What path is when it exists but is no regular file: "a folder", "a FIFO
+// (named pipe)" or "a device"; "" for a regular file or no file at all.
+std::string not_regular_kind(const std::string& path);
+
+// A library that may be missing (an empty one) must not be a folder: read
+// as missing, every entry the circuit names would be reported not found.
+// Halts with "<routine>: <path> is a folder, not a file." when it is one.
+void refuse_folder(const char* routine, const std::string& path);
+
 class memory_file_buf : public std::streambuf {
  public:
   memory_file_buf() = default;

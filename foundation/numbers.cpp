@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "excerpt.h"
 #include "halt.h"
 #include "line_readers.h"
 #include "words.h"
@@ -90,14 +91,14 @@ void check_no_space(const char* word, const char* name) {
 }
 
 [[noreturn]] void halt_double_string(const char* word) {
-  std::cout << "check double string: <" << word << ">\n"
+  std::cout << "check double string: <" << escaped_excerpt(word) << ">\n"
             << "  (brackets are not part of the string)\n"
             << "  Halting...\n";
   halt_run();
 }
 
 [[noreturn]] void halt_integer_string(const char* word) {
-  std::cout << "check integer string: <" << word << ">\n"
+  std::cout << "check integer string: <" << escaped_excerpt(word) << ">\n"
             << "  (brackets are not part of the string)\n"
             << "  Halting...\n";
   halt_run();

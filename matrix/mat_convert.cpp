@@ -6,6 +6,7 @@
 
 #include "halt.h"
 #include "listing_file.h"
+#include "written_files.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ void to_knuth(const char* name, int n_row, int n_col, int m_row, int m_col, V** 
 }  // namespace
 
 bool open_listing(std::ofstream& out, const char* routine, const char* file_name) {
+  check_written_file("dump file", file_name);
   out.open(file_name, std::ios::out | std::ios::trunc);
   if (out) return true;
   std::cout << routine << ": warning: cannot open file " << file_name

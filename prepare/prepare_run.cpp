@@ -224,7 +224,10 @@ std::string folder_of(const std::string& file) {
 void prepare_run_folder(const std::string& circuit, const std::string& run_arg) {
   const std::string run = run_arg.empty() ? folder_of(circuit) : run_arg;
   std::error_code ec;
-  if (fs::is_directory(circuit, ec)) cannot("read the circuit file", circuit);
+  // A folder, a FIFO (whose open would wait for a writer) or a device is
+  // no circuit file: it is read three times and copied.
+  if (fs::exists(circuit, ec) && !fs::is_regular_file(circuit, ec))
+    cannot("read the circuit file", circuit);
   // A circuit file the simulator's reader refuses for its form (too many
   // lines, a line too long, its blocks and sections out of order, a
   // statement short of a word) is refused here first, with the reader's own

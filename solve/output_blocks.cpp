@@ -9,19 +9,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 
 #include "enum1.h"
 #include "halt.h"
-#include "memory_file.h"
 #include "not_built.h"
 #include "numbers.h"
 #include "postproc.h"
 #include "solve_class.h"
 #include "words.h"
+#include "written_files.h"
 
 namespace {
+
+// Most harmonics (n_fourier) of one Fourier block: all are held in memory
+// before the first one is computed.
+const int m_fourier_harmonics = 100000;
 
 const double not_given = -1000.0;  // window bound that the block does not give
 
@@ -246,6 +249,13 @@ void solve_class::count_fourier_block(circuit_file* cf, int b, int begin, int en
         if (n_fourier < 0) {
           // A negative count would size the harmonic storage below zero.
           std::cout << "solve_class: n_fourier = " << n_fourier << " is not allowed." << '\n';
+          std::cout << "   Halting..." << '\n';
+          halt_run();
+        }
+        // The harmonics are held before the first one is computed.
+        if (n_fourier > m_fourier_harmonics) {
+          std::cout << "solve_class: n_fourier = " << n_fourier << " is more than the "
+                    << m_fourier_harmonics << " harmonics a Fourier block may have." << '\n';
           std::cout << "   Halting..." << '\n';
           halt_run();
         }
@@ -562,24 +572,8 @@ bool regular_file_id(const char* name, file_id& id) {
   return true;
 }
 
-// Whether name lies in the prepared folder .tvlaux/, which torvel-prepare
-// replaces whole: libraries, lists and the circuit's copy.
-bool in_prepared_folder(const char* name) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path aux = fs::weakly_canonical(".tvlaux", ec);
-  if (ec) return false;
-  const fs::path file = fs::weakly_canonical(name, ec);
-  if (ec) return false;
-  const auto d = std::mismatch(aux.begin(), aux.end(), file.begin(), file.end());
-  return d.first == aux.end();
-}
-
 [[noreturn]] void result_name_halt(const char* name, const std::string& why) {
-  std::cout << "main: cannot write result file " << name << "." << '\n';
-  std::cout << "  " << why << '\n';
-  std::cout << "  Halting..." << '\n';
-  halt_run();
+  written_file_halt("result file", name, why);
 }
 
 }  // namespace
@@ -590,11 +584,7 @@ void solve_class::open_out_files() {
     const char* name = out_file[b].data();
     // Writing over an input would destroy the run folder for the next run;
     // two blocks in one file interleave their lines.
-    std::string input;
-    if (is_run_input(name, input))
-      result_name_halt(name, "It is one of the run's inputs (" + input + ").");
-    if (in_prepared_folder(name))
-      result_name_halt(name, "It lies in .tvlaux/, which holds the prepared run's inputs.");
+    check_written_file("result file", name);
     file_id id;
     if (regular_file_id(name, id)) {
       if (std::find(section_files.begin(), section_files.end(), id) != section_files.end())

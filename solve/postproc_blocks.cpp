@@ -19,6 +19,7 @@
 #include "postproc.h"
 #include "solve_class.h"
 #include "solve_lookup.h"
+#include "written_files.h"
 
 using solve_lookup::halt_lines;
 
@@ -67,6 +68,7 @@ std::string input_name(const gelu_class* gelu, const cct_class* cct, int i, int 
 void write_line(const solve_class& s, int b, const char* routine, double first,
                 const std::vector<double>& values) {
   const char* file = s.out_file[sz(b)].data();
+  check_written_file("result file", file);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out)
     halt_lines({std::string(routine) + ": cannot open " + file + " for writing. Halting..."});

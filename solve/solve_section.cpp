@@ -26,6 +26,9 @@ size_t sz(int n) {
   return static_cast<size_t>(n < 0 ? 0 : n);
 }
 
+// Most frequencies of one vary_freq sweep: the lists are held in memory.
+const int m_freq_points = 10000000;
+
 }  // namespace
 
 void solve_class::read_statement(const circuit_file* cf, int line) {
@@ -79,6 +82,15 @@ void solve_class::count_statements(circuit_file* cf, int first, int last) {
     int k = 0;
     find_word_1(stmt_chr, stmt_offs, stmt_n, "n_points", found, k);
     if (found == T) chr_to_int_2(stmt_chr, stmt_offs, stmt_n, k + 1, n_freq);
+    // The frequency lists are sized from this count before anything else
+    // of the section is read: one number must not claim unbounded memory.
+    if (n_freq > m_freq_points) {
+      std::cout << "solve_class: n_points = " << n_freq << " in the vary_freq statement" << '\n';
+      std::cout << "   is more than the " << m_freq_points << " frequencies a sweep may have."
+                << '\n';
+      std::cout << "   Halting..." << '\n';
+      halt_run();
+    }
   }
 }
 

@@ -19,6 +19,7 @@
 #include "mat_class.h"
 #include "xbac_class.h"
 #include "xbau_class.h"
+#include "written_files.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ void map_block_ac(const L& lib, U& u, const std::vector<int>& i_tmpl, int vr_cod
                   const char* routine, int dump, const char* file, const char* label_u,
                   const char* label_t) {
   std::ofstream out;
-  if (dump == 1) out.open(file);
+  if (dump == 1) {
+    check_written_file("dump file", file);
+    out.open(file);
+  }
   for (int l = 0; l < u.n; l++) {
     const size_t ll = static_cast<size_t>(l);
     const int t = i_tmpl[ll];
@@ -73,7 +77,10 @@ void map_block_ac(const L& lib, U& u, const std::vector<int>& i_tmpl, int vr_cod
 
 void mat_class::ebau_mat_1(ebac_class* ebac, ebau_class* ebau, cct_class* cct, circuit_file* cf) {
   std::ofstream out;
-  if (cf->flag_ebce == 1) out.open("ebce_c.dat");
+  if (cf->flag_ebce == 1) {
+    check_written_file("dump file", "ebce_c.dat");
+    out.open("ebce_c.dat");
+  }
   for (int l = 0; l < ebau->n; l++) {
     const size_t ll = static_cast<size_t>(l);
     const int t = ebau->i_ebac[ll];

@@ -213,7 +213,7 @@ struct folder_fault {
 
 const folder_fault folder_faults[] = {
     {"circuit copy a folder", ".tvlaux/cct.in", nullptr,
-     "file_chr: \nfile .tvlaux/cct.in does not exist. Halting...\n"},
+     "file_chr: \nfile .tvlaux/cct.in is a folder, not a regular file. Halting...\n"},
     {"tmpdim.in a folder", "tmpdim.in", nullptr,
      "tmpdim_class: \nfile tmpdim.in does not exist. Halting...\n"},
     {"tmpdim.in an endless device", "tmpdim.in", "/dev/zero",

@@ -22,12 +22,20 @@ namespace {
 
 const char* const double_report_tail = "  (brackets are not part of the string)\n  Halting...\n";
 
+// The word as the report shows it: a CR (CRLF line ends) escaped, so
+// that it is seen inside the brackets.
+std::string shown(const std::string& w) {
+  std::string out;
+  for (char c : w) out += c == '\r' ? std::string("\\r") : std::string(1, c);
+  return out;
+}
+
 std::string double_report(const std::string& w) {
-  return "check double string: <" + w + ">\n" + double_report_tail;
+  return "check double string: <" + shown(w) + ">\n" + double_report_tail;
 }
 
 std::string int_report(const std::string& w) {
-  return "check integer string: <" + w +
+  return "check integer string: <" + shown(w) +
          ">\n  (brackets are not part of the string)\n"
          "  Halting...\n";
 }
