@@ -110,12 +110,7 @@ void run_section(run_records& r, int k) {
   if (r.xbeu.n > 0) flags->x_matrix = s->flag_x_eval_serial != 1 ? 1 : 0;
   mat_class& mat = r.mat;
   mat.control_var_name = [&r](int v) { return control_var_label(r, v); };
-  mat.elim.zero_piv = mat.elim_c.zero_piv = s->zero_piv;
-  mat.elim.gauss_epsln = mat.elim_c.gauss_epsln = s->gauss_epsln;
-  mat.matrix_superlu = s->flag_matrix_superlu;
-  mat.matrix_sparse1 = s->flag_matrix_sparse1;
-  mat.debug_gauss_1 = s->flag_debug_gauss_1;
-  mat.debug_gauss_2 = s->flag_debug_gauss_2;
+  mat.set_elimination_switches(s);
   flags->flag_debug_int = s->flag_debug_int;
   check_section_lines(r, k);
 

@@ -225,6 +225,11 @@ class mat_class {
   int matrix_sparse1 = 1;  // 1: sparse recorded elimination (the default)
   int matrix_superlu = 0;  // copied from the section; no other solver is built
 
+  // The section's elimination settings: the pivot bounds of all three
+  // eliminations (real, complex AC, x), which share them, and the switches
+  // above. Called once at the start of every solve section.
+  void set_elimination_switches(const solve_class* solve);
+
   // The elimination of the real system: work matrix, order, factors and
   // solution (sol_w).
   elimination<double> elim{gauss_texts_real};

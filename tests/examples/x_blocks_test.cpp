@@ -1,0 +1,133 @@
+// Circuits of x blocks through torvel-prepare and torvel: the section's
+// pivot bounds in the x elimination, the first step of a run shorter than
+// one step, a value that is not a number, the x Newton iteration's halts,
+// and the refused or named faults of x circuits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "examples_util.h"
+
+namespace x_blocks_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+// A transient section around the given circuit lines; the output block
+// writes the outvar y.
+std::string x_circuit(const std::string& lines, const std::string& method) {
+  return "title: x blocks\nbegin_circuit\n" + lines +
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   initial_sol initialize\n"
+         "   method: " +
+         method +
+         "\n"
+         "   begin_output\n"
+         "      filename out.dat\n"
+         "      variables: y\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// dy/dt = -y, y(0) = 1.
+const char* const kDecay =
+    "   xelement type=intgrtr name=I1 x=u y=w y_ig=1\n"
+    "   xelement type=multscl name=M1 x=w y=u k=-1\n"
+    "   outvar: y=y_of_I1\n";
+
+// 1 V onto 1 kOhm and 1 uF made of x blocks with circuit nodes (matrix
+// mode): v_b = 1 - exp(-t / 1 ms).
+const char* const kRc =
+    "   x_refnode 0\n"
+    "   xelement type=e_vsrcdc name=V1 p=a n=0 v=1\n"
+    "   xelement type=e_r name=R1 p=a n=b r=1k\n"
+    "   xelement type=e_c name=C1 p=b n=0 c=1u\n"
+    "   outvar: y=xvar_of_b\n";
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The pivot bounds of the method card hold for the x system as they do for
+// the implicit one: bounds no pivot meets halt the x elimination's first
+// ordering; without them the run follows the closed form.
+TEST(XElimination, TheSectionsPivotBoundsReachTheXSystem) {
+  const std::string method = "t_end=1m delt_const_x=1u RK4=yes x_eval_serial=no";
+  {
+    run_folder rf;
+    const run_result r = run_circuit(rf, x_circuit(kRc, method));
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows out = read_rows(rf.path() + "/run/out.dat");
+    ASSERT_EQ(out.size(), 1001u);
+    EXPECT_NEAR(out.back()[1], 1.0 - std::exp(-1.0), 1e-6);
+  }
+  run_folder rf;
+  const run_result r = run_circuit(rf, x_circuit(kRc, method + " zero_piv=1e30 gauss_epsln=1e30"));
+  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+  EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+  EXPECT_TRUE(has(r.torvel.output, "x_gauss_1a: val_piv=")) << r.torvel.output;
+  EXPECT_TRUE(has(r.torvel.output,
+                  "   Error in Gauss elimination routine.\n   Pivot is too small. Halting...\n"))
+      << r.torvel.output;
+}
+
+struct short_case {
+  const char* label;
+  const char* method;
+  double y_end;  // y(1 ms) after one step of 1 ms
+};
+
+class ShortRun : public ::testing::TestWithParam<short_case> {};
+
+// A step longer than the whole run lands on t_end: one line after the start
+// point, at t_end, with the method's value after one step of t_end.
+TEST_P(ShortRun, AStepLongerThanTheRunLandsOnTheEnd) {
+  const short_case& c = GetParam();
+  run_folder rf;
+  const run_result r =
+      run_circuit(rf, x_circuit(kDecay, std::string("t_end=1m delt_const_x=2m ") + c.method));
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows out = read_rows(rf.path() + "/run/out.dat");
+  ASSERT_EQ(out.size(), 2u) << r.log();
+  EXPECT_NEAR(out.back()[0], 1e-3, 1e-12);
+  EXPECT_NEAR(out.back()[1], c.y_end, 2e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ShortRun,
+                         ::testing::Values(short_case{"rk4", "RK4=yes", std::exp(-1e-3)},
+                                           short_case{"forward_euler", "forward_euler=yes", 0.999},
+                                           short_case{"heun", "Heun=yes", 1 - 1e-3 + 0.5e-6},
+                                           short_case{"rkf45", "RKF45=yes", std::exp(-1e-3)},
+                                           short_case{"bs23", "BS23=yes", std::exp(-1e-3)}),
+                         [](const ::testing::TestParamInfo<short_case>& i) {
+                           return std::string(i.param.label);
+                         });
+
+// A source of 1e308 + 1e308 sin(wt) overflows, and the lag behind it goes
+// to a value that is not a number in its first step: the run halts there
+// instead of writing lines of NaN with status 0.
+TEST(XNotANumber, AValueThatIsNotANumberHaltsTheExplicitLoop) {
+  const std::string lines =
+      "   xelement type=srcac name=S1 y=u a=1e308 offset=1e308 f=1k\n"
+      "   xelement type=lag_1 name=L1 x=u y=w tau=1m\n"
+      "   outvar: y=y_of_L1\n";
+  for (const char* method : {"RK4=yes", "forward_euler=yes", "RKF45=yes"}) {
+    run_folder rf;
+    const run_result r =
+        run_circuit(rf, x_circuit(lines, std::string("t_end=1m delt_const_x=2u ") + method));
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    EXPECT_EQ(r.torvel.exit_status, 1) << method << "\n" << r.torvel.output;
+    EXPECT_TRUE(has(r.torvel.output, ": NaN found!\n  time=")) << method << "\n" << r.torvel.output;
+    EXPECT_FALSE(has(read_text(rf.path() + "/run/out.dat"), "nan")) << method;
+  }
+}
+
+}  // namespace
+
+}  // namespace x_blocks_test_file
