@@ -128,6 +128,67 @@ TEST(XNotANumber, AValueThatIsNotANumberHaltsTheExplicitLoop) {
   }
 }
 
+// 5 V through 1 kOhm into an ideal x diode (0.7 V, 1 mOhm on), solved by
+// the x Newton iteration in matrix mode.
+const char* const kDiode =
+    "   x_refnode 0\n"
+    "   xelement type=e_vsrcdc name=V1 p=a n=0 v=5\n"
+    "   xelement type=e_r name=R1 p=a n=b r=1k\n"
+    "   xelement type=e_diode_r name=D1 p=b n=0\n"
+    "   outvar: y=xvar_of_b\n";
+const char* const kDiodeMethod = "t_end=1m delt_const_x=10u forward_euler=yes x_eval_serial=no";
+
+TEST(XNewton, TheDiodeSettlesAtItsOnVoltage) {
+  run_folder rf;
+  const run_result r = run_circuit(rf, x_circuit(kDiode, kDiodeMethod));
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows out = read_rows(rf.path() + "/run/out.dat");
+  ASSERT_FALSE(out.empty());
+  EXPECT_NEAR(out.back()[1], 0.7 + 1e-3 * 4.3 / (1e3 + 1e-3), 1e-9);
+}
+
+struct newton_case {
+  const char* label;
+  const char* method;  // added to kDiodeMethod
+  const char* tail;    // the last lines of the console
+};
+
+class XNewtonHalts : public ::testing::TestWithParam<newton_case> {};
+
+// An x Newton iteration that does not converge ends the run, in the
+// consistent start or in a later step: iterations spent, the residual norm
+// or a SPICE change above x_norm_large.
+TEST_P(XNewtonHalts, NoConvergenceEndsTheRun) {
+  const newton_case& c = GetParam();
+  run_folder rf;
+  const run_result r =
+      run_circuit(rf, x_circuit(kDiode, std::string(kDiodeMethod) + " " + c.method));
+  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+  EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
+  const std::string& o = r.torvel.output;
+  const std::string tail = c.tail;
+  EXPECT_TRUE(o.size() >= tail.size() && o.compare(o.size() - tail.size(), tail.size(), tail) == 0)
+      << o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Halts, XNewtonHalts,
+    ::testing::Values(
+        newton_case{"iterations_at_the_start",
+                    "x_itmax_newton_first=1 x_chk_rhs2=no x_chk_spice=yes",
+                    "\nx_solve_newton: no convergence, halting...\nx_solve_newton: time=0\n"},
+        newton_case{"iterations_in_a_step", "x_itmax_newton=1 x_chk_rhs2=no x_chk_spice=yes",
+                    "\nx_solve_newton: no convergence, halting...\nx_solve_newton: time=2e-05\n"},
+        newton_case{"rhs_norm_too_large", "x_norm_large=1e-30",
+                    "\nx_check_convergence: norm too large.\n   slv->x_norm_rhs_2= 1.4317e+00\n"
+                    "x_solve_newton: norm too large.\n"
+                    "x_solve_newton: no convergence, halting...\nx_solve_newton: time=0\n"},
+        newton_case{"spice_norm_too_large", "x_chk_rhs2=no x_chk_spice=yes x_norm_large=1e-30",
+                    "\nx_check_convergence: spice norm too large.\n"
+                    "x_solve_newton: norm too large.\n"
+                    "x_solve_newton: no convergence, halting...\nx_solve_newton: time=0\n"}),
+    [](const ::testing::TestParamInfo<newton_case>& i) { return std::string(i.param.label); });
+
 }  // namespace
 
 }  // namespace x_blocks_test_file
