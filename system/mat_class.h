@@ -59,6 +59,8 @@ class mat_class {
   // Names control variable v (gbeu numbering) for the message of a system
   // that is not square; left empty, the message names no variable.
   std::function<std::string(int v)> control_var_name;
+  // The same for x variable v (xbeu numbering) and the x system.
+  std::function<std::string(int v)> x_var_name;
 
   // --- solution-vector layout of the present section ---
   static const int n_codes = 100;  // size of the kind-code tables

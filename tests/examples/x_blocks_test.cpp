@@ -189,6 +189,125 @@ INSTANTIATE_TEST_SUITE_P(
                     "x_solve_newton: no convergence, halting...\nx_solve_newton: time=0\n"}),
     [](const ::testing::TestParamInfo<newton_case>& i) { return std::string(i.param.label); });
 
+struct fault_case {
+  const char* label;
+  const char* lines;   // the circuit's statements
+  const char* method;  // the method card
+  const char* tail;    // the last lines of the console (torvel's)
+};
+
+class XFaults : public ::testing::TestWithParam<fault_case> {};
+
+// Faults of x circuits end with status 1 and a message that names the
+// element, parameter, variable or step at fault.
+TEST_P(XFaults, AreRefusedNamingTheirCause) {
+  const fault_case& c = GetParam();
+  run_folder rf;
+  const run_result r = run_circuit(rf, x_circuit(c.lines, c.method));
+  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+  EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
+  const std::string& o = r.torvel.output;
+  const std::string tail = c.tail;
+  EXPECT_TRUE(o.size() >= tail.size() && o.compare(o.size() - tail.size(), tail.size(), tail) == 0)
+      << o;
+}
+
+const char* const kUndriven =
+    "   xelement type=intgrtr name=I1 x=u y=w\n"
+    "   outvar: y=y_of_I1\n";
+const char* const kTwoDrivers =
+    "   xelement type=intgrtr name=I1 x=u y=w\n"
+    "   xelement type=multscl name=M1 x=w y=u k=-1\n"
+    "   xelement type=multscl name=M2 x=w y=u k=-2\n"
+    "   outvar: y=y_of_I1\n";
+// A control constant integrated by x blocks and read back by a control
+// block: an x-mixed circuit.
+const char* const kMixed =
+    "   gelement type=const name=K1 y=g c=1\n"
+    "   xelement type=gtox name=GX g=g y=u\n"
+    "   xelement type=intgrtr name=I1 x=u y=w\n"
+    "   gelement type=xtog name=XG x=w y=c\n"
+    "   outvar: y=y_of_XG\n";
+// An ammeter's control output read only by an x block.
+const char* const kMeterIntoX =
+    "   refnode 0\n"
+    "   eelement type=vsrcdc name=V1 p=a n=0 v=1\n"
+    "   eelement type=ammeter_fb name=AM p=a n=b i_meas=vmeas\n"
+    "   eelement type=r name=R1 p=b n=0 r=1k\n"
+    "   xelement type=gtox name=GX g=vmeas y=u\n"
+    "   xelement type=intgrtr name=I1 x=u y=w\n"
+    "   outvar: y=y_of_I1\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Circuits, XFaults,
+    ::testing::Values(
+        fault_case{"filter_cutoff_zero",
+                   "   xelement type=const name=K1 y=u c=1\n"
+                   "   xelement type=filter_z0_p1 name=F1 x=u y=w fc=0\n"
+                   "   outvar: y=y_of_F1\n",
+                   "t_end=1m delt_const_x=2u RK4=yes",
+                   "filter_z0_p1.xbe: fc must be positive, fc = 0\n   Halting..\n"},
+        fault_case{"filter_cutoff_negative",
+                   "   xelement type=const name=K1 y=u c=1\n"
+                   "   xelement type=filter_z1_p1 name=F1 x=u y=w fc=-1k\n"
+                   "   outvar: y=y_of_F1\n",
+                   "t_end=1m delt_const_x=2u RK4=yes",
+                   "filter_z1_p1.xbe: fc must be positive, fc = -1000\n   Halting..\n"},
+        fault_case{"largest_step_below_smallest", kDecay,
+                   "t_end=1 delt_const_x=0.1 delt_min_x=0.01 delt_max_x=0.001 RK4=yes",
+                   "solve_class: delt_max_x is less than delt_min_x.\n"
+                   "   delt_min_x = 0.01, delt_max_x = 0.001\n   Halting...\n"},
+        fault_case{"undriven_variable", kUndriven, "t_end=1m delt_const_x=2u RK4=yes",
+                   "  x_ncol_m = 2\n  no block drives x variable u (read by I1)\n  Halting...\n"},
+        fault_case{"undriven_variable_matrix", kUndriven,
+                   "t_end=1m delt_const_x=2u RK4=yes x_eval_serial=no",
+                   "  x_ncol_m = 2\n  no block drives x variable u (read by I1)\n  Halting...\n"},
+        fault_case{"two_drivers", kTwoDrivers, "t_end=1m delt_const_x=2u RK4=yes",
+                   "   output var for two basic elements!\n   xbeu_var = 0\n"
+                   "   opvr_xbeu[xbeu_var] = 1\n   x variable u is driven by M1 and M2\n"
+                   "   Halting...\n"},
+        fault_case{"x_step_below_four_implicit_steps", kMixed,
+                   "t_end=1m delt_const=1u back_euler=yes delt_const_x=1u forward_euler=yes",
+                   "solve_class: delt_const_x is too small.\n"
+                   "   delt_const_x = 1e-06, delt_max = 1e-05\n   Halting..\n"
+                   "   delt_const_x must be at least 4 x delt_max = 4e-05;\n"
+                   "   delt_max is 10 x delt_const unless the method card gives it,\n"
+                   "   also for a fixed-step method.\n"},
+        fault_case{"meter_variable_read_only_by_x", kMeterIntoX,
+                   "t_end=1m delt_const=1u back_euler=yes delt_const_x=10u forward_euler=yes",
+                   "assign_elu_nodes: string <vmeas> not found.\n   Check this line:\n"
+                   "   eelement type=ammeter_fb name=AM p=a n=b i_meas=vmeas\n"
+                   "   vmeas is a control variable that no control block names:\n"
+                   "   a control variable exists only if a gelement reads or drives it.\n"
+                   "   Halting...\n"}),
+    [](const ::testing::TestParamInfo<fault_case>& i) { return std::string(i.param.label); });
+
+// The step rule from the other side: an x step of four implicit steps
+// runs; a meter read by a control block that feeds the x block runs too.
+TEST(XFaults, TheRulesLeaveTheirCircuitsRunning) {
+  {
+    run_folder rf;
+    const run_result r =
+        run_circuit(rf, x_circuit(kMixed,
+                                  "t_end=1m delt_const=1u back_euler=yes delt_const_x=40u "
+                                  "forward_euler=yes"));
+    EXPECT_TRUE(r.ok()) << r.log();
+  }
+  run_folder rf;
+  const std::string meter_read = replaced(kMeterIntoX, "   xelement type=gtox name=GX g=vmeas",
+                                          "   gelement type=multscl name=G1 x=vmeas y=g k=1\n"
+                                          "   xelement type=gtox name=GX g=g");
+  const run_result r =
+      run_circuit(rf, x_circuit(meter_read,
+                                "t_end=1m delt_const=1u back_euler=yes delt_const_x=40u "
+                                "forward_euler=yes"));
+  ASSERT_TRUE(r.ok()) << r.log();
+  // 1 mA integrated over 1 ms, to one x step.
+  const rows out = read_rows(rf.path() + "/run/out.dat");
+  ASSERT_FALSE(out.empty());
+  EXPECT_NEAR(std::fabs(out.back()[1]), 1e-6, 4.5e-8) << r.torvel.output.substr(0, 2000);
+}
+
 }  // namespace
 
 }  // namespace x_blocks_test_file
