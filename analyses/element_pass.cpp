@@ -186,6 +186,11 @@ void gbce_init_val_m(gbes_class* gbes, gbeu_class* gbeu, mat_class* mat) {
   }
 }
 
+void gbce_mat_3a(int t, int i, gbes_class* gbes, gbeu_class* gbeu, mat_class* mat) {
+  for (int j = 0; j < gbes->n_func[t]; j++)
+    mat->rhs_m[mat->gbce_row_to_m[gbeu->ip_f[i] + j]] = gbeu->f[gbeu->ip_f[i] + j];
+}
+
 void gbce_mat_3(int t, int i, gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu,
                 solve_class* solve, mat_class* mat) {
   const bool plain = solve->dc || solve->trns || solve->ssw;
@@ -211,26 +216,54 @@ void gbce_mat_3(int t, int i, gbes_class* gbes, gbes1_class* jac, gbeu_class* gb
       if (!plain || gbes->l_ddt[r] == 0)
         mat->val_m[mat->gbce_to_m[e]] += table[j][gbes->var_number[r]];
     }
-    mat->rhs_m[mat->gbce_row_to_m[gbeu->ip_f[i] + j]] = gbeu->f[gbeu->ip_f[i] + j];
   }
+  // Every control function owns its row.
+  gbce_mat_3a(t, i, gbes, gbeu, mat);
 }
 
-void gbce_mat_2(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class* mat,
-                solve_class* solve, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  gbce_init_val_m(gbes, gbeu, mat);
+namespace {
+
+// The control pass: every instance called in order and scattered before the
+// next one (one derivative record serves all instances of a template);
+// jacobian asks the models for their derivatives as well.
+void control_pass(bool jacobian, gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu,
+                  mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
+                  math_cnst_class* math_cnst) {
   if (solve->dc) flags->dc = T;
   if (solve->trns) flags->trns = T;
   if (solve->startup) flags->startup = T;
   if (solve->ssw) flags->ssw = flags->trns = T;
   flags->function = T;
-  flags->jacobian = flags->function_only ? F : T;
+  flags->jacobian = jacobian ? T : F;
   const pass_scratch s = gbe_scratch(gbes);
   for (int i = 0; i < gbeu->n; i++) {
+    const int t = gbeu->i_gbes[i];
     call_gbe(i, jac, gbeu, s, flags, dp, math_cnst);
-    gbce_mat_3(gbeu->i_gbes[i], i, gbes, &jac[gbeu->i_gbes[i]], gbeu, solve, mat);
+    if (jacobian)
+      gbce_mat_3(t, i, gbes, &jac[t], gbeu, solve, mat);
+    else
+      gbce_mat_3a(t, i, gbes, gbeu, mat);
   }
   flags->function = flags->jacobian = F;
   flags->dc = flags->trns = flags->startup = flags->ssw = F;
+}
+
+}  // namespace
+
+void gbce_mat_2(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class* mat,
+                solve_class* solve, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  // Residuals only (a line search): the function-only pass.
+  if (flags->function_only) {
+    gbce_mat_2a(gbes, jac, gbeu, mat, solve, flags, dp, math_cnst);
+    return;
+  }
+  gbce_init_val_m(gbes, gbeu, mat);
+  control_pass(true, gbes, jac, gbeu, mat, solve, flags, dp, math_cnst);
+}
+
+void gbce_mat_2a(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class* mat,
+                 solve_class* solve, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  control_pass(false, gbes, jac, gbeu, mat, solve, flags, dp, math_cnst);
 }
 
 void save_history(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac, gbes1_class* gbe_jac,

@@ -32,6 +32,13 @@ void gbce_mat_2(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class*
                 solve_class* solve, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
 void gbce_mat_3(int i_gbes, int i_gbeu, gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu,
                 solve_class* solve, mat_class* mat);
+// The function-only control pass: the models are asked for their function
+// values alone and only the right-hand side of their rows is written; the
+// Jacobian entries of val_m are left as they were. gbce_mat_2 runs it while
+// function_only is set (the residuals of a line search).
+void gbce_mat_2a(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class* mat,
+                 solve_class* solve, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void gbce_mat_3a(int i_gbes, int i_gbeu, gbes_class* gbes, gbeu_class* gbeu, mat_class* mat);
 
 // The models that keep history store it; nothing is scattered.
 void save_history(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac, gbes1_class* gbe_jac,

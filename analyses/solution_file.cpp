@@ -164,3 +164,47 @@ void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_cl
   if (dbeu != nullptr)
     for (int i = 0; i < dbeu->n; i++) dbeu->tschdl_abs[i] = flags->t_start + dbeu->tschdl_rel[i];
 }
+
+namespace {
+
+// The listing of write_solution_file and write_solution_console: the
+// electrical, control and digital sections of the solution file (no x
+// sections, no relative event times) and then the absolute event times.
+// The event times relative to t_end are computed as for the file.
+template <typename Real, typename Int>
+void list_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, flags_class* flags,
+                   std::ostream& os, Real real, Int integer) {
+  if (dbeu != nullptr)
+    for (int i = 0; i < dbeu->n; i++)
+      dbeu->tschdl_rel[i] = dbeu->stable[i] == 1 ? 0.0 : dbeu->tschdl_abs[i] - flags->t_end;
+  const std::vector<section> all = sections(ebeu, dbeu, gbeu, nullptr);
+  std::vector<section> list(all.begin(), all.begin() + 7);
+  list.insert(list.end(), all.begin() + 11, all.begin() + 14);
+  list.push_back({"dbeu->tschdl_abs:", dbeu ? &dbeu->tschdl_abs : nullptr, nullptr});
+  for (const section& s : list) {
+    os << s.label << '\n';
+    if (s.real != nullptr)
+      real(static_cast<int>(s.real->size()), s.real->data());
+    else if (s.integer != nullptr)
+      integer(static_cast<int>(s.integer->size()), s.integer->data());
+  }
+}
+
+}  // namespace
+
+void write_solution_file(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, flags_class* flags,
+                         const char* file) {
+  std::ofstream os(file);
+  list_solution(
+      ebeu, dbeu, gbeu, flags, os,
+      [&](int n, const double* a) { print_array_file_double_2(os, 13, n, a); },
+      [&](int n, const int* a) { print_array_file_int_2(os, 4, n, a); });
+}
+
+void write_solution_console(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu,
+                            flags_class* flags) {
+  list_solution(
+      ebeu, dbeu, gbeu, flags, std::cout,
+      [](int n, const double* a) { print_array_console_double_1(n, a); },
+      [](int n, const int* a) { print_array_console_int_1(n, a); });
+}

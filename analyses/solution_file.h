@@ -24,4 +24,13 @@ void write_solution_ac_x(xbau_class* xbau, solve_class* solve);
 void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_class* xbeu,
                    solve_class* solve, flags_class* flags);
 
+// Two listings of the electrical, control and digital state, each value on
+// a line with its index: into the named file (created anew) and onto
+// standard output. They are for reading by eye; read_solution cannot read
+// them. Nothing in a run calls them.
+void write_solution_file(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, flags_class* flags,
+                         const char* file);
+void write_solution_console(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu,
+                            flags_class* flags);
+
 #endif

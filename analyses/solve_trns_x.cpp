@@ -26,12 +26,18 @@ class x_stepper {
 
   const x_records& records() const { return x_; }
 
-  void feuler();
-  void rk4();
-  void meuler();
-  void heun();
-  void rkf45_stages();
-  void bs23_stages();
+  // One step of length delta_t_x from time_cur_x.
+  void xbe_feuler();
+  void xbe_rk4();
+  void xbe_meuler();
+  void xbe_heun();
+  // An RKF45 attempt: part 1 its six stages, part 2 the accepted
+  // (fourth-order) state and the consistency update at time_cur_x, part 3
+  // the error norm into rkf45_norm2; any other part does nothing.
+  void xbe_rkf45_1(int part);
+  // A BS23 attempt: part 4 its four stages, part 5 the accepted
+  // (second-order) state, part 6 the error norm into bs23_norm2.
+  void xbe_bs23_1(int part);
   // The rest of the x circuit brought up to date at time_x.
   void consistency();
   // The consistent start of matrix mode.
@@ -40,12 +46,6 @@ class x_stepper {
   // circuit consistent at time_cur_x: a retry starts where the rejected
   // attempt started.
   void restore_step_base();
-  // The error norm of the attempt (stage 7 of RKF45, 5 of BS23).
-  double rkf45_norm();
-  double bs23_norm();
-  // The accepting stage, then the consistency update at time_cur_x.
-  void accept_rkf45();
-  void accept_bs23();
 
  private:
   const result_records& r_;
@@ -95,13 +95,13 @@ void x_stepper::consistent_start() {
   xbce_form_arrays2_all(r_.xbes, x);
 }
 
-void x_stepper::feuler() {
+void x_stepper::xbe_feuler() {
   derivatives(0);
   update_feuler(s_->delta_t_x, r_.xbes, r_.xbeu, fl_);
   consistency();
 }
 
-void x_stepper::rk4() {
+void x_stepper::xbe_rk4() {
   const double t = s_->time_cur_x, h = s_->delta_t_x;
   x_save_step_base(r_.xbeu);
   fl_->time_x = t;
@@ -121,7 +121,7 @@ void x_stepper::rk4() {
   consistency();
 }
 
-void x_stepper::meuler() {
+void x_stepper::xbe_meuler() {
   const double t = s_->time_cur_x, h = s_->delta_t_x;
   x_save_step_base(r_.xbeu);
   fl_->time_x = t;
@@ -134,7 +134,7 @@ void x_stepper::meuler() {
   consistency();
 }
 
-void x_stepper::heun() {
+void x_stepper::xbe_heun() {
   const double t = s_->time_cur_x, h = s_->delta_t_x;
   x_save_step_base(r_.xbeu);
   fl_->time_x = t;
@@ -148,55 +148,62 @@ void x_stepper::heun() {
   consistency();
 }
 
-void x_stepper::rkf45_stages() {
+void x_stepper::xbe_rkf45_1(int part) {
   const double t = s_->time_cur_x, h = s_->delta_t_x;
-  fl_->time_x = t;
-  derivatives(1);
-  for (int st = 2; st <= 6; st++) {
-    update_rkf45_1(st - 1, h, s_, r_.xbes, r_.xbeu, fl_);
-    fl_->time_x = t + s_->rkf45_c[st - 2] * h;
-    consistency();
-    derivatives(st);
+  switch (part) {
+    case 1:
+      fl_->time_x = t;
+      derivatives(1);
+      for (int st = 2; st <= 6; st++) {
+        update_rkf45_1(st - 1, h, s_, r_.xbes, r_.xbeu, fl_);
+        fl_->time_x = t + s_->rkf45_c[st - 2] * h;
+        consistency();
+        derivatives(st);
+      }
+      break;
+    case 2:
+      update_rkf45_1(6, h, s_, r_.xbes, r_.xbeu, fl_);
+      fl_->time_x = t;
+      consistency();
+      break;
+    case 3:
+      s_->rkf45_norm2 = 0.0;
+      update_rkf45_1(7, h, s_, r_.xbes, r_.xbeu, fl_);
+      s_->rkf45_norm2 = std::sqrt(s_->rkf45_norm2);
+      break;
+    default:
+      break;
   }
 }
 
-void x_stepper::bs23_stages() {
+void x_stepper::xbe_bs23_1(int part) {
   const double t = s_->time_cur_x, h = s_->delta_t_x;
-  fl_->time_x = t;
-  derivatives(1);
-  const double c[3] = {s_->bs23_c[0], s_->bs23_c[1], 1.0};
-  for (int st = 2; st <= 4; st++) {
-    update_bs23_1(st - 1, h, s_, r_.xbes, r_.xbeu, fl_);
-    fl_->time_x = t + c[st - 2] * h;
-    consistency();
-    derivatives(st);
+  switch (part) {
+    case 4: {
+      fl_->time_x = t;
+      derivatives(1);
+      const double c[3] = {s_->bs23_c[0], s_->bs23_c[1], 1.0};
+      for (int st = 2; st <= 4; st++) {
+        update_bs23_1(st - 1, h, s_, r_.xbes, r_.xbeu, fl_);
+        fl_->time_x = t + c[st - 2] * h;
+        consistency();
+        derivatives(st);
+      }
+      break;
+    }
+    case 5:
+      update_bs23_1(4, h, s_, r_.xbes, r_.xbeu, fl_);
+      fl_->time_x = t;
+      consistency();
+      break;
+    case 6:
+      s_->bs23_norm2 = 0.0;
+      update_bs23_1(5, h, s_, r_.xbes, r_.xbeu, fl_);
+      s_->bs23_norm2 = std::sqrt(s_->bs23_norm2);
+      break;
+    default:
+      break;
   }
-}
-
-double x_stepper::rkf45_norm() {
-  s_->rkf45_norm2 = 0.0;
-  update_rkf45_1(7, s_->delta_t_x, s_, r_.xbes, r_.xbeu, fl_);
-  s_->rkf45_norm2 = std::sqrt(s_->rkf45_norm2);
-  return s_->rkf45_norm2;
-}
-
-double x_stepper::bs23_norm() {
-  s_->bs23_norm2 = 0.0;
-  update_bs23_1(5, s_->delta_t_x, s_, r_.xbes, r_.xbeu, fl_);
-  s_->bs23_norm2 = std::sqrt(s_->bs23_norm2);
-  return s_->bs23_norm2;
-}
-
-void x_stepper::accept_rkf45() {
-  update_rkf45_1(6, s_->delta_t_x, s_, r_.xbes, r_.xbeu, fl_);
-  fl_->time_x = s_->time_cur_x;
-  consistency();
-}
-
-void x_stepper::accept_bs23() {
-  update_bs23_1(4, s_->delta_t_x, s_, r_.xbes, r_.xbeu, fl_);
-  fl_->time_x = s_->time_cur_x;
-  consistency();
 }
 
 void x_stepper::restore_step_base() {
@@ -215,15 +222,28 @@ void x_stepper::restore_step_base() {
   consistency();
 }
 
-// The frame every explicit time loop shares.
+// The frame every explicit time loop shares: start point, per-step
+// preamble, break-time cut, landing on t_end, the itmax_trns halt.
 class x_loop {
  public:
   x_loop(const result_records& r, dbes_class* dbes, cct_class* cct, mat_class* mat)
       : r_(r), s_(r.solve), fl_(r.flags), dbes_(dbes), cct_(cct), step_(r, cct, mat) {}
 
-  void fixed(const char* name, bool start_line, bool set_time, void (x_stepper::*step)());
-  void adaptive(bool rkf45);
   x_stepper& stepper() { return step_; }
+  const result_records& records() const { return r_; }
+  solve_class* solve() const { return s_; }
+  flags_class* flags() const { return fl_; }
+  cct_class* cct() const { return cct_; }
+
+  void start();
+  void preamble(int i);
+  void break_cut();
+  void land_on_end();
+  void write_line();
+  // The step just taken left the x circuit holding a value that is not a
+  // number: halt before it reaches a result line.
+  void check_nan(const char* name);
+  [[noreturn]] void not_reached(const char* name);
 
  private:
   const result_records& r_;
@@ -232,13 +252,6 @@ class x_loop {
   dbes_class* dbes_;
   cct_class* cct_;
   x_stepper step_;
-
-  void start();
-  void preamble(int i);
-  void break_cut();
-  void land_on_end();
-  void write_line();
-  [[noreturn]] void not_reached(const char* name);
 };
 
 void x_loop::write_line() {
@@ -263,6 +276,9 @@ void x_loop::start() {
     xbe_find_nextbreak(step_.records());
     break_cut();
   }
+  // A first step past t_end would end the loop with no line after the
+  // start point: it lands on t_end as every later step does.
+  land_on_end();
 }
 
 void x_loop::preamble(int i) {
@@ -279,6 +295,20 @@ void x_loop::land_on_end() {
     s_->delta_t_x = std::max(s_->delt_min_x, fl_->t_end - s_->time_cur_x + s_->time_epsilon_x);
 }
 
+void x_loop::check_nan(const char* name) {
+  const xbeu_class* x = r_.xbeu;
+  const auto is_nan = [](double v) { return v != v; };
+  const auto vr_end = x->val_vr.begin() + x->n_vr;
+  const auto aux_end = x->val_aux1d.begin() + x->n_ttlaux;
+  if (std::none_of(x->val_vr.begin(), vr_end, is_nan) &&
+      std::none_of(x->val_aux1d.begin(), aux_end, is_nan))
+    return;
+  std::cout << name << ": NaN found!" << '\n'
+            << "  time=" << s_->time_cur_x << '\n'
+            << "  Halting..." << '\n';
+  halt_run();
+}
+
 void x_loop::not_reached(const char* name) {
   // A result file that stops short of t_end is no success.
   std::cout << name << ":" << '\n'
@@ -289,86 +319,173 @@ void x_loop::not_reached(const char* name) {
   halt_run();
 }
 
-void x_loop::fixed(const char* name, bool start_line, bool set_time, void (x_stepper::*step)()) {
-  if (start_line) std::cout << name << " starts..." << '\n';
-  fl_->trns = T;
-  start();
+// What sets the four fixed-step loops apart.
+struct fixed_method {
+  const char* name;           // the loop's name in its messages
+  bool start_line;            // Heun's loop prints none
+  bool set_time;              // forward Euler evaluates its slopes at the step's end
+  void (x_stepper::*step)();  // the one-step routine
+};
+
+const fixed_method feuler_loop = {"solve_trns_x_feuler", true, true, &x_stepper::xbe_feuler};
+const fixed_method rk4_loop = {"solve_trns_x_rk4", true, false, &x_stepper::xbe_rk4};
+const fixed_method meuler_loop = {"solve_trns_x_meuler", true, false, &x_stepper::xbe_meuler};
+const fixed_method heun_loop = {"solve_trns_x_heun", false, false, &x_stepper::xbe_heun};
+
+// One fixed-step time loop from t_start to t_end: each step restarts from
+// delt_const_x, cut only for break times and the end.
+template <const fixed_method& M>
+void solve_trns_x_fixed(x_loop& loop) {
+  solve_class* s = loop.solve();
+  flags_class* fl = loop.flags();
+  cct_class* cct = loop.cct();
+  x_stepper& step = loop.stepper();
+  if (M.start_line) std::cout << M.name << " starts..." << '\n';
+  fl->trns = T;
+  loop.start();
   bool done = false;
-  for (int i = 0; i < s_->itmax_trns; i++) {
-    preamble(i);
-    const double t_new = s_->time_cur_x + s_->delta_t_x;
-    if (set_time) fl_->time_x = t_new;
-    (step_.*step)();
-    if (cct_->flag_reset_x == 1) xbe_reset(step_.records());
-    s_->time_cur_x = s_->time_out_x = t_new;
-    write_line();
-    if (s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end) {
+  for (int i = 0; i < s->itmax_trns; i++) {
+    loop.preamble(i);
+    const double t_new = s->time_cur_x + s->delta_t_x;
+    if (M.set_time) fl->time_x = t_new;
+    (step.*M.step)();
+    if (cct->flag_reset_x == 1) xbe_reset(step.records());
+    s->time_cur_x = s->time_out_x = t_new;
+    loop.check_nan(M.name);
+    loop.write_line();
+    if (s->time_cur_x + s->time_epsilon_x >= fl->t_end) {
       done = true;
       break;
     }
-    s_->delta_t_x = std::max(s_->delt_min_x, s_->delt_const_x);
-    if (cct_->flag_limit_tstep == 1) break_cut();
-    land_on_end();
-    if (cct_->flag_save_history_x == 1) xbe_save_history(step_.records());
+    s->delta_t_x = std::max(s->delt_min_x, s->delt_const_x);
+    if (cct->flag_limit_tstep == 1) loop.break_cut();
+    loop.land_on_end();
+    if (cct->flag_save_history_x == 1) xbe_save_history(step.records());
   }
-  if (!done) not_reached(name);
-  fl_->trns = F;
-  std::cout << name << " ends" << '\n';
+  if (!done) loop.not_reached(M.name);
+  fl->trns = F;
+  std::cout << M.name << " ends" << '\n';
 }
 
-void x_loop::adaptive(bool rkf45) {
-  const char* name = rkf45 ? "solve_trns_x_rkf45" : "solve_trns_x_bs23";
-  const char* norm_name = rkf45 ? "rkf45_norm2" : "bs23_norm2";
-  const char* tol_name = rkf45 ? "rkf45_tolr" : "bs23_tolr";
-  const double tol = rkf45 ? s_->rkf45_tolr : s_->bs23_tolr;
-  const double f_min = rkf45 ? s_->rkf45_fctr_min : s_->bs23_fctr_min;
-  const double f_max = rkf45 ? s_->rkf45_fctr_max : s_->bs23_fctr_max;
-  int& n_accept = rkf45 ? s_->rkf45_n_accept : s_->bs23_n_accept;
-  int& n_reject = rkf45 ? s_->rkf45_n_reject : s_->bs23_n_reject;
-  if (rkf45) std::cout << name << " starts..." << '\n';
-  fl_->trns = T;
+// The fixed-step loops by their names.
+constexpr void (*solve_trns_x_feuler)(x_loop&) = &solve_trns_x_fixed<feuler_loop>;
+constexpr void (*solve_trns_x_rk4)(x_loop&) = &solve_trns_x_fixed<rk4_loop>;
+constexpr void (*solve_trns_x_meuler)(x_loop&) = &solve_trns_x_fixed<meuler_loop>;
+constexpr void (*solve_trns_x_heun)(x_loop&) = &solve_trns_x_fixed<heun_loop>;
+
+// What sets the two error-controlled loops apart.
+struct adaptive_method {
+  const char* name;  // the loop's name in its messages
+  bool start_line;   // BS23's loop prints none
+  void (x_stepper::*attempt)(int part);
+  int stages, accept, norm;    // the parts of the attempt routine
+  double solve_class::*norm2;  // the error norm of the attempt
+  double solve_class::*tolr;
+  double solve_class::*fctr_min;
+  double solve_class::*fctr_max;
+  int solve_class::*n_accept;
+  int solve_class::*n_reject;
+  const char* norm_name;  // names in the messages
+  const char* tol_name;
+  const char* accept_name;
+  const char* reject_name;
+  double factor;  // the step factor is factor * (tol / norm)^power
+  double power;
+};
+
+const adaptive_method rkf45_loop = {"solve_trns_x_rkf45",
+                                    true,
+                                    &x_stepper::xbe_rkf45_1,
+                                    1,
+                                    2,
+                                    3,
+                                    &solve_class::rkf45_norm2,
+                                    &solve_class::rkf45_tolr,
+                                    &solve_class::rkf45_fctr_min,
+                                    &solve_class::rkf45_fctr_max,
+                                    &solve_class::rkf45_n_accept,
+                                    &solve_class::rkf45_n_reject,
+                                    "rkf45_norm2",
+                                    "rkf45_tolr",
+                                    "rkf45_n_accept=",
+                                    "rkf45_n_reject=",
+                                    0.87,
+                                    0.2};
+// The exponent as the decimal written, not 1/3.
+const adaptive_method bs23_loop = {"solve_trns_x_bs23",
+                                   false,
+                                   &x_stepper::xbe_bs23_1,
+                                   4,
+                                   5,
+                                   6,
+                                   &solve_class::bs23_norm2,
+                                   &solve_class::bs23_tolr,
+                                   &solve_class::bs23_fctr_min,
+                                   &solve_class::bs23_fctr_max,
+                                   &solve_class::bs23_n_accept,
+                                   &solve_class::bs23_n_reject,
+                                   "bs23_norm2",
+                                   "bs23_tolr",
+                                   "bs23_n_accept=",
+                                   "bs23_n_reject=",
+                                   0.7937,
+                                   0.3333333};
+
+// One error-controlled time loop: every attempt builds its stages on the
+// step base and is accepted or rejected on its error norm; the step for
+// the next attempt follows from the norm in both cases.
+template <const adaptive_method& M>
+void solve_trns_x_adaptive(x_loop& loop) {
+  solve_class* s = loop.solve();
+  flags_class* fl = loop.flags();
+  cct_class* cct = loop.cct();
+  x_stepper& step = loop.stepper();
+  const double tol = s->*M.tolr;
+  const double f_min = s->*M.fctr_min;
+  const double f_max = s->*M.fctr_max;
+  int& n_accept = s->*M.n_accept;
+  int& n_reject = s->*M.n_reject;
+  if (M.start_line) std::cout << M.name << " starts..." << '\n';
+  fl->trns = T;
   n_accept = n_reject = 0;
-  start();
-  x_save_step_base(r_.xbeu);
+  loop.start();
+  x_save_step_base(loop.records().xbeu);
   bool done = false;
-  for (int i = 0; i < s_->itmax_trns; i++) {
-    preamble(i);
-    if (rkf45)
-      step_.rkf45_stages();
-    else
-      step_.bs23_stages();
-    const double norm = rkf45 ? step_.rkf45_norm() : step_.bs23_norm();
-    const double h = s_->delta_t_x;
+  for (int i = 0; i < s->itmax_trns; i++) {
+    loop.preamble(i);
+    (step.*M.attempt)(M.stages);
+    // A NaN in a stage would make the norm a NaN, which no step meets.
+    loop.check_nan(M.name);
+    (step.*M.attempt)(M.norm);
+    const double norm = s->*M.norm2;
+    const double h = s->delta_t_x;
     if (norm <= tol) {
       n_accept++;
-      s_->time_cur_x = s_->time_out_x = s_->time_cur_x + h;
-      if (rkf45)
-        step_.accept_rkf45();
-      else
-        step_.accept_bs23();
-      if (cct_->flag_reset_x == 1) xbe_reset(step_.records());
-      write_line();
-      x_save_step_base(r_.xbeu);
-      if (s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end) {
+      s->time_cur_x = s->time_out_x = s->time_cur_x + h;
+      (step.*M.attempt)(M.accept);
+      if (cct->flag_reset_x == 1) xbe_reset(step.records());
+      loop.check_nan(M.name);
+      loop.write_line();
+      x_save_step_base(loop.records().xbeu);
+      if (s->time_cur_x + s->time_epsilon_x >= fl->t_end) {
         done = true;
         break;
       }
     } else {
       n_reject++;
-      if (h == s_->delt_min_x) {
-        std::cout << name << ":" << '\n'
+      if (h == s->delt_min_x) {
+        std::cout << M.name << ":" << '\n'
                   << "  tolerance not met even with" << '\n'
                   << "  the smallest time step." << '\n'
-                  << "  " << norm_name << "=" << norm << ",  " << tol_name << "=" << tol << '\n'
-                  << "  delta_t_x=" << h << ",  delt_min_x=" << s_->delt_min_x << '\n'
+                  << "  " << M.norm_name << "=" << norm << ",  " << M.tol_name << "=" << tol << '\n'
+                  << "  delta_t_x=" << h << ",  delt_min_x=" << s->delt_min_x << '\n'
                   << "  Halting..." << '\n';
         halt_run();
       }
-      step_.restore_step_base();
+      step.restore_step_base();
     }
     // A zero norm gives an infinite ratio: the step grows by the largest factor.
-    const double f =
-        rkf45 ? 0.87 * std::pow(tol / norm, 0.2) : 0.7937 * std::pow(tol / norm, 0.3333333);
+    const double f = M.factor * std::pow(tol / norm, M.power);
     double h_new;
     if (f_min > f)
       h_new = h * f_min;
@@ -376,20 +493,24 @@ void x_loop::adaptive(bool rkf45) {
       h_new = h * f_max;
     else
       h_new = h * f;
-    s_->delta_t_x = std::min(s_->delt_max_x, h_new);
-    if (s_->delt_min_x > s_->delta_t_x)
-      s_->delta_t_x = s_->delt_min_x;
-    else if (s_->delta_t_x > s_->delt_min_x && cct_->flag_limit_tstep == 1)
-      break_cut();
-    land_on_end();
-    if (cct_->flag_save_history_x == 1) xbe_save_history(step_.records());
+    s->delta_t_x = std::min(s->delt_max_x, h_new);
+    if (s->delt_min_x > s->delta_t_x)
+      s->delta_t_x = s->delt_min_x;
+    else if (s->delta_t_x > s->delt_min_x && cct->flag_limit_tstep == 1)
+      loop.break_cut();
+    loop.land_on_end();
+    if (cct->flag_save_history_x == 1) xbe_save_history(step.records());
   }
-  if (!done) not_reached(name);
-  std::cout << name << ": " << (rkf45 ? "rkf45_n_accept=" : "bs23_n_accept=") << n_accept << '\n'
-            << name << ": " << (rkf45 ? "rkf45_n_reject=" : "bs23_n_reject=") << n_reject << '\n';
-  fl_->trns = F;
-  std::cout << name << " ends" << '\n';
+  if (!done) loop.not_reached(M.name);
+  std::cout << M.name << ": " << M.accept_name << n_accept << '\n'
+            << M.name << ": " << M.reject_name << n_reject << '\n';
+  fl->trns = F;
+  std::cout << M.name << " ends" << '\n';
 }
+
+// The error-controlled loops by their names.
+constexpr void (*solve_trns_x_rkf45)(x_loop&) = &solve_trns_x_adaptive<rkf45_loop>;
+constexpr void (*solve_trns_x_bs23)(x_loop&) = &solve_trns_x_adaptive<bs23_loop>;
 
 }  // namespace
 
@@ -404,17 +525,17 @@ void solve_trns_x(const result_records& r, dbes_class* dbes, cct_class* cct, mat
   s->iter_trns = s->iter_trns_x = 0;
   loop.stepper().consistent_start();
   if (s->flag_forward_euler == 1)
-    loop.fixed("solve_trns_x_feuler", true, true, &x_stepper::feuler);
+    solve_trns_x_feuler(loop);
   else if (s->flag_RK4 == 1)
-    loop.fixed("solve_trns_x_rk4", true, false, &x_stepper::rk4);
+    solve_trns_x_rk4(loop);
   else if (s->flag_RKF45 == 1)
-    loop.adaptive(true);
+    solve_trns_x_rkf45(loop);
   else if (s->flag_BS23 == 1)
-    loop.adaptive(false);
+    solve_trns_x_bs23(loop);
   else if (s->flag_modified_euler == 1)
-    loop.fixed("solve_trns_x_meuler", true, false, &x_stepper::meuler);
+    solve_trns_x_meuler(loop);
   else if (s->flag_Heun == 1)
-    loop.fixed("solve_trns_x_heun", false, false, &x_stepper::heun);
+    solve_trns_x_heun(loop);
   r.flags->init_flags();
   std::cout << "solve_trns_x ends" << '\n';
 }
@@ -428,13 +549,13 @@ void solve_trns_x_onestep(const result_records& r, cct_class* cct, mat_class* ma
   fl->time_x = s->time_next_x;
   x_stepper step(r, cct, mat);
   if (s->flag_forward_euler == 1)
-    step.feuler();
+    step.xbe_feuler();
   else if (s->flag_RK4 == 1)
-    step.rk4();
+    step.xbe_rk4();
   else if (s->flag_modified_euler == 1)
-    step.meuler();
+    step.xbe_meuler();
   else if (s->flag_Heun == 1)
-    step.heun();
+    step.xbe_heun();
   fl->trns = F;
   std::cout << "solve_trns_x_onestep_feuler ends" << '\n';
 }

@@ -420,7 +420,12 @@ void cct_construction::expand_instances() {
   gbau.set_values_1(cct.n_gelu_vr, cct.n_gct_vr, &gbac, &gels, &gelu, cct.gelu_to_gbeu_ac.data(),
                     &ov);
   dbeu.set_values_1(cct.n_delu_nd, cct.n_dct_nd, &dbes, &dels, &delu, cct.delu_to_dbeu.data(), &ov);
+  xbeu.xelu_var_name = [this](int u) {
+    const int c = sz(u) < cct.xelu_to_xct.size() ? cct.xelu_to_xct[sz(u)] : -1;
+    return c >= 0 && sz(c) < cct.xct_name.size() ? cct.xct_name[sz(c)] : std::string("(internal)");
+  };
   xbeu.set_values_1(cct.n_xelu_vr, cct.n_xct_vr, &xbes, &xels, &xelu, cct.xelu_to_xbeu.data(), &ov);
+  xbeu.xelu_var_name = nullptr;
   xbau.set_values_1(cct.n_xelu_vr, cct.n_xct_vr, &xbac, &xels, &xelu, cct.xelu_to_xbeu_ac.data(),
                     &ov);
   cct.n_ebeu_nd = ebeu.n_nd;

@@ -25,7 +25,8 @@ void split_directions(int n_nodes, const std::vector<std::vector<int>>& rows,
                       const std::vector<int>& n_in, const std::vector<int>& n_out,
                       std::vector<int>& ip_in, std::vector<int>& ip_out, std::vector<int>& in1d,
                       std::vector<int>& out1d, int& n_ttlin, int& n_ttlout,
-                      const two_driver_report& report) {
+                      const two_driver_report& report,
+                      const std::function<std::string(int, int, int)>& name_line) {
   n_ttlin = n_ttlout = 0;
   std::vector<int> driver(sz(n_nodes), -1);
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -40,6 +41,7 @@ void split_directions(int n_nodes, const std::vector<std::vector<int>>& rows,
         std::cout << report.line2 << '\n';
         std::cout << report.node << d << '\n';
         std::cout << report.driver << driver[sz(d)] << '\n';
+        if (name_line) std::cout << name_line(d, driver[sz(d)], static_cast<int>(i)) << '\n';
         std::cout << "   Halting..." << '\n';
         halt_run();
       }

@@ -5,6 +5,8 @@
 #define EXPANSION_HELPERS_H
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "element_statement.h"
@@ -113,11 +115,14 @@ struct two_driver_report {
 
 // Splits each instance's row (n_in[i] inputs, then n_out[i] outputs) into
 // the flat input and output lists with their offset tables (entry 0 set by
-// the caller), and halts when an output node already has a driver.
+// the caller), and halts when an output node already has a driver. Given,
+// name_line(node, first driver, second driver) gives a line naming them,
+// printed before the halt.
 void split_directions(int n_nodes, const std::vector<std::vector<int>>& rows,
                       const std::vector<int>& n_in, const std::vector<int>& n_out,
                       std::vector<int>& ip_in, std::vector<int>& ip_out, std::vector<int>& in1d,
                       std::vector<int>& out1d, int& n_ttlin, int& n_ttlout,
-                      const two_driver_report& report);
+                      const two_driver_report& report,
+                      const std::function<std::string(int, int, int)>& name_line = nullptr);
 
 #endif

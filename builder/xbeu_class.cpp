@@ -57,7 +57,7 @@ void xbeu_class::set_values_1(int n_xelu_vr, int /*n_xct_vr*/, xbes_class* xbes,
   val_vr_new.assign(sz(n_vr), 0.0);
 
   flatten_rows(vr, vr1d, ip_vr1d);
-  split_directions(*xbes);
+  split_directions(*xbes, *xelu);
   list_readers(*xbes);
   mark_circuit_variables(*xbes);
   flatten_rows(iprm, iprm1d, ip_iprm1d);
@@ -209,7 +209,7 @@ void xbeu_class::expand_instance(int x, const xbes_class& xbes, const xels_class
   }
 }
 
-void xbeu_class::split_directions(const xbes_class& xbes) {
+void xbeu_class::split_directions(const xbes_class& xbes, const xelu_class& xelu) {
   std::vector<int> n_in, n_out;
   for (int t : i_xbes) {
     n_in.push_back(xbes.nipvr[t]);
@@ -218,8 +218,18 @@ void xbeu_class::split_directions(const xbes_class& xbes) {
   const two_driver_report report = {"An xvar is assigned as an",
                                     "   output var for two basic elements!",
                                     "   xbeu_var = ", "   opvr_xbeu[xbeu_var] = "};
-  ::split_directions(n_vr, vr, n_in, n_out, ip_ipvr1d, ip_opvr1d, ipvr1d, opvr1d, n_ttlipvr,
-                     n_ttlopvr, report);
+  const auto element = [&](int i) {
+    const int e = i_xelu[sz(i)];
+    return e >= 0 && sz(e) < xelu.name.size() ? xelu.name[sz(e)] : std::string();
+  };
+  const auto name_line = [&](int v, int first, int second) {
+    const int u = sz(v) < vr_to_xelu_vr.size() ? vr_to_xelu_vr[sz(v)] : -1;
+    return "   x variable " + (u >= 0 ? xelu_var_name(u) : std::string("(internal)")) +
+           " is driven by " + element(first) + " and " + element(second);
+  };
+  ::split_directions(
+      n_vr, vr, n_in, n_out, ip_ipvr1d, ip_opvr1d, ipvr1d, opvr1d, n_ttlipvr, n_ttlopvr, report,
+      xelu_var_name ? std::function<std::string(int, int, int)>(name_line) : nullptr);
 }
 
 void xbeu_class::list_readers(const xbes_class& xbes) {

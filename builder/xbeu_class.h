@@ -18,6 +18,8 @@
 #define XBEU_CLASS_H
 
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "element_statement.h"
@@ -101,6 +103,10 @@ class xbeu_class {
   // name an xelement instance. n_xct_vr is not used.
   void set_values_1(int n_xelu_vr, int n_xct_vr, xbes_class* xbes, xels_class* xels,
                     xelu_class* xelu, int* xelu_to_xbeu, ov_class* ov);
+  // Names xelu variable u for the message of a variable that two blocks
+  // drive (set by the circuit builder around set_values_1); left empty,
+  // the message names nothing.
+  std::function<std::string(int u)> xelu_var_name;
 
   // Lays out the function values and numbers the dependency entries of
   // the instances' model functions (their h functions).
@@ -110,7 +116,7 @@ class xbeu_class {
   void count_and_allocate(const xbes_class& xbes, const xels_class& xels, const xelu_class& xelu);
   void expand_instance(int x, const xbes_class& xbes, const xels_class& xels, xelu_class& xelu,
                        first_appearance& numbering, ov_class& ov);
-  void split_directions(const xbes_class& xbes);
+  void split_directions(const xbes_class& xbes, const xelu_class& xelu);
   void list_readers(const xbes_class& xbes);
   void mark_circuit_variables(const xbes_class& xbes);
   void order_evaluation(const xbes_class& xbes);

@@ -59,6 +59,30 @@ std::string control_var_label(const run_records& r, int v) {
   return out;
 }
 
+// An x variable by its circuit name (block-internal ones have none) and the
+// xelements whose blocks read it.
+std::string x_var_label(const run_records& r, int v) {
+  const cct_class& cct = *r.cct;
+  const xbeu_class& x = r.xbeu;
+  const size_t vv = static_cast<size_t>(v);
+  const int named = vv < cct.xbeu_to_xct.size() ? cct.xbeu_to_xct[vv] : -1;
+  std::string out = named >= 0 && static_cast<size_t>(named) < cct.xct_name.size()
+                        ? cct.xct_name[static_cast<size_t>(named)]
+                        : "(internal)";
+  std::vector<std::string> users;
+  if (vv + 1 < x.ip_rd1d.size())
+    for (int k = x.ip_rd1d[vv]; k < x.ip_rd1d[vv + 1]; ++k) {
+      const int i = x.rd1d[static_cast<size_t>(k)];
+      const int e = x.i_xelu[static_cast<size_t>(i)];
+      if (e < 0 || static_cast<size_t>(e) >= r.xelu.name.size()) continue;
+      const std::string& n = r.xelu.name[static_cast<size_t>(e)];
+      if (!n.empty() && std::find(users.begin(), users.end(), n) == users.end()) users.push_back(n);
+    }
+  for (size_t i = 0; i < users.size(); ++i) out += (i == 0 ? " (read by " : ", ") + users[i];
+  if (!users.empty()) out += ")";
+  return out;
+}
+
 void close_result_files(solve_class* s) {
   for (int b = 0; b < s->n_out; ++b) {
     std::ofstream& os = s->out_stream[b];
@@ -110,12 +134,8 @@ void run_section(run_records& r, int k) {
   if (r.xbeu.n > 0) flags->x_matrix = s->flag_x_eval_serial != 1 ? 1 : 0;
   mat_class& mat = r.mat;
   mat.control_var_name = [&r](int v) { return control_var_label(r, v); };
-  mat.elim.zero_piv = mat.elim_c.zero_piv = s->zero_piv;
-  mat.elim.gauss_epsln = mat.elim_c.gauss_epsln = s->gauss_epsln;
-  mat.matrix_superlu = s->flag_matrix_superlu;
-  mat.matrix_sparse1 = s->flag_matrix_sparse1;
-  mat.debug_gauss_1 = s->flag_debug_gauss_1;
-  mat.debug_gauss_2 = s->flag_debug_gauss_2;
+  mat.x_var_name = [&r](int v) { return x_var_label(r, v); };
+  mat.set_elimination_switches(s);
   flags->flag_debug_int = s->flag_debug_int;
   check_section_lines(r, k);
 

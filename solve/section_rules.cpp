@@ -165,6 +165,14 @@ void x_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& fac
           "   is less than delt_min_x. Halting..."});
   }
   if (s.given_delt_max_x == 0) s.delt_max_x = 10.0 * s.delt_const_x;
+  // A largest step below the smallest one leaves the step control nothing.
+  if (s.delt_max_x < s.delt_min_x) {
+    std::cout << "solve_class: delt_max_x is less than delt_min_x." << '\n'
+              << "   delt_min_x = " << num(s.delt_min_x) << ", delt_max_x = " << num(s.delt_max_x)
+              << '\n'
+              << "   Halting..." << '\n';
+    halt_run();
+  }
   if (s.flag_forward_euler == 0 && facts.n_xbeu_integ == 0)
     halt({"solve_class: only F.Euler is allowed when there are",
           "   no integrator type elements. Halting..."});
@@ -193,6 +201,11 @@ void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts
     std::cout << "   delt_const_x = " << num(s.delt_const_x) << ", delt_max = " << num(s.delt_max)
               << '\n';
     std::cout << "   Halting.." << '\n';
+    // What the step needs, and where delt_max came from when not given.
+    std::cout << "   delt_const_x must be at least 4 x delt_max = " << num(4.0 * s.delt_max) << ";"
+              << '\n'
+              << "   delt_max is 10 x delt_const unless the method card gives it," << '\n'
+              << "   also for a fixed-step method." << '\n';
     halt_run();
   }
   if (s.flag_parms == 1)

@@ -2,7 +2,10 @@
 #include "eelu_class.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "element_helpers.h"
 #include "enum1.h"
 #include "gme_parts.h"
 #include "halt.h"
@@ -10,6 +13,32 @@
 #include "words.h"
 
 namespace {
+
+// A control variable exists only where a control block names it: an
+// electrical element's control variable (a meter's output, a machine's
+// speed) that no gelement reads or drives is no variable of the circuit.
+// The name lookup would halt pointing at the element's line alone; say
+// why first.
+void check_control_vars(const element_stmt& s, name_table t, int row, int count,
+                        const char* const names[], int n_names) {
+  for (int k = 0; k < count; ++k) {
+    std::vector<char> keyword(static_cast<size_t>(t.offs[row][k + 1] - t.offs[row][k]) + 1);
+    extract_2D_chr_1(t.chars, t.start, t.offs, row, k, keyword.data());
+    const int p = s.find_odd(keyword.data());
+    if (p < 0 || p + 1 >= s.n_words) continue;
+    const std::string v = s.word(p + 1);
+    bool known = false;
+    for (int m = 0; m < n_names && !known; ++m) known = v == names[m];
+    if (known) continue;
+    std::cout << "assign_elu_nodes: string <" << v << "> not found." << '\n'
+              << "   Check this line:" << '\n';
+    write_line_1(CCT_FILE_NAME, s.line);
+    std::cout << "   " << v << " is a control variable that no control block names:" << '\n'
+              << "   a control variable exists only if a gelement reads or drives it." << '\n'
+              << "   Halting..." << '\n';
+    halt_run();
+  }
+}
 
 // Independent nodes of one kind (DC or AC): keyword at an odd position,
 // value a net name (ground-dummy nodes read as the reference node).
@@ -178,6 +207,8 @@ void eelu_class::set_values_1(int line, int n_eelu, circuit_file& cf, const eels
           n_nd_names, nd_map, nd[i], cf.ground_dummy_nodes, cf.refnode_name);
   s.nodes({eels.dgtl_name, eels.dgtl_name_start, eels.dgtl_name_offs}, e, eels.n_dgtl[e],
           dgtl_names, n_dgtl_names, dgtl_map, dgtl[i]);
+  check_control_vars(s, {eels.vr_name, eels.vr_name_start, eels.vr_name_offs}, e, eels.n_vr[e],
+                     vr_names, n_vr_names);
   s.nodes({eels.vr_name, eels.vr_name_start, eels.vr_name_offs}, e, eels.n_vr[e], vr_names,
           n_vr_names, vr_map, vr[i]);
   s.nodes({eels.xvr_name, eels.xvr_name_start, eels.xvr_name_offs}, e, eels.n_xvr[e], xvr_names,

@@ -1,8 +1,10 @@
 // The system matrices' linear solves: thin calls into the elimination
-// object of each system, which reads the stacked system mat_class holds.
+// object of each system, which reads the stacked system mat_class holds;
+// and the section's settings of those eliminations.
 #include <complex>
 
 #include "mat_class.h"
+#include "solve_class.h"
 
 gauss_system<double> mat_class::system_real() const {
   return {nrow_m, ncol_m, nnz_m,  row_m,  col_m, prow_m, pcol_m,
@@ -12,6 +14,15 @@ gauss_system<double> mat_class::system_real() const {
 gauss_system<std::complex<double>> mat_class::system_complex() const {
   return {nrow_m_c, ncol_m_c, nnz_m_c,  row_m_c,  col_m_c, prow_m_c, pcol_m_c,
           srow_m_c, scol_m_c, erow_m_c, ecol_m_c, val_m_c, rhs_m_c};
+}
+
+void mat_class::set_elimination_switches(const solve_class* solve) {
+  elim.zero_piv = elim_c.zero_piv = x_elim.zero_piv = solve->zero_piv;
+  elim.gauss_epsln = elim_c.gauss_epsln = x_elim.gauss_epsln = solve->gauss_epsln;
+  matrix_superlu = solve->flag_matrix_superlu;
+  matrix_sparse1 = solve->flag_matrix_sparse1;
+  debug_gauss_1 = solve->flag_debug_gauss_1;
+  debug_gauss_2 = solve->flag_debug_gauss_2;
 }
 
 void mat_class::size_elimination(int f_mnz_w, long long m_list2, long long m_list3) {

@@ -59,6 +59,8 @@ class mat_class {
   // Names control variable v (gbeu numbering) for the message of a system
   // that is not square; left empty, the message names no variable.
   std::function<std::string(int v)> control_var_name;
+  // The same for x variable v (xbeu numbering) and the x system.
+  std::function<std::string(int v)> x_var_name;
 
   // --- solution-vector layout of the present section ---
   static const int n_codes = 100;  // size of the kind-code tables
@@ -224,6 +226,11 @@ class mat_class {
   int debug_gauss_2 = 0;   // 1: trace of the replay
   int matrix_sparse1 = 1;  // 1: sparse recorded elimination (the default)
   int matrix_superlu = 0;  // copied from the section; no other solver is built
+
+  // The section's elimination settings: the pivot bounds of all three
+  // eliminations (real, complex AC, x), which share them, and the switches
+  // above. Called once at the start of every solve section.
+  void set_elimination_switches(const solve_class* solve);
 
   // The elimination of the real system: work matrix, order, factors and
   // solution (sol_w).

@@ -23,6 +23,13 @@ sparse_ref ebce_ref(mat_class& m);
 sparse_ref gbce_ref(mat_class& m);
 sparse_ref system_ref(mat_class& m);
 
+// Columns of a system that no equation row can be assigned to: a maximum
+// matching of rows to columns, each row first offered the first entry it
+// was built with (a block's function lists the variable it drives first),
+// then augmenting paths for the rows left over. In a system with more
+// columns than rows these are the variables nothing drives.
+std::vector<int> unmatched_columns(sparse_ref a);
+
 // Sizes the entry arrays to mnz, the row arrays to mrow and the column
 // arrays to mcol, all zero; the counts are left alone except mnz.
 void sparse_size(sparse_ref a, int mnz, int mrow, int mcol);

@@ -48,10 +48,8 @@ void stack(mat_class& m, sparse_ref b, bool first) {
   sparse_stack(system_ref(m), b, first);
 }
 
-// Columns of the stacked system that no equation row can be assigned to:
-// a maximum matching of rows to columns, each row first offered the first
-// entry it was built with (a control block's function lists the variable
-// it drives first), then augmenting paths for the rows left over.
+}  // namespace
+
 std::vector<int> unmatched_columns(sparse_ref a) {
   std::vector<std::vector<int>> cols(static_cast<size_t>(a.nrow));
   for (int k = 0; k < a.nnz; k++) {
@@ -102,7 +100,6 @@ std::vector<int> unmatched_columns(sparse_ref a) {
     if (row_of[static_cast<size_t>(c)] == -1) out.push_back(c);
   return out;
 }
-}  // namespace
 
 void mat_class::kcl_mat_1(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct) {
   ebeu_ref_node = cct->ebeu_ref_node;

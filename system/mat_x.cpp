@@ -317,8 +317,16 @@ void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf) {
   if (x_nrow_m != x_ncol_m) {
     std::cout << "mat::x_set_mat_2: system matrix is not square!" << '\n'
               << "  x_nrow_m = " << x_nrow_m << '\n'
-              << "  x_ncol_m = " << x_ncol_m << '\n'
-              << "  Halting..." << '\n';
+              << "  x_ncol_m = " << x_ncol_m << '\n';
+    // More unknowns than equations: name the x variables that no block
+    // drives.
+    if (x_var_name && x_ncol_m > x_nrow_m)
+      for (int c : unmatched_columns(x_system_ref(*this))) {
+        const int v = c - offs_xvr;
+        if (v >= 0 && v < xbeu->n_vr)
+          std::cout << "  no block drives x variable " << x_var_name(v) << '\n';
+      }
+    std::cout << "  Halting..." << '\n';
     halt_run();
   }
   std::cout << "mat::x_set_mat_2: system matrix size is " << x_nrow_m << " x " << x_ncol_m << '\n';

@@ -49,6 +49,12 @@ void check_b1(const char* name, int m, double* rparm, const math_cnst_class* mat
     std::cout << name << ".xbe: b1 = 0 ?!" << '\n' << "   Halting.." << '\n';
     halt_run();
   }
+  // A cutoff of 0 would freeze the output at its start value.
+  const double fc = rparm[2 * m + 5];
+  if (!(fc > 0.0)) {
+    std::cout << name << ".xbe: fc must be positive, fc = " << fc << '\n' << "   Halting.." << '\n';
+    halt_run();
+  }
   first_order_coefs(m, rparm, math_cnst->two_pi);
 }
 

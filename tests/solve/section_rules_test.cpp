@@ -128,7 +128,9 @@ std::vector<rule_case> rule_cases() {
       {"x-mixed delt_const_x too small", xm_trns + "forward_euler yes delt_const_x 39u\n",
        facts({{&C::x_mixed, 1}}), 1,
        "solve_class: delt_const_x is too small.\n   delt_const_x = 3.9e-05, delt_max = 1e-05\n"
-       "   Halting..\n"},
+       "   Halting..\n   delt_const_x must be at least 4 x delt_max = 4e-05;\n"
+       "   delt_max is 10 x delt_const unless the method card gives it,\n"
+       "   also for a fixed-step method.\n"},
       {"x-mixed delt_const_x at 4 delt_max", xm_trns + "forward_euler yes delt_const_x 40u\n",
        facts({{&C::x_mixed, 1}}), 0, ""},
       {"two implicit methods", kTrns + "method: back_euler yes trapezoidal yes\n", facts(), 1,
