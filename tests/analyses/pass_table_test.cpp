@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "element_pass.h"
 #include "pass_table.h"
 #include "trns_fixture.h"
 #include "trns_terms.h"
