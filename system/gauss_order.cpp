@@ -296,25 +296,37 @@ void ordering<V>::choose(int m, int& pe) {
 
 // The best candidate failed the threshold: the candidates in the search's
 // order (product, row, column); the first one accepted, or else the last.
+// Only the rows that can hold the next candidate are looked at: they come
+// in by their least product (the keys), and their entries wait in a heap.
 template <typename V>
-void ordering<V>::choose_rejected(int m, int& pe) {
+void ordering<V>::choose_rejected(int /*m: the keys hold only active rows*/, int& pe) {
   struct cand {
     long long p;
     int r, c, e;
   };
-  std::vector<cand> all;
-  for (int i = m; i < n; ++i) {
-    const int r = rat[i];
-    for (int e : arow[r])
-      all.push_back({(r_cnt[r] - 1LL) * (c_cnt[cid[e]] - 1LL), i, cpos[cid[e]], e});
-  }
-  std::sort(all.begin(), all.end(), [](const cand& a, const cand& b) {
-    if (a.p != b.p) return a.p < b.p;
-    if (a.r != b.r) return a.r < b.r;
-    return a.c < b.c;
-  });
-  for (const cand& c : all) {
-    pe = c.e;
+  const auto later = [](const cand& a, const cand& b) {
+    if (a.p != b.p) return a.p > b.p;
+    if (a.r != b.r) return a.r > b.r;
+    return a.c > b.c;
+  };
+  std::vector<cand> heap;
+  auto next_row = keys.begin();
+  for (;;) {
+    // A row not yet in comes no earlier than (its key, its position).
+    while (next_row != keys.end() &&
+           (heap.empty() || *next_row < std::make_pair(heap.front().p, heap.front().r))) {
+      const int i = next_row->second;
+      const int r = rat[i];
+      for (int e : arow[r]) {
+        heap.push_back({(r_cnt[r] - 1LL) * (c_cnt[cid[e]] - 1LL), i, cpos[cid[e]], e});
+        std::push_heap(heap.begin(), heap.end(), later);
+      }
+      ++next_row;
+    }
+    if (heap.empty()) return;
+    std::pop_heap(heap.begin(), heap.end(), later);
+    pe = heap.back().e;
+    heap.pop_back();
     if (accepted(pe)) return;
   }
 }
