@@ -1,9 +1,9 @@
 // The currents a start-up section leaves to the transient that goes on
-// from it (initial_sol previous), after an earlier dc section has solved
-// the same circuit with other currents: the start-up point's terminal
-// currents and winding currents, never the dc section's. Run through
+// from it (initial_sol previous), after an earlier section has solved the
+// same circuit with other currents: the start-up point's terminal currents
+// and winding currents, never the earlier section's. Run through
 // torvel-prepare and torvel and checked against hand calculations (KCL at
-// the start point, backward Euler steps of a coupled pair).
+// the start point, backward Euler steps from rest).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -182,6 +182,64 @@ TEST(StartUpCurrents, TransientAfterStartUpStartsFromTheStartUpWindingCurrents) 
     EXPECT_NEAR(tr[k][3], -i1, tol(i1)) << tr[k][0];
     EXPECT_NEAR(tr[k][4], v1 * i1 + v2 * i2, tol(v1 * i1 + v2 * i2)) << tr[k][0];
   }
+}
+
+// The angle-dependent inductor l_theta (here 1 mH at every angle) on 1 V
+// through R = 1 Ohm: a first transient builds its current up; a start-up
+// section going on from it holds the current at 0, and the second
+// transient starts from rest: backward Euler steps of 1 - R i = L di/dt
+// from i = 0. It used to go on from the first transient's current.
+TEST(StartUpCurrents, AngleDependentInductorStartsFromTheStartUpCurrent) {
+  const std::string circuit =
+      "title: l_theta after a transient and a start-up\n"
+      "begin_circuit\n"
+      "   refnode 0\n"
+      "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+      "   eelement type=r name=R1 p=in n=p r=1\n"
+      "   eelement type=l_theta name=X1 p=p n=0 theta=th torque=tq l_min=1m l_max=1m\n"
+      "   gelement type=const name=G1 y=th k=1 c=0\n"
+      "   gelement type=multscl name=K1 x=tq y=tq2 k=1\n"
+      "   outvar: vp=nodev_of_p iv=i_of_V1\n"
+      "end_circuit\n"
+      "begin_solve\n"
+      "   solve_type trns\n"
+      "   method: t_end=10u delt_const=1u back_euler=yes\n"
+      "   begin_output\n      filename t1.dat\n      variables: vp iv\n   end_output\n"
+      "end_solve\n"
+      "begin_solve\n"
+      "   solve_type startup\n"
+      "   initial_sol previous\n"
+      "   begin_output\n      filename su.dat\n      variables: vp iv\n   end_output\n"
+      "end_solve\n"
+      "begin_solve\n"
+      "   solve_type trns\n"
+      "   initial_sol previous\n"
+      "   method: t_end=5u delt_const=1u back_euler=yes\n"
+      "   begin_output\n      filename t2.dat\n      variables: vp iv\n   end_output\n"
+      "end_solve\n"
+      "end_cf\n";
+  run_folder rf;
+  const run_result r = run_with_library(rf, circuit, "");
+  ASSERT_TRUE(r.ok()) << r.log();
+  const double h = 1e-6, l = 1e-3, res = 1;
+  auto check = [&](const std::string& file, size_t n) {
+    const rows t = read_rows(rf.path() + "/run/" + file);
+    ASSERT_EQ(t.size(), n) << file;
+    double i = 0;
+    for (size_t k = 0; k < t.size(); k++) {
+      if (k > 0) i = (1 + l / h * i) / (res + l / h);
+      ASSERT_EQ(t[k].size(), 3u) << file;
+      // A section started afresh writes its initial guess first.
+      if (k == 0 && file == "t1.dat") continue;
+      EXPECT_NEAR(t[k][1], 1 - res * i, 1e-6) << file << " t = " << t[k][0];
+      EXPECT_NEAR(t[k][2], -i, 1e-6 * i + 1e-15) << file << " t = " << t[k][0];
+    }
+  };
+  check("t1.dat", 11);
+  const rows su = read_rows(rf.path() + "/run/su.dat");
+  ASSERT_EQ(su.size(), 1u);
+  EXPECT_EQ(su[0], (std::vector<double>{1.0, 0.0}));
+  check("t2.dat", 6);
 }
 
 }  // namespace
