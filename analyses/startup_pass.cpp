@@ -1,6 +1,7 @@
 // The element pass of the start-up analysis: every template takes part
 // with the functions its library marks for the start-up system, with its
 // start-up parameters and start-up auxiliary variables.
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -47,8 +48,15 @@ void call_ebe_startup(int i, ebes1_class* jac, ebeu_class* e, const pass_scratch
           math_cnst);
 }
 
-// Terminal currents of the start-up node equations of instance i.
+// Terminal currents of the start-up node equations of instance i. A
+// template whose start-up equations are fewer than its nodes puts nothing
+// into the start-up rows of the nodes left over: its current there is 0 at
+// the start-up point, not what an earlier section left (KCL at the point
+// and the next section's start both read these currents).
 void ebce_mat_3b_startup(int t, int i, ebes_class* ebes, ebeu_class* e, mat_class* mat) {
+  if (ebes->startup_sprt[t] == 1)
+    std::fill(e->cur_nd.begin() + e->ip_nd1d[i], e->cur_nd.begin() + e->ip_nd1d[i] + ebes->n_nd[t],
+              0.0);
   for (int j = 0; j < ebes->n_func[t]; j++)
     if (startup_kcl(ebes, ebes->func_base[t] + j))
       e->cur_nd[mat->func_nd[e->ip_f[i] + j]] = e->f[e->ip_f[i] + j];

@@ -504,6 +504,9 @@ void e_l_theta(const int, int* iparm, char**, double* rparm, double*, double*, d
       f[9] = vr[1];
     }
     if (wants_jac(flags)) jac->dfdvr[9][1] = 1;
+    // No current and no flux at the start-up point, whatever an earlier
+    // section left: a transient that goes on from it starts there.
+    aux[2] = aux[3] = 0;
     return;
   }
   if (flags->outvar_prm == T) rparm[10] = v[0] - v[1];

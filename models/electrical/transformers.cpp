@@ -86,8 +86,9 @@ void magnetizing_row(int k, double lm, const double* v, double* f, ebes1_class* 
 
 // The flag order shared by the templates but xfmr_basic_1: initial guess,
 // DC refusal, the equations in DC and transient, zero start-up functions
-// first_startup .. first_startup+n_startup-1, and the winding voltages into
-// rparm[first_out ..] for outvar_prm. dc_name empty: DC allowed.
+// first_startup .. first_startup+n_startup-1 (and zero winding currents),
+// and the winding voltages into rparm[first_out ..] for outvar_prm. dc_name
+// empty: DC allowed.
 template <typename Equations>
 void transformer_pass(const std::string& dc_name, int n_w, int n_aux, int first_startup,
                       int n_startup, int first_out, double* rparm, const double* v, double* aux,
@@ -104,6 +105,9 @@ void transformer_pass(const std::string& dc_name, int n_w, int n_aux, int first_
   } else if (flags->startup == T) {
     if (wants_f(flags))
       for (int k = 0; k < n_startup; k++) f[first_startup + k] = 0;
+    // The start-up point has no winding current: a transient that goes on
+    // from it starts from that, not from an earlier section's currents.
+    for (int k = 0; k < n_aux; k++) aux[k] = 0;
   } else if (flags->outvar_prm == T) {
     for (int w = 0; w < n_w; w++) rparm[first_out + w] = winding_voltage(v, w);
   }
