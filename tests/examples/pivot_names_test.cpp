@@ -39,6 +39,23 @@ const singular_case cases[] = {
      "  (even after reordering)\n"
      "  Halting...\n",
      "solve_jac: the pivot that failed is that of node out (elements on it: D1, C1)\n"},
+    // A bridge rectifier: the capacitor and load float between p and n
+    // whenever all four diodes block.
+    {"bridge output held only by blocking diodes, transient",
+     "   eelement type=vsrcac name=V1 p=a n=0 v_peak=10 f=50\n"
+     "   eelement type=diode name=D1 p=a n=p is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=diode name=D2 p=0 n=p is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=diode name=D3 p=n n=a is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=diode name=D4 p=n n=0 is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=c name=C1 p=p n=n c=100u\n"
+     "   eelement type=r name=RL p=p n=n r=1k\n"
+     "   outvar: vout=nodev_of_p\n",
+     "   solve_type trns\n   method: t_end=60m delt_const=10u trapezoidal=yes\n",
+     "gauss_2: zero pivot in the last row!\n"
+     "solve_jac: error in gauss_2 again!\n"
+     "  (even after reordering)\n"
+     "  Halting...\n",
+     "solve_jac: the pivot that failed is that of node p (elements on it: D1, D2, C1, RL)\n"},
     // In DC a capacitor is open: node mid has no entry left in its column.
     {"node between two capacitors, dc",
      "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
@@ -59,6 +76,18 @@ const singular_case cases[] = {
      "   gelement type=cmprtr_1 name=CMP x1=duty x2=carrier y=gate\n"
      "   outvar: vout=nodev_of_in\n",
      "   solve_type trns\n   method: t_end=1m delt_const=100n\n", "  Singular matrix? Halting...\n",
+     "solve_jac: the pivot that failed is that of control variable carrier (blocks using it: "
+     "CMP)\n"},
+    // The same in the steady state, whose layout differs.
+    {"control variable driven by no block, ssw",
+     "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+     "   eelement type=r name=R1 p=in n=0 r=1k\n"
+     "   gelement type=triangle_1 name=TRI y=duty t_rise=25u t_fall=25u g_high=1 g_low=0\n"
+     "   gelement type=const name=DREF y=duty k=0.5\n"
+     "   gelement type=cmprtr_1 name=CMP x1=duty x2=carrier y=gate\n"
+     "   outvar: vout=nodev_of_in\n",
+     "   solve_type ssw\n   method: ssw_period=50u delt_const=100n\n",
+     "  Singular matrix? Halting...\n",
      "solve_jac: the pivot that failed is that of control variable carrier (blocks using it: "
      "CMP)\n"},
 };
