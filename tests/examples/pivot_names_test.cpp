@@ -78,10 +78,12 @@ const singular_case cases[] = {
      "   solve_type trns\n   method: t_end=1m delt_const=100n\n", "  Singular matrix? Halting...\n",
      "solve_jac: the pivot that failed is that of control variable carrier (blocks using it: "
      "CMP)\n"},
-    // The same in the steady state, whose layout differs.
+    // The same in the steady state (an RC gives it a state), whose layout
+    // differs.
     {"control variable driven by no block, ssw",
      "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
-     "   eelement type=r name=R1 p=in n=0 r=1k\n"
+     "   eelement type=r name=R1 p=in n=o r=1k\n"
+     "   eelement type=c name=C1 p=o n=0 c=1u\n"
      "   gelement type=triangle_1 name=TRI y=duty t_rise=25u t_fall=25u g_high=1 g_low=0\n"
      "   gelement type=const name=DREF y=duty k=0.5\n"
      "   gelement type=cmprtr_1 name=CMP x1=duty x2=carrier y=gate\n"
