@@ -178,6 +178,7 @@ void run_section(run_records& r, int k) {
   } else {
     if (r.cct->flag_x_only != 1) call_init_sol(r);
     system_mat_section_structure(&mat, sys, s);
+    name_system_columns(&mat, *r.cct, &r.ebeu, &r.gbeu, &r.eelu, &r.gelu);
   }
   if (s->trns == 1 || s->ssw == 1) clear_fourier_sums(s);
 

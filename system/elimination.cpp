@@ -66,6 +66,13 @@ void elimination<V>::size(int mrow, int mnz, int f_mnz_w, long long m_list2, lon
   rec.clear();
 }
 
+template <typename V>
+void elimination<V>::name_failed_column(int col) const {
+  if (col < 0 || static_cast<std::size_t>(col) >= col_label.size() || col_label[col].empty())
+    return;
+  std::cout << t->solve_jac << ": the pivot that failed is that of " << col_label[col] << "\n";
+}
+
 template struct gauss_record<double>;
 template struct gauss_record<std::complex<double>>;
 template class elimination<double>;

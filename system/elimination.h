@@ -19,6 +19,7 @@
 #define ELIMINATION_H
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // The texts of one instance of the elimination (routine names and the
@@ -123,6 +124,11 @@ class elimination {
   long long m_matttlop2 = 0;  // list 2 capacity: M_MATTTLOP2
   long long m_matttlop3 = 0;  // list 3 capacity: M_MATTTLOP3
   gauss_record<V> rec;        // the recorded elimination that the replays follow
+  // What each system column stands for (a circuit node with its elements, an
+  // element's variable, a control variable), set by the system's owner
+  // whenever it lays the columns out; empty, a failed pivot is not named.
+  std::vector<std::string> col_label;
+  int failed_step = -1;  // step of the last pivot a replay reported as failed
 
   // Zeroes the work matrix's counts (the arrays stay).
   void zero_counts();
@@ -150,6 +156,10 @@ class elimination {
   // replay and a replay in retry_mode, then halt.
   void solve(const gauss_system<V>& s, int copy_rhs, int restore_pattern, int order_kind,
              int solve_flag, int mode, int retry_mode, int debug_1, int debug_2);
+
+  // The line that names what system column col stands for, printed before
+  // a halt on a failed pivot (nothing without a label).
+  void name_failed_column(int col) const;
 
  private:
   const gauss_texts* t;  // a pointer, so the object stays assignable

@@ -262,6 +262,7 @@ void ordering<V>::zero_check(int m) {
     if (c_cnt[cat[i]] == 0) {
       std::cout << t.count_1 << ": valmax_col=0. i_col=" << i << "\n";
       std::cout << "  Singular matrix? Halting...\n";
+      f.name_failed_column(cat[i]);
       halt_run();
     }
   }
@@ -457,6 +458,7 @@ void ordering<V>::step(int m) {
     std::cout << name << ": val_piv" << sfx << "=" << f.val_w[pe] << "\n";
     std::cout << "   Error in Gauss elimination routine.\n";
     std::cout << "   Pivot is too small. Halting...\n";
+    f.name_failed_column(pcid);
     halt_run();
   }
 
@@ -557,6 +559,7 @@ void ordering<V>::last_pivot() {
     std::cout << name << ": last row: zero pivot?\n";
     std::cout << "   Error in Gauss elimination routine\n";
     std::cout << "   zero pivot\n";
+    f.name_failed_column(cat[n - 1]);
     halt_run();
   }
   f.mat_pp[n - 1] = pe;

@@ -205,6 +205,7 @@ int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
   std::copy(s.val.begin(), s.val.begin() + s.nnz, f.val_w.begin());
   const int failed = debug == 1 ? factor_steps_traced(f) : factor_rows(f);
   if (failed >= 0) {
+    f.failed_step = failed;
     report_factor_pivot(f, failed, f.val_w[f.mat_pp[failed]]);
     return replay_failed;
   }
@@ -239,6 +240,7 @@ bool substitute(elimination<V>& f, const gauss_system<V>& sys) {
       r = r - val[rec.l_ent[k]] * rhs[rec.l_col[k]];
     const V piv = val[f.mat_pp[l]];
     if (pivot_fails(magnitude(piv), f.zero_piv)) {
+      f.failed_step = l;
       if (l + 1 < n) {
         std::cout << t.gauss_2 << ": val_piv" << t.sfx << " = " << piv << "\n";
         std::cout << t.gauss_2 << ": i_row_outer = " << l << "\n";
@@ -312,6 +314,7 @@ void elimination<V>::solve(const gauss_system<V>& s, int copy_rhs, int restore_p
   if (order_kind == 2) order(s, true, debug_1);
   if (solve_flag != 1) return;
   int error = 0;
+  failed_step = -1;
   replay(s, mode, debug_2, error);
   if (error == replay_ok) return;
   // A poor pivot is routine (the values moved away from those the order
@@ -334,6 +337,8 @@ void elimination<V>::solve(const gauss_system<V>& s, int copy_rhs, int restore_p
   std::cout << t->solve_jac << ": error in " << t->gauss_2 << " again!\n";
   std::cout << "  (even after reordering)\n";
   std::cout << "  Halting...\n";
+  if (failed_step >= 0 && static_cast<size_t>(failed_step) < perm_col.size())
+    name_failed_column(perm_col[failed_step]);
   halt_run();
 }
 

@@ -43,6 +43,8 @@ class circuit_file;
 class tmpdim_class;
 class xbes_class;
 class xbeu_class;
+class eelu_class;
+class gelu_class;
 
 class mat_class {
  public:
@@ -373,6 +375,12 @@ void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class* 
 // Rebuilds the patterns and the stacked system of one non-AC section.
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
                mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf);
+
+// Labels the columns of the real system as laid out for the present section
+// (elim.col_label): what a halt on a failed pivot names. The element and
+// block names come from the element records (either may be null).
+void name_system_columns(mat_class* mat, const cct_class& cct, const ebeu_class* ebeu,
+                         const gbeu_class* gbeu, const eelu_class* eelu, const gelu_class* gelu);
 
 // The AC system of the run, made in its first ac section and kept for the
 // later ones: the instance maps, the element patterns and m_c.

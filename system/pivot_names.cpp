@@ -1,0 +1,176 @@
+// What each column of the real system stands for, in the user's words, so
+// that a halt on a failed pivot can name the node or variable it could not
+// solve for: a node with the elements connected to it (a node that only
+// exponential junctions or capacitors hold floats when they all block), an
+// element's auxiliary, start-up, local or terminal-current variable, a
+// control variable with the blocks that read it.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cct_class.h"
+#include "ebeu_class.h"
+#include "eelu_class.h"
+#include "enum1.h"
+#include "gbeu_class.h"
+#include "gelu_class.h"
+#include "mat_class.h"
+
+namespace {
+
+// Elements named in a label at most; a node of a large network may carry
+// thousands.
+const size_t max_listed = 8;
+
+size_t ix(int i) {
+  return static_cast<size_t>(i);
+}
+
+std::string at_or(const std::vector<std::string>& names, int i, const std::string& other) {
+  return i >= 0 && ix(i) < names.size() && !names[ix(i)].empty() ? names[ix(i)] : other;
+}
+
+// The instance l whose slice [ip[l], ip[l + 1]) holds position k, -1 none.
+int owner(const std::vector<int>& ip, int n, int k) {
+  if (n <= 0 || ip.size() < ix(n) + 1) return -1;
+  const auto it = std::upper_bound(ip.begin(), ip.begin() + n + 1, k);
+  const int l = static_cast<int>(it - ip.begin()) - 1;
+  return l >= 0 && l < n && k >= ip[ix(l)] ? l : -1;
+}
+
+std::string listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size() && i < max_listed; ++i)
+    out += (i == 0 ? "" : ", ") + names[i];
+  if (names.size() > max_listed) out += ", ...";
+  return out;
+}
+
+class column_namer {
+ public:
+  column_namer(const cct_class& cct, const ebeu_class* ebeu, const gbeu_class* gbeu,
+               const eelu_class* eelu, const gelu_class* gelu)
+      : cct_(cct), e_(ebeu), g_(gbeu), eelu_(eelu), gelu_(gelu) {
+    // One pass over the terminals and the blocks' variables: the names on
+    // every node and control variable, and the terminal of every current.
+    if (e_ != nullptr && e_->n > 0) {
+      on_node_.assign(ix(std::max(e_->n_nd, 0)), {});
+      for (int l = 0; l < e_->n; ++l) {
+        if (ix(l) < e_->flag_gnd.size() && e_->flag_gnd[ix(l)] == 1) continue;
+        for (int k : e_->nd[ix(l)])
+          if (k >= 0 && ix(k) < on_node_.size()) add_name(on_node_[ix(k)], element(l));
+      }
+      slot_of_cur_.assign(ix(std::max(e_->n_kcl, 0)), -1);
+      for (size_t s = 0; s < e_->kcl_index.size(); ++s) {
+        const int j = e_->kcl_index[s];
+        if (j >= 0 && ix(j) < slot_of_cur_.size()) slot_of_cur_[ix(j)] = static_cast<int>(s);
+      }
+    }
+    if (g_ != nullptr && g_->n > 0) {
+      users_.assign(ix(std::max(g_->n_vr, 0)), {});
+      for (int l = 0; l < g_->n; ++l)
+        for (int v : g_->vr[ix(l)])
+          if (v >= 0 && ix(v) < users_.size()) add_name(users_[ix(v)], block(l));
+    }
+  }
+
+  std::string element(int l) const {
+    if (e_ == nullptr || l < 0 || l >= e_->n || ix(l) >= e_->i_eelu.size()) return "an element";
+    const int x = e_->i_eelu[ix(l)];
+    return eelu_ != nullptr ? at_or(eelu_->name, x, "an unnamed element") : "an element";
+  }
+
+  std::string block(int l) const {
+    if (g_ == nullptr || l < 0 || l >= g_->n || ix(l) >= g_->i_gelu.size()) return "a block";
+    const int x = g_->i_gelu[ix(l)];
+    return gelu_ != nullptr ? at_or(gelu_->name, x, "an unnamed block") : "a block";
+  }
+
+  std::string node(int k) const {
+    const int x = ix(k) < e_->ebeu_to_eelu.size() ? e_->ebeu_to_eelu[ix(k)] : -1;
+    const int c = x >= 0 && ix(x) < cct_.eelu_to_ect.size() ? cct_.eelu_to_ect[ix(x)] : -1;
+    std::string out = "node " + at_or(cct_.ect_name, c, "(internal " + std::to_string(k) + ")");
+    if (k >= 0 && ix(k) < on_node_.size() && !on_node_[ix(k)].empty())
+      out += " (elements on it: " + listed(on_node_[ix(k)]) + ")";
+    return out;
+  }
+
+  std::string control_variable(int v) const {
+    const int c = ix(v) < cct_.gbeu_to_gct.size() ? cct_.gbeu_to_gct[ix(v)] : -1;
+    std::string out = "control variable " + at_or(cct_.gct_name, c, "(internal)");
+    if (v >= 0 && ix(v) < users_.size() && !users_[ix(v)].empty())
+      out += " (blocks using it: " + listed(users_[ix(v)]) + ")";
+    return out;
+  }
+
+  // Column j of kind code, j counted from the start of its block.
+  std::string column(int code, int j, int ref) const {
+    const bool e = e_ != nullptr && e_->n > 0, g = g_ != nullptr && g_->n > 0;
+    switch (code) {
+      case IGL_NV:
+        return e ? node(j < ref ? j : j + 1) : "";
+      case IGL_EAUX:
+        return e ? "an auxiliary variable of " + element(owner(e_->ip_aux1d, e_->n, j)) : "";
+      case IGL_EAUXS:
+        return e ? "a start-up variable of " + element(owner(e_->ip_auxs1d, e_->n, j)) : "";
+      case IGL_LOCV:
+        return e ? "a local variable of " + element(owner(e_->ip_locv1d, e_->n, j)) : "";
+      case IGL_NDCUR:
+        return e ? terminal_current(j) : "";
+      case IGL_VR:
+        return g ? control_variable(j) : "";
+      case IGL_GAUX:
+        return g ? "an auxiliary variable of " + block(owner(g_->ip_aux1d, g_->n, j)) : "";
+      default:
+        return "";
+    }
+  }
+
+ private:
+  const cct_class& cct_;
+  const ebeu_class* e_;
+  const gbeu_class* g_;
+  const eelu_class* eelu_;
+  const gelu_class* gelu_;
+  std::vector<std::vector<std::string>> on_node_;  // per node: the elements on it
+  std::vector<std::vector<std::string>> users_;    // per control variable: the blocks using it
+  std::vector<int> slot_of_cur_;                   // per terminal current: its terminal slot
+
+  // Adds a name once, keeping one past the listed ones to show that more follow.
+  static void add_name(std::vector<std::string>& names, const std::string& n) {
+    if (names.size() > max_listed) return;
+    if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+  }
+
+  // The terminal current numbered j among the node equations' terminals.
+  std::string terminal_current(int j) const {
+    const int slot = j >= 0 && ix(j) < slot_of_cur_.size() ? slot_of_cur_[ix(j)] : -1;
+    if (slot < 0) return "";
+    const int l = owner(e_->ip_nd1d, e_->n, slot);
+    if (l < 0) return "";
+    const int k = slot - e_->ip_nd1d[ix(l)];
+    std::string out = "a terminal current of " + element(l);
+    if (k >= 0 && ix(k) < e_->nd[ix(l)].size()) {
+      const int nd = e_->nd[ix(l)][ix(k)];
+      const int x = ix(nd) < e_->ebeu_to_eelu.size() ? e_->ebeu_to_eelu[ix(nd)] : -1;
+      const int c = x >= 0 && ix(x) < cct_.eelu_to_ect.size() ? cct_.eelu_to_ect[ix(x)] : -1;
+      if (c >= 0) out += " (into node " + at_or(cct_.ect_name, c, "") + ")";
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+void name_system_columns(mat_class* mat, const cct_class& cct, const ebeu_class* ebeu,
+                         const gbeu_class* gbeu, const eelu_class* eelu, const gelu_class* gelu) {
+  const column_namer namer(cct, ebeu, gbeu, eelu, gelu);
+  std::vector<std::string>& label = mat->elim.col_label;
+  const int n = std::min(mat->n_svec, static_cast<int>(mat->svec_flag.size()));
+  label.assign(ix(std::max(n, 0)), std::string());
+  for (int c = 0; c < n; ++c) {
+    const int code = mat->svec_flag[ix(c)];
+    if (code < 0 || code >= mat_class::n_codes) continue;
+    label[ix(c)] = namer.column(code, c - mat->offs_var[code], cct.ebeu_ref_node);
+  }
+}

@@ -1,0 +1,118 @@
+// A halt on a failed pivot names what the system could not solve for: after
+// the elimination's own lines, one line names the node (with the elements
+// on it) or the variable of the failing pivot's column, and the run ends
+// with status 1.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "examples_util.h"
+
+namespace pivot_names_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+struct singular_case {
+  const char* what;
+  const char* circuit;  // circuit block lines
+  const char* solve;    // solve_type and method lines
+  const char* lines;    // the elimination's own lines, kept as they were
+  const char* named;    // the line added after them, the last of the output
+};
+
+// Node out is held by D1 and the series capacitor C1 only, node m by C1 and
+// D2: once both diodes block, nothing ties the pair to the reference (the
+// diodes' conductance vanishes against C1/h), and the transient's last
+// pivot is zero.
+const singular_case cases[] = {
+    {"rectifier output held only by blocking diodes, transient",
+     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=10 f=50\n"
+     "   eelement type=diode name=D1 p=in n=out is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=diode name=D2 p=m n=0 is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=c name=C1 p=out n=m c=100u\n"
+     "   outvar: vout=nodev_of_out\n",
+     "   solve_type trns\n   method: t_end=60m delt_const=10u trapezoidal=yes\n",
+     "gauss_2: zero pivot in the last row!\n"
+     "solve_jac: error in gauss_2 again!\n"
+     "  (even after reordering)\n"
+     "  Halting...\n",
+     "solve_jac: the pivot that failed is that of node out (elements on it: D1, C1)\n"},
+    // A bridge rectifier: the capacitor and load float between p and n
+    // whenever all four diodes block.
+    {"bridge output held only by blocking diodes, transient",
+     "   eelement type=vsrcac name=V1 p=a n=0 v_peak=10 f=50\n"
+     "   eelement type=diode name=D1 p=a n=p is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=diode name=D2 p=0 n=p is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=diode name=D3 p=n n=a is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=diode name=D4 p=n n=0 is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=c name=C1 p=p n=n c=100u\n"
+     "   eelement type=r name=RL p=p n=n r=1k\n"
+     "   outvar: vout=nodev_of_p\n",
+     "   solve_type trns\n   method: t_end=60m delt_const=10u trapezoidal=yes\n",
+     "gauss_2: zero pivot in the last row!\n"
+     "solve_jac: error in gauss_2 again!\n"
+     "  (even after reordering)\n"
+     "  Halting...\n",
+     "solve_jac: the pivot that failed is that of node p (elements on it: D1, D2, C1, RL)\n"},
+    // In DC a capacitor is open: node mid has no entry left in its column.
+    {"node between two capacitors, dc",
+     "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+     "   eelement type=r name=R1 p=in n=0 r=1k\n"
+     "   eelement type=c name=C1 p=in n=mid c=1u\n"
+     "   eelement type=c name=C2 p=mid n=0 c=1u\n"
+     "   outvar: vout=nodev_of_mid\n",
+     "   solve_type dc\n",
+     "nnz_active_k_1: valmax_col=0. i_col=1\n"
+     "  Singular matrix? Halting...\n",
+     "solve_jac: the pivot that failed is that of node mid (elements on it: C1, C2)\n"},
+    // The triangle drives duty as the constant does: carrier has no driver.
+    {"control variable driven by no block",
+     "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+     "   eelement type=r name=R1 p=in n=0 r=1k\n"
+     "   gelement type=triangle_1 name=TRI y=duty t_rise=25u t_fall=25u g_high=1 g_low=0\n"
+     "   gelement type=const name=DREF y=duty k=0.5\n"
+     "   gelement type=cmprtr_1 name=CMP x1=duty x2=carrier y=gate\n"
+     "   outvar: vout=nodev_of_in\n",
+     "   solve_type trns\n   method: t_end=1m delt_const=100n\n", "  Singular matrix? Halting...\n",
+     "solve_jac: the pivot that failed is that of control variable carrier (blocks using it: "
+     "CMP)\n"},
+    // The same in the steady state (an RC gives it a state), whose layout
+    // differs.
+    {"control variable driven by no block, ssw",
+     "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+     "   eelement type=r name=R1 p=in n=o r=1k\n"
+     "   eelement type=c name=C1 p=o n=0 c=1u\n"
+     "   gelement type=triangle_1 name=TRI y=duty t_rise=25u t_fall=25u g_high=1 g_low=0\n"
+     "   gelement type=const name=DREF y=duty k=0.5\n"
+     "   gelement type=cmprtr_1 name=CMP x1=duty x2=carrier y=gate\n"
+     "   outvar: vout=nodev_of_in\n",
+     "   solve_type ssw\n   method: ssw_period=50u delt_const=100n\n",
+     "  Singular matrix? Halting...\n",
+     "solve_jac: the pivot that failed is that of control variable carrier (blocks using it: "
+     "CMP)\n"},
+};
+
+TEST(PivotNames, FailedPivotNamesItsNodeOrVariableAfterTheOwnLines) {
+  for (const singular_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_folder rf;
+    const std::string circuit = std::string("title: singular\nbegin_circuit\n   refnode 0\n") +
+                                c.circuit + "end_circuit\nbegin_solve\n" + c.solve +
+                                "   begin_output\n      filename out.dat\n"
+                                "      variables: vout\n   end_output\nend_solve\nend_cf\n";
+    const run_result r = run_circuit(rf, circuit, 120);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+    const std::string& out = r.torvel.output;
+    const std::string tail = std::string(c.lines) + c.named;
+    ASSERT_GE(out.size(), tail.size()) << out;
+    // The own lines stay, and the naming line is the last one.
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+  }
+}
+
+}  // namespace
+
+}  // namespace pivot_names_test_file
