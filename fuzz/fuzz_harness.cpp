@@ -29,9 +29,18 @@ namespace {
 }  // namespace
 
 void enter_work_folder() {
-  char dir[] = "/tmp/torvel_fuzz_XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0 || mkdir(".tvlaux", 0700) != 0) std::abort();
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  // In memory where the machine has such a folder: every input is a file
+  // written and read again.
+  struct stat st;
+  const bool shm =
+      stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0;
+  std::string dir = std::string(shm ? "/dev/shm" : "/tmp") + "/torvel_fuzz_XXXXXX";
+  if (mkdtemp(&dir[0]) == nullptr || chdir(dir.c_str()) != 0 || mkdir(".tvlaux", 0700) != 0)
+    std::abort();
+  // TORVEL_FUZZ_SHOW keeps the reports, for running one input by hand.
+  if (std::getenv("TORVEL_FUZZ_SHOW") == nullptr &&
+      std::freopen("/dev/null", "w", stdout) == nullptr)
+    std::abort();
   set_halt_hook(throw_halted);
 }
 

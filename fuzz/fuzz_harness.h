@@ -13,7 +13,8 @@ namespace fuzz {
 struct halted {};
 
 // Moves into a fresh temporary folder with a .tvlaux/ in it, sends the
-// readers' reports to /dev/null and lets every halt throw halted.
+// readers' reports to /dev/null (unless TORVEL_FUZZ_SHOW is set) and lets
+// every halt throw halted.
 void enter_work_folder();
 
 // Writes the input to path, relative to the work folder.
