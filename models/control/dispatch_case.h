@@ -7,13 +7,14 @@
 
 int dispatch_case(const char* dispatcher, const int* map, int i_element, int n_cases);
 
-// True when each of the n rows of a case table has a name and a model; the
-// tables are constant, so the dispatchers check this when they compile and
-// need no test for a missing model at run time.
+// True when each of the n rows of a case table has a name. A row's model is
+// a reference to its function, so a row without one does not compile; with
+// this check on the names the dispatchers need no test for a missing entry
+// at run time.
 template <typename Case>
 constexpr bool every_case_has_model(const Case* cases, int n) {
   for (int k = 0; k < n; ++k)
-    if (cases[k].name == nullptr || cases[k].model == nullptr) return false;
+    if (cases[k].name == nullptr) return false;
   return true;
 }
 

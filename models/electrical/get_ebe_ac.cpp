@@ -9,49 +9,49 @@ namespace {
 
 struct ebe_ac_case {
   const char* name;     // template name without "e_ac_"
-  ebe_ac_model* model;  // its model
+  ebe_ac_model& model;  // its model
 };
 
 // clang-format off
 constexpr ebe_ac_case ebe_ac_cases[n_ebe_ac_cases] = {
-    {"ammeter_fb", &e_ac_ammeter_fb},  // 0
-    {"ammeter", &e_ac_ammeter},  // 1
-    {"bjt_spice_2", &e_ac_bjt_spice_2},  // 2
-    {"c", &e_ac_c},  // 3
-    {"c_crystal", &e_ac_c_crystal},  // 4
-    {"c_delay", &e_ac_c_delay},  // 5
-    {"cccs", &e_ac_cccs},  // 6
-    {"cccs_5", &e_ac_cccs_5},  // 7
-    {"ccvs", &e_ac_ccvs},  // 8
-    {"diode_spice_1", &e_ac_diode_spice_1},  // 9
-    {"g", &e_ac_g},  // 10
-    {"ground_dummy_1", &e_ac_ground_dummy_1},  // 11
-    {"isrcac", &e_ac_isrcac},  // 12
-    {"jfet_spice_1", &e_ac_jfet_spice_1},  // 13
-    {"l", &e_ac_l},  // 14
-    {"l_crystal", &e_ac_l_crystal},  // 15
-    {"mos_bsim1", &e_ac_mos_bsim1},  // 16
-    {"mos_l1_r", &e_ac_mos_l1_r},  // 17
-    {"mos_l3_r", &e_ac_mos_l3_r},  // 18
-    {"mos_level3", &e_ac_mos_level3},  // 19
-    {"mos_r", &e_ac_mos_r},  // 20
-    {"r", &e_ac_r},  // 21
-    {"r_area", &e_ac_r_area},  // 22
-    {"r_jfet", &e_ac_r_jfet},  // 23
-    {"r_pot", &e_ac_r_pot},  // 24
-    {"sc_1", &e_ac_sc_1},  // 25
-    {"sc_2", &e_ac_sc_2},  // 26
-    {"sc_3", &e_ac_sc_3},  // 27
-    {"sc_4", &e_ac_sc_4},  // 28
-    {"sc_vsrcac", &e_ac_sc_vsrcac},  // 29
-    {"spdt_boost", &e_ac_spdt_boost},  // 30
-    {"spdt_buck", &e_ac_spdt_buck},  // 31
-    {"vccs", &e_ac_vccs},  // 32
-    {"vcvs", &e_ac_vcvs},  // 33
-    {"voltmeter_fb", &e_ac_voltmeter_fb},  // 34
-    {"vsrc_1", &e_ac_vsrc_1},  // 35
-    {"vsrcac", &e_ac_vsrcac},  // 36
-    {"x", &e_ac_x},  // 37
+    {"ammeter_fb", e_ac_ammeter_fb},  // 0
+    {"ammeter", e_ac_ammeter},  // 1
+    {"bjt_spice_2", e_ac_bjt_spice_2},  // 2
+    {"c", e_ac_c},  // 3
+    {"c_crystal", e_ac_c_crystal},  // 4
+    {"c_delay", e_ac_c_delay},  // 5
+    {"cccs", e_ac_cccs},  // 6
+    {"cccs_5", e_ac_cccs_5},  // 7
+    {"ccvs", e_ac_ccvs},  // 8
+    {"diode_spice_1", e_ac_diode_spice_1},  // 9
+    {"g", e_ac_g},  // 10
+    {"ground_dummy_1", e_ac_ground_dummy_1},  // 11
+    {"isrcac", e_ac_isrcac},  // 12
+    {"jfet_spice_1", e_ac_jfet_spice_1},  // 13
+    {"l", e_ac_l},  // 14
+    {"l_crystal", e_ac_l_crystal},  // 15
+    {"mos_bsim1", e_ac_mos_bsim1},  // 16
+    {"mos_l1_r", e_ac_mos_l1_r},  // 17
+    {"mos_l3_r", e_ac_mos_l3_r},  // 18
+    {"mos_level3", e_ac_mos_level3},  // 19
+    {"mos_r", e_ac_mos_r},  // 20
+    {"r", e_ac_r},  // 21
+    {"r_area", e_ac_r_area},  // 22
+    {"r_jfet", e_ac_r_jfet},  // 23
+    {"r_pot", e_ac_r_pot},  // 24
+    {"sc_1", e_ac_sc_1},  // 25
+    {"sc_2", e_ac_sc_2},  // 26
+    {"sc_3", e_ac_sc_3},  // 27
+    {"sc_4", e_ac_sc_4},  // 28
+    {"sc_vsrcac", e_ac_sc_vsrcac},  // 29
+    {"spdt_boost", e_ac_spdt_boost},  // 30
+    {"spdt_buck", e_ac_spdt_buck},  // 31
+    {"vccs", e_ac_vccs},  // 32
+    {"vcvs", e_ac_vcvs},  // 33
+    {"voltmeter_fb", e_ac_voltmeter_fb},  // 34
+    {"vsrc_1", e_ac_vsrc_1},  // 35
+    {"vsrcac", e_ac_vsrcac},  // 36
+    {"x", e_ac_x},  // 37
 };
 // clang-format on
 
@@ -65,7 +65,7 @@ const char* ebe_ac_case_name(int k) {
 }
 
 ebe_ac_model* ebe_ac_case_model(int k) {
-  return k >= 0 && k < n_ebe_ac_cases ? ebe_ac_cases[k].model : nullptr;
+  return k >= 0 && k < n_ebe_ac_cases ? &ebe_ac_cases[k].model : nullptr;
 }
 
 void get_ebe_ac(const int i_element, const int i_ebau, int* iparm, char** sparm, double freq,
