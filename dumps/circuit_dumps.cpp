@@ -90,6 +90,50 @@ void write_totals(dump_file& f, const std::vector<std::pair<const char*, int>>& 
   for (const auto& t : totals) f.line(t.first, t.second);
 }
 
+// The rows of one map table (see write_map).
+struct map_layout {
+  const char* count_label;
+  const char* heading;
+  int n;
+  std::vector<const std::vector<int>*> columns;
+  const std::vector<std::string>* names;
+};
+void write_maps(dump_file& f, const std::vector<map_layout>& maps) {
+  for (const map_layout& m : maps) write_map(f, m.count_label, m.heading, m.n, m.columns, m.names);
+}
+
+// An instance table of a network: the heading that stands after an empty
+// line even when there are no instances (or none), then, when there are:
+// the heading of a filled table (or none), the count, an empty line, the
+// totals and an empty line (when there are totals), and per instance an
+// empty line (when gap) and what body(k) writes.
+struct instance_layout {
+  const char* always_heading;
+  const char* heading;
+  const char* count;
+  bool gap;
+};
+template <class Body>
+void write_instances(dump_file& f, const instance_layout& l, int n,
+                     const std::vector<std::pair<const char*, int>>& totals, Body body) {
+  if (l.always_heading != nullptr) {
+    f.empty();
+    f.line(l.always_heading);
+  }
+  if (n <= 0) return;
+  if (l.heading != nullptr) f.line(l.heading);
+  f.line(l.count, n);
+  f.empty();
+  if (!totals.empty()) {
+    write_totals(f, totals);
+    f.empty();
+  }
+  for (int k = 0; k < n; ++k) {
+    if (l.gap) f.empty();
+    body(k);
+  }
+}
+
 template <class V>
 const V& row_of(const std::vector<V>& v, int k) {
   static const V none{};
@@ -151,99 +195,93 @@ void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class*
   dump_file f(file);
 
   // The node maps, one row per node with its numbers in the others.
-  write_map(f, "n_ect_nd = ", "ect nodes: index,name,eelu_node,ebeu_node,ebau_node", t.n_ect_nd,
-            {&t.ect_to_eelu, &t.ect_to_ebeu, &t.ect_to_ebeu_ac}, &t.ect_name);
-  write_map(f, nullptr, "eelu nodes: index,ect_node,ebeu_node,ebau_node", t.n_eelu_nd,
-            {&t.eelu_to_ect, &t.eelu_to_ebeu, &t.eelu_to_ebeu_ac});
-  write_map(f, nullptr, "ebeu nodes: index,ect_node,eelu_node", t.n_ebeu_nd,
-            {&t.ebeu_to_ect, &b.ebeu_to_eelu});
-  write_map(f, nullptr, "ebau nodes (AC): index,ect_node,eelu_node", t.n_ebau_nd,
-            {&t.ebeu_to_ect_ac, &c.ebau_to_eelu});
+  write_maps(f, {{"n_ect_nd = ",
+                  "ect nodes: index,name,eelu_node,ebeu_node,ebau_node",
+                  t.n_ect_nd,
+                  {&t.ect_to_eelu, &t.ect_to_ebeu, &t.ect_to_ebeu_ac},
+                  &t.ect_name},
+                 {nullptr,
+                  "eelu nodes: index,ect_node,ebeu_node,ebau_node",
+                  t.n_eelu_nd,
+                  {&t.eelu_to_ect, &t.eelu_to_ebeu, &t.eelu_to_ebeu_ac},
+                  nullptr},
+                 {nullptr,
+                  "ebeu nodes: index,ect_node,eelu_node",
+                  t.n_ebeu_nd,
+                  {&t.ebeu_to_ect, &b.ebeu_to_eelu},
+                  nullptr},
+                 {nullptr,
+                  "ebau nodes (AC): index,ect_node,eelu_node",
+                  t.n_ebau_nd,
+                  {&t.ebeu_to_ect_ac, &c.ebau_to_eelu},
+                  nullptr}});
 
   f.line("ect_ref_node = ", t.ect_ref_node);
   f.line("eelu_ref_node = ", t.eelu_ref_node);
   f.line("ebeu_ref_node = ", t.ebeu_ref_node);
   f.line("ebau_ref_node = ", t.ebau_ref_node);
 
-  if (u.n > 0) {
-    f.line("eelu information");
-    f.line("eelu->n = ", u.n);
-    f.empty();
-    for (int k = 0; k < u.n; ++k) {
-      const int i = row_of(u.i_eels, k);
-      f.empty();
-      f.line("i_eelu = ", k, ", eels_name = ", words_list_word(l.eels_name, l.eels_name_offs, i));
-      write_parms(f, entry_parm_words(l), i, u, k);
-      write_starts(f, entry_start_words(l), i, u, k);
-      write_list(f, "nodes:", TORVEL_ENTRY_WORDS(l, nd), i, row_of(u.nd, k), true);
-      write_list(f, "vr:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k));
-      write_list(f, "xvr:", TORVEL_ENTRY_WORDS(l, xvr), i, row_of(u.xvr, k));
-      write_list(f, "in:", TORVEL_ENTRY_WORDS(l, in), i, row_of(u.in, k));
-      write_list(f, "ib:", TORVEL_ENTRY_WORDS(l, ib), i, row_of(u.ib, k));
-    }
-  }
+  write_instances(f, {nullptr, "eelu information", "eelu->n = ", true}, u.n, {}, [&](int k) {
+    const int i = row_of(u.i_eels, k);
+    f.line("i_eelu = ", k, ", eels_name = ", words_list_word(l.eels_name, l.eels_name_offs, i));
+    write_parms(f, entry_parm_words(l), i, u, k);
+    write_starts(f, entry_start_words(l), i, u, k);
+    write_list(f, "nodes:", TORVEL_ENTRY_WORDS(l, nd), i, row_of(u.nd, k), true);
+    write_list(f, "vr:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k));
+    write_list(f, "xvr:", TORVEL_ENTRY_WORDS(l, xvr), i, row_of(u.xvr, k));
+    write_list(f, "in:", TORVEL_ENTRY_WORDS(l, in), i, row_of(u.in, k));
+    write_list(f, "ib:", TORVEL_ENTRY_WORDS(l, ib), i, row_of(u.ib, k));
+  });
 
-  f.empty();
-  f.line("ebeu information:");
-  if (b.n > 0) {
-    f.line("ebeu->n = ", b.n);
-    f.empty();
-    f.line("n_ttlaux = ", b.n_ttlaux);
-    f.line("n_ttlauxs = ", b.n_ttlauxs);
-    f.line("n_ttllocv = ", b.n_ttllocv);
-    f.line("n_ttldgtl = ", b.n_ttldgtl);
-    f.line("n_ttliprm = ", b.n_ttliprm);
-    f.line("n_ttlsprm = ", b.n_ttlsprm);
-    f.line("n_ttlrprm = ", b.n_ttlrprm);
-    f.line("n_ttlvr = ", b.n_ttlvr);
-    f.line("n_ttlxvr = ", b.n_ttlxvr);
-    f.line("n_ttlsv = ", b.n_ttlsv);
-    f.line("n_ttlig = ", b.n_ttlig);
-    f.line("n_ttlnd = ", b.n_ttlnd);
-    f.line("n_ttlin = ", b.n_ttlin);
-    f.line("n_ttlib = ", b.n_ttlib);
-    f.empty();
-    for (int k = 0; k < b.n; ++k) {
-      const int i = row_of(b.i_ebes, k);
-      f.empty();
-      f.line("i_ebeu = ", k, ", i_ebes=", i,
-             ", ebes_name = ", words_list_word(e.ebe_names, e.ebe_names_offs, i));
-      write_parms(f, template_parm_words(e), i, b, k);
-      write_starts(f, template_start_words(e), i, b, k);
-      write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(e, nd), i, row_of(b.nd, k), true);
-      write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(e, vr), i, row_of(b.vr, k));
-      write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(e, xvr), i, row_of(b.xvr, k));
-      write_list(f, "in:", TORVEL_TEMPLATE_WORDS(e, in), i, row_of(b.in, k));
-      write_list(f, "ib:", TORVEL_TEMPLATE_WORDS(e, ib), i, row_of(b.ib, k));
-    }
-  }
+  write_instances(f, {"ebeu information:", nullptr, "ebeu->n = ", true}, b.n,
+                  {{"n_ttlaux = ", b.n_ttlaux},
+                   {"n_ttlauxs = ", b.n_ttlauxs},
+                   {"n_ttllocv = ", b.n_ttllocv},
+                   {"n_ttldgtl = ", b.n_ttldgtl},
+                   {"n_ttliprm = ", b.n_ttliprm},
+                   {"n_ttlsprm = ", b.n_ttlsprm},
+                   {"n_ttlrprm = ", b.n_ttlrprm},
+                   {"n_ttlvr = ", b.n_ttlvr},
+                   {"n_ttlxvr = ", b.n_ttlxvr},
+                   {"n_ttlsv = ", b.n_ttlsv},
+                   {"n_ttlig = ", b.n_ttlig},
+                   {"n_ttlnd = ", b.n_ttlnd},
+                   {"n_ttlin = ", b.n_ttlin},
+                   {"n_ttlib = ", b.n_ttlib}},
+                  [&](int k) {
+                    const int i = row_of(b.i_ebes, k);
+                    f.line("i_ebeu = ", k, ", i_ebes=", i,
+                           ", ebes_name = ", words_list_word(e.ebe_names, e.ebe_names_offs, i));
+                    write_parms(f, template_parm_words(e), i, b, k);
+                    write_starts(f, template_start_words(e), i, b, k);
+                    write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(e, nd), i, row_of(b.nd, k), true);
+                    write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(e, vr), i, row_of(b.vr, k));
+                    write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(e, xvr), i, row_of(b.xvr, k));
+                    write_list(f, "in:", TORVEL_TEMPLATE_WORDS(e, in), i, row_of(b.in, k));
+                    write_list(f, "ib:", TORVEL_TEMPLATE_WORDS(e, ib), i, row_of(b.ib, k));
+                  });
 
-  f.empty();
-  f.line("ebau information:");
-  if (c.n > 0) {
-    f.line("ebau->n = ", c.n);
-    f.empty();
-    f.line("n_ttliprm = ", c.n_ttliprm);
-    f.line("n_ttlsprm = ", c.n_ttlsprm);
-    f.line("n_ttlrprm = ", c.n_ttlrprm);
-    f.line("n_ttlnd = ", c.n_ttlnd);
-    f.line("n_ttlin = ", c.n_ttlin);
-    f.line("n_ttlib = ", c.n_ttlib);
-    f.line("n_ttlvr = ", c.n_ttlvr);
-    f.line("n_ttlaux = ", c.n_ttlaux);
-    f.empty();
-    // The AC instances follow one another without empty lines.
-    for (int k = 0; k < c.n; ++k) {
-      const int i = row_of(c.i_ebac, k);
-      f.line("i_ebau = ", k, ", ebac_name = ", words_list_word(a.ebe_names, a.ebe_names_offs, i));
-      f.line("index_ebeu = ", row_of(c.index_ebeu, k));
-      write_parms(f, template_parm_words(a), i, c, k);
-      write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(a, nd), i, row_of(c.nd, k), true);
-      write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
-      write_list(f, "in:", TORVEL_TEMPLATE_WORDS(a, in), i, row_of(c.in, k));
-      write_list(f, "ib:", TORVEL_TEMPLATE_WORDS(a, ib), i, row_of(c.ib, k));
-    }
-  }
+  // The AC instances follow one another without empty lines.
+  write_instances(f, {"ebau information:", nullptr, "ebau->n = ", false}, c.n,
+                  {{"n_ttliprm = ", c.n_ttliprm},
+                   {"n_ttlsprm = ", c.n_ttlsprm},
+                   {"n_ttlrprm = ", c.n_ttlrprm},
+                   {"n_ttlnd = ", c.n_ttlnd},
+                   {"n_ttlin = ", c.n_ttlin},
+                   {"n_ttlib = ", c.n_ttlib},
+                   {"n_ttlvr = ", c.n_ttlvr},
+                   {"n_ttlaux = ", c.n_ttlaux}},
+                  [&](int k) {
+                    const int i = row_of(c.i_ebac, k);
+                    f.line("i_ebau = ", k,
+                           ", ebac_name = ", words_list_word(a.ebe_names, a.ebe_names_offs, i));
+                    f.line("index_ebeu = ", row_of(c.index_ebeu, k));
+                    write_parms(f, template_parm_words(a), i, c, k);
+                    write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(a, nd), i, row_of(c.nd, k), true);
+                    write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
+                    write_list(f, "in:", TORVEL_TEMPLATE_WORDS(a, in), i, row_of(c.in, k));
+                    write_list(f, "ib:", TORVEL_TEMPLATE_WORDS(a, ib), i, row_of(c.ib, k));
+                  });
 
   // The trees as start-up refreshed them from the element statements, before
   // the real-parameter pass recomputes their derived values.
@@ -271,71 +309,68 @@ void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class*
   const cct_class& t = *cct;
   dump_file f(file);
 
-  write_map(f, "n_gct_vr = ", "gct variables: index,name,gelu_vr,gbeu_vr,gbau_vr", t.n_gct_vr,
-            {&t.gct_to_gelu, &t.gct_to_gbeu, &t.gct_to_gbeu_ac}, &t.gct_name);
-  write_map(f, nullptr, "gelu variables: index,gct_vr,gbeu_vr,gbau_vr", t.n_gelu_vr,
-            {&t.gelu_to_gct, &t.gelu_to_gbeu, &t.gelu_to_gbeu_ac});
-  write_map(f, nullptr, "gbeu variables: index,gct_vr,gelu_vr", t.n_gbeu_vr,
-            {&t.gbeu_to_gct, &b.gbeu_to_gelu});
-  write_map(f, nullptr, "gbau variables (AC): index,gct_vr,gelu_vr", t.n_gbau_vr,
-            {&t.gbeu_to_gct_ac, &c.gbau_to_gelu});
+  write_maps(f, {{"n_gct_vr = ",
+                  "gct variables: index,name,gelu_vr,gbeu_vr,gbau_vr",
+                  t.n_gct_vr,
+                  {&t.gct_to_gelu, &t.gct_to_gbeu, &t.gct_to_gbeu_ac},
+                  &t.gct_name},
+                 {nullptr,
+                  "gelu variables: index,gct_vr,gbeu_vr,gbau_vr",
+                  t.n_gelu_vr,
+                  {&t.gelu_to_gct, &t.gelu_to_gbeu, &t.gelu_to_gbeu_ac},
+                  nullptr},
+                 {nullptr,
+                  "gbeu variables: index,gct_vr,gelu_vr",
+                  t.n_gbeu_vr,
+                  {&t.gbeu_to_gct, &b.gbeu_to_gelu},
+                  nullptr},
+                 {nullptr,
+                  "gbau variables (AC): index,gct_vr,gelu_vr",
+                  t.n_gbau_vr,
+                  {&t.gbeu_to_gct_ac, &c.gbau_to_gelu},
+                  nullptr}});
 
-  if (u.n > 0) {
-    f.line("gelu information");
-    f.line("gelu->n = ", u.n);
-    f.empty();
-    for (int k = 0; k < u.n; ++k) {
-      const int i = row_of(u.i_gels, k);
-      f.empty();
-      f.line("i_gelu = ", k, ", gels_name = ", words_list_word(l.gels_name, l.gels_name_offs, i));
-      write_parms(f, entry_parm_words(l), i, u, k);
-      write_starts(f, entry_start_words(l), i, u, k);
-      write_list(f, "vr:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k), true);
-      write_list(f, "xvr:", TORVEL_ENTRY_WORDS(l, xvr), i, row_of(u.xvr, k), true);
-    }
-  }
+  write_instances(f, {nullptr, "gelu information", "gelu->n = ", true}, u.n, {}, [&](int k) {
+    const int i = row_of(u.i_gels, k);
+    f.line("i_gelu = ", k, ", gels_name = ", words_list_word(l.gels_name, l.gels_name_offs, i));
+    write_parms(f, entry_parm_words(l), i, u, k);
+    write_starts(f, entry_start_words(l), i, u, k);
+    write_list(f, "vr:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k), true);
+    write_list(f, "xvr:", TORVEL_ENTRY_WORDS(l, xvr), i, row_of(u.xvr, k), true);
+  });
 
-  if (b.n > 0) {
-    f.line("gbeu->n = ", b.n);
-    f.empty();
-    write_totals(f, {{"n_ttliprm = ", b.n_ttliprm},
-                     {"n_ttlsprm = ", b.n_ttlsprm},
-                     {"n_ttlrprm = ", b.n_ttlrprm},
-                     {"n_ttlvr = ", b.n_ttlvr},
-                     {"n_ttlxvr = ", b.n_ttlxvr},
-                     {"n_ttlsv = ", b.n_ttlsv},
-                     {"n_ttlig = ", b.n_ttlig},
-                     {"n_ttlaux = ", b.n_ttlaux}});
-    f.empty();
-    for (int k = 0; k < b.n; ++k) {
-      const int i = row_of(b.i_gbes, k);
-      f.empty();
-      f.line("i_gbeu = ", k, ", i_gbes=", i,
-             ", gbes_name = ", words_list_word(g.gbe_names, g.gbe_names_offs, i));
-      write_parms(f, template_parm_words(g), i, b, k);
-      write_starts(f, template_start_words(g), i, b, k);
-      write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(g, vr), i, row_of(b.vr, k));
-      write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(g, xvr), i, row_of(b.xvr, k));
-    }
-  }
+  write_instances(f, {nullptr, nullptr, "gbeu->n = ", true}, b.n,
+                  {{"n_ttliprm = ", b.n_ttliprm},
+                   {"n_ttlsprm = ", b.n_ttlsprm},
+                   {"n_ttlrprm = ", b.n_ttlrprm},
+                   {"n_ttlvr = ", b.n_ttlvr},
+                   {"n_ttlxvr = ", b.n_ttlxvr},
+                   {"n_ttlsv = ", b.n_ttlsv},
+                   {"n_ttlig = ", b.n_ttlig},
+                   {"n_ttlaux = ", b.n_ttlaux}},
+                  [&](int k) {
+                    const int i = row_of(b.i_gbes, k);
+                    f.line("i_gbeu = ", k, ", i_gbes=", i,
+                           ", gbes_name = ", words_list_word(g.gbe_names, g.gbe_names_offs, i));
+                    write_parms(f, template_parm_words(g), i, b, k);
+                    write_starts(f, template_start_words(g), i, b, k);
+                    write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(g, vr), i, row_of(b.vr, k));
+                    write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(g, xvr), i, row_of(b.xvr, k));
+                  });
 
-  if (c.n > 0) {
-    f.line("gbau->n = ", c.n);
-    f.empty();
-    write_totals(f, {{"n_ttliprm = ", c.n_ttliprm},
-                     {"n_ttlsprm = ", c.n_ttlsprm},
-                     {"n_ttlrprm = ", c.n_ttlrprm},
-                     {"n_ttlvr = ", c.n_ttlvr},
-                     {"n_ttlaux = ", c.n_ttlaux}});
-    f.empty();
-    for (int k = 0; k < c.n; ++k) {
-      const int i = row_of(c.i_gbac, k);
-      f.line("i_gbau = ", k,
-             ", gbac_name = ", words_list_word(a.gbe_ac_names, a.gbe_ac_names_offs, i));
-      write_parms(f, template_parm_words(a), i, c, k);
-      write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
-    }
-  }
+  write_instances(f, {nullptr, nullptr, "gbau->n = ", false}, c.n,
+                  {{"n_ttliprm = ", c.n_ttliprm},
+                   {"n_ttlsprm = ", c.n_ttlsprm},
+                   {"n_ttlrprm = ", c.n_ttlrprm},
+                   {"n_ttlvr = ", c.n_ttlvr},
+                   {"n_ttlaux = ", c.n_ttlaux}},
+                  [&](int k) {
+                    const int i = row_of(c.i_gbac, k);
+                    f.line("i_gbau = ", k, ", gbac_name = ",
+                           words_list_word(a.gbe_ac_names, a.gbe_ac_names_offs, i));
+                    write_parms(f, template_parm_words(a), i, c, k);
+                    write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
+                  });
 }
 
 void write_dct(dels_class* dels, delu_class* delu, dbes_class* dbes, dbeu_class* dbeu,
@@ -347,58 +382,57 @@ void write_dct(dels_class* dels, delu_class* delu, dbes_class* dbes, dbeu_class*
   const cct_class& t = *cct;
   dump_file f(file);
 
-  write_map(f, "n_dct_nd = ", "dct nodes: index,name,delu_nd,dbeu_nd", t.n_dct_nd,
-            {&t.dct_to_delu, &t.dct_to_dbeu}, &t.dct_name);
-  write_map(f, nullptr, "delu nodes: index,dct_nd,dbeu_nd", t.n_delu_nd,
-            {&t.delu_to_dct, &t.delu_to_dbeu});
-  write_map(f, nullptr, "dbeu nodes: index,dct_nd,delu_nd", t.n_dbeu_nd,
-            {&t.dbeu_to_dct, &b.nd_to_delu_nd});
+  write_maps(f, {{"n_dct_nd = ",
+                  "dct nodes: index,name,delu_nd,dbeu_nd",
+                  t.n_dct_nd,
+                  {&t.dct_to_delu, &t.dct_to_dbeu},
+                  &t.dct_name},
+                 {nullptr,
+                  "delu nodes: index,dct_nd,dbeu_nd",
+                  t.n_delu_nd,
+                  {&t.delu_to_dct, &t.delu_to_dbeu},
+                  nullptr},
+                 {nullptr,
+                  "dbeu nodes: index,dct_nd,delu_nd",
+                  t.n_dbeu_nd,
+                  {&t.dbeu_to_dct, &b.nd_to_delu_nd},
+                  nullptr}});
 
-  if (u.n > 0) {
-    f.line("delu information");
-    f.line("delu->n = ", u.n);
-    f.empty();
-    for (int k = 0; k < u.n; ++k) {
-      const int i = row_of(u.i_dels, k);
-      f.line("i_delu = ", k, ", dels_name = ", words_list_word(l.dels_name, l.dels_name_offs, i));
-      write_parms(f, entry_parm_words(l), i, u, k);
-      write_starts(f, entry_start_words(l), i, u, k);
-      write_list(f, "nodes:", TORVEL_ENTRY_WORDS(l, nd), i, row_of(u.nd, k), true);
-      write_list(f, "analog nodes:", TORVEL_ENTRY_WORDS(l, anlg), i, row_of(u.anlg, k));
-    }
-  }
+  write_instances(f, {nullptr, "delu information", "delu->n = ", false}, u.n, {}, [&](int k) {
+    const int i = row_of(u.i_dels, k);
+    f.line("i_delu = ", k, ", dels_name = ", words_list_word(l.dels_name, l.dels_name_offs, i));
+    write_parms(f, entry_parm_words(l), i, u, k);
+    write_starts(f, entry_start_words(l), i, u, k);
+    write_list(f, "nodes:", TORVEL_ENTRY_WORDS(l, nd), i, row_of(u.nd, k), true);
+    write_list(f, "analog nodes:", TORVEL_ENTRY_WORDS(l, anlg), i, row_of(u.anlg, k));
+  });
 
-  f.empty();
-  f.line("dbeu information:");
-  if (b.n > 0) {
-    f.line("dbeu->n = ", b.n);
-    f.empty();
-    write_totals(f, {{"n_ttliprm = ", b.n_ttliprm},
-                     {"n_ttlsprm = ", b.n_ttlsprm},
-                     {"n_ttlrprm = ", b.n_ttlrprm},
-                     {"n_ttllprm = ", b.n_ttllprm},
-                     {"n_ttlnd = ", b.n_ttlnd},
-                     {"n_ttlipnd = ", b.n_ttlipnd},
-                     {"n_ttlopnd = ", b.n_ttlopnd},
-                     {"n_ttlanlg = ", b.n_ttlanlg},
-                     {"n_ttlaux = ", b.n_ttlaux},
-                     {"n_ttlsv = ", b.n_ttlsv},
-                     {"n_ttlig = ", b.n_ttlig}});
-    f.empty();
-    for (int k = 0; k < b.n; ++k) {
-      const int i = row_of(b.i_dbes, k);
-      f.line("i_dbeu = ", k, ", i_dbes=", i,
-             ", dbes_name = ", words_list_word(d.dbe_names, d.dbe_names_offs, i));
-      write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(d, iprm), i, row_of(b.iprm, k), false, " ");
-      write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(d, sprm), i, row_of(b.sprm, k), " ");
-      write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(d, rprm), i, row_of(b.rprm, k), false, " ");
-      write_list(f, "sv:", TORVEL_TEMPLATE_WORDS(d, sv), i, row_of(b.sv, k), false, " ");
-      write_list(f, "ig:", TORVEL_TEMPLATE_WORDS(d, ig), i, row_of(b.ig, k), false, " ");
-      write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(d, nd), i, row_of(b.nd, k), false, " ");
-      write_list(f, "analog nodes:", TORVEL_TEMPLATE_WORDS(d, anlg), i, row_of(b.anlg, k), false,
-                 " ");
-    }
-  }
+  write_instances(
+      f, {"dbeu information:", nullptr, "dbeu->n = ", false}, b.n,
+      {{"n_ttliprm = ", b.n_ttliprm},
+       {"n_ttlsprm = ", b.n_ttlsprm},
+       {"n_ttlrprm = ", b.n_ttlrprm},
+       {"n_ttllprm = ", b.n_ttllprm},
+       {"n_ttlnd = ", b.n_ttlnd},
+       {"n_ttlipnd = ", b.n_ttlipnd},
+       {"n_ttlopnd = ", b.n_ttlopnd},
+       {"n_ttlanlg = ", b.n_ttlanlg},
+       {"n_ttlaux = ", b.n_ttlaux},
+       {"n_ttlsv = ", b.n_ttlsv},
+       {"n_ttlig = ", b.n_ttlig}},
+      [&](int k) {
+        const int i = row_of(b.i_dbes, k);
+        f.line("i_dbeu = ", k, ", i_dbes=", i,
+               ", dbes_name = ", words_list_word(d.dbe_names, d.dbe_names_offs, i));
+        write_list(f, "iparms:", TORVEL_TEMPLATE_WORDS(d, iprm), i, row_of(b.iprm, k), false, " ");
+        write_list(f, "sparms:", TORVEL_TEMPLATE_WORDS(d, sprm), i, row_of(b.sprm, k), " ");
+        write_list(f, "rparms:", TORVEL_TEMPLATE_WORDS(d, rprm), i, row_of(b.rprm, k), false, " ");
+        write_list(f, "sv:", TORVEL_TEMPLATE_WORDS(d, sv), i, row_of(b.sv, k), false, " ");
+        write_list(f, "ig:", TORVEL_TEMPLATE_WORDS(d, ig), i, row_of(b.ig, k), false, " ");
+        write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(d, nd), i, row_of(b.nd, k), false, " ");
+        write_list(f, "analog nodes:", TORVEL_TEMPLATE_WORDS(d, anlg), i, row_of(b.anlg, k), false,
+                   " ");
+      });
 }
 
 void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class* xbeu,
@@ -412,76 +446,74 @@ void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class*
   const cct_class& t = *cct;
   dump_file f(file);
 
-  write_map(f, "n_xct_vr = ", "xct vars: index,name,xelu_vr,xbeu_vr,xbeu_vr_ac", t.n_xct_vr,
-            {&t.xct_to_xelu, &t.xct_to_xbeu, &t.xct_to_xbeu_ac}, &t.xct_name);
-  write_map(f, nullptr, "xelu vars: index,xct_vr,xbeu_vr,xbeu_vr_ac", t.n_xelu_vr,
-            {&t.xelu_to_xct, &t.xelu_to_xbeu, &t.xelu_to_xbeu_ac});
-  write_map(f, nullptr, "xbeu vars: index,xct_vr,xelu_vr", t.n_xbeu_vr,
-            {&t.xbeu_to_xct, &b.vr_to_xelu_vr});
-  write_map(f, nullptr, "xbau variables (AC): index,xct_vr,xelu_vr", t.n_xbau_vr,
-            {&t.xbeu_to_xct_ac, &c.vr_to_xelu_vr});
+  write_maps(f, {{"n_xct_vr = ",
+                  "xct vars: index,name,xelu_vr,xbeu_vr,xbeu_vr_ac",
+                  t.n_xct_vr,
+                  {&t.xct_to_xelu, &t.xct_to_xbeu, &t.xct_to_xbeu_ac},
+                  &t.xct_name},
+                 {nullptr,
+                  "xelu vars: index,xct_vr,xbeu_vr,xbeu_vr_ac",
+                  t.n_xelu_vr,
+                  {&t.xelu_to_xct, &t.xelu_to_xbeu, &t.xelu_to_xbeu_ac},
+                  nullptr},
+                 {nullptr,
+                  "xbeu vars: index,xct_vr,xelu_vr",
+                  t.n_xbeu_vr,
+                  {&t.xbeu_to_xct, &b.vr_to_xelu_vr},
+                  nullptr},
+                 {nullptr,
+                  "xbau variables (AC): index,xct_vr,xelu_vr",
+                  t.n_xbau_vr,
+                  {&t.xbeu_to_xct_ac, &c.vr_to_xelu_vr},
+                  nullptr}});
 
-  if (u.n > 0) {
-    f.line("xelu information");
-    f.line("xelu->n = ", u.n);
-    f.empty();
-    for (int k = 0; k < u.n; ++k) {
-      const int i = row_of(u.i_xels, k);
-      f.line("i_xelu = ", k, ", xels_name = ", words_list_word(l.xels_name, l.xels_name_offs, i));
-      write_parms(f, entry_parm_words(l), i, u, k);
-      write_list(f, "igparms:", TORVEL_ENTRY_WORDS(l, ig), i, row_of(u.ig, k));
-      write_list(f, "vars:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k), true);
-      write_list(f, "gvars:", TORVEL_ENTRY_WORDS(l, gvr), i, row_of(u.gvr, k), true);
-    }
-  }
+  write_instances(f, {nullptr, "xelu information", "xelu->n = ", false}, u.n, {}, [&](int k) {
+    const int i = row_of(u.i_xels, k);
+    f.line("i_xelu = ", k, ", xels_name = ", words_list_word(l.xels_name, l.xels_name_offs, i));
+    write_parms(f, entry_parm_words(l), i, u, k);
+    write_list(f, "igparms:", TORVEL_ENTRY_WORDS(l, ig), i, row_of(u.ig, k));
+    write_list(f, "vars:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k), true);
+    write_list(f, "gvars:", TORVEL_ENTRY_WORDS(l, gvr), i, row_of(u.gvr, k), true);
+  });
 
-  f.empty();
-  f.line("xbeu information:");
-  if (b.n > 0) {
-    f.line("xbeu->n = ", b.n);
-    f.empty();
-    write_totals(f, {{"n_ttliprm = ", b.n_ttliprm},
-                     {"n_ttlsprm = ", b.n_ttlsprm},
-                     {"n_ttlrprm = ", b.n_ttlrprm},
-                     {"n_ttlig = ", b.n_ttlig},
-                     {"n_ttlvr = ", b.n_ttlvr},
-                     {"n_ttlgvr = ", b.n_ttlgvr},
-                     {"n_ttlipvr = ", b.n_ttlipvr},
-                     {"n_ttlopvr = ", b.n_ttlopvr},
-                     {"n_ttlaux = ", b.n_ttlaux}});
-    f.empty();
-    for (int k = 0; k < b.n; ++k) {
-      const int i = row_of(b.i_xbes, k);
-      f.line("i_xbeu = ", k, ", i_xbes=", i,
-             ", xbes_name = ", words_list_word(x.xbe_names, x.xbe_names_offs, i));
-      write_parms(f, template_parm_words(x), i, b, k);
-      write_list(f, "igparms:", TORVEL_TEMPLATE_WORDS(x, ig), i, row_of(b.ig, k));
-      write_list(f, "vars:", TORVEL_TEMPLATE_WORDS(x, vr), i, row_of(b.vr, k));
-      write_list(f, "gvars:", TORVEL_TEMPLATE_WORDS(x, gvr), i, row_of(b.gvr, k));
-      if (i >= 0 && x.n_func[i] > 0) {
-        f.line("ip_f:");
-        for (int j = 0; j < x.n_func[i]; ++j) f.item(j, ", ip_f = ", at(b.ip_f, k, 0));
-      }
-    }
-  }
+  write_instances(f, {"xbeu information:", nullptr, "xbeu->n = ", false}, b.n,
+                  {{"n_ttliprm = ", b.n_ttliprm},
+                   {"n_ttlsprm = ", b.n_ttlsprm},
+                   {"n_ttlrprm = ", b.n_ttlrprm},
+                   {"n_ttlig = ", b.n_ttlig},
+                   {"n_ttlvr = ", b.n_ttlvr},
+                   {"n_ttlgvr = ", b.n_ttlgvr},
+                   {"n_ttlipvr = ", b.n_ttlipvr},
+                   {"n_ttlopvr = ", b.n_ttlopvr},
+                   {"n_ttlaux = ", b.n_ttlaux}},
+                  [&](int k) {
+                    const int i = row_of(b.i_xbes, k);
+                    f.line("i_xbeu = ", k, ", i_xbes=", i,
+                           ", xbes_name = ", words_list_word(x.xbe_names, x.xbe_names_offs, i));
+                    write_parms(f, template_parm_words(x), i, b, k);
+                    write_list(f, "igparms:", TORVEL_TEMPLATE_WORDS(x, ig), i, row_of(b.ig, k));
+                    write_list(f, "vars:", TORVEL_TEMPLATE_WORDS(x, vr), i, row_of(b.vr, k));
+                    write_list(f, "gvars:", TORVEL_TEMPLATE_WORDS(x, gvr), i, row_of(b.gvr, k));
+                    if (i >= 0 && x.n_func[i] > 0) {
+                      f.line("ip_f:");
+                      for (int j = 0; j < x.n_func[i]; ++j)
+                        f.item(j, ", ip_f = ", at(b.ip_f, k, 0));
+                    }
+                  });
 
-  if (c.n > 0) {
-    f.line("xbau->n = ", c.n);
-    f.empty();
-    write_totals(f, {{"n_ttliprm = ", c.n_ttliprm},
-                     {"n_ttlsprm = ", c.n_ttlsprm},
-                     {"n_ttlrprm = ", c.n_ttlrprm},
-                     {"n_ttlvr = ", c.n_ttlvr},
-                     {"n_ttlaux = ", c.n_ttlaux}});
-    f.empty();
-    for (int k = 0; k < c.n; ++k) {
-      const int i = row_of(c.i_xbac, k);
-      f.line("i_xbau = ", k,
-             ", xbac_name = ", words_list_word(a.xbe_ac_names, a.xbe_ac_names_offs, i));
-      write_parms(f, template_parm_words(a), i, c, k);
-      write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
-    }
-  }
+  write_instances(f, {nullptr, nullptr, "xbau->n = ", false}, c.n,
+                  {{"n_ttliprm = ", c.n_ttliprm},
+                   {"n_ttlsprm = ", c.n_ttlsprm},
+                   {"n_ttlrprm = ", c.n_ttlrprm},
+                   {"n_ttlvr = ", c.n_ttlvr},
+                   {"n_ttlaux = ", c.n_ttlaux}},
+                  [&](int k) {
+                    const int i = row_of(c.i_xbac, k);
+                    f.line("i_xbau = ", k, ", xbac_name = ",
+                           words_list_word(a.xbe_ac_names, a.xbe_ac_names_offs, i));
+                    write_parms(f, template_parm_words(a), i, c, k);
+                    write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
+                  });
 
   // The evaluation order: the passes and their blocks.
   f.empty();

@@ -54,83 +54,111 @@ void cem_char(const element_stmt& s, name_table t, int row, int n, char* const* 
                           g.s_name_ofs.data(), g.s_n);
 }
 
+namespace {
+
+// The start-up values and initial guesses: real, or integer for the digital set.
+void cem_values(const element_stmt& s, name_table t, int row, int n, const int* defaults,
+                const int* start, const gprm_class& g, std::vector<int>& out) {
+  cem_int(s, t, row, n, defaults, start, g, out);
+}
+void cem_values(const element_stmt& s, name_table t, int row, int n, const double* defaults,
+                const int* start, const gprm_class& g, std::vector<double>& out) {
+  cem_double(s, t, row, n, defaults, start, g, out);
+}
+
+// The names a model set's messages give: its own and its library's. The
+// four sets differ besides only in where the library keeps its entry names
+// and parameter defaults; every set reads its lists the same way.
+struct cem_domain {
+  const char* cls;  // "ecem_class", ...
+  const char* lib;  // "eels", ...
+};
+
+// Reads the model statements on lines: the header, then per
+// statement what read(h, m) takes from it into row m.
+template <class Library, class Read>
+int read_cem_models(circuit_file& cf, const std::vector<int>& lines, const cem_domain& d,
+                    const Library& l, const char* names, const int* names_offs,
+                    std::vector<int>& entries, std::vector<std::string>& model_names, Read read) {
+  int m = 0;
+  for (int line : lines) {
+    cem_header h = read_cem_header(cf, line, d.cls, d.lib, names, names_offs, l.n);
+    entries[m] = h.entry;
+    model_names[m] = h.name;
+    read(h, m);
+    ++m;
+  }
+  return m;
+}
+
+// The lists every set has: integer, string and real parameters.
+template <class Library, class Cem>
+void read_cem_parms(const cem_header& h, const Library& l, int n_rprm, const int* iprm,
+                    const int* iprm_start, char* const* sprm, const int* sprm_start,
+                    const double* rprm, const int* rprm_start, const gprm_class& gprm, Cem& c,
+                    int m) {
+  const int e = h.entry;
+  cem_int(h.s, iprm_table(l), e, l.n_iprm[e], iprm, iprm_start, gprm, c.iprm[m]);
+  cem_char(h.s, sprm_table(l), e, l.n_sprm[e], sprm, sprm_start, gprm, c.sprm[m]);
+  cem_double(h.s, rprm_table(l), e, n_rprm, rprm, rprm_start, gprm, c.rprm[m]);
+}
+
+}  // namespace
+
 ecem_class::ecem_class(circuit_file& cf, const gprm_class& gprm, const eels_class& eels) {
   const std::vector<int> lines = block_lines(cf, "emodel");
   cem_size_all(lines.size(), i_eels, name, iprm, sprm, rprm, sv, ig);
-  for (int line : lines) {
-    cem_header h = read_cem_header(cf, line, "ecem_class", "eels", eels.eels_name,
-                                   eels.eels_name_offs, eels.n);
-    const int e = h.entry;
-    i_eels[n] = e;
-    name[n] = h.name;
-    cem_int(h.s, iprm_table(eels), e, eels.n_iprm[e], eels.iprm_val, eels.iprm_val_start, gprm,
-            iprm[n]);
-    cem_char(h.s, sprm_table(eels), e, eels.n_sprm[e], eels.sprm_val, eels.sprm_val_start, gprm,
-             sprm[n]);
-    cem_double(h.s, rprm_table(eels), e, eels.n_rprm_plain[e], eels.rprm_val, eels.rprm_val_start,
-               gprm, rprm[n]);
-    cem_double(h.s, sv_table(eels), e, eels.n_sv[e], eels.sv_val, eels.sv_val_start, gprm, sv[n]);
-    cem_double(h.s, ig_table(eels), e, eels.n_ig[e], eels.ig_val, eels.ig_val_start, gprm, ig[n]);
-    ++n;
-  }
+  const eels_class& l = eels;
+  n = read_cem_models(
+      cf, lines, {"ecem_class", "eels"}, l, l.eels_name, l.eels_name_offs, i_eels, name,
+      [&](const cem_header& h, int m) {
+        const int e = h.entry;
+        read_cem_parms(h, l, l.n_rprm_plain[e], l.iprm_val, l.iprm_val_start, l.sprm_val,
+                       l.sprm_val_start, l.rprm_val, l.rprm_val_start, gprm, *this, m);
+        cem_values(h.s, sv_table(l), e, l.n_sv[e], l.sv_val, l.sv_val_start, gprm, sv[m]);
+        cem_values(h.s, ig_table(l), e, l.n_ig[e], l.ig_val, l.ig_val_start, gprm, ig[m]);
+      });
 }
 
 gcem_class::gcem_class(circuit_file& cf, const gprm_class& gprm, const gels_class& gels) {
   const std::vector<int> lines = block_lines(cf, "gmodel");
   cem_size_all(lines.size(), i_gels, name, iprm, sprm, rprm, sv, ig);
-  for (int line : lines) {
-    cem_header h = read_cem_header(cf, line, "gcem_class", "gels", gels.gels_name,
-                                   gels.gels_name_offs, gels.n);
-    const int e = h.entry;
-    i_gels[n] = e;
-    name[n] = h.name;
-    cem_int(h.s, iprm_table(gels), e, gels.n_iprm[e], gels.iprm, gels.iprm_start, gprm, iprm[n]);
-    cem_char(h.s, sprm_table(gels), e, gels.n_sprm[e], gels.sprm, gels.sprm_start, gprm, sprm[n]);
-    cem_double(h.s, rprm_table(gels), e, gels.n_rprm_plain[e], gels.rprm, gels.rprm_start, gprm,
-               rprm[n]);
-    cem_double(h.s, sv_table(gels), e, gels.n_sv[e], gels.sv, gels.sv_start, gprm, sv[n]);
-    cem_double(h.s, ig_table(gels), e, gels.n_ig[e], gels.ig, gels.ig_start, gprm, ig[n]);
-    ++n;
-  }
+  const gels_class& l = gels;
+  n = read_cem_models(cf, lines, {"gcem_class", "gels"}, l, l.gels_name, l.gels_name_offs, i_gels,
+                      name, [&](const cem_header& h, int m) {
+                        const int e = h.entry;
+                        read_cem_parms(h, l, l.n_rprm_plain[e], l.iprm, l.iprm_start, l.sprm,
+                                       l.sprm_start, l.rprm, l.rprm_start, gprm, *this, m);
+                        cem_values(h.s, sv_table(l), e, l.n_sv[e], l.sv, l.sv_start, gprm, sv[m]);
+                        cem_values(h.s, ig_table(l), e, l.n_ig[e], l.ig, l.ig_start, gprm, ig[m]);
+                      });
 }
 
 dcem_class::dcem_class(circuit_file& cf, const gprm_class& gprm, const dels_class& dels) {
   const std::vector<int> lines = block_lines(cf, "dmodel");
   cem_size_all(lines.size(), i_dels, name, iprm, sprm, rprm, sv, ig);
-  for (int line : lines) {
-    cem_header h = read_cem_header(cf, line, "dcem_class", "dels", dels.dels_name,
-                                   dels.dels_name_offs, dels.n);
-    const int e = h.entry;
-    i_dels[n] = e;
-    name[n] = h.name;
-    cem_int(h.s, iprm_table(dels), e, dels.n_iprm[e], dels.iprm_val, dels.iprm_val_start, gprm,
-            iprm[n]);
-    cem_char(h.s, sprm_table(dels), e, dels.n_sprm[e], dels.sprm_val, dels.sprm_val_start, gprm,
-             sprm[n]);
-    cem_double(h.s, rprm_table(dels), e, dels.n_rprm[e], dels.rprm_val, dels.rprm_val_start, gprm,
-               rprm[n]);
-    cem_int(h.s, sv_table(dels), e, dels.n_sv[e], dels.sv_val, dels.sv_val_start, gprm, sv[n]);
-    cem_int(h.s, ig_table(dels), e, dels.n_ig[e], dels.ig_val, dels.ig_val_start, gprm, ig[n]);
-    ++n;
-  }
+  const dels_class& l = dels;
+  n = read_cem_models(
+      cf, lines, {"dcem_class", "dels"}, l, l.dels_name, l.dels_name_offs, i_dels, name,
+      [&](const cem_header& h, int m) {
+        const int e = h.entry;
+        read_cem_parms(h, l, l.n_rprm[e], l.iprm_val, l.iprm_val_start, l.sprm_val,
+                       l.sprm_val_start, l.rprm_val, l.rprm_val_start, gprm, *this, m);
+        cem_values(h.s, sv_table(l), e, l.n_sv[e], l.sv_val, l.sv_val_start, gprm, sv[m]);
+        cem_values(h.s, ig_table(l), e, l.n_ig[e], l.ig_val, l.ig_val_start, gprm, ig[m]);
+      });
 }
 
 xcem_class::xcem_class(circuit_file& cf, const gprm_class& gprm, const xels_class& xels) {
   const std::vector<int> lines = block_lines(cf, "xmodel");
   cem_size_all(lines.size(), i_xels, name, iprm, sprm, rprm, ig);
-  for (int line : lines) {
-    cem_header h = read_cem_header(cf, line, "xcem_class", "xels", xels.xels_name,
-                                   xels.xels_name_offs, xels.n);
-    const int e = h.entry;
-    i_xels[n] = e;
-    name[n] = h.name;
-    cem_int(h.s, iprm_table(xels), e, xels.n_iprm[e], xels.iprm_val, xels.iprm_val_start, gprm,
-            iprm[n]);
-    cem_char(h.s, sprm_table(xels), e, xels.n_sprm[e], xels.sprm_val, xels.sprm_val_start, gprm,
-             sprm[n]);
-    cem_double(h.s, rprm_table(xels), e, xels.n_rprm_plain[e], xels.rprm_val, xels.rprm_val_start,
-               gprm, rprm[n]);
-    cem_double(h.s, ig_table(xels), e, xels.n_ig[e], xels.ig_val, xels.ig_val_start, gprm, ig[n]);
-    ++n;
-  }
+  const xels_class& l = xels;
+  n = read_cem_models(
+      cf, lines, {"xcem_class", "xels"}, l, l.xels_name, l.xels_name_offs, i_xels, name,
+      [&](const cem_header& h, int m) {
+        const int e = h.entry;
+        read_cem_parms(h, l, l.n_rprm_plain[e], l.iprm_val, l.iprm_val_start, l.sprm_val,
+                       l.sprm_val_start, l.rprm_val, l.rprm_val_start, gprm, *this, m);
+        cem_values(h.s, ig_table(l), e, l.n_ig[e], l.ig_val, l.ig_val_start, gprm, ig[m]);
+      });
 }

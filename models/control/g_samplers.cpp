@@ -14,6 +14,7 @@
 #include "gbe_pass.h"
 #include "halt.h"
 #include "model_helpers.h"
+#include "sampler_maths.h"
 
 namespace {
 
@@ -24,28 +25,6 @@ void halt_line(const char* line) {
 
 void output_entry(const flags_class* flags, gbes1_class* jac) {
   if (flags->jacobian == T) jac->dfdvr[0][1] = 1.0;
-}
-
-// Local time of a window sampler of period T started at t0 (before t0 the
-// instants continue backwards); tau near T counts as the next instant.
-struct window_time {
-  double tau, v;
-  bool snapped;  // tau was within the tolerance below T
-};
-window_time window_local_time(double time, double t0, double period, double tolerance) {
-  window_time w;
-  w.tau = periodic_local_time(time, t0, period);
-  w.v = std::fabs(w.tau - period);
-  w.snapped = w.v < tolerance;
-  if (w.snapped) {
-    w.tau = 0.0;
-    w.v = period;
-  }
-  return w;
-}
-
-bool in_window(const window_time& w, double window) {
-  return w.v < window || std::fabs(w.tau) < window;
 }
 
 // Slot numbers of a monostable.
@@ -166,17 +145,7 @@ void g_sampler2(GBE_ARGS) {
   const double time = flags->time;
   const window_time w = window_local_time(time, rparm[1], period, rparm[5]);
   if (flags->nexttime == T) {
-    // Breaks ta before each instant and on it.
-    double t;
-    if (w.snapped || w.tau == 0.0)
-      t = time + (period - ta);
-    else if (std::fabs(w.tau - (period - ta)) <= rparm[5])
-      t = time + ta;
-    else if (w.tau < period - ta)
-      t = time - w.tau + (period - ta);
-    else
-      t = time - w.tau + period;
-    flags->time_nextbreak = t;
+    flags->time_nextbreak = sampler2_next_break(w, time, period, ta, rparm[5]);
     return;
   }
   const double value = in_window(w, rparm[4]) ? vr[0] : rparm[2];
@@ -203,17 +172,12 @@ void g_sampler3(GBE_ARGS) {
   }
   if (flags->trns != T && flags->save_history != T) return;
   if (n_delay < 1 || n_delay > 4) return;
-  double* s[5] = {&rparm[2], &rparm[4], &rparm[5], &rparm[6], &rparm[7]};
   const bool near = in_window(window_local_time(flags->time, rparm[1], period, rparm[9]), rparm[8]);
   if (flags->trns == T) {
-    const double out = near ? *s[n_delay - 1] : *s[n_delay];
-    if (flags->function == T) f[0] = vr[1] - out;
+    if (flags->function == T) f[0] = vr[1] - sampler3_output(rparm, n_delay, near);
     output_entry(flags, jac);
   }
-  if (flags->save_history == T && near) {
-    for (int k = 4; k >= 1; k--) *s[k] = *s[k - 1];
-    *s[0] = vr[0];
-  }
+  if (flags->save_history == T && near) sampler3_shift(rparm, vr[0]);
 }
 
 void g_monostable(GBE_ARGS) {

@@ -18,26 +18,16 @@
 #include "gbe_pass.h"
 #include "halt.h"
 #include "model_helpers.h"
+#include "table_lookup.h"
 
 namespace {
 
-// The block's store slot, or a halt naming it when the store has none for
-// it (no file loaded, or a slot the store does not hold).
 int file_slot(const char* name, int slot, int n_slot) {
-  if (slot < 0 || slot >= n_slot) {
-    std::cout << name << ".gbe: i_file=" << slot << "?" << '\n' << "  Halting..." << '\n';
-    halt_run();
-  }
-  return slot;
+  return table_file_slot(name, ".gbe", slot, n_slot);
 }
 
 int lut_slot(const char* name, const int* iparm, const lut_file_set* set) {
   return file_slot(name, iparm[0], set != nullptr ? set->n_file : 0);
-}
-
-// 1-based index of an input: nearest integer, clamped to 1..size.
-int table_index(double v, int size) {
-  return std::min(std::max(round_1(v), 1), size);
 }
 
 // The single-output tables: n_in inputs, output vr[n_in].
@@ -86,30 +76,10 @@ void time_list(const char* name, const point_file_set* set, bool breaks, int* ip
   const bool next = breaks && flags->nexttime == T;
   if (flags->trns == T || next) {
     const int s = file_slot(name, iparm[0], n_slot);
-    const int n = set->n_point[s];
-    const double *t = set->x[s], *v = set->y[s];
-    const double time = flags->time;
-    double value, brk;
-    if (time <= t[0]) {
-      value = v[0];
-      brk = t[0];
-    } else if (time >= t[n - 1]) {
-      value = v[n - 1];
-      brk = flags->t_end;
-    } else {
-      int i = std::max(iparm[1], 0);
-      while (i < n && time > t[i]) i++;
-      if (i >= n || i == 0) {
-        std::cout << name << ".gbe: time loop did not end." << '\n' << "  Halting..." << '\n';
-        halt_run();
-      }
-      value = v[i - 1] + (time - t[i - 1]) * (v[i] - v[i - 1]) / (t[i] - t[i - 1]);
-      brk = t[i];
-      iparm[2] = i - 1;
-    }
-    if (next) flags->time_nextbreak = brk;
+    const time_list_point p = time_list_at(name, ".gbe", *set, s, flags->time, flags->t_end, iparm);
+    if (next) flags->time_nextbreak = p.brk;
     if (flags->trns == T) {
-      if (flags->function == T) f[0] = vr[0] - value;
+      if (flags->function == T) f[0] = vr[0] - p.value;
       if (flags->jacobian == T) jac->dfdvr[0][0] = 1.0;
     }
     return;

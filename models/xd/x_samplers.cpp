@@ -7,35 +7,11 @@
 #include <iostream>
 
 #include "halt.h"
+#include "sampler_maths.h"
 #include "subxbe.h"
 #include "xbe_pass.h"
 
 namespace {
-
-// Local time of a window sampler of period T started at t0 (before t0 the
-// instants continue backwards); a local time within tolerance below T is
-// the next instant.
-struct x_window_time {
-  double tau, v;
-  bool snapped;
-};
-
-x_window_time x_window_local_time(double time, double t0, double period, double tolerance) {
-  if (time < t0) t0 -= std::trunc((t0 - time) / period + 1.0) * period;
-  x_window_time w;
-  w.tau = std::fmod(time - t0, period);
-  w.v = std::fabs(w.tau - period);
-  w.snapped = w.v < tolerance;
-  if (w.snapped) {
-    w.tau = 0.0;
-    w.v = period;
-  }
-  return w;
-}
-
-bool x_in_window(const x_window_time& w, double window) {
-  return w.v < window || std::fabs(w.tau) < window;
-}
 
 // The output rows of a sampler: serial evaluation writes the value, the
 // matrix algebraic pass forms fh[0] = vr[1] - value.
@@ -67,22 +43,12 @@ void x_sampler2(XBE_ARGS) {
     return;
   }
   const double time = flags->time_x;
-  const x_window_time w = x_window_local_time(time, rparm[1], period, rparm[5]);
+  const window_time w = window_local_time(time, rparm[1], period, rparm[5]);
   if (flags->nexttime == T) {
-    // Breaks ta before each instant and on it.
-    double t;
-    if (w.snapped || w.tau == 0.0)
-      t = time + (period - ta);
-    else if (std::fabs(w.tau - (period - ta)) <= rparm[5])
-      t = time + ta;
-    else if (w.tau < period - ta)
-      t = time - w.tau + (period - ta);
-    else
-      t = time - w.tau + period;
-    flags->time_nextbreak_x = t;
+    flags->time_nextbreak_x = sampler2_next_break(w, time, period, ta, rparm[5]);
     return;
   }
-  x_sampler_row(flags, vr, fh, jac, x_in_window(w, rparm[4]) ? vr[0] : rparm[2]);
+  x_sampler_row(flags, vr, fh, jac, in_window(w, rparm[4]) ? vr[0] : rparm[2]);
 }
 
 void x_sampler3(XBE_ARGS) {
@@ -106,15 +72,11 @@ void x_sampler3(XBE_ARGS) {
     return;
   }
   if (n_delay < 1 || n_delay > 4) return;
-  double* s[5] = {&rparm[2], &rparm[4], &rparm[5], &rparm[6], &rparm[7]};
   const bool near =
-      x_in_window(x_window_local_time(flags->time_x, rparm[1], period, rparm[9]), rparm[8]);
+      in_window(window_local_time(flags->time_x, rparm[1], period, rparm[9]), rparm[8]);
   if (flags->save_history == T) {
-    if (near) {
-      for (int k = 4; k >= 1; k--) *s[k] = *s[k - 1];
-      *s[0] = vr[0];
-    }
+    if (near) sampler3_shift(rparm, vr[0]);
     return;
   }
-  x_sampler_row(flags, vr, fh, jac, near ? *s[n_delay - 1] : *s[n_delay]);
+  x_sampler_row(flags, vr, fh, jac, sampler3_output(rparm, n_delay, near));
 }

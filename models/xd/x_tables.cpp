@@ -8,16 +8,13 @@
 #include "halt.h"
 #include "model_helpers.h"
 #include "subxbe.h"
+#include "table_lookup.h"
 #include "xbe_pass.h"
 
 namespace {
 
 int x_file_slot(const char* name, int slot, int n_slot) {
-  if (slot < 0 || slot >= n_slot) {
-    std::cout << name << ".xbe: i_file=" << slot << "?" << '\n' << "  Halting..." << '\n';
-    halt_run();
-  }
-  return slot;
+  return table_file_slot(name, ".xbe", slot, n_slot);
 }
 
 // pwl_file and src_table_1: i1 the committed start of the search, i2 the
@@ -43,32 +40,12 @@ void x_time_list(const char* name, const point_file_set* set, bool breaks, int* 
   const bool next = breaks && flags->nexttime == T;
   if (!(flags->evaluate != 0 || flags->x_matrix != 0 || next)) return;
   const int s = x_file_slot(name, iparm[0], n_slot);
-  const int n = set->n_point[s];
-  const double *t = set->x[s], *v = set->y[s];
-  const double time = flags->time_x;
-  double value, brk;
-  if (time <= t[0]) {
-    value = v[0];
-    brk = t[0];
-  } else if (time >= t[n - 1]) {
-    value = v[n - 1];
-    brk = flags->t_end;
-  } else {
-    int i = std::max(iparm[1], 0);
-    while (i < n && time > t[i]) i++;
-    if (i >= n || i == 0) {
-      std::cout << name << ".xbe: time loop did not end." << '\n' << "  Halting..." << '\n';
-      halt_run();
-    }
-    value = v[i - 1] + (time - t[i - 1]) * (v[i] - v[i - 1]) / (t[i] - t[i - 1]);
-    brk = t[i];
-    iparm[2] = i - 1;
-  }
+  const time_list_point p = time_list_at(name, ".xbe", *set, s, flags->time_x, flags->t_end, iparm);
   if (next) {
-    flags->time_nextbreak_x = brk;
+    flags->time_nextbreak_x = p.brk;
     return;
   }
-  x_output_row(flags, vr, fh, jac, 0, 0, value, value, {});
+  x_output_row(flags, vr, fh, jac, 0, 0, p.value, p.value, {});
 }
 
 }  // namespace
@@ -88,7 +65,7 @@ void x_lut_file_1_to_3(XBE_ARGS) {
   }
   if (!x_serial_pass(flags) && !x_alg_pass(flags)) return;
   const int s = x_file_slot("lut_file_1_to_3", iparm[0], n_slot);
-  const int k = std::min(std::max(round_1(vr[0]), 1), set->n1[s]);
+  const int k = table_index(vr[0], set->n1[s]);
   const double* row = set->value[s] + static_cast<size_t>(k - 1) * 3;
   for (int j = 0; j < 3; j++) x_output_row(flags, vr, fh, jac, j, j + 1, row[j], row[j], {});
 }
