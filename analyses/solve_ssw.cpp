@@ -27,6 +27,7 @@
 #include "solvec.h"
 #include "ssw_pass.h"
 #include "ssw_sens.h"
+#include "step_controller.h"
 
 namespace {
 
@@ -46,9 +47,26 @@ class period {
         cct_(cct),
         mat_(mat),
         nr_{r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu,  r.gbeu, r.dbeu,
-            r.xbeu, cct,    r.solve, mat,     r.flags, r.dp,   r.math_cnst} {}
+            r.xbeu, cct,    r.solve, mat,     r.flags, r.dp,   r.math_cnst},
+        ctl_(r, cct, mat) {}
 
   void run();
+
+  // The hooks of the passes (run_passes).
+  void begin_pass(int i);
+  step_outcome attempt(int) {
+    ctl_.attempts(*this);
+    return step_outcome::accepted;
+  }
+  bool on_accept();
+  void on_reject() {}
+  void next_step();
+
+  // The hooks of the attempts of a step (step_controller::attempts).
+  bool attempt();
+  // A period has no fallback: a step that fails halts.
+  [[noreturn]] void on_failure(step_failure f, int stepred);
+  void restore() { restore_start(); }
 
  private:
   bool final_;
@@ -58,6 +76,7 @@ class period {
   cct_class* cct_;
   mat_class* mat_;
   newton_records nr_;
+  step_controller ctl_;
   double t_end_ = 0;
 
   bool has_e() const { return nr_.has_e(); }
@@ -67,12 +86,9 @@ class period {
   void start();
   void start_point();
   void progress(int i);
-  void step_attempts(int i);
   bool solve_step();
   void derivative_sensitivities();
   void restore_start();
-  bool accept();
-  void next_step_size();
   void build_ssw_mat();
   void refresh_instances() {
     dcmp_solvec(r_.ebes, r_.ebeu, r_.gbeu, mat_, cct_, s_);
@@ -104,16 +120,7 @@ void period::start_point() {
     s_->time_out = fl_->t_start;
     write_trns(5, r_);
   }
-  s_->delt = s_->delt_const;
-  if (!s_->flag_constant_step && cct_->flag_limit_tstep) {
-    if (has_e()) std::fill(r_.ebeu->t_nextbreak.begin(), r_.ebeu->t_nextbreak.end(), t_end_);
-    if (has_g()) std::fill(r_.gbeu->t_nextbreak.begin(), r_.gbeu->t_nextbreak.end(), t_end_);
-    if (has_e()) ebe_find_nextbreak(r_.ebes, r_.ebes1, r_.ebeu, fl_, r_.dp, r_.math_cnst);
-    if (has_g()) gbe_find_nextbreak(r_.gbes, r_.gbes1, r_.gbeu, fl_, r_.dp, r_.math_cnst);
-    check_tnext1(r_.ebes, r_.ebes1, r_.ebeu, r_.gbes, r_.gbes1, r_.gbeu, r_.dbeu, cct_, mat_, s_,
-                 fl_, r_.dp, r_.math_cnst);
-    check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, fl_);
-  }
+  ctl_.start_step(t_end_);
   keep_start();
   s_->iter_wrt = 0;
 }
@@ -158,44 +165,40 @@ void period::restore_start() {
   refresh_instances();
 }
 
-void period::step_attempts(int i) {
-  int stepred = 0;
-  for (;;) {
-    s_->time_next = s_->time + s_->delt;
-    if (s_->time_next >= t_end_ - s_->delt_min) s_->time_next = t_end_;
-    fl_->time = s_->time_next;
-    s_->ssw_last_step = s_->time_next + s_->time_epsilon >= t_end_ ? 1 : 0;
-    if (trapezoidal()) {
-      s_->find_trns_constants();
-      derivative_sensitivities();
-      cp_func_to_old(r_.ebeu, r_.gbeu);
-    }
-    const bool converged = solve_step();
-    if (converged) {
-      if (s_->method_newton && s_->flag_auto && s_->delt != s_->delt_max)
-        s_->delt = std::min(s_->delt_max, s_->delt * s_->fctr_stepinc);
-      return;
-    }
-    if (!s_->flag_auto) {
+// One attempt of the present step at size delt; true when its solve
+// converged.
+bool period::attempt() {
+  s_->time_next = s_->time + s_->delt;
+  if (s_->time_next >= t_end_ - s_->delt_min) s_->time_next = t_end_;
+  fl_->time = s_->time_next;
+  s_->ssw_last_step = s_->time_next + s_->time_epsilon >= t_end_ ? 1 : 0;
+  if (trapezoidal()) {
+    s_->find_trns_constants();
+    derivative_sensitivities();
+    cp_func_to_old(r_.ebeu, r_.gbeu);
+  }
+  return solve_step();
+}
+
+void period::on_failure(step_failure f, int stepred) {
+  switch (f) {
+    case step_failure::fixed_step:
       if (s_->flag_solution) write_solution(r_.ebeu, r_.dbeu, r_.gbeu, r_.xbeu, s_, fl_);
       std::cout << "solve_ssw_1: N-R iterations did not converge." << '\n'
-                << "  iter_trns=" << i << '\n'
+                << "  iter_trns=" << s_->iter_trns << '\n'
                 << "  time=" << s_->time << '\n';
       halt_lines({"  Halting..."});
-    }
-    if (s_->delt == s_->delt_min)
+    case step_failure::at_delt_min:
       halt_lines(
           {"solve_ssw_1: no convergence even with", "  the smallest time step.", "  Halting..."});
-    if (++stepred > s_->itmax_stepred) {
-      std::cout << "solve_ssw_1: iter_stepred has exceeded" << '\n'
-                << "  itmax_stepred." << '\n'
-                << "  iter_stepred=" << stepred << '\n'
-                << "  itmax_stepred=" << s_->itmax_stepred << '\n';
-      halt_lines({"  Halting..."});
-    }
-    s_->delt = std::max(s_->delt_min, s_->delt * s_->fctr_stepred);
-    restore_start();
+    case step_failure::too_many_reductions:
+      break;
   }
+  std::cout << "solve_ssw_1: iter_stepred has exceeded" << '\n'
+            << "  itmax_stepred." << '\n'
+            << "  iter_stepred=" << stepred << '\n'
+            << "  itmax_stepred=" << s_->itmax_stepred << '\n';
+  halt_lines({"  Halting..."});
 }
 
 void period::build_ssw_mat() {
@@ -211,29 +214,31 @@ void period::build_ssw_mat() {
 }
 
 // Returns true when the period has ended.
-bool period::accept() {
+bool period::on_accept() {
   s_->time = s_->time_next;
   const bool end = s_->time + s_->time_epsilon >= t_end_;
   if (!final_) {
+    // The sensitivities follow the solution to the new point.
     for (int l = 0; l < mat_->n_ssw_state; l++) solve_linear_ssw(l, s_, fl_, mat_);
     if (end) build_ssw_mat();
-    return end;
+  } else {
+    s_->time_out = s_->time;
+    write_trns(5, r_);
   }
-  s_->time_out = s_->time;
-  write_trns(5, r_);
+  if (end) fl_->init_flags();
   return end;
 }
 
-void period::next_step_size() {
+void period::next_step() {
   keep_start();
-  s_->delt = std::max(s_->delt_min, s_->flag_auto ? s_->delt : s_->delt_const);
-  if (cct_->flag_limit_tstep) {
-    check_tnext1(r_.ebes, r_.ebes1, r_.ebeu, r_.gbes, r_.gbes1, r_.gbeu, r_.dbeu, cct_, mat_, s_,
-                 fl_, r_.dp, r_.math_cnst);
-    check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, fl_);
-  }
-  if (s_->time + s_->delt >= t_end_)
-    s_->delt = std::max(s_->delt_min, t_end_ - s_->time + s_->time_epsilon);
+  ctl_.next_step(s_->flag_auto == 1, t_end_);
+}
+
+void period::begin_pass(int i) {
+  s_->iter_trns_cur = s_->iter_trns_anlg = s_->iter_trns = s_->iter_point = i;
+  fl_->iter = i;
+  progress(i);
+  if (i > 0 && cct_->flag_modulo_g) gbce_modulo(r_.gbeu, r_.ebeu, mat_, s_, cct_);
 }
 
 void period::run() {
@@ -248,18 +253,7 @@ void period::run() {
     find_functions_ssw_trns(nr_);
     fl_->trns_first = F;
   }
-  for (int i = 0; i < s_->itmax_trns; i++) {
-    s_->iter_trns_cur = s_->iter_trns_anlg = s_->iter_trns = s_->iter_point = i;
-    fl_->iter = i;
-    progress(i);
-    if (i > 0 && cct_->flag_modulo_g) gbce_modulo(r_.gbeu, r_.ebeu, mat_, s_, cct_);
-    step_attempts(i);
-    if (accept()) {
-      fl_->init_flags();
-      return;
-    }
-    next_step_size();
-  }
+  if (run_passes(s_->itmax_trns, *this)) return;
   halt_lines({"warning: solve_ssw_1: time_end not reached!"});
 }
 

@@ -23,6 +23,7 @@
 #include "solve_class.h"
 #include "solvec.h"
 #include "solve_trns_x.h"
+#include "step_controller.h"
 #include "x_coupling.h"
 #include "dbe_events.h"
 #include "solution_file.h"
@@ -58,9 +59,21 @@ namespace {
 class time_loop {
  public:
   time_loop(const result_records& r, dbes_class* dbes, cct_class* cct, mat_class* mat)
-      : r_(r), s_(r.solve), fl_(r.flags), dbes_(dbes), cct_(cct), mat_(mat) {}
+      : r_(r), s_(r.solve), fl_(r.flags), dbes_(dbes), cct_(cct), mat_(mat), ctl_(r, cct, mat) {}
 
   void run();
+
+  // The hooks of the passes (run_passes).
+  void begin_pass(int iter);
+  step_outcome attempt(int iter);
+  bool on_accept();
+  void on_reject() {}
+  void next_step();
+
+  // The hooks of the attempts of a step (step_controller::attempts).
+  bool attempt();
+  void on_failure(step_failure f, int stepred);
+  void restore() { restore_from_hist1(); }
 
  private:
   const result_records& r_;
@@ -69,6 +82,7 @@ class time_loop {
   dbes_class* dbes_;
   cct_class* cct_;
   mat_class* mat_;
+  step_controller ctl_;
   double t_far_ = 0;
   double event_time_ = 0;  // earliest pending digital event plus time_epsilon
   int x_steps_ = 0;        // x steps of the section so far (x-mixed circuits)
@@ -100,13 +114,8 @@ class time_loop {
   void start_point();
   void functions_at_present();
   bool analog_step_due();
-  bool analog_step();
-  void attempts();
+  void analog_step();
   void attempts_trbdf2();
-  bool accept();
-  void next_step_size();
-  // A step that would pass t_end ends time_epsilon past it.
-  void stop_at_end();
   bool digital_event();
   void progress(int iter);
   void x_step();
@@ -186,19 +195,10 @@ void time_loop::start_point() {
   if (cct_->flag_anlg) write_trns(5, r_);
   if (cct_->flag_dgtl) write_trns(4, r_);
   if (!pure_dgtl()) {
-    s_->delt = s_->delt_const;
-    if (!s_->flag_constant_step && cct_->flag_limit_tstep) {
-      if (has_e()) std::fill(r_.ebeu->t_nextbreak.begin(), r_.ebeu->t_nextbreak.end(), fl_->t_end);
-      if (has_g()) std::fill(r_.gbeu->t_nextbreak.begin(), r_.gbeu->t_nextbreak.end(), fl_->t_end);
-      if (has_e()) ebe_find_nextbreak(r_.ebes, r_.ebes1, r_.ebeu, fl_, r_.dp, r_.math_cnst);
-      if (has_g()) gbe_find_nextbreak(r_.gbes, r_.gbes1, r_.gbeu, fl_, r_.dp, r_.math_cnst);
-      check_tnext1(r_.ebes, r_.ebes1, r_.ebeu, r_.gbes, r_.gbes1, r_.gbeu, r_.dbeu, cct_, mat_, s_,
-                   fl_, r_.dp, r_.math_cnst);
-      check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, fl_);
-    }
+    ctl_.start_step(fl_->t_end);
     // A delt_const longer than the whole run would step past t_end at once
     // and leave nothing but the start in the results.
-    stop_at_end();
+    s_->delt = land_on_end(s_->time, s_->delt, fl_->t_end, s_->delt_min, s_->time_epsilon);
     svec_copy(mat_->svec_hist1, mat_->svec);
     if (has_e()) r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d;
     // The trapezoidal rule (also the first stage of TR-BDF2) takes the
@@ -300,54 +300,51 @@ void time_loop::newton_failed_fallback() {
   set_halt_note("");
 }
 
-void time_loop::attempts() {
-  int stepred = 0;
-  for (;;) {
-    s_->time_next = step_end(s_->delt);
-    fl_->time = s_->time_next;
-    if (s_->use_trz) {
-      if (s_->method_linear) functions_at_present();
-      cp_func_to_old(r_.ebeu, r_.gbeu);
-    }
-    s_->find_trns_constants();
-    if (s_->method_newton && s_->iter_trns_anlg == 0 && s_->initial_sol_initialize &&
-        s_->flag_gmin_step && s_->flag_gmin_init)
-      gmin_step_trns_1(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_,
-                       mat_, fl_, r_.dp, r_.math_cnst);
-    bool converged = true;
-    solve_step(converged);
-    if (converged) {
-      if (s_->method_newton && s_->flag_auto && s_->delt != s_->delt_max)
-        s_->delt = std::min(s_->delt_max, s_->delt * s_->fctr_stepinc);
-      return;
-    }
-    if (!s_->flag_auto) {
+// One attempt of the present step at size delt; true when its solve
+// converged.
+bool time_loop::attempt() {
+  s_->time_next = step_end(s_->delt);
+  fl_->time = s_->time_next;
+  if (s_->use_trz) {
+    if (s_->method_linear) functions_at_present();
+    cp_func_to_old(r_.ebeu, r_.gbeu);
+  }
+  s_->find_trns_constants();
+  if (s_->method_newton && s_->iter_trns_anlg == 0 && s_->initial_sol_initialize &&
+      s_->flag_gmin_step && s_->flag_gmin_init)
+    gmin_step_trns_1(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_,
+                     mat_, fl_, r_.dp, r_.math_cnst);
+  bool converged = true;
+  solve_step(converged);
+  return converged;
+}
+
+// A failed step falls back to gmin stepping when the section allows it:
+// the step is then taken as gmin stepping leaves it, or, after too many
+// reductions, the reduction goes on from there.
+void time_loop::on_failure(step_failure f, int stepred) {
+  switch (f) {
+    case step_failure::fixed_step:
       if (s_->flag_solution) write_solution(r_.ebeu, r_.dbeu, r_.gbeu, r_.xbeu, s_, fl_);
       std::cout << "solve_trns: N-R iterations did not converge." << '\n'
                 << "  iter_trns_anlg=" << s_->iter_trns_anlg << '\n'
                 << std::scientific << std::setprecision(6) << "  time (4)=" << s_->time << '\n';
       if (!s_->flag_gmin_step) report_switching_blocks(r_);
-      newton_failed_fallback();
-      return;
-    }
-    if (s_->delt == s_->delt_min) {
+      break;
+    case step_failure::at_delt_min:
       std::cout << "solve_trns: no convergence even with" << '\n'
                 << "  the smallest time step." << '\n'
                 << "iter_trns_1=" << s_->iter_trns << ", time (3)=" << s_->time << '\n';
       if (!s_->flag_gmin_step) report_switching_blocks(r_);
-      newton_failed_fallback();
-      return;
-    }
-    if (++stepred > s_->itmax_stepred) {
+      break;
+    case step_failure::too_many_reductions:
       std::cout << "solve_trns: iter_stepred has exceeded" << '\n'
                 << "  itmax_stepred." << '\n'
                 << "  iter_stepred=" << stepred << '\n'
                 << "  itmax_stepred=" << s_->itmax_stepred << '\n';
-      newton_failed_fallback();
-    }
-    s_->delt = std::max(s_->delt_min, s_->delt * s_->fctr_stepred);
-    restore_from_hist1();
+      break;
   }
+  newton_failed_fallback();
 }
 
 void time_loop::attempts_trbdf2() {
@@ -448,8 +445,7 @@ void time_loop::x_step() {
   s_->time_next_x += s_->delt_const_x;
 }
 
-// Returns false when the run has reached its end.
-bool time_loop::analog_step() {
+void time_loop::analog_step() {
   if (cct_->flag_x_mixed && s_->time + s_->delt >= s_->time_next_x - s_->time_epsilon) x_step();
   if (s_->iter_trns_cur != 0 && cct_->flag_modulo_g) gbce_modulo(r_.gbeu, r_.ebeu, mat_, s_, cct_);
   if (s_->flag_gear2) s_->delt_old = s_->delt_prev;
@@ -478,13 +474,11 @@ bool time_loop::analog_step() {
   if (trbdf2())
     attempts_trbdf2();
   else
-    attempts();
-  if (!accept()) return false;
-  next_step_size();
-  return true;
+    ctl_.attempts(*this);
 }
 
-bool time_loop::accept() {
+// Returns true when the run has reached its end.
+bool time_loop::on_accept() {
   if ((s_->flag_gear2 || s_->flag_gear2_fixed) && !trbdf2()) {
     svec_copy(mat_->svec_hist2, mat_->svec_hist1);
     if (has_e()) r_.ebeu->locv1d_hist2 = r_.ebeu->locv1d_hist1;
@@ -495,30 +489,21 @@ bool time_loop::accept() {
   if (mixed()) s_->time_anlg = s_->time;
   s_->time_out = s_->time;
   write_trns(5, r_);
-  if (!cct_->flag_dgtl && fl_->t_end <= s_->time + s_->time_epsilon) return false;
+  if (!cct_->flag_dgtl && fl_->t_end <= s_->time + s_->time_epsilon) {
+    fl_->init_flags();
+    return true;
+  }
   svec_copy(mat_->svec_hist1, mat_->svec);
   if (has_e()) r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d;
-  return true;
+  return false;
 }
 
-void time_loop::next_step_size() {
-  const bool adapted = s_->flag_auto || trbdf2();
-  s_->delt = std::max(s_->delt_min, adapted ? s_->delt : s_->delt_const);
-  if (cct_->flag_limit_tstep) {
-    check_tnext1(r_.ebes, r_.ebes1, r_.ebeu, r_.gbes, r_.gbes1, r_.gbeu, r_.dbeu, cct_, mat_, s_,
-                 fl_, r_.dp, r_.math_cnst);
-    check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, fl_);
-  }
-  stop_at_end();
+void time_loop::next_step() {
+  ctl_.next_step(s_->flag_auto || trbdf2(), fl_->t_end);
   if (mixed()) {
     s_->time_next_anlg = s_->time + s_->delt;
     if (cct_->flag_adc) dbe_schedule_anlg(dbes_, r_.ebeu, r_.dbeu, cct_, fl_, r_.dp, r_.math_cnst);
   }
-}
-
-void time_loop::stop_at_end() {
-  if (s_->time + s_->delt >= fl_->t_end)
-    s_->delt = std::max(s_->delt_min, fl_->t_end - s_->time + s_->time_epsilon);
 }
 
 // Returns false when a purely digital run has reached its end.
@@ -558,30 +543,36 @@ void time_loop::finish() {
   fl_->init_flags();
 }
 
+void time_loop::begin_pass(int iter) {
+  s_->iter_trns = iter;
+  fl_->iter = iter;
+  if (cct_->n_setrparm_g > 0 || cct_->n_setrparm_x > 0) set_rparm_2(r_, dbes_, cct_);
+  if (cct_->n_getrparm_g > 0 || cct_->n_getrparm_x > 0) get_rparm_2(r_, cct_, mat_);
+  progress(iter);
+}
+
+// An analog step or a digital event, whichever comes first.
+step_outcome time_loop::attempt(int) {
+  if (mixed() && (s_->time_dgtl >= fl_->t_end || fl_->t_end <= s_->time_anlg)) {
+    s_->time = s_->time_out = fl_->t_end;
+    finish();
+    return step_outcome::finished;
+  }
+  s_->step_anlg = analog_step_due() ? 1 : 0;
+  s_->step_dgtl = 1 - s_->step_anlg;
+  if (s_->step_anlg) {
+    analog_step();
+    return step_outcome::accepted;
+  }
+  if (digital_event()) return step_outcome::event;
+  finish();
+  return step_outcome::finished;
+}
+
 void time_loop::run() {
   start();
   start_point();
-  for (int iter = 0; iter < s_->itmax_trns; iter++) {
-    s_->iter_trns = iter;
-    fl_->iter = iter;
-    if (cct_->n_setrparm_g > 0 || cct_->n_setrparm_x > 0) set_rparm_2(r_, dbes_, cct_);
-    if (cct_->n_getrparm_g > 0 || cct_->n_getrparm_x > 0) get_rparm_2(r_, cct_, mat_);
-    progress(iter);
-    if (mixed() && (s_->time_dgtl >= fl_->t_end || fl_->t_end <= s_->time_anlg)) {
-      s_->time = s_->time_out = fl_->t_end;
-      return finish();
-    }
-    s_->step_anlg = analog_step_due() ? 1 : 0;
-    s_->step_dgtl = 1 - s_->step_anlg;
-    if (s_->step_anlg) {
-      if (!analog_step()) {
-        fl_->init_flags();
-        return;
-      }
-    } else if (!digital_event()) {
-      return finish();
-    }
-  }
+  if (run_passes(s_->itmax_trns, *this)) return;
   // A result file that stops short of t_end is no success.
   std::cout << "warning: time_end not reached" << '\n'
             << "  in transient simulation." << '\n'

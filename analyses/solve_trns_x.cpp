@@ -9,6 +9,7 @@
 #include "halt.h"
 #include "parm_exchange.h"
 #include "solve_class.h"
+#include "step_controller.h"
 #include "x_breaks.h"
 #include "x_circuit.h"
 #include "x_kernels.h"
@@ -59,6 +60,13 @@ class x_stepper {
   void solve_algebraic();
   void derivatives(int stage);
   void evaluate(int group);
+  // The stages of a table from the step base at time_cur_x: the slopes
+  // k1 .. k(stages), the circuit consistent at each stage's node.
+  void rk_stages(const rk_table& m);
+  // The solution row of a table; the circuit consistent at time.
+  void rk_solution(const rk_table& m, double time);
+  // The error row of a table: the root of its sum of squares into norm2.
+  void rk_error(const rk_table& m, double& norm2);
 };
 
 void x_stepper::evaluate(int group) {
@@ -101,109 +109,67 @@ void x_stepper::xbe_feuler() {
   consistency();
 }
 
-void x_stepper::xbe_rk4() {
+void x_stepper::rk_stages(const rk_table& m) {
   const double t = s_->time_cur_x, h = s_->delta_t_x;
-  x_save_step_base(r_.xbeu);
   fl_->time_x = t;
   derivatives(1);
-  update_rk4_1(1, h / 2, r_.xbes, r_.xbeu, fl_);
-  fl_->time_x = t + h / 2;
+  for (int st = 2; st <= m.stages; st++) {
+    update_rk_row(m.who, m.who_matrix, m.a[st - 2], h, r_.xbes, r_.xbeu, fl_);
+    fl_->time_x = t + m.c[st - 2] * h;
+    consistency();
+    derivatives(st);
+  }
+}
+
+void x_stepper::rk_solution(const rk_table& m, double time) {
+  update_rk_row(m.who, m.who_matrix, m.b, s_->delta_t_x, r_.xbes, r_.xbeu, fl_);
+  fl_->time_x = time;
   consistency();
-  derivatives(2);
-  update_rk4_1(2, h / 2, r_.xbes, r_.xbeu, fl_);
-  consistency();
-  derivatives(3);
-  update_rk4_1(3, h, r_.xbes, r_.xbeu, fl_);
-  fl_->time_x = t + h;
-  consistency();
-  derivatives(4);
-  update_rk4_1(4, h / 6, r_.xbes, r_.xbeu, fl_);
+}
+
+void x_stepper::rk_error(const rk_table& m, double& norm2) {
+  norm2 = 0.0;
+  update_rk_error(m.e, s_->delta_t_x, &norm2, r_.xbes, r_.xbeu, fl_);
+  norm2 = std::sqrt(norm2);
+}
+
+void x_stepper::xbe_rk4() {
+  x_save_step_base(r_.xbeu);
+  rk_stages(rk4_table());
+  // The solution row keeps its own order of terms, (k2 + k3) 2 + k1 + k4
+  // times h/6, which no row of weights summed from the left reproduces.
+  update_rk4_1(4, s_->delta_t_x / 6, r_.xbes, r_.xbeu, fl_);
   consistency();
 }
 
 void x_stepper::xbe_meuler() {
   const double t = s_->time_cur_x, h = s_->delta_t_x;
   x_save_step_base(r_.xbeu);
-  fl_->time_x = t;
-  derivatives(1);
-  update_meuler_1(1, h, r_.xbes, r_.xbeu, fl_);
-  fl_->time_x = t + h;
-  consistency();
-  derivatives(2);
-  update_meuler_1(2, h / 2, r_.xbes, r_.xbeu, fl_);
-  consistency();
+  const rk_table m = meuler_table();
+  rk_stages(m);
+  rk_solution(m, t + h);
 }
 
 void x_stepper::xbe_heun() {
   const double t = s_->time_cur_x, h = s_->delta_t_x;
   x_save_step_base(r_.xbeu);
-  fl_->time_x = t;
-  derivatives(1);
-  update_heun_1(1, h, s_, r_.xbes, r_.xbeu, fl_);
-  fl_->time_x = t + s_->heun_c * h;
-  consistency();
-  derivatives(2);
-  update_heun_1(2, h, s_, r_.xbes, r_.xbeu, fl_);
-  fl_->time_x = t + h;
-  consistency();
+  const rk_table m = heun_table(s_);
+  rk_stages(m);
+  rk_solution(m, t + h);
 }
 
 void x_stepper::xbe_rkf45_1(int part) {
-  const double t = s_->time_cur_x, h = s_->delta_t_x;
-  switch (part) {
-    case 1:
-      fl_->time_x = t;
-      derivatives(1);
-      for (int st = 2; st <= 6; st++) {
-        update_rkf45_1(st - 1, h, s_, r_.xbes, r_.xbeu, fl_);
-        fl_->time_x = t + s_->rkf45_c[st - 2] * h;
-        consistency();
-        derivatives(st);
-      }
-      break;
-    case 2:
-      update_rkf45_1(6, h, s_, r_.xbes, r_.xbeu, fl_);
-      fl_->time_x = t;
-      consistency();
-      break;
-    case 3:
-      s_->rkf45_norm2 = 0.0;
-      update_rkf45_1(7, h, s_, r_.xbes, r_.xbeu, fl_);
-      s_->rkf45_norm2 = std::sqrt(s_->rkf45_norm2);
-      break;
-    default:
-      break;
-  }
+  const rk_table m = rkf45_table(s_);
+  if (part == 1) rk_stages(m);
+  if (part == 2) rk_solution(m, s_->time_cur_x);
+  if (part == 3) rk_error(m, s_->rkf45_norm2);
 }
 
 void x_stepper::xbe_bs23_1(int part) {
-  const double t = s_->time_cur_x, h = s_->delta_t_x;
-  switch (part) {
-    case 4: {
-      fl_->time_x = t;
-      derivatives(1);
-      const double c[3] = {s_->bs23_c[0], s_->bs23_c[1], 1.0};
-      for (int st = 2; st <= 4; st++) {
-        update_bs23_1(st - 1, h, s_, r_.xbes, r_.xbeu, fl_);
-        fl_->time_x = t + c[st - 2] * h;
-        consistency();
-        derivatives(st);
-      }
-      break;
-    }
-    case 5:
-      update_bs23_1(4, h, s_, r_.xbes, r_.xbeu, fl_);
-      fl_->time_x = t;
-      consistency();
-      break;
-    case 6:
-      s_->bs23_norm2 = 0.0;
-      update_bs23_1(5, h, s_, r_.xbes, r_.xbeu, fl_);
-      s_->bs23_norm2 = std::sqrt(s_->bs23_norm2);
-      break;
-    default:
-      break;
-  }
+  const rk_table m = bs23_table(s_);
+  if (part == 4) rk_stages(m);
+  if (part == 5) rk_solution(m, s_->time_cur_x);
+  if (part == 6) rk_error(m, s_->bs23_norm2);
 }
 
 void x_stepper::restore_step_base() {
@@ -291,8 +257,8 @@ void x_loop::preamble(int i) {
 }
 
 void x_loop::land_on_end() {
-  if (s_->time_cur_x + s_->delta_t_x >= fl_->t_end)
-    s_->delta_t_x = std::max(s_->delt_min_x, fl_->t_end - s_->time_cur_x + s_->time_epsilon_x);
+  s_->delta_t_x =
+      ::land_on_end(s_->time_cur_x, s_->delta_t_x, fl_->t_end, s_->delt_min_x, s_->time_epsilon_x);
 }
 
 void x_loop::check_nan(const char* name) {
@@ -332,37 +298,54 @@ const fixed_method rk4_loop = {"solve_trns_x_rk4", true, false, &x_stepper::xbe_
 const fixed_method meuler_loop = {"solve_trns_x_meuler", true, false, &x_stepper::xbe_meuler};
 const fixed_method heun_loop = {"solve_trns_x_heun", false, false, &x_stepper::xbe_heun};
 
-// One fixed-step time loop from t_start to t_end: each step restarts from
-// delt_const_x, cut only for break times and the end.
+// The hooks of a fixed-step time loop (run_passes): each step restarts
+// from delt_const_x, cut only for break times and the end.
+template <const fixed_method& M>
+class fixed_steps {
+ public:
+  explicit fixed_steps(x_loop& loop)
+      : loop_(loop), s_(loop.solve()), fl_(loop.flags()), cct_(loop.cct()), step_(loop.stepper()) {}
+
+  void begin_pass(int i) { loop_.preamble(i); }
+  step_outcome attempt(int) {
+    t_new_ = s_->time_cur_x + s_->delta_t_x;
+    if (M.set_time) fl_->time_x = t_new_;
+    (step_.*M.step)();
+    return step_outcome::accepted;
+  }
+  bool on_accept() {
+    if (cct_->flag_reset_x == 1) xbe_reset(step_.records());
+    s_->time_cur_x = s_->time_out_x = t_new_;
+    loop_.check_nan(M.name);
+    loop_.write_line();
+    return s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end;
+  }
+  void on_reject() {}
+  void next_step() {
+    s_->delta_t_x = std::max(s_->delt_min_x, s_->delt_const_x);
+    if (cct_->flag_limit_tstep == 1) loop_.break_cut();
+    loop_.land_on_end();
+    if (cct_->flag_save_history_x == 1) xbe_save_history(step_.records());
+  }
+
+ private:
+  x_loop& loop_;
+  solve_class* s_;
+  flags_class* fl_;
+  cct_class* cct_;
+  x_stepper& step_;
+  double t_new_ = 0;
+};
+
+// One fixed-step time loop from t_start to t_end.
 template <const fixed_method& M>
 void solve_trns_x_fixed(x_loop& loop) {
-  solve_class* s = loop.solve();
   flags_class* fl = loop.flags();
-  cct_class* cct = loop.cct();
-  x_stepper& step = loop.stepper();
   if (M.start_line) std::cout << M.name << " starts..." << '\n';
   fl->trns = T;
   loop.start();
-  bool done = false;
-  for (int i = 0; i < s->itmax_trns; i++) {
-    loop.preamble(i);
-    const double t_new = s->time_cur_x + s->delta_t_x;
-    if (M.set_time) fl->time_x = t_new;
-    (step.*M.step)();
-    if (cct->flag_reset_x == 1) xbe_reset(step.records());
-    s->time_cur_x = s->time_out_x = t_new;
-    loop.check_nan(M.name);
-    loop.write_line();
-    if (s->time_cur_x + s->time_epsilon_x >= fl->t_end) {
-      done = true;
-      break;
-    }
-    s->delta_t_x = std::max(s->delt_min_x, s->delt_const_x);
-    if (cct->flag_limit_tstep == 1) loop.break_cut();
-    loop.land_on_end();
-    if (cct->flag_save_history_x == 1) xbe_save_history(step.records());
-  }
-  if (!done) loop.not_reached(M.name);
+  fixed_steps<M> steps(loop);
+  if (!run_passes(loop.solve()->itmax_trns, steps)) loop.not_reached(M.name);
   fl->trns = F;
   std::cout << M.name << " ends" << '\n';
 }
@@ -431,18 +414,90 @@ const adaptive_method bs23_loop = {"solve_trns_x_bs23",
                                    0.7937,
                                    0.3333333};
 
-// One error-controlled time loop: every attempt builds its stages on the
-// step base and is accepted or rejected on its error norm; the step for
-// the next attempt follows from the norm in both cases.
+// The hooks of an error-controlled time loop (run_passes): every attempt
+// builds its stages on the step base and is accepted or rejected on its
+// error norm; the step for the next attempt follows from the norm in both
+// cases.
+template <const adaptive_method& M>
+class adaptive_steps {
+ public:
+  explicit adaptive_steps(x_loop& loop)
+      : loop_(loop),
+        s_(loop.solve()),
+        fl_(loop.flags()),
+        cct_(loop.cct()),
+        step_(loop.stepper()),
+        tol_(s_->*M.tolr),
+        f_min_(s_->*M.fctr_min),
+        f_max_(s_->*M.fctr_max) {}
+
+  void begin_pass(int i) { loop_.preamble(i); }
+  step_outcome attempt(int) {
+    (step_.*M.attempt)(M.stages);
+    // A NaN in a stage would make the norm a NaN, which no step meets.
+    loop_.check_nan(M.name);
+    (step_.*M.attempt)(M.norm);
+    norm_ = s_->*M.norm2;
+    h_ = s_->delta_t_x;
+    return norm_ <= tol_ ? step_outcome::accepted : step_outcome::rejected;
+  }
+  bool on_accept() {
+    (s_->*M.n_accept)++;
+    s_->time_cur_x = s_->time_out_x = s_->time_cur_x + h_;
+    (step_.*M.attempt)(M.accept);
+    if (cct_->flag_reset_x == 1) xbe_reset(step_.records());
+    loop_.check_nan(M.name);
+    loop_.write_line();
+    x_save_step_base(loop_.records().xbeu);
+    return s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end;
+  }
+  void on_reject() {
+    (s_->*M.n_reject)++;
+    if (h_ == s_->delt_min_x) {
+      std::cout << M.name << ":" << '\n'
+                << "  tolerance not met even with" << '\n'
+                << "  the smallest time step." << '\n'
+                << "  " << M.norm_name << "=" << norm_ << ",  " << M.tol_name << "=" << tol_ << '\n'
+                << "  delta_t_x=" << h_ << ",  delt_min_x=" << s_->delt_min_x << '\n'
+                << "  Halting..." << '\n';
+      halt_run();
+    }
+    step_.restore_step_base();
+  }
+  void next_step() {
+    // A zero norm gives an infinite ratio: the step grows by the largest factor.
+    const double f = M.factor * std::pow(tol_ / norm_, M.power);
+    double h_new;
+    if (f_min_ > f)
+      h_new = h_ * f_min_;
+    else if (f >= f_max_)
+      h_new = h_ * f_max_;
+    else
+      h_new = h_ * f;
+    s_->delta_t_x = std::min(s_->delt_max_x, h_new);
+    if (s_->delt_min_x > s_->delta_t_x)
+      s_->delta_t_x = s_->delt_min_x;
+    else if (s_->delta_t_x > s_->delt_min_x && cct_->flag_limit_tstep == 1)
+      loop_.break_cut();
+    loop_.land_on_end();
+    if (cct_->flag_save_history_x == 1) xbe_save_history(step_.records());
+  }
+
+ private:
+  x_loop& loop_;
+  solve_class* s_;
+  flags_class* fl_;
+  cct_class* cct_;
+  x_stepper& step_;
+  const double tol_, f_min_, f_max_;
+  double norm_ = 0, h_ = 0;  // of the last attempt
+};
+
+// One error-controlled time loop from t_start to t_end.
 template <const adaptive_method& M>
 void solve_trns_x_adaptive(x_loop& loop) {
   solve_class* s = loop.solve();
   flags_class* fl = loop.flags();
-  cct_class* cct = loop.cct();
-  x_stepper& step = loop.stepper();
-  const double tol = s->*M.tolr;
-  const double f_min = s->*M.fctr_min;
-  const double f_max = s->*M.fctr_max;
   int& n_accept = s->*M.n_accept;
   int& n_reject = s->*M.n_reject;
   if (M.start_line) std::cout << M.name << " starts..." << '\n';
@@ -450,58 +505,8 @@ void solve_trns_x_adaptive(x_loop& loop) {
   n_accept = n_reject = 0;
   loop.start();
   x_save_step_base(loop.records().xbeu);
-  bool done = false;
-  for (int i = 0; i < s->itmax_trns; i++) {
-    loop.preamble(i);
-    (step.*M.attempt)(M.stages);
-    // A NaN in a stage would make the norm a NaN, which no step meets.
-    loop.check_nan(M.name);
-    (step.*M.attempt)(M.norm);
-    const double norm = s->*M.norm2;
-    const double h = s->delta_t_x;
-    if (norm <= tol) {
-      n_accept++;
-      s->time_cur_x = s->time_out_x = s->time_cur_x + h;
-      (step.*M.attempt)(M.accept);
-      if (cct->flag_reset_x == 1) xbe_reset(step.records());
-      loop.check_nan(M.name);
-      loop.write_line();
-      x_save_step_base(loop.records().xbeu);
-      if (s->time_cur_x + s->time_epsilon_x >= fl->t_end) {
-        done = true;
-        break;
-      }
-    } else {
-      n_reject++;
-      if (h == s->delt_min_x) {
-        std::cout << M.name << ":" << '\n'
-                  << "  tolerance not met even with" << '\n'
-                  << "  the smallest time step." << '\n'
-                  << "  " << M.norm_name << "=" << norm << ",  " << M.tol_name << "=" << tol << '\n'
-                  << "  delta_t_x=" << h << ",  delt_min_x=" << s->delt_min_x << '\n'
-                  << "  Halting..." << '\n';
-        halt_run();
-      }
-      step.restore_step_base();
-    }
-    // A zero norm gives an infinite ratio: the step grows by the largest factor.
-    const double f = M.factor * std::pow(tol / norm, M.power);
-    double h_new;
-    if (f_min > f)
-      h_new = h * f_min;
-    else if (f >= f_max)
-      h_new = h * f_max;
-    else
-      h_new = h * f;
-    s->delta_t_x = std::min(s->delt_max_x, h_new);
-    if (s->delt_min_x > s->delta_t_x)
-      s->delta_t_x = s->delt_min_x;
-    else if (s->delta_t_x > s->delt_min_x && cct->flag_limit_tstep == 1)
-      loop.break_cut();
-    loop.land_on_end();
-    if (cct->flag_save_history_x == 1) xbe_save_history(step.records());
-  }
-  if (!done) loop.not_reached(M.name);
+  adaptive_steps<M> steps(loop);
+  if (!run_passes(s->itmax_trns, steps)) loop.not_reached(M.name);
   std::cout << M.name << ": " << M.accept_name << n_accept << '\n'
             << M.name << ": " << M.reject_name << n_reject << '\n';
   fl->trns = F;

@@ -1,6 +1,7 @@
 #include "x_kernels.h"
 
 #include <array>
+#include <initializer_list>
 #include <iostream>
 #include <vector>
 
@@ -121,76 +122,142 @@ void update_rk4_1(int stage, double x, xbes_class* xbes, xbeu_class* xbeu, flags
             flags);
 }
 
+namespace {
+
+// The weighted slopes of a row, the terms of weight 0 left out.
+struct row_sum {
+  const rk_row& row;
+  double operator()(const slopes& k) const {
+    double v = 0.0;
+    bool first = true;
+    for (int j = 0; j < row.n; j++) {
+      if (row.w[j] == 0.0) continue;
+      v = first ? row.w[j] * k(j + 1) : v + row.w[j] * k(j + 1);
+      first = false;
+    }
+    return v;
+  }
+};
+
+rk_row row(double scale, std::initializer_list<double> w) {
+  rk_row r;
+  r.scale = scale;
+  for (double v : w) r.w[r.n++] = v;
+  return r;
+}
+
+}  // namespace
+
+rk_table rk4_table() {
+  rk_table t;
+  t.who = t.who_matrix = "update_rk4_1: ";
+  t.stages = 4;
+  t.c[0] = t.c[1] = 0.5;
+  t.c[2] = 1.0;
+  t.a[0] = row(0.5, {1.0});
+  t.a[1] = row(0.5, {0.0, 1.0});
+  t.a[2] = row(1.0, {0.0, 0.0, 1.0});
+  return t;
+}
+
+rk_table meuler_table() {
+  rk_table t;
+  t.who = t.who_matrix = "update_meuler_1: ";
+  t.stages = 2;
+  t.c[0] = 1.0;
+  t.a[0] = row(1.0, {1.0});
+  t.b = row(0.5, {1.0, 1.0});
+  return t;
+}
+
+rk_table heun_table(const solve_class* s) {
+  rk_table t;
+  t.who = "update_heun_1: ";
+  t.who_matrix = "update_heun_1 (matrix): ";
+  t.stages = 2;
+  t.c[0] = s->heun_c;
+  t.a[0] = row(1.0, {s->heun_a});
+  t.b = row(1.0, {s->heun_b[0], s->heun_b[1]});
+  return t;
+}
+
+rk_table bs23_table(const solve_class* s) {
+  // bs23_a holds a21, a32 (a31 is 0) and the third-order weights b1 .. b3,
+  // which are also the last stage's row; bs23_b the second-order weights.
+  const double* a = s->bs23_a;
+  const double* b = s->bs23_b;
+  const double* e = s->bs23_e;
+  rk_table t;
+  t.who = t.who_matrix = "update_bs23_1: ";
+  t.stages = 4;
+  t.c[0] = s->bs23_c[0];
+  t.c[1] = s->bs23_c[1];
+  t.c[2] = 1.0;
+  t.a[0] = row(1.0, {a[0]});
+  t.a[1] = row(1.0, {0.0, a[1]});
+  t.a[2] = row(1.0, {a[2], a[3], a[4]});
+  t.b = row(1.0, {b[0], b[1], b[2], b[3]});
+  t.e = row(1.0, {e[0], e[1], e[2], e[3]});
+  return t;
+}
+
+rk_table rkf45_table(const solve_class* s) {
+  rk_table t;
+  t.who = t.who_matrix = "update_rkf45_1: ";
+  t.stages = 6;
+  // Row i of the stage matrix starts after 1 + 2 + ... + (i - 1) entries.
+  for (int i = 1; i <= 5; i++) {
+    rk_row& r = t.a[i - 1];
+    for (int j = 0; j < i; j++) r.w[j] = s->rkf45_a[i * (i - 1) / 2 + j];
+    r.n = i;
+    t.c[i - 1] = s->rkf45_c[i - 1];
+  }
+  // The fourth-order weights of k1 .. k5 (k6 has none), the error weights
+  // of all six.
+  for (int j = 0; j < 5; j++) t.b.w[j] = s->rkf45_b[j];
+  t.b.n = 5;
+  for (int j = 0; j < 6; j++) t.e.w[j] = s->rkf45_e[j];
+  t.e.n = 6;
+  return t;
+}
+
+void update_rk_row(const char* who, const char* who_matrix, const rk_row& row, double h,
+                   xbes_class* xbes, xbeu_class* xbeu, flags_class* flags) {
+  run_stage(who, who_matrix, h * row.scale, row.n > 0, row_sum{row}, xbes, xbeu, flags);
+}
+
+void update_rk_error(const rk_row& row, double h, double* norm2, xbes_class* xbes, xbeu_class* xbeu,
+                     flags_class* flags) {
+  run_error(h * row.scale, norm2, row_sum{row}, xbes, xbeu, flags);
+}
+
 void update_meuler_1(int stage, double x, xbes_class* xbes, xbeu_class* xbeu, flags_class* flags) {
-  auto sum = [stage](const slopes& k) { return stage == 1 ? k(1) : k(1) + k(2); };
-  run_stage("update_meuler_1: ", "update_meuler_1: ", x, stage == 1 || stage == 2, sum, xbes, xbeu,
-            flags);
+  const rk_row r = stage == 1 ? row(1.0, {1.0}) : stage == 2 ? row(1.0, {1.0, 1.0}) : rk_row{};
+  update_rk_row("update_meuler_1: ", "update_meuler_1: ", r, x, xbes, xbeu, flags);
 }
 
 void update_heun_1(int stage, double x, solve_class* s, xbes_class* xbes, xbeu_class* xbeu,
                    flags_class* flags) {
-  auto sum = [stage, s](const slopes& k) {
-    return stage == 1 ? s->heun_a * k(1) : s->heun_b[0] * k(1) + s->heun_b[1] * k(2);
-  };
-  run_stage("update_heun_1: ", "update_heun_1 (matrix): ", x, stage == 1 || stage == 2, sum, xbes,
-            xbeu, flags);
+  const rk_row r = stage == 1   ? row(1.0, {s->heun_a})
+                   : stage == 2 ? row(1.0, {s->heun_b[0], s->heun_b[1]})
+                                : rk_row{};
+  update_rk_row("update_heun_1: ", "update_heun_1 (matrix): ", r, x, xbes, xbeu, flags);
 }
 
 void update_bs23_1(int stage, double x, solve_class* s, xbes_class* xbes, xbeu_class* xbeu,
                    flags_class* flags) {
-  // bs23_a holds a21, a32 and the third-order weights b1 .. b3; bs23_b the
-  // second-order weights; bs23_e the error weights.
-  const double* a = s->bs23_a;
-  const double* b = s->bs23_b;
-  const double* e = s->bs23_e;
-  if (stage == 5) {
-    run_error(
-        x, &s->bs23_norm2,
-        [e](const slopes& k) { return e[0] * k(1) + e[1] * k(2) + e[2] * k(3) + e[3] * k(4); },
-        xbes, xbeu, flags);
-    return;
-  }
-  auto sum = [stage, a, b](const slopes& k) {
-    switch (stage) {
-      case 1:
-        return a[0] * k(1);
-      case 2:
-        return a[1] * k(2);
-      case 3:
-        return a[2] * k(1) + a[3] * k(2) + a[4] * k(3);
-      default:
-        return b[0] * k(1) + b[1] * k(2) + b[2] * k(3) + b[3] * k(4);
-    }
-  };
-  run_stage("update_bs23_1: ", "update_bs23_1: ", x, stage >= 1 && stage <= 4, sum, xbes, xbeu,
-            flags);
+  const rk_table t = bs23_table(s);
+  if (stage == 5) return update_rk_error(t.e, x, &s->bs23_norm2, xbes, xbeu, flags);
+  const rk_row r = stage >= 1 && stage <= 3 ? t.a[stage - 1] : stage == 4 ? t.b : rk_row{};
+  update_rk_row(t.who, t.who_matrix, r, x, xbes, xbeu, flags);
 }
 
 void update_rkf45_1(int stage, double x, solve_class* s, xbes_class* xbes, xbeu_class* xbeu,
                     flags_class* flags) {
-  const double* a = s->rkf45_a;  // rows a21; a31 a32; a41 .. a43; a51 .. a54; a61 .. a65
-  const double* b = s->rkf45_b;
-  const double* e = s->rkf45_e;
-  if (stage == 7) {
-    // The second slope has the weight 0 and is left out.
-    run_error(
-        x, &s->rkf45_norm2,
-        [e](const slopes& k) {
-          return e[0] * k(1) + e[2] * k(3) + e[3] * k(4) + e[4] * k(5) + e[5] * k(6);
-        },
-        xbes, xbeu, flags);
-    return;
-  }
-  auto sum = [stage, a, b](const slopes& k) {
-    if (stage == 6) return b[0] * k(1) + b[2] * k(3) + b[3] * k(4) + b[4] * k(5);
-    // Row `stage` of the stage matrix starts after 1 + 2 + ... + (stage - 1) entries.
-    const int first = stage * (stage - 1) / 2;
-    double v = 0.0;
-    for (int j = 0; j < stage; j++) v = j == 0 ? a[first] * k(1) : v + a[first + j] * k(j + 1);
-    return v;
-  };
-  run_stage("update_rkf45_1: ", "update_rkf45_1: ", x, stage >= 1 && stage <= 6, sum, xbes, xbeu,
-            flags);
+  const rk_table t = rkf45_table(s);
+  if (stage == 7) return update_rk_error(t.e, x, &s->rkf45_norm2, xbes, xbeu, flags);
+  const rk_row r = stage >= 1 && stage <= 5 ? t.a[stage - 1] : stage == 6 ? t.b : rk_row{};
+  update_rk_row(t.who, t.who_matrix, r, x, xbes, xbeu, flags);
 }
 
 void update_feuler(double h, xbes_class* xbes, xbeu_class* xbeu, flags_class* flags) {

@@ -1,0 +1,37 @@
+#include "step_controller.h"
+
+#include "break_times.h"
+#include "cct_class.h"
+#include "ebeu_class.h"
+#include "flags_class.h"
+#include "gbeu_class.h"
+#include "mat_class.h"
+
+void step_controller::break_cut() {
+  check_tnext1(r_.ebes, r_.ebes1, r_.ebeu, r_.gbes, r_.gbes1, r_.gbeu, r_.dbeu, cct_, mat_, s_,
+               r_.flags, r_.dp, r_.math_cnst);
+  check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, r_.flags);
+}
+
+void step_controller::start_step(double t_end) {
+  s_->delt = s_->delt_const;
+  if (s_->flag_constant_step || !cct_->flag_limit_tstep) return;
+  const bool has_e = r_.ebeu != nullptr && r_.ebeu->n > 0;
+  const bool has_g = r_.gbeu != nullptr && r_.gbeu->n > 0;
+  if (has_e) std::fill(r_.ebeu->t_nextbreak.begin(), r_.ebeu->t_nextbreak.end(), t_end);
+  if (has_g) std::fill(r_.gbeu->t_nextbreak.begin(), r_.gbeu->t_nextbreak.end(), t_end);
+  if (has_e) ebe_find_nextbreak(r_.ebes, r_.ebes1, r_.ebeu, r_.flags, r_.dp, r_.math_cnst);
+  if (has_g) gbe_find_nextbreak(r_.gbes, r_.gbes1, r_.gbeu, r_.flags, r_.dp, r_.math_cnst);
+  break_cut();
+}
+
+void step_controller::grow() {
+  if (s_->method_newton && s_->flag_auto && s_->delt != s_->delt_max)
+    s_->delt = std::min(s_->delt_max, s_->delt * s_->fctr_stepinc);
+}
+
+void step_controller::next_step(bool adapted, double t_end) {
+  s_->delt = std::max(s_->delt_min, adapted ? s_->delt : s_->delt_const);
+  if (cct_->flag_limit_tstep) break_cut();
+  s_->delt = land_on_end(s_->time, s_->delt, t_end, s_->delt_min, s_->time_epsilon);
+}

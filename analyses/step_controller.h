@@ -1,0 +1,117 @@
+// The step control the time loops share: the implicit transient, the
+// period of a shooting iteration and the explicit x loops. A loop is a
+// class that provides hooks; the controller owns the order in which they
+// run (the passes, the retries of a step whose solve failed, the next step
+// size with its break times, the landing on t_end), so that the loops only
+// say what differs between them.
+#ifndef STEP_CONTROLLER_H
+#define STEP_CONTROLLER_H
+
+#include <algorithm>
+
+#include "result_lines.h"
+#include "solve_class.h"
+
+class cct_class;
+class mat_class;
+
+// A step that would pass t_end is cut to end eps past it, never below
+// h_min, so that the last point lies on t_end within eps.
+inline double land_on_end(double time, double h, double t_end, double h_min, double eps) {
+  return time + h >= t_end ? std::max(h_min, t_end - time + eps) : h;
+}
+
+// What one pass of a time loop came to.
+enum class step_outcome {
+  accepted,  // the step is taken: on_accept, then next_step
+  rejected,  // the step is not taken: on_reject, then next_step
+  event,     // the pass handled something other than a step (a digital event)
+  finished,  // the loop has reached its end
+};
+
+// The passes of a time loop. H provides
+//   void begin_pass(int i);       // counters, progress line, per-pass work
+//   step_outcome attempt(int i);  // the step (or event) of the pass
+//   bool on_accept();             // true when the accepted point ends the loop
+//   void on_reject();
+//   void next_step();             // the size of the next attempt
+// Returns false when itmax passes did not reach the end.
+template <class H>
+bool run_passes(int itmax, H& h) {
+  for (int i = 0; i < itmax; i++) {
+    h.begin_pass(i);
+    switch (h.attempt(i)) {
+      case step_outcome::finished:
+        return true;
+      case step_outcome::event:
+        continue;
+      case step_outcome::accepted:
+        if (h.on_accept()) return true;
+        break;
+      case step_outcome::rejected:
+        h.on_reject();
+        break;
+    }
+    h.next_step();
+  }
+  return false;
+}
+
+// Why the solve of an implicit step was given up at its present size.
+enum class step_failure {
+  fixed_step,           // no step control: the step cannot shrink
+  at_delt_min,          // the step is already delt_min
+  too_many_reductions,  // the step has been shrunk more than itmax_stepred times
+};
+
+// The step control of the implicit integration (transient and shooting
+// period): the step size delt in the solve record, its growth after a
+// converged step of an automatic method, its reduction and retry after a
+// failed one, and the next step's size with the elements' break times.
+class step_controller {
+ public:
+  step_controller(const result_records& r, cct_class* cct, mat_class* mat)
+      : r_(r), s_(r.solve), cct_(cct), mat_(mat) {}
+
+  // The first step: delt_const, unless constant_step cut to the first
+  // break time the step-limiting elements report before t_end.
+  void start_step(double t_end);
+
+  // Attempts the present step until it is taken. H provides
+  //   bool attempt();                      // true when the solve converged
+  //   void on_failure(step_failure, int);  // the fallback (may halt)
+  //   void restore();                      // back to the step's start
+  // After a fixed_step or at_delt_min failure the step is taken as the
+  // fallback left it; after too_many_reductions the reduction goes on.
+  template <class H>
+  void attempts(H& h) {
+    int stepred = 0;
+    for (;;) {
+      if (h.attempt()) {
+        grow();
+        return;
+      }
+      if (!s_->flag_auto) return h.on_failure(step_failure::fixed_step, stepred);
+      if (s_->delt == s_->delt_min) return h.on_failure(step_failure::at_delt_min, stepred);
+      if (++stepred > s_->itmax_stepred) h.on_failure(step_failure::too_many_reductions, stepred);
+      s_->delt = std::max(s_->delt_min, s_->delt * s_->fctr_stepred);
+      h.restore();
+    }
+  }
+
+  // The size of the step after an accepted one from time: the adapted
+  // step or delt_const, cut to the next break time and to t_end.
+  void next_step(bool adapted, double t_end);
+
+ private:
+  const result_records& r_;
+  solve_class* s_;
+  cct_class* cct_;
+  mat_class* mat_;
+
+  // A converged Newton step of an automatic method lets the next one grow.
+  void grow();
+  void break_cut();
+};
+
+#endif
