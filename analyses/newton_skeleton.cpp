@@ -20,11 +20,24 @@
 #include "text_utils.h"
 #include "vectors.h"
 
+newton_skeleton::verdict newton_skeleton::test() {
+  check();
+  if (norm_too_large()) {
+    std::cout << name_ << ": norm too large." << '\n';
+    return verdict::diverged;
+  }
+  return converged() ? verdict::converged : verdict::go_on;
+}
+
 bool newton_skeleton::iterate(int itmax) {
   for (int k = 0; k < itmax; k++) {
     begin(k);
     assemble();
     const bool dumped = dump_system(k);
+    if (test_first_) {
+      const verdict v = test();
+      if (v != verdict::go_on) return v == verdict::converged;
+    }
     solve(k);
     if (dumped) dump_step();
     if (!control_step(k)) return false;
@@ -34,12 +47,10 @@ bool newton_skeleton::iterate(int itmax) {
       return false;
     }
     unpack();
-    check();
-    if (norm_too_large()) {
-      std::cout << name_ << ": norm too large." << '\n';
-      return false;
+    if (!test_first_) {
+      const verdict v = test();
+      if (v != verdict::go_on) return v == verdict::converged;
     }
-    if (converged()) return true;
     keep_iterate();
   }
   return false;

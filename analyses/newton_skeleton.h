@@ -4,7 +4,8 @@
 // numbers, unpacks it, tests convergence and keeps it for the next test. An
 // analysis says only what differs: its assembly, how it solves (ordering,
 // refactoring or not), its damping or line search, its dump files and the
-// routine its messages name.
+// routine its messages name. A map iteration (the shooting of a steady
+// state) tests the point it assembled instead, before any step is made.
 #ifndef NEWTON_SKELETON_H
 #define NEWTON_SKELETON_H
 
@@ -34,8 +35,10 @@ class newton_skeleton {
   bool iterate(int itmax);
 
  protected:
-  // name: the routine that the failure messages name.
-  explicit newton_skeleton(const char* name) : name_(name) {}
+  // name: the routine that the failure messages name; test_first: the
+  // convergence test reads the assembled point and comes before the step.
+  explicit newton_skeleton(const char* name, bool test_first = false)
+      : name_(name), test_first_(test_first) {}
 
   // Counters and flags of iteration k.
   virtual void begin(int k) = 0;
@@ -63,6 +66,13 @@ class newton_skeleton {
   virtual void keep_iterate() = 0;
 
   const char* name_;
+
+ private:
+  enum class verdict { go_on, converged, diverged };
+  // check(), then its outcome, a diverging norm reported.
+  verdict test();
+
+  bool test_first_;
 };
 
 // The records an implicit analysis's Newton loop reads.

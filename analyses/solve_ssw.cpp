@@ -257,23 +257,6 @@ void period::run() {
   halt_lines({"warning: solve_ssw_1: time_end not reached!"});
 }
 
-// The rhs and SPICE tests of a shooting iteration; rhs_ok is the sticky
-// pass of the rhs test.
-bool converged(const solve_class* s, const mat_class* m, double rhs_norm, bool& rhs_ok) {
-  const bool rhs2 = s->flag_ssw_chk_rhs2 == 1, spice = s->flag_ssw_chk_spice == 1;
-  if (!rhs2 && !spice) return true;
-  if (rhs2 && s->ssw_norm > rhs_norm) rhs_ok = true;
-  if (!spice) return rhs2 && s->ssw_norm > rhs_norm;
-  if (s->ssw_iter_newton == 0) return false;
-  for (int i = 0; i < m->n_svec; i++) {
-    const double d = m->delx_abs_ssw[i];
-    if (d > s->norm_large || std::isnan(d))
-      halt_lines({"solve_ssw: spice norm too large. Halting..."});
-    if (d > m->tol_spice_ssw[i]) return false;
-  }
-  return rhs_ok || !rhs2;
-}
-
 void write_ssw_mat(const mat_class* m) {
   const int n = m->n_ssw_state;
   std::cout << "solve_ssw: ssw_mat is" << '\n';
@@ -284,30 +267,109 @@ void write_ssw_mat(const mat_class* m) {
   for (int i = 0; i < n; i++) std::cout << "  i=" << i << " rhs_ssw=" << m->rhs_ssw[i] << '\n';
 }
 
-// ssw_delx from (I - S) ssw_delx = rhs_ssw, damped when asked.
-void newton_update(solve_class* s, mat_class* m) {
-  const int n = m->n_ssw_state;
-  std::vector<double*> a = m->ssw_mat.row_pointers(), w = m->ssw_mat_w.row_pointers();
-  mat_solve(n, a.data(), w.data(), m->rhs_ssw.data(), m->ssw_delx.data(), m->ssw_piv_col.data(),
-            m->ssw_piv_row.data(), m->ssw_piv_done.data());
-  if (s->flag_ssw_dmp && s->ssw_iter_newton <= s->ssw_dmp_newt_max)
-    for (int j = 0; j < n; j++) m->ssw_delx[j] *= s->ssw_dmp_k;
-  if (s->flag_ssw_known_period != 0) {
-    for (int j = 0; j < n; j++) m->ssw_x[j] = m->ssw_x_start[j] + m->ssw_delx[j];
+// Newton's method on the period map r(x) = x(T) - x. Assembly integrates
+// one period from the iterate ssw_x and forms I - S and rhs_ssw; the test
+// reads that point, before a step is made, so that a converged iteration
+// changes neither the states nor a free period; the step is the dense
+// solve, damped as the section asks.
+class shooting : public newton_skeleton {
+ public:
+  shooting(const result_records& r, cct_class* cct, mat_class* mat, const circuit_file* cf)
+      : newton_skeleton("solve_ssw", true), r_(r), s_(r.solve), cct_(cct), m_(mat), cf_(cf) {}
+
+ private:
+  const result_records& r_;
+  solve_class* s_;
+  cct_class* cct_;
+  mat_class* m_;
+  const circuit_file* cf_;
+  double rhs_norm_ = 0;
+  // The rhs test passed in some iteration: it stays passed for the section.
+  bool rhs_ok_ = false;
+  bool converged_ = false;
+
+  bool free_period() const { return s_->flag_ssw_known_period == 0; }
+
+  void begin(int k) override { s_->ssw_iter_newton = k; }
+  void assemble() override {
+    const int n = m_->n_ssw_state;
+    ssw_begin_period(m_);
+    if (free_period()) s_->ssw_pin_prev = s_->ssw_pin;
+    solve_ssw_1(false, r_, cct_, m_);
+    double sum = 0.0;
+    for (int j = 0; j < n; j++) {
+      m_->ssw_x[j] = m_->svec[m_->ssw_state_col[j]];
+      m_->rhs_ssw[j] = m_->ssw_x[j] - m_->ssw_x_start[j];
+      sum += m_->rhs_ssw[j] * m_->rhs_ssw[j];
+    }
+    rhs_norm_ = std::sqrt(sum / n);
+    std::cout << "solve_ssw: ssw_iter_newton=" << s_->ssw_iter_newton
+              << ", rhs_ssw_norm=" << rhs_norm_ << '\n';
+    if (s_->flag_ssw_chk_spice) ssw_compute_norm_spice(m_, s_);
+    if (cf_->flag_ssw) write_ssw_mat(m_);
+  }
+  void check() override { converged_ = shooting_converged(); }
+  bool norm_too_large() const override { return false; }
+  bool converged() const override { return converged_; }
+  // ssw_delx from (I - S) ssw_delx = rhs_ssw.
+  void solve(int) override {
+    std::vector<double*> a = m_->ssw_mat.row_pointers(), w = m_->ssw_mat_w.row_pointers();
+    mat_solve(m_->n_ssw_state, a.data(), w.data(), m_->rhs_ssw.data(), m_->ssw_delx.data(),
+              m_->ssw_piv_col.data(), m_->ssw_piv_row.data(), m_->ssw_piv_done.data());
+  }
+  bool control_step(int k) override {
+    if (s_->flag_ssw_dmp && k <= s_->ssw_dmp_newt_max)
+      for (int j = 0; j < m_->n_ssw_state; j++) m_->ssw_delx[j] *= s_->ssw_dmp_k;
+    return true;
+  }
+  void update() override;
+  // The states come from a period's integration, which halts on a value
+  // that is not a number; the map itself has nothing to unpack.
+  bool has_nan() const override { return false; }
+  void unpack() override {}
+  void keep_iterate() override {
+    if (s_->flag_ssw_chk_spice)
+      std::copy(m_->svec.begin(), m_->svec.begin() + m_->n_svec, m_->svec_ssw_old.begin());
+  }
+
+  bool shooting_converged();
+};
+
+// The rhs and SPICE tests of a shooting iteration.
+bool shooting::shooting_converged() {
+  const bool rhs2 = s_->flag_ssw_chk_rhs2 == 1, spice = s_->flag_ssw_chk_spice == 1;
+  if (!rhs2 && !spice) return true;
+  const bool rhs_pass = rhs2 && s_->ssw_norm > rhs_norm_;
+  if (rhs_pass) rhs_ok_ = true;
+  if (!spice) return rhs_pass;
+  if (s_->ssw_iter_newton == 0) return false;
+  for (int i = 0; i < m_->n_svec; i++) {
+    const double d = m_->delx_abs_ssw[i];
+    if (d > s_->norm_large || std::isnan(d))
+      halt_lines({"solve_ssw: spice norm too large. Halting..."});
+    if (d > m_->tol_spice_ssw[i]) return false;
+  }
+  return rhs_ok_ || !rhs2;
+}
+
+void shooting::update() {
+  const int n = m_->n_ssw_state;
+  if (!free_period()) {
+    for (int j = 0; j < n; j++) m_->ssw_x[j] = m_->ssw_x_start[j] + m_->ssw_delx[j];
     return;
   }
   // A free period: the pinned state's entry of the step is the period's.
-  const int p = s->ssw_pin;
+  const int p = s_->ssw_pin;
   for (int j = 0; j < n; j++)
-    if (j != p) m->ssw_x[j] = m->ssw_x_start[j] + m->ssw_delx[j];
-  s->ssw_period += m->ssw_delx[p];
-  if (5.0 * s->delt > s->ssw_period) {
-    std::cout << "solve_ssw: period too small." << '\n' << "  period=" << s->ssw_period << '\n';
+    if (j != p) m_->ssw_x[j] = m_->ssw_x_start[j] + m_->ssw_delx[j];
+  s_->ssw_period += m_->ssw_delx[p];
+  if (5.0 * s_->delt > s_->ssw_period) {
+    std::cout << "solve_ssw: period too small." << '\n' << "  period=" << s_->ssw_period << '\n';
     halt_run();
   }
   // The pin keeps its start value while it stays on the same state.
-  m->ssw_x[p] = s->ssw_iter_newton > 0 && p == s->ssw_pin_prev ? m->ssw_x_start[p]
-                                                               : m->svec[m->ssw_state_col[p]];
+  m_->ssw_x[p] = s_->ssw_iter_newton > 0 && p == s_->ssw_pin_prev ? m_->ssw_x_start[p]
+                                                                  : m_->svec[m_->ssw_state_col[p]];
 }
 
 }  // namespace
@@ -347,30 +409,9 @@ bool solve_ssw(const result_records& r, cct_class* cct, mat_class* mat, const ci
   check_lmttstep(r.ebes, r.gbes, r.ebeu, r.gbeu, cct);
   const double window_end = r.flags->t_end + s->time_epsilon;
   for (int j = 0; j < n; j++) mat->ssw_x[j] = mat->svec[mat->ssw_state_col[j]];
-  bool rhs_ok = false, done = false;
-  for (s->ssw_iter_newton = 0; s->ssw_iter_newton < s->ssw_itmax_newton; s->ssw_iter_newton++) {
-    ssw_begin_period(mat);
-    if (free_period) s->ssw_pin_prev = s->ssw_pin;
-    solve_ssw_1(false, r, cct, mat);
-    double sum = 0.0;
-    for (int j = 0; j < n; j++) {
-      mat->ssw_x[j] = mat->svec[mat->ssw_state_col[j]];
-      mat->rhs_ssw[j] = mat->ssw_x[j] - mat->ssw_x_start[j];
-      sum += mat->rhs_ssw[j] * mat->rhs_ssw[j];
-    }
-    const double rhs_norm = std::sqrt(sum / n);
-    std::cout << "solve_ssw: ssw_iter_newton=" << s->ssw_iter_newton
-              << ", rhs_ssw_norm=" << rhs_norm << '\n';
-    if (s->flag_ssw_chk_spice) ssw_compute_norm_spice(mat, s);
-    if (cf->flag_ssw) write_ssw_mat(mat);
-    if (converged(s, mat, rhs_norm, rhs_ok)) {
-      done = true;
-      break;
-    }
-    newton_update(s, mat);
-    if (s->flag_ssw_chk_spice)
-      std::copy(mat->svec.begin(), mat->svec.begin() + mat->n_svec, mat->svec_ssw_old.begin());
-  }
+  const bool done = shooting(r, cct, mat, cf).iterate(s->ssw_itmax_newton);
+  // The count of the iterations made, as the lines below print it.
+  if (!done) s->ssw_iter_newton = std::max(s->ssw_itmax_newton, 0);
   if (!done) ssw_warning();
   // The output windows that end with the section's period follow a free
   // one, so that the result files hold the whole period found.
