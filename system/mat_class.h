@@ -12,8 +12,9 @@
 // section (ssw_allocate_2): its tables grow with the square of the state
 // count, and a circuit without such a section never holds them. Entries of
 // a sparse matrix keep the index they were added under, so an entry index
-// recorded when a pattern is built stays valid for the whole section. Each
-// system (real, complex AC) has its own elimination object.
+// recorded when a pattern is built stays valid for the whole section. Every
+// matrix is a sparse_matrix; each stacked system (real, complex AC, x) is a
+// linear_system with its right-hand side and its own elimination object.
 #ifndef MAT_CLASS_H
 #define MAT_CLASS_H
 
