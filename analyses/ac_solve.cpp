@@ -67,11 +67,12 @@ void ebe_init_func_jac_ac(const ac_records& r) {
       const size_t jj = static_cast<size_t>(j);
       for (size_t k = 0; k < u.var_kind[ii][jj].size(); k++) {
         const int e = m.jac_to_ebce_c[static_cast<size_t>(u.ip_fvar[ii][jj]) + k];
-        if (e != -1) m.val_m_c[static_cast<size_t>(m.ebce_c_to_m_c[static_cast<size_t>(e)])] = 0.0;
+        if (e != -1)
+          m.sys_c.m.val[static_cast<size_t>(m.ebce_c_to_m_c[static_cast<size_t>(e)])] = 0.0;
       }
       const int row = m.func_to_ebce_c_row[static_cast<size_t>(u.ip_f[ii] + j)];
       if (row != -1 && r.ebac->is_kcl[r.ebac->func_base[t] + j])
-        m.rhs_m_c[static_cast<size_t>(m.ebce_c_row_to_m_c[static_cast<size_t>(row)])] = 0.0;
+        m.sys_c.rhs[static_cast<size_t>(m.ebce_c_row_to_m_c[static_cast<size_t>(row)])] = 0.0;
     }
   }
 }
@@ -127,12 +128,12 @@ void ebce_mat_3_ac(int t, int i, const ac_records& r) {
         default:
           var_flag_halt("ebce_mat_3_ac", flag);
       }
-      m.val_m_c[static_cast<size_t>(m.ebce_c_to_m_c[static_cast<size_t>(e)])] +=
+      m.sys_c.m.val[static_cast<size_t>(m.ebce_c_to_m_c[static_cast<size_t>(e)])] +=
           table[j][l.var_number[base + static_cast<int>(k)]];
     }
     const int row = m.func_to_ebce_c_row[static_cast<size_t>(u.ip_f[ii] + j)];
     if (row == -1) continue;
-    cplx& rhs = m.rhs_m_c[static_cast<size_t>(m.ebce_c_row_to_m_c[static_cast<size_t>(row)])];
+    cplx& rhs = m.sys_c.rhs[static_cast<size_t>(m.ebce_c_row_to_m_c[static_cast<size_t>(row)])];
     const cplx f = u.f[static_cast<size_t>(u.ip_f[ii] + j)];
     if (l.is_kcl[l.func_base[t] + j])
       rhs += f;
@@ -205,7 +206,7 @@ void block_init_val_m_c(L* lib, U* u, mat_class* m) {
     for (int j = 0; j < lib->n_func[b.tmpl[ii]]; j++)
       for (size_t k = 0; k < u->var_kind[ii][static_cast<size_t>(j)].size(); k++) {
         const int e = b.jac_to[static_cast<size_t>(u->ip_fvar[ii][static_cast<size_t>(j)]) + k];
-        if (e != -1) m->val_m_c[static_cast<size_t>(b.to_m[static_cast<size_t>(e)])] = 0.0;
+        if (e != -1) m->sys_c.m.val[static_cast<size_t>(b.to_m[static_cast<size_t>(e)])] = 0.0;
       }
   }
 }
@@ -227,10 +228,10 @@ void block_mat_3_ac(int t, int i, L* lib, J* jac1, U* u, mat_class* m) {
                      : flag == b.aux_code ? jac1[t].dfdaux
                                           : nullptr;
       if (table == nullptr) var_flag_halt(b.routine, flag);
-      m->val_m_c[static_cast<size_t>(b.to_m[static_cast<size_t>(e)])] +=
+      m->sys_c.m.val[static_cast<size_t>(b.to_m[static_cast<size_t>(e)])] +=
           table[j][lib->var_number[base + static_cast<int>(k)]];
     }
-    m->rhs_m_c[static_cast<size_t>(b.row_to_m[static_cast<size_t>(u->ip_f[ii] + j)])] =
+    m->sys_c.rhs[static_cast<size_t>(b.row_to_m[static_cast<size_t>(u->ip_f[ii] + j)])] =
         u->f[static_cast<size_t>(u->ip_f[ii] + j)];
   }
 }
@@ -336,9 +337,10 @@ void form_jac_rhs_ac_x(const ac_records& r) {
 void debug_dump(const ac_records& r) {
   if (r.solve->flag_wrt_debug_smat != 1) return;
   mat_class& m = *r.mat;
-  mat_write_knuthij1_c(m.nrow_m_c, m.ncol_m_c, m.nnz_m_c, m.val_m_c.data(), m.col_m_c.data(),
-                       m.srow_m_c.data(), m.prow_m_c.data(), "mat_ac.dat");
-  vector_write_c(m.nrow_m_c, m.rhs_m_c.data(), "rhs_ac.dat");
+  mat_write_knuthij1_c(m.sys_c.m.nrow, m.sys_c.m.ncol, m.sys_c.m.nnz, m.sys_c.m.val.data(),
+                       m.sys_c.m.col.data(), m.sys_c.m.srow.data(), m.sys_c.m.prow.data(),
+                       "mat_ac.dat");
+  vector_write_c(m.sys_c.m.nrow, m.sys_c.rhs.data(), "rhs_ac.dat");
   halt_run();
 }
 
@@ -347,15 +349,15 @@ void debug_dump(const ac_records& r) {
 // files as if it were one.
 void solve_system(const ac_records& r, bool first_point, const char* routine) {
   mat_class& m = *r.mat;
-  for (int k = 0; k < m.nrow_m_c; k++)
-    m.rhs_m_c[static_cast<size_t>(k)] = -m.rhs_m_c[static_cast<size_t>(k)];
+  for (int k = 0; k < m.sys_c.m.nrow; k++)
+    m.sys_c.rhs[static_cast<size_t>(k)] = -m.sys_c.rhs[static_cast<size_t>(k)];
   if (first_point) m.solve_jac_ac(0, 1, 2, 0, 0);
   m.solve_jac_ac(1, 0, 0, 1, 3);
   const size_t n = static_cast<size_t>(m.n_svec_ac);
   if (m.delsvec_c.size() < n) m.delsvec_c.resize(n);
   if (m.svec_c.size() < n) m.svec_c.resize(n);
   for (size_t k = 0; k < n; k++) {
-    m.delsvec_c[k] = m.elim_c.sol_w[k];
+    m.delsvec_c[k] = m.sys_c.elim.sol_w[k];
     m.svec_c[k] += m.delsvec_c[k];
     if (std::isnan(m.svec_c[k].real()) || std::isnan(m.svec_c[k].imag())) {
       std::cout << routine

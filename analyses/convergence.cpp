@@ -160,7 +160,7 @@ void compute_norm_spice(mat_class* mat, solve_class* s) {
 }
 
 void ebce_norm_kcl(solve_class* solve, mat_class* mat) {
-  solve->norm_delx_kcl = largest_abs(mat->nrow_m, mat->rhs_m);
+  solve->norm_delx_kcl = largest_abs(mat->sys.m.nrow, mat->sys.rhs);
 }
 
 void check_convergence(ebeu_class* ebeu, gbeu_class*, mat_class* mat, cct_class* cct,
@@ -178,10 +178,10 @@ void check_convergence(ebeu_class* ebeu, gbeu_class*, mat_class* mat, cct_class*
 
   if (s->flag_chk_delx_sprt || s->flag_write_delx_sprt) s->norm_delx_volt = s->norm_delx_kcl = 0;
   if (s->flag_chk_rhs2 || s->flag_write_rhs2 || s->flag_chk_rhs2_rel)
-    norm_2_avg(mat->nrow_m, mat->rhs_m.data(), s->norm_rhs_2);
+    norm_2_avg(mat->sys.m.nrow, mat->sys.rhs.data(), s->norm_rhs_2);
   if (s->flag_chk_spice || s->flag_write_spice) {
     if (it > 0) compute_norm_spice(mat, s);
-    if (!s->flag_chk_rhs2) norm_2_avg(mat->nrow_m, mat->rhs_m.data(), s->norm_rhs_2);
+    if (!s->flag_chk_rhs2) norm_2_avg(mat->sys.m.nrow, mat->sys.rhs.data(), s->norm_rhs_2);
   }
   if (s->flag_chk_rhs2_rel) {
     if (it == 0)
@@ -190,7 +190,7 @@ void check_convergence(ebeu_class* ebeu, gbeu_class*, mat_class* mat, cct_class*
       s->norm_rhs_2_rel = s->norm_rhs_2 / s->norm_rhs_2_0;
   }
   if (s->flag_chk_rhsinf || s->flag_write_rhsinf)
-    norm_inf(mat->nrow_m, mat->rhs_m.data(), s->norm_rhs_inf);
+    norm_inf(mat->sys.m.nrow, mat->sys.rhs.data(), s->norm_rhs_inf);
   if (s->flag_chk_delx_sprt || s->flag_write_delx_sprt) {
     if (s->flag_chk_delx_volt || s->flag_write_delx_volt) {
       int k = mat->offs_nd;
@@ -201,7 +201,7 @@ void check_convergence(ebeu_class* ebeu, gbeu_class*, mat_class* mat, cct_class*
     if (s->flag_chk_delx_kcl || s->flag_write_delx_kcl) ebce_norm_kcl(s, mat);
   }
   if (s->flag_chk_delx_all || s->flag_write_delx_all)
-    norm_inf(mat->nrow_m, mat->delsvec.data(), s->norm_delx_all);
+    norm_inf(mat->sys.m.nrow, mat->delsvec.data(), s->norm_delx_all);
 
   std::ostream& o = std::cout;
   if (s->flag_write_rhs2)

@@ -105,11 +105,11 @@ void ebe_init_func_jac_dc(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat) {
       if (!ebes->is_kcl[g] && !ebes->is_gnrl[g]) continue;
       for (int k = 0; k < ebes->n_fvar[g]; k++) {
         const int e = mat->jac_to_ebce[ebeu->ip_fvar[i][j] + k];
-        if (e != -1) mat->val_m[mat->ebce_to_m[e]] = 0.0;
+        if (e != -1) mat->sys.m.val[mat->ebce_to_m[e]] = 0.0;
       }
       if (ebes->is_kcl[g]) {
         const int row = mat->func_to_ebce_row[ebeu->ip_f[i] + j];
-        if (row != -1) mat->rhs_m[mat->ebce_row_to_m[row]] = 0.0;
+        if (row != -1) mat->sys.rhs[mat->ebce_row_to_m[row]] = 0.0;
       }
     }
   }
@@ -145,11 +145,11 @@ void ebce_mat_3_dc(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class*
         default:
           var_flag_halt("ebce_mat_3_dc", ebes->var_flag[r]);
       }
-      mat->val_m[mat->ebce_to_m[e]] += table[j][ebes->var_number[r]];
+      mat->sys.m.val[mat->ebce_to_m[e]] += table[j][ebes->var_number[r]];
     }
     const int row = mat->func_to_ebce_row[ebeu->ip_f[i] + j];
     if (row == -1) continue;  // the reference node has no row
-    double& rhs = mat->rhs_m[mat->ebce_row_to_m[row]];
+    double& rhs = mat->sys.rhs[mat->ebce_row_to_m[row]];
     if (kcl)
       rhs += ebeu->f[ebeu->ip_f[i] + j];
     else
@@ -180,7 +180,7 @@ void gbce_init_val_m(gbes_class* gbes, gbeu_class* gbeu, mat_class* mat) {
       const int g = gbes->func_base[t] + j;
       for (int k = 0; k < gbes->n_fvar[g]; k++) {
         const int e = mat->jac_to_gbce[gbeu->ip_fvar[i][j] + k];
-        if (e != -1) mat->val_m[mat->gbce_to_m[e]] = 0.0;
+        if (e != -1) mat->sys.m.val[mat->gbce_to_m[e]] = 0.0;
       }
     }
   }
@@ -188,7 +188,7 @@ void gbce_init_val_m(gbes_class* gbes, gbeu_class* gbeu, mat_class* mat) {
 
 void gbce_mat_3a(int t, int i, gbes_class* gbes, gbeu_class* gbeu, mat_class* mat) {
   for (int j = 0; j < gbes->n_func[t]; j++)
-    mat->rhs_m[mat->gbce_row_to_m[gbeu->ip_f[i] + j]] = gbeu->f[gbeu->ip_f[i] + j];
+    mat->sys.rhs[mat->gbce_row_to_m[gbeu->ip_f[i] + j]] = gbeu->f[gbeu->ip_f[i] + j];
 }
 
 void gbce_mat_3(int t, int i, gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu,
@@ -214,7 +214,7 @@ void gbce_mat_3(int t, int i, gbes_class* gbes, gbes1_class* jac, gbeu_class* gb
       // The start-up system takes the entries its pattern holds; a d/dt
       // entry never enters the other systems here.
       if (!plain || gbes->l_ddt[r] == 0)
-        mat->val_m[mat->gbce_to_m[e]] += table[j][gbes->var_number[r]];
+        mat->sys.m.val[mat->gbce_to_m[e]] += table[j][gbes->var_number[r]];
     }
   }
   // Every control function owns its row.

@@ -50,11 +50,11 @@ bool has(const gbeu_class* g) {
 void write_debug_point(mat_class* m, const char* mat_file, const char* rhs_file,
                        const char* svec_file) {
   write_debug_system(m, mat_file, rhs_file);
-  if (svec_file != nullptr) vector_write(m->nrow_m, m->svec.data(), svec_file);
+  if (svec_file != nullptr) vector_write(m->sys.m.nrow, m->svec.data(), svec_file);
 }
 
 [[noreturn]] void write_debug_step(mat_class* m, const char* file, const char* title) {
-  print_all_double_1(file, m->delsvec.data(), m->nrow_m, title);
+  print_all_double_1(file, m->delsvec.data(), m->sys.m.nrow, title);
   halt_run();
 }
 
@@ -63,16 +63,17 @@ void write_debug_point(mat_class* m, const char* mat_file, const char* rhs_file,
 // ---- Shared Newton pieces ------------------------------------------------
 
 void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mode) {
-  vector_neg_double_1(mat->rhs_m.data(), mat->nrow_m);
+  vector_neg_double_1(mat->sys.rhs.data(), mat->sys.m.nrow);
   if (order) mat->solve_jac(0, 1, 2, 0, 0, flags);
   mat->solve_jac(1, 0, 0, 1, mode, flags);
   flags->n_solve_jac++;
-  std::copy(mat->elim.sol_w.begin(), mat->elim.sol_w.begin() + mat->nrow_m, mat->delsvec.begin());
+  std::copy(mat->sys.elim.sol_w.begin(), mat->sys.elim.sol_w.begin() + mat->sys.m.nrow,
+            mat->delsvec.begin());
 }
 
 void newton_damp(solve_class* solve, mat_class* mat) {
   if (solve->dmp_present == 0 || solve->iter_newton > solve->dmp_newt_max_present) return;
-  for (int k = 0; k < mat->nrow_m; k++) mat->delsvec[k] *= solve->dmp_k_present;
+  for (int k = 0; k < mat->sys.m.nrow; k++) mat->delsvec[k] *= solve->dmp_k_present;
 }
 
 bool svec_has_nan(const mat_class* mat) {
@@ -85,11 +86,12 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
                  flags_class* flags, const char* trace) {
   const int n = mat->n_svec;
   std::copy(mat->svec.begin(), mat->svec.begin() + n, mat->svec_save.begin());
-  if (mat->rhs_m_save.size() >= static_cast<size_t>(mat->nrow_m))
-    std::copy(mat->rhs_m.begin(), mat->rhs_m.begin() + mat->nrow_m, mat->rhs_m_save.begin());
+  if (mat->rhs_m_save.size() >= static_cast<size_t>(mat->sys.m.nrow))
+    std::copy(mat->sys.rhs.begin(), mat->sys.rhs.begin() + mat->sys.m.nrow,
+              mat->rhs_m_save.begin());
   flags->function_only = 1;
   double norm0 = 0.0;
-  norm_2_avg(mat->nrow_m, mat->rhs_m.data(), norm0);
+  norm_2_avg(mat->sys.m.nrow, mat->sys.rhs.data(), norm0);
   double lambda = 1.0;
   bool accepted = false;
   for (int t = 0; t < solve->itmax_line_search; t++, lambda *= 0.5) {
@@ -100,7 +102,7 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
     flags->flag_limited = 0;
     assemble();
     double norm = 0.0;
-    norm_2_avg(mat->nrow_m, mat->rhs_m.data(), norm);
+    norm_2_avg(mat->sys.m.nrow, mat->sys.rhs.data(), norm);
     if (trace != nullptr)
       std::cout << trace << ": line search: i=" << t << " dmp_ls=" << lambda
                 << " norm_linsrh=" << norm << " norm_linsrh0=" << norm0 << '\n';
@@ -113,7 +115,7 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
     if (trace != nullptr)
       std::cout << trace << ": exiting line search loop." << '\n'
                 << trace << ": dmp_ls=" << lambda << '\n';
-    for (int k = 0; k < mat->nrow_m; k++) mat->delsvec[k] *= lambda;
+    for (int k = 0; k < mat->sys.m.nrow; k++) mat->delsvec[k] *= lambda;
   } else if (trace != nullptr) {
     std::cout << trace << ": N-R line search failed." << '\n';
   }
@@ -127,7 +129,7 @@ void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes
                   cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
                   limit_scratch& scratch) {
   if (cct->flag_limit_newton == 0) {
-    for (int k = 0; k < mat->nrow_m; k++) mat->svec[k] += mat->delsvec[k];
+    for (int k = 0; k < mat->sys.m.nrow; k++) mat->svec[k] += mat->delsvec[k];
     return;
   }
   const bool e = has(ebeu), g = has(gbeu);
@@ -143,7 +145,7 @@ void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes
     dcmp_solvec_1(IGL_VR, 0, ebeu, gbeu, cct, mat);
     dcmp_solvec_1(IGL_GAUX, 0, ebeu, gbeu, cct, mat);
   }
-  for (int k = 0; k < mat->nrow_m; k++) mat->svec[k] += mat->delsvec[k];
+  for (int k = 0; k < mat->sys.m.nrow; k++) mat->svec[k] += mat->delsvec[k];
   // New values.
   if (e) {
     dcmp_solvec_1(IGL_NV, 1, ebeu, gbeu, cct, mat);
@@ -343,7 +345,7 @@ void linear_solve(const dc_kind& kind, const newton_records& r) {
   newton_linear_solve(solve->i_vary == 0, mat, r.flags);
   if (solve->flag_wrt_debug_smat == 1)
     write_debug_step(mat, kind.delx_lin, (std::string(kind.linear) + ": delsvec").c_str());
-  for (int k = 0; k < mat->nrow_m; k++) mat->svec[k] += mat->delsvec[k];
+  for (int k = 0; k < mat->sys.m.nrow; k++) mat->svec[k] += mat->delsvec[k];
   // A singular or overflowing system must not pass as a solution.
   if (svec_has_nan(mat)) {
     std::cout << kind.linear << ": NaN found!" << '\n' << "  Halting..." << '\n';

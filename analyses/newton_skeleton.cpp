@@ -119,7 +119,7 @@ void implicit_newton::keep_iterate() {
 }
 
 void implicit_newton::damp(double factor) {
-  mult_vec_2(r_.mat->delsvec.data(), factor, r_.mat->nrow_m);
+  mult_vec_2(r_.mat->delsvec.data(), factor, r_.mat->sys.m.nrow);
 }
 
 bool implicit_newton::damping_due(int k) const {
@@ -132,9 +132,9 @@ bool implicit_newton::gmin_damping(int k) {
 }
 
 void write_debug_system(mat_class* m, const char* mat_file, const char* rhs_file) {
-  mat_write_knuthij1(m->nrow_m, m->ncol_m, m->nnz_m, m->val_m.data(), m->col_m.data(),
-                     m->srow_m.data(), m->prow_m.data(), mat_file);
-  vector_write(m->nrow_m, m->rhs_m.data(), rhs_file);
+  mat_write_knuthij1(m->sys.m.nrow, m->sys.m.ncol, m->sys.m.nnz, m->sys.m.val.data(),
+                     m->sys.m.col.data(), m->sys.m.srow.data(), m->sys.m.prow.data(), mat_file);
+  vector_write(m->sys.m.nrow, m->sys.rhs.data(), rhs_file);
 }
 
 void apply_linear_step(mat_class* m, bool dump, const char* delx_file, const char* routine) {

@@ -165,19 +165,19 @@ void ebe_pass_table::call(int i, const pass_scratch& s, ebes1_class* jac, flags_
 }
 
 void ebe_pass_table::clear_kcl_rhs(mat_class* mat) const {
-  double* rhs = mat->rhs_m.data();
+  double* rhs = mat->sys.rhs.data();
   for (int row : kcl_rows_) rhs[row] = 0.0;
 }
 
 void ebe_pass_table::clear_trns_entries(mat_class* mat) const {
   clear_kcl_rhs(mat);
-  double* val = mat->val_m.data();
+  double* val = mat->sys.m.val.data();
   for (int x : trns_entries_) val[x] = 0.0;
 }
 
 void ebe_pass_table::scatter_rhs(int i, const ddt_formula& d, const ebeu_class* e,
                                  mat_class* mat) const {
-  double* rhs_m = mat->rhs_m.data();
+  double* rhs_m = mat->sys.rhs.data();
   const double* f = e->f.data();
   for (int k = rhs_at_[i]; k < rhs_at_[i + 1]; k++) {
     const rhs_op& o = rhs_[k];
@@ -193,7 +193,7 @@ void ebe_pass_table::scatter_rhs(int i, const ddt_formula& d, const ebeu_class* 
 
 void ebe_pass_table::scatter_trns_jac(int i, const ddt_formula& d, bool gnrl_jac,
                                       mat_class* mat) const {
-  double* val = mat->val_m.data();
+  double* val = mat->sys.m.val.data();
   for (int k = val_at_[i]; k < val_at_[i + 1]; k++) {
     const val_op& o = val_[k];
     if (o.scaled)

@@ -40,7 +40,7 @@ void clear_function(const ebes_class* ebes, const ebeu_class* e, mat_class* mat,
                     int j) {
   for (int k = 0; k < ebes->n_fvar[ebes->func_base[t] + j]; k++) {
     const int m = entry_of(e, mat, i, j, k);
-    if (m != -1) mat->val_m[m] = 0.0;
+    if (m != -1) mat->sys.m.val[m] = 0.0;
   }
 }
 
@@ -54,7 +54,7 @@ void add_derivatives(const ebes_class* ebes, const ebes1_class* jac, const ebeu_
     const int m = entry_of(e, mat, i, j, k);
     double** table = ebe_derivative_table(jac, ebes->var_flag[base + k]);
     if (m == -1 || table == nullptr) continue;
-    mat->val_m[m] += sign * table[j][ebes->var_number[base + k]];
+    mat->sys.m.val[m] += sign * table[j][ebes->var_number[base + k]];
   }
 }
 
@@ -76,20 +76,20 @@ void kcl_function(int t, int i, int j, const ddt_formula& d, const ebes_class* e
     for (int k = 0; k < ebes->n_fvar[g]; k++) {
       if (!ebes->l_ddt[base + k]) continue;
       const int m = entry_of(e, mat, i, j, k);
-      if (m != -1) mat->val_m[m] -= d.c0;
+      if (m != -1) mat->sys.m.val[m] -= d.c0;
       const int x = mat->jac_to_ebce_locv[e->ip_fvar[i][j] + k];
-      if (x != -1) mat->val_m[mat->ebce_to_m[x]] -= 1.0;
+      if (x != -1) mat->sys.m.val[mat->ebce_to_m[x]] -= 1.0;
     }
     // The defining function: f_g - q.
     const int k_def = ebes->kcl_locv_func[g];
     const int f_def = e->ip_f[i] + k_def;
     const int row_def = row_of(mat, f_def);
     if (row_def != -1) {
-      mat->rhs_m[row_def] = e->f[f_def] - mat->svec[q];
+      mat->sys.rhs[row_def] = e->f[f_def] - mat->svec[q];
       add_derivatives(ebes, jac, e, mat, t, i, k_def, 1.0);
     }
   }
-  mat->rhs_m[row] = rhs;
+  mat->sys.rhs[row] = rhs;
 }
 
 // A free period's record of row r in the period's last step, before the
@@ -99,7 +99,7 @@ void kcl_function(int t, int i, int j, const ddt_formula& d, const ebes_class* e
 // keeps it.
 void record_dxdt(int r, solve_class* solve, mat_class* mat) {
   const int s = mat->ssw_col_to_state[mat->ddt_col_m[r]];
-  const double v = mat->rhs_m[r];
+  const double v = mat->sys.rhs[r];
   mat->ssw_dxdt[s] = v;
   if (std::fabs(v) > solve->ssw_dxdt_max) {
     solve->ssw_pin = s;
@@ -133,7 +133,7 @@ void ebe_init_func_jac_ssw_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* m
       const int base = ebes->fvar_start[t][j];
       for (int k = 0; k < ebes->n_fvar[g]; k++) {
         const int x = mat->jac_to_ebce_locv[ebeu->ip_fvar[i][j] + k];
-        if (ebes->l_ddt[base + k] && x != -1) mat->val_m[mat->ebce_to_m[x]] = 0.0;
+        if (ebes->l_ddt[base + k] && x != -1) mat->sys.m.val[mat->ebce_to_m[x]] = 0.0;
       }
       clear_function(ebes, ebeu, mat, t, i, ebes->kcl_locv_func[g]);
     }
@@ -142,7 +142,7 @@ void ebe_init_func_jac_ssw_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* m
 
 void assign_kcl_ssw_trns(ebes_class* ebes, ebeu_class* ebeu, cct_class*, mat_class* mat) {
   const int ref = mat->ebeu_ref_node;
-  for (int k = 0; k < ebeu->n_nd - 1; k++) mat->rhs_m[mat->row_kcl_m + k] = 0.0;
+  for (int k = 0; k < ebeu->n_nd - 1; k++) mat->sys.rhs[mat->row_kcl_m + k] = 0.0;
   for (int i = 0; i < ebeu->n; i++) {
     const int t = ebeu->i_ebes[i];
     for (int s = ebeu->ip_nd1d[i]; s < ebeu->ip_nd1d[i] + ebes->n_nd[t]; s++) {
@@ -150,7 +150,8 @@ void assign_kcl_ssw_trns(ebes_class* ebes, ebeu_class* ebeu, cct_class*, mat_cla
       if (node == ref) continue;
       const int m = ebeu->kcl_index[s];
       if (m == -1) halt_run("assign_kcl_ssw_trns: pntr1 = -1? Halting\n");
-      mat->rhs_m[mat->row_kcl_m + (node > ref ? node - 1 : node)] += mat->svec[mat->offs_ndcur + m];
+      mat->sys.rhs[mat->row_kcl_m + (node > ref ? node - 1 : node)] +=
+          mat->svec[mat->offs_ndcur + m];
     }
   }
 }
@@ -165,7 +166,7 @@ void ebce_mat_3_ssw_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_
     } else if (ebes->is_gnrl[g]) {
       const int row = row_of(mat, f);
       if (row == -1) continue;
-      mat->rhs_m[row] = ebeu->f[f];
+      mat->sys.rhs[row] = ebeu->f[f];
       add_derivatives(ebes, jac, ebeu, mat, t, i, j, 1.0);
     }
   }
@@ -194,7 +195,7 @@ void add_ssw_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, 
   if (free_period) solve->ssw_dxdt_max = 0.0;
   // The terminal-current rows of KCL functions (row_locv_m) hold their term
   // already; the equation and control rows get theirs here.
-  for (int r = 0; r < mat->nrow_m; r++) {
+  for (int r = 0; r < mat->sys.m.nrow; r++) {
     if (mat->row_ddt_m[r] != 1 && mat->row_locv_m[r] != 1) continue;
     if (free_period && solve->ssw_last_step == 1) record_dxdt(r, solve, mat);
     if (mat->row_ddt_m[r] != 1) continue;
@@ -210,8 +211,8 @@ void add_ssw_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, 
     if (d.kind == ddt_formula::trz)
       prev =
           flag == 3 ? ebeu->f1d_hist1[mat->row_ddt_func_m[r]] : gbeu->f1d_hist1[mat->rhs_indx[r]];
-    mat->rhs_m[r] -= d.quotient(mat->svec[c], mat->svec_hist1[c], 0.0, prev);
-    mat->val_m[mat->ddt_pntr_m[r]] -= d.c0;
+    mat->sys.rhs[r] -= d.quotient(mat->svec[c], mat->svec_hist1[c], 0.0, prev);
+    mat->sys.m.val[mat->ddt_pntr_m[r]] -= d.c0;
   }
 }
 

@@ -53,15 +53,15 @@ void add_dependency(const ebes_class* ebes, const ebes1_class* jac, const ebeu_c
 void add_ssw_terms(int l, solve_class* solve, mat_class* mat) {
   const ddt_formula d = present_formula(solve);
   const double* sens = mat->ssw_sens.data() + mat->ssw_sens_offs[l];
-  for (int r = 0; r < mat->nrow_m; r++) {
+  for (int r = 0; r < mat->sys.m.nrow; r++) {
     if (mat->row_ddt_m[r] != 1 && mat->row_locv_m[r] != 1) continue;
     const int c = mat->ddt_col_m[r];
     switch (d.kind) {
       case ddt_formula::be:
-        mat->rhs_m[r] = -d.c0 * sens[c];
+        mat->sys.rhs[r] = -d.c0 * sens[c];
         break;
       case ddt_formula::trz:
-        mat->rhs_m[r] =
+        mat->sys.rhs[r] =
             -d.c0 * sens[c] - mat->ssw_ddt_sens[static_cast<size_t>(mat->ssw_col_to_state[c])][l];
         break;
       default:
@@ -71,13 +71,13 @@ void add_ssw_terms(int l, solve_class* solve, mat_class* mat) {
 }
 
 void solve_linear_ssw(int l, solve_class* solve, flags_class* flags, mat_class* mat) {
-  std::fill(mat->rhs_m.begin(), mat->rhs_m.begin() + mat->nrow_m, 0.0);
+  std::fill(mat->sys.rhs.begin(), mat->sys.rhs.begin() + mat->sys.m.nrow, 0.0);
   add_ssw_terms(l, solve, mat);
   double* block = mat->ssw_sens.data() + mat->ssw_sens_offs[l];
   // The factors of the step's last solve; the right-hand side is not
   // negated, and nothing is refactored.
   mat->solve_jac(1, 0, 0, 1, 2, flags);
-  std::copy(mat->elim.sol_w.begin(), mat->elim.sol_w.begin() + mat->nrow_m, block);
+  std::copy(mat->sys.elim.sol_w.begin(), mat->sys.elim.sol_w.begin() + mat->sys.m.nrow, block);
 }
 
 void ebce_mat_3_ssw(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,

@@ -98,15 +98,15 @@ void ebce_mat_3_startup(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_c
                     << "  Halting..." << '\n';
           halt_run();
       }
-      mat->val_m[mat->ebce_to_m[entry]] += table[j][ebes->var_number[r]];
+      mat->sys.m.val[mat->ebce_to_m[entry]] += table[j][ebes->var_number[r]];
     }
     const double f = e->f[e->ip_f[i] + j];
     const int row = mat->func_to_ebce_row[e->ip_f[i] + j];
     if (kcl) {
-      if (row != -1) mat->rhs_m[mat->ebce_row_to_m[row]] += f;
+      if (row != -1) mat->sys.rhs[mat->ebce_row_to_m[row]] += f;
       e->cur_nd[mat->func_nd[e->ip_f[i] + j]] = f;
     } else if (row != -1) {
-      mat->rhs_m[mat->ebce_row_to_m[row]] = f;
+      mat->sys.rhs[mat->ebce_row_to_m[row]] = f;
     }
   }
 }
@@ -122,10 +122,10 @@ void ebe_init_func_jac_startup(ebes_class* ebes, ebeu_class* e, mat_class* mat) 
       if (!kcl && !startup_gnrl(ebes, g)) continue;
       for (int k = 0; k < ebes->n_fvar[g]; k++) {
         const int entry = mat->jac_to_ebce[e->ip_fvar[i][j] + k];
-        if (entry != -1) mat->val_m[mat->ebce_to_m[entry]] = 0.0;
+        if (entry != -1) mat->sys.m.val[mat->ebce_to_m[entry]] = 0.0;
       }
       const int row = mat->func_to_ebce_row[e->ip_f[i] + j];
-      if (kcl && row != -1) mat->rhs_m[mat->ebce_row_to_m[row]] = 0.0;
+      if (kcl && row != -1) mat->sys.rhs[mat->ebce_row_to_m[row]] = 0.0;
     }
   }
 }

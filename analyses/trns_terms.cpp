@@ -99,7 +99,7 @@ void scatter_rhs(int t, int i, int j, const ddt_formula& d, ebes_class* ebes, eb
   const int g = ebes->func_base[t] + j, f = e->ip_f[i] + j;
   const int row = mat->func_to_ebce_row[f];
   if (row == -1) return;
-  double& rhs = mat->rhs_m[mat->ebce_row_to_m[row]];
+  double& rhs = mat->sys.rhs[mat->ebce_row_to_m[row]];
   if (ebes->is_kcl[g]) {
     rhs += e->f[f];
     if (mat->func_ddt[f]) rhs += locv_quotient(d, e, mat, f);
@@ -112,7 +112,7 @@ void scatter_rhs(int t, int i, int j, const ddt_formula& d, ebes_class* ebes, eb
 void clear_entries(int i, int k, int n, ebeu_class* e, mat_class* mat) {
   for (int m = 0; m < n; m++) {
     const int x = mat->jac_to_ebce[e->ip_fvar[i][k] + m];
-    if (x != -1) mat->val_m[mat->ebce_to_m[x]] = 0.0;
+    if (x != -1) mat->sys.m.val[mat->ebce_to_m[x]] = 0.0;
   }
 }
 
@@ -124,7 +124,7 @@ void ebe_init_func_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat) {
     for (int j = 0; j < ebes->n_func[t]; j++) {
       const int f = ebeu->ip_f[i] + j;
       if (ebes->is_kcl[ebes->func_base[t] + j] && mat->func_to_ebce_row[f] != -1)
-        mat->rhs_m[mat->ebce_row_to_m[mat->func_to_ebce_row[f]]] = 0.0;
+        mat->sys.rhs[mat->ebce_row_to_m[mat->func_to_ebce_row[f]]] = 0.0;
     }
   }
 }
@@ -137,7 +137,7 @@ void ebe_init_func_jac_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat) 
       const int g = ebes->func_base[t] + j, f = ebeu->ip_f[i] + j;
       const int n = ebes->n_fvar[g];
       if (ebes->is_kcl[g] && mat->func_to_ebce_row[f] != -1) {
-        mat->rhs_m[mat->ebce_row_to_m[mat->func_to_ebce_row[f]]] = 0.0;
+        mat->sys.rhs[mat->ebce_row_to_m[mat->func_to_ebce_row[f]]] = 0.0;
         for (int k = 0; k < n; k++) {
           if (ebes->l_ddt[r + k]) {
             const int k_def = ebes->kcl_locv_func[g];
@@ -145,7 +145,7 @@ void ebe_init_func_jac_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat) 
             continue;
           }
           const int x = mat->jac_to_ebce[ebeu->ip_fvar[i][j] + k];
-          if (x != -1) mat->val_m[mat->ebce_to_m[x]] = 0.0;
+          if (x != -1) mat->sys.m.val[mat->ebce_to_m[x]] = 0.0;
         }
       } else if (ebes->is_gnrl[g]) {
         clear_entries(i, j, n, ebeu, mat);
@@ -181,7 +181,7 @@ void ebce_mat_3_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_clas
           const int x = mat->jac_to_ebce[ebeu->ip_fvar[i][k_def] + m];
           double** table = ebe_derivative_table(jac, ebes->var_flag[r_def + m]);
           if (x == -1 || table == nullptr) continue;
-          mat->val_m[mat->ebce_to_m[x]] += d.c0 * table[k_def][ebes->var_number[r_def + m]];
+          mat->sys.m.val[mat->ebce_to_m[x]] += d.c0 * table[k_def][ebes->var_number[r_def + m]];
         }
         continue;
       }
@@ -189,7 +189,7 @@ void ebce_mat_3_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_clas
       const int x = mat->jac_to_ebce[ebeu->ip_fvar[i][j] + k];
       double** table = ebe_derivative_table(jac, ebes->var_flag[rk]);
       if (x == -1 || table == nullptr) continue;
-      mat->val_m[mat->ebce_to_m[x]] += table[j][ebes->var_number[rk]];
+      mat->sys.m.val[mat->ebce_to_m[x]] += table[j][ebes->var_number[rk]];
     }
     r += n;
   }
@@ -248,11 +248,11 @@ void add_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_
                     flags_class* flags) {
   const ddt_formula d = present_formula(solve);
   if (d.kind == ddt_formula::none) return;
-  for (int r = 0; r < mat->nrow_m; r++) {
+  for (int r = 0; r < mat->sys.m.nrow; r++) {
     if (mat->row_ddt_m[r] != 1) continue;
     const int c = mat->ddt_col_m[r];
     const double x = mat->svec[c], x1 = mat->svec_hist1[c], x2 = mat->svec_hist2[c];
-    double& rhs = mat->rhs_m[r];
+    double& rhs = mat->sys.rhs[r];
     switch (d.kind) {
       case ddt_formula::be:
         rhs -= d.c0 * (x - x1);
@@ -273,7 +273,7 @@ void add_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_
     if (flags->function_only || solve->nr_approx_now == 1) continue;
     if (mat->rhs_flag[r] != 3 && mat->rhs_flag[r] != 5)
       halt_run("add_trns_terms: rhs_flag is not e/g.\n  Halting...\n");
-    mat->val_m[mat->ddt_pntr_m[r]] -= d.c0;
+    mat->sys.m.val[mat->ddt_pntr_m[r]] -= d.c0;
   }
 }
 
@@ -317,7 +317,7 @@ void trzbdf2_1(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu, solve_class
       }
     }
   }
-  for (int r = 0; r < mat->nrow_m; r++) {
+  for (int r = 0; r < mat->sys.m.nrow; r++) {
     if (mat->row_ddt_m[r] != 1) continue;
     if (mat->rhs_flag[r] == 3) {
       const int f = mat->row_ddt_func_m[r];

@@ -61,13 +61,15 @@ bool x_svec_has_nan(const mat_class* m) {
 
 // The x system's solution into x_delsvec.
 void take_step(mat_class* m) {
-  std::copy(m->x_elim.sol_w.begin(), m->x_elim.sol_w.begin() + m->n_svec_x, m->x_delsvec.begin());
+  std::copy(m->x_sys.elim.sol_w.begin(), m->x_sys.elim.sol_w.begin() + m->n_svec_x,
+            m->x_delsvec.begin());
 }
 
 void write_x_system(mat_class* m, const char* mat_file, const char* rhs_file) {
-  mat_write_knuthij1(m->x_nrow_m, m->x_ncol_m, m->x_nnz_m, m->x_val_m.data(), m->x_col_m.data(),
-                     m->x_srow_m.data(), m->x_prow_m.data(), mat_file);
-  vector_write(m->x_nrow_m, m->x_rhs_m.data(), rhs_file);
+  mat_write_knuthij1(m->x_sys.m.nrow, m->x_sys.m.ncol, m->x_sys.m.nnz, m->x_sys.m.val.data(),
+                     m->x_sys.m.col.data(), m->x_sys.m.srow.data(), m->x_sys.m.prow.data(),
+                     mat_file);
+  vector_write(m->x_sys.m.nrow, m->x_sys.rhs.data(), rhs_file);
 }
 
 // The Newton skeleton on the x system: iterate x_svec, outcome x_converged
@@ -94,7 +96,7 @@ class x_newton : public newton_skeleton {
   }
   void solve(int k) override {
     mat_class* m = r_.mat;
-    vector_neg_double_1(m->x_rhs_m.data(), m->x_nrow_m);
+    vector_neg_double_1(m->x_sys.rhs.data(), m->x_sys.m.nrow);
     if (k == 0 && r_.solve->iter_trns_x == 0)
       m->x_solve_jac(1, 1, 2, 1, 3, r_.flags);
     else
@@ -138,7 +140,7 @@ void xbce_init_val_m(const x_records& r) {
       for (size_t l = 0; l < x.fh_var_kind[sz(i)][sz(j)].size(); l++) {
         const int e = entry_of(r, i, j, static_cast<int>(l));
         if (e == -1) halt_run("xbce_init_val_m: pntr_dumy = -1? Halting..\n");
-        r.mat->x_val_m[sz(e)] = 0.0;
+        r.mat->x_sys.m.val[sz(e)] = 0.0;
       }
   }
 }
@@ -148,7 +150,7 @@ void xbce_mat_3a(int t, int i, const x_records& r) {
   const xbeu_class& x = *r.xbeu;
   for (int j = 0; j < r.xbes->n_funch[t]; j++) {
     const int row = x.ip_fh[sz(i)] + j;
-    m->x_rhs_m[sz(m->xbce_row_to_x_m[sz(row)])] = x.fh[sz(row)];
+    m->x_sys.rhs[sz(m->xbce_row_to_x_m[sz(row)])] = x.fh[sz(row)];
   }
 }
 
@@ -163,13 +165,13 @@ void xbce_mat_3(int t, int i, const x_records& r) {
     // dependencies of the row on one x-solution entry share that entry.
     for (int l = 0; l < n_dep; l++) {
       const int e = entry_of(r, i, j, l);
-      if (e != -1) m->x_val_m[sz(e)] = 0.0;
+      if (e != -1) m->x_sys.m.val[sz(e)] = 0.0;
     }
     for (int l = 0; l < n_dep; l++) {
       const int e = entry_of(r, i, j, l);
       if (e == -1) continue;
       const double* row = table_of(jac, xbes.var_flag[first + l])[j];
-      m->x_val_m[sz(e)] += row[xbes.var_number[first + l]];
+      m->x_sys.m.val[sz(e)] += row[xbes.var_number[first + l]];
     }
   }
   xbce_mat_3a(t, i, r);
@@ -249,7 +251,7 @@ void x_check_convergence(const x_records& r) {
   const bool rhs2 = s->flag_x_chk_rhs2 == 1, spice = s->flag_x_chk_spice == 1;
   const bool write_rhs2 = s->flag_x_write_rhs2 == 1, write_spice = s->flag_x_write_spice == 1;
   if (rhs2 || write_rhs2 || spice || write_spice) {
-    norm_2_avg(m->x_nrow_m, m->x_rhs_m.data(), s->x_norm_rhs_2);
+    norm_2_avg(m->x_sys.m.nrow, m->x_sys.rhs.data(), s->x_norm_rhs_2);
     if ((spice || write_spice) && n > 0) x_compute_norm_spice(m, s);
   }
   if (write_rhs2) std::cout << n << " x_norm_rhs_2=" << std::setw(11) << s->x_norm_rhs_2 << '\n';
@@ -335,7 +337,7 @@ void x_solve_linear(const x_records& r) {
   xbce_mat_2(r);
   const bool debug = s->flag_x_wrt_debug_smat == 1 && s->iter_debug_trns == s->iter_trns_x + 1;
   if (debug) write_x_system(m, "x_mat.dat", "x_rhs.dat");
-  vector_neg_double_1(m->x_rhs_m.data(), m->x_nrow_m);
+  vector_neg_double_1(m->x_sys.rhs.data(), m->x_sys.m.nrow);
   if (s->iter_trns_x == 0)
     m->x_solve_jac(1, 1, 2, 1, 3, r.flags);
   else

@@ -79,19 +79,23 @@ triplets grid(int n) {
 
 // f_mnz_w: work entries per system entry (room for the fill-in).
 void load(mat_class& m, const triplets& t, int f_mnz_w) {
-  m.nrow_m = m.ncol_m = m.mrow_m = t.n;
-  m.mnz_m = static_cast<int>(t.v.size());
-  for (std::vector<int>* a : {&m.row_m, &m.col_m, &m.prow_m, &m.pcol_m}) a->assign(m.mnz_m, -1);
-  for (std::vector<int>* a : {&m.srow_m, &m.scol_m, &m.erow_m, &m.ecol_m}) a->assign(t.n, -1);
-  m.val_m.assign(m.mnz_m, 0.0);
-  m.rhs_m.assign(t.n, 0.0);
-  m.rhs_m[t.n - 1] = 1.0;
-  knuth_zero(t.n, t.n, m.nnz_m, m.srow_m.data(), m.scol_m.data(), m.erow_m.data(), m.ecol_m.data());
+  m.sys.m.nrow = m.sys.m.ncol = m.sys.m.mrow = t.n;
+  m.sys.m.mnz = static_cast<int>(t.v.size());
+  for (std::vector<int>* a : {&m.sys.m.row, &m.sys.m.col, &m.sys.m.prow, &m.sys.m.pcol})
+    a->assign(m.sys.m.mnz, -1);
+  for (std::vector<int>* a : {&m.sys.m.srow, &m.sys.m.scol, &m.sys.m.erow, &m.sys.m.ecol})
+    a->assign(t.n, -1);
+  m.sys.m.val.assign(m.sys.m.mnz, 0.0);
+  m.sys.rhs.assign(t.n, 0.0);
+  m.sys.rhs[t.n - 1] = 1.0;
+  knuth_zero(t.n, t.n, m.sys.m.nnz, m.sys.m.srow.data(), m.sys.m.scol.data(), m.sys.m.erow.data(),
+             m.sys.m.ecol.data());
   for (size_t k = 0; k < t.v.size(); ++k)
-    knuth_addentry(t.n, t.n, m.nnz_m, m.val_m.data(), m.row_m.data(), m.col_m.data(),
-                   m.prow_m.data(), m.pcol_m.data(), m.srow_m.data(), m.scol_m.data(),
-                   m.erow_m.data(), m.ecol_m.data(), t.i[k], t.j[k], t.v[k]);
-  m.size_elimination(f_mnz_w, 1LL << 40, 1LL << 40);
+    knuth_addentry(t.n, t.n, m.sys.m.nnz, m.sys.m.val.data(), m.sys.m.row.data(),
+                   m.sys.m.col.data(), m.sys.m.prow.data(), m.sys.m.pcol.data(),
+                   m.sys.m.srow.data(), m.sys.m.scol.data(), m.sys.m.erow.data(),
+                   m.sys.m.ecol.data(), t.i[k], t.j[k], t.v[k]);
+  m.sys.size_elimination(f_mnz_w, 1LL << 40, 1LL << 40);
 }
 
 double peak_rss_bytes() {
@@ -101,17 +105,17 @@ double peak_rss_bytes() {
 }
 
 void report(benchmark::State& state, const mat_class& m) {
-  state.counters["n"] = m.elim.nrow_w;
-  state.counters["nnz"] = m.nnz_m;
-  state.counters["fill"] = m.elim.nnz_w - m.nnz_m;
-  state.counters["list1"] = static_cast<double>(m.elim.n_matttlop1);
-  state.counters["list2"] = static_cast<double>(m.elim.n_matttlop2);
-  state.counters["list3"] = static_cast<double>(m.elim.n_matttlop3);
+  state.counters["n"] = m.sys.elim.nrow_w;
+  state.counters["nnz"] = m.sys.m.nnz;
+  state.counters["fill"] = m.sys.elim.nnz_w - m.sys.m.nnz;
+  state.counters["list1"] = static_cast<double>(m.sys.elim.n_matttlop1);
+  state.counters["list2"] = static_cast<double>(m.sys.elim.n_matttlop2);
+  state.counters["list3"] = static_cast<double>(m.sys.elim.n_matttlop3);
   // the record, the values of the entries in use, and their pattern (row,
   // column and two links) in the work matrix
-  state.counters["rec_bytes"] = static_cast<double>(m.elim.rec.bytes());
-  state.counters["val_bytes"] = static_cast<double>(m.elim.nnz_w) * sizeof(double);
-  state.counters["pattern_bytes"] = static_cast<double>(m.elim.nnz_w) * 4 * sizeof(int);
+  state.counters["rec_bytes"] = static_cast<double>(m.sys.elim.rec.bytes());
+  state.counters["val_bytes"] = static_cast<double>(m.sys.elim.nnz_w) * sizeof(double);
+  state.counters["pattern_bytes"] = static_cast<double>(m.sys.elim.nnz_w) * 4 * sizeof(int);
   state.counters["peak_rss"] = peak_rss_bytes();
 }
 
@@ -137,7 +141,7 @@ void BM_ReplayMode3(benchmark::State& state) {
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
   for (auto _ : state) {
     m.solve_jac(1, 0, 0, 1, 3, nullptr);
-    benchmark::DoNotOptimize(m.elim.sol_w.data());
+    benchmark::DoNotOptimize(m.sys.elim.sol_w.data());
   }
   report(state, m);
 }
@@ -149,7 +153,7 @@ void BM_ReplayMode2(benchmark::State& state) {
   m.solve_jac(1, 0, 0, 1, 3, nullptr);
   for (auto _ : state) {
     m.solve_jac(1, 0, 0, 1, 2, nullptr);
-    benchmark::DoNotOptimize(m.elim.sol_w.data());
+    benchmark::DoNotOptimize(m.sys.elim.sol_w.data());
   }
   report(state, m);
 }

@@ -220,7 +220,7 @@ void phase_counters(benchmark::State& state, bench_run& b) {
       1e6 * seconds_of([&] { newton_linear_solve(false, &m, b.flags.get(), 3); }, 200);
   state.counters["solve_only_us"] =
       1e6 * seconds_of([&] { newton_linear_solve(false, &m, b.flags.get(), 2); }, 200);
-  state.counters["rows"] = m.nrow_m;
+  state.counters["rows"] = m.sys.m.nrow;
   state.counters["peak_rss_MB"] = static_cast<double>(peak_rss_kb()) / 1024.0;
 }
 

@@ -161,7 +161,7 @@ void run_records::whole_startup(const dump_entry* dumps) {
   cct->check_reset(ebes.get(), gbes.get(), &ebeu, &gbeu);
   cct->check_reset_x(xbes.get(), &xbeu);
   const int n_state = system_mat_layout(&mat, records());
-  if (ebeu.n == 0) mat.nrow_kcl = mat.nrow_ebce = 0;
+  if (ebeu.n == 0) mat.kcl.nrow = mat.ebce.nrow = 0;
   cct->form_gbeu_to_ebeu_vr(ebes.get(), &ebeu, &gbeu);
   cct->form_gbeu_vr_to_vr1(&gbeu);
   if (xbeu.n > 0) {

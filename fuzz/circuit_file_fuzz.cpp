@@ -145,8 +145,8 @@ void prepare_section(run_records& r, int k) {
   flags->gmin = s->gmin_end;
   if (r.xbeu.n > 0) flags->x_matrix = s->flag_x_eval_serial != 1 ? 1 : 0;
   mat_class& mat = r.mat;
-  mat.elim.zero_piv = mat.elim_c.zero_piv = s->zero_piv;
-  mat.elim.gauss_epsln = mat.elim_c.gauss_epsln = s->gauss_epsln;
+  mat.sys.elim.zero_piv = mat.sys_c.elim.zero_piv = s->zero_piv;
+  mat.sys.elim.gauss_epsln = mat.sys_c.elim.gauss_epsln = s->gauss_epsln;
   mat.matrix_superlu = s->flag_matrix_superlu;
   mat.matrix_sparse1 = s->flag_matrix_sparse1;
   check_section_lines(r, k);

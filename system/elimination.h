@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "sparse_matrix.h"
+
 // The texts of one instance of the elimination (routine names and the
 // suffix of the trace labels).
 struct gauss_texts {
@@ -72,11 +74,7 @@ struct gauss_record {
 // its owner assembles it and hands it to every call.
 template <typename V>
 struct gauss_system {
-  const int& nrow;
-  const int& ncol;
-  const int& nnz;
-  const std::vector<int>&row, &col, &prow, &pcol, &srow, &scol, &erow, &ecol;
-  const std::vector<V>& val;  // values of the present iteration
+  const sparse_matrix<V>& a;  // the pattern and the values of the present iteration
   const std::vector<V>& rhs;  // right-hand side supplied before a solve
 };
 

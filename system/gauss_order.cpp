@@ -607,7 +607,7 @@ void ordering<V>::finish() {
   gauss_record<V>& rec = f.rec;
   rec.clear();
   rec.n = n;
-  rec.nnz_m = sys.nnz;
+  rec.nnz_m = sys.a.nnz;
   // each row's multipliers, kept in step order
   rec.l_ptr.assign(n + 1, 0);
   for (const lower_item& li : l_items) ++rec.l_ptr[rpos[li.row] + 1];
@@ -663,22 +663,22 @@ void ordering<V>::run() {
   }
   f.n_matttlop1 = f.n_matttlop2 = f.n_matttlop3 = 0;
   f.rec.clear();
-  if (sys.nnz > f.mnz_w) {
-    std::cout << name << ": " << lab("nnz_w") << "=" << sys.nnz << ", " << lab("mnz_w") << "="
+  if (sys.a.nnz > f.mnz_w) {
+    std::cout << name << ": " << lab("nnz_w") << "=" << sys.a.nnz << ", " << lab("mnz_w") << "="
               << f.mnz_w << "\n";
     std::cout << "  Halting..\n";
     halt_run();
   }
   if (static_cast<size_t>(f.mnz_w) > f.row_w.size() ||
       static_cast<size_t>(f.mnz_w) > f.val_w.size() || static_cast<size_t>(n) > f.srow_w.size() ||
-      static_cast<size_t>(sys.nnz) > sys.val.size()) {
+      static_cast<size_t>(sys.a.nnz) > sys.a.val.size()) {
     std::cout << name << ": work arrays smaller than their capacities (" << lab("mnz_w") << "="
               << f.mnz_w << ", " << lab("nrow_w") << "=" << n << ")\n";
     std::cout << "  Halting..\n";
     halt_run();
   }
-  f.nnz_w = sys.nnz;
-  std::copy(sys.val.begin(), sys.val.begin() + sys.nnz, f.val_w.begin());
+  f.nnz_w = sys.a.nnz;
+  std::copy(sys.a.val.begin(), sys.a.val.begin() + sys.a.nnz, f.val_w.begin());
 
   const int nnz = f.nnz_w;
   // Room for the work matrix's capacity of entries, so the entry arrays never

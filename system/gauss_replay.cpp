@@ -35,7 +35,7 @@ bool pivot_fails(double a, double bound) {
 template <typename V>
 void check_recorded(const elimination<V>& f, const gauss_system<V>& s) {
   const gauss_record<V>& rec = f.rec;
-  if (rec.n == f.nrow_w && rec.nnz_m == s.nnz && rec.l_ptr.size() == size_t(rec.n) + 1) return;
+  if (rec.n == f.nrow_w && rec.nnz_m == s.a.nnz && rec.l_ptr.size() == size_t(rec.n) + 1) return;
   const gauss_texts& t = f.texts();
   std::cout << t.gauss_2 << ": no recorded elimination for this system (nrow_w" << t.sfx << "="
             << f.nrow_w << ", recorded rows=" << rec.n << ")\n";
@@ -195,14 +195,14 @@ void gather_rowmax_traced(elimination<V>& f) {
 template <typename V>
 int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
   const gauss_texts& t = f.texts();
-  if (s.nnz > f.mnz_w) {
-    std::cout << t.gauss_2 << ": " << t.pfx << "nnz_w" << t.sfx << "=" << s.nnz << ", " << t.pfx
+  if (s.a.nnz > f.mnz_w) {
+    std::cout << t.gauss_2 << ": " << t.pfx << "nnz_w" << t.sfx << "=" << s.a.nnz << ", " << t.pfx
               << "mnz_w" << t.sfx << "=" << f.mnz_w << "\n";
     std::cout << "  Halting..\n";
     halt_run();
   }
   check_recorded(f, s);
-  std::copy(s.val.begin(), s.val.begin() + s.nnz, f.val_w.begin());
+  std::copy(s.a.val.begin(), s.a.val.begin() + s.a.nnz, f.val_w.begin());
   const int failed = debug == 1 ? factor_steps_traced(f) : factor_rows(f);
   if (failed >= 0) {
     f.failed_step = failed;
@@ -270,13 +270,14 @@ bool substitute(elimination<V>& f, const gauss_system<V>& sys) {
 // The copies into the work arrays must fit them, whatever the counts say.
 template <typename V>
 void check_room(const elimination<V>& f, const gauss_system<V>& s) {
-  if (s.nrow >= 0 && s.nnz >= 0 && static_cast<size_t>(s.nnz) <= f.row_w.size() &&
-      static_cast<size_t>(s.nrow) <= f.srow_w.size() &&
-      static_cast<size_t>(s.nrow) <= f.rhs_w.size() && static_cast<size_t>(s.nrow) <= s.rhs.size())
+  if (s.a.nrow >= 0 && s.a.nnz >= 0 && static_cast<size_t>(s.a.nnz) <= f.row_w.size() &&
+      static_cast<size_t>(s.a.nrow) <= f.srow_w.size() &&
+      static_cast<size_t>(s.a.nrow) <= f.rhs_w.size() &&
+      static_cast<size_t>(s.a.nrow) <= s.rhs.size())
     return;
   const gauss_texts& t = f.texts();
-  std::cout << t.solve_jac << ": the system (nrow_m" << t.sfx << "=" << s.nrow << ", nnz_m" << t.sfx
-            << "=" << s.nnz << ") does not fit the work arrays\n";
+  std::cout << t.solve_jac << ": the system (nrow_m" << t.sfx << "=" << s.a.nrow << ", nnz_m"
+            << t.sfx << "=" << s.a.nnz << ") does not fit the work arrays\n";
   std::cout << "  Halting..\n";
   halt_run();
 }
@@ -296,10 +297,10 @@ void elimination<V>::replay(const gauss_system<V>& s, int mode, int debug, int& 
 
 template <typename V>
 void elimination<V>::restore(const gauss_system<V>& s) {
-  knuth_copy_1(s.nrow, s.ncol, s.nnz, s.row.data(), s.col.data(), s.prow.data(), s.pcol.data(),
-               s.srow.data(), s.scol.data(), s.erow.data(), s.ecol.data(), nrow_w, ncol_w, nnz_w,
-               row_w.data(), col_w.data(), prow_w.data(), pcol_w.data(), srow_w.data(),
-               scol_w.data(), erow_w.data(), ecol_w.data());
+  knuth_copy_1(s.a.nrow, s.a.ncol, s.a.nnz, s.a.row.data(), s.a.col.data(), s.a.prow.data(),
+               s.a.pcol.data(), s.a.srow.data(), s.a.scol.data(), s.a.erow.data(), s.a.ecol.data(),
+               nrow_w, ncol_w, nnz_w, row_w.data(), col_w.data(), prow_w.data(), pcol_w.data(),
+               srow_w.data(), scol_w.data(), erow_w.data(), ecol_w.data());
   rec.clear();
 }
 
@@ -308,7 +309,7 @@ void elimination<V>::solve(const gauss_system<V>& s, int copy_rhs, int restore_p
                            int order_kind, int solve_flag, int mode, int retry_mode, int debug_1,
                            int debug_2) {
   check_room(*this, s);
-  if (copy_rhs == 1) std::copy(s.rhs.begin(), s.rhs.begin() + s.nrow, rhs_w.begin());
+  if (copy_rhs == 1) std::copy(s.rhs.begin(), s.rhs.begin() + s.a.nrow, rhs_w.begin());
   if (restore_pattern == 1) restore(s);
   if (order_kind == 1) order(s, false, debug_1);
   if (order_kind == 2) order(s, true, debug_1);
@@ -323,7 +324,7 @@ void elimination<V>::solve(const gauss_system<V>& s, int copy_rhs, int restore_p
     std::cout << t->solve_jac << ": error in " << t->replay_named << ".\n";
     std::cout << "  Calling " << t->reorder << " (to reorder)...\n";
   }
-  std::copy(s.rhs.begin(), s.rhs.begin() + s.nrow, rhs_w.begin());
+  std::copy(s.rhs.begin(), s.rhs.begin() + s.a.nrow, rhs_w.begin());
   restore(s);
   order(s, true, debug_1);
   replay(s, retry_mode, debug_2, error);

@@ -13,9 +13,7 @@
 #include "gbac_class.h"
 #include "gbau_class.h"
 #include "halt.h"
-#include "knuth.h"
 #include "mat_class.h"
-#include "mat_files.h"
 #include "mat_sparse.h"
 #include "tmpdim_class.h"
 #include "xbac_class.h"
@@ -23,55 +21,26 @@
 
 namespace {
 
-sparse_ref ebce_c_ref(mat_class& m) {
-  return {m.nnz_ebce_c,  m.nrow_ebce_c, m.ncol_ebce_c, m.mnz_ebce_c,  m.val_ebce_c,
-          m.row_ebce_c,  m.col_ebce_c,  m.prow_ebce_c, m.pcol_ebce_c, m.srow_ebce_c,
-          m.erow_ebce_c, m.scol_ebce_c, m.ecol_ebce_c};
-}
-
-sparse_ref gbce_c_ref(mat_class& m) {
-  return {m.nnz_gbce_c,  m.nrow_gbce_c, m.ncol_gbce_c, m.mnz_gbce_c,  m.val_gbce_c,
-          m.row_gbce_c,  m.col_gbce_c,  m.prow_gbce_c, m.pcol_gbce_c, m.srow_gbce_c,
-          m.erow_gbce_c, m.scol_gbce_c, m.ecol_gbce_c};
-}
-
-sparse_ref xbce_c_ref(mat_class& m) {
-  return {m.nnz_xbce_c,  m.nrow_xbce_c, m.ncol_xbce_c, m.mnz_xbce_c,  m.val_xbce_c,
-          m.row_xbce_c,  m.col_xbce_c,  m.prow_xbce_c, m.pcol_xbce_c, m.srow_xbce_c,
-          m.erow_xbce_c, m.scol_xbce_c, m.ecol_xbce_c};
-}
-
 // The check of a finished pattern, its dump (complex zeros, as the AC
 // matrices hold them) and the entry arrays cut to the entries made.
-void finish_ac(sparse_ref a, const char* context, int dump, const char* file) {
-  check_knuth(a.nrow, a.ncol, a.nnz, a.row.data(), a.col.data(), a.prow.data(), a.pcol.data(),
-              a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(), context);
-  if (dump == 1) {
-    const std::vector<std::complex<double>> zero(static_cast<size_t>(a.nnz));
-    mat_write_knuthij1_c(a.nrow, a.ncol, a.nnz, zero.data(), a.col.data(), a.srow.data(),
-                         a.prow.data(), file);
-  }
-  const size_t n = static_cast<size_t>(a.nnz);
-  a.val.resize(n);
-  a.val.shrink_to_fit();
-  for (std::vector<int>* v : {&a.row, &a.col, &a.prow, &a.pcol}) {
-    v->resize(n);
-    v->shrink_to_fit();
-  }
+void finish_ac(sparse_matrix<double>& a, const char* context, int dump, const char* file) {
+  sparse_finish(a, context, dump, file, true);
+  sparse_cut(a);
 }
 
 // Control and x AC blocks: one row per function, every dependency an
 // entry at its AC column; two dependencies of one function on the same
 // column share one entry.
 template <typename L, typename U>
-void block_mat_1_ac(mat_class& m, sparse_ref a, int capacity, const L& lib, const U& u,
+void block_mat_1_ac(mat_class& m, sparse_matrix<double>& a, int capacity, const L& lib, const U& u,
                     const std::vector<int>& i_tmpl, std::vector<int>& jac_to, const char* routine,
                     const std::string& full, int dump, const char* file) {
   const int nrow = u.n_ttlf;
-  sparse_size_limit(a, capacity, std::max(nrow, 1), std::max(m.ncol_m_c, 1));
-  sparse_begin(a, nrow, m.ncol_m_c, routine);
+  sparse_size_limit(a, capacity, std::max(nrow, 1), std::max(m.sys_c.m.ncol, 1));
+  sparse_begin(a, nrow, m.sys_c.m.ncol, routine);
   jac_to.assign(static_cast<size_t>(std::max(u.n_ttlfvar, 1)), -1);
-  std::vector<int> stamp(static_cast<size_t>(std::max(m.ncol_m_c, 1)), -1), made(stamp.size(), -1);
+  std::vector<int> stamp(static_cast<size_t>(std::max(m.sys_c.m.ncol, 1)), -1),
+      made(stamp.size(), -1);
   int r = 0;
   for (int i = 0; i < u.n; i++) {
     const size_t ii = static_cast<size_t>(i);
@@ -82,7 +51,7 @@ void block_mat_1_ac(mat_class& m, sparse_ref a, int capacity, const L& lib, cons
         const int c = u.var_index[ii][jj][k] + m.offs_var_ac[code];
         const size_t slot = static_cast<size_t>(u.ip_fvar[ii][jj]) + k;
         const size_t cc = static_cast<size_t>(c);
-        if (c >= 0 && c < m.ncol_m_c && stamp[cc] == r) {
+        if (c >= 0 && c < m.sys_c.m.ncol && stamp[cc] == r) {
           jac_to[slot] = made[cc];
           continue;
         }
@@ -96,50 +65,30 @@ void block_mat_1_ac(mat_class& m, sparse_ref a, int capacity, const L& lib, cons
   finish_ac(a, (std::string(routine) + ": something wrong?").c_str(), dump, file);
 }
 
-// m_c takes the rows of a below those it holds, entry k of a at m_c entry
-// pntr + k.
-void append_to_m_c(mat_class& m, sparse_ref a, int row_offset) {
-  for (int k = 0; k < a.nnz; k++) {
-    const size_t kk = static_cast<size_t>(k);
-    knuth_addentry_c(m.nrow_m_c, m.ncol_m_c, m.nnz_m_c, m.val_m_c.data(), m.row_m_c.data(),
-                     m.col_m_c.data(), m.prow_m_c.data(), m.pcol_m_c.data(), m.srow_m_c.data(),
-                     m.scol_m_c.data(), m.erow_m_c.data(), m.ecol_m_c.data(),
-                     a.row[kk] + row_offset, a.col[kk], 0.0);
-  }
-}
-
 // m_c of nnz entries and nrow rows, zero, with the elimination work space
 // for it; the sizes are formed in 64 bits.
 void allocate_m_c(mat_class& m, tmpdim_class* tmpdim, long long nnz, long long nrow) {
   const char* routine = "mat::set_mat_2_ac";
-  m.mnz_m_c = capacity_int(routine, "nnz_m_c", std::max(nnz, 1LL));
-  m.mrow_m_c = capacity_int(routine, "nrow_m_c", std::max({nrow, 1LL, (long long)m.ncol_m_c}));
-  const size_t z = static_cast<size_t>(m.mnz_m_c), rr = static_cast<size_t>(m.mrow_m_c);
-  for (std::vector<int>* v : {&m.row_m_c, &m.col_m_c, &m.prow_m_c, &m.pcol_m_c}) v->assign(z, 0);
-  for (std::vector<int>* v : {&m.srow_m_c, &m.erow_m_c, &m.scol_m_c, &m.ecol_m_c}) v->assign(rr, 0);
-  m.val_m_c.assign(z, 0.0);
-  m.rhs_m_c.assign(rr, 0.0);
-  m.nrow_m_c = static_cast<int>(nrow);
-  knuth_zero(m.nrow_m_c, m.ncol_m_c, m.nnz_m_c, m.srow_m_c.data(), m.scol_m_c.data(),
-             m.erow_m_c.data(), m.ecol_m_c.data());
-  m.size_elimination_c(tmpdim->f_mnz_w, tmpdim->m_matttlop2, tmpdim->m_matttlop3);
+  sparse_matrix<std::complex<double>>& a = m.sys_c.m;
+  a.mnz = capacity_int(routine, "nnz_m_c", std::max(nnz, 1LL));
+  a.mrow = capacity_int(routine, "nrow_m_c", std::max({nrow, 1LL, (long long)a.ncol}));
+  sparse_size(a, a.mnz, a.mrow, a.mrow);
+  m.sys_c.rhs.assign(static_cast<size_t>(a.mrow), 0.0);
+  sparse_begin(a, static_cast<int>(nrow), a.ncol, routine);
+  m.sys_c.size_elimination(tmpdim->f_mnz_w, tmpdim->m_matttlop2, tmpdim->m_matttlop3);
 }
 
 void finish_m_c(mat_class& m, circuit_file* cf) {
-  if (m.nrow_m_c != m.ncol_m_c) {
+  const sparse_matrix<std::complex<double>>& a = m.sys_c.m;
+  if (a.nrow != a.ncol) {
     std::cout << "mat::set_mat_2_ac: system matrix is not square!" << '\n';
-    std::cout << "  nrow_m_c = " << m.nrow_m_c << '\n';
-    std::cout << "  ncol_m_c = " << m.ncol_m_c << '\n';
+    std::cout << "  nrow_m_c = " << a.nrow << '\n';
+    std::cout << "  ncol_m_c = " << a.ncol << '\n';
     std::cout << "  Halting..." << '\n';
     halt_run();
   }
-  std::cout << "set_mat_2_ac: system matrix size is " << m.nrow_m_c << " x " << m.ncol_m_c << '\n';
-  check_knuth(m.nrow_m_c, m.ncol_m_c, m.nnz_m_c, m.row_m_c.data(), m.col_m_c.data(),
-              m.prow_m_c.data(), m.pcol_m_c.data(), m.srow_m_c.data(), m.scol_m_c.data(),
-              m.erow_m_c.data(), m.ecol_m_c.data(), "set_mat_2_ac: something wrong?");
-  if (cf->flag_smat == 1)
-    mat_write_knuthij1_c(m.nrow_m_c, m.ncol_m_c, m.nnz_m_c, m.val_m_c.data(), m.col_m_c.data(),
-                         m.srow_m_c.data(), m.prow_m_c.data(), "smat_c.dat");
+  std::cout << "set_mat_2_ac: system matrix size is " << a.nrow << " x " << a.ncol << '\n';
+  sparse_finish(a, "set_mat_2_ac: something wrong?", cf->flag_smat, "smat_c.dat");
 }
 
 void identity_map(std::vector<int>& map, int n, int offset) {
@@ -162,9 +111,9 @@ void mat_class::ebce_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, ebau_class
       if (!ebac->is_kcl[ebac->func_base[t] + j]) n_aux_func++;
   }
   const int nrow = std::max(ebau->n_nd - 1, 0) + n_aux_func;
-  sparse_ref a = ebce_c_ref(*this);
-  sparse_size_limit(a, tmpdim->mnz_ebce_ac, std::max(nrow, 1), std::max(ncol_m_c, 1));
-  sparse_begin(a, nrow, ncol_m_c, routine);
+  sparse_matrix<double>& a = ebce_c;
+  sparse_size_limit(a, tmpdim->mnz_ebce_ac, std::max(nrow, 1), std::max(sys_c.m.ncol, 1));
+  sparse_begin(a, nrow, sys_c.m.ncol, routine);
   jac_to_ebce_c.assign(static_cast<size_t>(std::max(ebau->n_ttlfvar, 1)), -1);
   func_to_ebce_c_row.assign(static_cast<size_t>(std::max(ebau->n_ttlf, 1)), -1);
   nd_to_ebce_c_row.assign(static_cast<size_t>(std::max(ebau->n_nd, 1)), -1);
@@ -213,18 +162,16 @@ void mat_class::ebce_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, ebau_class
 
 void mat_class::gbce_mat_1_ac(tmpdim_class* tmpdim, gbac_class* gbac, gbau_class* gbau,
                               circuit_file* cf) {
-  block_mat_1_ac(*this, gbce_c_ref(*this), tmpdim->mnz_gbce_ac, *gbac, *gbau, gbau->i_gbac,
-                 jac_to_gbce_c, "gbce_mat_1_ac",
-                 "gbce_mat_1_ac: nnz_gbce_c is too large. Halting...\n", cf->flag_gbce,
-                 "gbce1_c.dat");
+  block_mat_1_ac(*this, gbce_c, tmpdim->mnz_gbce_ac, *gbac, *gbau, gbau->i_gbac, jac_to_gbce_c,
+                 "gbce_mat_1_ac", "gbce_mat_1_ac: nnz_gbce_c is too large. Halting...\n",
+                 cf->flag_gbce, "gbce1_c.dat");
 }
 
 void mat_class::xbce_mat_1_ac(tmpdim_class* tmpdim, xbac_class* xbac, xbau_class* xbau,
                               circuit_file* cf) {
-  block_mat_1_ac(*this, xbce_c_ref(*this), tmpdim->mnz_xbce_ac, *xbac, *xbau, xbau->i_xbac,
-                 jac_to_xbce_c, "xbce_mat_1_ac",
-                 "xbce_mat_1_ac: nnz_xbce_c is too large. Halting...\n", cf->flag_xbce,
-                 "xbce1_c.dat");
+  block_mat_1_ac(*this, xbce_c, tmpdim->mnz_xbce_ac, *xbac, *xbau, xbau->i_xbac, jac_to_xbce_c,
+                 "xbce_mat_1_ac", "xbce_mat_1_ac: nnz_xbce_c is too large. Halting...\n",
+                 cf->flag_xbce, "xbce1_c.dat");
 }
 
 void mat_class::set_mat_2_ac(tmpdim_class* tmpdim, ebau_class* ebau, gbau_class* gbau,
@@ -232,11 +179,11 @@ void mat_class::set_mat_2_ac(tmpdim_class* tmpdim, ebau_class* ebau, gbau_class*
   const bool e = ebau != nullptr && ebau->n > 0, g = gbau != nullptr && gbau->n > 0;
   const bool x = xbau != nullptr && xbau->n > 0;
   if (e || g) {
-    const int ze = e ? nnz_ebce_c : 0, zg = g ? nnz_gbce_c : 0;
-    const int re = e ? nrow_ebce_c : 0, rg = g ? nrow_gbce_c : 0;
+    const int ze = e ? ebce_c.nnz : 0, zg = g ? gbce_c.nnz : 0;
+    const int re = e ? ebce_c.nrow : 0, rg = g ? gbce_c.nrow : 0;
     allocate_m_c(*this, tmpdim, static_cast<long long>(ze) + zg, static_cast<long long>(re) + rg);
-    if (e) append_to_m_c(*this, ebce_c_ref(*this), 0);
-    if (g) append_to_m_c(*this, gbce_c_ref(*this), re);
+    if (e) sparse_append_entries(sys_c.m, ebce_c, 0);
+    if (g) sparse_append_entries(sys_c.m, gbce_c, re);
     finish_m_c(*this, cf);
     pntr_ebce_m_c = row_ebce_m_c = 0;
     pntr_gbce_m_c = ze;
@@ -248,22 +195,22 @@ void mat_class::set_mat_2_ac(tmpdim_class* tmpdim, ebau_class* ebau, gbau_class*
     // The unit rows of unused nodes: one entry each, never touched by a
     // pass, so their value is set once here.
     for (int k : unit_ebce_c)
-      val_m_c[static_cast<size_t>(ebce_c_to_m_c[static_cast<size_t>(k)])] = 1.0;
+      sys_c.m.val[static_cast<size_t>(ebce_c_to_m_c[static_cast<size_t>(k)])] = 1.0;
   }
   if (x) {
-    allocate_m_c(*this, tmpdim, nnz_xbce_c, nrow_xbce_c);
-    append_to_m_c(*this, xbce_c_ref(*this), 0);
+    allocate_m_c(*this, tmpdim, xbce_c.nnz, xbce_c.nrow);
+    sparse_append_entries(sys_c.m, xbce_c, 0);
     finish_m_c(*this, cf);
     pntr_xbce_m_c = row_xbce_m_c = 0;
-    identity_map(xbce_c_to_m_c, nnz_xbce_c, 0);
-    identity_map(xbce_c_row_to_m_c, nrow_xbce_c, 0);
+    identity_map(xbce_c_to_m_c, xbce_c.nnz, 0);
+    identity_map(xbce_c_row_to_m_c, xbce_c.nrow, 0);
   }
 }
 
 void set_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, gbac_class* gbac, xbac_class* xbac,
                   ebau_class* ebau, gbau_class* gbau, xbau_class* xbau, mat_class* mat,
                   cct_class* cct, circuit_file* cf) {
-  mat->ncol_m_c = mat->n_svec_ac;
+  mat->sys_c.m.ncol = mat->n_svec_ac;
   if (ebau->n > 0 && mat->ac_built_e == 0) {
     mat->ebau_mat_1(ebac, ebau, cct, cf);
     mat->ebce_mat_1_ac(tmpdim, ebac, ebau, cct, cf);

@@ -12,8 +12,9 @@
 // section (ssw_allocate_2): its tables grow with the square of the state
 // count, and a circuit without such a section never holds them. Entries of
 // a sparse matrix keep the index they were added under, so an entry index
-// recorded when a pattern is built stays valid for the whole section. Each
-// system (real, complex AC) has its own elimination object.
+// recorded when a pattern is built stays valid for the whole section. Every
+// matrix is a sparse_matrix; each stacked system (real, complex AC, x) is a
+// linear_system with its right-hand side and its own elimination object.
 #ifndef MAT_CLASS_H
 #define MAT_CLASS_H
 
@@ -25,7 +26,8 @@
 
 #include "dense_table.h"
 #include "flags_class.h"
-#include "elimination.h"
+#include "linear_system.h"
+#include "sparse_matrix.h"
 
 class ebes_class;
 class gbes_class;
@@ -77,25 +79,22 @@ class mat_class {
   std::vector<int> x_svec_flag;   // [n_svec_x]
 
   // --- KCL matrix (steady state: one row per node but the reference) ---
-  int nnz_kcl = 0, nrow_kcl = 0, ncol_kcl = 0, mnz_kcl = 0, mrow_kcl = 0;
-  std::vector<double> val_kcl;                            // [mnz_kcl] all 1
-  std::vector<int> row_kcl, col_kcl, prow_kcl, pcol_kcl;  // [mnz_kcl]
-  std::vector<int> srow_kcl, erow_kcl;                    // [mrow_kcl]
-  std::vector<int> scol_kcl, ecol_kcl;                    // [n_svec_max]
+  // nnz_kcl, nrow_kcl, ncol_kcl, mnz_kcl, mrow_kcl; val_kcl (all 1), row_kcl,
+  // col_kcl, prow_kcl, pcol_kcl [mnz_kcl]; srow_kcl, erow_kcl [mrow_kcl];
+  // scol_kcl, ecol_kcl [n_svec_max]
+  sparse_matrix<double> kcl;
 
   // --- electrical element-equation matrix ---
-  int nnz_ebce = 0, nrow_ebce = 0, ncol_ebce = 0, mnz_ebce = 0, mrow_ebce = 0, mcol_ebce = 0;
-  std::vector<double> val_ebce;                               // [mnz_ebce]
-  std::vector<int> row_ebce, col_ebce, prow_ebce, pcol_ebce;  // [mnz_ebce]
-  std::vector<int> srow_ebce, erow_ebce;                      // [mrow_ebce]
-  std::vector<int> scol_ebce, ecol_ebce;                      // [mcol_ebce]
+  // nnz_ebce, nrow_ebce, ncol_ebce, mnz_ebce, mrow_ebce, mcol_ebce; val_ebce,
+  // row_ebce, col_ebce, prow_ebce, pcol_ebce [mnz_ebce]; srow_ebce, erow_ebce
+  // [mrow_ebce]; scol_ebce, ecol_ebce [mcol_ebce]
+  sparse_matrix<double> ebce;
 
   // --- control-block equation matrix (one row per control function) ---
-  int nnz_gbce = 0, nrow_gbce = 0, ncol_gbce = 0, mnz_gbce = 0, mrow_gbce = 0, mcol_gbce = 0;
-  std::vector<double> val_gbce;                               // [mnz_gbce]
-  std::vector<int> row_gbce, col_gbce, prow_gbce, pcol_gbce;  // [mnz_gbce]
-  std::vector<int> srow_gbce, erow_gbce;                      // [mrow_gbce]
-  std::vector<int> scol_gbce, ecol_gbce;                      // [mcol_gbce]
+  // nnz_gbce, nrow_gbce, ncol_gbce, mnz_gbce, mrow_gbce, mcol_gbce; val_gbce,
+  // row_gbce, col_gbce, prow_gbce, pcol_gbce [mnz_gbce]; srow_gbce, erow_gbce
+  // [mrow_gbce]; scol_gbce, ecol_gbce [mcol_gbce]
+  sparse_matrix<double> gbce;
 
   // --- electrical bookkeeping (-1: none) ---
   std::vector<int> jac_to_ebce;       // [electrical n_ttlfvar] ebce entry of each dependency
@@ -131,7 +130,6 @@ class mat_class {
   // --- blocks inside the stacked system: first entry and first row ---
   int pntr_kcl_m = 0, pntr_ebce_m = 0, pntr_gbce_m = 0;
   int row_kcl_m = 0, row_ebce_m = 0, row_gbce_m = 0;
-  int mcol_m = 0;  // column capacity of the stacked system (n_svec_max)
 
   // --- per system row [mrow_m] ---
   std::vector<int> row_ddt_func_m, row_ddt_m, row_locv_m;
@@ -210,17 +208,12 @@ class mat_class {
                 solve_class* solve);
 
   // --- stacked real system (read by the elimination) ---
-  int nrow_m = 0;                   // rows in use
-  int ncol_m = 0;                   // columns in use (equal to nrow_m: the system is square)
-  int nnz_m = 0;                    // entries in use
-  int mrow_m = 0;                   // row capacity
-  int mnz_m = 0;                    // entry capacity
-  std::vector<int> row_m, col_m;    // [mnz_m] row and column of each entry
-  std::vector<int> prow_m, pcol_m;  // [mnz_m] next entry of the same row / column, -1 none
-  std::vector<int> srow_m, scol_m;  // [mrow_m] first entry of each row / column, -1 none
-  std::vector<int> erow_m, ecol_m;  // [mrow_m] last entry of each row / column, -1 none
-  std::vector<double> val_m;        // [mnz_m] values of the present iteration
-  std::vector<double> rhs_m;        // [mrow_m] right-hand side supplied before a solve
+  // sys.m: nrow_m rows and ncol_m columns in use (equal: the system is
+  // square), nnz_m entries; capacities mrow_m, mnz_m and mcol_m (n_svec_max);
+  // row_m, col_m, prow_m, pcol_m, val_m [mnz_m]; srow_m, scol_m, erow_m,
+  // ecol_m [mrow_m]. sys.rhs is rhs_m [mrow_m]; sys.elim the elimination
+  // (elim): work matrix, order, factors and solution (sol_w).
+  linear_system<double> sys{gauss_texts_real};
 
   // --- elimination switches, copied from the solve section (the pivot
   // bounds are the elimination objects' own) ---
@@ -229,42 +222,25 @@ class mat_class {
   int matrix_sparse1 = 1;  // 1: sparse recorded elimination (the default)
   int matrix_superlu = 0;  // copied from the section; no other solver is built
 
-  // The section's elimination settings: the pivot bounds of all three
-  // eliminations (real, complex AC, x), which share them, and the switches
-  // above. Called once at the start of every solve section.
+  // The section's elimination settings: the pivot bounds (zero_piv,
+  // gauss_epsln) of all three eliminations (real, complex AC, x), which
+  // share them, and the switches above. Called once at the start of every
+  // solve section, through set_elimination_switches.
+  void configure(const solve_class& solve);
   void set_elimination_switches(const solve_class* solve);
 
-  // The elimination of the real system: work matrix, order, factors and
-  // solution (sol_w).
-  elimination<double> elim{gauss_texts_real};
-
-  // --- stacked complex AC system ---
-  int nrow_m_c = 0, ncol_m_c = 0, nnz_m_c = 0;
-  int mrow_m_c = 0, mnz_m_c = 0;                            // row and entry capacities
-  std::vector<int> row_m_c, col_m_c, prow_m_c, pcol_m_c;    // [mnz_m_c] as for the real system
-  std::vector<int> srow_m_c, scol_m_c, erow_m_c, ecol_m_c;  // [mrow_m_c]
-  std::vector<std::complex<double>> val_m_c;                // [mnz_m_c] values
-  std::vector<std::complex<double>> rhs_m_c;                // [mrow_m_c] right-hand side
-
-  // The elimination of the complex AC system.
-  elimination<std::complex<double>> elim_c{gauss_texts_complex};
+  // --- stacked complex AC system m_c: sys_c.m holds nrow_m_c, ncol_m_c,
+  // nnz_m_c, mrow_m_c, mnz_m_c, row_m_c, col_m_c, ..., val_m_c as for the
+  // real system; sys_c.rhs is rhs_m_c, sys_c.elim the elimination (elim_c).
+  linear_system<std::complex<double>> sys_c{gauss_texts_complex};
 
   // --- AC element patterns, built once in the first ac section of a run.
   // Their values stay zero: the AC passes add straight into m_c through
   // the maps. The electrical rows sum the currents of every instance at a
   // node (no KCL block); control and x blocks own one row per function. ---
-  int nnz_ebce_c = 0, nrow_ebce_c = 0, ncol_ebce_c = 0, mnz_ebce_c = 0;
-  std::vector<double> val_ebce_c;
-  std::vector<int> row_ebce_c, col_ebce_c, prow_ebce_c, pcol_ebce_c, srow_ebce_c, erow_ebce_c,
-      scol_ebce_c, ecol_ebce_c;
-  int nnz_gbce_c = 0, nrow_gbce_c = 0, ncol_gbce_c = 0, mnz_gbce_c = 0;
-  std::vector<double> val_gbce_c;
-  std::vector<int> row_gbce_c, col_gbce_c, prow_gbce_c, pcol_gbce_c, srow_gbce_c, erow_gbce_c,
-      scol_gbce_c, ecol_gbce_c;
-  int nnz_xbce_c = 0, nrow_xbce_c = 0, ncol_xbce_c = 0, mnz_xbce_c = 0;
-  std::vector<double> val_xbce_c;
-  std::vector<int> row_xbce_c, col_xbce_c, prow_xbce_c, pcol_xbce_c, srow_xbce_c, erow_xbce_c,
-      scol_xbce_c, ecol_xbce_c;
+  // ebce_c: nnz_ebce_c, nrow_ebce_c, ncol_ebce_c, mnz_ebce_c, val_ebce_c,
+  // row_ebce_c, ...; gbce_c and xbce_c the same with their suffixes.
+  sparse_matrix<double> ebce_c, gbce_c, xbce_c;
   std::vector<int> jac_to_ebce_c;       // [ebau n_ttlfvar] ebce_c entry of each dependency, -1
   std::vector<int> func_to_ebce_c_row;  // [ebau n_ttlf] row of each function, -1 reference node
   std::vector<int> nd_to_ebce_c_row;    // [AC nodes] row summing the node's currents
@@ -284,11 +260,6 @@ class mat_class {
   void set_mat_2_ac(tmpdim_class* tmpdim, ebau_class* ebau, gbau_class* gbau, xbau_class* xbau,
                     circuit_file* cf);
 
-  // Size the real (complex) elimination for the present capacities: mnz_w
-  // is mnz_m (mnz_m_c) times f_mnz_w, the list capacities as given.
-  void size_elimination(int f_mnz_w, long long m_list2, long long m_list3);
-  void size_elimination_c(int f_mnz_w, long long m_list2, long long m_list3);
-
   // Orderings: structural (gauss_1) and threshold (gauss_1a), each
   // recording the elimination for the replays.
   void gauss_1(int debug);
@@ -303,10 +274,6 @@ class mat_class {
   void gauss_2_c(int mode, int debug, int& error);
   void solve_jac_ac(int copy_rhs, int restore, int order, int solve, int mode);
 
-  // The stacked real (complex) system as the elimination reads it.
-  gauss_system<double> system_real() const;
-  gauss_system<std::complex<double>> system_complex() const;
-
   // --- x system: the algebraic part of an x circuit (matrix mode) ---
   // Solution layout, four blocks: block currents (kind 80), block voltages
   // (81), x variables (71), x auxiliaries (74); offs_var holds the same
@@ -318,33 +285,24 @@ class mat_class {
 
   // x KCL rows: one per x node but the reference, then one per block with
   // three or more circuit nodes (its currents sum to zero); entries -1/+1.
-  int x_nnz_kcl = 0, x_nrow_kcl = 0, x_ncol_kcl = 0, x_mnz_kcl = 0;
-  std::vector<double> x_val_kcl;
-  std::vector<int> x_row_kcl, x_col_kcl, x_prow_kcl, x_pcol_kcl, x_srow_kcl, x_erow_kcl, x_scol_kcl,
-      x_ecol_kcl;
+  // x_nnz_kcl, x_nrow_kcl, x_ncol_kcl, x_mnz_kcl, x_val_kcl, x_row_kcl, ...
+  sparse_matrix<double> x_kcl;
   // Branch-voltage definitions, one row per block voltage, and a last row
   // that fixes the reference node's potential.
-  int x_nnz_bvd = 0, x_nrow_bvd = 0, x_ncol_bvd = 0, x_mnz_bvd = 0;
-  std::vector<double> x_val_bvd;
-  std::vector<int> x_row_bvd, x_col_bvd, x_prow_bvd, x_pcol_bvd, x_srow_bvd, x_erow_bvd, x_scol_bvd,
-      x_ecol_bvd;
+  // x_nnz_bvd, x_nrow_bvd, x_ncol_bvd, x_mnz_bvd, x_val_bvd, x_row_bvd, ...
+  sparse_matrix<double> x_bvd;
   // The blocks' algebraic rows (their h functions), in instance order.
-  int nnz_xbce = 0, nrow_xbce = 0, ncol_xbce = 0, mnz_xbce = 0;
-  std::vector<double> val_xbce;
-  std::vector<int> row_xbce, col_xbce, prow_xbce, pcol_xbce, srow_xbce, erow_xbce, scol_xbce,
-      ecol_xbce;
-  // The stacked square x system and its right-hand side.
-  int x_nnz_m = 0, x_nrow_m = 0, x_ncol_m = 0, x_mnz_m = 0, x_mrow_m = 0;
-  std::vector<double> x_val_m, x_rhs_m;
-  std::vector<int> x_row_m, x_col_m, x_prow_m, x_pcol_m, x_srow_m, x_erow_m, x_scol_m, x_ecol_m;
+  // nnz_xbce, nrow_xbce, ncol_xbce, mnz_xbce, val_xbce, row_xbce, ...
+  sparse_matrix<double> xbce;
+  // The stacked square x system: x_sys.m holds x_nnz_m, x_nrow_m, x_ncol_m,
+  // x_mnz_m, x_mrow_m, x_val_m, x_row_m, ...; x_sys.rhs is x_rhs_m and
+  // x_sys.elim the elimination of the x system (x_elim).
+  linear_system<double> x_sys{gauss_texts_x};
   // Maps: per algebraic-row dependency (xbeu ip_fhvar numbering) its xbce
   // entry (-1 none); per xbce entry and row its place in the x system.
   std::vector<int> pntr_dumy, xbce_to_x_m, xbce_row_to_x_m;
   int x_pntr_kcl_m = 0, x_pntr_bvd_m = 0, x_pntr_xbce_m = 0;  // first entry of each block
   int x_row_kcl_m = 0, x_row_bvd_m = 0, x_row_xbce_m = 0;     // first row of each block
-
-  // The elimination of the x system.
-  elimination<double> x_elim{gauss_texts_x};
 
   void x_define_offs_solvec(xbeu_class* xbeu);
   // Per instance, algebraic row and dependency: its kind code and number
@@ -362,9 +320,8 @@ class mat_class {
   // Linear solve of the x system: (1, 1, 2, 1, 3) reorders, factors and
   // solves; (1, 0, 0, 1, 3) factors and solves in the recorded order;
   // (1, 0, 0, 1, 2) solves with the last factors. The solution is in
-  // x_elim.sol_w.
+  // x_sys.elim.sol_w.
   void x_solve_jac(int copy_rhs, int restore, int order, int solve, int mode, flags_class* flags);
-  gauss_system<double> system_x() const;
 };
 
 // Rebuilds the x-block pattern and the stacked x system of a section that

@@ -63,7 +63,7 @@ class ebce_builder {
       }
     }
     nrow += p == pattern::ssw ? e_.n_kcl + e_.n_ttllocv : e_.n_nd - 1;
-    sparse_begin(ebce_ref(m_), nrow, ncol, routine_);
+    sparse_begin(m_.ebce, nrow, ncol, routine_);
     if (ref_ >= 0 && ref_ < static_cast<int>(e_.val_nd.size()))
       e_.val_nd[static_cast<size_t>(ref_)] = 0.0;
     const size_t nf = static_cast<size_t>(e_.n_ttlf), nd = static_cast<size_t>(e_.n_ttlfvar);
@@ -133,7 +133,7 @@ class ebce_builder {
     return e_.var_ddt[static_cast<size_t>(l)][static_cast<size_t>(k)][static_cast<size_t>(j)] == 1;
   }
   int add(int r, int c, bool reuse, double value = 0.0) {
-    return sparse_add(ebce_ref(m_), r, c, value, reuse, routine_, report_);
+    return sparse_add(m_.ebce, r, c, value, reuse, routine_, report_);
   }
   int new_row() { return next_row_++; }
   // The node row of node, created on first use; -1 for the reference node.
@@ -309,7 +309,7 @@ class ebce_builder {
 void build_ebce(mat_class& m, ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, circuit_file* cf,
                 pattern p, const char* routine, const char* file_name) {
   ebce_builder(m, *ebes, *ebeu, *cct, routine, too_large(routine)).run(p, m.n_svec);
-  sparse_finish(ebce_ref(m), (std::string(routine) + ": something wrong?").c_str(), cf->flag_ebce,
+  sparse_finish(m.ebce, (std::string(routine) + ": something wrong?").c_str(), cf->flag_ebce,
                 file_name);
 }
 
@@ -335,10 +335,10 @@ void mat_class::ebce_mat_1_allocate(tmpdim_class* tmpdim, ebes_class* ebes, ebeu
     const int t = ebeu->i_ebes[static_cast<size_t>(l)];
     for (int k = 0; k < ebes->n_func[t]; k++) n_gnrl += ebes->is_gnrl[ebes->func_base[t] + k];
   }
-  mrow_ebce = capacity_int(routine, "mrow_ebce",
+  ebce.mrow = capacity_int(routine, "mrow_ebce",
                            static_cast<long long>(ebeu->n_kcl) + ebeu->n_ttllocv + n_gnrl);
-  mcol_ebce = n_svec_max;
-  sparse_size_limit(ebce_ref(*this), tmpdim->mnz_ebce, mrow_ebce, std::max(mcol_ebce, n_svec_ssw));
+  ebce.mcol = n_svec_max;
+  sparse_size_limit(ebce, tmpdim->mnz_ebce, ebce.mrow, std::max(ebce.mcol, n_svec_ssw));
   const size_t nf = static_cast<size_t>(ebeu->n_ttlf), nd = static_cast<size_t>(ebeu->n_ttlfvar);
   for (std::vector<int>* v : {&jac_to_ebce, &jac_to_ebce_locv}) v->assign(nd, -1);
   for (std::vector<int>* v :
@@ -346,24 +346,24 @@ void mat_class::ebce_mat_1_allocate(tmpdim_class* tmpdim, ebes_class* ebes, ebeu
     v->assign(nf, -1);
   for (std::vector<int>* v : {&row_type_ebce, &row_func_ebce, &row_ddt_ebce, &row_ddt_pntr_ebce,
                               &row_ddt_func_ebce, &row_locv_ssw, &row_locv_ebce, &ebce_row_to_m})
-    v->assign(static_cast<size_t>(mrow_ebce), 0);
+    v->assign(static_cast<size_t>(ebce.mrow), 0);
   nd_to_ebce_row.assign(static_cast<size_t>(std::max(ebeu->n_nd, 0)), -1);
   ebce_builder(*this, *ebes, *ebeu, *cct, routine,
                "mat_class::ebce_mat_1_allocate:\n  nnz_ebce is too large. Halting...\n")
       .run(pattern::ssw, n_svec_ssw);
-  sparse_shrink(ebce_ref(*this), ebce_to_m);
+  sparse_shrink(ebce, ebce_to_m);
 }
 
 void mat_class::gbce_mat_1_allocate(tmpdim_class* tmpdim, gbes_class* gbes, gbeu_class* gbeu) {
   const char* routine = "mat_class::gbce_mat_1_allocate";
-  mrow_gbce = gbeu->n_ttlf;
-  mcol_gbce = n_svec_max;
-  sparse_size_limit(gbce_ref(*this), tmpdim->mnz_gbce, mrow_gbce, std::max(mcol_gbce, n_svec_ssw));
+  gbce.mrow = gbeu->n_ttlf;
+  gbce.mcol = n_svec_max;
+  sparse_size_limit(gbce, tmpdim->mnz_gbce, gbce.mrow, std::max(gbce.mcol, n_svec_ssw));
   jac_to_gbce.assign(static_cast<size_t>(gbeu->n_ttlfvar), -1);
   for (std::vector<int>* v : {&row_ddt_gbce, &row_ddt_col_gbce, &row_ddt_pntr_gbce, &row_gbeu_gbce,
                               &row_func_gbce, &gbce_row_to_m})
-    v->assign(static_cast<size_t>(mrow_gbce), 0);
-  sparse_begin(gbce_ref(*this), mrow_gbce, n_svec_ssw, routine);
+    v->assign(static_cast<size_t>(gbce.mrow), 0);
+  sparse_begin(gbce, gbce.mrow, n_svec_ssw, routine);
   // Last row that made an entry in each column: one entry per (row, column).
   std::vector<int> last_row(static_cast<size_t>(n_svec_ssw), -1);
   const std::string report =
@@ -379,12 +379,12 @@ void mat_class::gbce_mat_1_allocate(tmpdim_class* tmpdim, gbes_class* gbes, gbeu
             control_number(*gbeu, l, code, gbes->var_number[base + j], "mat_class::gbce_mat_1") +
             offs_var[code];
         if (c >= 0 && c < n_svec_ssw && last_row[static_cast<size_t>(c)] == row) continue;
-        sparse_add(gbce_ref(*this), row, c, 0.0, false, routine, report);
+        sparse_add(gbce, row, c, 0.0, false, routine, report);
         last_row[static_cast<size_t>(c)] = row;
       }
     }
   }
-  sparse_shrink(gbce_ref(*this), gbce_to_m);
+  sparse_shrink(gbce, gbce_to_m);
 }
 
 void mat_class::ebce_mat_1_dc(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct,
@@ -431,7 +431,7 @@ void mat_class::gbce_mat_1(gbes_class* gbes, gbeu_class* gbeu, solve_class* solv
       }
     }
   }
-  sparse_begin(gbce_ref(*this), f, n_svec, routine);
+  sparse_begin(gbce, f, n_svec, routine);
   std::fill(jac_to_gbce.begin(), jac_to_gbce.end(), -1);
   const std::string report = "gbce_mat_1: nnz_gbce is too large. Halting...\n";
   const bool keep_ddt = solve->dc != 1;
@@ -447,11 +447,11 @@ void mat_class::gbce_mat_1(gbes_class* gbes, gbeu_class* gbeu, solve_class* solv
         if (ddt && !keep_ddt) continue;
         const int code = gbeu->var_kind[ll][kk][j];
         const int c = gbeu->var_index[ll][kk][j] + offs_var[code];
-        const int entry = sparse_add(gbce_ref(*this), row, c, 0.0, true, routine, report);
+        const int entry = sparse_add(gbce, row, c, 0.0, true, routine, report);
         jac_to_gbce[static_cast<size_t>(gbeu->ip_fvar[ll][kk] + static_cast<int>(j))] = entry;
         if (ddt) row_ddt_pntr_gbce[static_cast<size_t>(row)] = entry;
       }
     }
   }
-  sparse_finish(gbce_ref(*this), "gbce_mat_1: something wrong?", cf->flag_gbce, "gbce1.dat");
+  sparse_finish(gbce, "gbce_mat_1: something wrong?", cf->flag_gbce, "gbce1.dat");
 }

@@ -18,13 +18,13 @@ int capacity_int(const char* routine, const char* what, long long value) {
 }
 
 void mat_class::initialise() {
-  nnz_kcl = nrow_kcl = ncol_kcl = mnz_kcl = mrow_kcl = 0;
-  nnz_ebce = nrow_ebce = ncol_ebce = mnz_ebce = mrow_ebce = mcol_ebce = 0;
-  nnz_gbce = nrow_gbce = ncol_gbce = mnz_gbce = mrow_gbce = mcol_gbce = 0;
-  nnz_m = nrow_m = ncol_m = mnz_m = mrow_m = mcol_m = 0;
-  nnz_m_c = nrow_m_c = ncol_m_c = mnz_m_c = mrow_m_c = 0;
-  elim.zero_counts();
-  elim_c.zero_counts();
+  kcl.nnz = kcl.nrow = kcl.ncol = kcl.mnz = kcl.mrow = 0;
+  ebce.nnz = ebce.nrow = ebce.ncol = ebce.mnz = ebce.mrow = ebce.mcol = 0;
+  gbce.nnz = gbce.nrow = gbce.ncol = gbce.mnz = gbce.mrow = gbce.mcol = 0;
+  sys.m.nnz = sys.m.nrow = sys.m.ncol = sys.m.mnz = sys.m.mrow = sys.m.mcol = 0;
+  sys_c.m.nnz = sys_c.m.nrow = sys_c.m.ncol = sys_c.m.mnz = sys_c.m.mrow = 0;
+  sys.elim.zero_counts();
+  sys_c.elim.zero_counts();
   kcl_done = 0;
   ac_mat_done = 0;
   n_svec_x = 0;

@@ -1,50 +1,54 @@
 #include "mat_sparse.h"
 
 #include <algorithm>
+#include <complex>
 #include <iostream>
 
 #include "halt.h"
 #include "knuth.h"
 #include "mat_files.h"
 
-sparse_ref kcl_ref(mat_class& m) {
-  return {m.nnz_kcl,  m.nrow_kcl, m.ncol_kcl, m.mnz_kcl,  m.val_kcl,  m.row_kcl, m.col_kcl,
-          m.prow_kcl, m.pcol_kcl, m.srow_kcl, m.erow_kcl, m.scol_kcl, m.ecol_kcl};
-}
-
-sparse_ref ebce_ref(mat_class& m) {
-  return {m.nnz_ebce,  m.nrow_ebce, m.ncol_ebce, m.mnz_ebce,  m.val_ebce,  m.row_ebce, m.col_ebce,
-          m.prow_ebce, m.pcol_ebce, m.srow_ebce, m.erow_ebce, m.scol_ebce, m.ecol_ebce};
-}
-
-sparse_ref gbce_ref(mat_class& m) {
-  return {m.nnz_gbce,  m.nrow_gbce, m.ncol_gbce, m.mnz_gbce,  m.val_gbce,  m.row_gbce, m.col_gbce,
-          m.prow_gbce, m.pcol_gbce, m.srow_gbce, m.erow_gbce, m.scol_gbce, m.ecol_gbce};
-}
-
-sparse_ref system_ref(mat_class& m) {
-  return {m.nnz_m,  m.nrow_m, m.ncol_m, m.mnz_m,  m.val_m,  m.row_m, m.col_m,
-          m.prow_m, m.pcol_m, m.srow_m, m.erow_m, m.scol_m, m.ecol_m};
-}
-
-void sparse_size(sparse_ref a, int mnz, int mrow, int mcol) {
+template <typename V>
+void sparse_size(sparse_matrix<V>& a, int mnz, int mrow, int mcol) {
   a.mnz = mnz;
-  a.val.assign(static_cast<size_t>(mnz), 0.0);
+  a.val.assign(static_cast<size_t>(mnz), V(0.0));
   for (std::vector<int>* v : {&a.row, &a.col, &a.prow, &a.pcol})
     v->assign(static_cast<size_t>(mnz), 0);
   for (std::vector<int>* v : {&a.srow, &a.erow}) v->assign(static_cast<size_t>(mrow), 0);
   for (std::vector<int>* v : {&a.scol, &a.ecol}) v->assign(static_cast<size_t>(mcol), 0);
 }
 
-void sparse_size_limit(sparse_ref a, int mnz, int mrow, int mcol) {
+void sparse_size_limit(sparse_matrix<double>& a, int mnz, int mrow, int mcol) {
   sparse_size(a, 0, mrow, mcol);
   a.mnz = mnz;
 }
 
 namespace {
 
+void write_values(const sparse_matrix<double>& a, const char* file_name) {
+  mat_write_knuthij1(a.nrow, a.ncol, a.nnz, a.val.data(), a.col.data(), a.srow.data(),
+                     a.prow.data(), file_name);
+}
+
+void write_values(const sparse_matrix<std::complex<double>>& a, const char* file_name) {
+  mat_write_knuthij1_c(a.nrow, a.ncol, a.nnz, a.val.data(), a.col.data(), a.srow.data(),
+                       a.prow.data(), file_name);
+}
+
+void add_entry(sparse_matrix<double>& a, int r, int c, double value) {
+  knuth_addentry(a.nrow, a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
+                 a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(), r, c,
+                 value);
+}
+
+void add_entry(sparse_matrix<std::complex<double>>& a, int r, int c, double value) {
+  knuth_addentry_c(a.nrow, a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
+                   a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(), r, c,
+                   value);
+}
+
 // Room for one more entry: the arrays doubled, never beyond the limit.
-void grow_entries(sparse_ref a) {
+void grow_entries(sparse_matrix<double>& a) {
   const size_t held = a.val.size();
   const size_t limit = static_cast<size_t>(a.mnz);
   const size_t n = std::min(limit, std::max<size_t>(1024, 2 * held));
@@ -54,7 +58,8 @@ void grow_entries(sparse_ref a) {
 
 }  // namespace
 
-void sparse_begin(sparse_ref a, int nrow, int ncol, const char* routine) {
+template <typename V>
+void sparse_begin(sparse_matrix<V>& a, int nrow, int ncol, const char* routine) {
   if (nrow < 0 || ncol < 0 || nrow > static_cast<int>(a.srow.size()) ||
       ncol > static_cast<int>(a.scol.size())) {
     std::cout << routine << ": " << nrow << " rows and " << ncol
@@ -68,8 +73,8 @@ void sparse_begin(sparse_ref a, int nrow, int ncol, const char* routine) {
   knuth_zero(a.nrow, a.ncol, a.nnz, a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data());
 }
 
-int sparse_add(sparse_ref a, int r, int c, double value, bool reuse, const char* routine,
-               const std::string& full_report) {
+int sparse_add(sparse_matrix<double>& a, int r, int c, double value, bool reuse,
+               const char* routine, const std::string& full_report) {
   if (r < 0 || r >= a.nrow || c < 0 || c >= a.ncol) {
     std::cout << routine << ": entry (" << r << ", " << c << ") lies outside the " << a.nrow
               << " x " << a.ncol << " matrix." << '\n';
@@ -85,21 +90,36 @@ int sparse_add(sparse_ref a, int r, int c, double value, bool reuse, const char*
   if (a.nnz >= a.mnz) halt_run(full_report);
   if (a.nnz >= static_cast<int>(a.val.size())) grow_entries(a);
   const int k = a.nnz;
-  knuth_addentry(a.nrow, a.ncol, a.nnz, a.val.data(), a.row.data(), a.col.data(), a.prow.data(),
-                 a.pcol.data(), a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(), r, c,
-                 value);
+  add_entry(a, r, c, value);
   return k;
 }
 
-void sparse_finish(sparse_ref a, const char* context, int dump, const char* file_name) {
+template <typename V>
+void sparse_finish(const sparse_matrix<V>& a, const char* context, int dump, const char* file_name,
+                   bool as_complex) {
   check_knuth(a.nrow, a.ncol, a.nnz, a.row.data(), a.col.data(), a.prow.data(), a.pcol.data(),
               a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(), context);
-  if (dump == 1)
-    mat_write_knuthij1(a.nrow, a.ncol, a.nnz, a.val.data(), a.col.data(), a.srow.data(),
-                       a.prow.data(), file_name);
+  if (dump != 1) return;
+  if (as_complex) {
+    const std::vector<std::complex<double>> v(a.val.begin(), a.val.begin() + a.nnz);
+    mat_write_knuthij1_c(a.nrow, a.ncol, a.nnz, v.data(), a.col.data(), a.srow.data(),
+                         a.prow.data(), file_name);
+  } else {
+    write_values(a, file_name);
+  }
 }
 
-void sparse_shrink(sparse_ref a, std::vector<int>& to_m) {
+void sparse_cut(sparse_matrix<double>& a) {
+  const size_t n = static_cast<size_t>(a.nnz);
+  a.val.resize(n);
+  a.val.shrink_to_fit();
+  for (std::vector<int>* v : {&a.row, &a.col, &a.prow, &a.pcol}) {
+    v->resize(n);
+    v->shrink_to_fit();
+  }
+}
+
+void sparse_shrink(sparse_matrix<double>& a, std::vector<int>& to_m) {
   const size_t n = static_cast<size_t>(a.nnz);
   a.mnz = a.nnz;
   a.val.assign(n, 0.0);
@@ -111,7 +131,7 @@ void sparse_shrink(sparse_ref a, std::vector<int>& to_m) {
   to_m.assign(n, 0);
 }
 
-void sparse_stack(sparse_ref a, sparse_ref b, bool first) {
+void sparse_stack(sparse_matrix<double>& a, const sparse_matrix<double>& b, bool first) {
   if (first)
     knuth_copy(b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
                b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data(), b.ecol.data(), a.nrow,
@@ -123,3 +143,21 @@ void sparse_stack(sparse_ref a, sparse_ref b, bool first) {
                     b.nrow, b.ncol, b.nnz, b.val.data(), b.row.data(), b.col.data(), b.prow.data(),
                     b.pcol.data(), b.srow.data(), b.scol.data(), b.erow.data());
 }
+
+template <typename V>
+void sparse_append_entries(sparse_matrix<V>& a, const sparse_matrix<double>& b, int row_offset) {
+  for (int k = 0; k < b.nnz; k++) {
+    const size_t kk = static_cast<size_t>(k);
+    add_entry(a, b.row[kk] + row_offset, b.col[kk], b.val[kk]);
+  }
+}
+
+template void sparse_size(sparse_matrix<double>&, int, int, int);
+template void sparse_size(sparse_matrix<std::complex<double>>&, int, int, int);
+template void sparse_begin(sparse_matrix<double>&, int, int, const char*);
+template void sparse_begin(sparse_matrix<std::complex<double>>&, int, int, const char*);
+template void sparse_append_entries(sparse_matrix<std::complex<double>>&,
+                                    const sparse_matrix<double>&, int);
+template void sparse_finish(const sparse_matrix<double>&, const char*, int, const char*, bool);
+template void sparse_finish(const sparse_matrix<std::complex<double>>&, const char*, int,
+                            const char*, bool);

@@ -98,7 +98,7 @@ void mat_class::dcmp_rhs(solve_class* solve) {
     rhs_indx[i] = r;
     if (typed) rhs_type[i] = row_type_ebce[static_cast<size_t>(r)];
   }
-  for (int r = 0; r < nrow_m - row_gbce_m; r++) {
+  for (int r = 0; r < sys.m.nrow - row_gbce_m; r++) {
     const size_t i = static_cast<size_t>(row_gbce_m + r);
     rhs_flag[i] = 5;
     rhs_indx[i] = r;
@@ -107,7 +107,7 @@ void mat_class::dcmp_rhs(solve_class* solve) {
 
 void mat_class::ddt_indx(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
                          solve_class* solve) {
-  for (int i = 0; i < nrow_m; i++) {
+  for (int i = 0; i < sys.m.nrow; i++) {
     const size_t ii = static_cast<size_t>(i);
     const size_t r = static_cast<size_t>(rhs_indx[ii]);
     if (solve->ssw == 1 && row_locv_m[ii] == 1) ddt_col_m[ii] = offs_locv + row_locv_ebce[r];

@@ -44,13 +44,13 @@ void kcl_terminals(const ebes_class& ebes, const ebeu_class& e, int ref, F visit
 }
 
 // B copied into the stacked system (first block) or appended below it.
-void stack(mat_class& m, sparse_ref b, bool first) {
-  sparse_stack(system_ref(m), b, first);
+void stack(mat_class& m, const sparse_matrix<double>& b, bool first) {
+  sparse_stack(m.sys.m, b, first);
 }
 
 }  // namespace
 
-std::vector<int> unmatched_columns(sparse_ref a) {
+std::vector<int> unmatched_columns(const sparse_matrix<double>& a) {
   std::vector<std::vector<int>> cols(static_cast<size_t>(a.nrow));
   for (int k = 0; k < a.nnz; k++) {
     const int r = a.row[static_cast<size_t>(k)], c = a.col[static_cast<size_t>(k)];
@@ -105,44 +105,44 @@ void mat_class::kcl_mat_1(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct) {
   ebeu_ref_node = cct->ebeu_ref_node;
   long long count = 0;
   kcl_terminals(*ebes, *ebeu, ebeu_ref_node, [&](int, int) { count++; });
-  nrow_kcl = ebeu->n_nd - 1;
-  ncol_kcl = n_svec_max;
-  nnz_kcl = capacity_int("mat_class::kcl_mat_1", "nnz_kcl", count);
-  sparse_size(kcl_ref(*this), nnz_kcl, nrow_kcl, n_svec_max);
-  mrow_kcl = nrow_kcl;
+  kcl.nrow = ebeu->n_nd - 1;
+  kcl.ncol = n_svec_max;
+  kcl.nnz = capacity_int("mat_class::kcl_mat_1", "nnz_kcl", count);
+  sparse_size(kcl, kcl.nnz, kcl.nrow, n_svec_max);
+  kcl.mrow = kcl.nrow;
 }
 
 void mat_class::kcl_mat_2(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, circuit_file* cf) {
   const int ref = cct->ebeu_ref_node;
-  sparse_begin(kcl_ref(*this), nrow_kcl, ncol_m, "kcl_mat_2");
+  sparse_begin(kcl, kcl.nrow, sys.m.ncol, "kcl_mat_2");
   const std::string full = "kcl_mat_2: nnz_kcl is too large. Halting...\n";
   kcl_terminals(*ebes, *ebeu, ref, [&](int slot, int node) {
     const int cur = ebeu->kcl_index[static_cast<size_t>(slot)];
     if (cur == -1) halt_run("assign_kcl_ssw_trns: pntr1 = -1? Halting\n");
     const int row = node > ref ? node - 1 : node;
-    sparse_add(kcl_ref(*this), row, offs_ndcur + cur, 1.0, false, "kcl_mat_2", full);
+    sparse_add(kcl, row, offs_ndcur + cur, 1.0, false, "kcl_mat_2", full);
   });
-  sparse_finish(kcl_ref(*this), "kcl_mat: something wrong?", cf->flag_kcl, "kcl.dat");
+  sparse_finish(kcl, "kcl_mat: something wrong?", cf->flag_kcl, "kcl.dat");
 }
 
 void mat_class::system_mat_1_allocate(tmpdim_class* tmpdim) {
   const char* routine = "mat_class::system_mat_1_allocate";
-  mrow_m =
-      capacity_int(routine, "mrow_m", static_cast<long long>(mrow_kcl) + mrow_ebce + mrow_gbce);
-  mnz_m = capacity_int(routine, "mnz_m", static_cast<long long>(mnz_kcl) + mnz_ebce + mnz_gbce);
-  mcol_m = n_svec_max;
-  const int n_col = std::max(mcol_m, mrow_m);
-  sparse_size(system_ref(*this), mnz_m, mrow_m, n_col);
-  rhs_m.assign(static_cast<size_t>(mrow_m), 0.0);
-  rhs_m_save.assign(static_cast<size_t>(mrow_m), 0.0);
+  sys.m.mrow =
+      capacity_int(routine, "mrow_m", static_cast<long long>(kcl.mrow) + ebce.mrow + gbce.mrow);
+  sys.m.mnz = capacity_int(routine, "mnz_m", static_cast<long long>(kcl.mnz) + ebce.mnz + gbce.mnz);
+  sys.m.mcol = n_svec_max;
+  const int n_col = std::max(sys.m.mcol, sys.m.mrow);
+  sparse_size(sys.m, sys.m.mnz, sys.m.mrow, n_col);
+  sys.rhs.assign(static_cast<size_t>(sys.m.mrow), 0.0);
+  rhs_m_save.assign(static_cast<size_t>(sys.m.mrow), 0.0);
   for (std::vector<int>* v : {&row_ddt_func_m, &row_ddt_m, &row_locv_m, &rhs_flag, &rhs_indx,
                               &rhs_type, &ddt_col_m, &ddt_pntr_m, &ddt_flag_m})
-    v->assign(static_cast<size_t>(mrow_m), 0);
+    v->assign(static_cast<size_t>(sys.m.mrow), 0);
   ssw_col_to_state.assign(static_cast<size_t>(n_col), -1);
   // The work matrix and the operation-list capacities; the recorded
   // elimination keeps its own tables in storage proportional to the
   // operations it records.
-  size_elimination(tmpdim->f_mnz_w, tmpdim->m_matttlop2, tmpdim->m_matttlop3);
+  sys.size_elimination(tmpdim->f_mnz_w, tmpdim->m_matttlop2, tmpdim->m_matttlop3);
 }
 
 void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve,
@@ -150,21 +150,21 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
   const bool e = has(ebeu), g = has(gbeu), ssw = solve->ssw == 1;
   if (e) {
     if (ssw) {
-      stack(*this, kcl_ref(*this), true);
-      stack(*this, ebce_ref(*this), false);
+      stack(*this, kcl, true);
+      stack(*this, ebce, false);
     } else {
-      stack(*this, ebce_ref(*this), true);
+      stack(*this, ebce, true);
     }
   }
-  if (g) stack(*this, gbce_ref(*this), !e);
-  if (ncol_m != nrow_m) {
+  if (g) stack(*this, gbce, !e);
+  if (sys.m.ncol != sys.m.nrow) {
     std::cout << "mat::set_mat_2: system matrix is not square!" << '\n';
-    std::cout << "  nrow_m = " << nrow_m << '\n';
-    std::cout << "  ncol_m = " << ncol_m << '\n';
+    std::cout << "  nrow_m = " << sys.m.nrow << '\n';
+    std::cout << "  ncol_m = " << sys.m.ncol << '\n';
     // More unknowns than equations: name the control variables that no
     // block drives.
-    if (control_var_name && g && ncol_m > nrow_m)
-      for (int c : unmatched_columns(system_ref(*this))) {
+    if (control_var_name && g && sys.m.ncol > sys.m.nrow)
+      for (int c : unmatched_columns(sys.m)) {
         const int v = c - offs_var[IGL_VR];
         if (v >= 0 && v < gbeu->n_vr)
           std::cout << "  no block drives control variable " << control_var_name(v) << '\n';
@@ -172,21 +172,22 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
     std::cout << "  Halting..." << '\n';
     halt_run();
   }
-  std::cout << "mat::set_mat_2: system matrix size is " << nrow_m << " x " << ncol_m << '\n';
+  std::cout << "mat::set_mat_2: system matrix size is " << sys.m.nrow << " x " << sys.m.ncol
+            << '\n';
   // A square matrix can still miss a driver: a control variable driven by
   // two blocks leaves another one undriven, and the elimination then halts
   // on a singular matrix without a name. Name the undriven ones here.
   if (control_var_name && g)
-    for (int c : unmatched_columns(system_ref(*this))) {
+    for (int c : unmatched_columns(sys.m)) {
       const int v = c - offs_var[IGL_VR];
       if (v >= 0 && v < gbeu->n_vr)
         std::cout << "  no block drives control variable " << control_var_name(v)
                   << " (or another is driven twice)" << '\n';
     }
-  sparse_finish(system_ref(*this), "set_mat_2: something wrong?", cf->flag_smat, "smat.dat");
+  sparse_finish(sys.m, "set_mat_2: something wrong?", cf->flag_smat, "smat.dat");
 
-  const int n_kcl = ssw && e ? nrow_kcl : 0, z_kcl = ssw && e ? nnz_kcl : 0;
-  const int n_e = e ? nrow_ebce : 0, z_e = e ? nnz_ebce : 0;
+  const int n_kcl = ssw && e ? kcl.nrow : 0, z_kcl = ssw && e ? kcl.nnz : 0;
+  const int n_e = e ? ebce.nrow : 0, z_e = e ? ebce.nnz : 0;
   pntr_kcl_m = 0;
   row_kcl_m = 0;
   pntr_ebce_m = z_kcl;
@@ -202,21 +203,21 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
 
   if (e) {
     if (solve->dc == 1 || solve->startup == 1)
-      std::fill(row_ddt_ebce.begin(), row_ddt_ebce.begin() + nrow_ebce, 0);
-    for (int r = 0; r < nrow_ebce; r++) {
+      std::fill(row_ddt_ebce.begin(), row_ddt_ebce.begin() + ebce.nrow, 0);
+    for (int r = 0; r < ebce.nrow; r++) {
       const size_t i = static_cast<size_t>(row_ebce_m + r), rr = static_cast<size_t>(r);
       row_ddt_func_m[i] = row_ddt_func_ebce[rr];
       row_ddt_m[i] = row_ddt_ebce[rr];
       ebce_row_to_m[rr] = row_ebce_m + r;
     }
-    for (int k = 0; k < nnz_ebce; k++) ebce_to_m[static_cast<size_t>(k)] = pntr_ebce_m + k;
+    for (int k = 0; k < ebce.nnz; k++) ebce_to_m[static_cast<size_t>(k)] = pntr_ebce_m + k;
   }
   if (g) {
-    for (int r = 0; r < nrow_gbce; r++) {
+    for (int r = 0; r < gbce.nrow; r++) {
       row_ddt_m[static_cast<size_t>(row_gbce_m + r)] = row_ddt_gbce[static_cast<size_t>(r)];
       gbce_row_to_m[static_cast<size_t>(r)] = row_gbce_m + r;
     }
-    for (int k = 0; k < nnz_gbce; k++) gbce_to_m[static_cast<size_t>(k)] = pntr_gbce_m + k;
+    for (int k = 0; k < gbce.nnz; k++) gbce_to_m[static_cast<size_t>(k)] = pntr_gbce_m + k;
   }
   if (ssw) {
     std::fill(row_locv_m.begin(), row_locv_m.end(), 0);
@@ -228,7 +229,7 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
                mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf) {
   mat->pass_tables.reset();
-  mat->ncol_m = mat->n_svec;
+  mat->sys.m.ncol = mat->n_svec;
   if (has(ebeu)) {
     if (solve->ssw == 1 && mat->kcl_done == 0) {
       mat->kcl_mat_2(ebes, ebeu, cct, cf);

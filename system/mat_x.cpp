@@ -21,31 +21,9 @@
 
 namespace {
 
-sparse_ref x_kcl_ref(mat_class& m) {
-  return {m.x_nnz_kcl,  m.x_nrow_kcl, m.x_ncol_kcl, m.x_mnz_kcl,  m.x_val_kcl,
-          m.x_row_kcl,  m.x_col_kcl,  m.x_prow_kcl, m.x_pcol_kcl, m.x_srow_kcl,
-          m.x_erow_kcl, m.x_scol_kcl, m.x_ecol_kcl};
-}
-
-sparse_ref x_bvd_ref(mat_class& m) {
-  return {m.x_nnz_bvd,  m.x_nrow_bvd, m.x_ncol_bvd, m.x_mnz_bvd,  m.x_val_bvd,
-          m.x_row_bvd,  m.x_col_bvd,  m.x_prow_bvd, m.x_pcol_bvd, m.x_srow_bvd,
-          m.x_erow_bvd, m.x_scol_bvd, m.x_ecol_bvd};
-}
-
-sparse_ref xbce_ref(mat_class& m) {
-  return {m.nnz_xbce,  m.nrow_xbce, m.ncol_xbce, m.mnz_xbce,  m.val_xbce,  m.row_xbce, m.col_xbce,
-          m.prow_xbce, m.pcol_xbce, m.srow_xbce, m.erow_xbce, m.scol_xbce, m.ecol_xbce};
-}
-
-sparse_ref x_system_ref(mat_class& m) {
-  return {m.x_nnz_m,  m.x_nrow_m, m.x_ncol_m, m.x_mnz_m,  m.x_val_m,  m.x_row_m, m.x_col_m,
-          m.x_prow_m, m.x_pcol_m, m.x_srow_m, m.x_erow_m, m.x_scol_m, m.x_ecol_m};
-}
-
 // Adds value at (r, c); a second term at the same place adds to the entry
 // (the two terminals of a block on one node cancel).
-void add_term(sparse_ref a, int r, int c, double value, const char* routine) {
+void add_term(sparse_matrix<double>& a, int r, int c, double value, const char* routine) {
   const int k = sparse_add(a, r, c, 0.0, true, routine,
                            std::string(routine) + ": too many entries. Halting...\n");
   a.val[sz(k)] += value;
@@ -83,8 +61,8 @@ int reference_node(const xbeu_class& x, const cct_class& cct, const char* routin
 }
 
 // B copied into the stacked system (first block) or appended below it.
-void stack_x(mat_class& m, sparse_ref b, bool first) {
-  sparse_stack(x_system_ref(m), b, first);
+void stack_x(mat_class& m, const sparse_matrix<double>& b, bool first) {
+  sparse_stack(m.x_sys.m, b, first);
 }
 
 // Visits every algebraic-row dependency: (instance, global row, dependency
@@ -166,10 +144,10 @@ void mat_class::x_kcl_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, ci
   // No x node: nothing to write; the matrices stay empty (and are not
   // stacked, the circuit's blocks having no circuit nodes).
   if (n_xnd == 0) {
-    x_nrow_kcl = 0;
-    x_ncol_kcl = n_svec_x;
-    sparse_size(x_kcl_ref(*this), 0, 0, n_svec_x);
-    sparse_begin(x_kcl_ref(*this), 0, n_svec_x, routine);
+    x_kcl.nrow = 0;
+    x_kcl.ncol = n_svec_x;
+    sparse_size(x_kcl, 0, 0, n_svec_x);
+    sparse_begin(x_kcl, 0, n_svec_x, routine);
     return;
   }
   const x_nodes nodes{x, reference_node(x, *cct, routine)};
@@ -185,10 +163,10 @@ void mat_class::x_kcl_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, ci
       n_multind++;
     }
   }
-  x_nrow_kcl = n_xnd - 1 + n_multind;
-  x_ncol_kcl = n_svec_x;
-  sparse_size(x_kcl_ref(*this), capacity_int(routine, "x_nnz_kcl", count), x_nrow_kcl, n_svec_x);
-  sparse_begin(x_kcl_ref(*this), x_nrow_kcl, n_svec_x, routine);
+  x_kcl.nrow = n_xnd - 1 + n_multind;
+  x_kcl.ncol = n_svec_x;
+  sparse_size(x_kcl, capacity_int(routine, "x_nnz_kcl", count), x_kcl.nrow, n_svec_x);
+  sparse_begin(x_kcl, x_kcl.nrow, n_svec_x, routine);
   for (int i = 0; i < x.n; i++) {
     const int t = x.i_xbes[sz(i)];
     const int n = xbes->ncctnd[t];
@@ -199,7 +177,7 @@ void mat_class::x_kcl_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, ci
       // A two-node block's one current leaves its first node and enters
       // its second; each current of a larger block leaves its node.
       const double v = n == 2 && k == 1 ? 1.0 : -1.0;
-      add_term(x_kcl_ref(*this), r, n == 2 ? c0 : c0 + k, v, routine);
+      add_term(x_kcl, r, n == 2 ? c0 : c0 + k, v, routine);
     }
   }
   int row_given = n_xnd - 1;
@@ -207,28 +185,28 @@ void mat_class::x_kcl_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, ci
     const int n = xbes->ncctnd[x.i_xbes[sz(i)]];
     if (n <= 2) continue;
     const int c0 = offs_xcur + x.ip_cur1d[sz(i)];
-    if (row_given < x_nrow_kcl)
-      for (int k = 0; k < n; k++) add_term(x_kcl_ref(*this), row_given, c0 + k, -1.0, routine);
+    if (row_given < x_kcl.nrow)
+      for (int k = 0; k < n; k++) add_term(x_kcl, row_given, c0 + k, -1.0, routine);
     row_given++;
   }
-  if (row_given != x_nrow_kcl) {
+  if (row_given != x_kcl.nrow) {
     std::cout << "x_kcl_mat: row_given != x_nrow_kcl ?" << '\n'
               << "  row_given = " << row_given << '\n'
-              << "  x_nrow_kcl = " << x_nrow_kcl << '\n'
+              << "  x_nrow_kcl = " << x_kcl.nrow << '\n'
               << "  Halting..." << '\n';
     halt_run();
   }
-  sparse_finish(x_kcl_ref(*this), "x_kcl_mat: something wrong?", cf->flag_x_kcl, "x_kcl.dat");
+  sparse_finish(x_kcl, "x_kcl_mat: something wrong?", cf->flag_x_kcl, "x_kcl.dat");
 }
 
 void mat_class::x_bvd_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, circuit_file* cf) {
   const char* routine = "x_bvd_mat";
   const xbeu_class& x = *xbeu;
-  x_ncol_bvd = n_svec_x;
+  x_bvd.ncol = n_svec_x;
   if (count_nodes(x) == 0) {
-    x_nrow_bvd = 0;
-    sparse_size(x_bvd_ref(*this), 0, 0, n_svec_x);
-    sparse_begin(x_bvd_ref(*this), 0, n_svec_x, routine);
+    x_bvd.nrow = 0;
+    sparse_size(x_bvd, 0, 0, n_svec_x);
+    sparse_begin(x_bvd, 0, n_svec_x, routine);
     return;
   }
   const int ref_var = cct->xbeu_ref_node;
@@ -239,9 +217,9 @@ void mat_class::x_bvd_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, ci
     for (int k = 0; k < xbes->n_bev[t]; k++)
       count += xbes->bev_minus[xbes->bev_base[t] + k] >= 0 ? 3 : 2;
   }
-  x_nrow_bvd = x.n_ttlbev + 1;
-  sparse_size(x_bvd_ref(*this), capacity_int(routine, "x_nnz_bvd", count), x_nrow_bvd, n_svec_x);
-  sparse_begin(x_bvd_ref(*this), x_nrow_bvd, n_svec_x, routine);
+  x_bvd.nrow = x.n_ttlbev + 1;
+  sparse_size(x_bvd, capacity_int(routine, "x_nnz_bvd", count), x_bvd.nrow, n_svec_x);
+  sparse_begin(x_bvd, x_bvd.nrow, n_svec_x, routine);
   // Block voltage = potential of its first node - potential of its second.
   for (int i = 0; i < x.n; i++) {
     const size_t ii = sz(i);
@@ -250,24 +228,24 @@ void mat_class::x_bvd_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, ci
       const int r = x.ip_bev1d[ii] + k;
       const int plus = xbes->bev_plus[xbes->bev_base[t] + k];
       const int minus = xbes->bev_minus[xbes->bev_base[t] + k];
-      add_term(x_bvd_ref(*this), r, offs_xbev + r, 1.0, routine);
-      add_term(x_bvd_ref(*this), r, offs_xvr + x.vr[ii][sz(plus)], -1.0, routine);
-      if (minus >= 0) add_term(x_bvd_ref(*this), r, offs_xvr + x.vr[ii][sz(minus)], 1.0, routine);
+      add_term(x_bvd, r, offs_xbev + r, 1.0, routine);
+      add_term(x_bvd, r, offs_xvr + x.vr[ii][sz(plus)], -1.0, routine);
+      if (minus >= 0) add_term(x_bvd, r, offs_xvr + x.vr[ii][sz(minus)], 1.0, routine);
     }
   }
   // The reference node's potential is fixed.
-  add_term(x_bvd_ref(*this), x.n_ttlbev, offs_xvr + ref_var, 1.0, routine);
-  sparse_finish(x_bvd_ref(*this), "x_bvd_mat: something wrong?", cf->flag_x_bvd, "x_bvd.dat");
+  add_term(x_bvd, x.n_ttlbev, offs_xvr + ref_var, 1.0, routine);
+  sparse_finish(x_bvd, "x_bvd_mat: something wrong?", cf->flag_x_bvd, "x_bvd.dat");
 }
 
 void mat_class::xbce_mat_1_allocate(tmpdim_class* tmpdim, xbes_class* xbes, xbeu_class* xbeu) {
   const char* routine = "mat_class::xbce_mat_1_allocate";
-  nrow_xbce = xbeu->n_ttlfh;
-  ncol_xbce = n_svec_x;
-  sparse_size_limit(xbce_ref(*this), tmpdim->mnz_xbce, nrow_xbce, n_svec_x);
+  xbce.nrow = xbeu->n_ttlfh;
+  xbce.ncol = n_svec_x;
+  sparse_size_limit(xbce, tmpdim->mnz_xbce, xbce.nrow, n_svec_x);
   pntr_dumy.assign(sz(xbeu->n_ttlfhvar), -1);
-  xbce_row_to_x_m.assign(sz(nrow_xbce), 0);
-  sparse_begin(xbce_ref(*this), nrow_xbce, n_svec_x, routine);
+  xbce_row_to_x_m.assign(sz(xbce.nrow), 0);
+  sparse_begin(xbce, xbce.nrow, n_svec_x, routine);
   const std::string report =
       "mat_class::xbce_mat_1_allocate:\n  nnz_xbce is too large. Halting...\n";
   // Dependencies of one row on one column share an entry, as the
@@ -276,52 +254,53 @@ void mat_class::xbce_mat_1_allocate(tmpdim_class* tmpdim, xbes_class* xbes, xbeu
   std::vector<int> last_row(sz(n_svec_x), -1);
   for_each_dependency(*this, *xbes, *xbeu, [&](int, int row, int, int c) {
     if (c >= 0 && c < n_svec_x && last_row[sz(c)] == row) return;
-    sparse_add(xbce_ref(*this), row, c, 0.0, false, routine, report);
+    sparse_add(xbce, row, c, 0.0, false, routine, report);
     last_row[sz(c)] = row;
   });
-  sparse_shrink(xbce_ref(*this), xbce_to_x_m);
+  sparse_shrink(xbce, xbce_to_x_m);
 }
 
 void mat_class::x_system_mat_1_allocate(tmpdim_class* tmpdim) {
   const char* routine = "mat_class::x_system_mat_1_allocate";
-  x_mrow_m = capacity_int(routine, "x_mrow_m",
-                          static_cast<long long>(x_nrow_kcl) + x_nrow_bvd + nrow_xbce);
-  x_mnz_m =
-      capacity_int(routine, "x_mnz_m", static_cast<long long>(x_nnz_kcl) + x_nnz_bvd + nnz_xbce);
-  const int n_col = std::max(n_svec_x, x_mrow_m);
-  sparse_size(x_system_ref(*this), x_mnz_m, x_mrow_m, n_col);
-  x_rhs_m.assign(sz(x_mrow_m), 0.0);
-  x_elim.size(x_mrow_m, x_mnz_m, tmpdim->f_mnz_w, tmpdim->m_matttlop2, tmpdim->m_matttlop3);
+  x_sys.m.mrow = capacity_int(routine, "x_mrow_m",
+                              static_cast<long long>(x_kcl.nrow) + x_bvd.nrow + xbce.nrow);
+  x_sys.m.mnz =
+      capacity_int(routine, "x_mnz_m", static_cast<long long>(x_kcl.nnz) + x_bvd.nnz + xbce.nnz);
+  const int n_col = std::max(n_svec_x, x_sys.m.mrow);
+  sparse_size(x_sys.m, x_sys.m.mnz, x_sys.m.mrow, n_col);
+  x_sys.rhs.assign(sz(x_sys.m.mrow), 0.0);
+  x_sys.elim.size(x_sys.m.mrow, x_sys.m.mnz, tmpdim->f_mnz_w, tmpdim->m_matttlop2,
+                  tmpdim->m_matttlop3);
 }
 
 void mat_class::xbce_mat_1(xbes_class* xbes, xbeu_class* xbeu, solve_class*, circuit_file* cf) {
   const char* routine = "xbce_mat_1";
-  sparse_begin(xbce_ref(*this), xbeu->n_ttlfh, n_svec_x, routine);
+  sparse_begin(xbce, xbeu->n_ttlfh, n_svec_x, routine);
   std::fill(pntr_dumy.begin(), pntr_dumy.end(), -1);
   const std::string report = "xbce_mat_1: nnz_xbce is too large. Halting...\n";
   for_each_dependency(*this, *xbes, *xbeu, [&](int, int row, int dep, int c) {
-    pntr_dumy[sz(dep)] = sparse_add(xbce_ref(*this), row, c, 0.0, true, routine, report);
+    pntr_dumy[sz(dep)] = sparse_add(xbce, row, c, 0.0, true, routine, report);
   });
-  sparse_finish(xbce_ref(*this), "xbce_mat_1: something wrong?", cf->flag_xbce, "xbce1.dat");
+  sparse_finish(xbce, "xbce_mat_1: something wrong?", cf->flag_xbce, "xbce1.dat");
 }
 
 void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf) {
   const bool nodes = xbeu->flag_cct == 1;
   if (nodes) {
-    stack_x(*this, x_kcl_ref(*this), true);
-    stack_x(*this, x_bvd_ref(*this), false);
-    stack_x(*this, xbce_ref(*this), false);
+    stack_x(*this, x_kcl, true);
+    stack_x(*this, x_bvd, false);
+    stack_x(*this, xbce, false);
   } else {
-    stack_x(*this, xbce_ref(*this), true);
+    stack_x(*this, xbce, true);
   }
-  if (x_nrow_m != x_ncol_m) {
+  if (x_sys.m.nrow != x_sys.m.ncol) {
     std::cout << "mat::x_set_mat_2: system matrix is not square!" << '\n'
-              << "  x_nrow_m = " << x_nrow_m << '\n'
-              << "  x_ncol_m = " << x_ncol_m << '\n';
+              << "  x_nrow_m = " << x_sys.m.nrow << '\n'
+              << "  x_ncol_m = " << x_sys.m.ncol << '\n';
     // More unknowns than equations: name the x variables that no block
     // drives.
-    if (x_var_name && x_ncol_m > x_nrow_m)
-      for (int c : unmatched_columns(x_system_ref(*this))) {
+    if (x_var_name && x_sys.m.ncol > x_sys.m.nrow)
+      for (int c : unmatched_columns(x_sys.m)) {
         const int v = c - offs_xvr;
         if (v >= 0 && v < xbeu->n_vr)
           std::cout << "  no block drives x variable " << x_var_name(v) << '\n';
@@ -329,21 +308,21 @@ void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf) {
     std::cout << "  Halting..." << '\n';
     halt_run();
   }
-  std::cout << "mat::x_set_mat_2: system matrix size is " << x_nrow_m << " x " << x_ncol_m << '\n';
-  sparse_finish(x_system_ref(*this), "x_set_mat_2: something wrong?", cf->flag_x_smat,
-                "x_smat.dat");
+  std::cout << "mat::x_set_mat_2: system matrix size is " << x_sys.m.nrow << " x " << x_sys.m.ncol
+            << '\n';
+  sparse_finish(x_sys.m, "x_set_mat_2: something wrong?", cf->flag_x_smat, "x_smat.dat");
   x_pntr_kcl_m = x_row_kcl_m = 0;
-  x_pntr_bvd_m = nodes ? x_nnz_kcl : 0;
-  x_row_bvd_m = nodes ? x_nrow_kcl : 0;
-  x_pntr_xbce_m = nodes ? x_nnz_kcl + x_nnz_bvd : 0;
-  x_row_xbce_m = nodes ? x_nrow_kcl + x_nrow_bvd : 0;
-  for (int e = 0; e < nnz_xbce; e++) xbce_to_x_m[sz(e)] = x_pntr_xbce_m + e;
-  for (int r = 0; r < nrow_xbce; r++) xbce_row_to_x_m[sz(r)] = x_row_xbce_m + r;
+  x_pntr_bvd_m = nodes ? x_kcl.nnz : 0;
+  x_row_bvd_m = nodes ? x_kcl.nrow : 0;
+  x_pntr_xbce_m = nodes ? x_kcl.nnz + x_bvd.nnz : 0;
+  x_row_xbce_m = nodes ? x_kcl.nrow + x_bvd.nrow : 0;
+  for (int e = 0; e < xbce.nnz; e++) xbce_to_x_m[sz(e)] = x_pntr_xbce_m + e;
+  for (int r = 0; r < xbce.nrow; r++) xbce_row_to_x_m[sz(r)] = x_row_xbce_m + r;
 }
 
 void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class*, solve_class* solve,
                  circuit_file* cf) {
-  mat->x_ncol_m = mat->n_svec_x;
+  mat->x_sys.m.ncol = mat->n_svec_x;
   mat->xbce_mat_1(xbes, xbeu, solve, cf);
   mat->x_set_mat_2(xbeu, solve, cf);
 }

@@ -165,7 +165,7 @@ class column_namer {
 void name_system_columns(mat_class* mat, const cct_class& cct, const ebeu_class* ebeu,
                          const gbeu_class* gbeu, const eelu_class* eelu, const gelu_class* gelu) {
   const column_namer namer(cct, ebeu, gbeu, eelu, gelu);
-  std::vector<std::string>& label = mat->elim.col_label;
+  std::vector<std::string>& label = mat->sys.elim.col_label;
   const int n = std::min(mat->n_svec, static_cast<int>(mat->svec_flag.size()));
   label.assign(ix(std::max(n, 0)), std::string());
   for (int c = 0; c < n; ++c) {

@@ -36,33 +36,35 @@ TEST(ControlPass, TheFunctionOnlyPassWritesTheRowsRightHandSidesAlone) {
   std::fill(x.gbeu.val_vr.begin(), x.gbeu.val_vr.end(), 0.3);
   gbce_mat_2(x.gbes.get(), r.gjac.data(), &x.gbeu, &m, r.solve.get(), r.flags.get(), r.dp.get(),
              &r.mc);
-  const std::vector<double> rhs_full(m.rhs_m.begin(), m.rhs_m.begin() + m.nrow_m);
+  const std::vector<double> rhs_full(m.sys.rhs.begin(), m.sys.rhs.begin() + m.sys.m.nrow);
   std::vector<double> rhs_some;
-  for (int row = m.row_gbce_m; row < m.nrow_m; row++) rhs_some.push_back(rhs_full[row]);
+  for (int row = m.row_gbce_m; row < m.sys.m.nrow; row++) rhs_some.push_back(rhs_full[row]);
   ASSERT_EQ(rhs_some.size(), 2u);
   EXPECT_NEAR(rhs_some[1], 0.3 - 2 * 0.3, 1e-15);  // w - k s, the gain's own row
 
   // Jacobian entries marked, right-hand side cleared: the function-only
   // pass writes the rows back and leaves the marks.
-  std::fill(m.val_m.begin(), m.val_m.begin() + m.nnz_m, 7.0);
-  std::fill(m.rhs_m.begin(), m.rhs_m.begin() + m.nrow_m, 0.0);
+  std::fill(m.sys.m.val.begin(), m.sys.m.val.begin() + m.sys.m.nnz, 7.0);
+  std::fill(m.sys.rhs.begin(), m.sys.rhs.begin() + m.sys.m.nrow, 0.0);
   gbce_mat_2a(x.gbes.get(), r.gjac.data(), &x.gbeu, &m, r.solve.get(), r.flags.get(), r.dp.get(),
               &r.mc);
-  for (int row = m.row_gbce_m; row < m.nrow_m; row++) EXPECT_EQ(m.rhs_m[row], rhs_full[row]) << row;
-  for (int row = 0; row < m.row_gbce_m; row++) EXPECT_EQ(m.rhs_m[row], 0.0) << row;
-  for (int e = 0; e < m.nnz_m; e++) EXPECT_EQ(m.val_m[e], 7.0) << e;
+  for (int row = m.row_gbce_m; row < m.sys.m.nrow; row++)
+    EXPECT_EQ(m.sys.rhs[row], rhs_full[row]) << row;
+  for (int row = 0; row < m.row_gbce_m; row++) EXPECT_EQ(m.sys.rhs[row], 0.0) << row;
+  for (int e = 0; e < m.sys.m.nnz; e++) EXPECT_EQ(m.sys.m.val[e], 7.0) << e;
   EXPECT_EQ(r.flags->function, F);
   EXPECT_EQ(r.flags->jacobian, F);
   EXPECT_EQ(r.flags->dc, F);
 
   // While function_only is set the full pass is the function-only one.
-  std::fill(m.rhs_m.begin(), m.rhs_m.begin() + m.nrow_m, 0.0);
+  std::fill(m.sys.rhs.begin(), m.sys.rhs.begin() + m.sys.m.nrow, 0.0);
   r.flags->function_only = 1;
   gbce_mat_2(x.gbes.get(), r.gjac.data(), &x.gbeu, &m, r.solve.get(), r.flags.get(), r.dp.get(),
              &r.mc);
   r.flags->function_only = 0;
-  for (int row = m.row_gbce_m; row < m.nrow_m; row++) EXPECT_EQ(m.rhs_m[row], rhs_full[row]) << row;
-  for (int e = 0; e < m.nnz_m; e++) EXPECT_EQ(m.val_m[e], 7.0) << e;
+  for (int row = m.row_gbce_m; row < m.sys.m.nrow; row++)
+    EXPECT_EQ(m.sys.rhs[row], rhs_full[row]) << row;
+  for (int e = 0; e < m.sys.m.nnz; e++) EXPECT_EQ(m.sys.m.val[e], 7.0) << e;
 }
 
 }  // namespace

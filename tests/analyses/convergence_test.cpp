@@ -30,12 +30,12 @@ struct conv {
   std::unique_ptr<solve_class> s{new solve_class()};
 
   conv() {
-    mat.n_svec = mat.nrow_m = 3;
+    mat.n_svec = mat.sys.m.nrow = 3;
     mat.svec_flag = {IGL_NV, IGL_NV, IGL_EAUX};
     mat.svec = {1.0, 2.0, 1e-3};
     mat.svec_old = mat.svec;
     mat.delsvec = {0.0, 0.0, 0.0};
-    mat.rhs_m = {1e-12, -1e-12, 0.0};
+    mat.sys.rhs = {1e-12, -1e-12, 0.0};
     mat.tol_spice.assign(3, 0.0);
     mat.delx_abs.assign(3, 0.0);
     mat.offs_nd = 0;
@@ -75,7 +75,7 @@ TEST(Convergence, SpiceTestNeverPassesAtIterationZero) {
   EXPECT_EQ(c.check(2), 0);
   // Without the 2-norm test the averaged residual must be at most 1.
   c.mat.svec[1] = 2.0;
-  c.mat.rhs_m = {2.0, 2.0, 2.0};
+  c.mat.sys.rhs = {2.0, 2.0, 2.0};
   EXPECT_EQ(c.check(3), 0);
 }
 
@@ -115,13 +115,13 @@ TEST(Convergence, TooLargeNormIsReported) {
   conv c;
   c.s->flag_chk_spice = 0;
   c.s->flag_chk_rhs2 = 1;
-  c.mat.rhs_m = {1e20, 0.0, 0.0};
+  c.mat.sys.rhs = {1e20, 0.0, 0.0};
   testing::internal::CaptureStdout();
   EXPECT_EQ(c.check(1), 0);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(c.s->flag_norm_large, 1);
   EXPECT_EQ(out.rfind("check_convergence: norm too large.\n   slv->norm_rhs_2=", 0), 0u) << out;
-  c.mat.rhs_m = {NAN, 0.0, 0.0};  // not a number is too large as well
+  c.mat.sys.rhs = {NAN, 0.0, 0.0};  // not a number is too large as well
   testing::internal::CaptureStdout();
   c.check(2);
   testing::internal::GetCapturedStdout();

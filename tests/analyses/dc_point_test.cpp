@@ -203,7 +203,7 @@ TEST_F(DcNewton, LineSearchConverges) {
 TEST(NewtonPieces, DampingCoversIterationsUpToTheLimit) {
   solve_class s{};
   mat_class m;
-  m.nrow_m = 2;
+  m.sys.m.nrow = 2;
   struct row {
     int on, iter;
     double factor;

@@ -25,21 +25,21 @@ void divider(dc_run& r) {
 
 std::vector<double> residual(dc_run& r) {
   r.pass();
-  return std::vector<double>(r.mat.rhs_m.begin(), r.mat.rhs_m.begin() + r.mat.nrow_m);
+  return std::vector<double>(r.mat.sys.rhs.begin(), r.mat.sys.rhs.begin() + r.mat.sys.m.nrow);
 }
 
 // val_m as a dense matrix.
 double entry(const mat_class& m, int row, int col) {
   double v = 0;
-  for (int e = 0; e < m.nnz_m; e++)
-    if (m.row_m[e] == row && m.col_m[e] == col) v += m.val_m[e];
+  for (int e = 0; e < m.sys.m.nnz; e++)
+    if (m.sys.m.row[e] == row && m.sys.m.col[e] == col) v += m.sys.m.val[e];
   return v;
 }
 
 TEST(ElementPass, JacobianIsTheDerivativeOfTheResidual) {
   dc_run r;
   divider(r);
-  const int n = r.mat.nrow_m;
+  const int n = r.mat.sys.m.nrow;
   ASSERT_EQ(n, 3);  // two node rows and the source's equation
   std::vector<double> x0 = {3.0, 2.0, -1e-3};
   std::copy(x0.begin(), x0.end(), r.mat.svec.begin());
@@ -66,9 +66,9 @@ TEST(ElementPass, OneSolveGivesTheDividerVoltages) {
   divider(r);
   std::fill(r.mat.svec.begin(), r.mat.svec.end(), 0.0);
   r.pass();
-  for (int i = 0; i < r.mat.nrow_m; i++) r.mat.rhs_m[i] = -r.mat.rhs_m[i];
+  for (int i = 0; i < r.mat.sys.m.nrow; i++) r.mat.sys.rhs[i] = -r.mat.sys.rhs[i];
   r.mat.solve_jac(1, 1, 1, 1, 3, r.flags.get());
-  for (int i = 0; i < r.mat.nrow_m; i++) r.mat.svec[i] += r.mat.elim.sol_w[i];
+  for (int i = 0; i < r.mat.sys.m.nrow; i++) r.mat.svec[i] += r.mat.sys.elim.sol_w[i];
   dcmp_solvec(r.ebes.get(), &r.ebeu, nullptr, &r.mat, &r.cct, r.solve.get());
   EXPECT_NEAR(r.ebeu.val_nd[1], 10.0, 1e-12);
   EXPECT_NEAR(r.ebeu.val_nd[2], 7.5, 1e-12);
@@ -87,15 +87,15 @@ TEST(ElementPass, ElementsAtOneNodeSumIntoOneRowAndTheReferenceAddsNothing) {
   r.mat.svec[1] = 1.0;
   r.pass();
   const int row2 = r.mat.ebce_row_to_m[r.mat.nd_to_ebce_row[2]];
-  EXPECT_NEAR(r.mat.rhs_m[row2], -(4.0 - 1.0) / 1e3 + 1.0 / 3e3, 1e-15);
+  EXPECT_NEAR(r.mat.sys.rhs[row2], -(4.0 - 1.0) / 1e3 + 1.0 / 3e3, 1e-15);
   // The reference node's functions have no row; the node rows hold only
   // what the node's own terminals contribute.
   const int row1 = r.mat.ebce_row_to_m[r.mat.nd_to_ebce_row[1]];
-  EXPECT_NEAR(r.mat.rhs_m[row1], (4.0 - 1.0) / 1e3, 1e-15);
+  EXPECT_NEAR(r.mat.sys.rhs[row1], (4.0 - 1.0) / 1e3, 1e-15);
   EXPECT_EQ(r.mat.nd_to_ebce_row[0], -1);
   // A second pass leaves the same values: the rows are cleared, not kept.
   r.pass();
-  EXPECT_NEAR(r.mat.rhs_m[row2], -(4.0 - 1.0) / 1e3 + 1.0 / 3e3, 1e-15);
+  EXPECT_NEAR(r.mat.sys.rhs[row2], -(4.0 - 1.0) / 1e3 + 1.0 / 3e3, 1e-15);
 }
 
 TEST(ElementPass, ScratchArgumentsHoldTheLargestCountAndStartAtZero) {

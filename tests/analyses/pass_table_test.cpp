@@ -35,7 +35,7 @@ struct system_values {
 };
 
 system_values values_of(trns_env& e) {
-  return {e.run->mat.val_m, e.run->mat.rhs_m, e.run->ebeu.cur_nd};
+  return {e.run->mat.sys.m.val, e.run->mat.sys.rhs, e.run->ebeu.cur_nd};
 }
 
 // A state with nothing at zero: every instance array and the history hold
@@ -49,8 +49,8 @@ void fill_state(trns_env& e) {
       y = x;
       x += 0.37;
     }
-  std::fill(e.run->mat.val_m.begin(), e.run->mat.val_m.end(), 7.0);
-  std::fill(e.run->mat.rhs_m.begin(), e.run->mat.rhs_m.end(), 7.0);
+  std::fill(e.run->mat.sys.m.val.begin(), e.run->mat.sys.m.val.end(), 7.0);
+  std::fill(e.run->mat.sys.rhs.begin(), e.run->mat.sys.rhs.end(), 7.0);
 }
 
 enum pass_kind { with_jacobian, functions_only, node_currents };

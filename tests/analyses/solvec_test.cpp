@@ -110,10 +110,10 @@ TEST(Solvec, ControlScatterLeavesOutDdtEntriesInDc) {
   gbce_init_val_m(r.gbes.get(), &r.gbeu, &r.mat);
   gbce_mat_3(t, 0, r.gbes.get(), &jac[static_cast<size_t>(t)], &r.gbeu, r.solve.get(), &r.mat);
   double sum = 0;
-  for (int e = 0; e < r.mat.nnz_m; e++) sum += r.mat.val_m[e];
+  for (int e = 0; e < r.mat.sys.m.nnz; e++) sum += r.mat.sys.m.val[e];
   EXPECT_DOUBLE_EQ(sum, 1.0);  // y once, x once: no d/dt share
   const int row = r.mat.gbce_row_to_m[r.gbeu.ip_f[0]];
-  EXPECT_EQ(r.mat.rhs_m[row], 0.75);
+  EXPECT_EQ(r.mat.sys.rhs[row], 0.75);
 }
 
 }  // namespace

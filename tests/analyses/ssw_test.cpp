@@ -84,17 +84,17 @@ void expect_jacobian_matches_differences(ssw_env& e) {
   e.solve->iter_trns_cur = 1;
   e.assemble();
   std::vector<std::vector<double>> jac(n, std::vector<double>(n, 0.0));
-  for (int k = 0; k < m.nnz_m; k++) jac[m.row_m[k]][m.col_m[k]] += m.val_m[k];
+  for (int k = 0; k < m.sys.m.nnz; k++) jac[m.sys.m.row[k]][m.sys.m.col[k]] += m.sys.m.val[k];
   for (int c = 0; c < n; c++) {
     const double x = m.svec[c], h = 1e-6 * std::max(1.0, std::fabs(x));
     m.svec[c] = x + h;
     e.assemble();
-    const std::vector<double> up(m.rhs_m.begin(), m.rhs_m.begin() + n);
+    const std::vector<double> up(m.sys.rhs.begin(), m.sys.rhs.begin() + n);
     m.svec[c] = x - h;
     e.assemble();
     m.svec[c] = x;
     for (int r = 0; r < n; r++) {
-      const double fd = (up[r] - m.rhs_m[r]) / (2 * h);
+      const double fd = (up[r] - m.sys.rhs[r]) / (2 * h);
       EXPECT_NEAR(jac[r][c], fd, 1e-6 * std::max(1.0, std::fabs(fd)))
           << "row " << r << ", column " << c;
     }

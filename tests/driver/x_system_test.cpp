@@ -71,8 +71,9 @@ double said(const std::string& out, const std::string& name) {
 
 // Entry (r, c) of the x system, 0 where there is none.
 double x_entry(const mat_class& m, int r, int c) {
-  for (int k = m.x_srow_m[static_cast<size_t>(r)]; k != -1; k = m.x_prow_m[static_cast<size_t>(k)])
-    if (m.x_col_m[static_cast<size_t>(k)] == c) return m.x_val_m[static_cast<size_t>(k)];
+  for (int k = m.x_sys.m.srow[static_cast<size_t>(r)]; k != -1;
+       k = m.x_sys.m.prow[static_cast<size_t>(k)])
+    if (m.x_sys.m.col[static_cast<size_t>(k)] == c) return m.x_sys.m.val[static_cast<size_t>(k)];
   return 0.0;
 }
 
@@ -97,13 +98,14 @@ double jacobian_error(const x_records& x) {
       x_dcmp_solvec(x.xbeu, &m);
       x.solve->iter_trns_x = 1;  // residuals only where the Jacobian is constant
       xbce_mat_2(x);
-      (sign > 0 ? up : down).assign(m.x_rhs_m.begin() + first, m.x_rhs_m.begin() + m.x_nrow_m);
+      (sign > 0 ? up : down)
+          .assign(m.x_sys.rhs.begin() + first, m.x_sys.rhs.begin() + m.x_sys.m.nrow);
     }
     m.x_svec[static_cast<size_t>(c)] = keep;
     x_dcmp_solvec(x.xbeu, &m);
     x.solve->iter_trns_x = 0;
     xbce_mat_2(x);
-    for (int r = first; r < m.x_nrow_m; r++) {
+    for (int r = first; r < m.x_sys.m.nrow; r++) {
       const size_t k = static_cast<size_t>(r - first);
       const double fd = (up[k] - down[k]) / (2.0 * h);
       worst = std::max(worst, std::fabs(fd - x_entry(m, r, c)));
@@ -130,7 +132,7 @@ TEST(XSystem, SharedEntriesSumTheirDependencies) {
                                   x_dcmp_solvec(x.xbeu, &m);
                                   say("worst", jacobian_error(x));
                                   say("entry", x_entry(m, m.xbce_row_to_x_m[1], m.offs_xvr + u));
-                                  say("nnz_xbce", m.nnz_xbce);
+                                  say("nnz_xbce", m.xbce.nnz);
                                 });
   ASSERT_EQ(r.exit_status, 0) << r.output;
   EXPECT_EQ(said(r.output, "nnz_xbce"), 3.0) << r.output;  // K1: u; M1: p, u
@@ -160,10 +162,10 @@ TEST(XSystem, LinearSolveFactorsOnceAndIsExact) {
                                   run.xbeu.rprm1d[static_cast<size_t>(run.xbeu.ip_rprm1d[0] + 1)] =
                                       4.0;
                                   const int row = m.xbce_row_to_x_m[1];
-                                  for (int k = m.x_srow_m[static_cast<size_t>(row)]; k != -1;
-                                       k = m.x_prow_m[static_cast<size_t>(k)])
-                                    if (m.x_col_m[static_cast<size_t>(k)] == m.offs_xvr + y)
-                                      m.x_val_m[static_cast<size_t>(k)] = 7.0;
+                                  for (int k = m.x_sys.m.srow[static_cast<size_t>(row)]; k != -1;
+                                       k = m.x_sys.m.prow[static_cast<size_t>(k)])
+                                    if (m.x_sys.m.col[static_cast<size_t>(k)] == m.offs_xvr + y)
+                                      m.x_sys.m.val[static_cast<size_t>(k)] = 7.0;
                                   const int t = run.xbeu.i_xbes[1];
                                   run.xbes1[static_cast<size_t>(t)].dfdvr[0][2] = 99.0;
                                   x_solve_linear(x);
@@ -312,9 +314,9 @@ TEST(XSystem, NoXNodeGivesEmptyNodeRows) {
                                 [](run_records& run, const x_records&) {
                                   set_matrix(run);
                                   const mat_class& m = run.mat;
-                                  say("kcl", m.x_nrow_kcl + m.x_nnz_kcl);
-                                  say("bvd", m.x_nrow_bvd + m.x_nnz_bvd);
-                                  say("rows", m.x_nrow_m);
+                                  say("kcl", m.x_kcl.nrow + m.x_kcl.nnz);
+                                  say("bvd", m.x_bvd.nrow + m.x_bvd.nnz);
+                                  say("rows", m.x_sys.m.nrow);
                                   say("first", m.x_row_xbce_m);
                                 });
   ASSERT_EQ(r.exit_status, 0) << r.output;
@@ -351,8 +353,8 @@ TEST(XSystem, EliminationFailuresPrintTheXTexts) {
                                   "   xelement type=multscl name=M1 x=u y=y k=1\n",
                                   [&c](run_records& run, const x_records& x) {
                                     set_matrix(run);
-                                    run.mat.x_elim.zero_piv = c.zero_piv;
-                                    run.mat.x_elim.gauss_epsln = c.gauss_epsln;
+                                    run.mat.x_sys.elim.zero_piv = c.zero_piv;
+                                    run.mat.x_sys.elim.gauss_epsln = c.gauss_epsln;
                                     x_solve_linear(x);
                                   });
     EXPECT_EQ(r.exit_status, 1) << c.name << "\n" << r.output;
@@ -368,7 +370,7 @@ TEST(XSystem, EliminationFailuresPrintTheXTexts) {
   const fatal_result r = in_run(rf, "   xelement type=const name=K1 y=u c=2\n",
                                 [](run_records& run, const x_records&) {
                                   set_matrix(run);
-                                  run.mat.x_elim.restore(run.mat.system_x());
+                                  run.mat.x_sys.elim.restore(run.mat.x_sys.system());
                                   run.mat.x_gauss_1(0);
                                 });
   EXPECT_EQ(r.exit_status, 0) << r.output;

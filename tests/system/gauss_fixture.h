@@ -99,17 +99,18 @@ const long long big_list = 1LL << 40;
 
 inline void load(mat_class& m, const sys<double>& s) {
   const int f = room_for_fill(s.n, s.v.size());
-  load_arrays(s, f, m.nrow_m, m.ncol_m, m.nnz_m, m.mrow_m, m.mnz_m, m.row_m, m.col_m, m.prow_m,
-              m.pcol_m, m.srow_m, m.scol_m, m.erow_m, m.ecol_m, m.val_m, m.rhs_m);
-  m.size_elimination(f, big_list, big_list);
+  load_arrays(s, f, m.sys.m.nrow, m.sys.m.ncol, m.sys.m.nnz, m.sys.m.mrow, m.sys.m.mnz, m.sys.m.row,
+              m.sys.m.col, m.sys.m.prow, m.sys.m.pcol, m.sys.m.srow, m.sys.m.scol, m.sys.m.erow,
+              m.sys.m.ecol, m.sys.m.val, m.sys.rhs);
+  m.sys.size_elimination(f, big_list, big_list);
 }
 
 inline void load(mat_class& m, const sys<cplx>& s) {
   const int f = room_for_fill(s.n, s.v.size());
-  load_arrays(s, f, m.nrow_m_c, m.ncol_m_c, m.nnz_m_c, m.mrow_m_c, m.mnz_m_c, m.row_m_c, m.col_m_c,
-              m.prow_m_c, m.pcol_m_c, m.srow_m_c, m.scol_m_c, m.erow_m_c, m.ecol_m_c, m.val_m_c,
-              m.rhs_m_c);
-  m.size_elimination_c(f, big_list, big_list);
+  load_arrays(s, f, m.sys_c.m.nrow, m.sys_c.m.ncol, m.sys_c.m.nnz, m.sys_c.m.mrow, m.sys_c.m.mnz,
+              m.sys_c.m.row, m.sys_c.m.col, m.sys_c.m.prow, m.sys_c.m.pcol, m.sys_c.m.srow,
+              m.sys_c.m.scol, m.sys_c.m.erow, m.sys_c.m.ecol, m.sys_c.m.val, m.sys_c.rhs);
+  m.sys_c.size_elimination(f, big_list, big_list);
 }
 
 // --- systems ---

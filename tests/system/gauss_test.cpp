@@ -29,10 +29,10 @@ std::vector<sys<double>> table_of_systems() {
 }
 
 elimination<double>& fields(mat_class& m, double) {
-  return m.elim;
+  return m.sys.elim;
 }
 elimination<cplx>& fields(mat_class& m, cplx) {
-  return m.elim_c;
+  return m.sys_c.elim;
 }
 void solve(mat_class& m, double, int a, int b, int c, int d, int e) {
   m.solve_jac(a, b, c, d, e, nullptr);
@@ -42,11 +42,11 @@ void solve(mat_class& m, cplx, int a, int b, int c, int d, int e) {
 }
 
 void replay(mat_class& m, double, int& error) {
-  std::copy(m.rhs_m.begin(), m.rhs_m.end(), m.elim.rhs_w.begin());
+  std::copy(m.sys.rhs.begin(), m.sys.rhs.end(), m.sys.elim.rhs_w.begin());
   m.gauss_2(3, 0, error, nullptr);
 }
 void replay(mat_class& m, cplx, int& error) {
-  std::copy(m.rhs_m_c.begin(), m.rhs_m_c.end(), m.elim_c.rhs_w.begin());
+  std::copy(m.sys_c.rhs.begin(), m.sys_c.rhs.end(), m.sys_c.elim.rhs_w.begin());
   m.gauss_2_c(3, 0, error);
 }
 
@@ -146,18 +146,18 @@ TEST(GaussSolve, ModeTwoAndIdentityColumnsGiveTheInverse) {
     const int n = s.n;
     // a new right-hand side: mode 2 on the ordering's own factors and mode 3
     // on refactored values agree
-    for (int k = 0; k < n; ++k) m.rhs_m[k] = std::sin(1.0 + k);
+    for (int k = 0; k < n; ++k) m.sys.rhs[k] = std::sin(1.0 + k);
     m.solve_jac(1, 0, 0, 1, 2, nullptr);
-    std::vector<double> by_mode_2(m.elim.sol_w.begin(), m.elim.sol_w.begin() + n);
+    std::vector<double> by_mode_2(m.sys.elim.sol_w.begin(), m.sys.elim.sol_w.begin() + n);
     m.solve_jac(1, 0, 0, 1, 3, nullptr);
-    for (int k = 0; k < n; ++k) EXPECT_TRUE(same_bits(by_mode_2[k], m.elim.sol_w[k])) << k;
+    for (int k = 0; k < n; ++k) EXPECT_TRUE(same_bits(by_mode_2[k], m.sys.elim.sol_w[k])) << k;
     // identity columns: A times the solution is that column
     for (int c = 0; c < n; ++c) {
-      std::fill(m.rhs_m.begin(), m.rhs_m.end(), 0.0);
-      m.rhs_m[c] = 1.0;
+      std::fill(m.sys.rhs.begin(), m.sys.rhs.end(), 0.0);
+      m.sys.rhs[c] = 1.0;
       m.solve_jac(1, 0, 0, 1, 2, nullptr);
       std::vector<double> ax(n, 0.0);
-      for (size_t k = 0; k < s.v.size(); ++k) ax[s.i[k]] += s.v[k] * m.elim.sol_w[s.j[k]];
+      for (size_t k = 0; k < s.v.size(); ++k) ax[s.i[k]] += s.v[k] * m.sys.elim.sol_w[s.j[k]];
       for (int r = 0; r < n; ++r) EXPECT_NEAR(ax[r], r == c ? 1.0 : 0.0, 1e-12) << r << "," << c;
     }
   }
@@ -167,12 +167,12 @@ TEST(GaussSolve, OrderingAloneLeavesRightHandSideAndSolution) {
   sys<double> s = arrow(6);
   mat_class m;
   load(m, s);
-  std::fill(m.elim.rhs_w.begin(), m.elim.rhs_w.end(), 7.0);
-  std::fill(m.elim.sol_w.begin(), m.elim.sol_w.end(), 8.0);
+  std::fill(m.sys.elim.rhs_w.begin(), m.sys.elim.rhs_w.end(), 7.0);
+  std::fill(m.sys.elim.sol_w.begin(), m.sys.elim.sol_w.end(), 8.0);
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
   for (int k = 0; k < s.n; ++k) {
-    EXPECT_EQ(m.elim.rhs_w[k], 7.0);
-    EXPECT_EQ(m.elim.sol_w[k], 8.0);
+    EXPECT_EQ(m.sys.elim.rhs_w[k], 7.0);
+    EXPECT_EQ(m.sys.elim.sol_w[k], 8.0);
   }
 }
 
@@ -200,10 +200,10 @@ TEST(GaussOrder, ThresholdPassesOverASmallLeastProduct) {
   CaptureStdout();
   m.solve_jac(0, 1, 1, 0, 0, nullptr);
   GetCapturedStdout();
-  EXPECT_EQ(m.elim.mat_pp[0], 0);  // structural: the first least product, 0.01
+  EXPECT_EQ(m.sys.elim.mat_pp[0], 0);  // structural: the first least product, 0.01
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
-  EXPECT_EQ(m.elim.mat_pp[0], 6);  // threshold: the next one of the same product, (2, 2)
-  EXPECT_EQ(m.elim.mat_rowexch[0], 2);
+  EXPECT_EQ(m.sys.elim.mat_pp[0], 6);  // threshold: the next one of the same product, (2, 2)
+  EXPECT_EQ(m.sys.elim.mat_rowexch[0], 2);
 }
 
 TEST(GaussOrder, TraceNamesStepsAndPivots) {
@@ -257,14 +257,14 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
       {arrow(4),
        {"system larger than the work matrix",
         [](mat_class& m) {
-          m.elim.mnz_w = 3;
+          m.sys.elim.mnz_w = 3;
           m.solve_jac(0, 1, 2, 0, 0, nullptr);
         },
         "gauss_1a: nnz_w=10, mnz_w=3\n  Halting..\n"}},
       {arrow(6),
        {"row updates beyond list 2",
         [](mat_class& m) {
-          m.elim.m_matttlop2 = 0;
+          m.sys.elim.m_matttlop2 = 0;
           m.solve_jac(0, 1, 1, 0, 0, nullptr);
         },
         "gauss_1 starting...\ngauss_1: n_matttlop2 = 1\ngauss_1: m_matttlop2 = 0\n   Error in "
@@ -298,7 +298,7 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
   fatal_result r = run_fatal([] {
     mat_class m;
     load(m, arrow(4));
-    m.elim.mnz_w = m.nnz_m;
+    m.sys.elim.mnz_w = m.sys.m.nnz;
     m.solve_jac(0, 1, 2, 0, 0, nullptr);
   });
   EXPECT_EQ(r.exit_status, 0);  // the threshold order of an arrow needs no fill-in
@@ -306,7 +306,7 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
     sys<double> s = random_sparse(30, 4, 3);
     mat_class m;
     load(m, s);
-    m.elim.mnz_w = m.nnz_m + 1;
+    m.sys.elim.mnz_w = m.sys.m.nnz + 1;
     m.solve_jac(0, 1, 1, 0, 0, nullptr);
   });
   EXPECT_EQ(r.exit_status, 1);
@@ -316,7 +316,7 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
   r = run_fatal([] {
     mat_class m;
     load(m, arrow(4));
-    m.elim.gauss_epsln = 1e3;
+    m.sys.elim.gauss_epsln = 1e3;
     m.solve_jac(0, 1, 2, 0, 0, nullptr);
   });
   EXPECT_EQ(r.output,
@@ -382,9 +382,9 @@ TEST(GaussHalts, SingularPatternsEndAsTheKitEnds) {
 TEST(GaussHalts, WorkMatrixPastTheIntRangeIsRefused) {
   fatal_result r = run_fatal([] {
     mat_class m;
-    m.mrow_m = 10;
-    m.mnz_m = 100000;
-    m.size_elimination(100000, 10, 10);
+    m.sys.m.mrow = 10;
+    m.sys.m.mnz = 100000;
+    m.sys.size_elimination(100000, 10, 10);
   });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_NE(r.output.find("size_elimination: work matrix too large: mnz_m=100000 x F_MNZ_W=100000"),
@@ -398,8 +398,8 @@ TEST(GaussSolve, PivotDrivenToZeroReordersOnce) {
   mat_class m;
   load(m, s);
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
-  const int first = m.elim.mat_pp[0];
-  m.val_m[first] = 0.0;
+  const int first = m.sys.elim.mat_pp[0];
+  m.sys.m.val[first] = 0.0;
   CaptureStdout();
   m.solve_jac(1, 0, 0, 1, 3, nullptr);
   std::string out = GetCapturedStdout();
@@ -412,7 +412,7 @@ TEST(GaussSolve, PivotDrivenToZeroReordersOnce) {
       << out;
   sys<double> changed = s;
   changed.v[first] = 0.0;  // entries are numbered in the order they were added
-  std::vector<double> sol(m.elim.sol_w.begin(), m.elim.sol_w.begin() + s.n);
+  std::vector<double> sol(m.sys.elim.sol_w.begin(), m.sys.elim.sol_w.begin() + s.n);
   EXPECT_LE(changed.residual(sol), 1e-12);
   // the same values again: no reorder
   CaptureStdout();
@@ -422,9 +422,9 @@ TEST(GaussSolve, PivotDrivenToZeroReordersOnce) {
   sys<double> one = one_by_one();
   mat_class u;
   load(u, one);
-  u.elim.zero_piv = 4.0;
+  u.sys.elim.zero_piv = 4.0;
   u.solve_jac(1, 1, 2, 1, 3, nullptr);
-  EXPECT_EQ(u.elim.sol_w[0], 0.5);
+  EXPECT_EQ(u.sys.elim.sol_w[0], 0.5);
 }
 
 // A pivot that stays above zero_piv but falls far below its row and column
@@ -435,15 +435,15 @@ TEST(GaussSolve, PoorPivotReordersQuietly) {
   mat_class m;
   load(m, s);
   m.solve_jac(0, 1, 2, 0, 0, nullptr);
-  const int first = m.elim.mat_pp[0];
-  m.val_m[first] = 1e-9;
+  const int first = m.sys.elim.mat_pp[0];
+  m.sys.m.val[first] = 1e-9;
   CaptureStdout();
   m.solve_jac(1, 0, 0, 1, 3, nullptr);
   EXPECT_EQ(GetCapturedStdout(), "");
-  EXPECT_NE(m.elim.mat_pp[0], first);  // a new order
+  EXPECT_NE(m.sys.elim.mat_pp[0], first);  // a new order
   sys<double> changed = s;
   changed.v[first] = 1e-9;
-  std::vector<double> sol(m.elim.sol_w.begin(), m.elim.sol_w.begin() + s.n);
+  std::vector<double> sol(m.sys.elim.sol_w.begin(), m.sys.elim.sol_w.begin() + s.n);
   EXPECT_LE(changed.residual(sol), 1e-12);
 }
 
@@ -453,7 +453,7 @@ TEST(GaussSolve, NotANumberPivotFails) {
     mat_class m;
     load(m, s);
     m.solve_jac(0, 1, 2, 0, 0, nullptr);
-    m.val_m[m.elim.mat_pp[2]] = std::numeric_limits<double>::quiet_NaN();
+    m.sys.m.val[m.sys.elim.mat_pp[2]] = std::numeric_limits<double>::quiet_NaN();
     m.solve_jac(1, 0, 0, 1, 3, nullptr);
   });
   EXPECT_EQ(r.exit_status, 1);
@@ -477,7 +477,7 @@ TEST(GaussSolve, TinyStructuralPivotIsCaughtAndReordered) {
     m.solve_jac(1, 1, 1, 1, 3, nullptr);
     const std::string out = GetCapturedStdout();
     if (out.find("Calling gauss_1a (to reorder)") != std::string::npos) ++caught;
-    std::vector<double> sol(m.elim.sol_w.begin(), m.elim.sol_w.begin() + s.n);
+    std::vector<double> sol(m.sys.elim.sol_w.begin(), m.sys.elim.sol_w.begin() + s.n);
     EXPECT_LE(s.residual(sol), 1e-12) << "seed " << seed;
   }
   EXPECT_GT(caught, 0);
@@ -494,12 +494,12 @@ TEST(GaussComplex, RealDataGivesTheRealPivotsAndSolution) {
     m.solve_jac_ac(0, 1, 2, 0, 0);
     m.solve_jac_ac(1, 0, 0, 1, 3);
     for (int k = 0; k < s.n; ++k) {
-      EXPECT_EQ(m.elim_c.mat_pp[k], m.elim.mat_pp[k]);
-      EXPECT_EQ(m.elim_c.perm_row[k], m.elim.perm_row[k]);
-      EXPECT_EQ(m.elim_c.perm_col[k], m.elim.perm_col[k]);
-      EXPECT_NEAR(m.elim_c.sol_w[k].real(), m.elim.sol_w[k],
-                  1e-13 * (1.0 + std::abs(m.elim.sol_w[k])));
-      EXPECT_EQ(m.elim_c.sol_w[k].imag(), 0.0);
+      EXPECT_EQ(m.sys_c.elim.mat_pp[k], m.sys.elim.mat_pp[k]);
+      EXPECT_EQ(m.sys_c.elim.perm_row[k], m.sys.elim.perm_row[k]);
+      EXPECT_EQ(m.sys_c.elim.perm_col[k], m.sys.elim.perm_col[k]);
+      EXPECT_NEAR(m.sys_c.elim.sol_w[k].real(), m.sys.elim.sol_w[k],
+                  1e-13 * (1.0 + std::abs(m.sys.elim.sol_w[k])));
+      EXPECT_EQ(m.sys_c.elim.sol_w[k].imag(), 0.0);
     }
   }
 }
@@ -518,8 +518,8 @@ TEST(GaussComplex, PivotWithZeroRealPartPassesAndFailuresUseTheComplexTexts) {
   m.solve_jac_ac(0, 1, 2, 0, 0);
   m.solve_jac_ac(1, 0, 0, 1, 3);
   EXPECT_EQ(GetCapturedStdout(), "");
-  EXPECT_LE(s.residual({m.elim_c.sol_w[0], m.elim_c.sol_w[1]}), 1e-15);
-  EXPECT_EQ(m.elim_c.mat_pp[0], 0);
+  EXPECT_LE(s.residual({m.sys_c.elim.sol_w[0], m.sys_c.elim.sol_w[1]}), 1e-15);
+  EXPECT_EQ(m.sys_c.elim.mat_pp[0], 0);
 
   fatal_result r = run_fatal([] {
     sys<cplx> z;

@@ -108,10 +108,10 @@ pivots sorted_search(const sys<V>& s) {
 }
 
 elimination<double>& fields(mat_class& m, double) {
-  return m.elim;
+  return m.sys.elim;
 }
 elimination<cplx>& fields(mat_class& m, cplx) {
-  return m.elim_c;
+  return m.sys_c.elim;
 }
 void order(mat_class& m, double) {
   m.solve_jac(0, 1, 2, 0, 0, nullptr);

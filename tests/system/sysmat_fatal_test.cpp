@@ -81,8 +81,8 @@ TEST(SysmatFatal, WidestPatternCapacity) {
     run.src_r_c();
     run.control(2, {{"integ_t", {0, 1}}, {"gain_t", {1, 0}}});
     run.startup();
-    widest_e = run.mat.mnz_ebce;
-    widest_g = run.mat.mnz_gbce;
+    widest_e = run.mat.ebce.mnz;
+    widest_g = run.mat.gbce.mnz;
   }
   EXPECT_EQ(widest_e, 19);  // 6 terminal entries, 9 dependencies, 4 local-variable entries
   EXPECT_EQ(widest_g, 6);   // y and its d/dt share one entry
@@ -120,14 +120,14 @@ TEST(SysmatFatal, SectionPatternBeyondTheWidest) {
     sysmat_run run;
     run.src_r_c();
     run.startup();
-    run.mat.mnz_ebce = 2;
+    run.mat.ebce.mnz = 2;
     run.mat.kcl_done = 1;
     expect_fatal(run_fatal([&] { run.section(r.type); }), r.output);
   }
   sysmat_run run;
   run.control(2, {{"integ_t", {0, 1}}, {"gain_t", {1, 0}}});
   run.startup();
-  run.mat.mnz_gbce = 5;
+  run.mat.gbce.mnz = 5;
   expect_fatal(run_fatal([&] { run.section("dc"); }),
                "gbce_mat_1: nnz_gbce is too large. Halting...\n");
 }
@@ -166,7 +166,7 @@ TEST(SysmatFatal, SizesBeyondTheIntRange) {
     sysmat_run run;
     run.src_r_c();
     run.startup();
-    mnz_m = run.mat.mnz_m;
+    mnz_m = run.mat.sys.m.mnz;
   }
   ASSERT_EQ(mnz_m, 23);  // 4 KCL entries and the widest electrical pattern
   sysmat_run run("", 200, 200, INT_MAX / mnz_m + 1);

@@ -35,8 +35,8 @@ TEST(SysmatSystem, SizeLinePerAnalysis) {
   run.startup();
   // Widest patterns: 6 terminal-current rows, 2 local-variable rows, 1
   // equation; the system adds the 2 KCL rows.
-  EXPECT_EQ(run.mat.mrow_ebce, 9);
-  EXPECT_EQ(run.mat.mrow_m, 11);
+  EXPECT_EQ(run.mat.ebce.mrow, 9);
+  EXPECT_EQ(run.mat.sys.m.mrow, 11);
   EXPECT_EQ(run.mat.n_svec_max, 12);  // the start-up auxiliaries outnumber the others
   for (const row& r : rows) EXPECT_EQ(section_line(run, r.type), r.line) << r.type;
 }
@@ -49,19 +49,19 @@ TEST(SysmatSystem, ControlIntegratorAddsItsVariables) {
   EXPECT_EQ(section_line(run, "dc"), "mat::set_mat_2: system matrix size is 6 x 6\n");
   mat_class& m = run.mat;
   EXPECT_EQ(m.pntr_ebce_m, 0);
-  EXPECT_EQ(m.row_gbce_m, m.nrow_ebce);
-  EXPECT_EQ(m.pntr_gbce_m, m.nnz_ebce);
+  EXPECT_EQ(m.row_gbce_m, m.ebce.nrow);
+  EXPECT_EQ(m.pntr_gbce_m, m.ebce.nnz);
   // Row tables: electrical block then control block, each counted from 0.
   for (int i = 0; i < 6; i++) {
     EXPECT_EQ(m.rhs_flag[i], i < 3 ? 3 : 5) << i;
     EXPECT_EQ(m.rhs_indx[i], i < 3 ? i : i - 3) << i;
   }
   // dc drops the integrator's d/dt dependency.
-  EXPECT_EQ(m.nnz_gbce, 6);
+  EXPECT_EQ(m.gbce.nnz, 6);
   EXPECT_EQ(m.jac_to_gbce[0], -1);
   EXPECT_EQ(section_line(run, "trns"), "mat::set_mat_2: system matrix size is 6 x 6\n");
   // trns keeps it, on the entry the plain dependency on y already made.
-  EXPECT_EQ(m.nnz_gbce, 6);
+  EXPECT_EQ(m.gbce.nnz, 6);
   EXPECT_EQ(m.jac_to_gbce[0], m.jac_to_gbce[1]);
   EXPECT_EQ(m.row_ddt_pntr_gbce[0], m.jac_to_gbce[0]);
   EXPECT_EQ(m.row_ddt_m[3], 1);
@@ -84,8 +84,8 @@ TEST(SysmatSystem, ControlOnlyCircuitLaysOutFromZero) {
   EXPECT_EQ(m.svec_flag[2], IGL_GAUX);
   EXPECT_EQ(m.pntr_gbce_m, 0);
   EXPECT_EQ(m.row_gbce_m, 0);
-  EXPECT_EQ(m.nnz_m, m.nnz_gbce);
-  EXPECT_EQ(m.mrow_kcl, 0);
+  EXPECT_EQ(m.sys.m.nnz, m.gbce.nnz);
+  EXPECT_EQ(m.kcl.mrow, 0);
   EXPECT_EQ(m.rhs_flag[0], 5);
 }
 
@@ -131,21 +131,21 @@ TEST(SysmatSystem, SteadyStateStacksKclRowsOnce) {
   run.startup();
   section_line(run, "ssw");
   mat_class& m = run.mat;
-  EXPECT_EQ(m.nrow_kcl, 2);
-  EXPECT_EQ(m.nnz_kcl, 4);  // the terminals off the reference node
-  EXPECT_EQ(m.ebce_to_m[0], m.nnz_kcl);
+  EXPECT_EQ(m.kcl.nrow, 2);
+  EXPECT_EQ(m.kcl.nnz, 4);  // the terminals off the reference node
+  EXPECT_EQ(m.ebce_to_m[0], m.kcl.nnz);
   EXPECT_EQ(m.row_ebce_m, 2);
-  for (int r = 0; r < m.nrow_kcl; r++)
-    for (int k = m.srow_m[r]; k >= 0; k = m.prow_m[k]) EXPECT_EQ(m.val_m[k], 1.0);
-  for (int i = 0; i < m.nrow_m; i++) {
+  for (int r = 0; r < m.kcl.nrow; r++)
+    for (int k = m.sys.m.srow[r]; k >= 0; k = m.sys.m.prow[k]) EXPECT_EQ(m.sys.m.val[k], 1.0);
+  for (int i = 0; i < m.sys.m.nrow; i++) {
     EXPECT_EQ(m.rhs_flag[i], i < 2 ? 1 : 3) << i;
     EXPECT_EQ(m.rhs_indx[i], i < 2 ? i : i - 2) << i;
   }
   EXPECT_EQ(m.kcl_done, 1);
   // A second ssw section copies the KCL matrix as it stands.
-  m.val_kcl[0] = 7.0;
+  m.kcl.val[0] = 7.0;
   section_line(run, "ssw");
-  EXPECT_EQ(m.val_m[0], 7.0);
+  EXPECT_EQ(m.sys.m.val[0], 7.0);
   // States: the capacitor's two local variables, in the local block.
   ASSERT_EQ(m.n_ssw_state, 2);
   EXPECT_EQ(m.ssw_state_flag[0], IGL_LOCV);
@@ -222,7 +222,7 @@ TEST(SysmatSystem, StateOnTheNodeAboveTheReference) {
   EXPECT_EQ(m.row_ddt_m[i], 1);
   EXPECT_EQ(m.ddt_col_m[i], 0);
   EXPECT_EQ(m.ddt_flag_m[i], IGL_NV);
-  EXPECT_EQ(m.col_m[m.ddt_pntr_m[i]], 0);
+  EXPECT_EQ(m.sys.m.col[m.ddt_pntr_m[i]], 0);
 }
 
 TEST(SysmatSystem, NoColumnForTheReferenceNode) {
@@ -273,7 +273,9 @@ TEST(SysmatSystem, SharedNodeRowSharesEntries) {
 TEST(SysmatSystem, SweepStore) {
   mat_class m;
   m.initialise();
-  EXPECT_EQ(m.nnz_m + m.mnz_m + m.mrow_m + m.nnz_kcl + m.mnz_ebce + m.mnz_gbce + m.nnz_m_c, 0);
+  EXPECT_EQ(m.sys.m.nnz + m.sys.m.mnz + m.sys.m.mrow + m.kcl.nnz + m.ebce.mnz + m.gbce.mnz +
+                m.sys_c.m.nnz,
+            0);
   m.n_svec = 4;
   m.allocate_2(0);
   EXPECT_TRUE(m.svec_store.empty());
