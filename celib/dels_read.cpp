@@ -66,22 +66,10 @@ dels_class::dels_class(dbes_class* dbes) {
   sprm_val = element_sprm_slots<dels_class, ess_sprm>(100);
   be_sprm = element_sprm_slots<dels_class, ess_be_sprm>(200);
 
-  memory_file in(dels_names.path);
-  if (!in.is_open()) {
-    refuse_folder("dels_class", dels_names.path);
-    finish_library();
-    return;
-  }
-  library_stmt s;
-  count_entries(in, s);
-  in.close();
-
-  n = 0;
-  n_dels_name = 0;
-  n_dels_namechr = 0;
-  in.open(dels_names.path);
-  while (!element_read_stmt(in, s)) read_entry(in, s, dbes);
-  in.close();
+  read_element_library(
+      dels_names, false, n, n_dels_name, n_dels_namechr,
+      [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
+      [&](std::istream& in, library_stmt& s) { read_entry(in, s, dbes); });
   finish_library();
 }
 

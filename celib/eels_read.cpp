@@ -85,24 +85,10 @@ eels_class::eels_class(ebes_class* ebes, ebac_class* ebac) {
   trprm_name = new char*[300];
   for (int k = 0; k < 300; k++) trprm_name[k] = new char[LIBRARY_SPRM_SLOT]();
 
-  memory_file in(eels_names.path);
-  if (!in.is_open()) {
-    refuse_folder("eels_class", eels_names.path);
-    finish_library();
-    form_heels(ebes);
-    form_heels_ac(ebac);
-    return;
-  }
-  library_stmt s;
-  count_entries(in, s);
-  in.close();
-
-  n = 0;
-  n_eels_name = 0;
-  n_eels_namechr = 0;
-  in.open(eels_names.path);
-  while (read_stmt(in, s) == F) read_entry(in, s, ebes, ebac);
-  in.close();
+  read_element_library(
+      eels_names, false, n, n_eels_name, n_eels_namechr,
+      [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
+      [&](std::istream& in, library_stmt& s) { read_entry(in, s, ebes, ebac); });
   finish_library();
   form_heels(ebes);
   form_heels_ac(ebac);

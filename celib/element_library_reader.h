@@ -32,6 +32,40 @@ const int ELEMENT_WORD = LINE_WORD_MAX + 1;
 // Reads the next statement; true at the end of the file.
 bool element_read_stmt(std::istream& in, library_stmt& s);
 
+// Reads a library in two scans of its file: count(in, s) sizes the record,
+// then, with the entry count n and the name counts reset, read(in, s) takes
+// each entry that starts at statement s. A missing file halts when the
+// library is required, else refuses the folder and leaves the record as it
+// is; returns whether the file was read.
+template <class Count, class Read>
+bool read_element_library(const library_names& names, bool required, int& n, int& n_name,
+                          int& n_namechr, Count count, Read read) {
+  memory_file in;
+  if (required) {
+    open_library_file(in, names);
+  } else {
+    in.open(names.path);
+    if (!in.is_open()) {
+      refuse_folder(names.cls, names.path);
+      return false;
+    }
+  }
+  library_stmt s;
+  count(in, s);
+  in.close();
+
+  n = 0;
+  n_name = 0;
+  n_namechr = 0;
+  if (required)
+    open_library_file(in, names);
+  else
+    in.open(names.path);
+  while (!element_read_stmt(in, s)) read(in, s);
+  in.close();
+  return true;
+}
+
 // Reads the next statement of an entry; the end of the file halts through
 // element_loop_halt(cls).
 void element_read_in_entry(std::istream& in, library_stmt& s, const char* cls);

@@ -66,22 +66,10 @@ gels_class::gels_class(gbes_class* gbes, gbac_class* gbac) {
   be_sprm = element_sprm_slots<gels_class, ess_be_sprm>(200);
   beac_sprm = element_sprm_slots<gels_class, ess_beac_sprm>(200);
 
-  memory_file in(gels_names.path);
-  if (!in.is_open()) {
-    refuse_folder("gels_class", gels_names.path);
-    finish_library();
-    return;
-  }
-  library_stmt s;
-  count_entries(in, s);
-  in.close();
-
-  n = 0;
-  n_gels_name = 0;
-  n_gels_namechr = 0;
-  in.open(gels_names.path);
-  while (!element_read_stmt(in, s)) read_entry(in, s, gbes, gbac);
-  in.close();
+  read_element_library(
+      gels_names, false, n, n_gels_name, n_gels_namechr,
+      [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
+      [&](std::istream& in, library_stmt& s) { read_entry(in, s, gbes, gbac); });
   finish_library();
 }
 

@@ -151,22 +151,10 @@ gmes_class::gmes_class(dels_class* dels, eels_class* eels, gels_class* gels) {
   dce_sprm = library_sprm_slots(flag_dce_allocate_sprm, dce_sprm_slots, 50);
   gce_sprm = library_sprm_slots(flag_allocate_gce_sprm, gce_sprm_slots, 500);
 
-  memory_file in(gmes_names.path);
-  if (!in.is_open()) {
-    refuse_folder("gmes_class", gmes_names.path);
-    finish_library();
-    return;
-  }
-  library_stmt s;
-  count_entries(in, s);
-  in.close();
-
-  n = 0;
-  n_gmes_name = 0;
-  n_gmes_namechr = 0;
-  in.open(gmes_names.path);
-  while (!element_read_stmt(in, s)) read_entry(in, s, dels, eels, gels);
-  in.close();
+  read_element_library(
+      gmes_names, false, n, n_gmes_name, n_gmes_namechr,
+      [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
+      [&](std::istream& in, library_stmt& s) { read_entry(in, s, dels, eels, gels); });
   finish_library();
 }
 

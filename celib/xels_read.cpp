@@ -58,18 +58,10 @@ xels_class::xels_class(xbes_class* xbes, xbac_class* xbac) {
   be_sprm = element_sprm_slots<xels_class, ess_be_sprm>(200);
   beac_sprm = element_sprm_slots<xels_class, ess_beac_sprm>(200);
 
-  memory_file in;
-  open_library_file(in, xels_names);
-  library_stmt s;
-  count_entries(in, s);
-  in.close();
-
-  n = 0;
-  n_xels_name = 0;
-  n_xels_namechr = 0;
-  open_library_file(in, xels_names);
-  while (!element_read_stmt(in, s)) read_entry(in, s, xbes, xbac);
-  in.close();
+  read_element_library(
+      xels_names, true, n, n_xels_name, n_xels_namechr,
+      [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
+      [&](std::istream& in, library_stmt& s) { read_entry(in, s, xbes, xbac); });
   finish_library();
 }
 
