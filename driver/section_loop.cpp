@@ -1,6 +1,7 @@
 #include "section_loop.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <string>
@@ -113,7 +114,8 @@ void dc_sweeps(run_records& r) {
 
 }  // namespace
 
-void run_section(run_records& r, int k) {
+void set_up_section(run_records& r, int k,
+                    const std::function<void(const solve_class&)>& check_result_files) {
   solve_class* s = r.solve.get();
   flags_class* flags = r.flags.get();
   s->n_gmin_total = 0;
@@ -155,6 +157,7 @@ void run_section(run_records& r, int k) {
   }
   s->varprm_i_prev.assign(s->varprm_i_prev.size(), -1);
   s->varprm_i_prev_glbl.assign(s->varprm_i_prev_glbl.size(), -1);
+  if (check_result_files) check_result_files(*s);
   s->open_out_files();
   const solve_circuit c = r.circuit();
   if (s->n_set_parm != 0) flags->set_parm = T;
@@ -181,6 +184,12 @@ void run_section(run_records& r, int k) {
     name_system_columns(&mat, *r.cct, &r.ebeu, &r.gbeu, &r.eelu, &r.gelu);
   }
   if (s->trns == 1 || s->ssw == 1) clear_fourier_sums(s);
+}
+
+void run_section(run_records& r, int k) {
+  set_up_section(r, k);
+  solve_class* s = r.solve.get();
+  mat_class& mat = r.mat;
 
   bool ssw_converged = true;
   if (s->dc == 1 || s->startup == 1) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 
 #include "halt.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 // The smallest piece read at a time: a pipe or device gives what it has.
 const size_t min_piece = 64 * 1024;
+// The piece read past a regular file's known size: the read that finds the
+// end, or the rest of a file grown since it was opened. The bytes are zeroed
+// before the read fills them, so a small file is not given a large piece.
+const size_t probe_piece = 4096;
 
 // A regular file read as one of the run's inputs, and the name it was read by.
 struct input_seen {
@@ -66,6 +71,13 @@ void refuse_folder(const char* routine, const std::string& path) {
   halt_run();
 }
 
+std::string whole_file(const std::string& path) {
+  memory_file in(path, file_need::regular);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 memory_file_buf::~memory_file_buf() {
   close();
 }
@@ -86,6 +98,7 @@ bool memory_file_buf::open(const char* path, file_need need) {
   if (need != file_need::stream) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (need != file_need::result && S_ISREG(st.st_mode)) note_input(st, path);
   size_hint_ = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  regular_ = S_ISREG(st.st_mode);
   path_ = path;
   fd_ = fd;
   open_ = true;
@@ -100,6 +113,7 @@ void memory_file_buf::close() {
   data_.clear();
   data_.shrink_to_fit();
   size_hint_ = 0;
+  regular_ = false;
   path_.clear();
   setg(nullptr, nullptr, nullptr);
 }
@@ -110,7 +124,9 @@ bool memory_file_buf::read_more() {
   // A regular file is asked for all of its rest, and one byte more so that
   // the read after it finds the end.
   const size_t rest = size_hint_ > held ? size_hint_ - held + 1 : 0;
-  const size_t want = std::max(min_piece, rest);
+  const size_t want = rest > 0 ? rest : regular_ ? probe_piece : min_piece;
+  // Room for the read that finds the end as well, without moving the bytes.
+  if (rest > 0) data_.reserve(held + want + probe_piece);
   data_.resize(held + want);
   ssize_t got;
   do {

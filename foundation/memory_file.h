@@ -54,6 +54,10 @@ std::string not_regular_kind(const std::string& path);
 // Halts with "<routine>: <path> is a folder, not a file." when it is one.
 void refuse_folder(const char* routine, const std::string& path);
 
+// The whole of a regular file; empty when it is missing, is no regular file
+// or cannot be read.
+std::string whole_file(const std::string& path);
+
 class memory_file_buf : public std::streambuf {
  public:
   memory_file_buf() = default;
@@ -80,6 +84,7 @@ class memory_file_buf : public std::streambuf {
   std::string path_;        // the name the file was opened by, for a read error
   std::vector<char> data_;  // every byte read so far
   size_t size_hint_ = 0;    // a regular file's size when opened
+  bool regular_ = false;    // a regular file: read in pieces of its size
   int fd_ = -1;             // open descriptor until the end of the file is met
   bool open_ = false;
 };

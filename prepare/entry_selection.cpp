@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <utility>
 
 #include "halt.h"
@@ -170,4 +171,31 @@ selection select_entries(const master_libraries& m, const std::vector<reference>
     }
   }
   return out;
+}
+
+std::string tmpdim_text(const selection& sel) {
+  const long e = sel.instances[tk_ebes], g = sel.instances[tk_gbes];
+  const long d = sel.instances[tk_dbes], x = sel.instances[tk_xbes];
+  auto entries = [&sel](template_kind k) { return 1000 + 2 * sel.matrix_entries[k]; };
+  std::ostringstream s;
+  s << "# Array maxima written by torvel-prepare for this circuit; edit them freely:\n"
+       "# torvel-prepare keeps a tmpdim.in it finds in the run folder.\n";
+  s << "M_ECT_ND_TMP " << 1000 + 10 * e << '\n';
+  s << "M_GCT_VR_TMP " << 1000 + 10 * g << '\n';
+  s << "M_DCT_ND_TMP " << 1000 + 10 * d << '\n';
+  s << "M_XCT_VR_TMP " << 1000 + 10 * x << '\n';
+  s << "MNZ_EBCE " << entries(tk_ebes) << '\n';
+  s << "MNZ_GBCE " << entries(tk_gbes) << '\n';
+  s << "MNZ_XBCE " << entries(tk_xbes) << '\n';
+  s << "MNZ_EBCE_AC " << entries(tk_ebac) << '\n';
+  s << "MNZ_GBCE_AC " << entries(tk_gbac) << '\n';
+  s << "MNZ_XBCE_AC " << entries(tk_xbac) << '\n';
+  s << "F_MNZ_W 10" << '\n';
+  s << "M_MATTTLOP2 " << 2000000 + 4000 * (e + g + x) << '\n';
+  s << "M_MATTTLOP3 " << 2000000 + 4000 * (e + g + x) << '\n';
+  s << "M_AVERAGE_MV_GBE " << 20 + g << '\n';
+  s << "M_RMS_MV_GBE " << 20 + g << '\n';
+  s << "M_AVERAGE_MV_XBE " << 20 + x << '\n';
+  s << "M_RMS_MV_XBE " << 20 + x << '\n';
+  return s.str();
 }

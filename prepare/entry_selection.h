@@ -42,4 +42,13 @@ struct selection {
 selection select_entries(const master_libraries& m, const std::vector<reference>& uses,
                          const std::string& circuit);
 
+// The tmpdim.in torvel-prepare writes for the selection: array maxima from
+// what the circuit uses. The node and variable limits and the elimination's
+// operation lists allow 10 and 4000 per basic instance over a floor; the
+// entry limits are twice the entry bound of the instances of the chosen
+// templates (selection::matrix_entries) over a floor of 1000. They are
+// limits only: the simulator sizes its arrays from what it finds, or grows
+// them up to the limit.
+std::string tmpdim_text(const selection& sel);
+
 #endif

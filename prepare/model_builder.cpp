@@ -153,13 +153,6 @@ void write_own_models(const std::string& path, const std::set<std::string> own[n
   }
 }
 
-std::string read_file(const std::string& path) {
-  memory_file in(path, file_need::regular);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 std::string master_library_dir() {
@@ -205,7 +198,7 @@ void build_model_program(const std::string& dir, const std::set<std::string> own
   const std::string log = dir + "/.tvlaux/compile.log";
   if (!run_compiler(argv, log)) {
     std::cout << "torvel-prepare: compiling the model program failed:" << '\n';
-    std::cout << read_file(log);
+    std::cout << whole_file(log);
     std::cout << "  Halting..." << '\n';
     halt_run();
   }

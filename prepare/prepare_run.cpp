@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iostream>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "block_scan.h"
@@ -135,47 +134,6 @@ void write_template_library(const master_libraries& m, const selection& sel, int
   }
 }
 
-// Array maxima from what the circuit uses. The node and variable limits and
-// the elimination's operation lists allow 10 and 4000 per basic instance over
-// a floor; the entry limits are twice the entry bound of the instances of the
-// chosen templates (selection::matrix_entries) over a floor of 1000. They are
-// limits only: the simulator sizes its arrays from what it finds, or grows
-// them up to the limit.
-std::string tmpdim_text(const selection& sel) {
-  const long e = sel.instances[tk_ebes], g = sel.instances[tk_gbes];
-  const long d = sel.instances[tk_dbes], x = sel.instances[tk_xbes];
-  auto entries = [&sel](template_kind k) { return 1000 + 2 * sel.matrix_entries[k]; };
-  std::ostringstream s;
-  s << "# Array maxima written by torvel-prepare for this circuit; edit them freely:\n"
-       "# torvel-prepare keeps a tmpdim.in it finds in the run folder.\n";
-  s << "M_ECT_ND_TMP " << 1000 + 10 * e << '\n';
-  s << "M_GCT_VR_TMP " << 1000 + 10 * g << '\n';
-  s << "M_DCT_ND_TMP " << 1000 + 10 * d << '\n';
-  s << "M_XCT_VR_TMP " << 1000 + 10 * x << '\n';
-  s << "MNZ_EBCE " << entries(tk_ebes) << '\n';
-  s << "MNZ_GBCE " << entries(tk_gbes) << '\n';
-  s << "MNZ_XBCE " << entries(tk_xbes) << '\n';
-  s << "MNZ_EBCE_AC " << entries(tk_ebac) << '\n';
-  s << "MNZ_GBCE_AC " << entries(tk_gbac) << '\n';
-  s << "MNZ_XBCE_AC " << entries(tk_xbac) << '\n';
-  s << "F_MNZ_W 10" << '\n';
-  s << "M_MATTTLOP2 " << 2000000 + 4000 * (e + g + x) << '\n';
-  s << "M_MATTTLOP3 " << 2000000 + 4000 * (e + g + x) << '\n';
-  s << "M_AVERAGE_MV_GBE " << 20 + g << '\n';
-  s << "M_RMS_MV_GBE " << 20 + g << '\n';
-  s << "M_AVERAGE_MV_XBE " << 20 + x << '\n';
-  s << "M_RMS_MV_XBE " << 20 + x << '\n';
-  return s.str();
-}
-
-// The whole of a regular file; empty when it cannot be read.
-std::string file_text(const std::string& path) {
-  std::ifstream is(path, std::ios::binary);
-  std::ostringstream s;
-  s << is.rdbuf();
-  return s.str();
-}
-
 // The files the plot viewer opens a run's results by: a project NAME.tvproj
 // (only its name is read) and the circuit as NAME.in, both in the run folder,
 // which is the viewer's output directory. A NAME.in that is the circuit
@@ -192,12 +150,12 @@ std::vector<std::string> stage_viewer_files(const std::string& circuit, const st
   const fs::path there = fs::path(run) / in;
   bool copy = true;
   if (fs::exists(fs::symlink_status(there, ec))) {
-    const std::string old = file_text(there.string());
+    const std::string old = whole_file(there.string());
     const bool earlier_copy = fs::is_regular_file(there, ec) &&
                               fs::is_regular_file(run + "/.tvlaux/cct.in", ec) &&
-                              old == file_text(run + "/.tvlaux/cct.in");
+                              old == whole_file(run + "/.tvlaux/cct.in");
     const bool same = fs::equivalent(circuit, there, ec) ||
-                      (fs::is_regular_file(there, ec) && old == file_text(circuit));
+                      (fs::is_regular_file(there, ec) && old == whole_file(circuit));
     copy = earlier_copy && !same;
     if (!earlier_copy && !same) kept.push_back(in);
   }
