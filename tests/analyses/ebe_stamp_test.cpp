@@ -9,6 +9,8 @@
 
 #include "element_pass.h"
 #include "ebe_stamp.h"
+#include "dc_analysis.h"
+#include "ebe_models.h"
 #include "enum1.h"
 #include "trns_fixture.h"
 #include "trns_terms.h"
@@ -45,7 +47,7 @@ void fill_state(trns_env& e) {
   ebeu_class& u = e.run->ebeu;
   double x = 0.1;
   for (std::vector<double>* v : {&u.val_nd1d, &u.aux1d, &u.locv1d, &u.locv1d_hist1, &u.locv1d_hist2,
-                                 &u.f1d_hist1, &u.cur_nd_hist1})
+                                 &u.f1d_hist1, &u.cur_nd_hist1, &u.cur_nd})
     for (double& y : *v) {
       y = x;
       x += 0.37;
@@ -225,6 +227,114 @@ TEST(PassTable, ScattersWhatThePerInstanceRoutinesScatter) {
       EXPECT_EQ(got.cur, want.cur) << "formula " << f << " pass " << k;
       EXPECT_NE(want.rhs[0], 7.0);  // the pass wrote
     }
+  }
+}
+
+// The DC and start-up scatter written directly: each admits its own
+// functions and dependency kinds, KCL rows add and equations assign; the
+// start-up pass also sets the terminal current of each of its node
+// equations.
+void direct_static_pass(trns_env& e, bool startup) {
+  run_records& u = *e.run;
+  const ebes_class* b = u.ebes.get();
+  ebeu_class& eu = u.ebeu;
+  mat_class& m = u.mat;
+  auto kcl = [&](int g) {
+    return startup ? b->func_startup[g] == 1 && b->startup_kcl[g] == 1 : b->is_kcl[g] != 0;
+  };
+  auto gnrl = [&](int g) {
+    return startup ? b->func_startup[g] == 1 && b->startup_extra[g] == 1 : b->is_gnrl[g] != 0;
+  };
+  auto table = [&](const ebes1_class& jac, int code) -> double** {
+    if (code == IGL_NV) return jac.dfdv;
+    if (code == IGL_VR) return jac.dfdvr;
+    if (code == IGL_INDND) return jac.dfdvind;
+    if (code == IGL_INDBR) return jac.dfdcurind;
+    if (code == (startup ? IGL_EAUXS : IGL_EAUX)) return startup ? jac.dfdauxs : jac.dfdaux;
+    ADD_FAILURE() << "kind " << code;
+    return nullptr;
+  };
+  auto entry = [&](int i, int j, int k) {
+    const int x = m.jac_to_ebce[eu.ip_fvar[i][j] + k];
+    return x == -1 ? -1 : m.ebce_to_m[x];
+  };
+  auto row = [&](int f) {
+    const int r = m.func_to_ebce_row[f];
+    return r == -1 ? -1 : m.ebce_row_to_m[r];
+  };
+  for (int i = 0; i < eu.n; i++) {
+    const int t = eu.i_ebes[i];
+    for (int j = 0; j < b->n_func[t]; j++) {
+      const int g = b->func_base[t] + j;
+      if (!kcl(g) && !gnrl(g)) continue;
+      for (int k = 0; k < b->n_fvar[g]; k++)
+        if (entry(i, j, k) != -1) m.val_m[entry(i, j, k)] = 0.0;
+      if (kcl(g) && row(eu.ip_f[i] + j) != -1) m.rhs_m[row(eu.ip_f[i] + j)] = 0.0;
+    }
+  }
+  flags_class* flags = e.flags.get();
+  (startup ? flags->startup : flags->dc) = T;
+  flags->function = flags->jacobian = T;
+  const pass_scratch sc = ebe_scratch(u.ebes.get());
+  for (int i = 0; i < eu.n; i++) {
+    const int t = eu.i_ebes[i];
+    const ebes1_class& jac = e.ejac[t];
+    if (startup)
+      get_ebe(t, i, eu.iprm1d.data() + eu.ip_iprm1d[i],
+              eu.sprm1d.size() ? eu.sprm1d.data() + eu.ip_sprm1d[i] : nullptr,
+              eu.rprm1d.data() + eu.ip_rprm1d[i],
+              eu.sv1d.empty() ? nullptr : eu.sv1d.data() + eu.ip_sv1d[i], sc.igparm,
+              eu.val_nd1d.data() + eu.ip_nd1d[i], eu.val_in1d.data() + eu.ip_in1d[i],
+              eu.val_ib1d.data() + eu.ip_ib1d[i], eu.aux1d.data() + eu.ip_aux1d[i],
+              eu.val_vr1d.data() + eu.ip_vr1d[i], eu.val_xvr1d.data() + eu.ip_xvr1d[i],
+              eu.auxs1d.empty() ? nullptr : eu.auxs1d.data() + eu.ip_auxs1d[i],
+              eu.locv1d.data() + eu.ip_locv1d[i], sc.v_new, sc.aux_new, sc.auxs_new,
+              eu.val_dgtl1d.data() + eu.ip_dgtl1d[i], eu.f.data() + eu.ip_f[i], &e.ejac[t], flags,
+              nullptr, &e.mc);
+    else
+      call_ebe(i, u.ebes.get(), e.ejac.data(), &eu, sc, false, flags, nullptr, &e.mc);
+    // The DC pass's running dependency record passes over the functions
+    // it takes only; the start-up pass's over all.
+    int r = b->fvar_base[t];
+    for (int j = 0; j < b->n_func[t]; j++) {
+      const int g = b->func_base[t] + j, f = eu.ip_f[i] + j;
+      if (!kcl(g) && !gnrl(g)) {
+        if (startup) r += b->n_fvar[g];
+        continue;
+      }
+      for (int k = 0; k < b->n_fvar[g]; k++, r++)
+        if (entry(i, j, k) != -1)
+          m.val_m[entry(i, j, k)] += table(jac, b->var_flag[r])[j][b->var_number[r]];
+      if (startup && kcl(g)) eu.cur_nd[m.func_nd[f]] = eu.f[f];
+      if (row(f) == -1) continue;
+      if (kcl(g))
+        m.rhs_m[row(f)] += eu.f[f];
+      else
+        m.rhs_m[row(f)] = eu.f[f];
+    }
+  }
+  flags->dc = flags->startup = flags->function = flags->jacobian = F;
+}
+
+TEST(PassTable, DcAndStartUpPassesScatterWhatADirectScatterDoes) {
+  // The inductor and capacitor bring start-up equations of their own.
+  trns_env e(kCircuit, "solve_type startup\n", kEntries);
+  run_records& u = *e.run;
+  for (bool startup : {false, true}) {
+    fill_state(e);
+    direct_static_pass(e, startup);
+    const system_values want = values_of(e);
+    fill_state(e);
+    if (startup)
+      ebce_mat_2_startup(u.ebes.get(), e.ejac.data(), &u.ebeu, &u.mat, e.flags.get(), nullptr,
+                         &e.mc);
+    else
+      ebce_mat_2_dc(u.ebes.get(), e.ejac.data(), &u.ebeu, &u.mat, e.flags.get(), nullptr, &e.mc);
+    const system_values got = values_of(e);
+    EXPECT_EQ(got.val, want.val) << "start-up " << startup;
+    EXPECT_EQ(got.rhs, want.rhs) << "start-up " << startup;
+    EXPECT_EQ(got.cur, want.cur) << "start-up " << startup;
+    EXPECT_NE(want.rhs[0], 7.0);
   }
 }
 
