@@ -40,6 +40,7 @@ class dp_class;
 class math_cnst_class;
 class circuit_file;
 struct limit_scratch;
+class ebe_stamp;
 
 // ---- Start of a section --------------------------------------------------
 
@@ -170,7 +171,12 @@ void solve_linear_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1
                           cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
                           dp_class* dp, math_cnst_class* math_cnst);
 // The start-up element pass: the start-up equations of every template.
-void ebe_init_func_jac_startup(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat);
+// Clears the system entries and KCL rows the start-up pass fills.
+void ebe_init_func_jac_startup(const ebe_stamp& stamp, mat_class* mat);
+// What instance i of template t scatters in the start-up pass (jac: the
+// template's own derivative record), into its stamp.
+void ebce_mat_3_startup(int i_ebes, int i_ebeu, ebes_class* ebes, ebes1_class* jac,
+                        ebeu_class* ebeu, mat_class* mat, ebe_stamp* stamp);
 void ebce_mat_2_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
                         flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
 void find_ebe_cur_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dp_class.h"
+#include "ebe_stamp.h"
 #include "ebe_models.h"
 #include "ebes1_class.h"
 #include "ebes_class.h"
@@ -20,6 +21,7 @@
 #include "mat_class.h"
 #include "solve_class.h"
 #include "solvec.h"
+#include "trns_terms.h"
 
 namespace {
 
@@ -97,63 +99,30 @@ void call_gbe(int i, gbes1_class* jac, gbeu_class* g, const pass_scratch& s, fla
           dp, math_cnst);
 }
 
-void ebe_init_func_jac_dc(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat) {
-  for (int i = 0; i < ebeu->n; i++) {
-    const int t = ebeu->i_ebes[i];
-    for (int j = 0; j < ebes->n_func[t]; j++) {
-      const int g = ebes->func_base[t] + j;
-      if (!ebes->is_kcl[g] && !ebes->is_gnrl[g]) continue;
-      for (int k = 0; k < ebes->n_fvar[g]; k++) {
-        const int e = mat->jac_to_ebce[ebeu->ip_fvar[i][j] + k];
-        if (e != -1) mat->sys.m.val[mat->ebce_to_m[e]] = 0.0;
-      }
-      if (ebes->is_kcl[g]) {
-        const int row = mat->func_to_ebce_row[ebeu->ip_f[i] + j];
-        if (row != -1) mat->sys.rhs[mat->ebce_row_to_m[row]] = 0.0;
-      }
-    }
-  }
+void ebe_init_func_jac_dc(const ebe_stamp& stamp, mat_class* mat) {
+  stamp.clear_entries(mat);
 }
 
 void ebce_mat_3_dc(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                   mat_class* mat) {
+                   mat_class* mat, ebe_stamp* stamp) {
   int r = ebes->fvar_base[t];  // running dependency record
   for (int j = 0; j < ebes->n_func[t]; j++) {
-    const int g = ebes->func_base[t] + j;
+    const int g = ebes->func_base[t] + j, f = ebeu->ip_f[i] + j;
     const bool kcl = ebes->is_kcl[g] != 0;
     if (!kcl && !ebes->is_gnrl[g]) continue;
     for (int k = 0; k < ebes->n_fvar[g]; k++, r++) {
       const int e = mat->jac_to_ebce[ebeu->ip_fvar[i][j] + k];
       if (e == -1) continue;
-      double** table = nullptr;
-      switch (ebes->var_flag[r]) {
-        case IGL_NV:
-          table = jac->dfdv;
-          break;
-        case IGL_EAUX:
-          table = jac->dfdaux;
-          break;
-        case IGL_VR:
-          table = jac->dfdvr;
-          break;
-        case IGL_INDND:
-          table = jac->dfdvind;
-          break;
-        case IGL_INDBR:
-          table = jac->dfdcurind;
-          break;
-        default:
-          var_flag_halt("ebce_mat_3_dc", ebes->var_flag[r]);
-      }
-      mat->sys.m.val[mat->ebce_to_m[e]] += table[j][ebes->var_number[r]];
+      double** table = ebe_derivative_table(jac, ebes->var_flag[r], ebe_pass::dc);
+      if (table == nullptr) var_flag_halt("ebce_mat_3_dc", ebes->var_flag[r]);
+      stamp->clear_entry(mat->ebce_to_m[e]);
+      stamp->add_val(mat->ebce_to_m[e], &table[j][ebes->var_number[r]], false, false);
     }
-    const int row = mat->func_to_ebce_row[ebeu->ip_f[i] + j];
+    const int row = mat->func_to_ebce_row[f];
     if (row == -1) continue;  // the reference node has no row
-    double& rhs = mat->sys.rhs[mat->ebce_row_to_m[row]];
-    if (kcl)
-      rhs += ebeu->f[ebeu->ip_f[i] + j];
-    else
-      rhs = ebeu->f[ebeu->ip_f[i] + j];
+    const int m_row = mat->ebce_row_to_m[row];
+    if (kcl) stamp->clear_row(m_row);
+    stamp->add_rhs(m_row, f, -1, 0, !kcl);
   }
 }
 
@@ -162,11 +131,15 @@ void ebce_mat_2_dc(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, mat_cla
   flags->dc = T;
   flags->function = T;
   flags->jacobian = flags->function_only ? F : T;
-  ebe_init_func_jac_dc(ebes, ebeu, mat);
+  ebe_stamp& stamp = ebe_stamp_of(ebe_pass::dc, ebes, jac, ebeu, mat);
+  stamp.bind(ebeu);
+  ebe_init_func_jac_dc(stamp, mat);
+  const ddt_formula none;
   const pass_scratch s = ebe_scratch(ebes);
   for (int i = 0; i < ebeu->n; i++) {
-    call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
-    ebce_mat_3_dc(ebeu->i_ebes[i], i, ebes, &jac[ebeu->i_ebes[i]], ebeu, mat);
+    stamp.call(i, s, jac, flags, dp, math_cnst);
+    stamp.scatter_rhs(i, none, ebeu, mat);
+    stamp.scatter_jac(i, none, true, mat);
   }
   flags->dc = F;
   flags->function = F;

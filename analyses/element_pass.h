@@ -18,14 +18,17 @@ class solve_class;
 class flags_class;
 class dp_class;
 class math_cnst_class;
+class ebe_stamp;
 
-void ebe_init_func_jac_dc(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat);
+// Clears the system entries and KCL rows the DC pass fills.
+void ebe_init_func_jac_dc(const ebe_stamp& stamp, mat_class* mat);
 // jac is the array of derivative records, indexed by template.
 void ebce_mat_2_dc(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, mat_class* mat,
                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
-// jac is the template's own derivative record.
+// What instance i of template t scatters in the DC pass (jac: the
+// template's own derivative record), into its stamp.
 void ebce_mat_3_dc(int i_ebes, int i_ebeu, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                   mat_class* mat);
+                   mat_class* mat, ebe_stamp* stamp);
 
 void gbce_init_val_m(gbes_class* gbes, gbeu_class* gbeu, mat_class* mat);
 void gbce_mat_2(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class* mat,

@@ -12,6 +12,7 @@
 #include "dbes_class.h"
 #include "dbeu_class.h"
 #include "dc_analysis.h"
+#include "ebe_stamp.h"
 #include "ebes1_class.h"
 #include "ebes_class.h"
 #include "ebeu_class.h"
@@ -274,7 +275,7 @@ void find_ebe_cur_dc(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat
   flags->dc = T;
   flags->function = T;
   flags->jacobian = F;
-  ebe_init_func_jac_dc(ebes, ebeu, mat);
+  ebe_init_func_jac_dc(ebe_stamp_of(ebe_pass::dc, ebes, ebes1, ebeu, mat), mat);
   const pass_scratch s = ebe_scratch(ebes);
   for (int i = 0; i < ebeu->n; i++) {
     call_ebe(i, ebes, ebes1, ebeu, s, false, flags, dp, math_cnst);

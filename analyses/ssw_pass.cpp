@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "ebe_stamp.h"
 #include "ebes1_class.h"
 #include "ebes_class.h"
 #include "ebeu_class.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "ebe_stamp.h"
 #include "ebes1_class.h"
 #include "ebes_class.h"
 #include "ebeu_class.h"

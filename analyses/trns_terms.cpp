@@ -16,7 +16,7 @@
 #include "gbeu_class.h"
 #include "halt.h"
 #include "mat_class.h"
-#include "pass_table.h"
+#include "ebe_stamp.h"
 #include "solve_class.h"
 
 double ddt_formula::quotient(double y, double y1, double y2, double yp1) const {
@@ -56,25 +56,6 @@ ddt_formula present_formula(const solve_class* s) {
   return d;
 }
 
-// Derivative table of a dependency kind; the transient scatter meets only
-// the kinds the DC pass admits.
-double** ebe_derivative_table(const ebes1_class* jac, int var_flag) {
-  switch (var_flag) {
-    case IGL_NV:
-      return jac->dfdv;
-    case IGL_EAUX:
-      return jac->dfdaux;
-    case IGL_VR:
-      return jac->dfdvr;
-    case IGL_INDND:
-      return jac->dfdvind;
-    case IGL_INDBR:
-      return jac->dfdcurind;
-    default:
-      return nullptr;
-  }
-}
-
 namespace {
 
 // First dependency record of function j of template t.
@@ -84,92 +65,57 @@ int fvar_first(const ebes_class* ebes, int t, int j) {
   return r;
 }
 
-// Difference quotient of the local variable of KCL function j (global
-// number f) of instance i.
-double locv_quotient(const ddt_formula& d, const ebeu_class* e, const mat_class* mat, int f) {
-  const int v = mat->func_locv[f], s = mat->func_nd[f];
-  const double prev = d.kind == ddt_formula::trz ? e->cur_nd_hist1[s] - e->f1d_hist1[f] : 0.0;
-  return d.quotient(e->locv1d[v], e->locv1d_hist1[v], e->locv1d_hist2[v], prev);
-}
-
-// Right-hand side of function j of instance i: KCL rows add the value (and
-// the quotient of the local variable), general equations assign it.
-void scatter_rhs(int t, int i, int j, const ddt_formula& d, ebes_class* ebes, ebeu_class* e,
-                 mat_class* mat) {
-  const int g = ebes->func_base[t] + j, f = e->ip_f[i] + j;
-  const int row = mat->func_to_ebce_row[f];
-  if (row == -1) return;
-  double& rhs = mat->sys.rhs[mat->ebce_row_to_m[row]];
-  if (ebes->is_kcl[g]) {
-    rhs += e->f[f];
-    if (mat->func_ddt[f]) rhs += locv_quotient(d, e, mat, f);
-  } else if (ebes->is_gnrl[g]) {
-    rhs = e->f[f];
-  }
-}
-
-// Every entry of function k of instance i set to zero.
-void clear_entries(int i, int k, int n, ebeu_class* e, mat_class* mat) {
-  for (int m = 0; m < n; m++) {
-    const int x = mat->jac_to_ebce[e->ip_fvar[i][k] + m];
-    if (x != -1) mat->sys.m.val[mat->ebce_to_m[x]] = 0.0;
-  }
-}
-
 }  // namespace
 
-void ebe_init_func_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat) {
-  for (int i = 0; i < ebeu->n; i++) {
-    const int t = ebeu->i_ebes[i];
-    for (int j = 0; j < ebes->n_func[t]; j++) {
-      const int f = ebeu->ip_f[i] + j;
-      if (ebes->is_kcl[ebes->func_base[t] + j] && mat->func_to_ebce_row[f] != -1)
-        mat->sys.rhs[mat->ebce_row_to_m[mat->func_to_ebce_row[f]]] = 0.0;
-    }
-  }
+void ebe_init_func_trns(const ebe_stamp& stamp, mat_class* mat) {
+  stamp.clear_rows(mat);
 }
 
-void ebe_init_func_jac_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat) {
-  for (int i = 0; i < ebeu->n; i++) {
-    const int t = ebeu->i_ebes[i];
-    int r = ebes->fvar_base[t];
-    for (int j = 0; j < ebes->n_func[t]; j++) {
-      const int g = ebes->func_base[t] + j, f = ebeu->ip_f[i] + j;
-      const int n = ebes->n_fvar[g];
-      if (ebes->is_kcl[g] && mat->func_to_ebce_row[f] != -1) {
-        mat->sys.rhs[mat->ebce_row_to_m[mat->func_to_ebce_row[f]]] = 0.0;
-        for (int k = 0; k < n; k++) {
-          if (ebes->l_ddt[r + k]) {
-            const int k_def = ebes->kcl_locv_func[g];
-            clear_entries(i, k_def, ebes->n_fvar[ebes->func_base[t] + k_def], ebeu, mat);
-            continue;
-          }
-          const int x = mat->jac_to_ebce[ebeu->ip_fvar[i][j] + k];
-          if (x != -1) mat->sys.m.val[mat->ebce_to_m[x]] = 0.0;
-        }
-      } else if (ebes->is_gnrl[g]) {
-        clear_entries(i, j, n, ebeu, mat);
-      }
-      r += n;
-    }
-  }
+void ebe_init_func_jac_trns(const ebe_stamp& stamp, mat_class* mat) {
+  stamp.clear_entries(mat);
 }
 
-void ebce_mat_3_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                     solve_class* solve, mat_class* mat) {
-  const ddt_formula d = present_formula(solve);
-  const bool gnrl_jac = solve->trns == 1 || solve->ssw == 1;
-  int r = ebes->fvar_base[t];
+void ebce_mat_3_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class* e,
+                     mat_class* mat, ebe_stamp* stamp) {
+  auto entry = [mat](int x) { return mat->ebce_to_m[x]; };
+  // The entries of function k, which the pass clears first.
+  auto clear_function = [&](int k) {
+    for (int m = 0; m < ebes->n_fvar[ebes->func_base[t] + k]; m++) {
+      const int x = mat->jac_to_ebce[e->ip_fvar[i][k] + m];
+      if (x != -1) stamp->clear_entry(entry(x));
+    }
+  };
+  int r = ebes->fvar_base[t];  // running dependency record
   for (int j = 0; j < ebes->n_func[t]; j++) {
-    const int g = ebes->func_base[t] + j, f = ebeu->ip_f[i] + j;
-    const int n = ebes->n_fvar[g];
-    const bool kcl = ebes->is_kcl[g] != 0;
-    if ((!kcl && !ebes->is_gnrl[g]) || mat->func_to_ebce_row[f] == -1) {
-      r += n;
+    const int g = ebes->func_base[t] + j, f = e->ip_f[i] + j;
+    const int n_dep = ebes->n_fvar[g];
+    const bool kcl = ebes->is_kcl[g] != 0, gnrl = ebes->is_gnrl[g] != 0;
+    const int row = mat->func_to_ebce_row[f];
+    const int locv = mat->func_ddt[f] ? mat->func_locv[f] : -1;
+    if (kcl) stamp->add_current(f, mat->func_nd[f], locv);
+    if (kcl && row != -1) {
+      stamp->clear_row(mat->ebce_row_to_m[row]);
+      for (int k = 0; k < n_dep; k++) {
+        if (ebes->l_ddt[r + k]) {
+          clear_function(ebes->kcl_locv_func[g]);
+          continue;
+        }
+        const int x = mat->jac_to_ebce[e->ip_fvar[i][j] + k];
+        if (x != -1) stamp->clear_entry(entry(x));
+      }
+    } else if (gnrl) {
+      clear_function(j);
+    }
+    if ((!kcl && !gnrl) || row == -1) {
+      r += n_dep;
       continue;
     }
-    scatter_rhs(t, i, j, d, ebes, ebeu, mat);
-    for (int k = 0; k < n; k++) {
+    const int m_row = mat->ebce_row_to_m[row];
+    if (kcl)
+      stamp->add_rhs(m_row, f, locv, mat->func_nd[f], false);
+    else
+      stamp->add_rhs(m_row, f, -1, 0, true);
+    for (int k = 0; k < n_dep; k++) {
       const int rk = r + k;
       if (ebes->l_ddt[rk]) {
         if (!kcl) continue;  // the integration terms give it
@@ -178,66 +124,67 @@ void ebce_mat_3_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_clas
         const int k_def = ebes->kcl_locv_func[g];
         const int r_def = fvar_first(ebes, t, k_def);
         for (int m = 0; m < ebes->n_fvar[ebes->func_base[t] + k_def]; m++) {
-          const int x = mat->jac_to_ebce[ebeu->ip_fvar[i][k_def] + m];
-          double** table = ebe_derivative_table(jac, ebes->var_flag[r_def + m]);
+          const int x = mat->jac_to_ebce[e->ip_fvar[i][k_def] + m];
+          double** table = ebe_derivative_table(jac, ebes->var_flag[r_def + m], ebe_pass::trns);
           if (x == -1 || table == nullptr) continue;
-          mat->sys.m.val[mat->ebce_to_m[x]] += d.c0 * table[k_def][ebes->var_number[r_def + m]];
+          stamp->add_val(entry(x), &table[k_def][ebes->var_number[r_def + m]], true, false);
         }
         continue;
       }
-      if (!kcl && !gnrl_jac) continue;
-      const int x = mat->jac_to_ebce[ebeu->ip_fvar[i][j] + k];
-      double** table = ebe_derivative_table(jac, ebes->var_flag[rk]);
+      const int x = mat->jac_to_ebce[e->ip_fvar[i][j] + k];
+      double** table = ebe_derivative_table(jac, ebes->var_flag[rk], ebe_pass::trns);
       if (x == -1 || table == nullptr) continue;
-      mat->sys.m.val[mat->ebce_to_m[x]] += table[j][ebes->var_number[rk]];
+      stamp->add_val(entry(x), &table[j][ebes->var_number[rk]], false, !kcl);
     }
-    r += n;
+    r += n_dep;
   }
 }
 
-void ebce_mat_3a_trns(int t, int i, ebes_class* ebes, ebeu_class* ebeu, solve_class* solve,
+void ebce_mat_3a_trns(const ebe_stamp& stamp, int i, const ddt_formula& d, const ebeu_class* ebeu,
                       mat_class* mat) {
-  const ddt_formula d = present_formula(solve);
-  for (int j = 0; j < ebes->n_func[t]; j++) scatter_rhs(t, i, j, d, ebes, ebeu, mat);
+  stamp.scatter_rhs(i, d, ebeu, mat);
 }
 
-void ebce_mat_3b_trns(int t, int i, ebes_class* ebes, ebeu_class* ebeu, solve_class* solve,
-                      mat_class* mat) {
-  const ddt_formula d = present_formula(solve);
-  for (int j = 0; j < ebes->n_func[t]; j++) {
-    const int g = ebes->func_base[t] + j, f = ebeu->ip_f[i] + j;
-    if (!ebes->is_kcl[g]) continue;
-    double c = ebeu->f[f];
-    if (mat->func_ddt[f]) c += locv_quotient(d, ebeu, mat, f);
-    ebeu->cur_nd[mat->func_nd[f]] = c;
+void ebce_mat_3b_trns(const ebe_stamp& stamp, int i, const ddt_formula& d, ebeu_class* ebeu) {
+  stamp.node_currents(i, d, false, ebeu);
+}
+
+namespace {
+
+// The stamp's model call of every instance, each followed by scatter.
+template <typename Scatter>
+void each_instance(const ebe_stamp& stamp, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                   flags_class* flags, dp_class* dp, math_cnst_class* math_cnst, Scatter scatter) {
+  const pass_scratch s = ebe_scratch(ebes);
+  for (int i = 0; i < ebeu->n; i++) {
+    stamp.call(i, s, jac, flags, dp, math_cnst);
+    scatter(i);
   }
 }
+
+}  // namespace
 
 void ebce_mat_2_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve_class* solve,
                      mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
   flags->trns = T;
   flags->function = T;
-  const pass_scratch s = ebe_scratch(ebes);
-  ebe_pass_table& table = ebe_passes(ebes, jac, ebeu, mat);
-  table.bind(ebeu);
+  ebe_stamp& stamp = ebe_stamp_of(ebe_pass::trns, ebes, jac, ebeu, mat);
+  stamp.bind(ebeu);
   const ddt_formula d = present_formula(solve);
   if (solve->nr_approx_now == 1) {
     // The factored Jacobian is kept: function values only.
-    table.clear_kcl_rhs(mat);
+    ebe_init_func_trns(stamp, mat);
     flags->jacobian = F;
-    for (int i = 0; i < ebeu->n; i++) {
-      table.call(i, s, jac, flags, dp, math_cnst);
-      table.scatter_rhs(i, d, ebeu, mat);
-    }
+    each_instance(stamp, ebes, jac, ebeu, flags, dp, math_cnst,
+                  [&](int i) { ebce_mat_3a_trns(stamp, i, d, ebeu, mat); });
   } else {
-    table.clear_trns_entries(mat);
+    ebe_init_func_jac_trns(stamp, mat);
     flags->jacobian = flags->function_only ? F : T;
     const bool gnrl_jac = solve->trns == 1 || solve->ssw == 1;
-    for (int i = 0; i < ebeu->n; i++) {
-      table.call(i, s, jac, flags, dp, math_cnst);
-      table.scatter_rhs(i, d, ebeu, mat);
-      table.scatter_trns_jac(i, d, gnrl_jac, mat);
-    }
+    each_instance(stamp, ebes, jac, ebeu, flags, dp, math_cnst, [&](int i) {
+      stamp.scatter_rhs(i, d, ebeu, mat);
+      stamp.scatter_jac(i, d, gnrl_jac, mat);
+    });
   }
   flags->trns = F;
   flags->function = F;
@@ -283,15 +230,13 @@ void find_ebe_cur_trns(bool node_currents, ebes_class* ebes, ebes1_class* jac, e
   flags->trns = T;
   flags->function = T;
   flags->jacobian = F;
-  ebe_pass_table& table = ebe_passes(ebes, jac, ebeu, mat);
-  table.bind(ebeu);
-  table.clear_kcl_rhs(mat);
-  const pass_scratch s = ebe_scratch(ebes);
+  ebe_stamp& stamp = ebe_stamp_of(ebe_pass::trns, ebes, jac, ebeu, mat);
+  stamp.bind(ebeu);
+  ebe_init_func_trns(stamp, mat);
   const ddt_formula d = present_formula(solve);
-  for (int i = 0; i < ebeu->n; i++) {
-    table.call(i, s, jac, flags, dp, math_cnst);
-    if (node_currents) table.node_currents(i, d, ebeu);
-  }
+  each_instance(stamp, ebes, jac, ebeu, flags, dp, math_cnst, [&](int i) {
+    if (node_currents) ebce_mat_3b_trns(stamp, i, d, ebeu);
+  });
   flags->trns = F;
   flags->function = F;
 }

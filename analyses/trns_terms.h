@@ -24,6 +24,7 @@ class mat_class;
 class flags_class;
 class dp_class;
 class math_cnst_class;
+class ebe_stamp;
 
 // The formula of the present step, from the use_ flags and coefficients of
 // the section record.
@@ -35,23 +36,19 @@ struct ddt_formula {
 };
 ddt_formula present_formula(const solve_class* solve);
 
-// Derivative table of a dependency kind code; nullptr for a kind the
-// transient scatter does not take.
-double** ebe_derivative_table(const ebes1_class* jac, int var_flag);
-
-// Clears the right-hand side of every node row a KCL function adds into;
-// with the Jacobian entries the pass fills.
-void ebe_init_func_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat);
-void ebe_init_func_jac_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat);
-// Scatter of one instance: function values and Jacobian (jac: the
-// template's own derivative record), or function values only.
+// The rows of the KCL functions cleared; with the entries the pass fills.
+void ebe_init_func_trns(const ebe_stamp& stamp, mat_class* mat);
+void ebe_init_func_jac_trns(const ebe_stamp& stamp, mat_class* mat);
+// What instance i of template t scatters in a transient pass (jac: the
+// template's own derivative record), into its stamp: its function values,
+// its Jacobian rows, its node currents and what the pass clears first.
 void ebce_mat_3_trns(int i_ebes, int i_ebeu, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                     solve_class* solve, mat_class* mat);
-void ebce_mat_3a_trns(int i_ebes, int i_ebeu, ebes_class* ebes, ebeu_class* ebeu,
-                      solve_class* solve, mat_class* mat);
-// Node currents of one instance after its model call.
-void ebce_mat_3b_trns(int i_ebes, int i_ebeu, ebes_class* ebes, ebeu_class* ebeu,
-                      solve_class* solve, mat_class* mat);
+                     mat_class* mat, ebe_stamp* stamp);
+// Function values of instance i alone, from the stamp.
+void ebce_mat_3a_trns(const ebe_stamp& stamp, int i_ebeu, const ddt_formula& d,
+                      const ebeu_class* ebeu, mat_class* mat);
+// Node currents of instance i after its model call.
+void ebce_mat_3b_trns(const ebe_stamp& stamp, int i_ebeu, const ddt_formula& d, ebeu_class* ebeu);
 // The electrical pass of one Newton iteration (jac: derivative records
 // indexed by template).
 void ebce_mat_2_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve_class* solve,

@@ -48,6 +48,9 @@ class xbeu_class;
 class eelu_class;
 class gelu_class;
 
+// A number not handed out before in this process.
+long next_structure_serial();
+
 class mat_class {
  public:
   // --- sizes of the solution vectors ---
@@ -151,9 +154,10 @@ class mat_class {
   std::vector<int> ssw_sens_offs;  // start of each state's block in ssw_sens
   std::vector<double> ssw_x, ssw_x_start, rhs_ssw, ssw_delx, ssw_dxdt;
   std::vector<int> ssw_piv_col, ssw_piv_row, ssw_piv_done;
-  // Tables the analyses derive from the section's structure (the resolved
-  // element passes); set_mat_1 drops them with the structure they read.
-  std::shared_ptr<void> pass_tables;
+  // Names the present structure: every record and every set_mat_1 takes a
+  // number no other one had, so whatever a layer above derives from the
+  // structure can tell that it was derived from another.
+  long structure_serial = next_structure_serial();
 
   // The shooting work of an ssw section, sized by ssw_allocate_2.
   dense_table ssw_mat, ssw_mat_w, ssw_ddt_sens;  // n_ssw_state x n_ssw_state

@@ -3,6 +3,7 @@
 // their order so the maps into the system are plain offsets), and the
 // per-section entry point that rebuilds all of it.
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 
 #include "cct_class.h"
@@ -226,9 +227,14 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
   }
 }
 
+long next_structure_serial() {
+  static std::atomic<long> last{0};
+  return ++last;
+}
+
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
                mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf) {
-  mat->pass_tables.reset();
+  mat->structure_serial = next_structure_serial();
   mat->sys.m.ncol = mat->n_svec;
   if (has(ebeu)) {
     if (solve->ssw == 1 && mat->kcl_done == 0) {

@@ -1,0 +1,234 @@
+// The resolved electrical passes of a section: the one walk every analysis
+// takes through its stamp, and the section's stamps.
+#include "ebe_stamp.h"
+
+#include <algorithm>
+
+#include "dc_analysis.h"
+#include "ebe_models.h"
+#include "ebes1_class.h"
+#include "ebes_class.h"
+#include "ebeu_class.h"
+#include "element_pass.h"
+#include "enum1.h"
+#include "mat_class.h"
+#include "trns_terms.h"
+
+namespace {
+
+template <typename T>
+T* start(std::vector<T>& v) {
+  return v.empty() ? nullptr : v.data();
+}
+template <typename T>
+T* at(T* p, int k) {
+  return p == nullptr ? nullptr : p + k;
+}
+
+// Difference quotient of a local variable (its KCL function f, terminal
+// slot nd), as the KCL row and the node current take it.
+double locv_quotient(const ddt_formula& d, const ebeu_class* e, int f, int v, int nd) {
+  const double prev = d.kind == ddt_formula::trz ? e->cur_nd_hist1[nd] - e->f1d_hist1[f] : 0.0;
+  return d.quotient(e->locv1d[v], e->locv1d_hist1[v], e->locv1d_hist2[v], prev);
+}
+
+}  // namespace
+
+double** ebe_derivative_table(const ebes1_class* jac, int var_flag, ebe_pass pass) {
+  const bool startup = pass == ebe_pass::startup;
+  switch (var_flag) {
+    case IGL_NV:
+      return jac->dfdv;
+    case IGL_EAUX:
+      return startup ? nullptr : jac->dfdaux;
+    case IGL_EAUXS:
+      return startup ? jac->dfdauxs : nullptr;
+    case IGL_VR:
+      return jac->dfdvr;
+    case IGL_INDND:
+      return jac->dfdvind;
+    case IGL_INDBR:
+      return jac->dfdcurind;
+    default:
+      return nullptr;
+  }
+}
+
+ebe_stamp::ebe_stamp(ebe_pass pass, ebeu_class* e) : pass_(pass) {
+  const size_t n = static_cast<size_t>(e->n);
+  calls_.reserve(n);
+  rhs_at_.assign(1, 0);
+  val_at_.assign(1, 0);
+  cur_at_.assign(1, 0);
+  zero_.reserve(n);
+}
+
+void ebe_stamp::begin_instance(int i, const ebeu_class* e) {
+  call_entry c;
+  c.t = e->i_ebes[i];
+  c.iprm = e->ip_iprm1d[i];
+  c.sprm = e->ip_sprm1d[i];
+  c.rprm = e->ip_rprm1d[i];
+  c.sv = e->ip_sv1d.empty() ? 0 : e->ip_sv1d[i];
+  c.nd = e->ip_nd1d[i];
+  c.in = e->ip_in1d[i];
+  c.ib = e->ip_ib1d[i];
+  c.aux = e->ip_aux1d[i];
+  c.vr = e->ip_vr1d[i];
+  c.xvr = e->ip_xvr1d[i];
+  c.auxs = e->ip_auxs1d.empty() ? 0 : e->ip_auxs1d[i];
+  c.locv = e->ip_locv1d[i];
+  c.dgtl = e->ip_dgtl1d[i];
+  c.f = e->ip_f[i];
+  c.args = {};
+  calls_.push_back(c);
+  zero_.push_back({0, 0});
+}
+
+void ebe_stamp::end_instance() {
+  rhs_at_.push_back(static_cast<int>(rhs_.size()));
+  val_at_.push_back(static_cast<int>(val_.size()));
+  cur_at_.push_back(static_cast<int>(cur_.size()));
+}
+
+void ebe_stamp::zero_currents(int first, int count) {
+  zero_.back() = {first, count};
+}
+
+bool ebe_stamp::slices::operator==(const slices& o) const {
+  return iprm == o.iprm && sprm == o.sprm && rprm == o.rprm && sv == o.sv && nd == o.nd &&
+         in == o.in && ib == o.ib && aux == o.aux && vr == o.vr && xvr == o.xvr && auxs == o.auxs &&
+         locv == o.locv && dgtl == o.dgtl && f == o.f;
+}
+
+void ebe_stamp::bind(ebeu_class* e) {
+  const slices a = {start(e->iprm1d),     e->sprm1d.size() ? e->sprm1d.data() : nullptr,
+                    start(e->rprm1d),     start(e->sv1d),
+                    start(e->val_nd1d),   start(e->val_in1d),
+                    start(e->val_ib1d),   start(e->aux1d),
+                    start(e->val_vr1d),   start(e->val_xvr1d),
+                    start(e->auxs1d),     start(e->locv1d),
+                    start(e->val_dgtl1d), start(e->f)};
+  if (is_bound_ && bound_ == a) return;
+  is_bound_ = true;
+  bound_ = a;
+  for (call_entry& c : calls_)
+    c.args = {at(a.iprm, c.iprm), at(a.sprm, c.sprm), at(a.rprm, c.rprm), at(a.sv, c.sv),
+              at(a.nd, c.nd),     at(a.in, c.in),     at(a.ib, c.ib),     at(a.aux, c.aux),
+              at(a.vr, c.vr),     at(a.xvr, c.xvr),   at(a.auxs, c.auxs), at(a.locv, c.locv),
+              at(a.dgtl, c.dgtl), at(a.f, c.f)};
+}
+
+void ebe_stamp::call(int i, const pass_scratch& s, ebes1_class* jac, flags_class* flags,
+                     dp_class* dp, math_cnst_class* math_cnst) const {
+  const call_entry& c = calls_[i];
+  const slices& a = c.args;
+  // The start-up pass hands the models their start-up parameters and
+  // start-up auxiliary variables; the others have none.
+  const bool startup = pass_ == ebe_pass::startup;
+  // Through the dispatcher: a run folder's own model program may bring its
+  // own.
+  get_ebe(c.t, i, a.iprm, a.sprm, a.rprm, startup ? a.sv : s.stparm, s.igparm, a.nd, a.in, a.ib,
+          a.aux, a.vr, a.xvr, startup ? a.auxs : s.auxs, a.locv, s.v_new, s.aux_new, s.auxs_new,
+          a.dgtl, a.f, &jac[c.t], flags, dp, math_cnst);
+}
+
+void ebe_stamp::clear_rows(mat_class* mat) const {
+  double* rhs = mat->sys.rhs.data();
+  for (int row : rows_) rhs[row] = 0.0;
+}
+
+void ebe_stamp::clear_entries(mat_class* mat) const {
+  clear_rows(mat);
+  double* val = mat->sys.m.val.data();
+  for (int x : entries_) val[x] = 0.0;
+}
+
+void ebe_stamp::scatter_rhs(int i, const ddt_formula& d, const ebeu_class* e,
+                            mat_class* mat) const {
+  double* rhs_m = mat->sys.rhs.data();
+  const double* f = e->f.data();
+  for (int k = rhs_at_[i]; k < rhs_at_[i + 1]; k++) {
+    const rhs_op& o = rhs_[k];
+    double& rhs = rhs_m[o.row];
+    if (o.assign) {
+      rhs = f[o.f];
+      continue;
+    }
+    rhs += f[o.f];
+    if (o.locv >= 0) rhs += locv_quotient(d, e, o.f, o.locv, o.nd);
+  }
+}
+
+void ebe_stamp::scatter_jac(int i, const ddt_formula& d, bool gnrl_jac, mat_class* mat) const {
+  double* val = mat->sys.m.val.data();
+  for (int k = val_at_[i]; k < val_at_[i + 1]; k++) {
+    const val_op& o = val_[k];
+    if (o.scaled)
+      val[o.entry] += d.c0 * *o.src;
+    else if (gnrl_jac || !o.gnrl)
+      val[o.entry] += *o.src;
+  }
+}
+
+void ebe_stamp::node_currents(int i, const ddt_formula& d, bool zero_first, ebeu_class* e) const {
+  if (zero_first && zero_[i].count > 0)
+    std::fill(e->cur_nd.begin() + zero_[i].first,
+              e->cur_nd.begin() + zero_[i].first + zero_[i].count, 0.0);
+  for (int k = cur_at_[i]; k < cur_at_[i + 1]; k++) {
+    const cur_op& o = cur_[k];
+    double c = e->f[o.f];
+    if (o.locv >= 0) c += locv_quotient(d, e, o.f, o.locv, o.nd);
+    e->cur_nd[o.nd] = c;
+  }
+}
+
+bool section_stamps::fits(const ebes_class* ebes, const ebes1_class* jac, const ebeu_class* ebeu,
+                          const mat_class* mat) const {
+  return ebes == ebes_ && jac == jac_ && ebeu == ebeu_ && mat == mat_ &&
+         mat->structure_serial == serial_ && ebeu->n == n_;
+}
+
+ebe_stamp& section_stamps::get(ebe_pass pass, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                               mat_class* mat) {
+  if (!fits(ebes, jac, ebeu, mat)) {
+    for (auto& s : stamps_) s.reset();
+    ebes_ = ebes;
+    jac_ = jac;
+    ebeu_ = ebeu;
+    mat_ = mat;
+    serial_ = mat->structure_serial;
+    n_ = ebeu->n;
+  }
+  std::unique_ptr<ebe_stamp>& kept = stamps_[static_cast<int>(pass)];
+  if (kept) return *kept;
+  // Kept only once whole: a halt while building leaves none behind.
+  std::unique_ptr<ebe_stamp> s(new ebe_stamp(pass, ebeu));
+  // Each analysis's own per-instance routine says what its pass scatters.
+  for (int i = 0; i < ebeu->n; i++) {
+    const int t = ebeu->i_ebes[i];
+    s->begin_instance(i, ebeu);
+    switch (pass) {
+      case ebe_pass::dc:
+        ebce_mat_3_dc(t, i, ebes, &jac[t], ebeu, mat, s.get());
+        break;
+      case ebe_pass::startup:
+        ebce_mat_3_startup(t, i, ebes, &jac[t], ebeu, mat, s.get());
+        break;
+      default:
+        ebce_mat_3_trns(t, i, ebes, &jac[t], ebeu, mat, s.get());
+        break;
+    }
+    s->end_instance();
+  }
+  kept = std::move(s);
+  return *kept;
+}
+
+ebe_stamp& ebe_stamp_of(ebe_pass pass, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                        mat_class* mat) {
+  // The analyses' section structure: one per thread, as a section runs on
+  // the thread that started it.
+  static thread_local section_stamps section;
+  return section.get(pass, ebes, jac, ebeu, mat);
+}

@@ -1,0 +1,155 @@
+// The electrical element passes of one section, resolved once: per
+// instance its template, where its argument slices start, and the system
+// rows, entries and terminal currents its function values and derivatives
+// go to, in the order the pass scatters them. A pass then costs per
+// instance the model call (through the dispatcher, which a run folder's
+// model program may replace) and one walk of its own stores, with no
+// template tables or index maps read on the way.
+//
+// What differs between the analyses is decided when the stamp is built (by
+// the analysis's own per-instance routine, which rows and dependencies it
+// lets in) and by what the walk is handed (the integration formula of the
+// step, whether the rows of general equations take their Jacobian).
+#ifndef EBE_STAMP_H
+#define EBE_STAMP_H
+
+#include <memory>
+#include <vector>
+
+class dp_class;
+class ebes1_class;
+class ebes_class;
+class flags_class;
+class math_cnst_class;
+class ebeu_class;
+class mat_class;
+struct pass_scratch;
+struct ddt_formula;
+
+// The analyses whose electrical pass runs on a stamp.
+enum class ebe_pass { dc, startup, trns, count };
+
+// Derivative table of a dependency kind code as the pass takes it; nullptr
+// for a kind the pass does not know (the start-up pass reads the start-up
+// auxiliary variables where the others read the auxiliary ones).
+double** ebe_derivative_table(const ebes1_class* jac, int var_flag, ebe_pass pass = ebe_pass::dc);
+
+class ebe_stamp {
+ public:
+  // An empty stamp; the analysis's per-instance routine fills instance
+  // after instance (begin_instance, then its stores).
+  ebe_stamp(ebe_pass pass, ebeu_class* ebeu);
+
+  // Points the instances' argument slices at the instance arrays as they
+  // stand; once per pass (the arrays only move when they are re-sized).
+  void bind(ebeu_class* ebeu);
+  // The model call of instance i.
+  void call(int i, const pass_scratch& s, ebes1_class* jac, flags_class* flags, dp_class* dp,
+            math_cnst_class* math_cnst) const;
+
+  // The rows of the KCL functions cleared; with the entries the pass fills.
+  void clear_rows(mat_class* mat) const;
+  void clear_entries(mat_class* mat) const;
+  // Function values of instance i into the right-hand side (KCL rows add,
+  // with the difference quotient of a d/dt local variable; equations
+  // assign).
+  void scatter_rhs(int i, const ddt_formula& d, const ebeu_class* ebeu, mat_class* mat) const;
+  // Its derivatives into the entries; gnrl_jac lets the rows of general
+  // equations in.
+  void scatter_jac(int i, const ddt_formula& d, bool gnrl_jac, mat_class* mat) const;
+  // Its terminal currents; zero_first clears the terminal slots of an
+  // instance whose stamp asks for it before.
+  void node_currents(int i, const ddt_formula& d, bool zero_first, ebeu_class* ebeu) const;
+
+  // Building instance after instance, in scatter order.
+  void begin_instance(int i, const ebeu_class* ebeu);
+  void end_instance();
+  void clear_row(int row) { rows_.push_back(row); }
+  void clear_entry(int entry) { entries_.push_back(entry); }
+  // rhs_m[row] gets f[f] (assigned, or added with the quotient of local
+  // variable locv at terminal slot nd when locv >= 0).
+  void add_rhs(int row, int f, int locv, int nd, bool assign) {
+    rhs_.push_back({row, f, locv, nd, assign});
+  }
+  // val_m[entry] += (scaled ? c0 : 1) x *src; gnrl: a general equation's
+  // own row, only with gnrl_jac.
+  void add_val(int entry, const double* src, bool scaled, bool gnrl) {
+    val_.push_back({entry, src, scaled, gnrl});
+  }
+  // cur_nd[nd] = f[f] (with the quotient of locv when locv >= 0).
+  void add_current(int f, int nd, int locv) { cur_.push_back({f, nd, locv}); }
+  // cur_nd[first, first + count) cleared before the currents.
+  void zero_currents(int first, int count);
+
+ private:
+  // Where the argument slices of the instances start.
+  struct slices {
+    int* iprm;
+    char** sprm;
+    double *rprm, *sv, *nd, *in, *ib, *aux, *vr, *xvr, *auxs, *locv;
+    int* dgtl;
+    double* f;
+    bool operator==(const slices& o) const;
+  };
+  struct call_entry {
+    int t;
+    int iprm, sprm, rprm, sv, nd, in, ib, aux, vr, xvr, auxs, locv, dgtl, f;  // array offsets
+    slices args;  // the slices themselves, as bind last set them
+  };
+  struct rhs_op {
+    int row, f, locv, nd;
+    bool assign;
+  };
+  struct val_op {
+    int entry;
+    const double* src;
+    bool scaled;
+    bool gnrl;
+  };
+  struct cur_op {
+    int f, nd, locv;
+  };
+  struct zero_range {
+    int first, count;
+  };
+
+  ebe_pass pass_;
+  std::vector<call_entry> calls_;
+  slices bound_{};  // the array starts the slices were set from
+  bool is_bound_ = false;
+  // Per instance, the start of its stores in each list (n + 1).
+  std::vector<int> rhs_at_, val_at_, cur_at_;
+  std::vector<rhs_op> rhs_;
+  std::vector<val_op> val_;
+  std::vector<cur_op> cur_;
+  std::vector<zero_range> zero_;  // per instance; count 0 for none
+  std::vector<int> rows_, entries_;
+};
+
+// The stamps of the present section, one per analysis that has run in it,
+// each built on the first pass that needs it. They read the section's
+// structure and the records they were built for; a new structure
+// (set_mat_1) or other records make them be built again.
+class section_stamps {
+ public:
+  ebe_stamp& get(ebe_pass pass, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                 mat_class* mat);
+
+ private:
+  bool fits(const ebes_class* ebes, const ebes1_class* jac, const ebeu_class* ebeu,
+            const mat_class* mat) const;
+
+  const ebes_class* ebes_ = nullptr;
+  const ebes1_class* jac_ = nullptr;
+  const ebeu_class* ebeu_ = nullptr;
+  const mat_class* mat_ = nullptr;
+  long serial_ = 0;
+  int n_ = 0;
+  std::unique_ptr<ebe_stamp> stamps_[static_cast<int>(ebe_pass::count)];
+};
+
+// The section's stamp of one pass (the analyses' own section structure).
+ebe_stamp& ebe_stamp_of(ebe_pass pass, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                        mat_class* mat);
+
+#endif
