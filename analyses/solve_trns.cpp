@@ -103,7 +103,6 @@ class time_loop {
   }
 
   bool has_e() const { return r_.ebeu != nullptr && r_.ebeu->n > 0; }
-  bool has_g() const { return r_.gbeu != nullptr && r_.gbeu->n > 0; }
   bool has_d() const { return r_.dbeu != nullptr && r_.dbeu->n > 0; }
   bool mixed() const { return cct_->flag_mixed_ad == 1; }
   bool pure_dgtl() const { return cct_->flag_pure_dgtl == 1; }

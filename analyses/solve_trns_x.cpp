@@ -23,7 +23,7 @@ namespace {
 class x_stepper {
  public:
   x_stepper(const result_records& r, cct_class* cct, mat_class* mat)
-      : r_(r), x_(x_of(r, cct, mat)), s_(r.solve), fl_(r.flags) {}
+      : r_(r), x_(x_of(r, cct, mat)), s_(r.solve), fl_(r.flags), tab_(selected_table(r.solve)) {}
 
   const x_records& records() const { return x_; }
 
@@ -53,6 +53,17 @@ class x_stepper {
   const x_records x_;
   solve_class* s_;
   flags_class* fl_;
+  // The table of the section's method, built once for the whole loop.
+  const rk_table tab_;
+
+  static rk_table selected_table(const solve_class* s) {
+    if (s->flag_RK4 == 1) return rk4_table();
+    if (s->flag_RKF45 == 1) return rkf45_table(s);
+    if (s->flag_BS23 == 1) return bs23_table(s);
+    if (s->flag_modified_euler == 1) return meuler_table();
+    if (s->flag_Heun == 1) return heun_table(s);
+    return rk_table{};
+  }
 
   bool matrix() const { return fl_->x_matrix == 1; }
   // The algebraic x system: one substitution when every Jacobian is
@@ -135,7 +146,7 @@ void x_stepper::rk_error(const rk_table& m, double& norm2) {
 
 void x_stepper::xbe_rk4() {
   x_save_step_base(r_.xbeu);
-  rk_stages(rk4_table());
+  rk_stages(tab_);
   // The solution row keeps its own order of terms, (k2 + k3) 2 + k1 + k4
   // times h/6, which no row of weights summed from the left reproduces.
   update_rk4_1(4, s_->delta_t_x / 6, r_.xbes, r_.xbeu, fl_);
@@ -145,31 +156,27 @@ void x_stepper::xbe_rk4() {
 void x_stepper::xbe_meuler() {
   const double t = s_->time_cur_x, h = s_->delta_t_x;
   x_save_step_base(r_.xbeu);
-  const rk_table m = meuler_table();
-  rk_stages(m);
-  rk_solution(m, t + h);
+  rk_stages(tab_);
+  rk_solution(tab_, t + h);
 }
 
 void x_stepper::xbe_heun() {
   const double t = s_->time_cur_x, h = s_->delta_t_x;
   x_save_step_base(r_.xbeu);
-  const rk_table m = heun_table(s_);
-  rk_stages(m);
-  rk_solution(m, t + h);
+  rk_stages(tab_);
+  rk_solution(tab_, t + h);
 }
 
 void x_stepper::xbe_rkf45_1(int part) {
-  const rk_table m = rkf45_table(s_);
-  if (part == 1) rk_stages(m);
-  if (part == 2) rk_solution(m, s_->time_cur_x);
-  if (part == 3) rk_error(m, s_->rkf45_norm2);
+  if (part == 1) rk_stages(tab_);
+  if (part == 2) rk_solution(tab_, s_->time_cur_x);
+  if (part == 3) rk_error(tab_, s_->rkf45_norm2);
 }
 
 void x_stepper::xbe_bs23_1(int part) {
-  const rk_table m = bs23_table(s_);
-  if (part == 4) rk_stages(m);
-  if (part == 5) rk_solution(m, s_->time_cur_x);
-  if (part == 6) rk_error(m, s_->bs23_norm2);
+  if (part == 4) rk_stages(tab_);
+  if (part == 5) rk_solution(tab_, s_->time_cur_x);
+  if (part == 6) rk_error(tab_, s_->bs23_norm2);
 }
 
 void x_stepper::restore_step_base() {

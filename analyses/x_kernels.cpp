@@ -124,17 +124,23 @@ void update_rk4_1(int stage, double x, xbes_class* xbes, xbeu_class* xbeu, flags
 
 namespace {
 
-// The weighted slopes of a row, the terms of weight 0 left out.
+// The weighted slopes of a row, the terms of weight 0 left out: the
+// nonzero terms are gathered once per kernel call, not per function.
 struct row_sum {
-  const rk_row& row;
-  double operator()(const slopes& k) const {
-    double v = 0.0;
-    bool first = true;
-    for (int j = 0; j < row.n; j++) {
-      if (row.w[j] == 0.0) continue;
-      v = first ? row.w[j] * k(j + 1) : v + row.w[j] * k(j + 1);
-      first = false;
-    }
+  double w[6];
+  int k[6];
+  int n = 0;
+  explicit row_sum(const rk_row& r) {
+    for (int j = 0; j < r.n; j++)
+      if (r.w[j] != 0.0) {
+        w[n] = r.w[j];
+        k[n++] = j + 1;
+      }
+  }
+  double operator()(const slopes& s) const {
+    if (n == 0) return 0.0;
+    double v = w[0] * s(k[0]);
+    for (int j = 1; j < n; j++) v = v + w[j] * s(k[j]);
     return v;
   }
 };
