@@ -334,7 +334,7 @@ void form_jac_rhs_ac_x(const ac_records& r) {
 
 // The debug dump of the assembled system, then the run ends (no message).
 void debug_dump(const ac_records& r) {
-  if (r.solve->flag_wrt_debug_smat != 1) return;
+  if (r.solve->newton.flag_wrt_debug_smat != 1) return;
   mat_class& m = *r.mat;
   mat_write_knuthij1_c(m.nrow_m_c, m.ncol_m_c, m.nnz_m_c, m.val_m_c.data(), m.col_m_c.data(),
                        m.srow_m_c.data(), m.prow_m_c.data(), "mat_ac.dat");
