@@ -335,7 +335,7 @@ void form_jac_rhs_ac_x(const ac_records& r) {
 
 // The debug dump of the assembled system, then the run ends (no message).
 void debug_dump(const ac_records& r) {
-  if (r.solve->flag_wrt_debug_smat != 1) return;
+  if (r.solve->newton.flag_wrt_debug_smat != 1) return;
   mat_class& m = *r.mat;
   mat_write_knuthij1_c(m.sys_c.m.nrow, m.sys_c.m.ncol, m.sys_c.m.nnz, m.sys_c.m.val.data(),
                        m.sys_c.m.col.data(), m.sys_c.m.srow.data(), m.sys_c.m.prow.data(),

@@ -3,8 +3,9 @@
 // pieces the implicit analyses share: the linear solve of one iteration,
 // damping, the halving line search and the limited update.
 //
-// A Newton routine reports its outcome in solve_class::flag_cnvrg; on
-// failure the caller decides (gmin stepping, step reduction or a halt).
+// A Newton routine returns whether it converged (flag_cnvrg keeps the
+// outcome for the lines that print it); on failure the caller decides (gmin
+// stepping, step reduction or a halt).
 #ifndef DC_ANALYSIS_H
 #define DC_ANALYSIS_H
 
@@ -124,7 +125,7 @@ void form_jac_rhs_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbe
                      ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
                      solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
                      math_cnst_class* math_cnst);
-void solve_newton_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
+bool solve_newton_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
                      ebeu_class* ebeu, gbeu_class* gbeu, xbeu_class* xbeu, dbeu_class* dbeu,
                      cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
                      dp_class* dp, math_cnst_class* math_cnst);
@@ -162,7 +163,7 @@ void form_jac_rhs_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1
                           gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                           cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
                           dp_class* dp, math_cnst_class* math_cnst);
-void solve_newton_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
+bool solve_newton_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
                           gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                           xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
                           flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);

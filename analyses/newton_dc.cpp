@@ -72,8 +72,9 @@ void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mod
 }
 
 void newton_damp(solve_class* solve, mat_class* mat) {
-  if (solve->dmp_present == 0 || solve->iter_newton > solve->dmp_newt_max_present) return;
-  for (int k = 0; k < mat->sys.m.nrow; k++) mat->delsvec[k] *= solve->dmp_k_present;
+  if (solve->newton.dmp_present == 0 || solve->iter_newton > solve->newton.dmp_newt_max_present)
+    return;
+  for (int k = 0; k < mat->sys.m.nrow; k++) mat->delsvec[k] *= solve->newton.dmp_k_present;
 }
 
 bool svec_has_nan(const mat_class* mat) {
@@ -298,9 +299,9 @@ class dc_newton : public implicit_newton {
   void assemble() override { assemble_point(kind_, r_); }
   bool dump_system(int k) override {
     solve_class* solve = r_.solve;
-    if (solve->flag_wrt_debug_smat != 1) return false;
+    if (solve->newton.flag_wrt_debug_smat != 1) return false;
     if (!kind_.startup) std::cout << kind_.newton << ": flag_wrt_debug_smat = T" << '\n';
-    if (k != solve->iter_debug_newton - 1) return false;
+    if (k != solve->newton.iter_debug_newton - 1) return false;
     if (!kind_.startup)
       std::cout << kind_.newton << ": writing to " << kind_.mat_newt << ", iter_newton = " << k
                 << '\n';
@@ -324,14 +325,15 @@ class dc_newton : public implicit_newton {
 };
 
 // The start-up iteration saves the history at its end whatever the outcome.
-void newton_iterate(const dc_kind& kind, const newton_records& r) {
+bool newton_iterate(const dc_kind& kind, const newton_records& r) {
   r.solve->get_dmp();
   dc_newton newton(kind, r);
-  const bool converged = newton.iterate(r.solve->itmax_newton_present);
+  const bool converged = newton.iterate(r.solve->newton.itmax_newton_present);
   r.solve->flag_cnvrg = converged ? 1 : 0;
   if (kind.startup || converged) history(r);
   r.flags->newton_first = F;
   if (kind.startup) r.flags->startup_first = F;
+  return converged;
 }
 
 // One assembly, one solve, one update.
@@ -341,9 +343,10 @@ void linear_solve(const dc_kind& kind, const newton_records& r) {
   set_first(kind, r.flags, T);
   r.flags->flag_limited = 0;
   assemble_point(kind, r);
-  if (solve->flag_wrt_debug_smat == 1) write_debug_point(mat, kind.mat_lin, kind.rhs_lin, nullptr);
+  if (solve->newton.flag_wrt_debug_smat == 1)
+    write_debug_point(mat, kind.mat_lin, kind.rhs_lin, nullptr);
   newton_linear_solve(solve->i_vary == 0, mat, r.flags);
-  if (solve->flag_wrt_debug_smat == 1)
+  if (solve->newton.flag_wrt_debug_smat == 1)
     write_debug_step(mat, kind.delx_lin, (std::string(kind.linear) + ": delsvec").c_str());
   for (int k = 0; k < mat->sys.m.nrow; k++) mat->svec[k] += mat->delsvec[k];
   // A singular or overflowing system must not pass as a solution.
@@ -380,12 +383,12 @@ class dc_gmin_newton : public implicit_newton {
 
 }  // namespace
 
-void solve_newton_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
+bool solve_newton_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
                      ebeu_class* ebeu, gbeu_class* gbeu, xbeu_class* xbeu, dbeu_class* dbeu,
                      cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
                      dp_class* dp, math_cnst_class* math_cnst) {
-  newton_iterate(kDc, {ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, xbeu, cct, solve, mat, flags, dp,
-                       math_cnst});
+  return newton_iterate(kDc, {ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, xbeu, cct, solve, mat,
+                              flags, dp, math_cnst});
 }
 
 void solve_linear_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
@@ -396,12 +399,12 @@ void solve_linear_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbe
                      dp, math_cnst});
 }
 
-void solve_newton_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
+bool solve_newton_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
                           gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                           xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
                           flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  newton_iterate(kStartup, {ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, xbeu, cct, solve, mat,
-                            flags, dp, math_cnst});
+  return newton_iterate(kStartup, {ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, xbeu, cct, solve,
+                                   mat, flags, dp, math_cnst});
 }
 
 void solve_linear_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,

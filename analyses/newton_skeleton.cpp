@@ -101,20 +101,20 @@ void implicit_newton::unpack() {
 }
 
 void implicit_newton::check() {
-  check_convergence(r_.ebeu, r_.gbeu, r_.mat, r_.cct, r_.flags, r_.solve);
+  outcome_ = check_convergence(r_.ebeu, r_.gbeu, r_.mat, r_.cct, r_.flags, r_.solve);
 }
 
 bool implicit_newton::norm_too_large() const {
-  return r_.solve->flag_norm_large == 1;
+  return outcome_ == newton_outcome::diverged;
 }
 
 bool implicit_newton::converged() const {
-  return r_.solve->flag_cnvrg == 1;
+  return outcome_ == newton_outcome::converged;
 }
 
 void implicit_newton::keep_iterate() {
   mat_class* m = r_.mat;
-  if (r_.solve->flag_chk_spice == 1)
+  if (r_.solve->newton.flag_chk_spice == 1)
     std::copy(m->svec.begin(), m->svec.begin() + m->n_svec, m->svec_old.begin());
 }
 
@@ -123,7 +123,7 @@ void implicit_newton::damp(double factor) {
 }
 
 bool implicit_newton::damping_due(int k) const {
-  return r_.solve->dmp_present != 0 && k <= r_.solve->dmp_newt_max_present;
+  return r_.solve->newton.dmp_present != 0 && k <= r_.solve->newton.dmp_newt_max_present;
 }
 
 bool implicit_newton::gmin_damping(int k) {

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "convergence.h"
+
 class ebes_class;
 class gbes_class;
 class ebes1_class;
@@ -109,8 +111,8 @@ struct limit_scratch {
 };
 
 // The skeleton on the system of the implicit analyses (DC, start-up,
-// transient, steady state): the iterate svec of mat_class, the outcome
-// flag_cnvrg and flag_norm_large of solve_class, the limited update.
+// transient, steady state): the iterate svec of mat_class, the limited
+// update.
 class implicit_newton : public newton_skeleton {
  protected:
   implicit_newton(const char* name, const newton_records& r)
@@ -135,6 +137,7 @@ class implicit_newton : public newton_skeleton {
 
   newton_records r_;
   limit_scratch scratch_;
+  newton_outcome outcome_ = newton_outcome::unconverged;
 };
 
 // The system and right-hand side of a debug dump, each to its file.

@@ -59,8 +59,9 @@ class ssw_newton : public implicit_newton {
   void assemble() override { assemble_step(r_); }
   bool dump_system(int k) override {
     const solve_class* s = r_.solve;
-    if (!(s->flag_wrt_debug_smat == 1 && s->iter_debug_ssw_newton == s->ssw_iter_newton + 1 &&
-          s->iter_debug_trns == s->iter_trns_cur + 1 && s->iter_debug_newton == k + 1))
+    if (!(s->newton.flag_wrt_debug_smat == 1 &&
+          s->iter_debug_ssw_newton == s->ssw_iter_newton + 1 &&
+          s->iter_debug_trns == s->iter_trns_cur + 1 && s->newton.iter_debug_newton == k + 1))
       return false;
     write_step_dump(r_, "mat_ssw_newt.dat", "rhs_ssw_newt.dat", "svec_ssw_newt.dat");
     return true;
@@ -101,21 +102,23 @@ void find_functions_ssw_trns(const newton_records& r) {
   if (r.has_g()) gbce_mat_2(r.gbes, r.gbes1, r.gbeu, r.mat, r.solve, r.flags, r.dp, r.math_cnst);
 }
 
-void solve_newton_ssw_trns(const newton_records& r) {
+bool solve_newton_ssw_trns(const newton_records& r) {
   r.solve->get_dmp();
   r.solve->flag_norm_large = 0;
   ssw_newton newton(r);
-  const bool converged = newton.iterate(r.solve->itmax_newton_present);
+  const bool converged = newton.iterate(r.solve->newton.itmax_newton_present);
   if (!converged) r.solve->flag_cnvrg = 0;
   finish_step(r);
   r.flags->newton_first = F;
+  return converged;
 }
 
 void solve_linear_ssw_trns(const newton_records& r) {
   solve_class* s = r.solve;
   mat_class* m = r.mat;
   assemble_step(r);
-  const bool dump = s->flag_wrt_debug_smat == 1 && s->iter_debug_trns == s->iter_trns_cur + 1;
+  const bool dump =
+      s->newton.flag_wrt_debug_smat == 1 && s->iter_debug_trns == s->iter_trns_cur + 1;
   if (dump) write_step_dump(r, "mat_ssw_lin.dat", "rhs_ssw_lin.dat", "svec_ssw_lin.dat");
   if (m->matrix_sparse1) newton_linear_solve(s->iter_trns_cur == 0, m, r.flags, 3);
   // A value that is not a number must not reach the shooting matrix either.

@@ -2,15 +2,15 @@
 // linear circuit and the Newton iteration, both on the steady-state
 // layout (ssw_pass.h). The factors the step's last solve leaves are what
 // the sensitivity solves of the period read after the step, so nothing
-// refactors the system between a step and those solves. A failed Newton
-// iteration sets flag_cnvrg = 0 and leaves svec at its last iterate; the
-// period loop restores the step's start or halts.
+// refactors the system between a step and those solves. The Newton
+// iteration returns whether it converged; a failed one leaves svec at its
+// last iterate, and the period loop restores the step's start or halts.
 #ifndef NEWTON_SSW_H
 #define NEWTON_SSW_H
 
 struct newton_records;
 
-void solve_newton_ssw_trns(const newton_records& r);
+bool solve_newton_ssw_trns(const newton_records& r);
 void solve_linear_ssw_trns(const newton_records& r);
 
 // The element and control passes of a step at svec, without the

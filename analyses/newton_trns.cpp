@@ -93,8 +93,8 @@ class trns_newton : public implicit_newton {
   }
   bool dump_system(int k) override {
     solve_class* s = r_.solve;
-    if (!(s->flag_wrt_debug_smat == 1 && s->trns == 1 &&
-          s->iter_debug_trns == s->iter_trns_cur + 1 && s->iter_debug_newton == k + 1))
+    if (!(s->newton.flag_wrt_debug_smat == 1 && s->trns == 1 &&
+          s->iter_debug_trns == s->iter_trns_cur + 1 && s->newton.iter_debug_newton == k + 1))
       return false;
     write_debug_system(r_.mat, "mat_trns_newt.dat", "rhs_trns_newt.dat");
     vector_write(r_.mat->n_svec, r_.mat->svec.data(), "svec_trns_newt.dat");
@@ -174,11 +174,11 @@ void find_functions_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_ja
 }
 
 double trns_damping(int k, const solve_class* s) {
-  if (s->iter_trns_cur == 0) return s->dmp_k_present;
-  const int m = s->dmp_newt_max, n = s->dmp_newt_max2;
-  if (m == n || k <= m) return s->dmp_k;
+  if (s->iter_trns_cur == 0) return s->newton.dmp_k_present;
+  const int m = s->newton.dmp_newt_max, n = s->dmp_newt_max2;
+  if (m == n || k <= m) return s->newton.dmp_k;
   if (k > n) return s->dmp_k2;
-  return s->dmp_k + (s->dmp_k2 - s->dmp_k) * (k - m) / static_cast<double>(n - m);
+  return s->newton.dmp_k + (s->dmp_k2 - s->newton.dmp_k) * (k - m) / static_cast<double>(n - m);
 }
 
 void solve_linear_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
@@ -189,7 +189,7 @@ void solve_linear_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
                          xbeu, cct,  solve,   mat,     flags, dp,   math_cnst};
   solve->nr_approx_now = 0;
   assemble_step(r);
-  const bool dump = solve->flag_wrt_debug_smat == 1 && solve->trns == 1 &&
+  const bool dump = solve->newton.flag_wrt_debug_smat == 1 && solve->trns == 1 &&
                     solve->iter_debug_trns == solve->iter_trns_cur + 1;
   if (dump) {
     write_debug_system(r.mat, "mat_trns_lin.dat", "rhs_trns_lin.dat");
@@ -202,7 +202,7 @@ void solve_linear_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
   solve->flag_cnvrg = 1;
 }
 
-void solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
+bool solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
                        gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                        xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
                        flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
@@ -211,7 +211,7 @@ void solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
   solve->get_dmp();
   solve->flag_norm_large = 0;
   trns_newton newton(r);
-  if (newton.iterate(solve->itmax_newton_present)) {
+  if (newton.iterate(solve->newton.itmax_newton_present)) {
     if (r.has_e()) {
       ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
       find_ebe_cur_trns(true, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
@@ -219,12 +219,13 @@ void solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
     after_point(r);
     solve->nr_approx_now = 0;
     flags->newton_first = F;
-    return;
+    return true;
   }
   solve->flag_cnvrg = 0;
   solve->nr_approx_now = 0;
   restore_last_point(r);
   flags->newton_first = F;
+  return false;
 }
 
 void gmin_step_trns_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,

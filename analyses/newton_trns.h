@@ -4,7 +4,7 @@
 // assembles the system at the step's end time with the transient element
 // pass and the integration terms, solves it with the recorded elimination
 // and, on success, refreshes the instance arrays at the new point. A failed
-// Newton iteration leaves flag_cnvrg = 0 and the last accepted point restored;
+// Newton iteration returns false with the last accepted point restored;
 // the time loop decides what follows.
 #ifndef NEWTON_TRNS_H
 #define NEWTON_TRNS_H
@@ -28,7 +28,7 @@ void solve_linear_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
                        gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                        xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
                        flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
-void solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
+bool solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
                        gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                        xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
                        flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);

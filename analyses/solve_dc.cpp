@@ -135,15 +135,16 @@ bool analog_part(point& p) {
   }
   if (s->method_newton != 1) return true;
   if (p.startup) {
-    solve_newton_startup(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.dbeu, p.xbeu, p.cct, s,
-                         p.mat, p.flags, p.dp, p.math_cnst);
+    const bool converged =
+        solve_newton_startup(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.dbeu, p.xbeu,
+                             p.cct, s, p.mat, p.flags, p.dp, p.math_cnst);
     p.flags->startup = T;
-    if (s->flag_cnvrg != 1) nr_failed(p.name);
+    if (!converged) nr_failed(p.name);
     return true;
   }
-  solve_newton_dc(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.xbeu, p.dbeu, p.cct, s, p.mat,
-                  p.flags, p.dp, p.math_cnst);
-  if (s->flag_cnvrg == 1) return true;
+  if (solve_newton_dc(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.xbeu, p.dbeu, p.cct, s,
+                      p.mat, p.flags, p.dp, p.math_cnst))
+    return true;
   // No gmin values at all is no gmin stepping: the failed point halts.
   const bool gmin = s->flag_gmin_step == 1 && s->gmin_npoints > 0;
   const int a = auto_sweep(s);
@@ -192,7 +193,7 @@ void solve_point(point& p) {
     }
     double diff = 0.0;
     norm_abs_diff_double(mat->n_svec, mat->svec.data(), mat->svec_hist1.data(), diff);
-    anlg_changed = !(diff < s->delxmax_all);
+    anlg_changed = !(diff < s->newton.delxmax_all);
     dgtl_changed = d->val_nd != d->val_nd_pass;
     if (!anlg_changed && !dgtl_changed) break;
   }

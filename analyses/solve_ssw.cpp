@@ -151,10 +151,7 @@ bool period::solve_step() {
     solve_linear_ssw_trns(nr_);
     return true;
   }
-  if (s_->method_newton) {
-    solve_newton_ssw_trns(nr_);
-    return s_->flag_cnvrg == 1;
-  }
+  if (s_->method_newton) return solve_newton_ssw_trns(nr_);
   return true;
 }
 
@@ -257,6 +254,12 @@ void period::run() {
   halt_lines({"warning: solve_ssw_1: time_end not reached!"});
 }
 
+// The solution at the ends of the last two periods, for the per-entry test.
+newton_vectors period_ends(mat_class* m) {
+  return {m->n_svec,      m->svec_flag.data(),     m->svec_ssw_old.data(),
+          m->svec.data(), m->tol_spice_ssw.data(), m->delx_abs_ssw.data()};
+}
+
 void write_ssw_mat(const mat_class* m) {
   const int n = m->n_ssw_state;
   std::cout << "solve_ssw: ssw_mat is" << '\n';
@@ -343,11 +346,10 @@ bool shooting::shooting_converged() {
   if (rhs_pass) rhs_ok_ = true;
   if (!spice) return rhs_pass;
   if (s_->ssw_iter_newton == 0) return false;
-  for (int i = 0; i < m_->n_svec; i++) {
-    const double d = m_->delx_abs_ssw[i];
-    if (d > s_->norm_large || std::isnan(d))
-      halt_lines({"solve_ssw: spice norm too large. Halting..."});
-    if (d > m_->tol_spice_ssw[i]) return false;
+  bool large = false;
+  if (spice_failure(period_ends(m_), s_->newton, large) >= 0) {
+    if (large) halt_lines({"solve_ssw: spice norm too large. Halting..."});
+    return false;
   }
   return rhs_ok_ || !rhs2;
 }
@@ -379,9 +381,7 @@ void ssw_warning() {
 }
 
 void ssw_compute_norm_spice(mat_class* mat, solve_class* solve) {
-  spice_tolerances("ssw_compute_norm_spice", mat->n_svec, mat->svec_flag.data(),
-                   mat->svec_ssw_old.data(), mat->svec.data(), mat->tol_spice_ssw.data(),
-                   mat->delx_abs_ssw.data(), solve);
+  spice_tolerances("ssw_compute_norm_spice", period_ends(mat), solve->newton);
 }
 
 void ssw_begin_period(mat_class* mat) {

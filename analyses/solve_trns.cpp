@@ -280,9 +280,8 @@ void time_loop::solve_step(bool& converged) {
     solve_linear_trns(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, r_.xbeu,
                       cct_, s_, mat_, fl_, r_.dp, r_.math_cnst);
   } else if (s_->method_newton) {
-    solve_newton_trns(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, r_.xbeu,
-                      cct_, s_, mat_, fl_, r_.dp, r_.math_cnst);
-    converged = s_->flag_cnvrg == 1;
+    converged = solve_newton_trns(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu,
+                                  r_.xbeu, cct_, s_, mat_, fl_, r_.dp, r_.math_cnst);
   }
 }
 

@@ -14,6 +14,8 @@
 #ifndef X_CIRCUIT_H
 #define X_CIRCUIT_H
 
+#include "convergence.h"
+
 class xbes_class;
 class xbes1_class;
 class xbeu_class;
@@ -141,8 +143,9 @@ void x_form_solvec(xbeu_class* xbeu, mat_class* mat);
 void x_dcmp_solvec(xbeu_class* xbeu, mat_class* mat);
 // Per-entry tolerances and changes of the SPICE test.
 void x_compute_norm_spice(mat_class* mat, solve_class* solve);
-// Sets x_converged and x_norm_too_large.
-void x_check_convergence(const x_records& r);
+// The convergence test of an x Newton iteration, with the lines the method
+// card asks for.
+newton_outcome x_check_convergence(const x_records& r);
 // Newton solve of the x system from the present instance arrays; returns
 // only when converged (a failure ends the run). On return val_vr1d of every
 // instance is gathered from val_vr.

@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "convergence.h"
 #include "enum1.h"
 #include "flags_class.h"
 #include "halt.h"
@@ -72,22 +73,23 @@ void write_x_system(mat_class* m, const char* mat_file, const char* rhs_file) {
   vector_write(m->x_sys.m.nrow, m->x_sys.rhs.data(), rhs_file);
 }
 
-// The Newton skeleton on the x system: iterate x_svec, outcome x_converged
-// and x_norm_too_large.
+// The Newton skeleton on the x system: iterate x_svec.
 class x_newton : public newton_skeleton {
  public:
   explicit x_newton(const x_records& r) : newton_skeleton("x_solve_newton"), r_(r) {}
 
  private:
   x_records r_;
+  newton_outcome outcome_ = newton_outcome::unconverged;
 
   void begin(int k) override { r_.solve->iter_newton_x = k; }
   void assemble() override { xbce_mat_2(r_); }
   bool dump_system(int k) override {
     solve_class* s = r_.solve;
-    if (s->flag_x_wrt_debug_smat != 1) return false;
+    if (s->x_newton.flag_wrt_debug_smat != 1) return false;
     std::cout << "x_solve_newton: flag_x_wrt_debug_smat = T" << '\n';
-    if (s->iter_debug_trns != s->iter_trns_x + 1 || s->x_iter_debug_newton != k + 1) return false;
+    if (s->iter_debug_trns != s->iter_trns_x + 1 || s->x_newton.iter_debug_newton != k + 1)
+      return false;
     std::cout << "x_solve_newton: writing to x_mat_newt.dat" << '\n';
     write_x_system(r_.mat, "x_mat_newt.dat", "x_rhs_newt.dat");
     vector_write(r_.mat->n_svec_x, r_.mat->x_svec.data(), "x_svec_newt.dat");
@@ -110,8 +112,8 @@ class x_newton : public newton_skeleton {
   }
   bool control_step(int k) override {
     solve_class* s = r_.solve;
-    if (s->x_dmp_present != 0 && k <= s->x_dmp_newt_max_present)
-      mult_vec_2(r_.mat->x_delsvec.data(), s->x_dmp_k_present, r_.mat->n_svec_x);
+    if (s->x_newton.dmp_present != 0 && k <= s->x_newton.dmp_newt_max_present)
+      mult_vec_2(r_.mat->x_delsvec.data(), s->x_newton.dmp_k_present, r_.mat->n_svec_x);
     return true;
   }
   void update() override {
@@ -119,12 +121,12 @@ class x_newton : public newton_skeleton {
   }
   bool has_nan() const override { return x_svec_has_nan(r_.mat); }
   void unpack() override { x_dcmp_solvec(r_.xbeu, r_.mat); }
-  void check() override { x_check_convergence(r_); }
-  bool norm_too_large() const override { return r_.solve->x_norm_too_large == 1; }
-  bool converged() const override { return r_.solve->x_converged == 1; }
+  void check() override { outcome_ = x_check_convergence(r_); }
+  bool norm_too_large() const override { return outcome_ == newton_outcome::diverged; }
+  bool converged() const override { return outcome_ == newton_outcome::converged; }
   void keep_iterate() override {
     mat_class* m = r_.mat;
-    if (r_.solve->flag_x_chk_spice == 1)
+    if (r_.solve->x_newton.flag_chk_spice == 1)
       std::copy(m->x_svec.begin(), m->x_svec.begin() + m->n_svec_x, m->x_svec_old.begin());
   }
 };
@@ -217,39 +219,27 @@ void x_dcmp_solvec(xbeu_class* x, mat_class* m) {
   std::copy(at(m->offs_xcur), at(m->offs_xcur + x->n_ttlcur), x->val_cur1d.begin());
 }
 
-void x_compute_norm_spice(mat_class* m, solve_class* s) {
-  for (int k = 0; k < m->n_svec_x; k++) {
-    const size_t kk = sz(k);
-    double tol =
-        std::max(std::fabs(m->x_svec_old[kk]), std::fabs(m->x_svec[kk])) * s->x_norm_spice_rel;
-    switch (m->x_svec_flag[kk]) {
-      case IGL_XVR:
-        tol += s->x_norm_spice_nodev;
-        break;
-      case IGL_XAUX:
-        tol += s->x_norm_spice_xaux;
-        break;
-      case IGL_XCUR:
-        tol += s->x_norm_spice_cur;
-        break;
-      default:
-        tol = s->x_norm_large;
-        break;
-    }
-    m->x_tol_spice[kk] = tol;
-    m->x_delx_abs[kk] = std::fabs(m->x_svec[kk] - m->x_svec_old[kk]);
-  }
+namespace {
+
+newton_vectors x_entries(mat_class* m) {
+  return {m->n_svec_x,      m->x_svec_flag.data(), m->x_svec_old.data(),
+          m->x_svec.data(), m->x_tol_spice.data(), m->x_delx_abs.data()};
 }
 
-void x_check_convergence(const x_records& r) {
+}  // namespace
+
+void x_compute_norm_spice(mat_class* m, solve_class* s) {
+  spice_tolerances("x_compute_norm_spice", x_entries(m), s->x_newton);
+}
+
+newton_outcome x_check_convergence(const x_records& r) {
   solve_class* s = r.solve;
   mat_class* m = r.mat;
+  const newton_settings& ns = s->x_newton;
   const int n = s->iter_newton_x;
   std::cout << std::scientific << std::setprecision(4);
-  s->x_converged = 0;
-  s->x_norm_too_large = 0;
-  const bool rhs2 = s->flag_x_chk_rhs2 == 1, spice = s->flag_x_chk_spice == 1;
-  const bool write_rhs2 = s->flag_x_write_rhs2 == 1, write_spice = s->flag_x_write_spice == 1;
+  const bool rhs2 = ns.flag_chk_rhs2 == 1, spice = ns.flag_chk_spice == 1;
+  const bool write_rhs2 = ns.flag_write_rhs2 == 1, write_spice = ns.flag_write_spice == 1;
   if (rhs2 || write_rhs2 || spice || write_spice) {
     norm_2_avg(m->x_sys.m.nrow, m->x_sys.rhs.data(), s->x_norm_rhs_2);
     if ((spice || write_spice) && n > 0) x_compute_norm_spice(m, s);
@@ -265,53 +255,11 @@ void x_check_convergence(const x_records& r) {
                 << '\n';
     }
   }
-  const auto too_large = [&] {
-    std::cout << "x_check_convergence: norm too large." << '\n';
-    std::cout << "   slv->x_norm_rhs_2=" << std::setw(11) << s->x_norm_rhs_2 << '\n';
-    s->x_norm_too_large = 1;
-    s->x_converged = 0;
-  };
-  const auto finish = [] { std::cout.unsetf(std::ios::floatfield); };
-  const bool rhs_large = s->x_norm_rhs_2 > s->x_norm_large || std::isnan(s->x_norm_rhs_2);
-  if (rhs2) {
-    if (n > 0 && rhs_large) {
-      too_large();
-      return finish();
-    }
-    if (s->x_norm_rhs_2 <= s->x_norm_2) {
-      s->x_converged = 1;
-    } else {
-      return finish();
-    }
-  }
-  if (spice) {
-    if (n == 0) {
-      s->x_converged = 0;
-      return finish();
-    }
-    s->x_converged = 1;
-    for (int k = 0; k < m->n_svec_x; k++) {
-      const double d = m->x_delx_abs[sz(k)];
-      if (d > s->x_norm_large || std::isnan(d)) {
-        std::cout << "x_check_convergence: spice norm too large." << '\n';
-        s->x_norm_too_large = 1;
-        s->x_converged = 0;
-        return finish();
-      }
-      if (d > m->x_tol_spice[sz(k)]) {
-        s->x_converged = 0;
-        return finish();
-      }
-    }
-    if (!rhs2) {
-      if (rhs_large) {
-        too_large();
-        return finish();
-      }
-      if (s->x_norm_rhs_2 > 1.0) s->x_converged = 0;
-    }
-  }
-  finish();
+  newton_norms norms;
+  norms.rhs_2 = s->x_norm_rhs_2;
+  const newton_outcome o = decide(ns, norms, n, x_entries(m), {"x_check_convergence", "x_"});
+  std::cout.unsetf(std::ios::floatfield);
+  return o;
 }
 
 void x_solve_newton(const x_records& r) {
@@ -320,11 +268,10 @@ void x_solve_newton(const x_records& r) {
   // update has just moved the states there.
   x_form_solvec(r.xbeu, r.mat);
   x_newton newton(r);
-  if (newton.iterate(r.solve->x_itmax_newton_present)) {
+  if (newton.iterate(r.solve->x_newton.itmax_newton_present)) {
     gather_all(r);
     return;
   }
-  r.solve->x_converged = 0;
   std::cout << "x_solve_newton: no convergence, halting..." << '\n';
   std::cout << "x_solve_newton: time=" << r.flags->time_x << '\n';
   halt_run();
@@ -335,7 +282,8 @@ void x_solve_linear(const x_records& r) {
   mat_class* m = r.mat;
   if (r.flags->x_matrix == 1 && r.xbeu->n_integ > 0) x_form_solvec(r.xbeu, m);
   xbce_mat_2(r);
-  const bool debug = s->flag_x_wrt_debug_smat == 1 && s->iter_debug_trns == s->iter_trns_x + 1;
+  const bool debug =
+      s->x_newton.flag_wrt_debug_smat == 1 && s->iter_debug_trns == s->iter_trns_x + 1;
   if (debug) write_x_system(m, "x_mat.dat", "x_rhs.dat");
   vector_neg_double_1(m->x_sys.rhs.data(), m->x_sys.m.nrow);
   if (s->iter_trns_x == 0)

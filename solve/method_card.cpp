@@ -40,38 +40,69 @@ struct card_entry {
   double dflt;             // default of d_value
   card_dflt how;
   int solve_class::*given;  // set to 1 when the card gives the keyword
+  // A keyword of a Newton solver: its settings record and the member there.
+  newton_settings solve_class::*rec;
+  int newton_settings::*ni;     // int or yes/no member
+  double newton_settings::*nd;  // real member
 };
 
+// The int (or yes/no) member of entry c in s, nullptr when c has none.
+int* int_of(solve_class& s, const card_entry& c) {
+  if (c.i != nullptr) return &(s.*c.i);
+  return c.ni != nullptr ? &((s.*c.rec).*c.ni) : nullptr;
+}
+// The real member of entry c in s, nullptr when c has none.
+double* real_of(solve_class& s, const card_entry& c) {
+  if (c.d != nullptr) return &(s.*c.d);
+  return c.nd != nullptr ? &((s.*c.rec).*c.nd) : nullptr;
+}
+
 card_entry I(const char* k, card_group g, int solve_class::*m, double v, card_dflt how = d_value) {
-  return {k, g, m, false, nullptr, nullptr, v, how, nullptr};
+  return {k, g, m, false, nullptr, nullptr, v, how, nullptr, nullptr, nullptr, nullptr};
 }
 card_entry Y(const char* k, card_group g, int solve_class::*m, double v, card_dflt how = d_value) {
-  return {k, g, m, true, nullptr, nullptr, v, how, nullptr};
+  return {k, g, m, true, nullptr, nullptr, v, how, nullptr, nullptr, nullptr, nullptr};
 }
 card_entry R(const char* k, card_group g, double solve_class::*m, double v, card_dflt how = d_value,
              int solve_class::*given = nullptr) {
-  return {k, g, nullptr, false, m, nullptr, v, how, given};
+  return {k, g, nullptr, false, m, nullptr, v, how, given, nullptr, nullptr, nullptr};
 }
 card_entry FR(const char* k, double flags_class::*m, int solve_class::*given) {
-  return {k, grp_trns_ssw, nullptr, false, nullptr, m, 0.0, d_flags, given};
+  return {k,   grp_trns_ssw, nullptr, false,   nullptr, m,
+          0.0, d_flags,      given,   nullptr, nullptr, nullptr};
+}
+// The same for a keyword of the Newton solver whose settings are rec.
+card_entry NI(newton_settings solve_class::*rec, const char* k, card_group g,
+              int newton_settings::*m, double v, card_dflt how = d_value) {
+  return {k, g, nullptr, false, nullptr, nullptr, v, how, nullptr, rec, m, nullptr};
+}
+card_entry NY(newton_settings solve_class::*rec, const char* k, card_group g,
+              int newton_settings::*m, double v, card_dflt how = d_value) {
+  return {k, g, nullptr, true, nullptr, nullptr, v, how, nullptr, rec, m, nullptr};
+}
+card_entry NR(newton_settings solve_class::*rec, const char* k, card_group g,
+              double newton_settings::*m, double v, card_dflt how = d_value,
+              int solve_class::*given = nullptr) {
+  return {k, g, nullptr, false, nullptr, nullptr, v, how, given, rec, nullptr, m};
 }
 
 using S = solve_class;
+using N = newton_settings;
 
 const card_entry card[] = {
     // Group A: Newton limits and damping.
-    I("itmax_newton", grp_all, &S::itmax_newton, 500),
-    I("dmp_newt_max", grp_all, &S::dmp_newt_max, 50),
+    NI(&S::newton, "itmax_newton", grp_all, &N::itmax_newton, 500),
+    NI(&S::newton, "dmp_newt_max", grp_all, &N::dmp_newt_max, 50),
     I("dmp_newt_max2", grp_all, &S::dmp_newt_max2, 50),
-    I("itmax_newton_first", grp_all, &S::itmax_newton_first, 500),
-    I("dmp_newt_max_first", grp_all, &S::dmp_newt_max_first, 50),
+    NI(&S::newton, "itmax_newton_first", grp_all, &N::itmax_newton_first, 500),
+    NI(&S::newton, "dmp_newt_max_first", grp_all, &N::dmp_newt_max_first, 50),
     I("itmax_line_search", grp_all, &S::itmax_line_search, 40),
-    Y("dmp", grp_all, &S::flag_dmp, 0),
-    Y("dmp_first", grp_all, &S::flag_dmp_first, 0),
+    NY(&S::newton, "dmp", grp_all, &N::flag_dmp, 0),
+    NY(&S::newton, "dmp_first", grp_all, &N::flag_dmp_first, 0),
     Y("nr_line_search", grp_all, &S::flag_nr_line_search, 0),
-    R("dmp_k", grp_all, &S::dmp_k, 0.2, d_value, &S::given_dmp_k),
+    NR(&S::newton, "dmp_k", grp_all, &N::dmp_k, 0.2, d_value, &S::given_dmp_k),
     R("dmp_k2", grp_all, &S::dmp_k2, 0.2, d_value, &S::given_dmp_k2),
-    R("dmp_k_first", grp_all, &S::dmp_k_first, 0.1),
+    NR(&S::newton, "dmp_k_first", grp_all, &N::dmp_k_first, 0.1),
     // Iteration counts.
     I("itmax_trbdf2", grp_all, &S::itmax_trbdf2, 20),
     I("itmax_stepred", grp_all, &S::itmax_stepred, 20),
@@ -79,78 +110,78 @@ const card_entry card[] = {
     I("n_pass_dgtl", grp_all, &S::n_pass_dgtl, 20),
     I("n_pass_mixed", grp_all, &S::n_pass_mixed, 20),
     // Debug output.
-    I("iter_debug_newton", grp_all, &S::iter_debug_newton, 200),
+    NI(&S::newton, "iter_debug_newton", grp_all, &N::iter_debug_newton, 200),
     I("iter_debug_ssw_newton", grp_all, &S::iter_debug_ssw_newton, 1),
     I("iter_debug_trns", grp_all, &S::iter_debug_trns, 100000),
     I("flag_debug_int", grp_all, &S::flag_debug_int, 0),
-    I("iter_write_rhs2", grp_all, &S::iter_write_rhs2, 0),
+    NI(&S::newton, "iter_write_rhs2", grp_all, &N::iter_write_rhs2, 0),
     I("iter_trns_nrapprox", grp_all, &S::iter_trns_nrapprox, 0, d_kept),
     Y("nr_approx", grp_all, &S::flag_nr_approx, 0),
-    Y("wrt_debug_smat", grp_all, &S::flag_wrt_debug_smat, 0),
+    NY(&S::newton, "wrt_debug_smat", grp_all, &N::flag_wrt_debug_smat, 0),
     Y("debug_gauss_1", grp_all, &S::flag_debug_gauss_1, 0),
     Y("debug_gauss_2", grp_all, &S::flag_debug_gauss_2, 0),
     // Convergence tests.
-    Y("chk_cnvrg", grp_all, &S::flag_chk_cnvrg, 1),
-    Y("chk_rhs2", grp_all, &S::flag_chk_rhs2, 0, d_without_eelu),
+    NY(&S::newton, "chk_cnvrg", grp_all, &N::flag_chk_cnvrg, 1),
+    NY(&S::newton, "chk_rhs2", grp_all, &N::flag_chk_rhs2, 0, d_without_eelu),
     Y("chk_only_rhs2", grp_all, &S::flag_chk_only_rhs2, 0, d_kept),
-    Y("chk_rhs2_rel", grp_all, &S::flag_chk_rhs2_rel, 0),
-    Y("chk_rhsinf", grp_all, &S::flag_chk_rhsinf, 0),
-    Y("chk_delx_sprt", grp_all, &S::flag_chk_delx_sprt, 0),
-    Y("chk_delx_volt", grp_all, &S::flag_chk_delx_volt, 0, d_kept),
+    NY(&S::newton, "chk_rhs2_rel", grp_all, &N::flag_chk_rhs2_rel, 0),
+    NY(&S::newton, "chk_rhsinf", grp_all, &N::flag_chk_rhsinf, 0),
+    NY(&S::newton, "chk_delx_sprt", grp_all, &N::flag_chk_delx_sprt, 0),
+    NY(&S::newton, "chk_delx_volt", grp_all, &N::flag_chk_delx_volt, 0, d_kept),
     Y("chk_only_delx_volt", grp_all, &S::flag_chk_only_delx_volt, 0, d_kept),
-    Y("chk_delx_kcl", grp_all, &S::flag_chk_delx_kcl, 0),
-    Y("chk_delx_all", grp_all, &S::flag_chk_delx_all, 0),
-    Y("chk_spice", grp_all, &S::flag_chk_spice, 0, d_with_eelu),
+    NY(&S::newton, "chk_delx_kcl", grp_all, &N::flag_chk_delx_kcl, 0),
+    NY(&S::newton, "chk_delx_all", grp_all, &N::flag_chk_delx_all, 0),
+    NY(&S::newton, "chk_spice", grp_all, &N::flag_chk_spice, 0, d_with_eelu),
     Y("chk_only_spice", grp_all, &S::flag_chk_only_spice, 0, d_kept),
-    Y("write_delx_volt", grp_all, &S::flag_write_delx_volt, 0, d_kept),
-    Y("write_delx_kcl", grp_all, &S::flag_write_delx_kcl, 0),
+    NY(&S::newton, "write_delx_volt", grp_all, &N::flag_write_delx_volt, 0, d_kept),
+    NY(&S::newton, "write_delx_kcl", grp_all, &N::flag_write_delx_kcl, 0),
     // x-block tests.
-    Y("x_chk_rhs2", grp_all, &S::flag_x_chk_rhs2, 1),
-    Y("x_chk_spice", grp_all, &S::flag_x_chk_spice, 0),
-    Y("x_write_rhs2", grp_all, &S::flag_x_write_rhs2, 0),
-    Y("x_write_spice", grp_all, &S::flag_x_write_spice, 0),
+    NY(&S::x_newton, "x_chk_rhs2", grp_all, &N::flag_chk_rhs2, 1),
+    NY(&S::x_newton, "x_chk_spice", grp_all, &N::flag_chk_spice, 0),
+    NY(&S::x_newton, "x_write_rhs2", grp_all, &N::flag_write_rhs2, 0),
+    NY(&S::x_newton, "x_write_spice", grp_all, &N::flag_write_spice, 0),
     Y("x_write_time", grp_all, &S::flag_x_write_time, 1),
-    R("x_norm_large", grp_all, &S::x_norm_large, 1e15),
-    R("x_norm_2", grp_all, &S::x_norm_2, 1e-10),
-    R("x_norm_spice_nodev", grp_all, &S::x_norm_spice_nodev, 1e-6),
-    R("x_norm_spice_xaux", grp_all, &S::x_norm_spice_xaux, 1e-4),
-    R("x_norm_spice_cur", grp_all, &S::x_norm_spice_cur, 1e-12),
-    R("x_norm_spice_rel", grp_all, &S::x_norm_spice_rel, 0.001),
-    I("x_iter_write_rhs2", grp_all, &S::x_iter_write_rhs2, 0),
-    Y("x_wrt_debug_smat", grp_all, &S::flag_x_wrt_debug_smat, 0),
+    NR(&S::x_newton, "x_norm_large", grp_all, &N::norm_large, 1e15),
+    NR(&S::x_newton, "x_norm_2", grp_all, &N::norm_2, 1e-10),
+    NR(&S::x_newton, "x_norm_spice_nodev", grp_all, &N::norm_spice_nodev, 1e-6),
+    NR(&S::x_newton, "x_norm_spice_xaux", grp_all, &N::norm_spice_xaux, 1e-4),
+    NR(&S::x_newton, "x_norm_spice_cur", grp_all, &N::norm_spice_cur, 1e-12),
+    NR(&S::x_newton, "x_norm_spice_rel", grp_all, &N::norm_spice_rel, 0.001),
+    NI(&S::x_newton, "x_iter_write_rhs2", grp_all, &N::iter_write_rhs2, 0),
+    NY(&S::x_newton, "x_wrt_debug_smat", grp_all, &N::flag_wrt_debug_smat, 0),
     // x-block Newton limits and damping.
-    R("x_dmp_k", grp_all, &S::x_dmp_k, 0.2),
-    R("x_dmp_k_first", grp_all, &S::x_dmp_k_first, 0.1),
-    I("x_itmax_newton", grp_all, &S::x_itmax_newton, 500),
-    I("x_dmp_newt_max", grp_all, &S::x_dmp_newt_max, 50),
-    I("x_itmax_newton_first", grp_all, &S::x_itmax_newton_first, 500),
-    I("x_dmp_newt_max_first", grp_all, &S::x_dmp_newt_max_first, 50),
-    Y("x_dmp", grp_all, &S::flag_x_dmp, 0),
-    Y("x_dmp_first", grp_all, &S::flag_x_dmp_first, 0),
-    I("x_iter_debug_newton", grp_all, &S::x_iter_debug_newton, 200),
+    NR(&S::x_newton, "x_dmp_k", grp_all, &N::dmp_k, 0.2),
+    NR(&S::x_newton, "x_dmp_k_first", grp_all, &N::dmp_k_first, 0.1),
+    NI(&S::x_newton, "x_itmax_newton", grp_all, &N::itmax_newton, 500),
+    NI(&S::x_newton, "x_dmp_newt_max", grp_all, &N::dmp_newt_max, 50),
+    NI(&S::x_newton, "x_itmax_newton_first", grp_all, &N::itmax_newton_first, 500),
+    NI(&S::x_newton, "x_dmp_newt_max_first", grp_all, &N::dmp_newt_max_first, 50),
+    NY(&S::x_newton, "x_dmp", grp_all, &N::flag_dmp, 0),
+    NY(&S::x_newton, "x_dmp_first", grp_all, &N::flag_dmp_first, 0),
+    NI(&S::x_newton, "x_iter_debug_newton", grp_all, &N::iter_debug_newton, 200),
     // Printing of norms.
-    Y("write_rhs2", grp_all, &S::flag_write_rhs2, 0),
-    Y("write_rhsinf", grp_all, &S::flag_write_rhsinf, 0),
-    Y("write_delx_sprt", grp_all, &S::flag_write_delx_sprt, 0),
-    Y("write_delx_all", grp_all, &S::flag_write_delx_all, 0),
-    Y("write_spice", grp_all, &S::flag_write_spice, 0),
+    NY(&S::newton, "write_rhs2", grp_all, &N::flag_write_rhs2, 0),
+    NY(&S::newton, "write_rhsinf", grp_all, &N::flag_write_rhsinf, 0),
+    NY(&S::newton, "write_delx_sprt", grp_all, &N::flag_write_delx_sprt, 0),
+    NY(&S::newton, "write_delx_all", grp_all, &N::flag_write_delx_all, 0),
+    NY(&S::newton, "write_spice", grp_all, &N::flag_write_spice, 0),
     // Bounds of the tests.
-    R("norm_2", grp_all, &S::norm_2, 1e-10),
-    R("norm_2_rel", grp_all, &S::norm_2_rel, 1e-6),
-    R("norm_inf", grp_all, &S::norm_inf, 1e-10),
-    R("norm_large", grp_all, &S::norm_large, 1e15),
-    R("norm_spice_nodev", grp_all, &S::norm_spice_nodev, 1e-6),
-    R("norm_spice_eaux", grp_all, &S::norm_spice_eaux, 1e-4),
-    R("norm_spice_cur", grp_all, &S::norm_spice_cur, 1e-12),
-    R("norm_spice_locvar", grp_all, &S::norm_spice_locvar, 1e-4),
-    R("norm_spice_gvar", grp_all, &S::norm_spice_gvar, 1e-4),
-    R("norm_spice_gaux", grp_all, &S::norm_spice_gaux, 1e-4),
-    R("norm_spice_rel", grp_all, &S::norm_spice_rel, 0.001),
+    NR(&S::newton, "norm_2", grp_all, &N::norm_2, 1e-10),
+    NR(&S::newton, "norm_2_rel", grp_all, &N::norm_2_rel, 1e-6),
+    NR(&S::newton, "norm_inf", grp_all, &N::norm_inf, 1e-10),
+    NR(&S::newton, "norm_large", grp_all, &N::norm_large, 1e15),
+    NR(&S::newton, "norm_spice_nodev", grp_all, &N::norm_spice_nodev, 1e-6),
+    NR(&S::newton, "norm_spice_eaux", grp_all, &N::norm_spice_eaux, 1e-4),
+    NR(&S::newton, "norm_spice_cur", grp_all, &N::norm_spice_cur, 1e-12),
+    NR(&S::newton, "norm_spice_locvar", grp_all, &N::norm_spice_locvar, 1e-4),
+    NR(&S::newton, "norm_spice_gvar", grp_all, &N::norm_spice_gvar, 1e-4),
+    NR(&S::newton, "norm_spice_gaux", grp_all, &N::norm_spice_gaux, 1e-4),
+    NR(&S::newton, "norm_spice_rel", grp_all, &N::norm_spice_rel, 0.001),
     R("zero_piv", grp_all, &S::zero_piv, 1e-40),
     R("gauss_epsln", grp_all, &S::gauss_epsln, 1e-40),
-    R("delxmax_all", grp_all, &S::delxmax_all, 1e-10),
-    R("delxmax_volt", grp_all, &S::delxmax_volt, 1e-4),
-    R("delxmax_kcl", grp_all, &S::delxmax_kcl, 1e-9),
+    NR(&S::newton, "delxmax_all", grp_all, &N::delxmax_all, 1e-10),
+    NR(&S::newton, "delxmax_volt", grp_all, &N::delxmax_volt, 1e-4),
+    NR(&S::newton, "delxmax_kcl", grp_all, &N::delxmax_kcl, 1e-9),
     // Matrix options, digital curves and gmin stepping.
     Y("matrix_superlu", grp_all, &S::flag_matrix_superlu, 0),
     Y("matrix_sparse1", grp_all, &S::flag_matrix_sparse1, 1),
@@ -367,7 +398,9 @@ void solve_class::method_default_1(int n_eelu, int lib_gmin_step) {
     const card_entry& c = card[k];
     // The table holds every default as a real; only an integer member
     // takes it as an integer (a real default such as 1e15 is no int).
-    int value_i = c.i != nullptr ? card_int(c.keyword, c.dflt) : 0;
+    int* mi = int_of(*this, c);
+    double* md = real_of(*this, c);
+    int value_i = mi != nullptr ? card_int(c.keyword, c.dflt) : 0;
     switch (c.how) {
       case d_kept:
       case d_flags:
@@ -387,12 +420,20 @@ void solve_class::method_default_1(int n_eelu, int lib_gmin_step) {
       case d_value:
         break;
     }
-    if (c.i != nullptr) this->*c.i = value_i;
-    if (c.d != nullptr) this->*c.d = c.dflt;
+    if (mi != nullptr) *mi = value_i;
+    if (md != nullptr) *md = c.dflt;
   }
   method_linear = method_newton = 0;
   x_method_linear = x_method_newton = 0;
   trbdf2_sfty = 0.9;
+  // The x system's card names only the 2-norm and per-entry tests; they
+  // always apply, and the circuit's other tests stay off there.
+  newton_settings& xn = x_newton;
+  xn.flag_chk_cnvrg = 1;
+  xn.flag_chk_rhs2_rel = xn.flag_chk_rhsinf = xn.flag_chk_delx_sprt = 0;
+  xn.flag_chk_delx_volt = xn.flag_chk_delx_kcl = xn.flag_chk_delx_all = 0;
+  xn.flag_write_rhsinf = xn.flag_write_delx_sprt = xn.flag_write_delx_volt = 0;
+  xn.flag_write_delx_kcl = xn.flag_write_delx_all = 0;
 }
 
 void solve_class::read_method_card(circuit_file* cf, int line, const gprm_class* gprm,
@@ -413,16 +454,18 @@ void solve_class::read_method_card(circuit_file* cf, int line, const gprm_class*
       std::cout << "  Halting..." << '\n';
       halt_run();
     }
-    if (c->i != nullptr && c->yes_no) {
+    int* mi = int_of(*this, *c);
+    double* md = real_of(*this, *c);
+    if (mi != nullptr && c->yes_no) {
       check_yes_no(key, value);
-      this->*c->i = std::strcmp(value, "yes") == 0 ? 1 : 0;
-    } else if (c->i != nullptr) {
-      gprm->gprm_int_1(value, this->*c->i);
-      check_bound(key, this->*c->i);
-    } else if (c->d != nullptr) {
-      gprm->gprm_double_1(value, this->*c->d);
-      check_step_size(*c, this->*c->d);
-      check_bound(key, this->*c->d);
+      *mi = std::strcmp(value, "yes") == 0 ? 1 : 0;
+    } else if (mi != nullptr) {
+      gprm->gprm_int_1(value, *mi);
+      check_bound(key, *mi);
+    } else if (md != nullptr) {
+      gprm->gprm_double_1(value, *md);
+      check_step_size(*c, *md);
+      check_bound(key, *md);
     } else {
       gprm->gprm_double_1(value, flags->*c->f);
     }
@@ -438,16 +481,17 @@ void solve_class::define_method_type_1(int linear) {
     return;
   }
   method_newton = 1;
-  if (flag_chk_delx_sprt == 1) {
-    if (flag_chk_delx_volt == 1 || flag_chk_delx_kcl == 1) return;
+  if (newton.flag_chk_delx_sprt == 1) {
+    if (newton.flag_chk_delx_volt == 1 || newton.flag_chk_delx_kcl == 1) return;
     std::cout << "solve_class::define_method_type" << '\n';
     std::cout << "   delta_x convergence criterion:" << '\n';
     std::cout << "   No type specified for delta_x." << '\n';
     std::cout << "   Halting..." << '\n';
     halt_run();
   }
-  if (flag_chk_delx_all == 1 || flag_chk_spice == 1) return;
-  if (flag_chk_rhs2 == 1 || flag_chk_rhs2_rel == 1 || flag_chk_rhsinf == 1) return;
+  if (newton.flag_chk_delx_all == 1 || newton.flag_chk_spice == 1) return;
+  if (newton.flag_chk_rhs2 == 1 || newton.flag_chk_rhs2_rel == 1 || newton.flag_chk_rhsinf == 1)
+    return;
   halt_no_criterion();
 }
 
@@ -459,6 +503,6 @@ void solve_class::x_define_method_type_1(int x_linear) {
     return;
   }
   x_method_newton = 1;
-  if (flag_chk_rhs2 == 1 || flag_chk_spice == 1) return;
+  if (newton.flag_chk_rhs2 == 1 || newton.flag_chk_spice == 1) return;
   halt_no_criterion();
 }

@@ -252,16 +252,16 @@ void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) 
 
   // 5. Damping pair.
   if (given_dmp_k == 1 && given_dmp_k2 == 0) {
-    dmp_newt_max2 = dmp_newt_max;
-    dmp_k2 = dmp_k;
+    dmp_newt_max2 = newton.dmp_newt_max;
+    dmp_k2 = newton.dmp_k;
   } else {
-    if (dmp_newt_max2 < dmp_newt_max) {
-      std::cout << "solve_class: dmp_newt_max = " << dmp_newt_max
+    if (dmp_newt_max2 < newton.dmp_newt_max) {
+      std::cout << "solve_class: dmp_newt_max = " << newton.dmp_newt_max
                 << ", dmp_newt_max2 = " << dmp_newt_max2 << " is not allowed. Halting..." << '\n';
       halt_run();
     }
-    if (dmp_k2 > dmp_k) {
-      std::cout << "solve_class: dmp_k = " << num(dmp_k) << ", dmp_k2 = " << num(dmp_k2)
+    if (dmp_k2 > newton.dmp_k) {
+      std::cout << "solve_class: dmp_k = " << num(newton.dmp_k) << ", dmp_k2 = " << num(dmp_k2)
                 << " is not allowed. Halting..." << '\n';
       halt_run();
     }
@@ -273,14 +273,16 @@ void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) 
     if (only > 1 && (flag_chk_only_rhs2 == 1 || flag_chk_only_delx_volt == 1))
       halt({"solve_class: more than one chk_only_xxx parameters",
             "   not allowed for convergence. Halting..."});
-    flag_chk_rhs2 = flag_chk_rhs2_rel = flag_chk_rhsinf = flag_chk_delx_sprt = 0;
-    flag_chk_delx_all = flag_chk_delx_volt = flag_chk_delx_kcl = flag_chk_spice = 0;
+    newton.flag_chk_rhs2 = newton.flag_chk_rhs2_rel = newton.flag_chk_rhsinf =
+        newton.flag_chk_delx_sprt = 0;
+    newton.flag_chk_delx_all = newton.flag_chk_delx_volt = newton.flag_chk_delx_kcl =
+        newton.flag_chk_spice = 0;
     if (flag_chk_only_rhs2 == 1) {
-      flag_chk_rhs2 = 1;
+      newton.flag_chk_rhs2 = 1;
     } else if (flag_chk_only_delx_volt == 1) {
-      flag_chk_delx_volt = 1;
+      newton.flag_chk_delx_volt = 1;
     } else {
-      flag_chk_spice = 1;
+      newton.flag_chk_spice = 1;
     }
   }
 
@@ -323,8 +325,10 @@ void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) 
   sweep_rules(facts);
 
   // 12. Companions of the separate delta-x test.
-  if (flag_chk_delx_kcl == 1 || flag_chk_delx_volt == 1) flag_chk_delx_sprt = 1;
-  if (flag_write_delx_kcl == 1 || flag_write_delx_volt == 1) flag_write_delx_sprt = 1;
+  if (newton.flag_chk_delx_kcl == 1 || newton.flag_chk_delx_volt == 1)
+    newton.flag_chk_delx_sprt = 1;
+  if (newton.flag_write_delx_kcl == 1 || newton.flag_write_delx_volt == 1)
+    newton.flag_write_delx_sprt = 1;
 
   // 13. ac sections: exactly one frequency statement, then the list.
   if (ac == 1) {

@@ -21,6 +21,7 @@
 #include "circuit_file.h"
 #include "flags_class.h"
 #include "gprm_class.h"
+#include "newton_settings.h"
 #include "ov_class.h"
 
 class ebes_class;
@@ -118,19 +119,16 @@ class solve_class {
   int initial_sol_filename_len;           // characters in initial_sol_filename
   int previous_exists;  // set by the driver: a dc, startup, trns or ssw section has run
 
+  // ---- Method card: the Newton solvers of the circuit's system and of the
+  // x system (keywords x_...), and the set in force of each --------------
+  newton_settings newton;
+  newton_settings x_newton;
+
   // ---- Method card: Newton limits and damping ----------------------------
-  int itmax_newton;         // most Newton iterations of a regular solve
-  int dmp_newt_max;         // last damped iteration of a regular solve
   int dmp_newt_max2;        // trns/ssw: iteration at which the damping reaches dmp_k2
-  int itmax_newton_first;   // most Newton iterations of a first solve
-  int dmp_newt_max_first;   // last damped iteration of a first solve
   int itmax_line_search;    // most halvings of one line search
-  int flag_dmp;             // damp regular solves
-  int flag_dmp_first;       // damp first solves
   int flag_nr_line_search;  // search along the Newton step instead of damping
-  double dmp_k;             // damping factor
   double dmp_k2;            // damping factor reached at dmp_newt_max2
-  double dmp_k_first;       // damping factor of first solves
 
   // ---- Method card: iteration counts -------------------------------------
   int itmax_trbdf2;   // most repetitions of a TR-BDF2 step
@@ -140,83 +138,25 @@ class solve_class {
   int n_pass_mixed;   // most mixed digital and analog passes
 
   // ---- Method card: debug output -----------------------------------------
-  int iter_debug_newton;      // Newton iteration of the debug dump
   int iter_debug_ssw_newton;  // shooting iteration of the debug dump
   int iter_debug_trns;        // time point of the debug dump
   int flag_debug_int;         // debug selector handed to the flags record
-  int iter_write_rhs2;        // stored only
   int iter_trns_nrapprox;     // time point from which nr_approx applies (not reset)
   int flag_nr_approx;         // approximate element passes in the transient Newton solver
-  int flag_wrt_debug_smat;    // dump the system at the debug iteration and stop
   int flag_debug_gauss_1;     // debug switch of the elimination ordering
   int flag_debug_gauss_2;     // debug switch of the elimination replay
 
   // ---- Method card: convergence tests ------------------------------------
-  int flag_chk_cnvrg;           // apply the tests at all
-  int flag_chk_rhs2;            // residual 2-norm at most norm_2
   int flag_chk_only_rhs2;       // the 2-norm test alone (not reset)
-  int flag_chk_rhs2_rel;        // relative residual 2-norm at most norm_2_rel
-  int flag_chk_rhsinf;          // residual infinity norm at most norm_inf
-  int flag_chk_delx_sprt;       // separate node-voltage and KCL tests
-  int flag_chk_delx_volt;       // largest node-voltage update (not reset)
   int flag_chk_only_delx_volt;  // the node-voltage test alone (not reset)
-  int flag_chk_delx_kcl;        // largest KCL residual
-  int flag_chk_delx_all;        // largest update of any entry
-  int flag_chk_spice;           // per-entry relative and absolute test
   int flag_chk_only_spice;      // the per-entry test alone (not reset)
-  int flag_write_delx_volt;     // print the node-voltage norm (not reset)
-  int flag_write_delx_kcl;      // print the KCL norm
 
-  // ---- Method card: x-block tests ----------------------------------------
-  int flag_x_chk_rhs2;        // x residual 2-norm test
-  int flag_x_chk_spice;       // x per-entry test
-  int flag_x_write_rhs2;      // print the x residual 2-norm
-  int flag_x_write_spice;     // print the x per-entry test
-  int flag_x_write_time;      // x progress lines give the time
-  double x_norm_large;        // x divergence bound
-  double x_norm_2;            // bound of the x residual 2-norm
-  double x_norm_spice_nodev;  // x absolute tolerance of node voltages, V
-  double x_norm_spice_xaux;   // x absolute tolerance of auxiliary variables
-  double x_norm_spice_cur;    // x absolute tolerance of currents, A
-  double x_norm_spice_rel;    // x relative tolerance
-  int x_iter_write_rhs2;      // stored only
-  int flag_x_wrt_debug_smat;  // dump the x system at the debug iteration and stop
+  // ---- Method card: x blocks ---------------------------------------------
+  int flag_x_write_time;  // x progress lines give the time
 
-  // ---- Method card: x-block Newton limits and damping ---------------------
-  double x_dmp_k;            // damping factor of regular x solves
-  double x_dmp_k_first;      // damping factor of first x solves
-  int x_itmax_newton;        // most iterations of a regular x solve
-  int x_dmp_newt_max;        // last damped iteration of a regular x solve
-  int x_itmax_newton_first;  // most iterations of a first x solve
-  int x_dmp_newt_max_first;  // last damped iteration of a first x solve
-  int flag_x_dmp;            // damp regular x solves
-  int flag_x_dmp_first;      // damp first x solves
-  int x_iter_debug_newton;   // x Newton iteration of the debug dump
-
-  // ---- Method card: printing of norms ------------------------------------
-  int flag_write_rhs2;
-  int flag_write_rhsinf;
-  int flag_write_delx_sprt;
-  int flag_write_delx_all;
-  int flag_write_spice;
-
-  // ---- Method card: bounds of the tests ----------------------------------
-  double norm_2;             // bound of the residual 2-norm
-  double norm_2_rel;         // bound of the relative residual 2-norm
-  double norm_inf;           // bound of the residual infinity norm
-  double norm_large;         // a larger norm (or NaN) stops a solve as diverged
-  double norm_spice_nodev;   // absolute tolerance of node voltages, V
-  double norm_spice_eaux;    // absolute tolerance of electrical auxiliary variables
-  double norm_spice_cur;     // absolute tolerance of currents, A
-  double norm_spice_locvar;  // absolute tolerance of time-derivative variables
-  double norm_spice_gvar;    // absolute tolerance of main variables
-  double norm_spice_gaux;    // absolute tolerance of control auxiliary variables
-  double norm_spice_rel;     // relative tolerance of the per-entry test
-  double zero_piv;           // smallest pivot the elimination replay accepts
-  double gauss_epsln;        // smallest pivot accepted while the order is chosen
-  double delxmax_all;        // bound of the largest update
-  double delxmax_volt;       // bound of the largest node-voltage update, V
-  double delxmax_kcl;        // bound of the largest KCL residual, A
+  // ---- Method card: pivot bounds -----------------------------------------
+  double zero_piv;     // smallest pivot the elimination replay accepts
+  double gauss_epsln;  // smallest pivot accepted while the order is chosen
 
   // ---- Method card: matrix options, digital curves, gmin stepping ---------
   int flag_matrix_superlu;  // must stay no
@@ -291,25 +231,15 @@ class solve_class {
   int given_delt_const, given_delt_const_x, given_delt_min, given_delt_max;
   int given_delt_min_x, given_delt_max_x, given_ssw_period, given_ssw_frequency;
 
-  // ---- Newton method type and damping in force ----------------------------
+  // ---- Newton method type -------------------------------------------------
   int method_linear, method_newton;      // set by define_method_type
   int x_method_linear, x_method_newton;  // set by x_define_method_type
   int flag_x_use_matrix;                 // set by the driver: some x block has circuit nodes
-  int dmp_present;
-  double dmp_k_present;
-  int dmp_newt_max_present;
-  int itmax_newton_present;
-  int x_dmp_present;
-  double x_dmp_k_present;
-  int x_dmp_newt_max_present;
-  int x_itmax_newton_present;
 
-  // ---- Explicit x solver: step and Newton counters, outcome ----------------
-  int iter_trns_x = 0;       // step of the x transient, 0 in the first step
-  int iter_newton_x = 0;     // iteration of the present x Newton solve, 0 first
-  int x_converged = 0;       // the last x convergence test passed
-  int x_norm_too_large = 0;  // the last x convergence test found a diverging norm
-  double x_norm_rhs_2 = 0;   // averaged 2-norm of the x residual of the last test
+  // ---- Explicit x solver: step and Newton counters -------------------------
+  int iter_trns_x = 0;      // step of the x transient, 0 in the first step
+  int iter_newton_x = 0;    // iteration of the present x Newton solve, 0 first
+  double x_norm_rhs_2 = 0;  // averaged 2-norm of the x residual of the last test
 
   // ---- Output blocks: section-wide -----------------------------------------
   int n_out;                                // output blocks of the section

@@ -76,7 +76,7 @@ void solve_class::trns_constants_x() {
 void solve_class::get_dmp() {
   // Regular set with limit L, or the first set.
   bool regular = true;
-  int limit = dmp_newt_max;
+  int limit = newton.dmp_newt_max;
   if (dc == 1 || startup == 1) {
     regular = initial_sol_file == 1 || initial_sol_previous == 1;
   } else if (trns == 1) {
@@ -86,31 +86,11 @@ void solve_class::get_dmp() {
     regular = iter_point != 0;
     limit = dmp_newt_max2;
   }
-  if (regular) {
-    itmax_newton_present = itmax_newton;
-    dmp_present = flag_dmp;
-    dmp_k_present = dmp_k;
-    dmp_newt_max_present = limit;
-  } else {
-    itmax_newton_present = itmax_newton_first;
-    dmp_present = flag_dmp_first;
-    dmp_k_present = dmp_k_first;
-    dmp_newt_max_present = dmp_newt_max_first;
-  }
+  newton.choose(regular, limit);
 }
 
 // The x solver counts its own steps: the first x step, not the first
 // implicit step, takes the first-solve set.
 void solve_class::x_get_dmp() {
-  if (iter_trns_x != 0) {
-    x_dmp_present = flag_x_dmp;
-    x_dmp_k_present = x_dmp_k;
-    x_dmp_newt_max_present = x_dmp_newt_max;
-    x_itmax_newton_present = x_itmax_newton;
-  } else {
-    x_dmp_present = flag_x_dmp_first;
-    x_dmp_k_present = x_dmp_k_first;
-    x_dmp_newt_max_present = x_dmp_newt_max_first;
-    x_itmax_newton_present = x_itmax_newton_first;
-  }
+  x_newton.choose(iter_trns_x != 0, x_newton.dmp_newt_max);
 }

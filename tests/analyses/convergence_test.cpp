@@ -44,20 +44,20 @@ struct conv {
     cct.ebeu_ref_node = 0;
     flags.flag_limited = 0;
     solve_class& v = *s;
-    v.flag_chk_cnvrg = 1;
-    v.flag_chk_spice = 1;
-    v.norm_2 = 1e-10;
-    v.norm_2_rel = 1e-6;
-    v.norm_inf = 1e-10;
-    v.delxmax_volt = 1e-4;
-    v.delxmax_kcl = 1e-9;
-    v.delxmax_all = 1e-10;
-    v.norm_large = 1e15;
-    v.norm_spice_rel = 1e-3;
-    v.norm_spice_nodev = 1e-6;
-    v.norm_spice_eaux = 1e-4;
-    v.norm_spice_cur = 1e-12;
-    v.norm_spice_locvar = v.norm_spice_gvar = v.norm_spice_gaux = 1e-4;
+    v.newton.flag_chk_cnvrg = 1;
+    v.newton.flag_chk_spice = 1;
+    v.newton.norm_2 = 1e-10;
+    v.newton.norm_2_rel = 1e-6;
+    v.newton.norm_inf = 1e-10;
+    v.newton.delxmax_volt = 1e-4;
+    v.newton.delxmax_kcl = 1e-9;
+    v.newton.delxmax_all = 1e-10;
+    v.newton.norm_large = 1e15;
+    v.newton.norm_spice_rel = 1e-3;
+    v.newton.norm_spice_nodev = 1e-6;
+    v.newton.norm_spice_eaux = 1e-4;
+    v.newton.norm_spice_cur = 1e-12;
+    v.newton.norm_spice_locvar = v.newton.norm_spice_gvar = v.newton.norm_spice_gaux = 1e-4;
   }
   int check(int iter) {
     s->iter_newton = iter;
@@ -81,7 +81,7 @@ TEST(Convergence, SpiceTestNeverPassesAtIterationZero) {
 
 TEST(Convergence, LimitingModelKeepsTheIterationUnconverged) {
   conv c;
-  c.s->flag_chk_cnvrg = 0;
+  c.s->newton.flag_chk_cnvrg = 0;
   EXPECT_EQ(c.check(1), 1);  // no test: every iteration converges
   c.flags.flag_limited = 1;
   c.s->flag_norm_large = 7;
@@ -102,19 +102,20 @@ TEST(Convergence, ConsoleKeepsFourDigitsAfterwards) {
 
 TEST(Convergence, NodeStepDoesNotBlockWhenTheKclTestDecides) {
   conv c;
-  c.s->flag_chk_spice = 0;
-  c.s->flag_chk_delx_sprt = c.s->flag_chk_delx_volt = c.s->flag_chk_delx_kcl = 1;
+  c.s->newton.flag_chk_spice = 0;
+  c.s->newton.flag_chk_delx_sprt = c.s->newton.flag_chk_delx_volt = c.s->newton.flag_chk_delx_kcl =
+      1;
   c.mat.delsvec = {1e-2, 0.0, 0.0};  // node step far above delxmax_volt
   EXPECT_EQ(c.check(1), 1);
   EXPECT_DOUBLE_EQ(c.s->norm_delx_volt, 1e-2);
-  c.s->flag_chk_delx_kcl = 0;
+  c.s->newton.flag_chk_delx_kcl = 0;
   EXPECT_EQ(c.check(2), 0);
 }
 
 TEST(Convergence, TooLargeNormIsReported) {
   conv c;
-  c.s->flag_chk_spice = 0;
-  c.s->flag_chk_rhs2 = 1;
+  c.s->newton.flag_chk_spice = 0;
+  c.s->newton.flag_chk_rhs2 = 1;
   c.mat.sys.rhs = {1e20, 0.0, 0.0};
   testing::internal::CaptureStdout();
   EXPECT_EQ(c.check(1), 0);

@@ -210,9 +210,9 @@ TEST(NewtonPieces, DampingCoversIterationsUpToTheLimit) {
   };
   const row rows[] = {{1, 0, 0.25}, {1, 3, 0.25}, {1, 4, 1.0}, {0, 0, 1.0}};
   for (const row& c : rows) {
-    s.dmp_present = c.on;
-    s.dmp_k_present = 0.25;
-    s.dmp_newt_max_present = 3;
+    s.newton.dmp_present = c.on;
+    s.newton.dmp_k_present = 0.25;
+    s.newton.dmp_newt_max_present = 3;
     s.iter_newton = c.iter;
     m.delsvec = {2.0, -4.0};
     newton_damp(&s, &m);

@@ -295,11 +295,11 @@ TEST(SolveTrns, NewtonFallbacksReachTheEnd) {
 
 TEST(NewtonTrns, DampingRampsBetweenItsTwoFactors) {
   solve_class s{};
-  s.dmp_k = 0.2;
+  s.newton.dmp_k = 0.2;
   s.dmp_k2 = 0.6;
-  s.dmp_newt_max = 10;
+  s.newton.dmp_newt_max = 10;
   s.dmp_newt_max2 = 20;
-  s.dmp_k_present = 0.05;
+  s.newton.dmp_k_present = 0.05;
   struct damping_case {
     int iter_trns_cur, k;
     double expected;
@@ -312,7 +312,7 @@ TEST(NewtonTrns, DampingRampsBetweenItsTwoFactors) {
     s.iter_trns_cur = c.iter_trns_cur;
     EXPECT_DOUBLE_EQ(trns_damping(c.k, &s), c.expected) << c.k;
   }
-  s.dmp_newt_max2 = s.dmp_newt_max;
+  s.dmp_newt_max2 = s.newton.dmp_newt_max;
   s.iter_trns_cur = 3;
   EXPECT_DOUBLE_EQ(trns_damping(15, &s), 0.2);
 }

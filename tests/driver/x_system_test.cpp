@@ -193,9 +193,9 @@ TEST(XSystem, NewtonStartsFromTheUpdatedInstanceArrays) {
                set_matrix(run);
                xbeu_class& xb = run.xbeu;
                solve_class* s = run.solve.get();
-               s->flag_x_chk_rhs2 = 1;
-               s->flag_x_chk_spice = 0;
-               s->x_norm_2 = 1e-12;
+               s->x_newton.flag_chk_rhs2 = 1;
+               s->x_newton.flag_chk_spice = 0;
+               s->x_newton.norm_2 = 1e-12;
                const int w = var_of(run, 0, 1), e = var_of(run, 1, 2);
                const size_t w_new = static_cast<size_t>(xb.ip_vr1d[0] + 1);
                // The first point: w = 1, e = 1.

@@ -98,7 +98,7 @@ TEST(CircuitFacts, FromTheNumberedCircuit) {
 TEST(CircuitFacts, MethodTypeFromLinearityFlags) {
   cct_class cct;
   auto s = std::unique_ptr<solve_class>(new solve_class());
-  s->flag_chk_spice = 1;
+  s->newton.flag_chk_spice = 1;
   cct.flag_linear = 1;
   s->define_method_type(&cct);
   EXPECT_EQ(s->method_linear, 1);

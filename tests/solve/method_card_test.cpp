@@ -33,13 +33,13 @@ TEST(MethodCard, PairsTypesAndOrder) {
                  "method: dmp_k 0.4 n_wrtiterno nn\n"},
                 "greal vv=0.25\nginteger nn=7\n");
   e.read(0);
-  EXPECT_EQ(e.s->itmax_newton, 100);
-  EXPECT_EQ(e.s->flag_dmp, 1);
-  EXPECT_EQ(e.s->flag_dmp_first, 0);  // only the lower-case word yes is true
+  EXPECT_EQ(e.s->newton.itmax_newton, 100);
+  EXPECT_EQ(e.s->newton.flag_dmp, 1);
+  EXPECT_EQ(e.s->newton.flag_dmp_first, 0);  // only the lower-case word yes is true
   EXPECT_DOUBLE_EQ(e.s->t_dc, 0.001);
-  EXPECT_EQ(e.s->norm_2, 0.25);    // a global real's name takes its value
-  EXPECT_EQ(e.s->n_wrtiterno, 7);  // a global integer's name likewise
-  EXPECT_EQ(e.s->dmp_k, 0.4);      // a later pair wins
+  EXPECT_EQ(e.s->newton.norm_2, 0.25);  // a global real's name takes its value
+  EXPECT_EQ(e.s->n_wrtiterno, 7);       // a global integer's name likewise
+  EXPECT_EQ(e.s->newton.dmp_k, 0.4);    // a later pair wins
   EXPECT_EQ(e.s->given_dmp_k, 1);
   EXPECT_EQ(e.s->given_dmp_k2, 0);
   for (int i = e.cf->n_begin_solve[0] + 1; i < e.cf->n_end_solve[0]; ++i)
@@ -108,22 +108,22 @@ TEST(MethodCard, KeywordGroupsBySectionType) {
 TEST(MethodDefault, ConvergenceTestByElectricalStatements) {
   auto s = std::unique_ptr<solve_class>(new solve_class());
   s->method_default_1(0, 1);
-  EXPECT_EQ(s->flag_chk_rhs2, 1);
-  EXPECT_EQ(s->flag_chk_spice, 0);
+  EXPECT_EQ(s->newton.flag_chk_rhs2, 1);
+  EXPECT_EQ(s->newton.flag_chk_spice, 0);
   EXPECT_EQ(s->flag_ssw_chk_rhs2, 1);
   EXPECT_EQ(s->flag_ssw_chk_spice, 0);
   EXPECT_EQ(s->flag_gmin_step, 0);  // no electrical statements
   s->method_default_1(3, 0);
-  EXPECT_EQ(s->flag_chk_rhs2, 0);
-  EXPECT_EQ(s->flag_chk_spice, 1);
+  EXPECT_EQ(s->newton.flag_chk_rhs2, 0);
+  EXPECT_EQ(s->newton.flag_chk_spice, 1);
   EXPECT_EQ(s->flag_ssw_chk_rhs2, 0);
   EXPECT_EQ(s->flag_ssw_chk_spice, 1);
   EXPECT_EQ(s->flag_gmin_step, 0);
   s->method_default_1(3, 1);
   EXPECT_EQ(s->flag_gmin_step, 1);
   // A sample of plain defaults.
-  EXPECT_EQ(s->itmax_newton, 500);
-  EXPECT_EQ(s->dmp_k_first, 0.1);
+  EXPECT_EQ(s->newton.itmax_newton, 500);
+  EXPECT_EQ(s->newton.dmp_k_first, 0.1);
   EXPECT_EQ(s->flag_matrix_sparse1, 1);
   EXPECT_EQ(s->offset_dgtl, 2.0);
   EXPECT_EQ(s->trbdf2_gamma, 2.0 - std::sqrt(2.0));
@@ -172,7 +172,7 @@ TEST(MethodDefault, KeptKeywordsHoldIntoTheNextSection) {
   e.s->delete_arrays();
   e.read(1);
   EXPECT_EQ(e.s->flag_chk_only_spice, 1);
-  EXPECT_EQ(e.s->norm_2, 1e-10);  // reset
+  EXPECT_EQ(e.s->newton.norm_2, 1e-10);  // reset
 }
 
 struct method_type_case {
@@ -205,14 +205,14 @@ TEST(DefineMethodType, ConvergenceTests) {
   };
   for (const method_type_case& c : cases) {
     auto s = std::unique_ptr<solve_class>(new solve_class());
-    s->flag_chk_delx_sprt = c.sprt;
-    s->flag_chk_delx_volt = c.volt;
-    s->flag_chk_delx_kcl = c.kcl;
-    s->flag_chk_delx_all = c.all;
-    s->flag_chk_spice = c.spice;
-    s->flag_chk_rhs2 = c.rhs2;
-    s->flag_chk_rhs2_rel = c.rhs2_rel;
-    s->flag_chk_rhsinf = c.rhsinf;
+    s->newton.flag_chk_delx_sprt = c.sprt;
+    s->newton.flag_chk_delx_volt = c.volt;
+    s->newton.flag_chk_delx_kcl = c.kcl;
+    s->newton.flag_chk_delx_all = c.all;
+    s->newton.flag_chk_spice = c.spice;
+    s->newton.flag_chk_rhs2 = c.rhs2;
+    s->newton.flag_chk_rhs2_rel = c.rhs2_rel;
+    s->newton.flag_chk_rhsinf = c.rhsinf;
     fatal_result r = run_fatal([&] {
       s->define_method_type_1(c.linear);
       if (s->method_linear != c.linear || s->method_newton != 1 - c.linear) halt_run("bad\n");
@@ -227,11 +227,11 @@ TEST(DefineMethodType, XSystemNeedsRhs2OrSpice) {
   s->x_define_method_type_1(1);
   EXPECT_EQ(s->x_method_linear, 1);
   EXPECT_EQ(s->x_method_newton, 0);
-  s->flag_chk_spice = 1;
+  s->newton.flag_chk_spice = 1;
   s->x_define_method_type_1(0);
   EXPECT_EQ(s->x_method_newton, 1);
-  s->flag_chk_spice = 0;
-  s->flag_chk_rhsinf = 1;  // not enough for the x system
+  s->newton.flag_chk_spice = 0;
+  s->newton.flag_chk_rhsinf = 1;  // not enough for the x system
   fatal_result r = run_fatal([&] { s->x_define_method_type_1(0); });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,

@@ -290,18 +290,18 @@ TEST(SectionRules, ConvergenceTestCorrections) {
                  "solve_type dc\nmethod: chk_only_spice yes chk_rhs2 yes chk_delx_all yes\n",
                  "solve_type dc\nmethod: chk_only_spice no chk_only_delx_volt yes\n"});
   e.read(0);
-  EXPECT_EQ(e.s->flag_chk_delx_sprt, 1);
-  EXPECT_EQ(e.s->flag_write_delx_sprt, 1);
+  EXPECT_EQ(e.s->newton.flag_chk_delx_sprt, 1);
+  EXPECT_EQ(e.s->newton.flag_write_delx_sprt, 1);
   e.s->define_method_type_1(0);  // the separate test is accepted
   EXPECT_EQ(e.s->method_newton, 1);
   e.read(1);
-  EXPECT_EQ(e.s->flag_chk_spice, 1);
-  EXPECT_EQ(e.s->flag_chk_rhs2, 0);
-  EXPECT_EQ(e.s->flag_chk_delx_all, 0);
+  EXPECT_EQ(e.s->newton.flag_chk_spice, 1);
+  EXPECT_EQ(e.s->newton.flag_chk_rhs2, 0);
+  EXPECT_EQ(e.s->newton.flag_chk_delx_all, 0);
   e.read(2);  // chk_only_ keywords are kept between sections
-  EXPECT_EQ(e.s->flag_chk_delx_volt, 1);
-  EXPECT_EQ(e.s->flag_chk_delx_sprt, 1);
-  EXPECT_EQ(e.s->flag_chk_spice, 0);
+  EXPECT_EQ(e.s->newton.flag_chk_delx_volt, 1);
+  EXPECT_EQ(e.s->newton.flag_chk_delx_sprt, 1);
+  EXPECT_EQ(e.s->newton.flag_chk_spice, 0);
 }
 
 TEST(SectionRules, InitialSolutionDefaultAndWarningsCorrect) {

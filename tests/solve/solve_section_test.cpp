@@ -35,7 +35,7 @@ TEST(SolveType, OnlyLineGivesDefaults) {
   EXPECT_EQ(e.s->dc, 1);
   EXPECT_EQ(e.s->n_set_parm, 0);
   EXPECT_EQ(e.s->n_vary_parm, 0);
-  EXPECT_EQ(e.s->itmax_newton, 500);
+  EXPECT_EQ(e.s->newton.itmax_newton, 500);
   EXPECT_EQ(e.flags->iter, 0);
   EXPECT_EQ(e.flags->iter_x, 0);
 }
@@ -152,7 +152,7 @@ TEST(StatementLoop, StatementLimits) {
   section_env e({"solve_type dc\n" + ok + "\n", "solve_type dc\n" + words_100 + "\n",
                  "solve_type dc\n" + long_line + "\n"});
   e.read(0);
-  EXPECT_EQ(e.s->dmp_k, 0.5);
+  EXPECT_EQ(e.s->newton.dmp_k, 0.5);
   fatal_result r = run_fatal([&] { e.read(1); });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output, "file_line_to_chrarr_1: n_words_1 is too large!\n  Halting..\n");
@@ -169,8 +169,8 @@ TEST(StatementLoop, OnlyTheFirstWordDecidesAndCaseMatters) {
   EXPECT_EQ(e.cf->line_used[first + 1], 0);
   EXPECT_EQ(e.cf->line_used[first + 2], 0);
   EXPECT_EQ(e.cf->line_used[first + 3], 1);
-  EXPECT_EQ(e.s->flag_dmp, 0);
-  EXPECT_EQ(e.s->flag_dmp_first, 1);
+  EXPECT_EQ(e.s->newton.flag_dmp, 0);
+  EXPECT_EQ(e.s->newton.flag_dmp_first, 1);
 }
 
 }  // namespace

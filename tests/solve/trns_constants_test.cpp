@@ -139,56 +139,56 @@ TEST(GetDmp, ChoosesTheSetBySectionAndStart) {
     s->initial_sol_previous = c.previous;
     s->iter_trns = c.iter_trns;
     s->iter_point = c.iter_point;
-    s->itmax_newton = 100;
-    s->flag_dmp = 1;
-    s->dmp_k = 0.5;
-    s->dmp_newt_max = 3;
+    s->newton.itmax_newton = 100;
+    s->newton.flag_dmp = 1;
+    s->newton.dmp_k = 0.5;
+    s->newton.dmp_newt_max = 3;
     s->dmp_newt_max2 = 4;
-    s->itmax_newton_first = 7;
-    s->flag_dmp_first = 0;
-    s->dmp_k_first = 0.1;
-    s->dmp_newt_max_first = 9;
+    s->newton.itmax_newton_first = 7;
+    s->newton.flag_dmp_first = 0;
+    s->newton.dmp_k_first = 0.1;
+    s->newton.dmp_newt_max_first = 9;
     s->get_dmp();
     if (c.regular) {
-      EXPECT_EQ(s->itmax_newton_present, 100) << c.what;
-      EXPECT_EQ(s->dmp_present, 1) << c.what;
-      EXPECT_EQ(s->dmp_k_present, 0.5) << c.what;
-      EXPECT_EQ(s->dmp_newt_max_present, c.limit) << c.what;
+      EXPECT_EQ(s->newton.itmax_newton_present, 100) << c.what;
+      EXPECT_EQ(s->newton.dmp_present, 1) << c.what;
+      EXPECT_EQ(s->newton.dmp_k_present, 0.5) << c.what;
+      EXPECT_EQ(s->newton.dmp_newt_max_present, c.limit) << c.what;
     } else {
-      EXPECT_EQ(s->itmax_newton_present, 7) << c.what;
-      EXPECT_EQ(s->dmp_present, 0) << c.what;
-      EXPECT_EQ(s->dmp_k_present, 0.1) << c.what;
-      EXPECT_EQ(s->dmp_newt_max_present, 9) << c.what;
+      EXPECT_EQ(s->newton.itmax_newton_present, 7) << c.what;
+      EXPECT_EQ(s->newton.dmp_present, 0) << c.what;
+      EXPECT_EQ(s->newton.dmp_k_present, 0.1) << c.what;
+      EXPECT_EQ(s->newton.dmp_newt_max_present, 9) << c.what;
     }
   }
 }
 
 TEST(XGetDmp, FirstSetOnlyAtTheFirstStep) {
   auto s = record();
-  s->flag_x_dmp = 1;
-  s->x_dmp_k = 0.3;
-  s->x_dmp_newt_max = 4;
-  s->x_itmax_newton = 40;
-  s->flag_x_dmp_first = 0;
-  s->x_dmp_k_first = 0.05;
-  s->x_dmp_newt_max_first = 6;
-  s->x_itmax_newton_first = 60;
+  s->x_newton.flag_dmp = 1;
+  s->x_newton.dmp_k = 0.3;
+  s->x_newton.dmp_newt_max = 4;
+  s->x_newton.itmax_newton = 40;
+  s->x_newton.flag_dmp_first = 0;
+  s->x_newton.dmp_k_first = 0.05;
+  s->x_newton.dmp_newt_max_first = 6;
+  s->x_newton.itmax_newton_first = 60;
   s->x_get_dmp();
-  EXPECT_EQ(s->x_dmp_present, 0);
-  EXPECT_EQ(s->x_dmp_k_present, 0.05);
-  EXPECT_EQ(s->x_dmp_newt_max_present, 6);
-  EXPECT_EQ(s->x_itmax_newton_present, 60);
+  EXPECT_EQ(s->x_newton.dmp_present, 0);
+  EXPECT_EQ(s->x_newton.dmp_k_present, 0.05);
+  EXPECT_EQ(s->x_newton.dmp_newt_max_present, 6);
+  EXPECT_EQ(s->x_newton.itmax_newton_present, 60);
   // The implicit step counter does not move the x solver's choice.
   s->iter_trns = 1;
   s->x_get_dmp();
-  EXPECT_EQ(s->x_dmp_present, 0);
+  EXPECT_EQ(s->x_newton.dmp_present, 0);
   s->iter_trns = 0;
   s->iter_trns_x = 1;
   s->x_get_dmp();
-  EXPECT_EQ(s->x_dmp_present, 1);
-  EXPECT_EQ(s->x_dmp_k_present, 0.3);
-  EXPECT_EQ(s->x_dmp_newt_max_present, 4);
-  EXPECT_EQ(s->x_itmax_newton_present, 40);
+  EXPECT_EQ(s->x_newton.dmp_present, 1);
+  EXPECT_EQ(s->x_newton.dmp_k_present, 0.3);
+  EXPECT_EQ(s->x_newton.dmp_newt_max_present, 4);
+  EXPECT_EQ(s->x_newton.itmax_newton_present, 40);
 }
 
 }  // namespace
