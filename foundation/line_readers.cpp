@@ -9,6 +9,7 @@
 
 #include "excerpt.h"
 #include "halt.h"
+#include "memory_file.h"
 
 namespace {
 
@@ -227,6 +228,16 @@ bool read_line_bounded(std::istream& stream, std::string& line, size_t max, bool
   std::istream::sentry ok(stream, true);
   if (!ok) return false;
   std::streambuf* buf = stream.rdbuf();
+  // The run's own files are held in memory: scanned a piece at a time.
+  if (auto* mem = dynamic_cast<memory_file_buf*>(buf)) {
+    const memory_file_buf::line_end end = mem->take_line(line, max);
+    if (end == memory_file_buf::line_end::file_end) {
+      stream.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+      return !line.empty();
+    }
+    too_long = end == memory_file_buf::line_end::too_long;
+    return true;
+  }
   for (;;) {
     const int c = buf->sbumpc();
     if (c == std::char_traits<char>::eof()) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -160,6 +161,26 @@ memory_file_buf::int_type memory_file_buf::underflow() {
   if (!read_more()) return traits_type::eof();
   set_area(at);
   return traits_type::to_int_type(*gptr());
+}
+
+memory_file_buf::line_end memory_file_buf::take_line(std::string& line, size_t max) {
+  for (;;) {
+    if (gptr() == egptr() && underflow() == traits_type::eof()) return line_end::file_end;
+    // At most max + 1 bytes in the line, and no more than gbump can step.
+    const size_t held = static_cast<size_t>(egptr() - gptr());
+    const size_t room = line.size() <= max ? max - line.size() : 0;
+    const size_t look = std::min({held, room < held ? room + 1 : held, size_t(INT_MAX)});
+    const char* from = gptr();
+    const char* nl = static_cast<const char*>(std::memchr(from, '\n', look));
+    if (nl != nullptr) {
+      line.append(from, static_cast<size_t>(nl - from));
+      gbump(static_cast<int>(nl - from + 1));
+      return line_end::newline;
+    }
+    line.append(from, look);
+    gbump(static_cast<int>(look));
+    if (line.size() > max) return line_end::too_long;
+  }
 }
 
 memory_file_buf::pos_type memory_file_buf::seekoff(off_type off, std::ios_base::seekdir dir,

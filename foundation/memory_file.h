@@ -69,6 +69,14 @@ class memory_file_buf : public std::streambuf {
   void close();
   bool is_open() const { return open_; }
 
+  // What take_line met at the end of the bytes it took.
+  enum class line_end { newline, too_long, file_end };
+  // Appends to line the bytes up to the next newline, which is taken and
+  // not kept, or up to max + 1 bytes in the line (too_long; the rest stays),
+  // or to the end of the file: what a loop of sbumpc() would do, scanned a
+  // held piece at a time instead of a byte at a time.
+  line_end take_line(std::string& line, size_t max);
+
  protected:
   int_type underflow() override;
   pos_type seekoff(off_type off, std::ios_base::seekdir dir,

@@ -28,6 +28,13 @@ std::string expect_msg(const library_names& names, const char* keyword) {
   return std::string("expect ") + keyword + " here, check " + names.lib + " library";
 }
 
+// compare_int_1 with the capacity message, which is put together only for
+// the halt: the library readers check a capacity for every word they keep.
+void check_capacity(const library_names& names, int max, int n, const char* what) {
+  if (n <= max) return;
+  compare_int_1(max, n, capacity_msg(names, what).c_str());
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ library_stmt
@@ -93,6 +100,7 @@ int count_library_blocks(const library_names& names, library_line_reader reader,
 }
 
 void expect_keyword(const library_names& names, const library_stmt& s, int i, const char* keyword) {
+  if (s.word_is(i, keyword)) return;
   check_word_2(s.chr, s.offs, s.n_words, i, keyword, expect_msg(names, keyword).c_str());
 }
 
@@ -104,15 +112,14 @@ void read_name_list(const library_names& names, const library_stmt& s, int t,
   const int cnt = s.n_words - 1;
   layout.count[t] = cnt;
   *layout.total += cnt;
-  compare_int_1(layout.total_max, *layout.total, capacity_msg(names, layout.total_name).c_str());
+  check_capacity(names, layout.total_max, *layout.total, layout.total_name);
   layout.start[t] = *layout.chr_total;
   layout.offs[t] = new int[cnt + 1];
   layout.offs[t][0] = 0;
-  const std::string chr_msg = capacity_msg(names, layout.chr_name);
   for (int j = 0; j < cnt; j++) {
     const int b = s.offs[j + 1];
     const int len = s.offs[j + 2] - b;
-    compare_int_1(layout.chr_max, *layout.chr_total + len, chr_msg.c_str());
+    check_capacity(names, layout.chr_max, *layout.chr_total + len, layout.chr_name);
     std::memcpy(layout.chars + *layout.chr_total, s.chr + b, static_cast<size_t>(len));
     *layout.chr_total += len;
     layout.offs[t][j + 1] = *layout.chr_total - layout.start[t];
@@ -131,18 +138,16 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
   layout.start[t] = *layout.chr_total;
   layout.offs[t] = new int[n_pairs + 1];
   layout.offs[t][0] = 0;
-  const std::string chr_msg = capacity_msg(names, layout.chr_name);
-  const std::string total_msg = capacity_msg(names, layout.total_name);
   for (int p = 0; p < n_pairs; p++) {
     const int b = s.offs[1 + 2 * p];
     const int len = s.offs[2 + 2 * p] - b;
-    compare_int_1(layout.chr_max, *layout.chr_total + len, chr_msg.c_str());
+    check_capacity(names, layout.chr_max, *layout.chr_total + len, layout.chr_name);
     std::memcpy(layout.chars + *layout.chr_total, s.chr + b, static_cast<size_t>(len));
     *layout.chr_total += len;
     layout.offs[t][p + 1] = *layout.chr_total - layout.start[t];
 
     ++*layout.total;
-    compare_int_1(layout.total_max, *layout.total, total_msg.c_str());
+    check_capacity(names, layout.total_max, *layout.total, layout.total_name);
     const int pos = *layout.total - 1;
     const std::string value = s.word(2 + 2 * p);
     switch (layout.kind) {
@@ -171,18 +176,17 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
 void read_split_name_list(const library_names& names, std::istream& in, library_line_reader reader,
                           library_stmt& s, int t, const split_list_layout& layout) {
   const std::streampos pos = in.tellg();
-  const std::string total_msg = capacity_msg(names, layout.total_name);
   truefalse eof;
   s.read(in, eof, reader);
   expect_keyword(names, s, 0, layout.keyword_1);
   layout.count_1[t] = s.n_words - 1;
   *layout.total += layout.count_1[t];
-  compare_int_1(layout.total_max, *layout.total, total_msg.c_str());
+  check_capacity(names, layout.total_max, *layout.total, layout.total_name);
   s.read(in, eof, reader);
   expect_keyword(names, s, 0, layout.keyword_2);
   layout.count_2[t] = s.n_words - 1;
   *layout.total += layout.count_2[t];
-  compare_int_1(layout.total_max, *layout.total, total_msg.c_str());
+  check_capacity(names, layout.total_max, *layout.total, layout.total_name);
   layout.count[t] = layout.count_1[t] + layout.count_2[t];
 
   in.clear();
@@ -190,7 +194,6 @@ void read_split_name_list(const library_names& names, std::istream& in, library_
   layout.start[t] = *layout.chr_total;
   layout.offs[t] = new int[layout.count[t] + 1];
   layout.offs[t][0] = 0;
-  const std::string chr_msg = capacity_msg(names, layout.chr_name);
   const char* keywords[] = {layout.keyword_1, layout.keyword_2};
   int j = 0;
   for (const char* keyword : keywords) {
@@ -198,7 +201,7 @@ void read_split_name_list(const library_names& names, std::istream& in, library_
     expect_keyword(names, s, 0, keyword);
     for (int i = 1; i < s.n_words; i++, j++) {
       const int len = s.offs[i + 1] - s.offs[i];
-      compare_int_1(layout.chr_max, *layout.chr_total + len, chr_msg.c_str());
+      check_capacity(names, layout.chr_max, *layout.chr_total + len, layout.chr_name);
       std::memcpy(layout.chars + *layout.chr_total, s.chr + s.offs[i], static_cast<size_t>(len));
       *layout.chr_total += len;
       layout.offs[t][j + 1] = *layout.chr_total - layout.start[t];
@@ -222,7 +225,7 @@ void read_header_options(const library_stmt& s, int t, const header_option_layou
 void append_library_name(const library_names& names, const char* name, char* chr, int* offs, int& n,
                          int& pos, int chr_max, const char* chr_name) {
   const int len = static_cast<int>(std::strlen(name));
-  compare_int_1(chr_max, pos + len, capacity_msg(names, chr_name).c_str());
+  check_capacity(names, chr_max, pos + len, chr_name);
   append_word_1(chr, offs, n, pos, name);
 }
 
