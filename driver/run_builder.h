@@ -83,6 +83,8 @@ struct system_records {
   xbau_class* xbau = nullptr;
   xbes_class* xbes = nullptr;  // x blocks: their system in matrix mode
   xbeu_class* xbeu = nullptr;
+  const gelu_class* gelu = nullptr;  // block and x-element names, for the messages
+  const xelu_class* xelu = nullptr;
 };
 
 // Start-up: everything the matrices size once for the run, in two halves:
