@@ -102,9 +102,11 @@ void system_mat_section_structure(mat_class* mat, const system_records& r, solve
   names.gelu = r.gelu;
   names.xbeu = r.xbeu;
   names.xelu = r.xelu;
-  set_mat_1(r.ebes, r.gbes, r.ebeu, r.gbeu, mat, r.cct, solve, r.cf, &names);
+  // Only a caller that gives the element names has the variables named.
+  const naming_records* named = r.gelu != nullptr ? &names : nullptr;
+  set_mat_1(r.ebes, r.gbes, r.ebeu, r.gbeu, mat, r.cct, solve, r.cf, named);
   if (has(r.xbeu) && solve->flag_x_eval_serial != 1)
-    x_set_mat_1(r.xbes, r.xbeu, mat, r.cct, solve, r.cf, &names);
+    x_set_mat_1(r.xbes, r.xbeu, mat, r.cct, solve, r.cf, named);
   mat->dcmp_rhs(solve);
   mat->ddt_indx(r.ebes, r.ebeu, r.gbes, r.gbeu, solve);
 }
@@ -146,8 +148,6 @@ system_records run_records::records() {
   r.xbau = &xbau;
   r.xbes = xbes.get();
   r.xbeu = &xbeu;
-  r.gelu = &gelu;
-  r.xelu = &xelu;
   return r;
 }
 

@@ -83,7 +83,8 @@ struct system_records {
   xbau_class* xbau = nullptr;
   xbes_class* xbes = nullptr;  // x blocks: their system in matrix mode
   xbeu_class* xbeu = nullptr;
-  const gelu_class* gelu = nullptr;  // block and x-element names, for the messages
+  // Block and x-element names: set, the messages name undriven variables.
+  const gelu_class* gelu = nullptr;
   const xelu_class* xelu = nullptr;
 };
 

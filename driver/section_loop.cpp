@@ -90,7 +90,9 @@ void run_section(run_records& r, int k) {
   flags->flag_debug_int = s->flag_debug_int;
   check_section_lines(r, k);
 
-  const system_records sys = r.records();
+  system_records sys = r.records();
+  sys.gelu = &r.gelu;
+  sys.xelu = &r.xelu;
   if (s->ac == 1) {
     const layout_counts counts = count_layout(r.ebeu, r.gbeu, r.ebau, r.gbau, r.xbau, r.xbeu);
     check_ac_layout(counts);
