@@ -268,18 +268,23 @@ void x_loop::land_on_end() {
       ::land_on_end(s_->time_cur_x, s_->delta_t_x, fl_->t_end, s_->delt_min_x, s_->time_epsilon_x);
 }
 
-void x_loop::check_nan(const char* name) {
-  const xbeu_class* x = r_.xbeu;
-  const auto is_nan = [](double v) { return v != v; };
+// Halts when an x variable or auxiliary is a NaN at time (with or_inf, also
+// when it is infinite): every later value would be one too.
+void halt_on_nan(const xbeu_class* x, const char* name, double time, bool or_inf = false) {
+  const auto is_nan = [or_inf](double v) { return v != v || (or_inf && std::isinf(v)); };
   const auto vr_end = x->val_vr.begin() + x->n_vr;
   const auto aux_end = x->val_aux1d.begin() + x->n_ttlaux;
   if (std::none_of(x->val_vr.begin(), vr_end, is_nan) &&
       std::none_of(x->val_aux1d.begin(), aux_end, is_nan))
     return;
   std::cout << name << ": NaN found!" << '\n'
-            << "  time=" << s_->time_cur_x << '\n'
+            << "  time=" << time << '\n'
             << "  Halting..." << '\n';
   halt_run();
+}
+
+void x_loop::check_nan(const char* name) {
+  halt_on_nan(r_.xbeu, name, s_->time_cur_x);
 }
 
 void x_loop::not_reached(const char* name) {
@@ -568,6 +573,9 @@ void solve_trns_x_onestep(const result_records& r, cct_class* cct, mat_class* ma
     step.xbe_meuler();
   else if (s->flag_Heun == 1)
     step.xbe_heun();
+  // An infinite x value handed to the network becomes a NaN there, in a
+  // solve that can name neither the time nor the x step.
+  halt_on_nan(r.xbeu, "solve_trns_x_onestep", fl->time_x, true);
   fl->trns = F;
   std::cout << "solve_trns_x_onestep_feuler ends" << '\n';
 }

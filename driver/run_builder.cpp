@@ -7,6 +7,7 @@
 #include "gbau_class.h"
 #include "gbeu_class.h"
 #include "mat_class.h"
+#include "pivot_names.h"
 #include "solve_class.h"
 #include "xbau_class.h"
 #include "xbeu_class.h"
@@ -95,9 +96,17 @@ void system_mat_section_structure(mat_class* mat, const system_records& r, solve
   else
     mat->n_ssw_state = 0;
   if (has(r.gbeu)) mat->gbeu_mat_1a(r.gbes, r.gbeu, solve, r.cf);
-  set_mat_1(r.ebes, r.gbes, r.ebeu, r.gbeu, mat, r.cct, solve, r.cf);
+  naming_records names;
+  names.cct = r.cct;
+  names.gbeu = r.gbeu;
+  names.gelu = r.gelu;
+  names.xbeu = r.xbeu;
+  names.xelu = r.xelu;
+  // Only a caller that gives the element names has the variables named.
+  const naming_records* named = r.gelu != nullptr ? &names : nullptr;
+  set_mat_1(r.ebes, r.gbes, r.ebeu, r.gbeu, mat, r.cct, solve, r.cf, named);
   if (has(r.xbeu) && solve->flag_x_eval_serial != 1)
-    x_set_mat_1(r.xbes, r.xbeu, mat, r.cct, solve, r.cf);
+    x_set_mat_1(r.xbes, r.xbeu, mat, r.cct, solve, r.cf, named);
   mat->dcmp_rhs(solve);
   mat->ddt_indx(r.ebes, r.ebeu, r.gbes, r.gbeu, solve);
 }

@@ -83,6 +83,9 @@ struct system_records {
   xbau_class* xbau = nullptr;
   xbes_class* xbes = nullptr;  // x blocks: their system in matrix mode
   xbeu_class* xbeu = nullptr;
+  // Block and x-element names: set, the messages name undriven variables.
+  const gelu_class* gelu = nullptr;
+  const xelu_class* xelu = nullptr;
 };
 
 // Start-up: everything the matrices size once for the run, in two halves:

@@ -13,6 +13,7 @@
 #include "fourier_lines.h"
 #include "halt.h"
 #include "not_built.h"
+#include "pivot_names.h"
 #include "run_builder.h"
 #include "solve_ssw.h"
 #include "sweep_driver.h"
@@ -35,53 +36,6 @@ void check_section_lines(run_records& r, int k) {
     std::cout << "  Halting..." << '\n';
     halt_run();
   }
-}
-
-// A control variable by its circuit name (gce-internal ones have none) and
-// the gelements whose blocks use it.
-std::string control_var_label(const run_records& r, int v) {
-  const cct_class& cct = *r.cct;
-  const size_t vv = static_cast<size_t>(v);
-  const int named = vv < cct.gbeu_to_gct.size() ? cct.gbeu_to_gct[vv] : -1;
-  std::string out = named >= 0 && static_cast<size_t>(named) < cct.gct_name.size()
-                        ? cct.gct_name[static_cast<size_t>(named)]
-                        : "(internal)";
-  std::vector<std::string> users;
-  for (int l = 0; l < r.gbeu.n; ++l) {
-    const std::vector<int>& vr = r.gbeu.vr[static_cast<size_t>(l)];
-    if (std::find(vr.begin(), vr.end(), v) == vr.end()) continue;
-    const int g = r.gbeu.i_gelu[static_cast<size_t>(l)];
-    if (g < 0 || static_cast<size_t>(g) >= r.gelu.name.size()) continue;
-    const std::string& n = r.gelu.name[static_cast<size_t>(g)];
-    if (!n.empty() && std::find(users.begin(), users.end(), n) == users.end()) users.push_back(n);
-  }
-  for (size_t i = 0; i < users.size(); ++i) out += (i == 0 ? " (read by " : ", ") + users[i];
-  if (!users.empty()) out += ")";
-  return out;
-}
-
-// An x variable by its circuit name (block-internal ones have none) and the
-// xelements whose blocks read it.
-std::string x_var_label(const run_records& r, int v) {
-  const cct_class& cct = *r.cct;
-  const xbeu_class& x = r.xbeu;
-  const size_t vv = static_cast<size_t>(v);
-  const int named = vv < cct.xbeu_to_xct.size() ? cct.xbeu_to_xct[vv] : -1;
-  std::string out = named >= 0 && static_cast<size_t>(named) < cct.xct_name.size()
-                        ? cct.xct_name[static_cast<size_t>(named)]
-                        : "(internal)";
-  std::vector<std::string> users;
-  if (vv + 1 < x.ip_rd1d.size())
-    for (int k = x.ip_rd1d[vv]; k < x.ip_rd1d[vv + 1]; ++k) {
-      const int i = x.rd1d[static_cast<size_t>(k)];
-      const int e = x.i_xelu[static_cast<size_t>(i)];
-      if (e < 0 || static_cast<size_t>(e) >= r.xelu.name.size()) continue;
-      const std::string& n = r.xelu.name[static_cast<size_t>(e)];
-      if (!n.empty() && std::find(users.begin(), users.end(), n) == users.end()) users.push_back(n);
-    }
-  for (size_t i = 0; i < users.size(); ++i) out += (i == 0 ? " (read by " : ", ") + users[i];
-  if (!users.empty()) out += ")";
-  return out;
 }
 
 void close_result_files(solve_class* s) {
@@ -135,13 +89,13 @@ void set_up_section(run_records& r, int k,
   flags->gmin = s->gmin_end;
   if (r.xbeu.n > 0) flags->x_matrix = s->flag_x_eval_serial != 1 ? 1 : 0;
   mat_class& mat = r.mat;
-  mat.control_var_name = [&r](int v) { return control_var_label(r, v); };
-  mat.x_var_name = [&r](int v) { return x_var_label(r, v); };
   mat.set_elimination_switches(s);
   flags->flag_debug_int = s->flag_debug_int;
   check_section_lines(r, k);
 
-  const system_records sys = r.records();
+  system_records sys = r.records();
+  sys.gelu = &r.gelu;
+  sys.xelu = &r.xelu;
   if (s->ac == 1) {
     const layout_counts counts = count_layout(r.ebeu, r.gbeu, r.ebau, r.gbau, r.xbau, r.xbeu);
     check_ac_layout(counts);
@@ -182,6 +136,13 @@ void set_up_section(run_records& r, int k,
     if (r.cct->flag_x_only != 1) call_init_sol(r);
     system_mat_section_structure(&mat, sys, s);
     name_system_columns(&mat, *r.cct, &r.ebeu, &r.gbeu, &r.eelu, &r.gelu);
+    if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1) {
+      naming_records names;
+      names.cct = r.cct.get();
+      names.xbeu = &r.xbeu;
+      names.xelu = &r.xelu;
+      name_x_system_columns(&mat, names);
+    }
   }
   if (s->trns == 1 || s->ssw == 1) clear_fourier_sums(s);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <new>
 #include <stdexcept>
@@ -41,15 +40,6 @@ void halt_run(const std::string& report) {
 
 namespace {
 
-void throw_for_test() {
-  const char* what = std::getenv("TORVEL_TEST_EXCEPTION");
-  if (what == nullptr) return;
-  if (std::strcmp(what, "bad_alloc") == 0) throw std::bad_alloc();
-  if (std::strcmp(what, "length_error") == 0) throw std::length_error("vector::reserve (test)");
-  if (std::strcmp(what, "ios_failure") == 0) throw std::ios_base::failure("read (test)");
-  if (std::strcmp(what, "other") == 0) throw std::runtime_error("test");
-}
-
 [[noreturn]] void halt_main(const char* program, const std::string& what) {
   std::cout << program << ": " << what << "." << '\n' << "  Halting..." << '\n';
   halt_run();
@@ -59,7 +49,7 @@ void throw_for_test() {
 
 int guarded_main(const char* program, const std::function<int()>& body) {
   try {
-    throw_for_test();
+    guarded_main_start();
     return body();
   } catch (const std::bad_alloc&) {
     halt_main(program, "not enough memory for this circuit");

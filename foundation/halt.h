@@ -18,10 +18,14 @@
 // library's own failures, which no reader or solver expects (memory
 // exhausted, a size beyond what a vector can hold, a stream failure), end
 // as every fault does: "<program>: <what happened>.", "  Halting..." and
-// status 1, not an abort. The environment variable TORVEL_TEST_EXCEPTION
-// (bad_alloc, length_error, ios_failure or other) throws that failure
-// before body runs, so that the tests drive each through the real program.
+// status 1, not an abort.
 int guarded_main(const char* program, const std::function<int()>& body);
+
+// Called by guarded_main inside its guard, before body. The programs link
+// the empty one of foundation/guarded_main_start.cpp; the test build links
+// copies of the programs with one that throws, so that the tests drive each
+// of the library's failures through a real main.
+void guarded_main_start();
 
 // A line that halt_run adds after the report while it is set (empty: none),
 // for a caller that knows more than the routine that halts: the instance

@@ -19,7 +19,6 @@
 #define MAT_CLASS_H
 
 #include <complex>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +46,7 @@ class xbes_class;
 class xbeu_class;
 class eelu_class;
 class gelu_class;
+struct naming_records;
 
 // A number not handed out before in this process.
 long next_structure_serial();
@@ -63,11 +63,6 @@ class mat_class {
   int kcl_done = 0;        // 1 once the KCL matrix is filled (first ssw section)
   int ebeu_ref_node = -1;  // electrical reference node (instance numbering), copied by the maps
   int ac_mat_done = 0;     // 1 once the AC system is built
-  // Names control variable v (gbeu numbering) for the message of a system
-  // that is not square; left empty, the message names no variable.
-  std::function<std::string(int v)> control_var_name;
-  // The same for x variable v (xbeu numbering) and the x system.
-  std::function<std::string(int v)> x_var_name;
 
   // --- solution-vector layout of the present section ---
   static const int n_codes = 100;  // size of the kind-code tables
@@ -199,7 +194,10 @@ class mat_class {
   void kcl_mat_1(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct);
   void kcl_mat_2(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, circuit_file* cf);
   void system_mat_1_allocate(tmpdim_class* tmpdim);
-  void set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, circuit_file* cf);
+  // names (null: none) names the undriven control variables of a system
+  // that is not square.
+  void set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, circuit_file* cf,
+                 const naming_records* names = nullptr);
 
   // --- analysis index tables ---
   void ssw_allocate_1(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu);
@@ -317,7 +315,8 @@ class mat_class {
   void xbce_mat_1_allocate(tmpdim_class* tmpdim, xbes_class* xbes, xbeu_class* xbeu);
   void x_system_mat_1_allocate(tmpdim_class* tmpdim);
   void xbce_mat_1(xbes_class* xbes, xbeu_class* xbeu, solve_class* solve, circuit_file* cf);
-  void x_set_mat_2(xbeu_class* xbeu, solve_class* solve, circuit_file* cf);
+  void x_set_mat_2(xbeu_class* xbeu, solve_class* solve, circuit_file* cf,
+                   const naming_records* names = nullptr);
   void x_gauss_1(int debug);
   void x_gauss_1a(int debug);
   void x_gauss_2(int mode, int debug, int& error, flags_class* flags);
@@ -331,11 +330,13 @@ class mat_class {
 // Rebuilds the x-block pattern and the stacked x system of a section that
 // solves its x blocks through their matrix.
 void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class* cct,
-                 solve_class* solve, circuit_file* cf);
+                 solve_class* solve, circuit_file* cf, const naming_records* names = nullptr);
 
 // Rebuilds the patterns and the stacked system of one non-AC section.
+// names (null: none) names what a system that is not square leaves undriven.
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
-               mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf);
+               mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf,
+               const naming_records* names = nullptr);
 
 // Labels the columns of the real system as laid out for the present section
 // (elim.col_label): what a halt on a failed pivot names. The element and

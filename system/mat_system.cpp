@@ -16,6 +16,7 @@
 #include "knuth.h"
 #include "mat_class.h"
 #include "mat_sparse.h"
+#include "pivot_names.h"
 #include "solve_class.h"
 #include "tmpdim_class.h"
 
@@ -146,8 +147,8 @@ void mat_class::system_mat_1_allocate(tmpdim_class* tmpdim) {
   sys.size_elimination(tmpdim->f_mnz_w, tmpdim->m_matttlop2, tmpdim->m_matttlop3);
 }
 
-void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve,
-                          circuit_file* cf) {
+void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, circuit_file* cf,
+                          const naming_records* names) {
   const bool e = has(ebeu), g = has(gbeu), ssw = solve->ssw == 1;
   if (e) {
     if (ssw) {
@@ -164,11 +165,12 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
     std::cout << "  ncol_m = " << sys.m.ncol << '\n';
     // More unknowns than equations: name the control variables that no
     // block drives.
-    if (control_var_name && g && sys.m.ncol > sys.m.nrow)
+    if (names != nullptr && g && sys.m.ncol > sys.m.nrow)
       for (int c : unmatched_columns(sys.m)) {
         const int v = c - offs_var[IGL_VR];
         if (v >= 0 && v < gbeu->n_vr)
-          std::cout << "  no block drives control variable " << control_var_name(v) << '\n';
+          std::cout << "  no block drives control variable " << control_var_label(*names, v)
+                    << '\n';
       }
     std::cout << "  Halting..." << '\n';
     halt_run();
@@ -178,11 +180,11 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
   // A square matrix can still miss a driver: a control variable driven by
   // two blocks leaves another one undriven, and the elimination then halts
   // on a singular matrix without a name. Name the undriven ones here.
-  if (control_var_name && g)
+  if (names != nullptr && g)
     for (int c : unmatched_columns(sys.m)) {
       const int v = c - offs_var[IGL_VR];
       if (v >= 0 && v < gbeu->n_vr)
-        std::cout << "  no block drives control variable " << control_var_name(v)
+        std::cout << "  no block drives control variable " << control_var_label(*names, v)
                   << " (or another is driven twice)" << '\n';
     }
   sparse_finish(sys.m, "set_mat_2: something wrong?", cf->flag_smat, "smat.dat");
@@ -233,7 +235,8 @@ long next_structure_serial() {
 }
 
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
-               mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf) {
+               mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf,
+               const naming_records* names) {
   mat->structure_serial = next_structure_serial();
   mat->sys.m.ncol = mat->n_svec;
   if (has(ebeu)) {
@@ -252,5 +255,5 @@ void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class*
   }
   if (has(gbeu)) mat->gbce_mat_1(gbes, gbeu, solve, cf);
   if (solve->ssw == 1) mat->ssw_1();
-  mat->set_mat_2(ebeu, gbeu, solve, cf);
+  mat->set_mat_2(ebeu, gbeu, solve, cf, names);
 }

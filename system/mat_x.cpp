@@ -14,6 +14,7 @@
 #include "knuth.h"
 #include "mat_class.h"
 #include "mat_sparse.h"
+#include "pivot_names.h"
 #include "solve_class.h"
 #include "tmpdim_class.h"
 #include "xbes_class.h"
@@ -284,7 +285,8 @@ void mat_class::xbce_mat_1(xbes_class* xbes, xbeu_class* xbeu, solve_class*, cir
   sparse_finish(xbce, "xbce_mat_1: something wrong?", cf->flag_xbce, "xbce1.dat");
 }
 
-void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf) {
+void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf,
+                            const naming_records* names) {
   const bool nodes = xbeu->flag_cct == 1;
   if (nodes) {
     stack_x(*this, x_kcl, true);
@@ -299,11 +301,11 @@ void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf) {
               << "  x_ncol_m = " << x_sys.m.ncol << '\n';
     // More unknowns than equations: name the x variables that no block
     // drives.
-    if (x_var_name && x_sys.m.ncol > x_sys.m.nrow)
+    if (names != nullptr && x_sys.m.ncol > x_sys.m.nrow)
       for (int c : unmatched_columns(x_sys.m)) {
         const int v = c - offs_xvr;
         if (v >= 0 && v < xbeu->n_vr)
-          std::cout << "  no block drives x variable " << x_var_name(v) << '\n';
+          std::cout << "  no block drives x variable " << x_var_label(*names, v) << '\n';
       }
     std::cout << "  Halting..." << '\n';
     halt_run();
@@ -321,8 +323,8 @@ void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf) {
 }
 
 void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class*, solve_class* solve,
-                 circuit_file* cf) {
+                 circuit_file* cf, const naming_records* names) {
   mat->x_sys.m.ncol = mat->n_svec_x;
   mat->xbce_mat_1(xbes, xbeu, solve, cf);
-  mat->x_set_mat_2(xbeu, solve, cf);
+  mat->x_set_mat_2(xbeu, solve, cf, names);
 }

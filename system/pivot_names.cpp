@@ -15,6 +15,9 @@
 #include "gbeu_class.h"
 #include "gelu_class.h"
 #include "mat_class.h"
+#include "pivot_names.h"
+#include "xbeu_class.h"
+#include "xelu_class.h"
 
 namespace {
 
@@ -172,5 +175,85 @@ void name_system_columns(mat_class* mat, const cct_class& cct, const ebeu_class*
     const int code = mat->svec_flag[ix(c)];
     if (code < 0 || code >= mat_class::n_codes) continue;
     label[ix(c)] = namer.column(code, c - mat->offs_var[code], cct.ebeu_ref_node);
+  }
+}
+
+namespace {
+
+std::string read_by(std::string out, const std::vector<std::string>& users) {
+  for (size_t i = 0; i < users.size(); ++i) out += (i == 0 ? " (read by " : ", ") + users[i];
+  if (!users.empty()) out += ")";
+  return out;
+}
+
+}  // namespace
+
+std::string control_var_label(const naming_records& r, int v) {
+  if (r.cct == nullptr) return "(internal)";
+  const cct_class& cct = *r.cct;
+  const int named = v >= 0 && ix(v) < cct.gbeu_to_gct.size() ? cct.gbeu_to_gct[ix(v)] : -1;
+  const std::string out =
+      named >= 0 && ix(named) < cct.gct_name.size() ? cct.gct_name[ix(named)] : "(internal)";
+  std::vector<std::string> users;
+  if (r.gbeu != nullptr && r.gelu != nullptr)
+    for (int l = 0; l < r.gbeu->n; ++l) {
+      const std::vector<int>& vr = r.gbeu->vr[ix(l)];
+      if (std::find(vr.begin(), vr.end(), v) == vr.end()) continue;
+      const int g = r.gbeu->i_gelu[ix(l)];
+      if (g < 0 || ix(g) >= r.gelu->name.size()) continue;
+      const std::string& n = r.gelu->name[ix(g)];
+      if (!n.empty() && std::find(users.begin(), users.end(), n) == users.end()) users.push_back(n);
+    }
+  return read_by(out, users);
+}
+
+std::string x_var_label(const naming_records& r, int v) {
+  if (r.cct == nullptr) return "(internal)";
+  const cct_class& cct = *r.cct;
+  const int named = v >= 0 && ix(v) < cct.xbeu_to_xct.size() ? cct.xbeu_to_xct[ix(v)] : -1;
+  const std::string out =
+      named >= 0 && ix(named) < cct.xct_name.size() ? cct.xct_name[ix(named)] : "(internal)";
+  std::vector<std::string> users;
+  if (r.xbeu != nullptr && r.xelu != nullptr && v >= 0 && ix(v) + 1 < r.xbeu->ip_rd1d.size()) {
+    const xbeu_class& x = *r.xbeu;
+    for (int k = x.ip_rd1d[ix(v)]; k < x.ip_rd1d[ix(v) + 1]; ++k) {
+      const int i = x.rd1d[ix(k)];
+      const int e = x.i_xelu[ix(i)];
+      if (e < 0 || ix(e) >= r.xelu->name.size()) continue;
+      const std::string& n = r.xelu->name[ix(e)];
+      if (!n.empty() && std::find(users.begin(), users.end(), n) == users.end()) users.push_back(n);
+    }
+  }
+  return read_by(out, users);
+}
+
+namespace {
+
+std::string x_block(const naming_records& r, int l) {
+  const xbeu_class& x = *r.xbeu;
+  if (l < 0 || l >= x.n || ix(l) >= x.i_xelu.size() || r.xelu == nullptr) return "an x block";
+  return at_or(r.xelu->name, x.i_xelu[ix(l)], "an unnamed x block");
+}
+
+}  // namespace
+
+void name_x_system_columns(mat_class* mat, const naming_records& names) {
+  std::vector<std::string>& label = mat->x_sys.elim.col_label;
+  const int n = std::min(mat->n_svec_x, static_cast<int>(mat->x_svec_flag.size()));
+  label.assign(ix(std::max(n, 0)), std::string());
+  if (names.xbeu == nullptr || names.xbeu->n <= 0) return;
+  const xbeu_class& x = *names.xbeu;
+  for (int c = 0; c < n; ++c) {
+    const int code = mat->x_svec_flag[ix(c)];
+    const int j = c - mat->offs_var[code];
+    std::string& out = label[ix(c)];
+    if (code == IGL_XVR)
+      out = "x variable " + x_var_label(names, j);
+    else if (code == IGL_XCUR)
+      out = "a block current of " + x_block(names, owner(x.ip_cur1d, x.n, j));
+    else if (code == IGL_XBEV)
+      out = "a block voltage of " + x_block(names, owner(x.ip_bev1d, x.n, j));
+    else if (code == IGL_XAUX)
+      out = "an auxiliary variable of " + x_block(names, owner(x.ip_aux1d, x.n, j));
   }
 }

@@ -262,7 +262,8 @@ TEST(BadRunFolder, PrepareRefusesATmpdimThatIsNoFile) {
 }
 
 // The standard library's failures reach each program's main, which ends
-// with a message and status 1 instead of an abort.
+// with a message and status 1 instead of an abort (the programs' test
+// copies throw them at the start).
 struct library_failure {
   const char* what;
   const char* program;
@@ -271,19 +272,19 @@ struct library_failure {
 };
 
 const library_failure library_failures[] = {
-    {"torvel out of memory", TORVEL_PROGRAM, "bad_alloc",
+    {"torvel out of memory", TORVEL_THROWING_PROGRAM, "bad_alloc",
      "main: not enough memory for this circuit.\n  Halting...\n"},
-    {"torvel array too large", TORVEL_PROGRAM, "length_error",
+    {"torvel array too large", TORVEL_THROWING_PROGRAM, "length_error",
      "main: an array larger than this machine can hold (vector::reserve (test)).\n  Halting...\n"},
-    {"torvel stream failure", TORVEL_PROGRAM, "ios_failure",
+    {"torvel stream failure", TORVEL_THROWING_PROGRAM, "ios_failure",
      "main: a file could not be read or written (read (test)"},
-    {"torvel other failure", TORVEL_PROGRAM, "other",
+    {"torvel other failure", TORVEL_THROWING_PROGRAM, "other",
      "main: stopped by an unexpected error (test).\n  Halting...\n"},
-    {"prepare out of memory", TORVEL_PREPARE, "bad_alloc",
+    {"prepare out of memory", TORVEL_THROWING_PREPARE, "bad_alloc",
      "torvel-prepare: not enough memory for this circuit.\n  Halting...\n"},
-    {"prepare array too large", TORVEL_PREPARE, "length_error",
+    {"prepare array too large", TORVEL_THROWING_PREPARE, "length_error",
      "torvel-prepare: an array larger than this machine can hold (vector::reserve (test)).\n"},
-    {"prepare stream failure", TORVEL_PREPARE, "ios_failure",
+    {"prepare stream failure", TORVEL_THROWING_PREPARE, "ios_failure",
      "torvel-prepare: a file could not be read or written (read (test)"},
 };
 

@@ -1,0 +1,38 @@
+// The user's names of the system's variables, for the messages of a system
+// that cannot be solved: a control or x variable that no block drives, a
+// pivot that failed.
+#ifndef PIVOT_NAMES_H
+#define PIVOT_NAMES_H
+
+#include <string>
+
+class cct_class;
+class mat_class;
+class gbeu_class;
+class gelu_class;
+class xbeu_class;
+class xelu_class;
+
+// The records the names are read from; a null one names nothing of its kind.
+struct naming_records {
+  const cct_class* cct = nullptr;
+  const gbeu_class* gbeu = nullptr;
+  const gelu_class* gelu = nullptr;
+  const xbeu_class* xbeu = nullptr;
+  const xelu_class* xelu = nullptr;
+};
+
+// Control variable v (gbeu numbering) by its circuit name ("(internal)" for
+// a block's own) and the gelements whose blocks use it.
+std::string control_var_label(const naming_records& r, int v);
+
+// X variable v (xbeu numbering) by its circuit name ("(internal)" for a
+// block's own) and the xelements whose blocks read it.
+std::string x_var_label(const naming_records& r, int v);
+
+// Labels the columns of the x system as laid out for the present section
+// (x_elim.col_label): an x variable with the blocks that read it, a block's
+// current, voltage or auxiliary by the x element it came from.
+void name_x_system_columns(mat_class* mat, const naming_records& names);
+
+#endif
