@@ -1,10 +1,12 @@
 // The recorded elimination on circuit matrices: an RC ladder and a 2-D RC
 // grid (G + C/h, with a voltage source at the first node and its current as
-// the last unknown), n = 10 .. 10,000 unknowns. Per size: the threshold
-// ordering, a replay that factors and solves (mode 3), a solve alone
-// (mode 2), the operation-list lengths, the bytes the elimination holds and
-// the peak resident size; and, where the sparse LU library KLU is present,
-// its refactor plus solve on the same matrix as a comparison figure.
+// the last unknown; once more with its rows in the order the simulator
+// stacks them when the source comes first), n = 10 .. 10,000 unknowns. Per
+// size: the threshold ordering, a replay that factors and solves (mode 3),
+// a solve alone (mode 2), the operation-list lengths, the bytes the
+// elimination holds and the peak resident size; and, where the sparse LU
+// library KLU is present, its refactor plus solve on the same matrix as a
+// comparison figure.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -119,8 +121,21 @@ void report(benchmark::State& state, const mat_class& m) {
   state.counters["peak_rss"] = peak_rss_bytes();
 }
 
+// The grid with its rows in the order the simulator stacks them when the
+// source is the circuit's first element: the node row of the driven node,
+// then the source's equation, then the other node rows. Each node's
+// self-term then sits one column left of the diagonal, and the Markowitz
+// ties, broken in row order, pick other pivots than on the grid above
+// (same matrix, rows numbered node by node, equation last).
+triplets grid_source_first(int n) {
+  triplets t = grid(n);
+  const int eq = t.n - 1;
+  for (int& r : t.i) r = r == eq ? 1 : r == 0 ? 0 : r + 1;
+  return t;
+}
+
 triplets make(int kind, int n) {
-  return kind == 0 ? ladder(n) : grid(n);
+  return kind == 0 ? ladder(n) : kind == 1 ? grid(n) : grid_source_first(n);
 }
 
 void load(mat_class& m, const benchmark::State& state) {
@@ -158,9 +173,9 @@ void BM_ReplayMode2(benchmark::State& state) {
   report(state, m);
 }
 
-// kind 0 ladder, 1 grid; n
+// kind 0 ladder, 1 grid, 2 grid with the source's equation as row 1; n
 void sizes(benchmark::internal::Benchmark* b) {
-  for (int kind : {0, 1})
+  for (int kind : {0, 1, 2})
     for (int n : {10, 100, 1000, 10000}) b->Args({kind, n});
   b->ArgNames({"grid", "n"});
 }
