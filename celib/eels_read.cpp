@@ -95,9 +95,7 @@ eels_class::eels_class(ebes_class* ebes, ebac_class* ebac) {
 }
 
 void eels_class::clear_record() {
-  // The record is large and plain: zero it whole, then set what is not 0.
-  std::memset(static_cast<void*>(this), 0, sizeof(eels_class));
-  for (int k = 0; k < 300; k++) beac_acprm_be[k] = -1;
+  element_clear_record(*this);
   eels_name_offs[0] = 0;
   aux_name_offs[0] = 0;
   ov_var_name_offs[0] = ov_inst_name_offs[0] = 0;

@@ -7,6 +7,7 @@
 #define ELEMENT_RECORD_H
 
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -33,6 +34,15 @@ char** element_sprm_slots(int n_slots) {
   static bool flag_allocate_sprm = false;
   static char** slots = nullptr;
   return library_sprm_slots(flag_allocate_sprm, slots, n_slots);
+}
+
+// Clears the record of a library with an AC part: the record is large and
+// plain, so it is zeroed whole; then no AC instance takes the parameters of
+// a DC instance (-1).
+template <class L>
+void element_clear_record(L& l) {
+  std::memset(static_cast<void*>(&l), 0, sizeof(L));
+  for (int& be : l.beac_acprm_be) be = -1;
 }
 
 // "rparms:" and "rparms_derived:" of entry i of library l (cls, e.g.

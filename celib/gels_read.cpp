@@ -74,10 +74,8 @@ gels_class::gels_class(gbes_class* gbes, gbac_class* gbac) {
 }
 
 void gels_class::clear_record() {
-  // The record is large and plain: zero it whole, then set what is not 0.
   // The model tables are plain too (their offsets are owned pointers, null).
-  std::memset(static_cast<void*>(this), 0, sizeof(gels_class));
-  for (int k = 0; k < 300; k++) beac_acprm_be[k] = -1;
+  element_clear_record(*this);
 }
 
 // Pass 1: counts the DC and AC blocks of every entry and sizes their

@@ -66,9 +66,7 @@ xels_class::xels_class(xbes_class* xbes, xbac_class* xbac) {
 }
 
 void xels_class::clear_record() {
-  // The record is large and plain: zero it whole, then set what is not 0.
-  std::memset(static_cast<void*>(this), 0, sizeof(xels_class));
-  for (int k = 0; k < 300; k++) beac_acprm_be[k] = -1;
+  element_clear_record(*this);
 }
 
 int xels_class::find_entry(const char* name, const char* msg) const {
