@@ -116,8 +116,7 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
   dbe_parameters(st, i, j, u, model, dbes, entry);
 
   // 13. Every word must have been used.
-  const int unticked = st.first_unticked();
-  if (unticked >= 0) element_halt_unticked("dels_dbe", st.word(unticked), "dce", nullptr);
+  element_check_ticked(st, "dels_dbe", "dce", nullptr);
 
   // 14. Instance starts.
   const int counts[] = {dbes->n_iprm[u], dbes->n_sprm[u], dbes->n_rprm[u], dbes->n_sv[u],
@@ -448,8 +447,7 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
     call_instance(st, kinds, nodes, anlg_map, dbes, model, entry, i, c, b, j0);
 
   // 8. Every word must have been used.
-  const int unticked = st.first_unticked();
-  if (unticked >= 0) element_halt_unticked("dels_dels", st.word(unticked), "dce", entry.c_str());
+  element_check_ticked(st, "dels_dels", "dce", entry.c_str());
 
   // 9. The callee's auxiliary and internal nodes become new internal nodes.
   ttlnd_old[i] += ttlnd_old[c] - n_nd[c];

@@ -178,15 +178,9 @@ void dels_class::read_entry(std::istream& in, library_stmt& s, dbes_class* dbes)
 
   // 6. - 11. Parameters.
   read_section(in, s, "iparms:");
-  read_pair_list(dels_names, s, i,
-                 {"iparms:", "iprm", n_iprm, &n_ttliprm, capacity_of(iprm_val), "n_ttliprm",
-                  iprm_name, &n_ttliprmchr, capacity_of(iprm_name), "n_ttliprmchr", iprm_name_start,
-                  iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
+  element_read_iparms(*this, dels_names, s, i, iprm_val);
   read_section(in, s, "sparms:");
-  read_pair_list(dels_names, s, i,
-                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr,
-                  capacity_of(sprm_name), "n_ttlsprmchr", sprm_name_start, sprm_name_offs,
-                  pv_string, nullptr, nullptr, sprm_val});
+  element_read_sparms(*this, dels_names, s, i, sprm_val);
   read_section(in, s, "rparms:");
   read_pair_list(dels_names, s, i,
                  {"rparms:", "rprm", n_rprm, &n_ttlrprm, capacity_of(rprm_val), "n_ttlrprm",

@@ -213,8 +213,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
     element_instance_params(kinds[static_cast<size_t>(q)], takes_model_value(q), at, j, t);
 
   // 18. Every word must have been used.
-  const int unused = st.first_unticked();
-  if (unused >= 0) element_halt_unticked("eels_ebe", st.word(unused), "ece", entry.c_str());
+  element_check_ticked(st, "eels_ebe", "ece", entry.c_str());
 
   // 19. Instance starts.
   const int counts[] = {ebes->n_nd[t],   ebes->n_dgtl[t], ebes->n_vr[t],   ebes->n_xvr[t],
@@ -630,8 +629,7 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
   for (int b = 0; b < n_be[c]; b++) call_instance(st, at, kinds, nodes, imgs, ebes, i, c, b, j0);
 
   // 10. Every word must have been used.
-  const int unused = st.first_unticked();
-  if (unused >= 0) element_halt_unticked("eels_eels", st.word(unused), "ece", entry.c_str());
+  element_check_ticked(st, "eels_eels", "ece", entry.c_str());
 
   // 11. Instance count and nodes.
   n_be[i] += n_be[c];

@@ -168,8 +168,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   }
 
   // 12. Every word must have been used.
-  const int unused = st.first_unticked();
-  if (unused >= 0) element_halt_unticked("eels_ebe_ac", st.word(unused), "ece", nullptr);
+  element_check_ticked(st, "eels_ebe_ac", "ece", nullptr);
 
   // 13. Instance starts.
   const int counts[] = {ebac->n_nd[t],   ebac->n_vr[t],   ebac->n_in[t],  ebac->n_ib[t],
@@ -422,8 +421,7 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
     call_ac_instance(st, at, kinds, nodes, vr_img, ebac, i, c, b, j0);
 
   // 9. Every word must have been used.
-  const int unused = st.first_unticked();
-  if (unused >= 0) element_halt_unticked("eels_eels_ac", st.word(unused), "ece", entry.c_str());
+  element_check_ticked(st, "eels_eels_ac", "ece", entry.c_str());
 
   // 10. Internal nodes and instances taken over.
   ttlnd_old[i] += ttlnd_old[c] - n_nd[c];

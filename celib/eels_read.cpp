@@ -95,9 +95,7 @@ eels_class::eels_class(ebes_class* ebes, ebac_class* ebac) {
 }
 
 void eels_class::clear_record() {
-  // The record is large and plain: zero it whole, then set what is not 0.
-  std::memset(static_cast<void*>(this), 0, sizeof(eels_class));
-  for (int k = 0; k < 300; k++) beac_acprm_be[k] = -1;
+  element_clear_record(*this);
   eels_name_offs[0] = 0;
   aux_name_offs[0] = 0;
   ov_var_name_offs[0] = ov_inst_name_offs[0] = 0;
@@ -252,15 +250,9 @@ void eels_class::read_entry(std::istream& in, library_stmt& s, ebes_class* ebes,
                   capacity_of(xvr_name), "n_ttlxvrchr", xvr_name_start, xvr_name_offs});
 
   read_section(in, s, "iparms:");
-  read_pair_list(eels_names, s, i,
-                 {"iparms:", "iprm", n_iprm, &n_ttliprm, capacity_of(iprm_val), "n_ttliprm",
-                  iprm_name, &n_ttliprmchr, capacity_of(iprm_name), "n_ttliprmchr", iprm_name_start,
-                  iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
+  element_read_iparms(*this, eels_names, s, i, iprm_val);
   read_section(in, s, "sparms:");
-  read_pair_list(eels_names, s, i,
-                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr,
-                  capacity_of(sprm_name), "n_ttlsprmchr", sprm_name_start, sprm_name_offs,
-                  pv_string, nullptr, nullptr, sprm_val});
+  element_read_sparms(*this, eels_names, s, i, sprm_val);
 
   read_rparms(in, s, i);
 
@@ -484,19 +476,7 @@ void eels_class::end_dc_checks(int i) {
 }
 
 void eels_class::skip_source(std::istream& in, library_stmt& s) {
-  read_in_entry(in, s);
-  check_word_3(s.chr, s.offs, s.n_words, 0,
-               "fortran:", "C:", "expect fortran:/C: here, check ece library");
-  for (int k = 0; k < EELS_SCAN_MAX; k++) {
-    read_in_entry(in, s);
-    if (s.word_is(0, "endfortran") || s.word_is(0, "endC")) return;
-    if (s.word_is(0, "ece")) {
-      std::cout << "eels_class: endfortran not found. Halting..." << '\n';
-      halt_run();
-    }
-  }
-  std::cout << "eels_class: end_dc not found. Halting..." << '\n';
-  halt_run();
+  element_skip_source(in, s, cls, "ece", EELS_SCAN_MAX, {true, false, "endfortran"});
 }
 
 // ------------------------------------------------------------ AC part

@@ -68,6 +68,31 @@ void element_count_part(std::istream& in, library_stmt& s, const char* cls, int 
         {{inst_word, [&count] { count++; }}, {call_word, on_call}, {stray_word, stray}});
 }
 
+void element_skip_source(std::istream& in, library_stmt& s, const char* cls, const char* lib,
+                         int max_stmts, const element_source_words& words) {
+  const std::string lib_s(lib);
+  element_read_in_entry(in, s, cls);
+  if (words.fortran)
+    check_word_3(s.chr, s.offs, s.n_words, 0, "fortran:", "C:",
+                 ("expect fortran:/C: here, check " + lib_s + " library").c_str());
+  else
+    check_word_2(s.chr, s.offs, s.n_words, 0,
+                 "C:", ("expect C: here, check " + lib_s + " library").c_str());
+  if (words.compiled && s.n_words > 1)
+    find_word_4(s.chr, s.offs, s.n_words, "compiled", 1,
+                (std::string(cls) + ": compiled not found").c_str());
+  for (int k = 0; k < max_stmts; k++) {
+    element_read_in_entry(in, s, cls);
+    if (s.word_is(0, "endC") || (words.fortran && s.word_is(0, "endfortran"))) return;
+    if (s.word_is(0, lib)) {
+      std::cout << cls << ": " << words.end_name << " not found. Halting..." << '\n';
+      halt_run();
+    }
+  }
+  std::cout << cls << ": end_dc not found. Halting..." << '\n';
+  halt_run();
+}
+
 void element_seek(std::istream& in, std::streampos pos) {
   in.clear();
   in.seekg(pos);
@@ -271,6 +296,12 @@ void element_halt_unticked(const char* routine, const std::string& word, const c
   if (entry != nullptr) std::cout << "   Calling " << lib << " is " << entry << '\n';
   std::cout << "   Halting..." << '\n';
   halt_run();
+}
+
+void element_check_ticked(const ticked_stmt& st, const char* routine, const char* lib,
+                          const char* entry) {
+  const int unused = st.first_unticked();
+  if (unused >= 0) element_halt_unticked(routine, st.word(unused), lib, entry);
 }
 
 void element_check_sprm_value(const char* routine, const std::string& w, const char* lib,

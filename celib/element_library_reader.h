@@ -100,6 +100,22 @@ void element_count_part(std::istream& in, library_stmt& s, const char* cls, int 
                         int& count, const std::function<void()>& on_call,
                         const char* stray_word = nullptr);
 
+// How a library's entries give their source section, which the reader
+// passes over: its keyword ("C:", or with fortran also "fortran:"), whether
+// a word after the keyword must be "compiled", and the name of the end
+// statement in the report of a section that runs into the next entry.
+struct element_source_words {
+  bool fortran;
+  bool compiled;
+  const char* end_name;  // e.g. "endfortran/endC"
+};
+
+// Passes over the source section of an entry of library cls (lib, e.g.
+// "ece", its entry keyword): up to "endC" (or "endfortran"), halting where
+// the next entry starts first or no end comes within max_stmts statements.
+void element_skip_source(std::istream& in, library_stmt& s, const char* cls, const char* lib,
+                         int max_stmts, const element_source_words& words);
+
 // Clears the stream state and moves to pos (a remembered statement start).
 void element_seek(std::istream& in, std::streampos pos);
 
@@ -240,6 +256,11 @@ int element_model_and_type(ticked_stmt& st, const element_model_table& t, const 
 // ["   Calling <lib> is <entry>" when entry is not null] / "   Halting...".
 [[noreturn]] void element_halt_unticked(const char* routine, const std::string& word,
                                         const char* lib, const char* entry);
+
+// The end check of an instance or call statement: every word of st must
+// have been used, else element_halt_unticked with the first one left.
+void element_check_ticked(const ticked_stmt& st, const char* routine, const char* lib,
+                          const char* entry);
 
 // A string value written on an instance statement must fit its
 // LIBRARY_SPRM_SLOT-character slot (terminator included).

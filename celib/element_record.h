@@ -7,6 +7,7 @@
 #define ELEMENT_RECORD_H
 
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -33,6 +34,15 @@ char** element_sprm_slots(int n_slots) {
   static bool flag_allocate_sprm = false;
   static char** slots = nullptr;
   return library_sprm_slots(flag_allocate_sprm, slots, n_slots);
+}
+
+// Clears the record of a library with an AC part: the record is large and
+// plain, so it is zeroed whole; then no AC instance takes the parameters of
+// a DC instance (-1).
+template <class L>
+void element_clear_record(L& l) {
+  std::memset(static_cast<void*>(&l), 0, sizeof(L));
+  for (int& be : l.beac_acprm_be) be = -1;
 }
 
 // "rparms:" and "rparms_derived:" of entry i of library l (cls, e.g.
@@ -98,6 +108,28 @@ void element_read_rparms(L& l, std::istream& in, library_stmt& s, int i, const c
     }
   }
   l.n_rprm[i] = n_plain + n_derived;
+}
+
+// "iparms:" of entry i of library l: name / integer pairs, the values to
+// values.
+template <class L, std::size_t NV>
+void element_read_iparms(L& l, const library_names& names, const library_stmt& s, int i,
+                         int (&values)[NV]) {
+  read_pair_list(names, s, i,
+                 {"iparms:", "iprm", l.n_iprm, &l.n_ttliprm, capacity_of(values), "n_ttliprm",
+                  l.iprm_name, &l.n_ttliprmchr, capacity_of(l.iprm_name), "n_ttliprmchr",
+                  l.iprm_name_start, l.iprm_name_offs, pv_int, values, nullptr, nullptr});
+}
+
+// "sparms:" of entry i of library l: name / string pairs, the values to the
+// 100 string slots the library shares across constructions.
+template <class L>
+void element_read_sparms(L& l, const library_names& names, const library_stmt& s, int i,
+                         char** slots) {
+  read_pair_list(names, s, i,
+                 {"sparms:", "sprm", l.n_sprm, &l.n_ttlsprm, 100, "n_ttlsprm", l.sprm_name,
+                  &l.n_ttlsprmchr, capacity_of(l.sprm_name), "n_ttlsprmchr", l.sprm_name_start,
+                  l.sprm_name_offs, pv_string, nullptr, nullptr, slots});
 }
 
 // "bias:" of entry i of library l (its keyword checked by the caller): bias

@@ -381,8 +381,7 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
   }
 
   // 10. Every word must have been used.
-  const int unticked = st.first_unticked();
-  if (unticked >= 0) element_halt_unticked("gels_gels", st.word(unticked), "gce", entry.c_str());
+  element_check_ticked(st, "gels_gels", "gce", entry.c_str());
 
   // 11. Variables and blocks taken over.
   ttlvr[i] += ttlvr[c] - n_vr[c];
@@ -505,8 +504,7 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
   }
 
   // 10. Every word must have been used (an AC block takes no instance name).
-  const int unticked = st.first_unticked();
-  if (unticked >= 0) element_halt_unticked("gels_gbe_ac", st.word(unticked), "gce", nullptr);
+  element_check_ticked(st, "gels_gbe_ac", "gce", nullptr);
 
   // 11. Cell starts of the next block.
   const int counts[] = {gbac->n_iprm[t], gbac->n_sprm[t], gbac->n_rprm[t], gbac->n_vr[t]};
@@ -610,8 +608,7 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
   }
 
   // 8. Every word must have been used.
-  const int unticked = st.first_unticked();
-  if (unticked >= 0) element_halt_unticked("gels_gels_ac", st.word(unticked), "gce", entry.c_str());
+  element_check_ticked(st, "gels_gels_ac", "gce", entry.c_str());
 
   // 9. Variables and blocks taken over.
   ttlvr[i] += ttlvr[c] - n_vr[c];

@@ -74,10 +74,8 @@ gels_class::gels_class(gbes_class* gbes, gbac_class* gbac) {
 }
 
 void gels_class::clear_record() {
-  // The record is large and plain: zero it whole, then set what is not 0.
   // The model tables are plain too (their offsets are owned pointers, null).
-  std::memset(static_cast<void*>(this), 0, sizeof(gels_class));
-  for (int k = 0; k < 300; k++) beac_acprm_be[k] = -1;
+  element_clear_record(*this);
 }
 
 // Pass 1: counts the DC and AC blocks of every entry and sizes their
@@ -183,16 +181,10 @@ void gels_class::read_entry(std::istream& in, library_stmt& s, gbes_class* gbes,
                   &n_ttligchr, capacity_of(ig_name), "n_ttligchr", ig_name_start, ig_name_offs,
                   pv_double, nullptr, ig, nullptr});
   read_section(in, s, "iparms:");
-  read_pair_list(gels_names, s, i,
-                 {"iparms:", "iprm", n_iprm, &n_ttliprm, capacity_of(iprm), "n_ttliprm", iprm_name,
-                  &n_ttliprmchr, capacity_of(iprm_name), "n_ttliprmchr", iprm_name_start,
-                  iprm_name_offs, pv_int, iprm, nullptr, nullptr});
+  element_read_iparms(*this, gels_names, s, i, iprm);
   read_section(in, s, "sparms:");
   check_sprm_defaults(s);
-  read_pair_list(gels_names, s, i,
-                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr,
-                  capacity_of(sprm_name), "n_ttlsprmchr", sprm_name_start, sprm_name_offs,
-                  pv_string, nullptr, nullptr, sprm});
+  element_read_sparms(*this, gels_names, s, i, sprm);
   read_rparms(in, s, i);
 
   // 13. - 15. The DC body and its end checks.
@@ -441,21 +433,7 @@ void gels_class::end_dc_checks(int i) {
 }
 
 void gels_class::skip_source(std::istream& in, library_stmt& s) {
-  read_in_entry(in, s);
-  check_word_3(s.chr, s.offs, s.n_words, 0,
-               "fortran:", "C:", "expect fortran:/C: here, check gce library");
-  if (s.n_words > 1)
-    find_word_4(s.chr, s.offs, s.n_words, "compiled", 1, "gels_class: compiled not found");
-  for (int k = 0; k < GELS_SCAN_MAX; k++) {
-    read_in_entry(in, s);
-    if (s.word_is(0, "endfortran") || s.word_is(0, "endC")) return;
-    if (s.word_is(0, "gce")) {
-      std::cout << "gels_class: endfortran/endC not found. Halting..." << '\n';
-      halt_run();
-    }
-  }
-  std::cout << "gels_class: end_dc not found. Halting..." << '\n';
-  halt_run();
+  element_skip_source(in, s, GELS, "gce", GELS_SCAN_MAX, {true, true, "endfortran/endC"});
 }
 
 // ------------------------------------------------------------ AC part

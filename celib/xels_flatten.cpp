@@ -191,8 +191,7 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
   for (const element_kind_view& v : kinds) element_instance_params(v, NO_MODEL, at, j, t);
 
   // 10. Every word must have been used.
-  const int unused = st.first_unticked();
-  if (unused >= 0) element_halt_unticked("xels_xbe", st.word(unused), "xce", nullptr);
+  element_check_ticked(st, "xels_xbe", "xce", nullptr);
 
   // 11. Offset rows.
   be_iprm_offs[i][j + 1] = be_iprm_offs[i][j] + xbes->n_iprm[t];
@@ -327,8 +326,7 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
   }
 
   // 8. Every word must have been used.
-  const int unused = st.first_unticked();
-  if (unused >= 0) element_halt_unticked("xels_xels", st.word(unused), "xce", entry.c_str());
+  element_check_ticked(st, "xels_xels", "xce", entry.c_str());
 
   // 9. Variables and instance count.
   ttlvr_old[i] += ttlvr_old[c] - n_vr[c];
@@ -382,8 +380,7 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
 
   // 5. Every word must have been used (an AC instance takes no name and no
   // general variables).
-  const int unused = st.first_unticked();
-  if (unused >= 0) element_halt_unticked("xels_xbe_ac", st.word(unused), "xce", nullptr);
+  element_check_ticked(st, "xels_xbe_ac", "xce", nullptr);
 
   // 6. Offset rows.
   beac_iprm_offs[i][j + 1] = beac_iprm_offs[i][j] + xbac->n_iprm[t];
@@ -474,8 +471,7 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
   }
 
   // 5. Every word must have been used.
-  const int unused = st.first_unticked();
-  if (unused >= 0) element_halt_unticked("xels_xels_ac", st.word(unused), "xce", entry.c_str());
+  element_check_ticked(st, "xels_xels_ac", "xce", entry.c_str());
 
   // 6. Variables and instance count.
   ttlvr_old[i] += ttlvr_old[c] - n_vr[c];

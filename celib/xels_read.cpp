@@ -66,9 +66,7 @@ xels_class::xels_class(xbes_class* xbes, xbac_class* xbac) {
 }
 
 void xels_class::clear_record() {
-  // The record is large and plain: zero it whole, then set what is not 0.
-  std::memset(static_cast<void*>(this), 0, sizeof(xels_class));
-  for (int k = 0; k < 300; k++) beac_acprm_be[k] = -1;
+  element_clear_record(*this);
 }
 
 int xels_class::find_entry(const char* name, const char* msg) const {
@@ -201,15 +199,9 @@ void xels_class::read_entry(std::istream& in, library_stmt& s, xbes_class* xbes,
 
   // 10. - 13. Parameters.
   read_section(in, s, "iparms:");
-  read_pair_list(xels_names, s, i,
-                 {"iparms:", "iprm", n_iprm, &n_ttliprm, capacity_of(iprm_val), "n_ttliprm",
-                  iprm_name, &n_ttliprmchr, capacity_of(iprm_name), "n_ttliprmchr", iprm_name_start,
-                  iprm_name_offs, pv_int, iprm_val, nullptr, nullptr});
+  element_read_iparms(*this, xels_names, s, i, iprm_val);
   read_section(in, s, "sparms:");
-  read_pair_list(xels_names, s, i,
-                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr,
-                  capacity_of(sprm_name), "n_ttlsprmchr", sprm_name_start, sprm_name_offs,
-                  pv_string, nullptr, nullptr, sprm_val});
+  element_read_sparms(*this, xels_names, s, i, sprm_val);
   read_rparms(in, s, i);
   // This section's report names the library "cce", as it always has.
   read_in_entry(in, s);
@@ -365,20 +357,7 @@ void xels_class::end_dc_checks(int i) {
 
 // "C:" [compiled] ... "endC": the text is never interpreted here.
 void xels_class::skip_source(std::istream& in, library_stmt& s) {
-  read_in_entry(in, s);
-  check_word_2(s.chr, s.offs, s.n_words, 0, "C:", "expect C: here, check xce library");
-  if (s.n_words > 1)
-    find_word_4(s.chr, s.offs, s.n_words, "compiled", 1, "xels_class: compiled not found");
-  for (int k = 0; k < XELS_SCAN_MAX; k++) {
-    read_in_entry(in, s);
-    if (s.word_is(0, "endC")) return;
-    if (s.word_is(0, "xce")) {
-      std::cout << "xels_class: endC not found. Halting..." << '\n';
-      halt_run();
-    }
-  }
-  std::cout << "xels_class: end_dc not found. Halting..." << '\n';
-  halt_run();
+  element_skip_source(in, s, XELS, "xce", XELS_SCAN_MAX, {false, true, "endC"});
 }
 
 // ------------------------------------------------------------ AC part

@@ -16,15 +16,6 @@
 
 namespace {
 
-// Halts on a parameter whose magnitude is below limit: text, the value, then
-// the closing line.
-void check_not_small(double v, double limit, const char* text, const char* closing) {
-  if (std::fabs(v) < limit) {
-    std::cout << text << v << '\n' << closing << '\n';
-    halt_run();
-  }
-}
-
 // y = k x0 with the input's initial value reset to 0 first (the conversion
 // and scaling blocks).
 void scale_zeroing_input(flags_class* flags, double* vr, double* f, gbes1_class* jac, double k) {

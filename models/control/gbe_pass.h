@@ -185,6 +185,15 @@ inline pwl20_point pwl20_wave(const int* iparm, const double* rparm, double time
   return p;
 }
 
+// Halts on a parameter whose magnitude is below limit (a divisor or a
+// scale the block cannot work with): text, the value, then the closing line.
+inline void check_not_small(double v, double limit, const char* text, const char* closing) {
+  if (std::fabs(v) < limit) {
+    std::cout << text << v << '\n' << closing << '\n';
+    halt_run();
+  }
+}
+
 // The threshold logic blocks (and their x twins): r0 is the high level, r1
 // the threshold; an input strictly above r1 is high. The output of gate g
 // over the inputs vr[0] .. vr[n-1] is r0 or 0.

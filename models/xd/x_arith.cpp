@@ -20,15 +20,6 @@
 
 namespace {
 
-// Halts on a parameter whose magnitude is below limit: text, the value, then
-// the closing line.
-void x_check_not_small(double v, double limit, const char* text, const char* closing) {
-  if (std::fabs(v) < limit) {
-    std::cout << text << v << '\n' << closing << '\n';
-    halt_run();
-  }
-}
-
 // y = k x0 (scaling and unit conversion): the input keeps its value in the
 // initial guess.
 void x_scale(flags_class* flags, double* vr, double* fh, xbes1_class* jac, double k) {
@@ -87,7 +78,7 @@ void x_mult_2(XBE_ARGS) {
 
 void x_mult_2a(XBE_ARGS) {
   if (flags->one_time_parms == T) {
-    x_check_not_small(rparm[1], 1e-10, "mult_2a.xbe: a2 is too small. a2=", "  halting...");
+    check_not_small(rparm[1], 1e-10, "mult_2a.xbe: a2 is too small. a2=", "  halting...");
     rparm[2] = rparm[0] / rparm[1];
     return;
   }
@@ -97,7 +88,7 @@ void x_mult_2a(XBE_ARGS) {
 
 void x_mult_3a(XBE_ARGS) {
   if (flags->one_time_parms == T) {
-    x_check_not_small(rparm[1], 1e-10, "mult_3a.xbe: a2 is too small. a2=", "  halting...");
+    check_not_small(rparm[1], 1e-10, "mult_3a.xbe: a2 is too small. a2=", "  halting...");
     rparm[2] = rparm[0] / rparm[1];
     return;
   }
@@ -113,7 +104,7 @@ void x_multscl(XBE_ARGS) {
 
 void x_divscl(XBE_ARGS) {
   if (flags->one_time_parms == T) {
-    x_check_not_small(rparm[0], 1e-20, "divscl: k is too small. k=", "  Halting..");
+    check_not_small(rparm[0], 1e-20, "divscl: k is too small. k=", "  Halting..");
     rparm[1] = 1.0 / rparm[0];
     return;
   }
@@ -142,7 +133,7 @@ void x_const(XBE_ARGS) {
 
 void x_const_pi_1(XBE_ARGS) {
   if (flags->one_time_parms == T) {
-    x_check_not_small(rparm[1], 1e-10, "const_pi_1.xbe: a2 is too small. a2=", "  halting...");
+    check_not_small(rparm[1], 1e-10, "const_pi_1.xbe: a2 is too small. a2=", "  halting...");
     rparm[2] = rparm[0] / rparm[1] * math_cnst->pi;
     return;
   }
@@ -152,10 +143,10 @@ void x_const_pi_1(XBE_ARGS) {
 void x_linear_1(XBE_ARGS) {
   double* r = rparm;
   if (flags->one_time_parms == T) {
-    x_check_not_small(r[1], 1e-10, "linear_1.xbe: a2 is too small. a2=", "  halting...");
-    x_check_not_small(r[3], 1e-10, "linear_1.xbe: b2 is too small. b2=", "  halting...");
-    x_check_not_small(r[5], 1e-10, "linear_1.xbe: c2 is too small. c2=", "  halting...");
-    x_check_not_small(r[0] / r[1], 1e-10, "linear_1.xbe: a is too small. a=", "  halting...");
+    check_not_small(r[1], 1e-10, "linear_1.xbe: a2 is too small. a2=", "  halting...");
+    check_not_small(r[3], 1e-10, "linear_1.xbe: b2 is too small. b2=", "  halting...");
+    check_not_small(r[5], 1e-10, "linear_1.xbe: c2 is too small. c2=", "  halting...");
+    check_not_small(r[0] / r[1], 1e-10, "linear_1.xbe: a is too small. a=", "  halting...");
     r[6] = r[0] / r[1];
     r[7] = r[2] / r[3];
     r[8] = r[4] / r[5];
