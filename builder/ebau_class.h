@@ -70,6 +70,11 @@ class ebau_class {
   std::vector<int> flag_gnd;                   // [n] 1 for an instance of ground_dummy_1
   std::vector<int> flag_gnd_nd;                // [n_nd] 1 when an AC ground dummy touches the node
 
+  // The AC system's build over these instances (set_mat_1_ac), made in the
+  // first ac section of a run: never reset, so later sections reuse it.
+  int ac_built_e = 0;            // 1 once ebce_c is built
+  std::vector<int> unit_ebce_c;  // ebce_c entries of the unit rows of AC nodes no function uses
+
   // Builds the record; needs the first-DC-instance table of the eelement
   // instances (ebeu_class::set_values_1). eelu_to_ebeu_ac ([n_eelu_nd])
   // receives the ebau node of every eelement-level node; eelu_last_ebeu_ac

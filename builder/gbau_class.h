@@ -19,6 +19,7 @@ class gbau_class : public ac_block_instances {
   std::vector<int> i_gelu;        // [n] gelement instance
   std::vector<int> index_gbeu;    // [n] DC twin in gbeu_class, -1 none
   std::vector<int> gbau_to_gelu;  // [n_vr] gelement-level variable, -1 internal
+  int ac_built_g = 0;             // 1 once gbce_c is built (set_mat_1_ac; never reset)
 
   // Builds the record; needs the first-DC-instance table of the gelement
   // instances (gbeu_class::set_values_1). gelu_to_gbeu_ac ([n_gelu_vr])

@@ -19,6 +19,7 @@ class xbau_class : public ac_block_instances {
   std::vector<int> i_xelu;         // [n] xelement instance
   std::vector<int> xbau_to_xbeu;   // [n] DC instance whose parameters it uses, -1 none
   std::vector<int> vr_to_xelu_vr;  // [n_vr] xelu variable, -1 internal
+  int ac_built_x = 0;              // 1 once xbce_c is built (set_mat_1_ac; never reset)
 
   // Builds the record; needs the first-DC-instance table of the xelement
   // instances (xbeu_class::set_values_1). xelu_to_xbeu_ac ([n_xelu_vr])

@@ -117,7 +117,7 @@ void mat_class::ebce_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, ebau_class
   jac_to_ebce_c.assign(static_cast<size_t>(std::max(ebau->n_ttlfvar, 1)), -1);
   func_to_ebce_c_row.assign(static_cast<size_t>(std::max(ebau->n_ttlf, 1)), -1);
   nd_to_ebce_c_row.assign(static_cast<size_t>(std::max(ebau->n_nd, 1)), -1);
-  unit_ebce_c.clear();
+  ebau->unit_ebce_c.clear();
   const std::string full = "ebce_mat_1_ac: nnz_ebce_c is too large. Halting...\n";
   auto column = [&](int code, int number) {
     if (code == IGL_NV_AC && number > ref) number--;
@@ -155,7 +155,8 @@ void mat_class::ebce_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, ebau_class
     if (node == ref || nd_to_ebce_c_row[static_cast<size_t>(node)] != -1) continue;
     const int r = next_row++;
     nd_to_ebce_c_row[static_cast<size_t>(node)] = r;
-    unit_ebce_c.push_back(sparse_add(a, r, column(IGL_NV_AC, node), 0.0, true, routine, full));
+    ebau->unit_ebce_c.push_back(
+        sparse_add(a, r, column(IGL_NV_AC, node), 0.0, true, routine, full));
   }
   finish_ac(a, "ebce_mat_1_ac: something wrong?", cf->flag_ebce, "ebce1_c.dat");
 }
@@ -194,8 +195,9 @@ void mat_class::set_mat_2_ac(tmpdim_class* tmpdim, ebau_class* ebau, gbau_class*
     identity_map(gbce_c_row_to_m_c, rg, re);
     // The unit rows of unused nodes: one entry each, never touched by a
     // pass, so their value is set once here.
-    for (int k : unit_ebce_c)
-      sys_c.m.val[static_cast<size_t>(ebce_c_to_m_c[static_cast<size_t>(k)])] = 1.0;
+    if (e)
+      for (int k : ebau->unit_ebce_c)
+        sys_c.m.val[static_cast<size_t>(ebce_c_to_m_c[static_cast<size_t>(k)])] = 1.0;
   }
   if (x) {
     allocate_m_c(*this, tmpdim, xbce_c.nnz, xbce_c.nrow);
@@ -211,20 +213,20 @@ void set_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, gbac_class* gbac, xbac
                   ebau_class* ebau, gbau_class* gbau, xbau_class* xbau, mat_class* mat,
                   cct_class* cct, circuit_file* cf) {
   mat->sys_c.m.ncol = mat->n_svec_ac;
-  if (ebau->n > 0 && mat->ac_built_e == 0) {
+  if (ebau->n > 0 && ebau->ac_built_e == 0) {
     mat->ebau_mat_1(ebac, ebau, cct, cf);
     mat->ebce_mat_1_ac(tmpdim, ebac, ebau, cct, cf);
-    mat->ac_built_e = 1;
+    ebau->ac_built_e = 1;
   }
-  if (gbau->n > 0 && mat->ac_built_g == 0) {
+  if (gbau->n > 0 && gbau->ac_built_g == 0) {
     mat->gbau_mat_1(gbac, gbau, cf);
     mat->gbce_mat_1_ac(tmpdim, gbac, gbau, cf);
-    mat->ac_built_g = 1;
+    gbau->ac_built_g = 1;
   }
-  if (xbau->n > 0 && mat->ac_built_x == 0) {
+  if (xbau->n > 0 && xbau->ac_built_x == 0) {
     mat->xbau_mat_1(xbac, xbau, cf);
     mat->xbce_mat_1_ac(tmpdim, xbac, xbau, cf);
-    mat->ac_built_x = 1;
+    xbau->ac_built_x = 1;
   }
   if (mat->ac_mat_done == 0) {
     mat->set_mat_2_ac(tmpdim, ebau, gbau, xbau, cf);

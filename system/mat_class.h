@@ -250,10 +250,8 @@ class mat_class {
   std::vector<int> jac_to_xbce_c;       // [xbau n_ttlfvar]
   std::vector<int> ebce_c_to_m_c, gbce_c_to_m_c, xbce_c_to_m_c;              // entry maps into m_c
   std::vector<int> ebce_c_row_to_m_c, gbce_c_row_to_m_c, xbce_c_row_to_m_c;  // row maps
-  std::vector<int> unit_ebce_c;  // ebce_c entries of the unit rows of AC nodes no function uses
   int pntr_ebce_m_c = 0, pntr_gbce_m_c = 0, pntr_xbce_m_c = 0;
   int row_ebce_m_c = 0, row_gbce_m_c = 0, row_xbce_m_c = 0;
-  int ac_built_e = 0, ac_built_g = 0, ac_built_x = 0;  // patterns made (never reset)
 
   void ebce_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, ebau_class* ebau, cct_class* cct,
                      circuit_file* cf);
@@ -281,8 +279,6 @@ class mat_class {
   // (81), x variables (71), x auxiliaries (74); offs_var holds the same
   // starts at those kind codes.
   int offs_xcur = 0, offs_xbev = 0, offs_xvr = 0, offs_xaux = 0;
-  int n_xnd = 0;        // x nodes, reference included (x variables at a circuit-node position)
-  int x_ref_node = -1;  // the x reference node's x variable, -1 none
   std::vector<double> x_svec, x_svec_old, x_delsvec, x_tol_spice, x_delx_abs;  // [n_svec_x]
 
   // x KCL rows: one per x node but the reference, then one per block with

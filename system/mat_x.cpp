@@ -140,8 +140,7 @@ void mat_class::xbeu_mat_1(xbes_class* xbes, xbeu_class* xbeu) {
 void mat_class::x_kcl_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, circuit_file* cf) {
   const char* routine = "x_kcl_mat";
   const xbeu_class& x = *xbeu;
-  n_xnd = count_nodes(x);
-  x_ref_node = cct->xbeu_ref_node;
+  const int n_xnd = count_nodes(x);
   // No x node: nothing to write; the matrices stay empty (and are not
   // stacked, the circuit's blocks having no circuit nodes).
   if (n_xnd == 0) {
