@@ -81,6 +81,7 @@ void ebe_stamp::begin_instance(int i, const ebeu_class* e) {
   c.dgtl = e->ip_dgtl1d[i];
   c.f = e->ip_f[i];
   c.args = {};
+  c.model = nullptr;
   calls_.push_back(c);
   zero_.push_back({0, 0});
 }
@@ -101,7 +102,11 @@ bool ebe_stamp::slices::operator==(const slices& o) const {
          locv == o.locv && dgtl == o.dgtl && f == o.f;
 }
 
-void ebe_stamp::bind(ebeu_class* e) {
+void ebe_stamp::bind(ebeu_class* e, const flags_class* flags) {
+  if (models_of_ != flags) {
+    models_of_ = flags;
+    for (call_entry& c : calls_) c.model = get_ebe_model(c.t, flags);
+  }
   const slices a = {start(e->iprm1d),     e->sprm1d.size() ? e->sprm1d.data() : nullptr,
                     start(e->rprm1d),     start(e->sv1d),
                     start(e->val_nd1d),   start(e->val_in1d),
@@ -126,11 +131,15 @@ void ebe_stamp::call(int i, const pass_scratch& s, ebes1_class* jac, flags_class
   // The start-up pass hands the models their start-up parameters and
   // start-up auxiliary variables; the others have none.
   const bool startup = pass_ == ebe_pass::startup;
-  // Through the dispatcher: a run folder's own model program may bring its
-  // own.
-  get_ebe(c.t, i, a.iprm, a.sprm, a.rprm, startup ? a.sv : s.stparm, s.igparm, a.nd, a.in, a.ib,
-          a.aux, a.vr, a.xvr, startup ? a.auxs : s.auxs, a.locv, s.v_new, s.aux_new, s.auxs_new,
-          a.dgtl, a.f, &jac[c.t], flags, dp, math_cnst);
+  double* const stparm = startup ? a.sv : s.stparm;
+  double* const auxs = startup ? a.auxs : s.auxs;
+  if (c.model != nullptr)
+    c.model(i, a.iprm, a.sprm, a.rprm, stparm, s.igparm, a.nd, a.in, a.ib, a.aux, a.vr, a.xvr, auxs,
+            a.locv, s.v_new, s.aux_new, s.auxs_new, a.dgtl, a.f, &jac[c.t], flags, dp, math_cnst);
+  else
+    get_ebe(c.t, i, a.iprm, a.sprm, a.rprm, stparm, s.igparm, a.nd, a.in, a.ib, a.aux, a.vr, a.xvr,
+            auxs, a.locv, s.v_new, s.aux_new, s.auxs_new, a.dgtl, a.f, &jac[c.t], flags, dp,
+            math_cnst);
 }
 
 void ebe_stamp::clear_rows(mat_class* mat) const {

@@ -2,9 +2,10 @@
 // instance its template, where its argument slices start, and the system
 // rows, entries and terminal currents its function values and derivatives
 // go to, in the order the pass scatters them. A pass then costs per
-// instance the model call (through the dispatcher, which a run folder's
-// model program may replace) and one walk of its own stores, with no
-// template tables or index maps read on the way.
+// instance the model call and one walk of its own stores, with no
+// template tables or index maps read on the way. The stamp calls each
+// instance's model directly where the dispatcher's lookup names one, and
+// through the dispatcher where it leaves the call to it.
 //
 // What differs between the analyses is decided when the stamp is built (by
 // the analysis's own per-instance routine, which rows and dependencies it
@@ -15,6 +16,8 @@
 
 #include <memory>
 #include <vector>
+
+#include "ebe_models.h"
 
 class dp_class;
 class ebes1_class;
@@ -41,8 +44,9 @@ class ebe_stamp {
   ebe_stamp(ebe_pass pass, ebeu_class* ebeu);
 
   // Points the instances' argument slices at the instance arrays as they
-  // stand; once per pass (the arrays only move when they are re-sized).
-  void bind(ebeu_class* ebeu);
+  // stand and takes each instance's model from the dispatch map of flags;
+  // once per pass (the arrays only move when they are re-sized).
+  void bind(ebeu_class* ebeu, const flags_class* flags);
   // The model call of instance i.
   void call(int i, const pass_scratch& s, ebes1_class* jac, flags_class* flags, dp_class* dp,
             math_cnst_class* math_cnst) const;
@@ -94,7 +98,8 @@ class ebe_stamp {
   struct call_entry {
     int t;
     int iprm, sprm, rprm, sv, nd, in, ib, aux, vr, xvr, auxs, locv, dgtl, f;  // array offsets
-    slices args;  // the slices themselves, as bind last set them
+    slices args;       // the slices themselves, as bind last set them
+    ebe_model* model;  // the model get_ebe would call; nullptr: call get_ebe
   };
   struct rhs_op {
     int row, f, locv, nd;
@@ -117,6 +122,7 @@ class ebe_stamp {
   std::vector<call_entry> calls_;
   slices bound_{};  // the array starts the slices were set from
   bool is_bound_ = false;
+  const flags_class* models_of_ = nullptr;  // the flags the models were taken from
   // Per instance, the start of its stores in each list (n + 1).
   std::vector<int> rhs_at_, val_at_, cur_at_;
   std::vector<rhs_op> rhs_;

@@ -132,7 +132,7 @@ void ebce_mat_2_dc(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, mat_cla
   flags->function = T;
   flags->jacobian = flags->function_only ? F : T;
   ebe_stamp& stamp = ebe_stamp_of(ebe_pass::dc, ebes, jac, ebeu, mat);
-  stamp.bind(ebeu);
+  stamp.bind(ebeu, flags);
   ebe_init_func_jac_dc(stamp, mat);
   const ddt_formula none;
   const pass_scratch s = ebe_scratch(ebes);

@@ -85,7 +85,7 @@ void ebce_mat_2_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, mat
   flags->function = T;
   flags->jacobian = T;
   ebe_stamp& stamp = ebe_stamp_of(ebe_pass::startup, ebes, ebes1, e, mat);
-  stamp.bind(e);
+  stamp.bind(e, flags);
   ebe_init_func_jac_startup(stamp, mat);
   const ddt_formula none;
   const pass_scratch s = ebe_scratch(ebes);
@@ -128,7 +128,7 @@ void find_ebe_cur_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, m
   flags->function = T;
   flags->jacobian = F;
   ebe_stamp& stamp = ebe_stamp_of(ebe_pass::startup, ebes, ebes1, e, mat);
-  stamp.bind(e);
+  stamp.bind(e, flags);
   ebe_init_func_jac_startup(stamp, mat);
   const pass_scratch s = ebe_scratch(ebes);
   for (int i = 0; i < e->n; i++) {

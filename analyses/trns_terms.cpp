@@ -169,7 +169,7 @@ void ebce_mat_2_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve
   flags->trns = T;
   flags->function = T;
   ebe_stamp& stamp = ebe_stamp_of(ebe_pass::trns, ebes, jac, ebeu, mat);
-  stamp.bind(ebeu);
+  stamp.bind(ebeu, flags);
   const ddt_formula d = present_formula(solve);
   if (solve->nr_approx_now == 1) {
     // The factored Jacobian is kept: function values only.
@@ -231,7 +231,7 @@ void find_ebe_cur_trns(bool node_currents, ebes_class* ebes, ebes1_class* jac, e
   flags->function = T;
   flags->jacobian = F;
   ebe_stamp& stamp = ebe_stamp_of(ebe_pass::trns, ebes, jac, ebeu, mat);
-  stamp.bind(ebeu);
+  stamp.bind(ebeu, flags);
   ebe_init_func_trns(stamp, mat);
   const ddt_formula d = present_formula(solve);
   each_instance(stamp, ebes, jac, ebeu, flags, dp, math_cnst, [&](int i) {

@@ -147,6 +147,12 @@ void write_own_models(const std::string& path, const std::set<std::string> own[n
   for (int k = 0; k < n_template_kinds; k++) os << (k > 0 ? ", " : "") << lists[k];
   os << "};\nconst char* const own_model_prefix[n_own_model_kinds] = {\"e_\", \"g_\", \"e_ac_\", "
         "\"g_ac_\", \"d_\", \"x_\", \"x_ac_\"};\n";
+  // The generated electrical dispatcher numbers its cases by this run
+  // folder's library, not by the core's table: the lookup leaves every call
+  // to it.
+  if (!own[0].empty())
+    os << "\n#include \"ebe_models.h\"\n\n"
+          "ebe_model* get_ebe_model(const int, const flags_class*) {\n  return nullptr;\n}\n";
   if (!os) {
     std::cout << "torvel-prepare: cannot write " << path << ". Halting..." << '\n';
     halt_run();

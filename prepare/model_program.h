@@ -3,7 +3,9 @@
 // lists (one per template kind, in the order ebes, gbes, ebac, gbac, dbes,
 // xbes, xbac), each ended by a null pointer. torvel-prepare writes their
 // definition into the run folder ("own_models.cpp") beside the generated
-// model sources.
+// model sources; with electrical templates of its own, the file also
+// defines the model lookup get_ebe_model, answering none, so that every
+// electrical call goes through the generated dispatcher.
 #ifndef MODEL_PROGRAM_H
 #define MODEL_PROGRAM_H
 

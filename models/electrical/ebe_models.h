@@ -63,6 +63,13 @@ void get_ebe_ac(const int i_element, const int i_ebau, int* iparm, char** sparm,
                 ebac1_class* jac, ebes1_class* ebe_jac, flags_class* flags, dp_class* dp,
                 math_cnst_class* math_cnst);
 
+// The model get_ebe calls for i_element, for a caller that keeps it: the
+// same model without the per-call case lookup. nullptr where only get_ebe
+// itself answers: an entry outside the map or a case outside the table
+// (its call halts with get_ebe's report), or a program whose own
+// dispatcher serves its own case numbers.
+ebe_model* get_ebe_model(const int i_element, const flags_class* flags);
+
 // The case tables: template name (without "e_" / "e_ac_") and model of case
 // k, or nullptr outside the table.
 const char* ebe_case_name(int k);

@@ -1,6 +1,6 @@
 // The two dispatchers: a case reaches the model of its row, the ground
 // dummies do nothing, and a case outside the table halts the run naming
-// it.
+// it; the electrical lookup agrees with its dispatcher.
 #include <gtest/gtest.h>
 
 #include "model_test_util.h"
@@ -65,6 +65,25 @@ TEST(Dispatch, CasesOutsideTheTableHalt) {
   fatal_result res = run_fatal([&] { cs.dc(flags_class::n_map); });
   EXPECT_EQ(res.exit_status, 1);
   EXPECT_EQ(res.output, "get_ebe: i_element is out of range. i_element=500\n   Halting...\n");
+}
+
+// The lookup a caller keeps in place of the dispatcher names, for every
+// case, the model get_ebe calls, and none where get_ebe would halt, so that
+// such a caller falls back to get_ebe and its report.
+TEST(Dispatch, LookupNamesTheModelOfEveryCaseAndNoneOutsideTheTable) {
+  call_site cs;
+  for (int k = 0; k < n_ebe_cases; k++) {
+    cs.flags->map_global_ebe[7] = k;
+    EXPECT_EQ(get_ebe_model(7, cs.flags.get()), ebe_case_model(k)) << k;
+    EXPECT_NE(get_ebe_model(7, cs.flags.get()), nullptr) << k;
+  }
+  EXPECT_EQ(get_ebe_model(7, cs.flags.get()), &e_xor_2);
+  for (int k : {-1, n_ebe_cases}) {
+    cs.flags->map_global_ebe[7] = k;
+    EXPECT_EQ(get_ebe_model(7, cs.flags.get()), nullptr) << k;
+  }
+  EXPECT_EQ(get_ebe_model(-1, cs.flags.get()), nullptr);
+  EXPECT_EQ(get_ebe_model(flags_class::n_map, cs.flags.get()), nullptr);
 }
 
 }  // namespace
