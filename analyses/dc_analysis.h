@@ -41,6 +41,7 @@ class dp_class;
 class math_cnst_class;
 class circuit_file;
 struct limit_scratch;
+struct analysis_context;
 class ebe_stamp;
 
 // ---- Start of a section --------------------------------------------------
@@ -62,12 +63,7 @@ void one_time_parms_marked(ebes_class* ebes, dbes_class* dbes, ebes1_class* ebes
 
 // The start of a section (solution file, initial guesses, the previous
 // section's end, or zero), then svec filled in the section's layout.
-void init_sol(ebes_class* ebes, ebes1_class* ebes1, dbes_class* dbes, gbes_class* gbes,
-              gbes1_class* gbes1, eelu_class* eelu, ebeu_class* ebeu, delu_class* delu,
-              dbeu_class* dbeu, gelu_class* gelu, gbeu_class* gbeu, xbes_class* xbes,
-              xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu, solve_class* solve,
-              mat_class* mat, flags_class* flags, dp_class* dp, cct_class* cct, circuit_file* cf,
-              math_cnst_class* math_cnst);
+void init_sol(analysis_context& c);
 
 // Every model's initial guess, with the copies between the networks.
 void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_class* gbes,
@@ -140,12 +136,7 @@ void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes
                     math_cnst_class* math_cnst);
 // One sweep point of a dc section, its result line included; returns with
 // flag_cnvrg 0 only when an automatic sweep must shrink its step.
-void solve_dc(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
-              ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
-              xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,
-              eelu_class* eelu, gelu_class* gelu, delu_class* delu, xelu_class* xelu,
-              cct_class* cct, ov_class* ov, gprm_class* gprm, solve_class* solve, mat_class* mat,
-              flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void solve_dc(analysis_context& c);
 // Terminal currents and local variables from the models' function values.
 void find_ebe_cur_dc(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
                      flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
@@ -153,12 +144,7 @@ void ebce_mat_3b_dc(int i_ebes, int i_ebeu, ebes_class* ebes, ebeu_class* ebeu);
 
 // ---- Start-up --------------------------------------------------------------
 
-void solve_startup(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
-                   ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
-                   xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,
-                   eelu_class* eelu, gelu_class* gelu, delu_class* delu, xelu_class* xelu,
-                   cct_class* cct, ov_class* ov, gprm_class* gprm, solve_class* solve,
-                   mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void solve_startup(analysis_context& c);
 void form_jac_rhs_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
                           gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
                           cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis_context.h"
 #include "cct_class.h"
 #include "dbe_events.h"
 #include "dbes_class.h"
@@ -352,12 +353,30 @@ void carry_startup_aux(const ebes_class* e, ebeu_class* u) {
 
 }  // namespace
 
-void init_sol(ebes_class* ebes, ebes1_class* ebes1, dbes_class* dbes, gbes_class* gbes,
-              gbes1_class* gbes1, eelu_class* eelu, ebeu_class* ebeu, delu_class* delu,
-              dbeu_class* dbeu, gelu_class* gelu, gbeu_class* gbeu, xbes_class* xbes,
-              xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu, solve_class* solve,
-              mat_class* mat, flags_class* flags, dp_class* dp, cct_class* cct, circuit_file* cf,
-              math_cnst_class* math_cnst) {
+void init_sol(analysis_context& ctx) {
+  const ac_records& a = ctx.ac;
+  ebes_class* ebes = a.ebes;
+  ebes1_class* ebes1 = a.ebes1;
+  dbes_class* dbes = ctx.dbes;
+  gbes_class* gbes = a.gbes;
+  gbes1_class* gbes1 = a.gbes1;
+  eelu_class* eelu = a.eelu;
+  ebeu_class* ebeu = a.ebeu;
+  delu_class* delu = a.delu;
+  dbeu_class* dbeu = a.dbeu;
+  gelu_class* gelu = a.gelu;
+  gbeu_class* gbeu = a.gbeu;
+  xbes_class* xbes = a.xbes;
+  xbes1_class* xbes1 = a.xbes1;
+  xbeu_class* xbeu = a.xbeu;
+  xelu_class* xelu = a.xelu;
+  solve_class* solve = a.solve;
+  mat_class* mat = a.mat;
+  flags_class* flags = a.flags;
+  dp_class* dp = a.dp;
+  cct_class* cct = a.cct;
+  circuit_file* cf = ctx.cf;
+  math_cnst_class* math_cnst = a.math_cnst;
   // A circuit of x blocks alone starts as an x circuit.
   if (has(xbeu) && !has(ebeu) && !has(gbeu)) {
     init_sol_x(

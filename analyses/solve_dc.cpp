@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "analysis_context.h"
 #include "cct_class.h"
 #include "convergence.h"
 #include "dbe_events.h"
@@ -217,44 +218,22 @@ void solve_point(point& p) {
   flags->init_flags();
 }
 
-point make_point(bool startup, ebes_class* ebes, gbes_class* gbes, dbes_class* dbes,
-                 ebac_class* ebac, ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu,
-                 gbeu_class* gbeu, xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau,
-                 gbau_class* gbau, eelu_class* eelu, gelu_class* gelu, delu_class* delu,
-                 xelu_class* xelu, cct_class* cct, ov_class* ov, gprm_class* gprm,
-                 solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                 math_cnst_class* math_cnst) {
-  point p{startup,   startup ? "solve_startup" : "solve_dc",
-          ebes,      gbes,
-          dbes,      ebes1,
-          gbes1,     ebeu,
-          gbeu,      xbeu,
-          dbeu,      cct,
-          solve,     mat,
-          flags,     dp,
-          math_cnst, result_records()};
-  result_records& r = p.lines;
-  r.ebes = ebes;
-  r.gbes = gbes;
-  r.ebac = ebac;
-  r.ebes1 = ebes1;
-  r.gbes1 = gbes1;
-  r.ebeu = ebeu;
-  r.gbeu = gbeu;
-  r.dbeu = dbeu;
-  r.ebau = ebau;
-  r.gbau = gbau;
-  r.eelu = eelu;
-  r.gelu = gelu;
-  r.delu = delu;
-  r.xbeu = xbeu;
-  r.xelu = xelu;
-  r.ov = ov;
-  r.gprm = gprm;
-  r.solve = solve;
-  r.flags = flags;
-  r.dp = dp;
-  r.math_cnst = math_cnst;
+point make_point(bool startup, analysis_context& c) {
+  const ac_records& a = c.ac;
+  point p{startup,     startup ? "solve_startup" : "solve_dc",
+          a.ebes,      a.gbes,
+          c.dbes,      a.ebes1,
+          a.gbes1,     a.ebeu,
+          a.gbeu,      a.xbeu,
+          a.dbeu,      a.cct,
+          a.solve,     a.mat,
+          a.flags,     a.dp,
+          a.math_cnst, c.results()};
+  // The lines of a dc or start-up point read no x template and no AC x
+  // instance: an AC x output there halts as one this circuit cannot bind.
+  p.lines.xbes = nullptr;
+  p.lines.xbes1 = nullptr;
+  p.lines.xbau = nullptr;
   return p;
 }
 
@@ -286,26 +265,12 @@ void find_ebe_cur_dc(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat
   flags->function = F;
 }
 
-void solve_dc(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
-              ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
-              xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,
-              eelu_class* eelu, gelu_class* gelu, delu_class* delu, xelu_class* xelu,
-              cct_class* cct, ov_class* ov, gprm_class* gprm, solve_class* solve, mat_class* mat,
-              flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  point p =
-      make_point(false, ebes, gbes, dbes, ebac, ebes1, gbes1, ebeu, gbeu, xbeu, dbeu, ebau, gbau,
-                 eelu, gelu, delu, xelu, cct, ov, gprm, solve, mat, flags, dp, math_cnst);
+void solve_dc(analysis_context& c) {
+  point p = make_point(false, c);
   solve_point(p);
 }
 
-void solve_startup(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
-                   ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
-                   xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,
-                   eelu_class* eelu, gelu_class* gelu, delu_class* delu, xelu_class* xelu,
-                   cct_class* cct, ov_class* ov, gprm_class* gprm, solve_class* solve,
-                   mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  point p =
-      make_point(true, ebes, gbes, dbes, ebac, ebes1, gbes1, ebeu, gbeu, xbeu, dbeu, ebau, gbau,
-                 eelu, gelu, delu, xelu, cct, ov, gprm, solve, mat, flags, dp, math_cnst);
+void solve_startup(analysis_context& c) {
+  point p = make_point(true, c);
   solve_point(p);
 }
