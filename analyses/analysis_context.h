@@ -31,7 +31,7 @@ struct analysis_context {
   // The x routines' view.
   x_records x() const { return x_of(ac, ac.cct, ac.mat); }
   // The implicit analyses' Newton view.
-  newton_records newton() const;
+  newton_records newton();
 };
 
 #endif

@@ -41,6 +41,8 @@ class dp_class;
 class math_cnst_class;
 class circuit_file;
 struct limit_scratch;
+struct newton_records;
+class section_stamps;
 struct analysis_context;
 class ebe_stamp;
 
@@ -117,46 +119,25 @@ void treat_reset(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_c
 // ---- DC --------------------------------------------------------------------
 
 // The system at the present svec: gather, electrical pass, control pass.
-void form_jac_rhs_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                     ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                     math_cnst_class* math_cnst);
-bool solve_newton_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                     ebeu_class* ebeu, gbeu_class* gbeu, xbeu_class* xbeu, dbeu_class* dbeu,
-                     cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                     dp_class* dp, math_cnst_class* math_cnst);
-void solve_linear_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                     ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                     math_cnst_class* math_cnst);
+void form_jac_rhs_dc(const newton_records& r);
+bool solve_newton_dc(const newton_records& r);
+void solve_linear_dc(const newton_records& r);
 // Returns only when every gmin value converged; any failure halts.
-void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                    ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                    solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                    math_cnst_class* math_cnst);
+void gmin_step_dc_1(const newton_records& r);
 // One sweep point of a dc section, its result line included; returns with
 // flag_cnvrg 0 only when an automatic sweep must shrink its step.
 void solve_dc(analysis_context& c);
 // Terminal currents and local variables from the models' function values.
-void find_ebe_cur_dc(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
-                     flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void find_ebe_cur_dc(section_stamps& stamps, ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu,
+                     mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
 void ebce_mat_3b_dc(int i_ebes, int i_ebeu, ebes_class* ebes, ebeu_class* ebeu);
 
 // ---- Start-up --------------------------------------------------------------
 
 void solve_startup(analysis_context& c);
-void form_jac_rhs_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
-                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                          cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                          dp_class* dp, math_cnst_class* math_cnst);
-bool solve_newton_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
-                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                          xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
-                          flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
-void solve_linear_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
-                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                          cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                          dp_class* dp, math_cnst_class* math_cnst);
+void form_jac_rhs_startup(const newton_records& r);
+bool solve_newton_startup(const newton_records& r);
+void solve_linear_startup(const newton_records& r);
 // The start-up element pass: the start-up equations of every template.
 // Clears the system entries and KCL rows the start-up pass fills.
 void ebe_init_func_jac_startup(const ebe_stamp& stamp, mat_class* mat);
@@ -164,9 +145,11 @@ void ebe_init_func_jac_startup(const ebe_stamp& stamp, mat_class* mat);
 // template's own derivative record), into its stamp.
 void ebce_mat_3_startup(int i_ebes, int i_ebeu, ebes_class* ebes, ebes1_class* jac,
                         ebeu_class* ebeu, mat_class* mat, ebe_stamp* stamp);
-void ebce_mat_2_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
-                        flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
-void find_ebe_cur_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
-                          flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void ebce_mat_2_startup(section_stamps& stamps, ebes_class* ebes, ebes1_class* ebes1,
+                        ebeu_class* ebeu, mat_class* mat, flags_class* flags, dp_class* dp,
+                        math_cnst_class* math_cnst);
+void find_ebe_cur_startup(section_stamps& stamps, ebes_class* ebes, ebes1_class* ebes1,
+                          ebeu_class* ebeu, mat_class* mat, flags_class* flags, dp_class* dp,
+                          math_cnst_class* math_cnst);
 
 #endif

@@ -126,12 +126,12 @@ void ebce_mat_3_dc(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class*
   }
 }
 
-void ebce_mat_2_dc(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, mat_class* mat,
-                   flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+void ebce_mat_2_dc(section_stamps& stamps, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                   mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
   flags->dc = T;
   flags->function = T;
   flags->jacobian = flags->function_only ? F : T;
-  ebe_stamp& stamp = ebe_stamp_of(ebe_pass::dc, ebes, jac, ebeu, mat);
+  ebe_stamp& stamp = stamps.get(ebe_pass::dc, ebes, jac, ebeu, mat);
   stamp.bind(ebeu);
   ebe_init_func_jac_dc(stamp, mat);
   const ddt_formula none;

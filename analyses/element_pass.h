@@ -6,6 +6,7 @@
 #define ELEMENT_PASS_H
 
 class ebes_class;
+class section_stamps;
 class ebes1_class;
 class ebeu_class;
 class gbes_class;
@@ -23,8 +24,8 @@ class ebe_stamp;
 // Clears the system entries and KCL rows the DC pass fills.
 void ebe_init_func_jac_dc(const ebe_stamp& stamp, mat_class* mat);
 // jac is the array of derivative records, indexed by template.
-void ebce_mat_2_dc(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, mat_class* mat,
-                   flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void ebce_mat_2_dc(section_stamps& stamps, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                   mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
 // What instance i of template t scatters in the DC pass (jac: the
 // template's own derivative record), into its stamp.
 void ebce_mat_3_dc(int i_ebes, int i_ebeu, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,

@@ -109,7 +109,7 @@ void call_solve_trns(run_records& r) {
   if (r.cct->flag_x_only == 1)
     solve_trns_x(ac_view(r).results(), r.dbes.get(), r.cct.get(), &r.mat);
   else
-    solve_trns(ac_view(r).results(), r.dbes.get(), r.cct.get(), &r.mat);
+    solve_trns(context_of(r));
 }
 
 bool call_solve_ssw(run_records& r) {
@@ -117,18 +117,18 @@ bool call_solve_ssw(run_records& r) {
 }
 
 void call_find_ebe_cur_dc(run_records& r) {
-  find_ebe_cur_dc(r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat, r.flags.get(), r.dp.get(),
-                  &r.math_cnst);
+  find_ebe_cur_dc(context_of(r).stamps, r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat,
+                  r.flags.get(), r.dp.get(), &r.math_cnst);
 }
 
 void call_find_ebe_cur_startup(run_records& r) {
-  find_ebe_cur_startup(r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat, r.flags.get(), r.dp.get(),
-                       &r.math_cnst);
+  find_ebe_cur_startup(context_of(r).stamps, r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat,
+                       r.flags.get(), r.dp.get(), &r.math_cnst);
 }
 
 void call_find_ebe_cur_trns(run_records& r) {
-  find_ebe_cur_trns(false, r.ebes.get(), r.ebes1.data(), &r.ebeu, r.solve.get(), &r.mat,
-                    r.flags.get(), r.dp.get(), &r.math_cnst);
+  find_ebe_cur_trns(context_of(r).stamps, false, r.ebes.get(), r.ebes1.data(), &r.ebeu,
+                    r.solve.get(), &r.mat, r.flags.get(), r.dp.get(), &r.math_cnst);
 }
 
 void call_section_files(run_records& r, void (*currents)(run_records&)) {

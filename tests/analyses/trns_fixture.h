@@ -174,7 +174,7 @@ struct trns_env {
   }
   // The same with the console left alone (for the halting runs).
   void run_plain() {
-    solve_trns(r, run->dbes.get(), run->cct.get(), &run->mat);
+    solve_trns(context());
     for (auto& os : solve->out_stream) os.close();
   }
 
