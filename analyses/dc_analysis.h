@@ -68,11 +68,7 @@ void one_time_parms_marked(ebes_class* ebes, dbes_class* dbes, ebes1_class* ebes
 void init_sol(analysis_context& c);
 
 // Every model's initial guess, with the copies between the networks.
-void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_class* gbes,
-                gbes1_class* gbes1, gbeu_class* gbeu, dbes_class* dbes, dbeu_class* dbeu,
-                xbes_class* xbes, xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu,
-                mat_class* mat, cct_class* cct, solve_class* solve, flags_class* flags,
-                dp_class* dp, math_cnst_class* math_cnst);
+void init_guess(analysis_context& c);
 void ebe_init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbeu_class* gbeu,
                     cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
 void gbe_init_guess(gbes_class* gbes, gbes1_class* gbes1, gbeu_class* gbeu, cct_class* cct,
@@ -105,16 +101,10 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
                  flags_class* flags, const char* trace);
 // svec += delsvec, through the models' limiting when a template asks; the
 // models write their scratch values into the pass's scratch.
-void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes_class* gbes,
-                  ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
-                  cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
-                  limit_scratch& scratch);
+void update_sol_1(const newton_records& r, limit_scratch& scratch);
 // The reset call of the control blocks that allow one, after a converged
 // point.
-void treat_reset(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                 ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                 mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
-                 math_cnst_class* math_cnst);
+void treat_reset(const newton_records& r);
 
 // ---- DC --------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 class ebes_class;
 class section_stamps;
+struct newton_records;
 class ebes1_class;
 class ebeu_class;
 class gbes_class;
@@ -45,10 +46,7 @@ void gbce_mat_2a(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class
 void gbce_mat_3a(int i_gbes, int i_gbeu, gbes_class* gbes, gbeu_class* gbeu, mat_class* mat);
 
 // The models that keep history store it; nothing is scattered.
-void save_history(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac, gbes1_class* gbe_jac,
-                  ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                  mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
-                  math_cnst_class* math_cnst);
+void save_history(const newton_records& r);
 
 // Scratch storage for the model arguments a pass does not supply, sized to
 // the largest count over all templates so a model that writes more than one

@@ -276,11 +276,26 @@ void dbe_init_guess(dbes_class* dbes, dbeu_class* d, flags_class* flags, dp_clas
   dbeu_l_to_dvar(d);
 }
 
-void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_class* gbes,
-                gbes1_class* gbes1, gbeu_class* gbeu, dbes_class* dbes, dbeu_class* dbeu,
-                xbes_class* xbes, xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu,
-                mat_class* mat, cct_class* cct, solve_class* solve, flags_class* flags,
-                dp_class* dp, math_cnst_class* math_cnst) {
+void init_guess(analysis_context& ctx) {
+  const ac_records& a = ctx.ac;
+  ebes_class* ebes = a.ebes;
+  ebes1_class* ebes1 = a.ebes1;
+  ebeu_class* ebeu = a.ebeu;
+  gbes_class* gbes = a.gbes;
+  gbes1_class* gbes1 = a.gbes1;
+  gbeu_class* gbeu = a.gbeu;
+  dbes_class* dbes = ctx.dbes;
+  dbeu_class* dbeu = a.dbeu;
+  xbes_class* xbes = a.xbes;
+  xbes1_class* xbes1 = a.xbes1;
+  xbeu_class* xbeu = a.xbeu;
+  xelu_class* xelu = a.xelu;
+  mat_class* mat = a.mat;
+  cct_class* cct = a.cct;
+  solve_class* solve = a.solve;
+  flags_class* flags = a.flags;
+  dp_class* dp = a.dp;
+  math_cnst_class* math_cnst = a.math_cnst;
   flags->init_flags();
   flags->init_guess = T;
   clear_solvec(ebeu, gbeu, mat);
@@ -356,10 +371,6 @@ void carry_startup_aux(const ebes_class* e, ebeu_class* u) {
 void init_sol(analysis_context& ctx) {
   const ac_records& a = ctx.ac;
   ebes_class* ebes = a.ebes;
-  ebes1_class* ebes1 = a.ebes1;
-  dbes_class* dbes = ctx.dbes;
-  gbes_class* gbes = a.gbes;
-  gbes1_class* gbes1 = a.gbes1;
   eelu_class* eelu = a.eelu;
   ebeu_class* ebeu = a.ebeu;
   delu_class* delu = a.delu;
@@ -399,8 +410,7 @@ void init_sol(analysis_context& ctx) {
       c.cct = cct;
       solve->set_ig(c, cf);
       solve->set_dig(c, cf);
-      init_guess(ebes, ebes1, ebeu, gbes, gbes1, gbeu, dbes, dbeu, xbes, xbes1, xbeu, xelu, mat,
-                 cct, solve, flags, dp, math_cnst);
+      init_guess(ctx);
       // The section's digital set values override the models' guesses.
       if (has(dbeu)) set_dgtl(solve, cct, dbeu);
     }

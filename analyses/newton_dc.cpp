@@ -125,10 +125,19 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
   return accepted;
 }
 
-void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes_class* gbes,
-                  ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
-                  cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
-                  limit_scratch& scratch) {
+void update_sol_1(const newton_records& r, limit_scratch& scratch) {
+  ebes_class* ebes = r.ebes;
+  gbes_class* gbes = r.gbes;
+  ebes1_class* ebes1 = r.ebes1;
+  gbes1_class* gbes1 = r.gbes1;
+  ebeu_class* ebeu = r.ebeu;
+  gbeu_class* gbeu = r.gbeu;
+  cct_class* cct = r.cct;
+  mat_class* mat = r.mat;
+  solve_class* solve = r.solve;
+  flags_class* flags = r.flags;
+  dp_class* dp = r.dp;
+  math_cnst_class* math_cnst = r.math_cnst;
   if (cct->flag_limit_newton == 0) {
     for (int k = 0; k < mat->sys.m.nrow; k++) mat->svec[k] += mat->delsvec[k];
     return;
@@ -209,9 +218,17 @@ void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes
   flags->limit_newton = F;
 }
 
-void treat_reset(ebes_class* ebes, gbes_class* gbes, ebes1_class*, gbes1_class* gbes1,
-                 ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class*, cct_class* cct, mat_class* mat,
-                 solve_class*, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+void treat_reset(const newton_records& r) {
+  ebes_class* ebes = r.ebes;
+  gbes_class* gbes = r.gbes;
+  gbes1_class* gbes1 = r.gbes1;
+  ebeu_class* ebeu = r.ebeu;
+  gbeu_class* gbeu = r.gbeu;
+  cct_class* cct = r.cct;
+  mat_class* mat = r.mat;
+  flags_class* flags = r.flags;
+  dp_class* dp = r.dp;
+  math_cnst_class* math_cnst = r.math_cnst;
   if (!has(gbeu)) return;
   flags->reset = T;
   const pass_scratch s = gbe_scratch(gbes);
@@ -265,9 +282,7 @@ void assemble_point(const dc_kind& kind, const newton_records& r) {
 }
 
 void history(const newton_records& r) {
-  if (r.cct->flag_save_history == 1)
-    save_history(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.mat, r.solve,
-                 r.flags, r.dp, r.math_cnst);
+  if (r.cct->flag_save_history == 1) save_history(r);
 }
 
 void set_first(const dc_kind& kind, flags_class* flags, truefalse v) {

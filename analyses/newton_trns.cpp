@@ -51,12 +51,8 @@ void refresh(const newton_records& r, bool node_currents) {
 }
 
 void after_point(const newton_records& r) {
-  if (r.cct->flag_reset)
-    treat_reset(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.mat, r.solve,
-                r.flags, r.dp, r.math_cnst);
-  if (r.cct->flag_save_history)
-    save_history(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.mat, r.solve,
-                 r.flags, r.dp, r.math_cnst);
+  if (r.cct->flag_reset) treat_reset(r);
+  if (r.cct->flag_save_history) save_history(r);
 }
 
 // The last accepted point back in svec and the instance arrays.
@@ -257,9 +253,7 @@ bool solve_newton_trns(const newton_records& r) {
 
 void gmin_step_trns_1(const newton_records& r) {
   ebes_class* ebes = r.ebes;
-  gbes_class* gbes = r.gbes;
   ebes1_class* ebe_jac = r.ebes1;
-  gbes1_class* gbe_jac = r.gbes1;
   ebeu_class* ebeu = r.ebeu;
   gbeu_class* gbeu = r.gbeu;
   dbeu_class* dbeu = r.dbeu;
@@ -290,8 +284,6 @@ void gmin_step_trns_1(const newton_records& r) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
     find_ebe_cur_trns(*r.stamps, false, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
   }
-  if (cct->flag_save_history)
-    save_history(ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, cct, mat, solve, flags, dp,
-                 math_cnst);
+  if (cct->flag_save_history) save_history(r);
   flags->newton_first = F;
 }
