@@ -41,6 +41,7 @@ class dp_class;
 class math_cnst_class;
 class circuit_file;
 struct limit_scratch;
+struct result_records;
 struct newton_records;
 class section_stamps;
 struct analysis_context;
@@ -57,11 +58,9 @@ void one_time_parms(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebes1_
                     const eelu_class* eelu = nullptr, const gelu_class* gelu = nullptr);
 // The same pass over the marked instances only (digital, electrical, then
 // control), after a run-time setter has changed their parameters.
-void one_time_parms_marked(ebes_class* ebes, dbes_class* dbes, ebes1_class* ebes1,
-                           gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+void one_time_parms_marked(const result_records& r, dbes_class* dbes,
                            const std::vector<int>& mark_e, const std::vector<int>& mark_g,
-                           const std::vector<int>& mark_d, flags_class* flags, dp_class* dp,
-                           math_cnst_class* math_cnst);
+                           const std::vector<int>& mark_d);
 
 // The start of a section (solution file, initial guesses, the previous
 // section's end, or zero), then svec filled in the section's layout.

@@ -209,16 +209,17 @@ void one_time_parms(ebes_class* ebes, gbes_class*, dbes_class* dbes, ebes1_class
   flags->one_time_parms = F;
 }
 
-void one_time_parms_marked(ebes_class* ebes, dbes_class* dbes, ebes1_class* ebes1,
-                           gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+void one_time_parms_marked(const result_records& r, dbes_class* dbes,
                            const std::vector<int>& mark_e, const std::vector<int>& mark_g,
-                           const std::vector<int>& mark_d, flags_class* flags, dp_class* dp,
-                           math_cnst_class* math_cnst) {
+                           const std::vector<int>& mark_d) {
+  flags_class* flags = r.flags;
+  dp_class* dp = r.dp;
+  math_cnst_class* math_cnst = r.math_cnst;
   const bool was = flags->one_time_parms == T;
   flags->one_time_parms = T;
-  one_time_d(dbes, dbeu, &mark_d, flags, dp, math_cnst);
-  one_time_e(ebes, ebes1, ebeu, &mark_e, flags, dp, math_cnst);
-  one_time_g(gbes1, gbeu, &mark_g, flags, dp, math_cnst);
+  one_time_d(dbes, r.dbeu, &mark_d, flags, dp, math_cnst);
+  one_time_e(r.ebes, r.ebes1, r.ebeu, &mark_e, flags, dp, math_cnst);
+  one_time_g(r.gbes1, r.gbeu, &mark_g, flags, dp, math_cnst);
   flags->one_time_parms = was ? T : F;
 }
 
