@@ -24,45 +24,24 @@ class xels_class;
 class cct_class;
 class mat_class;
 
-// Every record the AC routines read; kinds the circuit lacks have n 0.
-struct ac_records {
-  ebes_class* ebes = nullptr;
-  gbes_class* gbes = nullptr;
-  xbes_class* xbes = nullptr;
-  ebac_class* ebac = nullptr;
+// Every record the AC routines read: the records the result lines read
+// and AC's own (the AC templates and their derivative records, the
+// circuit-element libraries, the circuit and the system matrices); kinds
+// the circuit lacks have n 0.
+struct ac_records : result_records {
   gbac_class* gbac = nullptr;
   xbac_class* xbac = nullptr;
-  ebes1_class* ebes1 = nullptr;  // derivative records, indexed by template
-  gbes1_class* gbes1 = nullptr;
-  xbes1_class* xbes1 = nullptr;
-  ebac1_class* ebac1 = nullptr;
+  ebac1_class* ebac1 = nullptr;  // derivative records, indexed by template
   gbac1_class* gbac1 = nullptr;
   xbac1_class* xbac1 = nullptr;
   eels_class* eels = nullptr;
   gels_class* gels = nullptr;
   xels_class* xels = nullptr;
-  ebeu_class* ebeu = nullptr;
-  gbeu_class* gbeu = nullptr;
-  dbeu_class* dbeu = nullptr;
-  xbeu_class* xbeu = nullptr;
-  ebau_class* ebau = nullptr;
-  gbau_class* gbau = nullptr;
-  xbau_class* xbau = nullptr;
-  eelu_class* eelu = nullptr;
-  gelu_class* gelu = nullptr;
-  delu_class* delu = nullptr;
-  xelu_class* xelu = nullptr;
   cct_class* cct = nullptr;
-  ov_class* ov = nullptr;
-  gprm_class* gprm = nullptr;
-  solve_class* solve = nullptr;
   mat_class* mat = nullptr;
-  flags_class* flags = nullptr;
-  dp_class* dp = nullptr;
-  math_cnst_class* math_cnst = nullptr;
 
   // The view the result lines read.
-  result_records results() const;
+  const result_records& results() const { return *this; }
 };
 
 // --- AC parameters at the operating point ---

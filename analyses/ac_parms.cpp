@@ -122,35 +122,6 @@ void gbeu_to_gct_vr(cct_class* cct, gbeu_class* gbeu) {
 
 }  // namespace
 
-result_records ac_records::results() const {
-  result_records v;
-  v.ebes = ebes;
-  v.gbes = gbes;
-  v.ebac = ebac;
-  v.ebes1 = ebes1;
-  v.gbes1 = gbes1;
-  v.xbes1 = xbes1;
-  v.xbes = xbes;
-  v.ebeu = ebeu;
-  v.gbeu = gbeu;
-  v.dbeu = dbeu;
-  v.ebau = ebau;
-  v.gbau = gbau;
-  v.xbau = xbau;
-  v.eelu = eelu;
-  v.gelu = gelu;
-  v.delu = delu;
-  v.xbeu = xbeu;
-  v.xelu = xelu;
-  v.ov = ov;
-  v.gprm = gprm;
-  v.solve = solve;
-  v.flags = flags;
-  v.dp = dp;
-  v.math_cnst = math_cnst;
-  return v;
-}
-
 void calc_acparms(const ac_records& r) {
   flags_class* flags = r.flags;
   flags->init_flags();

@@ -544,7 +544,7 @@ namespace {
 
 void write_lines(const ac_records& r, bool x, const char* routine) {
   solve_class* s = r.solve;
-  const result_records v = r.results();
+  const result_records& v = r.results();
   for (int b = 0; b < s->n_out; b++) {
     const size_t bb = static_cast<size_t>(b);
     if (s->out_solution[bb] || s->out_solution_ac[bb] || s->out_parms[bb] || s->out_kind[bb] == 0)

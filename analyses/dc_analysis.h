@@ -41,6 +41,10 @@ class dp_class;
 class math_cnst_class;
 class circuit_file;
 struct limit_scratch;
+struct result_records;
+struct newton_records;
+class section_stamps;
+struct analysis_context;
 class ebe_stamp;
 
 // ---- Start of a section --------------------------------------------------
@@ -54,27 +58,16 @@ void one_time_parms(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebes1_
                     const eelu_class* eelu = nullptr, const gelu_class* gelu = nullptr);
 // The same pass over the marked instances only (digital, electrical, then
 // control), after a run-time setter has changed their parameters.
-void one_time_parms_marked(ebes_class* ebes, dbes_class* dbes, ebes1_class* ebes1,
-                           gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+void one_time_parms_marked(const result_records& r, dbes_class* dbes,
                            const std::vector<int>& mark_e, const std::vector<int>& mark_g,
-                           const std::vector<int>& mark_d, flags_class* flags, dp_class* dp,
-                           math_cnst_class* math_cnst);
+                           const std::vector<int>& mark_d);
 
 // The start of a section (solution file, initial guesses, the previous
 // section's end, or zero), then svec filled in the section's layout.
-void init_sol(ebes_class* ebes, ebes1_class* ebes1, dbes_class* dbes, gbes_class* gbes,
-              gbes1_class* gbes1, eelu_class* eelu, ebeu_class* ebeu, delu_class* delu,
-              dbeu_class* dbeu, gelu_class* gelu, gbeu_class* gbeu, xbes_class* xbes,
-              xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu, solve_class* solve,
-              mat_class* mat, flags_class* flags, dp_class* dp, cct_class* cct, circuit_file* cf,
-              math_cnst_class* math_cnst);
+void init_sol(analysis_context& c);
 
 // Every model's initial guess, with the copies between the networks.
-void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_class* gbes,
-                gbes1_class* gbes1, gbeu_class* gbeu, dbes_class* dbes, dbeu_class* dbeu,
-                xbes_class* xbes, xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu,
-                mat_class* mat, cct_class* cct, solve_class* solve, flags_class* flags,
-                dp_class* dp, math_cnst_class* math_cnst);
+void init_guess(analysis_context& c);
 void ebe_init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbeu_class* gbeu,
                     cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
 void gbe_init_guess(gbes_class* gbes, gbes1_class* gbes1, gbeu_class* gbeu, cct_class* cct,
@@ -107,70 +100,33 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
                  flags_class* flags, const char* trace);
 // svec += delsvec, through the models' limiting when a template asks; the
 // models write their scratch values into the pass's scratch.
-void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes_class* gbes,
-                  ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
-                  cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
-                  limit_scratch& scratch);
+void update_sol_1(const newton_records& r, limit_scratch& scratch);
 // The reset call of the control blocks that allow one, after a converged
 // point.
-void treat_reset(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                 ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                 mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
-                 math_cnst_class* math_cnst);
+void treat_reset(const newton_records& r);
 
 // ---- DC --------------------------------------------------------------------
 
 // The system at the present svec: gather, electrical pass, control pass.
-void form_jac_rhs_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                     ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                     math_cnst_class* math_cnst);
-bool solve_newton_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                     ebeu_class* ebeu, gbeu_class* gbeu, xbeu_class* xbeu, dbeu_class* dbeu,
-                     cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                     dp_class* dp, math_cnst_class* math_cnst);
-void solve_linear_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                     ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                     math_cnst_class* math_cnst);
+void form_jac_rhs_dc(const newton_records& r);
+bool solve_newton_dc(const newton_records& r);
+void solve_linear_dc(const newton_records& r);
 // Returns only when every gmin value converged; any failure halts.
-void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                    ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                    solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                    math_cnst_class* math_cnst);
+void gmin_step_dc_1(const newton_records& r);
 // One sweep point of a dc section, its result line included; returns with
 // flag_cnvrg 0 only when an automatic sweep must shrink its step.
-void solve_dc(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
-              ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
-              xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,
-              eelu_class* eelu, gelu_class* gelu, delu_class* delu, xelu_class* xelu,
-              cct_class* cct, ov_class* ov, gprm_class* gprm, solve_class* solve, mat_class* mat,
-              flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void solve_dc(analysis_context& c);
 // Terminal currents and local variables from the models' function values.
-void find_ebe_cur_dc(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
-                     flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void find_ebe_cur_dc(section_stamps& stamps, ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu,
+                     mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
 void ebce_mat_3b_dc(int i_ebes, int i_ebeu, ebes_class* ebes, ebeu_class* ebeu);
 
 // ---- Start-up --------------------------------------------------------------
 
-void solve_startup(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
-                   ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
-                   xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,
-                   eelu_class* eelu, gelu_class* gelu, delu_class* delu, xelu_class* xelu,
-                   cct_class* cct, ov_class* ov, gprm_class* gprm, solve_class* solve,
-                   mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
-void form_jac_rhs_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
-                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                          cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                          dp_class* dp, math_cnst_class* math_cnst);
-bool solve_newton_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
-                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                          xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
-                          flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
-void solve_linear_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
-                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                          cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                          dp_class* dp, math_cnst_class* math_cnst);
+void solve_startup(analysis_context& c);
+void form_jac_rhs_startup(const newton_records& r);
+bool solve_newton_startup(const newton_records& r);
+void solve_linear_startup(const newton_records& r);
 // The start-up element pass: the start-up equations of every template.
 // Clears the system entries and KCL rows the start-up pass fills.
 void ebe_init_func_jac_startup(const ebe_stamp& stamp, mat_class* mat);
@@ -178,9 +134,11 @@ void ebe_init_func_jac_startup(const ebe_stamp& stamp, mat_class* mat);
 // template's own derivative record), into its stamp.
 void ebce_mat_3_startup(int i_ebes, int i_ebeu, ebes_class* ebes, ebes1_class* jac,
                         ebeu_class* ebeu, mat_class* mat, ebe_stamp* stamp);
-void ebce_mat_2_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
-                        flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
-void find_ebe_cur_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
-                          flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void ebce_mat_2_startup(section_stamps& stamps, ebes_class* ebes, ebes1_class* ebes1,
+                        ebeu_class* ebeu, mat_class* mat, flags_class* flags, dp_class* dp,
+                        math_cnst_class* math_cnst);
+void find_ebe_cur_startup(section_stamps& stamps, ebes_class* ebes, ebes1_class* ebes1,
+                          ebeu_class* ebeu, mat_class* mat, flags_class* flags, dp_class* dp,
+                          math_cnst_class* math_cnst);
 
 #endif

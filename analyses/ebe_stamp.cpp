@@ -233,11 +233,3 @@ ebe_stamp& section_stamps::get(ebe_pass pass, ebes_class* ebes, ebes1_class* jac
   kept = std::move(s);
   return *kept;
 }
-
-ebe_stamp& ebe_stamp_of(ebe_pass pass, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                        mat_class* mat) {
-  // The analyses' section structure: one per thread, as a section runs on
-  // the thread that started it.
-  static thread_local section_stamps section;
-  return section.get(pass, ebes, jac, ebeu, mat);
-}

@@ -133,9 +133,10 @@ class ebe_stamp {
 };
 
 // The stamps of the present section, one per analysis that has run in it,
-// each built on the first pass that needs it. They read the section's
-// structure and the records they were built for; a new structure
-// (set_mat_1) or other records make them be built again.
+// each built on the first pass that needs it; the analysis context owns
+// them. They read the section's structure and the records they were built
+// for; a new structure (set_mat_1) or other records make them be built
+// again.
 class section_stamps {
  public:
   ebe_stamp& get(ebe_pass pass, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
@@ -153,9 +154,5 @@ class section_stamps {
   int n_ = 0;
   std::unique_ptr<ebe_stamp> stamps_[static_cast<int>(ebe_pass::count)];
 };
-
-// The section's stamp of one pass (the analyses' own section structure).
-ebe_stamp& ebe_stamp_of(ebe_pass pass, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                        mat_class* mat);
 
 #endif

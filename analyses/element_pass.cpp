@@ -19,6 +19,7 @@
 #include "gbeu_class.h"
 #include "halt.h"
 #include "mat_class.h"
+#include "newton_skeleton.h"
 #include "solve_class.h"
 #include "solvec.h"
 #include "trns_terms.h"
@@ -126,12 +127,12 @@ void ebce_mat_3_dc(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class*
   }
 }
 
-void ebce_mat_2_dc(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, mat_class* mat,
-                   flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+void ebce_mat_2_dc(section_stamps& stamps, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                   mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
   flags->dc = T;
   flags->function = T;
   flags->jacobian = flags->function_only ? F : T;
-  ebe_stamp& stamp = ebe_stamp_of(ebe_pass::dc, ebes, jac, ebeu, mat);
+  ebe_stamp& stamp = stamps.get(ebe_pass::dc, ebes, jac, ebeu, mat);
   stamp.bind(ebeu, flags);
   ebe_init_func_jac_dc(stamp, mat);
   const ddt_formula none;
@@ -239,10 +240,20 @@ void gbce_mat_2a(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class
   control_pass(false, gbes, jac, gbeu, mat, solve, flags, dp, math_cnst);
 }
 
-void save_history(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac, gbes1_class* gbe_jac,
-                  ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                  mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
-                  math_cnst_class* math_cnst) {
+void save_history(const newton_records& r) {
+  ebes_class* ebes = r.ebes;
+  gbes_class* gbes = r.gbes;
+  ebes1_class* ebe_jac = r.ebes1;
+  gbes1_class* gbe_jac = r.gbes1;
+  ebeu_class* ebeu = r.ebeu;
+  gbeu_class* gbeu = r.gbeu;
+  dbeu_class* dbeu = r.dbeu;
+  cct_class* cct = r.cct;
+  mat_class* mat = r.mat;
+  solve_class* solve = r.solve;
+  flags_class* flags = r.flags;
+  dp_class* dp = r.dp;
+  math_cnst_class* math_cnst = r.math_cnst;
   flags->save_history = T;
   if (ebeu != nullptr && ebeu->n > 0) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);

@@ -6,6 +6,8 @@
 #define ELEMENT_PASS_H
 
 class ebes_class;
+class section_stamps;
+struct newton_records;
 class ebes1_class;
 class ebeu_class;
 class gbes_class;
@@ -23,8 +25,8 @@ class ebe_stamp;
 // Clears the system entries and KCL rows the DC pass fills.
 void ebe_init_func_jac_dc(const ebe_stamp& stamp, mat_class* mat);
 // jac is the array of derivative records, indexed by template.
-void ebce_mat_2_dc(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, mat_class* mat,
-                   flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void ebce_mat_2_dc(section_stamps& stamps, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                   mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
 // What instance i of template t scatters in the DC pass (jac: the
 // template's own derivative record), into its stamp.
 void ebce_mat_3_dc(int i_ebes, int i_ebeu, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
@@ -44,10 +46,7 @@ void gbce_mat_2a(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class
 void gbce_mat_3a(int i_gbes, int i_gbeu, gbes_class* gbes, gbeu_class* gbeu, mat_class* mat);
 
 // The models that keep history store it; nothing is scattered.
-void save_history(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac, gbes1_class* gbe_jac,
-                  ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                  mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
-                  math_cnst_class* math_cnst);
+void save_history(const newton_records& r);
 
 // Scratch storage for the model arguments a pass does not supply, sized to
 // the largest count over all templates so a model that writes more than one

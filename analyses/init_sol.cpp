@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis_context.h"
 #include "cct_class.h"
 #include "dbe_events.h"
 #include "dbes_class.h"
@@ -208,16 +209,17 @@ void one_time_parms(ebes_class* ebes, gbes_class*, dbes_class* dbes, ebes1_class
   flags->one_time_parms = F;
 }
 
-void one_time_parms_marked(ebes_class* ebes, dbes_class* dbes, ebes1_class* ebes1,
-                           gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
+void one_time_parms_marked(const result_records& r, dbes_class* dbes,
                            const std::vector<int>& mark_e, const std::vector<int>& mark_g,
-                           const std::vector<int>& mark_d, flags_class* flags, dp_class* dp,
-                           math_cnst_class* math_cnst) {
+                           const std::vector<int>& mark_d) {
+  flags_class* flags = r.flags;
+  dp_class* dp = r.dp;
+  math_cnst_class* math_cnst = r.math_cnst;
   const bool was = flags->one_time_parms == T;
   flags->one_time_parms = T;
-  one_time_d(dbes, dbeu, &mark_d, flags, dp, math_cnst);
-  one_time_e(ebes, ebes1, ebeu, &mark_e, flags, dp, math_cnst);
-  one_time_g(gbes1, gbeu, &mark_g, flags, dp, math_cnst);
+  one_time_d(dbes, r.dbeu, &mark_d, flags, dp, math_cnst);
+  one_time_e(r.ebes, r.ebes1, r.ebeu, &mark_e, flags, dp, math_cnst);
+  one_time_g(r.gbes1, r.gbeu, &mark_g, flags, dp, math_cnst);
   flags->one_time_parms = was ? T : F;
 }
 
@@ -275,11 +277,26 @@ void dbe_init_guess(dbes_class* dbes, dbeu_class* d, flags_class* flags, dp_clas
   dbeu_l_to_dvar(d);
 }
 
-void init_guess(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, gbes_class* gbes,
-                gbes1_class* gbes1, gbeu_class* gbeu, dbes_class* dbes, dbeu_class* dbeu,
-                xbes_class* xbes, xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu,
-                mat_class* mat, cct_class* cct, solve_class* solve, flags_class* flags,
-                dp_class* dp, math_cnst_class* math_cnst) {
+void init_guess(analysis_context& ctx) {
+  const ac_records& a = ctx.ac;
+  ebes_class* ebes = a.ebes;
+  ebes1_class* ebes1 = a.ebes1;
+  ebeu_class* ebeu = a.ebeu;
+  gbes_class* gbes = a.gbes;
+  gbes1_class* gbes1 = a.gbes1;
+  gbeu_class* gbeu = a.gbeu;
+  dbes_class* dbes = ctx.dbes;
+  dbeu_class* dbeu = a.dbeu;
+  xbes_class* xbes = a.xbes;
+  xbes1_class* xbes1 = a.xbes1;
+  xbeu_class* xbeu = a.xbeu;
+  xelu_class* xelu = a.xelu;
+  mat_class* mat = a.mat;
+  cct_class* cct = a.cct;
+  solve_class* solve = a.solve;
+  flags_class* flags = a.flags;
+  dp_class* dp = a.dp;
+  math_cnst_class* math_cnst = a.math_cnst;
   flags->init_flags();
   flags->init_guess = T;
   clear_solvec(ebeu, gbeu, mat);
@@ -352,12 +369,26 @@ void carry_startup_aux(const ebes_class* e, ebeu_class* u) {
 
 }  // namespace
 
-void init_sol(ebes_class* ebes, ebes1_class* ebes1, dbes_class* dbes, gbes_class* gbes,
-              gbes1_class* gbes1, eelu_class* eelu, ebeu_class* ebeu, delu_class* delu,
-              dbeu_class* dbeu, gelu_class* gelu, gbeu_class* gbeu, xbes_class* xbes,
-              xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu, solve_class* solve,
-              mat_class* mat, flags_class* flags, dp_class* dp, cct_class* cct, circuit_file* cf,
-              math_cnst_class* math_cnst) {
+void init_sol(analysis_context& ctx) {
+  const ac_records& a = ctx.ac;
+  ebes_class* ebes = a.ebes;
+  eelu_class* eelu = a.eelu;
+  ebeu_class* ebeu = a.ebeu;
+  delu_class* delu = a.delu;
+  dbeu_class* dbeu = a.dbeu;
+  gelu_class* gelu = a.gelu;
+  gbeu_class* gbeu = a.gbeu;
+  xbes_class* xbes = a.xbes;
+  xbes1_class* xbes1 = a.xbes1;
+  xbeu_class* xbeu = a.xbeu;
+  xelu_class* xelu = a.xelu;
+  solve_class* solve = a.solve;
+  mat_class* mat = a.mat;
+  flags_class* flags = a.flags;
+  dp_class* dp = a.dp;
+  cct_class* cct = a.cct;
+  circuit_file* cf = ctx.cf;
+  math_cnst_class* math_cnst = a.math_cnst;
   // A circuit of x blocks alone starts as an x circuit.
   if (has(xbeu) && !has(ebeu) && !has(gbeu)) {
     init_sol_x(
@@ -380,8 +411,7 @@ void init_sol(ebes_class* ebes, ebes1_class* ebes1, dbes_class* dbes, gbes_class
       c.cct = cct;
       solve->set_ig(c, cf);
       solve->set_dig(c, cf);
-      init_guess(ebes, ebes1, ebeu, gbes, gbes1, gbeu, dbes, dbeu, xbes, xbes1, xbeu, xelu, mat,
-                 cct, solve, flags, dp, math_cnst);
+      init_guess(ctx);
       // The section's digital set values override the models' guesses.
       if (has(dbeu)) set_dgtl(solve, cct, dbeu);
     }

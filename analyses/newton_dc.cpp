@@ -125,10 +125,19 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
   return accepted;
 }
 
-void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes_class* gbes,
-                  ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
-                  cct_class* cct, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
-                  limit_scratch& scratch) {
+void update_sol_1(const newton_records& r, limit_scratch& scratch) {
+  ebes_class* ebes = r.ebes;
+  gbes_class* gbes = r.gbes;
+  ebes1_class* ebes1 = r.ebes1;
+  gbes1_class* gbes1 = r.gbes1;
+  ebeu_class* ebeu = r.ebeu;
+  gbeu_class* gbeu = r.gbeu;
+  cct_class* cct = r.cct;
+  mat_class* mat = r.mat;
+  solve_class* solve = r.solve;
+  flags_class* flags = r.flags;
+  dp_class* dp = r.dp;
+  math_cnst_class* math_cnst = r.math_cnst;
   if (cct->flag_limit_newton == 0) {
     for (int k = 0; k < mat->sys.m.nrow; k++) mat->svec[k] += mat->delsvec[k];
     return;
@@ -209,9 +218,17 @@ void update_sol_1(ebes1_class* ebes1, gbes1_class* gbes1, ebes_class* ebes, gbes
   flags->limit_newton = F;
 }
 
-void treat_reset(ebes_class* ebes, gbes_class* gbes, ebes1_class*, gbes1_class* gbes1,
-                 ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class*, cct_class* cct, mat_class* mat,
-                 solve_class*, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+void treat_reset(const newton_records& r) {
+  ebes_class* ebes = r.ebes;
+  gbes_class* gbes = r.gbes;
+  gbes1_class* gbes1 = r.gbes1;
+  ebeu_class* ebeu = r.ebeu;
+  gbeu_class* gbeu = r.gbeu;
+  cct_class* cct = r.cct;
+  mat_class* mat = r.mat;
+  flags_class* flags = r.flags;
+  dp_class* dp = r.dp;
+  math_cnst_class* math_cnst = r.math_cnst;
   if (!has(gbeu)) return;
   flags->reset = T;
   const pass_scratch s = gbe_scratch(gbes);
@@ -229,15 +246,12 @@ void treat_reset(ebes_class* ebes, gbes_class* gbes, ebes1_class*, gbes1_class* 
 
 // ---- DC ------------------------------------------------------------------
 
-void form_jac_rhs_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                     ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                     math_cnst_class* math_cnst) {
-  if (has(ebeu)) {
-    ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-    ebce_mat_2_dc(ebes, ebes1, ebeu, mat, flags, dp, math_cnst);
+void form_jac_rhs_dc(const newton_records& r) {
+  if (has(r.ebeu)) {
+    ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
+    ebce_mat_2_dc(*r.stamps, r.ebes, r.ebes1, r.ebeu, r.mat, r.flags, r.dp, r.math_cnst);
   }
-  if (has(gbeu)) gbce_mat_2(gbes, gbes1, gbeu, mat, solve, flags, dp, math_cnst);
+  if (has(r.gbeu)) gbce_mat_2(r.gbes, r.gbes1, r.gbeu, r.mat, r.solve, r.flags, r.dp, r.math_cnst);
 }
 
 namespace {
@@ -262,17 +276,13 @@ const dc_kind kStartup = {"solve_newton_startup",  "solve_linear_startup", true,
 
 void assemble_point(const dc_kind& kind, const newton_records& r) {
   if (kind.startup)
-    form_jac_rhs_startup(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve,
-                         r.mat, r.flags, r.dp, r.math_cnst);
+    form_jac_rhs_startup(r);
   else
-    form_jac_rhs_dc(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat,
-                    r.flags, r.dp, r.math_cnst);
+    form_jac_rhs_dc(r);
 }
 
 void history(const newton_records& r) {
-  if (r.cct->flag_save_history == 1)
-    save_history(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.mat, r.solve,
-                 r.flags, r.dp, r.math_cnst);
+  if (r.cct->flag_save_history == 1) save_history(r);
 }
 
 void set_first(const dc_kind& kind, flags_class* flags, truefalse v) {
@@ -383,47 +393,28 @@ class dc_gmin_newton : public implicit_newton {
 
 }  // namespace
 
-bool solve_newton_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                     ebeu_class* ebeu, gbeu_class* gbeu, xbeu_class* xbeu, dbeu_class* dbeu,
-                     cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                     dp_class* dp, math_cnst_class* math_cnst) {
-  return newton_iterate(kDc, {ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, xbeu, cct, solve, mat,
-                              flags, dp, math_cnst});
+bool solve_newton_dc(const newton_records& r) {
+  return newton_iterate(kDc, r);
 }
 
-void solve_linear_dc(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                     ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                     math_cnst_class* math_cnst) {
-  linear_solve(kDc, {ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, nullptr, cct, solve, mat, flags,
-                     dp, math_cnst});
+void solve_linear_dc(const newton_records& r) {
+  linear_solve(kDc, r);
 }
 
-bool solve_newton_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
-                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                          xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
-                          flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  return newton_iterate(kStartup, {ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, xbeu, cct, solve,
-                                   mat, flags, dp, math_cnst});
+bool solve_newton_startup(const newton_records& r) {
+  return newton_iterate(kStartup, r);
 }
 
-void solve_linear_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
-                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                          cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                          dp_class* dp, math_cnst_class* math_cnst) {
-  linear_solve(kStartup, {ebes, gbes, ebes1, gbes1, ebeu, gbeu, dbeu, nullptr, cct, solve, mat,
-                          flags, dp, math_cnst});
+void solve_linear_startup(const newton_records& r) {
+  linear_solve(kStartup, r);
 }
 
-void gmin_step_dc_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1, gbes1_class* gbes1,
-                    ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
-                    solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                    math_cnst_class* math_cnst) {
-  const newton_records r{ebes,    gbes, ebes1, gbes1, ebeu,  gbeu, dbeu,
-                         nullptr, cct,  solve, mat,   flags, dp,   math_cnst};
+void gmin_step_dc_1(const newton_records& r) {
+  solve_class* solve = r.solve;
+  flags_class* flags = r.flags;
   solve->n_gmin_total++;
   solve->flag_gmin_done = 0;
-  clear_solvec(ebeu, gbeu, mat);
+  clear_solvec(r.ebeu, r.gbeu, r.mat);
   // Without gmin values nothing is solved: a zero solution must not pass
   // as converged.
   if (solve->gmin_npoints <= 0) gmin_failed();

@@ -88,8 +88,7 @@ void implicit_newton::begin(int k) {
 }
 
 void implicit_newton::update() {
-  update_sol_1(r_.ebes1, r_.gbes1, r_.ebes, r_.gbes, r_.ebeu, r_.gbeu, r_.solve, r_.mat, r_.cct,
-               r_.flags, r_.dp, r_.math_cnst, scratch_);
+  update_sol_1(r_, scratch_);
 }
 
 bool implicit_newton::has_nan() const {

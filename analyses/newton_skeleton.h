@@ -27,6 +27,7 @@ class mat_class;
 class flags_class;
 class dp_class;
 class math_cnst_class;
+class section_stamps;
 
 class newton_skeleton {
  public:
@@ -93,6 +94,9 @@ struct newton_records {
   flags_class* flags;
   dp_class* dp;
   math_cnst_class* math_cnst;
+  // The section's resolved stamps (the analysis context's); null where no
+  // stamped pass runs.
+  section_stamps* stamps;
 
   bool has_e() const;
   bool has_g() const;

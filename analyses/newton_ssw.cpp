@@ -40,12 +40,8 @@ void write_step_dump(const newton_records& r, const char* mat_file, const char* 
 // The end of a step, converged or not.
 void finish_step(const newton_records& r) {
   if (r.has_e()) ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
-  if (r.cct->flag_reset)
-    treat_reset(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.mat, r.solve,
-                r.flags, r.dp, r.math_cnst);
-  if (r.cct->flag_save_history)
-    save_history(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.mat, r.solve,
-                 r.flags, r.dp, r.math_cnst);
+  if (r.cct->flag_reset) treat_reset(r);
+  if (r.cct->flag_save_history) save_history(r);
 }
 
 // The Newton iteration of one step: no line search and no approximate

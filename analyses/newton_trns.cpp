@@ -30,8 +30,7 @@ namespace {
 // Residual (and, unless only functions are asked for, Jacobian) at svec at
 // the step's end; the integration terms close the d/dt rows.
 void assemble_step(const newton_records& r) {
-  form_jac_rhs_trns(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat,
-                    r.flags, r.dp, r.math_cnst);
+  form_jac_rhs_trns(r);
   add_trns_terms(r.ebeu, r.gbeu, r.solve, r.mat, r.flags);
 }
 
@@ -46,18 +45,14 @@ void refresh(const newton_records& r, bool node_currents) {
   dcmp_solvec(r.ebes, r.ebeu, r.gbeu, r.mat, r.cct, r.solve);
   if (r.has_e()) {
     ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
-    find_ebe_cur_trns(node_currents, r.ebes, r.ebes1, r.ebeu, r.solve, r.mat, r.flags, r.dp,
-                      r.math_cnst);
+    find_ebe_cur_trns(*r.stamps, node_currents, r.ebes, r.ebes1, r.ebeu, r.solve, r.mat, r.flags,
+                      r.dp, r.math_cnst);
   }
 }
 
 void after_point(const newton_records& r) {
-  if (r.cct->flag_reset)
-    treat_reset(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.mat, r.solve,
-                r.flags, r.dp, r.math_cnst);
-  if (r.cct->flag_save_history)
-    save_history(r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, r.cct, r.mat, r.solve,
-                 r.flags, r.dp, r.math_cnst);
+  if (r.cct->flag_reset) treat_reset(r);
+  if (r.cct->flag_save_history) save_history(r);
 }
 
 // The last accepted point back in svec and the instance arrays.
@@ -148,26 +143,46 @@ class trns_gmin_newton : public implicit_newton {
 
 }  // namespace
 
-void form_jac_rhs_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
-                       gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                       cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                       dp_class* dp, math_cnst_class* math_cnst) {
+void form_jac_rhs_trns(const newton_records& r) {
+  ebes_class* ebes = r.ebes;
+  gbes_class* gbes = r.gbes;
+  ebes1_class* ebe_jac = r.ebes1;
+  gbes1_class* gbe_jac = r.gbes1;
+  ebeu_class* ebeu = r.ebeu;
+  gbeu_class* gbeu = r.gbeu;
+  dbeu_class* dbeu = r.dbeu;
+  cct_class* cct = r.cct;
+  solve_class* solve = r.solve;
+  mat_class* mat = r.mat;
+  flags_class* flags = r.flags;
+  dp_class* dp = r.dp;
+  math_cnst_class* math_cnst = r.math_cnst;
   flags->flag_limited = 0;
   if (ebeu != nullptr && ebeu->n > 0) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-    ebce_mat_2_trns(ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
+    ebce_mat_2_trns(*r.stamps, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
   }
   if (gbeu != nullptr && gbeu->n > 0)
     gbce_mat_2(gbes, gbe_jac, gbeu, mat, solve, flags, dp, math_cnst);
 }
 
-void find_functions_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
-                         gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                         cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                         dp_class* dp, math_cnst_class* math_cnst) {
+void find_functions_trns(const newton_records& r) {
+  ebes_class* ebes = r.ebes;
+  gbes_class* gbes = r.gbes;
+  ebes1_class* ebe_jac = r.ebes1;
+  gbes1_class* gbe_jac = r.gbes1;
+  ebeu_class* ebeu = r.ebeu;
+  gbeu_class* gbeu = r.gbeu;
+  dbeu_class* dbeu = r.dbeu;
+  cct_class* cct = r.cct;
+  solve_class* solve = r.solve;
+  mat_class* mat = r.mat;
+  flags_class* flags = r.flags;
+  dp_class* dp = r.dp;
+  math_cnst_class* math_cnst = r.math_cnst;
   if (ebeu != nullptr && ebeu->n > 0) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-    find_ebe_cur_trns(false, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
+    find_ebe_cur_trns(*r.stamps, false, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
   }
   if (gbeu != nullptr && gbeu->n > 0)
     gbce_mat_2(gbes, gbe_jac, gbeu, mat, solve, flags, dp, math_cnst);
@@ -181,12 +196,14 @@ double trns_damping(int k, const solve_class* s) {
   return s->newton.dmp_k + (s->dmp_k2 - s->newton.dmp_k) * (k - m) / static_cast<double>(n - m);
 }
 
-void solve_linear_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
-                       gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                       xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
-                       flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  const newton_records r{ebes, gbes, ebe_jac, gbe_jac, ebeu,  gbeu, dbeu,
-                         xbeu, cct,  solve,   mat,     flags, dp,   math_cnst};
+void solve_linear_trns(const newton_records& r) {
+  ebeu_class* ebeu = r.ebeu;
+  gbeu_class* gbeu = r.gbeu;
+  dbeu_class* dbeu = r.dbeu;
+  solve_class* solve = r.solve;
+  mat_class* mat = r.mat;
+  flags_class* flags = r.flags;
+  xbeu_class* xbeu = r.xbeu;
   solve->nr_approx_now = 0;
   assemble_step(r);
   const bool dump = solve->newton.flag_wrt_debug_smat == 1 && solve->trns == 1 &&
@@ -202,19 +219,25 @@ void solve_linear_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
   solve->flag_cnvrg = 1;
 }
 
-bool solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
-                       gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                       xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
-                       flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  const newton_records r{ebes, gbes, ebe_jac, gbe_jac, ebeu,  gbeu, dbeu,
-                         xbeu, cct,  solve,   mat,     flags, dp,   math_cnst};
+bool solve_newton_trns(const newton_records& r) {
+  ebes_class* ebes = r.ebes;
+  ebes1_class* ebe_jac = r.ebes1;
+  ebeu_class* ebeu = r.ebeu;
+  gbeu_class* gbeu = r.gbeu;
+  dbeu_class* dbeu = r.dbeu;
+  cct_class* cct = r.cct;
+  solve_class* solve = r.solve;
+  mat_class* mat = r.mat;
+  flags_class* flags = r.flags;
+  dp_class* dp = r.dp;
+  math_cnst_class* math_cnst = r.math_cnst;
   solve->get_dmp();
   solve->flag_norm_large = 0;
   trns_newton newton(r);
   if (newton.iterate(solve->newton.itmax_newton_present)) {
     if (r.has_e()) {
       ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-      find_ebe_cur_trns(true, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
+      find_ebe_cur_trns(*r.stamps, true, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
     }
     after_point(r);
     solve->nr_approx_now = 0;
@@ -228,12 +251,18 @@ bool solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
   return false;
 }
 
-void gmin_step_trns_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
-                      gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                      cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                      dp_class* dp, math_cnst_class* math_cnst) {
-  const newton_records r{ebes,    gbes, ebe_jac, gbe_jac, ebeu,  gbeu, dbeu,
-                         nullptr, cct,  solve,   mat,     flags, dp,   math_cnst};
+void gmin_step_trns_1(const newton_records& r) {
+  ebes_class* ebes = r.ebes;
+  ebes1_class* ebe_jac = r.ebes1;
+  ebeu_class* ebeu = r.ebeu;
+  gbeu_class* gbeu = r.gbeu;
+  dbeu_class* dbeu = r.dbeu;
+  cct_class* cct = r.cct;
+  solve_class* solve = r.solve;
+  mat_class* mat = r.mat;
+  flags_class* flags = r.flags;
+  dp_class* dp = r.dp;
+  math_cnst_class* math_cnst = r.math_cnst;
   solve->n_gmin_total++;
   solve->flag_gmin_done = 0;
   clear_solvec(ebeu, gbeu, mat);
@@ -253,10 +282,8 @@ void gmin_step_trns_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
   solve->iter_gmin = -1;
   if (r.has_e()) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-    find_ebe_cur_trns(false, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
+    find_ebe_cur_trns(*r.stamps, false, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
   }
-  if (cct->flag_save_history)
-    save_history(ebes, gbes, ebe_jac, gbe_jac, ebeu, gbeu, dbeu, cct, mat, solve, flags, dp,
-                 math_cnst);
+  if (cct->flag_save_history) save_history(r);
   flags->newton_first = F;
 }

@@ -9,6 +9,7 @@
 #ifndef NEWTON_TRNS_H
 #define NEWTON_TRNS_H
 
+struct newton_records;
 class ebes_class;
 class gbes_class;
 class ebes1_class;
@@ -24,30 +25,15 @@ class flags_class;
 class dp_class;
 class math_cnst_class;
 
-void solve_linear_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
-                       gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                       xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
-                       flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
-bool solve_newton_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
-                       gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                       xbeu_class* xbeu, cct_class* cct, solve_class* solve, mat_class* mat,
-                       flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
-void gmin_step_trns_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
-                      gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                      cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                      dp_class* dp, math_cnst_class* math_cnst);
+void solve_linear_trns(const newton_records& r);
+bool solve_newton_trns(const newton_records& r);
+void gmin_step_trns_1(const newton_records& r);
 
 // The system at the present svec: gather, transient electrical pass,
 // control pass (the integration terms come separately).
-void form_jac_rhs_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
-                       gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                       cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                       dp_class* dp, math_cnst_class* math_cnst);
+void form_jac_rhs_trns(const newton_records& r);
 // The function values of every instance at the present point.
-void find_functions_trns(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebe_jac,
-                         gbes1_class* gbe_jac, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                         cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                         dp_class* dp, math_cnst_class* math_cnst);
+void find_functions_trns(const newton_records& r);
 
 // Damping factor of Newton iteration k of a transient step: the first
 // step's factor, else dmp_k up to dmp_newt_max, dmp_k2 past dmp_newt_max2

@@ -131,8 +131,7 @@ void recompute(const result_records& r, dbes_class* dbes, const std::vector<int>
                const std::vector<int>& me, const std::vector<int>& mg, const std::vector<int>& mx) {
   flags_class* fl = r.flags;
   fl->one_time_parms = T;
-  one_time_parms_marked(r.ebes, dbes, r.ebes1, r.gbes1, r.ebeu, r.gbeu, r.dbeu, me, mg, md, fl,
-                        r.dp, r.math_cnst);
+  one_time_parms_marked(r, dbes, me, mg, md);
   if (r.xbeu != nullptr && r.xbeu->n > 0 && any(mx)) {
     const x_records x = x_of(r);
     for (int i = 0; i < r.xbeu->n; i++)

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "analysis_context.h"
 #include "cct_class.h"
 #include "convergence.h"
 #include "dbe_events.h"
@@ -54,6 +55,7 @@ struct point {
   dp_class* dp;
   math_cnst_class* math_cnst;
   result_records lines;
+  newton_records newton;  // with the section's stamps
 };
 
 [[noreturn]] void not_stable(const char* number) {
@@ -126,25 +128,19 @@ bool analog_part(point& p) {
   solve_class* s = p.solve;
   if (s->method_linear == 1) {
     if (p.startup)
-      solve_linear_startup(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.dbeu, p.cct, s,
-                           p.mat, p.flags, p.dp, p.math_cnst);
+      solve_linear_startup(p.newton);
     else
-      solve_linear_dc(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.dbeu, p.cct, s, p.mat,
-                      p.flags, p.dp, p.math_cnst);
+      solve_linear_dc(p.newton);
     return true;
   }
   if (s->method_newton != 1) return true;
   if (p.startup) {
-    const bool converged =
-        solve_newton_startup(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.dbeu, p.xbeu,
-                             p.cct, s, p.mat, p.flags, p.dp, p.math_cnst);
+    const bool converged = solve_newton_startup(p.newton);
     p.flags->startup = T;
     if (!converged) nr_failed(p.name);
     return true;
   }
-  if (solve_newton_dc(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.xbeu, p.dbeu, p.cct, s,
-                      p.mat, p.flags, p.dp, p.math_cnst))
-    return true;
+  if (solve_newton_dc(p.newton)) return true;
   // No gmin values at all is no gmin stepping: the failed point halts.
   const bool gmin = s->flag_gmin_step == 1 && s->gmin_npoints > 0;
   const int a = auto_sweep(s);
@@ -160,8 +156,7 @@ bool analog_part(point& p) {
   } else if (!gmin) {
     nr_failed("solve_dc");
   }
-  gmin_step_dc_1(p.ebes, p.gbes, p.ebes1, p.gbes1, p.ebeu, p.gbeu, p.dbeu, p.cct, s, p.mat, p.flags,
-                 p.dp, p.math_cnst);
+  gmin_step_dc_1(p.newton);
   return true;
 }
 
@@ -209,52 +204,32 @@ void solve_point(point& p) {
   if (has(p.ebeu)) {
     ebce_form_arrays(p.ebes, p.ebeu, p.gbeu, d, cct, s, mat);
     if (p.startup)
-      find_ebe_cur_startup(p.ebes, p.ebes1, p.ebeu, mat, flags, p.dp, p.math_cnst);
+      find_ebe_cur_startup(*p.newton.stamps, p.ebes, p.ebes1, p.ebeu, mat, flags, p.dp,
+                           p.math_cnst);
     else
-      find_ebe_cur_dc(p.ebes, p.ebes1, p.ebeu, mat, flags, p.dp, p.math_cnst);
+      find_ebe_cur_dc(*p.newton.stamps, p.ebes, p.ebes1, p.ebeu, mat, flags, p.dp, p.math_cnst);
   }
   write_dc(p.lines);
   flags->init_flags();
 }
 
-point make_point(bool startup, ebes_class* ebes, gbes_class* gbes, dbes_class* dbes,
-                 ebac_class* ebac, ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu,
-                 gbeu_class* gbeu, xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau,
-                 gbau_class* gbau, eelu_class* eelu, gelu_class* gelu, delu_class* delu,
-                 xelu_class* xelu, cct_class* cct, ov_class* ov, gprm_class* gprm,
-                 solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                 math_cnst_class* math_cnst) {
-  point p{startup,   startup ? "solve_startup" : "solve_dc",
-          ebes,      gbes,
-          dbes,      ebes1,
-          gbes1,     ebeu,
-          gbeu,      xbeu,
-          dbeu,      cct,
-          solve,     mat,
-          flags,     dp,
-          math_cnst, result_records()};
-  result_records& r = p.lines;
-  r.ebes = ebes;
-  r.gbes = gbes;
-  r.ebac = ebac;
-  r.ebes1 = ebes1;
-  r.gbes1 = gbes1;
-  r.ebeu = ebeu;
-  r.gbeu = gbeu;
-  r.dbeu = dbeu;
-  r.ebau = ebau;
-  r.gbau = gbau;
-  r.eelu = eelu;
-  r.gelu = gelu;
-  r.delu = delu;
-  r.xbeu = xbeu;
-  r.xelu = xelu;
-  r.ov = ov;
-  r.gprm = gprm;
-  r.solve = solve;
-  r.flags = flags;
-  r.dp = dp;
-  r.math_cnst = math_cnst;
+point make_point(bool startup, analysis_context& c) {
+  const ac_records& a = c.ac;
+  point p{startup,     startup ? "solve_startup" : "solve_dc",
+          a.ebes,      a.gbes,
+          c.dbes,      a.ebes1,
+          a.gbes1,     a.ebeu,
+          a.gbeu,      a.xbeu,
+          a.dbeu,      a.cct,
+          a.solve,     a.mat,
+          a.flags,     a.dp,
+          a.math_cnst, c.results(),
+          c.newton()};
+  // The lines of a dc or start-up point read no x template and no AC x
+  // instance: an AC x output there halts as one this circuit cannot bind.
+  p.lines.xbes = nullptr;
+  p.lines.xbes1 = nullptr;
+  p.lines.xbau = nullptr;
   return p;
 }
 
@@ -271,12 +246,12 @@ void ebce_mat_3b_dc(int t, int i, ebes_class* ebes, ebeu_class* e) {
   }
 }
 
-void find_ebe_cur_dc(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat_class* mat,
-                     flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+void find_ebe_cur_dc(section_stamps& stamps, ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu,
+                     mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
   flags->dc = T;
   flags->function = T;
   flags->jacobian = F;
-  ebe_init_func_jac_dc(ebe_stamp_of(ebe_pass::dc, ebes, ebes1, ebeu, mat), mat);
+  ebe_init_func_jac_dc(stamps.get(ebe_pass::dc, ebes, ebes1, ebeu, mat), mat);
   const pass_scratch s = ebe_scratch(ebes);
   for (int i = 0; i < ebeu->n; i++) {
     call_ebe(i, ebes, ebes1, ebeu, s, false, flags, dp, math_cnst);
@@ -286,26 +261,12 @@ void find_ebe_cur_dc(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, mat
   flags->function = F;
 }
 
-void solve_dc(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
-              ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
-              xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,
-              eelu_class* eelu, gelu_class* gelu, delu_class* delu, xelu_class* xelu,
-              cct_class* cct, ov_class* ov, gprm_class* gprm, solve_class* solve, mat_class* mat,
-              flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  point p =
-      make_point(false, ebes, gbes, dbes, ebac, ebes1, gbes1, ebeu, gbeu, xbeu, dbeu, ebau, gbau,
-                 eelu, gelu, delu, xelu, cct, ov, gprm, solve, mat, flags, dp, math_cnst);
+void solve_dc(analysis_context& c) {
+  point p = make_point(false, c);
   solve_point(p);
 }
 
-void solve_startup(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebac_class* ebac,
-                   ebes1_class* ebes1, gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu,
-                   xbeu_class* xbeu, dbeu_class* dbeu, ebau_class* ebau, gbau_class* gbau,
-                   eelu_class* eelu, gelu_class* gelu, delu_class* delu, xelu_class* xelu,
-                   cct_class* cct, ov_class* ov, gprm_class* gprm, solve_class* solve,
-                   mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  point p =
-      make_point(true, ebes, gbes, dbes, ebac, ebes1, gbes1, ebeu, gbeu, xbeu, dbeu, ebau, gbau,
-                 eelu, gelu, delu, xelu, cct, ov, gprm, solve, mat, flags, dp, math_cnst);
+void solve_startup(analysis_context& c) {
+  point p = make_point(true, c);
   solve_point(p);
 }

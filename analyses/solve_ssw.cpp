@@ -46,8 +46,8 @@ class period {
         fl_(r.flags),
         cct_(cct),
         mat_(mat),
-        nr_{r.ebes, r.gbes, r.ebes1, r.gbes1, r.ebeu,  r.gbeu, r.dbeu,
-            r.xbeu, cct,    r.solve, mat,     r.flags, r.dp,   r.math_cnst},
+        nr_{r.ebes, r.gbes,  r.ebes1, r.gbes1, r.ebeu, r.gbeu,      r.dbeu, r.xbeu,
+            cct,    r.solve, mat,     r.flags, r.dp,   r.math_cnst, nullptr},
         ctl_(r, cct, mat) {}
 
   void run();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "break_times.h"
+#include "analysis_context.h"
 #include "cct_class.h"
 #include "dbeu_class.h"
 #include "ebeu_class.h"
@@ -58,8 +59,15 @@ namespace {
 
 class time_loop {
  public:
-  time_loop(const result_records& r, dbes_class* dbes, cct_class* cct, mat_class* mat)
-      : r_(r), s_(r.solve), fl_(r.flags), dbes_(dbes), cct_(cct), mat_(mat), ctl_(r, cct, mat) {}
+  explicit time_loop(analysis_context& c)
+      : r_(c.results()),
+        nr_(c.newton()),
+        s_(r_.solve),
+        fl_(r_.flags),
+        dbes_(c.dbes),
+        cct_(c.ac.cct),
+        mat_(c.ac.mat),
+        ctl_(r_, cct_, mat_) {}
 
   void run();
 
@@ -77,6 +85,7 @@ class time_loop {
 
  private:
   const result_records& r_;
+  const newton_records nr_;  // the Newton view, with the section's stamps
   solve_class* s_;
   flags_class* fl_;
   dbes_class* dbes_;
@@ -183,8 +192,7 @@ void time_loop::start() {
 }
 
 void time_loop::functions_at_present() {
-  find_functions_trns(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_,
-                      mat_, fl_, r_.dp, r_.math_cnst);
+  find_functions_trns(nr_);
 }
 
 void time_loop::start_point() {
@@ -277,11 +285,9 @@ bool time_loop::analog_step_due() {
 void time_loop::solve_step(bool& converged) {
   converged = true;
   if (s_->method_linear) {
-    solve_linear_trns(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, r_.xbeu,
-                      cct_, s_, mat_, fl_, r_.dp, r_.math_cnst);
+    solve_linear_trns(nr_);
   } else if (s_->method_newton) {
-    converged = solve_newton_trns(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu,
-                                  r_.xbeu, cct_, s_, mat_, fl_, r_.dp, r_.math_cnst);
+    converged = solve_newton_trns(nr_);
   }
 }
 
@@ -293,8 +299,7 @@ void time_loop::newton_failed_fallback() {
   if (!blocks.empty()) blocks.pop_back();
   set_halt_note(blocks);
   std::cout << "  calling gmin_step_trns_1..." << '\n';
-  gmin_step_trns_1(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_, mat_,
-                   fl_, r_.dp, r_.math_cnst);
+  gmin_step_trns_1(nr_);
   set_halt_note("");
 }
 
@@ -310,8 +315,7 @@ bool time_loop::attempt() {
   s_->find_trns_constants();
   if (s_->method_newton && s_->iter_trns_anlg == 0 && s_->initial_sol_initialize &&
       s_->flag_gmin_step && s_->flag_gmin_init)
-    gmin_step_trns_1(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, r_.dbeu, cct_, s_,
-                     mat_, fl_, r_.dp, r_.math_cnst);
+    gmin_step_trns_1(nr_);
   bool converged = true;
   solve_step(converged);
   return converged;
@@ -581,6 +585,6 @@ void time_loop::run() {
 
 }  // namespace
 
-void solve_trns(const result_records& r, dbes_class* dbes, cct_class* cct, mat_class* mat) {
-  time_loop(r, dbes, cct, mat).run();
+void solve_trns(analysis_context& c) {
+  time_loop(c).run();
 }

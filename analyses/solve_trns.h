@@ -10,6 +10,7 @@
 
 #include "result_lines.h"
 
+struct analysis_context;
 class dbes_class;
 class cct_class;
 class mat_class;
@@ -19,7 +20,7 @@ class gbeu_class;
 // r carries the records of the result lines (solve and flags among them);
 // the circuit and system-matrix records and the digital templates come
 // besides.
-void solve_trns(const result_records& r, dbes_class* dbes, cct_class* cct, mat_class* mat);
+void solve_trns(analysis_context& c);
 
 // The history copies of the function values and node currents (electrical
 // and control): present to first level, first to second, second back to

@@ -17,6 +17,7 @@
 #include "gbeu_class.h"
 #include "halt.h"
 #include "mat_class.h"
+#include "newton_skeleton.h"
 #include "solvec.h"
 #include "trns_terms.h"
 
@@ -79,12 +80,13 @@ void ebce_mat_3_startup(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_c
   }
 }
 
-void ebce_mat_2_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, mat_class* mat,
-                        flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+void ebce_mat_2_startup(section_stamps& stamps, ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e,
+                        mat_class* mat, flags_class* flags, dp_class* dp,
+                        math_cnst_class* math_cnst) {
   flags->startup = T;
   flags->function = T;
   flags->jacobian = T;
-  ebe_stamp& stamp = ebe_stamp_of(ebe_pass::startup, ebes, ebes1, e, mat);
+  ebe_stamp& stamp = stamps.get(ebe_pass::startup, ebes, ebes1, e, mat);
   stamp.bind(e, flags);
   ebe_init_func_jac_startup(stamp, mat);
   const ddt_formula none;
@@ -100,16 +102,12 @@ void ebce_mat_2_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, mat
   flags->jacobian = F;
 }
 
-void form_jac_rhs_startup(ebes_class* ebes, gbes_class* gbes, ebes1_class* ebes1,
-                          gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                          cct_class* cct, solve_class* solve, mat_class* mat, flags_class* flags,
-                          dp_class* dp, math_cnst_class* math_cnst) {
-  if (ebeu != nullptr && ebeu->n > 0) {
-    ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-    ebce_mat_2_startup(ebes, ebes1, ebeu, mat, flags, dp, math_cnst);
+void form_jac_rhs_startup(const newton_records& r) {
+  if (r.has_e()) {
+    ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
+    ebce_mat_2_startup(*r.stamps, r.ebes, r.ebes1, r.ebeu, r.mat, r.flags, r.dp, r.math_cnst);
   }
-  if (gbeu != nullptr && gbeu->n > 0)
-    gbce_mat_2(gbes, gbes1, gbeu, mat, solve, flags, dp, math_cnst);
+  if (r.has_g()) gbce_mat_2(r.gbes, r.gbes1, r.gbeu, r.mat, r.solve, r.flags, r.dp, r.math_cnst);
 }
 
 namespace {
@@ -122,12 +120,13 @@ void ebce_mat_3b_startup(const ebe_stamp& stamp, int i, ebeu_class* e) {
 
 }  // namespace
 
-void find_ebe_cur_startup(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, mat_class* mat,
-                          flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+void find_ebe_cur_startup(section_stamps& stamps, ebes_class* ebes, ebes1_class* ebes1,
+                          ebeu_class* e, mat_class* mat, flags_class* flags, dp_class* dp,
+                          math_cnst_class* math_cnst) {
   flags->startup = T;
   flags->function = T;
   flags->jacobian = F;
-  ebe_stamp& stamp = ebe_stamp_of(ebe_pass::startup, ebes, ebes1, e, mat);
+  ebe_stamp& stamp = stamps.get(ebe_pass::startup, ebes, ebes1, e, mat);
   stamp.bind(e, flags);
   ebe_init_func_jac_startup(stamp, mat);
   const pass_scratch s = ebe_scratch(ebes);

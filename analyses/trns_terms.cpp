@@ -164,11 +164,12 @@ void each_instance(const ebe_stamp& stamp, ebes_class* ebes, ebes1_class* jac, e
 
 }  // namespace
 
-void ebce_mat_2_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve_class* solve,
-                     mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+void ebce_mat_2_trns(section_stamps& stamps, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
+                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
+                     math_cnst_class* math_cnst) {
   flags->trns = T;
   flags->function = T;
-  ebe_stamp& stamp = ebe_stamp_of(ebe_pass::trns, ebes, jac, ebeu, mat);
+  ebe_stamp& stamp = stamps.get(ebe_pass::trns, ebes, jac, ebeu, mat);
   stamp.bind(ebeu, flags);
   const ddt_formula d = present_formula(solve);
   if (solve->nr_approx_now == 1) {
@@ -224,13 +225,13 @@ void add_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_
   }
 }
 
-void find_ebe_cur_trns(bool node_currents, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                       solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                       math_cnst_class* math_cnst) {
+void find_ebe_cur_trns(section_stamps& stamps, bool node_currents, ebes_class* ebes,
+                       ebes1_class* jac, ebeu_class* ebeu, solve_class* solve, mat_class* mat,
+                       flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
   flags->trns = T;
   flags->function = T;
   flags->jacobian = F;
-  ebe_stamp& stamp = ebe_stamp_of(ebe_pass::trns, ebes, jac, ebeu, mat);
+  ebe_stamp& stamp = stamps.get(ebe_pass::trns, ebes, jac, ebeu, mat);
   stamp.bind(ebeu, flags);
   ebe_init_func_trns(stamp, mat);
   const ddt_formula d = present_formula(solve);

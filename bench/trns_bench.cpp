@@ -89,6 +89,7 @@ struct bench_run {
   std::vector<gbes1_class> gjac;
   math_cnst_class mc;
   result_records r;
+  analysis_context ctx;
 
   // size: room for the entries of the element equations and of the
   // elimination's operation lists.
@@ -175,7 +176,14 @@ struct bench_run {
   int transient() {
     std::streambuf* old =
         std::getenv("TORVEL_BENCH_TRACE") ? std::cout.rdbuf() : std::cout.rdbuf(nullptr);
-    solve_trns(r, run->dbes.get(), run->cct.get(), &run->mat);
+    static_cast<result_records&>(ctx.ac) = r;
+    ctx.ac.xbes = run->xbes.get();
+    ctx.ac.xelu = &run->xelu;
+    ctx.ac.cct = run->cct.get();
+    ctx.ac.mat = &run->mat;
+    ctx.dbes = run->dbes.get();
+    ctx.cf = run->cf.get();
+    solve_trns(ctx);
     std::cout.rdbuf(old);
     for (auto& os : solve->out_stream) os.close();
     return solve->out_n_lines[0] - 1;
@@ -185,8 +193,8 @@ struct bench_run {
   void element_pass() {
     run_records& u = *run;
     ebce_form_arrays(u.ebes.get(), &u.ebeu, &u.gbeu, &u.dbeu, u.cct.get(), solve.get(), &u.mat);
-    ebce_mat_2_trns(u.ebes.get(), ejac.data(), &u.ebeu, solve.get(), &u.mat, flags.get(), nullptr,
-                    &mc);
+    ebce_mat_2_trns(ctx.stamps, u.ebes.get(), ejac.data(), &u.ebeu, solve.get(), &u.mat,
+                    flags.get(), nullptr, &mc);
     add_trns_terms(&u.ebeu, &u.gbeu, solve.get(), &u.mat, flags.get());
   }
 

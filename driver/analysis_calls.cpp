@@ -1,6 +1,7 @@
 #include "analysis_calls.h"
 
 #include "ac_analysis.h"
+#include "analysis_context.h"
 #include "cct_class.h"
 #include "run_builder.h"
 #include "solvec.h"
@@ -18,8 +19,9 @@ void call_one_time_parms(run_records& r) {
                  &r.gbeu, &r.dbeu, r.flags.get(), r.dp.get(), &r.math_cnst, &r.eelu, &r.gelu);
 }
 
-ac_records ac_view(run_records& r) {
-  ac_records v;
+analysis_context& context_of(run_records& r) {
+  analysis_context& c = r.context;
+  ac_records& v = c.ac;
   v.ebes = r.ebes.get();
   v.gbes = r.gbes.get();
   v.xbes = r.xbes.get();
@@ -54,13 +56,18 @@ ac_records ac_view(run_records& r) {
   v.flags = r.flags.get();
   v.dp = r.dp.get();
   v.math_cnst = &r.math_cnst;
-  return v;
+  c.dbes = r.dbes.get();
+  c.cf = r.cf.get();
+  return c;
+}
+
+const ac_records& ac_view(run_records& r) {
+  return context_of(r).ac;
 }
 
 x_records x_view(run_records& r) {
-  return x_of(ac_view(r).results(), r.cct.get(), &r.mat);
+  return context_of(r).x();
 }
-
 void call_compute_rparms(run_records& r, bool x_too, const std::string&) {
   const ac_records v = ac_view(r);
   compute_rparms_e(v);
@@ -85,18 +92,12 @@ void call_init_sol_x(run_records& r) {
 }
 
 void call_init_sol(run_records& r) {
-  init_sol(r.ebes.get(), r.ebes1.data(), r.dbes.get(), r.gbes.get(), r.gbes1.data(), &r.eelu,
-           &r.ebeu, &r.delu, &r.dbeu, &r.gelu, &r.gbeu, r.xbes.get(), r.xbes1.data(), &r.xbeu,
-           &r.xelu, r.solve.get(), &r.mat, r.flags.get(), r.dp.get(), r.cct.get(), r.cf.get(),
-           &r.math_cnst);
+  init_sol(context_of(r));
 }
 
 void call_solve_point(run_records& r) {
   auto* solve = r.solve->dc == 1 ? &solve_dc : &solve_startup;
-  solve(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebac.get(), r.ebes1.data(), r.gbes1.data(),
-        &r.ebeu, &r.gbeu, &r.xbeu, &r.dbeu, &r.ebau, &r.gbau, &r.eelu, &r.gelu, &r.delu, &r.xelu,
-        r.cct.get(), r.ov.get(), r.gprm.get(), r.solve.get(), &r.mat, r.flags.get(), r.dp.get(),
-        &r.math_cnst);
+  solve(context_of(r));
 }
 
 void call_dcmp_solvec(run_records& r) {
@@ -108,26 +109,33 @@ void call_solve_trns(run_records& r) {
   if (r.cct->flag_x_only == 1)
     solve_trns_x(ac_view(r).results(), r.dbes.get(), r.cct.get(), &r.mat);
   else
-    solve_trns(ac_view(r).results(), r.dbes.get(), r.cct.get(), &r.mat);
+    solve_trns(context_of(r));
 }
 
 bool call_solve_ssw(run_records& r) {
   return solve_ssw(ac_view(r).results(), r.cct.get(), &r.mat, r.cf.get());
 }
 
-void call_section_files(run_records& r) {
+void call_find_ebe_cur_dc(run_records& r) {
+  find_ebe_cur_dc(context_of(r).stamps, r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat,
+                  r.flags.get(), r.dp.get(), &r.math_cnst);
+}
+
+void call_find_ebe_cur_startup(run_records& r) {
+  find_ebe_cur_startup(context_of(r).stamps, r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat,
+                       r.flags.get(), r.dp.get(), &r.math_cnst);
+}
+
+void call_find_ebe_cur_trns(run_records& r) {
+  find_ebe_cur_trns(context_of(r).stamps, false, r.ebes.get(), r.ebes1.data(), &r.ebeu,
+                    r.solve.get(), &r.mat, r.flags.get(), r.dp.get(), &r.math_cnst);
+}
+
+void call_section_files(run_records& r, void (*currents)(run_records&)) {
   solve_class* s = r.solve.get();
   if (s->flag_solution == 1) {
     ebce_form_arrays(r.ebes.get(), &r.ebeu, &r.gbeu, &r.dbeu, r.cct.get(), s, &r.mat);
-    if (s->dc == 1)
-      find_ebe_cur_dc(r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat, r.flags.get(), r.dp.get(),
-                      &r.math_cnst);
-    else if (s->startup == 1)
-      find_ebe_cur_startup(r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat, r.flags.get(), r.dp.get(),
-                           &r.math_cnst);
-    else if (s->trns == 1)
-      find_ebe_cur_trns(false, r.ebes.get(), r.ebes1.data(), &r.ebeu, s, &r.mat, r.flags.get(),
-                        r.dp.get(), &r.math_cnst);
+    if (currents != nullptr) currents(r);
     write_solution(&r.ebeu, &r.dbeu, &r.gbeu, &r.xbeu, s, r.flags.get());
   }
   if (s->flag_solution_ac == 1) {

@@ -9,9 +9,12 @@
 struct run_records;
 struct x_records;
 struct ac_records;
+struct analysis_context;
 
+// The run's analysis context, pointing at its records as they stand.
+analysis_context& context_of(run_records& r);
 // The AC routines' view of the run's records.
-ac_records ac_view(run_records& r);
+const ac_records& ac_view(run_records& r);
 
 // Derived parameters of every electrical, control and digital model.
 void call_one_time_parms(run_records& r);
@@ -41,7 +44,13 @@ void call_solve_trns(run_records& r);
 // The shooting iterations and final period of an ssw section; false when
 // the iterations did not converge.
 bool call_solve_ssw(run_records& r);
-// The solution and parameter files of a finished section.
-void call_section_files(run_records& r);
+// The element currents of a dc, startup or trns section's last point, for
+// its solution file.
+void call_find_ebe_cur_dc(run_records& r);
+void call_find_ebe_cur_startup(run_records& r);
+void call_find_ebe_cur_trns(run_records& r);
+// The solution and parameter files of a finished section; currents, when
+// given, computes the element currents of the section's analysis.
+void call_section_files(run_records& r, void (*currents)(run_records&));
 
 #endif

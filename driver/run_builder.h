@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "analysis_context.h"
 #include "cct_class.h"
 #include "cem_classes.h"
 #include "circuit_file.h"
@@ -169,6 +170,8 @@ struct run_records {
   gmeu_class gmeu;
   std::unique_ptr<cct_class> cct;
   mat_class mat;
+  // What the analyses take; analysis_calls points it at the records above.
+  analysis_context context;
 
   // Reads the run folder that is the working directory and prepares the
   // system matrices for the run; a whole run also writes the switched-on

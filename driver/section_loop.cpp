@@ -7,17 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "ac_check.h"
-#include "ac_loop.h"
 #include "analysis_calls.h"
+#include "analysis_table.h"
 #include "fourier_lines.h"
 #include "halt.h"
 #include "not_built.h"
-#include "pivot_names.h"
 #include "run_builder.h"
 #include "solve_ssw.h"
-#include "sweep_driver.h"
-
 namespace {
 
 void debug_line(const run_records& r, const char* text) {
@@ -49,23 +45,6 @@ void close_result_files(solve_class* s) {
   }
 }
 
-void dc_sweeps(run_records& r) {
-  solve_class* s = r.solve.get();
-  sweep_actions a;
-  a.apply_sync = [&](int sync) { call_vary_parmsync(r, sync); };
-  a.apply_point = [&](int j) {
-    r.flags->vary_parm = T;
-    call_vary_parm(r, j);
-  };
-  a.recompute = [&] {
-    call_compute_rparms(r, false, section_words(s->solve_type));
-    call_one_time_parms(r);
-  };
-  a.solve = [&] { call_solve_point(r); };
-  a.unpack = [&] { call_dcmp_solvec(r); };
-  run_sweeps(s, &r.mat, a);
-}
-
 }  // namespace
 
 void set_up_section(run_records& r, int k,
@@ -93,22 +72,8 @@ void set_up_section(run_records& r, int k,
   flags->flag_debug_int = s->flag_debug_int;
   check_section_lines(r, k);
 
-  system_records sys = r.records();
-  sys.gelu = &r.gelu;
-  sys.xelu = &r.xelu;
-  if (s->ac == 1) {
-    const layout_counts counts = count_layout(r.ebeu, r.gbeu, r.ebau, r.gbau, r.xbau, r.xbeu);
-    check_ac_layout(counts);
-    mat.n_svec_ac = ac_vector_length(counts);
-    mat.define_offs_solvec_ac(&r.ebau, &r.gbau, &r.xbau);
-  } else {
-    system_mat_section_layout(&mat, sys, s);
-    if (r.cct->flag_pure_dgtl != 1) {
-      s->define_method_type(r.cct.get());
-      if (s->method_newton == 1) r.cct->check_lmtnewt(r.ebes.get(), r.gbes.get(), &r.ebeu, &r.gbeu);
-    }
-    if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1) s->x_define_method_type(r.cct.get());
-  }
+  const analysis_entry& analysis = analysis_of(s->solve_type);
+  analysis.layout(r);
   s->varprm_i_prev.assign(s->varprm_i_prev.size(), -1);
   s->varprm_i_prev_glbl.assign(s->varprm_i_prev_glbl.size(), -1);
   if (check_result_files) check_result_files(*s);
@@ -125,48 +90,16 @@ void set_up_section(run_records& r, int k,
     if (r.dbeu.n > 0) s->set_dsv(c);
   }
   if (r.cct->flag_x_only == 1) call_init_sol_x(r);
-  if (s->ac == 1) {
-    // An ac section starts from the values the sections before it left.
-    // The element check needs none of the section's AC structures, so it
-    // comes before them: a circuit that cannot have an ac section halts
-    // before any AC work.
-    check_ac_elements(r);
-    ac_section_structure(r);
-  } else {
-    if (r.cct->flag_x_only != 1) call_init_sol(r);
-    system_mat_section_structure(&mat, sys, s);
-    name_system_columns(&mat, *r.cct, &r.ebeu, &r.gbeu, &r.eelu, &r.gelu);
-    if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1) {
-      naming_records names;
-      names.cct = r.cct.get();
-      names.xbeu = &r.xbeu;
-      names.xelu = &r.xelu;
-      name_x_system_columns(&mat, names);
-    }
-  }
+  analysis.structure(r);
   if (s->trns == 1 || s->ssw == 1) clear_fourier_sums(s);
 }
 
 void run_section(run_records& r, int k) {
   set_up_section(r, k);
   solve_class* s = r.solve.get();
-  mat_class& mat = r.mat;
-
-  bool ssw_converged = true;
-  if (s->dc == 1 || s->startup == 1) {
-    dc_sweeps(r);
-  } else if (s->trns == 1) {
-    s->iter_trns = 0;
-    call_solve_trns(r);
-  } else if (s->ssw == 1) {
-    // The shooting work is set up with the section's state list and
-    // layout, after its initial solution and matrix set-up.
-    mat.ssw_allocate_2();
-    ssw_converged = call_solve_ssw(r);
-  } else if (s->ac == 1) {
-    run_ac_section(r);
-  }
-  call_section_files(r);
+  const analysis_entry& analysis = analysis_of(s->solve_type);
+  const bool ssw_converged = analysis.run(r);
+  call_section_files(r, analysis.writer);
   write_fourier_lines(s, std::cout, r.ov.get());
   close_result_files(s);
   for (int b = 0; b < s->n_out; ++b) {

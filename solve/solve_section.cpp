@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "analysis_kind.h"
 #include "halt.h"
 #include "numbers.h"
 #include "solve_class.h"
@@ -13,13 +14,15 @@ namespace {
 struct type_word {
   const char* word;
   int solve_class::*flag;
-  int code;
+  analysis_kind kind;
 };
 
 const type_word solve_types[] = {
-    {"dc", &solve_class::dc, 1},     {"ac", &solve_class::ac, 2},
-    {"trns", &solve_class::trns, 3}, {"startup", &solve_class::startup, 4},
-    {"ssw", &solve_class::ssw, 8},
+    {"dc", &solve_class::dc, analysis_kind::dc},
+    {"ac", &solve_class::ac, analysis_kind::ac},
+    {"trns", &solve_class::trns, analysis_kind::trns},
+    {"startup", &solve_class::startup, analysis_kind::startup},
+    {"ssw", &solve_class::ssw, analysis_kind::ssw},
 };
 
 size_t sz(int n) {
@@ -236,7 +239,7 @@ void solve_class::set_values_1(int index, gprm_class* gprm, flags_class* flags,
   for (const type_word& t : solve_types) {
     if (std::strcmp(word, t.word) != 0) continue;
     this->*t.flag = 1;
-    solve_type = t.code;
+    solve_type = static_cast<int>(t.kind);
     known = true;
   }
   if (!known) {

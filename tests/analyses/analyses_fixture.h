@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../system/sysmat_fixture.h"
+#include "ebe_stamp.h"
 #include "element_pass.h"
 #include "solvec.h"
 #include "ebe_models.h"
@@ -81,11 +82,13 @@ struct dc_run : sysmat_test::sysmat_run {
     e.del_val_nd.assign(static_cast<size_t>(n_nd), 0.0);
   }
 
+  section_stamps stamps;
+
   // The electrical pass at the present svec.
   void pass() {
     dcmp_solvec(ebes.get(), &ebeu, nullptr, &mat, &cct, solve.get());
     ebce_form_arrays(ebes.get(), &ebeu, nullptr, nullptr, &cct, solve.get(), &mat);
-    ebce_mat_2_dc(ebes.get(), jac.data(), &ebeu, &mat, flags.get(), nullptr, &mc);
+    ebce_mat_2_dc(stamps, ebes.get(), jac.data(), &ebeu, &mat, flags.get(), nullptr, &mc);
   }
 };
 

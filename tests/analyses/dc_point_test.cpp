@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dc_run.h"
+#include "newton_skeleton.h"
 #include "fatal.h"
 #include "solution_file.h"
 
@@ -161,12 +162,7 @@ struct DcNewton : ::testing::Test {
     r->section(0);
     testing::internal::GetCapturedStdout();
   }
-  void newton() {
-    run_records& x = *r->run;
-    solve_newton_dc(x.ebes.get(), x.gbes.get(), r->ejac.data(), r->gjac.data(), &x.ebeu, &x.gbeu,
-                    &x.xbeu, &x.dbeu, x.cct.get(), r->solve.get(), &x.mat, r->flags.get(),
-                    r->dp.get(), &r->mc);
-  }
+  void newton() { solve_newton_dc(r->context().newton()); }
 };
 
 TEST_F(DcNewton, NoIterationsMeansNoPass) {

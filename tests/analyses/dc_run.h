@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../system/sysmat_fixture.h"
+#include "analysis_context.h"
 #include "cct_class.h"
 #include "dc_analysis.h"
 #include "dp_class.h"
@@ -83,6 +84,41 @@ struct dc_run {
   std::unique_ptr<dp_class> dp;
   math_cnst_class mc;
   bool previous = false;  // a section has run before
+  analysis_context ctx;
+
+  // The analyses' context over the run's records and these working
+  // records (no x derivative records: the circuits have no x blocks).
+  analysis_context& context() {
+    run_records& r = *run;
+    ac_records& a = ctx.ac;
+    a.ebes = r.ebes.get();
+    a.gbes = r.gbes.get();
+    a.ebac = r.ebac.get();
+    a.xbes = r.xbes.get();
+    a.ebes1 = ejac.data();
+    a.gbes1 = gjac.data();
+    a.ebeu = &r.ebeu;
+    a.gbeu = &r.gbeu;
+    a.xbeu = &r.xbeu;
+    a.dbeu = &r.dbeu;
+    a.ebau = &r.ebau;
+    a.gbau = &r.gbau;
+    a.eelu = &r.eelu;
+    a.gelu = &r.gelu;
+    a.delu = &r.delu;
+    a.xelu = &r.xelu;
+    a.cct = r.cct.get();
+    a.ov = r.ov.get();
+    a.gprm = r.gprm.get();
+    a.solve = solve.get();
+    a.mat = &r.mat;
+    a.flags = flags.get();
+    a.dp = dp.get();
+    a.math_cnst = &mc;
+    ctx.dbes = r.dbes.get();
+    ctx.cf = r.cf.get();
+    return ctx;
+  }
 
   // Reads the run folder that is the working directory.
   dc_run() {
@@ -138,9 +174,7 @@ struct dc_run {
     if (r.ebeu.n > 0 || r.gbeu.n > 0) r.section(&s);
     one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), ejac.data(), gjac.data(), &r.ebeu,
                    &r.gbeu, &r.dbeu, flags.get(), dp.get(), &mc);
-    init_sol(r.ebes.get(), ejac.data(), r.dbes.get(), r.gbes.get(), gjac.data(), &r.eelu, &r.ebeu,
-             &r.delu, &r.dbeu, &r.gelu, &r.gbeu, r.xbes.get(), nullptr, &r.xbeu, &r.xelu, &s,
-             &r.mat, flags.get(), dp.get(), r.cct.get(), r.cf.get(), &mc);
+    init_sol(context());
   }
 
   // Section index read and its result files opened.
@@ -158,20 +192,12 @@ struct dc_run {
   }
 
   void dc() {
-    run_records& r = *run;
-    solve_dc(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebac.get(), ejac.data(), gjac.data(),
-             &r.ebeu, &r.gbeu, &r.xbeu, &r.dbeu, &r.ebau, &r.gbau, &r.eelu, &r.gelu, &r.delu,
-             &r.xelu, r.cct.get(), r.ov.get(), r.gprm.get(), solve.get(), &r.mat, flags.get(),
-             dp.get(), &mc);
+    solve_dc(context());
     previous = true;
   }
 
   void startup() {
-    run_records& r = *run;
-    solve_startup(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebac.get(), ejac.data(), gjac.data(),
-                  &r.ebeu, &r.gbeu, &r.xbeu, &r.dbeu, &r.ebau, &r.gbau, &r.eelu, &r.gelu, &r.delu,
-                  &r.xelu, r.cct.get(), r.ov.get(), r.gprm.get(), solve.get(), &r.mat, flags.get(),
-                  dp.get(), &mc);
+    solve_startup(context());
     previous = true;
   }
 

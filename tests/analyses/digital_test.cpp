@@ -153,8 +153,7 @@ TEST(ResetPass, ActiveEdgeClearsTheIntegrator) {
   g.rprm1d[static_cast<size_t>(g.ip_rprm1d[i] + 2)] = 0.0;  // and low at the last point
   const size_t col = static_cast<size_t>(x.mat.offs_gbe) + y;
   x.mat.svec[col] = 3.0;
-  treat_reset(x.ebes.get(), x.gbes.get(), r.ejac.data(), r.gjac.data(), &x.ebeu, &g, &x.dbeu,
-              x.cct.get(), &x.mat, r.solve.get(), r.flags.get(), r.dp.get(), &r.mc);
+  treat_reset(r.context().newton());
   EXPECT_EQ(g.val_vr[y], 0.0);
   EXPECT_EQ(x.mat.svec[col], 0.0);
   EXPECT_FALSE(r.flags->reset);

@@ -191,13 +191,13 @@ void reference_pass(trns_env& e, pass_kind k) {
 void table_pass(trns_env& e, pass_kind k) {
   run_records& u = *e.run;
   if (k == node_currents) {
-    find_ebe_cur_trns(true, u.ebes.get(), e.ejac.data(), &u.ebeu, e.solve.get(), &u.mat,
-                      e.flags.get(), nullptr, &e.mc);
+    find_ebe_cur_trns(e.ctx.stamps, true, u.ebes.get(), e.ejac.data(), &u.ebeu, e.solve.get(),
+                      &u.mat, e.flags.get(), nullptr, &e.mc);
     return;
   }
   e.solve->nr_approx_now = k == functions_only ? 1 : 0;
-  ebce_mat_2_trns(u.ebes.get(), e.ejac.data(), &u.ebeu, e.solve.get(), &u.mat, e.flags.get(),
-                  nullptr, &e.mc);
+  ebce_mat_2_trns(e.ctx.stamps, u.ebes.get(), e.ejac.data(), &u.ebeu, e.solve.get(), &u.mat,
+                  e.flags.get(), nullptr, &e.mc);
   e.solve->nr_approx_now = 0;
 }
 
@@ -326,10 +326,11 @@ TEST(PassTable, DcAndStartUpPassesScatterWhatADirectScatterDoes) {
     const system_values want = values_of(e);
     fill_state(e);
     if (startup)
-      ebce_mat_2_startup(u.ebes.get(), e.ejac.data(), &u.ebeu, &u.mat, e.flags.get(), nullptr,
-                         &e.mc);
+      ebce_mat_2_startup(e.ctx.stamps, u.ebes.get(), e.ejac.data(), &u.ebeu, &u.mat, e.flags.get(),
+                         nullptr, &e.mc);
     else
-      ebce_mat_2_dc(u.ebes.get(), e.ejac.data(), &u.ebeu, &u.mat, e.flags.get(), nullptr, &e.mc);
+      ebce_mat_2_dc(e.ctx.stamps, u.ebes.get(), e.ejac.data(), &u.ebeu, &u.mat, e.flags.get(),
+                    nullptr, &e.mc);
     const system_values got = values_of(e);
     EXPECT_EQ(got.val, want.val) << "start-up " << startup;
     EXPECT_EQ(got.rhs, want.rhs) << "start-up " << startup;
@@ -343,7 +344,7 @@ TEST(PassTable, ANewSectionStructureGetsANewStamp) {
              kEntries);
   run_records& u = *e.run;
   auto stamp = [&] {
-    return &ebe_stamp_of(ebe_pass::trns, u.ebes.get(), e.ejac.data(), &u.ebeu, &u.mat);
+    return &e.ctx.stamps.get(ebe_pass::trns, u.ebes.get(), e.ejac.data(), &u.ebeu, &u.mat);
   };
   const ebe_stamp* first = stamp();
   EXPECT_EQ(stamp(), first);

@@ -60,7 +60,7 @@ struct free_env : trns_env {
     run_records& u = *run;
     const newton_records n = {u.ebes.get(), u.gbes.get(), ejac.data(), gjac.data(), &u.ebeu,
                               &u.gbeu,      &u.dbeu,      &u.xbeu,     u.cct.get(), solve.get(),
-                              &u.mat,       flags.get(),  nullptr,     &mc};
+                              &u.mat,       flags.get(),  nullptr,     &mc,         nullptr};
     solve->find_trns_constants();
     dcmp_solvec(n.ebes, n.ebeu, n.gbeu, n.mat, n.cct, n.solve);
     form_jac_rhs_ssw_trns(n);

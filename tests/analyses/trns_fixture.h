@@ -26,6 +26,7 @@
 #include "math_cnst_class.h"
 #include "name_lists.h"
 #include "result_lines.h"
+#include "analysis_context.h"
 #include "run_builder.h"
 #include "run_folder.h"
 #include "solve_class.h"
@@ -57,6 +58,7 @@ struct trns_env {
   std::vector<gbes1_class> gjac;
   math_cnst_class mc;
   result_records r;
+  analysis_context ctx;
 
   // circuit: the lines of the circuit block; section: the solve section's
   // lines; ece, gce: the element entries the circuit uses.
@@ -122,6 +124,20 @@ struct trns_env {
     r.math_cnst = &mc;
   }
 
+  // The analyses' context over the records of r, the circuit and the
+  // system matrices.
+  analysis_context& context() {
+    run_records& u = *run;
+    static_cast<result_records&>(ctx.ac) = r;
+    ctx.ac.xbes = u.xbes.get();
+    ctx.ac.xelu = &u.xelu;
+    ctx.ac.cct = u.cct.get();
+    ctx.ac.mat = &u.mat;
+    ctx.dbes = u.dbes.get();
+    ctx.cf = u.cf.get();
+    return ctx;
+  }
+
   // The circuit's kind flags and instance lists, as the driver makes them
   // at start-up.
   void circuit_checks() {
@@ -145,11 +161,8 @@ struct trns_env {
   // The initial solution of the section (the elements' initial guesses,
   // the digital blocks' first events), in place of the zero start.
   void initial_solution() {
-    run_records& u = *run;
     std::streambuf* old = std::cout.rdbuf(nullptr);
-    init_sol(u.ebes.get(), ejac.data(), u.dbes.get(), u.gbes.get(), gjac.data(), &u.eelu, &u.ebeu,
-             &u.delu, &u.dbeu, &u.gelu, &u.gbeu, u.xbes.get(), nullptr, &u.xbeu, &u.xelu,
-             solve.get(), &u.mat, flags.get(), nullptr, u.cct.get(), u.cf.get(), &mc);
+    init_sol(context());
     std::cout.rdbuf(old);
   }
 
@@ -161,7 +174,7 @@ struct trns_env {
   }
   // The same with the console left alone (for the halting runs).
   void run_plain() {
-    solve_trns(r, run->dbes.get(), run->cct.get(), &run->mat);
+    solve_trns(context());
     for (auto& os : solve->out_stream) os.close();
   }
 

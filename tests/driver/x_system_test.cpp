@@ -251,20 +251,16 @@ TEST(XSystem, InitialGuessesOfTheTwoModes) {
 // reach the control block that reads an x variable.
 TEST(XSystem, MixedGuessesReachTheControlInputs) {
   run_folder rf;
-  const fatal_result r =
-      in_run(rf,
-             "   xelement type=const name=K1 y=u c=1\n"
-             "   xelement type=intgrtr name=I1 x=u y=w k=1 y_ig=3\n"
-             "   gelement type=xtog name=G1 x=w y=g k=2\n",
-             [](run_records& run, const x_records&) {
-               run.flags->x_matrix = 0;
-               run.solve->trns = 1;
-               init_guess(run.ebes.get(), run.ebes1.data(), &run.ebeu, run.gbes.get(),
-                          run.gbes1.data(), &run.gbeu, run.dbes.get(), &run.dbeu, run.xbes.get(),
-                          run.xbes1.data(), &run.xbeu, &run.xelu, &run.mat, run.cct.get(),
-                          run.solve.get(), run.flags.get(), run.dp.get(), &run.math_cnst);
-               say("xvr", run.gbeu.val_xvr1d.at(0));
-             });
+  const fatal_result r = in_run(rf,
+                                "   xelement type=const name=K1 y=u c=1\n"
+                                "   xelement type=intgrtr name=I1 x=u y=w k=1 y_ig=3\n"
+                                "   gelement type=xtog name=G1 x=w y=g k=2\n",
+                                [](run_records& run, const x_records&) {
+                                  run.flags->x_matrix = 0;
+                                  run.solve->trns = 1;
+                                  init_guess(context_of(run));
+                                  say("xvr", run.gbeu.val_xvr1d.at(0));
+                                });
   ASSERT_EQ(r.exit_status, 0) << r.output;
   EXPECT_EQ(said(r.output, "xvr"), 3.0) << r.output;
 }

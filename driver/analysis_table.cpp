@@ -1,0 +1,116 @@
+#include "analysis_table.h"
+
+#include <iostream>
+
+#include "ac_check.h"
+#include "ac_loop.h"
+#include "analysis_calls.h"
+#include "halt.h"
+#include "not_built.h"
+#include "pivot_names.h"
+#include "run_builder.h"
+#include "sweep_driver.h"
+
+namespace {
+
+system_records section_records(run_records& r) {
+  system_records sys = r.records();
+  sys.gelu = &r.gelu;
+  sys.xelu = &r.xelu;
+  return sys;
+}
+
+void layout_ac(run_records& r) {
+  const layout_counts counts = count_layout(r.ebeu, r.gbeu, r.ebau, r.gbau, r.xbau, r.xbeu);
+  check_ac_layout(counts);
+  r.mat.n_svec_ac = ac_vector_length(counts);
+  r.mat.define_offs_solvec_ac(&r.ebau, &r.gbau, &r.xbau);
+}
+
+void layout_real(run_records& r) {
+  solve_class* s = r.solve.get();
+  system_mat_section_layout(&r.mat, section_records(r), s);
+  if (r.cct->flag_pure_dgtl != 1) {
+    s->define_method_type(r.cct.get());
+    if (s->method_newton == 1) r.cct->check_lmtnewt(r.ebes.get(), r.gbes.get(), &r.ebeu, &r.gbeu);
+  }
+  if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1) s->x_define_method_type(r.cct.get());
+}
+
+// An ac section starts from the values the sections before it left. The
+// element check needs none of the section's AC structures, so it comes
+// before them: a circuit that cannot have an ac section halts before any
+// AC work.
+void structure_ac(run_records& r) {
+  check_ac_elements(r);
+  ac_section_structure(r);
+}
+
+void structure_real(run_records& r) {
+  solve_class* s = r.solve.get();
+  if (r.cct->flag_x_only != 1) call_init_sol(r);
+  system_mat_section_structure(&r.mat, section_records(r), s);
+  name_system_columns(&r.mat, *r.cct, &r.ebeu, &r.gbeu, &r.eelu, &r.gelu);
+  if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1) {
+    naming_records names;
+    names.cct = r.cct.get();
+    names.xbeu = &r.xbeu;
+    names.xelu = &r.xelu;
+    name_x_system_columns(&r.mat, names);
+  }
+}
+
+bool run_dc_sweeps(run_records& r) {
+  solve_class* s = r.solve.get();
+  sweep_actions a;
+  a.apply_sync = [&](int sync) { call_vary_parmsync(r, sync); };
+  a.apply_point = [&](int j) {
+    r.flags->vary_parm = T;
+    call_vary_parm(r, j);
+  };
+  a.recompute = [&] {
+    call_compute_rparms(r, false, section_words(s->solve_type));
+    call_one_time_parms(r);
+  };
+  a.solve = [&] { call_solve_point(r); };
+  a.unpack = [&] { call_dcmp_solvec(r); };
+  run_sweeps(s, &r.mat, a);
+  return true;
+}
+
+bool run_trns(run_records& r) {
+  r.solve->iter_trns = 0;
+  call_solve_trns(r);
+  return true;
+}
+
+// The shooting work is set up with the section's state list and layout,
+// after its initial solution and matrix set-up.
+bool run_ssw(run_records& r) {
+  r.mat.ssw_allocate_2();
+  return call_solve_ssw(r);
+}
+
+bool run_ac(run_records& r) {
+  run_ac_section(r);
+  return true;
+}
+
+const analysis_entry analyses[] = {
+    {analysis_kind::dc, layout_real, structure_real, run_dc_sweeps, call_find_ebe_cur_dc},
+    {analysis_kind::ac, layout_ac, structure_ac, run_ac, nullptr},
+    {analysis_kind::trns, layout_real, structure_real, run_trns, call_find_ebe_cur_trns},
+    {analysis_kind::startup, layout_real, structure_real, run_dc_sweeps, call_find_ebe_cur_startup},
+    {analysis_kind::ssw, layout_real, structure_real, run_ssw, nullptr},
+};
+
+}  // namespace
+
+const analysis_entry& analysis_of(int solve_type) {
+  for (const analysis_entry& e : analyses)
+    if (static_cast<int>(e.kind) == solve_type) return e;
+  // The section reader refuses every other solve_type word.
+  std::cout << "main: no analysis for solve_type " << solve_type << "." << '\n';
+  std::cout << "  Halting..." << '\n';
+  halt_run();
+}
