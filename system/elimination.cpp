@@ -3,6 +3,7 @@
 // gauss_replay.cpp.
 #include "elimination.h"
 
+#include <algorithm>
 #include <climits>
 #include <complex>
 #include <iostream>
@@ -41,8 +42,9 @@ void elimination<V>::zero_counts() {
   nrow_w = ncol_w = nnz_w = mnz_w = 0;
 }
 
-// Entry arrays of f_mnz_w times the system's entry capacity, row arrays of
-// its row capacity. Products in 64 bits.
+// Row arrays of the system's row capacity; the entry arrays grow with the
+// entries in use, up to f_mnz_w times the system's entry capacity. Products
+// in 64 bits.
 template <typename V>
 void elimination<V>::size(int mrow, int mnz, int f_mnz_w, long long m_list2, long long m_list3) {
   const long long mnz_wide = static_cast<long long>(mnz) * static_cast<long long>(f_mnz_w);
@@ -54,8 +56,8 @@ void elimination<V>::size(int mrow, int mnz, int f_mnz_w, long long m_list2, lon
     halt_run();
   }
   mnz_w = static_cast<int>(mnz_wide);
-  for (std::vector<int>* v : {&row_w, &col_w, &prow_w, &pcol_w}) v->assign(mnz_w, -1);
-  val_w.assign(mnz_w, V(0.0));
+  for (std::vector<int>* v : {&row_w, &col_w, &prow_w, &pcol_w}) *v = std::vector<int>();
+  val_w = std::vector<V>();
   for (std::vector<int>* v : {&srow_w, &scol_w, &erow_w, &ecol_w, &perm_row, &perm_col,
                               &perm_row_inv, &perm_col_inv, &mat_pp, &mat_rowexch})
     v->assign(mrow, -1);
@@ -64,6 +66,18 @@ void elimination<V>::size(int mrow, int mnz, int f_mnz_w, long long m_list2, lon
   m_matttlop2 = m_list2;
   m_matttlop3 = m_list3;
   rec.clear();
+}
+
+// Doubling keeps the fill-in of an ordering, which arrives one entry at a
+// time, at a constant cost per entry.
+template <typename V>
+void elimination<V>::fit_entries(int count) {
+  const size_t have = row_w.size();
+  if (count < 0 || static_cast<size_t>(count) <= have) return;
+  const size_t cap = static_cast<size_t>(std::max(mnz_w, count));
+  const size_t want = std::max(static_cast<size_t>(count), std::min(2 * have, cap));
+  for (std::vector<int>* v : {&row_w, &col_w, &prow_w, &pcol_w}) v->resize(want, -1);
+  val_w.resize(want, V(0.0));
 }
 
 template <typename V>

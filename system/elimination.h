@@ -102,12 +102,14 @@ class elimination {
   int nrow_w = 0, ncol_w = 0;  // rows and columns (equal)
   int nnz_w = 0;               // entries in use, fill-in included
   int mnz_w = 0;               // entry capacity: the system's times F_MNZ_W
+  // The entry arrays hold the entries in use (the system's and the fill-in
+  // made so far), growing up to mnz_w: the capacity is a limit, not a size.
   std::vector<int> row_w,
-      col_w;  // [mnz_w] row and column of each entry (pivot order after ordering)
-  std::vector<int> prow_w, pcol_w;  // [mnz_w] next entry of the same row / column
+      col_w;  // [nnz_w] row and column of each entry (pivot order after ordering)
+  std::vector<int> prow_w, pcol_w;  // [nnz_w] next entry of the same row / column
   std::vector<int> srow_w, scol_w;  // [mrow] first entry of each row / column
   std::vector<int> erow_w, ecol_w;  // [mrow] last entry of each row / column
-  std::vector<V> val_w;             // [mnz_w] values being eliminated; the factors after a factor
+  std::vector<V> val_w;             // [nnz_w] values being eliminated; the factors after a factor
   std::vector<V> rhs_w;             // [mrow] right-hand side, transformed in pivot order
   std::vector<V> x_w;               // [mrow] solution in pivot order
   std::vector<V> sol_w;             // [mrow] solution in the system's column order
@@ -134,8 +136,13 @@ class elimination {
   // Sizes the work arrays for a system of mrow rows and mnz entries: mnz_w
   // is mnz times f_mnz_w, the list capacities as given. The product is
   // formed in 64 bits; a work matrix past the int range halts with a
-  // capacity report.
+  // capacity report. The entry arrays start empty (see fit_entries).
   void size(int mrow, int mnz, int f_mnz_w, long long m_list2, long long m_list3);
+
+  // Grows the entry arrays to hold count entries, count at most mnz_w (the
+  // callers halt on more): a large system's capacity times F_MNZ_W is many
+  // times what its factors use.
+  void fit_entries(int count);
 
   // Ordering of the work matrix, which holds the system's pattern:
   // structural (threshold false) or threshold 0.25 (threshold true, which

@@ -393,6 +393,7 @@ void ordering<V>::update_row(int pl) {
         storage_halt(name, lab("nnz_w"), lab("mnz_w"), f.nnz_w + 1LL, f.mnz_w);
       }
       nn = f.nnz_w++;
+      f.fit_entries(f.nnz_w);
       rid.push_back(lr);
       cid.push_back(cid[pn]);
       at_row.push_back(-1);
@@ -669,8 +670,8 @@ void ordering<V>::run() {
     std::cout << "  Halting..\n";
     halt_run();
   }
-  if (static_cast<size_t>(f.mnz_w) > f.row_w.size() ||
-      static_cast<size_t>(f.mnz_w) > f.val_w.size() || static_cast<size_t>(n) > f.srow_w.size() ||
+  f.fit_entries(sys.a.nnz);
+  if (static_cast<size_t>(n) > f.srow_w.size() ||
       static_cast<size_t>(sys.a.nnz) > sys.a.val.size()) {
     std::cout << name << ": work arrays smaller than their capacities (" << lab("mnz_w") << "="
               << f.mnz_w << ", " << lab("nrow_w") << "=" << n << ")\n";
@@ -681,13 +682,10 @@ void ordering<V>::run() {
   std::copy(sys.a.val.begin(), sys.a.val.begin() + sys.a.nnz, f.val_w.begin());
 
   const int nnz = f.nnz_w;
-  // Room for the work matrix's capacity of entries, so the entry arrays never
-  // move (pages that stay untouched cost nothing).
-  const size_t room = static_cast<size_t>(f.mnz_w);
-  for (std::vector<int>* v : {&rid, &cid, &at_row, &at_col, &fill_ent, &fill_pn, &u_step})
-    v->reserve(room);
+  // Room for the system's entries; the fill-in grows the lists as it comes.
+  const size_t room = static_cast<size_t>(nnz);
+  for (std::vector<int>* v : {&rid, &cid, &at_row, &at_col, &u_step}) v->reserve(room);
   sig.reserve(room);
-  l_items.reserve(room);
   rid.assign(f.row_w.begin(), f.row_w.begin() + nnz);
   cid.assign(f.col_w.begin(), f.col_w.begin() + nnz);
   at_row.assign(nnz, -1);

@@ -270,8 +270,8 @@ bool substitute(elimination<V>& f, const gauss_system<V>& sys) {
 // The copies into the work arrays must fit them, whatever the counts say.
 template <typename V>
 void check_room(const elimination<V>& f, const gauss_system<V>& s) {
-  if (s.a.nrow >= 0 && s.a.nnz >= 0 && static_cast<size_t>(s.a.nnz) <= f.row_w.size() &&
-      static_cast<size_t>(s.a.nrow) <= f.srow_w.size() &&
+  // The entry arrays grow to the system's entries when they are filled.
+  if (s.a.nrow >= 0 && s.a.nnz >= 0 && static_cast<size_t>(s.a.nrow) <= f.srow_w.size() &&
       static_cast<size_t>(s.a.nrow) <= f.rhs_w.size() &&
       static_cast<size_t>(s.a.nrow) <= s.rhs.size())
     return;
@@ -297,6 +297,7 @@ void elimination<V>::replay(const gauss_system<V>& s, int mode, int debug, int& 
 
 template <typename V>
 void elimination<V>::restore(const gauss_system<V>& s) {
+  fit_entries(s.a.nnz);
   knuth_copy_1(s.a.nrow, s.a.ncol, s.a.nnz, s.a.row.data(), s.a.col.data(), s.a.prow.data(),
                s.a.pcol.data(), s.a.srow.data(), s.a.scol.data(), s.a.erow.data(), s.a.ecol.data(),
                nrow_w, ncol_w, nnz_w, row_w.data(), col_w.data(), prow_w.data(), pcol_w.data(),

@@ -390,7 +390,7 @@ TEST(Program, RunningOutOfMemoryHalts) {
   const std::string dir = rf.path() + "/run";
   const fatal_result r = run_fatal_bounded([&] {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    const rlimit lim{32u << 20, 32u << 20};  // the ladder's run needs some 40 MB
+    const rlimit lim{16u << 20, 16u << 20};  // the ladder's run needs some 22 MB
     setrlimit(RLIMIT_AS, &lim);
     dup2(1, 2);
     execl(TORVEL_PROGRAM, TORVEL_PROGRAM, static_cast<char*>(nullptr));
