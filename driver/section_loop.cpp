@@ -132,6 +132,15 @@ void set_up_section(run_records& r, int k,
     // before any AC work.
     check_ac_elements(r);
     ac_section_structure(r);
+    naming_records names;
+    names.cct = r.cct.get();
+    names.eelu = &r.eelu;
+    names.gelu = &r.gelu;
+    names.xelu = &r.xelu;
+    names.ebau = &r.ebau;
+    names.gbau = &r.gbau;
+    names.xbau = &r.xbau;
+    name_ac_system_columns(&mat, names);
   } else {
     if (r.cct->flag_x_only != 1) call_init_sol(r);
     system_mat_section_structure(&mat, sys, s);
