@@ -27,6 +27,7 @@
 #include "solvec.h"
 #include "ssw_pass.h"
 #include "ssw_sens.h"
+#include "ssw_state_names.h"
 #include "step_controller.h"
 
 namespace {
@@ -317,8 +318,10 @@ class shooting : public newton_skeleton {
   // ssw_delx from (I - S) ssw_delx = rhs_ssw.
   void solve(int) override {
     std::vector<double*> a = m_->ssw_mat.row_pointers(), w = m_->ssw_mat_w.row_pointers();
+    // Rows and columns both stand for the states.
+    const dense_column_names names = [this](int s) { return ssw_state_label(r_, cct_, *m_, s); };
     mat_solve(m_->n_ssw_state, a.data(), w.data(), m_->rhs_ssw.data(), m_->ssw_delx.data(),
-              m_->ssw_piv_col.data(), m_->ssw_piv_row.data(), m_->ssw_piv_done.data());
+              m_->ssw_piv_col.data(), m_->ssw_piv_row.data(), m_->ssw_piv_done.data(), names);
   }
   bool control_step(int k) override {
     if (s_->flag_ssw_dmp && k <= s_->ssw_dmp_newt_max)

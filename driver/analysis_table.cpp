@@ -44,6 +44,15 @@ void layout_real(run_records& r) {
 void structure_ac(run_records& r) {
   check_ac_elements(r);
   ac_section_structure(r);
+  naming_records names;
+  names.cct = r.cct.get();
+  names.eelu = &r.eelu;
+  names.gelu = &r.gelu;
+  names.xelu = &r.xelu;
+  names.ebau = &r.ebau;
+  names.gbau = &r.gbau;
+  names.xbau = &r.xbau;
+  name_ac_system_columns(&r.mat, names);
 }
 
 void structure_real(run_records& r) {

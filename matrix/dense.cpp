@@ -19,7 +19,8 @@ double magnitude(const cplx& v) {
 }
 
 template <typename V>
-void gauss_jordan(const char* name, int n, V** a, int* pivot_col, int* pivot_row, int* pivot_flag) {
+void gauss_jordan(const char* name, int n, V** a, int* pivot_col, int* pivot_row, int* pivot_flag,
+                  const dense_column_names* names = nullptr) {
   const std::string singular = std::string(name) + ": singular matrix. Halting..\n";
   if (n < 1) return;
   for (int j = 0; j < n; ++j) pivot_flag[j] = -1;
@@ -51,7 +52,15 @@ void gauss_jordan(const char* name, int n, V** a, int* pivot_col, int* pivot_row
     }
     pivot_row[i] = irow;
     pivot_col[i] = icol;
-    if (magnitude(a[icol][icol]) == 0.0) halt_run(singular);
+    if (magnitude(a[icol][icol]) == 0.0) {
+      // The largest candidate left is zero: column icol (and every other
+      // column left) has nothing to pivot on.
+      std::cout << singular;
+      const std::string label = names != nullptr && *names ? (*names)(icol) : std::string();
+      if (!label.empty())
+        std::cout << name << ": the pivot that failed is that of " << label << "\n";
+      halt_run();
+    }
     const V pivinv = V(1.0) / a[icol][icol];
     a[icol][icol] = V(1.0);
     for (int l = 0; l < n; ++l) a[icol][l] *= pivinv;
@@ -70,11 +79,11 @@ void gauss_jordan(const char* name, int n, V** a, int* pivot_col, int* pivot_row
 
 template <typename V>
 void solve(const char* name, int n, V** a, V** a_inv, const V* b, V* x, int* pivot_col,
-           int* pivot_row, int* pivot_flag) {
+           int* pivot_row, int* pivot_flag, const dense_column_names* names = nullptr) {
   if (n < 1) return;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) a_inv[i][j] = a[i][j];
-  gauss_jordan(name, n, a_inv, pivot_col, pivot_row, pivot_flag);
+  gauss_jordan(name, n, a_inv, pivot_col, pivot_row, pivot_flag, names);
   for (int i = 0; i < n; ++i) {
     V sum = V(0.0);
     for (int j = 0; j < n; ++j) sum += a_inv[i][j] * b[j];
@@ -138,6 +147,11 @@ void invrs_c(int n, cplx** a, int* pivot_col, int* pivot_row, int* pivot_flag) {
 void mat_solve(int n, double** a, double** a_inv, const double* b, double* x, int* pivot_col,
                int* pivot_row, int* pivot_flag) {
   solve("invrs", n, a, a_inv, b, x, pivot_col, pivot_row, pivot_flag);
+}
+
+void mat_solve(int n, double** a, double** a_inv, const double* b, double* x, int* pivot_col,
+               int* pivot_row, int* pivot_flag, const dense_column_names& names) {
+  solve("invrs", n, a, a_inv, b, x, pivot_col, pivot_row, pivot_flag, &names);
 }
 
 void mat_solve_c(int n, cplx** a, cplx** a_inv, const cplx* b, cplx* x, int* pivot_col,

@@ -9,6 +9,12 @@
 #define DENSE_H
 
 #include <complex>
+#include <functional>
+#include <string>
+
+// What column j of a dense system stands for, for the line a singular
+// matrix adds after its message; an empty text adds none.
+using dense_column_names = std::function<std::string(int)>;
 
 // In-place inverse by Gauss-Jordan elimination with full pivoting. The three
 // int work arrays of n hold, on return, the pivot columns and rows of each
@@ -20,6 +26,10 @@ void invrs_c(int n, std::complex<double>** a, int* pivot_col, int* pivot_row, in
 // x = inverse(a) b, the inverse built in a_inv; a and b are not changed.
 void mat_solve(int n, double** a, double** a_inv, const double* b, double* x, int* pivot_col,
                int* pivot_row, int* pivot_flag);
+// As above; a zero pivot adds "invrs: the pivot that failed is that of
+// <names(j)>" after its message, j the column left without a pivot.
+void mat_solve(int n, double** a, double** a_inv, const double* b, double* x, int* pivot_col,
+               int* pivot_row, int* pivot_flag, const dense_column_names& names);
 void mat_solve_c(int n, std::complex<double>** a, std::complex<double>** a_inv,
                  const std::complex<double>* b, std::complex<double>* x, int* pivot_col,
                  int* pivot_row, int* pivot_flag);

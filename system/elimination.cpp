@@ -87,6 +87,13 @@ void elimination<V>::name_failed_column(int col) const {
   std::cout << t->solve_jac << ": the pivot that failed is that of " << col_label[col] << "\n";
 }
 
+template <typename V>
+void elimination<V>::name_failed_row(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= row_label.size() || row_label[row].empty())
+    return;
+  std::cout << t->solve_jac << ": the row that failed is that of " << row_label[row] << "\n";
+}
+
 template struct gauss_record<double>;
 template struct gauss_record<std::complex<double>>;
 template class elimination<double>;

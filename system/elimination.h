@@ -128,6 +128,10 @@ class elimination {
   // element's variable, a control variable), set by the system's owner
   // whenever it lays the columns out; empty, a failed pivot is not named.
   std::vector<std::string> col_label;
+  // What each system row stands for (an equation: a node's currents, a
+  // block's voltage or algebraic row), where the owner labels them; empty,
+  // a row left without entries is not named.
+  std::vector<std::string> row_label;
   int failed_step = -1;  // step of the last pivot a replay reported as failed
 
   // Zeroes the work matrix's counts (the arrays stay).
@@ -165,6 +169,8 @@ class elimination {
   // The line that names what system column col stands for, printed before
   // a halt on a failed pivot (nothing without a label).
   void name_failed_column(int col) const;
+  // The same for a row left without a usable entry.
+  void name_failed_row(int row) const;
 
  private:
   const gauss_texts* t;  // a pointer, so the object stays assignable

@@ -257,6 +257,7 @@ void ordering<V>::zero_check(int m) {
     if (r_cnt[rat[i]] == 0) {
       std::cout << t.count_1 << ": valmax_row=0. i_row=" << i << "\n";
       std::cout << "  Singular matrix? Halting...\n";
+      f.name_failed_row(rat[i]);
       halt_run();
     }
     if (c_cnt[cat[i]] == 0) {

@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "cct_class.h"
+#include "ebau_class.h"
 #include "ebeu_class.h"
 #include "eelu_class.h"
 #include "enum1.h"
+#include "gbau_class.h"
 #include "gbeu_class.h"
 #include "gelu_class.h"
 #include "mat_class.h"
 #include "pivot_names.h"
+#include "xbau_class.h"
 #include "xbeu_class.h"
 #include "xelu_class.h"
 
@@ -180,8 +183,9 @@ void name_system_columns(mat_class* mat, const cct_class& cct, const ebeu_class*
 
 namespace {
 
-std::string read_by(std::string out, const std::vector<std::string>& users) {
-  for (size_t i = 0; i < users.size(); ++i) out += (i == 0 ? " (read by " : ", ") + users[i];
+std::string read_by(std::string out, const std::vector<std::string>& users,
+                    const char* what = " (read by ") {
+  for (size_t i = 0; i < users.size(); ++i) out += (i == 0 ? what : ", ") + users[i];
   if (!users.empty()) out += ")";
   return out;
 }
@@ -207,7 +211,10 @@ std::string control_var_label(const naming_records& r, int v) {
   return read_by(out, users);
 }
 
-std::string x_var_label(const naming_records& r, int v) {
+namespace {
+
+// x variable v's circuit name and its readers, after what.
+std::string x_var_text(const naming_records& r, int v, const char* what) {
   if (r.cct == nullptr) return "(internal)";
   const cct_class& cct = *r.cct;
   const int named = v >= 0 && ix(v) < cct.xbeu_to_xct.size() ? cct.xbeu_to_xct[ix(v)] : -1;
@@ -224,7 +231,13 @@ std::string x_var_label(const naming_records& r, int v) {
       if (!n.empty() && std::find(users.begin(), users.end(), n) == users.end()) users.push_back(n);
     }
   }
-  return read_by(out, users);
+  return read_by(out, users, what);
+}
+
+}  // namespace
+
+std::string x_var_label(const naming_records& r, int v) {
+  return x_var_text(r, v, " (read by ");
 }
 
 namespace {
@@ -237,7 +250,51 @@ std::string x_block(const naming_records& r, int l) {
 
 }  // namespace
 
+namespace {
+
+// The x system's rows as x_set_mat_2 stacks them: the node rows and the
+// current sums of blocks with more than two nodes (x KCL), the block
+// voltages and the reference potential (x_bvd), the blocks' algebraic rows.
+void name_x_system_rows(mat_class* mat, const naming_records& names) {
+  std::vector<std::string>& label = mat->x_sys.elim.row_label;
+  const int n = std::max(mat->x_sys.m.nrow, 0);
+  label.assign(ix(n), std::string());
+  const xbeu_class& x = *names.xbeu;
+  const auto row_label = [&](int r) -> std::string& { return label[ix(r)]; };
+  if (x.flag_cct == 1 && mat->n_xnd > 0) {
+    const int ref = names.cct != nullptr ? names.cct->xbeu_ref_node : -1;
+    const int ref_nd = ref >= 0 && ix(ref) < x.i_cctvr.size() ? x.i_cctvr[ix(ref)] : -1;
+    for (int v = 0; v < x.n_vr && ix(v) < x.i_cctvr.size(); ++v) {
+      const int nd = x.i_cctvr[ix(v)];
+      if (nd < 0 || nd == ref_nd) continue;
+      const int r = mat->x_row_kcl_m + (nd > ref_nd ? nd - 1 : nd);
+      if (r >= 0 && r < n)
+        row_label(r) = "the currents at x node " + x_var_text(names, v, " (blocks on it: ");
+    }
+    int r = mat->x_row_kcl_m + mat->n_xnd - 1;
+    for (int l = 0; l < x.n && ix(l) + 1 < x.ip_cur1d.size(); ++l)
+      if (x.ip_cur1d[ix(l) + 1] - x.ip_cur1d[ix(l)] > 2 && r < n)
+        row_label(r++) = "the sum of the currents of " + x_block(names, l);
+    for (int k = 0; k < x.n_ttlbev; ++k) {
+      const int b = mat->x_row_bvd_m + k;
+      if (b >= 0 && b < n)
+        row_label(b) = "a block voltage of " + x_block(names, owner(x.ip_bev1d, x.n, k));
+    }
+    const int last = mat->x_row_bvd_m + x.n_ttlbev;
+    if (last >= 0 && last < n) row_label(last) = "the x reference node's potential";
+  }
+  for (int k = 0; k < x.n_ttlfh; ++k) {
+    const int r = mat->x_row_xbce_m + k;
+    if (r >= 0 && r < n)
+      row_label(r) = "an algebraic row of " + x_block(names, owner(x.ip_fh, x.n, k));
+  }
+}
+
+}  // namespace
+
 void name_x_system_columns(mat_class* mat, const naming_records& names) {
+  mat->x_sys.elim.row_label.clear();
+  if (names.xbeu != nullptr && names.xbeu->n > 0) name_x_system_rows(mat, names);
   std::vector<std::string>& label = mat->x_sys.elim.col_label;
   const int n = std::min(mat->n_svec_x, static_cast<int>(mat->x_svec_flag.size()));
   label.assign(ix(std::max(n, 0)), std::string());
@@ -255,5 +312,103 @@ void name_x_system_columns(mat_class* mat, const naming_records& names) {
       out = "a block voltage of " + x_block(names, owner(x.ip_bev1d, x.n, j));
     else if (code == IGL_XAUX)
       out = "an auxiliary variable of " + x_block(names, owner(x.ip_aux1d, x.n, j));
+  }
+}
+
+namespace {
+
+// Record name k of names (the statement an AC instance came from), or other.
+std::string record_name(const std::vector<int>& i_rec, int l, const std::vector<std::string>* names,
+                        const std::string& other) {
+  if (names == nullptr || l < 0 || ix(l) >= i_rec.size()) return other;
+  return at_or(*names, i_rec[ix(l)], other);
+}
+
+// Per AC variable of a block network: the names of the blocks that read it.
+template <typename U>
+std::vector<std::vector<std::string>> ac_readers(const U& u, const std::vector<int>& i_rec,
+                                                 const std::vector<std::string>* names,
+                                                 const std::string& other) {
+  std::vector<std::vector<std::string>> users(ix(std::max(u.n_vr, 0)));
+  for (int l = 0; l < u.n && ix(l) < u.vr.size(); ++l)
+    for (int v : u.vr[ix(l)])
+      if (v >= 0 && ix(v) < users.size()) {
+        std::vector<std::string>& on = users[ix(v)];
+        const std::string n = record_name(i_rec, l, names, other);
+        if (on.size() <= max_listed && std::find(on.begin(), on.end(), n) == on.end())
+          on.push_back(n);
+      }
+  return users;
+}
+
+}  // namespace
+
+void name_ac_system_columns(mat_class* mat, const naming_records& names) {
+  std::vector<std::string>& label = mat->sys_c.elim.col_label;
+  const int n = std::min(mat->n_svec_ac, static_cast<int>(mat->svec_flag_ac.size()));
+  label.assign(ix(std::max(n, 0)), std::string());
+  if (names.cct == nullptr) return;
+  const cct_class& cct = *names.cct;
+  const ebau_class* e = names.ebau != nullptr && names.ebau->n > 0 ? names.ebau : nullptr;
+  const gbau_class* g = names.gbau != nullptr && names.gbau->n > 0 ? names.gbau : nullptr;
+  const xbau_class* x = names.xbau != nullptr && names.xbau->n > 0 ? names.xbau : nullptr;
+  const std::vector<std::string>* enames = names.eelu != nullptr ? &names.eelu->name : nullptr;
+  const std::vector<std::string>* gnames = names.gelu != nullptr ? &names.gelu->name : nullptr;
+  const std::vector<std::string>* xnames = names.xelu != nullptr ? &names.xelu->name : nullptr;
+  std::vector<std::vector<std::string>> on_node, g_users, x_users;
+  if (e != nullptr) {
+    on_node.assign(ix(std::max(e->n_nd, 0)), {});
+    for (int l = 0; l < e->n && ix(l) < e->nd.size(); ++l) {
+      if (ix(l) < e->flag_gnd.size() && e->flag_gnd[ix(l)] == 1) continue;
+      for (int k : e->nd[ix(l)])
+        if (k >= 0 && ix(k) < on_node.size()) {
+          std::vector<std::string>& on = on_node[ix(k)];
+          const std::string nm = record_name(e->i_eelu, l, enames, "an element");
+          if (on.size() <= max_listed && std::find(on.begin(), on.end(), nm) == on.end())
+            on.push_back(nm);
+        }
+    }
+  }
+  if (g != nullptr) g_users = ac_readers(*g, g->i_gelu, gnames, "a block");
+  if (x != nullptr) x_users = ac_readers(*x, x->i_xelu, xnames, "an x block");
+  auto with_users = [](std::string out, const char* what,
+                       const std::vector<std::vector<std::string>>& users, int v) {
+    if (v >= 0 && ix(v) < users.size() && !users[ix(v)].empty())
+      out += std::string(" (") + what + listed(users[ix(v)]) + ")";
+    return out;
+  };
+  for (int c = 0; c < n; ++c) {
+    const int code = mat->svec_flag_ac[ix(c)];
+    if (code < 0 || code >= mat_class::n_codes) continue;
+    const int j = c - mat->offs_var_ac[code];
+    std::string& out = label[ix(c)];
+    if (code == IGL_NV_AC && e != nullptr) {
+      const int k = j < cct.ebau_ref_node ? j : j + 1;
+      const int r = ix(k) < e->ebau_to_eelu.size() ? e->ebau_to_eelu[ix(k)] : -1;
+      const int named = r >= 0 && ix(r) < cct.eelu_to_ect.size() ? cct.eelu_to_ect[ix(r)] : -1;
+      out = with_users("node " + at_or(cct.ect_name, named, "(internal " + std::to_string(k) + ")"),
+                       "elements on it: ", on_node, k);
+    } else if (code == IGL_EAUX_AC && e != nullptr) {
+      out = "an auxiliary variable of " +
+            record_name(e->i_eelu, owner(e->ip_aux1d, e->n, j), enames, "an element");
+    } else if (code == IGL_VR_AC && g != nullptr) {
+      out = with_users("control variable " +
+                           at_or(cct.gct_name,
+                                 ix(j) < cct.gbeu_to_gct_ac.size() ? cct.gbeu_to_gct_ac[ix(j)] : -1,
+                                 "(internal)"),
+                       "blocks using it: ", g_users, j);
+    } else if (code == IGL_GAUX_AC && g != nullptr) {
+      out = "an auxiliary variable of " +
+            record_name(g->i_gelu, owner(g->ip_aux1d, g->n, j), gnames, "a block");
+    } else if (code == IGL_XVR_AC && x != nullptr) {
+      out = with_users(
+          "x variable " + at_or(cct.xct_name,
+                                ix(j) < cct.xbeu_to_xct_ac.size() ? cct.xbeu_to_xct_ac[ix(j)] : -1,
+                                "(internal)"),
+          "read by ", x_users, j);
+    } else if (code == IGL_XAUX_AC && x != nullptr) {
+      out = "an auxiliary variable of " +
+            record_name(x->i_xelu, owner(x->ip_aux1d, x->n, j), xnames, "an x block");
+    }
   }
 }

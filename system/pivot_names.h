@@ -8,8 +8,12 @@
 
 class cct_class;
 class mat_class;
+class ebau_class;
+class eelu_class;
+class gbau_class;
 class gbeu_class;
 class gelu_class;
+class xbau_class;
 class xbeu_class;
 class xelu_class;
 
@@ -20,6 +24,10 @@ struct naming_records {
   const gelu_class* gelu = nullptr;
   const xbeu_class* xbeu = nullptr;
   const xelu_class* xelu = nullptr;
+  const eelu_class* eelu = nullptr;
+  const ebau_class* ebau = nullptr;  // the AC instances
+  const gbau_class* gbau = nullptr;
+  const xbau_class* xbau = nullptr;
 };
 
 // Control variable v (gbeu numbering) by its circuit name ("(internal)" for
@@ -32,7 +40,15 @@ std::string x_var_label(const naming_records& r, int v);
 
 // Labels the columns of the x system as laid out for the present section
 // (x_elim.col_label): an x variable with the blocks that read it, a block's
-// current, voltage or auxiliary by the x element it came from.
+// current, voltage or auxiliary by the x element it came from; and its rows
+// (x_elim.row_label): an x node's currents, a block's voltage or algebraic
+// row, the reference potential.
 void name_x_system_columns(mat_class* mat, const naming_records& names);
+
+// Labels the columns of the AC system (sys_c.elim.col_label) as
+// define_offs_solvec_ac lays them out: an AC node with the elements on it,
+// an element's or block's auxiliary, a control or x variable with the
+// blocks that read it.
+void name_ac_system_columns(mat_class* mat, const naming_records& names);
 
 #endif

@@ -427,6 +427,17 @@ void e_indmc(const int, int* iparm, char**, double* rparm, double* stparm, doubl
     aux[PDR] = auxs[S_PDR];
     aux[PQS] = auxs[S_PQS];
     aux[PQR] = auxs[S_PQR];
+    // The auxiliaries start-up does not solve follow from these, the speed
+    // and the terminals by the transient's own algebraic rows, so that a
+    // transient going on from this point starts from them (and its first
+    // line shows them) rather than from an older point's.
+    const double lm = rparm[2], m = rparm[8], h = rparm[9];
+    aux[IDR] = aux[PDS] / lm - m * aux[IDS];
+    aux[IQR] = aux[PQS] / lm - m * aux[IQS];
+    aux[TE] = h * (aux[IDR] * aux[IQS] - aux[IDS] * aux[IQR]);
+    aux[WR] = rparm[10] * vr[WM];
+    aux[VQS] = k1 * v[0] - k2 * (v[1] + v[2]);
+    aux[VDS] = -k3 * (v[1] - v[2]);
   }
 }
 

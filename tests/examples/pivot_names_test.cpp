@@ -113,6 +113,87 @@ TEST(PivotNames, FailedPivotNamesItsNodeOrVariableAfterTheOwnLines) {
   }
 }
 
+// The complex AC system and the shooting's dense inversion name theirs the
+// same way: whole circuits, since each needs its own section and outputs.
+struct whole_case {
+  const char* what;
+  const char* circuit;  // the whole circuit file
+  const char* tail;     // the own lines and the naming line, the output's last
+};
+
+const whole_case whole_cases[] = {
+    // Two ideal sources on one node: the split of their current is free.
+    {"two sources in parallel, ac",
+     "title: ac\nbegin_circuit\n   refnode 0\n"
+     "   eelement type=vsrcac name=V1 p=a n=0 v_peak=1 f=50\n"
+     "   eelement type=vsrcac name=V2 p=a n=0 v_peak=1 f=50\n"
+     "   eelement type=r name=R1 p=a n=0 r=1k\n"
+     "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+     "begin_solve\n   solve_type ac\n   vary_freq type table 10 100\n"
+     "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n   end_output\n"
+     "end_solve\nend_cf\n",
+     "nnz_active_k_1_c: valmax_col=0. i_col=2\n"
+     "  Singular matrix? Halting...\n"
+     "solve_jac_ac: the pivot that failed is that of an auxiliary variable of V2\n"},
+    // Node m between two current sources: no equation depends on its
+    // voltage.
+    {"node between two current sources, ac",
+     "title: ac\nbegin_circuit\n   refnode 0\n"
+     "   eelement type=vsrcac name=V1 p=a n=0 v_peak=1 f=50\n"
+     "   eelement type=isrcdc name=I1 p=a n=m i=1m\n"
+     "   eelement type=isrcdc name=I2 p=m n=0 i=1m\n"
+     "   eelement type=r name=R1 p=a n=0 r=1k\n"
+     "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+     "begin_solve\n   solve_type ac\n   vary_freq type table 10 100\n"
+     "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n   end_output\n"
+     "end_solve\nend_cf\n",
+     "nnz_active_k_1_c: valmax_col=0. i_col=1\n"
+     "  Singular matrix? Halting...\n"
+     "solve_jac_ac: the pivot that failed is that of node m (elements on it: I1, I2)\n"},
+    // A capacitor fed by a sinusoidal current and drained by nothing: a
+    // period brings its charge back to where it started, whatever that was,
+    // so I - S has an empty column.
+    {"capacitor that nothing drains, ssw",
+     "title: ssw\nbegin_circuit\n   refnode 0\n"
+     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1 f=50\n"
+     "   eelement type=r name=R1 p=in n=0 r=1k\n"
+     "   eelement type=isrcac name=I1 p=0 n=a i_peak=1m f=50\n"
+     "   eelement type=c name=C1 p=a n=0 c=1u\n"
+     "   outvar: va=nodev_of_a\nend_circuit\n"
+     "begin_solve\n   solve_type ssw\n   method: ssw_period=20m delt_const=100u\n"
+     "   begin_output\n      filename ssw.dat\n      variables: va\n   end_output\n"
+     "end_solve\nend_cf\n",
+     "invrs: singular matrix. Halting..\n"
+     "invrs: the pivot that failed is that of the state qp of C1\n"},
+    // The same for an inductor's current across a sinusoidal source.
+    {"inductor across a source, ssw",
+     "title: ssw\nbegin_circuit\n   refnode 0\n"
+     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1 f=50\n"
+     "   eelement type=r name=R1 p=in n=0 r=1k\n"
+     "   eelement type=vsrcac name=V2 p=a n=0 v_peak=1 f=50\n"
+     "   eelement type=l name=L1 p=a n=0 l=1m\n"
+     "   outvar: va=nodev_of_a\nend_circuit\n"
+     "begin_solve\n   solve_type ssw\n   method: ssw_period=20m delt_const=100u\n"
+     "   begin_output\n      filename ssw.dat\n      variables: va\n   end_output\n"
+     "end_solve\nend_cf\n",
+     "invrs: singular matrix. Halting..\n"
+     "invrs: the pivot that failed is that of the state i of L1\n"},
+};
+
+TEST(PivotNames, AcAndShootingHaltsNameTheirNodeVariableOrState) {
+  for (const whole_case& c : whole_cases) {
+    SCOPED_TRACE(c.what);
+    run_folder rf;
+    const run_result r = run_circuit(rf, c.circuit, 120);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+    const std::string& out = r.torvel.output;
+    const std::string tail = c.tail;
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+  }
+}
+
 }  // namespace
 
 }  // namespace pivot_names_test_file

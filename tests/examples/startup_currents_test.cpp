@@ -242,6 +242,85 @@ TEST(StartUpCurrents, AngleDependentInductorStartsFromTheStartUpCurrent) {
   check("t2.dat", 6);
 }
 
+// The induction machine's start-up pins its four fluxes and its speed; the
+// transient that goes on from it must start from the quantities those give
+// (rotor currents, torque, electrical speed) and from the supply's axis
+// voltages, as its own algebraic equations tie them, not from an older
+// point (0 here). A copy of the master library gives the entry outputs for
+// them. The supply is the machine_drive example's at t = 0: va = 0,
+// vb = -vc = -155.6 V.
+TEST(StartUpCurrents, InductionMachineStartsFromItsStartUpFluxesAndSpeed) {
+  run_folder rf;
+  const std::string lib = rf.path() + "/library";
+  std::filesystem::copy(std::string(TORVEL_SOURCE_DIR) + "/library", lib,
+                        std::filesystem::copy_options::recursive);
+  std::string eels = rf.read("library/eels.aux");
+  const size_t entry = eels.find("ece xx indmc\n");
+  ASSERT_NE(entry, std::string::npos);
+  const size_t outvar = eels.find("outvar:\n", entry);
+  ASSERT_NE(outvar, std::string::npos);
+  eels.replace(outvar, 8,
+               "outvar: ids ids_of_M1 iqs iqs_of_M1 idr idr_of_M1 iqr iqr_of_M1 wr wr_of_M1 "
+               "te te_of_M1 vds vds_of_M1 vqs vqs_of_M1\n");
+  rf.write("library/eels.aux", eels);
+  const double v_peak = 179.629, psids = 0.3, psiqs = -0.2, psidr = 0.25, psiqr = -0.15, wm = 100;
+  const std::string circuit =
+      "title: induction machine going on from a start-up point\n"
+      "begin_circuit\n"
+      "   refnode 0\n"
+      "   eelement type=vsrcac name=VA p=a n=0 v_peak=179.629 f=60 phase=0\n"
+      "   eelement type=vsrcac name=VB p=b n=0 v_peak=179.629 f=60 phase=-120\n"
+      "   eelement type=vsrcac name=VC p=c n=0 v_peak=179.629 f=60 phase=120\n"
+      "   eelement type=indmc name=M1 a=a b=b c=c wm=wm tl=tl psids_0=0.3 psiqs_0=-0.2\n"
+      "+     psidr_0=0.25 psiqr_0=-0.15 wm_0=100\n"
+      "   gelement type=multscl name=LOAD x=wm y=tl k=0.06\n"
+      "   outvar: wm=var_of_wm ids=ids_of_M1 iqs=iqs_of_M1 idr=idr_of_M1 iqr=iqr_of_M1\n"
+      "   outvar: wr=wr_of_M1 te=te_of_M1 vds=vds_of_M1 vqs=vqs_of_M1\n"
+      "end_circuit\n"
+      "begin_solve\n   solve_type startup\n"
+      "   begin_output\n      filename su.dat\n      variables: wm ids iqs\n   end_output\n"
+      "end_solve\n"
+      "begin_solve\n   solve_type trns\n   initial_sol previous\n"
+      "   method: t_end=10u delt_const=1u back_euler=yes\n"
+      "   begin_output\n      filename tr.dat\n"
+      "      variables: wm ids iqs idr iqr wr te vds vqs\n   end_output\n"
+      "end_solve\nend_cf\n";
+  const run_result r = run_with_library(rf, circuit, lib);
+  ASSERT_TRUE(r.ok()) << r.log();
+
+  // The flux linkages psi_s = Ls i_s + Lm i_r, psi_r = Lm i_s + Lr i_r
+  // solved for the currents, the torque (3/2)(P/2) Lm (iqs idr - ids iqr),
+  // the electrical speed (P/2) wm, and the axis voltages of the supply:
+  // vqs = (2 va - vb - vc)/3, vds = (vc - vb)/sqrt(3).
+  const double pi = std::acos(-1.0), lm = 69.31e-3, ls = 2e-3 + lm, lr = 2e-3 + lm, pp = 2;
+  const double det = ls * lr - lm * lm;
+  const double ids = (lr * psids - lm * psidr) / det, idr = (ls * psidr - lm * psids) / det;
+  const double iqs = (lr * psiqs - lm * psiqr) / det, iqr = (ls * psiqr - lm * psiqs) / det;
+  const double vb = v_peak * std::sin(-2 * pi / 3), vc = v_peak * std::sin(2 * pi / 3);
+  const std::vector<double> start = {wm,
+                                     ids,
+                                     iqs,
+                                     idr,
+                                     iqr,
+                                     pp * wm,
+                                     1.5 * pp * lm * (iqs * idr - ids * iqr),
+                                     (vc - vb) / std::sqrt(3.0),
+                                     (0 - vb - vc) / 3};
+  const rows tr = read_rows(rf.path() + "/run/tr.dat");
+  ASSERT_EQ(tr.size(), 11u);
+  ASSERT_EQ(tr[0].size(), start.size() + 1);
+  for (size_t c = 0; c < start.size(); c++) {
+    // To the printed digits (vqs is 0 up to the supply's rounding).
+    EXPECT_NEAR(tr[0][c + 1], start[c], 2e-6 * std::fabs(start[c]) + 1e-9) << "column " << c;
+    // The start lies on the transient's own trend: at 1 us steps (the
+    // electrical period is 16.7 ms) the first step moves each quantity as
+    // the second does, up to the printed digits.
+    const double d1 = tr[1][c + 1] - tr[0][c + 1], d2 = tr[2][c + 1] - tr[1][c + 1];
+    EXPECT_NEAR(d1, d2, 0.05 * std::fabs(d2) + 2e-6 * std::fabs(tr[1][c + 1]) + 1e-9)
+        << "column " << c;
+  }
+}
+
 }  // namespace
 
 }  // namespace startup_currents_test_file

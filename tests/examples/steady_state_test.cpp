@@ -346,8 +346,9 @@ TEST(SteadyState, ClosedLoopBuckAtItsFinalLoadEqualsTheLastPeriodOfALongTransien
 
 // The loop itself cannot be shot: the comparator's gate has no derivative,
 // so the integrator's state reaches only itself in the shooting matrix,
-// whose column is then zero. The run ends with the dense solve's message
-// and status 1 after the first period, not with a wrong steady state.
+// whose column is then zero. The run ends with the dense solve's message,
+// naming that state, and status 1 after the first period, not with a wrong
+// steady state.
 TEST(SteadyState, TheClosedLoopItselfHaltsOnASingularShootingMatrix) {
   std::string c = example("buck_closed_loop");
   c = c.substr(0, c.find("begin_solve")) +
@@ -360,7 +361,11 @@ TEST(SteadyState, TheClosedLoopItselfHaltsOnASingularShootingMatrix) {
   ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
   EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
   EXPECT_EQ(rhs_norms(r.torvel.output).size(), 1u) << r.log();
-  EXPECT_NE(r.torvel.output.find("invrs: singular matrix. Halting.."), std::string::npos)
+  // The line after it names the integrator's state, whose column is empty.
+  EXPECT_NE(r.torvel.output.find("invrs: singular matrix. Halting..\n"
+                                 "invrs: the pivot that failed is that of the state y of KI "
+                                 "(control variable iterm)\n"),
+            std::string::npos)
       << r.log();
 }
 

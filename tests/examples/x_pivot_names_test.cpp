@@ -52,6 +52,28 @@ TEST(XPivotNames, TheUndeterminedSourceCurrentIsNamed) {
       << r.torvel.output;
 }
 
+// R2 between c and d is a piece of the network on its own: nothing ties
+// its nodes to the rest, and the threshold count finds a node row with no
+// entry left. The row is named by the equation it stands for.
+TEST(XPivotNames, AFloatingPieceNamesTheNodeRowLeftEmpty) {
+  run_folder rf;
+  std::string circuit = kParallelSources;
+  circuit = replaced(circuit,
+                     "   xelement type=e_vsrcdc name=V2 p=c n=0 v=1\n"
+                     "   xelement type=e_vsrcdc name=V3 p=c n=0 v=2\n",
+                     "   xelement type=e_r name=R2 p=c n=d r=1k\n");
+  const run_result r = run_circuit(rf, circuit);
+  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+  EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
+  const std::string tail =
+      "nnz_active_k_1: valmax_row=0. i_row=3\n"
+      "  Singular matrix? Halting...\n"
+      "x_solve_jac: the row that failed is that of the currents at x node d (blocks on it: R2)\n";
+  const std::string& out = r.torvel.output;
+  ASSERT_GE(out.size(), tail.size()) << out;
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+}
+
 }  // namespace
 
 }  // namespace x_pivot_names_test_file

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "dense.h"
@@ -91,6 +92,34 @@ TEST(MatSolve, LeavesInputsAndGivesInverse) {
   EXPECT_EQ(a.rows, m);
   EXPECT_EQ(b, (std::vector<double>{0, -2, 1}));
   expect_near(w.rows, third_inverse, 1e-15);
+}
+
+// A solve given the columns' names adds one line for the column left
+// without a pivot: the middle one of a matrix whose middle column is empty
+// (wherever the scan meets it), and nothing when that name is empty.
+TEST(MatSolve, SingularMatrixNamesTheColumnLeftWithoutPivot) {
+  const std::vector<std::string> names = {"first", "middle", "last"};
+  auto solved = [&](const mat& m, const dense_column_names& name) {
+    return run_fatal([&] {
+      rowptr<double> a(m), w(3, 3);
+      std::vector<double> b(3, 1.0), x(3);
+      pivots p(3);
+      mat_solve(3, a.a(), w.a(), b.data(), x.data(), p.col.data(), p.row.data(), p.flag.data(),
+                name);
+    });
+  };
+  const dense_column_names by_table = [&](int j) { return names[static_cast<size_t>(j)]; };
+  for (const mat& m : {mat{{1, 0, 0}, {0, 0, 0}, {0, 0, 2}}, mat{{5, 0, 1}, {1, 0, 1}, {0, 0, 3}},
+                       mat{{0, 0, 0}, {1, 0, 7}, {2, 0, 1}}}) {
+    const fatal_result r = solved(m, by_table);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output,
+              "invrs: singular matrix. Halting..\n"
+              "invrs: the pivot that failed is that of middle\n");
+  }
+  const fatal_result quiet = solved({{1, 0, 0}, {0, 0, 0}, {0, 0, 2}}, [](int) { return ""; });
+  EXPECT_EQ(quiet.exit_status, 1);
+  EXPECT_EQ(quiet.output, "invrs: singular matrix. Halting..\n");
 }
 
 // A = (1+i, 2; 3, 4-i), det = (1+i)(4-i) - 6 = -1+3i; with x = (1-i, 2+0.5i),

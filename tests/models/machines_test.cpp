@@ -255,7 +255,20 @@ TEST_F(Machines, InductionMachineStartUp) {
   in.auxs = {1, 2, 3, 4, 5, 6, 0};
   in.aux = std::vector<double>(13, -1.0);
   in.call(e_indmc, su.get());
-  EXPECT_EQ(in.aux, (std::vector<double>{5, -1, 6, -1, 1, 2, 3, 4, -1, -1, -1, -1, -1}));
+  const std::vector<double> copied = {5, 6, 1, 2, 3, 4};
+  const int at[] = {0, 2, 4, 5, 6, 7};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(in.aux[at[k]], copied[static_cast<size_t>(k)]) << k;
+  // The rest from them by the transient's own rows: idr and iqr from the
+  // stator fluxes and currents, the torque from the four currents, the
+  // electrical speed from wm = 30 (4 poles), the axis voltages of the
+  // terminals.
+  const double lm = in.rparm[2], m = in.rparm[8], h = in.rparm[9];
+  EXPECT_DOUBLE_EQ(in.aux[1], 1 / lm - m * 5);
+  EXPECT_DOUBLE_EQ(in.aux[3], 3 / lm - m * 6);
+  EXPECT_DOUBLE_EQ(in.aux[9], h * (in.aux[1] * 6 - 5 * in.aux[3]));
+  EXPECT_DOUBLE_EQ(in.aux[8], 60.0);
+  EXPECT_DOUBLE_EQ(in.aux[11], 2.0 / 3 * in.v[0] - (in.v[1] + in.v[2]) / 3);
+  EXPECT_DOUBLE_EQ(in.aux[10], -(in.v[1] - in.v[2]) / std::sqrt(3.0));
 }
 
 // BLDC start-up forces the phase currents to 0, so the power row
