@@ -90,18 +90,23 @@ void system_mat_section_layout(mat_class* mat, const system_records& r, solve_cl
   mat->define_offs_solvec(r.ebeu, r.gbeu, solve);
 }
 
-void system_mat_section_structure(mat_class* mat, const system_records& r, solve_class* solve) {
-  if (has(r.ebeu))
-    mat->ebeu_mat_1a(r.ebes, r.ebeu, r.cct, solve, r.cf);
-  else
-    mat->n_ssw_state = 0;
-  if (has(r.gbeu)) mat->gbeu_mat_1a(r.gbes, r.gbeu, solve, r.cf);
+naming_records names_of(const system_records& r) {
   naming_records names;
   names.cct = r.cct;
   names.gbeu = r.gbeu;
   names.gelu = r.gelu;
   names.xbeu = r.xbeu;
   names.xelu = r.xelu;
+  return names;
+}
+
+void system_mat_section_structure(mat_class* mat, const system_records& r, solve_class* solve) {
+  if (has(r.ebeu))
+    mat->ebeu_mat_1a(r.ebes, r.ebeu, r.cct, solve, r.cf);
+  else
+    mat->n_ssw_state = 0;
+  if (has(r.gbeu)) mat->gbeu_mat_1a(r.gbes, r.gbeu, solve, r.cf);
+  const naming_records names = names_of(r);
   // Only a caller that gives the element names has the variables named.
   const naming_records* named = r.gelu != nullptr ? &names : nullptr;
   set_mat_1(r.ebes, r.gbes, r.ebeu, r.gbeu, mat, r.cct, solve, r.cf, named);

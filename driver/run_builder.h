@@ -88,6 +88,9 @@ struct system_records {
   const xelu_class* xelu = nullptr;
 };
 
+// The records that name the control and x variables in the messages.
+naming_records names_of(const system_records& r);
+
 // Start-up: everything the matrices size once for the run, in two halves:
 // the layout (initialise, the shooting state count, the dependency maps)
 // and, after the circuit's forms, the lengths and allocations. The state

@@ -136,13 +136,7 @@ void set_up_section(run_records& r, int k,
     if (r.cct->flag_x_only != 1) call_init_sol(r);
     system_mat_section_structure(&mat, sys, s);
     name_system_columns(&mat, *r.cct, &r.ebeu, &r.gbeu, &r.eelu, &r.gelu);
-    if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1) {
-      naming_records names;
-      names.cct = r.cct.get();
-      names.xbeu = &r.xbeu;
-      names.xelu = &r.xelu;
-      name_x_system_columns(&mat, names);
-    }
+    if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1) name_x_system_columns(&mat, names_of(sys));
   }
   if (s->trns == 1 || s->ssw == 1) clear_fourier_sums(s);
 }
