@@ -37,6 +37,7 @@
 #include "gmes_class.h"
 #include "gmeu_class.h"
 #include "gprm_class.h"
+#include "input_registry.h"
 #include "dbes_class.h"
 #include "dp_class.h"
 #include "ebac1_class.h"
@@ -123,6 +124,9 @@ enum class startup_kind {
 // and the system matrices' start-up. Every input error halts inside the
 // reader that finds it.
 struct run_records {
+  // The run's inputs read: every reader the records are made by notes the
+  // files it opens here, and no result file or dump may write over one.
+  input_registry inputs;
   constants_class constants;
   math_cnst_class math_cnst;
   std::unique_ptr<flags_class> flags{new flags_class()};
