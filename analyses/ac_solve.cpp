@@ -339,8 +339,8 @@ void debug_dump(const ac_records& r) {
   mat_class& m = *r.mat;
   mat_write_knuthij1_c(m.sys_c.m.nrow, m.sys_c.m.ncol, m.sys_c.m.nnz, m.sys_c.m.val.data(),
                        m.sys_c.m.col.data(), m.sys_c.m.srow.data(), m.sys_c.m.prow.data(),
-                       "mat_ac.dat");
-  vector_write_c(m.sys_c.m.nrow, m.sys_c.rhs.data(), "rhs_ac.dat");
+                       "mat_ac.dat", m.inputs);
+  vector_write_c(m.sys_c.m.nrow, m.sys_c.rhs.data(), "rhs_ac.dat", m.inputs);
   halt_run();
 }
 

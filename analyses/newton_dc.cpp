@@ -50,7 +50,7 @@ bool has(const gbeu_class* g) {
 void write_debug_point(mat_class* m, const char* mat_file, const char* rhs_file,
                        const char* svec_file) {
   write_debug_system(m, mat_file, rhs_file);
-  if (svec_file != nullptr) vector_write(m->sys.m.nrow, m->svec.data(), svec_file);
+  if (svec_file != nullptr) vector_write(m->sys.m.nrow, m->svec.data(), svec_file, m->inputs);
 }
 
 [[noreturn]] void write_debug_step(mat_class* m, const char* file, const char* title) {

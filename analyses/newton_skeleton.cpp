@@ -132,8 +132,9 @@ bool implicit_newton::gmin_damping(int k) {
 
 void write_debug_system(mat_class* m, const char* mat_file, const char* rhs_file) {
   mat_write_knuthij1(m->sys.m.nrow, m->sys.m.ncol, m->sys.m.nnz, m->sys.m.val.data(),
-                     m->sys.m.col.data(), m->sys.m.srow.data(), m->sys.m.prow.data(), mat_file);
-  vector_write(m->sys.m.nrow, m->sys.rhs.data(), rhs_file);
+                     m->sys.m.col.data(), m->sys.m.srow.data(), m->sys.m.prow.data(), mat_file,
+                     m->inputs);
+  vector_write(m->sys.m.nrow, m->sys.rhs.data(), rhs_file, m->inputs);
 }
 
 void apply_linear_step(mat_class* m, bool dump, const char* delx_file, const char* routine) {

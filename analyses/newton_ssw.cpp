@@ -33,7 +33,7 @@ void assemble_step(const newton_records& r) {
 void write_step_dump(const newton_records& r, const char* mat_file, const char* rhs_file,
                      const char* svec_file) {
   write_debug_system(r.mat, mat_file, rhs_file);
-  vector_write(r.mat->n_svec, r.mat->svec.data(), svec_file);
+  vector_write(r.mat->n_svec, r.mat->svec.data(), svec_file, r.mat->inputs);
   if (r.solve->flag_solution) write_solution(r.ebeu, r.dbeu, r.gbeu, r.xbeu, r.solve, r.flags);
 }
 

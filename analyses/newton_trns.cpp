@@ -92,7 +92,7 @@ class trns_newton : public implicit_newton {
           s->iter_debug_trns == s->iter_trns_cur + 1 && s->newton.iter_debug_newton == k + 1))
       return false;
     write_debug_system(r_.mat, "mat_trns_newt.dat", "rhs_trns_newt.dat");
-    vector_write(r_.mat->n_svec, r_.mat->svec.data(), "svec_trns_newt.dat");
+    vector_write(r_.mat->n_svec, r_.mat->svec.data(), "svec_trns_newt.dat", r_.mat->inputs);
     if (s->flag_solution) write_solution(r_.ebeu, r_.dbeu, r_.gbeu, r_.xbeu, s, r_.flags);
     return true;
   }

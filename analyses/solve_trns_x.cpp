@@ -212,6 +212,9 @@ class x_loop {
   void preamble(int i);
   void break_cut();
   void land_on_end();
+  // The end of every next-step choice: the step lands on t_end, and the
+  // blocks that keep a history save it.
+  void end_step();
   void write_line();
   // The step just taken left the x circuit holding a value that is not a
   // number: halt before it reaches a result line.
@@ -268,6 +271,11 @@ void x_loop::land_on_end() {
       ::land_on_end(s_->time_cur_x, s_->delta_t_x, fl_->t_end, s_->delt_min_x, s_->time_epsilon_x);
 }
 
+void x_loop::end_step() {
+  land_on_end();
+  if (cct_->flag_save_history_x == 1) xbe_save_history(step_.records());
+}
+
 // Halts when an x variable or auxiliary is a NaN at time (with or_inf, also
 // when it is infinite): every later value would be one too.
 void halt_on_nan(const xbeu_class* x, const char* name, double time, bool or_inf = false) {
@@ -297,6 +305,23 @@ void x_loop::not_reached(const char* name) {
   halt_run();
 }
 
+// What the hooks of every time loop (run_passes) reach through the loop,
+// and the pass's start.
+class x_hooks {
+ public:
+  explicit x_hooks(x_loop& loop)
+      : loop_(loop), s_(loop.solve()), fl_(loop.flags()), cct_(loop.cct()), step_(loop.stepper()) {}
+
+  void begin_pass(int i) { loop_.preamble(i); }
+
+ protected:
+  x_loop& loop_;
+  solve_class* s_;
+  flags_class* fl_;
+  cct_class* cct_;
+  x_stepper& step_;
+};
+
 // What sets the four fixed-step loops apart.
 struct fixed_method {
   const char* name;           // the loop's name in its messages
@@ -313,12 +338,10 @@ const fixed_method heun_loop = {"solve_trns_x_heun", false, false, &x_stepper::x
 // The hooks of a fixed-step time loop (run_passes): each step restarts
 // from delt_const_x, cut only for break times and the end.
 template <const fixed_method& M>
-class fixed_steps {
+class fixed_steps : public x_hooks {
  public:
-  explicit fixed_steps(x_loop& loop)
-      : loop_(loop), s_(loop.solve()), fl_(loop.flags()), cct_(loop.cct()), step_(loop.stepper()) {}
+  explicit fixed_steps(x_loop& loop) : x_hooks(loop) {}
 
-  void begin_pass(int i) { loop_.preamble(i); }
   step_outcome attempt(int) {
     t_new_ = s_->time_cur_x + s_->delta_t_x;
     if (M.set_time) fl_->time_x = t_new_;
@@ -336,16 +359,10 @@ class fixed_steps {
   void next_step() {
     s_->delta_t_x = std::max(s_->delt_min_x, s_->delt_const_x);
     if (cct_->flag_limit_tstep == 1) loop_.break_cut();
-    loop_.land_on_end();
-    if (cct_->flag_save_history_x == 1) xbe_save_history(step_.records());
+    loop_.end_step();
   }
 
  private:
-  x_loop& loop_;
-  solve_class* s_;
-  flags_class* fl_;
-  cct_class* cct_;
-  x_stepper& step_;
   double t_new_ = 0;
 };
 
@@ -431,19 +448,11 @@ const adaptive_method bs23_loop = {"solve_trns_x_bs23",
 // error norm; the step for the next attempt follows from the norm in both
 // cases.
 template <const adaptive_method& M>
-class adaptive_steps {
+class adaptive_steps : public x_hooks {
  public:
   explicit adaptive_steps(x_loop& loop)
-      : loop_(loop),
-        s_(loop.solve()),
-        fl_(loop.flags()),
-        cct_(loop.cct()),
-        step_(loop.stepper()),
-        tol_(s_->*M.tolr),
-        f_min_(s_->*M.fctr_min),
-        f_max_(s_->*M.fctr_max) {}
+      : x_hooks(loop), tol_(s_->*M.tolr), f_min_(s_->*M.fctr_min), f_max_(s_->*M.fctr_max) {}
 
-  void begin_pass(int i) { loop_.preamble(i); }
   step_outcome attempt(int) {
     (step_.*M.attempt)(M.stages);
     // A NaN in a stage would make the norm a NaN, which no step meets.
@@ -491,16 +500,10 @@ class adaptive_steps {
       s_->delta_t_x = s_->delt_min_x;
     else if (s_->delta_t_x > s_->delt_min_x && cct_->flag_limit_tstep == 1)
       loop_.break_cut();
-    loop_.land_on_end();
-    if (cct_->flag_save_history_x == 1) xbe_save_history(step_.records());
+    loop_.end_step();
   }
 
  private:
-  x_loop& loop_;
-  solve_class* s_;
-  flags_class* fl_;
-  cct_class* cct_;
-  x_stepper& step_;
   const double tol_, f_min_, f_max_;
   double norm_ = 0, h_ = 0;  // of the last attempt
 };

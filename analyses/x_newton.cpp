@@ -69,8 +69,8 @@ void take_step(mat_class* m) {
 void write_x_system(mat_class* m, const char* mat_file, const char* rhs_file) {
   mat_write_knuthij1(m->x_sys.m.nrow, m->x_sys.m.ncol, m->x_sys.m.nnz, m->x_sys.m.val.data(),
                      m->x_sys.m.col.data(), m->x_sys.m.srow.data(), m->x_sys.m.prow.data(),
-                     mat_file);
-  vector_write(m->x_sys.m.nrow, m->x_sys.rhs.data(), rhs_file);
+                     mat_file, m->inputs);
+  vector_write(m->x_sys.m.nrow, m->x_sys.rhs.data(), rhs_file, m->inputs);
 }
 
 // The Newton skeleton on the x system: iterate x_svec.
@@ -92,7 +92,7 @@ class x_newton : public newton_skeleton {
       return false;
     std::cout << "x_solve_newton: writing to x_mat_newt.dat" << '\n';
     write_x_system(r_.mat, "x_mat_newt.dat", "x_rhs_newt.dat");
-    vector_write(r_.mat->n_svec_x, r_.mat->x_svec.data(), "x_svec_newt.dat");
+    vector_write(r_.mat->n_svec_x, r_.mat->x_svec.data(), "x_svec_newt.dat", r_.mat->inputs);
     if (s->flag_solution == 1) write_solution(r_.ebeu, r_.dbeu, r_.gbeu, r_.xbeu, s, r_.flags);
     return true;
   }

@@ -32,6 +32,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
+. "$here/lib.sh"
 build=$(cd "${1:-$root/build}" && pwd)
 reps=${REPS:-3}
 sizes=${SIZES:-10 100 1000 10000}
@@ -226,20 +227,7 @@ for size in $sizes; do
   if [ $have_ngspice -eq 1 ]; then
     # ngspice_netlist STEPS: the same ladder and run for ngspice.
     for steps in 1000 10; do
-      {
-        echo "* RC ladder of $size sections, as examples/rc_ladder/make_ladder.sh writes it"
-        echo "V1 n0 0 PULSE(0 1 0 1n 1n 1 2)"
-        for ((k = 1; k <= size; k++)); do
-          echo "R$k n$((k - 1)) n$k 10"
-          echo "C$k n$k 0 1n"
-        done
-        echo ".options method=trap"
-        echo ".control"
-        echo "tran 10n $((steps * 10))n 0 10n uic"
-        echo "rusage all"
-        echo ".endc"
-        echo ".end"
-      } >"$d/ladder_$steps.cir"
+      ngspice_ladder "$size" "$((steps * 10))n" "rusage all" >"$d/ladder_$steps.cir"
     done
     n=$(ngspice_case "$d/ngspice" "$d/ladder_1000.cir" "$d/ladder_10.cir")
   fi
@@ -259,24 +247,7 @@ t=$(TORVEL_LIBRARY=$d/library torvel_case "$d/torvel" "$d/grid.in" "$d/short.in"
 n="-"
 if [ $have_ngspice -eq 1 ]; then
   for steps in 1000 10; do
-    {
-      echo "* RC grid of $grid x $grid nodes, as examples/rc_grid/make_grid.sh writes it"
-      echo "V1 in 0 PULSE(0 1 0 1n 1n 1 2)"
-      echo "R0 in x1y1 10"
-      for ((i = 1; i <= grid; i++)); do
-        for ((j = 1; j <= grid; j++)); do
-          echo "C${i}_$j x${i}y$j 0 1n"
-          [ "$i" -lt "$grid" ] && echo "RX${i}_$j x${i}y$j x$((i + 1))y$j 10"
-          [ "$j" -lt "$grid" ] && echo "RY${i}_$j x${i}y$j x${i}y$((j + 1)) 10"
-        done
-      done
-      echo ".options method=trap"
-      echo ".control"
-      echo "tran 10n $((steps * 10))n 0 10n uic"
-      echo "rusage all"
-      echo ".endc"
-      echo ".end"
-    } >"$d/grid_$steps.cir"
+    ngspice_grid "$grid" "$((steps * 10))n" "rusage all" >"$d/grid_$steps.cir"
   done
   n=$(ngspice_case "$d/ngspice" "$d/grid_1000.cir" "$d/grid_10.cir")
 fi

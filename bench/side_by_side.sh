@@ -29,6 +29,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
+. "$here/lib.sh"
 build=$(cd "${1:-$root/build}" && pwd)
 reps=${REPS:-3}
 cpus=${CPUS:-0,1}
@@ -183,19 +184,7 @@ ladder() {
   else
     prepare_run "$d/torvel"
   fi
-  {
-    echo "* RC ladder of $size sections, as examples/rc_ladder/make_ladder.sh writes it"
-    echo "V1 n0 0 PULSE(0 1 0 1n 1n 1 2)"
-    for ((k = 1; k <= size; k++)); do
-      echo "R$k n$((k - 1)) n$k 10"
-      echo "C$k n$k 0 1n"
-    done
-    echo ".options method=trap"
-    echo ".control"
-    echo "tran 10n 10u 0 10n uic"
-    echo ".endc"
-    echo ".end"
-  } >"$d/ladder.cir"
+  ngspice_ladder "$size" 10u >"$d/ladder.cir"
   ngspice_copy "$d/ladder.cir" "$d/ngspice/c.cir" "n$first" "n$size"
   side_by_side "RC ladder N=$size" "$d/torvel/run" "$d/ngspice"
 }
@@ -206,23 +195,7 @@ grid_case() {
   STEPS=$steps "$root/examples/rc_grid/make_grid.sh" "$grid" "$grid" "$d/grid.in" "$d/library"
   torvel_copy "$d/grid.in" "$d/torvel/circuit.in" x1y1 "x${grid}y$grid"
   TORVEL_LIBRARY=$d/library prepare_run "$d/torvel"
-  {
-    echo "* RC grid of $grid x $grid nodes, as examples/rc_grid/make_grid.sh writes it"
-    echo "V1 in 0 PULSE(0 1 0 1n 1n 1 2)"
-    echo "R0 in x1y1 10"
-    for ((i = 1; i <= grid; i++)); do
-      for ((j = 1; j <= grid; j++)); do
-        echo "C${i}_$j x${i}y$j 0 1n"
-        [ "$i" -lt "$grid" ] && echo "RX${i}_$j x${i}y$j x$((i + 1))y$j 10"
-        [ "$j" -lt "$grid" ] && echo "RY${i}_$j x${i}y$j x${i}y$((j + 1)) 10"
-      done
-    done
-    echo ".options method=trap"
-    echo ".control"
-    echo "tran 10n $((steps * 10))n 0 10n uic"
-    echo ".endc"
-    echo ".end"
-  } >"$d/grid.cir"
+  ngspice_grid "$grid" "$((steps * 10))n" >"$d/grid.cir"
   ngspice_copy "$d/grid.cir" "$d/ngspice/c.cir" x1y1 "x${grid}y$grid"
   side_by_side "RC grid ${grid}x$grid, $steps steps" "$d/torvel/run" "$d/ngspice"
 }
@@ -256,10 +229,7 @@ ac_ladder() {
   {
     echo "* RC ladder of $size sections, AC sweep"
     echo "V1 n0 0 DC 0 AC 1"
-    for ((k = 1; k <= size; k++)); do
-      echo "R$k n$((k - 1)) n$k 10"
-      echo "C$k n$k 0 1n"
-    done
+    ngspice_ladder_sections "$size"
     echo ".control"
     echo "save v(n1) v(n$size)"
     echo "ac dec 25 10 1e9"

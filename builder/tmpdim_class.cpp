@@ -48,8 +48,8 @@ std::string word_at(const std::vector<char>& chr, const std::vector<int>& offs, 
 
 }  // namespace
 
-tmpdim_class::tmpdim_class(const char* file_name) {
-  memory_file in(file_name, file_need::regular);
+tmpdim_class::tmpdim_class(const char* file_name, input_registry* inputs) {
+  memory_file in(file_name, file_need::regular, inputs);
   if (!in) {
     std::cout << "tmpdim_class: " << '\n';
     std::cout << "file " << file_name << " does not exist. Halting..." << '\n';

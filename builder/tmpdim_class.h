@@ -12,6 +12,8 @@
 #ifndef TMPDIM_CLASS_H
 #define TMPDIM_CLASS_H
 
+class input_registry;
+
 class tmpdim_class {
  public:
   int m_dct_nd_tmp = 0;      // named digital nodes the builder's list holds, plus one
@@ -35,7 +37,7 @@ class tmpdim_class {
   static const int max_statements = 200;  // statements read; the rest is ignored
 
   // Reads file_name (relative to the working directory) and fills every field.
-  explicit tmpdim_class(const char* file_name);
+  explicit tmpdim_class(const char* file_name, input_registry* inputs = nullptr);
 };
 
 #endif

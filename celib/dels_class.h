@@ -34,6 +34,8 @@
 #include "dbes_class.h"
 #include "element_library_reader.h"
 
+class input_registry;
+
 class library_stmt;
 
 class dels_class {
@@ -177,7 +179,7 @@ class dels_class {
 
   // Reads and flattens ".tvlaux/dels.aux"; a file that cannot be opened, or
   // an empty one, gives a library of no entries. Every error halts.
-  explicit dels_class(dbes_class* dbes);
+  dels_class(dbes_class* dbes, input_registry* inputs = nullptr);
   ~dels_class();
   dels_class(const dels_class&) = delete;
   dels_class& operator=(const dels_class&) = delete;

@@ -60,7 +60,7 @@ const element_model_texts dcemodel_texts = {"dels_class",
 
 // ------------------------------------------------------------ construction
 
-dels_class::dels_class(dbes_class* dbes) {
+dels_class::dels_class(dbes_class* dbes, input_registry* inputs) {
   clear_record();
   // String slots are allocated once per run and shared by every construction.
   sprm_val = element_sprm_slots<dels_class, ess_sprm>(100);
@@ -69,7 +69,7 @@ dels_class::dels_class(dbes_class* dbes) {
   read_element_library(
       dels_names, false, n, n_dels_name, n_dels_namechr,
       [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
-      [&](std::istream& in, library_stmt& s) { read_entry(in, s, dbes); });
+      [&](std::istream& in, library_stmt& s) { read_entry(in, s, dbes); }, inputs);
   finish_library();
 }
 

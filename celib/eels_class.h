@@ -35,6 +35,8 @@
 #include "ebes_class.h"
 #include "element_library_reader.h"
 
+class input_registry;
+
 class library_stmt;
 class heels_class;
 class heels_ac_class;
@@ -319,7 +321,7 @@ class eels_class {
 
   // Reads and flattens ".tvlaux/eels.aux"; a file that cannot be opened, or
   // an empty one, gives a library of no entries. Every error halts.
-  eels_class(ebes_class* ebes, ebac_class* ebac);
+  eels_class(ebes_class* ebes, ebac_class* ebac, input_registry* inputs = nullptr);
   eels_class(const eels_class&) = delete;
   eels_class& operator=(const eels_class&) = delete;
 
@@ -333,9 +335,10 @@ class eels_class {
   void eels_eels_ac(int i_eels, const char* chr, const int* offs, int n_words, ebac_class* ebac);
   void eels_eels_ac_1(int i_eels, const char* chr, const int* offs, int n_words);
 
-  // The entry trees: built from ".tvlaux/eels.aux" once the library is read.
-  void form_heels(ebes_class* ebes);
-  void form_heels_ac(ebac_class* ebac);
+  // The entry trees: built from ".tvlaux/eels.aux" once the library is read;
+  // the file read again is noted in inputs when one is given.
+  void form_heels(ebes_class* ebes, input_registry* inputs = nullptr);
+  void form_heels_ac(ebac_class* ebac, input_registry* inputs = nullptr);
   // index = first root named name; halts when none is.
   void find_heels(const char* name, int& index);
   void find_heels_ac(const char* name, int& index);

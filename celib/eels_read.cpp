@@ -76,7 +76,7 @@ const element_model_texts model_texts[2][2] = {
 
 // ------------------------------------------------------------ construction
 
-eels_class::eels_class(ebes_class* ebes, ebac_class* ebac) {
+eels_class::eels_class(ebes_class* ebes, ebac_class* ebac, input_registry* inputs) {
   clear_record();
   // String slots are allocated once per run and shared by every construction.
   sprm_val = element_sprm_slots<eels_class, ess_sprm>(100);
@@ -88,10 +88,10 @@ eels_class::eels_class(ebes_class* ebes, ebac_class* ebac) {
   read_element_library(
       eels_names, false, n, n_eels_name, n_eels_namechr,
       [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
-      [&](std::istream& in, library_stmt& s) { read_entry(in, s, ebes, ebac); });
+      [&](std::istream& in, library_stmt& s) { read_entry(in, s, ebes, ebac); }, inputs);
   finish_library();
-  form_heels(ebes);
-  form_heels_ac(ebac);
+  form_heels(ebes, inputs);
+  form_heels_ac(ebac, inputs);
 }
 
 void eels_class::clear_record() {

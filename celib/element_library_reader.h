@@ -36,15 +36,16 @@ bool element_read_stmt(std::istream& in, library_stmt& s);
 // then, with the entry count n and the name counts reset, read(in, s) takes
 // each entry that starts at statement s. A missing file halts when the
 // library is required, else refuses the folder and leaves the record as it
-// is; returns whether the file was read.
+// is; returns whether the file was read. The file is noted in inputs when
+// one is given.
 template <class Count, class Read>
 bool read_element_library(const library_names& names, bool required, int& n, int& n_name,
-                          int& n_namechr, Count count, Read read) {
+                          int& n_namechr, Count count, Read read, input_registry* inputs) {
   memory_file in;
   if (required) {
-    open_library_file(in, names);
+    open_library_file(in, names, inputs);
   } else {
-    in.open(names.path);
+    in.open(names.path, file_need::stream, inputs);
     if (!in.is_open()) {
       refuse_folder(names.cls, names.path);
       return false;
@@ -58,9 +59,9 @@ bool read_element_library(const library_names& names, bool required, int& n, int
   n_name = 0;
   n_namechr = 0;
   if (required)
-    open_library_file(in, names);
+    open_library_file(in, names, inputs);
   else
-    in.open(names.path);
+    in.open(names.path, file_need::stream, inputs);
   while (!element_read_stmt(in, s)) read(in, s);
   in.close();
   return true;

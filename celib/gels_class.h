@@ -35,6 +35,8 @@
 #include "gbac_class.h"
 #include "gbes_class.h"
 
+class input_registry;
+
 class gels_class {
  public:
   static const int m_gels = 50;  // entry slots; at most 49 entries are admitted
@@ -233,7 +235,7 @@ class gels_class {
 
   // Reads and flattens ".tvlaux/gels.aux"; a file that cannot be opened, or
   // an empty one, gives a library of no entries. Every error halts.
-  gels_class(gbes_class* gbes, gbac_class* gbac);
+  gels_class(gbes_class* gbes, gbac_class* gbac, input_registry* inputs = nullptr);
   gels_class(const gels_class&) = delete;
   gels_class& operator=(const gels_class&) = delete;
 

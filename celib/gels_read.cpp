@@ -59,7 +59,7 @@ void check_sprm_defaults(const library_stmt& s) {
 
 // ------------------------------------------------------------ construction
 
-gels_class::gels_class(gbes_class* gbes, gbac_class* gbac) {
+gels_class::gels_class(gbes_class* gbes, gbac_class* gbac, input_registry* inputs) {
   clear_record();
   // String slots are allocated once per run and shared by every construction.
   sprm = element_sprm_slots<gels_class, ess_sprm>(100);
@@ -69,7 +69,7 @@ gels_class::gels_class(gbes_class* gbes, gbac_class* gbac) {
   read_element_library(
       gels_names, false, n, n_gels_name, n_gels_namechr,
       [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
-      [&](std::istream& in, library_stmt& s) { read_entry(in, s, gbes, gbac); });
+      [&](std::istream& in, library_stmt& s) { read_entry(in, s, gbes, gbac); }, inputs);
   finish_library();
 }
 

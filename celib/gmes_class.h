@@ -38,6 +38,8 @@
 #include "element_library_reader.h"
 #include "gels_class.h"
 
+class input_registry;
+
 class library_stmt;
 
 class gmes_class {
@@ -309,7 +311,8 @@ class gmes_class {
   // Reads ".tvlaux/gmes.aux" completely; the three libraries must be
   // complete. A file that cannot be opened gives a library of no entries.
   // Every error halts.
-  gmes_class(dels_class* dels, eels_class* eels, gels_class* gels);
+  gmes_class(dels_class* dels, eels_class* eels, gels_class* gels,
+             input_registry* inputs = nullptr);
   ~gmes_class();
   gmes_class(const gmes_class&) = delete;
   gmes_class& operator=(const gmes_class&) = delete;

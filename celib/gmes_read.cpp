@@ -135,7 +135,8 @@ const element_model_texts gmm_texts[4] = {
 
 // ------------------------------------------------------------ construction
 
-gmes_class::gmes_class(dels_class* dels, eels_class* eels, gels_class* gels) {
+gmes_class::gmes_class(dels_class* dels, eels_class* eels, gels_class* gels,
+                       input_registry* inputs) {
   clear_record();
   // String slots are allocated once per run and shared by every construction.
   static bool flag_allocate_sprm = false;
@@ -154,7 +155,7 @@ gmes_class::gmes_class(dels_class* dels, eels_class* eels, gels_class* gels) {
   read_element_library(
       gmes_names, false, n, n_gmes_name, n_gmes_namechr,
       [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
-      [&](std::istream& in, library_stmt& s) { read_entry(in, s, dels, eels, gels); });
+      [&](std::istream& in, library_stmt& s) { read_entry(in, s, dels, eels, gels); }, inputs);
   finish_library();
 }
 

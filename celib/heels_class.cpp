@@ -487,11 +487,11 @@ void eels_class::find_heels_ac(const char* name, int& index) {
   find_root(heels_ac, n, name, index);
 }
 
-void eels_class::form_heels(ebes_class* ebes) {
+void eels_class::form_heels(ebes_class* ebes, input_registry* inputs) {
   const char* const who = "form_heels";
   heels = new heels_class[n > 0 ? n : 1];
   if (n == 0) return;
-  memory_file in(".tvlaux/eels.aux");
+  memory_file in(".tvlaux/eels.aux", file_need::stream, inputs);
   library_stmt s;
 
   // Pass A: the roots.
@@ -537,11 +537,11 @@ void eels_class::form_heels(ebes_class* ebes) {
   finish_compute_rparms(*this, heels, any_compute_rparms);
 }
 
-void eels_class::form_heels_ac(ebac_class* ebac) {
+void eels_class::form_heels_ac(ebac_class* ebac, input_registry* inputs) {
   const char* const who = "form_heels_ac";
   heels_ac = new heels_ac_class[n > 0 ? n : 1];
   if (n == 0) return;
-  memory_file in(".tvlaux/eels.aux");
+  memory_file in(".tvlaux/eels.aux", file_need::stream, inputs);
   library_stmt s;
 
   // Pass A: the roots, with the entry's "rparms:" and the AC body's counts.

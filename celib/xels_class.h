@@ -37,6 +37,8 @@
 #include "xbac_class.h"
 #include "xbes_class.h"
 
+class input_registry;
+
 class xels_class {
  public:
   static const int m_xels = 50;  // entry slots; at most 49 entries are admitted
@@ -223,7 +225,7 @@ class xels_class {
 
   // Reads and flattens ".tvlaux/xels.aux"; a file that cannot be opened
   // halts with its name. Every error halts.
-  xels_class(xbes_class* xbes, xbac_class* xbac);
+  xels_class(xbes_class* xbes, xbac_class* xbac, input_registry* inputs = nullptr);
   xels_class(const xels_class&) = delete;
   xels_class& operator=(const xels_class&) = delete;
 

@@ -51,7 +51,7 @@ void halt_k_rem(const char* tag) {
 
 // ------------------------------------------------------------ construction
 
-xels_class::xels_class(xbes_class* xbes, xbac_class* xbac) {
+xels_class::xels_class(xbes_class* xbes, xbac_class* xbac, input_registry* inputs) {
   clear_record();
   // String slots are allocated once per run and shared by every construction.
   sprm_val = element_sprm_slots<xels_class, ess_sprm>(100);
@@ -61,7 +61,7 @@ xels_class::xels_class(xbes_class* xbes, xbac_class* xbac) {
   read_element_library(
       xels_names, true, n, n_xels_name, n_xels_namechr,
       [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
-      [&](std::istream& in, library_stmt& s) { read_entry(in, s, xbes, xbac); });
+      [&](std::istream& in, library_stmt& s) { read_entry(in, s, xbes, xbac); }, inputs);
   finish_library();
 }
 

@@ -60,13 +60,8 @@ void structure_real(run_records& r) {
   if (r.cct->flag_x_only != 1) call_init_sol(r);
   system_mat_section_structure(&r.mat, section_records(r), s);
   name_system_columns(&r.mat, *r.cct, &r.ebeu, &r.gbeu, &r.eelu, &r.gelu);
-  if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1) {
-    naming_records names;
-    names.cct = r.cct.get();
-    names.xbeu = &r.xbeu;
-    names.xelu = &r.xelu;
-    name_x_system_columns(&r.mat, names);
-  }
+  if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1)
+    name_x_system_columns(&r.mat, names_of(section_records(r)));
 }
 
 bool run_dc_sweeps(run_records& r) {

@@ -90,8 +90,8 @@ bool named_in_circuit(const circuit_file& cf, const std::string& file) {
 
 }  // namespace
 
-void check_dump_file(const circuit_file& cf, const char* name) {
-  check_written_file("dump file", name);
+void check_dump_file(const circuit_file& cf, const input_registry& inputs, const char* name) {
+  check_written_file(&inputs, "dump file", name);
   struct stat st;
   if (::stat(name, &st) == 0 && named_in_circuit(cf, name))
     written_file_halt("dump file", name,
@@ -102,7 +102,7 @@ void write_dumps(char p, run_records& run, const dump_entry* table, int n) {
   for (int k = 0; k < n; ++k) {
     const dump_entry& d = table[k];
     if (d.point != p || (*run.cf).*d.on != 1) continue;
-    check_dump_file(*run.cf, d.file);
+    check_dump_file(*run.cf, run.inputs, d.file);
     d.writer(run, d.file);
   }
 }

@@ -31,7 +31,7 @@ void write_dumps(char p, run_records& run, const dump_entry* table = dump_table,
 
 // Halts when a dump may not write name: one of the run's inputs, a file
 // in .tvlaux/, a FIFO, or an existing file the circuit file names.
-void check_dump_file(const circuit_file& cf, const char* name);
+void check_dump_file(const circuit_file& cf, const input_registry& inputs, const char* name);
 
 // Opens a dump file for a writer: created or emptied, binary. A file that
 // cannot be opened prints a warning line naming it and gives false; the run

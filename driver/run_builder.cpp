@@ -90,18 +90,23 @@ void system_mat_section_layout(mat_class* mat, const system_records& r, solve_cl
   mat->define_offs_solvec(r.ebeu, r.gbeu, solve);
 }
 
-void system_mat_section_structure(mat_class* mat, const system_records& r, solve_class* solve) {
-  if (has(r.ebeu))
-    mat->ebeu_mat_1a(r.ebes, r.ebeu, r.cct, solve, r.cf);
-  else
-    mat->n_ssw_state = 0;
-  if (has(r.gbeu)) mat->gbeu_mat_1a(r.gbes, r.gbeu, solve, r.cf);
+naming_records names_of(const system_records& r) {
   naming_records names;
   names.cct = r.cct;
   names.gbeu = r.gbeu;
   names.gelu = r.gelu;
   names.xbeu = r.xbeu;
   names.xelu = r.xelu;
+  return names;
+}
+
+void system_mat_section_structure(mat_class* mat, const system_records& r, solve_class* solve) {
+  if (has(r.ebeu))
+    mat->ebeu_mat_1a(r.ebes, r.ebeu, r.cct, solve, r.cf);
+  else
+    mat->n_ssw_state = 0;
+  if (has(r.gbeu)) mat->gbeu_mat_1a(r.gbes, r.gbeu, solve, r.cf);
+  const naming_records names = names_of(r);
   // Only a caller that gives the element names has the variables named.
   const naming_records* named = r.gelu != nullptr ? &names : nullptr;
   set_mat_1(r.ebes, r.gbes, r.ebeu, r.gbeu, mat, r.cct, solve, r.cf, named);
@@ -117,18 +122,20 @@ void system_mat_section(mat_class* mat, const system_records& r, solve_class* so
 }
 
 run_records::run_records(startup_kind kind, const dump_entry* dumps) {
+  // The matrices' dumps may not write over an input either.
+  mat.inputs = &inputs;
   if (kind == startup_kind::run) {
     whole_startup(dumps);
     return;
   }
-  cf.reset(new circuit_file(".tvlaux/cct.in"));
+  cf.reset(new circuit_file(".tvlaux/cct.in", &inputs));
   constants.program_mode = 3;
   read_libraries();
-  gmes.reset(new gmes_class(dels.get(), eels.get(), gels.get()));
+  gmes.reset(new gmes_class(dels.get(), eels.get(), gels.get(), &inputs));
   gprm.reset(new gprm_class(*cf));
   read_models();
   ov.reset(new ov_class(*cf, *gprm));
-  tmpdim.reset(new tmpdim_class("tmpdim.in"));
+  tmpdim.reset(new tmpdim_class("tmpdim.in", &inputs));
   build_circuit();
   size_functions();
   system_mat_startup(&mat, records());
@@ -157,17 +164,17 @@ void run_records::section(solve_class* solve) {
 
 void run_records::read_libraries() {
   const truefalse no_code = F;
-  ebes.reset(new ebes_class(no_code, &constants));
-  gbes.reset(new gbes_class(no_code, &constants));
-  ebac.reset(new ebac_class(no_code, &constants));
-  gbac.reset(new gbac_class(no_code, &constants));
-  dbes.reset(new dbes_class(no_code, &constants));
-  xbes.reset(new xbes_class(no_code, &constants));
-  xbac.reset(new xbac_class(no_code, &constants));
-  eels.reset(new eels_class(ebes.get(), ebac.get()));
-  gels.reset(new gels_class(gbes.get(), gbac.get()));
-  dels.reset(new dels_class(dbes.get()));
-  xels.reset(new xels_class(xbes.get(), xbac.get()));
+  ebes.reset(new ebes_class(no_code, &constants, &inputs));
+  gbes.reset(new gbes_class(no_code, &constants, &inputs));
+  ebac.reset(new ebac_class(no_code, &constants, &inputs));
+  gbac.reset(new gbac_class(no_code, &constants, &inputs));
+  dbes.reset(new dbes_class(no_code, &constants, &inputs));
+  xbes.reset(new xbes_class(no_code, &constants, &inputs));
+  xbac.reset(new xbac_class(no_code, &constants, &inputs));
+  eels.reset(new eels_class(ebes.get(), ebac.get(), &inputs));
+  gels.reset(new gels_class(gbes.get(), gbac.get(), &inputs));
+  dels.reset(new dels_class(dbes.get(), &inputs));
+  xels.reset(new xels_class(xbes.get(), xbac.get(), &inputs));
 }
 
 void run_records::read_models() {

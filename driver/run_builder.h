@@ -38,6 +38,7 @@
 #include "gmes_class.h"
 #include "gmeu_class.h"
 #include "gprm_class.h"
+#include "input_registry.h"
 #include "dbes_class.h"
 #include "dp_class.h"
 #include "ebac1_class.h"
@@ -89,6 +90,9 @@ struct system_records {
   const xelu_class* xelu = nullptr;
 };
 
+// The records that name the control and x variables in the messages.
+naming_records names_of(const system_records& r);
+
 // Start-up: everything the matrices size once for the run, in two halves:
 // the layout (initialise, the shooting state count, the dependency maps)
 // and, after the circuit's forms, the lengths and allocations. The state
@@ -121,6 +125,9 @@ enum class startup_kind {
 // and the system matrices' start-up. Every input error halts inside the
 // reader that finds it.
 struct run_records {
+  // The run's inputs read: every reader the records are made by notes the
+  // files it opens here, and no result file or dump may write over one.
+  input_registry inputs;
   constants_class constants;
   math_cnst_class math_cnst;
   std::unique_ptr<flags_class> flags{new flags_class()};

@@ -58,7 +58,7 @@ void run_records::read_dispatch_maps() {
       {xbac->xbe_ac_names, xbac->xbe_ac_names_offs, xbac->n},
   };
   for (int k = 0; k < N_DISPATCH_LISTS; ++k)
-    fill_dispatch_map(flags.get(), k, lists[k].chars, lists[k].offs, lists[k].n);
+    fill_dispatch_map(flags.get(), k, lists[k].chars, lists[k].offs, lists[k].n, &inputs);
 }
 
 void run_records::make_block_data() {
@@ -75,7 +75,7 @@ void run_records::make_block_data() {
   block_instances x = view(xbeu, xbeu.i_xbes, xbeu.i_xelu.data());
   dp->load({xels->xels_name, xels->xels_name_offs, xels->n}, view(xelu, xelu.i_xels, nullptr),
            {gbes->gbe_names, gbes->gbe_names_offs, gbes->n}, g,
-           {xbes->xbe_names, xbes->xbe_names_offs, xbes->n}, x);
+           {xbes->xbe_names, xbes->xbe_names_offs, xbes->n}, x, &inputs);
 }
 
 void run_records::check_circuit_block() {
@@ -113,14 +113,14 @@ void run_records::make_derivative_records() {
 
 void run_records::whole_startup(const dump_entry* dumps) {
   if (dumps == nullptr) dumps = dump_table;
-  cf.reset(new circuit_file(".tvlaux/cct.in"));
+  cf.reset(new circuit_file(".tvlaux/cct.in", &inputs));
   constants.program_mode = 3;
   std::cout.precision(10);
   std::cout.unsetf(std::ios::floatfield);
   write_dumps('A', *this, dumps);
   read_libraries();
   write_dumps('B', *this, dumps);
-  gmes.reset(new gmes_class(dels.get(), eels.get(), gels.get()));
+  gmes.reset(new gmes_class(dels.get(), eels.get(), gels.get(), &inputs));
   write_dumps('C', *this, dumps);
   gprm.reset(new gprm_class(*cf));
   write_dumps('D', *this, dumps);
@@ -130,7 +130,7 @@ void run_records::whole_startup(const dump_entry* dumps) {
   ov.reset(new ov_class(*cf, *gprm));
   ov->flag.assign(ov->flag.size(), 0);
   if (constants.program_mode == 3) read_dispatch_maps();
-  tmpdim.reset(new tmpdim_class("tmpdim.in"));
+  tmpdim.reset(new tmpdim_class("tmpdim.in", &inputs));
   flags->m_average_mv_gbe = tmpdim->m_average_mv_gbe;
   flags->m_rms_mv_gbe = tmpdim->m_rms_mv_gbe;
   flags->m_average_mv_xbe = tmpdim->m_average_mv_xbe;

@@ -77,7 +77,7 @@ void set_up_section(run_records& r, int k,
   s->varprm_i_prev.assign(s->varprm_i_prev.size(), -1);
   s->varprm_i_prev_glbl.assign(s->varprm_i_prev_glbl.size(), -1);
   if (check_result_files) check_result_files(*s);
-  s->open_out_files();
+  s->open_out_files(&r.inputs);
   const solve_circuit c = r.circuit();
   if (s->n_set_parm != 0) flags->set_parm = T;
   s->set_parm(c, flags);
@@ -103,9 +103,10 @@ void run_section(run_records& r, int k) {
   write_fourier_lines(s, std::cout, r.ov.get());
   close_result_files(s);
   for (int b = 0; b < s->n_out; ++b) {
-    if (s->out_postproc[b] == 1) s->postproc_1(b, r.gels.get(), &r.gelu, r.cct.get(), r.ov.get());
+    if (s->out_postproc[b] == 1)
+      s->postproc_1(b, r.gels.get(), &r.gelu, r.cct.get(), r.ov.get(), &r.inputs);
     if (s->out_postproc_ac[b] == 1)
-      s->postproc_1_ac(b, r.gels.get(), &r.gelu, r.cct.get(), &r.math_cnst, r.ov.get());
+      s->postproc_1_ac(b, r.gels.get(), &r.gelu, r.cct.get(), &r.math_cnst, r.ov.get(), &r.inputs);
   }
   s->prev_solve_type = s->solve_type;
   if (s->ac != 1) s->previous_exists = 1;

@@ -90,16 +90,17 @@ void write_totals(dump_file& f, const std::vector<std::pair<const char*, int>>& 
   for (const auto& t : totals) f.line(t.first, t.second);
 }
 
-// The rows of one map table (see write_map).
-struct map_layout {
-  const char* count_label;
-  const char* heading;
-  int n;
-  std::vector<const std::vector<int>*> columns;
-  const std::vector<std::string>* names;
-};
-void write_maps(dump_file& f, const std::vector<map_layout>& maps) {
-  for (const map_layout& m : maps) write_map(f, m.count_label, m.heading, m.n, m.columns, m.names);
+// The map tables of a numbered network (see write_map), one row per node
+// or variable with its numbers in the others: the circuit's, named and
+// counted under count_label, then the statements', the instances' and,
+// where the network has AC twins, the AC instances'.
+void write_network_maps(dump_file& f, const char* count_label,
+                        const std::vector<std::string>& names,
+                        const std::vector<const char*>& headings, const std::vector<int>& n,
+                        const std::vector<std::vector<const std::vector<int>*>>& columns) {
+  for (size_t m = 0; m < headings.size(); ++m)
+    write_map(f, m == 0 ? count_label : nullptr, headings[m], n[m], columns[m],
+              m == 0 ? &names : nullptr);
 }
 
 // An instance table of a network: the heading that stands after an empty
@@ -195,26 +196,18 @@ void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class*
   dump_file f(file);
 
   // The node maps, one row per node with its numbers in the others.
-  write_maps(f, {{"n_ect_nd = ",
-                  "ect nodes: index,name,eelu_node,ebeu_node,ebau_node",
-                  t.n_ect_nd,
-                  {&t.ect_to_eelu, &t.ect_to_ebeu, &t.ect_to_ebeu_ac},
-                  &t.ect_name},
-                 {nullptr,
-                  "eelu nodes: index,ect_node,ebeu_node,ebau_node",
-                  t.n_eelu_nd,
-                  {&t.eelu_to_ect, &t.eelu_to_ebeu, &t.eelu_to_ebeu_ac},
-                  nullptr},
-                 {nullptr,
-                  "ebeu nodes: index,ect_node,eelu_node",
-                  t.n_ebeu_nd,
-                  {&t.ebeu_to_ect, &b.ebeu_to_eelu},
-                  nullptr},
-                 {nullptr,
-                  "ebau nodes (AC): index,ect_node,eelu_node",
-                  t.n_ebau_nd,
-                  {&t.ebeu_to_ect_ac, &c.ebau_to_eelu},
-                  nullptr}});
+  write_network_maps(f, "n_ect_nd = ", t.ect_name,
+                     {
+                         "ect nodes: index,name,eelu_node,ebeu_node,ebau_node",
+                         "eelu nodes: index,ect_node,ebeu_node,ebau_node",
+                         "ebeu nodes: index,ect_node,eelu_node",
+                         "ebau nodes (AC): index,ect_node,eelu_node",
+                     },
+                     {t.n_ect_nd, t.n_eelu_nd, t.n_ebeu_nd, t.n_ebau_nd},
+                     {{&t.ect_to_eelu, &t.ect_to_ebeu, &t.ect_to_ebeu_ac},
+                      {&t.eelu_to_ect, &t.eelu_to_ebeu, &t.eelu_to_ebeu_ac},
+                      {&t.ebeu_to_ect, &b.ebeu_to_eelu},
+                      {&t.ebeu_to_ect_ac, &c.ebau_to_eelu}});
 
   f.line("ect_ref_node = ", t.ect_ref_node);
   f.line("eelu_ref_node = ", t.eelu_ref_node);
@@ -309,26 +302,18 @@ void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class*
   const cct_class& t = *cct;
   dump_file f(file);
 
-  write_maps(f, {{"n_gct_vr = ",
-                  "gct variables: index,name,gelu_vr,gbeu_vr,gbau_vr",
-                  t.n_gct_vr,
-                  {&t.gct_to_gelu, &t.gct_to_gbeu, &t.gct_to_gbeu_ac},
-                  &t.gct_name},
-                 {nullptr,
-                  "gelu variables: index,gct_vr,gbeu_vr,gbau_vr",
-                  t.n_gelu_vr,
-                  {&t.gelu_to_gct, &t.gelu_to_gbeu, &t.gelu_to_gbeu_ac},
-                  nullptr},
-                 {nullptr,
-                  "gbeu variables: index,gct_vr,gelu_vr",
-                  t.n_gbeu_vr,
-                  {&t.gbeu_to_gct, &b.gbeu_to_gelu},
-                  nullptr},
-                 {nullptr,
-                  "gbau variables (AC): index,gct_vr,gelu_vr",
-                  t.n_gbau_vr,
-                  {&t.gbeu_to_gct_ac, &c.gbau_to_gelu},
-                  nullptr}});
+  write_network_maps(f, "n_gct_vr = ", t.gct_name,
+                     {
+                         "gct variables: index,name,gelu_vr,gbeu_vr,gbau_vr",
+                         "gelu variables: index,gct_vr,gbeu_vr,gbau_vr",
+                         "gbeu variables: index,gct_vr,gelu_vr",
+                         "gbau variables (AC): index,gct_vr,gelu_vr",
+                     },
+                     {t.n_gct_vr, t.n_gelu_vr, t.n_gbeu_vr, t.n_gbau_vr},
+                     {{&t.gct_to_gelu, &t.gct_to_gbeu, &t.gct_to_gbeu_ac},
+                      {&t.gelu_to_gct, &t.gelu_to_gbeu, &t.gelu_to_gbeu_ac},
+                      {&t.gbeu_to_gct, &b.gbeu_to_gelu},
+                      {&t.gbeu_to_gct_ac, &c.gbau_to_gelu}});
 
   write_instances(f, {nullptr, "gelu information", "gelu->n = ", true}, u.n, {}, [&](int k) {
     const int i = row_of(u.i_gels, k);
@@ -382,21 +367,16 @@ void write_dct(dels_class* dels, delu_class* delu, dbes_class* dbes, dbeu_class*
   const cct_class& t = *cct;
   dump_file f(file);
 
-  write_maps(f, {{"n_dct_nd = ",
-                  "dct nodes: index,name,delu_nd,dbeu_nd",
-                  t.n_dct_nd,
-                  {&t.dct_to_delu, &t.dct_to_dbeu},
-                  &t.dct_name},
-                 {nullptr,
-                  "delu nodes: index,dct_nd,dbeu_nd",
-                  t.n_delu_nd,
-                  {&t.delu_to_dct, &t.delu_to_dbeu},
-                  nullptr},
-                 {nullptr,
-                  "dbeu nodes: index,dct_nd,delu_nd",
-                  t.n_dbeu_nd,
-                  {&t.dbeu_to_dct, &b.nd_to_delu_nd},
-                  nullptr}});
+  write_network_maps(f, "n_dct_nd = ", t.dct_name,
+                     {
+                         "dct nodes: index,name,delu_nd,dbeu_nd",
+                         "delu nodes: index,dct_nd,dbeu_nd",
+                         "dbeu nodes: index,dct_nd,delu_nd",
+                     },
+                     {t.n_dct_nd, t.n_delu_nd, t.n_dbeu_nd},
+                     {{&t.dct_to_delu, &t.dct_to_dbeu},
+                      {&t.delu_to_dct, &t.delu_to_dbeu},
+                      {&t.dbeu_to_dct, &b.nd_to_delu_nd}});
 
   write_instances(f, {nullptr, "delu information", "delu->n = ", false}, u.n, {}, [&](int k) {
     const int i = row_of(u.i_dels, k);
@@ -446,26 +426,18 @@ void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class*
   const cct_class& t = *cct;
   dump_file f(file);
 
-  write_maps(f, {{"n_xct_vr = ",
-                  "xct vars: index,name,xelu_vr,xbeu_vr,xbeu_vr_ac",
-                  t.n_xct_vr,
-                  {&t.xct_to_xelu, &t.xct_to_xbeu, &t.xct_to_xbeu_ac},
-                  &t.xct_name},
-                 {nullptr,
-                  "xelu vars: index,xct_vr,xbeu_vr,xbeu_vr_ac",
-                  t.n_xelu_vr,
-                  {&t.xelu_to_xct, &t.xelu_to_xbeu, &t.xelu_to_xbeu_ac},
-                  nullptr},
-                 {nullptr,
-                  "xbeu vars: index,xct_vr,xelu_vr",
-                  t.n_xbeu_vr,
-                  {&t.xbeu_to_xct, &b.vr_to_xelu_vr},
-                  nullptr},
-                 {nullptr,
-                  "xbau variables (AC): index,xct_vr,xelu_vr",
-                  t.n_xbau_vr,
-                  {&t.xbeu_to_xct_ac, &c.vr_to_xelu_vr},
-                  nullptr}});
+  write_network_maps(f, "n_xct_vr = ", t.xct_name,
+                     {
+                         "xct vars: index,name,xelu_vr,xbeu_vr,xbeu_vr_ac",
+                         "xelu vars: index,xct_vr,xbeu_vr,xbeu_vr_ac",
+                         "xbeu vars: index,xct_vr,xelu_vr",
+                         "xbau variables (AC): index,xct_vr,xelu_vr",
+                     },
+                     {t.n_xct_vr, t.n_xelu_vr, t.n_xbeu_vr, t.n_xbau_vr},
+                     {{&t.xct_to_xelu, &t.xct_to_xbeu, &t.xct_to_xbeu_ac},
+                      {&t.xelu_to_xct, &t.xelu_to_xbeu, &t.xelu_to_xbeu_ac},
+                      {&t.xbeu_to_xct, &b.vr_to_xelu_vr},
+                      {&t.xbeu_to_xct_ac, &c.vr_to_xelu_vr}});
 
   write_instances(f, {nullptr, "xelu information", "xelu->n = ", false}, u.n, {}, [&](int k) {
     const int i = row_of(u.i_xels, k);

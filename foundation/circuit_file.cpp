@@ -45,10 +45,10 @@ const int max_element_words = 500;
 
 }  // namespace
 
-circuit_file::circuit_file(const char* file_name)
+circuit_file::circuit_file(const char* file_name, input_registry* inputs)
     // A circuit file is read whole, and torvel-prepare reads it three times:
     // a FIFO would hold the open waiting for a writer, and a device never ends.
-    : file_chr(file_name, file_need::regular),
+    : file_chr(file_name, file_need::regular, inputs),
       n_end_cf(0),
       n_begin_cct(0),
       n_end_cct(0),
@@ -59,7 +59,8 @@ circuit_file::circuit_file(const char* file_name)
       n_trns(0),
       n_startup(0),
       n_ground_dummy(0),
-      n_x_ground_dummy(0) {
+      n_x_ground_dummy(0),
+      inputs(inputs) {
   for (const output_word& w : output_words) this->*(w.flag) = 0;
   find_sections();
   count_solve_types();

@@ -85,10 +85,14 @@ class circuit_file : public file_chr {
   std::vector<std::string> x_ground_dummy_nodes;  // distinct x nodes tied to it by
                                                   // e_ground_dummy x elements
   int n_x_ground_dummy;                           // entries of x_ground_dummy_nodes
+  // The run's inputs read, the circuit file first: the model files its
+  // statements name are noted there as they are read. Null where no run
+  // reads the circuit (its form checked alone).
+  input_registry* inputs;
 
   // Reads the named file (the driver passes ".tvlaux/cct.in") and locates its
   // sections; a malformed layout halts.
-  explicit circuit_file(const char* file_name);
+  explicit circuit_file(const char* file_name, input_registry* inputs = nullptr);
 
  private:
   void find_sections();

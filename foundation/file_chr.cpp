@@ -12,8 +12,9 @@
 #include "text_utils.h"
 #include "words.h"
 
-std::vector<std::string> file_chr_physical_lines(const char* file_name, file_need need) {
-  memory_file in(file_name, need);
+std::vector<std::string> file_chr_physical_lines(const char* file_name, file_need need,
+                                                 input_registry* inputs) {
+  memory_file in(file_name, need, inputs);
   if (!in.is_open()) {
     std::cout << "file_chr: " << '\n';
     const std::string kind = not_regular_kind(file_name);
@@ -76,8 +77,9 @@ line_kind classify(char* text, bool blank, int& words_from) {
 
 }  // namespace
 
-file_chr::file_chr(const char* file_name, file_need need) : n_lines(0), n_words(0), n_chr(0) {
-  std::vector<std::string> lines = file_chr_physical_lines(file_name, need);
+file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs)
+    : n_lines(0), n_words(0), n_chr(0) {
+  std::vector<std::string> lines = file_chr_physical_lines(file_name, need, inputs);
 
   std::vector<char> text;
   std::vector<char> words;

@@ -32,8 +32,10 @@
 // max_phys_lines lines or a line of more than max_line_chr characters halt
 // with the reports of file_chr's constructor. need says what the file must
 // be (see memory_file.h): a file that is not that reads as a missing one.
+// A regular file is noted in inputs when one is given.
 std::vector<std::string> file_chr_physical_lines(const char* file_name,
-                                                 file_need need = file_need::stream);
+                                                 file_need need = file_need::stream,
+                                                 input_registry* inputs = nullptr);
 
 class file_chr {
  public:
@@ -58,7 +60,8 @@ class file_chr {
   // Reads the named file (relative to the working directory). A missing
   // file, too many or too long lines, or a continuation line before the
   // first statement halt.
-  explicit file_chr(const char* file_name, file_need need = file_need::stream);
+  explicit file_chr(const char* file_name, file_need need = file_need::stream,
+                    input_registry* inputs = nullptr);
 
   // Copies word j of line i into out as a terminated string; out must hold
   // the word's length + 1 characters.

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "halt.h"
+#include "input_registry.h"
 
 namespace {
 
@@ -22,41 +23,7 @@ const size_t min_piece = 64 * 1024;
 // before the read fills them, so a small file is not given a large piece.
 const size_t probe_piece = 4096;
 
-// A regular file read as one of the run's inputs, and the name it was read by.
-struct input_seen {
-  dev_t dev;
-  ino_t ino;
-  std::string path;
-};
-
-// The run's inputs read so far: the files of the run folder and the data
-// files the circuit names. A result file must not be one of them.
-std::vector<input_seen>& inputs_seen() {
-  static std::vector<input_seen> seen;
-  return seen;
-}
-
-void note_input(const struct stat& st, const char* path) {
-  for (const input_seen& s : inputs_seen())
-    if (s.dev == st.st_dev && s.ino == st.st_ino && s.path == path) return;
-  inputs_seen().push_back({st.st_dev, st.st_ino, path});
-}
-
 }  // namespace
-
-bool is_run_input(const std::string& path, std::string& input) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  for (const input_seen& s : inputs_seen()) {
-    if (s.dev != st.st_dev || s.ino != st.st_ino) continue;
-    // An input removed since has left its number to some other file.
-    struct stat now;
-    if (::stat(s.path.c_str(), &now) != 0 || now.st_dev != s.dev || now.st_ino != s.ino) continue;
-    input = s.path;
-    return true;
-  }
-  return false;
-}
 
 std::string not_regular_kind(const std::string& path) {
   struct stat st;
@@ -83,7 +50,7 @@ memory_file_buf::~memory_file_buf() {
   close();
 }
 
-bool memory_file_buf::open(const char* path, file_need need) {
+bool memory_file_buf::open(const char* path, file_need need, input_registry* inputs) {
   close();
   // O_NONBLOCK keeps the open of a FIFO without a writer from waiting for
   // one when the reader would refuse it anyway; it is cleared after.
@@ -97,7 +64,8 @@ bool memory_file_buf::open(const char* path, file_need need) {
     return false;
   }
   if (need != file_need::stream) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (need != file_need::result && S_ISREG(st.st_mode)) note_input(st, path);
+  if (inputs != nullptr && need != file_need::result && S_ISREG(st.st_mode))
+    inputs->note(st.st_dev, st.st_ino, path);
   size_hint_ = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
   regular_ = S_ISREG(st.st_mode);
   path_ = path;
@@ -220,13 +188,14 @@ memory_file::memory_file() : std::istream(nullptr) {
   rdbuf(&buf_);
 }
 
-memory_file::memory_file(const std::string& path, file_need need) : std::istream(nullptr) {
+memory_file::memory_file(const std::string& path, file_need need, input_registry* inputs)
+    : std::istream(nullptr) {
   rdbuf(&buf_);
-  open(path, need);
+  open(path, need, inputs);
 }
 
-void memory_file::open(const std::string& path, file_need need) {
-  if (buf_.open(path.c_str(), need)) {
+void memory_file::open(const std::string& path, file_need need, input_registry* inputs) {
+  if (buf_.open(path.c_str(), need, inputs)) {
     clear();
   } else {
     setstate(std::ios_base::failbit);

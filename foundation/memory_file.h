@@ -16,6 +16,10 @@
 // without end. A read that fails halts naming the file; no stream
 // exception leaves the reader.
 //
+// A reader of the run's inputs gives the run's input_registry: a regular
+// file it opens is noted there. Without one (a result read back, the
+// preparing program's own reads) nothing is noted.
+//
 // Used as std::ifstream is: open(path), is_open(), close(), and a stream
 // failed (failbit) when the file could not be opened.
 #ifndef MEMORY_FILE_H
@@ -25,6 +29,8 @@
 #include <streambuf>
 #include <string>
 #include <vector>
+
+class input_registry;
 
 // What a reader needs the file it opens to be.
 enum class file_need {
@@ -39,11 +45,6 @@ enum class file_need {
   // run's inputs.
   result
 };
-
-// Whether path names a regular file that a reader of this process has read
-// as one of the run's inputs (with file_need stream or regular); input is
-// then the name it was read by. The same file under another name counts.
-bool is_run_input(const std::string& path, std::string& input);
 
 // What path is when it exists but is no regular file: "a folder", "a FIFO
 // (named pipe)" or "a device"; "" for a regular file or no file at all.
@@ -65,7 +66,7 @@ class memory_file_buf : public std::streambuf {
   memory_file_buf(const memory_file_buf&) = delete;
   memory_file_buf& operator=(const memory_file_buf&) = delete;
 
-  bool open(const char* path, file_need need);
+  bool open(const char* path, file_need need, input_registry* inputs);
   void close();
   bool is_open() const { return open_; }
 
@@ -100,12 +101,15 @@ class memory_file_buf : public std::streambuf {
 class memory_file : public std::istream {
  public:
   memory_file();
-  explicit memory_file(const std::string& path, file_need need = file_need::stream);
+  explicit memory_file(const std::string& path, file_need need = file_need::stream,
+                       input_registry* inputs = nullptr);
   memory_file(const memory_file&) = delete;
   memory_file& operator=(const memory_file&) = delete;
 
   // The bytes are read as they are, as std::ios::binary reads them.
-  void open(const std::string& path, file_need need = file_need::stream);
+  // A regular file is noted in inputs when one is given.
+  void open(const std::string& path, file_need need = file_need::stream,
+            input_registry* inputs = nullptr);
   bool is_open() const { return buf_.is_open(); }
   void close();
 

@@ -29,8 +29,9 @@ namespace {
 // Lines of the collectors make_chrarray_1..3.
 const int COLLECT_MAX_LINE = 4999;
 
-void open_or_halt(memory_file& in, const char* routine, const char* file) {
-  in.open(file);
+void open_or_halt(memory_file& in, const char* routine, const char* file,
+                  input_registry* inputs = nullptr) {
+  in.open(file, file_need::stream, inputs);
   if (in.is_open()) return;
   std::cout << routine << ": " << '\n';
   std::cout << "file " << file << " does not exist. Halting..." << '\n';
@@ -80,9 +81,10 @@ struct line_words {
 
 // Reads the list file and appends its entries to l (steps 1 and 2 of the
 // list reading).
-void read_list(const char* routine, const char* list_file, const char* ext, word_list& l) {
+void read_list(const char* routine, const char* list_file, const char* ext, word_list& l,
+               input_registry* inputs) {
   memory_file in;
-  open_or_halt(in, routine, list_file);
+  open_or_halt(in, routine, list_file, inputs);
   std::unique_ptr<line_words> lwp(new line_words());
   line_words& lw = *lwp;
   std::string line;
@@ -180,14 +182,14 @@ void file_end_not_reached(const char* routine) {
 }  // namespace
 
 void make_chrarray_5(const char* list_file, const char* ext, const char* names, const int* offsets,
-                     int n, int* map) {
+                     int n, int* map, input_registry* inputs) {
   // The list's own name table, local to the call.
   std::vector<char> table_chr(NAME_LIST_MAX_CHR);
   std::vector<int> table_offs(NAME_LIST_MAX_NAMES + 1, 0);
   int n_table = 0;
   int n_table_chr = 0;
   word_list table = {table_chr.data(), table_offs.data(), n_table, n_table_chr};
-  read_list("make_chrarray_5", list_file, ext, table);
+  read_list("make_chrarray_5", list_file, ext, table, inputs);
 
   for (int i = 0; i < n; i++) {
     const std::string name(names + offsets[i], names + offsets[i + 1]);
@@ -207,7 +209,7 @@ void make_chrarray_5(const char* list_file, const char* ext, const char* names, 
 void make_chrarray_4(const char* list_file, const char* ext, char* names, int* offsets, int& count,
                      int& n_chr) {
   word_list l = {names, offsets, count, n_chr};
-  read_list("make_chrarray_4", list_file, ext, l);
+  read_list("make_chrarray_4", list_file, ext, l, nullptr);
 }
 
 void make_chrarray_1(const char* file, const char* first_word, const char* key_word, char* names,
@@ -300,7 +302,8 @@ void make_chrarray_3(const char* file, const char* first_word, char* names, int*
   }
 }
 
-void fill_dispatch_map(flags_class* flags, int k, const char* names, const int* offsets, int n) {
+void fill_dispatch_map(flags_class* flags, int k, const char* names, const int* offsets, int n,
+                       input_registry* inputs) {
   const dispatch_list& d = dispatch_lists[k];
   if (n > flags_class::n_map) {
     std::cout << "fill_dispatch_map: " << d.list_file << '\n';
@@ -309,5 +312,5 @@ void fill_dispatch_map(flags_class* flags, int k, const char* names, const int* 
     std::cout << "  Halting..." << '\n';
     halt_run();
   }
-  make_chrarray_5(d.list_file, d.ext, names, offsets, n, flags->*d.map);
+  make_chrarray_5(d.list_file, d.ext, names, offsets, n, flags->*d.map, inputs);
 }

@@ -20,6 +20,8 @@
 
 #include "flags_class.h"
 
+class input_registry;
+
 const int NAME_LIST_MAX_NAMES = 499;   // names of one list
 const int NAME_LIST_MAX_CHR = 10000;   // characters of the names of one list
 const int NAME_LIST_MAX_WORD = 99;     // characters of one entry word
@@ -28,9 +30,10 @@ const int NAME_LIST_MAX_LINES = 1000;  // lines read from one list
 
 // Reads list_file, checks every entry, and sets map[i] (i < n) to the list
 // position of name i of the library word list (names, offsets, n). A library
-// name missing from the list halts.
+// name missing from the list halts. The list is noted in inputs when one is
+// given.
 void make_chrarray_5(const char* list_file, const char* ext, const char* names, const int* offsets,
-                     int n, int* map);
+                     int n, int* map, input_registry* inputs = nullptr);
 
 // Reads list_file as make_chrarray_5 does and appends its names to the
 // caller's word list (names, offsets, count, n_chr); a name already in the
@@ -73,6 +76,7 @@ extern const dispatch_list dispatch_lists[N_DISPATCH_LISTS];
 // Fills the map of dispatch list k from the names of its library (the i-th
 // template or circuit element of the library is name i). A library of more
 // entries than a map holds halts.
-void fill_dispatch_map(flags_class* flags, int k, const char* names, const int* offsets, int n);
+void fill_dispatch_map(flags_class* flags, int k, const char* names, const int* offsets, int n,
+                       input_registry* inputs = nullptr);
 
 #endif

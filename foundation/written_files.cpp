@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "halt.h"
-#include "memory_file.h"
+#include "input_registry.h"
 
 namespace {
 
@@ -26,10 +26,11 @@ bool in_prepared_folder(const char* name) {
 
 }  // namespace
 
-std::string written_file_refusal(const char* name) {
+std::string written_file_refusal(const input_registry* inputs, const char* name) {
   // Writing over an input would destroy the run folder for the next run.
   std::string input;
-  if (is_run_input(name, input)) return "It is one of the run's inputs (" + input + ").";
+  if (inputs != nullptr && inputs->find(name, input))
+    return "It is one of the run's inputs (" + input + ").";
   if (in_prepared_folder(name))
     return "It lies in .tvlaux/, which holds the prepared run's inputs.";
   struct stat st;
@@ -45,7 +46,7 @@ void written_file_halt(const char* kind, const char* name, const std::string& wh
   halt_run();
 }
 
-void check_written_file(const char* kind, const char* name) {
-  const std::string why = written_file_refusal(name);
+void check_written_file(const input_registry* inputs, const char* kind, const char* name) {
+  const std::string why = written_file_refusal(inputs, name);
   if (!why.empty()) written_file_halt(kind, name, why);
 }

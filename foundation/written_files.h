@@ -7,8 +7,11 @@
 
 #include <string>
 
-// Why name may not be written ("" when it may), in one sentence.
-std::string written_file_refusal(const char* name);
+class input_registry;
+
+// Why name may not be written ("" when it may), in one sentence; inputs:
+// the run's inputs read (none: no file is known as one).
+std::string written_file_refusal(const input_registry* inputs, const char* name);
 
 // The refusal report: "main: cannot write <kind> <name>.", "  <why>",
 // "  Halting...", then the halt.
@@ -16,6 +19,6 @@ std::string written_file_refusal(const char* name);
 
 // Halts with the report when name may not be written as a file of kind
 // ("result file", "dump file").
-void check_written_file(const char* kind, const char* name);
+void check_written_file(const input_registry* inputs, const char* kind, const char* name);
 
 #endif

@@ -6,10 +6,15 @@
 #include <fstream>
 #include <ostream>
 
+class input_registry;
+
 // Opens file_name for writing (created or cut to zero length). When that
 // fails, prints one warning line naming routine and file on standard output
-// and returns false; the caller then writes nothing and goes on.
-bool open_listing(std::ofstream& out, const char* routine, const char* file_name);
+// and returns false; the caller then writes nothing and goes on. A file
+// that may not be written (one of inputs, the run's inputs read, when given)
+// halts first.
+bool open_listing(std::ofstream& out, const char* routine, const char* file_name,
+                  const input_registry* inputs = nullptr);
 
 // The knuth listing: counts, srow, scol, prow, pcol, erow, ecol (when
 // with_links) and "row, col, val:", default notation, two blanks between

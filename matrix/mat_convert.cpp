@@ -143,8 +143,9 @@ void to_knuth(const char* name, int n_row, int n_col, int m_row, int m_col, V** 
 
 }  // namespace
 
-bool open_listing(std::ofstream& out, const char* routine, const char* file_name) {
-  check_written_file("dump file", file_name);
+bool open_listing(std::ofstream& out, const char* routine, const char* file_name,
+                  const input_registry* inputs) {
+  check_written_file(inputs, "dump file", file_name);
   out.open(file_name, std::ios::out | std::ios::trunc);
   if (out) return true;
   std::cout << routine << ": warning: cannot open file " << file_name

@@ -189,9 +189,10 @@ void write_entry(std::ostream& out, int c, const cplx& v) {
 
 template <typename V>
 void write_knuthij1(const char* routine, int n_row, int n_col, int nnz, const V* val,
-                    const int* col, const int* srow, const int* prow, const char* file_name) {
+                    const int* col, const int* srow, const int* prow, const char* file_name,
+                    const input_registry* inputs) {
   std::ofstream out;
-  if (!open_listing(out, routine, file_name)) return;
+  if (!open_listing(out, routine, file_name, inputs)) return;
   out << std::scientific << std::setprecision(4);
   out << "nnz = " << nnz << std::endl;
   for (int i = 0; i < n_row; ++i) {
@@ -206,17 +207,17 @@ void write_knuthij1(const char* routine, int n_row, int n_col, int nnz, const V*
 
 }  // namespace
 
-void vector_write(int n, const double* x, const char* file_name) {
+void vector_write(int n, const double* x, const char* file_name, const input_registry* inputs) {
   std::ofstream out;
-  if (!open_listing(out, "vector_write", file_name)) return;
+  if (!open_listing(out, "vector_write", file_name, inputs)) return;
   out << std::scientific << std::setprecision(4);
   for (int i = 0; i < n; ++i)
     out << std::setw(2) << i << "  " << std::setw(11) << x[i] << std::endl;
 }
 
-void vector_write_c(int n, const cplx* x, const char* file_name) {
+void vector_write_c(int n, const cplx* x, const char* file_name, const input_registry* inputs) {
   std::ofstream out;
-  if (!open_listing(out, "vector_write_c", file_name)) return;
+  if (!open_listing(out, "vector_write_c", file_name, inputs)) return;
   for (int i = 0; i < n; ++i) out << i << "  " << x[i] << std::endl;
 }
 
@@ -281,13 +282,16 @@ void mat_write_knuth_ij_console(const int& n_row, const int& n_col, const double
 }
 
 void mat_write_knuthij1(int n_row, int n_col, int nnz, const double* val, const int* col,
-                        const int* srow, const int* prow, const char* file_name) {
-  write_knuthij1("mat_write_knuthij1", n_row, n_col, nnz, val, col, srow, prow, file_name);
+                        const int* srow, const int* prow, const char* file_name,
+                        const input_registry* inputs) {
+  write_knuthij1("mat_write_knuthij1", n_row, n_col, nnz, val, col, srow, prow, file_name, inputs);
 }
 
 void mat_write_knuthij1_c(int n_row, int n_col, int nnz, const cplx* val, const int* col,
-                          const int* srow, const int* prow, const char* file_name) {
-  write_knuthij1("mat_write_knuthij1_c", n_row, n_col, nnz, val, col, srow, prow, file_name);
+                          const int* srow, const int* prow, const char* file_name,
+                          const input_registry* inputs) {
+  write_knuthij1("mat_write_knuthij1_c", n_row, n_col, nnz, val, col, srow, prow, file_name,
+                 inputs);
 }
 
 void mat_write_knuth(int n_row, int n_col, int nnz, const double* val, const int* row,

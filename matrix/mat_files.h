@@ -10,16 +10,22 @@
 // Readers take whitespace-separated tokens; a complex token is a plain
 // number, "(re)" or "(re,im)". A file that is missing, short or holds a
 // token that is not a number halts the run.
+//
+// A writer given the run's inputs read halts before it writes over one.
 #ifndef MAT_FILES_H
 #define MAT_FILES_H
 
 #include <complex>
 
+class input_registry;
+
 // One line per element: index (width 2), two blanks, value (scientific,
 // width 11). No header.
-void vector_write(int n, const double* x, const char* file_name);
+void vector_write(int n, const double* x, const char* file_name,
+                  const input_registry* inputs = nullptr);
 // Index, two blanks, value as a complex in default notation.
-void vector_write_c(int n, const std::complex<double>* x, const char* file_name);
+void vector_write_c(int n, const std::complex<double>* x, const char* file_name,
+                    const input_registry* inputs = nullptr);
 // The vector_write lines on standard output, which stays in scientific
 // notation with four digits afterwards.
 void vector_write_console(int n, const double* x);
@@ -53,9 +59,11 @@ void mat_write_knuth_ij_console(const int& n_row, const int& n_col, const double
 // A knuth form row by row: "nnz = ", then per row "i_row = " and its entries
 // (column width 3, value scientific width 11).
 void mat_write_knuthij1(int n_row, int n_col, int nnz, const double* val, const int* col,
-                        const int* srow, const int* prow, const char* file_name);
+                        const int* srow, const int* prow, const char* file_name,
+                        const input_registry* inputs = nullptr);
 void mat_write_knuthij1_c(int n_row, int n_col, int nnz, const std::complex<double>* val,
-                          const int* col, const int* srow, const int* prow, const char* file_name);
+                          const int* col, const int* srow, const int* prow, const char* file_name,
+                          const input_registry* inputs = nullptr);
 
 // The whole knuth form: counts, srow, scol, prow, pcol, erow, ecol and
 // "row, col, val:". Note the order: heads before links.

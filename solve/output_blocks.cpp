@@ -578,13 +578,13 @@ bool regular_file_id(const char* name, file_id& id) {
 
 }  // namespace
 
-void solve_class::open_out_files() {
+void solve_class::open_out_files(const input_registry* inputs) {
   std::vector<file_id> section_files;
   for (int b = 0; b < n_out; ++b) {
     const char* name = out_file[b].data();
     // Writing over an input would destroy the run folder for the next run;
     // two blocks in one file interleave their lines.
-    check_written_file("result file", name);
+    check_written_file(inputs, "result file", name);
     file_id id;
     if (regular_file_id(name, id)) {
       if (std::find(section_files.begin(), section_files.end(), id) != section_files.end())

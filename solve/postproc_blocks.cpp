@@ -66,9 +66,9 @@ std::string input_name(const gelu_class* gelu, const cct_class* cct, int i, int 
 // One line: the first number, then the values, each in the block's format
 // followed by a blank.
 void write_line(const solve_class& s, int b, const char* routine, double first,
-                const std::vector<double>& values) {
+                const std::vector<double>& values, const input_registry* inputs) {
   const char* file = s.out_file[sz(b)].data();
-  check_written_file("result file", file);
+  check_written_file(inputs, "result file", file);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out)
     halt_lines({std::string(routine) + ": cannot open " + file + " for writing. Halting..."});
@@ -94,7 +94,8 @@ void write_line(const solve_class& s, int b, const char* routine, double first,
 }  // namespace
 
 void solve_class::postproc_1(int b, const gels_class* gels, const gelu_class* gelu,
-                             const cct_class* cct, const ov_class* ov) {
+                             const cct_class* cct, const ov_class* ov,
+                             const input_registry* inputs) {
   std::vector<double> values;
   for (int j = 0; j < out_n_var[sz(b)]; ++j) {
     const int k = out_var_ref[sz(out_var_start[sz(b)] + j)];
@@ -164,12 +165,12 @@ void solve_class::postproc_1(int b, const gels_class* gels, const gelu_class* ge
     values.push_back(value);
   }
   if (out_append[sz(b)] == 1) halt_lines({"postproc_1: append not allowed. Halting..."});
-  write_line(*this, b, "postproc_1", 0.0, values);
+  write_line(*this, b, "postproc_1", 0.0, values, inputs);
 }
 
 void solve_class::postproc_1_ac(int b, const gels_class* gels, const gelu_class* gelu,
                                 const cct_class* cct, const math_cnst_class* math_cnst,
-                                const ov_class* ov) {
+                                const ov_class* ov, const input_registry* inputs) {
   if (n_freq_list != 1)
     halt_lines({"postproc_1_ac: postproc_ac is allowed for a single frequency only", "Halting..."});
   const double pi = math_cnst != nullptr ? math_cnst->pi : 3.14159265358979323846;
@@ -219,5 +220,5 @@ void solve_class::postproc_1_ac(int b, const gels_class* gels, const gelu_class*
     values.push_back(results[m]);
   }
   if (out_append[sz(b)] == 1) halt_lines({"postproc_1_ac: append not allowed. Halting..."});
-  write_line(*this, b, "postproc_1_ac", freq_list[0], values);
+  write_line(*this, b, "postproc_1_ac", freq_list[0], values, inputs);
 }

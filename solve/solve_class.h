@@ -25,6 +25,7 @@
 #include "ov_class.h"
 
 class ebes_class;
+class input_registry;
 class gbes_class;
 class eels_class;
 class gels_class;
@@ -470,10 +471,11 @@ class solve_class {
                           const ov_class* ov);
   void read_out_control(circuit_file* cf, int line, int b, const gprm_class* gprm);
   void check_output_blocks(flags_class* flags, const circuit_facts& facts);
-  // Opens the result files. A name that is one of the run's inputs, that
-  // two blocks of the section give, or that an earlier section wrote
-  // without this block appending to it halts naming the file.
-  void open_out_files();
+  // Opens the result files. A name that is one of the run's inputs (when
+  // inputs, the run's inputs read, is given), that two blocks of the
+  // section give, or that an earlier section wrote without this block
+  // appending to it halts naming the file.
+  void open_out_files(const input_registry* inputs = nullptr);
   // Flushes the line just written to block b's result file; a write that
   // failed (a full disk) halts naming the file at once.
   void flush_result(int b);
@@ -531,11 +533,13 @@ class solve_class {
   void vary_parmsync(int k, const solve_circuit& c);
   void vary_parmsync_expr_eval(int k, gprm_class* gprm);
 
-  // Post-processing blocks, once the section's result files are closed.
+  // Post-processing blocks, once the section's result files are closed;
+  // inputs: the run's inputs read, which the line may not write over.
   void postproc_1(int b, const gels_class* gels, const gelu_class* gelu, const cct_class* cct,
-                  const ov_class* ov);
+                  const ov_class* ov, const input_registry* inputs = nullptr);
   void postproc_1_ac(int b, const gels_class* gels, const gelu_class* gelu, const cct_class* cct,
-                     const math_cnst_class* math_cnst, const ov_class* ov);
+                     const math_cnst_class* math_cnst, const ov_class* ov,
+                     const input_registry* inputs = nullptr);
 
   // The set, sweep and frequency tables sized by the counting pass.
   void size_statement_tables();

@@ -103,21 +103,29 @@ void read_cem_parms(const cem_header& h, const Library& l, int n_rprm, const int
   cem_double(h.s, rprm_table(l), e, n_rprm, rprm, rprm_start, gprm, c.rprm[m]);
 }
 
+// The parameters, states and initial guesses of model m from a library
+// that keeps its entries' values in *_val lists; n_rprm: the entry's real
+// parameters the model statement may give.
+template <class Library, class Cem>
+void read_cem_val_lists(const cem_header& h, const Library& l, int n_rprm, const gprm_class& gprm,
+                        Cem& c, int m) {
+  const int e = h.entry;
+  read_cem_parms(h, l, n_rprm, l.iprm_val, l.iprm_val_start, l.sprm_val, l.sprm_val_start,
+                 l.rprm_val, l.rprm_val_start, gprm, c, m);
+  cem_values(h.s, sv_table(l), e, l.n_sv[e], l.sv_val, l.sv_val_start, gprm, c.sv[m]);
+  cem_values(h.s, ig_table(l), e, l.n_ig[e], l.ig_val, l.ig_val_start, gprm, c.ig[m]);
+}
+
 }  // namespace
 
 ecem_class::ecem_class(circuit_file& cf, const gprm_class& gprm, const eels_class& eels) {
   const std::vector<int> lines = block_lines(cf, "emodel");
   cem_size_all(lines.size(), i_eels, name, iprm, sprm, rprm, sv, ig);
   const eels_class& l = eels;
-  n = read_cem_models(
-      cf, lines, {"ecem_class", "eels"}, l, l.eels_name, l.eels_name_offs, i_eels, name,
-      [&](const cem_header& h, int m) {
-        const int e = h.entry;
-        read_cem_parms(h, l, l.n_rprm_plain[e], l.iprm_val, l.iprm_val_start, l.sprm_val,
-                       l.sprm_val_start, l.rprm_val, l.rprm_val_start, gprm, *this, m);
-        cem_values(h.s, sv_table(l), e, l.n_sv[e], l.sv_val, l.sv_val_start, gprm, sv[m]);
-        cem_values(h.s, ig_table(l), e, l.n_ig[e], l.ig_val, l.ig_val_start, gprm, ig[m]);
-      });
+  n = read_cem_models(cf, lines, {"ecem_class", "eels"}, l, l.eels_name, l.eels_name_offs, i_eels,
+                      name, [&](const cem_header& h, int m) {
+                        read_cem_val_lists(h, l, l.n_rprm_plain[h.entry], gprm, *this, m);
+                      });
 }
 
 gcem_class::gcem_class(circuit_file& cf, const gprm_class& gprm, const gels_class& gels) {
@@ -138,15 +146,10 @@ dcem_class::dcem_class(circuit_file& cf, const gprm_class& gprm, const dels_clas
   const std::vector<int> lines = block_lines(cf, "dmodel");
   cem_size_all(lines.size(), i_dels, name, iprm, sprm, rprm, sv, ig);
   const dels_class& l = dels;
-  n = read_cem_models(
-      cf, lines, {"dcem_class", "dels"}, l, l.dels_name, l.dels_name_offs, i_dels, name,
-      [&](const cem_header& h, int m) {
-        const int e = h.entry;
-        read_cem_parms(h, l, l.n_rprm[e], l.iprm_val, l.iprm_val_start, l.sprm_val,
-                       l.sprm_val_start, l.rprm_val, l.rprm_val_start, gprm, *this, m);
-        cem_values(h.s, sv_table(l), e, l.n_sv[e], l.sv_val, l.sv_val_start, gprm, sv[m]);
-        cem_values(h.s, ig_table(l), e, l.n_ig[e], l.ig_val, l.ig_val_start, gprm, ig[m]);
-      });
+  n = read_cem_models(cf, lines, {"dcem_class", "dels"}, l, l.dels_name, l.dels_name_offs, i_dels,
+                      name, [&](const cem_header& h, int m) {
+                        read_cem_val_lists(h, l, l.n_rprm[h.entry], gprm, *this, m);
+                      });
 }
 
 xcem_class::xcem_class(circuit_file& cf, const gprm_class& gprm, const xels_class& xels) {

@@ -113,7 +113,8 @@ void delu_class::set_values_1(int line, circuit_file& cf, const dels_class& dels
   const param_kind<int> kg(ig_table(dels), dels.n_ig[e], dels.ig_val, dels.ig_val_start, &dcem.ig,
                            ig[i].data(), nullptr);
   const model_choice models = {"delu",    "dmodel",    false,          type,
-                               dcem.name, dcem.i_dels, dels.dels_name, dels.dels_name_offs};
+                               dcem.name, dcem.i_dels, dels.dels_name, dels.dels_name_offs,
+                               cf.inputs};
   stmt_param_values(s, e, models, gprm, ki, ks, kr, kv, kg);
 
   s.check_ticks("delu:set_values_1", statement_label("delement", name[i], type));

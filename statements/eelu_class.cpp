@@ -236,7 +236,8 @@ void eelu_class::set_values_1(int line, int n_eelu, circuit_file& cf, const eels
   const param_kind<double> kg(ig_table(eels), eels.n_ig[e], eels.ig_val, eels.ig_val_start,
                               &ecem.ig, ig[i].data(), nullptr);
   const model_choice models = {"eelu",    "emodel",    false,          type,
-                               ecem.name, ecem.i_eels, eels.eels_name, eels.eels_name_offs};
+                               ecem.name, ecem.i_eels, eels.eels_name, eels.eels_name_offs,
+                               cf.inputs};
   stmt_param_values(s, e, models, gprm, ki, ks, kr, kv, kg);
 
   // 10. Derived real parameters.

@@ -265,8 +265,8 @@ void check_model_type(const char* short_name, const std::string& type, element_s
 }  // namespace
 
 void read_model_file(const std::string& file_name, const char* short_name, const char* keyword,
-                     const std::string& type, element_stmt& m) {
-  memory_file in(file_name);
+                     const std::string& type, element_stmt& m, input_registry* inputs) {
+  memory_file in(file_name, file_need::stream, inputs);
   if (!in) model_file_halt(short_name, "  file name " + file_name + " is not found.");
   // The reader grows the buffers to what the statement holds: the size a
   // file reports says nothing for a pipe, a device or a /proc file.
@@ -280,8 +280,9 @@ void read_model_file(const std::string& file_name, const char* short_name, const
   check_model_type(short_name, type, m);
 }
 
-void read_xmodel_file(const std::string& file_name, const std::string& type, element_stmt& m) {
-  memory_file in(file_name);
+void read_xmodel_file(const std::string& file_name, const std::string& type, element_stmt& m,
+                      input_registry* inputs) {
+  memory_file in(file_name, file_need::stream, inputs);
   if (!in) model_file_halt("xelu", "  file name " + file_name + " is not found.");
   std::string text;
   bool too_long = false;

@@ -159,13 +159,15 @@ model_source stmt_model_source(element_stmt& s, name_table sprm, int row, int n_
 // Reads the first statement of a model file (comments, blank lines and "+"
 // continuation lines as in the circuit file) into m. Checks, with the
 // record's short name in the reports ("set_values_1 (<short> model):"):
-// the file opens, word 0 is keyword, word 3 is "type", word 4 is type.
+// the file opens, word 0 is keyword, word 3 is "type", word 4 is type. The
+// file is noted in inputs when one is given.
 void read_model_file(const std::string& file_name, const char* short_name, const char* keyword,
-                     const std::string& type, element_stmt& m);
+                     const std::string& type, element_stmt& m, input_registry* inputs);
 // As read_model_file, for the x model file: its first physical line, at most
 // XMODEL_LINE_MAX characters, must begin after blanks, tabs or "=" with
 // "xmodel"; no comment or continuation handling.
-void read_xmodel_file(const std::string& file_name, const std::string& type, element_stmt& m);
+void read_xmodel_file(const std::string& file_name, const std::string& type, element_stmt& m,
+                      input_registry* inputs);
 
 // A named model of another entry than the statement's type would be copied
 // with the wrong counts: "set_values_1 (<short> model): model <name> is of
@@ -262,6 +264,7 @@ struct model_choice {
   const std::vector<int>& entries;         // their entries
   const char* lib_names;                   // the library's entry names (words.h)
   const int* lib_offs;
+  input_registry* inputs;  // where a model file read is noted (or none)
 };
 
 // The parameter values of an element statement of entry row e, kinds in
@@ -277,9 +280,9 @@ void stmt_param_values(element_stmt& s, int e, const model_choice& c, const gprm
   if (src.from_file) {
     element_stmt m;
     if (c.first_line_only)
-      read_xmodel_file(src.file_name, c.type, m);
+      read_xmodel_file(src.file_name, c.type, m, c.inputs);
     else
-      read_model_file(src.file_name, c.short_name, c.keyword, c.type, m);
+      read_model_file(src.file_name, c.short_name, c.keyword, c.type, m, c.inputs);
     kinds_from_model_file(m, e, ki, ks, kr, rest...);
   } else if (src.model_pos >= 0) {
     const size_t k = stmt_named_model(s, src.model_pos, c.models, c.entries, e, c.lib_names,

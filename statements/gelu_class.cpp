@@ -124,7 +124,8 @@ void gelu_class::set_values_1(int line, circuit_file& cf, const gels_class& gels
   const param_kind<double> kg(ig_table(gels), gels.n_ig[e], gels.ig, gels.ig_start, &gcem.ig,
                               ig[i].data(), nullptr);
   const model_choice models = {"gelu",    "gmodel",    false,          type,
-                               gcem.name, gcem.i_gels, gels.gels_name, gels.gels_name_offs};
+                               gcem.name, gcem.i_gels, gels.gels_name, gels.gels_name_offs,
+                               cf.inputs};
   stmt_param_values(s, e, models, gprm, ki, ks, kr, kv, kg);
 
   eval_entry_derived(rprm[i].data(), gels, e, "gelu", line);

@@ -164,8 +164,8 @@ size_t next_part(int counter, size_t registered, const char* what) {
 // then a model file or a named model, then the statement's own pairs; the
 // reals named by a greal record it in gprm_links.
 void read_parameters(element_stmt& s, const std::string& type, const gmes_class& gmes,
-                     const gmem_class& gmem, const gprm_class& gprm, gme_own& own,
-                     int* gprm_links) {
+                     const gmem_class& gmem, const gprm_class& gprm, gme_own& own, int* gprm_links,
+                     input_registry* inputs) {
   const int g = own.g;
   const param_kind<int> ki(iprm_table(gmes), gmes.n_iprm[g], gmes.iprm, gmes.iprm_start, &gmem.iprm,
                            own.iprm.data(), nullptr);
@@ -187,7 +187,7 @@ void read_parameters(element_stmt& s, const std::string& type, const gmes_class&
   const model_source src = stmt_model_source(s, ks.names, g, ks.count, "gmeu");
   if (src.from_file) {
     element_stmt m;
-    read_model_file(src.file_name, "gmeu", "gmmodel", type, m);
+    read_model_file(src.file_name, "gmeu", "gmmodel", type, m, inputs);
     kinds_from_model_file(m, g, ki, kvd, kgd, kr, kva, kga, ks);
   } else if (src.model_pos >= 0) {
     kinds_from_model(stmt_named_model(s, src.model_pos, gmem.name, gmem.i_gmes, g, gmes.gmes_name,
@@ -482,7 +482,7 @@ void gmeu_class::set_values_1(int line, int& n_delu, int& n_eelu, int& n_gelu, c
 
   // 3 - 5. Parameter values: defaults, then a model file or a named model,
   // then the statement's own pairs.
-  read_parameters(s, type, gmes, gmem, gprm, own, i_gprm_rprm[ii].data());
+  read_parameters(s, type, gmes, gmem, gprm, own, i_gprm_rprm[ii].data(), cf.inputs);
 
   // 6, 7. Terminals.
   main_terminals(s, {gmes.nda_name, gmes.nda_name_start, gmes.nda_name_offs}, g, gmes.n_nda[g],

@@ -113,7 +113,8 @@ void xelu_class::set_values_1(int line, circuit_file& cf, const xels_class& xels
   const param_kind<double> kg(ig_table(xels), xels.n_ig[e], xels.ig_val, xels.ig_val_start,
                               &xcem.ig, ig[i].data(), nullptr);
   const model_choice models = {"xelu",    "xmodel",    true,           type,
-                               xcem.name, xcem.i_xels, xels.xels_name, xels.xels_name_offs};
+                               xcem.name, xcem.i_xels, xels.xels_name, xels.xels_name_offs,
+                               cf.inputs};
   stmt_param_values(s, e, models, gprm, ki, ks, kr, kg);
 
   eval_entry_derived(rprm[i].data(), xels, e, "xelu", line);

@@ -23,8 +23,9 @@ namespace {
 
 // The check of a finished pattern, its dump (complex zeros, as the AC
 // matrices hold them) and the entry arrays cut to the entries made.
-void finish_ac(sparse_matrix<double>& a, const char* context, int dump, const char* file) {
-  sparse_finish(a, context, dump, file, true);
+void finish_ac(sparse_matrix<double>& a, const char* context, int dump, const char* file,
+               const input_registry* inputs) {
+  sparse_finish(a, context, dump, file, inputs, true);
   sparse_cut(a);
 }
 
@@ -62,7 +63,7 @@ void block_mat_1_ac(mat_class& m, sparse_matrix<double>& a, int capacity, const 
       }
     }
   }
-  finish_ac(a, (std::string(routine) + ": something wrong?").c_str(), dump, file);
+  finish_ac(a, (std::string(routine) + ": something wrong?").c_str(), dump, file, m.inputs);
 }
 
 // m_c of nnz entries and nrow rows, zero, with the elimination work space
@@ -88,7 +89,7 @@ void finish_m_c(mat_class& m, circuit_file* cf) {
     halt_run();
   }
   std::cout << "set_mat_2_ac: system matrix size is " << a.nrow << " x " << a.ncol << '\n';
-  sparse_finish(a, "set_mat_2_ac: something wrong?", cf->flag_smat, "smat_c.dat");
+  sparse_finish(a, "set_mat_2_ac: something wrong?", cf->flag_smat, "smat_c.dat", m.inputs);
 }
 
 void identity_map(std::vector<int>& map, int n, int offset) {
@@ -158,7 +159,7 @@ void mat_class::ebce_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, ebau_class
     ebau->unit_ebce_c.push_back(
         sparse_add(a, r, column(IGL_NV_AC, node), 0.0, true, routine, full));
   }
-  finish_ac(a, "ebce_mat_1_ac: something wrong?", cf->flag_ebce, "ebce1_c.dat");
+  finish_ac(a, "ebce_mat_1_ac: something wrong?", cf->flag_ebce, "ebce1_c.dat", inputs);
 }
 
 void mat_class::gbce_mat_1_ac(tmpdim_class* tmpdim, gbac_class* gbac, gbau_class* gbau,

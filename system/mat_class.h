@@ -47,12 +47,17 @@ class xbeu_class;
 class eelu_class;
 class gelu_class;
 struct naming_records;
+class input_registry;
 
 // A number not handed out before in this process.
 long next_structure_serial();
 
 class mat_class {
  public:
+  // The run's inputs read (or none): no dump of the matrices may write over
+  // one of them.
+  const input_registry* inputs = nullptr;
+
   // --- sizes of the solution vectors ---
   int n_svec = 0;          // solution length of the present section (equals ncol_m)
   int n_svec_max = 0;      // length of every real vector: the largest solution length

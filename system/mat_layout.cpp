@@ -265,7 +265,7 @@ void mat_class::ebeu_mat_1a(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, 
   ebeu_ref_node = cct->ebeu_ref_node;
   map_ebeu(*ebes, *ebeu, cct, solve->startup == 1, solve->ssw == 1 ? this : nullptr);
   if (cf->flag_ebce != 1) return;
-  check_written_file("dump file", "ebce.dat");
+  check_written_file(inputs, "dump file", "ebce.dat");
   std::ofstream out("ebce.dat");
   for (int l = 0; l < ebeu->n; l++) {
     const size_t ll = static_cast<size_t>(l);
@@ -285,7 +285,7 @@ void mat_class::gbeu_mat_1a(gbes_class* gbes, gbeu_class* gbeu, solve_class* sol
                             circuit_file* cf) {
   map_gbeu(*gbes, *gbeu, "mat_class::gbeu_mat_1", solve->ssw == 1 ? this : nullptr);
   if (cf->flag_gbce != 1) return;
-  check_written_file("dump file", "gbce.dat");
+  check_written_file(inputs, "dump file", "gbce.dat");
   std::ofstream out("gbce.dat");
   for (int l = 0; l < gbeu->n; l++) {
     const size_t ll = static_cast<size_t>(l);

@@ -42,10 +42,10 @@ void ac_dump_line(std::ofstream& out, size_t m, size_t j, int code, int number) 
 template <typename L, typename U>
 void map_block_ac(const L& lib, U& u, const std::vector<int>& i_tmpl, int vr_code, int aux_code,
                   const char* routine, int dump, const char* file, const char* label_u,
-                  const char* label_t) {
+                  const char* label_t, const input_registry* inputs) {
   std::ofstream out;
   if (dump == 1) {
-    check_written_file("dump file", file);
+    check_written_file(inputs, "dump file", file);
     out.open(file);
   }
   for (int l = 0; l < u.n; l++) {
@@ -78,7 +78,7 @@ void map_block_ac(const L& lib, U& u, const std::vector<int>& i_tmpl, int vr_cod
 void mat_class::ebau_mat_1(ebac_class* ebac, ebau_class* ebau, cct_class* cct, circuit_file* cf) {
   std::ofstream out;
   if (cf->flag_ebce == 1) {
-    check_written_file("dump file", "ebce_c.dat");
+    check_written_file(inputs, "dump file", "ebce_c.dat");
     out.open("ebce_c.dat");
   }
   for (int l = 0; l < ebau->n; l++) {
@@ -123,12 +123,12 @@ void mat_class::ebau_mat_1(ebac_class* ebac, ebau_class* ebau, cct_class* cct, c
 
 void mat_class::gbau_mat_1(gbac_class* gbac, gbau_class* gbau, circuit_file* cf) {
   map_block_ac(*gbac, *gbau, gbau->i_gbac, IGL_VR_AC, IGL_GAUX_AC, "gbau_class::mat_1",
-               cf->flag_gbce, "gbce_c.dat", "i_gbau = ", ", i_gbac = ");
+               cf->flag_gbce, "gbce_c.dat", "i_gbau = ", ", i_gbac = ", inputs);
 }
 
 void mat_class::xbau_mat_1(xbac_class* xbac, xbau_class* xbau, circuit_file* cf) {
   map_block_ac(*xbac, *xbau, xbau->i_xbac, IGL_XVR_AC, IGL_XAUX_AC, "xbau_class::mat_1",
-               cf->flag_xbce, "xbce_c.dat", "i_xbau = ", ", i_xbac = ");
+               cf->flag_xbce, "xbce_c.dat", "i_xbau = ", ", i_xbac = ", inputs);
 }
 
 void mat_class::define_offs_solvec_ac(ebau_class* ebau, gbau_class* gbau, xbau_class* xbau) {

@@ -310,7 +310,7 @@ void build_ebce(mat_class& m, ebes_class* ebes, ebeu_class* ebeu, cct_class* cct
                 pattern p, const char* routine, const char* file_name) {
   ebce_builder(m, *ebes, *ebeu, *cct, routine, too_large(routine)).run(p, m.n_svec);
   sparse_finish(m.ebce, (std::string(routine) + ": something wrong?").c_str(), cf->flag_ebce,
-                file_name);
+                file_name, m.inputs);
 }
 
 // Instance code and number of a control dependency (code 6: the instance's
@@ -453,5 +453,5 @@ void mat_class::gbce_mat_1(gbes_class* gbes, gbeu_class* gbeu, solve_class* solv
       }
     }
   }
-  sparse_finish(gbce, "gbce_mat_1: something wrong?", cf->flag_gbce, "gbce1.dat");
+  sparse_finish(gbce, "gbce_mat_1: something wrong?", cf->flag_gbce, "gbce1.dat", inputs);
 }

@@ -25,14 +25,16 @@ void sparse_size_limit(sparse_matrix<double>& a, int mnz, int mrow, int mcol) {
 
 namespace {
 
-void write_values(const sparse_matrix<double>& a, const char* file_name) {
+void write_values(const sparse_matrix<double>& a, const char* file_name,
+                  const input_registry* inputs) {
   mat_write_knuthij1(a.nrow, a.ncol, a.nnz, a.val.data(), a.col.data(), a.srow.data(),
-                     a.prow.data(), file_name);
+                     a.prow.data(), file_name, inputs);
 }
 
-void write_values(const sparse_matrix<std::complex<double>>& a, const char* file_name) {
+void write_values(const sparse_matrix<std::complex<double>>& a, const char* file_name,
+                  const input_registry* inputs) {
   mat_write_knuthij1_c(a.nrow, a.ncol, a.nnz, a.val.data(), a.col.data(), a.srow.data(),
-                       a.prow.data(), file_name);
+                       a.prow.data(), file_name, inputs);
 }
 
 void add_entry(sparse_matrix<double>& a, int r, int c, double value) {
@@ -96,16 +98,16 @@ int sparse_add(sparse_matrix<double>& a, int r, int c, double value, bool reuse,
 
 template <typename V>
 void sparse_finish(const sparse_matrix<V>& a, const char* context, int dump, const char* file_name,
-                   bool as_complex) {
+                   const input_registry* inputs, bool as_complex) {
   check_knuth(a.nrow, a.ncol, a.nnz, a.row.data(), a.col.data(), a.prow.data(), a.pcol.data(),
               a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data(), context);
   if (dump != 1) return;
   if (as_complex) {
     const std::vector<std::complex<double>> v(a.val.begin(), a.val.begin() + a.nnz);
     mat_write_knuthij1_c(a.nrow, a.ncol, a.nnz, v.data(), a.col.data(), a.srow.data(),
-                         a.prow.data(), file_name);
+                         a.prow.data(), file_name, inputs);
   } else {
-    write_values(a, file_name);
+    write_values(a, file_name, inputs);
   }
 }
 
@@ -158,6 +160,7 @@ template void sparse_begin(sparse_matrix<double>&, int, int, const char*);
 template void sparse_begin(sparse_matrix<std::complex<double>>&, int, int, const char*);
 template void sparse_append_entries(sparse_matrix<std::complex<double>>&,
                                     const sparse_matrix<double>&, int);
-template void sparse_finish(const sparse_matrix<double>&, const char*, int, const char*, bool);
+template void sparse_finish(const sparse_matrix<double>&, const char*, int, const char*,
+                            const input_registry*, bool);
 template void sparse_finish(const sparse_matrix<std::complex<double>>&, const char*, int,
-                            const char*, bool);
+                            const char*, const input_registry*, bool);

@@ -43,10 +43,11 @@ void sparse_stack(sparse_matrix<double>& a, const sparse_matrix<double>& b, bool
 // (entry k of B becomes entry nnz + k of A), with B's values.
 template <typename V>
 void sparse_append_entries(sparse_matrix<V>& a, const sparse_matrix<double>& b, int row_offset);
-// The structural check and, when dump is 1, the dump to file_name; with
-// as_complex the values are written as complex numbers (the AC patterns).
+// The structural check and, when dump is 1, the dump to file_name (which
+// may not be one of inputs, the run's inputs read); with as_complex the
+// values are written as complex numbers (the AC patterns).
 template <typename V>
 void sparse_finish(const sparse_matrix<V>& a, const char* context, int dump, const char* file_name,
-                   bool as_complex = false);
+                   const input_registry* inputs, bool as_complex = false);
 
 #endif

@@ -124,7 +124,7 @@ void mat_class::kcl_mat_2(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, ci
     const int row = node > ref ? node - 1 : node;
     sparse_add(kcl, row, offs_ndcur + cur, 1.0, false, "kcl_mat_2", full);
   });
-  sparse_finish(kcl, "kcl_mat: something wrong?", cf->flag_kcl, "kcl.dat");
+  sparse_finish(kcl, "kcl_mat: something wrong?", cf->flag_kcl, "kcl.dat", inputs);
 }
 
 void mat_class::system_mat_1_allocate(tmpdim_class* tmpdim) {
@@ -187,7 +187,7 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
         std::cout << "  no block drives control variable " << control_var_label(*names, v)
                   << " (or another is driven twice)" << '\n';
     }
-  sparse_finish(sys.m, "set_mat_2: something wrong?", cf->flag_smat, "smat.dat");
+  sparse_finish(sys.m, "set_mat_2: something wrong?", cf->flag_smat, "smat.dat", inputs);
 
   const int n_kcl = ssw && e ? kcl.nrow : 0, z_kcl = ssw && e ? kcl.nnz : 0;
   const int n_e = e ? ebce.nrow : 0, z_e = e ? ebce.nnz : 0;

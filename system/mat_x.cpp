@@ -196,7 +196,7 @@ void mat_class::x_kcl_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, ci
               << "  Halting..." << '\n';
     halt_run();
   }
-  sparse_finish(x_kcl, "x_kcl_mat: something wrong?", cf->flag_x_kcl, "x_kcl.dat");
+  sparse_finish(x_kcl, "x_kcl_mat: something wrong?", cf->flag_x_kcl, "x_kcl.dat", inputs);
 }
 
 void mat_class::x_bvd_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, circuit_file* cf) {
@@ -235,7 +235,7 @@ void mat_class::x_bvd_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, ci
   }
   // The reference node's potential is fixed.
   add_term(x_bvd, x.n_ttlbev, offs_xvr + ref_var, 1.0, routine);
-  sparse_finish(x_bvd, "x_bvd_mat: something wrong?", cf->flag_x_bvd, "x_bvd.dat");
+  sparse_finish(x_bvd, "x_bvd_mat: something wrong?", cf->flag_x_bvd, "x_bvd.dat", inputs);
 }
 
 void mat_class::xbce_mat_1_allocate(tmpdim_class* tmpdim, xbes_class* xbes, xbeu_class* xbeu) {
@@ -281,7 +281,7 @@ void mat_class::xbce_mat_1(xbes_class* xbes, xbeu_class* xbeu, solve_class*, cir
   for_each_dependency(*this, *xbes, *xbeu, [&](int, int row, int dep, int c) {
     pntr_dumy[sz(dep)] = sparse_add(xbce, row, c, 0.0, true, routine, report);
   });
-  sparse_finish(xbce, "xbce_mat_1: something wrong?", cf->flag_xbce, "xbce1.dat");
+  sparse_finish(xbce, "xbce_mat_1: something wrong?", cf->flag_xbce, "xbce1.dat", inputs);
 }
 
 void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf,
@@ -311,7 +311,7 @@ void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf,
   }
   std::cout << "mat::x_set_mat_2: system matrix size is " << x_sys.m.nrow << " x " << x_sys.m.ncol
             << '\n';
-  sparse_finish(x_sys.m, "x_set_mat_2: something wrong?", cf->flag_x_smat, "x_smat.dat");
+  sparse_finish(x_sys.m, "x_set_mat_2: something wrong?", cf->flag_x_smat, "x_smat.dat", inputs);
   x_pntr_kcl_m = x_row_kcl_m = 0;
   x_pntr_bvd_m = nodes ? x_kcl.nnz : 0;
   x_row_bvd_m = nodes ? x_kcl.nrow : 0;

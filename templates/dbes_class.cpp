@@ -33,7 +33,7 @@ const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
 
 }  // namespace
 
-dbes_class::dbes_class(truefalse write_code, constants_class* constants) {
+dbes_class::dbes_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
   const int mode = constants->program_mode;
   sprm_val = sprm_slots_of<dbes_class>(M_SPRM_SLOTS);
   clear_record();
@@ -43,7 +43,7 @@ dbes_class::dbes_class(truefalse write_code, constants_class* constants) {
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
-      [&](std::ofstream& os) { write_dbes_c_1(os, mode); });
+      [&](std::ofstream& os) { write_dbes_c_1(os, mode); }, inputs);
 }
 
 void dbes_class::clear_record() {

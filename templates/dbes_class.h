@@ -20,6 +20,8 @@
 #include "enum1.h"
 #include "scratch_store.h"
 
+class input_registry;
+
 class library_stmt;
 
 class dbes_class {
@@ -107,7 +109,7 @@ class dbes_class {
 
   // Reads ".tvlaux/dbes.aux" completely; model source is written only when
   // write_code is T and the program mode is 1 or 2. Every error halts.
-  dbes_class(truefalse write_code, constants_class* constants);
+  dbes_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr);
   dbes_class(const dbes_class&) = delete;
   dbes_class& operator=(const dbes_class&) = delete;
 

@@ -42,13 +42,13 @@ void something_wrong(const std::string& w) {
 
 }  // namespace
 
-ebac_class::ebac_class(truefalse write_code, constants_class* constants) {
+ebac_class::ebac_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
   const int mode = constants->program_mode;
   sprm_val = sprm_slots_of<ebac_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
-  const int n_blocks = count_library_blocks(ebac_names, next_line, "ebe_ac");
+  const int n_blocks = count_library_blocks(ebac_names, next_line, "ebe_ac", inputs);
   func_name = new char**[std::max(n_blocks, 1)]();
 
   read_template_library(
@@ -56,7 +56,7 @@ ebac_class::ebac_class(truefalse write_code, constants_class* constants) {
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
-      [&](std::ofstream& os) { write_ebac_c_1(os, mode); });
+      [&](std::ofstream& os) { write_ebac_c_1(os, mode); }, inputs);
 
   // With no template, entry 0 still gets its one (zero) entry.
   fill_function_starts(*this, std::max(n, 1));

@@ -15,6 +15,8 @@
 #include "enum1.h"
 #include "hebes_class.h"
 
+class input_registry;
+
 class library_stmt;
 
 const int M_EBACTTLF = 1000;  // model functions over all templates
@@ -139,7 +141,7 @@ class ebac_class {
   // Reads ".tvlaux/ebac.aux" completely; model source is written only when
   // write_code is T and the program mode is 1 or 2. Every error halts. The
   // Jacobian tables are left to map_jacobian.
-  ebac_class(truefalse write_code, constants_class* constants);
+  ebac_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr);
   ebac_class(const ebac_class&) = delete;
   ebac_class& operator=(const ebac_class&) = delete;
 

@@ -30,13 +30,13 @@ const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
 
 }  // namespace
 
-ebes_class::ebes_class(truefalse write_code, constants_class* constants) {
+ebes_class::ebes_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
   const int mode = constants->program_mode;
   sprm_val = sprm_slots_of<ebes_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
-  const int n_blocks = count_library_blocks(ebes_names, next_line, "ebe");
+  const int n_blocks = count_library_blocks(ebes_names, next_line, "ebe", inputs);
   func_name = new char**[std::max(n_blocks, 1)]();
 
   read_template_library(
@@ -44,7 +44,7 @@ ebes_class::ebes_class(truefalse write_code, constants_class* constants) {
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
-      [&](std::ofstream& os) { write_ebes_c_1(os, mode); });
+      [&](std::ofstream& os) { write_ebes_c_1(os, mode); }, inputs);
   // The closing start entries, so that the last template's range is known
   // like every other template's.
   set_value_starts(n);

@@ -19,6 +19,8 @@
 #include "scratch_store.h"
 #include "hebes_class.h"
 
+class input_registry;
+
 class library_stmt;
 
 const int M_EBESTTLF = 1000;  // model functions over all templates
@@ -211,7 +213,7 @@ class ebes_class {
 
   // Reads ".tvlaux/ebes.aux" completely; model source is written only when
   // write_code is T and the program mode is 1 or 2. Every error halts.
-  ebes_class(truefalse write_code, constants_class* constants);
+  ebes_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr);
   ebes_class(const ebes_class&) = delete;
   ebes_class& operator=(const ebes_class&) = delete;
 

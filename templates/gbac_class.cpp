@@ -36,13 +36,13 @@ const library_output_files gbac_files = {".tvlaux/subgbac.cpp", ".tvlaux/getgbac
 
 }  // namespace
 
-gbac_class::gbac_class(truefalse write_code, constants_class* constants) {
+gbac_class::gbac_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
   const int mode = constants->program_mode;
   sprm_val = sprm_slots_of<gbac_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
-  const int n_blocks = count_library_blocks(gbac_names, next_line, "gbe_ac");
+  const int n_blocks = count_library_blocks(gbac_names, next_line, "gbe_ac", inputs);
   func_name = new char**[std::max(n_blocks, 1)]();
 
   read_template_library(
@@ -50,7 +50,7 @@ gbac_class::gbac_class(truefalse write_code, constants_class* constants) {
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
-      [&](std::ofstream& os) { write_gbac_c_1(os, mode); });
+      [&](std::ofstream& os) { write_gbac_c_1(os, mode); }, inputs);
   // The closing start entries, so that the last template's range is known
   // like every other template's.
   set_value_starts(n);

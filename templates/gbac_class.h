@@ -10,6 +10,8 @@
 #include "constants_class.h"
 #include "enum1.h"
 
+class input_registry;
+
 class library_stmt;
 
 const int M_GBACTTLF = 1000;  // model functions over all templates
@@ -98,7 +100,7 @@ class gbac_class {
 
   // Reads ".tvlaux/gbac.aux" completely; model source is written only when
   // write_code is T and the program mode is 1 or 2. Every error halts.
-  gbac_class(truefalse write_code, constants_class* constants);
+  gbac_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr);
   gbac_class(const gbac_class&) = delete;
   gbac_class& operator=(const gbac_class&) = delete;
 

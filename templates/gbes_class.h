@@ -18,6 +18,8 @@
 #include "enum1.h"
 #include "scratch_store.h"
 
+class input_registry;
+
 class library_stmt;
 
 const int M_GBESTTLF = 1000;  // model functions over all templates
@@ -150,7 +152,7 @@ class gbes_class {
 
   // Reads ".tvlaux/gbes.aux" completely; model source is written only when
   // write_code is T and the program mode is 1 or 2. Every error halts.
-  gbes_class(truefalse write_code, constants_class* constants);
+  gbes_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr);
   gbes_class(const gbes_class&) = delete;
   gbes_class& operator=(const gbes_class&) = delete;
 

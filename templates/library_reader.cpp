@@ -72,8 +72,8 @@ bool library_stmt::word_is(int i, const char* w) const {
 
 // ------------------------------------------------------------ file and lines
 
-void open_library_file(memory_file& in, const library_names& names) {
-  in.open(names.path);
+void open_library_file(memory_file& in, const library_names& names, input_registry* inputs) {
+  in.open(names.path, file_need::stream, inputs);
   if (in.is_open()) return;
   std::cout << names.cls << ": " << '\n';
   std::cout << "file " << names.path << " does not exist. Halting..." << '\n';
@@ -81,9 +81,9 @@ void open_library_file(memory_file& in, const library_names& names) {
 }
 
 int count_library_blocks(const library_names& names, library_line_reader reader,
-                         const char* block_word) {
+                         const char* block_word, input_registry* inputs) {
   memory_file in;
-  open_library_file(in, names);
+  open_library_file(in, names, inputs);
   library_stmt s;
   int n_blocks = 0;
   for (int n_lines = 0;;) {
@@ -463,9 +463,10 @@ void find_in_row_or_halt(const word_table_row& r, int t, const std::string& w, i
 }
 
 void read_library_blocks(const library_names& names, library_line_reader reader,
-                         const std::function<void(std::istream& in, library_stmt& s)>& read_block) {
+                         const std::function<void(std::istream& in, library_stmt& s)>& read_block,
+                         input_registry* inputs) {
   memory_file in;
-  open_library_file(in, names);
+  open_library_file(in, names, inputs);
   library_stmt s;
   for (;;) {
     truefalse eof;
@@ -593,16 +594,17 @@ bool writes_model_source(truefalse write_code, int program_mode) {
   return write_code == T && (program_mode == 1 || program_mode == 2);
 }
 
-void read_template_library(const library_names& names, const library_output_files& files,
-                           bool writes, const int& n_source,
-                           const std::function<void(std::istream& in, library_stmt& s,
-                                                    std::ofstream* model_file)>& read_block,
-                           const std::function<void(std::ofstream&)>& write_get) {
+void read_template_library(
+    const library_names& names, const library_output_files& files, bool writes, const int& n_source,
+    const std::function<void(std::istream& in, library_stmt& s, std::ofstream* model_file)>&
+        read_block,
+    const std::function<void(std::ofstream&)>& write_get, input_registry* inputs) {
   std::ofstream model_file;
   if (writes) model_file.open(files.model_path, std::ios::trunc);
-  read_library_blocks(names, next_line, [&](std::istream& in, library_stmt& s) {
-    read_block(in, s, writes ? &model_file : nullptr);
-  });
+  read_library_blocks(
+      names, next_line,
+      [&](std::istream& in, library_stmt& s) { read_block(in, s, writes ? &model_file : nullptr); },
+      inputs);
   if (writes) finish_library_output(files, model_file, n_source == 0, write_get);
 }
 

@@ -54,13 +54,14 @@ class library_stmt {
 
 // Opens a library for reading; a file that cannot be opened halts with
 // "<cls>: " / "file <path> does not exist. Halting...".
-void open_library_file(memory_file& in, const library_names& names);
+// A regular file is noted in inputs when one is given.
+void open_library_file(memory_file& in, const library_names& names, input_registry* inputs);
 
 // Counting pass: reads the whole file and counts the statements whose word 0
 // is block_word. 50000 logical lines without reaching the end halt with
 // "<cls>: end of file not reached. Halting...".
 int count_library_blocks(const library_names& names, library_line_reader reader,
-                         const char* block_word);
+                         const char* block_word, input_registry* inputs);
 
 // Word i of s must be keyword; the report carries the context
 // "expect <keyword> here, check <lib> library".
@@ -292,7 +293,8 @@ struct library_output_files {
 // reader delivers at a block boundary to read_block, which reads the rest
 // of its block from in; the file is closed at its end.
 void read_library_blocks(const library_names& names, library_line_reader reader,
-                         const std::function<void(std::istream& in, library_stmt& s)>& read_block);
+                         const std::function<void(std::istream& in, library_stmt& s)>& read_block,
+                         input_registry* inputs);
 
 // The end of a generator-mode construction: closes model_file, writes the
 // dispatcher file through write_get, and when no template carried source
@@ -394,11 +396,11 @@ bool writes_model_source(truefalse write_code, int program_mode);
 // written), and after the pass finish_library_output closes the model file,
 // writes the dispatcher through write_get and, when n_source is still 0,
 // leaves the dummy line as the whole model file.
-void read_template_library(const library_names& names, const library_output_files& files,
-                           bool writes, const int& n_source,
-                           const std::function<void(std::istream& in, library_stmt& s,
-                                                    std::ofstream* model_file)>& read_block,
-                           const std::function<void(std::ofstream&)>& write_get);
+void read_template_library(
+    const library_names& names, const library_output_files& files, bool writes, const int& n_source,
+    const std::function<void(std::istream& in, library_stmt& s, std::ofstream* model_file)>&
+        read_block,
+    const std::function<void(std::ofstream&)>& write_get, input_registry* inputs);
 
 // A library's list of template names (statement words).
 struct template_name_table {

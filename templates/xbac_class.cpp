@@ -34,13 +34,13 @@ const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
 
 }  // namespace
 
-xbac_class::xbac_class(truefalse write_code, constants_class* constants) {
+xbac_class::xbac_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
   const int mode = constants->program_mode;
   sprm_val = sprm_slots_of<xbac_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
-  const int n_blocks = count_library_blocks(xbac_names, next_line, "xbe_ac");
+  const int n_blocks = count_library_blocks(xbac_names, next_line, "xbe_ac", inputs);
   func_name = new char**[std::max(n_blocks, 1)]();
 
   read_template_library(
@@ -48,7 +48,7 @@ xbac_class::xbac_class(truefalse write_code, constants_class* constants) {
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
-      [&](std::ofstream& os) { write_xbac_c_1(os, mode); });
+      [&](std::ofstream& os) { write_xbac_c_1(os, mode); }, inputs);
   // With no template, entry 0 still gets its one (zero) entry, as in the
   // other ac libraries.
   fill_function_starts(*this, std::max(n, 1));

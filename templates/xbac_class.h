@@ -16,6 +16,8 @@
 #include "constants_class.h"
 #include "enum1.h"
 
+class input_registry;
+
 class library_stmt;
 
 const int M_XBACTTLF = 1000;  // model functions over all templates
@@ -110,7 +112,7 @@ class xbac_class {
 
   // Reads ".tvlaux/xbac.aux" completely; model source is written only when
   // write_code is T and the program mode is 1 or 2. Every error halts.
-  xbac_class(truefalse write_code, constants_class* constants);
+  xbac_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr);
   xbac_class(const xbac_class&) = delete;
   xbac_class& operator=(const xbac_class&) = delete;
 

@@ -40,13 +40,13 @@ bool begins_with(const std::string& w, const char* prefix) {
 
 }  // namespace
 
-xbes_class::xbes_class(truefalse write_code, constants_class* constants) {
+xbes_class::xbes_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
   const int mode = constants->program_mode;
   sprm_val = sprm_slots_of<xbes_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name tables.
-  const int n_blocks = std::max(count_library_blocks(xbes_names, next_line, "xbe"), 1);
+  const int n_blocks = std::max(count_library_blocks(xbes_names, next_line, "xbe", inputs), 1);
   func_name = new char**[n_blocks]();
   funcg_name = new char**[n_blocks]();
   funch_name = new char**[n_blocks]();
@@ -56,7 +56,7 @@ xbes_class::xbes_class(truefalse write_code, constants_class* constants) {
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
-      [&](std::ofstream& os) { write_xbes_c_1(os, mode); });
+      [&](std::ofstream& os) { write_xbes_c_1(os, mode); }, inputs);
   set_starts(n);
 }
 

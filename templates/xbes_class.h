@@ -21,6 +21,8 @@
 #include "enum1.h"
 #include "scratch_store.h"
 
+class input_registry;
+
 class library_stmt;
 
 const int M_XBESTTLF = 1000;   // f functions over all templates
@@ -169,7 +171,7 @@ class xbes_class {
 
   // Reads ".tvlaux/xbes.aux" completely; model source is written only when
   // write_code is T and the program mode is 1 or 2. Every error halts.
-  xbes_class(truefalse write_code, constants_class* constants);
+  xbes_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr);
   xbes_class(const xbes_class&) = delete;
   xbes_class& operator=(const xbes_class&) = delete;
 

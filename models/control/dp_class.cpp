@@ -238,7 +238,7 @@ void read_slot(angle_file_set& s, int slot, std::istream& in, const char* loader
 // The frame shared by the twelve file loaders.
 template <class Set>
 void load_files(const char* loader, const char* template_name, const template_names& lib,
-                block_instances& inst, Set& set, int n_sizes = 0) {
+                block_instances& inst, Set& set, input_registry* inputs, int n_sizes = 0) {
   const int count = count_of(lib, inst, template_name);
   if (count == 0) return;
   allocate(set, count);
@@ -257,7 +257,7 @@ void load_files(const char* loader, const char* template_name, const template_na
     // The name is the block's own parameter, opened read-only as given. A
     // FIFO would hold the open waiting for a writer: only a regular file is
     // taken, and it is noted as one of the run's inputs.
-    memory_file in(name, file_need::regular);
+    memory_file in(name, file_need::regular, inputs);
     if (!in) {
       const std::string kind = not_regular_kind(name);
       loader_halt(loader,
@@ -308,20 +308,20 @@ dp_class::dp_class(const dp_instance_counts& counts)
 
 void dp_class::load(const template_names& xels, const block_instances& xelu,
                     const template_names& gbes, block_instances& gbeu, const template_names& xbes,
-                    block_instances& xbeu) {
+                    block_instances& xbeu, input_registry* inputs) {
   xce_filter_1(xels, xelu, xbeu);
-  gbe_src_table_1(gbes, gbeu);
-  gbe_lut_file_1_to_3(gbes, gbeu);
-  gbe_lut_file_2_to_1(gbes, gbeu);
-  gbe_lut_file_3_to_1(gbes, gbeu);
-  gbe_lut_file_4_to_1(gbes, gbeu);
-  gbe_pwl_file(gbes, gbeu);
-  xbe_src_table_1(xbes, xbeu);
-  xbe_pwl_file(xbes, xbeu);
-  xbe_lut_file_1_to_3(xbes, xbeu);
-  gbe_pwm_file_1(gbes, gbeu);
-  gbe_pwm_file_2(gbes, gbeu);
-  gbe_pwl_file_xy_1(gbes, gbeu);
+  gbe_src_table_1(gbes, gbeu, inputs);
+  gbe_lut_file_1_to_3(gbes, gbeu, inputs);
+  gbe_lut_file_2_to_1(gbes, gbeu, inputs);
+  gbe_lut_file_3_to_1(gbes, gbeu, inputs);
+  gbe_lut_file_4_to_1(gbes, gbeu, inputs);
+  gbe_pwl_file(gbes, gbeu, inputs);
+  xbe_src_table_1(xbes, xbeu, inputs);
+  xbe_pwl_file(xbes, xbeu, inputs);
+  xbe_lut_file_1_to_3(xbes, xbeu, inputs);
+  gbe_pwm_file_1(gbes, gbeu, inputs);
+  gbe_pwm_file_2(gbes, gbeu, inputs);
+  gbe_pwl_file_xy_1(gbes, gbeu, inputs);
   gbe_clock_delay_2(gbes, gbeu);
 }
 
@@ -401,66 +401,83 @@ void dp_class::xce_filter_1(const template_names& xels, const block_instances& x
   }
 }
 
-void dp_class::gbe_src_table_1(const template_names& gbes, block_instances& gbeu) {
+void dp_class::gbe_src_table_1(const template_names& gbes, block_instances& gbeu,
+                               input_registry* inputs) {
   if (!first_run(1)) return;
-  load_files("gbe_src_table_1", "src_table_1", gbes, gbeu, gbe_src_table_1_data);
+  load_files("gbe_src_table_1", "src_table_1", gbes, gbeu, gbe_src_table_1_data, inputs);
 }
 
-void dp_class::gbe_lut_file_1_to_3(const template_names& gbes, block_instances& gbeu) {
+void dp_class::gbe_lut_file_1_to_3(const template_names& gbes, block_instances& gbeu,
+                                   input_registry* inputs) {
   if (!first_run(2)) return;
-  load_files("gbe_lut_file_1_to_3", "lut_file_1_to_3", gbes, gbeu, gbe_lut_file_1_to_3_data, 2);
+  load_files("gbe_lut_file_1_to_3", "lut_file_1_to_3", gbes, gbeu, gbe_lut_file_1_to_3_data, inputs,
+             2);
 }
 
-void dp_class::gbe_lut_file_2_to_1(const template_names& gbes, block_instances& gbeu) {
+void dp_class::gbe_lut_file_2_to_1(const template_names& gbes, block_instances& gbeu,
+                                   input_registry* inputs) {
   if (!first_run(3)) return;
-  load_files("gbe_lut_file_2_to_1", "lut_file_2_to_1", gbes, gbeu, gbe_lut_file_2_to_1_data, 2);
+  load_files("gbe_lut_file_2_to_1", "lut_file_2_to_1", gbes, gbeu, gbe_lut_file_2_to_1_data, inputs,
+             2);
 }
 
-void dp_class::gbe_lut_file_3_to_1(const template_names& gbes, block_instances& gbeu) {
+void dp_class::gbe_lut_file_3_to_1(const template_names& gbes, block_instances& gbeu,
+                                   input_registry* inputs) {
   if (!first_run(4)) return;
-  load_files("gbe_lut_file_3_to_1", "lut_file_3_to_1", gbes, gbeu, gbe_lut_file_3_to_1_data, 3);
+  load_files("gbe_lut_file_3_to_1", "lut_file_3_to_1", gbes, gbeu, gbe_lut_file_3_to_1_data, inputs,
+             3);
 }
 
-void dp_class::gbe_lut_file_4_to_1(const template_names& gbes, block_instances& gbeu) {
+void dp_class::gbe_lut_file_4_to_1(const template_names& gbes, block_instances& gbeu,
+                                   input_registry* inputs) {
   if (!first_run(5)) return;
-  load_files("gbe_lut_file_4_to_1", "lut_file_4_to_1", gbes, gbeu, gbe_lut_file_4_to_1_data, 4);
+  load_files("gbe_lut_file_4_to_1", "lut_file_4_to_1", gbes, gbeu, gbe_lut_file_4_to_1_data, inputs,
+             4);
 }
 
-void dp_class::gbe_pwl_file(const template_names& gbes, block_instances& gbeu) {
+void dp_class::gbe_pwl_file(const template_names& gbes, block_instances& gbeu,
+                            input_registry* inputs) {
   if (!first_run(6)) return;
-  load_files("gbe_pwl_file", "pwl_file", gbes, gbeu, gbe_pwl_file_data);
+  load_files("gbe_pwl_file", "pwl_file", gbes, gbeu, gbe_pwl_file_data, inputs);
 }
 
-void dp_class::xbe_src_table_1(const template_names& xbes, block_instances& xbeu) {
+void dp_class::xbe_src_table_1(const template_names& xbes, block_instances& xbeu,
+                               input_registry* inputs) {
   if (!first_run(7)) return;
-  load_files("xbe_src_table_1", "src_table_1", xbes, xbeu, xbe_src_table_1_data);
+  load_files("xbe_src_table_1", "src_table_1", xbes, xbeu, xbe_src_table_1_data, inputs);
 }
 
-void dp_class::xbe_pwl_file(const template_names& xbes, block_instances& xbeu) {
+void dp_class::xbe_pwl_file(const template_names& xbes, block_instances& xbeu,
+                            input_registry* inputs) {
   if (!first_run(8)) return;
-  load_files("xbe_pwl_file", "pwl_file", xbes, xbeu, xbe_pwl_file_data);
+  load_files("xbe_pwl_file", "pwl_file", xbes, xbeu, xbe_pwl_file_data, inputs);
 }
 
-void dp_class::xbe_lut_file_1_to_3(const template_names& xbes, block_instances& xbeu) {
+void dp_class::xbe_lut_file_1_to_3(const template_names& xbes, block_instances& xbeu,
+                                   input_registry* inputs) {
   if (!first_run(9)) return;
-  load_files("xbe_lut_file_1_to_3", "lut_file_1_to_3", xbes, xbeu, xbe_lut_file_1_to_3_data, 2);
+  load_files("xbe_lut_file_1_to_3", "lut_file_1_to_3", xbes, xbeu, xbe_lut_file_1_to_3_data, inputs,
+             2);
 }
 
-void dp_class::gbe_pwm_file_1(const template_names& gbes, block_instances& gbeu) {
+void dp_class::gbe_pwm_file_1(const template_names& gbes, block_instances& gbeu,
+                              input_registry* inputs) {
   if (!first_run(10)) return;
-  load_files("gbe_pwm_file_1", "pwm_file_1", gbes, gbeu, gbe_pwm_file_1_data);
+  load_files("gbe_pwm_file_1", "pwm_file_1", gbes, gbeu, gbe_pwm_file_1_data, inputs);
   block_times(gbe_pwm_file_1_data, gbes, gbeu, "pwm_file_1");
 }
 
-void dp_class::gbe_pwm_file_2(const template_names& gbes, block_instances& gbeu) {
+void dp_class::gbe_pwm_file_2(const template_names& gbes, block_instances& gbeu,
+                              input_registry* inputs) {
   if (!first_run(11)) return;
-  load_files("gbe_pwm_file_2", "pwm_file_2", gbes, gbeu, gbe_pwm_file_2_data);
+  load_files("gbe_pwm_file_2", "pwm_file_2", gbes, gbeu, gbe_pwm_file_2_data, inputs);
   block_times(gbe_pwm_file_2_data, gbes, gbeu, "pwm_file_2");
 }
 
-void dp_class::gbe_pwl_file_xy_1(const template_names& gbes, block_instances& gbeu) {
+void dp_class::gbe_pwl_file_xy_1(const template_names& gbes, block_instances& gbeu,
+                                 input_registry* inputs) {
   if (!first_run(12)) return;
-  load_files("gbe_pwl_file_xy_1", "pwl_file_xy_1", gbes, gbeu, gbe_pwl_file_xy_1_data);
+  load_files("gbe_pwl_file_xy_1", "pwl_file_xy_1", gbes, gbeu, gbe_pwl_file_xy_1_data, inputs);
 }
 
 void dp_class::gbe_clock_delay_2(const template_names& gbes, block_instances& gbeu) {

@@ -19,6 +19,8 @@
 
 #include <complex>
 
+class input_registry;
+
 // Two-column point files (src_table_1, pwl_file, pwl_file_xy_1).
 struct point_file_set {
   int n_file = 0;              // distinct files loaded = slots in use
@@ -171,25 +173,39 @@ class dp_class {
   // element library, then the control and x file loaders, the PWM angle
   // files, the xy point files and the clock-delay queues.
   void load(const template_names& xels, const block_instances& xelu, const template_names& gbes,
-            block_instances& gbeu, const template_names& xbes, block_instances& xbeu);
+            block_instances& gbeu, const template_names& xbes, block_instances& xbeu,
+            input_registry* inputs = nullptr);
 
-  // The loaders; each runs once per record and halts on a bad file.
+  // The loaders; each runs once per record and halts on a bad file. The
+  // files the blocks name are noted in inputs when one is given.
   // xce_filter_1 reads the twelve coefficients of every filter_1 element of
   // xelu and maps the x blocks of xbeu (through i_owner) to its slot.
   void xce_filter_1(const template_names& xels, const block_instances& xelu,
                     const block_instances& xbeu);
-  void gbe_src_table_1(const template_names& gbes, block_instances& gbeu);
-  void gbe_lut_file_1_to_3(const template_names& gbes, block_instances& gbeu);
-  void gbe_lut_file_2_to_1(const template_names& gbes, block_instances& gbeu);
-  void gbe_lut_file_3_to_1(const template_names& gbes, block_instances& gbeu);
-  void gbe_lut_file_4_to_1(const template_names& gbes, block_instances& gbeu);
-  void gbe_pwl_file(const template_names& gbes, block_instances& gbeu);
-  void xbe_src_table_1(const template_names& xbes, block_instances& xbeu);
-  void xbe_pwl_file(const template_names& xbes, block_instances& xbeu);
-  void xbe_lut_file_1_to_3(const template_names& xbes, block_instances& xbeu);
-  void gbe_pwm_file_1(const template_names& gbes, block_instances& gbeu);
-  void gbe_pwm_file_2(const template_names& gbes, block_instances& gbeu);
-  void gbe_pwl_file_xy_1(const template_names& gbes, block_instances& gbeu);
+  void gbe_src_table_1(const template_names& gbes, block_instances& gbeu,
+                       input_registry* inputs = nullptr);
+  void gbe_lut_file_1_to_3(const template_names& gbes, block_instances& gbeu,
+                           input_registry* inputs = nullptr);
+  void gbe_lut_file_2_to_1(const template_names& gbes, block_instances& gbeu,
+                           input_registry* inputs = nullptr);
+  void gbe_lut_file_3_to_1(const template_names& gbes, block_instances& gbeu,
+                           input_registry* inputs = nullptr);
+  void gbe_lut_file_4_to_1(const template_names& gbes, block_instances& gbeu,
+                           input_registry* inputs = nullptr);
+  void gbe_pwl_file(const template_names& gbes, block_instances& gbeu,
+                    input_registry* inputs = nullptr);
+  void xbe_src_table_1(const template_names& xbes, block_instances& xbeu,
+                       input_registry* inputs = nullptr);
+  void xbe_pwl_file(const template_names& xbes, block_instances& xbeu,
+                    input_registry* inputs = nullptr);
+  void xbe_lut_file_1_to_3(const template_names& xbes, block_instances& xbeu,
+                           input_registry* inputs = nullptr);
+  void gbe_pwm_file_1(const template_names& gbes, block_instances& gbeu,
+                      input_registry* inputs = nullptr);
+  void gbe_pwm_file_2(const template_names& gbes, block_instances& gbeu,
+                      input_registry* inputs = nullptr);
+  void gbe_pwl_file_xy_1(const template_names& gbes, block_instances& gbeu,
+                         input_registry* inputs = nullptr);
   void gbe_clock_delay_2(const template_names& gbes, block_instances& gbeu);
 
   // Queue operations of the clock-delay block on its slot. A location holds

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "input_registry.h"
 #include "line_readers.h"
 #include "memory_file.h"
 #include "run_folder.h"
@@ -114,19 +115,39 @@ TEST(MemoryFile, DevicesOpenOnlyWhereAStreamWillDo) {
 }
 
 // The regular files read as inputs are known by any name; a result file
-// read back is none of them.
+// read back, and a file read with no registry given, are none of them.
 TEST(MemoryFile, InputsAreKnownByAnyName) {
   run_folder rf;
   rf.write("in.txt", "x\n");
   rf.write("sub/out.txt", "y\n");
+  rf.write("other.txt", "z\n");
+  input_registry inputs;
   std::string input;
-  EXPECT_FALSE(is_run_input("in.txt", input));
-  memory_file("in.txt", file_need::regular);
-  memory_file("sub/out.txt", file_need::result);
-  EXPECT_TRUE(is_run_input("./sub/../in.txt", input));
+  EXPECT_FALSE(inputs.find("in.txt", input));
+  memory_file("in.txt", file_need::regular, &inputs);
+  memory_file("sub/out.txt", file_need::result, &inputs);
+  memory_file("other.txt", file_need::regular);
+  EXPECT_TRUE(inputs.find("./sub/../in.txt", input));
   EXPECT_EQ(input, "in.txt");
-  EXPECT_FALSE(is_run_input("sub/out.txt", input));
-  EXPECT_FALSE(is_run_input("missing.txt", input));
+  EXPECT_FALSE(inputs.find("sub/out.txt", input));
+  EXPECT_FALSE(inputs.find("other.txt", input));
+  EXPECT_FALSE(inputs.find("missing.txt", input));
+}
+
+// Two runs' registries hold their own inputs: what one notes the other
+// does not see.
+TEST(MemoryFile, RegistriesAreSeparate) {
+  run_folder rf;
+  rf.write("a.txt", "a\n");
+  rf.write("b.txt", "b\n");
+  input_registry first, second;
+  memory_file("a.txt", file_need::stream, &first);
+  memory_file("b.txt", file_need::regular, &second);
+  std::string input;
+  EXPECT_TRUE(first.find("a.txt", input));
+  EXPECT_FALSE(first.find("b.txt", input));
+  EXPECT_TRUE(second.find("b.txt", input));
+  EXPECT_FALSE(second.find("a.txt", input));
 }
 
 }  // namespace

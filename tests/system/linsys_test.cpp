@@ -82,7 +82,7 @@ TEST(linsys, appended_patterns_keep_entry_order) {
     EXPECT_EQ(m.row[static_cast<size_t>(k)], rows[k]) << k;
     EXPECT_EQ(m.col[static_cast<size_t>(k)], cols[k]) << k;
   }
-  sparse_finish(m, "linsys: something wrong?", 0, "");
+  sparse_finish(m, "linsys: something wrong?", 0, "", nullptr);
 }
 
 }  // namespace
