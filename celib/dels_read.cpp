@@ -96,10 +96,7 @@ void dels_class::clear_record() {
 // offset arrays.
 void dels_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
-    check_word_2(s.chr, s.offs, s.n_words, 0, "dce", "dels_class: dce not found. Debug 1.");
-    n++;
-    compare_int_1(m_dels, n + 1, "dels_class: n is too large! Debug 2.");
-    const int i = n - 1;
+    const int i = element_next_entry(s, dels_names, n, m_dels);
     append_bounded(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr,
                    capacity_of(dels_name), "n_dels_namechr");
     n_be[i] = 0;
@@ -119,10 +116,7 @@ void dels_class::count_entries(std::istream& in, library_stmt& s) {
 
 void dels_class::read_entry(std::istream& in, library_stmt& s, dbes_class* dbes) {
   // 1. Header.
-  check_word_2(s.chr, s.offs, s.n_words, 0, "dce", "dels_class: dce not found. Debug 1.");
-  n++;
-  compare_int_1(m_dels, n + 1, "dels_class: n is too large! Debug 2.");
-  const int i = n - 1;
+  const int i = element_next_entry(s, dels_names, n, m_dels);
   // Instance totals when the entry begins: their growth gives the entry
   // starts of the next entry.
   const int ttl_before[] = {n_be_ttliprm, n_be_ttlsprm, n_be_ttlrprm, n_be_ttlsv,
@@ -189,15 +183,9 @@ void dels_class::read_entry(std::istream& in, library_stmt& s, dbes_class* dbes)
   // A dce entry has no derived parameters: the section is required and not read.
   read_section(in, s, "rparms_derived:");
   read_section(in, s, "stparms:");
-  read_pair_list(dels_names, s, i,
-                 {"stparms:", "sv", n_sv, &n_ttlsv, capacity_of(sv_val), "n_ttlsv", sv_name,
-                  &n_ttlsvchr, capacity_of(sv_name), "n_ttlsvchr", sv_name_start, sv_name_offs,
-                  pv_int, sv_val, nullptr, nullptr});
+  element_read_stparms(*this, dels_names, s, i, sv_val);
   read_section(in, s, "igparms:");
-  read_pair_list(dels_names, s, i,
-                 {"igparms:", "ig", n_ig, &n_ttlig, capacity_of(ig_val), "n_ttlig", ig_name,
-                  &n_ttligchr, capacity_of(ig_name), "n_ttligchr", ig_name_start, ig_name_offs,
-                  pv_int, ig_val, nullptr, nullptr});
+  element_read_igparms(*this, dels_names, s, i, ig_val);
 
   // 12. - 13. The body and the end checks.
   read_body(in, s, i, dbes);
@@ -229,37 +217,15 @@ int dels_class::find_node(int i, const std::string& w, const char* msg) const {
 // lists keeps.
 void dels_class::read_outvars(const library_stmt& s, int i) {
   check_word_2(s.chr, s.offs, s.n_words, 0, "outvar:", "expect outvar here, check dce library");
-  if ((s.n_words - 1) % 2 != 0) element_halt_k_rem(DELS_CLS, "ov");
-  const int n_pairs = (s.n_words - 1) / 2;
-  ov_name_start[i] = n_ttlovchr;
-  ov_name_offs[i] = new int[n_pairs + 1];
-  ov_name_offs[i][0] = 0;
-  for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(capacity_of(ov_var_name_offs) - 1, p + 1, "dels_class: n_ov is too large!");
-    element_append_row_word(s.word(1 + 2 * p), ov_name, n_ttlovchr, capacity_of(ov_name),
-                            ov_name_start, ov_name_offs, i, p,
-                            "dels_class: n_ttlovchr is too large!");
-    n_ttlov++;
-    compare_int_1(capacity_of(ov), n_ttlov, "dels_class: n_ttlov is too large!");
-    const int slot = n_ttlov - 1;
-    ov_flag[slot] = 0;
-    ov[slot] = 0;
-
-    char var[ELEMENT_WORD], inst[ELEMENT_WORD];
-    extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", var, inst,
-                  "_of_ not found (ov), check dce library");
-    ov_dvar[p] = 0;
-    if (std::strcmp(var, "dvar") == 0) {
-      ov_dvar[p] = 1;
-      ov_flag[slot] = IGL_DVAR;
-      ov[slot] = find_node(i, inst, "dels_class: aux node not found, check dce library");
-    }
-    append_bounded(var, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr,
-                   capacity_of(ov_var_name), "n_ov_var_namechr");
-    append_bounded(inst, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr,
-                   capacity_of(ov_inst_name), "n_ov_inst_namechr");
-  }
-  n_ov[i] = n_pairs;
+  element_read_outvars<false>(*this, s, i, dels_names, "dce",
+                              [&](int p, int& flag, int& val, const char* var, const char* inst) {
+                                ov_dvar[p] = 0;
+                                if (std::strcmp(var, "dvar") != 0) return;
+                                ov_dvar[p] = 1;
+                                flag = IGL_DVAR;
+                                val = find_node(
+                                    i, inst, "dels_class: aux node not found, check dce library");
+                              });
 }
 
 // The body in three scans from its first statement: count the model

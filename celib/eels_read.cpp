@@ -49,10 +49,6 @@ void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos
   append_library_name(eels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
 }
 
-void halt_k_rem(const char* tag) {
-  element_halt_k_rem("eels_class", tag);
-}
-
 // What the reports say about each kind of model statement in each part.
 const element_model_texts model_texts[2][2] = {
     {{"eels_class", "  Check ebemodel (DC) statement. Halting...",
@@ -109,10 +105,7 @@ void eels_class::clear_record() {
 // per-instance offset arrays.
 void eels_class::count_entries(std::istream& in, library_stmt& s) {
   while (read_stmt(in, s) == F) {
-    check_word_2(s.chr, s.offs, s.n_words, 0, "ece", "eels_class: ece not found. Debug 1.");
-    n++;
-    compare_int_1(m_eels, n + 1, "eels_class: n is too large! Debug 2.");
-    const int i = n - 1;
+    const int i = element_next_entry(s, eels_names, n, m_eels);
     append_bounded(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr,
                    capacity_of(eels_name), "n_eels_namechr");
     n_be[i] = 0;
@@ -145,10 +138,7 @@ int eels_class::find_entry(const char* name, const char* msg) const {
 
 void eels_class::read_entry(std::istream& in, library_stmt& s, ebes_class* ebes, ebac_class* ebac) {
   // 1. Header.
-  check_word_2(s.chr, s.offs, s.n_words, 0, "ece", "eels_class: ece not found. Debug 1.");
-  n++;
-  compare_int_1(m_eels, n + 1, "eels_class: n is too large! Debug 2.");
-  const int i = n - 1;
+  const int i = element_next_entry(s, eels_names, n, m_eels);
   // Starts of the flat lists: each entry begins where the totals stand.
   iprm_val_start[i] = n_ttliprm;
   sprm_val_start[i] = n_ttlsprm;
@@ -211,15 +201,9 @@ void eels_class::read_entry(std::istream& in, library_stmt& s, ebes_class* ebes,
   read_bias(in, s, i);
 
   read_section(in, s, "stparms:");
-  read_pair_list(eels_names, s, i,
-                 {"stparms:", "sv", n_sv, &n_ttlsv, capacity_of(sv_val), "n_ttlsv", sv_name,
-                  &n_ttlsvchr, capacity_of(sv_name), "n_ttlsvchr", sv_name_start, sv_name_offs,
-                  pv_double, nullptr, sv_val, nullptr});
+  element_read_stparms(*this, eels_names, s, i, sv_val);
   read_section(in, s, "igparms:");
-  read_pair_list(eels_names, s, i,
-                 {"igparms:", "ig", n_ig, &n_ttlig, capacity_of(ig_val), "n_ttlig", ig_name,
-                  &n_ttligchr, capacity_of(ig_name), "n_ttligchr", ig_name_start, ig_name_offs,
-                  pv_double, nullptr, ig_val, nullptr});
+  element_read_igparms(*this, eels_names, s, i, ig_val);
 
   read_section(in, s, "ind_nodes:");
   read_name_list(eels_names, s, i,
@@ -288,41 +272,7 @@ void eels_class::read_outvars(std::istream&, library_stmt& s, int i, bool ac) {
   check_word_2(
       s.chr, s.offs, s.n_words, 0, ac ? "outvar_ac:" : "outvar:",
       ac ? "expect outvar_ac: here, check ece library" : "expect outvar here, check ece library");
-  if ((s.n_words - 1) % 2 != 0) halt_k_rem(ac ? "ov_ac" : "ov");
-  const int n_pairs = (s.n_words - 1) / 2;
-  char* names = ac ? ovac_name : ov_name;
-  const int names_max = ac ? capacity_of(ovac_name) : capacity_of(ov_name);
-  const int total_max = ac ? capacity_of(ovac) : capacity_of(ov);
-  int& chr_total = ac ? n_ttlovacchr : n_ttlovchr;
-  int* start = ac ? ovac_name_start : ov_name_start;
-  int** offs = ac ? ovac_name_offs : ov_name_offs;
-  int& total = ac ? n_ttlovac : n_ttlov;
-  int* val = ac ? ovac : ov;
-  int* flag = ac ? ovac_flag : ov_flag;
-  const char* chr_msg =
-      ac ? "eels_class: n_ttlovacchr is too large!" : "eels_class: n_ttlovchr is too large!";
-  const char* total_msg =
-      ac ? "eels_class: n_ttlovac is too large!" : "eels_class: n_ttlov is too large!";
-
-  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
-  start[i] = chr_total;
-  offs[i] = new int[n_pairs + 1];
-  offs[i][0] = 0;
-  for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(capacity_of(ov_var_name_offs) - 1, p + 1, "eels_class: n_ov is too large!");
-    element_append_row_word(s.word(1 + 2 * p), names, chr_total, names_max, start, offs, i, p,
-                            chr_msg);
-    total++;
-    compare_int_1(total_max, total, total_msg);
-    const int slot = total - 1;
-    flag[slot] = 0;
-    val[slot] = 0;
-
-    const std::string ref = s.word(2 + 2 * p);
-    char var[ELEMENT_WORD], inst[ELEMENT_WORD];
-    extract_l_r_1(
-        ref.c_str(), "_of_", var, inst,
-        ac ? "_of_ not found (ovac), check ece library" : "_of_ not found (ov), check ece library");
+  auto bind = [&](int p, int& flag, int& val, const char* var, const char* inst) {
     ov_nodev[p] = 0;
     ov_preset[p] = 0;
     if (std::strcmp(var, "nodev") == 0) {
@@ -334,25 +284,24 @@ void eels_class::read_outvars(std::istream&, library_stmt& s, int i, bool ac) {
                     "eels_class: aux node not found, check ece library");
         pos += n_nd[i];
       }
-      flag[slot] = ac ? IGL_NV_AC : IGL_NV;
-      val[slot] = pos;
+      flag = ac ? IGL_NV_AC : IGL_NV;
+      val = pos;
       ov_nodev[p] = 1;
       ov_preset[p] = 1;
     } else if (!ac && std::strcmp(var, "pwr_elec") == 0) {
-      flag[slot] = IGL_PWR_ELEC;
-      val[slot] = 1;
+      flag = IGL_PWR_ELEC;
+      val = 1;
       ov_preset[p] = 1;
     } else if (!ac && std::strcmp(var, "pwr_elec_ac") == 0) {
-      flag[slot] = IGL_PWR_ELEC_AC;
-      val[slot] = 1;
+      flag = IGL_PWR_ELEC_AC;
+      val = 1;
       ov_preset[p] = 1;
     }
-    append_bounded(var, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr,
-                   capacity_of(ov_var_name), "n_ov_var_namechr");
-    append_bounded(inst, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr,
-                   capacity_of(ov_inst_name), "n_ov_inst_namechr");
-  }
-  (ac ? n_ovac : n_ov)[i] = n_pairs;
+  };
+  if (ac)
+    element_read_outvars<true>(*this, s, i, eels_names, "ece", bind);
+  else
+    element_read_outvars<false>(*this, s, i, eels_names, "ece", bind);
 }
 
 void eels_class::read_bias(std::istream&, library_stmt& s, int i) {
@@ -524,14 +473,7 @@ void eels_class::read_ac_part(std::istream& in, library_stmt& s, int i, ebac_cla
                       }}});
   check_pending_branches_ac(i);
 
-  n_beac_ttl += n_beac[i];
-  compare_int_1(capacity_of(i_ebac), n_beac_ttl, "eels_class: n_beac_ttl is too large.");
-  for (int k = 0; k < n_ovac[i]; k++) {
-    if (ovac_flag[ovac_start[i] + k] != 0) continue;
-    std::cout << "eels_class: some outvar (ac) is not assigned?" << '\n';
-    std::cout << "  Check ece library. Halting.." << '\n';
-    halt_run();
-  }
+  element_end_ac_checks(*this, i, cls, "ece", i_ebac);
   beac_naux[i] = off_auxac;
   beac_nnd[i] = off_ndac;
 }
@@ -539,22 +481,8 @@ void eels_class::read_ac_part(std::istream& in, library_stmt& s, int i, ebac_cla
 // "acparm_map:" k v ...: AC instance k (1-based) takes the parameters of DC
 // instance v (1-based) of the same entry. Both must name existing instances.
 void eels_class::read_acparm_map(const library_stmt& s, int i) {
-  if ((s.n_words - 1) % 2 != 0) halt_k_rem("acparm_map");
-  for (int p = 1; p + 1 < s.n_words; p += 2) {
-    const int k = chr_to_int(s.word(p).c_str());
-    const int v = chr_to_int(s.word(p + 1).c_str());
-    if (k < 1 || k > n_beac[i] || v < 1 || v > n_be[i]) {
-      char entry[ELEMENT_WORD];
-      int len = 0;
-      pick_word_1(eels_name, eels_name_offs, n_eels_name, i, entry, len);
-      std::cout << "eels_class: acparm_map pair out of range. Halting..." << '\n';
-      std::cout << "   k=" << k << " (AC instances: " << n_beac[i] << "), v=" << v
-                << " (DC instances: " << n_be[i] << ")" << '\n';
-      std::cout << "   eels name is " << entry << '\n';
-      halt_run();
-    }
-    beac_acprm_be[i_ebac_start[i] + k - 1] = v - 1;
-  }
+  element_read_acparm_map(*this, s, i, cls, i_ebac_start, {"k", "v", "instances", 1, "eels"},
+                          [&](int e) { return words_list_word(eels_name, eels_name_offs, e); });
 }
 
 void eels_class::finish_entry(int) {

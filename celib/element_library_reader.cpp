@@ -105,6 +105,16 @@ std::string element_header_name(const library_stmt& s) {
   return std::string(w, static_cast<size_t>(len));
 }
 
+int element_next_entry(const library_stmt& s, const library_names& names, int& n, int m_entries) {
+  const std::string cls(names.cls);
+  const std::string lib(names.lib);
+  check_word_2(s.chr, s.offs, s.n_words, 0, names.lib,
+               (cls + ": " + lib + " not found. Debug 1.").c_str());
+  n++;
+  compare_int_1(m_entries, n + 1, (cls + ": n is too large! Debug 2.").c_str());
+  return n - 1;
+}
+
 void element_halt_k_rem(const char* cls, const char* tag) {
   std::cout << cls << ": k_rem is not zero (" << tag << "). Halting..." << '\n';
   halt_run();

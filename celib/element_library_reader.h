@@ -124,6 +124,11 @@ void element_seek(std::istream& in, std::streampos pos);
 // pick_word_1.
 std::string element_header_name(const library_stmt& s);
 
+// Opens the next entry at its header statement s: s must start with the
+// library's keyword, and the entry must fit the m_entries the record holds.
+// Advances the entry count n and returns the new entry's index.
+int element_next_entry(const library_stmt& s, const library_names& names, int& n, int m_entries);
+
 // "<cls>: k_rem is not zero (<tag>). Halting...": a pair list with a word
 // left over.
 [[noreturn]] void element_halt_k_rem(const char* cls, const char* tag);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "element_library_reader.h"
@@ -132,6 +133,45 @@ void element_read_sparms(L& l, const library_names& names, const library_stmt& s
                   l.sprm_name_offs, pv_string, nullptr, nullptr, slots});
 }
 
+// "stparms:" (state values) or "igparms:" (initial guesses) of entry i of
+// library l under keyword: name / number pairs, the numbers to values, read
+// as integers or reals as values holds them.
+template <class V, std::size_t NV>
+void element_read_real_or_int_pairs(const library_names& names, const library_stmt& s, int i,
+                                    pair_list_layout layout, V (&values)[NV]) {
+  layout.total_max = capacity_of(values);
+  if constexpr (std::is_same_v<V, int>) {
+    layout.kind = pv_int;
+    layout.ival = values;
+  } else {
+    layout.kind = pv_double;
+    layout.dval = values;
+  }
+  read_pair_list(names, s, i, layout);
+}
+
+template <class L, class V, std::size_t NV>
+void element_read_stparms(L& l, const library_names& names, const library_stmt& s, int i,
+                          V (&values)[NV]) {
+  element_read_real_or_int_pairs(
+      names, s, i,
+      {"stparms:", "sv", l.n_sv, &l.n_ttlsv, 0, "n_ttlsv", l.sv_name, &l.n_ttlsvchr,
+       capacity_of(l.sv_name), "n_ttlsvchr", l.sv_name_start, l.sv_name_offs, pv_double, nullptr,
+       nullptr, nullptr},
+      values);
+}
+
+template <class L, class V, std::size_t NV>
+void element_read_igparms(L& l, const library_names& names, const library_stmt& s, int i,
+                          V (&values)[NV], const char* keyword = "igparms:") {
+  element_read_real_or_int_pairs(
+      names, s, i,
+      {keyword, "ig", l.n_ig, &l.n_ttlig, 0, "n_ttlig", l.ig_name, &l.n_ttligchr,
+       capacity_of(l.ig_name), "n_ttligchr", l.ig_name_start, l.ig_name_offs, pv_double, nullptr,
+       nullptr, nullptr},
+      values);
+}
+
 // "bias:" of entry i of library l (its keyword checked by the caller): bias
 // name / kind_of_target pairs. Every bias starts unbound (flag and value 0)
 // with its kind and target in row p of the scratch lists, and
@@ -175,6 +215,142 @@ void element_read_bias(L& l, const library_stmt& s, int i, const library_names& 
                         "n_bias_inst_namechr");
   }
   l.n_bias[i] = n_pairs;
+}
+
+// The lists one outvar section fills: the DC ones ("ov") or the AC ones
+// ("ovac"), picked from the record by element_outvar_lists.
+struct element_outvar_lists {
+  const char* tag;  // "ov" or "ovac", for the reports
+  char* names;
+  int names_max;
+  int total_max;
+  int& chr_total;
+  int* start;
+  int** offs;
+  int& total;
+  int* val;
+  int* flag;
+  int* n_out;
+};
+
+template <bool AC, class L>
+element_outvar_lists element_outvar_lists_of(L& l) {
+  if constexpr (AC)
+    return {"ovac",
+            l.ovac_name,
+            capacity_of(l.ovac_name),
+            capacity_of(l.ovac),
+            l.n_ttlovacchr,
+            l.ovac_name_start,
+            l.ovac_name_offs,
+            l.n_ttlovac,
+            l.ovac,
+            l.ovac_flag,
+            l.n_ovac};
+  else
+    return {"ov",
+            l.ov_name,
+            capacity_of(l.ov_name),
+            capacity_of(l.ov),
+            l.n_ttlovchr,
+            l.ov_name_start,
+            l.ov_name_offs,
+            l.n_ttlov,
+            l.ov,
+            l.ov_flag,
+            l.n_ov};
+}
+
+// "outvar:" (AC: "outvar_ac:") of entry i of library l, its keyword checked
+// by the caller: output name / kind_of_target pairs. Every outvar starts
+// unbound (flag and value 0) with its kind and target in row p of the
+// scratch lists, and bind(p, flag, value, kind, target) binds what the
+// library binds at once. The reports name the library's class and lib.
+template <bool AC, class L, class Bind>
+void element_read_outvars(L& l, const library_stmt& s, int i, const library_names& names,
+                          const char* lib, Bind bind) {
+  const element_outvar_lists o = element_outvar_lists_of<AC>(l);
+  const std::string cls(names.cls);
+  const std::string tag(o.tag);
+  if ((s.n_words - 1) % 2 != 0) element_halt_k_rem(names.cls, AC ? "ov_ac" : "ov");
+  const int n_pairs = (s.n_words - 1) / 2;
+  const std::string count_msg = cls + ": n_ov is too large!";
+  const std::string chr_msg = cls + ": n_ttl" + tag + "chr is too large!";
+  const std::string total_msg = cls + ": n_ttl" + tag + " is too large!";
+  const std::string of_msg = "_of_ not found (" + tag + "), check " + lib + " library";
+
+  l.n_ov_var_name = l.n_ov_var_namechr = l.n_ov_inst_name = l.n_ov_inst_namechr = 0;
+  o.start[i] = o.chr_total;
+  o.offs[i] = new int[n_pairs + 1];
+  o.offs[i][0] = 0;
+  for (int p = 0; p < n_pairs; p++) {
+    compare_int_1(capacity_of(l.ov_var_name_offs) - 1, p + 1, count_msg.c_str());
+    element_append_row_word(s.word(1 + 2 * p), o.names, o.chr_total, o.names_max, o.start, o.offs,
+                            i, p, chr_msg.c_str());
+    o.total++;
+    compare_int_1(o.total_max, o.total, total_msg.c_str());
+    const int slot = o.total - 1;
+    o.flag[slot] = 0;
+    o.val[slot] = 0;
+    char kind[ELEMENT_WORD], target[ELEMENT_WORD];
+    extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", kind, target, of_msg.c_str());
+    bind(p, o.flag[slot], o.val[slot], kind, target);
+    append_library_name(names, kind, l.ov_var_name, l.ov_var_name_offs, l.n_ov_var_name,
+                        l.n_ov_var_namechr, capacity_of(l.ov_var_name), "n_ov_var_namechr");
+    append_library_name(names, target, l.ov_inst_name, l.ov_inst_name_offs, l.n_ov_inst_name,
+                        l.n_ov_inst_namechr, capacity_of(l.ov_inst_name), "n_ov_inst_namechr");
+  }
+  o.n_out[i] = n_pairs;
+}
+
+// The end of the AC part of entry i of library l: its AC instances join
+// the total (held in bac, whose size bounds it), and every AC outvar must
+// have been bound by then. The reports name cls and lib.
+template <class L, std::size_t NB>
+void element_end_ac_checks(L& l, int i, const char* cls, const char* lib, const int (&bac)[NB]) {
+  l.n_beac_ttl += l.n_beac[i];
+  compare_int_1(capacity_of(bac), l.n_beac_ttl,
+                (std::string(cls) + ": n_beac_ttl is too large.").c_str());
+  for (int k = 0; k < l.n_ovac[i]; k++) {
+    if (l.ovac_flag[l.ovac_start[i] + k] != 0) continue;
+    std::cout << cls << ": some outvar (ac) is not assigned?" << '\n';
+    std::cout << "  Check " << lib << " library. Halting.." << '\n';
+    halt_run();
+  }
+}
+
+// How a library words and numbers its "acparm_map:" pairs: the labels of
+// the AC and the DC number, what it calls its instances, the number of its
+// first instance (0 or 1), and its short name ("eels").
+struct element_acparm_texts {
+  const char* ac_label;
+  const char* dc_label;
+  const char* unit;
+  int base;
+  const char* short_name;
+};
+
+// "acparm_map:" k m ...: AC instance k of entry i of library l takes the
+// parameters of DC instance m of the same entry (bac_start: the entry's
+// first AC instance). Both must name instances that exist; entry_name(i)
+// names the entry in the report.
+template <class L, class Name>
+void element_read_acparm_map(L& l, const library_stmt& s, int i, const char* cls,
+                             const int* bac_start, const element_acparm_texts& t, Name entry_name) {
+  if ((s.n_words - 1) % 2 != 0) element_halt_k_rem(cls, "acparm_map");
+  for (int p = 1; p + 1 < s.n_words; p += 2) {
+    const int k = chr_to_int(s.word(p).c_str());
+    const int m = chr_to_int(s.word(p + 1).c_str());
+    if (k < t.base || k >= l.n_beac[i] + t.base || m < t.base || m >= l.n_be[i] + t.base) {
+      std::cout << cls << ": acparm_map pair out of range. Halting..." << '\n';
+      std::cout << "   " << t.ac_label << "=" << k << " (AC " << t.unit << ": " << l.n_beac[i]
+                << "), " << t.dc_label << "=" << m << " (DC " << t.unit << ": " << l.n_be[i] << ")"
+                << '\n';
+      std::cout << "   " << t.short_name << " name is " << entry_name(i) << '\n';
+      halt_run();
+    }
+    l.beac_acprm_be[bac_start[i] + k - t.base] = m - t.base;
+  }
 }
 
 // The node that word w of an instance statement names in entry i of l: a

@@ -41,10 +41,6 @@ void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos
   append_library_name(gels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
 }
 
-void halt_k_rem(const char* tag) {
-  element_halt_k_rem("gels_class", tag);
-}
-
 // A string default must fit its 50-character slot: strcpy_chk reports it.
 void check_sprm_defaults(const library_stmt& s) {
   char slot[LIBRARY_SPRM_SLOT];
@@ -82,10 +78,7 @@ void gels_class::clear_record() {
 // per-block offset arrays.
 void gels_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
-    check_word_2(s.chr, s.offs, s.n_words, 0, "gce", "gels_class: gce not found. Debug 1.");
-    compare_int_1(m_gels, n + 2, "gels_class: n is too large! Debug 2.");
-    n++;
-    const int i = n - 1;
+    const int i = element_next_entry(s, gels_names, n, m_gels);
     append_bounded(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr,
                    capacity_of(gels_name), "n_gels_namechr");
     n_be[i] = 0;
@@ -129,10 +122,7 @@ int gels_class::var_index(int i, const char* name, const char* msg) const {
 
 void gels_class::read_entry(std::istream& in, library_stmt& s, gbes_class* gbes, gbac_class* gbac) {
   // 1. Header.
-  check_word_2(s.chr, s.offs, s.n_words, 0, "gce", "gels_class: gce not found. Debug 1.");
-  compare_int_1(m_gels, n + 2, "gels_class: n is too large! Debug 2.");
-  n++;
-  const int i = n - 1;
+  const int i = element_next_entry(s, gels_names, n, m_gels);
   // Starts of the flat lists and tables: each entry begins where the totals stand.
   iprm_start[i] = n_ttliprm;
   sprm_start[i] = n_ttlsprm;
@@ -171,15 +161,9 @@ void gels_class::read_entry(std::istream& in, library_stmt& s, gbes_class* gbes,
   read_bias(s, i);
 
   read_section(in, s, "stparms:");
-  read_pair_list(gels_names, s, i,
-                 {"stparms:", "sv", n_sv, &n_ttlsv, capacity_of(sv), "n_ttlsv", sv_name,
-                  &n_ttlsvchr, capacity_of(sv_name), "n_ttlsvchr", sv_name_start, sv_name_offs,
-                  pv_double, nullptr, sv, nullptr});
+  element_read_stparms(*this, gels_names, s, i, sv);
   read_section(in, s, "igparms:");
-  read_pair_list(gels_names, s, i,
-                 {"igparms:", "ig", n_ig, &n_ttlig, capacity_of(ig), "n_ttlig", ig_name,
-                  &n_ttligchr, capacity_of(ig_name), "n_ttligchr", ig_name_start, ig_name_offs,
-                  pv_double, nullptr, ig, nullptr});
+  element_read_igparms(*this, gels_names, s, i, ig);
   read_section(in, s, "iparms:");
   element_read_iparms(*this, gels_names, s, i, iprm);
   read_section(in, s, "sparms:");
@@ -251,57 +235,25 @@ void gels_class::read_vars(std::istream& in, library_stmt& s, int i) {
 // that carries the instance name, which finds the two halves of the
 // reference in row k of the scratch lists.
 void gels_class::read_outvars(const library_stmt& s, int i, bool ac) {
-  if ((s.n_words - 1) % 2 != 0) halt_k_rem(ac ? "ov_ac" : "ov");
-  const int n_pairs = (s.n_words - 1) / 2;
-  char* names = ac ? ovac_name : ov_name;
-  const int names_max = ac ? capacity_of(ovac_name) : capacity_of(ov_name);
-  const int total_max = ac ? capacity_of(ovac) : capacity_of(ov);
-  int& chr_total = ac ? n_ttlovacchr : n_ttlovchr;
-  int* start = ac ? ovac_name_start : ov_name_start;
-  int** offs = ac ? ovac_name_offs : ov_name_offs;
-  int& total = ac ? n_ttlovac : n_ttlov;
-  int* val = ac ? ovac : ov;
-  int* flag = ac ? ovac_flag : ov_flag;
-
-  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
-  start[i] = chr_total;
-  offs[i] = new int[n_pairs + 1];
-  offs[i][0] = 0;
-  for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(capacity_of(ov_var_name_offs) - 1, p + 1, "gels_class: n_ov is too large!");
-    element_append_row_word(
-        s.word(1 + 2 * p), names, chr_total, names_max, start, offs, i, p,
-        ac ? "gels_class: n_ttlovacchr is too large!" : "gels_class: n_ttlovchr is too large!");
-    total++;
-    compare_int_1(total_max, total,
-                  ac ? "gels_class: n_ttlovac is too large!" : "gels_class: n_ttlov is too large!");
-    const int slot = total - 1;
-    flag[slot] = 0;
-    val[slot] = 0;
+  auto bind = [&](int p, int& flag, int& val, const char* var, const char* inst) {
     if (!ac && postprocessor[i] == 1) {
-      flag[slot] = IGL_POSTPROC;
-      val[slot] = p;
+      flag = IGL_POSTPROC;
+      val = p;
     }
     if (!ac && postprocessor_ac[i] == 1) {
-      flag[slot] = IGL_POSTPROC_AC;
-      val[slot] = p;
+      flag = IGL_POSTPROC_AC;
+      val = p;
     }
-    char var[ELEMENT_WORD], inst[ELEMENT_WORD];
-    extract_l_r_1(
-        s.word(2 + 2 * p).c_str(), "_of_", var, inst,
-        ac ? "_of_ not found (ovac), check gce library" : "_of_ not found (ov), check gce library");
     ov_var[p] = 0;
-    if (std::strcmp(var, "var") == 0) {
-      ov_var[p] = 1;
-      flag[slot] = ac ? IGL_VR_AC : IGL_VR;
-      val[slot] = var_index(i, inst, "gels_class: aux var not found, check gce library");
-    }
-    append_bounded(var, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr,
-                   capacity_of(ov_var_name), "n_ov_var_namechr");
-    append_bounded(inst, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr,
-                   capacity_of(ov_inst_name), "n_ov_inst_namechr");
-  }
-  (ac ? n_ovac : n_ov)[i] = n_pairs;
+    if (std::strcmp(var, "var") != 0) return;
+    ov_var[p] = 1;
+    flag = ac ? IGL_VR_AC : IGL_VR;
+    val = var_index(i, inst, "gels_class: aux var not found, check gce library");
+  };
+  if (ac)
+    element_read_outvars<true>(*this, s, i, gels_names, "gce", bind);
+  else
+    element_read_outvars<false>(*this, s, i, gels_names, "gce", bind);
 }
 
 // "bias:": bias name / quantity_of_instance pairs. A "var" quantity is
@@ -456,32 +408,14 @@ void gels_class::read_ac_part(std::istream& in, library_stmt& s, int i, gbac_cla
                      {"callgce", [&] { gels_gels_ac(i, s.chr, s.offs, s.n_words, gbac); }},
                      {"acparm_map:", [&] { read_acparm_map(s, i); }}});
 
-  n_beac_ttl += n_beac[i];
-  compare_int_1(capacity_of(i_gbac), n_beac_ttl, "gels_class: n_beac_ttl is too large.");
-  for (int k = 0; k < n_ovac[i]; k++) {
-    if (ovac_flag[ovac_start[i] + k] != 0) continue;
-    std::cout << "gels_class: some outvar (ac) is not assigned?" << '\n';
-    std::cout << "  Check gce library. Halting.." << '\n';
-    halt_run();
-  }
+  element_end_ac_checks(*this, i, GELS, "gce", i_gbac);
 }
 
 // "acparm_map:" k m ...: AC block k (1-based) uses the operating point of
 // DC block m (1-based) of the same entry. Both must name existing blocks.
 void gels_class::read_acparm_map(const library_stmt& s, int i) {
-  if ((s.n_words - 1) % 2 != 0) halt_k_rem("acparm_map");
-  for (int p = 1; p + 1 < s.n_words; p += 2) {
-    const int k = chr_to_int(s.word(p).c_str());
-    const int m = chr_to_int(s.word(p + 1).c_str());
-    if (k < 1 || k > n_beac[i] || m < 1 || m > n_be[i]) {
-      std::cout << "gels_class: acparm_map pair out of range. Halting..." << '\n';
-      std::cout << "   k=" << k << " (AC blocks: " << n_beac[i] << "), m=" << m
-                << " (DC blocks: " << n_be[i] << ")" << '\n';
-      std::cout << "   gels name is " << entry_name(i) << '\n';
-      halt_run();
-    }
-    beac_acprm_be[i_gbac_start[i] + k - 1] = m - 1;
-  }
+  element_read_acparm_map(*this, s, i, GELS, i_gbac_start, {"k", "m", "blocks", 1, "gels"},
+                          [&](int e) { return entry_name(e); });
 }
 
 void gels_class::finish_entry(int) {

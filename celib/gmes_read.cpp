@@ -221,10 +221,7 @@ int gmes_class::general_var(int i, const std::string& w, const char* msg) const 
 // Pass 1: counts the parts of every entry and sizes their cell arrays.
 void gmes_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
-    check_word_2(s.chr, s.offs, s.n_words, 0, "gme", "gmes_class: gme not found. Debug 1.");
-    n++;
-    compare_int_1(m_gmes, n + 1, "gmes_class: n is too large! Debug 2.");
-    const int i = n - 1;
+    const int i = element_next_entry(s, gmes_names, n, m_gmes);
     n_dce[i] = n_ece[i] = n_gce[i] = 0;
     append_bounded(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr,
                    capacity_of(gmes_name), "n_gmes_namechr");
@@ -269,10 +266,7 @@ void gmes_class::count_entries(std::istream& in, library_stmt& s) {
 void gmes_class::read_entry(std::istream& in, library_stmt& s, dels_class* dels, eels_class* eels,
                             gels_class* gels) {
   // 1. Header.
-  check_word_2(s.chr, s.offs, s.n_words, 0, "gme", "gmes_class: gme not found. Debug 1.");
-  n++;
-  compare_int_1(m_gmes, n + 1, "gmes_class: n is too large! Debug 2.");
-  const int i = n - 1;
+  const int i = element_next_entry(s, gmes_names, n, m_gmes);
 
   // 2. - 3. Cell 0 of the part tables is 0 from their allocation; the value
   // tables of this entry start behind the previous entry's values.

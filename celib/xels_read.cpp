@@ -43,10 +43,6 @@ void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos
   append_library_name(xels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
 }
 
-void halt_k_rem(const char* tag) {
-  element_halt_k_rem("xels_class", tag);
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ construction
@@ -92,10 +88,7 @@ int xels_class::var_number(int i, const std::string& w, const char* msg) const {
 // per-instance offset rows.
 void xels_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
-    check_word_2(s.chr, s.offs, s.n_words, 0, "xce", "xels_class: xce not found. Debug 1.");
-    n++;
-    compare_int_1(m_xels, n + 1, "xels_class: n is too large! Debug 2.");
-    const int i = n - 1;
+    const int i = element_next_entry(s, xels_names, n, m_xels);
     append_bounded(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr,
                    capacity_of(xels_name), "n_xels_namechr");
     n_be[i] = 0;
@@ -129,10 +122,7 @@ void xels_class::count_entries(std::istream& in, library_stmt& s) {
 
 void xels_class::read_entry(std::istream& in, library_stmt& s, xbes_class* xbes, xbac_class* xbac) {
   // 1. - 2. Header statement, entry number and the entry's starts.
-  check_word_2(s.chr, s.offs, s.n_words, 0, "xce", "xels_class: xce not found. Debug 1.");
-  n++;
-  compare_int_1(m_xels, n + 1, "xels_class: n is too large! Debug 2.");
-  const int i = n - 1;
+  const int i = element_next_entry(s, xels_names, n, m_xels);
   iprm_val_start[i] = n_ttliprm;
   sprm_val_start[i] = n_ttlsprm;
   rprm_val_start[i] = n_ttlrprm;
@@ -206,10 +196,7 @@ void xels_class::read_entry(std::istream& in, library_stmt& s, xbes_class* xbes,
   // This section's report names the library "cce", as it always has.
   read_in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "stparms:", "expect stparms here, check cce library");
-  read_pair_list(xels_names, s, i,
-                 {"stparms:", "ig", n_ig, &n_ttlig, capacity_of(ig_val), "n_ttlig", ig_name,
-                  &n_ttligchr, capacity_of(ig_name), "n_ttligchr", ig_name_start, ig_name_offs,
-                  pv_double, nullptr, ig_val, nullptr});
+  element_read_igparms(*this, xels_names, s, i, ig_val, "stparms:");
 
   // 14. - 16. The DC body and its end checks.
   read_dc_body(in, s, i, xbes);
@@ -242,53 +229,18 @@ void xels_class::read_outvars(const library_stmt& s, int i, bool ac) {
   check_word_2(
       s.chr, s.offs, s.n_words, 0, ac ? "outvar_ac:" : "outvar:",
       ac ? "expect outvar_ac: here, check xce library" : "expect outvar here, check xce library");
-  if ((s.n_words - 1) % 2 != 0) halt_k_rem(ac ? "ov_ac" : "ov");
-  const int n_pairs = (s.n_words - 1) / 2;
-  char* names = ac ? ovac_name : ov_name;
-  const int names_max = ac ? capacity_of(ovac_name) : capacity_of(ov_name);
-  const int total_max = ac ? capacity_of(ovac) : capacity_of(ov);
-  int& chr_total = ac ? n_ttlovacchr : n_ttlovchr;
-  int* start = ac ? ovac_name_start : ov_name_start;
-  int** offs = ac ? ovac_name_offs : ov_name_offs;
-  int& total = ac ? n_ttlovac : n_ttlov;
-  int* val = ac ? ovac : ov;
-  int* flag = ac ? ovac_flag : ov_flag;
-  const char* chr_msg =
-      ac ? "xels_class: n_ttlovacchr is too large!" : "xels_class: n_ttlovchr is too large!";
-  const char* total_msg =
-      ac ? "xels_class: n_ttlovac is too large!" : "xels_class: n_ttlov is too large!";
   const char* own_kind = ac ? "var" : "xvar";
-
-  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
-  start[i] = chr_total;
-  offs[i] = new int[n_pairs + 1];
-  offs[i][0] = 0;
-  for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(capacity_of(ov_var_name_offs) - 1, p + 1, "xels_class: n_ov is too large!");
-    element_append_row_word(s.word(1 + 2 * p), names, chr_total, names_max, start, offs, i, p,
-                            chr_msg);
-    total++;
-    compare_int_1(total_max, total, total_msg);
-    const int slot = total - 1;
-    flag[slot] = 0;
-    val[slot] = 0;
-
-    char kind[ELEMENT_WORD], target[ELEMENT_WORD];
-    extract_l_r_1(
-        s.word(2 + 2 * p).c_str(), "_of_", kind, target,
-        ac ? "_of_ not found (ovac), check xce library" : "_of_ not found (ov), check xce library");
+  auto bind = [&](int p, int& flag, int& val, const char* kind, const char* target) {
     ov_xvar[p] = 0;
-    if (std::strcmp(kind, own_kind) == 0) {
-      ov_xvar[p] = 1;
-      flag[slot] = ac ? IGL_XVR_AC : IGL_XVR;
-      val[slot] = var_number(i, target, "xels_class: aux var not found, check xce library");
-    }
-    append_bounded(kind, ov_var_name, ov_var_name_offs, n_ov_var_name, n_ov_var_namechr,
-                   capacity_of(ov_var_name), "n_ov_var_namechr");
-    append_bounded(target, ov_inst_name, ov_inst_name_offs, n_ov_inst_name, n_ov_inst_namechr,
-                   capacity_of(ov_inst_name), "n_ov_inst_namechr");
-  }
-  (ac ? n_ovac : n_ov)[i] = n_pairs;
+    if (std::strcmp(kind, own_kind) != 0) return;
+    ov_xvar[p] = 1;
+    flag = ac ? IGL_XVR_AC : IGL_XVR;
+    val = var_number(i, target, "xels_class: aux var not found, check xce library");
+  };
+  if (ac)
+    element_read_outvars<true>(*this, s, i, xels_names, "xce", bind);
+  else
+    element_read_outvars<false>(*this, s, i, xels_names, "xce", bind);
 }
 
 // "bias:": bias name / kind_of_target pairs, bound like the outvars ("var"
@@ -374,32 +326,14 @@ void xels_class::read_ac_part(std::istream& in, library_stmt& s, int i, xbac_cla
                      {"callxce", [&] { xels_xels_ac(i, s.chr, s.offs, s.n_words, xbac); }},
                      {"acparm_map:", [&] { read_acparm_map(s, i); }}});
 
-  n_beac_ttl += n_beac[i];
-  compare_int_1(capacity_of(i_xbac), n_beac_ttl, "xels_class: n_beac_ttl is too large.");
-  for (int k = 0; k < n_ovac[i]; k++) {
-    if (ovac_flag[ovac_start[i] + k] != 0) continue;
-    std::cout << "xels_class: some outvar (ac) is not assigned?" << '\n';
-    std::cout << "  Check xce library. Halting.." << '\n';
-    halt_run();
-  }
+  element_end_ac_checks(*this, i, XELS, "xce", i_xbac);
 }
 
 // "acparm_map:" i m ...: AC instance i (0-based within the entry) takes the
 // parameters of DC instance m. Both must name instances that exist.
 void xels_class::read_acparm_map(const library_stmt& s, int i) {
-  if ((s.n_words - 1) % 2 != 0) halt_k_rem("acparm_map");
-  for (int p = 1; p + 1 < s.n_words; p += 2) {
-    const int k = chr_to_int(s.word(p).c_str());
-    const int m = chr_to_int(s.word(p + 1).c_str());
-    if (k < 0 || k >= n_beac[i] || m < 0 || m >= n_be[i]) {
-      std::cout << "xels_class: acparm_map pair out of range. Halting..." << '\n';
-      std::cout << "   i=" << k << " (AC instances: " << n_beac[i] << "), m=" << m
-                << " (DC instances: " << n_be[i] << ")" << '\n';
-      std::cout << "   xels name is " << entry_name(i) << '\n';
-      halt_run();
-    }
-    beac_acprm_be[i_xbac_start[i] + k] = m;
-  }
+  element_read_acparm_map(*this, s, i, XELS, i_xbac_start, {"i", "m", "instances", 0, "xels"},
+                          [&](int e) { return entry_name(e); });
 }
 
 // The next entry's instance tables start where this entry's end.
