@@ -261,7 +261,10 @@ void name_x_system_rows(mat_class* mat, const naming_records& names) {
   label.assign(ix(n), std::string());
   const xbeu_class& x = *names.xbeu;
   const auto row_label = [&](int r) -> std::string& { return label[ix(r)]; };
-  if (x.flag_cct == 1 && mat->n_xnd > 0) {
+  // x nodes, reference included: the circuit-node positions among the x
+  // variables.
+  const int n_xnd = static_cast<int>(std::count(x.flag_cctvr.begin(), x.flag_cctvr.end(), 1));
+  if (x.flag_cct == 1 && n_xnd > 0) {
     const int ref = names.cct != nullptr ? names.cct->xbeu_ref_node : -1;
     const int ref_nd = ref >= 0 && ix(ref) < x.i_cctvr.size() ? x.i_cctvr[ix(ref)] : -1;
     for (int v = 0; v < x.n_vr && ix(v) < x.i_cctvr.size(); ++v) {
@@ -271,7 +274,7 @@ void name_x_system_rows(mat_class* mat, const naming_records& names) {
       if (r >= 0 && r < n)
         row_label(r) = "the currents at x node " + x_var_text(names, v, " (blocks on it: ");
     }
-    int r = mat->x_row_kcl_m + mat->n_xnd - 1;
+    int r = mat->x_row_kcl_m + n_xnd - 1;
     for (int l = 0; l < x.n && ix(l) + 1 < x.ip_cur1d.size(); ++l)
       if (x.ip_cur1d[ix(l) + 1] - x.ip_cur1d[ix(l)] > 2 && r < n)
         row_label(r++) = "the sum of the currents of " + x_block(names, l);
