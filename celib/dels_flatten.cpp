@@ -9,6 +9,7 @@
 
 #include "dels_class.h"
 #include "element_library_reader.h"
+#include "element_record.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "library_record.h"
@@ -21,6 +22,18 @@ namespace {
 
 // Parameter kinds of the instance tables, in statement-value order.
 enum prm_kind { k_iprm, k_sprm, k_rprm, k_sv, k_ig, n_prm_kinds };
+
+// Closes instance j (template u) of entry i in every offset table.
+void close_instance(dels_class& d, const dbes_class* dbes, int i, int j, int u) {
+  element_close_rows({{d.be_iprm_offs, dbes->n_iprm[u]},
+                      {d.be_sprm_offs, dbes->n_sprm[u]},
+                      {d.be_rprm_offs, dbes->n_rprm[u]},
+                      {d.be_sv_offs, dbes->n_sv[u]},
+                      {d.be_ig_offs, dbes->n_ig[u]},
+                      {d.be_nd_offs, dbes->n_nd[u]},
+                      {d.be_anlg_offs, dbes->n_anlg[u]}},
+                     i, j);
+}
 
 }  // namespace
 
@@ -119,11 +132,7 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
   element_check_ticked(st, "dels_dbe", "dce", nullptr);
 
   // 14. Instance starts.
-  const int counts[] = {dbes->n_iprm[u], dbes->n_sprm[u], dbes->n_rprm[u], dbes->n_sv[u],
-                        dbes->n_ig[u],   dbes->n_nd[u],   dbes->n_anlg[u]};
-  int** offs_tables[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
-                         be_ig_offs,   be_nd_offs,   be_anlg_offs};
-  for (int q = 0; q < 7; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+  close_instance(*this, dbes, i, j, u);
 }
 
 // Steps 10 - 12 of dels_dbe for instance j (template u, model or -1) of
@@ -393,11 +402,7 @@ void dels_class::call_instance(ticked_stmt& st, kind_copy* kinds, const callee_n
     call_params(st, kinds[kind], kind, model, entry, i, c, b, jj, u);
 
   // Instance starts.
-  const int counts[] = {dbes->n_iprm[u], dbes->n_sprm[u], dbes->n_rprm[u], dbes->n_sv[u],
-                        dbes->n_ig[u],   dbes->n_nd[u],   dbes->n_anlg[u]};
-  int** offs_tables[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
-                         be_ig_offs,   be_nd_offs,   be_anlg_offs};
-  for (int q = 0; q < 7; q++) offs_tables[q][i][jj + 1] = offs_tables[q][i][jj] + counts[q];
+  close_instance(*this, dbes, i, jj, u);
 }
 
 void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_words,

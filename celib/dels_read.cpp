@@ -19,25 +19,13 @@
 namespace {
 
 const library_names dels_names = {"dels_class", "dce", ".tvlaux/dels.aux"};
+const element_reader reader = {dels_names};
 const char* const DELS_CLS = "dels_class";
+const element_end_texts dels_end = {DELS_CLS, "dce", "dels", false};
 
 // Statements one scan of an entry reads at most.
 const int DELS_SCAN_MAX = 5000;
 // Longest word a statement can hold, with room to spare.
-
-void read_in_entry(std::istream& in, library_stmt& s) {
-  element_read_in_entry(in, s, DELS_CLS);
-}
-
-// The next statement, which must be the section that keyword starts.
-void read_section(std::istream& in, library_stmt& s, const char* keyword) {
-  element_read_section(in, s, DELS_CLS, keyword, "dce");
-}
-
-void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
-                    const char* chr_name) {
-  append_library_name(dels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
-}
 
 const element_model_texts dbemodel_texts = {"dels_class",
                                             "  Check dbemodel statement. Halting...",
@@ -97,8 +85,8 @@ void dels_class::clear_record() {
 void dels_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
     const int i = element_next_entry(s, dels_names, n, m_dels);
-    append_bounded(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr,
-                   capacity_of(dels_name), "n_dels_namechr");
+    reader.append(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr,
+                  capacity_of(dels_name), "n_dels_namechr");
     n_be[i] = 0;
     // A "dce" is the next entry's header: this entry lacks its "enddce".
     element_count_part(
@@ -106,9 +94,9 @@ void dels_class::count_entries(std::istream& in, library_stmt& s) {
         [&] { dels_dels_1(i, s.chr, s.offs, s.n_words); }, "dce");
 
     n_be_alloc[i] = n_be[i];
-    int** be_offs[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
-                       be_ig_offs,   be_nd_offs,   be_anlg_offs};
-    for (int** o : be_offs) o[i] = new int[n_be[i] + 1]();
+    element_alloc_rows({be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs, be_ig_offs,
+                        be_nd_offs, be_anlg_offs},
+                       i, n_be[i]);
   }
 }
 
@@ -138,27 +126,20 @@ void dels_class::read_entry(std::istream& in, library_stmt& s, dbes_class* dbes)
   read_header(s);
 
   // 2. Main nodes.
-  read_section(in, s, "mainnodes:");
+  reader.section(in, s, "mainnodes:");
   read_name_list(dels_names, s, i,
                  {"mainnodes:", n_nd, &n_ttlnd, INT_MAX, "n_ttlnd", nd_name, &n_ttlndchr,
                   capacity_of(nd_name), "n_ttlndchr", nd_name_start, nd_name_offs});
 
   // 3. Auxiliary nodes.
-  read_section(in, s, "auxnodes:");
-  n_aux_name = 0;
-  n_aux_namechr = 0;
-  nend = s.n_words - 1;
-  compare_int_1(capacity_of(aux_name_offs) - 1, nend, "dels_class: nend is too large!");
-  for (int k = 1; k < s.n_words; k++)
-    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr,
-                   capacity_of(aux_name), "n_aux_namechr");
+  reader.section(in, s, "auxnodes:");
+  nend = element_read_aux_names(*this, dels_names, s, "dels_class: nend is too large!");
   ttlnd_old[i] = n_nd[i] + nend;
   n_node_used = ttlnd_old[i];
-  compare_int_1(capacity_of(node_used), ttlnd_old[i], "dels_class: ttlnd_old is too large!");
-  for (int k = 0; k < n_node_used; k++) node_used[k] = 0;
+  element_clear_used(node_used, n_node_used, "dels_class: ttlnd_old is too large!");
 
   // 4. Analog nodes.
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "analog_nodes:", "expect analog_nodes: here, check dce library");
   read_name_list(
@@ -167,24 +148,24 @@ void dels_class::read_entry(std::istream& in, library_stmt& s, dbes_class* dbes)
        capacity_of(anlg_name), "n_ttlanlgchr", anlg_name_start, anlg_name_offs});
 
   // 5. Outvars.
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_outvars(s, i);
 
   // 6. - 11. Parameters.
-  read_section(in, s, "iparms:");
+  reader.section(in, s, "iparms:");
   element_read_iparms(*this, dels_names, s, i, iprm_val);
-  read_section(in, s, "sparms:");
+  reader.section(in, s, "sparms:");
   element_read_sparms(*this, dels_names, s, i, sprm_val);
-  read_section(in, s, "rparms:");
+  reader.section(in, s, "rparms:");
   read_pair_list(dels_names, s, i,
                  {"rparms:", "rprm", n_rprm, &n_ttlrprm, capacity_of(rprm_val), "n_ttlrprm",
                   rprm_name, &n_ttlrprmchr, capacity_of(rprm_name), "n_ttlrprmchr", rprm_name_start,
                   rprm_name_offs, pv_double, nullptr, rprm_val, nullptr});
   // A dce entry has no derived parameters: the section is required and not read.
-  read_section(in, s, "rparms_derived:");
-  read_section(in, s, "stparms:");
+  reader.section(in, s, "rparms_derived:");
+  reader.section(in, s, "stparms:");
   element_read_stparms(*this, dels_names, s, i, sv_val);
-  read_section(in, s, "igparms:");
+  reader.section(in, s, "igparms:");
   element_read_igparms(*this, dels_names, s, i, ig_val);
 
   // 12. - 13. The body and the end checks.
@@ -198,8 +179,8 @@ void dels_class::read_entry(std::istream& in, library_stmt& s, dbes_class* dbes)
 }
 
 void dels_class::read_header(const library_stmt& s) {
-  append_bounded(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr,
-                 capacity_of(dels_name), "n_dels_namechr");
+  reader.append(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr,
+                capacity_of(dels_name), "n_dels_namechr");
 }
 
 // Entry node number of w: a main node, else n_nd plus its auxiliary position
@@ -252,22 +233,10 @@ void dels_class::read_body(std::istream& in, library_stmt& s, int i, dbes_class*
 }
 
 void dels_class::end_checks(int i) {
-  n_be_ttl += n_be[i];
-  compare_int_1(capacity_of(i_dbes), n_be_ttl, "dels_class: n_be_ttl is too large.");
-  for (int k = 0; k < n_ov[i]; k++) {
-    if (ov_flag[ov_start[i] + k] != 0) continue;
-    std::cout << "dels_class: some outvar is not assigned?" << '\n';
-    std::cout << "  i_ov = " << k << '\n';
-    std::cout << "  Check dce library. Halting.." << '\n';
-    halt_run();
-  }
-  for (int k = 0; k < n_node_used; k++) {
-    if (node_used[k] != 0) continue;
-    std::cout << "dels_class: a node not assigned? check dce library" << '\n';
-    std::cout << "  dels name is " << words_list_word(dels_name, dels_name_offs, i) << '\n';
-    std::cout << "  node number is " << k << '\n';
-    halt_run();
-  }
+  const std::string entry = words_list_word(dels_name, dels_name_offs, i);
+  element_add_be_total(*this, i, i_dbes, dels_end);
+  element_check_outvars_bound(*this, i, dels_end, entry);
+  element_check_used(node_used, n_node_used, dels_end, "node", entry);
   tbl_dmdbe.clear();
   tbl_dmdce.clear();
 }

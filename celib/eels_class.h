@@ -366,6 +366,55 @@ class eels_class {
     int* const* name_offs;
     const int* n_names;
   };
+  // What the reports of a DC or AC instance statement call it: the routine
+  // ("eels_ebe"), its template library ("ebes") and its tables ("be").
+  struct inst_part {
+    const char* routine;
+    const char* tpl;
+    const char* tbl;
+  };
+  // One word table of the templates (ebes or ebac): row t holds the names
+  // of template t, n[t] of them.
+  struct tpl_rows {
+    const char* chars;
+    const int* start;
+    int* const* offs;
+    const int* n;
+  };
+  // The named two-terminal instances of a part (label: "nbr" or "nbrac"):
+  // their number, names (n_chr characters) and instances.
+  struct branch_names {
+    int& n;
+    char* names;
+    int* offs;
+    int& n_chr;
+    const char* label;
+    int* inst;
+    int cap;
+  };
+  // An instance table of one kind (nodes, independent nodes or branches)
+  // with its running total and capacity.
+  struct inst_total {
+    int& total;
+    int cap;
+  };
+  // Steps of "ebe" shared by eels_ebe and eels_ebe_ac for instance j
+  // (template t) of entry i.
+  void inst_nodes(ticked_stmt& st, const inst_part& p, const tpl_rows& names, int* nd_table,
+                  const int* start, int* const* offs, int i, int j, int t);
+  void inst_branch_name(const inst_part& p, const branch_names& nb, const call_ind_tables& ib,
+                        const std::string& inst, int j);
+  void inst_ind_nodes(ticked_stmt& st, const inst_part& p, const tpl_rows& names,
+                      const call_ind_tables& tb, const inst_total& tt, int i, int j, int t);
+  void inst_ind_branches(ticked_stmt& st, const inst_part& p, const tpl_rows& names,
+                         const call_ind_tables& tb, const inst_total& tt, const branch_names& nb,
+                         int i, int j, int t);
+  // The DC part's independent-branch tables and named branches.
+  call_ind_tables dc_ib_tables();
+  branch_names dc_branches();
+  // The AC part's.
+  call_ind_tables ac_ib_tables();
+  branch_names ac_branches();
   // Steps of "callece" shared by eels_eels and eels_eels_ac (routine names
   // the messages): the model, the node map, the independent nodes and
   // branches of callee instance b copied to caller instance j.

@@ -31,41 +31,37 @@ inline bool takes_model_value(int k) {
 // The five DC kinds of entry parameters and instance tables, with the
 // templates of ebes, in prm_kind order.
 std::vector<element_kind_view> dc_kinds(eels_class& e, ebes_class* t) {
-  return {element_kind_of(evk_int, template_iprm_names(t), entry_iprm_names(&e),
-                          {{e.be_iprm, nullptr, nullptr},
-                           e.be_iprm_flag,
-                           e.be_iprm_start,
-                           e.be_iprm_offs,
-                           &e.n_be_ttliprm,
-                           500}),
-          element_kind_of(evk_string, template_sprm_names(t), entry_sprm_names(&e),
-                          {{nullptr, e.be_sprm, nullptr},
-                           e.be_sprm_flag,
-                           e.be_sprm_start,
-                           e.be_sprm_offs,
-                           &e.n_be_ttlsprm,
-                           200}),
-          element_kind_of(evk_real, template_rprm_names(t), entry_rprm_names(&e),
-                          {{nullptr, nullptr, e.be_rprm},
-                           e.be_rprm_flag,
-                           e.be_rprm_start,
-                           e.be_rprm_offs,
-                           &e.n_be_ttlrprm,
-                           2000}),
-          element_kind_of(evk_real, template_sv_names(t), entry_sv_names(&e),
-                          {{nullptr, nullptr, e.be_sv},
-                           e.be_sv_flag,
-                           e.be_sv_start,
-                           e.be_sv_offs,
-                           &e.n_be_ttlsv,
-                           500}),
-          element_kind_of(evk_real, template_ig_names(t), entry_ig_names(&e),
-                          {{nullptr, nullptr, e.be_ig},
-                           e.be_ig_flag,
-                           e.be_ig_start,
-                           e.be_ig_offs,
-                           &e.n_be_ttlig,
-                           500})};
+  std::vector<element_kind_view> kinds =
+      element_part_kinds(&e, t,
+                         element_table(e.be_iprm, e.be_iprm_flag, e.be_iprm_start, e.be_iprm_offs,
+                                       &e.n_be_ttliprm, 500),
+                         element_table(e.be_sprm, e.be_sprm_flag, e.be_sprm_start, e.be_sprm_offs,
+                                       &e.n_be_ttlsprm, 200),
+                         element_table(e.be_rprm, e.be_rprm_flag, e.be_rprm_start, e.be_rprm_offs,
+                                       &e.n_be_ttlrprm, 2000));
+  kinds.push_back(element_kind_of(
+      evk_real, template_sv_names(t), entry_sv_names(&e),
+      element_table(e.be_sv, e.be_sv_flag, e.be_sv_start, e.be_sv_offs, &e.n_be_ttlsv, 500)));
+  kinds.push_back(element_kind_of(
+      evk_real, template_ig_names(t), entry_ig_names(&e),
+      element_table(e.be_ig, e.be_ig_flag, e.be_ig_start, e.be_ig_offs, &e.n_be_ttlig, 500)));
+  return kinds;
+}
+
+// Closes DC instance j (template t) of entry i in every offset table.
+void close_instance(eels_class& e, const ebes_class* ebes, int i, int j, int t) {
+  element_close_rows({{e.be_nd_offs, ebes->n_nd[t]},
+                      {e.be_dgtl_offs, ebes->n_dgtl[t]},
+                      {e.be_vr_offs, ebes->n_vr[t]},
+                      {e.be_xvr_offs, ebes->n_xvr[t]},
+                      {e.be_in_offs, ebes->n_in[t]},
+                      {e.be_ib_offs, ebes->n_ib[t]},
+                      {e.be_iprm_offs, ebes->n_iprm[t]},
+                      {e.be_sprm_offs, ebes->n_sprm[t]},
+                      {e.be_rprm_offs, ebes->n_rprm[t]},
+                      {e.be_sv_offs, ebes->n_sv[t]},
+                      {e.be_ig_offs, ebes->n_ig[t]}},
+                     i, j);
 }
 
 const char* const eels_total_msgs[] = {
@@ -131,19 +127,9 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   compare_int_1(capacity_of(be_nd), n_be_ttlnd, "eels_ebe: n_be_ttlnd is too large!");
 
   // 8. Nodes: main nodes, then auxiliary nodes of the entry.
-  for (int k = 0; k < ebes->n_nd[t]; k++) {
-    const std::string w =
-        st.need(table_row_word(ebes->nd_names, ebes->nd_names_start, ebes->nd_names_offs, t, k),
-                eo_odd, "eels_ebe: ebes_node_name not found.");
-    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
-    if (nd < 0) {
-      find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), nd,
-                  "eels_ebe: aux node not found.");
-      nd += n_nd[i];
-    }
-    node_used[nd] = 1;
-    set_3D_int(be_nd, be_nd_start, be_nd_offs, i, j, k, nd);
-  }
+  inst_nodes(st, {"eels_ebe", "ebes", "be"},
+             {ebes->nd_names, ebes->nd_names_start, ebes->nd_names_offs, ebes->n_nd}, be_nd,
+             be_nd_start, be_nd_offs, i, j, t);
 
   // 9. - 11. Digital nodes, main variables, x variables.
   struct name_map {
@@ -216,34 +202,15 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   element_check_ticked(st, "eels_ebe", "ece", entry.c_str());
 
   // 19. Instance starts.
-  const int counts[] = {ebes->n_nd[t],   ebes->n_dgtl[t], ebes->n_vr[t],   ebes->n_xvr[t],
-                        ebes->n_in[t],   ebes->n_ib[t],   ebes->n_iprm[t], ebes->n_sprm[t],
-                        ebes->n_rprm[t], ebes->n_sv[t],   ebes->n_ig[t]};
-  int** offs_tables[] = {be_nd_offs,   be_dgtl_offs, be_vr_offs,   be_xvr_offs,
-                         be_in_offs,   be_ib_offs,   be_iprm_offs, be_sprm_offs,
-                         be_rprm_offs, be_sv_offs,   be_ig_offs};
-  for (int q = 0; q < 11; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+  close_instance(*this, ebes, i, j, t);
 }
 
 // Step 6 of eels_ebe for instance j (template t) of entry i named inst: a
 // two-terminal instance becomes a named branch (and resolves the earlier
 // references to it); the outvars and bias entries naming it are bound.
 void eels_class::ebe_name_bindings(const std::string& inst, int i, int j, int t, ebes_class* ebes) {
-  if (ebes->n_nd[t] == 2) {
-    nbr++;
-    compare_int_1(capacity_of(nbr_be), nbr, "eels_ebe: nbr is too large! Halting..");
-    int n_names = nbr - 1;
-    append_library_name({"eels_ebe", "ece", ""}, inst.c_str(), nbr_name, nbr_name_offs, n_names,
-                        n_nbr_namechr, 20000, "n_nbr_namechr");
-    nbr_be[nbr - 1] = j;
-    for (int p = 0; p < indbr_temp_nw; p++) {
-      if (words_list_word(indbr_temp_name, indbr_temp_name_offs, p) != inst) continue;
-      set_3D_int(be_ib, be_ib_start, be_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
-                 indbr_temp_k[p], j);
-      set_3D_int(be_ib_flag, be_ib_start, be_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
-                 indbr_temp_k[p], -1);
-    }
-  }
+  if (ebes->n_nd[t] == 2)
+    inst_branch_name({"eels_ebe", "ebes", "be"}, dc_branches(), dc_ib_tables(), inst, j);
   // Binds variable v of this instance: integer parameter, real parameter,
   // else auxiliary variable.
   auto bind = [&](const std::string& v, int& flag, int& pos) {
@@ -293,40 +260,120 @@ void eels_class::ebe_name_bindings(const std::string& inst, int i, int j, int t,
 
 // Steps 12 - 13 of eels_ebe for instance j (template t) of entry i.
 void eels_class::ebe_independents(ticked_stmt& st, int i, int j, int t, ebes_class* ebes) {
+  const inst_part part = {"eels_ebe", "ebes", "be"};
   // 12. Independent nodes: an entry node, else an entry independent node.
-  n_be_ttlin += ebes->n_in[t];
-  compare_int_1(capacity_of(be_in), n_be_ttlin, "eels_ebe: n_be_ttlin is too large!");
-  for (int k = 0; k < ebes->n_in[t]; k++) {
-    const std::string w =
-        st.need(table_row_word(ebes->in_names, ebes->in_names_start, ebes->in_names_offs, t, k),
-                eo_odd, "eels_ebe: ebes_in_name not found.");
-    int flag = -1;
-    const int nd = element_instance_node(*this, i, w, in_name, in_name_start, in_name_offs, n_in[i],
-                                         "eels_ebe: eels node name not found.", flag);
-    set_3D_int(be_in_flag, be_in_start, be_in_offs, i, j, k, flag);
-    set_3D_int(be_in, be_in_start, be_in_offs, i, j, k, nd);
-  }
+  inst_ind_nodes(
+      st, part, {ebes->in_names, ebes->in_names_start, ebes->in_names_offs, ebes->n_in},
+      {be_in_flag, be_in, be_in_start, be_in_offs, in_name, in_name_start, in_name_offs, n_in},
+      {n_be_ttlin, capacity_of(be_in)}, i, j, t);
 
   // 13. Independent branches: an earlier named two-terminal instance, an
   // entry independent branch, else a reference to a later instance.
-  n_be_ttlib += ebes->n_ib[t];
-  compare_int_1(capacity_of(be_ib), n_be_ttlib, "eels_ebe: n_be_ttlib is too large!");
-  for (int k = 0; k < ebes->n_ib[t]; k++) {
-    const std::string w =
-        st.need(table_row_word(ebes->ib_names, ebes->ib_names_start, ebes->ib_names_offs, t, k),
-                eo_odd, "eels_ebe: ebes_ib_name not found.");
+  inst_ind_branches(st, part,
+                    {ebes->ib_names, ebes->ib_names_start, ebes->ib_names_offs, ebes->n_ib},
+                    dc_ib_tables(), {n_be_ttlib, capacity_of(be_ib)}, dc_branches(), i, j, t);
+}
+
+// The DC independent-branch tables and the entry's names for them.
+eels_class::call_ind_tables eels_class::dc_ib_tables() {
+  return {be_ib_flag, be_ib, be_ib_start, be_ib_offs, ib_name, ib_name_start, ib_name_offs, n_ib};
+}
+
+// The named two-terminal DC instances.
+eels_class::branch_names eels_class::dc_branches() {
+  return {nbr, nbr_name, nbr_name_offs, n_nbr_namechr, "nbr", nbr_be, capacity_of(nbr_be)};
+}
+
+// ------------------------------------------------------------ shared "ebe" steps
+
+// Nodes of instance j: each template node names a main node, else an
+// auxiliary node of the entry, which the instance then uses.
+void eels_class::inst_nodes(ticked_stmt& st, const inst_part& p, const tpl_rows& names,
+                            int* nd_table, const int* start, int* const* offs, int i, int j,
+                            int t) {
+  const std::string r = p.routine;
+  const std::string key_msg = r + ": " + p.tpl + "_node_name not found.";
+  const std::string aux_msg = r + ": aux node not found.";
+  for (int k = 0; k < names.n[t]; k++) {
+    const std::string w = st.need(table_row_word(names.chars, names.start, names.offs, t, k),
+                                  eo_odd, key_msg.c_str());
+    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
+    if (nd < 0) {
+      find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), nd, aux_msg.c_str());
+      nd += n_nd[i];
+    }
+    node_used[nd] = 1;
+    set_3D_int(nd_table, start, offs, i, j, k, nd);
+  }
+}
+
+// A named two-terminal instance j becomes a named branch of its part, and
+// the earlier references to it (indbr_temp) are resolved in the branch
+// tables ib.
+void eels_class::inst_branch_name(const inst_part& p, const branch_names& nb,
+                                  const call_ind_tables& ib, const std::string& inst, int j) {
+  nb.n++;
+  const std::string label = nb.label;
+  compare_int_1(nb.cap, nb.n, (p.routine + (": " + label) + " is too large! Halting..").c_str());
+  int n_names = nb.n - 1;
+  append_library_name({p.routine, "ece", ""}, inst.c_str(), nb.names, nb.offs, n_names, nb.n_chr,
+                      20000, ("n_" + label + "_namechr").c_str());
+  nb.inst[nb.n - 1] = j;
+  for (int q = 0; q < indbr_temp_nw; q++) {
+    if (words_list_word(indbr_temp_name, indbr_temp_name_offs, q) != inst) continue;
+    set_3D_int(ib.value, ib.start, ib.offs, indbr_temp_eels[q], indbr_temp_be[q], indbr_temp_k[q],
+               j);
+    set_3D_int(ib.flag, ib.start, ib.offs, indbr_temp_eels[q], indbr_temp_be[q], indbr_temp_k[q],
+               -1);
+  }
+}
+
+// Independent nodes of instance j: an entry node, else an independent node
+// of the part.
+void eels_class::inst_ind_nodes(ticked_stmt& st, const inst_part& p, const tpl_rows& names,
+                                const call_ind_tables& tb, const inst_total& tt, int i, int j,
+                                int t) {
+  const std::string r = p.routine;
+  tt.total += names.n[t];
+  compare_int_1(tt.cap, tt.total, (r + ": n_" + p.tbl + "_ttlin is too large!").c_str());
+  const std::string key_msg = r + ": " + p.tpl + "_in_name not found.";
+  const std::string node_msg = r + ": eels node name not found.";
+  for (int k = 0; k < names.n[t]; k++) {
+    const std::string w = st.need(table_row_word(names.chars, names.start, names.offs, t, k),
+                                  eo_odd, key_msg.c_str());
+    int flag = -1;
+    const int nd = element_instance_node(*this, i, w, tb.names, tb.name_start, tb.name_offs,
+                                         tb.n_names[i], node_msg.c_str(), flag);
+    set_3D_int(tb.flag, tb.start, tb.offs, i, j, k, flag);
+    set_3D_int(tb.value, tb.start, tb.offs, i, j, k, nd);
+  }
+}
+
+// Independent branches of instance j: an earlier named two-terminal
+// instance of the part, an independent branch of the part, else a
+// reference to a later instance (indbr_temp, resolved by inst_branch_name).
+void eels_class::inst_ind_branches(ticked_stmt& st, const inst_part& p, const tpl_rows& names,
+                                   const call_ind_tables& tb, const inst_total& tt,
+                                   const branch_names& nb, int i, int j, int t) {
+  const std::string r = p.routine;
+  tt.total += names.n[t];
+  compare_int_1(tt.cap, tt.total, (r + ": n_" + p.tbl + "_ttlib is too large!").c_str());
+  const std::string key_msg = r + ": " + p.tpl + "_ib_name not found.";
+  const std::string temp_msg = r + ": indbr_temp_nw is too large!";
+  for (int k = 0; k < names.n[t]; k++) {
+    const std::string w = st.need(table_row_word(names.chars, names.start, names.offs, t, k),
+                                  eo_odd, key_msg.c_str());
     int flag = -1;
     int value = -1;
-    const int b = words_list_find(nbr_name, nbr_name_offs, nbr, w);
+    const int b = words_list_find(nb.names, nb.offs, nb.n, w);
     if (b >= 0) {
-      value = nbr_be[b];
+      value = nb.inst[b];
     } else {
-      flag = table_row_find(ib_name, ib_name_start, ib_name_offs, i, n_ib[i], w);
+      flag = table_row_find(tb.names, tb.name_start, tb.name_offs, i, tb.n_names[i], w);
       if (flag < 0) {
-        compare_int_1(capacity_of(indbr_temp_be), indbr_temp_nw + 1,
-                      "eels_ebe: indbr_temp_nw is too large!");
+        compare_int_1(capacity_of(indbr_temp_be), indbr_temp_nw + 1, temp_msg.c_str());
         int n_names = indbr_temp_nw;
-        append_library_name({"eels_ebe", "ece", ""}, w.c_str(), indbr_temp_name,
+        append_library_name({p.routine, "ece", ""}, w.c_str(), indbr_temp_name,
                             indbr_temp_name_offs, n_names, n_indbr_temp_namechr, 2100,
                             "n_indbr_temp_namechr");
         indbr_temp_be[indbr_temp_nw] = j;
@@ -336,8 +383,8 @@ void eels_class::ebe_independents(ticked_stmt& st, int i, int j, int t, ebes_cla
         flag = -2;
       }
     }
-    set_3D_int(be_ib_flag, be_ib_start, be_ib_offs, i, j, k, flag);
-    set_3D_int(be_ib, be_ib_start, be_ib_offs, i, j, k, value);
+    set_3D_int(tb.flag, tb.start, tb.offs, i, j, k, flag);
+    set_3D_int(tb.value, tb.start, tb.offs, i, j, k, value);
   }
 }
 
@@ -579,13 +626,7 @@ void eels_class::call_instance(ticked_stmt& st, const element_prm_site& at,
                         c, b, j, t);
 
   // f. Instance starts.
-  const int counts[] = {ebes->n_nd[t],   ebes->n_dgtl[t], ebes->n_vr[t],   ebes->n_xvr[t],
-                        ebes->n_in[t],   ebes->n_ib[t],   ebes->n_iprm[t], ebes->n_sprm[t],
-                        ebes->n_rprm[t], ebes->n_sv[t],   ebes->n_ig[t]};
-  int** offs_tables[] = {be_nd_offs,   be_dgtl_offs, be_vr_offs,   be_xvr_offs,
-                         be_in_offs,   be_ib_offs,   be_iprm_offs, be_sprm_offs,
-                         be_rprm_offs, be_sv_offs,   be_ig_offs};
-  for (int q = 0; q < 11; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+  close_instance(*this, ebes, i, j, t);
 }
 
 void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_words,

@@ -25,27 +25,25 @@ namespace {
 // The three parameter kinds of the AC instance tables, with the templates
 // of ebac: integer, string, real.
 std::vector<element_kind_view> ac_kinds(eels_class& e, ebac_class* t) {
-  return {element_kind_of(evk_int, template_iprm_names(t), entry_iprm_names(&e),
-                          {{e.beac_iprm, nullptr, nullptr},
-                           e.beac_iprm_flag,
-                           e.beac_iprm_start,
-                           e.beac_iprm_offs,
-                           &e.n_beac_ttliprm,
-                           500}),
-          element_kind_of(evk_string, template_sprm_names(t), entry_sprm_names(&e),
-                          {{nullptr, e.beac_sprm, nullptr},
-                           e.beac_sprm_flag,
-                           e.beac_sprm_start,
-                           e.beac_sprm_offs,
-                           &e.n_beac_ttlsprm,
-                           200}),
-          element_kind_of(evk_real, template_rprm_names(t), entry_rprm_names(&e),
-                          {{nullptr, nullptr, e.beac_rprm},
-                           e.beac_rprm_flag,
-                           e.beac_rprm_start,
-                           e.beac_rprm_offs,
-                           &e.n_beac_ttlrprm,
-                           2000})};
+  return element_part_kinds(&e, t,
+                            element_table(e.beac_iprm, e.beac_iprm_flag, e.beac_iprm_start,
+                                          e.beac_iprm_offs, &e.n_beac_ttliprm, 500),
+                            element_table(e.beac_sprm, e.beac_sprm_flag, e.beac_sprm_start,
+                                          e.beac_sprm_offs, &e.n_beac_ttlsprm, 200),
+                            element_table(e.beac_rprm, e.beac_rprm_flag, e.beac_rprm_start,
+                                          e.beac_rprm_offs, &e.n_beac_ttlrprm, 2000));
+}
+
+// Closes AC instance j (template t) of entry i in every offset table.
+void close_ac_instance(eels_class& e, const ebac_class* ebac, int i, int j, int t) {
+  element_close_rows({{e.beac_nd_offs, ebac->n_nd[t]},
+                      {e.beac_vr_offs, ebac->n_vr[t]},
+                      {e.beac_in_offs, ebac->n_in[t]},
+                      {e.beac_ib_offs, ebac->n_ib[t]},
+                      {e.beac_iprm_offs, ebac->n_iprm[t]},
+                      {e.beac_sprm_offs, ebac->n_sprm[t]},
+                      {e.beac_rprm_offs, ebac->n_rprm[t]}},
+                     i, j);
 }
 
 const char* const ebe_ac_total_msgs[] = {"eels_ebe_ac: n_beac_ttliprm too large",
@@ -109,19 +107,9 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   off_ndac += ebac->n_nd[t];
 
   // 6. Nodes: main nodes, then auxiliary nodes of the entry.
-  for (int k = 0; k < ebac->n_nd[t]; k++) {
-    const std::string w =
-        st.need(table_row_word(ebac->nd_names, ebac->nd_names_start, ebac->nd_names_offs, t, k),
-                eo_odd, "eels_ebe_ac: ebac_node_name not found.");
-    int nd = table_row_find(nd_name, nd_name_start, nd_name_offs, i, n_nd[i], w);
-    if (nd < 0) {
-      find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), nd,
-                  "eels_ebe_ac: aux node not found.");
-      nd += n_nd[i];
-    }
-    node_used[nd] = 1;
-    set_3D_int(beac_nd, beac_nd_start, beac_nd_offs, i, j, k, nd);
-  }
+  inst_nodes(st, {"eels_ebe_ac", "ebac", "beac"},
+             {ebac->nd_names, ebac->nd_names_start, ebac->nd_names_offs, ebac->n_nd}, beac_nd,
+             beac_nd_start, beac_nd_offs, i, j, t);
 
   // 7. Main variables.
   n_beac_ttlvr += ebac->n_vr[t];
@@ -171,11 +159,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   element_check_ticked(st, "eels_ebe_ac", "ece", nullptr);
 
   // 13. Instance starts.
-  const int counts[] = {ebac->n_nd[t],   ebac->n_vr[t],   ebac->n_in[t],  ebac->n_ib[t],
-                        ebac->n_iprm[t], ebac->n_sprm[t], ebac->n_rprm[t]};
-  int** offs_tables[] = {beac_nd_offs,   beac_vr_offs,   beac_in_offs,  beac_ib_offs,
-                         beac_iprm_offs, beac_sprm_offs, beac_rprm_offs};
-  for (int q = 0; q < 7; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+  close_ac_instance(*this, ebac, i, j, t);
 }
 
 // Step 4 of eels_ebe_ac for AC instance j (template t) of entry i named
@@ -183,21 +167,8 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
 // earlier references to it); the unbound AC outvars naming it are bound.
 void eels_class::ebe_ac_name_bindings(const std::string& inst, int i, int j, int t,
                                       ebac_class* ebac) {
-  if (ebac->n_nd[t] == 2) {
-    nbrac++;
-    compare_int_1(capacity_of(nbrac_beac), nbrac, "eels_ebe_ac: nbrac is too large! Halting..");
-    int n_names = nbrac - 1;
-    append_library_name({"eels_ebe_ac", "ece", ""}, inst.c_str(), nbrac_name, nbrac_name_offs,
-                        n_names, n_nbrac_namechr, 20000, "n_nbrac_namechr");
-    nbrac_beac[nbrac - 1] = j;
-    for (int p = 0; p < indbr_temp_nw; p++) {
-      if (words_list_word(indbr_temp_name, indbr_temp_name_offs, p) != inst) continue;
-      set_3D_int(beac_ib, beac_ib_start, beac_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
-                 indbr_temp_k[p], j);
-      set_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, indbr_temp_eels[p], indbr_temp_be[p],
-                 indbr_temp_k[p], -1);
-    }
-  }
+  if (ebac->n_nd[t] == 2)
+    inst_branch_name({"eels_ebe_ac", "ebac", "beac"}, ac_branches(), ac_ib_tables(), inst, j);
   for (int k = 0; k < n_ovac[i]; k++) {
     const int slot = ovac_start[i] + k;
     if (ov_preset[k] == 1 || ovac_flag[slot] != 0 ||
@@ -226,52 +197,30 @@ void eels_class::ebe_ac_name_bindings(const std::string& inst, int i, int j, int
 
 // Steps 8 - 9 of eels_ebe_ac for AC instance j (template t) of entry i.
 void eels_class::ebe_ac_independents(ticked_stmt& st, int i, int j, int t, ebac_class* ebac) {
+  const inst_part part = {"eels_ebe_ac", "ebac", "beac"};
   // 8. Independent nodes: an entry node, else an AC independent node.
-  n_beac_ttlin += ebac->n_in[t];
-  compare_int_1(capacity_of(beac_in), n_beac_ttlin, "eels_ebe_ac: n_beac_ttlin is too large!");
-  for (int k = 0; k < ebac->n_in[t]; k++) {
-    const std::string w =
-        st.need(table_row_word(ebac->in_names, ebac->in_names_start, ebac->in_names_offs, t, k),
-                eo_odd, "eels_ebe_ac: ebac_in_name not found.");
-    int flag = -1;
-    const int nd = element_instance_node(*this, i, w, inac_name, inac_name_start, inac_name_offs,
-                                         n_inac[i], "eels_ebe_ac: eels node name not found.", flag);
-    set_3D_int(beac_in_flag, beac_in_start, beac_in_offs, i, j, k, flag);
-    set_3D_int(beac_in, beac_in_start, beac_in_offs, i, j, k, nd);
-  }
+  inst_ind_nodes(st, part, {ebac->in_names, ebac->in_names_start, ebac->in_names_offs, ebac->n_in},
+                 {beac_in_flag, beac_in, beac_in_start, beac_in_offs, inac_name, inac_name_start,
+                  inac_name_offs, n_inac},
+                 {n_beac_ttlin, capacity_of(beac_in)}, i, j, t);
 
   // 9. Independent branches: an earlier named two-terminal AC instance, an
   // AC independent branch, else a reference to a later AC instance.
-  n_beac_ttlib += ebac->n_ib[t];
-  compare_int_1(capacity_of(beac_ib), n_beac_ttlib, "eels_ebe_ac: n_beac_ttlib is too large!");
-  for (int k = 0; k < ebac->n_ib[t]; k++) {
-    const std::string w =
-        st.need(table_row_word(ebac->ib_names, ebac->ib_names_start, ebac->ib_names_offs, t, k),
-                eo_odd, "eels_ebe_ac: ebac_ib_name not found.");
-    int flag = -1;
-    int value = -1;
-    const int b = words_list_find(nbrac_name, nbrac_name_offs, nbrac, w);
-    if (b >= 0) {
-      value = nbrac_beac[b];
-    } else {
-      flag = table_row_find(ibac_name, ibac_name_start, ibac_name_offs, i, n_ibac[i], w);
-      if (flag < 0) {
-        compare_int_1(capacity_of(indbr_temp_be), indbr_temp_nw + 1,
-                      "eels_ebe_ac: indbr_temp_nw is too large!");
-        int n_names = indbr_temp_nw;
-        append_library_name({"eels_ebe_ac", "ece", ""}, w.c_str(), indbr_temp_name,
-                            indbr_temp_name_offs, n_names, n_indbr_temp_namechr, 2100,
-                            "n_indbr_temp_namechr");
-        indbr_temp_be[indbr_temp_nw] = j;
-        indbr_temp_eels[indbr_temp_nw] = i;
-        indbr_temp_k[indbr_temp_nw] = k;
-        indbr_temp_nw++;
-        flag = -2;
-      }
-    }
-    set_3D_int(beac_ib_flag, beac_ib_start, beac_ib_offs, i, j, k, flag);
-    set_3D_int(beac_ib, beac_ib_start, beac_ib_offs, i, j, k, value);
-  }
+  inst_ind_branches(st, part,
+                    {ebac->ib_names, ebac->ib_names_start, ebac->ib_names_offs, ebac->n_ib},
+                    ac_ib_tables(), {n_beac_ttlib, capacity_of(beac_ib)}, ac_branches(), i, j, t);
+}
+
+// The AC independent-branch tables and the entry's names for them.
+eels_class::call_ind_tables eels_class::ac_ib_tables() {
+  return {beac_ib_flag, beac_ib,         beac_ib_start,  beac_ib_offs,
+          ibac_name,    ibac_name_start, ibac_name_offs, n_ibac};
+}
+
+// The named two-terminal AC instances.
+eels_class::branch_names eels_class::ac_branches() {
+  return {nbrac,   nbrac_name, nbrac_name_offs,        n_nbrac_namechr,
+          "nbrac", nbrac_beac, capacity_of(nbrac_beac)};
 }
 
 // ------------------------------------------------------------ "callece" (AC)
@@ -356,11 +305,7 @@ void eels_class::call_ac_instance(ticked_stmt& st, const element_prm_site& at,
     element_call_params(v, takes_model_value(v.kind), eels_ac_total_msgs[v.kind], at, c, b, j, t);
 
   // f. Instance starts.
-  const int counts[] = {ebac->n_nd[t],   ebac->n_vr[t],   ebac->n_in[t],  ebac->n_ib[t],
-                        ebac->n_iprm[t], ebac->n_sprm[t], ebac->n_rprm[t]};
-  int** offs_tables[] = {beac_nd_offs,   beac_vr_offs,   beac_in_offs,  beac_ib_offs,
-                         beac_iprm_offs, beac_sprm_offs, beac_rprm_offs};
-  for (int q = 0; q < 7; q++) offs_tables[q][i][j + 1] = offs_tables[q][i][j] + counts[q];
+  close_ac_instance(*this, ebac, i, j, t);
 }
 
 void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int n_words,

@@ -21,6 +21,7 @@
 namespace {
 
 const library_names eels_names = {"eels_class", "ece", ".tvlaux/eels.aux"};
+const element_reader reader = {eels_names};
 
 // Statements one scan of a part reads at most.
 const int EELS_SCAN_MAX = 5000;
@@ -29,24 +30,10 @@ const int EELS_AC_SCAN_MAX = 500;
 // Longest word a statement can hold, with room to spare.
 
 const char* const cls = "eels_class";
+const element_end_texts eels_end = {cls, "ece", "eels", false};
 
 truefalse read_stmt(std::istream& in, library_stmt& s) {
   return element_read_stmt(in, s) ? T : F;
-}
-
-void read_in_entry(std::istream& in, library_stmt& s) {
-  element_read_in_entry(in, s, cls);
-}
-
-// The next statement, which must be the section that keyword starts.
-void read_section(std::istream& in, library_stmt& s, const char* keyword) {
-  element_read_section(in, s, cls, keyword, "ece");
-}
-
-// Appends a word to a bounded statement-words list.
-void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
-                    const char* chr_name) {
-  append_library_name(eels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
 }
 
 // What the reports say about each kind of model statement in each part.
@@ -106,11 +93,11 @@ void eels_class::clear_record() {
 void eels_class::count_entries(std::istream& in, library_stmt& s) {
   while (read_stmt(in, s) == F) {
     const int i = element_next_entry(s, eels_names, n, m_eels);
-    append_bounded(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr,
-                   capacity_of(eels_name), "n_eels_namechr");
+    reader.append(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr,
+                  capacity_of(eels_name), "n_eels_namechr");
     n_be[i] = 0;
     n_beac[i] = 0;
-    read_section(in, s, "begin_dc");
+    reader.section(in, s, "begin_dc");
     element_count_part(in, s, cls, EELS_SCAN_MAX, "begin_ac", "ebe", "callece", n_be[i],
                        [&] { eels_eels_1(i, s.chr, s.offs, s.n_words); });
     element_count_part(in, s, cls, EELS_SCAN_MAX, "endece", "ebe_ac", "callece", n_beac[i],
@@ -118,13 +105,12 @@ void eels_class::count_entries(std::istream& in, library_stmt& s) {
 
     n_be_alloc[i] = n_be[i];
     n_beac_alloc[i] = n_beac[i];
-    int** be_offs[] = {be_nd_offs,   be_dgtl_offs, be_vr_offs,   be_xvr_offs,
-                       be_in_offs,   be_ib_offs,   be_iprm_offs, be_sprm_offs,
-                       be_rprm_offs, be_sv_offs,   be_ig_offs};
-    for (int** o : be_offs) o[i] = new int[n_be[i] + 1]();
-    int** beac_offs[] = {beac_nd_offs,   beac_vr_offs,   beac_in_offs,  beac_ib_offs,
-                         beac_iprm_offs, beac_sprm_offs, beac_rprm_offs};
-    for (int** o : beac_offs) o[i] = new int[n_beac[i] + 1]();
+    element_alloc_rows({be_nd_offs, be_dgtl_offs, be_vr_offs, be_xvr_offs, be_in_offs, be_ib_offs,
+                        be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs, be_ig_offs},
+                       i, n_be[i]);
+    element_alloc_rows({beac_nd_offs, beac_vr_offs, beac_in_offs, beac_ib_offs, beac_iprm_offs,
+                        beac_sprm_offs, beac_rprm_offs},
+                       i, n_beac[i]);
   }
 }
 
@@ -176,66 +162,59 @@ void eels_class::read_entry(std::istream& in, library_stmt& s, ebes_class* ebes,
   read_header(s, i);
 
   // 2. - 17. The sections of the DC part, in their fixed order.
-  read_section(in, s, "begin_dc");
+  reader.section(in, s, "begin_dc");
 
-  read_section(in, s, "mainnodes:");
+  reader.section(in, s, "mainnodes:");
   read_name_list(eels_names, s, i,
                  {"mainnodes:", n_nd, &n_ttlnd, INT_MAX, "n_ttlnd", nd_name, &n_ttlndchr,
                   capacity_of(nd_name), "n_ttlndchr", nd_name_start, nd_name_offs});
 
-  read_section(in, s, "auxnodes:");
-  nend = s.n_words - 1;
-  compare_int_1(capacity_of(aux_name_offs) - 1, nend, "eels_class: nend is too large!");
-  n_aux_name = 0;
-  n_aux_namechr = 0;
-  for (int k = 1; k < s.n_words; k++)
-    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr,
-                   capacity_of(aux_name), "n_aux_namechr");
+  reader.section(in, s, "auxnodes:");
+  nend = element_read_aux_names(*this, eels_names, s, "eels_class: nend is too large!");
   ttlnd_old[i] = n_nd[i] + nend;
-  compare_int_1(capacity_of(node_used), ttlnd_old[i], "eels_class: ttlnd_old is too large!");
-  for (int k = 0; k < ttlnd_old[i]; k++) node_used[k] = 0;
+  element_clear_used(node_used, ttlnd_old[i], "eels_class: ttlnd_old is too large!");
 
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_outvars(in, s, i, false);
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_bias(in, s, i);
 
-  read_section(in, s, "stparms:");
+  reader.section(in, s, "stparms:");
   element_read_stparms(*this, eels_names, s, i, sv_val);
-  read_section(in, s, "igparms:");
+  reader.section(in, s, "igparms:");
   element_read_igparms(*this, eels_names, s, i, ig_val);
 
-  read_section(in, s, "ind_nodes:");
+  reader.section(in, s, "ind_nodes:");
   read_name_list(eels_names, s, i,
                  {"ind_nodes:", n_in, &n_ttlin, 40, "n_ttlin", in_name, &n_ttlinchr,
                   capacity_of(in_name), "n_ttlinchr", in_name_start, in_name_offs});
-  read_section(in, s, "ind_branches:");
+  reader.section(in, s, "ind_branches:");
   read_name_list(eels_names, s, i,
                  {"ind_branches:", n_ib, &n_ttlib, 20, "n_ttlib", ib_name, &n_ttlibchr,
                   capacity_of(ib_name), "n_ttlibchr", ib_name_start, ib_name_offs});
 
   // Digital nodes, main and x variables: the totals are reported with the
   // texts of their character stores, as the library always has.
-  read_section(in, s, "digital_nodes:");
+  reader.section(in, s, "digital_nodes:");
   compare_int_1(50, s.n_words - 1, "eels_class: n_dgtl is too large!");
   read_name_list(
       eels_names, s, i,
       {"digital_nodes:", n_dgtl, &n_ttldgtl, 40, "n_ttldgtlchr", dgtl_name, &n_ttldgtlchr,
        capacity_of(dgtl_name), "n_ttldgtlchr", dgtl_name_start, dgtl_name_offs});
-  read_section(in, s, "main_var:");
+  reader.section(in, s, "main_var:");
   compare_int_1(50, s.n_words - 1, "eels_class: n_vr is too large!");
   read_name_list(eels_names, s, i,
                  {"main_var:", n_vr, &n_ttlvr, 40, "n_ttlvrchr", vr_name, &n_ttlvrchr,
                   capacity_of(vr_name), "n_ttlvrchr", vr_name_start, vr_name_offs});
-  read_section(in, s, "xvar:");
+  reader.section(in, s, "xvar:");
   compare_int_1(50, s.n_words - 1, "eels_class: n_xvr is too large!");
   read_name_list(eels_names, s, i,
                  {"xvar:", n_xvr, &n_ttlxvr, 40, "n_ttlxvrchr", xvr_name, &n_ttlxvrchr,
                   capacity_of(xvr_name), "n_ttlxvrchr", xvr_name_start, xvr_name_offs});
 
-  read_section(in, s, "iparms:");
+  reader.section(in, s, "iparms:");
   element_read_iparms(*this, eels_names, s, i, iprm_val);
-  read_section(in, s, "sparms:");
+  reader.section(in, s, "sparms:");
   element_read_sparms(*this, eels_names, s, i, sprm_val);
 
   read_rparms(in, s, i);
@@ -249,14 +228,14 @@ void eels_class::read_entry(std::istream& in, library_stmt& s, ebes_class* ebes,
 
   // 21. - 27. The AC part and the entry's end.
   read_ac_part(in, s, i, ebac);
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "endece", "eels_class: expect endece here.");
   finish_entry(i);
 }
 
 void eels_class::read_header(const library_stmt& s, int i) {
-  append_bounded(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr,
-                 capacity_of(eels_name), "n_eels_namechr");
+  reader.append(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr,
+                capacity_of(eels_name), "n_eels_namechr");
   const header_option_layout options[] = {{"allow_ac", allow_ac, 0},
                                           {"compute_acp", compute_acp, 0},
                                           {"compute_noisep", compute_noisep, 0},
@@ -389,32 +368,12 @@ void eels_class::check_pending_branches_ac(int i) {
 }
 
 void eels_class::end_dc_checks(int i) {
-  n_be_ttl += n_be[i];
-  compare_int_1(capacity_of(i_ebes), n_be_ttl, "eels_class: n_be_ttl is too large.");
-  for (int k = 0; k < n_ov[i]; k++) {
-    if (ov_flag[ov_start[i] + k] != 0) continue;
-    std::cout << "eels_class: some outvar is not assigned?" << '\n';
-    std::cout << "  i_ov = " << k << '\n';
-    std::cout << "  Check ece library. Halting.." << '\n';
-    halt_run();
-  }
-  for (int k = 0; k < n_bias[i]; k++) {
-    if (bias_flag[bias_start[i] + k] != 0) continue;
-    std::cout << "eels_class: some bias variable is not assigned?" << '\n';
-    std::cout << "  Check ece library. Halting.." << '\n';
-    halt_run();
-  }
+  const std::string entry = words_list_word(eels_name, eels_name_offs, i);
+  element_add_be_total(*this, i, i_ebes, eels_end);
+  element_check_outvars_bound(*this, i, eels_end, entry);
+  element_check_bias_bound(*this, i, eels_end, entry);
   check_pending_branches(i);
-  for (int k = 0; k < n_nd[i] + nend; k++) {
-    if (node_used[k] != 0) continue;
-    char entry[ELEMENT_WORD];
-    int len = 0;
-    pick_word_1(eels_name, eels_name_offs, n_eels_name, i, entry, len);
-    std::cout << "eels_class: a node not assigned? check ece library" << '\n';
-    std::cout << "  eels name is " << entry << '\n';
-    std::cout << "  node number is " << k << '\n';
-    halt_run();
-  }
+  element_check_used(node_used, n_nd[i] + nend, eels_end, "node", entry);
   tbl_emebe.clear();
   tbl_emece.clear();
   be_naux[i] = off_aux;
@@ -431,22 +390,22 @@ void eels_class::skip_source(std::istream& in, library_stmt& s) {
 // ------------------------------------------------------------ AC part
 
 void eels_class::read_ac_part(std::istream& in, library_stmt& s, int i, ebac_class* ebac) {
-  read_section(in, s, "begin_ac");
+  reader.section(in, s, "begin_ac");
   off_auxac = 0;
   indbr_temp_nw = 0;
   n_indbr_temp_namechr = 0;
   nbrac = 0;
   n_nbrac_namechr = 0;
 
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_outvars(in, s, i, true);
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "ind_nodes_ac:", "expect ind_nodes_ac: here, check ece library");
   read_name_list(eels_names, s, i,
                  {"ind_nodes_ac:", n_inac, &n_ttlinac, 40, "n_ttlinac", inac_name, &n_ttlinacchr,
                   capacity_of(inac_name), "n_ttlinacchr", inac_name_start, inac_name_offs});
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "ind_branches_ac:", "expect ind_branches_ac: here, check ece library");
   read_name_list(eels_names, s, i,

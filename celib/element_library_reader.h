@@ -77,6 +77,23 @@ void element_read_in_entry(std::istream& in, library_stmt& s, const char* cls);
 void element_read_section(std::istream& in, library_stmt& s, const char* cls, const char* keyword,
                           const char* lib);
 
+// The statement readers of one library, bound to its names: the next
+// statement of an entry, a section that must start with a keyword, and a
+// word appended to a bounded statement-words list (append_library_name).
+struct element_reader {
+  const library_names& names;
+  void in_entry(std::istream& in, library_stmt& s) const {
+    element_read_in_entry(in, s, names.cls);
+  }
+  void section(std::istream& in, library_stmt& s, const char* keyword) const {
+    element_read_section(in, s, names.cls, keyword, names.lib);
+  }
+  void append(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
+              const char* chr_name) const {
+    append_library_name(names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
+  }
+};
+
 // One kind of body statement, by its first word, and what reading it does.
 struct element_stmt_action {
   const char* keyword;

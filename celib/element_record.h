@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <type_traits>
@@ -319,6 +320,109 @@ void element_end_ac_checks(L& l, int i, const char* cls, const char* lib, const 
   }
 }
 
+// What the end-of-DC checks of a library say: its class (cls, e.g.
+// "xels_class"), its keyword (lib, "xce") and short name (short_name,
+// "xels"), and whether the reports of an unbound outvar or bias variable
+// name the entry (only xce's do).
+struct element_end_texts {
+  const char* cls;
+  const char* lib;
+  const char* short_name;
+  bool name_unbound;
+};
+
+// The DC instances of entry i join the library total (held in bes, whose
+// size bounds it).
+template <class L, std::size_t NB>
+void element_add_be_total(L& l, int i, const int (&bes)[NB], const element_end_texts& t) {
+  l.n_be_ttl += l.n_be[i];
+  compare_int_1(capacity_of(bes), l.n_be_ttl,
+                (std::string(t.cls) + ": n_be_ttl is too large.").c_str());
+}
+
+// Every DC outvar of entry i must have been bound by the end of the DC part.
+template <class L>
+void element_check_outvars_bound(const L& l, int i, const element_end_texts& t,
+                                 const std::string& entry) {
+  for (int k = 0; k < l.n_ov[i]; k++) {
+    if (l.ov_flag[l.ov_start[i] + k] != 0) continue;
+    std::cout << t.cls << ": some outvar is not assigned?" << '\n';
+    std::cout << "  i_ov = " << k << '\n';
+    if (t.name_unbound) std::cout << "  " << t.short_name << " name is " << entry << '\n';
+    std::cout << "  Check " << t.lib << " library. Halting.." << '\n';
+    halt_run();
+  }
+}
+
+// Every bias variable of entry i must have been bound by the end of the DC
+// part.
+template <class L>
+void element_check_bias_bound(const L& l, int i, const element_end_texts& t,
+                              const std::string& entry) {
+  for (int k = 0; k < l.n_bias[i]; k++) {
+    if (l.bias_flag[l.bias_start[i] + k] != 0) continue;
+    std::cout << t.cls << ": some bias variable is not assigned?" << '\n';
+    if (t.name_unbound) std::cout << "  " << t.short_name << " name is " << entry << '\n';
+    std::cout << "  Check " << t.lib << " library. Halting.." << '\n';
+    halt_run();
+  }
+}
+
+// Every one of the first n nodes or variables (what: "node", "var") of the
+// entry must be used by some instance: the first unused one halts.
+inline void element_check_used(const int* used, int n, const element_end_texts& t, const char* what,
+                               const std::string& entry) {
+  for (int k = 0; k < n; k++) {
+    if (used[k] != 0) continue;
+    std::cout << t.cls << ": a " << what << " not assigned? check " << t.lib << " library" << '\n';
+    std::cout << "  " << t.short_name << " name is " << entry << '\n';
+    std::cout << "  " << what << " number is " << k << '\n';
+    halt_run();
+  }
+}
+
+// The auxiliary names (nodes or variables) of section s of the entry being
+// read, into the record's scratch list; more than the list holds halts with
+// count_msg. Returns their number.
+template <class L>
+int element_read_aux_names(L& l, const library_names& names, const library_stmt& s,
+                           const char* count_msg) {
+  const int n_aux = s.n_words - 1;
+  compare_int_1(capacity_of(l.aux_name_offs) - 1, n_aux, count_msg);
+  l.n_aux_name = 0;
+  l.n_aux_namechr = 0;
+  for (int k = 1; k < s.n_words; k++)
+    append_library_name(names, s.word(k).c_str(), l.aux_name, l.aux_name_offs, l.n_aux_name,
+                        l.n_aux_namechr, capacity_of(l.aux_name), "n_aux_namechr");
+  return n_aux;
+}
+
+// Clears the first n use marks of an entry's nodes or variables; more than
+// used holds halts with msg.
+template <std::size_t N>
+void element_clear_used(int (&used)[N], int n, const char* msg) {
+  compare_int_1(capacity_of(used), n, msg);
+  for (int k = 0; k < n; k++) used[k] = 0;
+}
+
+// One per-instance offset table and what its instance being closed holds.
+struct element_row_count {
+  int** offs;
+  int count;
+};
+
+// Closes instance j of entry i: in every table of rows, instance j + 1
+// starts where instance j's count ends.
+inline void element_close_rows(std::initializer_list<element_row_count> rows, int i, int j) {
+  for (const element_row_count& r : rows) r.offs[i][j + 1] = r.offs[i][j] + r.count;
+}
+
+// Sizes row i of every per-instance offset table in rows for n_inst
+// instances (n_inst + 1 offsets, all 0).
+inline void element_alloc_rows(std::initializer_list<int**> rows, int i, int n_inst) {
+  for (int** o : rows) o[i] = new int[n_inst + 1]();
+}
+
 // How a library words and numbers its "acparm_map:" pairs: the labels of
 // the AC and the DC number, what it calls its instances, the number of its
 // first instance (0 or 1), and its short name ("eels").
@@ -440,6 +544,33 @@ template <class L>
 element_prm_names entry_ig_names(L* l) {
   return {l->ig_name, l->ig_name_start, l->ig_name_offs,
           l->n_ig,    l->ig_val_start,  {nullptr, nullptr, l->ig_val}};
+}
+
+// An instance table of one kind (integer, string or real values), with its
+// flags (or maps), starts, offsets, running total and capacity.
+inline element_prm_table element_table(int* v, int* flags, const int* start, int* const* offs,
+                                       int* total, int cap) {
+  return {{v, nullptr, nullptr}, flags, start, offs, total, cap};
+}
+inline element_prm_table element_table(char** v, int* flags, const int* start, int* const* offs,
+                                       int* total, int cap) {
+  return {{nullptr, v, nullptr}, flags, start, offs, total, cap};
+}
+inline element_prm_table element_table(double* v, int* flags, const int* start, int* const* offs,
+                                       int* total, int cap) {
+  return {{nullptr, nullptr, v}, flags, start, offs, total, cap};
+}
+
+// The integer, string and real kinds of one part (DC or AC) of library l:
+// the names of templates t and of l's entries, and the part's instance
+// tables ti, ts and tr.
+template <class L, class T>
+std::vector<element_kind_view> element_part_kinds(L* l, T* t, const element_prm_table& ti,
+                                                  const element_prm_table& ts,
+                                                  const element_prm_table& tr) {
+  return {element_kind_of(evk_int, template_iprm_names(t), entry_iprm_names(l), ti),
+          element_kind_of(evk_string, template_sprm_names(t), entry_sprm_names(l), ts),
+          element_kind_of(evk_real, template_rprm_names(t), entry_rprm_names(l), tr)};
 }
 
 #endif

@@ -19,6 +19,29 @@
 
 namespace {
 
+// ------------------------------------------------------------ offset rows
+
+// Closes DC block b (template t) of entry i in every offset table.
+void close_block(gels_class& g, const gbes_class* gbes, int i, int b, int t) {
+  element_close_rows({{g.be_iprm_offs, gbes->n_iprm[t]},
+                      {g.be_sprm_offs, gbes->n_sprm[t]},
+                      {g.be_rprm_offs, gbes->n_rprm[t]},
+                      {g.be_sv_offs, gbes->n_sv[t]},
+                      {g.be_ig_offs, gbes->n_ig[t]},
+                      {g.be_vr_offs, gbes->n_vr[t]},
+                      {g.be_xvr_offs, gbes->n_xvr[t]}},
+                     i, b);
+}
+
+// Closes AC block a (template t) of entry i in every offset table.
+void close_ac_block(gels_class& g, const gbac_class* gbac, int i, int a, int t) {
+  element_close_rows({{g.beac_iprm_offs, gbac->n_iprm[t]},
+                      {g.beac_sprm_offs, gbac->n_sprm[t]},
+                      {g.beac_rprm_offs, gbac->n_rprm[t]},
+                      {g.beac_vr_offs, gbac->n_vr[t]}},
+                     i, a);
+}
+
 // ------------------------------------------------------------ parameter kinds
 
 // Parameter kinds of the block tables, in statement-value order.
@@ -64,67 +87,34 @@ std::vector<gels_kind> common_kinds(gels_class& g, T* t, const element_prm_table
 // The five DC kinds of entry parameters and block tables, with the
 // templates of gbes.
 std::vector<gels_kind> dc_kinds(gels_class& g, gbes_class* t) {
-  std::vector<gels_kind> kinds = common_kinds(g, t,
-                                              {{g.be_iprm, nullptr, nullptr},
-                                               g.be_iprm_flag,
-                                               g.be_iprm_start,
-                                               g.be_iprm_offs,
-                                               &g.n_be_ttliprm,
-                                               500},
-                                              {{nullptr, g.be_sprm, nullptr},
-                                               g.be_sprm_flag,
-                                               g.be_sprm_start,
-                                               g.be_sprm_offs,
-                                               &g.n_be_ttlsprm,
-                                               200},
-                                              {{nullptr, nullptr, g.be_rprm},
-                                               g.be_rprm_flag,
-                                               g.be_rprm_start,
-                                               g.be_rprm_offs,
-                                               &g.n_be_ttlrprm,
-                                               2000});
+  std::vector<gels_kind> kinds =
+      common_kinds(g, t,
+                   element_table(g.be_iprm, g.be_iprm_flag, g.be_iprm_start, g.be_iprm_offs,
+                                 &g.n_be_ttliprm, 500),
+                   element_table(g.be_sprm, g.be_sprm_flag, g.be_sprm_start, g.be_sprm_offs,
+                                 &g.n_be_ttlsprm, 200),
+                   element_table(g.be_rprm, g.be_rprm_flag, g.be_rprm_start, g.be_rprm_offs,
+                                 &g.n_be_ttlrprm, 2000));
   kinds.push_back(make_kind(
       k_sv, evk_real, template_sv_names(t),
       {g.sv_name, g.sv_name_start, g.sv_name_offs, g.n_sv, g.sv_start, {nullptr, nullptr, g.sv}},
-      {{nullptr, nullptr, g.be_sv},
-       g.be_sv_flag,
-       g.be_sv_start,
-       g.be_sv_offs,
-       &g.n_be_ttlsv,
-       500}));
+      element_table(g.be_sv, g.be_sv_flag, g.be_sv_start, g.be_sv_offs, &g.n_be_ttlsv, 500)));
   kinds.push_back(make_kind(
       k_ig, evk_real, template_ig_names(t),
       {g.ig_name, g.ig_name_start, g.ig_name_offs, g.n_ig, g.ig_start, {nullptr, nullptr, g.ig}},
-      {{nullptr, nullptr, g.be_ig},
-       g.be_ig_flag,
-       g.be_ig_start,
-       g.be_ig_offs,
-       &g.n_be_ttlig,
-       500}));
+      element_table(g.be_ig, g.be_ig_flag, g.be_ig_start, g.be_ig_offs, &g.n_be_ttlig, 500)));
   return kinds;
 }
 
 // The three AC kinds, with the templates of gbac.
 std::vector<gels_kind> ac_kinds(gels_class& g, gbac_class* t) {
   return common_kinds(g, t,
-                      {{g.beac_iprm, nullptr, nullptr},
-                       g.beac_iprm_flag,
-                       g.beac_iprm_start,
-                       g.beac_iprm_offs,
-                       &g.n_beac_ttliprm,
-                       500},
-                      {{nullptr, g.beac_sprm, nullptr},
-                       g.beac_sprm_flag,
-                       g.beac_sprm_start,
-                       g.beac_sprm_offs,
-                       &g.n_beac_ttlsprm,
-                       200},
-                      {{nullptr, nullptr, g.beac_rprm},
-                       g.beac_rprm_flag,
-                       g.beac_rprm_start,
-                       g.beac_rprm_offs,
-                       &g.n_beac_ttlrprm,
-                       2000});
+                      element_table(g.beac_iprm, g.beac_iprm_flag, g.beac_iprm_start,
+                                    g.beac_iprm_offs, &g.n_beac_ttliprm, 500),
+                      element_table(g.beac_sprm, g.beac_sprm_flag, g.beac_sprm_start,
+                                    g.beac_sprm_offs, &g.n_beac_ttlsprm, 200),
+                      element_table(g.beac_rprm, g.beac_rprm_flag, g.beac_rprm_start,
+                                    g.beac_rprm_offs, &g.n_beac_ttlrprm, 2000));
 }
 
 const char* const gbe_total_msgs[] = {
@@ -268,11 +258,7 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
   }
 
   // 15. Cell starts of the next block.
-  const int counts[] = {gbes->n_iprm[t], gbes->n_sprm[t], gbes->n_rprm[t], gbes->n_sv[t],
-                        gbes->n_ig[t],   gbes->n_vr[t],   gbes->n_xvr[t]};
-  int** offs_tables[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
-                         be_ig_offs,   be_vr_offs,   be_xvr_offs};
-  for (int q = 0; q < 7; q++) offs_tables[q][i][b + 1] = offs_tables[q][i][b] + counts[q];
+  close_block(*this, gbes, i, b, t);
 }
 
 // ------------------------------------------------------------ "callgce"
@@ -373,11 +359,7 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
     for (const gels_kind& v : kinds)
       element_call_params(v, takes_model_value(v.prm), gels_total_msgs[v.prm], at, c, e, b, t);
 
-    const int counts[] = {gbes->n_iprm[t], gbes->n_sprm[t], gbes->n_rprm[t], gbes->n_sv[t],
-                          gbes->n_ig[t],   gbes->n_vr[t],   gbes->n_xvr[t]};
-    int** offs_tables[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
-                           be_ig_offs,   be_vr_offs,   be_xvr_offs};
-    for (int q = 0; q < 7; q++) offs_tables[q][i][b + 1] = offs_tables[q][i][b] + counts[q];
+    close_block(*this, gbes, i, b, t);
   }
 
   // 10. Every word must have been used.
@@ -507,9 +489,7 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
   element_check_ticked(st, "gels_gbe_ac", "gce", nullptr);
 
   // 11. Cell starts of the next block.
-  const int counts[] = {gbac->n_iprm[t], gbac->n_sprm[t], gbac->n_rprm[t], gbac->n_vr[t]};
-  int** offs_tables[] = {beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs};
-  for (int q = 0; q < 4; q++) offs_tables[q][i][a + 1] = offs_tables[q][i][a] + counts[q];
+  close_ac_block(*this, gbac, i, a, t);
 }
 
 // ------------------------------------------------------------ "callgce" (AC)
@@ -602,9 +582,7 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
     for (const gels_kind& v : kinds)
       element_call_params(v, takes_model_value(v.prm), gels_ac_total_msgs[v.prm], at, c, e, a, t);
 
-    const int counts[] = {gbac->n_iprm[t], gbac->n_sprm[t], gbac->n_rprm[t], gbac->n_vr[t]};
-    int** offs_tables[] = {beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs};
-    for (int q = 0; q < 4; q++) offs_tables[q][i][a + 1] = offs_tables[q][i][a] + counts[q];
+    close_ac_block(*this, gbac, i, a, t);
   }
 
   // 8. Every word must have been used.

@@ -19,27 +19,15 @@
 namespace {
 
 const library_names gels_names = {"gels_class", "gce", ".tvlaux/gels.aux"};
+const element_reader reader = {gels_names};
 const char* const GELS = "gels_class";
+const element_end_texts gels_end = {GELS, "gce", "gels", false};
 
 // Statements one scan of a part reads at most.
 const int GELS_SCAN_MAX = 5000;
 // Statements the element scan of an AC body reads at most.
 const int GELS_AC_SCAN_MAX = 500;
 // Longest word a statement can hold, with room to spare.
-
-void read_in_entry(std::istream& in, library_stmt& s) {
-  element_read_in_entry(in, s, GELS);
-}
-
-// The next statement, which must be the section that keyword starts.
-void read_section(std::istream& in, library_stmt& s, const char* keyword) {
-  element_read_section(in, s, GELS, keyword, "gce");
-}
-
-void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
-                    const char* chr_name) {
-  append_library_name(gels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
-}
 
 // A string default must fit its 50-character slot: strcpy_chk reports it.
 void check_sprm_defaults(const library_stmt& s) {
@@ -79,11 +67,11 @@ void gels_class::clear_record() {
 void gels_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
     const int i = element_next_entry(s, gels_names, n, m_gels);
-    append_bounded(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr,
-                   capacity_of(gels_name), "n_gels_namechr");
+    reader.append(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr,
+                  capacity_of(gels_name), "n_gels_namechr");
     n_be[i] = 0;
     n_beac[i] = 0;
-    read_section(in, s, "begin_dc");
+    reader.section(in, s, "begin_dc");
     element_count_part(in, s, GELS, GELS_SCAN_MAX, "begin_ac", "gbe", "callgce", n_be[i],
                        [&] { gels_gels_1(i, s.chr, s.offs, s.n_words); });
     element_count_part(in, s, GELS, GELS_SCAN_MAX, "endgce", "gbe_ac", "callgce", n_beac[i],
@@ -91,11 +79,11 @@ void gels_class::count_entries(std::istream& in, library_stmt& s) {
 
     n_be_alloc[i] = n_be[i];
     n_beac_alloc[i] = n_beac[i];
-    int** be_offs[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs,
-                       be_ig_offs,   be_vr_offs,   be_xvr_offs};
-    for (int** o : be_offs) o[i] = new int[n_be[i] + 1]();
-    int** beac_offs[] = {beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs};
-    for (int** o : beac_offs) o[i] = new int[n_beac[i] + 1]();
+    element_alloc_rows(
+        {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs, be_ig_offs, be_vr_offs, be_xvr_offs},
+        i, n_be[i]);
+    element_alloc_rows({beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs}, i,
+                       n_beac[i]);
   }
 }
 
@@ -152,21 +140,21 @@ void gels_class::read_entry(std::istream& in, library_stmt& s, gbes_class* gbes,
   read_header(s, i);
 
   // 2. - 12. The sections of the DC part, in their fixed order.
-  read_section(in, s, "begin_dc");
+  reader.section(in, s, "begin_dc");
   read_vars(in, s, i);
 
-  read_section(in, s, "outvar:");
+  reader.section(in, s, "outvar:");
   read_outvars(s, i, false);
-  read_section(in, s, "bias:");
+  reader.section(in, s, "bias:");
   read_bias(s, i);
 
-  read_section(in, s, "stparms:");
+  reader.section(in, s, "stparms:");
   element_read_stparms(*this, gels_names, s, i, sv);
-  read_section(in, s, "igparms:");
+  reader.section(in, s, "igparms:");
   element_read_igparms(*this, gels_names, s, i, ig);
-  read_section(in, s, "iparms:");
+  reader.section(in, s, "iparms:");
   element_read_iparms(*this, gels_names, s, i, iprm);
-  read_section(in, s, "sparms:");
+  reader.section(in, s, "sparms:");
   check_sprm_defaults(s);
   element_read_sparms(*this, gels_names, s, i, sprm);
   read_rparms(in, s, i);
@@ -180,14 +168,14 @@ void gels_class::read_entry(std::istream& in, library_stmt& s, gbes_class* gbes,
 
   // 17. - 21. The AC part and the entry's end.
   read_ac_part(in, s, i, gbac);
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "endgce", "gels_class: expect endgce here.");
   finish_entry(i);
 }
 
 void gels_class::read_header(const library_stmt& s, int i) {
-  append_bounded(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr,
-                 capacity_of(gels_name), "n_gels_namechr");
+  reader.append(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr,
+                capacity_of(gels_name), "n_gels_namechr");
   const header_option_layout options[] = {{"allow_ac", allow_ac, 0},
                                           {"compute_acp", compute_acp, 0},
                                           {"compute_noisep", compute_noisep, 0},
@@ -200,29 +188,22 @@ void gels_class::read_header(const library_stmt& s, int i) {
 
 // "mainvars:", "auxvars:" and "xvars:".
 void gels_class::read_vars(std::istream& in, library_stmt& s, int i) {
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "mainvars:", "expect mainvars: here, check gce library");
   read_name_list(gels_names, s, i,
                  {"mainvars:", n_vr, &n_ttlvr, INT_MAX, "n_ttlvr", vr_name, &n_ttlvrchr,
                   capacity_of(vr_name), "n_ttlvrchr", vr_name_start, vr_name_offs});
 
-  read_section(in, s, "auxvars:");
-  nevr = s.n_words - 1;
-  compare_int_1(capacity_of(aux_name_offs) - 1, nevr, "gels_class: nevr is too large!");
-  n_aux_name = 0;
-  n_aux_namechr = 0;
-  for (int k = 1; k < s.n_words; k++)
-    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr,
-                   capacity_of(aux_name), "n_aux_namechr");
+  reader.section(in, s, "auxvars:");
+  nevr = element_read_aux_names(*this, gels_names, s, "gels_class: nevr is too large!");
   ttlvr_old = n_vr[i] + nevr;
   ttlvr[i] = ttlvr_old;
-  compare_int_1(capacity_of(vr_used), ttlvr_old, "gels_class: ttlvr_old is too large!");
-  for (int k = 0; k < ttlvr_old; k++) vr_used[k] = 0;
+  element_clear_used(vr_used, ttlvr_old, "gels_class: ttlvr_old is too large!");
 
   // The library holds at most 40 xvars; that total is reported with the
   // text of the character store, as the library always has.
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "xvars:", "expect xvars: here, check gce library");
   compare_int_1(50, s.n_words - 1, "gels_class: n_xvr is too large!");
   read_name_list(gels_names, s, i,
@@ -353,28 +334,11 @@ void gels_class::read_dc_body(std::istream& in, library_stmt& s, int i, gbes_cla
 }
 
 void gels_class::end_dc_checks(int i) {
-  n_be_ttl += n_be[i];
-  compare_int_1(capacity_of(i_gbes), n_be_ttl, "gels_class: n_be_ttl is too large.");
-  for (int k = 0; k < n_ov[i]; k++) {
-    if (ov_flag[ov_start[i] + k] != 0) continue;
-    std::cout << "gels_class: some outvar is not assigned?" << '\n';
-    std::cout << "  i_ov = " << k << '\n';
-    std::cout << "  Check gce library. Halting.." << '\n';
-    halt_run();
-  }
-  for (int k = 0; k < n_bias[i]; k++) {
-    if (bias_flag[bias_start[i] + k] != 0) continue;
-    std::cout << "gels_class: some bias variable is not assigned?" << '\n';
-    std::cout << "  Check gce library. Halting.." << '\n';
-    halt_run();
-  }
-  for (int k = 0; k < ttlvr_old; k++) {
-    if (vr_used[k] != 0) continue;
-    std::cout << "gels_class: a var not assigned? check gce library" << '\n';
-    std::cout << "  gels name is " << entry_name(i) << '\n';
-    std::cout << "  var number is " << k << '\n';
-    halt_run();
-  }
+  const std::string entry = entry_name(i);
+  element_add_be_total(*this, i, i_gbes, gels_end);
+  element_check_outvars_bound(*this, i, gels_end, entry);
+  element_check_bias_bound(*this, i, gels_end, entry);
+  element_check_used(vr_used, ttlvr_old, gels_end, "var", entry);
   tbl_gmgbe.clear();
   tbl_gmgce.clear();
   gmgbe = gmgce = 0;
@@ -391,10 +355,10 @@ void gels_class::skip_source(std::istream& in, library_stmt& s) {
 // ------------------------------------------------------------ AC part
 
 void gels_class::read_ac_part(std::istream& in, library_stmt& s, int i, gbac_class* gbac) {
-  read_section(in, s, "begin_ac");
+  reader.section(in, s, "begin_ac");
   n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
 
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "outvar_ac:", "expect outvar_ac: here, check gce library");
   read_outvars(s, i, true);

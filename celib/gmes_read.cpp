@@ -17,19 +17,10 @@ namespace {
 
 const char* const GMES = "gmes_class";
 const library_names gmes_names = {GMES, "gme", ".tvlaux/gmes.aux"};
+const element_reader reader = {gmes_names};
 
 // Statements one scan of an entry reads at most.
 const int GMES_SCAN_MAX = 5000;
-
-void read_in_entry(std::istream& in, library_stmt& s) {
-  element_read_in_entry(in, s, GMES);
-}
-
-// Appends a word to a bounded statement-words list of the entry being read.
-void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
-                    const char* chr_name) {
-  append_library_name(gmes_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
-}
 
 // Appends word k of entry i's row of a name table, after checking the
 // character total it reaches.
@@ -107,7 +98,7 @@ void read_aux_section(const library_stmt& s, const aux_section& x) {
   *x.n_chr = 0;
   x.offs[0] = 0;
   for (int k = 1; k < s.n_words; k++) {
-    append_bounded(s.word(k), x.chr, x.offs, *x.n, *x.n_chr, x.chr_max, x.chr_name);
+    reader.append(s.word(k), x.chr, x.offs, *x.n, *x.n_chr, x.chr_max, x.chr_name);
     ++*x.one;
     compare_int_1(x.one_max, *x.one, x.one_msg);
   }
@@ -223,13 +214,13 @@ void gmes_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
     const int i = element_next_entry(s, gmes_names, n, m_gmes);
     n_dce[i] = n_ece[i] = n_gce[i] = 0;
-    append_bounded(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr,
-                   capacity_of(gmes_name), "n_gmes_namechr");
+    reader.append(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr,
+                  capacity_of(gmes_name), "n_gmes_namechr");
     // A file that ends inside the entry, or a body that never reaches
     // "endgme", would take the rest of the file as this entry: both halt.
     bool reached = false;
     for (int k = 0; k < GMES_SCAN_MAX && !reached; k++) {
-      read_in_entry(in, s);
+      reader.in_entry(in, s);
       if (s.word_is(0, "endgme"))
         reached = true;
       else if (s.word_is(0, "calldce"))
@@ -298,8 +289,8 @@ void gmes_class::read_entry(std::istream& in, library_stmt& s, dels_class* dels,
   n_ovd_l = n_ovd_lchr = n_ovd_r = n_ovd_rchr = 0;
 
   // 5. Name and header flag.
-  append_bounded(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr,
-                 capacity_of(gmes_name), "n_gmes_namechr");
+  reader.append(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr,
+                capacity_of(gmes_name), "n_gmes_namechr");
   const header_option_layout option = {"allow_ac", allow_ac, 0};
   read_header_options(s, i, &option, 1);
 
@@ -323,91 +314,91 @@ void gmes_class::read_entry(std::istream& in, library_stmt& s, dels_class* dels,
 }
 
 void gmes_class::read_sections(std::istream& in, library_stmt& s, int i) {
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_main_section(s, i,
                     {"mainnodes_anlg:", "expect mainnodes_anlg: here, check gme library", n_nda,
                      500, "gmes_class: n_nda is too large!", nda_name, &n_ttlndachr, 20000,
                      "gmes_class: n_ttlndachr is too large!", nda_name_start, nda_name_offs,
                      &n_ttlmnda, 1000, "gmes_class: n_ttlmnda is too large!", &n_ttlnda_one, 500,
                      "gmes_class: n_ttlnda_one is too large!"});
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_aux_section(s, {"auxnodes_anlg:", "expect auxnodes_anlg: here, check gme library", &nenda,
                        500, "gmes_class: nenda is too large!", nda_aux_name, nda_aux_name_offs,
                        &n_nda_aux_name, &n_nda_aux_namechr, 7500, "n_nda_aux_namechr",
                        &n_ttlnda_one, 500, "gmes_class: n_ttlnda_one is too large!"});
   ttlnda[i] = n_nda[i] + nenda;
 
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_pair_list(
       gmes_names, s, i,
       {"stparms_anlg:", "sva", n_sva, &n_ttlsva, 100, "n_ttlsva", sva_name, &n_ttlsvachr, 2000,
        "n_ttlsvachr", sva_name_start, sva_name_offs, pv_double, nullptr, sva, nullptr});
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_pair_list(
       gmes_names, s, i,
       {"igparms_anlg:", "iga", n_iga, &n_ttliga, 100, "n_ttliga", iga_name, &n_ttligachr, 2000,
        "n_ttligachr", iga_name_start, iga_name_offs, pv_double, nullptr, iga, nullptr});
 
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_main_section(s, i,
                     {"main_var:", "expect main_var: here, check gme library", n_vr, 500,
                      "gmes_class: n_vr is too large!", vr_name, &n_ttlvrchr, 40000,
                      "gmes_class: n_ttlvrchr is too large!", vr_name_start, vr_name_offs, &n_ttlmvr,
                      2000, "gmes_class: n_ttlmvr is too large!", &n_ttlvr_one, 500,
                      "gmes_class: n_ttlvr_one is too large!"});
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_aux_section(s, {"aux_var:", "expect aux_var: here, check gme library", &nevr, 500,
                        "gmes_class: nevr is too large!", vr_aux_name, vr_aux_name_offs,
                        &n_vr_aux_name, &n_vr_aux_namechr, 7500, "n_vr_aux_namechr", &n_ttlvr_one,
                        500, "gmes_class: n_ttlvr_one is too large!"});
   ttlvr[i] = n_vr[i] + nevr;
 
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_pair_list(
       gmes_names, s, i,
       {"iparms:", "iprm", n_iprm, &n_ttliprm, 500, "n_ttliprm", iprm_name, &n_ttliprmchr, 10000,
        "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm, nullptr, nullptr});
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_pair_list(
       gmes_names, s, i,
       {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
        "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr, sprm});
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_pair_list(
       gmes_names, s, i,
       {"rparms:", "rprm", n_rprm, &n_ttlrprm, 5000, "n_ttlrprm", rprm_name, &n_ttlrprmchr, 100000,
        "n_ttlrprmchr", rprm_name_start, rprm_name_offs, pv_double, nullptr, rprm, nullptr});
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "rparms_derived:", "expect rparms_derived: here, check gme library");
 
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_main_section(s, i,
                     {"mainnodes_dgtl:", "expect mainnodes_dgtl: here, check gme library", n_ndd,
                      100, "gmes_class: n_ndd is too large!", ndd_name, &n_ttlnddchr, 400,
                      "gmes_class: n_ttlnddchr is too large!", ndd_name_start, ndd_name_offs,
                      &n_ttlmndd, 20, "gmes_class: n_ttlmndd is too large!", &n_ttlndd_one, 30,
                      "gmes_class: n_ttlndd_one is too large!"});
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_aux_section(s, {"auxnodes_dgtl:", "expect auxnodes_dgtl: here, check gme library", &nendd,
                        10, "gmes_class: nendd is too large!", ndd_aux_name, ndd_aux_name_offs,
                        &n_ndd_aux_name, &n_ndd_aux_namechr, 152, "n_ndd_aux_namechr", &n_ttlndd_one,
                        30, "gmes_class: n_ttlndd_one is too large!"});
   ttlndd[i] = n_ndd[i] + nendd;
 
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_pair_list(
       gmes_names, s, i,
       {"stparms_dgtl:", "svd", n_svd, &n_ttlsvd, 100, "n_ttlsvd", svd_name, &n_ttlsvdchr, 2000,
        "n_ttlsvdchr", svd_name_start, svd_name_offs, pv_int, svd, nullptr, nullptr});
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_pair_list(
       gmes_names, s, i,
       {"igparms_dgtl:", "igd", n_igd, &n_ttligd, 100, "n_ttligd", igd_name, &n_ttligdchr, 2000,
        "n_ttligdchr", igd_name_start, igd_name_offs, pv_int, igd, nullptr, nullptr});
 
   for (int kind = 0; kind < 3; kind++) {
-    read_in_entry(in, s);
+    reader.in_entry(in, s);
     read_outvars(s, i, kind);
   }
 }
@@ -533,8 +524,8 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
         x.flag[slot] = IGL_DVAR;
         ovd_is_dvar[p] = 1;
       }
-      append_bounded(l, ovd_l, ovd_l_offs, n_ovd_l, n_ovd_lchr, capacity_of(ovd_l), "n_ovd_lchr");
-      append_bounded(r, ovd_r, ovd_r_offs, n_ovd_r, n_ovd_rchr, capacity_of(ovd_r), "n_ovd_rchr");
+      reader.append(l, ovd_l, ovd_l_offs, n_ovd_l, n_ovd_lchr, capacity_of(ovd_l), "n_ovd_lchr");
+      reader.append(r, ovd_r, ovd_r_offs, n_ovd_r, n_ovd_rchr, capacity_of(ovd_r), "n_ovd_rchr");
       continue;
     }
     const bool ac = kind == 2;
@@ -551,13 +542,13 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
       is_var[p] = 1;
     }
     if (ac) {
-      append_bounded(l, ovac_l, ovac_l_offs, n_ovac_l, n_ovac_lchr, capacity_of(ovac_l),
-                     "n_ovac_lchr");
-      append_bounded(r, ovac_r, ovac_r_offs, n_ovac_r, n_ovac_rchr, capacity_of(ovac_r),
-                     "n_ovac_rchr");
+      reader.append(l, ovac_l, ovac_l_offs, n_ovac_l, n_ovac_lchr, capacity_of(ovac_l),
+                    "n_ovac_lchr");
+      reader.append(r, ovac_r, ovac_r_offs, n_ovac_r, n_ovac_rchr, capacity_of(ovac_r),
+                    "n_ovac_rchr");
     } else {
-      append_bounded(l, ova_l, ova_l_offs, n_ova_l, n_ova_lchr, capacity_of(ova_l), "n_ova_lchr");
-      append_bounded(r, ova_r, ova_r_offs, n_ova_r, n_ova_rchr, capacity_of(ova_r), "n_ova_rchr");
+      reader.append(l, ova_l, ova_l_offs, n_ova_l, n_ova_lchr, capacity_of(ova_l), "n_ova_lchr");
+      reader.append(r, ova_r, ova_r_offs, n_ova_r, n_ova_rchr, capacity_of(ova_r), "n_ova_rchr");
     }
   }
 }
@@ -571,7 +562,7 @@ void gmes_class::read_models(std::istream& in, library_stmt& s) {
     *counts[m] = 0;
   }
   for (int k = 0; k < GMES_SCAN_MAX; k++) {
-    read_in_entry(in, s);
+    reader.in_entry(in, s);
     if (s.word_is(0, "endgme")) return;
     for (int m = 0; m < 4; m++) {
       if (!s.word_is(0, keywords[m])) continue;
@@ -585,7 +576,7 @@ void gmes_class::read_models(std::istream& in, library_stmt& s) {
 void gmes_class::read_parts(std::istream& in, library_stmt& s, int i, dels_class* dels,
                             eels_class* eels, gels_class* gels) {
   for (int k = 0; k < GMES_SCAN_MAX; k++) {
-    read_in_entry(in, s);
+    reader.in_entry(in, s);
     if (s.word_is(0, "endgme")) {
       check_outvars_bound(i);
       return;

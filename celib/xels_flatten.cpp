@@ -25,59 +25,29 @@ const int XELS_NESTED_VR = 200;
 // The four DC kinds of entry parameters and instance tables (integer,
 // string, real, initial guess), with the templates of xbes.
 std::vector<element_kind_view> dc_kinds(xels_class& x, xbes_class* t) {
-  return {element_kind_of(evk_int, template_iprm_names(t), entry_iprm_names(&x),
-                          {{x.be_iprm, nullptr, nullptr},
-                           x.be_iprm_map,
-                           x.be_iprm_start,
-                           x.be_iprm_offs,
-                           &x.n_be_ttliprm,
-                           500}),
-          element_kind_of(evk_string, template_sprm_names(t), entry_sprm_names(&x),
-                          {{nullptr, x.be_sprm, nullptr},
-                           x.be_sprm_map,
-                           x.be_sprm_start,
-                           x.be_sprm_offs,
-                           &x.n_be_ttlsprm,
-                           200}),
-          element_kind_of(evk_real, template_rprm_names(t), entry_rprm_names(&x),
-                          {{nullptr, nullptr, x.be_rprm},
-                           x.be_rprm_map,
-                           x.be_rprm_start,
-                           x.be_rprm_offs,
-                           &x.n_be_ttlrprm,
-                           2000}),
-          element_kind_of(evk_real, template_ig_names(t), entry_ig_names(&x),
-                          {{nullptr, nullptr, x.be_ig},
-                           x.be_ig_map,
-                           x.be_ig_start,
-                           x.be_ig_offs,
-                           &x.n_be_ttlig,
-                           500})};
+  std::vector<element_kind_view> kinds =
+      element_part_kinds(&x, t,
+                         element_table(x.be_iprm, x.be_iprm_map, x.be_iprm_start, x.be_iprm_offs,
+                                       &x.n_be_ttliprm, 500),
+                         element_table(x.be_sprm, x.be_sprm_map, x.be_sprm_start, x.be_sprm_offs,
+                                       &x.n_be_ttlsprm, 200),
+                         element_table(x.be_rprm, x.be_rprm_map, x.be_rprm_start, x.be_rprm_offs,
+                                       &x.n_be_ttlrprm, 2000));
+  kinds.push_back(element_kind_of(
+      evk_real, template_ig_names(t), entry_ig_names(&x),
+      element_table(x.be_ig, x.be_ig_map, x.be_ig_start, x.be_ig_offs, &x.n_be_ttlig, 500)));
+  return kinds;
 }
 
 // The three AC kinds, with the templates of xbac.
 std::vector<element_kind_view> ac_kinds(xels_class& x, xbac_class* t) {
-  return {element_kind_of(evk_int, template_iprm_names(t), entry_iprm_names(&x),
-                          {{x.beac_iprm, nullptr, nullptr},
-                           x.beac_iprm_map,
-                           x.beac_iprm_start,
-                           x.beac_iprm_offs,
-                           &x.n_beac_ttliprm,
-                           500}),
-          element_kind_of(evk_string, template_sprm_names(t), entry_sprm_names(&x),
-                          {{nullptr, x.beac_sprm, nullptr},
-                           x.beac_sprm_map,
-                           x.beac_sprm_start,
-                           x.beac_sprm_offs,
-                           &x.n_beac_ttlsprm,
-                           200}),
-          element_kind_of(evk_real, template_rprm_names(t), entry_rprm_names(&x),
-                          {{nullptr, nullptr, x.beac_rprm},
-                           x.beac_rprm_map,
-                           x.beac_rprm_start,
-                           x.beac_rprm_offs,
-                           &x.n_beac_ttlrprm,
-                           2000})};
+  return element_part_kinds(&x, t,
+                            element_table(x.beac_iprm, x.beac_iprm_map, x.beac_iprm_start,
+                                          x.beac_iprm_offs, &x.n_beac_ttliprm, 500),
+                            element_table(x.beac_sprm, x.beac_sprm_map, x.beac_sprm_start,
+                                          x.beac_sprm_offs, &x.n_beac_ttlsprm, 200),
+                            element_table(x.beac_rprm, x.beac_rprm_map, x.beac_rprm_start,
+                                          x.beac_rprm_offs, &x.n_beac_ttlrprm, 2000));
 }
 
 const char* const xbe_total_msgs[] = {
@@ -92,6 +62,26 @@ const char* const xbe_ac_total_msgs[] = {"xels_xbe_ac: n_beac_ttliprm too large"
 const char* const xels_ac_total_msgs[] = {"xels_xels_ac: n_beac_ttliprm is too large!",
                                           "xels_xels_ac: n_beac_ttlsprm is too large!",
                                           "xels_xels_ac: n_beac_ttlrprm is too large!"};
+
+// Closes DC instance j (template t) of entry i in every offset row.
+void close_instance(xels_class& x, const xbes_class* xbes, int i, int j, int t) {
+  element_close_rows({{x.be_iprm_offs, xbes->n_iprm[t]},
+                      {x.be_sprm_offs, xbes->n_sprm[t]},
+                      {x.be_rprm_offs, xbes->n_rprm[t]},
+                      {x.be_ig_offs, xbes->n_ig[t]},
+                      {x.be_vr_offs, xbes->n_vr[t]},
+                      {x.be_gvr_offs, xbes->n_gvr[t]}},
+                     i, j);
+}
+
+// Closes AC instance j (template t) of entry i in every offset row.
+void close_ac_instance(xels_class& x, const xbac_class* xbac, int i, int j, int t) {
+  element_close_rows({{x.beac_iprm_offs, xbac->n_iprm[t]},
+                      {x.beac_sprm_offs, xbac->n_sprm[t]},
+                      {x.beac_rprm_offs, xbac->n_rprm[t]},
+                      {x.beac_vr_offs, xbac->n_vr[t]}},
+                     i, j);
+}
 
 // No xce parameter takes a model's value: the library has no model
 // statements.
@@ -194,12 +184,7 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
   element_check_ticked(st, "xels_xbe", "xce", nullptr);
 
   // 11. Offset rows.
-  be_iprm_offs[i][j + 1] = be_iprm_offs[i][j] + xbes->n_iprm[t];
-  be_sprm_offs[i][j + 1] = be_sprm_offs[i][j] + xbes->n_sprm[t];
-  be_rprm_offs[i][j + 1] = be_rprm_offs[i][j] + xbes->n_rprm[t];
-  be_ig_offs[i][j + 1] = be_ig_offs[i][j] + xbes->n_ig[t];
-  be_vr_offs[i][j + 1] = be_vr_offs[i][j] + xbes->n_vr[t];
-  be_gvr_offs[i][j + 1] = be_gvr_offs[i][j] + xbes->n_gvr[t];
+  close_instance(*this, xbes, i, j, t);
 }
 
 // ------------------------------------------------------------ "callxce", DC
@@ -317,12 +302,7 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
     for (size_t q = 0; q < kinds.size(); q++)
       element_call_params(kinds[q], NO_MODEL, xels_total_msgs[q], at, c, b, j, t);
 
-    be_iprm_offs[i][j + 1] = be_iprm_offs[i][j] + xbes->n_iprm[t];
-    be_sprm_offs[i][j + 1] = be_sprm_offs[i][j] + xbes->n_sprm[t];
-    be_rprm_offs[i][j + 1] = be_rprm_offs[i][j] + xbes->n_rprm[t];
-    be_ig_offs[i][j + 1] = be_ig_offs[i][j] + xbes->n_ig[t];
-    be_vr_offs[i][j + 1] = be_vr_offs[i][j] + xbes->n_vr[t];
-    be_gvr_offs[i][j + 1] = be_gvr_offs[i][j] + xbes->n_gvr[t];
+    close_instance(*this, xbes, i, j, t);
   }
 
   // 8. Every word must have been used.
@@ -383,10 +363,7 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
   element_check_ticked(st, "xels_xbe_ac", "xce", nullptr);
 
   // 6. Offset rows.
-  beac_iprm_offs[i][j + 1] = beac_iprm_offs[i][j] + xbac->n_iprm[t];
-  beac_sprm_offs[i][j + 1] = beac_sprm_offs[i][j] + xbac->n_sprm[t];
-  beac_rprm_offs[i][j + 1] = beac_rprm_offs[i][j] + xbac->n_rprm[t];
-  beac_vr_offs[i][j + 1] = beac_vr_offs[i][j] + xbac->n_vr[t];
+  close_ac_instance(*this, xbac, i, j, t);
 }
 
 // ------------------------------------------------------------ "callxce", AC
@@ -464,10 +441,7 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
     for (size_t q = 0; q < kinds.size(); q++)
       element_call_params(kinds[q], NO_MODEL, xels_ac_total_msgs[q], at, c, b, j, t);
 
-    beac_iprm_offs[i][j + 1] = beac_iprm_offs[i][j] + xbac->n_iprm[t];
-    beac_sprm_offs[i][j + 1] = beac_sprm_offs[i][j] + xbac->n_sprm[t];
-    beac_rprm_offs[i][j + 1] = beac_rprm_offs[i][j] + xbac->n_rprm[t];
-    beac_vr_offs[i][j + 1] = beac_vr_offs[i][j] + xbac->n_vr[t];
+    close_ac_instance(*this, xbac, i, j, t);
   }
 
   // 5. Every word must have been used.

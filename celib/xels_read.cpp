@@ -13,7 +13,6 @@
 #include "logic.h"
 #include "numbers.h"
 #include "ragged.h"
-#include "vectors.h"
 #include "words.h"
 #include "xels_class.h"
 
@@ -21,27 +20,15 @@ namespace {
 
 const char* const XELS = "xels_class";
 const library_names xels_names = {XELS, "xce", ".tvlaux/xels.aux"};
+const element_reader reader = {xels_names};
+// Only this library names the entry when an outvar or bias is left unbound.
+const element_end_texts xels_end = {XELS, "xce", "xels", true};
 
 // Statements one scan of a DC part (or of the counting pass) reads at most.
 const int XELS_SCAN_MAX = 5000;
 // Statements an AC body reads at most.
 const int XELS_AC_SCAN_MAX = 500;
 // Longest word a statement can hold, with room to spare.
-
-void read_in_entry(std::istream& in, library_stmt& s) {
-  element_read_in_entry(in, s, XELS);
-}
-
-// The next statement, which must be the section that keyword starts.
-void read_section(std::istream& in, library_stmt& s, const char* keyword) {
-  element_read_section(in, s, XELS, keyword, "xce");
-}
-
-// Appends a word to a bounded statement-words list.
-void append_bounded(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
-                    const char* chr_name) {
-  append_library_name(xels_names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
-}
 
 }  // namespace
 
@@ -89,11 +76,11 @@ int xels_class::var_number(int i, const std::string& w, const char* msg) const {
 void xels_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
     const int i = element_next_entry(s, xels_names, n, m_xels);
-    append_bounded(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr,
-                   capacity_of(xels_name), "n_xels_namechr");
+    reader.append(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr,
+                  capacity_of(xels_name), "n_xels_namechr");
     n_be[i] = 0;
     n_beac[i] = 0;
-    read_section(in, s, "begin_dc");
+    reader.section(in, s, "begin_dc");
 
     // A callxce adds the instances of the entry it names; naming the entry
     // itself would count its own half-counted instances.
@@ -110,11 +97,11 @@ void xels_class::count_entries(std::istream& in, library_stmt& s) {
 
     n_be_alloc[i] = n_be[i];
     n_beac_alloc[i] = n_beac[i];
-    int** be_offs[] = {be_iprm_offs, be_sprm_offs, be_rprm_offs,
-                       be_ig_offs,   be_vr_offs,   be_gvr_offs};
-    for (int** o : be_offs) o[i] = new int[n_be[i] + 1]();
-    int** beac_offs[] = {beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs};
-    for (int** o : beac_offs) o[i] = new int[n_beac[i] + 1]();
+    element_alloc_rows(
+        {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_ig_offs, be_vr_offs, be_gvr_offs}, i,
+        n_be[i]);
+    element_alloc_rows({beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs}, i,
+                       n_beac[i]);
   }
 }
 
@@ -151,28 +138,21 @@ void xels_class::read_entry(std::istream& in, library_stmt& s, xbes_class* xbes,
   read_header(s, i);
 
   // 4. - 7. Variables.
-  read_section(in, s, "begin_dc");
+  reader.section(in, s, "begin_dc");
 
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "main_vars:", "expect main_vars: here, check xce library");
   read_name_list(xels_names, s, i,
                  {"main_vars:", n_vr, &n_ttlvr, INT_MAX, "n_ttlvr", vr_name, &n_ttlvrchr,
                   capacity_of(vr_name), "n_ttlvrchr", vr_name_start, vr_name_offs});
 
-  read_section(in, s, "aux_vars:");
-  nevr = s.n_words - 1;
-  compare_int_1(capacity_of(aux_name_offs) - 1, nevr, "xels_class: nevr is too large!");
-  n_aux_name = 0;
-  n_aux_namechr = 0;
-  for (int k = 1; k < s.n_words; k++)
-    append_bounded(s.word(k), aux_name, aux_name_offs, n_aux_name, n_aux_namechr,
-                   capacity_of(aux_name), "n_aux_namechr");
+  reader.section(in, s, "aux_vars:");
+  nevr = element_read_aux_names(*this, xels_names, s, "xels_class: nevr is too large!");
   ttlvr_old[i] = n_vr[i] + nevr;
-  compare_int_1(capacity_of(vr_used), ttlvr_old[i], "xels_class: ttlvr_old is too large!");
-  assign_all_zero_1(vr_used, ttlvr_old[i]);
+  element_clear_used(vr_used, ttlvr_old[i], "xels_class: ttlvr_old is too large!");
 
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "gvars:", "expect gvars: here, check xce library");
   compare_int_1(50, s.n_words - 1, "xels_class: n_gvr is too large!");
   // The library total is reported with the text of the character store, as
@@ -182,19 +162,19 @@ void xels_class::read_entry(std::istream& in, library_stmt& s, xbes_class* xbes,
                   capacity_of(gvr_name), "n_ttlgvrchr", gvr_name_start, gvr_name_offs});
 
   // 8. - 9. Outvars and bias variables.
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_outvars(s, i, false);
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   read_bias(s, i);
 
   // 10. - 13. Parameters.
-  read_section(in, s, "iparms:");
+  reader.section(in, s, "iparms:");
   element_read_iparms(*this, xels_names, s, i, iprm_val);
-  read_section(in, s, "sparms:");
+  reader.section(in, s, "sparms:");
   element_read_sparms(*this, xels_names, s, i, sprm_val);
   read_rparms(in, s, i);
   // This section's report names the library "cce", as it always has.
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "stparms:", "expect stparms here, check cce library");
   element_read_igparms(*this, xels_names, s, i, ig_val, "stparms:");
 
@@ -207,14 +187,14 @@ void xels_class::read_entry(std::istream& in, library_stmt& s, xbes_class* xbes,
 
   // 18. - 19. The AC part; then the entry's end.
   read_ac_part(in, s, i, xbac);
-  read_in_entry(in, s);
+  reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "endxce", "xels_class: expect endxce here.");
   finish_entry(i);
 }
 
 void xels_class::read_header(const library_stmt& s, int i) {
-  append_bounded(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr,
-                 capacity_of(xels_name), "n_xels_namechr");
+  reader.append(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr,
+                capacity_of(xels_name), "n_xels_namechr");
   const header_option_layout options[] = {{"allow_ac", allow_ac, 0},
                                           {"compute_acp", compute_acp, 0},
                                           {"compute_rparms", compute_rparms, 0}};
@@ -274,33 +254,11 @@ void xels_class::read_dc_body(std::istream& in, library_stmt& s, int i, xbes_cla
 }
 
 void xels_class::end_dc_checks(int i) {
-  n_be_ttl += n_be[i];
-  compare_int_1(capacity_of(i_xbes), n_be_ttl, "xels_class: n_be_ttl is too large.");
   const std::string entry = entry_name(i);
-  for (int k = 0; k < n_ov[i]; k++) {
-    if (ov_flag[ov_start[i] + k] != 0) continue;
-    std::cout << "xels_class: some outvar is not assigned?" << '\n';
-    std::cout << "  i_ov = " << k << '\n';
-    std::cout << "  xels name is " << entry << '\n';
-    std::cout << "  Check xce library. Halting.." << '\n';
-    halt_run();
-  }
-  for (int k = 0; k < n_bias[i]; k++) {
-    if (bias_flag[bias_start[i] + k] != 0) continue;
-    std::cout << "xels_class: some bias variable is not assigned?" << '\n';
-    std::cout << "  xels name is " << entry << '\n';
-    std::cout << "  Check xce library. Halting.." << '\n';
-    halt_run();
-  }
-  int first = 0;
-  truefalse all;
-  check_all_true_1(vr_used, n_vr[i] + nevr, first, all);
-  if (all == F) {
-    std::cout << "xels_class: a var not assigned? check xce library" << '\n';
-    std::cout << "  xels name is " << entry << '\n';
-    std::cout << "  var number is " << first << '\n';
-    halt_run();
-  }
+  element_add_be_total(*this, i, i_xbes, xels_end);
+  element_check_outvars_bound(*this, i, xels_end, entry);
+  element_check_bias_bound(*this, i, xels_end, entry);
+  element_check_used(vr_used, n_vr[i] + nevr, xels_end, "var", entry);
   be_naux[i] = off_aux;
   be_niprm[i] = off_iprm;
   be_nsprm[i] = off_sprm;
@@ -315,8 +273,8 @@ void xels_class::skip_source(std::istream& in, library_stmt& s) {
 // ------------------------------------------------------------ AC part
 
 void xels_class::read_ac_part(std::istream& in, library_stmt& s, int i, xbac_class* xbac) {
-  read_section(in, s, "begin_ac");
-  read_in_entry(in, s);
+  reader.section(in, s, "begin_ac");
+  reader.in_entry(in, s);
   read_outvars(s, i, true);
 
   // A file that ends inside the AC body, or a body that never reaches
