@@ -176,6 +176,26 @@ const failure_case library_cases[] = {
     {"ebe node of no entry node",
      [] { return one([](entry_text& t) { t.body = "ebe type=c_test p=a n=zz"; }); },
      not_found_report("zz", "eels_ebe: aux node not found.")},
+    {"ebe independent node of no node",
+     [] {
+       return one([](entry_text& t) {
+         t.digital_nodes = "digital_nodes: d";
+         t.main_var = "main_var: v";
+         t.xvar = "xvar: x";
+         t.body = "ebe type=vsrc_test name=V1 p=a n=b nx=zz bx=V1 d1=d ctl=v x1=x";
+       });
+     },
+     lookup_report("zz", "eels_ebe: eels node name not found.")},
+    {"ebe without its independent node",
+     [] {
+       return one([](entry_text& t) {
+         t.digital_nodes = "digital_nodes: d";
+         t.main_var = "main_var: v";
+         t.xvar = "xvar: x";
+         t.body = "ebe type=vsrc_test name=V1 p=a n=b bx=V1 d1=d ctl=v x1=x";
+       });
+     },
+     not_found_eo_report("nx", "eels_ebe: ebes_in_name not found.")},
     {"ebe model of another type",
      [] {
        return one([](entry_text& t) {
