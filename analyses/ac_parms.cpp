@@ -53,7 +53,7 @@ void set_rprm(U& u, int i, int l, double value) {
 template <typename U>
 void copy_to_basic(U& u, int first, int last, const double* rparm) {
   for (int b = first; b < last; b++) {
-    const std::vector<int>& map = u.map_rprm[static_cast<size_t>(b)];
+    const auto& map = u.map_rprm[static_cast<size_t>(b)];
     for (size_t l = 0; l < map.size(); l++)
       if (map[l] >= 0) set_rprm(u, b, static_cast<int>(l), rparm[map[l]]);
   }

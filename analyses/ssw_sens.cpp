@@ -41,10 +41,9 @@ void add_dependency(const ebes_class* ebes, const ebes1_class* jac, const ebeu_c
                     mat_class* mat, int i, int j, int k, int base, int s, double sign) {
   double** table = ebe_derivative_table(jac, ebes->var_flag[base + k]);
   if (table == nullptr) ebe_kind_halt(ebes->var_flag[base + k]);
-  const size_t ii = static_cast<size_t>(i), jj = static_cast<size_t>(j),
+  const size_t f = static_cast<size_t>(e->ip_f[static_cast<size_t>(i)] + j),
                kk = static_cast<size_t>(k);
-  const int c =
-      mat->column_of(e->var_kind[ii][jj][kk], e->var_index[ii][jj][kk], mat->ebeu_ref_node);
+  const int c = mat->column_of(e->var_kind[f][kk], e->var_index[f][kk], mat->ebeu_ref_node);
   if (c < 0) return;  // the reference node does not move
   add_scaled(mat, s, sign * table[j][ebes->var_number[base + k]], c);
 }

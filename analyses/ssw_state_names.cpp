@@ -94,15 +94,16 @@ std::string ssw_state_label(const result_records& r, const cct_class* cct, const
     const ebeu_class& e = *r.ebeu;
     for (int l = 0; l < e.n; ++l) {
       const int t = e.i_ebes[ix(l)];
-      for (int f = 0; f < r.ebes->n_func[t]; ++f)
-        for (size_t j = 0; j < e.var_ddt[ix(l)][ix(f)].size(); ++j) {
-          if (e.var_ddt[ix(l)][ix(f)][j] != 1) continue;
+      for (int f = 0; f < r.ebes->n_func[t]; ++f) {
+        const size_t g = ix(e.ip_f[ix(l)] + f);
+        for (size_t j = 0; j < e.var_ddt[g].size(); ++j) {
+          if (e.var_ddt[g][j] != 1) continue;
           if (n++ != s) continue;
-          if (e.var_kind[ix(l)][ix(f)][j] != code || e.var_index[ix(l)][ix(f)][j] != number)
-            return "";
+          if (e.var_kind[g][j] != code || e.var_index[g][j] != number) return "";
           return electrical_state(r, cct, l, r.ebes->fvar_start[t][f] + static_cast<int>(j), code,
                                   number);
         }
+      }
     }
   }
   if (r.gbes != nullptr && r.gbeu != nullptr && r.gelu != nullptr) {

@@ -47,9 +47,10 @@ int renumbered(const std::vector<int>& old_to_new, int v) {
   return v < 0 ? -1 : old_to_new[sz(v)];
 }
 
-void renumber_rows(std::vector<std::vector<int>>& rows, const std::vector<int>& old_to_new) {
-  for (std::vector<int>& row : rows)
-    for (int& v : row) v = renumbered(old_to_new, v);
+template <class Rows>
+void renumber_rows(Rows& rows, const std::vector<int>& old_to_new) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (int& v : rows[i]) v = renumbered(old_to_new, v);
 }
 
 // The instance of the offset table whose range holds position pos, -1 none.

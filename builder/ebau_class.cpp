@@ -217,8 +217,8 @@ void ebau_class::set_independents(const ebac_class& ebac, const eels_class& eels
                               eelu_to_ebeu_ac,
                               eelu_last_ebeu_ac,
                               &local_nd,
-                              &in,
-                              &ib,
+                              [&](size_t i, size_t j, int v) { in[i][j] = v; },
+                              [&](size_t i, size_t j, int v) { ib[i][j] = v; },
                               "ebau_class:set_values_1",
                               "  ind. branch must have a single ebe (ac)."};
   set_independent_items(eelu, t, r, n_ttlin, n_ttlib);

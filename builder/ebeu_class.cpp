@@ -142,41 +142,26 @@ void ebeu_class::count_and_allocate(const ebes_class& ebes, const eels_class& ee
 
 void ebeu_class::allocate_rows(const ebes_class& ebes) {
   const size_t nn = sz(n);
-  for (auto* rows :
-       {&nd, &in, &ib, &dgtl, &vr, &xvr, &iprm, &map_iprm, &map_sprm, &map_rprm, &map_sv, &map_ig})
-    rows->assign(nn, {});
+  auto rows = [&](const int* count) {
+    return [this, count](size_t i) { return count[i_ebes[i]]; };
+  };
+  nd.assign(nn, rows(ebes.n_nd), -1);
+  in.assign(nn, rows(ebes.n_in), -1);
+  ib.assign(nn, rows(ebes.n_ib), -1);
+  dgtl.assign(nn, rows(ebes.n_dgtl), 0);
+  vr.assign(nn, rows(ebes.n_vr), 0);
+  xvr.assign(nn, rows(ebes.n_xvr), 0);
+  iprm.assign(nn, rows(ebes.n_iprm), 0);
+  map_iprm.assign(nn, rows(ebes.n_iprm), -1);
+  map_sprm.assign(nn, rows(ebes.n_sprm), -1);
+  rprm.assign(nn, rows(ebes.n_rprm), 0.0);
+  map_rprm.assign(nn, rows(ebes.n_rprm), -1);
+  sv.assign(nn, rows(ebes.n_sv), 0.0);
+  map_sv.assign(nn, rows(ebes.n_sv), -1);
+  ig.assign(nn, rows(ebes.n_ig), 0.0);
+  map_ig.assign(nn, rows(ebes.n_ig), -1);
   sprm.assign(nn, string_slots());
-  rprm.assign(nn, {});
-  sv.assign(nn, {});
-  ig.assign(nn, {});
-  var_index.assign(nn, {});
-  var_kind.assign(nn, {});
-  var_ddt.assign(nn, {});
-  for (size_t i = 0; i < nn; ++i) {
-    const int t = i_ebes[i];
-    nd[i].assign(sz(ebes.n_nd[t]), -1);
-    in[i].assign(sz(ebes.n_in[t]), -1);
-    ib[i].assign(sz(ebes.n_ib[t]), -1);
-    dgtl[i].assign(sz(ebes.n_dgtl[t]), 0);
-    vr[i].assign(sz(ebes.n_vr[t]), 0);
-    xvr[i].assign(sz(ebes.n_xvr[t]), 0);
-    iprm[i].assign(sz(ebes.n_iprm[t]), 0);
-    map_iprm[i].assign(sz(ebes.n_iprm[t]), -1);
-    sprm[i].resize(ebes.n_sprm[t]);
-    map_sprm[i].assign(sz(ebes.n_sprm[t]), -1);
-    rprm[i].assign(sz(ebes.n_rprm[t]), 0.0);
-    map_rprm[i].assign(sz(ebes.n_rprm[t]), -1);
-    sv[i].assign(sz(ebes.n_sv[t]), 0.0);
-    map_sv[i].assign(sz(ebes.n_sv[t]), -1);
-    ig[i].assign(sz(ebes.n_ig[t]), 0.0);
-    map_ig[i].assign(sz(ebes.n_ig[t]), -1);
-    for (int k = 0; k < ebes.n_func[t]; ++k) {
-      const size_t len = sz(ebes.fvar_offs[t][k + 1] - ebes.fvar_offs[t][k]);
-      var_index[i].emplace_back(len, 0);
-      var_kind[i].emplace_back(len, 0);
-      var_ddt[i].emplace_back(len, 0);
-    }
-  }
+  for (size_t i = 0; i < nn; ++i) sprm[i].resize(ebes.n_sprm[i_ebes[i]]);
 }
 
 void ebeu_class::expand_instance(int x, const ebes_class& ebes, const eels_class& eels,
@@ -282,8 +267,8 @@ void ebeu_class::set_independents(const ebes_class& ebes, const eels_class& eels
                               eelu_to_ebeu,
                               eelu_last_ebeu,
                               &local_nd,
-                              &in,
-                              &ib,
+                              [&](size_t i, size_t j, int v) { in[i][j] = v; },
+                              [&](size_t i, size_t j, int v) { ib[i][j] = v; },
                               "ebeu_class:set_values_1",
                               "  ind. branch must have a single ebe."};
   set_independent_items(eelu, t, r, n_ttlin, n_ttlib);
@@ -315,6 +300,14 @@ void ebeu_class::func_jac_1(ebes_class* ebes) {
   size_functions(i_ebes, {ebes->n_func, ebes->fvar_base, ebes->fvar_offs, ebes->var_flag},
                  {IGL_NV, IGL_EAUX, IGL_VR, IGL_INDND, IGL_INDBR, IGL_LOCV, IGL_EAUXS},
                  "ebeu_class", ip_f, n_ttlf, n_ttlfvar, ip_fvar);
+  // Dependency entries of every function, in the numbering of ip_f.
+  std::vector<int> deps(sz(n_ttlf), 0);
+  for (size_t l = 0; l < sz(n); ++l) {
+    const int t = i_ebes[l];
+    for (int k = 0; k < ebes->n_func[t]; ++k)
+      deps[sz(ip_f[l] + k)] = ebes->fvar_offs[t][k + 1] - ebes->fvar_offs[t][k];
+  }
+  for (flat_rows<int>* rows : {&var_index, &var_kind, &var_ddt}) rows->assign(deps, 0);
   f.assign(sz(n_ttlf), 0.0);
   f1d_hist1.assign(sz(n_ttlf), 0.0);
   f1d_hist2.assign(sz(n_ttlf), 0.0);

@@ -25,6 +25,7 @@
 #include "eelu_class.h"
 #include "element_statement.h"
 #include "expansion_helpers.h"
+#include "flat_rows.h"
 #include "ov_class.h"
 
 class ebeu_class {
@@ -34,21 +35,21 @@ class ebeu_class {
   std::vector<int> i_ebes;  // [n] template index of each instance
   std::vector<int> i_eelu;  // [n] eelement instance it was expanded from
   // Rows per instance, each as long as the template's count.
-  std::vector<std::vector<int>> nd;    // ebeu node of each terminal
-  std::vector<std::vector<int>> in;    // ebeu node of each independent node
-  std::vector<std::vector<int>> ib;    // instance whose first aux. variable is the branch current
-  std::vector<std::vector<int>> dgtl;  // digital node of each digital node of the template
-  std::vector<std::vector<int>> vr;    // control variable of each main variable
-  std::vector<std::vector<int>> xvr;   // x variable of each x variable
-  std::vector<std::vector<int>> iprm;  // integer parameters
-  std::vector<string_slots> sprm;      // string parameters, 50-character buffers
-  std::vector<std::vector<double>> rprm;  // real parameters
-  std::vector<std::vector<double>> sv;    // start-up parameters
-  std::vector<std::vector<double>> ig;    // initial-guess parameters
+  flat_rows<int> nd;               // ebeu node of each terminal
+  flat_rows<int> in;               // ebeu node of each independent node
+  flat_rows<int> ib;               // instance whose first aux. variable is the branch current
+  flat_rows<int> dgtl;             // digital node of each digital node of the template
+  flat_rows<int> vr;               // control variable of each main variable
+  flat_rows<int> xvr;              // x variable of each x variable
+  flat_rows<int> iprm;             // integer parameters
+  std::vector<string_slots> sprm;  // string parameters, 50-character buffers
+  flat_rows<double> rprm;          // real parameters
+  flat_rows<double> sv;            // start-up parameters
+  flat_rows<double> ig;            // initial-guess parameters
   // Source of each parameter value: -1 the ece entry's fixed value, k the
   // eelement instance's parameter k of the same kind (set and vary
   // statements propagate changed instance values through these).
-  std::vector<std::vector<int>> map_iprm, map_sprm, map_rprm, map_sv, map_ig;
+  flat_rows<int> map_iprm, map_sprm, map_rprm, map_sv, map_ig;
   std::vector<double> cur_nd;        // [n_ttlnd] terminal currents, A (analyses)
   std::vector<double> cur_nd_hist1;  // [n_ttlnd] one accepted time point back
   std::vector<double> cur_nd_hist2;  // [n_ttlnd] two accepted time points back
@@ -90,12 +91,12 @@ class ebeu_class {
   std::vector<double> f, f1d_hist1, f1d_hist2;  // [n_ttlf] function values and history
   int n_ttlf = 0;                               // model functions over all instances
   int n_ttlfvar = 0;                            // dependency entries over all instances
-  std::vector<std::vector<int>> ip_fvar;  // [n][functions] first number of each function's entries
+  flat_rows<int> ip_fvar;  // [n][functions] first number of each function's entries
 
-  // Per instance, per model function, one entry per dependency entry:
-  // global variable number, effective kind, time-derivative marker (filled
-  // by the system matrices).
-  std::vector<std::vector<std::vector<int>>> var_index, var_kind, var_ddt;
+  // Per model function (numbered as ip_f: instance l's function k is row
+  // ip_f[l] + k), one entry per dependency entry: global variable number,
+  // effective kind, time-derivative marker (filled by the system matrices).
+  flat_rows<int> var_index, var_kind, var_ddt;
   std::vector<double> val_nd1d, val_nd1d_new;  // [n_ttlnd] terminal voltages, V
   std::vector<double> val_nd;                  // [n_nd] node voltages, V
   std::vector<double> val_nd_new;              // [n_nd] node voltages of the new iterate, V

@@ -57,9 +57,9 @@ struct first_appearance {
 
 // Values of one numeric parameter kind of one basic element: source flag
 // -1 takes the entry's fixed value, k the record's parameter k.
-template <class T>
+template <class T, class Row, class Map>
 void take_values(int count, const int* flag, const T* fixed, const std::vector<T>& record,
-                 std::vector<T>& row, std::vector<int>& map) {
+                 Row&& row, Map&& map) {
   for (int j = 0; j < count; ++j) {
     const int k = flag[j];
     row[sz(j)] = k < 0 ? fixed[j] : record[sz(k)];
@@ -69,8 +69,9 @@ void take_values(int count, const int* flag, const T* fixed, const std::vector<T
 
 // The same for string parameters: every value goes into a 50-character
 // buffer, and a longer one halts in the bounded copy.
-inline void take_strings(int count, const int* flag, char* const* fixed, const string_slots& record,
-                         string_slots& row, std::vector<int>& map) {
+template <class Map>
+void take_strings(int count, const int* flag, char* const* fixed, const string_slots& record,
+                  string_slots& row, Map&& map) {
   for (int j = 0; j < count; ++j) {
     const int k = flag[j];
     row.set(j, k < 0 ? fixed[j] : record[k]);
@@ -79,9 +80,8 @@ inline void take_strings(int count, const int* flag, char* const* fixed, const s
 }
 
 // Rows laid end to end at their offsets.
-template <class T>
-void flatten_rows(const std::vector<std::vector<T>>& rows, std::vector<T>& flat,
-                  const std::vector<int>& ip) {
+template <class Rows, class T>
+void flatten_rows(const Rows& rows, std::vector<T>& flat, const std::vector<int>& ip) {
   for (size_t i = 0; i < rows.size(); ++i)
     for (size_t j = 0; j < rows[i].size(); ++j) flat[sz(ip[i]) + j] = rows[i][j];
 }

@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "flat_rows.h"
+
 // The functions of a template library: per template its function count;
 // per function variable its kind code, found from the template's first
 // variable and the per-function offsets relative to it.
@@ -25,5 +27,9 @@ struct function_layout {
 void size_functions(const std::vector<int>& templates, const function_layout& lib,
                     std::initializer_list<int> accepted, const char* cls, std::vector<int>& ip_f,
                     int& n_ttlf, int& n_ttlfvar, std::vector<std::vector<int>>& ip_fvar);
+// The same with ip_fvar's rows laid end to end.
+void size_functions(const std::vector<int>& templates, const function_layout& lib,
+                    std::initializer_list<int> accepted, const char* cls, std::vector<int>& ip_f,
+                    int& n_ttlf, int& n_ttlfvar, flat_rows<int>& ip_fvar);
 
 #endif

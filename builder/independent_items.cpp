@@ -34,7 +34,7 @@ void set_independent_items(const eelu_class& eelu, const independent_tables& t,
                                  : r.record_to_beu[(*r.rec_in)[xx][sz(k)]];
         if (node == -1)
           halt_expansion(r.head, "   An independent node not assigned?", "   Halting..");
-        (*r.in)[ii][sz(j)] = node;
+        r.set_in(ii, sz(j), node);
       }
       n_ttlib += r.n_ib[tm];
       const int a_ib = cell_start(t.ib_start, t.ib_offs, c, e);
@@ -52,7 +52,7 @@ void set_independent_items(const eelu_class& eelu, const independent_tables& t,
             halt_expansion(r.head, r.single, "  Halting..");
           branch = r.last[y];
         }
-        (*r.ib)[ii][sz(j)] = branch;
+        r.set_ib(ii, sz(j), branch);
       }
     }
   }

@@ -8,6 +8,7 @@
 #ifndef INDEPENDENT_ITEMS_H
 #define INDEPENDENT_ITEMS_H
 
+#include <functional>
 #include <vector>
 
 #include "eelu_class.h"
@@ -36,9 +37,10 @@ struct independent_rows {
   const int* record_to_beu;                       // eelement-level node to basic node
   const int* last;                                // last instance per eelement
   const std::vector<std::vector<int>>* local_nd;  // per eelement: entry-local node map
-  std::vector<std::vector<int>>* in;              // filled
-  std::vector<std::vector<int>>* ib;              // filled
-  const char* head;                               // first line of the reports
+  // Fill entry j of instance i's independent nodes and branches.
+  std::function<void(size_t i, size_t j, int node)> set_in;
+  std::function<void(size_t i, size_t j, int branch)> set_ib;
+  const char* head;    // first line of the reports
   const char* single;  // detail line of a branch through other than one basic element
 };
 

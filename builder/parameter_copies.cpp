@@ -19,7 +19,8 @@
 namespace {
 
 // Copies the first n values of src into dst, never past the end of either.
-void copy_values(const double* src, int n_src, std::vector<double>& dst, int n) {
+template <class Row>
+void copy_values(const double* src, int n_src, Row&& dst, int n) {
   const int m = std::min({n, n_src, static_cast<int>(dst.size())});
   if (m > 0) std::copy_n(src, m, dst.begin());
 }

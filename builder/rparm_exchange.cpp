@@ -139,8 +139,8 @@ void resolve(const rparm_group& g, const rparm_records& r, const rparm_words& w,
 
 // Marks the basic instances first .. last - 1 whose real-parameter map
 // uses parameter p of their element.
-void mark_using(const std::vector<std::vector<int>>& map_rprm, int first, int last, int p,
-                std::vector<int>& marks) {
+template <class Rows>
+void mark_using(const Rows& map_rprm, int first, int last, int p, std::vector<int>& marks) {
   for (int b = first; b < last; ++b)
     for (int m : map_rprm[sz(b)])
       if (m == p) {
@@ -150,16 +150,17 @@ void mark_using(const std::vector<std::vector<int>>& map_rprm, int first, int la
 }
 
 // The basic instances of element i whose parameters come from parameter p.
-void mark_element(const std::vector<int>& ip_beu, int i, int p,
-                  const std::vector<std::vector<int>>& map_rprm, std::vector<int>& marks) {
+template <class Rows>
+void mark_element(const std::vector<int>& ip_beu, int i, int p, const Rows& map_rprm,
+                  std::vector<int>& marks) {
   mark_using(map_rprm, ip_beu[sz(i)], ip_beu[sz(i) + 1], p, marks);
 }
 
 // Every part instance of every element of a record linked to mixed instance
 // e, parameter p: its basic instances that use the linked parameter.
-template <class U>
+template <class U, class Rows>
 void mark_gme_parts(const U* elu, const std::vector<int>& ip_beu, int e, int p,
-                    const std::vector<std::vector<int>>& map_rprm, std::vector<int>& marks) {
+                    const Rows& map_rprm, std::vector<int>& marks) {
   for (int i = 0; i < elu->n; ++i) {
     const std::vector<int>& gi = elu->i_gmeu_rprm[sz(i)];
     const std::vector<int>& gj = elu->j_gmeu_rprm[sz(i)];

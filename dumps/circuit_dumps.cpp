@@ -140,6 +140,11 @@ const V& row_of(const std::vector<V>& v, int k) {
   static const V none{};
   return static_cast<size_t>(k) < v.size() ? v[static_cast<size_t>(k)] : none;
 }
+template <class V>
+std::vector<V> row_of(const flat_rows<V>& v, int k) {
+  return static_cast<size_t>(k) < v.size() ? v[static_cast<size_t>(k)].to_vector()
+                                           : std::vector<V>();
+}
 
 // The word tables that name an instance's parameter lists, and its
 // start-up values and initial guesses: those of its circuit-element entry

@@ -28,9 +28,8 @@ size_t sz(int i) {
 
 // Slot p of row i of a per-instance table and of its packed copy (when the
 // copy has been laid out).
-template <class T>
-void set_slot(std::vector<std::vector<T>>& row, std::vector<T>* flat, const std::vector<int>* ip,
-              int i, int p, T v) {
+template <class T, class Rows>
+void set_slot(Rows& row, std::vector<T>* flat, const std::vector<int>* ip, int i, int p, T v) {
   if (i < 0 || sz(i) >= row.size() || p < 0 || sz(p) >= row[sz(i)].size()) return;
   row[sz(i)][sz(p)] = v;
   if (flat == nullptr || ip == nullptr || sz(i) >= ip->size()) return;
@@ -40,14 +39,13 @@ void set_slot(std::vector<std::vector<T>>& row, std::vector<T>* flat, const std:
 
 // Every basic instance of b expanded from instance i takes v in each slot
 // whose map entry is p.
-template <class B, class T>
-void fan_out(B* b, const std::vector<int>& owner, std::vector<std::vector<T>>& row,
-             std::vector<T>& flat, const std::vector<int>& ip,
-             const std::vector<std::vector<int>>& map, int i, int p, T v) {
+template <class B, class Rows, class T, class Map>
+void fan_out(B* b, const std::vector<int>& owner, Rows& row, std::vector<T>& flat,
+             const std::vector<int>& ip, const Map& map, int i, int p, T v) {
   if (b == nullptr) return;
   for (int q = 0; q < b->n && sz(q) < owner.size() && sz(q) < map.size(); ++q) {
     if (owner[sz(q)] != i) continue;
-    const std::vector<int>& m = map[sz(q)];
+    const auto& m = map[sz(q)];
     for (size_t k = 0; k < m.size(); ++k)
       if (m[k] == p) set_slot(row, &flat, &ip, q, static_cast<int>(k), v);
   }

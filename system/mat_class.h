@@ -145,7 +145,9 @@ class mat_class {
 
   // --- solution vectors [n_svec_max] ---
   std::vector<double> svec, svec_save, delsvec, svec_dir, svec_hist1, svec_hist2, svec_old,
-      tol_spice, delx_abs, svec_ssw_old, tol_spice_ssw, delx_abs_ssw;
+      tol_spice, delx_abs;
+  // The shooting's period ends, sized by the first ssw section (empty before).
+  std::vector<double> svec_ssw_old, tol_spice_ssw, delx_abs_ssw;
   std::vector<std::complex<double>> svec_c, delsvec_c;  // [n_svec_ac] AC solution and step
   std::vector<std::vector<double>> svec_store;          // sweep store of allocate_2
 

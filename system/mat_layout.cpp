@@ -198,13 +198,14 @@ void map_ebeu(ebes_class& ebes, ebeu_class& e, cct_class* cct, bool startup, mat
     for (int m = 0; m < ebes.n_func[t]; m++) {
       const size_t mm = static_cast<size_t>(m);
       const int base = ebes.fvar_start[t][m];
-      for (size_t j = 0; j < e.var_kind[ll][mm].size(); j++) {
+      const size_t f = static_cast<size_t>(e.ip_f[ll]) + mm;
+      for (size_t j = 0; j < e.var_kind[f].size(); j++) {
         const int d = base + static_cast<int>(j);
         int code = 0, number = 0;
         map_ebeu_dep(e, cct, l, ebes.var_flag[d], ebes.var_number[d], startup, code, number);
-        e.var_kind[ll][mm][j] = code;
-        e.var_index[ll][mm][j] = number;
-        e.var_ddt[ll][mm][j] = ebes.l_ddt[d];
+        e.var_kind[f][j] = code;
+        e.var_index[f][j] = number;
+        e.var_ddt[f][j] = ebes.l_ddt[d];
         if (states != nullptr && ebes.l_ddt[d] == 1) states->add_ssw_state(code, number);
       }
     }
@@ -272,9 +273,10 @@ void mat_class::ebeu_mat_1a(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, 
     const int t = ebeu->i_ebes[ll];
     out << "i_ebeu = " << l << ", i_ebes = " << t << " "
         << name_of(ebes->ebe_names, ebes->ebe_names_offs, t) << '\n';
-    for (size_t m = 0; m < ebeu->var_kind[ll].size(); m++)
-      for (size_t j = 0; j < ebeu->var_kind[ll][m].size(); j++) {
-        const int code = ebeu->var_kind[ll][m][j], k = ebeu->var_index[ll][m][j];
+    const size_t first = static_cast<size_t>(ebeu->ip_f[ll]);
+    for (size_t m = 0; m + first < static_cast<size_t>(ebeu->ip_f[ll + 1]); m++)
+      for (size_t j = 0; j < ebeu->var_kind[first + m].size(); j++) {
+        const int code = ebeu->var_kind[first + m][j], k = ebeu->var_index[first + m][j];
         out << "  " << m << "  " << j << "  " << std::setw(10) << code_name(code) << "  " << k
             << "  " << k + offs_var[code] << '\n';
       }

@@ -121,16 +121,15 @@ class ebce_builder {
     return e_.ip_fvar[static_cast<size_t>(l)][static_cast<size_t>(k)] + j;
   }
   int n_dep(int l, int k) const {
-    return static_cast<int>(e_.var_kind[static_cast<size_t>(l)][static_cast<size_t>(k)].size());
+    return static_cast<int>(e_.var_kind[static_cast<size_t>(f_of(l, k))].size());
   }
   // Column of dependency j, -1 for the reference node.
   int col_of(int l, int k, int j) const {
-    const size_t ll = static_cast<size_t>(l), kk = static_cast<size_t>(k),
-                 jj = static_cast<size_t>(j);
-    return m_.column_of(e_.var_kind[ll][kk][jj], e_.var_index[ll][kk][jj], ref_);
+    const size_t f = static_cast<size_t>(f_of(l, k)), jj = static_cast<size_t>(j);
+    return m_.column_of(e_.var_kind[f][jj], e_.var_index[f][jj], ref_);
   }
   bool is_ddt(int l, int k, int j) const {
-    return e_.var_ddt[static_cast<size_t>(l)][static_cast<size_t>(k)][static_cast<size_t>(j)] == 1;
+    return e_.var_ddt[static_cast<size_t>(f_of(l, k))][static_cast<size_t>(j)] == 1;
   }
   int add(int r, int c, bool reuse, double value = 0.0) {
     return sparse_add(m_.ebce, r, c, value, reuse, routine_, report_);

@@ -31,14 +31,15 @@ void mat_class::initialise() {
 }
 
 // n_state, the steady-state state count, sizes nothing here any more: the
-// shooting work waits for an ssw section (ssw_allocate_2).
+// shooting work, and the period-end vectors of its convergence test, wait
+// for an ssw section (ssw_allocate_2).
 void mat_class::allocate_1(int n_state) {
   (void)n_state;
   const int n = n_svec_max;
-  for (std::vector<double>* v :
-       {&svec, &svec_save, &delsvec, &svec_dir, &svec_hist1, &svec_hist2, &svec_old, &tol_spice,
-        &delx_abs, &svec_ssw_old, &tol_spice_ssw, &delx_abs_ssw})
+  for (std::vector<double>* v : {&svec, &svec_save, &delsvec, &svec_dir, &svec_hist1, &svec_hist2,
+                                 &svec_old, &tol_spice, &delx_abs})
     v->assign(n, 0.0);
+  for (std::vector<double>* v : {&svec_ssw_old, &tol_spice_ssw, &delx_abs_ssw}) v->clear();
   svec_flag.assign(n, 0);
   svec_c.assign(n_svec_ac, {0.0, 0.0});
   delsvec_c.assign(n_svec_ac, {0.0, 0.0});

@@ -46,6 +46,11 @@ void mat_class::ssw_allocate_1(ebes_class* ebes, ebeu_class* ebeu, gbes_class* g
 
 void mat_class::ssw_allocate_2() {
   const size_t s = static_cast<size_t>(n_ssw_state);
+  // Sized in the first ssw section; a later one goes on from what an
+  // earlier one left in them.
+  for (std::vector<double>* v : {&svec_ssw_old, &tol_spice_ssw, &delx_abs_ssw})
+    if (v->size() != static_cast<size_t>(n_svec_max))
+      v->assign(static_cast<size_t>(n_svec_max), 0.0);
   for (dense_table* t : {&ssw_mat, &ssw_mat_w, &ssw_ddt_sens}) t->assign(s, s, 0.0);
   ssw_sens.assign(capacity_int("mat_class::ssw_allocate_2", "n_ssw_state x n_svec",
                                static_cast<long long>(n_ssw_state) * n_svec),

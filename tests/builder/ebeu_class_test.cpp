@@ -74,14 +74,15 @@ TEST(EbeuClass, HandWorkedSeriesEntries) {
   const std::vector<double> c = {2e-9, 3e-9, 1e-9, 3e-9};
   ASSERT_EQ(b.rprm1d.size(), c.size());
   for (size_t k = 0; k < c.size(); ++k) EXPECT_DOUBLE_EQ(b.rprm1d[k], c[k]) << k;
-  EXPECT_EQ(b.map_rprm, (std::vector<std::vector<int>>{{0}, {-1}, {0}, {-1}}));
+  EXPECT_EQ(b.map_rprm.to_vectors(), (std::vector<std::vector<int>>{{0}, {-1}, {0}, {-1}}));
   EXPECT_EQ(b.ip_rprm1d, (std::vector<int>{0, 1, 2, 3, 4}));
   // c_test has one local variable and four functions, nothing else.
   EXPECT_EQ(b.n_ttllocv, 4);
   EXPECT_EQ(b.ip_locv1d, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(b.ip_aux1d, (std::vector<int>(5, 0)));
-  ASSERT_EQ(b.var_index[0].size(), 4u);
-  EXPECT_EQ(b.var_index[0][2].size(), 2u);  // f_q: v(p), v(n)
+  x.ebeu.func_jac_1(x.run.libs.ebes.get());
+  ASSERT_EQ(b.var_index.size(), 16u);    // four functions per instance
+  EXPECT_EQ(b.var_index[2].size(), 2u);  // f_q of the first: v(p), v(n)
 
   // Node voltages of m follow each instance's own internal node; c_of_R2
   // and cur(n)_of_R2 count across X1's parameters and terminals.
@@ -174,12 +175,12 @@ TEST(EbeuClass, SourcesBindByRunningTotalsAndTakeStatementItems) {
   EXPECT_EQ(b.vr1d, (std::vector<int>{0, 1}));
   EXPECT_EQ(b.xvr1d, (std::vector<int>{0, 1}));
   EXPECT_EQ(b.iprm1d, (std::vector<int>{1, -3, 4, -3}));
-  EXPECT_EQ(b.map_iprm[2], (std::vector<int>{0, -1}));
+  EXPECT_EQ(b.map_iprm[2].to_vector(), (std::vector<int>{0, -1}));
   EXPECT_STREQ(b.sprm1d[0], "a.txt");
   EXPECT_STREQ(b.sprm1d[1], "q.txt");
-  EXPECT_EQ(b.map_sprm[2], std::vector<int>{0});
-  EXPECT_EQ(b.rprm[2], (std::vector<double>{5.0, 1000.0}));
-  EXPECT_EQ(b.map_rprm[2], (std::vector<int>{0, -1}));
+  EXPECT_EQ(b.map_sprm[2].to_vector(), std::vector<int>{0});
+  EXPECT_EQ(b.rprm[2].to_vector(), (std::vector<double>{5.0, 1000.0}));
+  EXPECT_EQ(b.map_rprm[2].to_vector(), (std::vector<int>{0, -1}));
   EXPECT_EQ(b.sv1d, (std::vector<double>{1e-3, 1e-3}));
   EXPECT_EQ(b.ig1d, (std::vector<double>{2.0, 2.0}));
   EXPECT_EQ(b.auxs1d.size(), 2u);

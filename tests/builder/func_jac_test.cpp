@@ -45,9 +45,9 @@ TEST(FuncJac, ConsecutiveRangesPerInstance) {
   EXPECT_EQ(e.ebeu.f.size(), 16u);
   EXPECT_EQ(e.ebeu.f1d_hist2.size(), 16u);
   EXPECT_EQ(e.ebeu.n_ttlfvar, 20);
-  EXPECT_EQ(e.ebeu.ip_fvar[0], (std::vector<int>{0, 1, 2, 4}));
-  EXPECT_EQ(e.ebeu.ip_fvar[1], (std::vector<int>{5, 6, 7, 9}));
-  EXPECT_EQ(e.ebeu.ip_fvar[3], (std::vector<int>{15, 16, 17, 19}));
+  EXPECT_EQ(e.ebeu.ip_fvar[0].to_vector(), (std::vector<int>{0, 1, 2, 4}));
+  EXPECT_EQ(e.ebeu.ip_fvar[1].to_vector(), (std::vector<int>{5, 6, 7, 9}));
+  EXPECT_EQ(e.ebeu.ip_fvar[3].to_vector(), (std::vector<int>{15, 16, 17, 19}));
 }
 
 // A template without functions (the ground dummy) adds nothing.
@@ -57,8 +57,8 @@ TEST(FuncJac, TemplateWithoutFunctions) {
   electrical e({"a", "b"});
   e.ebeu.func_jac_1(e.run.libs.ebes.get());
   EXPECT_EQ(e.ebeu.ip_f, (std::vector<int>{0, 0, 4}));
-  EXPECT_EQ(e.ebeu.ip_fvar[0], std::vector<int>{});
-  EXPECT_EQ(e.ebeu.ip_fvar[1], (std::vector<int>{0, 1, 2, 4}));
+  EXPECT_EQ(e.ebeu.ip_fvar[0].to_vector(), std::vector<int>{});
+  EXPECT_EQ(e.ebeu.ip_fvar[1].to_vector(), (std::vector<int>{0, 1, 2, 4}));
 }
 
 TEST(FuncJac, NoInstancesInAnyClass) {

@@ -43,6 +43,10 @@ void pack(const std::vector<std::vector<T>>& rows, std::vector<T>& flat, std::ve
     ip.push_back(static_cast<int>(flat.size()));
   }
 }
+template <class T>
+void pack(const flat_rows<T>& rows, std::vector<T>& flat, std::vector<int>& ip) {
+  pack(rows.to_vectors(), flat, ip);
+}
 
 struct records {
   stmt_test::elibs el;

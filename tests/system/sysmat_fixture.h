@@ -158,40 +158,34 @@ struct sysmat_run {
                     &e.ip_ib1d, &e.ip_vr1d})
       v->assign(static_cast<size_t>(e.n + 1), 0);
     e.i_ebes.clear();
-    e.nd.clear();
-    e.ib.clear();
-    e.in.clear();
-    e.vr.clear();
-    e.ip_fvar.clear();
-    e.var_kind.clear();
-    e.var_index.clear();
-    e.var_ddt.clear();
+    std::vector<std::vector<int>> nd, ib, in, vr, ip_fvar, deps;
     int fvar = 0;
     for (size_t i = 0; i < list.size(); i++) {
       const int t = ebe(list[i].name);
       e.i_ebes.push_back(t);
-      e.nd.push_back(list[i].nodes);
-      e.ib.push_back(list[i].branches);
-      e.in.push_back({});
-      e.vr.push_back({});
+      nd.push_back(list[i].nodes);
+      ib.push_back(list[i].branches);
+      in.push_back({});
+      vr.push_back({});
       e.ip_nd1d[i + 1] = e.ip_nd1d[i] + ebes->n_nd[t];
       e.ip_aux1d[i + 1] = e.ip_aux1d[i] + ebes->n_aux[t];
       e.ip_auxs1d[i + 1] = e.ip_auxs1d[i] + ebes->n_auxs[t];
       e.ip_locv1d[i + 1] = e.ip_locv1d[i] + ebes->n_locv[t];
       e.ip_f[i + 1] = e.ip_f[i] + ebes->n_func[t];
-      e.ip_fvar.emplace_back();
-      e.var_kind.emplace_back();
-      e.var_index.emplace_back();
-      e.var_ddt.emplace_back();
+      ip_fvar.emplace_back();
       for (int k = 0; k < ebes->n_func[t]; k++) {
         const size_t len = static_cast<size_t>(ebes->n_fvar[ebes->func_base[t] + k]);
-        e.ip_fvar[i].push_back(fvar);
+        ip_fvar[i].push_back(fvar);
         fvar += static_cast<int>(len);
-        e.var_kind[i].emplace_back(len, 0);
-        e.var_index[i].emplace_back(len, 0);
-        e.var_ddt[i].emplace_back(len, 0);
+        deps.emplace_back(len, 0);
       }
     }
+    e.nd = nd;
+    e.ib = ib;
+    e.in = in;
+    e.vr = vr;
+    e.ip_fvar = ip_fvar;
+    for (flat_rows<int>* v : {&e.var_kind, &e.var_index, &e.var_ddt}) *v = deps;
     e.n_ttlnd = e.ip_nd1d.back();
     e.n_ttlaux = e.ip_aux1d.back();
     e.n_ttlauxs = e.ip_auxs1d.back();

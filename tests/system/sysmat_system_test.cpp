@@ -254,8 +254,9 @@ TEST(SysmatSystem, IndependentBranchIsAStartupAuxOnlyInStartup) {
     if (std::string(r.type) == "ssw") run.solve->ssw = 1;
     if (std::string(r.type) == "startup") run.solve->startup = 1;
     run.mat.ebeu_mat_1a(run.ebes.get(), &run.ebeu, &run.cct, run.solve.get(), run.cf.get());
-    EXPECT_EQ(run.ebeu.var_kind[1][1][2], r.code) << r.type;
-    EXPECT_EQ(run.ebeu.var_index[1][1][2], 0) << r.type;  // the source's first (start-up) aux
+    const size_t f = static_cast<size_t>(run.ebeu.ip_f[1] + 1);
+    EXPECT_EQ(run.ebeu.var_kind[f][2], r.code) << r.type;
+    EXPECT_EQ(run.ebeu.var_index[f][2], 0) << r.type;  // the source's first (start-up) aux
   }
 }
 
