@@ -44,7 +44,7 @@ struct ssw_env : trns_env {
     run_records& u = *run;
     return {u.ebes.get(), u.gbes.get(), ejac.data(), gjac.data(), &u.ebeu,
             &u.gbeu,      &u.dbeu,      &u.xbeu,     u.cct.get(), solve.get(),
-            &u.mat,       flags.get(),  nullptr,     &mc,         nullptr};
+            &u.mat,       flags.get(),  nullptr,     &mc,         &ctx.stamps};
   }
   // The residual and Jacobian of the present svec at the end of a step of
   // delt from svec_hist1.
@@ -64,7 +64,7 @@ struct ssw_env : trns_env {
     m.ssw_x = x;
     ssw_begin_period(&m);
     std::streambuf* old = std::cout.rdbuf(nullptr);
-    solve_ssw_1(false, r, run->cct.get(), &m);
+    solve_ssw_1(false, context());
     std::cout.rdbuf(old);
     std::vector<double> end(x.size());
     for (size_t j = 0; j < x.size(); j++) end[j] = m.svec[m.ssw_state_col[j]];
@@ -194,7 +194,7 @@ TEST(SswShooting, SquareWaveRcEqualsThePeriodicClosedForm) {
       "outvar: vout=nodev_of_out\n",
       "ssw_period=1m back_euler=yes ssw_chk_rhs2=yes ssw_chk_spice=no", {"clock", "r", "c"});
   testing::internal::CaptureStdout();
-  const bool converged = solve_ssw(e.r, e.run->cct.get(), &e.mat(), e.run->cf.get());
+  const bool converged = solve_ssw(e.context());
   const std::string log = testing::internal::GetCapturedStdout();
   for (auto& os : e.solve->out_stream) os.close();
   EXPECT_TRUE(converged) << log;
