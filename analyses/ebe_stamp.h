@@ -10,7 +10,9 @@
 // What differs between the analyses is decided when the stamp is built (by
 // the analysis's own per-instance routine, which rows and dependencies it
 // lets in) and by what the walk is handed (the integration formula of the
-// step, whether the rows of general equations take their Jacobian).
+// step, whether the rows of general equations take their Jacobian). The
+// steady state's rows and the shooting's sensitivities keep lists of their
+// own, which the other walks do not read.
 #ifndef EBE_STAMP_H
 #define EBE_STAMP_H
 

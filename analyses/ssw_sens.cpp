@@ -74,7 +74,7 @@ void ebce_mat_3_ssw(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class
   if (ebes->ground_dummy[t]) return;
   // The derivative of dependency k of function j, for every state:
   // ssw_ddt_sens[s] += sign g S[c].
-  auto add_dependency = [&](int j, int k, int base, int s, double sign) {
+  auto record_dependency = [&](int j, int k, int base, int s, double sign) {
     double** table = ebe_derivative_table(jac, ebes->var_flag[base + k], ebe_pass::ssw_sens);
     if (table == nullptr) ebe_kind_halt(ebes->var_flag[base + k]);
     const size_t ii = static_cast<size_t>(i), jj = static_cast<size_t>(j),
@@ -93,7 +93,7 @@ void ebce_mat_3_ssw(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class
       // q' = i_U - f_U: the ordinary dependencies and the terminal current.
       const int s = mat->ssw_col_to_state[mat->offs_locv + mat->func_locv[f]];
       for (int k = 0; k < n; k++)
-        if (!ebes->l_ddt[base + k] && has_entry(k)) add_dependency(j, k, base, s, -1.0);
+        if (!ebes->l_ddt[base + k] && has_entry(k)) record_dependency(j, k, base, s, -1.0);
       stamp->add_sens(s, nullptr, 1.0, mat->offs_ndcur + ebeu->kcl_index[mat->func_nd[f]]);
     } else if (ebes->is_gnrl[g]) {
       const int r = mat->func_to_ebce_row[f];
@@ -106,7 +106,7 @@ void ebce_mat_3_ssw(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class
         if (!has_entry(k)) continue;
         if (ebe_derivative_table(jac, ebes->var_flag[base + k], ebe_pass::ssw_sens) == nullptr)
           ebe_kind_halt(ebes->var_flag[base + k]);
-        if (!ebes->l_ddt[base + k]) add_dependency(j, k, base, s, 1.0);
+        if (!ebes->l_ddt[base + k]) record_dependency(j, k, base, s, 1.0);
       }
     }
   }
