@@ -12,6 +12,8 @@
 #include "element_pass.h"
 #include "enum1.h"
 #include "mat_class.h"
+#include "ssw_pass.h"
+#include "ssw_sens.h"
 #include "trns_terms.h"
 
 namespace {
@@ -60,6 +62,9 @@ ebe_stamp::ebe_stamp(ebe_pass pass, ebeu_class* e) : pass_(pass) {
   rhs_at_.assign(1, 0);
   val_at_.assign(1, 0);
   cur_at_.assign(1, 0);
+  ssw_rhs_at_.assign(1, 0);
+  ssw_val_at_.assign(1, 0);
+  sens_at_.assign(1, 0);
   zero_.reserve(n);
 }
 
@@ -90,6 +95,9 @@ void ebe_stamp::end_instance() {
   rhs_at_.push_back(static_cast<int>(rhs_.size()));
   val_at_.push_back(static_cast<int>(val_.size()));
   cur_at_.push_back(static_cast<int>(cur_.size()));
+  ssw_rhs_at_.push_back(static_cast<int>(ssw_rhs_.size()));
+  ssw_val_at_.push_back(static_cast<int>(ssw_val_.size()));
+  sens_at_.push_back(static_cast<int>(sens_.size()));
 }
 
 void ebe_stamp::zero_currents(int first, int count) {
@@ -192,6 +200,54 @@ void ebe_stamp::node_currents(int i, const ddt_formula& d, bool zero_first, ebeu
   }
 }
 
+void ebe_stamp::scatter_ssw_trns(int i, const ddt_formula& d, const ebeu_class* e,
+                                 mat_class* mat) const {
+  double* rhs_m = mat->sys.rhs.data();
+  const double* f = e->f.data();
+  const double* svec = mat->svec.data();
+  for (int k = ssw_rhs_at_[i]; k < ssw_rhs_at_[i + 1]; k++) {
+    const ssw_rhs_op& o = ssw_rhs_[k];
+    switch (o.kind) {
+      case ssw_rhs_op::current: {
+        double rhs = svec[o.ic] - f[o.f];
+        if (o.q >= 0) {
+          const double prev =
+              d.kind == ddt_formula::trz ? mat->svec_hist1[o.ic] - e->f1d_hist1[o.f] : 0.0;
+          rhs -= d.quotient(svec[o.q], mat->svec_hist1[o.q], 0.0, prev);
+        }
+        rhs_m[o.row] = rhs;
+        break;
+      }
+      case ssw_rhs_op::locv:
+        rhs_m[o.row] = f[o.f] - svec[o.q];
+        break;
+      case ssw_rhs_op::equation:
+        rhs_m[o.row] = f[o.f];
+        break;
+    }
+  }
+  double* val = mat->sys.m.val.data();
+  for (int k = ssw_val_at_[i]; k < ssw_val_at_[i + 1]; k++) {
+    const ssw_val_op& o = ssw_val_[k];
+    if (o.src != nullptr)
+      val[o.entry] += o.sign * *o.src;
+    else
+      val[o.entry] -= o.c0 ? d.c0 : 1.0;
+  }
+}
+
+void ebe_stamp::scatter_sens(int i, mat_class* mat) const {
+  const int n = mat->n_ssw_state;
+  const double* sens = mat->ssw_sens.data();
+  const int* offs = mat->ssw_sens_offs.data();
+  for (int k = sens_at_[i]; k < sens_at_[i + 1]; k++) {
+    const sens_op& o = sens_[k];
+    const double g = o.src != nullptr ? o.sign * *o.src : o.sign;
+    double* row = mat->ssw_ddt_sens[static_cast<size_t>(o.state)];
+    for (int l = 0; l < n; l++) row[l] += g * sens[offs[l] + o.col];
+  }
+}
+
 bool section_stamps::fits(const ebes_class* ebes, const ebes1_class* jac, const ebeu_class* ebeu,
                           const mat_class* mat) const {
   return ebes == ebes_ && jac == jac_ && ebeu == ebeu_ && mat == mat_ &&
@@ -223,6 +279,12 @@ ebe_stamp& section_stamps::get(ebe_pass pass, ebes_class* ebes, ebes1_class* jac
         break;
       case ebe_pass::startup:
         ebce_mat_3_startup(t, i, ebes, &jac[t], ebeu, mat, s.get());
+        break;
+      case ebe_pass::ssw_trns:
+        ebce_mat_3_ssw_trns(t, i, ebes, &jac[t], ebeu, mat, s.get());
+        break;
+      case ebe_pass::ssw_sens:
+        ebce_mat_3_ssw(t, i, ebes, &jac[t], ebeu, mat, s.get());
         break;
       default:
         ebce_mat_3_trns(t, i, ebes, &jac[t], ebeu, mat, s.get());

@@ -10,7 +10,9 @@
 // What differs between the analyses is decided when the stamp is built (by
 // the analysis's own per-instance routine, which rows and dependencies it
 // lets in) and by what the walk is handed (the integration formula of the
-// step, whether the rows of general equations take their Jacobian).
+// step, whether the rows of general equations take their Jacobian). The
+// steady state's rows and the shooting's sensitivities keep lists of their
+// own, which the other walks do not read.
 #ifndef EBE_STAMP_H
 #define EBE_STAMP_H
 
@@ -29,8 +31,10 @@ class mat_class;
 struct pass_scratch;
 struct ddt_formula;
 
-// The analyses whose electrical pass runs on a stamp.
-enum class ebe_pass { dc, startup, trns, count };
+// The analyses whose electrical pass runs on a stamp: the steady state has
+// two, its Newton step (ssw_trns) and the derivative sensitivities of the
+// shooting (ssw_sens).
+enum class ebe_pass { dc, startup, trns, ssw_trns, ssw_sens, count };
 
 // Derivative table of a dependency kind code as the pass takes it; nullptr
 // for a kind the pass does not know (the start-up pass reads the start-up
@@ -85,6 +89,38 @@ class ebe_stamp {
   // cur_nd[first, first + count) cleared before the currents.
   void zero_currents(int first, int count);
 
+  // The steady-state pass, on its own layout (every KCL function a
+  // terminal-current row, every d/dt local variable a defining row): its
+  // rows assigned, its entries added to, in the order recorded.
+  void scatter_ssw_trns(int i, const ddt_formula& d, const ebeu_class* ebeu, mat_class* mat) const;
+  // rhs_m[row] = svec[ic] - f[f], less the quotient of the local variable
+  // at column q when q >= 0 (a KCL function's terminal-current row).
+  void add_current_row(int row, int f, int ic, int q) {
+    ssw_rhs_.push_back({ssw_rhs_op::current, row, f, ic, q});
+  }
+  // rhs_m[row] = f[f] - svec[q] (the function that defines a local
+  // variable).
+  void add_locv_row(int row, int f, int q) { ssw_rhs_.push_back({ssw_rhs_op::locv, row, f, 0, q}); }
+  // rhs_m[row] = f[f] (a general equation).
+  void add_equation_row(int row, int f) {
+    ssw_rhs_.push_back({ssw_rhs_op::equation, row, f, 0, -1});
+  }
+  // val_m[entry] += sign x *src.
+  void add_signed(int entry, const double* src, double sign) {
+    ssw_val_.push_back({entry, src, sign, false});
+  }
+  // val_m[entry] -= c0, or -= 1 when not c0.
+  void subtract_constant(int entry, bool c0) { ssw_val_.push_back({entry, nullptr, 0.0, c0}); }
+
+  // The shooting's derivative sensitivities of instance i added into
+  // ssw_ddt_sens.
+  void scatter_sens(int i, mat_class* mat) const;
+  // Row state of ssw_ddt_sens += g times the sensitivities of column col,
+  // g = sign x *src (sign alone without src).
+  void add_sens(int state, const double* src, double sign, int col) {
+    sens_.push_back({state, col, src, sign});
+  }
+
  private:
   // Where the argument slices of the instances start.
   struct slices {
@@ -117,6 +153,21 @@ class ebe_stamp {
   struct zero_range {
     int first, count;
   };
+  struct ssw_rhs_op {
+    enum kind_t { current, locv, equation } kind;
+    int row, f, ic, q;
+  };
+  struct ssw_val_op {
+    int entry;
+    const double* src;  // nullptr: a constant
+    double sign;
+    bool c0;
+  };
+  struct sens_op {
+    int state, col;
+    const double* src;
+    double sign;
+  };
 
   ebe_pass pass_;
   std::vector<call_entry> calls_;
@@ -130,6 +181,11 @@ class ebe_stamp {
   std::vector<cur_op> cur_;
   std::vector<zero_range> zero_;  // per instance; count 0 for none
   std::vector<int> rows_, entries_;
+  // The steady-state lists, with their per-instance starts.
+  std::vector<int> ssw_rhs_at_, ssw_val_at_, sens_at_;
+  std::vector<ssw_rhs_op> ssw_rhs_;
+  std::vector<ssw_val_op> ssw_val_;
+  std::vector<sens_op> sens_;
 };
 
 // The stamps of the present section, one per analysis that has run in it,

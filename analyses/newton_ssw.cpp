@@ -85,7 +85,7 @@ void form_jac_rhs_ssw_trns(const newton_records& r) {
   r.flags->flag_limited = 0;
   if (r.has_e()) {
     ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
-    ebce_mat_2_ssw_trns(r.ebes, r.ebes1, r.ebeu, r.solve, r.cct, r.mat, r.flags, r.dp, r.math_cnst);
+    ebce_mat_2_ssw_trns(r);
   }
   if (r.has_g()) gbce_mat_2(r.gbes, r.gbes1, r.gbeu, r.mat, r.solve, r.flags, r.dp, r.math_cnst);
 }
@@ -93,7 +93,7 @@ void form_jac_rhs_ssw_trns(const newton_records& r) {
 void find_functions_ssw_trns(const newton_records& r) {
   if (r.has_e()) {
     ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
-    find_ebe_func_ssw_trns(r.ebes, r.ebes1, r.ebeu, r.solve, r.flags, r.dp, r.math_cnst);
+    find_ebe_func_ssw_trns(r);
   }
   if (r.has_g()) gbce_mat_2(r.gbes, r.gbes1, r.gbeu, r.mat, r.solve, r.flags, r.dp, r.math_cnst);
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "analysis_context.h"
 #include "break_times.h"
 #include "cct_class.h"
 #include "circuit_file.h"
@@ -40,16 +41,15 @@ namespace {
 // One period from t_start to t_start + T.
 class period {
  public:
-  period(bool final, const result_records& r, cct_class* cct, mat_class* mat)
+  period(bool final, analysis_context& c)
       : final_(final),
-        r_(r),
-        s_(r.solve),
-        fl_(r.flags),
-        cct_(cct),
-        mat_(mat),
-        nr_{r.ebes, r.gbes,  r.ebes1, r.gbes1, r.ebeu, r.gbeu,      r.dbeu, r.xbeu,
-            cct,    r.solve, mat,     r.flags, r.dp,   r.math_cnst, nullptr},
-        ctl_(r, cct, mat) {}
+        r_(c.results()),
+        s_(r_.solve),
+        fl_(r_.flags),
+        cct_(c.ac.cct),
+        mat_(c.ac.mat),
+        nr_(c.newton()),
+        ctl_(r_, cct_, mat_) {}
 
   void run();
 
@@ -76,7 +76,7 @@ class period {
   flags_class* fl_;
   cct_class* cct_;
   mat_class* mat_;
-  newton_records nr_;
+  const newton_records nr_;  // the Newton view, with the section's stamps
   step_controller ctl_;
   double t_end_ = 0;
 
@@ -142,8 +142,7 @@ void period::progress(int i) {
 // of the start point, which the trapezoidal rule keeps as history, also
 // after a linear step, whose own pass saw the point before its solve.
 void period::derivative_sensitivities() {
-  find_ssw_trz_1(r_.ebes, r_.gbes, r_.ebes1, r_.gbes1, r_.ebeu, r_.gbeu, s_, mat_, fl_, r_.dp,
-                 r_.math_cnst);
+  find_ssw_trz_1(nr_);
 }
 
 bool period::solve_step() {
@@ -278,10 +277,17 @@ void write_ssw_mat(const mat_class* m) {
 // solve, damped as the section asks.
 class shooting : public newton_skeleton {
  public:
-  shooting(const result_records& r, cct_class* cct, mat_class* mat, const circuit_file* cf)
-      : newton_skeleton("solve_ssw", true), r_(r), s_(r.solve), cct_(cct), m_(mat), cf_(cf) {}
+  explicit shooting(analysis_context& c)
+      : newton_skeleton("solve_ssw", true),
+        c_(c),
+        r_(c.results()),
+        s_(r_.solve),
+        cct_(c.ac.cct),
+        m_(c.ac.mat),
+        cf_(c.cf) {}
 
  private:
+  analysis_context& c_;
   const result_records& r_;
   solve_class* s_;
   cct_class* cct_;
@@ -299,7 +305,7 @@ class shooting : public newton_skeleton {
     const int n = m_->n_ssw_state;
     ssw_begin_period(m_);
     if (free_period()) s_->ssw_pin_prev = s_->ssw_pin;
-    solve_ssw_1(false, r_, cct_, m_);
+    solve_ssw_1(false, c_);
     double sum = 0.0;
     for (int j = 0; j < n; j++) {
       m_->ssw_x[j] = m_->svec[m_->ssw_state_col[j]];
@@ -397,11 +403,14 @@ void ssw_begin_period(mat_class* mat) {
   }
 }
 
-void solve_ssw_1(bool final, const result_records& r, cct_class* cct, mat_class* mat) {
-  period(final, r, cct, mat).run();
+void solve_ssw_1(bool final, analysis_context& c) {
+  period(final, c).run();
 }
 
-bool solve_ssw(const result_records& r, cct_class* cct, mat_class* mat, const circuit_file* cf) {
+bool solve_ssw(analysis_context& c) {
+  const result_records& r = c.results();
+  cct_class* cct = c.ac.cct;
+  mat_class* mat = c.ac.mat;
   solve_class* s = r.solve;
   const int n = mat->n_ssw_state;
   if (n == 0) halt_lines({"solve_ssw: n_statevar = 0?!", "   Halting..."});
@@ -412,7 +421,7 @@ bool solve_ssw(const result_records& r, cct_class* cct, mat_class* mat, const ci
   check_lmttstep(r.ebes, r.gbes, r.ebeu, r.gbeu, cct);
   const double window_end = r.flags->t_end + s->time_epsilon;
   for (int j = 0; j < n; j++) mat->ssw_x[j] = mat->svec[mat->ssw_state_col[j]];
-  const bool done = shooting(r, cct, mat, cf).iterate(s->ssw_itmax_newton);
+  const bool done = shooting(c).iterate(s->ssw_itmax_newton);
   // The count of the iterations made, as the lines below print it.
   if (!done) s->ssw_iter_newton = std::max(s->ssw_itmax_newton, 0);
   if (!done) ssw_warning();
@@ -423,7 +432,7 @@ bool solve_ssw(const result_records& r, cct_class* cct, mat_class* mat, const ci
       if (s->out_tend[b] == window_end)
         s->out_tend[b] = r.flags->t_start + s->ssw_period + s->time_epsilon;
   std::cout << "solve_ssw: calling solve_ssw_1 for one more trns step" << '\n';
-  solve_ssw_1(true, r, cct, mat);
+  solve_ssw_1(true, c);
   std::cout << "solve_ssw ends, slv->ssw_iter_newton=" << s->ssw_iter_newton << '\n';
   return done;
 }

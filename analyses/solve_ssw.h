@@ -14,23 +14,21 @@
 #ifndef SOLVE_SSW_H
 #define SOLVE_SSW_H
 
-#include "result_lines.h"
-
-class cct_class;
 class mat_class;
-class circuit_file;
+class solve_class;
+struct analysis_context;
 
 // The section's shooting iterations and final period; returns false when
 // the iterations did not converge (a warning, the final period is written
 // all the same).
-bool solve_ssw(const result_records& r, cct_class* cct, mat_class* mat, const circuit_file* cf);
+bool solve_ssw(analysis_context& c);
 // The start of a shooting period: ssw_x as its start state, written into
 // svec and kept in ssw_x_start, every sensitivity block the unit vector of
 // its state's column.
 void ssw_begin_period(mat_class* mat);
 // One period from t_start: a shooting period (final false) builds ssw_mat
 // at its end, the final period writes the result lines.
-void solve_ssw_1(bool final, const result_records& r, cct_class* cct, mat_class* mat);
+void solve_ssw_1(bool final, analysis_context& c);
 // The per-entry tolerances and changes between the ends of two periods.
 void ssw_compute_norm_spice(mat_class* mat, solve_class* solve);
 

@@ -14,6 +14,7 @@
 #include "gbeu_class.h"
 #include "halt.h"
 #include "mat_class.h"
+#include "newton_skeleton.h"
 #include "solve_class.h"
 #include "trns_terms.h"
 
@@ -36,62 +37,78 @@ int current_col(const ebeu_class* e, const mat_class* mat, int f) {
   return mat->offs_ndcur + e->kcl_index[mat->func_nd[f]];
 }
 
-// Every entry of function j of instance i (template t) set to zero.
-void clear_function(const ebes_class* ebes, const ebeu_class* e, mat_class* mat, int t, int i,
-                    int j) {
-  for (int k = 0; k < ebes->n_fvar[ebes->func_base[t] + j]; k++) {
-    const int m = entry_of(e, mat, i, j, k);
-    if (m != -1) mat->sys.m.val[m] = 0.0;
-  }
-}
+// What one instance's pass records into its stamp.
+struct ssw_recorder {
+  const ebes_class* ebes;
+  const ebes1_class* jac;
+  const ebeu_class* e;
+  const mat_class* mat;
+  ebe_stamp* stamp;
+  int t, i;
 
-// The ordinary dependencies of function j of instance i added into their
-// entries, times sign.
-void add_derivatives(const ebes_class* ebes, const ebes1_class* jac, const ebeu_class* e,
-                     mat_class* mat, int t, int i, int j, double sign) {
-  const int base = ebes->fvar_start[t][j];
-  for (int k = 0; k < ebes->n_fvar[ebes->func_base[t] + j]; k++) {
-    if (ebes->l_ddt[base + k]) continue;
-    const int m = entry_of(e, mat, i, j, k);
-    double** table = ebe_derivative_table(jac, ebes->var_flag[base + k]);
-    if (m == -1 || table == nullptr) continue;
-    mat->sys.m.val[m] += sign * table[j][ebes->var_number[base + k]];
+  // Every entry of function j, which the pass clears first.
+  void clear_function(int j) const {
+    for (int k = 0; k < ebes->n_fvar[ebes->func_base[t] + j]; k++) {
+      const int m = entry_of(e, mat, i, j, k);
+      if (m != -1) stamp->clear_entry(m);
+    }
   }
-}
-
-// KCL function j of instance i: its terminal-current row and, with a d/dt
-// term, the row that defines its local variable.
-void kcl_function(int t, int i, int j, const ddt_formula& d, const ebes_class* ebes,
-                  const ebes1_class* jac, const ebeu_class* e, mat_class* mat) {
-  const int f = e->ip_f[i] + j, g = ebes->func_base[t] + j;
-  const int row = row_of(mat, f);
-  if (row == -1) return;
-  const int ic = current_col(e, mat, f);
-  double rhs = mat->svec[ic] - e->f[f];
-  add_derivatives(ebes, jac, e, mat, t, i, j, -1.0);
-  if (mat->func_ddt[f] == 1) {
-    const int q = mat->offs_locv + mat->func_locv[f];
-    const double prev = d.kind == ddt_formula::trz ? mat->svec_hist1[ic] - e->f1d_hist1[f] : 0.0;
-    rhs -= d.quotient(mat->svec[q], mat->svec_hist1[q], 0.0, prev);
+  // The ordinary dependencies of function j added into their entries,
+  // times sign.
+  void add_derivatives(int j, double sign) const {
+    const int base = ebes->fvar_start[t][j];
+    for (int k = 0; k < ebes->n_fvar[ebes->func_base[t] + j]; k++) {
+      if (ebes->l_ddt[base + k]) continue;
+      const int m = entry_of(e, mat, i, j, k);
+      double** table = ebe_derivative_table(jac, ebes->var_flag[base + k], ebe_pass::ssw_trns);
+      if (m == -1 || table == nullptr) continue;
+      stamp->add_signed(m, &table[j][ebes->var_number[base + k]], sign);
+    }
+  }
+  // The clears of function j: a KCL function's or an equation's entries,
+  // with a d/dt local variable its -1 and the defining function's entries.
+  void clears(int j) const {
+    const int g = ebes->func_base[t] + j;
+    if (!ebes->is_kcl[g] && !ebes->is_gnrl[g]) return;
+    clear_function(j);
+    if (!ebes->is_kcl[g] || mat->func_ddt[e->ip_f[i] + j] != 1) return;
     const int base = ebes->fvar_start[t][j];
     for (int k = 0; k < ebes->n_fvar[g]; k++) {
-      if (!ebes->l_ddt[base + k]) continue;
-      const int m = entry_of(e, mat, i, j, k);
-      if (m != -1) mat->sys.m.val[m] -= d.c0;
       const int x = mat->jac_to_ebce_locv[e->ip_fvar[i][j] + k];
-      if (x != -1) mat->sys.m.val[mat->ebce_to_m[x]] -= 1.0;
+      if (ebes->l_ddt[base + k] && x != -1) stamp->clear_entry(mat->ebce_to_m[x]);
     }
-    // The defining function: f_g - q.
-    const int k_def = ebes->kcl_locv_func[g];
-    const int f_def = e->ip_f[i] + k_def;
-    const int row_def = row_of(mat, f_def);
-    if (row_def != -1) {
-      mat->sys.rhs[row_def] = e->f[f_def] - mat->svec[q];
-      add_derivatives(ebes, jac, e, mat, t, i, k_def, 1.0);
-    }
+    clear_function(ebes->kcl_locv_func[g]);
   }
-  mat->sys.rhs[row] = rhs;
-}
+  // KCL function j: its terminal-current row and, with a d/dt term, the
+  // row that defines its local variable.
+  void kcl_function(int j) const {
+    const int f = e->ip_f[i] + j, g = ebes->func_base[t] + j;
+    const int row = row_of(mat, f);
+    if (row == -1) return;
+    add_derivatives(j, -1.0);
+    int q = -1;
+    if (mat->func_ddt[f] == 1) {
+      q = mat->offs_locv + mat->func_locv[f];
+      const int base = ebes->fvar_start[t][j];
+      for (int k = 0; k < ebes->n_fvar[g]; k++) {
+        if (!ebes->l_ddt[base + k]) continue;
+        const int m = entry_of(e, mat, i, j, k);
+        if (m != -1) stamp->subtract_constant(m, true);
+        const int x = mat->jac_to_ebce_locv[e->ip_fvar[i][j] + k];
+        if (x != -1) stamp->subtract_constant(mat->ebce_to_m[x], false);
+      }
+      // The defining function: f_g - q.
+      const int k_def = ebes->kcl_locv_func[g];
+      const int f_def = e->ip_f[i] + k_def;
+      const int row_def = row_of(mat, f_def);
+      if (row_def != -1) {
+        stamp->add_locv_row(row_def, f_def, q);
+        add_derivatives(k_def, 1.0);
+      }
+    }
+    stamp->add_current_row(row, f, current_col(e, mat, f), q);
+  }
+};
 
 // A free period's record of row r in the period's last step, before the
 // row's integration term: for an equation or control row the model's value
@@ -122,23 +139,8 @@ void clear_ssw_pass_flags(flags_class* flags) {
   flags->trns = flags->ssw = flags->function = flags->jacobian = flags->trns_first = F;
 }
 
-void ebe_init_func_jac_ssw_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat) {
-  for (int i = 0; i < ebeu->n; i++) {
-    const int t = ebeu->i_ebes[i];
-    for (int j = 0; j < ebes->n_func[t]; j++) {
-      const int g = ebes->func_base[t] + j;
-      if (!ebes->is_kcl[g] && !ebes->is_gnrl[g]) continue;
-      clear_function(ebes, ebeu, mat, t, i, j);
-      if (!ebes->is_kcl[g] || mat->func_ddt[ebeu->ip_f[i] + j] != 1) continue;
-      // The local variable's row: its -1 and the defining function's entries.
-      const int base = ebes->fvar_start[t][j];
-      for (int k = 0; k < ebes->n_fvar[g]; k++) {
-        const int x = mat->jac_to_ebce_locv[ebeu->ip_fvar[i][j] + k];
-        if (ebes->l_ddt[base + k] && x != -1) mat->sys.m.val[mat->ebce_to_m[x]] = 0.0;
-      }
-      clear_function(ebes, ebeu, mat, t, i, ebes->kcl_locv_func[g]);
-    }
-  }
+void ebe_init_func_jac_ssw_trns(const ebe_stamp& stamp, mat_class* mat) {
+  stamp.clear_entries(mat);
 }
 
 void assign_kcl_ssw_trns(ebes_class* ebes, ebeu_class* ebeu, cct_class*, mat_class* mat) {
@@ -158,35 +160,38 @@ void assign_kcl_ssw_trns(ebes_class* ebes, ebeu_class* ebeu, cct_class*, mat_cla
 }
 
 void ebce_mat_3_ssw_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                         solve_class* solve, mat_class* mat) {
-  const ddt_formula d = present_formula(solve);
+                         mat_class* mat, ebe_stamp* stamp) {
+  const ssw_recorder rec = {ebes, jac, ebeu, mat, stamp, t, i};
+  for (int j = 0; j < ebes->n_func[t]; j++) rec.clears(j);
+  // A ground dummy's model is not called: its entries stay cleared.
+  if (ebes->ground_dummy[t]) return;
   for (int j = 0; j < ebes->n_func[t]; j++) {
     const int g = ebes->func_base[t] + j, f = ebeu->ip_f[i] + j;
     if (ebes->is_kcl[g]) {
-      kcl_function(t, i, j, d, ebes, jac, ebeu, mat);
+      rec.kcl_function(j);
     } else if (ebes->is_gnrl[g]) {
       const int row = row_of(mat, f);
       if (row == -1) continue;
-      mat->sys.rhs[row] = ebeu->f[f];
-      add_derivatives(ebes, jac, ebeu, mat, t, i, j, 1.0);
+      stamp->add_equation_row(row, f);
+      rec.add_derivatives(j, 1.0);
     }
   }
 }
 
-void ebce_mat_2_ssw_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve_class* solve,
-                         cct_class* cct, mat_class* mat, flags_class* flags, dp_class* dp,
-                         math_cnst_class* math_cnst) {
-  set_ssw_pass_flags(flags, solve, true);
-  ebe_init_func_jac_ssw_trns(ebes, ebeu, mat);
-  assign_kcl_ssw_trns(ebes, ebeu, cct, mat);
-  const pass_scratch s = ebe_scratch(ebes);
-  for (int i = 0; i < ebeu->n; i++) {
-    const int t = ebeu->i_ebes[i];
-    if (ebes->ground_dummy[t]) continue;
-    call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
-    ebce_mat_3_ssw_trns(t, i, ebes, &jac[t], ebeu, solve, mat);
+void ebce_mat_2_ssw_trns(const newton_records& r) {
+  set_ssw_pass_flags(r.flags, r.solve, true);
+  ebe_stamp& stamp = r.stamps->get(ebe_pass::ssw_trns, r.ebes, r.ebes1, r.ebeu, r.mat);
+  stamp.bind(r.ebeu, r.flags);
+  ebe_init_func_jac_ssw_trns(stamp, r.mat);
+  assign_kcl_ssw_trns(r.ebes, r.ebeu, r.cct, r.mat);
+  const ddt_formula d = present_formula(r.solve);
+  const pass_scratch s = ebe_scratch(r.ebes);
+  for (int i = 0; i < r.ebeu->n; i++) {
+    if (r.ebes->ground_dummy[r.ebeu->i_ebes[i]]) continue;
+    stamp.call(i, s, r.ebes1, r.flags, r.dp, r.math_cnst);
+    stamp.scatter_ssw_trns(i, d, r.ebeu, r.mat);
   }
-  clear_ssw_pass_flags(flags);
+  clear_ssw_pass_flags(r.flags);
 }
 
 void add_ssw_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat) {
@@ -217,13 +222,13 @@ void add_ssw_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, 
   }
 }
 
-void find_ebe_func_ssw_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                            solve_class* solve, flags_class* flags, dp_class* dp,
-                            math_cnst_class* math_cnst) {
-  set_ssw_pass_flags(flags, solve, false);
-  const pass_scratch s = ebe_scratch(ebes);
-  for (int i = 0; i < ebeu->n; i++)
-    if (!ebes->ground_dummy[ebeu->i_ebes[i]])
-      call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
-  clear_ssw_pass_flags(flags);
+void find_ebe_func_ssw_trns(const newton_records& r) {
+  set_ssw_pass_flags(r.flags, r.solve, false);
+  ebe_stamp& stamp = r.stamps->get(ebe_pass::ssw_trns, r.ebes, r.ebes1, r.ebeu, r.mat);
+  stamp.bind(r.ebeu, r.flags);
+  const pass_scratch s = ebe_scratch(r.ebes);
+  for (int i = 0; i < r.ebeu->n; i++)
+    if (!r.ebes->ground_dummy[r.ebeu->i_ebes[i]])
+      stamp.call(i, s, r.ebes1, r.flags, r.dp, r.math_cnst);
+  clear_ssw_pass_flags(r.flags);
 }

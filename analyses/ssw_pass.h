@@ -10,7 +10,8 @@
 // Every function's entries are cleared and then each dependency's value is
 // added, as the transient pass does: two dependencies that share an entry
 // (an equation on x and on d/dt x) both count, the d/dt one through the
-// integration term only.
+// integration term only. The pass runs on the section's resolved stamp
+// (ebe_stamp.h), which each instance's routine below records.
 #ifndef SSW_PASS_H
 #define SSW_PASS_H
 
@@ -22,23 +23,23 @@ class cct_class;
 class solve_class;
 class mat_class;
 class flags_class;
-class dp_class;
-class math_cnst_class;
+class ebe_stamp;
+struct newton_records;
 
 // Clears the entries the pass fills (not the node rows' terminal-current
 // entries, which stay 1).
-void ebe_init_func_jac_ssw_trns(ebes_class* ebes, ebeu_class* ebeu, mat_class* mat);
+void ebe_init_func_jac_ssw_trns(const ebe_stamp& stamp, mat_class* mat);
 // The node rows: the sum of the terminal currents at each node but the
 // reference node.
 void assign_kcl_ssw_trns(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, mat_class* mat);
-// Residuals and Jacobian rows of instance i of template t (jac: the
-// template's own derivative record).
+// What instance i of template t stores in a pass (jac: the template's own
+// derivative record), into its stamp: the entries it clears and, unless it
+// is a ground dummy, whose model the pass does not call, its residual rows
+// and Jacobian entries.
 void ebce_mat_3_ssw_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                         solve_class* solve, mat_class* mat);
-// The whole electrical pass (jac: derivative records indexed by template).
-void ebce_mat_2_ssw_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve_class* solve,
-                         cct_class* cct, mat_class* mat, flags_class* flags, dp_class* dp,
-                         math_cnst_class* math_cnst);
+                         mat_class* mat, ebe_stamp* stamp);
+// The whole electrical pass, on the section's stamp.
+void ebce_mat_2_ssw_trns(const newton_records& r);
 // The integration terms of the equation and control rows with d/dt. In a
 // period of free length the step that ends the period also records, per
 // state, the row's value before its term (ssw_dxdt: the derivative of an
@@ -47,9 +48,7 @@ void ebce_mat_2_ssw_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, s
 void add_ssw_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat);
 // Function values of every electrical instance at the present point,
 // nothing scattered.
-void find_ebe_func_ssw_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                            solve_class* solve, flags_class* flags, dp_class* dp,
-                            math_cnst_class* math_cnst);
+void find_ebe_func_ssw_trns(const newton_records& r);
 
 // The flags of a steady-state pass; function values always, derivatives
 // when jacobian is set; trns_first at a period's first step.

@@ -17,6 +17,7 @@
 #include "gbeu_class.h"
 #include "halt.h"
 #include "mat_class.h"
+#include "newton_skeleton.h"
 #include "solve_class.h"
 #include "ssw_pass.h"
 #include "trns_terms.h"
@@ -33,19 +34,6 @@ void add_scaled(mat_class* mat, int s, double g, int c) {
 [[noreturn]] void ebe_kind_halt(int code) {
   std::cout << "ebce_mat_3_ssw: var_flag=" << code << " is not expected. Halting..." << '\n';
   halt_run();
-}
-
-// The derivative of dependency k of function j of instance i (record
-// base + k), for every state: ssw_ddt_sens[s] += sign g S[c].
-void add_dependency(const ebes_class* ebes, const ebes1_class* jac, const ebeu_class* e,
-                    mat_class* mat, int i, int j, int k, int base, int s, double sign) {
-  double** table = ebe_derivative_table(jac, ebes->var_flag[base + k]);
-  if (table == nullptr) ebe_kind_halt(ebes->var_flag[base + k]);
-  const size_t f = static_cast<size_t>(e->ip_f[static_cast<size_t>(i)] + j),
-               kk = static_cast<size_t>(k);
-  const int c = mat->column_of(e->var_kind[f][kk], e->var_index[f][kk], mat->ebeu_ref_node);
-  if (c < 0) return;  // the reference node does not move
-  add_scaled(mat, s, sign * table[j][ebes->var_number[base + k]], c);
 }
 
 }  // namespace
@@ -81,7 +69,21 @@ void solve_linear_ssw(int l, solve_class* solve, flags_class* flags, mat_class* 
 }
 
 void ebce_mat_3_ssw(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                    mat_class* mat) {
+                    mat_class* mat, ebe_stamp* stamp) {
+  // A ground dummy's model is not called: it adds nothing.
+  if (ebes->ground_dummy[t]) return;
+  // The derivative of dependency k of function j, for every state:
+  // ssw_ddt_sens[s] += sign g S[c].
+  auto record_dependency = [&](int j, int k, int base, int s, double sign) {
+    double** table = ebe_derivative_table(jac, ebes->var_flag[base + k], ebe_pass::ssw_sens);
+    if (table == nullptr) ebe_kind_halt(ebes->var_flag[base + k]);
+    const size_t fj = static_cast<size_t>(ebeu->ip_f[static_cast<size_t>(i)] + j),
+                 kk = static_cast<size_t>(k);
+    const int c =
+        mat->column_of(ebeu->var_kind[fj][kk], ebeu->var_index[fj][kk], mat->ebeu_ref_node);
+    if (c < 0) return;  // the reference node does not move
+    stamp->add_sens(s, &table[j][ebes->var_number[base + k]], sign, c);
+  };
   for (int j = 0; j < ebes->n_func[t]; j++) {
     const int g = ebes->func_base[t] + j, f = ebeu->ip_f[i] + j;
     const int base = ebes->fvar_start[t][j];
@@ -91,9 +93,8 @@ void ebce_mat_3_ssw(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class
       // q' = i_U - f_U: the ordinary dependencies and the terminal current.
       const int s = mat->ssw_col_to_state[mat->offs_locv + mat->func_locv[f]];
       for (int k = 0; k < n; k++)
-        if (!ebes->l_ddt[base + k] && has_entry(k))
-          add_dependency(ebes, jac, ebeu, mat, i, j, k, base, s, -1.0);
-      add_scaled(mat, s, 1.0, mat->offs_ndcur + ebeu->kcl_index[mat->func_nd[f]]);
+        if (!ebes->l_ddt[base + k] && has_entry(k)) record_dependency(j, k, base, s, -1.0);
+      stamp->add_sens(s, nullptr, 1.0, mat->offs_ndcur + ebeu->kcl_index[mat->func_nd[f]]);
     } else if (ebes->is_gnrl[g]) {
       const int r = mat->func_to_ebce_row[f];
       if (r == -1) continue;
@@ -103,25 +104,25 @@ void ebce_mat_3_ssw(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class
       const int s = mat->ssw_col_to_state[mat->ddt_col_m[row]];
       for (int k = 0; k < n; k++) {
         if (!has_entry(k)) continue;
-        if (ebe_derivative_table(jac, ebes->var_flag[base + k]) == nullptr)
+        if (ebe_derivative_table(jac, ebes->var_flag[base + k], ebe_pass::ssw_sens) == nullptr)
           ebe_kind_halt(ebes->var_flag[base + k]);
-        if (!ebes->l_ddt[base + k]) add_dependency(ebes, jac, ebeu, mat, i, j, k, base, s, 1.0);
+        if (!ebes->l_ddt[base + k]) record_dependency(j, k, base, s, 1.0);
       }
     }
   }
 }
 
-void ebce_mat_2_ssw(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve_class* solve,
-                    mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  set_ssw_pass_flags(flags, solve, true);
-  const pass_scratch s = ebe_scratch(ebes);
-  for (int i = 0; i < ebeu->n; i++) {
-    const int t = ebeu->i_ebes[i];
-    if (ebes->ground_dummy[t]) continue;
-    call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
-    ebce_mat_3_ssw(t, i, ebes, &jac[t], ebeu, mat);
+void ebce_mat_2_ssw(const newton_records& r) {
+  set_ssw_pass_flags(r.flags, r.solve, true);
+  ebe_stamp& stamp = r.stamps->get(ebe_pass::ssw_sens, r.ebes, r.ebes1, r.ebeu, r.mat);
+  stamp.bind(r.ebeu, r.flags);
+  const pass_scratch s = ebe_scratch(r.ebes);
+  for (int i = 0; i < r.ebeu->n; i++) {
+    if (r.ebes->ground_dummy[r.ebeu->i_ebes[i]]) continue;
+    stamp.call(i, s, r.ebes1, r.flags, r.dp, r.math_cnst);
+    stamp.scatter_sens(i, r.mat);
   }
-  clear_ssw_pass_flags(flags);
+  clear_ssw_pass_flags(r.flags);
 }
 
 void gbce_mat_3_ssw(int t, int i, gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu,
@@ -162,13 +163,10 @@ void gbce_mat_2_ssw(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_cl
   clear_ssw_pass_flags(flags);
 }
 
-void find_ssw_trz_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ejac, gbes1_class* gjac,
-                    ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
-                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  dense_table& d = mat->ssw_ddt_sens;
+void find_ssw_trz_1(const newton_records& r) {
+  dense_table& d = r.mat->ssw_ddt_sens;
   for (size_t s = 0; s < d.size(); s++) std::fill(d[s], d[s] + d.cols(), 0.0);
-  if (ebeu != nullptr && ebeu->n > 0)
-    ebce_mat_2_ssw(ebes, ejac, ebeu, solve, mat, flags, dp, math_cnst);
-  if (gbeu != nullptr && gbeu->n > 0)
-    gbce_mat_2_ssw(gbes, gjac, gbeu, mat, solve, flags, dp, math_cnst);
+  if (r.has_e()) ebce_mat_2_ssw(r);
+  if (r.has_g())
+    gbce_mat_2_ssw(r.gbes, r.gbes1, r.gbeu, r.mat, r.solve, r.flags, r.dp, r.math_cnst);
 }

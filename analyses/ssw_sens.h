@@ -22,6 +22,8 @@ class mat_class;
 class flags_class;
 class dp_class;
 class math_cnst_class;
+class ebe_stamp;
+struct newton_records;
 
 // Block l advanced over the step just accepted.
 void solve_linear_ssw(int l, solve_class* solve, flags_class* flags, mat_class* mat);
@@ -29,18 +31,20 @@ void solve_linear_ssw(int l, solve_class* solve, flags_class* flags, mat_class* 
 void add_ssw_terms(int l, solve_class* solve, mat_class* mat);
 
 // Derivative sensitivities of the electrical and control d/dt states, added
-// into ssw_ddt_sens (cleared by the caller) at the present point.
-void ebce_mat_2_ssw(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve_class* solve,
-                    mat_class* mat, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+// into ssw_ddt_sens (cleared by the caller) at the present point; the
+// electrical ones on the section's stamp.
+void ebce_mat_2_ssw(const newton_records& r);
+// What instance i of template t adds in that pass (jac: the template's own
+// derivative record), into its stamp: per dependency of a d/dt row the
+// state, the derivative, its sign and the column whose sensitivities it
+// scales. A ground dummy, whose model the pass does not call, adds none.
 void ebce_mat_3_ssw(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                    mat_class* mat);
+                    mat_class* mat, ebe_stamp* stamp);
 void gbce_mat_2_ssw(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class* mat,
                     solve_class* solve, flags_class* flags, dp_class* dp,
                     math_cnst_class* math_cnst);
 // ssw_ddt_sens cleared and filled by both passes at the present point.
-void find_ssw_trz_1(ebes_class* ebes, gbes_class* gbes, ebes1_class* ejac, gbes1_class* gjac,
-                    ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
-                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void find_ssw_trz_1(const newton_records& r);
 void gbce_mat_3_ssw(int t, int i, gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu,
                     mat_class* mat);
 

@@ -113,7 +113,7 @@ void call_solve_trns(run_records& r) {
 }
 
 bool call_solve_ssw(run_records& r) {
-  return solve_ssw(ac_view(r).results(), r.cct.get(), &r.mat, r.cf.get());
+  return solve_ssw(context_of(r));
 }
 
 void call_find_ebe_cur_dc(run_records& r) {

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "ebes1_class.h"
+#include "ebeu_class.h"
 #include "element_pass.h"
+#include "enum1.h"
 #include "fatal.h"
 #include "mat_class.h"
 #include "newton_skeleton.h"
@@ -17,6 +20,7 @@
 #include "solve_ssw.h"
 #include "solvec.h"
 #include "ssw_pass.h"
+#include "ssw_sens.h"
 #include "trns_fixture.h"
 
 namespace ssw_test_file {
@@ -44,7 +48,7 @@ struct ssw_env : trns_env {
     run_records& u = *run;
     return {u.ebes.get(), u.gbes.get(), ejac.data(), gjac.data(), &u.ebeu,
             &u.gbeu,      &u.dbeu,      &u.xbeu,     u.cct.get(), solve.get(),
-            &u.mat,       flags.get(),  nullptr,     &mc,         nullptr};
+            &u.mat,       flags.get(),  nullptr,     &mc,         &ctx.stamps};
   }
   // The residual and Jacobian of the present svec at the end of a step of
   // delt from svec_hist1.
@@ -64,7 +68,7 @@ struct ssw_env : trns_env {
     m.ssw_x = x;
     ssw_begin_period(&m);
     std::streambuf* old = std::cout.rdbuf(nullptr);
-    solve_ssw_1(false, r, run->cct.get(), &m);
+    solve_ssw_1(false, context());
     std::cout.rdbuf(old);
     std::vector<double> end(x.size());
     for (size_t j = 0; j < x.size(); j++) end[j] = m.svec[m.ssw_state_col[j]];
@@ -194,7 +198,7 @@ TEST(SswShooting, SquareWaveRcEqualsThePeriodicClosedForm) {
       "outvar: vout=nodev_of_out\n",
       "ssw_period=1m back_euler=yes ssw_chk_rhs2=yes ssw_chk_spice=no", {"clock", "r", "c"});
   testing::internal::CaptureStdout();
-  const bool converged = solve_ssw(e.r, e.run->cct.get(), &e.mat(), e.run->cf.get());
+  const bool converged = solve_ssw(e.context());
   const std::string log = testing::internal::GetCapturedStdout();
   for (auto& os : e.solve->out_stream) os.close();
   EXPECT_TRUE(converged) << log;
@@ -210,6 +214,64 @@ TEST(SswShooting, SquareWaveRcEqualsThePeriodicClosedForm) {
     EXPECT_NEAR(rows[k][0], 1e-5 * k, 1e-15);
     EXPECT_NEAR(rows[k][1], v, 1e-9) << "k = " << k;
   }
+}
+
+// The derivative sensitivities of one model pass against the circuit's own
+// derivatives, with every sensitivity entry distinct: the inductor's
+// i' = (v_a - v_b) / L gives (S[a] - S[b]) / L; a charge q at a terminal
+// of the capacitor or of the diode q' = i_U - f_U (the terminal current less
+// the element's other current, none for the capacitor) gives S[i_U] less
+// the model's df_U/dv times S[v] (the diode's conductance, is / vt at 0 V).
+TEST(SswSensitivities, DerivativeSensitivitiesEqualTheCircuitsDerivatives) {
+  const double inductance = 2e-3;
+  ssw_env e(
+      "refnode 0\n"
+      "eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+      "eelement type=r name=R1 p=in n=a r=1\n"
+      "eelement type=l name=L1 p=a n=b l=2m\n"
+      "eelement type=c name=C1 p=b n=c c=3u\n"
+      "eelement type=r name=R2 p=c n=0 r=5\n"
+      "eelement type=diode_spice_1 name=D1 p=c n=0 is=1m cjo=10p\n"
+      "outvar: vout=nodev_of_c\n",
+      "ssw_period=1m trapezoidal=yes", {"vsrcdc", "r", "l", "c", "diode_spice_1"});
+  mat_class& m = e.mat();
+  const ebeu_class& u = e.run->ebeu;
+  ASSERT_EQ(u.n, 6);  // in statement order
+  const int n = m.n_ssw_state;
+  ASSERT_EQ(n, 5);  // the inductor current, two charges of each capacitance
+  ssw_begin_period(&m);
+  for (size_t k = 0; k < m.ssw_sens.size(); k++) m.ssw_sens[k] = std::sin(1.0 + 0.7 * k);
+  e.solve->find_trns_constants();
+  find_ssw_trz_1(e.records());
+  auto sens = [&](int l, int col) { return col < 0 ? 0.0 : m.ssw_sens[m.ssw_sens_offs[l] + col]; };
+  auto node_col = [&](int i, int k) {
+    return m.column_of(IGL_NV, u.nd1d[u.ip_nd1d[i] + k], m.ebeu_ref_node);
+  };
+  std::vector<std::vector<double>> want(n, std::vector<double>(n, 0.0));
+  for (int s = 0; s < n; s++) {
+    if (m.ssw_state_flag[s] != IGL_EAUX) continue;
+    for (int l = 0; l < n; l++)
+      want[s][l] = (sens(l, node_col(2, 0)) - sens(l, node_col(2, 1))) / inductance;
+  }
+  const ebes1_class& diode = e.ejac[static_cast<size_t>(u.i_ebes[5])];
+  const double vt = 8.617333e-5 * 300.15;  // kT/q at the default temperature
+  EXPECT_NEAR(diode.dfdv[0][0], 1e-3 / vt, 1e-3 / vt * 1e-3);
+  for (int i : {3, 5})
+    for (int j = 0; j < 2; j++) {
+      const int f = u.ip_f[i] + j;
+      const int s = m.ssw_col_to_state[m.offs_locv + m.func_locv[f]];
+      for (int l = 0; l < n; l++) {
+        want[s][l] = sens(l, m.offs_ndcur + u.kcl_index[m.func_nd[f]]);
+        if (i == 5)
+          want[s][l] -= diode.dfdv[j][0] * sens(l, node_col(5, 0)) +
+                        diode.dfdv[j][1] * sens(l, node_col(5, 1));
+      }
+    }
+  for (int s = 0; s < n; s++)
+    for (int c = 0; c < n; c++)
+      EXPECT_NEAR(m.ssw_ddt_sens[static_cast<size_t>(s)][c], want[s][c],
+                  1e-12 * std::max(1.0, std::fabs(want[s][c])))
+          << "state " << s << ", start state " << c;
 }
 
 // A linear step whose solution holds a value that is not a number halts
