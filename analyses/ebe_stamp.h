@@ -26,6 +26,8 @@ class flags_class;
 class math_cnst_class;
 class ebeu_class;
 class mat_class;
+class ac_stamp;
+struct ac_records;
 struct pass_scratch;
 struct ddt_formula;
 
@@ -141,6 +143,9 @@ class section_stamps {
  public:
   ebe_stamp& get(ebe_pass pass, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
                  mat_class* mat);
+  // The AC pass's stamp (ac_stamp.h), built on the first frequency point
+  // and again for other records or another AC system.
+  ac_stamp& ac(const ac_records& r);
 
  private:
   bool fits(const ebes_class* ebes, const ebes1_class* jac, const ebeu_class* ebeu,
@@ -153,6 +158,7 @@ class section_stamps {
   long serial_ = 0;
   int n_ = 0;
   std::unique_ptr<ebe_stamp> stamps_[static_cast<int>(ebe_pass::count)];
+  std::shared_ptr<ac_stamp> ac_;  // shared: deletes a type this header need not see
 };
 
 #endif
