@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ebe_models.h"
+#include "stamp_ops.h"
 
 class dp_class;
 class ebes1_class;
@@ -70,20 +71,20 @@ class ebe_stamp {
   // Building instance after instance, in scatter order.
   void begin_instance(int i, const ebeu_class* ebeu);
   void end_instance();
-  void clear_row(int row) { rows_.push_back(row); }
-  void clear_entry(int entry) { entries_.push_back(entry); }
+  void clear_row(int row) { clears_.rows.push_back(row); }
+  void clear_entry(int entry) { clears_.entries.push_back(entry); }
   // rhs_m[row] gets f[f] (assigned, or added with the quotient of local
   // variable locv at terminal slot nd when locv >= 0).
   void add_rhs(int row, int f, int locv, int nd, bool assign) {
-    rhs_.push_back({row, f, locv, nd, assign});
+    rhs_.add({row, f, locv, nd, assign});
   }
   // val_m[entry] += (scaled ? c0 : 1) x *src; gnrl: a general equation's
   // own row, only with gnrl_jac.
   void add_val(int entry, const double* src, bool scaled, bool gnrl) {
-    val_.push_back({entry, src, scaled, gnrl});
+    val_.add({entry, src, scaled, gnrl});
   }
   // cur_nd[nd] = f[f] (with the quotient of locv when locv >= 0).
-  void add_current(int f, int nd, int locv) { cur_.push_back({f, nd, locv}); }
+  void add_current(int f, int nd, int locv) { cur_.add({f, nd, locv}); }
   // cur_nd[first, first + count) cleared before the currents.
   void zero_currents(int first, int count);
 
@@ -125,13 +126,11 @@ class ebe_stamp {
   slices bound_{};  // the array starts the slices were set from
   bool is_bound_ = false;
   const flags_class* models_of_ = nullptr;  // the flags the models were taken from
-  // Per instance, the start of its stores in each list (n + 1).
-  std::vector<int> rhs_at_, val_at_, cur_at_;
-  std::vector<rhs_op> rhs_;
-  std::vector<val_op> val_;
-  std::vector<cur_op> cur_;
+  instance_ops<rhs_op> rhs_;
+  instance_ops<val_op> val_;
+  instance_ops<cur_op> cur_;
   std::vector<zero_range> zero_;  // per instance; count 0 for none
-  std::vector<int> rows_, entries_;
+  stamp_clears<double> clears_;
 };
 
 // The stamps of the present section, one per analysis that has run in it,
