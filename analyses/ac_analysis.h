@@ -23,6 +23,7 @@ class gels_class;
 class xels_class;
 class cct_class;
 class mat_class;
+class section_stamps;
 
 // Every record the AC routines read: the records the result lines read
 // and AC's own (the AC templates and their derivative records, the
@@ -39,6 +40,9 @@ struct ac_records : result_records {
   xels_class* xels = nullptr;
   cct_class* cct = nullptr;
   mat_class* mat = nullptr;
+  // The section's resolved stamps, where the AC pass keeps its own; without
+  // them (records made by hand) each pass builds one for itself.
+  section_stamps* stamps = nullptr;
 
   // The view the result lines read.
   const result_records& results() const { return *this; }

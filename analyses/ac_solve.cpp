@@ -6,9 +6,11 @@
 #include <complex>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "ac_analysis.h"
+#include "ac_stamp.h"
 #include "cct_class.h"
 #include "dp_class.h"
 #include "ebac1_class.h"
@@ -57,100 +59,37 @@ char** strings(string_slots& s, int k) {
   halt_run();
 }
 
-void ebe_init_func_jac_ac(const ac_records& r) {
-  ebau_class& u = *r.ebau;
-  mat_class& m = *r.mat;
-  for (int i = 0; i < u.n; i++) {
-    const size_t ii = static_cast<size_t>(i);
-    const int t = u.i_ebac[ii];
-    for (int j = 0; j < r.ebac->n_func[t]; j++) {
-      const size_t jj = static_cast<size_t>(j);
-      for (size_t k = 0; k < u.var_kind[ii][jj].size(); k++) {
-        const int e = m.jac_to_ebce_c[static_cast<size_t>(u.ip_fvar[ii][jj]) + k];
-        if (e != -1)
-          m.sys_c.m.val[static_cast<size_t>(m.ebce_c_to_m_c[static_cast<size_t>(e)])] = 0.0;
-      }
-      const int row = m.func_to_ebce_c_row[static_cast<size_t>(u.ip_f[ii] + j)];
-      if (row != -1 && r.ebac->is_kcl[r.ebac->func_base[t] + j])
-        m.sys_c.rhs[static_cast<size_t>(m.ebce_c_row_to_m_c[static_cast<size_t>(row)])] = 0.0;
-    }
+// The stamp of the electrical AC pass: the section's own, bound to the
+// arrays as they stand. Records made by hand bring no section stamps; their
+// pass builds a stamp of its own into own.
+ac_stamp& stamp_of(const ac_records& r, std::unique_ptr<ac_stamp>& own) {
+  ac_stamp* s = nullptr;
+  if (r.stamps != nullptr) {
+    s = &r.stamps->ac(r);
+  } else {
+    own = build_ac_stamp(r);
+    s = own.get();
   }
+  s->bind(r);
+  return *s;
 }
 
-// The DC model of the AC instance's DC twin at the operating point (with
-// acparms set when the element pass asks), then the AC model at omega.
-void call_ebe_ac(int i, const ac_records& r, const pass_scratch& s, bool acparms) {
-  ebau_class& u = *r.ebau;
-  const size_t ii = static_cast<size_t>(i);
-  const int dc = u.index_ebeu[ii];
-  if (acparms) r.flags->acparms = T;
-  if (dc >= 0) call_ebe(dc, r.ebes, r.ebes1, r.ebeu, s, false, r.flags, r.dp, r.math_cnst);
-  if (acparms) r.flags->acparms = F;
-  const int t = u.i_ebac[ii];
-  ebes1_class* ebe_jac = &r.ebes1[dc >= 0 ? r.ebeu->i_ebes[static_cast<size_t>(dc)] : 0];
-  get_ebe_ac(t, i, at(u.iprm1d, u.ip_iprm1d[ii]), strings(u.sprm1d, u.ip_sprm1d[ii]),
-             r.flags->omega, at(u.rprm1d, u.ip_rprm1d[ii]), at(u.val_nd1d, u.ip_nd1d[ii]),
-             at(u.val_in1d, u.ip_in1d[ii]), at(u.val_ib1d, u.ip_ib1d[ii]),
-             at(u.aux1d, u.ip_aux1d[ii]), at(u.val_vr1d, u.ip_vr1d[ii]), at(u.f, u.ip_f[ii]),
-             &r.ebac1[t], ebe_jac, r.flags, r.dp, r.math_cnst);
-}
-
-void ebce_mat_3_ac(int t, int i, const ac_records& r) {
-  ebau_class& u = *r.ebau;
-  mat_class& m = *r.mat;
-  const ebac_class& l = *r.ebac;
-  ebac1_class& jac = r.ebac1[t];
-  const size_t ii = static_cast<size_t>(i);
-  for (int j = 0; j < l.n_func[t]; j++) {
-    const size_t jj = static_cast<size_t>(j);
-    const int base = l.fvar_start[t][j];
-    for (size_t k = 0; k < u.var_kind[ii][jj].size(); k++) {
-      const int e = m.jac_to_ebce_c[static_cast<size_t>(u.ip_fvar[ii][jj]) + k];
-      if (e == -1) continue;
-      const int flag = l.var_flag[base + static_cast<int>(k)];
-      cplx** table = nullptr;
-      switch (flag) {
-        case IGL_NV_AC:
-          table = jac.dfdv;
-          break;
-        case IGL_EAUX_AC:
-          table = jac.dfdaux;
-          break;
-        case IGL_VR_AC:
-          table = jac.dfdvr;
-          break;
-        case IGL_INDND_AC:
-          table = jac.dfdvind;
-          break;
-        case IGL_INDBR_AC:
-          table = jac.dfdcurind;
-          break;
-        default:
-          var_flag_halt("ebce_mat_3_ac", flag);
-      }
-      m.sys_c.m.val[static_cast<size_t>(m.ebce_c_to_m_c[static_cast<size_t>(e)])] +=
-          table[j][l.var_number[base + static_cast<int>(k)]];
-    }
-    const int row = m.func_to_ebce_c_row[static_cast<size_t>(u.ip_f[ii] + j)];
-    if (row == -1) continue;
-    cplx& rhs = m.sys_c.rhs[static_cast<size_t>(m.ebce_c_row_to_m_c[static_cast<size_t>(row)])];
-    const cplx f = u.f[static_cast<size_t>(u.ip_f[ii] + j)];
-    if (l.is_kcl[l.func_base[t] + j])
-      rhs += f;
-    else
-      rhs = f;
-  }
+// The m_c entries and KCL rows the electrical AC pass fills, set to zero.
+void ebe_init_func_jac_ac(const ac_stamp& stamp, mat_class* mat) {
+  stamp.clear_entries(mat);
 }
 
 void ebce_mat_2_ac(const ac_records& r) {
   flags_class* flags = r.flags;
+  std::unique_ptr<ac_stamp> own;
+  const ac_stamp& stamp = stamp_of(r, own);
   flags->function = T;
   flags->jacobian = T;
-  ebe_init_func_jac_ac(r);
+  ebe_init_func_jac_ac(stamp, r.mat);
   const pass_scratch s = ebe_scratch(r.ebes);
   for (int i = 0; i < r.ebau->n; i++) {
-    call_ebe_ac(i, r, s, true);
-    ebce_mat_3_ac(r.ebau->i_ebac[static_cast<size_t>(i)], i, r);
+    stamp.call(i, r, s, true);
+    stamp.scatter(i, r.ebau, r.mat);
   }
   flags->function = flags->jacobian = F;
 }
@@ -403,6 +342,55 @@ void assign_ebau_vr(ebau_class* u, gbau_class* gbau, cct_class* cct) {
 
 }  // namespace
 
+// The dependencies of AC instance i (template t) that the AC system maps,
+// each with its complex derivative, and the rows of its functions, into
+// its stamp, in the order of its functions.
+void ebce_mat_3_ac(int t, int i, const ac_records& r, ac_stamp* stamp) {
+  const ebau_class& u = *r.ebau;
+  const mat_class& m = *r.mat;
+  const ebac_class& l = *r.ebac;
+  ebac1_class& jac = r.ebac1[t];
+  const size_t ii = static_cast<size_t>(i);
+  for (int j = 0; j < l.n_func[t]; j++) {
+    const size_t jj = static_cast<size_t>(j);
+    const int base = l.fvar_start[t][j];
+    for (size_t k = 0; k < u.var_kind[ii][jj].size(); k++) {
+      const int e = m.jac_to_ebce_c[static_cast<size_t>(u.ip_fvar[ii][jj]) + k];
+      if (e == -1) continue;
+      const int entry = m.ebce_c_to_m_c[static_cast<size_t>(e)];
+      stamp->clear_entry(entry);
+      const int flag = l.var_flag[base + static_cast<int>(k)];
+      cplx** table = nullptr;
+      switch (flag) {
+        case IGL_NV_AC:
+          table = jac.dfdv;
+          break;
+        case IGL_EAUX_AC:
+          table = jac.dfdaux;
+          break;
+        case IGL_VR_AC:
+          table = jac.dfdvr;
+          break;
+        case IGL_INDND_AC:
+          table = jac.dfdvind;
+          break;
+        case IGL_INDBR_AC:
+          table = jac.dfdcurind;
+          break;
+        default:
+          var_flag_halt("ebce_mat_3_ac", flag);
+      }
+      stamp->add_val(entry, &table[j][l.var_number[base + static_cast<int>(k)]]);
+    }
+    const int row = m.func_to_ebce_c_row[static_cast<size_t>(u.ip_f[ii] + j)];
+    if (row == -1) continue;
+    const int rhs_row = m.ebce_c_row_to_m_c[static_cast<size_t>(row)];
+    const bool kcl = l.is_kcl[l.func_base[t] + j];
+    if (kcl) stamp->clear_row(rhs_row);
+    stamp->add_rhs(rhs_row, u.ip_f[ii] + j, !kcl);
+  }
+}
+
 void ebce_form_arrays_ac(const ac_records& r) {
   form_ebau_nodev_all(r.ebau);
   vnd_to_vin_ac(r.ebau);
@@ -446,11 +434,13 @@ void dcmp_solvec_ac_x(const ac_records& r) {
 
 void find_ebe_cur_ac(const ac_records& r) {
   flags_class* flags = r.flags;
+  std::unique_ptr<ac_stamp> own;
+  const ac_stamp& stamp = stamp_of(r, own);
   flags->function = T;
-  ebe_init_func_jac_ac(r);
+  ebe_init_func_jac_ac(stamp, r.mat);
   const pass_scratch s = ebe_scratch(r.ebes);
   for (int i = 0; i < r.ebau->n; i++) {
-    call_ebe_ac(i, r, s, false);
+    stamp.call(i, r, s, false);
     ebce_mat_3b_ac(r.ebau->i_ebac[static_cast<size_t>(i)], i, r.ebac, r.ebau);
   }
   flags->function = F;

@@ -59,12 +59,6 @@ double** ebe_derivative_table(const ebes1_class* jac, int var_flag, ebe_pass pas
 ebe_stamp::ebe_stamp(ebe_pass pass, ebeu_class* e) : pass_(pass) {
   const size_t n = static_cast<size_t>(e->n);
   calls_.reserve(n);
-  rhs_at_.assign(1, 0);
-  val_at_.assign(1, 0);
-  cur_at_.assign(1, 0);
-  ssw_rhs_at_.assign(1, 0);
-  ssw_val_at_.assign(1, 0);
-  sens_at_.assign(1, 0);
   zero_.reserve(n);
 }
 
@@ -92,12 +86,12 @@ void ebe_stamp::begin_instance(int i, const ebeu_class* e) {
 }
 
 void ebe_stamp::end_instance() {
-  rhs_at_.push_back(static_cast<int>(rhs_.size()));
-  val_at_.push_back(static_cast<int>(val_.size()));
-  cur_at_.push_back(static_cast<int>(cur_.size()));
-  ssw_rhs_at_.push_back(static_cast<int>(ssw_rhs_.size()));
-  ssw_val_at_.push_back(static_cast<int>(ssw_val_.size()));
-  sens_at_.push_back(static_cast<int>(sens_.size()));
+  rhs_.end_instance();
+  val_.end_instance();
+  cur_.end_instance();
+  ssw_rhs_.end_instance();
+  ssw_val_.end_instance();
+  sens_.end_instance();
 }
 
 void ebe_stamp::zero_currents(int first, int count) {
@@ -151,22 +145,20 @@ void ebe_stamp::call(int i, const pass_scratch& s, ebes1_class* jac, flags_class
 }
 
 void ebe_stamp::clear_rows(mat_class* mat) const {
-  double* rhs = mat->sys.rhs.data();
-  for (int row : rows_) rhs[row] = 0.0;
+  clears_.clear_rows(mat->sys.rhs.data());
 }
 
 void ebe_stamp::clear_entries(mat_class* mat) const {
   clear_rows(mat);
-  double* val = mat->sys.m.val.data();
-  for (int x : entries_) val[x] = 0.0;
+  clears_.clear_entries(mat->sys.m.val.data());
 }
 
 void ebe_stamp::scatter_rhs(int i, const ddt_formula& d, const ebeu_class* e,
                             mat_class* mat) const {
   double* rhs_m = mat->sys.rhs.data();
   const double* f = e->f.data();
-  for (int k = rhs_at_[i]; k < rhs_at_[i + 1]; k++) {
-    const rhs_op& o = rhs_[k];
+  for (const rhs_op* p = rhs_.begin(i); p != rhs_.end(i); ++p) {
+    const rhs_op& o = *p;
     double& rhs = rhs_m[o.row];
     if (o.assign) {
       rhs = f[o.f];
@@ -179,8 +171,8 @@ void ebe_stamp::scatter_rhs(int i, const ddt_formula& d, const ebeu_class* e,
 
 void ebe_stamp::scatter_jac(int i, const ddt_formula& d, bool gnrl_jac, mat_class* mat) const {
   double* val = mat->sys.m.val.data();
-  for (int k = val_at_[i]; k < val_at_[i + 1]; k++) {
-    const val_op& o = val_[k];
+  for (const val_op* p = val_.begin(i); p != val_.end(i); ++p) {
+    const val_op& o = *p;
     if (o.scaled)
       val[o.entry] += d.c0 * *o.src;
     else if (gnrl_jac || !o.gnrl)
@@ -192,8 +184,8 @@ void ebe_stamp::node_currents(int i, const ddt_formula& d, bool zero_first, ebeu
   if (zero_first && zero_[i].count > 0)
     std::fill(e->cur_nd.begin() + zero_[i].first,
               e->cur_nd.begin() + zero_[i].first + zero_[i].count, 0.0);
-  for (int k = cur_at_[i]; k < cur_at_[i + 1]; k++) {
-    const cur_op& o = cur_[k];
+  for (const cur_op* p = cur_.begin(i); p != cur_.end(i); ++p) {
+    const cur_op& o = *p;
     double c = e->f[o.f];
     if (o.locv >= 0) c += locv_quotient(d, e, o.f, o.locv, o.nd);
     e->cur_nd[o.nd] = c;
@@ -205,8 +197,8 @@ void ebe_stamp::scatter_ssw_trns(int i, const ddt_formula& d, const ebeu_class* 
   double* rhs_m = mat->sys.rhs.data();
   const double* f = e->f.data();
   const double* svec = mat->svec.data();
-  for (int k = ssw_rhs_at_[i]; k < ssw_rhs_at_[i + 1]; k++) {
-    const ssw_rhs_op& o = ssw_rhs_[k];
+  for (const ssw_rhs_op* p = ssw_rhs_.begin(i); p != ssw_rhs_.end(i); ++p) {
+    const ssw_rhs_op& o = *p;
     switch (o.kind) {
       case ssw_rhs_op::current: {
         double rhs = svec[o.ic] - f[o.f];
@@ -227,8 +219,8 @@ void ebe_stamp::scatter_ssw_trns(int i, const ddt_formula& d, const ebeu_class* 
     }
   }
   double* val = mat->sys.m.val.data();
-  for (int k = ssw_val_at_[i]; k < ssw_val_at_[i + 1]; k++) {
-    const ssw_val_op& o = ssw_val_[k];
+  for (const ssw_val_op* p = ssw_val_.begin(i); p != ssw_val_.end(i); ++p) {
+    const ssw_val_op& o = *p;
     if (o.src != nullptr)
       val[o.entry] += o.sign * *o.src;
     else
@@ -240,8 +232,8 @@ void ebe_stamp::scatter_sens(int i, mat_class* mat) const {
   const int n = mat->n_ssw_state;
   const double* sens = mat->ssw_sens.data();
   const int* offs = mat->ssw_sens_offs.data();
-  for (int k = sens_at_[i]; k < sens_at_[i + 1]; k++) {
-    const sens_op& o = sens_[k];
+  for (const sens_op* p = sens_.begin(i); p != sens_.end(i); ++p) {
+    const sens_op& o = *p;
     const double g = o.src != nullptr ? o.sign * *o.src : o.sign;
     double* row = mat->ssw_ddt_sens[static_cast<size_t>(o.state)];
     for (int l = 0; l < n; l++) row[l] += g * sens[offs[l] + o.col];

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ebe_models.h"
+#include "stamp_ops.h"
 
 class dp_class;
 class ebes1_class;
@@ -28,6 +29,8 @@ class flags_class;
 class math_cnst_class;
 class ebeu_class;
 class mat_class;
+class ac_stamp;
+struct ac_records;
 struct pass_scratch;
 struct ddt_formula;
 
@@ -72,20 +75,20 @@ class ebe_stamp {
   // Building instance after instance, in scatter order.
   void begin_instance(int i, const ebeu_class* ebeu);
   void end_instance();
-  void clear_row(int row) { rows_.push_back(row); }
-  void clear_entry(int entry) { entries_.push_back(entry); }
+  void clear_row(int row) { clears_.rows.push_back(row); }
+  void clear_entry(int entry) { clears_.entries.push_back(entry); }
   // rhs_m[row] gets f[f] (assigned, or added with the quotient of local
   // variable locv at terminal slot nd when locv >= 0).
   void add_rhs(int row, int f, int locv, int nd, bool assign) {
-    rhs_.push_back({row, f, locv, nd, assign});
+    rhs_.add({row, f, locv, nd, assign});
   }
   // val_m[entry] += (scaled ? c0 : 1) x *src; gnrl: a general equation's
   // own row, only with gnrl_jac.
   void add_val(int entry, const double* src, bool scaled, bool gnrl) {
-    val_.push_back({entry, src, scaled, gnrl});
+    val_.add({entry, src, scaled, gnrl});
   }
   // cur_nd[nd] = f[f] (with the quotient of locv when locv >= 0).
-  void add_current(int f, int nd, int locv) { cur_.push_back({f, nd, locv}); }
+  void add_current(int f, int nd, int locv) { cur_.add({f, nd, locv}); }
   // cur_nd[first, first + count) cleared before the currents.
   void zero_currents(int first, int count);
 
@@ -96,21 +99,19 @@ class ebe_stamp {
   // rhs_m[row] = svec[ic] - f[f], less the quotient of the local variable
   // at column q when q >= 0 (a KCL function's terminal-current row).
   void add_current_row(int row, int f, int ic, int q) {
-    ssw_rhs_.push_back({ssw_rhs_op::current, row, f, ic, q});
+    ssw_rhs_.add({ssw_rhs_op::current, row, f, ic, q});
   }
   // rhs_m[row] = f[f] - svec[q] (the function that defines a local
   // variable).
-  void add_locv_row(int row, int f, int q) { ssw_rhs_.push_back({ssw_rhs_op::locv, row, f, 0, q}); }
+  void add_locv_row(int row, int f, int q) { ssw_rhs_.add({ssw_rhs_op::locv, row, f, 0, q}); }
   // rhs_m[row] = f[f] (a general equation).
-  void add_equation_row(int row, int f) {
-    ssw_rhs_.push_back({ssw_rhs_op::equation, row, f, 0, -1});
-  }
+  void add_equation_row(int row, int f) { ssw_rhs_.add({ssw_rhs_op::equation, row, f, 0, -1}); }
   // val_m[entry] += sign x *src.
   void add_signed(int entry, const double* src, double sign) {
-    ssw_val_.push_back({entry, src, sign, false});
+    ssw_val_.add({entry, src, sign, false});
   }
   // val_m[entry] -= c0, or -= 1 when not c0.
-  void subtract_constant(int entry, bool c0) { ssw_val_.push_back({entry, nullptr, 0.0, c0}); }
+  void subtract_constant(int entry, bool c0) { ssw_val_.add({entry, nullptr, 0.0, c0}); }
 
   // The shooting's derivative sensitivities of instance i added into
   // ssw_ddt_sens.
@@ -118,7 +119,7 @@ class ebe_stamp {
   // Row state of ssw_ddt_sens += g times the sensitivities of column col,
   // g = sign x *src (sign alone without src).
   void add_sens(int state, const double* src, double sign, int col) {
-    sens_.push_back({state, col, src, sign});
+    sens_.add({state, col, src, sign});
   }
 
  private:
@@ -174,18 +175,15 @@ class ebe_stamp {
   slices bound_{};  // the array starts the slices were set from
   bool is_bound_ = false;
   const flags_class* models_of_ = nullptr;  // the flags the models were taken from
-  // Per instance, the start of its stores in each list (n + 1).
-  std::vector<int> rhs_at_, val_at_, cur_at_;
-  std::vector<rhs_op> rhs_;
-  std::vector<val_op> val_;
-  std::vector<cur_op> cur_;
+  instance_ops<rhs_op> rhs_;
+  instance_ops<val_op> val_;
+  instance_ops<cur_op> cur_;
   std::vector<zero_range> zero_;  // per instance; count 0 for none
-  std::vector<int> rows_, entries_;
-  // The steady-state lists, with their per-instance starts.
-  std::vector<int> ssw_rhs_at_, ssw_val_at_, sens_at_;
-  std::vector<ssw_rhs_op> ssw_rhs_;
-  std::vector<ssw_val_op> ssw_val_;
-  std::vector<sens_op> sens_;
+  // The steady-state lists.
+  instance_ops<ssw_rhs_op> ssw_rhs_;
+  instance_ops<ssw_val_op> ssw_val_;
+  instance_ops<sens_op> sens_;
+  stamp_clears<double> clears_;
 };
 
 // The stamps of the present section, one per analysis that has run in it,
@@ -197,6 +195,9 @@ class section_stamps {
  public:
   ebe_stamp& get(ebe_pass pass, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
                  mat_class* mat);
+  // The AC pass's stamp (ac_stamp.h), built on the first frequency point
+  // and again for other records or another AC system.
+  ac_stamp& ac(const ac_records& r);
 
  private:
   bool fits(const ebes_class* ebes, const ebes1_class* jac, const ebeu_class* ebeu,
@@ -209,6 +210,7 @@ class section_stamps {
   long serial_ = 0;
   int n_ = 0;
   std::unique_ptr<ebe_stamp> stamps_[static_cast<int>(ebe_pass::count)];
+  std::shared_ptr<ac_stamp> ac_;  // shared: deletes a type this header need not see
 };
 
 #endif

@@ -56,6 +56,7 @@ analysis_context& context_of(run_records& r) {
   v.flags = r.flags.get();
   v.dp = r.dp.get();
   v.math_cnst = &r.math_cnst;
+  v.stamps = &c.stamps;
   c.dbes = r.dbes.get();
   c.cf = r.cf.get();
   return c;

@@ -150,9 +150,13 @@ void write_own_models(const std::string& path, const std::set<std::string> own[n
   // The generated electrical dispatcher numbers its cases by this run
   // folder's library, not by the core's table: the lookup leaves every call
   // to it.
+  if (!own[0].empty() || !own[2].empty()) os << "\n#include \"ebe_models.h\"\n";
   if (!own[0].empty())
-    os << "\n#include \"ebe_models.h\"\n\n"
-          "ebe_model* get_ebe_model(const int, const flags_class*) {\n  return nullptr;\n}\n";
+    os << "\nebe_model* get_ebe_model(const int, const flags_class*) {\n  return nullptr;\n}\n";
+  // The same for the AC electrical dispatcher.
+  if (!own[2].empty())
+    os << "\nebe_ac_model* get_ebe_ac_model(const int, const flags_class*) {\n"
+          "  return nullptr;\n}\n";
   if (!os) {
     std::cout << "torvel-prepare: cannot write " << path << ". Halting..." << '\n';
     halt_run();

@@ -5,7 +5,8 @@
 // definition into the run folder ("own_models.cpp") beside the generated
 // model sources; with electrical templates of its own, the file also
 // defines the model lookup get_ebe_model, answering none, so that every
-// electrical call goes through the generated dispatcher.
+// electrical call goes through the generated dispatcher; with AC electrical
+// templates of its own, get_ebe_ac_model likewise.
 #ifndef MODEL_PROGRAM_H
 #define MODEL_PROGRAM_H
 

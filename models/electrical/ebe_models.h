@@ -69,6 +69,9 @@ void get_ebe_ac(const int i_element, const int i_ebau, int* iparm, char** sparm,
 // (its call halts with get_ebe's report), or a program whose own
 // dispatcher serves its own case numbers.
 ebe_model* get_ebe_model(const int i_element, const flags_class* flags);
+// The same for get_ebe_ac: the AC model it calls for i_element, or nullptr
+// where it halts or where a program's own AC dispatcher serves the call.
+ebe_ac_model* get_ebe_ac_model(const int i_element, const flags_class* flags);
 
 // The case tables: template name (without "e_" / "e_ac_") and model of case
 // k, or nullptr outside the table.

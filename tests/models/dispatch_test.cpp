@@ -1,6 +1,6 @@
 // The two dispatchers: a case reaches the model of its row, the ground
 // dummies do nothing, and a case outside the table halts the run naming
-// it; the electrical lookup agrees with its dispatcher.
+// it; the electrical lookups agree with their dispatchers.
 #include <gtest/gtest.h>
 
 #include "model_test_util.h"
@@ -84,6 +84,26 @@ TEST(Dispatch, LookupNamesTheModelOfEveryCaseAndNoneOutsideTheTable) {
   }
   EXPECT_EQ(get_ebe_model(-1, cs.flags.get()), nullptr);
   EXPECT_EQ(get_ebe_model(flags_class::n_map, cs.flags.get()), nullptr);
+}
+
+// The same for the AC lookup, which reads the AC map.
+TEST(Dispatch, AcLookupNamesTheModelOfEveryCaseAndNoneOutsideTheTable) {
+  call_site cs;
+  for (int k = 0; k < n_ebe_ac_cases; k++) {
+    cs.flags->map_global_sse[7] = k;
+    cs.flags->map_global_ebe[7] = -1;  // the DC map is not the one read
+    EXPECT_EQ(get_ebe_ac_model(7, cs.flags.get()), ebe_ac_case_model(k)) << k;
+    EXPECT_NE(get_ebe_ac_model(7, cs.flags.get()), nullptr) << k;
+  }
+  cs.flags->map_global_sse[7] = 21;
+  EXPECT_EQ(get_ebe_ac_model(7, cs.flags.get()), &e_ac_r);
+  for (int k : {-1, n_ebe_ac_cases}) {
+    cs.flags->map_global_sse[7] = k;
+    cs.flags->map_global_ebe[7] = 0;
+    EXPECT_EQ(get_ebe_ac_model(7, cs.flags.get()), nullptr) << k;
+  }
+  EXPECT_EQ(get_ebe_ac_model(-1, cs.flags.get()), nullptr);
+  EXPECT_EQ(get_ebe_ac_model(flags_class::n_map, cs.flags.get()), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+// The electrical AC pass of a section, resolved once: per AC instance its
+// model, its argument slices, the DC twin whose model runs before it, and
+// the m_c entries and rows its complex derivatives and function values go
+// to, in the order the pass scatters them. A frequency point then costs per
+// instance the two model calls and one walk of its own stores. The models
+// are called directly where the dispatchers' lookups name them, and
+// through the dispatchers where a run folder's own program serves them.
+#ifndef AC_STAMP_H
+#define AC_STAMP_H
+
+#include <complex>
+#include <memory>
+#include <vector>
+
+#include "ebe_models.h"
+#include "ebe_stamp.h"
+#include "stamp_ops.h"
+
+struct ac_records;
+struct pass_scratch;
+class ebau_class;
+class mat_class;
+
+class ac_stamp {
+ public:
+  using cplx = std::complex<double>;
+
+  // An empty stamp for the records of r; ebce_mat_3_ac fills it instance
+  // after instance (begin_instance, its stores, end_instance).
+  explicit ac_stamp(const ac_records& r);
+  // Whether the stamp was built for these records and their AC system.
+  bool fits(const ac_records& r) const;
+
+  // Points the slices at the instance arrays as they stand and takes the
+  // models from the dispatch maps of the flags; once per pass.
+  void bind(const ac_records& r);
+  // The DC model of AC instance i's DC twin at the operating point (with
+  // acparms set around it when asked), then its AC model at omega.
+  void call(int i, const ac_records& r, const pass_scratch& s, bool acparms) const;
+
+  // The m_c entries and KCL rows the pass adds into, set to zero.
+  void clear_entries(mat_class* mat) const;
+  // Instance i's function values into rhs_m_c (KCL rows add, other rows
+  // assign) and its derivatives added into m_c.
+  void scatter(int i, const ebau_class* ebau, mat_class* mat) const;
+
+  // Building, in scatter order.
+  void begin_instance(int i, const ac_records& r);
+  void end_instance();
+  // After the last instance.
+  void finish() { clears_.compact(); }
+  void clear_row(int row) { clears_.rows.push_back(row); }
+  void clear_entry(int entry) { clears_.entries.push_back(entry); }
+  // rhs_m_c[row] gets f[f], assigned or added.
+  void add_rhs(int row, int f, bool assign) { rhs_.add({row, f, assign}); }
+  // m_c[entry] += *src.
+  void add_val(int entry, const cplx* src) { val_.add({entry, src}); }
+
+ private:
+  struct slices {
+    int* iprm;
+    char** sprm;
+    double* rprm;
+    cplx *nd, *in, *ib, *aux, *vr, *f;
+    bool operator==(const slices& o) const;
+  };
+  struct call_entry {
+    int t;                                         // AC template
+    int dc;                                        // DC twin; -1 for none
+    int iprm, sprm, rprm, nd, in, ib, aux, vr, f;  // array offsets
+    ebes1_class* ebe_jac;                          // the twin's DC derivative record
+    slices args;                                   // the slices, as bind last set them
+    ebe_ac_model* model;  // the model get_ebe_ac would call; nullptr: call it
+  };
+  struct rhs_op {
+    int row, f;
+    bool assign;
+  };
+  struct val_op {
+    int entry;
+    const cplx* src;
+  };
+
+  // The records and AC system the stamp was built for.
+  struct key {
+    const void* records[8];
+    int n_ac, n_dc;
+    size_t n_map;
+    bool operator==(const key& o) const;
+  };
+  static key key_of(const ac_records& r);
+
+  key key_;
+  // The DC twins' model calls: an entry for every DC instance, no stores.
+  ebe_stamp twin_;
+  std::vector<call_entry> calls_;
+  slices bound_{};
+  bool is_bound_ = false;
+  const flags_class* models_of_ = nullptr;
+  stamp_clears<cplx> clears_;
+  instance_ops<rhs_op> rhs_;
+  instance_ops<val_op> val_;
+};
+
+// What AC instance i (template t) scatters, into its stamp; halts on a
+// dependency kind the AC pass does not know.
+void ebce_mat_3_ac(int t, int i, const ac_records& r, ac_stamp* stamp);
+
+// A stamp built whole for r (no halt leaves a part of one behind).
+std::unique_ptr<ac_stamp> build_ac_stamp(const ac_records& r);
+
+#endif
