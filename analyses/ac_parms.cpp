@@ -96,7 +96,7 @@ void ebce_mat_2_acp(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, flag
   const pass_scratch s = ebe_scratch(ebes);
   for (int i = 0; i < ebeu->n; i++)
     if (ebes->calc_acp[ebeu->i_ebes[static_cast<size_t>(i)]])
-      call_ebe(i, ebes, ebes1, ebeu, s, true, flags, dp, math_cnst);
+      call_ebe(i, ebes1, ebeu, s, true, flags, dp, math_cnst);
   flags->function = flags->jacobian = F;
 }
 

@@ -84,7 +84,7 @@ void call_ebe_ac(int i, const ac_records& r, const pass_scratch& s, bool acparms
   const size_t ii = static_cast<size_t>(i);
   const int dc = u.index_ebeu[ii];
   if (acparms) r.flags->acparms = T;
-  if (dc >= 0) call_ebe(dc, r.ebes, r.ebes1, r.ebeu, s, false, r.flags, r.dp, r.math_cnst);
+  if (dc >= 0) call_ebe(dc, r.ebes1, r.ebeu, s, false, r.flags, r.dp, r.math_cnst);
   if (acparms) r.flags->acparms = F;
   const int t = u.i_ebac[ii];
   ebes1_class* ebe_jac = &r.ebes1[dc >= 0 ? r.ebeu->i_ebes[static_cast<size_t>(dc)] : 0];

@@ -75,8 +75,8 @@ pass_scratch gbe_scratch(gbes_class* gbes) {
   return scratch_of(gbes->scratch, gbes->scratch_width);
 }
 
-void call_ebe(int i, ebes_class*, ebes1_class* jac, ebeu_class* e, const pass_scratch& s,
-              bool locv_scratch, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+void call_ebe(int i, ebes1_class* jac, ebeu_class* e, const pass_scratch& s, bool locv_scratch,
+              flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
   const int t = e->i_ebes[i];
   get_ebe(t, i, at(e->iprm1d, e->ip_iprm1d[i]),
           e->sprm1d.size() ? e->sprm1d.data() + e->ip_sprm1d[i] : nullptr,
@@ -200,8 +200,9 @@ namespace {
 // The control pass: every instance called in order and scattered before the
 // next one (one derivative record serves all instances of a template);
 // jacobian asks the models for their derivatives as well.
-void control_pass(bool jacobian, gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu,
-                  mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
+template <bool jacobian>
+void control_pass(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class* mat,
+                  solve_class* solve, flags_class* flags, dp_class* dp,
                   math_cnst_class* math_cnst) {
   if (solve->dc) flags->dc = T;
   if (solve->trns) flags->trns = T;
@@ -232,12 +233,12 @@ void gbce_mat_2(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class*
     return;
   }
   gbce_init_val_m(gbes, gbeu, mat);
-  control_pass(true, gbes, jac, gbeu, mat, solve, flags, dp, math_cnst);
+  control_pass<true>(gbes, jac, gbeu, mat, solve, flags, dp, math_cnst);
 }
 
 void gbce_mat_2a(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class* mat,
                  solve_class* solve, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  control_pass(false, gbes, jac, gbeu, mat, solve, flags, dp, math_cnst);
+  control_pass<false>(gbes, jac, gbeu, mat, solve, flags, dp, math_cnst);
 }
 
 void save_history(const newton_records& r) {
@@ -260,7 +261,7 @@ void save_history(const newton_records& r) {
     const pass_scratch s = ebe_scratch(ebes);
     for (int i = 0; i < ebeu->n; i++)
       if (ebes->save_history[ebeu->i_ebes[i]])
-        call_ebe(i, ebes, ebe_jac, ebeu, s, true, flags, dp, math_cnst);
+        call_ebe(i, ebe_jac, ebeu, s, true, flags, dp, math_cnst);
   }
   if (gbeu != nullptr && gbeu->n > 0) {
     const pass_scratch s = gbe_scratch(gbes);

@@ -197,15 +197,14 @@ std::string statement_note(const char* keyword, const std::vector<std::string>* 
 
 }  // namespace
 
-void one_time_parms(ebes_class* ebes, gbes_class*, dbes_class* dbes, ebes1_class* ebes1,
-                    gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
-                    const eelu_class* eelu, const gelu_class* gelu) {
+void one_time_parms(const analysis_context& c) {
+  const ac_records& r = c.ac;
+  flags_class* flags = r.flags;
   flags->one_time_parms = T;
-  one_time_e(ebes, ebes1, ebeu, nullptr, flags, dp, math_cnst, eelu);
-  one_time_g(gbes1, gbeu, nullptr, flags, dp, math_cnst, gelu);
+  one_time_e(r.ebes, r.ebes1, r.ebeu, nullptr, flags, r.dp, r.math_cnst, r.eelu);
+  one_time_g(r.gbes1, r.gbeu, nullptr, flags, r.dp, r.math_cnst, r.gelu);
   set_halt_note("");
-  one_time_d(dbes, dbeu, nullptr, flags, dp, math_cnst);
+  one_time_d(c.dbes, r.dbeu, nullptr, flags, r.dp, r.math_cnst);
   flags->one_time_parms = F;
 }
 
@@ -273,7 +272,7 @@ void dbe_init_guess(dbes_class* dbes, dbeu_class* d, flags_class* flags, dp_clas
   d->val_nd_old = d->val_nd;
   dbeu_dvar_to_l_old(d);
   for (int i = 0; i < d->n; i++)
-    call_dbe(i, dbes, d, dbe_inputs::pass, true, true, &d->tschdl_abs[i], flags, dp, math_cnst);
+    call_dbe(i, dbes, d, dbe_inputs::pass, {true, true, true}, flags, dp, math_cnst);
   dbeu_l_to_dvar(d);
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "analysis_context.h"
 #include "break_times.h"
 #include "cct_class.h"
 #include "circuit_file.h"
@@ -401,7 +402,11 @@ void solve_ssw_1(bool final, const result_records& r, cct_class* cct, mat_class*
   period(final, r, cct, mat).run();
 }
 
-bool solve_ssw(const result_records& r, cct_class* cct, mat_class* mat, const circuit_file* cf) {
+bool solve_ssw(analysis_context& c) {
+  const result_records& r = c.results();
+  cct_class* cct = c.ac.cct;
+  mat_class* mat = c.ac.mat;
+  const circuit_file* cf = c.cf;
   solve_class* s = r.solve;
   const int n = mat->n_ssw_state;
   if (n == 0) halt_lines({"solve_ssw: n_statevar = 0?!", "   Halting..."});

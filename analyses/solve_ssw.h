@@ -19,11 +19,12 @@
 class cct_class;
 class mat_class;
 class circuit_file;
+struct analysis_context;
 
 // The section's shooting iterations and final period; returns false when
 // the iterations did not converge (a warning, the final period is written
 // all the same).
-bool solve_ssw(const result_records& r, cct_class* cct, mat_class* mat, const circuit_file* cf);
+bool solve_ssw(analysis_context& c);
 // The start of a shooting period: ssw_x as its start state, written into
 // svec and kept in ssw_x_start, every sensitivity block the unit vector of
 // its state's column.

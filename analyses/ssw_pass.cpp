@@ -183,7 +183,7 @@ void ebce_mat_2_ssw_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, s
   for (int i = 0; i < ebeu->n; i++) {
     const int t = ebeu->i_ebes[i];
     if (ebes->ground_dummy[t]) continue;
-    call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
+    call_ebe(i, jac, ebeu, s, false, flags, dp, math_cnst);
     ebce_mat_3_ssw_trns(t, i, ebes, &jac[t], ebeu, solve, mat);
   }
   clear_ssw_pass_flags(flags);
@@ -224,6 +224,6 @@ void find_ebe_func_ssw_trns(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu
   const pass_scratch s = ebe_scratch(ebes);
   for (int i = 0; i < ebeu->n; i++)
     if (!ebes->ground_dummy[ebeu->i_ebes[i]])
-      call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
+      call_ebe(i, jac, ebeu, s, false, flags, dp, math_cnst);
   clear_ssw_pass_flags(flags);
 }

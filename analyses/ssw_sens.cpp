@@ -119,7 +119,7 @@ void ebce_mat_2_ssw(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, solve_
   for (int i = 0; i < ebeu->n; i++) {
     const int t = ebeu->i_ebes[i];
     if (ebes->ground_dummy[t]) continue;
-    call_ebe(i, ebes, jac, ebeu, s, false, flags, dp, math_cnst);
+    call_ebe(i, jac, ebeu, s, false, flags, dp, math_cnst);
     ebce_mat_3_ssw(t, i, ebes, &jac[t], ebeu, mat);
   }
   clear_ssw_pass_flags(flags);

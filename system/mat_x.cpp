@@ -322,8 +322,8 @@ void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf,
 }
 
 void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class*, solve_class* solve,
-                 circuit_file* cf, const naming_records* names) {
+                 circuit_file* cf) {
   mat->x_sys.m.ncol = mat->n_svec_x;
   mat->xbce_mat_1(xbes, xbeu, solve, cf);
-  mat->x_set_mat_2(xbeu, solve, cf, names);
+  mat->x_set_mat_2(xbeu, solve, cf, mat->var_names ? &*mat->var_names : nullptr);
 }

@@ -53,7 +53,7 @@ struct free_env : trns_env {
     solve->use_trz = solve->flag_trapezoidal;
     solve->flag_ssw_known_period = 0;
   }
-  bool shoot() { return solve_ssw(r, run->cct.get(), &run->mat, run->cf.get()); }
+  bool shoot() { return solve_ssw(context()); }
   // The passes and integration terms of a step at svec, as a Newton
   // iteration assembles them.
   void assemble() {
@@ -213,8 +213,7 @@ TEST(SswFreePeriod, HaltsWithASingleState) {
   e.initial_solution();
   e.run->mat.ssw_allocate_2();
   e.solve->flag_ssw_known_period = 0;
-  const fatal_result r =
-      run_fatal([&] { solve_ssw(e.r, e.run->cct.get(), &e.run->mat, e.run->cf.get()); });
+  const fatal_result r = run_fatal([&] { solve_ssw(e.context()); });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,
             "solve_ssw: n_statevar < 2\n   is not allowed when period is not known.\n"

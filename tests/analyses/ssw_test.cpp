@@ -36,8 +36,8 @@ struct ssw_env : trns_env {
                  ece, gce) {
     initial_solution();
     mat().ssw_allocate_2();
-    r.solve->use_be = r.solve->flag_back_euler;
-    r.solve->use_trz = r.solve->flag_trapezoidal;
+    solve->use_be = solve->flag_back_euler;
+    solve->use_trz = solve->flag_trapezoidal;
   }
   mat_class& mat() { return run->mat; }
   newton_records records() {
@@ -64,7 +64,7 @@ struct ssw_env : trns_env {
     m.ssw_x = x;
     ssw_begin_period(&m);
     std::streambuf* old = std::cout.rdbuf(nullptr);
-    solve_ssw_1(false, r, run->cct.get(), &m);
+    solve_ssw_1(false, context().results(), run->cct.get(), &m);
     std::cout.rdbuf(old);
     std::vector<double> end(x.size());
     for (size_t j = 0; j < x.size(); j++) end[j] = m.svec[m.ssw_state_col[j]];
@@ -194,7 +194,7 @@ TEST(SswShooting, SquareWaveRcEqualsThePeriodicClosedForm) {
       "outvar: vout=nodev_of_out\n",
       "ssw_period=1m back_euler=yes ssw_chk_rhs2=yes ssw_chk_spice=no", {"clock", "r", "c"});
   testing::internal::CaptureStdout();
-  const bool converged = solve_ssw(e.r, e.run->cct.get(), &e.mat(), e.run->cf.get());
+  const bool converged = solve_ssw(e.context());
   const std::string log = testing::internal::GetCapturedStdout();
   for (auto& os : e.solve->out_stream) os.close();
   EXPECT_TRUE(converged) << log;
