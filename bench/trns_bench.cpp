@@ -178,8 +178,7 @@ struct bench_run {
   void element_pass() {
     run_records& u = *run;
     ebce_form_arrays(u.ebes.get(), &u.ebeu, &u.gbeu, &u.dbeu, u.cct.get(), solve.get(), &u.mat);
-    ebce_mat_2_trns(ctx.stamps, u.ebes.get(), ejac.data(), &u.ebeu, solve.get(), &u.mat,
-                    flags.get(), nullptr, &mc);
+    ebce_mat_2_trns(context().newton());
     add_trns_terms(&u.ebeu, &u.gbeu, solve.get(), &u.mat, flags.get());
   }
 

@@ -124,8 +124,7 @@ void call_find_ebe_cur_startup(run_records& r) {
 }
 
 void call_find_ebe_cur_trns(run_records& r) {
-  find_ebe_cur_trns(context_of(r).stamps, false, r.ebes.get(), r.ebes1.data(), &r.ebeu,
-                    r.solve.get(), &r.mat, r.flags.get(), r.dp.get(), &r.math_cnst);
+  find_ebe_cur_trns(context_of(r).newton(), false);
 }
 
 void call_section_files(run_records& r, void (*currents)(run_records&)) {

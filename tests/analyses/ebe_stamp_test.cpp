@@ -189,15 +189,12 @@ void reference_pass(trns_env& e, pass_kind k) {
 }
 
 void table_pass(trns_env& e, pass_kind k) {
-  run_records& u = *e.run;
   if (k == node_currents) {
-    find_ebe_cur_trns(e.ctx.stamps, true, u.ebes.get(), e.ejac.data(), &u.ebeu, e.solve.get(),
-                      &u.mat, e.flags.get(), nullptr, &e.mc);
+    find_ebe_cur_trns(e.context().newton(), true);
     return;
   }
   e.solve->nr_approx_now = k == functions_only ? 1 : 0;
-  ebce_mat_2_trns(e.ctx.stamps, u.ebes.get(), e.ejac.data(), &u.ebeu, e.solve.get(), &u.mat,
-                  e.flags.get(), nullptr, &e.mc);
+  ebce_mat_2_trns(e.context().newton());
   e.solve->nr_approx_now = 0;
 }
 
