@@ -332,6 +332,10 @@ class mat_class {
   void x_solve_jac(int copy_rhs, int restore, int order, int solve, int mode, flags_class* flags);
 };
 
+// The circuit nodes among the x variables (flag_cctvr), the reference
+// included: the x system's KCL rows.
+int count_x_nodes(const xbeu_class& x);
+
 // Rebuilds the x-block pattern and the stacked x system of a section that
 // solves its x blocks through their matrix.
 void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class* cct,
