@@ -96,7 +96,7 @@ void ebce_mat_2_acp(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* ebeu, flag
   const pass_scratch s = ebe_scratch(ebes);
   for (int i = 0; i < ebeu->n; i++)
     if (ebes->calc_acp[ebeu->i_ebes[static_cast<size_t>(i)]])
-      call_ebe(i, ebes, ebes1, ebeu, s, true, flags, dp, math_cnst);
+      call_ebe(i, ebes1, ebeu, s, true, flags, dp, math_cnst);
   flags->function = flags->jacobian = F;
 }
 
@@ -232,12 +232,19 @@ void compute_acp_block(L& u, const std::vector<int>& entry_of, const int* entry_
   }
 }
 
+// The basic instances of a kind and, per element instance, the first of
+// its own (first[i] to first[i + 1]).
+template <typename B>
+struct basic_slices {
+  B& u;
+  const std::vector<int>& first;
+};
+
 // The real-parameter pass of control or x elements: flags saved and
 // restored around it, so that an ac section keeps its ac flag.
 template <typename L, typename D, typename A, typename G>
 void compute_rparms_block(L& u, const std::vector<int>& entry_of, const int* entry_rparms, int any,
-                          D& dc, const std::vector<int>& dc_first, A& ac,
-                          const std::vector<int>& ac_first, flags_class* flags, G get) {
+                          basic_slices<D> dc, basic_slices<A> ac, flags_class* flags, G get) {
   if (any != 1) return;
   flags->save_flags();
   flags->init_flags();
@@ -251,8 +258,8 @@ void compute_rparms_block(L& u, const std::vector<int>& entry_of, const int* ent
         u.sprm1d.size() ? u.sprm1d.data() + u.ip_sprm1d[ii] : nullptr, rparm,
         slice(u.bias1d, u.ip_bias1d[ii]), flags, flags->omega);
     flat_to_table(u, i);
-    copy_to_basic(dc, dc_first[ii], dc_first[ii + 1], rparm);
-    if (!ac_first.empty()) copy_to_basic(ac, ac_first[ii], ac_first[ii + 1], rparm);
+    copy_to_basic(dc.u, dc.first[ii], dc.first[ii + 1], rparm);
+    if (!ac.first.empty()) copy_to_basic(ac.u, ac.first[ii], ac.first[ii + 1], rparm);
   }
   flags->rparms = F;
   flags->retrieve_flags();
@@ -274,14 +281,16 @@ void compute_acp_x(const ac_records& r) {
 
 void compute_rparms_g(const ac_records& r) {
   compute_rparms_block(*r.gelu, r.gelu->i_gels, r.gels->compute_rparms, r.gels->any_compute_rparms,
-                       *r.gbeu, r.gelu->ip_gbeu, *r.gbau, r.gelu->ip_gbau, r.flags, get_acpg);
+                       basic_slices<gbeu_class>{*r.gbeu, r.gelu->ip_gbeu},
+                       basic_slices<gbau_class>{*r.gbau, r.gelu->ip_gbau}, r.flags, get_acpg);
 }
 
 void compute_rparms_x(const ac_records& r) {
   int any = r.xels->any_compute_rparms;
   for (int k = 0; k < r.xels->n; ++k) any |= r.xels->compute_rparms[k] == 1 ? 1 : 0;
-  compute_rparms_block(*r.xelu, r.xelu->i_xels, r.xels->compute_rparms, any, *r.xbeu,
-                       r.xelu->ip_xbeu, *r.xbau, r.xelu->ip_xbau, r.flags, get_acpx);
+  compute_rparms_block(*r.xelu, r.xelu->i_xels, r.xels->compute_rparms, any,
+                       basic_slices<xbeu_class>{*r.xbeu, r.xelu->ip_xbeu},
+                       basic_slices<xbau_class>{*r.xbau, r.xelu->ip_xbau}, r.flags, get_acpx);
 }
 
 // Instance i's parameter trees: their set functions (rparms set around

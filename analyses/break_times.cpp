@@ -71,8 +71,8 @@ char** sprm_of(gbeu_class* g, int i) {
 // Electrical call for the next break time. with_state: the instance's own
 // voltages, currents and variables; otherwise scratch for everything but
 // the parameters.
-void ebe_break_call(int i, bool with_state, ebes_class* ebes, ebes1_class* jac, ebeu_class* e,
-                    const break_scratch& s, flags_class* flags, dp_class* dp, math_cnst_class* mc) {
+void ebe_break_call(int i, bool with_state, ebes1_class* jac, ebeu_class* e, const break_scratch& s,
+                    flags_class* flags, dp_class* dp, math_cnst_class* mc) {
   const int t = e->i_ebes[i];
   double* v = with_state ? slice(e->val_nd1d, e->ip_nd1d[i]) : s.at(0);
   double* vind = with_state ? slice(e->val_in1d, e->ip_in1d[i]) : s.at(1);
@@ -80,7 +80,6 @@ void ebe_break_call(int i, bool with_state, ebes_class* ebes, ebes1_class* jac, 
   double* aux = with_state ? slice(e->aux1d, e->ip_aux1d[i]) : s.at(3);
   double* vr = with_state ? slice(e->val_vr1d, e->ip_vr1d[i]) : s.at(4);
   double* xvr = with_state ? slice(e->val_xvr1d, e->ip_xvr1d[i]) : s.at(5);
-  (void)ebes;
   get_ebe(t, i, slice(e->iprm1d, e->ip_iprm1d[i]), sprm_of(e, i), slice(e->rprm1d, e->ip_rprm1d[i]),
           s.at(6), s.at(7), v, vind, curind, aux, vr, xvr, s.at(8), s.at(9), s.at(10), s.at(11),
           s.at(12), s.dvar, s.at(13), &jac[t], flags, dp, mc);
@@ -117,7 +116,7 @@ void ebe_find_nextbreak(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, fl
     if (!ebes->limit_tstep[ebeu->i_ebes[i]]) continue;
     const break_scratch s = scratch(ebes->scratch, ebe_width(ebes), n_runs);
     flags->time_nextbreak = ebeu->t_nextbreak[i];
-    ebe_break_call(i, false, ebes, jac, ebeu, s, flags, dp, math_cnst);
+    ebe_break_call(i, false, jac, ebeu, s, flags, dp, math_cnst);
     ebeu->t_nextbreak[i] = flags->time_nextbreak;
   }
   flags->nexttime = F;
@@ -150,7 +149,7 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
       if (!(te >= ebeu->t_nextbreak[i] || ebes->save_history[t])) continue;
       const break_scratch s = scratch(ebes->scratch, ebe_width(ebes), n_runs);
       flags->time_nextbreak = flags->t_end;
-      ebe_break_call(i, true, ebes, ebe_jac, ebeu, s, flags, dp, math_cnst);
+      ebe_break_call(i, true, ebe_jac, ebeu, s, flags, dp, math_cnst);
       ebeu->t_nextbreak[i] = flags->time_nextbreak;
     }
   }

@@ -33,9 +33,8 @@ void set_modes(flags_class* flags, bool trns, bool process, bool schedule) {
 
 }  // namespace
 
-void call_dbe(int i, dbes_class* dbes, dbeu_class* d, dbe_inputs inputs, bool own_stparm,
-              bool own_igparm, double* t_next, flags_class* flags, dp_class* dp,
-              math_cnst_class* math_cnst) {
+void call_dbe(int i, dbes_class* dbes, dbeu_class* d, dbe_inputs inputs, dbe_own own,
+              flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
   const int t = d->i_dbes[i];
   const int first = d->ip_nd1d[i];
   const int first_out = first + dbes->n_in[t];
@@ -48,11 +47,12 @@ void call_dbe(int i, dbes_class* dbes, dbeu_class* d, dbe_inputs inputs, bool ow
   get_dbe(t, i, at(d->iprm1d, d->ip_iprm1d[i]),
           d->sprm1d.size() ? d->sprm1d.data() + d->ip_sprm1d[i] : nullptr,
           d->rprm1d.empty() ? nullptr : d->rprm1d.data() + d->ip_rprm1d[i],
-          own_stparm ? at(d->sv1d, d->ip_sv1d[i]) : scratch,
-          own_igparm ? at(d->ig1d, d->ip_ig1d[i]) : scratch, at(d->lprm1d, d->ip_lprm1d[i]),
+          own.stparm ? at(d->sv1d, d->ip_sv1d[i]) : scratch,
+          own.igparm ? at(d->ig1d, d->ip_ig1d[i]) : scratch, at(d->lprm1d, d->ip_lprm1d[i]),
           at(d->stbl1d_old, first), at(d->stbl1d, first_out), val_in, at(d->lvl1d, first_out),
           val_in_old, d->val_anlg1d.empty() ? nullptr : d->val_anlg1d.data() + d->ip_anlg1d[i],
-          d->state[i], d->stable[i], t_next != nullptr ? *t_next : t_scratch, flags, dp, math_cnst);
+          d->state[i], d->stable[i], own.t_next ? d->tschdl_abs[i] : t_scratch, flags, dp,
+          math_cnst);
   dbeu_l1tol(first_out, dbes->n_out[t], d);
 }
 
@@ -63,8 +63,7 @@ void dbe_process(dbes_class* dbes, dbeu_class* d, double time_next, flags_class*
   set_modes(flags, true, true, false);
   for (int i = 0; i < d->n; i++)
     if (d->stable[i] == 0 && d->tschdl_abs[i] <= time_next)
-      call_dbe(i, dbes, d, dbe_inputs::event, false, false, &d->tschdl_abs[i], flags, dp,
-               math_cnst);
+      call_dbe(i, dbes, d, dbe_inputs::event, {false, false, true}, flags, dp, math_cnst);
   flags->process = F;
   dbeu_l_to_dvar(d);
   std::fill(d->flag_inchg.begin(), d->flag_inchg.end(), 0);
@@ -79,8 +78,7 @@ void dbe_schedule(dbes_class* dbes, dbeu_class* d, flags_class* flags, dp_class*
   set_modes(flags, true, false, true);
   for (int i = 0; i < d->n; i++)
     if (d->stable[i] == 1 && d->flag_inchg[i] == 1)
-      call_dbe(i, dbes, d, dbe_inputs::event, false, false, &d->tschdl_abs[i], flags, dp,
-               math_cnst);
+      call_dbe(i, dbes, d, dbe_inputs::event, {false, false, true}, flags, dp, math_cnst);
   set_modes(flags, false, false, false);
 }
 
@@ -90,7 +88,6 @@ void dbe_schedule_anlg(dbes_class* dbes, ebeu_class* ebeu, dbeu_class* d, cct_cl
   set_modes(flags, true, false, true);
   for (int i = 0; i < d->n; i++)
     if (d->stable[i] == 1 && dbes->flag_anlg[d->i_dbes[i]] == 1)
-      call_dbe(i, dbes, d, dbe_inputs::event_anlg, false, false, &d->tschdl_abs[i], flags, dp,
-               math_cnst);
+      call_dbe(i, dbes, d, dbe_inputs::event_anlg, {false, false, true}, flags, dp, math_cnst);
   set_modes(flags, false, false, false);
 }

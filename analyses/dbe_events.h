@@ -34,12 +34,18 @@ void dbe_schedule_anlg(dbes_class* dbes, ebeu_class* ebeu, dbeu_class* dbeu, cct
 // initial guess the old pairs (pass).
 enum class dbe_inputs { event, event_anlg, pass };
 
+// Which of the instance's own slices a model call passes; the others get
+// scratch values: the start-up and initial-guess parameters, the event
+// time (tschdl_abs).
+struct dbe_own {
+  bool stparm;
+  bool igparm;
+  bool t_next;
+};
+
 // The model call of digital instance i: its input slots gathered from the
 // node pairs, the model called, its output slots scattered to their nodes.
-// own_stparm and own_igparm pass the instance's start-up and initial-guess
-// slices (else scratch values); t_next null passes a scratch event time.
-void call_dbe(int i, dbes_class* dbes, dbeu_class* dbeu, dbe_inputs inputs, bool own_stparm,
-              bool own_igparm, double* t_next, flags_class* flags, dp_class* dp,
-              math_cnst_class* math_cnst);
+void call_dbe(int i, dbes_class* dbes, dbeu_class* dbeu, dbe_inputs inputs, dbe_own own,
+              flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
 
 #endif

@@ -52,10 +52,7 @@ class ebe_stamp;
 // Lets every electrical, control and digital model derive its parameters.
 // With the element statements at hand, a model's halting check is followed
 // by the name of the statement whose element it was checking.
-void one_time_parms(ebes_class* ebes, gbes_class* gbes, dbes_class* dbes, ebes1_class* ebes1,
-                    gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
-                    const eelu_class* eelu = nullptr, const gelu_class* gelu = nullptr);
+void one_time_parms(const analysis_context& c);
 // The same pass over the marked instances only (digital, electrical, then
 // control), after a run-time setter has changed their parameters.
 void one_time_parms_marked(const result_records& r, dbes_class* dbes,

@@ -75,8 +75,8 @@ pass_scratch gbe_scratch(gbes_class* gbes) {
   return scratch_of(gbes->scratch, gbes->scratch_width);
 }
 
-void call_ebe(int i, ebes_class*, ebes1_class* jac, ebeu_class* e, const pass_scratch& s,
-              bool locv_scratch, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+void call_ebe(int i, ebes1_class* jac, ebeu_class* e, const pass_scratch& s, bool locv_scratch,
+              flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
   const int t = e->i_ebes[i];
   get_ebe(t, i, at(e->iprm1d, e->ip_iprm1d[i]),
           e->sprm1d.size() ? e->sprm1d.data() + e->ip_sprm1d[i] : nullptr,
@@ -200,8 +200,9 @@ namespace {
 // The control pass: every instance called in order and scattered before the
 // next one (one derivative record serves all instances of a template);
 // jacobian asks the models for their derivatives as well.
-void control_pass(bool jacobian, gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu,
-                  mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
+template <bool jacobian>
+void control_pass(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class* mat,
+                  solve_class* solve, flags_class* flags, dp_class* dp,
                   math_cnst_class* math_cnst) {
   if (solve->dc) flags->dc = T;
   if (solve->trns) flags->trns = T;
@@ -232,47 +233,36 @@ void gbce_mat_2(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class*
     return;
   }
   gbce_init_val_m(gbes, gbeu, mat);
-  control_pass(true, gbes, jac, gbeu, mat, solve, flags, dp, math_cnst);
+  control_pass<true>(gbes, jac, gbeu, mat, solve, flags, dp, math_cnst);
 }
 
 void gbce_mat_2a(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, mat_class* mat,
                  solve_class* solve, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
-  control_pass(false, gbes, jac, gbeu, mat, solve, flags, dp, math_cnst);
+  control_pass<false>(gbes, jac, gbeu, mat, solve, flags, dp, math_cnst);
 }
 
 void save_history(const newton_records& r) {
-  ebes_class* ebes = r.ebes;
-  gbes_class* gbes = r.gbes;
-  ebes1_class* ebe_jac = r.ebes1;
-  gbes1_class* gbe_jac = r.gbes1;
-  ebeu_class* ebeu = r.ebeu;
-  gbeu_class* gbeu = r.gbeu;
-  dbeu_class* dbeu = r.dbeu;
-  cct_class* cct = r.cct;
-  mat_class* mat = r.mat;
-  solve_class* solve = r.solve;
-  flags_class* flags = r.flags;
-  dp_class* dp = r.dp;
-  math_cnst_class* math_cnst = r.math_cnst;
-  flags->save_history = T;
-  if (ebeu != nullptr && ebeu->n > 0) {
-    ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-    const pass_scratch s = ebe_scratch(ebes);
+  r.flags->save_history = T;
+  if (r.has_e()) {
+    ebeu_class* ebeu = r.ebeu;
+    ebce_form_arrays(r.ebes, ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
+    const pass_scratch s = ebe_scratch(r.ebes);
     for (int i = 0; i < ebeu->n; i++)
-      if (ebes->save_history[ebeu->i_ebes[i]])
-        call_ebe(i, ebes, ebe_jac, ebeu, s, true, flags, dp, math_cnst);
+      if (r.ebes->save_history[ebeu->i_ebes[i]])
+        call_ebe(i, r.ebes1, ebeu, s, true, r.flags, r.dp, r.math_cnst);
   }
-  if (gbeu != nullptr && gbeu->n > 0) {
-    const pass_scratch s = gbe_scratch(gbes);
+  if (r.has_g()) {
+    gbeu_class* gbeu = r.gbeu;
+    const pass_scratch s = gbe_scratch(r.gbes);
     for (int i = 0; i < gbeu->n; i++) {
       const int t = gbeu->i_gbes[i];
       // call_gbe gathers the slice of the instances it calls; the others
       // see theirs refreshed as well.
-      if (gbes->save_history[t])
-        call_gbe(i, gbe_jac, gbeu, s, flags, dp, math_cnst);
+      if (r.gbes->save_history[t])
+        call_gbe(i, r.gbes1, gbeu, s, r.flags, r.dp, r.math_cnst);
       else
         gbce_form_arrays1(gbeu->ip_vr1d[i], gbeu->ip_vr1d[i + 1] - gbeu->ip_vr1d[i], gbeu);
     }
   }
-  flags->save_history = F;
+  r.flags->save_history = F;
 }

@@ -67,8 +67,8 @@ pass_scratch gbe_scratch(gbes_class* gbes);
 
 // The model call of electrical instance i with its slices; locv_scratch
 // replaces the local variables by scratch storage.
-void call_ebe(int i, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, const pass_scratch& s,
-              bool locv_scratch, flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void call_ebe(int i, ebes1_class* jac, ebeu_class* ebeu, const pass_scratch& s, bool locv_scratch,
+              flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
 // The model call of control instance i, after gathering its main variables.
 void call_gbe(int i, gbes1_class* jac, gbeu_class* gbeu, const pass_scratch& s, flags_class* flags,
               dp_class* dp, math_cnst_class* math_cnst);

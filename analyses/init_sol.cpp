@@ -88,27 +88,6 @@ size_t template_reach(const ebes_class* ebes) {
   return static_cast<size_t>(n);
 }
 
-x_records x_view(xbes_class* xbes, xbes1_class* xbes1, xbeu_class* xbeu, xelu_class* xelu,
-                 ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu, mat_class* mat,
-                 cct_class* cct, solve_class* solve, flags_class* flags, dp_class* dp,
-                 math_cnst_class* math_cnst) {
-  x_records r;
-  r.xbes = xbes;
-  r.xbes1 = xbes1;
-  r.xbeu = xbeu;
-  r.xelu = xelu;
-  r.ebeu = ebeu;
-  r.gbeu = gbeu;
-  r.dbeu = dbeu;
-  r.mat = mat;
-  r.cct = cct;
-  r.solve = solve;
-  r.flags = flags;
-  r.dp = dp;
-  r.math_cnst = math_cnst;
-  return r;
-}
-
 }  // namespace
 
 namespace {
@@ -197,15 +176,14 @@ std::string statement_note(const char* keyword, const std::vector<std::string>* 
 
 }  // namespace
 
-void one_time_parms(ebes_class* ebes, gbes_class*, dbes_class* dbes, ebes1_class* ebes1,
-                    gbes1_class* gbes1, ebeu_class* ebeu, gbeu_class* gbeu, dbeu_class* dbeu,
-                    flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
-                    const eelu_class* eelu, const gelu_class* gelu) {
+void one_time_parms(const analysis_context& c) {
+  const ac_records& r = c.ac;
+  flags_class* flags = r.flags;
   flags->one_time_parms = T;
-  one_time_e(ebes, ebes1, ebeu, nullptr, flags, dp, math_cnst, eelu);
-  one_time_g(gbes1, gbeu, nullptr, flags, dp, math_cnst, gelu);
+  one_time_e(r.ebes, r.ebes1, r.ebeu, nullptr, flags, r.dp, r.math_cnst, r.eelu);
+  one_time_g(r.gbes1, r.gbeu, nullptr, flags, r.dp, r.math_cnst, r.gelu);
   set_halt_note("");
-  one_time_d(dbes, dbeu, nullptr, flags, dp, math_cnst);
+  one_time_d(c.dbes, r.dbeu, nullptr, flags, r.dp, r.math_cnst);
   flags->one_time_parms = F;
 }
 
@@ -273,33 +251,42 @@ void dbe_init_guess(dbes_class* dbes, dbeu_class* d, flags_class* flags, dp_clas
   d->val_nd_old = d->val_nd;
   dbeu_dvar_to_l_old(d);
   for (int i = 0; i < d->n; i++)
-    call_dbe(i, dbes, d, dbe_inputs::pass, true, true, &d->tschdl_abs[i], flags, dp, math_cnst);
+    call_dbe(i, dbes, d, dbe_inputs::pass, {true, true, true}, flags, dp, math_cnst);
   dbeu_l_to_dvar(d);
 }
 
+namespace {
+
+// The instance and statement records the set values of a section are
+// written into.
+solve_circuit circuit_of(const ac_records& a) {
+  solve_circuit c;
+  c.eelu = a.eelu;
+  c.ebeu = a.ebeu;
+  c.gelu = a.gelu;
+  c.gbeu = a.gbeu;
+  c.delu = a.delu;
+  c.dbeu = a.dbeu;
+  c.xelu = a.xelu;
+  c.xbeu = a.xbeu;
+  c.cct = a.cct;
+  return c;
+}
+
+}  // namespace
+
 void init_guess(analysis_context& ctx) {
   const ac_records& a = ctx.ac;
-  ebes_class* ebes = a.ebes;
-  ebes1_class* ebes1 = a.ebes1;
-  ebeu_class* ebeu = a.ebeu;
-  gbes_class* gbes = a.gbes;
-  gbes1_class* gbes1 = a.gbes1;
   gbeu_class* gbeu = a.gbeu;
-  dbes_class* dbes = ctx.dbes;
+  ebeu_class* ebeu = a.ebeu;
   dbeu_class* dbeu = a.dbeu;
-  xbes_class* xbes = a.xbes;
-  xbes1_class* xbes1 = a.xbes1;
   xbeu_class* xbeu = a.xbeu;
-  xelu_class* xelu = a.xelu;
-  mat_class* mat = a.mat;
   cct_class* cct = a.cct;
   solve_class* solve = a.solve;
   flags_class* flags = a.flags;
-  dp_class* dp = a.dp;
-  math_cnst_class* math_cnst = a.math_cnst;
   flags->init_flags();
   flags->init_guess = T;
-  clear_solvec(ebeu, gbeu, mat);
+  clear_solvec(ebeu, gbeu, a.mat);
   if (dbeu != nullptr) std::fill(dbeu->val_nd.begin(), dbeu->val_nd.end(), 2);
   if (solve->dc)
     flags->time = solve->t_dc;
@@ -308,27 +295,22 @@ void init_guess(analysis_context& ctx) {
   else if (solve->trns || solve->ssw)
     flags->time = flags->t_start;
   if (has(gbeu)) {
-    gbe_init_guess(gbes, gbes1, gbeu, cct, flags, dp, math_cnst);
-    if (has(ebeu)) assign_ebeu_vr(ebes, ebeu, gbeu, cct);
+    gbe_init_guess(a.gbes, a.gbes1, gbeu, cct, flags, a.dp, a.math_cnst);
+    if (has(ebeu)) assign_ebeu_vr(a.ebes, ebeu, gbeu, cct);
   }
   if (has(ebeu)) {
-    ebe_init_guess(ebes, ebes1, ebeu, gbeu, cct, flags, dp, math_cnst);
+    ebe_init_guess(a.ebes, a.ebes1, ebeu, gbeu, cct, flags, a.dp, a.math_cnst);
     if (solve->ssw) std::fill(ebeu->cur_nd.begin(), ebeu->cur_nd.end(), 0.0);
   }
-  if (has(dbeu)) dbe_init_guess(dbes, dbeu, flags, dp, math_cnst);
+  if (has(dbeu)) dbe_init_guess(ctx.dbes, dbeu, flags, a.dp, a.math_cnst);
   if (has(xbeu)) {
     clear_solvec_x(xbeu);
     flags->time_x = flags->t_start;
-    solve_circuit c;
-    c.xelu = xelu;
-    c.xbeu = xbeu;
-    c.cct = cct;
-    solve->set_ig_x(c);
+    solve->set_ig_x(circuit_of(a));
     // The x blocks guess from the control values just guessed, and the
     // electrical and control blocks read the x values guessed.
     assign_xbeu_gvr(xbeu, gbeu, cct);
-    xbe_init_guess(
-        x_view(xbes, xbes1, xbeu, xelu, ebeu, gbeu, dbeu, mat, cct, solve, flags, dp, math_cnst));
+    xbe_init_guess(ctx.x());
     assign_ebeu_xvr(ebeu, xbeu, cct);
     assign_gbeu_xvr(gbeu, xbeu, cct);
   }
@@ -372,45 +354,25 @@ void carry_startup_aux(const ebes_class* e, ebeu_class* u) {
 void init_sol(analysis_context& ctx) {
   const ac_records& a = ctx.ac;
   ebes_class* ebes = a.ebes;
-  eelu_class* eelu = a.eelu;
   ebeu_class* ebeu = a.ebeu;
-  delu_class* delu = a.delu;
   dbeu_class* dbeu = a.dbeu;
-  gelu_class* gelu = a.gelu;
   gbeu_class* gbeu = a.gbeu;
-  xbes_class* xbes = a.xbes;
-  xbes1_class* xbes1 = a.xbes1;
   xbeu_class* xbeu = a.xbeu;
-  xelu_class* xelu = a.xelu;
   solve_class* solve = a.solve;
   mat_class* mat = a.mat;
-  flags_class* flags = a.flags;
-  dp_class* dp = a.dp;
   cct_class* cct = a.cct;
-  circuit_file* cf = ctx.cf;
-  math_cnst_class* math_cnst = a.math_cnst;
   // A circuit of x blocks alone starts as an x circuit.
   if (has(xbeu) && !has(ebeu) && !has(gbeu)) {
-    init_sol_x(
-        x_view(xbes, xbes1, xbeu, xelu, ebeu, gbeu, dbeu, mat, cct, solve, flags, dp, math_cnst));
+    init_sol_x(ctx.x());
     return;
   }
   if (solve->initial_sol_file == 1) {
-    read_solution(ebeu, dbeu, gbeu, xbeu, solve, flags);
+    read_solution(ebeu, dbeu, gbeu, xbeu, solve, a.flags);
   } else if (solve->initial_sol_initialize == 1) {
     if (solve->flag_gmin_step == 0 || solve->flag_gmin_init == 1) {
-      solve_circuit c;
-      c.eelu = eelu;
-      c.ebeu = ebeu;
-      c.gelu = gelu;
-      c.gbeu = gbeu;
-      c.delu = delu;
-      c.dbeu = dbeu;
-      c.xelu = xelu;
-      c.xbeu = xbeu;
-      c.cct = cct;
-      solve->set_ig(c, cf);
-      solve->set_dig(c, cf);
+      const solve_circuit c = circuit_of(a);
+      solve->set_ig(c, ctx.cf);
+      solve->set_dig(c, ctx.cf);
       init_guess(ctx);
       // The section's digital set values override the models' guesses.
       if (has(dbeu)) set_dgtl(solve, cct, dbeu);

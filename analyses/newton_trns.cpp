@@ -45,8 +45,7 @@ void refresh(const newton_records& r, bool node_currents) {
   dcmp_solvec(r.ebes, r.ebeu, r.gbeu, r.mat, r.cct, r.solve);
   if (r.has_e()) {
     ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
-    find_ebe_cur_trns(*r.stamps, node_currents, r.ebes, r.ebes1, r.ebeu, r.solve, r.mat, r.flags,
-                      r.dp, r.math_cnst);
+    find_ebe_cur_trns(r, node_currents);
   }
 }
 
@@ -144,48 +143,20 @@ class trns_gmin_newton : public implicit_newton {
 }  // namespace
 
 void form_jac_rhs_trns(const newton_records& r) {
-  ebes_class* ebes = r.ebes;
-  gbes_class* gbes = r.gbes;
-  ebes1_class* ebe_jac = r.ebes1;
-  gbes1_class* gbe_jac = r.gbes1;
-  ebeu_class* ebeu = r.ebeu;
-  gbeu_class* gbeu = r.gbeu;
-  dbeu_class* dbeu = r.dbeu;
-  cct_class* cct = r.cct;
-  solve_class* solve = r.solve;
-  mat_class* mat = r.mat;
-  flags_class* flags = r.flags;
-  dp_class* dp = r.dp;
-  math_cnst_class* math_cnst = r.math_cnst;
-  flags->flag_limited = 0;
-  if (ebeu != nullptr && ebeu->n > 0) {
-    ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-    ebce_mat_2_trns(*r.stamps, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
+  r.flags->flag_limited = 0;
+  if (r.has_e()) {
+    ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
+    ebce_mat_2_trns(r);
   }
-  if (gbeu != nullptr && gbeu->n > 0)
-    gbce_mat_2(gbes, gbe_jac, gbeu, mat, solve, flags, dp, math_cnst);
+  if (r.has_g()) gbce_mat_2(r.gbes, r.gbes1, r.gbeu, r.mat, r.solve, r.flags, r.dp, r.math_cnst);
 }
 
 void find_functions_trns(const newton_records& r) {
-  ebes_class* ebes = r.ebes;
-  gbes_class* gbes = r.gbes;
-  ebes1_class* ebe_jac = r.ebes1;
-  gbes1_class* gbe_jac = r.gbes1;
-  ebeu_class* ebeu = r.ebeu;
-  gbeu_class* gbeu = r.gbeu;
-  dbeu_class* dbeu = r.dbeu;
-  cct_class* cct = r.cct;
-  solve_class* solve = r.solve;
-  mat_class* mat = r.mat;
-  flags_class* flags = r.flags;
-  dp_class* dp = r.dp;
-  math_cnst_class* math_cnst = r.math_cnst;
-  if (ebeu != nullptr && ebeu->n > 0) {
-    ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-    find_ebe_cur_trns(*r.stamps, false, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
+  if (r.has_e()) {
+    ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
+    find_ebe_cur_trns(r, false);
   }
-  if (gbeu != nullptr && gbeu->n > 0)
-    gbce_mat_2(gbes, gbe_jac, gbeu, mat, solve, flags, dp, math_cnst);
+  if (r.has_g()) gbce_mat_2(r.gbes, r.gbes1, r.gbeu, r.mat, r.solve, r.flags, r.dp, r.math_cnst);
 }
 
 double trns_damping(int k, const solve_class* s) {
@@ -220,70 +191,49 @@ void solve_linear_trns(const newton_records& r) {
 }
 
 bool solve_newton_trns(const newton_records& r) {
-  ebes_class* ebes = r.ebes;
-  ebes1_class* ebe_jac = r.ebes1;
-  ebeu_class* ebeu = r.ebeu;
-  gbeu_class* gbeu = r.gbeu;
-  dbeu_class* dbeu = r.dbeu;
-  cct_class* cct = r.cct;
-  solve_class* solve = r.solve;
-  mat_class* mat = r.mat;
-  flags_class* flags = r.flags;
-  dp_class* dp = r.dp;
-  math_cnst_class* math_cnst = r.math_cnst;
-  solve->get_dmp();
-  solve->flag_norm_large = 0;
+  r.solve->get_dmp();
+  r.solve->flag_norm_large = 0;
   trns_newton newton(r);
-  if (newton.iterate(solve->newton.itmax_newton_present)) {
+  if (newton.iterate(r.solve->newton.itmax_newton_present)) {
     if (r.has_e()) {
-      ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-      find_ebe_cur_trns(*r.stamps, true, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
+      ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
+      find_ebe_cur_trns(r, true);
     }
     after_point(r);
-    solve->nr_approx_now = 0;
-    flags->newton_first = F;
+    r.solve->nr_approx_now = 0;
+    r.flags->newton_first = F;
     return true;
   }
-  solve->flag_cnvrg = 0;
-  solve->nr_approx_now = 0;
+  r.solve->flag_cnvrg = 0;
+  r.solve->nr_approx_now = 0;
   restore_last_point(r);
-  flags->newton_first = F;
+  r.flags->newton_first = F;
   return false;
 }
 
 void gmin_step_trns_1(const newton_records& r) {
-  ebes_class* ebes = r.ebes;
-  ebes1_class* ebe_jac = r.ebes1;
-  ebeu_class* ebeu = r.ebeu;
-  gbeu_class* gbeu = r.gbeu;
-  dbeu_class* dbeu = r.dbeu;
-  cct_class* cct = r.cct;
-  solve_class* solve = r.solve;
-  mat_class* mat = r.mat;
-  flags_class* flags = r.flags;
-  dp_class* dp = r.dp;
-  math_cnst_class* math_cnst = r.math_cnst;
-  solve->n_gmin_total++;
-  solve->flag_gmin_done = 0;
-  clear_solvec(ebeu, gbeu, mat);
-  solve->nr_approx_now = 0;
+  solve_class* s = r.solve;
+  s->n_gmin_total++;
+  s->flag_gmin_done = 0;
+  clear_solvec(r.ebeu, r.gbeu, r.mat);
+  s->nr_approx_now = 0;
   // No gmin value at all solves nothing: a failure, not a cleared solution.
-  solve->gmin_present = solve->gmin_start;
-  if (solve->gmin_npoints < 1) gmin_failure(solve);
+  s->gmin_present = s->gmin_start;
+  if (s->gmin_npoints < 1) gmin_failure(s);
   trns_gmin_newton newton(r);
-  for (int l = 0; l < solve->gmin_npoints; l++) {
-    solve->iter_gmin = l;
-    interp_log(solve->gmin_start, solve->gmin_end, l, solve->gmin_npoints, solve->gmin_present);
-    flags->gmin = solve->gmin_present;
-    if (!newton.iterate(solve->gmin_itmax_newton)) gmin_failure(solve);
+  for (int l = 0; l < s->gmin_npoints; l++) {
+    s->iter_gmin = l;
+    interp_log(s->gmin_start, s->gmin_end, l, s->gmin_npoints, s->gmin_present);
+    r.flags->gmin = s->gmin_present;
+    if (!newton.iterate(s->gmin_itmax_newton)) gmin_failure(s);
   }
-  solve->flag_cnvrg = 1;
-  solve->flag_gmin_done = 1;
-  solve->iter_gmin = -1;
+  s->flag_cnvrg = 1;
+  s->flag_gmin_done = 1;
+  s->iter_gmin = -1;
   if (r.has_e()) {
-    ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-    find_ebe_cur_trns(*r.stamps, false, ebes, ebe_jac, ebeu, solve, mat, flags, dp, math_cnst);
+    ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
+    find_ebe_cur_trns(r, false);
   }
-  if (cct->flag_save_history) save_history(r);
-  flags->newton_first = F;
+  if (r.cct->flag_save_history) save_history(r);
+  r.flags->newton_first = F;
 }

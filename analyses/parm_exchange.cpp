@@ -150,7 +150,7 @@ void output_parameters(const result_records& r, const std::vector<int>& me,
     const pass_scratch s = ebe_scratch(r.ebes);
     for (int i = 0; i < r.ebeu->n; i++)
       if (u(i) < me.size() && me[u(i)] != 0)
-        call_ebe(i, r.ebes, r.ebes1, r.ebeu, s, false, fl, r.dp, r.math_cnst);
+        call_ebe(i, r.ebes1, r.ebeu, s, false, fl, r.dp, r.math_cnst);
   }
   if (r.gbeu != nullptr && r.gbeu->n > 0 && any(mg)) {
     const pass_scratch s = gbe_scratch(r.gbes);

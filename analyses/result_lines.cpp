@@ -377,7 +377,7 @@ void ebce_ov_prm(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, ov_class*
   flags->outvar_prm = T;
   const pass_scratch s = ebe_scratch(ebes);
   for (int n = 0; n < ov->n_ov_prm_ebeu; n++)
-    call_ebe(ov->ov_prm_ebeu[n], ebes, jac, ebeu, s, false, flags, dp, math_cnst);
+    call_ebe(ov->ov_prm_ebeu[n], jac, ebeu, s, false, flags, dp, math_cnst);
   flags->outvar_prm = F;
 }
 

@@ -101,8 +101,8 @@ void digital_part(point& p, bool first_mixed_pass) {
     d->val_nd_old = d->val_nd;
     dbeu_dvar_to_l_old(d);
     for (int i = 0; i < d->n; i++)
-      call_dbe(i, p.dbes, d, dbe_inputs::pass, p.startup, false,
-               p.startup ? &d->tschdl_abs[i] : nullptr, flags, p.dp, p.math_cnst);
+      call_dbe(i, p.dbes, d, dbe_inputs::pass, {p.startup, false, p.startup}, flags, p.dp,
+               p.math_cnst);
     dbeu_l_to_dvar(d);
     flags->dc = flags->dc_first = flags->startup = flags->startup_first = F;
     if (d->val_nd == d->val_nd_old) break;
@@ -254,7 +254,7 @@ void find_ebe_cur_dc(section_stamps& stamps, ebes_class* ebes, ebes1_class* ebes
   ebe_init_func_jac_dc(stamps.get(ebe_pass::dc, ebes, ebes1, ebeu, mat), mat);
   const pass_scratch s = ebe_scratch(ebes);
   for (int i = 0; i < ebeu->n; i++) {
-    call_ebe(i, ebes, ebes1, ebeu, s, false, flags, dp, math_cnst);
+    call_ebe(i, ebes1, ebeu, s, false, flags, dp, math_cnst);
     ebce_mat_3b_dc(ebeu->i_ebes[i], i, ebes, ebeu);
   }
   flags->dc = F;

@@ -16,6 +16,7 @@
 
 class mat_class;
 class solve_class;
+class circuit_file;
 struct analysis_context;
 
 // The section's shooting iterations and final period; returns false when

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "analysis_context.h"
 #include "cct_class.h"
 #include "flags_class.h"
 #include "halt.h"
@@ -534,11 +535,13 @@ constexpr void (*solve_trns_x_bs23)(x_loop&) = &solve_trns_x_adaptive<bs23_loop>
 
 }  // namespace
 
-void solve_trns_x(const result_records& r, dbes_class* dbes, cct_class* cct, mat_class* mat) {
+void solve_trns_x(analysis_context& c) {
+  const result_records& r = c.results();
+  cct_class* cct = c.ac.cct;
   std::cout << "solve_trns_x starts..." << '\n';
   r.flags->init_flags();
   check_lmttstep_x(r.xbes, r.xbeu, cct);
-  x_loop loop(r, dbes, cct, mat);
+  x_loop loop(r, c.dbes, cct, c.ac.mat);
   solve_class* s = r.solve;
   // The consistent start is the first step of the x system: it orders and
   // factors.

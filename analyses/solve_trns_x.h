@@ -13,10 +13,11 @@
 class cct_class;
 class dbes_class;
 class mat_class;
+struct analysis_context;
 
 // Runs the x transient of one section. Reaching itmax_trns before t_end
 // halts after the warning lines.
-void solve_trns_x(const result_records& r, dbes_class* dbes, cct_class* cct, mat_class* mat);
+void solve_trns_x(analysis_context& c);
 
 // Advances the x circuit from time_cur_x by delta_t_x with the selected
 // fixed-step method; time_x starts at time_next_x.

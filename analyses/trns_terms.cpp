@@ -16,6 +16,7 @@
 #include "gbeu_class.h"
 #include "halt.h"
 #include "mat_class.h"
+#include "newton_skeleton.h"
 #include "ebe_stamp.h"
 #include "solve_class.h"
 
@@ -164,12 +165,18 @@ void each_instance(const ebe_stamp& stamp, ebes_class* ebes, ebes1_class* jac, e
 
 }  // namespace
 
-void ebce_mat_2_trns(section_stamps& stamps, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                     math_cnst_class* math_cnst) {
+void ebce_mat_2_trns(const newton_records& r) {
+  ebes_class* ebes = r.ebes;
+  ebes1_class* jac = r.ebes1;
+  ebeu_class* ebeu = r.ebeu;
+  solve_class* solve = r.solve;
+  mat_class* mat = r.mat;
+  flags_class* flags = r.flags;
+  dp_class* dp = r.dp;
+  math_cnst_class* math_cnst = r.math_cnst;
   flags->trns = T;
   flags->function = T;
-  ebe_stamp& stamp = stamps.get(ebe_pass::trns, ebes, jac, ebeu, mat);
+  ebe_stamp& stamp = r.stamps->get(ebe_pass::trns, ebes, jac, ebeu, mat);
   stamp.bind(ebeu, flags);
   const ddt_formula d = present_formula(solve);
   if (solve->nr_approx_now == 1) {
@@ -225,17 +232,20 @@ void add_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_
   }
 }
 
-void find_ebe_cur_trns(section_stamps& stamps, bool node_currents, ebes_class* ebes,
-                       ebes1_class* jac, ebeu_class* ebeu, solve_class* solve, mat_class* mat,
-                       flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+void find_ebe_cur_trns(const newton_records& r, bool node_currents) {
+  ebes_class* ebes = r.ebes;
+  ebes1_class* jac = r.ebes1;
+  ebeu_class* ebeu = r.ebeu;
+  mat_class* mat = r.mat;
+  flags_class* flags = r.flags;
   flags->trns = T;
   flags->function = T;
   flags->jacobian = F;
-  ebe_stamp& stamp = stamps.get(ebe_pass::trns, ebes, jac, ebeu, mat);
+  ebe_stamp& stamp = r.stamps->get(ebe_pass::trns, ebes, jac, ebeu, mat);
   stamp.bind(ebeu, flags);
   ebe_init_func_trns(stamp, mat);
-  const ddt_formula d = present_formula(solve);
-  each_instance(stamp, ebes, jac, ebeu, flags, dp, math_cnst, [&](int i) {
+  const ddt_formula d = present_formula(r.solve);
+  each_instance(stamp, ebes, jac, ebeu, flags, r.dp, r.math_cnst, [&](int i) {
     if (node_currents) ebce_mat_3b_trns(stamp, i, d, ebeu);
   });
   flags->trns = F;

@@ -16,6 +16,7 @@
 
 class ebes_class;
 class section_stamps;
+struct newton_records;
 class ebes1_class;
 class ebeu_class;
 class gbes_class;
@@ -50,20 +51,16 @@ void ebce_mat_3a_trns(const ebe_stamp& stamp, int i_ebeu, const ddt_formula& d,
                       const ebeu_class* ebeu, mat_class* mat);
 // Node currents of instance i after its model call.
 void ebce_mat_3b_trns(const ebe_stamp& stamp, int i_ebeu, const ddt_formula& d, ebeu_class* ebeu);
-// The electrical pass of one Newton iteration (jac: derivative records
-// indexed by template).
-void ebce_mat_2_trns(section_stamps& stamps, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                     solve_class* solve, mat_class* mat, flags_class* flags, dp_class* dp,
-                     math_cnst_class* math_cnst);
+// The electrical pass of one Newton iteration, through the section's
+// resolved stamp.
+void ebce_mat_2_trns(const newton_records& r);
 // The integration terms of the d/dt rows, after the electrical and control
 // passes.
 void add_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
                     flags_class* flags);
 // Function values of every electrical instance; with node_currents also
 // cur_nd.
-void find_ebe_cur_trns(section_stamps& stamps, bool node_currents, ebes_class* ebes,
-                       ebes1_class* jac, ebeu_class* ebeu, solve_class* solve, mat_class* mat,
-                       flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+void find_ebe_cur_trns(const newton_records& r, bool node_currents);
 // Local error of a converged BDF2 stage: sets flag_accept and delt_new.
 void trzbdf2_1(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve,
                mat_class* mat);

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis_calls.h"
+#include "analysis_context.h"
 #include "dc_analysis.h"
 #include "ebes1_class.h"
 #include "element_pass.h"
@@ -88,8 +90,13 @@ struct bench_run {
   std::vector<ebes1_class> ejac;
   std::vector<gbes1_class> gjac;
   math_cnst_class mc;
-  result_records r;
   analysis_context ctx;
+
+  // The analyses' context over the run's records and these working records.
+  analysis_context& context() {
+    return fill_context(ctx, *run,
+                        {solve.get(), flags.get(), ejac.data(), gjac.data(), nullptr, &mc});
+  }
 
   // size: room for the entries of the element equations and of the
   // elimination's operation lists.
@@ -153,22 +160,7 @@ struct bench_run {
     solve->define_method_type(u.cct.get());
     solve->open_out_files();
     u.section(solve.get());
-    one_time_parms(u.ebes.get(), u.gbes.get(), u.dbes.get(), ejac.data(), gjac.data(), &u.ebeu,
-                   &u.gbeu, &u.dbeu, flags.get(), nullptr, &mc);
-    r.ebes = u.ebes.get();
-    r.gbes = u.gbes.get();
-    r.ebes1 = ejac.data();
-    r.gbes1 = gjac.data();
-    r.ebeu = &u.ebeu;
-    r.gbeu = &u.gbeu;
-    r.dbeu = &u.dbeu;
-    r.eelu = &u.eelu;
-    r.xbeu = &u.xbeu;
-    r.ov = u.ov.get();
-    r.gprm = u.gprm.get();
-    r.solve = solve.get();
-    r.flags = flags.get();
-    r.math_cnst = &mc;
+    one_time_parms(context());
   }
 
   // The transient; returns its accepted steps (lines of the first block
@@ -176,14 +168,7 @@ struct bench_run {
   int transient() {
     std::streambuf* old =
         std::getenv("TORVEL_BENCH_TRACE") ? std::cout.rdbuf() : std::cout.rdbuf(nullptr);
-    static_cast<result_records&>(ctx.ac) = r;
-    ctx.ac.xbes = run->xbes.get();
-    ctx.ac.xelu = &run->xelu;
-    ctx.ac.cct = run->cct.get();
-    ctx.ac.mat = &run->mat;
-    ctx.dbes = run->dbes.get();
-    ctx.cf = run->cf.get();
-    solve_trns(ctx);
+    solve_trns(context());
     std::cout.rdbuf(old);
     for (auto& os : solve->out_stream) os.close();
     return solve->out_n_lines[0] - 1;
@@ -193,8 +178,7 @@ struct bench_run {
   void element_pass() {
     run_records& u = *run;
     ebce_form_arrays(u.ebes.get(), &u.ebeu, &u.gbeu, &u.dbeu, u.cct.get(), solve.get(), &u.mat);
-    ebce_mat_2_trns(ctx.stamps, u.ebes.get(), ejac.data(), &u.ebeu, solve.get(), &u.mat,
-                    flags.get(), nullptr, &mc);
+    ebce_mat_2_trns(context().newton());
     add_trns_terms(&u.ebeu, &u.gbeu, solve.get(), &u.mat, flags.get());
   }
 

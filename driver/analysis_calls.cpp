@@ -15,12 +15,10 @@
 #include "x_circuit.h"
 
 void call_one_time_parms(run_records& r) {
-  one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), r.ebes1.data(), r.gbes1.data(), &r.ebeu,
-                 &r.gbeu, &r.dbeu, r.flags.get(), r.dp.get(), &r.math_cnst, &r.eelu, &r.gelu);
+  one_time_parms(context_of(r));
 }
 
-analysis_context& context_of(run_records& r) {
-  analysis_context& c = r.context;
+analysis_context& fill_context(analysis_context& c, run_records& r, const working_records& w) {
   ac_records& v = c.ac;
   v.ebes = r.ebes.get();
   v.gbes = r.gbes.get();
@@ -28,8 +26,8 @@ analysis_context& context_of(run_records& r) {
   v.ebac = r.ebac.get();
   v.gbac = r.gbac.get();
   v.xbac = r.xbac.get();
-  v.ebes1 = r.ebes1.data();
-  v.gbes1 = r.gbes1.data();
+  v.ebes1 = w.ebes1;
+  v.gbes1 = w.gbes1;
   v.xbes1 = r.xbes1.data();
   v.ebac1 = r.ebac1.data();
   v.gbac1 = r.gbac1.data();
@@ -51,15 +49,26 @@ analysis_context& context_of(run_records& r) {
   v.cct = r.cct.get();
   v.ov = r.ov.get();
   v.gprm = r.gprm.get();
-  v.solve = r.solve.get();
+  v.solve = w.solve;
   v.mat = &r.mat;
-  v.flags = r.flags.get();
-  v.dp = r.dp.get();
-  v.math_cnst = &r.math_cnst;
+  v.flags = w.flags;
+  v.dp = w.dp;
+  v.math_cnst = w.math_cnst;
   v.stamps = &c.stamps;
   c.dbes = r.dbes.get();
   c.cf = r.cf.get();
   return c;
+}
+
+analysis_context& context_of(run_records& r) {
+  working_records w;
+  w.solve = r.solve.get();
+  w.flags = r.flags.get();
+  w.ebes1 = r.ebes1.data();
+  w.gbes1 = r.gbes1.data();
+  w.dp = r.dp.get();
+  w.math_cnst = &r.math_cnst;
+  return fill_context(r.context, r, w);
 }
 
 const ac_records& ac_view(run_records& r) {
@@ -105,18 +114,6 @@ void call_dcmp_solvec(run_records& r) {
   dcmp_solvec(r.ebes.get(), &r.ebeu, &r.gbeu, &r.mat, r.cct.get(), r.solve.get());
 }
 
-void call_solve_trns(run_records& r) {
-  // A circuit of x blocks alone runs the explicit solver.
-  if (r.cct->flag_x_only == 1)
-    solve_trns_x(ac_view(r).results(), r.dbes.get(), r.cct.get(), &r.mat);
-  else
-    solve_trns(context_of(r));
-}
-
-bool call_solve_ssw(run_records& r) {
-  return solve_ssw(context_of(r));
-}
-
 void call_find_ebe_cur_dc(run_records& r) {
   find_ebe_cur_dc(context_of(r).stamps, r.ebes.get(), r.ebes1.data(), &r.ebeu, &r.mat,
                   r.flags.get(), r.dp.get(), &r.math_cnst);
@@ -128,8 +125,7 @@ void call_find_ebe_cur_startup(run_records& r) {
 }
 
 void call_find_ebe_cur_trns(run_records& r) {
-  find_ebe_cur_trns(context_of(r).stamps, false, r.ebes.get(), r.ebes1.data(), &r.ebeu,
-                    r.solve.get(), &r.mat, r.flags.get(), r.dp.get(), &r.math_cnst);
+  find_ebe_cur_trns(context_of(r).newton(), false);
 }
 
 void call_section_files(run_records& r, void (*currents)(run_records&)) {

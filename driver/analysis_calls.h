@@ -10,7 +10,27 @@ struct run_records;
 struct x_records;
 struct ac_records;
 struct analysis_context;
+class solve_class;
+class flags_class;
+class ebes1_class;
+class gbes1_class;
+class dp_class;
+class math_cnst_class;
 
+// The working records of the analyses, which a caller other than the
+// driver (a test, a benchmark) may keep apart from the run's.
+struct working_records {
+  solve_class* solve = nullptr;
+  flags_class* flags = nullptr;
+  ebes1_class* ebes1 = nullptr;
+  gbes1_class* gbes1 = nullptr;
+  dp_class* dp = nullptr;
+  math_cnst_class* math_cnst = nullptr;
+};
+
+// Points c at the run's records as they stand, with the given working
+// records; returns c.
+analysis_context& fill_context(analysis_context& c, run_records& r, const working_records& w);
 // The run's analysis context, pointing at its records as they stand.
 analysis_context& context_of(run_records& r);
 // The AC routines' view of the run's records.
@@ -38,12 +58,6 @@ void call_init_sol(run_records& r);
 void call_solve_point(run_records& r);
 // svec into the instances.
 void call_dcmp_solvec(run_records& r);
-// The transient of the section: the implicit one, or the explicit x
-// solver for a circuit of x blocks only.
-void call_solve_trns(run_records& r);
-// The shooting iterations and final period of an ssw section; false when
-// the iterations did not converge.
-bool call_solve_ssw(run_records& r);
 // The element currents of a dc, startup or trns section's last point, for
 // its solution file.
 void call_find_ebe_cur_dc(run_records& r);

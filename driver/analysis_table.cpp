@@ -5,10 +5,14 @@
 #include "ac_check.h"
 #include "ac_loop.h"
 #include "analysis_calls.h"
+#include "analysis_context.h"
 #include "halt.h"
 #include "not_built.h"
 #include "pivot_names.h"
 #include "run_builder.h"
+#include "solve_ssw.h"
+#include "solve_trns.h"
+#include "solve_trns_x.h"
 #include "sweep_driver.h"
 
 namespace {
@@ -82,9 +86,13 @@ bool run_dc_sweeps(run_records& r) {
   return true;
 }
 
+// A circuit of x blocks alone runs the explicit solver.
 bool run_trns(run_records& r) {
   r.solve->iter_trns = 0;
-  call_solve_trns(r);
+  if (r.cct->flag_x_only == 1)
+    solve_trns_x(context_of(r));
+  else
+    solve_trns(context_of(r));
   return true;
 }
 
@@ -92,7 +100,8 @@ bool run_trns(run_records& r) {
 // after its initial solution and matrix set-up.
 bool run_ssw(run_records& r) {
   r.mat.ssw_allocate_2();
-  return call_solve_ssw(r);
+  // False when the iterations did not converge.
+  return solve_ssw(context_of(r));
 }
 
 bool run_ac(run_records& r) {

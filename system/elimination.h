@@ -87,6 +87,18 @@ const int replay_poor = 2;    // factored, but a pivot lies far below its row an
 // One elimination: the work matrix with its pattern and factors, the pivot
 // order and its record, the work vectors and the solution, for one system
 // of value type V.
+// The steps of one linear solve and how each runs.
+struct solve_steps {
+  int copy_rhs;         // 1: the system's right-hand side into the work vector
+  int restore_pattern;  // 1: the system's pattern into the work matrix
+  int order_kind;       // 0: keep the order, 1: structural, 2: threshold
+  int solve;            // 1: replay after the steps above
+  int mode;             // the replay's mode (1 factor, 2 solve, 3 both)
+  int retry_mode;       // the replay's mode after a reorder
+  int debug_order;      // debug levels of the ordering and of the replay
+  int debug_replay;
+};
+
 template <typename V>
 class elimination {
  public:
@@ -163,8 +175,7 @@ class elimination {
   // The linear-solve driver: copy the right-hand side, restore the pattern,
   // order, replay; one reorder with the threshold ordering after a failed
   // replay and a replay in retry_mode, then halt.
-  void solve(const gauss_system<V>& s, int copy_rhs, int restore_pattern, int order_kind,
-             int solve_flag, int mode, int retry_mode, int debug_1, int debug_2);
+  void solve(const gauss_system<V>& s, const solve_steps& q);
 
   // The line that names what system column col stands for, printed before
   // a halt on a failed pivot (nothing without a label).

@@ -306,18 +306,17 @@ void elimination<V>::restore(const gauss_system<V>& s) {
 }
 
 template <typename V>
-void elimination<V>::solve(const gauss_system<V>& s, int copy_rhs, int restore_pattern,
-                           int order_kind, int solve_flag, int mode, int retry_mode, int debug_1,
-                           int debug_2) {
+void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
+  const int debug_1 = q.debug_order, debug_2 = q.debug_replay, retry_mode = q.retry_mode;
   check_room(*this, s);
-  if (copy_rhs == 1) std::copy(s.rhs.begin(), s.rhs.begin() + s.a.nrow, rhs_w.begin());
-  if (restore_pattern == 1) restore(s);
-  if (order_kind == 1) order(s, false, debug_1);
-  if (order_kind == 2) order(s, true, debug_1);
-  if (solve_flag != 1) return;
+  if (q.copy_rhs == 1) std::copy(s.rhs.begin(), s.rhs.begin() + s.a.nrow, rhs_w.begin());
+  if (q.restore_pattern == 1) restore(s);
+  if (q.order_kind == 1) order(s, false, debug_1);
+  if (q.order_kind == 2) order(s, true, debug_1);
+  if (q.solve != 1) return;
   int error = 0;
   failed_step = -1;
-  replay(s, mode, debug_2, error);
+  replay(s, q.mode, debug_2, error);
   if (error == replay_ok) return;
   // A poor pivot is routine (the values moved away from those the order
   // was chosen for): reorder quietly. A failed one is reported.
@@ -346,10 +345,9 @@ void elimination<V>::solve(const gauss_system<V>& s, int copy_rhs, int restore_p
 
 template void elimination<double>::replay(const gauss_system<double>&, int, int, int&);
 template void elimination<double>::restore(const gauss_system<double>&);
-template void elimination<double>::solve(const gauss_system<double>&, int, int, int, int, int, int,
-                                         int, int);
+template void elimination<double>::solve(const gauss_system<double>&, const solve_steps&);
 template void elimination<std::complex<double>>::replay(const gauss_system<std::complex<double>>&,
                                                         int, int, int&);
 template void elimination<std::complex<double>>::restore(const gauss_system<std::complex<double>>&);
 template void elimination<std::complex<double>>::solve(const gauss_system<std::complex<double>>&,
-                                                       int, int, int, int, int, int, int, int);
+                                                       const solve_steps&);

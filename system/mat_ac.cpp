@@ -32,10 +32,21 @@ void finish_ac(sparse_matrix<double>& a, const char* context, int dump, const ch
 // Control and x AC blocks: one row per function, every dependency an
 // entry at its AC column; two dependencies of one function on the same
 // column share one entry.
+// What the pattern of one kind of AC block says: the routine its halts and
+// checks name, the halt of a full pattern; with dump 1 the dump file.
+struct block_pattern_text {
+  const char* routine;
+  const char* full;
+  int dump;
+  const char* file;
+};
+
 template <typename L, typename U>
 void block_mat_1_ac(mat_class& m, sparse_matrix<double>& a, int capacity, const L& lib, const U& u,
-                    const std::vector<int>& i_tmpl, std::vector<int>& jac_to, const char* routine,
-                    const std::string& full, int dump, const char* file) {
+                    const std::vector<int>& i_tmpl, std::vector<int>& jac_to,
+                    const block_pattern_text& text) {
+  const char* routine = text.routine;
+  const std::string full = text.full;
   const int nrow = u.n_ttlf;
   sparse_size_limit(a, capacity, std::max(nrow, 1), std::max(m.sys_c.m.ncol, 1));
   sparse_begin(a, nrow, m.sys_c.m.ncol, routine);
@@ -63,7 +74,8 @@ void block_mat_1_ac(mat_class& m, sparse_matrix<double>& a, int capacity, const 
       }
     }
   }
-  finish_ac(a, (std::string(routine) + ": something wrong?").c_str(), dump, file, m.inputs);
+  finish_ac(a, (std::string(routine) + ": something wrong?").c_str(), text.dump, text.file,
+            m.inputs);
 }
 
 // m_c of nnz entries and nrow rows, zero, with the elimination work space
@@ -165,15 +177,15 @@ void mat_class::ebce_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, ebau_class
 void mat_class::gbce_mat_1_ac(tmpdim_class* tmpdim, gbac_class* gbac, gbau_class* gbau,
                               circuit_file* cf) {
   block_mat_1_ac(*this, gbce_c, tmpdim->mnz_gbce_ac, *gbac, *gbau, gbau->i_gbac, jac_to_gbce_c,
-                 "gbce_mat_1_ac", "gbce_mat_1_ac: nnz_gbce_c is too large. Halting...\n",
-                 cf->flag_gbce, "gbce1_c.dat");
+                 {"gbce_mat_1_ac", "gbce_mat_1_ac: nnz_gbce_c is too large. Halting...\n",
+                  cf->flag_gbce, "gbce1_c.dat"});
 }
 
 void mat_class::xbce_mat_1_ac(tmpdim_class* tmpdim, xbac_class* xbac, xbau_class* xbau,
                               circuit_file* cf) {
   block_mat_1_ac(*this, xbce_c, tmpdim->mnz_xbce_ac, *xbac, *xbau, xbau->i_xbac, jac_to_xbce_c,
-                 "xbce_mat_1_ac", "xbce_mat_1_ac: nnz_xbce_c is too large. Halting...\n",
-                 cf->flag_xbce, "xbce1_c.dat");
+                 {"xbce_mat_1_ac", "xbce_mat_1_ac: nnz_xbce_c is too large. Halting...\n",
+                  cf->flag_xbce, "xbce1_c.dat"});
 }
 
 void mat_class::set_mat_2_ac(tmpdim_class* tmpdim, ebau_class* ebau, gbau_class* gbau,

@@ -40,8 +40,8 @@ void mat_class::gauss_2(int mode, int debug, int& error, flags_class* flags) {
 void mat_class::solve_jac(int copy_rhs, int restore, int order, int solve, int mode,
                           flags_class* flags) {
   (void)flags;  // not read
-  sys.elim.solve(sys.system(), copy_rhs, restore, order, solve, mode, 3, debug_gauss_1,
-                 debug_gauss_2);
+  sys.elim.solve(sys.system(),
+                 {copy_rhs, restore, order, solve, mode, 3, debug_gauss_1, debug_gauss_2});
 }
 
 void mat_class::gauss_1_c(int debug) {
@@ -58,8 +58,8 @@ void mat_class::gauss_2_c(int mode, int debug, int& error) {
 
 void mat_class::solve_jac_ac(int copy_rhs, int restore, int order, int solve, int mode) {
   // The complex retry replays in the mode of the first replay.
-  sys_c.elim.solve(sys_c.system(), copy_rhs, restore, order, solve, mode, mode, debug_gauss_1,
-                   debug_gauss_2);
+  sys_c.elim.solve(sys_c.system(),
+                   {copy_rhs, restore, order, solve, mode, mode, debug_gauss_1, debug_gauss_2});
 }
 
 void mat_class::x_gauss_1(int debug) {
@@ -78,6 +78,6 @@ void mat_class::x_gauss_2(int mode, int debug, int& error, flags_class* flags) {
 void mat_class::x_solve_jac(int copy_rhs, int restore, int order, int solve, int mode,
                             flags_class* flags) {
   (void)flags;  // not read
-  x_sys.elim.solve(x_sys.system(), copy_rhs, restore, order, solve, mode, 3, debug_gauss_1,
-                   debug_gauss_2);
+  x_sys.elim.solve(x_sys.system(),
+                   {copy_rhs, restore, order, solve, mode, 3, debug_gauss_1, debug_gauss_2});
 }

@@ -20,12 +20,14 @@
 
 #include <complex>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dense_table.h"
 #include "flags_class.h"
 #include "linear_system.h"
+#include "pivot_names.h"
 #include "sparse_matrix.h"
 
 class ebes_class;
@@ -46,7 +48,6 @@ class xbes_class;
 class xbeu_class;
 class eelu_class;
 class gelu_class;
-struct naming_records;
 class input_registry;
 
 // A number not handed out before in this process.
@@ -223,6 +224,9 @@ class mat_class {
   // ecol_m [mrow_m]. sys.rhs is rhs_m [mrow_m]; sys.elim the elimination
   // (elim): work matrix, order, factors and solution (sol_w).
   linear_system<double> sys{gauss_texts_real};
+  // The user's names of the variables, set by a driver that has them: what
+  // the halt of a system that is not square names (unset: nothing).
+  std::optional<naming_records> var_names;
 
   // --- elimination switches, copied from the solve section (the pivot
   // bounds are the elimination objects' own) ---
@@ -330,16 +334,20 @@ class mat_class {
   void x_solve_jac(int copy_rhs, int restore, int order, int solve, int mode, flags_class* flags);
 };
 
+// The circuit nodes among the x variables (flag_cctvr), the reference
+// included: the x system's KCL rows.
+int count_x_nodes(const xbeu_class& x);
+
 // Rebuilds the x-block pattern and the stacked x system of a section that
 // solves its x blocks through their matrix.
 void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class* cct,
-                 solve_class* solve, circuit_file* cf, const naming_records* names = nullptr);
+                 solve_class* solve, circuit_file* cf);
 
 // Rebuilds the patterns and the stacked system of one non-AC section.
-// names (null: none) names what a system that is not square leaves undriven.
+// mat->var_names (unset: none) names what a system that is not square
+// leaves undriven.
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
-               mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf,
-               const naming_records* names = nullptr);
+               mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf);
 
 // Labels the columns of the real system as laid out for the present section
 // (elim.col_label): what a halt on a failed pivot names. The element and

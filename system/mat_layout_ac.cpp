@@ -37,12 +37,26 @@ void ac_dump_line(std::ofstream& out, size_t m, size_t j, int code, int number) 
       << "  " << std::setw(3) << number << '\n';
 }
 
+// What the map of one kind of AC block says: the routine its halts name;
+// with dump 1 the dump file and the labels of an instance's line.
+struct block_map_text {
+  const char* routine;
+  int dump;
+  const char* file;
+  const char* label_u;
+  const char* label_t;
+};
+
 // Control and x AC blocks: variable code -> the instance's variable k,
 // auxiliary code -> its first auxiliary + k.
 template <typename L, typename U>
 void map_block_ac(const L& lib, U& u, const std::vector<int>& i_tmpl, int vr_code, int aux_code,
-                  const char* routine, int dump, const char* file, const char* label_u,
-                  const char* label_t, const input_registry* inputs) {
+                  const block_map_text& text, const input_registry* inputs) {
+  const char* routine = text.routine;
+  const int dump = text.dump;
+  const char* file = text.file;
+  const char* label_u = text.label_u;
+  const char* label_t = text.label_t;
   std::ofstream out;
   if (dump == 1) {
     check_written_file(inputs, "dump file", file);
@@ -122,13 +136,15 @@ void mat_class::ebau_mat_1(ebac_class* ebac, ebau_class* ebau, cct_class* cct, c
 }
 
 void mat_class::gbau_mat_1(gbac_class* gbac, gbau_class* gbau, circuit_file* cf) {
-  map_block_ac(*gbac, *gbau, gbau->i_gbac, IGL_VR_AC, IGL_GAUX_AC, "gbau_class::mat_1",
-               cf->flag_gbce, "gbce_c.dat", "i_gbau = ", ", i_gbac = ", inputs);
+  map_block_ac(*gbac, *gbau, gbau->i_gbac, IGL_VR_AC, IGL_GAUX_AC,
+               {"gbau_class::mat_1", cf->flag_gbce, "gbce_c.dat", "i_gbau = ", ", i_gbac = "},
+               inputs);
 }
 
 void mat_class::xbau_mat_1(xbac_class* xbac, xbau_class* xbau, circuit_file* cf) {
-  map_block_ac(*xbac, *xbau, xbau->i_xbac, IGL_XVR_AC, IGL_XAUX_AC, "xbau_class::mat_1",
-               cf->flag_xbce, "xbce_c.dat", "i_xbau = ", ", i_xbac = ", inputs);
+  map_block_ac(*xbac, *xbau, xbau->i_xbac, IGL_XVR_AC, IGL_XAUX_AC,
+               {"xbau_class::mat_1", cf->flag_xbce, "xbce_c.dat", "i_xbau = ", ", i_xbac = "},
+               inputs);
 }
 
 void mat_class::define_offs_solvec_ac(ebau_class* ebau, gbau_class* gbau, xbau_class* xbau) {

@@ -235,8 +235,7 @@ long next_structure_serial() {
 }
 
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
-               mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf,
-               const naming_records* names) {
+               mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf) {
   mat->structure_serial = next_structure_serial();
   mat->sys.m.ncol = mat->n_svec;
   if (has(ebeu)) {
@@ -255,5 +254,5 @@ void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class*
   }
   if (has(gbeu)) mat->gbce_mat_1(gbes, gbeu, solve, cf);
   if (solve->ssw == 1) mat->ssw_1();
-  mat->set_mat_2(ebeu, gbeu, solve, cf, names);
+  mat->set_mat_2(ebeu, gbeu, solve, cf, mat->var_names ? &*mat->var_names : nullptr);
 }

@@ -44,10 +44,6 @@ struct x_nodes {
   }
 };
 
-int count_nodes(const xbeu_class& x) {
-  return static_cast<int>(std::count(x.flag_cctvr.begin(), x.flag_cctvr.end(), 1));
-}
-
 // The reference node's node number; a circuit whose x blocks have nodes
 // must name one of them as x_refnode.
 int reference_node(const xbeu_class& x, const cct_class& cct, const char* routine) {
@@ -84,6 +80,10 @@ void for_each_dependency(const mat_class& m, const xbes_class& xbes, const xbeu_
 }
 
 }  // namespace
+
+int count_x_nodes(const xbeu_class& x) {
+  return static_cast<int>(std::count(x.flag_cctvr.begin(), x.flag_cctvr.end(), 1));
+}
 
 void mat_class::x_define_offs_solvec(xbeu_class* xbeu) {
   offs_xcur = 0;
@@ -140,7 +140,7 @@ void mat_class::xbeu_mat_1(xbes_class* xbes, xbeu_class* xbeu) {
 void mat_class::x_kcl_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, circuit_file* cf) {
   const char* routine = "x_kcl_mat";
   const xbeu_class& x = *xbeu;
-  const int n_xnd = count_nodes(x);
+  const int n_xnd = count_x_nodes(x);
   // No x node: nothing to write; the matrices stay empty (and are not
   // stacked, the circuit's blocks having no circuit nodes).
   if (n_xnd == 0) {
@@ -203,7 +203,7 @@ void mat_class::x_bvd_mat(xbes_class* xbes, xbeu_class* xbeu, cct_class* cct, ci
   const char* routine = "x_bvd_mat";
   const xbeu_class& x = *xbeu;
   x_bvd.ncol = n_svec_x;
-  if (count_nodes(x) == 0) {
+  if (count_x_nodes(x) == 0) {
     x_bvd.nrow = 0;
     sparse_size(x_bvd, 0, 0, n_svec_x);
     sparse_begin(x_bvd, 0, n_svec_x, routine);
@@ -322,8 +322,8 @@ void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf,
 }
 
 void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class*, solve_class* solve,
-                 circuit_file* cf, const naming_records* names) {
+                 circuit_file* cf) {
   mat->x_sys.m.ncol = mat->n_svec_x;
   mat->xbce_mat_1(xbes, xbeu, solve, cf);
-  mat->x_set_mat_2(xbeu, solve, cf, names);
+  mat->x_set_mat_2(xbeu, solve, cf, mat->var_names ? &*mat->var_names : nullptr);
 }

@@ -263,7 +263,7 @@ void name_x_system_rows(mat_class* mat, const naming_records& names) {
   const auto row_label = [&](int r) -> std::string& { return label[ix(r)]; };
   // x nodes, reference included: the circuit-node positions among the x
   // variables.
-  const int n_xnd = static_cast<int>(std::count(x.flag_cctvr.begin(), x.flag_cctvr.end(), 1));
+  const int n_xnd = count_x_nodes(x);
   if (x.flag_cct == 1 && n_xnd > 0) {
     const int ref = names.cct != nullptr ? names.cct->xbeu_ref_node : -1;
     const int ref_nd = ref >= 0 && ix(ref) < x.i_cctvr.size() ? x.i_cctvr[ix(ref)] : -1;

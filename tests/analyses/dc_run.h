@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../system/sysmat_fixture.h"
+#include "analysis_calls.h"
 #include "analysis_context.h"
 #include "cct_class.h"
 #include "dc_analysis.h"
@@ -87,37 +88,10 @@ struct dc_run {
   analysis_context ctx;
 
   // The analyses' context over the run's records and these working
-  // records (no x derivative records: the circuits have no x blocks).
+  // records.
   analysis_context& context() {
-    run_records& r = *run;
-    ac_records& a = ctx.ac;
-    a.ebes = r.ebes.get();
-    a.gbes = r.gbes.get();
-    a.ebac = r.ebac.get();
-    a.xbes = r.xbes.get();
-    a.ebes1 = ejac.data();
-    a.gbes1 = gjac.data();
-    a.ebeu = &r.ebeu;
-    a.gbeu = &r.gbeu;
-    a.xbeu = &r.xbeu;
-    a.dbeu = &r.dbeu;
-    a.ebau = &r.ebau;
-    a.gbau = &r.gbau;
-    a.eelu = &r.eelu;
-    a.gelu = &r.gelu;
-    a.delu = &r.delu;
-    a.xelu = &r.xelu;
-    a.cct = r.cct.get();
-    a.ov = r.ov.get();
-    a.gprm = r.gprm.get();
-    a.solve = solve.get();
-    a.mat = &r.mat;
-    a.flags = flags.get();
-    a.dp = dp.get();
-    a.math_cnst = &mc;
-    ctx.dbes = r.dbes.get();
-    ctx.cf = r.cf.get();
-    return ctx;
+    return fill_context(ctx, *run,
+                        {solve.get(), flags.get(), ejac.data(), gjac.data(), dp.get(), &mc});
   }
 
   // Reads the run folder that is the working directory.
@@ -147,8 +121,7 @@ struct dc_run {
     cct_class& c = *r.cct;
     c.find_n_dac(r.ebes.get(), &r.ebeu, &r.dbeu, &r.gbeu);
     c.find_n_adc(r.dbes.get(), &r.dbeu);
-    one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), ejac.data(), gjac.data(), &r.ebeu,
-                   &r.gbeu, &r.dbeu, flags.get(), dp.get(), &mc);
+    one_time_parms(context());
     c.check_linear(r.ebes.get(), r.gbes.get(), &r.ebeu, &r.gbeu);
     c.check_save_history(r.ebes.get(), r.gbes.get(), r.xbes.get(), &r.ebeu, &r.gbeu, &r.xbeu);
     c.check_reset(r.ebes.get(), r.gbes.get(), &r.ebeu, &r.gbeu);
@@ -172,8 +145,7 @@ struct dc_run {
     s.previous_exists = previous ? 1 : 0;
     flags->gmin = gmin;
     if (r.ebeu.n > 0 || r.gbeu.n > 0) r.section(&s);
-    one_time_parms(r.ebes.get(), r.gbes.get(), r.dbes.get(), ejac.data(), gjac.data(), &r.ebeu,
-                   &r.gbeu, &r.dbeu, flags.get(), dp.get(), &mc);
+    one_time_parms(context());
     init_sol(context());
   }
 

@@ -175,7 +175,7 @@ void reference_pass(trns_env& e, pass_kind k) {
   ref.clear(k == with_jacobian);
   for (int i = 0; i < u.ebeu.n; i++) {
     const int t = u.ebeu.i_ebes[i];
-    call_ebe(i, u.ebes.get(), e.ejac.data(), &u.ebeu, s, false, flags, nullptr, &e.mc);
+    call_ebe(i, e.ejac.data(), &u.ebeu, s, false, flags, nullptr, &e.mc);
     for (int j = 0; j < u.ebes->n_func[t]; j++) {
       if (k == node_currents) {
         ref.currents(i, t, j);
@@ -189,15 +189,12 @@ void reference_pass(trns_env& e, pass_kind k) {
 }
 
 void table_pass(trns_env& e, pass_kind k) {
-  run_records& u = *e.run;
   if (k == node_currents) {
-    find_ebe_cur_trns(e.ctx.stamps, true, u.ebes.get(), e.ejac.data(), &u.ebeu, e.solve.get(),
-                      &u.mat, e.flags.get(), nullptr, &e.mc);
+    find_ebe_cur_trns(e.context().newton(), true);
     return;
   }
   e.solve->nr_approx_now = k == functions_only ? 1 : 0;
-  ebce_mat_2_trns(e.ctx.stamps, u.ebes.get(), e.ejac.data(), &u.ebeu, e.solve.get(), &u.mat,
-                  e.flags.get(), nullptr, &e.mc);
+  ebce_mat_2_trns(e.context().newton());
   e.solve->nr_approx_now = 0;
 }
 
@@ -292,7 +289,7 @@ void direct_static_pass(trns_env& e, bool startup) {
               eu.val_dgtl1d.data() + eu.ip_dgtl1d[i], eu.f.data() + eu.ip_f[i], &e.ejac[t], flags,
               nullptr, &e.mc);
     else
-      call_ebe(i, u.ebes.get(), e.ejac.data(), &eu, sc, false, flags, nullptr, &e.mc);
+      call_ebe(i, e.ejac.data(), &eu, sc, false, flags, nullptr, &e.mc);
     // The DC pass's running dependency record passes over the functions
     // it takes only; the start-up pass's over all.
     int r = b->fvar_base[t];

@@ -40,8 +40,8 @@ struct ssw_env : trns_env {
                  ece, gce) {
     initial_solution();
     mat().ssw_allocate_2();
-    r.solve->use_be = r.solve->flag_back_euler;
-    r.solve->use_trz = r.solve->flag_trapezoidal;
+    solve->use_be = solve->flag_back_euler;
+    solve->use_trz = solve->flag_trapezoidal;
   }
   mat_class& mat() { return run->mat; }
   newton_records records() {

@@ -26,6 +26,7 @@
 #include "math_cnst_class.h"
 #include "name_lists.h"
 #include "result_lines.h"
+#include "analysis_calls.h"
 #include "analysis_context.h"
 #include "run_builder.h"
 #include "run_folder.h"
@@ -57,7 +58,6 @@ struct trns_env {
   std::vector<ebes1_class> ejac;
   std::vector<gbes1_class> gjac;
   math_cnst_class mc;
-  result_records r;
   analysis_context ctx;
 
   // circuit: the lines of the circuit block; section: the solve section's
@@ -104,38 +104,14 @@ struct trns_env {
     solve->out_width = 23;
     solve->open_out_files();
     u.section(solve.get());
-    one_time_parms(u.ebes.get(), u.gbes.get(), u.dbes.get(), ejac.data(), gjac.data(), &u.ebeu,
-                   &u.gbeu, &u.dbeu, flags.get(), nullptr, &mc);
-    r.ebes = u.ebes.get();
-    r.gbes = u.gbes.get();
-    r.ebes1 = ejac.data();
-    r.gbes1 = gjac.data();
-    r.ebeu = &u.ebeu;
-    r.gbeu = &u.gbeu;
-    r.dbeu = &u.dbeu;
-    r.eelu = &u.eelu;
-    r.gelu = &u.gelu;
-    r.delu = &u.delu;
-    r.xbeu = &u.xbeu;
-    r.ov = u.ov.get();
-    r.gprm = u.gprm.get();
-    r.solve = solve.get();
-    r.flags = flags.get();
-    r.math_cnst = &mc;
+    one_time_parms(context());
   }
 
-  // The analyses' context over the records of r, the circuit and the
-  // system matrices.
+  // The analyses' context over the run's records and these working
+  // records.
   analysis_context& context() {
-    run_records& u = *run;
-    static_cast<result_records&>(ctx.ac) = r;
-    ctx.ac.xbes = u.xbes.get();
-    ctx.ac.xelu = &u.xelu;
-    ctx.ac.cct = u.cct.get();
-    ctx.ac.mat = &u.mat;
-    ctx.dbes = u.dbes.get();
-    ctx.cf = u.cf.get();
-    return ctx;
+    return fill_context(ctx, *run,
+                        {solve.get(), flags.get(), ejac.data(), gjac.data(), nullptr, &mc});
   }
 
   // The circuit's kind flags and instance lists, as the driver makes them

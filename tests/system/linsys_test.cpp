@@ -50,7 +50,7 @@ TEST(linsys, solves_its_matrix) {
   s.rhs = {3.0, 5.0};
   s.size_elimination(5, 1000, 1000);
   testing::internal::CaptureStdout();
-  s.elim.solve(s.system(), 1, 1, 2, 1, 3, 3, 0, 0);
+  s.elim.solve(s.system(), {1, 1, 2, 1, 3, 3, 0, 0});
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_NEAR(s.elim.sol_w[0], 0.8, 1e-15);
   EXPECT_NEAR(s.elim.sol_w[1], 1.4, 1e-15);
