@@ -9,19 +9,6 @@
 #include "enum1.h"
 #include "mat_class.h"
 
-namespace {
-
-template <typename T>
-T* start(std::vector<T>& v) {
-  return v.empty() ? nullptr : v.data();
-}
-template <typename T>
-T* at(T* p, int k) {
-  return p == nullptr ? nullptr : p + k;
-}
-
-}  // namespace
-
 bool ac_stamp::key::operator==(const key& o) const {
   for (int k = 0; k < 8; k++)
     if (records[k] != o.records[k]) return false;
@@ -86,18 +73,18 @@ void ac_stamp::bind(const ac_records& r) {
     for (call_entry& c : calls_) c.model = get_ebe_ac_model(c.t, r.flags);
   }
   ebau_class& u = *r.ebau;
-  const slices a = {start(u.iprm1d),   u.sprm1d.size() ? u.sprm1d.data() : nullptr,
-                    start(u.rprm1d),   start(u.val_nd1d),
-                    start(u.val_in1d), start(u.val_ib1d),
-                    start(u.aux1d),    start(u.val_vr1d),
-                    start(u.f)};
+  const slices a = {slice_start(u.iprm1d),   u.sprm1d.size() ? u.sprm1d.data() : nullptr,
+                    slice_start(u.rprm1d),   slice_start(u.val_nd1d),
+                    slice_start(u.val_in1d), slice_start(u.val_ib1d),
+                    slice_start(u.aux1d),    slice_start(u.val_vr1d),
+                    slice_start(u.f)};
   if (is_bound_ && bound_ == a) return;
   is_bound_ = true;
   bound_ = a;
   for (call_entry& c : calls_)
-    c.args = {at(a.iprm, c.iprm), at(a.sprm, c.sprm), at(a.rprm, c.rprm),
-              at(a.nd, c.nd),     at(a.in, c.in),     at(a.ib, c.ib),
-              at(a.aux, c.aux),   at(a.vr, c.vr),     at(a.f, c.f)};
+    c.args = {slice_at(a.iprm, c.iprm), slice_at(a.sprm, c.sprm), slice_at(a.rprm, c.rprm),
+              slice_at(a.nd, c.nd),     slice_at(a.in, c.in),     slice_at(a.ib, c.ib),
+              slice_at(a.aux, c.aux),   slice_at(a.vr, c.vr),     slice_at(a.f, c.f)};
 }
 
 void ac_stamp::call(int i, const ac_records& r, const pass_scratch& s, bool acparms) const {

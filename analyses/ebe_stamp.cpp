@@ -18,15 +18,6 @@
 
 namespace {
 
-template <typename T>
-T* start(std::vector<T>& v) {
-  return v.empty() ? nullptr : v.data();
-}
-template <typename T>
-T* at(T* p, int k) {
-  return p == nullptr ? nullptr : p + k;
-}
-
 // Difference quotient of a local variable (its KCL function f, terminal
 // slot nd), as the KCL row and the node current take it.
 double locv_quotient(const ddt_formula& d, const ebeu_class* e, int f, int v, int nd) {
@@ -109,21 +100,22 @@ void ebe_stamp::bind(ebeu_class* e, const flags_class* flags) {
     models_of_ = flags;
     for (call_entry& c : calls_) c.model = get_ebe_model(c.t, flags);
   }
-  const slices a = {start(e->iprm1d),     e->sprm1d.size() ? e->sprm1d.data() : nullptr,
-                    start(e->rprm1d),     start(e->sv1d),
-                    start(e->val_nd1d),   start(e->val_in1d),
-                    start(e->val_ib1d),   start(e->aux1d),
-                    start(e->val_vr1d),   start(e->val_xvr1d),
-                    start(e->auxs1d),     start(e->locv1d),
-                    start(e->val_dgtl1d), start(e->f)};
+  const slices a = {slice_start(e->iprm1d),     e->sprm1d.size() ? e->sprm1d.data() : nullptr,
+                    slice_start(e->rprm1d),     slice_start(e->sv1d),
+                    slice_start(e->val_nd1d),   slice_start(e->val_in1d),
+                    slice_start(e->val_ib1d),   slice_start(e->aux1d),
+                    slice_start(e->val_vr1d),   slice_start(e->val_xvr1d),
+                    slice_start(e->auxs1d),     slice_start(e->locv1d),
+                    slice_start(e->val_dgtl1d), slice_start(e->f)};
   if (is_bound_ && bound_ == a) return;
   is_bound_ = true;
   bound_ = a;
   for (call_entry& c : calls_)
-    c.args = {at(a.iprm, c.iprm), at(a.sprm, c.sprm), at(a.rprm, c.rprm), at(a.sv, c.sv),
-              at(a.nd, c.nd),     at(a.in, c.in),     at(a.ib, c.ib),     at(a.aux, c.aux),
-              at(a.vr, c.vr),     at(a.xvr, c.xvr),   at(a.auxs, c.auxs), at(a.locv, c.locv),
-              at(a.dgtl, c.dgtl), at(a.f, c.f)};
+    c.args = {slice_at(a.iprm, c.iprm), slice_at(a.sprm, c.sprm), slice_at(a.rprm, c.rprm),
+              slice_at(a.sv, c.sv),     slice_at(a.nd, c.nd),     slice_at(a.in, c.in),
+              slice_at(a.ib, c.ib),     slice_at(a.aux, c.aux),   slice_at(a.vr, c.vr),
+              slice_at(a.xvr, c.xvr),   slice_at(a.auxs, c.auxs), slice_at(a.locv, c.locv),
+              slice_at(a.dgtl, c.dgtl), slice_at(a.f, c.f)};
 }
 
 void ebe_stamp::call(int i, const pass_scratch& s, ebes1_class* jac, flags_class* flags,

@@ -7,6 +7,17 @@
 #include <algorithm>
 #include <vector>
 
+// Where an instance array starts, and an instance's slice of it; none for
+// an array the instances leave empty.
+template <typename T>
+T* slice_start(std::vector<T>& v) {
+  return v.empty() ? nullptr : v.data();
+}
+template <typename T>
+T* slice_at(T* p, int k) {
+  return p == nullptr ? nullptr : p + k;
+}
+
 // The operations of instance after instance in one list; instance i owns
 // [begin(i), end(i)).
 template <typename Op>
