@@ -51,6 +51,22 @@ std::string with_callee(const std::function<void(entry_text&)>& change) {
   return sub.text() + one(change);
 }
 
+// The digital node, main variable and x variable that the template
+// vsrc_test connects.
+void vsrc_lists(entry_text& t) {
+  t.digital_nodes = "digital_nodes: d";
+  t.main_var = "main_var: v";
+  t.xvar = "xvar: x";
+}
+
+// An entry with those lists and the given body.
+std::string with_vsrc(const std::string& body) {
+  return one([&](entry_text& t) {
+    vsrc_lists(t);
+    t.body = body;
+  });
+}
+
 class EelsFailures : public ::testing::TestWithParam<failure_case> {};
 
 TEST_P(EelsFailures, ExactReportAndStatus1) {
@@ -177,24 +193,10 @@ const failure_case library_cases[] = {
      [] { return one([](entry_text& t) { t.body = "ebe type=c_test p=a n=zz"; }); },
      not_found_report("zz", "eels_ebe: aux node not found.")},
     {"ebe independent node of no node",
-     [] {
-       return one([](entry_text& t) {
-         t.digital_nodes = "digital_nodes: d";
-         t.main_var = "main_var: v";
-         t.xvar = "xvar: x";
-         t.body = "ebe type=vsrc_test name=V1 p=a n=b nx=zz bx=V1 d1=d ctl=v x1=x";
-       });
-     },
+     [] { return with_vsrc("ebe type=vsrc_test name=V1 p=a n=b nx=zz bx=V1 d1=d ctl=v x1=x"); },
      lookup_report("zz", "eels_ebe: eels node name not found.")},
     {"ebe without its independent node",
-     [] {
-       return one([](entry_text& t) {
-         t.digital_nodes = "digital_nodes: d";
-         t.main_var = "main_var: v";
-         t.xvar = "xvar: x";
-         t.body = "ebe type=vsrc_test name=V1 p=a n=b bx=V1 d1=d ctl=v x1=x";
-       });
-     },
+     [] { return with_vsrc("ebe type=vsrc_test name=V1 p=a n=b bx=V1 d1=d ctl=v x1=x"); },
      not_found_eo_report("nx", "eels_ebe: ebes_in_name not found.")},
     {"ebe model of another type",
      [] {
@@ -219,9 +221,7 @@ const failure_case library_cases[] = {
          for (int k = 0; k < 21; k++)
            t.body +=
                "ebe type=vsrc_test p=a n=b nx=a bx=R" + std::to_string(k) + " d1=d ctl=v x1=x\n";
-         t.digital_nodes = "digital_nodes: d";
-         t.main_var = "main_var: v";
-         t.xvar = "xvar: x";
+         vsrc_lists(t);
        });
      },
      capacity_report(21, 20, "eels_ebe: indbr_temp_nw is too large!")},
@@ -315,14 +315,7 @@ const failure_case library_cases[] = {
      },
      element_loop},
     {"branch reference pending at end_dc",
-     [] {
-       return one([](entry_text& t) {
-         t.digital_nodes = "digital_nodes: d";
-         t.main_var = "main_var: v";
-         t.xvar = "xvar: x";
-         t.body = "ebe type=vsrc_test name=V1 p=a n=b nx=a bx=R9 d1=d ctl=v x1=x";
-       });
-     },
+     [] { return with_vsrc("ebe type=vsrc_test name=V1 p=a n=b nx=a bx=R9 d1=d ctl=v x1=x"); },
      "eels_class: branch reference not resolved.\n   instance name is R9\n"
      "   eels name is e1\n   Halting...\n"},
     {"entry calling itself",
@@ -391,9 +384,7 @@ const failure_case library_cases[] = {
     {"string value of 50 characters on an ebe statement",
      [] {
        return one([](entry_text& t) {
-         t.digital_nodes = "digital_nodes: d";
-         t.main_var = "main_var: v";
-         t.xvar = "xvar: x";
+         vsrc_lists(t);
          t.ind_branches = "ind_branches: br";
          t.body =
              "ebe type=vsrc_test p=a n=b nx=a bx=br d1=d ctl=v x1=x file=" + std::string(50, 's');
@@ -419,9 +410,7 @@ TEST(EelsStrings, FortyNineCharacterStringsAreAccepted) {
   rf.write(".tvlaux/ebes.aux", ebes_fixture());
   rf.write(".tvlaux/eels.aux", one([](entry_text& t) {
              t.sparms = "sparms: s " + std::string(49, 'x');
-             t.digital_nodes = "digital_nodes: d";
-             t.main_var = "main_var: v";
-             t.xvar = "xvar: x";
+             vsrc_lists(t);
              t.ind_branches = "ind_branches: br";
              t.body += "\nebe type=vsrc_test p=a n=b nx=a bx=br d1=d ctl=v x1=x file=" +
                        std::string(49, 'y');
