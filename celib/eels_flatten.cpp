@@ -10,6 +10,7 @@
 #include "eels_class.h"
 #include "element_library_reader.h"
 #include "element_record.h"
+#include "element_traits.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "library_record.h"
@@ -26,26 +27,6 @@ enum prm_kind { k_iprm, k_sprm, k_rprm, k_sv, k_ig };
 // Integer and real parameters may take a model's value; the others never.
 inline bool takes_model_value(int k) {
   return k == k_iprm || k == k_rprm;
-}
-
-// The five DC kinds of entry parameters and instance tables, with the
-// templates of ebes, in prm_kind order.
-std::vector<element_kind_view> dc_kinds(eels_class& e, ebes_class* t) {
-  std::vector<element_kind_view> kinds =
-      element_part_kinds(&e, t,
-                         element_table(e.be_iprm, e.be_iprm_flag, e.be_iprm_start, e.be_iprm_offs,
-                                       &e.n_be_ttliprm, 500),
-                         element_table(e.be_sprm, e.be_sprm_flag, e.be_sprm_start, e.be_sprm_offs,
-                                       &e.n_be_ttlsprm, 200),
-                         element_table(e.be_rprm, e.be_rprm_flag, e.be_rprm_start, e.be_rprm_offs,
-                                       &e.n_be_ttlrprm, 2000));
-  kinds.push_back(element_kind_of(
-      evk_real, template_sv_names(t), entry_sv_names(&e),
-      element_table(e.be_sv, e.be_sv_flag, e.be_sv_start, e.be_sv_offs, &e.n_be_ttlsv, 500)));
-  kinds.push_back(element_kind_of(
-      evk_real, template_ig_names(t), entry_ig_names(&e),
-      element_table(e.be_ig, e.be_ig_flag, e.be_ig_start, e.be_ig_offs, &e.n_be_ttlig, 500)));
-  return kinds;
 }
 
 // Closes DC instance j (template t) of entry i in every offset table.
@@ -193,7 +174,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   // 15. - 17. Parameters: template default, model value (integer and real
   // only), statement value; a value naming an entry parameter of the same
   // kind makes the parameter follow it.
-  const std::vector<element_kind_view> kinds = dc_kinds(*this, ebes);
+  const std::vector<element_kind_view> kinds = element_dc_kinds(*this, ebes);
   const element_prm_site at = {&st, &tbl_emebe, model, i, "eels_ebe", "ece", &entry};
   for (int q = k_iprm; q <= k_ig; q++)
     element_instance_params(kinds[static_cast<size_t>(q)], takes_model_value(q), at, j, t);
@@ -665,7 +646,7 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
   for (int b = 0; b < n_be[c]; b++) i_ebes[i_ebes_start[i] + j0 + b] = i_ebes[i_ebes_start[c] + b];
 
   // 9. The callee's instances, renumbered.
-  const std::vector<element_kind_view> kinds = dc_kinds(*this, ebes);
+  const std::vector<element_kind_view> kinds = element_dc_kinds(*this, ebes);
   const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels", "ece", &entry};
   for (int b = 0; b < n_be[c]; b++) call_instance(st, at, kinds, nodes, imgs, ebes, i, c, b, j0);
 

@@ -12,6 +12,7 @@
 #include "eels_class.h"
 #include "element_library_reader.h"
 #include "element_record.h"
+#include "element_traits.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "library_record.h"
@@ -21,18 +22,6 @@
 #include "words.h"
 
 namespace {
-
-// The three parameter kinds of the AC instance tables, with the templates
-// of ebac: integer, string, real.
-std::vector<element_kind_view> ac_kinds(eels_class& e, ebac_class* t) {
-  return element_part_kinds(&e, t,
-                            element_table(e.beac_iprm, e.beac_iprm_flag, e.beac_iprm_start,
-                                          e.beac_iprm_offs, &e.n_beac_ttliprm, 500),
-                            element_table(e.beac_sprm, e.beac_sprm_flag, e.beac_sprm_start,
-                                          e.beac_sprm_offs, &e.n_beac_ttlsprm, 200),
-                            element_table(e.beac_rprm, e.beac_rprm_flag, e.beac_rprm_start,
-                                          e.beac_rprm_offs, &e.n_beac_ttlrprm, 2000));
-}
 
 // Closes AC instance j (template t) of entry i in every offset table.
 void close_ac_instance(eels_class& e, const ebac_class* ebac, int i, int j, int t) {
@@ -130,7 +119,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   // 10. Parameters: totals, template default, model value (integer and
   // real only), statement value; a value naming an entry parameter of the
   // same kind makes the parameter follow it.
-  const std::vector<element_kind_view> kinds = ac_kinds(*this, ebac);
+  const std::vector<element_kind_view> kinds = element_ac_kinds(*this, ebac);
   for (const element_kind_view& v : kinds) element_grow_total(v, t, ebe_ac_total_msgs[v.kind]);
   const element_prm_site at = {&st, &tbl_emebe, model, i, "eels_ebe_ac", "ece", &entry};
   for (const element_kind_view& v : kinds) {
@@ -360,7 +349,7 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
     beac_acprm_be[i_ebac_start[i] + j0 + b] = -1;
   }
 
-  const std::vector<element_kind_view> kinds = ac_kinds(*this, ebac);
+  const std::vector<element_kind_view> kinds = element_ac_kinds(*this, ebac);
   const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels_ac", "ece", &entry};
   for (int b = 0; b < n_beac[c]; b++)
     call_ac_instance(st, at, kinds, nodes, vr_img, ebac, i, c, b, j0);

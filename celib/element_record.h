@@ -512,40 +512,6 @@ element_prm_names template_ig_names(T* t) {
           t->n_ig,     t->ig_val_start,   {nullptr, nullptr, t->ig_val}};
 }
 
-// The names and defaults of one parameter kind of the entries of a
-// circuit-element library L that keeps them as <kind>_name,
-// <kind>_name_start, <kind>_name_offs, n_<kind>, <kind>_val_start and
-// <kind>_val.
-template <class L>
-element_prm_names entry_iprm_names(L* l) {
-  return {l->iprm_name, l->iprm_name_start, l->iprm_name_offs,
-          l->n_iprm,    l->iprm_val_start,  {l->iprm_val, nullptr, nullptr}};
-}
-
-template <class L>
-element_prm_names entry_sprm_names(L* l) {
-  return {l->sprm_name, l->sprm_name_start, l->sprm_name_offs,
-          l->n_sprm,    l->sprm_val_start,  {nullptr, l->sprm_val, nullptr}};
-}
-
-template <class L>
-element_prm_names entry_rprm_names(L* l) {
-  return {l->rprm_name, l->rprm_name_start, l->rprm_name_offs,
-          l->n_rprm,    l->rprm_val_start,  {nullptr, nullptr, l->rprm_val}};
-}
-
-template <class L>
-element_prm_names entry_sv_names(L* l) {
-  return {l->sv_name, l->sv_name_start, l->sv_name_offs,
-          l->n_sv,    l->sv_val_start,  {nullptr, nullptr, l->sv_val}};
-}
-
-template <class L>
-element_prm_names entry_ig_names(L* l) {
-  return {l->ig_name, l->ig_name_start, l->ig_name_offs,
-          l->n_ig,    l->ig_val_start,  {nullptr, nullptr, l->ig_val}};
-}
-
 // An instance table of one kind (integer, string or real values), with its
 // flags (or maps), starts, offsets, running total and capacity.
 inline element_prm_table element_table(int* v, int* flags, const int* start, int* const* offs,
@@ -559,18 +525,6 @@ inline element_prm_table element_table(char** v, int* flags, const int* start, i
 inline element_prm_table element_table(double* v, int* flags, const int* start, int* const* offs,
                                        int* total, int cap) {
   return {{nullptr, nullptr, v}, flags, start, offs, total, cap};
-}
-
-// The integer, string and real kinds of one part (DC or AC) of library l:
-// the names of templates t and of l's entries, and the part's instance
-// tables ti, ts and tr.
-template <class L, class T>
-std::vector<element_kind_view> element_part_kinds(L* l, T* t, const element_prm_table& ti,
-                                                  const element_prm_table& ts,
-                                                  const element_prm_table& tr) {
-  return {element_kind_of(evk_int, template_iprm_names(t), entry_iprm_names(l), ti),
-          element_kind_of(evk_string, template_sprm_names(t), entry_sprm_names(l), ts),
-          element_kind_of(evk_real, template_rprm_names(t), entry_rprm_names(l), tr)};
 }
 
 #endif

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "element_record.h"
+#include "element_traits.h"
 #include "gels_class.h"
 #include "halt.h"
 #include "library_record.h"
@@ -48,73 +49,8 @@ void close_ac_block(gels_class& g, const gbac_class* gbac, int i, int a, int t) 
 enum prm_kind { k_iprm, k_sprm, k_rprm, k_sv, k_ig };
 
 // Integer and real parameters may take a model's value; the others never.
-inline bool takes_model_value(prm_kind k) {
-  return k == k_iprm || k == k_rprm;
-}
-
-// One kind of the block tables seen through the shared view, so that the
-// five DC kinds and the three AC kinds are resolved by the same code; prm
-// tells the kind apart from the others of the same value type and indexes
-// its messages.
-struct gels_kind : element_kind_view {
-  prm_kind prm;
-};
-
-gels_kind make_kind(prm_kind prm, element_value_kind k, const element_prm_names& tpl,
-                    const element_prm_names& ent, const element_prm_table& tbl) {
-  gels_kind v;
-  static_cast<element_kind_view&>(v) = element_kind_of(k, tpl, ent, tbl);
-  v.prm = prm;
-  return v;
-}
-
-// The integer, string and real kinds every part has, with the templates of
-// gbes or gbac and the given block tables.
-template <class T>
-std::vector<gels_kind> common_kinds(gels_class& g, T* t, const element_prm_table& bi,
-                                    const element_prm_table& bs, const element_prm_table& br) {
-  const element_prm_names ei = {g.iprm_name, g.iprm_name_start, g.iprm_name_offs,
-                                g.n_iprm,    g.iprm_start,      {g.iprm, nullptr, nullptr}};
-  const element_prm_names es = {g.sprm_name, g.sprm_name_start, g.sprm_name_offs,
-                                g.n_sprm,    g.sprm_start,      {nullptr, g.sprm, nullptr}};
-  const element_prm_names er = {g.rprm_name, g.rprm_name_start, g.rprm_name_offs,
-                                g.n_rprm,    g.rprm_start,      {nullptr, nullptr, g.rprm}};
-  return {make_kind(k_iprm, evk_int, template_iprm_names(t), ei, bi),
-          make_kind(k_sprm, evk_string, template_sprm_names(t), es, bs),
-          make_kind(k_rprm, evk_real, template_rprm_names(t), er, br)};
-}
-
-// The five DC kinds of entry parameters and block tables, with the
-// templates of gbes.
-std::vector<gels_kind> dc_kinds(gels_class& g, gbes_class* t) {
-  std::vector<gels_kind> kinds =
-      common_kinds(g, t,
-                   element_table(g.be_iprm, g.be_iprm_flag, g.be_iprm_start, g.be_iprm_offs,
-                                 &g.n_be_ttliprm, 500),
-                   element_table(g.be_sprm, g.be_sprm_flag, g.be_sprm_start, g.be_sprm_offs,
-                                 &g.n_be_ttlsprm, 200),
-                   element_table(g.be_rprm, g.be_rprm_flag, g.be_rprm_start, g.be_rprm_offs,
-                                 &g.n_be_ttlrprm, 2000));
-  kinds.push_back(make_kind(
-      k_sv, evk_real, template_sv_names(t),
-      {g.sv_name, g.sv_name_start, g.sv_name_offs, g.n_sv, g.sv_start, {nullptr, nullptr, g.sv}},
-      element_table(g.be_sv, g.be_sv_flag, g.be_sv_start, g.be_sv_offs, &g.n_be_ttlsv, 500)));
-  kinds.push_back(make_kind(
-      k_ig, evk_real, template_ig_names(t),
-      {g.ig_name, g.ig_name_start, g.ig_name_offs, g.n_ig, g.ig_start, {nullptr, nullptr, g.ig}},
-      element_table(g.be_ig, g.be_ig_flag, g.be_ig_start, g.be_ig_offs, &g.n_be_ttlig, 500)));
-  return kinds;
-}
-
-// The three AC kinds, with the templates of gbac.
-std::vector<gels_kind> ac_kinds(gels_class& g, gbac_class* t) {
-  return common_kinds(g, t,
-                      element_table(g.beac_iprm, g.beac_iprm_flag, g.beac_iprm_start,
-                                    g.beac_iprm_offs, &g.n_beac_ttliprm, 500),
-                      element_table(g.beac_sprm, g.beac_sprm_flag, g.beac_sprm_start,
-                                    g.beac_sprm_offs, &g.n_beac_ttlsprm, 200),
-                      element_table(g.beac_rprm, g.beac_rprm_flag, g.beac_rprm_start,
-                                    g.beac_rprm_offs, &g.n_beac_ttlrprm, 2000));
+inline bool takes_model_value(size_t q) {
+  return q == k_iprm || q == k_rprm;
 }
 
 const char* const gbe_total_msgs[] = {
@@ -238,14 +174,15 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
   }
 
   // 10. - 12. Parameter totals, template defaults and model values.
-  const std::vector<gels_kind> kinds = dc_kinds(*this, gbes);
-  for (const gels_kind& v : kinds) element_grow_total(v, t, gbe_total_msgs[v.prm]);
+  const std::vector<element_kind_view> kinds = element_dc_kinds(*this, gbes);
+  for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, gbe_total_msgs[q]);
   const element_prm_site at = {&st, &tbl_gmgbe, model, i, "gels_gbe", "gce", &entry};
-  for (const gels_kind& v : kinds) element_template_defaults(v, takes_model_value(v.prm), at, b, t);
+  for (size_t q = 0; q < kinds.size(); q++)
+    element_template_defaults(kinds[q], takes_model_value(q), at, b, t);
 
   // 13. Statement values: an entry parameter of the same kind binds the
   // block's parameter to it, any other value is the block's own.
-  for (const gels_kind& v : kinds) element_statement_values(v, at, b, t);
+  for (const element_kind_view& v : kinds) element_statement_values(v, at, b, t);
 
   // 14. Every word must have been used.
   const int unticked = st.first_unticked();
@@ -330,7 +267,7 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
   for (int e = 0; e < n_be[c]; e++) i_gbes[i_gbes_start[i] + j0 + e] = i_gbes[i_gbes_start[c] + e];
 
   // 9. c's blocks, renumbered.
-  const std::vector<gels_kind> kinds = dc_kinds(*this, gbes);
+  const std::vector<element_kind_view> kinds = element_dc_kinds(*this, gbes);
   const element_prm_site at = {&st, &tbl_gmgce, model, i, "gels_gels", "gce", &entry};
   for (int e = 0; e < n_be[c]; e++) {
     const int t = i_gbes[i_gbes_start[c] + e];
@@ -356,8 +293,8 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
     // Parameters: a fixed value of c is copied; one that follows c's
     // parameter f takes the statement's value for f (an entry parameter of
     // i or a literal), else the model's, else c's default of f.
-    for (const gels_kind& v : kinds)
-      element_call_params(v, takes_model_value(v.prm), gels_total_msgs[v.prm], at, c, e, b, t);
+    for (size_t q = 0; q < kinds.size(); q++)
+      element_call_params(kinds[q], takes_model_value(q), gels_total_msgs[q], at, c, e, b, t);
 
     close_block(*this, gbes, i, b, t);
   }
@@ -460,17 +397,19 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
   }
 
   // 7. - 8. Parameter totals, template defaults and model values.
-  const std::vector<gels_kind> kinds = ac_kinds(*this, gbac);
-  for (const gels_kind& v : kinds) element_grow_total(v, t, gbe_ac_total_msgs[v.prm]);
+  const std::vector<element_kind_view> kinds = element_ac_kinds(*this, gbac);
+  for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, gbe_ac_total_msgs[q]);
   const element_prm_site at = {&st, &tbl_gmgbe, model, i, "gels_gbe_ac", "gce", &entry};
-  for (const gels_kind& v : kinds) element_template_defaults(v, takes_model_value(v.prm), at, a, t);
+  for (size_t q = 0; q < kinds.size(); q++)
+    element_template_defaults(kinds[q], takes_model_value(q), at, a, t);
 
   // 9. Statement values; a literal "ac_parm_be" also links the block to the
   // DC block (0-based) whose operating point it uses.
-  for (const gels_kind& v : kinds) {
+  for (size_t q = 0; q < kinds.size(); q++) {
+    const element_kind_view& v = kinds[q];
     for (int k = 0; k < v.t_count[t]; k++) {
       if (!element_statement_value(v, at, a, t, k)) continue;
-      if (v.prm != k_iprm || gbac->ac_parm_be[t] != 1 ||
+      if (q != k_iprm || gbac->ac_parm_be[t] != 1 ||
           table_row_word(v.t_chars, v.t_start, v.t_offs, t, k) != "ac_parm_be")
         continue;
       const int dc_block = v.b_val.ival[v.b_start[i] + v.b_offs[i][a] + k];
@@ -563,7 +502,7 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
   }
 
   // 7. c's AC blocks, renumbered, their parameters resolved as on the DC side.
-  const std::vector<gels_kind> kinds = ac_kinds(*this, gbac);
+  const std::vector<element_kind_view> kinds = element_ac_kinds(*this, gbac);
   const element_prm_site at = {&st, &tbl_gmgce, model, i, "gels_gels_ac", "gce", &entry};
   for (int e = 0; e < n_beac[c]; e++) {
     const int t = i_gbac[i_gbac_start[c] + e];
@@ -579,8 +518,8 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
       set_3D_int(beac_vr, beac_vr_start, beac_vr_offs, i, a, k, r);
     }
 
-    for (const gels_kind& v : kinds)
-      element_call_params(v, takes_model_value(v.prm), gels_ac_total_msgs[v.prm], at, c, e, a, t);
+    for (size_t q = 0; q < kinds.size(); q++)
+      element_call_params(kinds[q], takes_model_value(q), gels_ac_total_msgs[q], at, c, e, a, t);
 
     close_ac_block(*this, gbac, i, a, t);
   }

@@ -14,6 +14,7 @@
 #include "ragged.h"
 #include "words.h"
 #include "element_record.h"
+#include "element_traits.h"
 #include "xels_class.h"
 
 namespace {
@@ -21,34 +22,6 @@ namespace {
 // Main variables of a nested entry that the variable map of one "callxce"
 // statement takes.
 const int XELS_NESTED_VR = 200;
-
-// The four DC kinds of entry parameters and instance tables (integer,
-// string, real, initial guess), with the templates of xbes.
-std::vector<element_kind_view> dc_kinds(xels_class& x, xbes_class* t) {
-  std::vector<element_kind_view> kinds =
-      element_part_kinds(&x, t,
-                         element_table(x.be_iprm, x.be_iprm_map, x.be_iprm_start, x.be_iprm_offs,
-                                       &x.n_be_ttliprm, 500),
-                         element_table(x.be_sprm, x.be_sprm_map, x.be_sprm_start, x.be_sprm_offs,
-                                       &x.n_be_ttlsprm, 200),
-                         element_table(x.be_rprm, x.be_rprm_map, x.be_rprm_start, x.be_rprm_offs,
-                                       &x.n_be_ttlrprm, 2000));
-  kinds.push_back(element_kind_of(
-      evk_real, template_ig_names(t), entry_ig_names(&x),
-      element_table(x.be_ig, x.be_ig_map, x.be_ig_start, x.be_ig_offs, &x.n_be_ttlig, 500)));
-  return kinds;
-}
-
-// The three AC kinds, with the templates of xbac.
-std::vector<element_kind_view> ac_kinds(xels_class& x, xbac_class* t) {
-  return element_part_kinds(&x, t,
-                            element_table(x.beac_iprm, x.beac_iprm_map, x.beac_iprm_start,
-                                          x.beac_iprm_offs, &x.n_beac_ttliprm, 500),
-                            element_table(x.beac_sprm, x.beac_sprm_map, x.beac_sprm_start,
-                                          x.beac_sprm_offs, &x.n_beac_ttlsprm, 200),
-                            element_table(x.beac_rprm, x.beac_rprm_map, x.beac_rprm_start,
-                                          x.beac_rprm_offs, &x.n_beac_ttlrprm, 2000));
-}
 
 const char* const xbe_total_msgs[] = {
     "xels_xbe: n_be_ttliprm too large", "xels_xbe: n_be_ttlsprm too large",
@@ -175,7 +148,7 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
   }
 
   // 7. - 9. Parameters: totals first, then defaults, maps and literals.
-  const std::vector<element_kind_view> kinds = dc_kinds(*this, xbes);
+  const std::vector<element_kind_view> kinds = element_dc_kinds(*this, xbes);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xbe", "xce", &entry};
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, xbe_total_msgs[q]);
   for (const element_kind_view& v : kinds) element_instance_params(v, NO_MODEL, at, j, t);
@@ -273,7 +246,7 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
                 "xels_class: n_be_ttl is too large.");
   element_check_alloc("xels_xels", "instances", j0 + n_be[c], n_be_alloc[i]);
 
-  const std::vector<element_kind_view> kinds = dc_kinds(*this, xbes);
+  const std::vector<element_kind_view> kinds = element_dc_kinds(*this, xbes);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xels", "xce", &entry};
 
   for (int b = 0; b < n_be[c]; b++) {
@@ -353,7 +326,7 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
   }
 
   // 4. Parameters.
-  const std::vector<element_kind_view> kinds = ac_kinds(*this, xbac);
+  const std::vector<element_kind_view> kinds = element_ac_kinds(*this, xbac);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xbe_ac", "xce", &entry};
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, xbe_ac_total_msgs[q]);
   for (const element_kind_view& v : kinds) element_instance_params(v, NO_MODEL, at, j, t);
@@ -421,7 +394,7 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
                 "xels_class: n_beac_ttl is too large.");
   element_check_alloc("xels_xels_ac", "instances", j0 + n_beac[c], n_beac_alloc[i]);
 
-  const std::vector<element_kind_view> kinds = ac_kinds(*this, xbac);
+  const std::vector<element_kind_view> kinds = element_ac_kinds(*this, xbac);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xels_ac", "xce", &entry};
 
   for (int b = 0; b < n_beac[c]; b++) {

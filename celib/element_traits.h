@@ -1,0 +1,210 @@
+// Where each circuit-element library with an AC part keeps what the others
+// keep under other names. The libraries grew their fields apart (gce keeps
+// its integer defaults in iprm, ece and xce in iprm_val; ece and gce flag
+// their instance parameters in be_iprm_flag, xce maps them in be_iprm_map),
+// so a piece written once over the libraries reaches those fields through
+// this record: one specialization per library, naming its fields, with
+// whether its entries have start-up values.
+#ifndef ELEMENT_TRAITS_H
+#define ELEMENT_TRAITS_H
+
+#include <string>
+#include <vector>
+
+#include "eels_class.h"
+#include "element_record.h"
+#include "gels_class.h"
+#include "library_record.h"
+#include "words.h"
+#include "xels_class.h"
+
+template <class L>
+struct element_traits;
+
+template <>
+struct element_traits<eels_class> {
+  using L = eels_class;
+  static constexpr bool has_sv = true;
+  static constexpr auto name = &L::eels_name;
+  static constexpr auto name_offs = &L::eels_name_offs;
+  static constexpr auto n_name = &L::n_eels_name;
+  static constexpr auto iprm_val = &L::iprm_val;
+  static constexpr auto iprm_val_start = &L::iprm_val_start;
+  static constexpr auto sprm_val = &L::sprm_val;
+  static constexpr auto sprm_val_start = &L::sprm_val_start;
+  static constexpr auto rprm_val = &L::rprm_val;
+  static constexpr auto rprm_val_start = &L::rprm_val_start;
+  static constexpr auto sv_val = &L::sv_val;
+  static constexpr auto sv_val_start = &L::sv_val_start;
+  static constexpr auto ig_val = &L::ig_val;
+  static constexpr auto ig_val_start = &L::ig_val_start;
+  static constexpr auto be_iprm_map = &L::be_iprm_flag;
+  static constexpr auto be_sprm_map = &L::be_sprm_flag;
+  static constexpr auto be_rprm_map = &L::be_rprm_flag;
+  static constexpr auto be_sv_map = &L::be_sv_flag;
+  static constexpr auto be_ig_map = &L::be_ig_flag;
+  static constexpr auto beac_iprm_map = &L::beac_iprm_flag;
+  static constexpr auto beac_sprm_map = &L::beac_sprm_flag;
+  static constexpr auto beac_rprm_map = &L::beac_rprm_flag;
+};
+
+template <>
+struct element_traits<gels_class> {
+  using L = gels_class;
+  static constexpr bool has_sv = true;
+  static constexpr auto name = &L::gels_name;
+  static constexpr auto name_offs = &L::gels_name_offs;
+  static constexpr auto n_name = &L::n_gels_name;
+  static constexpr auto iprm_val = &L::iprm;
+  static constexpr auto iprm_val_start = &L::iprm_start;
+  static constexpr auto sprm_val = &L::sprm;
+  static constexpr auto sprm_val_start = &L::sprm_start;
+  static constexpr auto rprm_val = &L::rprm;
+  static constexpr auto rprm_val_start = &L::rprm_start;
+  static constexpr auto sv_val = &L::sv;
+  static constexpr auto sv_val_start = &L::sv_start;
+  static constexpr auto ig_val = &L::ig;
+  static constexpr auto ig_val_start = &L::ig_start;
+  static constexpr auto be_iprm_map = &L::be_iprm_flag;
+  static constexpr auto be_sprm_map = &L::be_sprm_flag;
+  static constexpr auto be_rprm_map = &L::be_rprm_flag;
+  static constexpr auto be_sv_map = &L::be_sv_flag;
+  static constexpr auto be_ig_map = &L::be_ig_flag;
+  static constexpr auto beac_iprm_map = &L::beac_iprm_flag;
+  static constexpr auto beac_sprm_map = &L::beac_sprm_flag;
+  static constexpr auto beac_rprm_map = &L::beac_rprm_flag;
+};
+
+template <>
+struct element_traits<xels_class> {
+  using L = xels_class;
+  static constexpr bool has_sv = false;
+  static constexpr auto name = &L::xels_name;
+  static constexpr auto name_offs = &L::xels_name_offs;
+  static constexpr auto n_name = &L::n_xels_name;
+  static constexpr auto iprm_val = &L::iprm_val;
+  static constexpr auto iprm_val_start = &L::iprm_val_start;
+  static constexpr auto sprm_val = &L::sprm_val;
+  static constexpr auto sprm_val_start = &L::sprm_val_start;
+  static constexpr auto rprm_val = &L::rprm_val;
+  static constexpr auto rprm_val_start = &L::rprm_val_start;
+  static constexpr auto ig_val = &L::ig_val;
+  static constexpr auto ig_val_start = &L::ig_val_start;
+  static constexpr auto be_iprm_map = &L::be_iprm_map;
+  static constexpr auto be_sprm_map = &L::be_sprm_map;
+  static constexpr auto be_rprm_map = &L::be_rprm_map;
+  static constexpr auto be_ig_map = &L::be_ig_map;
+  static constexpr auto beac_iprm_map = &L::beac_iprm_map;
+  static constexpr auto beac_sprm_map = &L::beac_sprm_map;
+  static constexpr auto beac_rprm_map = &L::beac_rprm_map;
+};
+
+// ------------------------------------------------------------ entries
+
+// Index of the entry named name; a name of no entry halts with msg.
+template <class L>
+int element_find_entry(const L& l, const char* name, const char* msg) {
+  using R = element_traits<L>;
+  int index = 0;
+  find_word_3(l.*R::name, l.*R::name_offs, l.*R::n_name, name, index, msg);
+  return index;
+}
+
+template <class L>
+std::string element_entry_name(const L& l, int i) {
+  using R = element_traits<L>;
+  return words_list_word(l.*R::name, l.*R::name_offs, i);
+}
+
+// ------------------------------------------------------------ parameter kinds
+
+// The names and defaults of one parameter kind of the entries of l.
+template <class L>
+element_prm_names entry_iprm_names(L* l) {
+  using R = element_traits<L>;
+  return {l->iprm_name, l->iprm_name_start,    l->iprm_name_offs,
+          l->n_iprm,    l->*R::iprm_val_start, {l->*R::iprm_val, nullptr, nullptr}};
+}
+
+template <class L>
+element_prm_names entry_sprm_names(L* l) {
+  using R = element_traits<L>;
+  return {l->sprm_name, l->sprm_name_start,    l->sprm_name_offs,
+          l->n_sprm,    l->*R::sprm_val_start, {nullptr, l->*R::sprm_val, nullptr}};
+}
+
+template <class L>
+element_prm_names entry_rprm_names(L* l) {
+  using R = element_traits<L>;
+  return {l->rprm_name, l->rprm_name_start,    l->rprm_name_offs,
+          l->n_rprm,    l->*R::rprm_val_start, {nullptr, nullptr, l->*R::rprm_val}};
+}
+
+template <class L>
+element_prm_names entry_sv_names(L* l) {
+  using R = element_traits<L>;
+  return {l->sv_name, l->sv_name_start,    l->sv_name_offs,
+          l->n_sv,    l->*R::sv_val_start, {nullptr, nullptr, l->*R::sv_val}};
+}
+
+template <class L>
+element_prm_names entry_ig_names(L* l) {
+  using R = element_traits<L>;
+  return {l->ig_name, l->ig_name_start,    l->ig_name_offs,
+          l->n_ig,    l->*R::ig_val_start, {nullptr, nullptr, l->*R::ig_val}};
+}
+
+// The integer, string and real kinds of one part (DC or AC) of library l:
+// the names of templates t and of l's entries, and the part's instance
+// tables ti, ts and tr.
+template <class L, class T>
+std::vector<element_kind_view> element_part_kinds(L* l, T* t, const element_prm_table& ti,
+                                                  const element_prm_table& ts,
+                                                  const element_prm_table& tr) {
+  return {element_kind_of(evk_int, template_iprm_names(t), entry_iprm_names(l), ti),
+          element_kind_of(evk_string, template_sprm_names(t), entry_sprm_names(l), ts),
+          element_kind_of(evk_real, template_rprm_names(t), entry_rprm_names(l), tr)};
+}
+
+// The DC kinds of entry parameters and instance tables of l, with the
+// templates t, in statement-value order: integer, string, real, start-up
+// values (where the entries have them) and initial guesses. Each table's
+// capacity is that of its maps.
+template <class L, class T>
+std::vector<element_kind_view> element_dc_kinds(L& l, T* t) {
+  using R = element_traits<L>;
+  std::vector<element_kind_view> kinds = element_part_kinds(
+      &l, t,
+      element_table(l.be_iprm, l.*R::be_iprm_map, l.be_iprm_start, l.be_iprm_offs, &l.n_be_ttliprm,
+                    capacity_of(l.*R::be_iprm_map)),
+      element_table(l.be_sprm, l.*R::be_sprm_map, l.be_sprm_start, l.be_sprm_offs, &l.n_be_ttlsprm,
+                    capacity_of(l.*R::be_sprm_map)),
+      element_table(l.be_rprm, l.*R::be_rprm_map, l.be_rprm_start, l.be_rprm_offs, &l.n_be_ttlrprm,
+                    capacity_of(l.*R::be_rprm_map)));
+  if constexpr (R::has_sv)
+    kinds.push_back(
+        element_kind_of(evk_real, template_sv_names(t), entry_sv_names(&l),
+                        element_table(l.be_sv, l.*R::be_sv_map, l.be_sv_start, l.be_sv_offs,
+                                      &l.n_be_ttlsv, capacity_of(l.*R::be_sv_map))));
+  kinds.push_back(
+      element_kind_of(evk_real, template_ig_names(t), entry_ig_names(&l),
+                      element_table(l.be_ig, l.*R::be_ig_map, l.be_ig_start, l.be_ig_offs,
+                                    &l.n_be_ttlig, capacity_of(l.*R::be_ig_map))));
+  return kinds;
+}
+
+// The AC kinds of l, with the AC templates t: integer, string, real.
+template <class L, class T>
+std::vector<element_kind_view> element_ac_kinds(L& l, T* t) {
+  using R = element_traits<L>;
+  return element_part_kinds(
+      &l, t,
+      element_table(l.beac_iprm, l.*R::beac_iprm_map, l.beac_iprm_start, l.beac_iprm_offs,
+                    &l.n_beac_ttliprm, capacity_of(l.*R::beac_iprm_map)),
+      element_table(l.beac_sprm, l.*R::beac_sprm_map, l.beac_sprm_start, l.beac_sprm_offs,
+                    &l.n_beac_ttlsprm, capacity_of(l.*R::beac_sprm_map)),
+      element_table(l.beac_rprm, l.*R::beac_rprm_map, l.beac_rprm_start, l.beac_rprm_offs,
+                    &l.n_beac_ttlrprm, capacity_of(l.*R::beac_rprm_map)));
+}
+
+#endif
