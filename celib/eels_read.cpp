@@ -9,6 +9,7 @@
 #include "eels_class.h"
 #include "element_library_reader.h"
 #include "element_record.h"
+#include "element_traits.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "library_record.h"
@@ -115,9 +116,7 @@ void eels_class::count_entries(std::istream& in, library_stmt& s) {
 }
 
 int eels_class::find_entry(const char* name, const char* msg) const {
-  int index = 0;
-  find_word_3(eels_name, eels_name_offs, n_eels_name, name, index, msg);
-  return index;
+  return element_find_entry(*this, name, msg);
 }
 
 // ------------------------------------------------------------ one entry
@@ -125,40 +124,16 @@ int eels_class::find_entry(const char* name, const char* msg) const {
 void eels_class::read_entry(std::istream& in, library_stmt& s, ebes_class* ebes, ebac_class* ebac) {
   // 1. Header.
   const int i = element_next_entry(s, eels_names, n, m_eels);
-  // Starts of the flat lists: each entry begins where the totals stand.
-  iprm_val_start[i] = n_ttliprm;
-  sprm_val_start[i] = n_ttlsprm;
-  rprm_val_start[i] = n_ttlrprm;
-  sv_val_start[i] = n_ttlsv;
-  ig_val_start[i] = n_ttlig;
-  ov_start[i] = n_ttlov;
-  ovac_start[i] = n_ttlovac;
-  bias_start[i] = n_ttlbias;
-  i_ebes_start[i] = n_be_ttl;
-  i_ebac_start[i] = n_beac_ttl;
+  element_begin_entry(*this, i);
   be_nd_start[i] = n_be_ttlnd;
   be_dgtl_start[i] = n_be_ttldgtl;
-  be_vr_start[i] = n_be_ttlvr;
   be_xvr_start[i] = n_be_ttlxvr;
   be_in_start[i] = n_be_ttlin;
   be_ib_start[i] = n_be_ttlib;
-  be_iprm_start[i] = n_be_ttliprm;
-  be_sprm_start[i] = n_be_ttlsprm;
-  be_rprm_start[i] = n_be_ttlrprm;
-  be_sv_start[i] = n_be_ttlsv;
-  be_ig_start[i] = n_be_ttlig;
   beac_nd_start[i] = n_beac_ttlnd;
-  beac_vr_start[i] = n_beac_ttlvr;
   beac_in_start[i] = n_beac_ttlin;
   beac_ib_start[i] = n_beac_ttlib;
-  beac_iprm_start[i] = n_beac_ttliprm;
-  beac_sprm_start[i] = n_beac_ttlsprm;
-  beac_rprm_start[i] = n_beac_ttlrprm;
-  n_be[i] = 0;
-  n_beac[i] = 0;
   n_acline[i] = 0;
-  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
-  n_bias_var_name = n_bias_var_namechr = n_bias_inst_name = n_bias_inst_namechr = 0;
   read_header(s, i);
 
   // 2. - 17. The sections of the DC part, in their fixed order.
@@ -450,14 +425,5 @@ void eels_class::finish_entry(int) {
 }
 
 void eels_class::finish_library() {
-  iprm_val_start[n] = n_ttliprm;
-  sprm_val_start[n] = n_ttlsprm;
-  rprm_val_start[n] = n_ttlrprm;
-  sv_val_start[n] = n_ttlsv;
-  ig_val_start[n] = n_ttlig;
-  ov_start[n] = n_ttlov;
-  ovac_start[n] = n_ttlovac;
-  bias_start[n] = n_ttlbias;
-  i_ebes_start[n] = n_be_ttl;
-  i_ebac_start[n] = n_beac_ttl;
+  element_list_starts(*this, n);
 }

@@ -457,6 +457,17 @@ void element_read_acparm_map(L& l, const library_stmt& s, int i, const char* cls
   }
 }
 
+// The number of variable w of entry i of l: a main variable's position,
+// else an auxiliary variable's position plus n_vr; a name that is neither
+// halts with msg.
+template <class L>
+int element_var_number(const L& l, int i, const std::string& w, const char* msg) {
+  int k = table_row_find(l.vr_name, l.vr_name_start, l.vr_name_offs, i, l.n_vr[i], w);
+  if (k >= 0) return k;
+  find_word_3(l.aux_name, l.aux_name_offs, l.n_aux_name, w.c_str(), k, msg);
+  return k + l.n_vr[i];
+}
+
 // The node that word w of an instance statement names in entry i of l: a
 // main node (its index), else an auxiliary node (numbered after the main
 // nodes), else an independent node of the part (row i of in_chars: flag =

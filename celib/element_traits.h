@@ -28,6 +28,11 @@ struct element_traits<eels_class> {
   static constexpr auto name = &L::eels_name;
   static constexpr auto name_offs = &L::eels_name_offs;
   static constexpr auto n_name = &L::n_eels_name;
+  static constexpr auto n_namechr = &L::n_eels_namechr;
+  static constexpr auto i_bes = &L::i_ebes;
+  static constexpr auto i_bes_start = &L::i_ebes_start;
+  static constexpr auto i_bac = &L::i_ebac;
+  static constexpr auto i_bac_start = &L::i_ebac_start;
   static constexpr auto iprm_val = &L::iprm_val;
   static constexpr auto iprm_val_start = &L::iprm_val_start;
   static constexpr auto sprm_val = &L::sprm_val;
@@ -55,6 +60,11 @@ struct element_traits<gels_class> {
   static constexpr auto name = &L::gels_name;
   static constexpr auto name_offs = &L::gels_name_offs;
   static constexpr auto n_name = &L::n_gels_name;
+  static constexpr auto n_namechr = &L::n_gels_namechr;
+  static constexpr auto i_bes = &L::i_gbes;
+  static constexpr auto i_bes_start = &L::i_gbes_start;
+  static constexpr auto i_bac = &L::i_gbac;
+  static constexpr auto i_bac_start = &L::i_gbac_start;
   static constexpr auto iprm_val = &L::iprm;
   static constexpr auto iprm_val_start = &L::iprm_start;
   static constexpr auto sprm_val = &L::sprm;
@@ -82,6 +92,11 @@ struct element_traits<xels_class> {
   static constexpr auto name = &L::xels_name;
   static constexpr auto name_offs = &L::xels_name_offs;
   static constexpr auto n_name = &L::n_xels_name;
+  static constexpr auto n_namechr = &L::n_xels_namechr;
+  static constexpr auto i_bes = &L::i_xbes;
+  static constexpr auto i_bes_start = &L::i_xbes_start;
+  static constexpr auto i_bac = &L::i_xbac;
+  static constexpr auto i_bac_start = &L::i_xbac_start;
   static constexpr auto iprm_val = &L::iprm_val;
   static constexpr auto iprm_val_start = &L::iprm_val_start;
   static constexpr auto sprm_val = &L::sprm_val;
@@ -114,6 +129,69 @@ template <class L>
 std::string element_entry_name(const L& l, int i) {
   using R = element_traits<L>;
   return words_list_word(l.*R::name, l.*R::name_offs, i);
+}
+
+// Where entry i's value lists and instance-template lists start: where
+// their totals stand. Slot n receives the grand totals.
+template <class L>
+void element_list_starts(L& l, int i) {
+  using R = element_traits<L>;
+  (l.*R::iprm_val_start)[i] = l.n_ttliprm;
+  (l.*R::sprm_val_start)[i] = l.n_ttlsprm;
+  (l.*R::rprm_val_start)[i] = l.n_ttlrprm;
+  if constexpr (R::has_sv) (l.*R::sv_val_start)[i] = l.n_ttlsv;
+  (l.*R::ig_val_start)[i] = l.n_ttlig;
+  l.ov_start[i] = l.n_ttlov;
+  l.ovac_start[i] = l.n_ttlovac;
+  l.bias_start[i] = l.n_ttlbias;
+  (l.*R::i_bes_start)[i] = l.n_be_ttl;
+  (l.*R::i_bac_start)[i] = l.n_beac_ttl;
+}
+
+// Where entry i's rows start in the instance tables every library keeps
+// (variables and parameters of the DC and the AC instances).
+template <class L>
+void element_instance_starts(L& l, int i) {
+  using R = element_traits<L>;
+  l.be_vr_start[i] = l.n_be_ttlvr;
+  l.be_iprm_start[i] = l.n_be_ttliprm;
+  l.be_sprm_start[i] = l.n_be_ttlsprm;
+  l.be_rprm_start[i] = l.n_be_ttlrprm;
+  if constexpr (R::has_sv) l.be_sv_start[i] = l.n_be_ttlsv;
+  l.be_ig_start[i] = l.n_be_ttlig;
+  l.beac_vr_start[i] = l.n_beac_ttlvr;
+  l.beac_iprm_start[i] = l.n_beac_ttliprm;
+  l.beac_sprm_start[i] = l.n_beac_ttlsprm;
+  l.beac_rprm_start[i] = l.n_beac_ttlrprm;
+}
+
+// The start of entry i: its lists and rows begin where the totals stand,
+// it has no instances yet, and the scratch lists of its outvar and bias
+// references are empty.
+template <class L>
+void element_begin_entry(L& l, int i) {
+  element_list_starts(l, i);
+  element_instance_starts(l, i);
+  l.n_be[i] = 0;
+  l.n_beac[i] = 0;
+  l.n_ov_var_name = l.n_ov_var_namechr = l.n_ov_inst_name = l.n_ov_inst_namechr = 0;
+  l.n_bias_var_name = l.n_bias_var_namechr = l.n_bias_inst_name = l.n_bias_inst_namechr = 0;
+}
+
+// Constructs library l from its file: a cleared record with its string
+// slots (allocated once per run and shared by every construction), then
+// count(in, s) over the whole file and read(in, s) per entry (see
+// read_element_library), and the grand totals in slot n of the starts.
+template <class L, class Count, class Read>
+void element_construct(L& l, const library_names& names, bool required, Count count, Read read,
+                       input_registry* inputs) {
+  using R = element_traits<L>;
+  element_clear_record(l);
+  l.*R::sprm_val = element_sprm_slots<L, ess_sprm>(100);
+  l.be_sprm = element_sprm_slots<L, ess_be_sprm>(200);
+  l.beac_sprm = element_sprm_slots<L, ess_beac_sprm>(200);
+  read_element_library(names, required, l.n, l.*R::n_name, l.*R::n_namechr, count, read, inputs);
+  element_list_starts(l, l.n);
 }
 
 // ------------------------------------------------------------ parameter kinds

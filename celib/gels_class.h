@@ -250,7 +250,6 @@ class gels_class {
   void gels_gels_ac(int i_gels, const char* chr, const int* offs, int n_words, gbac_class* gbac);
 
  private:
-  void clear_record();
   // Step 6 of gels_gels.
   void take_nested_bindings(int i, int c, const std::string& inst,
                             const std::function<int(int)>& translate);
@@ -270,7 +269,6 @@ class gels_class {
   void read_ac_part(std::istream& in, library_stmt& s, int i, gbac_class* gbac);
   void read_acparm_map(const library_stmt& s, int i);
   void finish_entry(int i);
-  void finish_library();
   int find_entry(const char* name, const char* msg) const;
   std::string entry_name(int i) const;
 };

@@ -8,6 +8,7 @@
 
 #include "gels_class.h"
 #include "element_record.h"
+#include "element_traits.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "library_record.h"
@@ -43,23 +44,12 @@ void check_sprm_defaults(const library_stmt& s) {
 
 // ------------------------------------------------------------ construction
 
+// The model tables are plain too (their offsets are owned pointers, null),
+// so the whole record is cleared first.
 gels_class::gels_class(gbes_class* gbes, gbac_class* gbac, input_registry* inputs) {
-  clear_record();
-  // String slots are allocated once per run and shared by every construction.
-  sprm = element_sprm_slots<gels_class, ess_sprm>(100);
-  be_sprm = element_sprm_slots<gels_class, ess_be_sprm>(200);
-  beac_sprm = element_sprm_slots<gels_class, ess_beac_sprm>(200);
-
-  read_element_library(
-      gels_names, false, n, n_gels_name, n_gels_namechr,
-      [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
+  element_construct(
+      *this, gels_names, false, [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
       [&](std::istream& in, library_stmt& s) { read_entry(in, s, gbes, gbac); }, inputs);
-  finish_library();
-}
-
-void gels_class::clear_record() {
-  // The model tables are plain too (their offsets are owned pointers, null).
-  element_clear_record(*this);
 }
 
 // Pass 1: counts the DC and AC blocks of every entry and sizes their
@@ -88,22 +78,15 @@ void gels_class::count_entries(std::istream& in, library_stmt& s) {
 }
 
 int gels_class::find_entry(const char* name, const char* msg) const {
-  int index = 0;
-  find_word_3(gels_name, gels_name_offs, n_gels_name, name, index, msg);
-  return index;
+  return element_find_entry(*this, name, msg);
 }
 
 std::string gels_class::entry_name(int i) const {
-  return words_list_word(gels_name, gels_name_offs, i);
+  return element_entry_name(*this, i);
 }
 
-// Index of a variable of entry i: a main variable, else an auxiliary one
-// (after the main ones); a name that is neither halts with msg.
 int gels_class::var_index(int i, const char* name, const char* msg) const {
-  int k = table_row_find(vr_name, vr_name_start, vr_name_offs, i, n_vr[i], name);
-  if (k >= 0) return k;
-  find_word_3(aux_name, aux_name_offs, n_aux_name, name, k, msg);
-  return k + n_vr[i];
+  return element_var_number(*this, i, name, msg);
 }
 
 // ------------------------------------------------------------ one entry
@@ -111,32 +94,8 @@ int gels_class::var_index(int i, const char* name, const char* msg) const {
 void gels_class::read_entry(std::istream& in, library_stmt& s, gbes_class* gbes, gbac_class* gbac) {
   // 1. Header.
   const int i = element_next_entry(s, gels_names, n, m_gels);
-  // Starts of the flat lists and tables: each entry begins where the totals stand.
-  iprm_start[i] = n_ttliprm;
-  sprm_start[i] = n_ttlsprm;
-  rprm_start[i] = n_ttlrprm;
-  sv_start[i] = n_ttlsv;
-  ig_start[i] = n_ttlig;
-  ov_start[i] = n_ttlov;
-  ovac_start[i] = n_ttlovac;
-  bias_start[i] = n_ttlbias;
-  i_gbes_start[i] = n_be_ttl;
-  i_gbac_start[i] = n_beac_ttl;
-  be_iprm_start[i] = n_be_ttliprm;
-  be_sprm_start[i] = n_be_ttlsprm;
-  be_rprm_start[i] = n_be_ttlrprm;
-  be_sv_start[i] = n_be_ttlsv;
-  be_ig_start[i] = n_be_ttlig;
-  be_vr_start[i] = n_be_ttlvr;
+  element_begin_entry(*this, i);
   be_xvr_start[i] = n_be_ttlxvr;
-  beac_iprm_start[i] = n_beac_ttliprm;
-  beac_sprm_start[i] = n_beac_ttlsprm;
-  beac_rprm_start[i] = n_beac_ttlrprm;
-  beac_vr_start[i] = n_beac_ttlvr;
-  n_be[i] = 0;
-  n_beac[i] = 0;
-  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
-  n_bias_var_name = n_bias_var_namechr = n_bias_inst_name = n_bias_inst_namechr = 0;
   read_header(s, i);
 
   // 2. - 12. The sections of the DC part, in their fixed order.
@@ -386,17 +345,4 @@ void gels_class::finish_entry(int) {
   tbl_gmgbe.clear();
   tbl_gmgce.clear();
   gmgbe = gmgce = 0;
-}
-
-void gels_class::finish_library() {
-  iprm_start[n] = n_ttliprm;
-  sprm_start[n] = n_ttlsprm;
-  rprm_start[n] = n_ttlrprm;
-  sv_start[n] = n_ttlsv;
-  ig_start[n] = n_ttlig;
-  ov_start[n] = n_ttlov;
-  ovac_start[n] = n_ttlovac;
-  bias_start[n] = n_ttlbias;
-  i_gbes_start[n] = n_be_ttl;
-  i_gbac_start[n] = n_beac_ttl;
 }

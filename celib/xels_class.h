@@ -237,7 +237,6 @@ class xels_class {
   void xels_xels_ac(int i_xels, const char* chr, const int* offs, int n_words, xbac_class* xbac);
 
  private:
-  void clear_record();
   void count_entries(std::istream& in, library_stmt& s);
   void read_entry(std::istream& in, library_stmt& s, xbes_class* xbes, xbac_class* xbac);
   void read_header(const library_stmt& s, int i);
@@ -250,7 +249,6 @@ class xels_class {
   void read_ac_part(std::istream& in, library_stmt& s, int i, xbac_class* xbac);
   void read_acparm_map(const library_stmt& s, int i);
   void finish_entry(int i);
-  void finish_library();
   int var_number(int i, const std::string& w, const char* msg) const;
   int find_entry(const char* name, const char* msg) const;
   std::string entry_name(int i) const;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "element_record.h"
+#include "element_traits.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "library_record.h"
@@ -34,41 +35,23 @@ const int XELS_AC_SCAN_MAX = 500;
 
 // ------------------------------------------------------------ construction
 
+// Unlike the other libraries, this one must exist.
 xels_class::xels_class(xbes_class* xbes, xbac_class* xbac, input_registry* inputs) {
-  clear_record();
-  // String slots are allocated once per run and shared by every construction.
-  sprm_val = element_sprm_slots<xels_class, ess_sprm>(100);
-  be_sprm = element_sprm_slots<xels_class, ess_be_sprm>(200);
-  beac_sprm = element_sprm_slots<xels_class, ess_beac_sprm>(200);
-
-  read_element_library(
-      xels_names, true, n, n_xels_name, n_xels_namechr,
-      [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
+  element_construct(
+      *this, xels_names, true, [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
       [&](std::istream& in, library_stmt& s) { read_entry(in, s, xbes, xbac); }, inputs);
-  finish_library();
-}
-
-void xels_class::clear_record() {
-  element_clear_record(*this);
 }
 
 int xels_class::find_entry(const char* name, const char* msg) const {
-  int index = 0;
-  find_word_3(xels_name, xels_name_offs, n_xels_name, name, index, msg);
-  return index;
+  return element_find_entry(*this, name, msg);
 }
 
 std::string xels_class::entry_name(int i) const {
-  return words_list_word(xels_name, xels_name_offs, i);
+  return element_entry_name(*this, i);
 }
 
-// Number of variable w of entry i: a main variable's position, else an
-// auxiliary variable's position plus n_vr (msg when it is neither).
 int xels_class::var_number(int i, const std::string& w, const char* msg) const {
-  int k = table_row_find(vr_name, vr_name_start, vr_name_offs, i, n_vr[i], w);
-  if (k >= 0) return k;
-  find_word_3(aux_name, aux_name_offs, n_aux_name, w.c_str(), k, msg);
-  return k + n_vr[i];
+  return element_var_number(*this, i, w, msg);
 }
 
 // Pass 1: counts the DC and AC instances of every entry and sizes their
@@ -110,29 +93,8 @@ void xels_class::count_entries(std::istream& in, library_stmt& s) {
 void xels_class::read_entry(std::istream& in, library_stmt& s, xbes_class* xbes, xbac_class* xbac) {
   // 1. - 2. Header statement, entry number and the entry's starts.
   const int i = element_next_entry(s, xels_names, n, m_xels);
-  iprm_val_start[i] = n_ttliprm;
-  sprm_val_start[i] = n_ttlsprm;
-  rprm_val_start[i] = n_ttlrprm;
-  ig_val_start[i] = n_ttlig;
-  ov_start[i] = n_ttlov;
-  ovac_start[i] = n_ttlovac;
-  bias_start[i] = n_ttlbias;
-  i_xbes_start[i] = n_be_ttl;
-  i_xbac_start[i] = n_beac_ttl;
-  be_vr_start[i] = n_be_ttlvr;
+  element_begin_entry(*this, i);
   be_gvr_start[i] = n_be_ttlgvr;
-  be_iprm_start[i] = n_be_ttliprm;
-  be_sprm_start[i] = n_be_ttlsprm;
-  be_rprm_start[i] = n_be_ttlrprm;
-  be_ig_start[i] = n_be_ttlig;
-  beac_vr_start[i] = n_beac_ttlvr;
-  beac_iprm_start[i] = n_beac_ttliprm;
-  beac_sprm_start[i] = n_beac_ttlsprm;
-  beac_rprm_start[i] = n_beac_ttlrprm;
-  n_be[i] = 0;
-  n_beac[i] = 0;
-  n_ov_var_name = n_ov_var_namechr = n_ov_inst_name = n_ov_inst_namechr = 0;
-  n_bias_var_name = n_bias_var_namechr = n_bias_inst_name = n_bias_inst_namechr = 0;
 
   // 3. Header flags.
   read_header(s, i);
@@ -298,26 +260,6 @@ void xels_class::read_acparm_map(const library_stmt& s, int i) {
 void xels_class::finish_entry(int i) {
   i_xbes_start[i + 1] = n_be_ttl;
   i_xbac_start[i + 1] = n_beac_ttl;
-  be_vr_start[i + 1] = n_be_ttlvr;
+  element_instance_starts(*this, i + 1);
   be_gvr_start[i + 1] = n_be_ttlgvr;
-  be_iprm_start[i + 1] = n_be_ttliprm;
-  be_sprm_start[i + 1] = n_be_ttlsprm;
-  be_rprm_start[i + 1] = n_be_ttlrprm;
-  be_ig_start[i + 1] = n_be_ttlig;
-  beac_vr_start[i + 1] = n_beac_ttlvr;
-  beac_iprm_start[i + 1] = n_beac_ttliprm;
-  beac_sprm_start[i + 1] = n_beac_ttlsprm;
-  beac_rprm_start[i + 1] = n_beac_ttlrprm;
-}
-
-void xels_class::finish_library() {
-  iprm_val_start[n] = n_ttliprm;
-  sprm_val_start[n] = n_ttlsprm;
-  rprm_val_start[n] = n_ttlrprm;
-  ig_val_start[n] = n_ttlig;
-  ov_start[n] = n_ttlov;
-  ovac_start[n] = n_ttlovac;
-  bias_start[n] = n_ttlbias;
-  i_xbes_start[n] = n_be_ttl;
-  i_xbac_start[n] = n_beac_ttl;
 }
