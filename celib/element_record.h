@@ -468,6 +468,48 @@ int element_var_number(const L& l, int i, const std::string& w, const char* msg)
   return k + l.n_vr[i];
 }
 
+// The variables of DC (AC: AC) instance j of entry i, its template t of
+// the templates tpl: each template variable, named in the statement on an
+// odd position (key_msg when it is not), is a main or auxiliary variable of
+// the entry, which the instance then uses. The reports name routine.
+template <bool AC, class L, class T>
+void element_instance_vars(L& l, ticked_stmt& st, const T* tpl, int t, int i, int j,
+                           const char* routine, const char* key_msg) {
+  int* table = AC ? l.beac_vr : l.be_vr;
+  const int* start = AC ? l.beac_vr_start : l.be_vr_start;
+  int* const* offs = AC ? l.beac_vr_offs : l.be_vr_offs;
+  int& total = AC ? l.n_beac_ttlvr : l.n_be_ttlvr;
+  const std::string r(routine);
+  total += tpl->n_vr[t];
+  compare_int_1(AC ? capacity_of(l.beac_vr) : capacity_of(l.be_vr), total,
+                (r + (AC ? ": n_beac_ttlvr" : ": n_be_ttlvr") + " is too large!").c_str());
+  const std::string var_msg = r + ": aux var not found.";
+  for (int k = 0; k < tpl->n_vr[t]; k++) {
+    const std::string w =
+        st.need(table_row_word(tpl->vr_names, tpl->vr_names_start, tpl->vr_names_offs, t, k),
+                eo_odd, key_msg);
+    const int v = element_var_number(l, i, w, var_msg.c_str());
+    l.vr_used[v] = 1;
+    set_3D_int(table, start, offs, i, j, k, v);
+  }
+}
+
+// The variable map of a statement that nests entry c in entry i: for each
+// main variable of c, named in the statement on an even position (key_msg
+// when it is not), the variable of i it stands for (var_msg when it is
+// none).
+template <class L>
+std::vector<int> element_callee_var_map(const L& l, ticked_stmt& st, int i, int c,
+                                        const char* key_msg, const char* var_msg) {
+  std::vector<int> map(static_cast<size_t>(l.n_vr[c]));
+  for (int m = 0; m < l.n_vr[c]; m++) {
+    const std::string w =
+        st.need(table_row_word(l.vr_name, l.vr_name_start, l.vr_name_offs, c, m), eo_even, key_msg);
+    map[static_cast<size_t>(m)] = element_var_number(l, i, w, var_msg);
+  }
+  return map;
+}
+
 // The node that word w of an instance statement names in entry i of l: a
 // main node (its index), else an auxiliary node (numbered after the main
 // nodes), else an independent node of the part (row i of in_chars: flag =

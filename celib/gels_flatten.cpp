@@ -142,23 +142,14 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
     }
   }
 
-  // 7. Running totals.
-  n_be_ttlvr += gbes->n_vr[t];
-  compare_int_1(capacity_of(be_vr), n_be_ttlvr, "gels_gbe: n_be_ttlvr is too large!");
+  // 7. - 8. Running totals; variables: a main variable of the entry, else
+  // an auxiliary one.
+  element_instance_vars<false>(*this, st, gbes, t, i, b, "gels_gbe",
+                               "gels_gbe: gbes_var_name not found.");
   off_aux += gbes->n_aux[t];
   off_iprm += gbes->n_iprm[t];
   off_sprm += gbes->n_sprm[t];
   off_rprm += gbes->n_rprm[t];
-
-  // 8. Variables: a main variable of the entry, else an auxiliary one.
-  for (int k = 0; k < gbes->n_vr[t]; k++) {
-    const std::string w =
-        st.need(table_row_word(gbes->vr_names, gbes->vr_names_start, gbes->vr_names_offs, t, k),
-                eo_odd, "gels_gbe: gbes_var_name not found.");
-    const int v = var_index(i, w.c_str(), "gels_gbe: aux var not found.");
-    vr_used[v] = 1;
-    set_3D_int(be_vr, be_vr_start, be_vr_offs, i, b, k, v);
-  }
 
   // 9. External variables.
   n_be_ttlxvr += gbes->n_xvr[t];
@@ -225,13 +216,9 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
   }
 
   // 4. - 5. Variable and xvar maps.
-  std::vector<int> map_vr(static_cast<size_t>(n_vr[c]));
-  for (int j = 0; j < n_vr[c]; j++) {
-    const std::string w = st.need(table_row_word(vr_name, vr_name_start, vr_name_offs, c, j),
-                                  eo_even, "gels_gels: gels2 var name not found.");
-    map_vr[static_cast<size_t>(j)] =
-        var_index(i, w.c_str(), "gels_gels: aux var not found, check gce library");
-  }
+  const std::vector<int> map_vr =
+      element_callee_var_map(*this, st, i, c, "gels_gels: gels2 var name not found.",
+                             "gels_gels: aux var not found, check gce library");
   std::vector<int> map_xvr(static_cast<size_t>(n_xvr[c]));
   for (int j = 0; j < n_xvr[c]; j++) {
     const std::string w = st.need(table_row_word(xvr_name, xvr_name_start, xvr_name_offs, c, j),
@@ -385,16 +372,8 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
   i_gbac[i_gbac_start[i] + a] = t;
 
   // 6. Variables.
-  n_beac_ttlvr += gbac->n_vr[t];
-  compare_int_1(capacity_of(beac_vr), n_beac_ttlvr, "gels_gbe_ac: n_beac_ttlvr is too large!");
-  for (int k = 0; k < gbac->n_vr[t]; k++) {
-    const std::string w =
-        st.need(table_row_word(gbac->vr_names, gbac->vr_names_start, gbac->vr_names_offs, t, k),
-                eo_odd, "gels_gbe_ac: gbac_vr_name not found.");
-    const int v = var_index(i, w.c_str(), "gels_gbe_ac: aux var not found.");
-    vr_used[v] = 1;
-    set_3D_int(beac_vr, beac_vr_start, beac_vr_offs, i, a, k, v);
-  }
+  element_instance_vars<true>(*this, st, gbac, t, i, a, "gels_gbe_ac",
+                              "gels_gbe_ac: gbac_vr_name not found.");
 
   // 7. - 8. Parameter totals, template defaults and model values.
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, gbac);
@@ -462,13 +441,9 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
   }
 
   // 4. Variable map (the AC part has no xvars).
-  std::vector<int> map_vr(static_cast<size_t>(n_vr[c]));
-  for (int j = 0; j < n_vr[c]; j++) {
-    const std::string w = st.need(table_row_word(vr_name, vr_name_start, vr_name_offs, c, j),
-                                  eo_even, "gels_gels_ac: gels2 var name not found.");
-    map_vr[static_cast<size_t>(j)] =
-        var_index(i, w.c_str(), "gels_gels_ac: aux var not found, check gce library");
-  }
+  const std::vector<int> map_vr =
+      element_callee_var_map(*this, st, i, c, "gels_gels_ac: gels2 var name not found.",
+                             "gels_gels_ac: aux var not found, check gce library");
   const int first_new = ttlvr[i];
   auto translate = [&](int v) {
     return v < n_vr[c] ? map_vr[static_cast<size_t>(v)] : v - n_vr[c] + first_new;

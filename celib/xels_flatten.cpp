@@ -123,16 +123,8 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
   off_rprm += xbes->n_rprm[t];
 
   // 5. Variables: main or auxiliary variables of the entry.
-  n_be_ttlvr += xbes->n_vr[t];
-  compare_int_1(capacity_of(be_vr), n_be_ttlvr, "xels_xbe: n_be_ttlvr is too large!");
-  for (int k = 0; k < xbes->n_vr[t]; k++) {
-    const std::string w =
-        st.need(table_row_word(xbes->vr_names, xbes->vr_names_start, xbes->vr_names_offs, t, k),
-                eo_odd, "xels_xbe: xbes_var_name not found.");
-    const int v = var_number(i, w, "xels_xbe: aux var not found.");
-    vr_used[v] = 1;
-    set_3D_int(be_vr, be_vr_start, be_vr_offs, i, j, k, v);
-  }
+  element_instance_vars<false>(*this, st, xbes, t, i, j, "xels_xbe",
+                               "xels_xbe: xbes_var_name not found.");
 
   // 6. General variables of the entry.
   n_be_ttlgvr += xbes->n_gvr[t];
@@ -178,12 +170,9 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
 
   // 2. Variable map: c's main variables -> main or auxiliary variables here.
   compare_int_1(XELS_NESTED_VR, n_vr[c], "xels_xels: n_vr of xels2 is too large!");
-  int vmap[XELS_NESTED_VR];
-  for (int m = 0; m < n_vr[c]; m++) {
-    const std::string w = st.need(table_row_word(vr_name, vr_name_start, vr_name_offs, c, m),
-                                  eo_even, "xels_xels: xels2 var name not found.");
-    vmap[m] = var_number(i, w, "xels_xels: aux var not found, check xce library");
-  }
+  const std::vector<int> vmap =
+      element_callee_var_map(*this, st, i, c, "xels_xels: xels2 var name not found.",
+                             "xels_xels: aux var not found, check xce library");
 
   // 3. General-variable map.
   std::vector<int> gmap(static_cast<size_t>(n_gvr[c]));
@@ -197,7 +186,9 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
   // 4. The number c's variable v receives here; c's own and inherited
   // auxiliary variables become new variables after all numbered so far.
   const int first_new = ttlvr_old[i];
-  auto var_of = [&](int v) { return v < n_vr[c] ? vmap[v] : v - n_vr[c] + first_new; };
+  auto var_of = [&](int v) {
+    return v < n_vr[c] ? vmap[static_cast<size_t>(v)] : v - n_vr[c] + first_new;
+  };
   // A binding of c moved to this entry (offsets before c's instances).
   auto moved = [&](int code, int v) {
     if (code == IGL_XVR) return var_of(v);
@@ -314,16 +305,8 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
   i_xbac[i_xbac_start[i] + j] = t;
 
   // 3. Main variables of the template.
-  n_beac_ttlvr += xbac->n_vr[t];
-  compare_int_1(capacity_of(beac_vr), n_beac_ttlvr, "xels_xbe_ac: n_beac_ttlvr is too large!");
-  for (int k = 0; k < xbac->n_vr[t]; k++) {
-    const std::string w =
-        st.need(table_row_word(xbac->vr_names, xbac->vr_names_start, xbac->vr_names_offs, t, k),
-                eo_odd, "xels_xbe_ac: xbac_vr_name not found.");
-    const int v = var_number(i, w, "xels_xbe_ac: aux var not found.");
-    vr_used[v] = 1;
-    set_3D_int(beac_vr, beac_vr_start, beac_vr_offs, i, j, k, v);
-  }
+  element_instance_vars<true>(*this, st, xbac, t, i, j, "xels_xbe_ac",
+                              "xels_xbe_ac: xbac_vr_name not found.");
 
   // 4. Parameters.
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, xbac);
@@ -362,14 +345,13 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
   // 2. Variable map and numbering, after every variable numbered so far
   // (those of the DC part's nested entries included).
   compare_int_1(XELS_NESTED_VR, n_vr[c], "xels_xels_ac: n_vr of xels2 is too large!");
-  int vmap[XELS_NESTED_VR];
-  for (int m = 0; m < n_vr[c]; m++) {
-    const std::string w = st.need(table_row_word(vr_name, vr_name_start, vr_name_offs, c, m),
-                                  eo_even, "xels_xels_ac: xels2 var name not found.");
-    vmap[m] = var_number(i, w, "xels_xels_ac: aux var not found, check xce library");
-  }
+  const std::vector<int> vmap =
+      element_callee_var_map(*this, st, i, c, "xels_xels_ac: xels2 var name not found.",
+                             "xels_xels_ac: aux var not found, check xce library");
   const int first_new = ttlvr_old[i];
-  auto var_of = [&](int v) { return v < n_vr[c] ? vmap[v] : v - n_vr[c] + first_new; };
+  auto var_of = [&](int v) {
+    return v < n_vr[c] ? vmap[static_cast<size_t>(v)] : v - n_vr[c] + first_new;
+  };
 
   // 3. AC outvars naming this nested instance.
   std::string inst;
