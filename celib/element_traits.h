@@ -1,16 +1,18 @@
-// Where each circuit-element library with an AC part keeps what the others
+// Where each circuit-element library keeps what the others
 // keep under other names. The libraries grew their fields apart (gce keeps
 // its integer defaults in iprm, ece and xce in iprm_val; ece and gce flag
 // their instance parameters in be_iprm_flag, xce maps them in be_iprm_map),
 // so a piece written once over the libraries reaches those fields through
 // this record: one specialization per library, naming its fields, with
-// whether its entries have start-up values.
+// whether its entries have start-up values and how many real parameters a
+// model statement may give.
 #ifndef ELEMENT_TRAITS_H
 #define ELEMENT_TRAITS_H
 
 #include <string>
 #include <vector>
 
+#include "dels_class.h"
 #include "eels_class.h"
 #include "element_record.h"
 #include "gels_class.h"
@@ -29,6 +31,7 @@ struct element_traits<eels_class> {
   static constexpr auto name_offs = &L::eels_name_offs;
   static constexpr auto n_name = &L::n_eels_name;
   static constexpr auto n_namechr = &L::n_eels_namechr;
+  static constexpr auto n_rprm_given = &L::n_rprm_plain;
   static constexpr auto i_bes = &L::i_ebes;
   static constexpr auto i_bes_start = &L::i_ebes_start;
   static constexpr auto i_bac = &L::i_ebac;
@@ -61,6 +64,7 @@ struct element_traits<gels_class> {
   static constexpr auto name_offs = &L::gels_name_offs;
   static constexpr auto n_name = &L::n_gels_name;
   static constexpr auto n_namechr = &L::n_gels_namechr;
+  static constexpr auto n_rprm_given = &L::n_rprm_plain;
   static constexpr auto i_bes = &L::i_gbes;
   static constexpr auto i_bes_start = &L::i_gbes_start;
   static constexpr auto i_bac = &L::i_gbac;
@@ -93,6 +97,7 @@ struct element_traits<xels_class> {
   static constexpr auto name_offs = &L::xels_name_offs;
   static constexpr auto n_name = &L::n_xels_name;
   static constexpr auto n_namechr = &L::n_xels_namechr;
+  static constexpr auto n_rprm_given = &L::n_rprm_plain;
   static constexpr auto i_bes = &L::i_xbes;
   static constexpr auto i_bes_start = &L::i_xbes_start;
   static constexpr auto i_bac = &L::i_xbac;
@@ -112,6 +117,29 @@ struct element_traits<xels_class> {
   static constexpr auto beac_iprm_map = &L::beac_iprm_map;
   static constexpr auto beac_sprm_map = &L::beac_sprm_map;
   static constexpr auto beac_rprm_map = &L::beac_rprm_map;
+};
+
+// The digital library has no AC part and no derived parameters: its record
+// names only its entries and their defaults.
+template <>
+struct element_traits<dels_class> {
+  using L = dels_class;
+  static constexpr bool has_sv = true;
+  static constexpr auto name = &L::dels_name;
+  static constexpr auto name_offs = &L::dels_name_offs;
+  static constexpr auto n_name = &L::n_dels_name;
+  static constexpr auto n_namechr = &L::n_dels_namechr;
+  static constexpr auto n_rprm_given = &L::n_rprm;
+  static constexpr auto iprm_val = &L::iprm_val;
+  static constexpr auto iprm_val_start = &L::iprm_val_start;
+  static constexpr auto sprm_val = &L::sprm_val;
+  static constexpr auto sprm_val_start = &L::sprm_val_start;
+  static constexpr auto rprm_val = &L::rprm_val;
+  static constexpr auto rprm_val_start = &L::rprm_val_start;
+  static constexpr auto sv_val = &L::sv_val;
+  static constexpr auto sv_val_start = &L::sv_val_start;
+  static constexpr auto ig_val = &L::ig_val;
+  static constexpr auto ig_val_start = &L::ig_val_start;
 };
 
 // ------------------------------------------------------------ entries

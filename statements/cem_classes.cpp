@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "element_traits.h"
 #include "words.h"
 
 std::vector<int> block_lines(const circuit_file& cf, const char* keyword) {
@@ -66,102 +67,58 @@ void cem_values(const element_stmt& s, name_table t, int row, int n, const doubl
   cem_double(s, t, row, n, defaults, start, g, out);
 }
 
-// The names a model set's messages give: its own and its library's. The
-// four sets differ besides only in where the library keeps its entry names
-// and parameter defaults; every set reads its lists the same way.
+// The names a model set's messages give: its own and its library's.
 struct cem_domain {
   const char* cls;  // "ecem_class", ...
   const char* lib;  // "eels", ...
 };
 
-// Reads the model statements on lines: the header, then per
-// statement what read(h, m) takes from it into row m.
-template <class Library, class Read>
-int read_cem_models(circuit_file& cf, const std::vector<int>& lines, const cem_domain& d,
-                    const Library& l, const char* names, const int* names_offs,
-                    std::vector<int>& entries, std::vector<std::string>& model_names, Read read) {
+// Reads the model statements of keyword in the circuit block into set c
+// of library l: per statement its header, then the entry's integer,
+// string and given real parameters, and its start-up values (where the
+// entries have them) and initial guesses. The libraries keep these lists
+// under names of their own, found through their traits records.
+template <class Library, class Cem>
+int read_cem_set(circuit_file& cf, const char* keyword, const cem_domain& d, const Library& l,
+                 const gprm_class& gprm, std::vector<int>& entries, Cem& c) {
+  using R = element_traits<Library>;
+  const std::vector<int> lines = block_lines(cf, keyword);
+  cem_size_all(lines.size(), entries, c.name, c.iprm, c.sprm, c.rprm, c.ig);
+  if constexpr (R::has_sv) c.sv.resize(lines.size());
   int m = 0;
   for (int line : lines) {
-    cem_header h = read_cem_header(cf, line, d.cls, d.lib, names, names_offs, l.n);
-    entries[m] = h.entry;
-    model_names[m] = h.name;
-    read(h, m);
+    const cem_header h = read_cem_header(cf, line, d.cls, d.lib, l.*R::name, l.*R::name_offs, l.n);
+    const int e = h.entry;
+    entries[m] = e;
+    c.name[m] = h.name;
+    cem_int(h.s, iprm_table(l), e, l.n_iprm[e], l.*R::iprm_val, l.*R::iprm_val_start, gprm,
+            c.iprm[m]);
+    cem_char(h.s, sprm_table(l), e, l.n_sprm[e], l.*R::sprm_val, l.*R::sprm_val_start, gprm,
+             c.sprm[m]);
+    cem_double(h.s, rprm_table(l), e, (l.*R::n_rprm_given)[e], l.*R::rprm_val, l.*R::rprm_val_start,
+               gprm, c.rprm[m]);
+    if constexpr (R::has_sv)
+      cem_values(h.s, sv_table(l), e, l.n_sv[e], l.*R::sv_val, l.*R::sv_val_start, gprm, c.sv[m]);
+    cem_values(h.s, ig_table(l), e, l.n_ig[e], l.*R::ig_val, l.*R::ig_val_start, gprm, c.ig[m]);
     ++m;
   }
   return m;
 }
 
-// The lists every set has: integer, string and real parameters.
-template <class Library, class Cem>
-void read_cem_parms(const cem_header& h, const Library& l, int n_rprm, const int* iprm,
-                    const int* iprm_start, char* const* sprm, const int* sprm_start,
-                    const double* rprm, const int* rprm_start, const gprm_class& gprm, Cem& c,
-                    int m) {
-  const int e = h.entry;
-  cem_int(h.s, iprm_table(l), e, l.n_iprm[e], iprm, iprm_start, gprm, c.iprm[m]);
-  cem_char(h.s, sprm_table(l), e, l.n_sprm[e], sprm, sprm_start, gprm, c.sprm[m]);
-  cem_double(h.s, rprm_table(l), e, n_rprm, rprm, rprm_start, gprm, c.rprm[m]);
-}
-
-// The parameters, states and initial guesses of model m from a library
-// that keeps its entries' values in *_val lists; n_rprm: the entry's real
-// parameters the model statement may give.
-template <class Library, class Cem>
-void read_cem_val_lists(const cem_header& h, const Library& l, int n_rprm, const gprm_class& gprm,
-                        Cem& c, int m) {
-  const int e = h.entry;
-  read_cem_parms(h, l, n_rprm, l.iprm_val, l.iprm_val_start, l.sprm_val, l.sprm_val_start,
-                 l.rprm_val, l.rprm_val_start, gprm, c, m);
-  cem_values(h.s, sv_table(l), e, l.n_sv[e], l.sv_val, l.sv_val_start, gprm, c.sv[m]);
-  cem_values(h.s, ig_table(l), e, l.n_ig[e], l.ig_val, l.ig_val_start, gprm, c.ig[m]);
-}
-
 }  // namespace
 
 ecem_class::ecem_class(circuit_file& cf, const gprm_class& gprm, const eels_class& eels) {
-  const std::vector<int> lines = block_lines(cf, "emodel");
-  cem_size_all(lines.size(), i_eels, name, iprm, sprm, rprm, sv, ig);
-  const eels_class& l = eels;
-  n = read_cem_models(cf, lines, {"ecem_class", "eels"}, l, l.eels_name, l.eels_name_offs, i_eels,
-                      name, [&](const cem_header& h, int m) {
-                        read_cem_val_lists(h, l, l.n_rprm_plain[h.entry], gprm, *this, m);
-                      });
+  n = read_cem_set(cf, "emodel", {"ecem_class", "eels"}, eels, gprm, i_eels, *this);
 }
 
 gcem_class::gcem_class(circuit_file& cf, const gprm_class& gprm, const gels_class& gels) {
-  const std::vector<int> lines = block_lines(cf, "gmodel");
-  cem_size_all(lines.size(), i_gels, name, iprm, sprm, rprm, sv, ig);
-  const gels_class& l = gels;
-  n = read_cem_models(cf, lines, {"gcem_class", "gels"}, l, l.gels_name, l.gels_name_offs, i_gels,
-                      name, [&](const cem_header& h, int m) {
-                        const int e = h.entry;
-                        read_cem_parms(h, l, l.n_rprm_plain[e], l.iprm, l.iprm_start, l.sprm,
-                                       l.sprm_start, l.rprm, l.rprm_start, gprm, *this, m);
-                        cem_values(h.s, sv_table(l), e, l.n_sv[e], l.sv, l.sv_start, gprm, sv[m]);
-                        cem_values(h.s, ig_table(l), e, l.n_ig[e], l.ig, l.ig_start, gprm, ig[m]);
-                      });
+  n = read_cem_set(cf, "gmodel", {"gcem_class", "gels"}, gels, gprm, i_gels, *this);
 }
 
 dcem_class::dcem_class(circuit_file& cf, const gprm_class& gprm, const dels_class& dels) {
-  const std::vector<int> lines = block_lines(cf, "dmodel");
-  cem_size_all(lines.size(), i_dels, name, iprm, sprm, rprm, sv, ig);
-  const dels_class& l = dels;
-  n = read_cem_models(cf, lines, {"dcem_class", "dels"}, l, l.dels_name, l.dels_name_offs, i_dels,
-                      name, [&](const cem_header& h, int m) {
-                        read_cem_val_lists(h, l, l.n_rprm[h.entry], gprm, *this, m);
-                      });
+  n = read_cem_set(cf, "dmodel", {"dcem_class", "dels"}, dels, gprm, i_dels, *this);
 }
 
 xcem_class::xcem_class(circuit_file& cf, const gprm_class& gprm, const xels_class& xels) {
-  const std::vector<int> lines = block_lines(cf, "xmodel");
-  cem_size_all(lines.size(), i_xels, name, iprm, sprm, rprm, ig);
-  const xels_class& l = xels;
-  n = read_cem_models(
-      cf, lines, {"xcem_class", "xels"}, l, l.xels_name, l.xels_name_offs, i_xels, name,
-      [&](const cem_header& h, int m) {
-        const int e = h.entry;
-        read_cem_parms(h, l, l.n_rprm_plain[e], l.iprm_val, l.iprm_val_start, l.sprm_val,
-                       l.sprm_val_start, l.rprm_val, l.rprm_val_start, gprm, *this, m);
-        cem_values(h.s, ig_table(l), e, l.n_ig[e], l.ig_val, l.ig_val_start, gprm, ig[m]);
-      });
+  n = read_cem_set(cf, "xmodel", {"xcem_class", "xels"}, xels, gprm, i_xels, *this);
 }
