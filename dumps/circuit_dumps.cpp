@@ -28,6 +28,7 @@
 #include "gels_class.h"
 #include "gelu_class.h"
 #include "element_library_reader.h"
+#include "element_traits.h"
 #include "heelu_class.h"
 #include "xbac_class.h"
 #include "xbau_class.h"
@@ -187,6 +188,48 @@ void write_starts(dump_file& f, const start_words& w, int i, const Instances& u,
   write_list(f, "ig:", w.ig, i, row_of(u.ig, k));
 }
 
+// The instances of a network's circuit-element entries (elu: "gelu", ...;
+// els: their library, "gels", ...): per instance, after an empty line when
+// gap, its entry's name and parameter lists, then what lists(i, k) writes
+// for instance k of entry i.
+template <class Library, class Instances, class Lists>
+void write_entry_instances(dump_file& f, const char* elu, const char* els, bool gap,
+                           const Library& l, const Instances& u, const std::vector<int>& entry,
+                           Lists lists) {
+  const std::string heading = std::string(elu) + " information";
+  const std::string count = std::string(elu) + "->n = ";
+  write_instances(f, {nullptr, heading.c_str(), count.c_str(), gap}, u.n, {}, [&](int k) {
+    const int i = row_of(entry, k);
+    f.line("i_", elu, " = ", k, ", ", els, "_name = ", element_entry_name(l, i));
+    write_parms(f, entry_parm_words(l), i, u, k);
+    lists(i, k);
+  });
+}
+
+// The AC instances of the control or the x network (bau: "gbau" or
+// "xbau"; bac: their templates, "gbac" or "xbac", named in names), one
+// after another: per instance its template's name, its parameters and its
+// variables.
+template <class AcInstances, class AcTemplates>
+void write_ac_blocks(dump_file& f, const char* bau, const char* bac, const AcInstances& c,
+                     const std::vector<int>& i_bac, const AcTemplates& a, const char* names,
+                     const int* names_offs) {
+  const std::string count = std::string(bau) + "->n = ";
+  write_instances(f, {nullptr, nullptr, count.c_str(), false}, c.n,
+                  {{"n_ttliprm = ", c.n_ttliprm},
+                   {"n_ttlsprm = ", c.n_ttlsprm},
+                   {"n_ttlrprm = ", c.n_ttlrprm},
+                   {"n_ttlvr = ", c.n_ttlvr},
+                   {"n_ttlaux = ", c.n_ttlaux}},
+                  [&](int k) {
+                    const int i = row_of(i_bac, k);
+                    f.line("i_", bau, " = ", k, ", ", bac,
+                           "_name = ", words_list_word(names, names_offs, i));
+                    write_parms(f, template_parm_words(a), i, c, k);
+                    write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
+                  });
+}
+
 }  // namespace
 
 void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class* ebeu,
@@ -219,10 +262,7 @@ void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class*
   f.line("ebeu_ref_node = ", t.ebeu_ref_node);
   f.line("ebau_ref_node = ", t.ebau_ref_node);
 
-  write_instances(f, {nullptr, "eelu information", "eelu->n = ", true}, u.n, {}, [&](int k) {
-    const int i = row_of(u.i_eels, k);
-    f.line("i_eelu = ", k, ", eels_name = ", words_list_word(l.eels_name, l.eels_name_offs, i));
-    write_parms(f, entry_parm_words(l), i, u, k);
+  write_entry_instances(f, "eelu", "eels", true, l, u, u.i_eels, [&](int i, int k) {
     write_starts(f, entry_start_words(l), i, u, k);
     write_list(f, "nodes:", TORVEL_ENTRY_WORDS(l, nd), i, row_of(u.nd, k), true);
     write_list(f, "vr:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k));
@@ -320,10 +360,7 @@ void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class*
                       {&t.gbeu_to_gct, &b.gbeu_to_gelu},
                       {&t.gbeu_to_gct_ac, &c.gbau_to_gelu}});
 
-  write_instances(f, {nullptr, "gelu information", "gelu->n = ", true}, u.n, {}, [&](int k) {
-    const int i = row_of(u.i_gels, k);
-    f.line("i_gelu = ", k, ", gels_name = ", words_list_word(l.gels_name, l.gels_name_offs, i));
-    write_parms(f, entry_parm_words(l), i, u, k);
+  write_entry_instances(f, "gelu", "gels", true, l, u, u.i_gels, [&](int i, int k) {
     write_starts(f, entry_start_words(l), i, u, k);
     write_list(f, "vr:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k), true);
     write_list(f, "xvr:", TORVEL_ENTRY_WORDS(l, xvr), i, row_of(u.xvr, k), true);
@@ -348,19 +385,7 @@ void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class*
                     write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(g, xvr), i, row_of(b.xvr, k));
                   });
 
-  write_instances(f, {nullptr, nullptr, "gbau->n = ", false}, c.n,
-                  {{"n_ttliprm = ", c.n_ttliprm},
-                   {"n_ttlsprm = ", c.n_ttlsprm},
-                   {"n_ttlrprm = ", c.n_ttlrprm},
-                   {"n_ttlvr = ", c.n_ttlvr},
-                   {"n_ttlaux = ", c.n_ttlaux}},
-                  [&](int k) {
-                    const int i = row_of(c.i_gbac, k);
-                    f.line("i_gbau = ", k, ", gbac_name = ",
-                           words_list_word(a.gbe_ac_names, a.gbe_ac_names_offs, i));
-                    write_parms(f, template_parm_words(a), i, c, k);
-                    write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
-                  });
+  write_ac_blocks(f, "gbau", "gbac", c, c.i_gbac, a, a.gbe_ac_names, a.gbe_ac_names_offs);
 }
 
 void write_dct(dels_class* dels, delu_class* delu, dbes_class* dbes, dbeu_class* dbeu,
@@ -383,10 +408,7 @@ void write_dct(dels_class* dels, delu_class* delu, dbes_class* dbes, dbeu_class*
                       {&t.delu_to_dct, &t.delu_to_dbeu},
                       {&t.dbeu_to_dct, &b.nd_to_delu_nd}});
 
-  write_instances(f, {nullptr, "delu information", "delu->n = ", false}, u.n, {}, [&](int k) {
-    const int i = row_of(u.i_dels, k);
-    f.line("i_delu = ", k, ", dels_name = ", words_list_word(l.dels_name, l.dels_name_offs, i));
-    write_parms(f, entry_parm_words(l), i, u, k);
+  write_entry_instances(f, "delu", "dels", false, l, u, u.i_dels, [&](int i, int k) {
     write_starts(f, entry_start_words(l), i, u, k);
     write_list(f, "nodes:", TORVEL_ENTRY_WORDS(l, nd), i, row_of(u.nd, k), true);
     write_list(f, "analog nodes:", TORVEL_ENTRY_WORDS(l, anlg), i, row_of(u.anlg, k));
@@ -444,10 +466,7 @@ void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class*
                       {&t.xbeu_to_xct, &b.vr_to_xelu_vr},
                       {&t.xbeu_to_xct_ac, &c.vr_to_xelu_vr}});
 
-  write_instances(f, {nullptr, "xelu information", "xelu->n = ", false}, u.n, {}, [&](int k) {
-    const int i = row_of(u.i_xels, k);
-    f.line("i_xelu = ", k, ", xels_name = ", words_list_word(l.xels_name, l.xels_name_offs, i));
-    write_parms(f, entry_parm_words(l), i, u, k);
+  write_entry_instances(f, "xelu", "xels", false, l, u, u.i_xels, [&](int i, int k) {
     write_list(f, "igparms:", TORVEL_ENTRY_WORDS(l, ig), i, row_of(u.ig, k));
     write_list(f, "vars:", TORVEL_ENTRY_WORDS(l, vr), i, row_of(u.vr, k), true);
     write_list(f, "gvars:", TORVEL_ENTRY_WORDS(l, gvr), i, row_of(u.gvr, k), true);
@@ -478,19 +497,7 @@ void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class*
                     }
                   });
 
-  write_instances(f, {nullptr, nullptr, "xbau->n = ", false}, c.n,
-                  {{"n_ttliprm = ", c.n_ttliprm},
-                   {"n_ttlsprm = ", c.n_ttlsprm},
-                   {"n_ttlrprm = ", c.n_ttlrprm},
-                   {"n_ttlvr = ", c.n_ttlvr},
-                   {"n_ttlaux = ", c.n_ttlaux}},
-                  [&](int k) {
-                    const int i = row_of(c.i_xbac, k);
-                    f.line("i_xbau = ", k, ", xbac_name = ",
-                           words_list_word(a.xbe_ac_names, a.xbe_ac_names_offs, i));
-                    write_parms(f, template_parm_words(a), i, c, k);
-                    write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(a, vr), i, row_of(c.vr, k));
-                  });
+  write_ac_blocks(f, "xbau", "xbac", c, c.i_xbac, a, a.xbe_ac_names, a.xbe_ac_names_offs);
 
   // The evaluation order: the passes and their blocks.
   f.empty();

@@ -10,6 +10,7 @@
 #include "dumps.h"
 #include "eels_class.h"
 #include "element_library_reader.h"
+#include "element_traits.h"
 #include "gels_class.h"
 #include "gmem_class.h"
 #include "gmes_class.h"
@@ -68,8 +69,9 @@ void write_models(const Models& m, const std::vector<int>& entry, const char* mo
   }
 }
 
-// The electrical, control and digital models share their sections: the
-// integer and real parameters, then the start-up and initial-guess values.
+// The models of the circuit-element libraries share their sections: the
+// integer and real parameters, then the start-up values (where the entries
+// have them) and the initial guesses.
 template <class Models, class Library>
 void write_element_models(const Models& m, const Library& l, const std::vector<int>& entry,
                           const char* model_label, const char* library_label, const char* file) {
@@ -77,7 +79,8 @@ void write_element_models(const Models& m, const Library& l, const std::vector<i
     const size_t q = static_cast<size_t>(k);
     write_model_values(f, "iprm:", TORVEL_ENTRY_WORDS(l, iprm), i, m.iprm[q]);
     write_model_values(f, "rprm:", TORVEL_ENTRY_WORDS(l, rprm), i, m.rprm[q]);
-    write_model_values(f, "sv:", TORVEL_ENTRY_WORDS(l, sv), i, m.sv[q]);
+    if constexpr (element_traits<Library>::has_sv)
+      write_model_values(f, "sv:", TORVEL_ENTRY_WORDS(l, sv), i, m.sv[q]);
     write_model_values(f, "ig:", TORVEL_ENTRY_WORDS(l, ig), i, m.ig[q]);
   });
 }
@@ -147,14 +150,7 @@ void write_dcem(dcem_class* dcem, dels_class* dels, const char* file) {
 }
 
 void write_xcem(xcem_class* xcem, xels_class* xels, const char* file) {
-  const xcem_class& m = *xcem;
-  const xels_class& l = *xels;
-  write_models(m, m.i_xels, "i_xcem = ", "i_xels = ", file, [&](dump_file& f, int k, int i) {
-    const size_t q = static_cast<size_t>(k);
-    write_model_values(f, "iprm:", TORVEL_ENTRY_WORDS(l, iprm), i, m.iprm[q]);
-    write_model_values(f, "rprm:", TORVEL_ENTRY_WORDS(l, rprm), i, m.rprm[q]);
-    write_model_values(f, "ig:", TORVEL_ENTRY_WORDS(l, ig), i, m.ig[q]);
-  });
+  write_element_models(*xcem, *xels, xcem->i_xels, "i_xcem = ", "i_xels = ", file);
 }
 
 void write_gmem(gmem_class* gmem, gmes_class* gmes, const char* file) {
