@@ -1,11 +1,11 @@
-// Where each circuit-element library keeps what the others
-// keep under other names. The libraries grew their fields apart (gce keeps
-// its integer defaults in iprm, ece and xce in iprm_val; ece and gce flag
-// their instance parameters in be_iprm_flag, xce maps them in be_iprm_map),
-// so a piece written once over the libraries reaches those fields through
-// this record: one specialization per library, naming its fields, with
-// whether its entries have start-up values and how many real parameters a
-// model statement may give.
+// Where each circuit-element library keeps what the others keep under
+// other names. The libraries grew their fields apart (gce keeps its integer
+// defaults in iprm, ece, dce and xce in iprm_val; ece and gce flag their
+// instance parameters in be_iprm_flag, xce maps them in be_iprm_map), so a
+// piece written once over the libraries reaches those fields through this
+// record: one specialization per library, naming its fields, with whether
+// its entries have start-up values and how many real parameters a model
+// statement may give.
 #ifndef ELEMENT_TRAITS_H
 #define ELEMENT_TRAITS_H
 
@@ -23,29 +23,25 @@
 template <class L>
 struct element_traits;
 
-template <>
-struct element_traits<eels_class> {
-  using L = eels_class;
-  static constexpr bool has_sv = true;
-  static constexpr auto name = &L::eels_name;
-  static constexpr auto name_offs = &L::eels_name_offs;
-  static constexpr auto n_name = &L::n_eels_name;
-  static constexpr auto n_namechr = &L::n_eels_namechr;
-  static constexpr auto n_rprm_given = &L::n_rprm_plain;
-  static constexpr auto i_bes = &L::i_ebes;
-  static constexpr auto i_bes_start = &L::i_ebes_start;
-  static constexpr auto i_bac = &L::i_ebac;
-  static constexpr auto i_bac_start = &L::i_ebac_start;
+// The entry defaults as ece, dce and xce name them, <kind>_val and
+// <kind>_val_start (start-up values, which xce's entries lack, are named
+// by the libraries that have them).
+template <class L>
+struct element_val_lists {
   static constexpr auto iprm_val = &L::iprm_val;
   static constexpr auto iprm_val_start = &L::iprm_val_start;
   static constexpr auto sprm_val = &L::sprm_val;
   static constexpr auto sprm_val_start = &L::sprm_val_start;
   static constexpr auto rprm_val = &L::rprm_val;
   static constexpr auto rprm_val_start = &L::rprm_val_start;
-  static constexpr auto sv_val = &L::sv_val;
-  static constexpr auto sv_val_start = &L::sv_val_start;
   static constexpr auto ig_val = &L::ig_val;
   static constexpr auto ig_val_start = &L::ig_val_start;
+};
+
+// The instance-parameter flags as ece and gce name them (xce calls its
+// flags maps).
+template <class L>
+struct element_flag_maps {
   static constexpr auto be_iprm_map = &L::be_iprm_flag;
   static constexpr auto be_sprm_map = &L::be_sprm_flag;
   static constexpr auto be_rprm_map = &L::be_rprm_flag;
@@ -57,7 +53,25 @@ struct element_traits<eels_class> {
 };
 
 template <>
-struct element_traits<gels_class> {
+struct element_traits<eels_class> : element_val_lists<eels_class>, element_flag_maps<eels_class> {
+  using L = eels_class;
+  static constexpr bool has_sv = true;
+  static constexpr auto name = &L::eels_name;
+  static constexpr auto name_offs = &L::eels_name_offs;
+  static constexpr auto n_name = &L::n_eels_name;
+  static constexpr auto n_namechr = &L::n_eels_namechr;
+  static constexpr auto n_rprm_given = &L::n_rprm_plain;
+  static constexpr auto i_bes = &L::i_ebes;
+  static constexpr auto i_bes_start = &L::i_ebes_start;
+  static constexpr auto i_bac = &L::i_ebac;
+  static constexpr auto i_bac_start = &L::i_ebac_start;
+  static constexpr auto sv_val = &L::sv_val;
+  static constexpr auto sv_val_start = &L::sv_val_start;
+};
+
+// gce's entry defaults carry no "_val".
+template <>
+struct element_traits<gels_class> : element_flag_maps<gels_class> {
   using L = gels_class;
   static constexpr bool has_sv = true;
   static constexpr auto name = &L::gels_name;
@@ -79,18 +93,10 @@ struct element_traits<gels_class> {
   static constexpr auto sv_val_start = &L::sv_start;
   static constexpr auto ig_val = &L::ig;
   static constexpr auto ig_val_start = &L::ig_start;
-  static constexpr auto be_iprm_map = &L::be_iprm_flag;
-  static constexpr auto be_sprm_map = &L::be_sprm_flag;
-  static constexpr auto be_rprm_map = &L::be_rprm_flag;
-  static constexpr auto be_sv_map = &L::be_sv_flag;
-  static constexpr auto be_ig_map = &L::be_ig_flag;
-  static constexpr auto beac_iprm_map = &L::beac_iprm_flag;
-  static constexpr auto beac_sprm_map = &L::beac_sprm_flag;
-  static constexpr auto beac_rprm_map = &L::beac_rprm_flag;
 };
 
 template <>
-struct element_traits<xels_class> {
+struct element_traits<xels_class> : element_val_lists<xels_class> {
   using L = xels_class;
   static constexpr bool has_sv = false;
   static constexpr auto name = &L::xels_name;
@@ -102,14 +108,6 @@ struct element_traits<xels_class> {
   static constexpr auto i_bes_start = &L::i_xbes_start;
   static constexpr auto i_bac = &L::i_xbac;
   static constexpr auto i_bac_start = &L::i_xbac_start;
-  static constexpr auto iprm_val = &L::iprm_val;
-  static constexpr auto iprm_val_start = &L::iprm_val_start;
-  static constexpr auto sprm_val = &L::sprm_val;
-  static constexpr auto sprm_val_start = &L::sprm_val_start;
-  static constexpr auto rprm_val = &L::rprm_val;
-  static constexpr auto rprm_val_start = &L::rprm_val_start;
-  static constexpr auto ig_val = &L::ig_val;
-  static constexpr auto ig_val_start = &L::ig_val_start;
   static constexpr auto be_iprm_map = &L::be_iprm_map;
   static constexpr auto be_sprm_map = &L::be_sprm_map;
   static constexpr auto be_rprm_map = &L::be_rprm_map;
@@ -122,7 +120,7 @@ struct element_traits<xels_class> {
 // The digital library has no AC part and no derived parameters: its record
 // names only its entries and their defaults.
 template <>
-struct element_traits<dels_class> {
+struct element_traits<dels_class> : element_val_lists<dels_class> {
   using L = dels_class;
   static constexpr bool has_sv = true;
   static constexpr auto name = &L::dels_name;
@@ -130,16 +128,8 @@ struct element_traits<dels_class> {
   static constexpr auto n_name = &L::n_dels_name;
   static constexpr auto n_namechr = &L::n_dels_namechr;
   static constexpr auto n_rprm_given = &L::n_rprm;
-  static constexpr auto iprm_val = &L::iprm_val;
-  static constexpr auto iprm_val_start = &L::iprm_val_start;
-  static constexpr auto sprm_val = &L::sprm_val;
-  static constexpr auto sprm_val_start = &L::sprm_val_start;
-  static constexpr auto rprm_val = &L::rprm_val;
-  static constexpr auto rprm_val_start = &L::rprm_val_start;
   static constexpr auto sv_val = &L::sv_val;
   static constexpr auto sv_val_start = &L::sv_val_start;
-  static constexpr auto ig_val = &L::ig_val;
-  static constexpr auto ig_val_start = &L::ig_val_start;
 };
 
 // ------------------------------------------------------------ entries
