@@ -25,7 +25,6 @@ const element_end_texts dels_end = {DELS_CLS, "dce", "dels", false};
 
 // Statements one scan of an entry reads at most.
 const int DELS_SCAN_MAX = 5000;
-// Longest word a statement can hold, with room to spare.
 
 const element_model_texts dbemodel_texts = {"dels_class",
                                             "  Check dbemodel statement. Halting...",

@@ -28,14 +28,9 @@ const element_reader reader = {eels_names};
 const int EELS_SCAN_MAX = 5000;
 // Statements the processing scan of an AC body reads at most.
 const int EELS_AC_SCAN_MAX = 500;
-// Longest word a statement can hold, with room to spare.
 
 const char* const cls = "eels_class";
 const element_end_texts eels_end = {cls, "ece", "eels", false};
-
-truefalse read_stmt(std::istream& in, library_stmt& s) {
-  return element_read_stmt(in, s) ? T : F;
-}
 
 // What the reports say about each kind of model statement in each part.
 const element_model_texts model_texts[2][2] = {
@@ -92,27 +87,17 @@ void eels_class::clear_record() {
 // Pass 1: counts the DC and AC instances of every entry and sizes their
 // per-instance offset arrays.
 void eels_class::count_entries(std::istream& in, library_stmt& s) {
-  while (read_stmt(in, s) == F) {
-    const int i = element_next_entry(s, eels_names, n, m_eels);
-    reader.append(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr,
-                  capacity_of(eels_name), "n_eels_namechr");
-    n_be[i] = 0;
-    n_beac[i] = 0;
-    reader.section(in, s, "begin_dc");
-    element_count_part(in, s, cls, EELS_SCAN_MAX, "begin_ac", "ebe", "callece", n_be[i],
-                       [&] { eels_eels_1(i, s.chr, s.offs, s.n_words); });
-    element_count_part(in, s, cls, EELS_SCAN_MAX, "endece", "ebe_ac", "callece", n_beac[i],
-                       [&] { eels_eels_ac_1(i, s.chr, s.offs, s.n_words); });
-
-    n_be_alloc[i] = n_be[i];
-    n_beac_alloc[i] = n_beac[i];
-    element_alloc_rows({be_nd_offs, be_dgtl_offs, be_vr_offs, be_xvr_offs, be_in_offs, be_ib_offs,
-                        be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs, be_ig_offs},
-                       i, n_be[i]);
-    element_alloc_rows({beac_nd_offs, beac_vr_offs, beac_in_offs, beac_ib_offs, beac_iprm_offs,
-                        beac_sprm_offs, beac_rprm_offs},
-                       i, n_beac[i]);
-  }
+  element_count_entries(*this, in, s, reader, {"ebe", "ebe_ac", "callece", "endece", EELS_SCAN_MAX},
+                        [&](int i, bool ac) {
+                          if (ac)
+                            eels_eels_ac_1(i, s.chr, s.offs, s.n_words);
+                          else
+                            eels_eels_1(i, s.chr, s.offs, s.n_words);
+                        },
+                        {be_nd_offs, be_dgtl_offs, be_vr_offs, be_xvr_offs, be_in_offs, be_ib_offs,
+                         be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs, be_ig_offs},
+                        {beac_nd_offs, beac_vr_offs, beac_in_offs, beac_ib_offs, beac_iprm_offs,
+                         beac_sprm_offs, beac_rprm_offs});
 }
 
 int eels_class::find_entry(const char* name, const char* msg) const {

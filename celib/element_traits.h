@@ -60,6 +60,8 @@ struct element_traits<eels_class> : element_val_lists<eels_class>, element_flag_
   static constexpr auto name_offs = &L::eels_name_offs;
   static constexpr auto n_name = &L::n_eels_name;
   static constexpr auto n_namechr = &L::n_eels_namechr;
+  static constexpr const char* n_namechr_label = "n_eels_namechr";
+  static constexpr int slots = L::m_eels;  // entry slots
   static constexpr auto n_rprm_given = &L::n_rprm_plain;
   static constexpr auto i_bes = &L::i_ebes;
   static constexpr auto i_bes_start = &L::i_ebes_start;
@@ -78,6 +80,8 @@ struct element_traits<gels_class> : element_flag_maps<gels_class> {
   static constexpr auto name_offs = &L::gels_name_offs;
   static constexpr auto n_name = &L::n_gels_name;
   static constexpr auto n_namechr = &L::n_gels_namechr;
+  static constexpr const char* n_namechr_label = "n_gels_namechr";
+  static constexpr int slots = L::m_gels;  // entry slots
   static constexpr auto n_rprm_given = &L::n_rprm_plain;
   static constexpr auto i_bes = &L::i_gbes;
   static constexpr auto i_bes_start = &L::i_gbes_start;
@@ -103,6 +107,8 @@ struct element_traits<xels_class> : element_val_lists<xels_class> {
   static constexpr auto name_offs = &L::xels_name_offs;
   static constexpr auto n_name = &L::n_xels_name;
   static constexpr auto n_namechr = &L::n_xels_namechr;
+  static constexpr const char* n_namechr_label = "n_xels_namechr";
+  static constexpr int slots = L::m_xels;  // entry slots
   static constexpr auto n_rprm_given = &L::n_rprm_plain;
   static constexpr auto i_bes = &L::i_xbes;
   static constexpr auto i_bes_start = &L::i_xbes_start;
@@ -127,6 +133,8 @@ struct element_traits<dels_class> : element_val_lists<dels_class> {
   static constexpr auto name_offs = &L::dels_name_offs;
   static constexpr auto n_name = &L::n_dels_name;
   static constexpr auto n_namechr = &L::n_dels_namechr;
+  static constexpr const char* n_namechr_label = "n_dels_namechr";
+  static constexpr int slots = L::m_dels;  // entry slots
   static constexpr auto n_rprm_given = &L::n_rprm;
   static constexpr auto sv_val = &L::sv_val;
   static constexpr auto sv_val_start = &L::sv_val_start;
@@ -210,6 +218,47 @@ void element_construct(L& l, const library_names& names, bool required, Count co
   l.beac_sprm = element_sprm_slots<L, ess_beac_sprm>(200);
   read_element_library(names, required, l.n, l.*R::n_name, l.*R::n_namechr, count, read, inputs);
   element_list_starts(l, l.n);
+}
+
+// The words of the counting pass of a library: the statements that add one
+// DC or one AC instance ("ebe", "ebe_ac"), the one that nests an earlier
+// entry ("callece"), the entry's end ("endece"), and the statements one
+// scan of a part reads at most.
+struct element_count_words {
+  const char* be;
+  const char* be_ac;
+  const char* call;
+  const char* end;
+  int scan_max;
+};
+
+// Pass 1 over the file of library l: per entry its name, and its DC and AC
+// instances counted (one per instance statement; nested(i, c, ac) those of
+// the entry a nesting statement names), which size the entry's rows in
+// the offset tables of dc_rows and ac_rows.
+template <class L, class Nested>
+void element_count_entries(L& l, std::istream& in, library_stmt& s, const element_reader& reader,
+                           const element_count_words& w, Nested nested,
+                           std::initializer_list<int**> dc_rows,
+                           std::initializer_list<int**> ac_rows) {
+  using R = element_traits<L>;
+  const char* cls = reader.names.cls;
+  while (!element_read_stmt(in, s)) {
+    const int i = element_next_entry(s, reader.names, l.n, R::slots);
+    reader.append(element_header_name(s), l.*R::name, l.*R::name_offs, l.*R::n_name,
+                  l.*R::n_namechr, capacity_of(l.*R::name), R::n_namechr_label);
+    l.n_be[i] = 0;
+    l.n_beac[i] = 0;
+    reader.section(in, s, "begin_dc");
+    element_count_part(in, s, cls, w.scan_max, "begin_ac", w.be, w.call, l.n_be[i],
+                       [&] { nested(i, false); });
+    element_count_part(in, s, cls, w.scan_max, w.end, w.be_ac, w.call, l.n_beac[i],
+                       [&] { nested(i, true); });
+    l.n_be_alloc[i] = l.n_be[i];
+    l.n_beac_alloc[i] = l.n_beac[i];
+    element_alloc_rows(dc_rows, i, l.n_be[i]);
+    element_alloc_rows(ac_rows, i, l.n_beac[i]);
+  }
 }
 
 // ------------------------------------------------------------ parameter kinds

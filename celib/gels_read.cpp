@@ -28,7 +28,6 @@ const element_end_texts gels_end = {GELS, "gce", "gels", false};
 const int GELS_SCAN_MAX = 5000;
 // Statements the element scan of an AC body reads at most.
 const int GELS_AC_SCAN_MAX = 500;
-// Longest word a statement can hold, with room to spare.
 
 // A string default must fit its 50-character slot: strcpy_chk reports it.
 void check_sprm_defaults(const library_stmt& s) {
@@ -55,26 +54,16 @@ gels_class::gels_class(gbes_class* gbes, gbac_class* gbac, input_registry* input
 // Pass 1: counts the DC and AC blocks of every entry and sizes their
 // per-block offset arrays.
 void gels_class::count_entries(std::istream& in, library_stmt& s) {
-  while (!element_read_stmt(in, s)) {
-    const int i = element_next_entry(s, gels_names, n, m_gels);
-    reader.append(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr,
-                  capacity_of(gels_name), "n_gels_namechr");
-    n_be[i] = 0;
-    n_beac[i] = 0;
-    reader.section(in, s, "begin_dc");
-    element_count_part(in, s, GELS, GELS_SCAN_MAX, "begin_ac", "gbe", "callgce", n_be[i],
-                       [&] { gels_gels_1(i, s.chr, s.offs, s.n_words); });
-    element_count_part(in, s, GELS, GELS_SCAN_MAX, "endgce", "gbe_ac", "callgce", n_beac[i],
-                       [&] { gels_gels_ac_1(i, s.chr, s.offs, s.n_words); });
-
-    n_be_alloc[i] = n_be[i];
-    n_beac_alloc[i] = n_beac[i];
-    element_alloc_rows(
-        {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs, be_ig_offs, be_vr_offs, be_xvr_offs},
-        i, n_be[i]);
-    element_alloc_rows({beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs}, i,
-                       n_beac[i]);
-  }
+  element_count_entries(
+      *this, in, s, reader, {"gbe", "gbe_ac", "callgce", "endgce", GELS_SCAN_MAX},
+      [&](int i, bool ac) {
+        if (ac)
+          gels_gels_ac_1(i, s.chr, s.offs, s.n_words);
+        else
+          gels_gels_1(i, s.chr, s.offs, s.n_words);
+      },
+      {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_sv_offs, be_ig_offs, be_vr_offs, be_xvr_offs},
+      {beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs});
 }
 
 int gels_class::find_entry(const char* name, const char* msg) const {

@@ -29,7 +29,6 @@ const element_end_texts xels_end = {XELS, "xce", "xels", true};
 const int XELS_SCAN_MAX = 5000;
 // Statements an AC body reads at most.
 const int XELS_AC_SCAN_MAX = 500;
-// Longest word a statement can hold, with room to spare.
 
 }  // namespace
 
@@ -57,35 +56,20 @@ int xels_class::var_number(int i, const std::string& w, const char* msg) const {
 // Pass 1: counts the DC and AC instances of every entry and sizes their
 // per-instance offset rows.
 void xels_class::count_entries(std::istream& in, library_stmt& s) {
-  while (!element_read_stmt(in, s)) {
-    const int i = element_next_entry(s, xels_names, n, m_xels);
-    reader.append(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr,
-                  capacity_of(xels_name), "n_xels_namechr");
-    n_be[i] = 0;
-    n_beac[i] = 0;
-    reader.section(in, s, "begin_dc");
-
-    // A callxce adds the instances of the entry it names; naming the entry
-    // itself would count its own half-counted instances.
-    auto nested = [&](const char* msg, const char* routine) {
-      return element_called_entry(s.chr, s.offs, s.n_words, xels_name, xels_name_offs, n_xels_name,
-                                  i, msg, routine, "xce", "xels");
-    };
-    element_count_part(in, s, XELS, XELS_SCAN_MAX, "begin_ac", "xbe", "callxce", n_be[i], [&] {
-      n_be[i] += n_be[nested("xels_xels_1: xels_name not found", "xels_xels_1")];
-    });
-    element_count_part(in, s, XELS, XELS_SCAN_MAX, "endxce", "xbe_ac", "callxce", n_beac[i], [&] {
-      n_beac[i] += n_beac[nested("xels_xels_ac_1: xels_name not found", "xels_xels_ac_1")];
-    });
-
-    n_be_alloc[i] = n_be[i];
-    n_beac_alloc[i] = n_beac[i];
-    element_alloc_rows(
-        {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_ig_offs, be_vr_offs, be_gvr_offs}, i,
-        n_be[i]);
-    element_alloc_rows({beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs}, i,
-                       n_beac[i]);
-  }
+  // A callxce adds the instances of the entry it names; naming the entry
+  // itself would count its own half-counted instances.
+  auto nested = [&](int i, bool ac) {
+    const char* routine = ac ? "xels_xels_ac_1" : "xels_xels_1";
+    const int c = element_called_entry(
+        s.chr, s.offs, s.n_words, xels_name, xels_name_offs, n_xels_name, i,
+        ac ? "xels_xels_ac_1: xels_name not found" : "xels_xels_1: xels_name not found", routine,
+        "xce", "xels");
+    (ac ? n_beac : n_be)[i] += (ac ? n_beac : n_be)[c];
+  };
+  element_count_entries(
+      *this, in, s, reader, {"xbe", "xbe_ac", "callxce", "endxce", XELS_SCAN_MAX}, nested,
+      {be_iprm_offs, be_sprm_offs, be_rprm_offs, be_ig_offs, be_vr_offs, be_gvr_offs},
+      {beac_iprm_offs, beac_sprm_offs, beac_rprm_offs, beac_vr_offs});
 }
 
 // ------------------------------------------------------------ one entry
