@@ -468,6 +468,27 @@ int element_var_number(const L& l, int i, const std::string& w, const char* msg)
   return k + l.n_vr[i];
 }
 
+// A per-instance table of integers (see ragged.h).
+struct element_int_rows {
+  int* table;
+  const int* start;
+  int* const* offs;
+};
+
+// The variable table of the DC (AC: AC) instances of l, its total grown by
+// n; more than the table holds halts (the report names routine).
+template <bool AC, class L>
+element_int_rows element_grow_vars(L& l, int n, const std::string& routine) {
+  int& total = AC ? l.n_beac_ttlvr : l.n_be_ttlvr;
+  total += n;
+  compare_int_1(AC ? capacity_of(l.beac_vr) : capacity_of(l.be_vr), total,
+                (routine + (AC ? ": n_beac_ttlvr" : ": n_be_ttlvr") + " is too large!").c_str());
+  if constexpr (AC)
+    return {l.beac_vr, l.beac_vr_start, l.beac_vr_offs};
+  else
+    return {l.be_vr, l.be_vr_start, l.be_vr_offs};
+}
+
 // The variables of DC (AC: AC) instance j of entry i, its template t of
 // the templates tpl: each template variable, named in the statement on an
 // odd position (key_msg when it is not), is a main or auxiliary variable of
@@ -475,14 +496,8 @@ int element_var_number(const L& l, int i, const std::string& w, const char* msg)
 template <bool AC, class L, class T>
 void element_instance_vars(L& l, ticked_stmt& st, const T* tpl, int t, int i, int j,
                            const char* routine, const char* key_msg) {
-  int* table = AC ? l.beac_vr : l.be_vr;
-  const int* start = AC ? l.beac_vr_start : l.be_vr_start;
-  int* const* offs = AC ? l.beac_vr_offs : l.be_vr_offs;
-  int& total = AC ? l.n_beac_ttlvr : l.n_be_ttlvr;
   const std::string r(routine);
-  total += tpl->n_vr[t];
-  compare_int_1(AC ? capacity_of(l.beac_vr) : capacity_of(l.be_vr), total,
-                (r + (AC ? ": n_beac_ttlvr" : ": n_be_ttlvr") + " is too large!").c_str());
+  const element_int_rows vr = element_grow_vars<AC>(l, tpl->n_vr[t], r);
   const std::string var_msg = r + ": aux var not found.";
   for (int k = 0; k < tpl->n_vr[t]; k++) {
     const std::string w =
@@ -490,7 +505,24 @@ void element_instance_vars(L& l, ticked_stmt& st, const T* tpl, int t, int i, in
                 eo_odd, key_msg);
     const int v = element_var_number(l, i, w, var_msg.c_str());
     l.vr_used[v] = 1;
-    set_3D_int(table, start, offs, i, j, k, v);
+    set_3D_int(vr.table, vr.start, vr.offs, i, j, k, v);
+  }
+}
+
+// The variables of instance b of nested entry c (template t of tpl) as
+// those of instance j of entry i, each through var_of; a main variable of
+// c stands for a variable of i that is then used (only the DC part's use
+// is checked, at its end). The reports name routine.
+template <bool AC, class L, class T, class VarOf>
+void element_call_vars(L& l, const T* tpl, int t, int i, int c, int b, int j, const char* routine,
+                       VarOf var_of) {
+  const element_int_rows vr = element_grow_vars<AC>(l, tpl->n_vr[t], routine);
+  for (int k = 0; k < tpl->n_vr[t]; k++) {
+    int v = 0;
+    extract_3D_int(vr.table, vr.start, vr.offs, c, b, k, v);
+    const int r = var_of(v);
+    if (v < l.n_vr[c]) l.vr_used[r] = 1;
+    set_3D_int(vr.table, vr.start, vr.offs, i, j, k, r);
   }
 }
 

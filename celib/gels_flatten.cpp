@@ -260,15 +260,7 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
     const int t = i_gbes[i_gbes_start[c] + e];
     const int b = j0 + e;
 
-    n_be_ttlvr += gbes->n_vr[t];
-    compare_int_1(capacity_of(be_vr), n_be_ttlvr, "gels_gels: n_be_ttlvr is too large!");
-    for (int k = 0; k < gbes->n_vr[t]; k++) {
-      int v = 0;
-      extract_3D_int(be_vr, be_vr_start, be_vr_offs, c, e, k, v);
-      const int r = translate(v);
-      if (v < n_vr[c]) vr_used[r] = 1;
-      set_3D_int(be_vr, be_vr_start, be_vr_offs, i, b, k, r);
-    }
+    element_call_vars<false>(*this, gbes, t, i, c, e, b, "gels_gels", translate);
     n_be_ttlxvr += gbes->n_xvr[t];
     compare_int_1(capacity_of(be_xvr), n_be_ttlxvr, "gels_gels: n_be_ttlxvr is too large!");
     for (int k = 0; k < gbes->n_xvr[t]; k++) {
@@ -483,15 +475,7 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
     const int t = i_gbac[i_gbac_start[c] + e];
     const int a = j0 + e;
 
-    n_beac_ttlvr += gbac->n_vr[t];
-    compare_int_1(capacity_of(beac_vr), n_beac_ttlvr, "gels_gels_ac: n_beac_ttlvr is too large!");
-    for (int k = 0; k < gbac->n_vr[t]; k++) {
-      int v = 0;
-      extract_3D_int(beac_vr, beac_vr_start, beac_vr_offs, c, e, k, v);
-      const int r = translate(v);
-      if (v < n_vr[c]) vr_used[r] = 1;
-      set_3D_int(beac_vr, beac_vr_start, beac_vr_offs, i, a, k, r);
-    }
+    element_call_vars<true>(*this, gbac, t, i, c, e, a, "gels_gels_ac", translate);
 
     for (size_t q = 0; q < kinds.size(); q++)
       element_call_params(kinds[q], takes_model_value(q), gels_ac_total_msgs[q], at, c, e, a, t);

@@ -245,15 +245,7 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
     const int j = j0 + b;
     i_xbes[i_xbes_start[i] + j] = t;
 
-    n_be_ttlvr += xbes->n_vr[t];
-    compare_int_1(capacity_of(be_vr), n_be_ttlvr, "xels_xels: n_be_ttlvr is too large!");
-    for (int k = 0; k < xbes->n_vr[t]; k++) {
-      int v = 0;
-      extract_3D_int(be_vr, be_vr_start, be_vr_offs, c, b, k, v);
-      const int nv = var_of(v);
-      if (v < n_vr[c]) vr_used[nv] = 1;
-      set_3D_int(be_vr, be_vr_start, be_vr_offs, i, j, k, nv);
-    }
+    element_call_vars<false>(*this, xbes, t, i, c, b, j, "xels_xels", var_of);
 
     n_be_ttlgvr += xbes->n_gvr[t];
     compare_int_1(capacity_of(be_gvr), n_be_ttlgvr, "xels_xels: n_be_ttlgvr is too large!");
@@ -385,13 +377,7 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
     i_xbac[i_xbac_start[i] + j] = t;
     beac_acprm_be[i_xbac_start[i] + j] = -1;
 
-    n_beac_ttlvr += xbac->n_vr[t];
-    compare_int_1(capacity_of(beac_vr), n_beac_ttlvr, "xels_xels_ac: n_beac_ttlvr is too large!");
-    for (int k = 0; k < xbac->n_vr[t]; k++) {
-      int v = 0;
-      extract_3D_int(beac_vr, beac_vr_start, beac_vr_offs, c, b, k, v);
-      set_3D_int(beac_vr, beac_vr_start, beac_vr_offs, i, j, k, var_of(v));
-    }
+    element_call_vars<true>(*this, xbac, t, i, c, b, j, "xels_xels_ac", var_of);
 
     for (size_t q = 0; q < kinds.size(); q++)
       element_call_params(kinds[q], NO_MODEL, xels_ac_total_msgs[q], at, c, b, j, t);
