@@ -206,6 +206,25 @@ void write_entry_instances(dump_file& f, const char* elu, const char* els, bool 
   });
 }
 
+// The DC template instances of a network (beu: "gbeu", ...; bes: their
+// templates, "gbes", ..., named in names) in the table layout l with its
+// totals: per instance its template's index and name and its parameter
+// lists, then what lists(i, k) writes for instance k of template i.
+template <class Instances, class Templates, class Lists>
+void write_template_instances(dump_file& f, const instance_layout& l,
+                              const std::vector<std::pair<const char*, int>>& totals,
+                              const char* beu, const char* bes, const Instances& b,
+                              const std::vector<int>& i_bes, const Templates& e, const char* names,
+                              const int* names_offs, Lists lists) {
+  write_instances(f, l, b.n, totals, [&](int k) {
+    const int i = row_of(i_bes, k);
+    f.line("i_", beu, " = ", k, ", i_", bes, "=", i, ", ", bes,
+           "_name = ", words_list_word(names, names_offs, i));
+    write_parms(f, template_parm_words(e), i, b, k);
+    lists(i, k);
+  });
+}
+
 // The AC instances of the control or the x network (bau: "gbau" or
 // "xbau"; bac: their templates, "gbac" or "xbac", named in names), one
 // after another: per instance its template's name, its parameters and its
@@ -271,33 +290,30 @@ void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class*
     write_list(f, "ib:", TORVEL_ENTRY_WORDS(l, ib), i, row_of(u.ib, k));
   });
 
-  write_instances(f, {"ebeu information:", nullptr, "ebeu->n = ", true}, b.n,
-                  {{"n_ttlaux = ", b.n_ttlaux},
-                   {"n_ttlauxs = ", b.n_ttlauxs},
-                   {"n_ttllocv = ", b.n_ttllocv},
-                   {"n_ttldgtl = ", b.n_ttldgtl},
-                   {"n_ttliprm = ", b.n_ttliprm},
-                   {"n_ttlsprm = ", b.n_ttlsprm},
-                   {"n_ttlrprm = ", b.n_ttlrprm},
-                   {"n_ttlvr = ", b.n_ttlvr},
-                   {"n_ttlxvr = ", b.n_ttlxvr},
-                   {"n_ttlsv = ", b.n_ttlsv},
-                   {"n_ttlig = ", b.n_ttlig},
-                   {"n_ttlnd = ", b.n_ttlnd},
-                   {"n_ttlin = ", b.n_ttlin},
-                   {"n_ttlib = ", b.n_ttlib}},
-                  [&](int k) {
-                    const int i = row_of(b.i_ebes, k);
-                    f.line("i_ebeu = ", k, ", i_ebes=", i,
-                           ", ebes_name = ", words_list_word(e.ebe_names, e.ebe_names_offs, i));
-                    write_parms(f, template_parm_words(e), i, b, k);
-                    write_starts(f, template_start_words(e), i, b, k);
-                    write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(e, nd), i, row_of(b.nd, k), true);
-                    write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(e, vr), i, row_of(b.vr, k));
-                    write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(e, xvr), i, row_of(b.xvr, k));
-                    write_list(f, "in:", TORVEL_TEMPLATE_WORDS(e, in), i, row_of(b.in, k));
-                    write_list(f, "ib:", TORVEL_TEMPLATE_WORDS(e, ib), i, row_of(b.ib, k));
-                  });
+  write_template_instances(
+      f, {"ebeu information:", nullptr, "ebeu->n = ", true},
+      {{"n_ttlaux = ", b.n_ttlaux},
+       {"n_ttlauxs = ", b.n_ttlauxs},
+       {"n_ttllocv = ", b.n_ttllocv},
+       {"n_ttldgtl = ", b.n_ttldgtl},
+       {"n_ttliprm = ", b.n_ttliprm},
+       {"n_ttlsprm = ", b.n_ttlsprm},
+       {"n_ttlrprm = ", b.n_ttlrprm},
+       {"n_ttlvr = ", b.n_ttlvr},
+       {"n_ttlxvr = ", b.n_ttlxvr},
+       {"n_ttlsv = ", b.n_ttlsv},
+       {"n_ttlig = ", b.n_ttlig},
+       {"n_ttlnd = ", b.n_ttlnd},
+       {"n_ttlin = ", b.n_ttlin},
+       {"n_ttlib = ", b.n_ttlib}},
+      "ebeu", "ebes", b, b.i_ebes, e, e.ebe_names, e.ebe_names_offs, [&](int i, int k) {
+        write_starts(f, template_start_words(e), i, b, k);
+        write_list(f, "nodes:", TORVEL_TEMPLATE_WORDS(e, nd), i, row_of(b.nd, k), true);
+        write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(e, vr), i, row_of(b.vr, k));
+        write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(e, xvr), i, row_of(b.xvr, k));
+        write_list(f, "in:", TORVEL_TEMPLATE_WORDS(e, in), i, row_of(b.in, k));
+        write_list(f, "ib:", TORVEL_TEMPLATE_WORDS(e, ib), i, row_of(b.ib, k));
+      });
 
   // The AC instances follow one another without empty lines.
   write_instances(f, {"ebau information:", nullptr, "ebau->n = ", false}, c.n,
@@ -366,24 +382,21 @@ void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class*
     write_list(f, "xvr:", TORVEL_ENTRY_WORDS(l, xvr), i, row_of(u.xvr, k), true);
   });
 
-  write_instances(f, {nullptr, nullptr, "gbeu->n = ", true}, b.n,
-                  {{"n_ttliprm = ", b.n_ttliprm},
-                   {"n_ttlsprm = ", b.n_ttlsprm},
-                   {"n_ttlrprm = ", b.n_ttlrprm},
-                   {"n_ttlvr = ", b.n_ttlvr},
-                   {"n_ttlxvr = ", b.n_ttlxvr},
-                   {"n_ttlsv = ", b.n_ttlsv},
-                   {"n_ttlig = ", b.n_ttlig},
-                   {"n_ttlaux = ", b.n_ttlaux}},
-                  [&](int k) {
-                    const int i = row_of(b.i_gbes, k);
-                    f.line("i_gbeu = ", k, ", i_gbes=", i,
-                           ", gbes_name = ", words_list_word(g.gbe_names, g.gbe_names_offs, i));
-                    write_parms(f, template_parm_words(g), i, b, k);
-                    write_starts(f, template_start_words(g), i, b, k);
-                    write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(g, vr), i, row_of(b.vr, k));
-                    write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(g, xvr), i, row_of(b.xvr, k));
-                  });
+  write_template_instances(
+      f, {nullptr, nullptr, "gbeu->n = ", true},
+      {{"n_ttliprm = ", b.n_ttliprm},
+       {"n_ttlsprm = ", b.n_ttlsprm},
+       {"n_ttlrprm = ", b.n_ttlrprm},
+       {"n_ttlvr = ", b.n_ttlvr},
+       {"n_ttlxvr = ", b.n_ttlxvr},
+       {"n_ttlsv = ", b.n_ttlsv},
+       {"n_ttlig = ", b.n_ttlig},
+       {"n_ttlaux = ", b.n_ttlaux}},
+      "gbeu", "gbes", b, b.i_gbes, g, g.gbe_names, g.gbe_names_offs, [&](int i, int k) {
+        write_starts(f, template_start_words(g), i, b, k);
+        write_list(f, "vr:", TORVEL_TEMPLATE_WORDS(g, vr), i, row_of(b.vr, k));
+        write_list(f, "xvr:", TORVEL_TEMPLATE_WORDS(g, xvr), i, row_of(b.xvr, k));
+      });
 
   write_ac_blocks(f, "gbau", "gbac", c, c.i_gbac, a, a.gbe_ac_names, a.gbe_ac_names_offs);
 }
@@ -472,30 +485,26 @@ void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class*
     write_list(f, "gvars:", TORVEL_ENTRY_WORDS(l, gvr), i, row_of(u.gvr, k), true);
   });
 
-  write_instances(f, {"xbeu information:", nullptr, "xbeu->n = ", false}, b.n,
-                  {{"n_ttliprm = ", b.n_ttliprm},
-                   {"n_ttlsprm = ", b.n_ttlsprm},
-                   {"n_ttlrprm = ", b.n_ttlrprm},
-                   {"n_ttlig = ", b.n_ttlig},
-                   {"n_ttlvr = ", b.n_ttlvr},
-                   {"n_ttlgvr = ", b.n_ttlgvr},
-                   {"n_ttlipvr = ", b.n_ttlipvr},
-                   {"n_ttlopvr = ", b.n_ttlopvr},
-                   {"n_ttlaux = ", b.n_ttlaux}},
-                  [&](int k) {
-                    const int i = row_of(b.i_xbes, k);
-                    f.line("i_xbeu = ", k, ", i_xbes=", i,
-                           ", xbes_name = ", words_list_word(x.xbe_names, x.xbe_names_offs, i));
-                    write_parms(f, template_parm_words(x), i, b, k);
-                    write_list(f, "igparms:", TORVEL_TEMPLATE_WORDS(x, ig), i, row_of(b.ig, k));
-                    write_list(f, "vars:", TORVEL_TEMPLATE_WORDS(x, vr), i, row_of(b.vr, k));
-                    write_list(f, "gvars:", TORVEL_TEMPLATE_WORDS(x, gvr), i, row_of(b.gvr, k));
-                    if (i >= 0 && x.n_func[i] > 0) {
-                      f.line("ip_f:");
-                      for (int j = 0; j < x.n_func[i]; ++j)
-                        f.item(j, ", ip_f = ", at(b.ip_f, k, 0));
-                    }
-                  });
+  write_template_instances(
+      f, {"xbeu information:", nullptr, "xbeu->n = ", false},
+      {{"n_ttliprm = ", b.n_ttliprm},
+       {"n_ttlsprm = ", b.n_ttlsprm},
+       {"n_ttlrprm = ", b.n_ttlrprm},
+       {"n_ttlig = ", b.n_ttlig},
+       {"n_ttlvr = ", b.n_ttlvr},
+       {"n_ttlgvr = ", b.n_ttlgvr},
+       {"n_ttlipvr = ", b.n_ttlipvr},
+       {"n_ttlopvr = ", b.n_ttlopvr},
+       {"n_ttlaux = ", b.n_ttlaux}},
+      "xbeu", "xbes", b, b.i_xbes, x, x.xbe_names, x.xbe_names_offs, [&](int i, int k) {
+        write_list(f, "igparms:", TORVEL_TEMPLATE_WORDS(x, ig), i, row_of(b.ig, k));
+        write_list(f, "vars:", TORVEL_TEMPLATE_WORDS(x, vr), i, row_of(b.vr, k));
+        write_list(f, "gvars:", TORVEL_TEMPLATE_WORDS(x, gvr), i, row_of(b.gvr, k));
+        if (i >= 0 && x.n_func[i] > 0) {
+          f.line("ip_f:");
+          for (int j = 0; j < x.n_func[i]; ++j) f.item(j, ", ip_f = ", at(b.ip_f, k, 0));
+        }
+      });
 
   write_ac_blocks(f, "xbau", "xbac", c, c.i_xbac, a, a.xbe_ac_names, a.xbe_ac_names_offs);
 
