@@ -79,12 +79,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
 
   // 2. The instance number; the library-wide total is checked before the
   // instance's template index is stored.
-  const int j = n_be[i];
-  n_be[i]++;
-  compare_int_1(500, n_be[i], "eels_ebe: n_be[i_eels] is too large! Halting..");
-  compare_int_1(capacity_of(i_ebes), i_ebes_start[i] + n_be[i],
-                "eels_class: n_be_ttl is too large.");
-  element_check_alloc("eels_ebe", "instances", n_be[i], n_be_alloc[i]);
+  const int j = element_new_instance<false>(*this, i, "eels_ebe");
 
   // 3. - 5. Model and template type.
   int model = -1;

@@ -69,13 +69,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
 
   // 1. The instance number; the library-wide total is checked before the
   // instance's slots are written.
-  const int j = n_beac[i];
-  n_beac[i]++;
-  compare_int_1(500, n_beac[i], "eels_ebe_ac: n_beac[i_eels] is too large! Halting..");
-  compare_int_1(capacity_of(i_ebac), i_ebac_start[i] + n_beac[i],
-                "eels_class: n_beac_ttl is too large.");
-  element_check_alloc("eels_ebe_ac", "instances", n_beac[i], n_beac_alloc[i]);
-  beac_acprm_be[i_ebac_start[i] + j] = -1;
+  const int j = element_new_instance<true>(*this, i, "eels_ebe_ac");
 
   // 2. - 3. Model and template type.
   int model = -1;

@@ -62,6 +62,8 @@ struct element_traits<eels_class> : element_val_lists<eels_class>, element_flag_
   static constexpr auto n_namechr = &L::n_eels_namechr;
   static constexpr const char* n_namechr_label = "n_eels_namechr";
   static constexpr int slots = L::m_eels;  // entry slots
+  static constexpr const char* short_name = "eels";
+  static constexpr const char* unit = "instances";  // what its reports call an instance
   static constexpr auto n_rprm_given = &L::n_rprm_plain;
   static constexpr auto i_bes = &L::i_ebes;
   static constexpr auto i_bes_start = &L::i_ebes_start;
@@ -82,6 +84,8 @@ struct element_traits<gels_class> : element_flag_maps<gels_class> {
   static constexpr auto n_namechr = &L::n_gels_namechr;
   static constexpr const char* n_namechr_label = "n_gels_namechr";
   static constexpr int slots = L::m_gels;  // entry slots
+  static constexpr const char* short_name = "gels";
+  static constexpr const char* unit = "blocks";  // what its reports call an instance
   static constexpr auto n_rprm_given = &L::n_rprm_plain;
   static constexpr auto i_bes = &L::i_gbes;
   static constexpr auto i_bes_start = &L::i_gbes_start;
@@ -109,6 +113,8 @@ struct element_traits<xels_class> : element_val_lists<xels_class> {
   static constexpr auto n_namechr = &L::n_xels_namechr;
   static constexpr const char* n_namechr_label = "n_xels_namechr";
   static constexpr int slots = L::m_xels;  // entry slots
+  static constexpr const char* short_name = "xels";
+  static constexpr const char* unit = "instances";  // what its reports call an instance
   static constexpr auto n_rprm_given = &L::n_rprm_plain;
   static constexpr auto i_bes = &L::i_xbes;
   static constexpr auto i_bes_start = &L::i_xbes_start;
@@ -259,6 +265,33 @@ void element_count_entries(L& l, std::istream& in, library_stmt& s, const elemen
     element_alloc_rows(dc_rows, i, l.n_be[i]);
     element_alloc_rows(ac_rows, i, l.n_beac[i]);
   }
+}
+
+// The number of a new DC (AC: AC) instance of entry i of l, after the
+// checks that the entry's 500 instances, the library's instance-template
+// list and the slots the counting pass sized hold it; an AC instance
+// starts unlinked from the DC ones. The reports name routine.
+template <bool AC, class L>
+int element_new_instance(L& l, int i, const char* routine) {
+  using R = element_traits<L>;
+  const std::string r(routine);
+  const std::string lib(R::short_name);
+  int& n = (AC ? l.n_beac : l.n_be)[i];
+  const int j = n;
+  n++;
+  compare_int_1(
+      500, n, (r + (AC ? ": n_beac[i_" : ": n_be[i_") + lib + "] is too large! Halting..").c_str());
+  if constexpr (AC) {
+    compare_int_1(capacity_of(l.*R::i_bac), (l.*R::i_bac_start)[i] + n,
+                  (lib + "_class: n_beac_ttl is too large.").c_str());
+    element_check_alloc(routine, R::unit, n, l.n_beac_alloc[i]);
+    l.beac_acprm_be[(l.*R::i_bac_start)[i] + j] = -1;
+  } else {
+    compare_int_1(capacity_of(l.*R::i_bes), (l.*R::i_bes_start)[i] + n,
+                  (lib + "_class: n_be_ttl is too large.").c_str());
+    element_check_alloc(routine, R::unit, n, l.n_be_alloc[i]);
+  }
+  return j;
 }
 
 // ------------------------------------------------------------ parameter kinds

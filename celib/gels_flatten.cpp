@@ -98,12 +98,7 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
 
   // 1. The block number; the library-wide total is checked before the
   // block's template index is stored.
-  const int b = n_be[i];
-  n_be[i]++;
-  compare_int_1(500, n_be[i], "gels_gbe: n_be[i_gels] is too large! Halting..");
-  compare_int_1(capacity_of(i_gbes), i_gbes_start[i] + n_be[i],
-                "gels_class: n_be_ttl is too large.");
-  element_check_alloc("gels_gbe", "blocks", n_be[i], n_be_alloc[i]);
+  const int b = element_new_instance<false>(*this, i, "gels_gbe");
 
   // 2. - 5. Model and template.
   int model = -1;
@@ -347,13 +342,7 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
 
   // 1. The block number; the library-wide total is checked before the
   // block's slots are written.
-  const int a = n_beac[i];
-  n_beac[i]++;
-  compare_int_1(500, n_beac[i], "gels_gbe_ac: n_beac[i_gels] is too large! Halting..");
-  compare_int_1(capacity_of(i_gbac), i_gbac_start[i] + n_beac[i],
-                "gels_class: n_beac_ttl is too large.");
-  element_check_alloc("gels_gbe_ac", "blocks", n_beac[i], n_beac_alloc[i]);
-  beac_acprm_be[i_gbac_start[i] + a] = -1;
+  const int a = element_new_instance<true>(*this, i, "gels_gbe_ac");
 
   // 2. - 5. Model and template.
   int model = -1;

@@ -73,12 +73,7 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
 
   // 1. The instance number; the 300-instance table is checked before the
   // template index is stored in it.
-  const int j = n_be[i];
-  n_be[i]++;
-  compare_int_1(500, n_be[i], "xels_xbe: n_be[i_xels] is too large! Halting..");
-  compare_int_1(capacity_of(i_xbes), i_xbes_start[i] + n_be[i],
-                "xels_class: n_be_ttl is too large.");
-  element_check_alloc("xels_xbe", "instances", n_be[i], n_be_alloc[i]);
+  const int j = element_new_instance<false>(*this, i, "xels_xbe");
 
   // 2. Template.
   int idx = 0;
@@ -279,13 +274,7 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
   st.ticked[0] = 1;
 
   // 1. The instance number, checked against both instance tables first.
-  const int j = n_beac[i];
-  n_beac[i]++;
-  compare_int_1(500, n_beac[i], "xels_xbe_ac: n_beac[i_xels] is too large! Halting..");
-  compare_int_1(capacity_of(i_xbac), i_xbac_start[i] + n_beac[i],
-                "xels_class: n_beac_ttl is too large.");
-  element_check_alloc("xels_xbe_ac", "instances", n_beac[i], n_beac_alloc[i]);
-  beac_acprm_be[i_xbac_start[i] + j] = -1;
+  const int j = element_new_instance<true>(*this, i, "xels_xbe_ac");
 
   // 2. Template.
   int idx = 0;
