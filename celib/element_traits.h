@@ -1,11 +1,12 @@
 // Where each circuit-element library keeps what the others keep under
 // other names. The libraries grew their fields apart (gce keeps its integer
 // defaults in iprm, ece, dce and xce in iprm_val; ece and gce flag their
-// instance parameters in be_iprm_flag, xce maps them in be_iprm_map), so a
-// piece written once over the libraries reaches those fields through this
+// instance parameters in be_iprm_flag, xce maps them in be_iprm_map), so
+// code written once over the libraries reaches those fields through this
 // record: one specialization per library, naming its fields, with whether
-// its entries have start-up values and how many real parameters a model
-// statement may give.
+// its entries have start-up values, how many real parameters a model
+// statement may give, and how its reports name the library and its
+// instances.
 #ifndef ELEMENT_TRAITS_H
 #define ELEMENT_TRAITS_H
 
