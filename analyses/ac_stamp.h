@@ -57,20 +57,15 @@ class ac_stamp {
   void add_val(int entry, const cplx* src) { val_.add({entry, src}); }
 
  private:
-  struct slices {
-    int* iprm;
-    char** sprm;
-    double* rprm;
-    cplx *nd, *in, *ib, *aux, *vr, *f;
-    bool operator==(const slices& o) const;
+  // The slices of a call, in the order of the model's arguments.
+  struct arg {
+    enum : size_t { iprm, sprm, rprm, nd, in, ib, aux, vr, f };
   };
-  struct call_entry {
-    int t;                                         // AC template
-    int dc;                                        // DC twin; -1 for none
-    int iprm, sprm, rprm, nd, in, ib, aux, vr, f;  // array offsets
-    ebes1_class* ebe_jac;                          // the twin's DC derivative record
-    slices args;                                   // the slices, as bind last set them
-    ebe_ac_model* model;  // the model get_ebe_ac would call; nullptr: call it
+  using slices = slice_set<int, char*, double, cplx, cplx, cplx, cplx, cplx, cplx>;
+  // What an AC call adds to its model call: the DC twin run before it.
+  struct twin_entry {
+    int dc;                // DC twin; -1 for none
+    ebes1_class* ebe_jac;  // the twin's DC derivative record
   };
   struct rhs_op {
     int row, f;
@@ -93,10 +88,8 @@ class ac_stamp {
   key key_;
   // The DC twins' model calls: an entry for every DC instance, no stores.
   ebe_stamp twin_;
-  std::vector<call_entry> calls_;
-  slices bound_{};
-  bool is_bound_ = false;
-  const flags_class* models_of_ = nullptr;
+  call_table<slices, ebe_ac_model, flags_class> calls_;
+  std::vector<twin_entry> twins_;
   stamp_clears<cplx> clears_;
   instance_ops<rhs_op> rhs_;
   instance_ops<val_op> val_;
