@@ -87,8 +87,9 @@ void ebce_mat_2_ac(const ac_records& r) {
   flags->jacobian = T;
   ebe_init_func_jac_ac(stamp, r.mat);
   const pass_scratch s = ebe_scratch(r.ebes);
+  const bool idle = ebe_flags_idle(flags);
   for (int i = 0; i < r.ebau->n; i++) {
-    stamp.call(i, r, s, true);
+    stamp.call(i, r, s, true, idle);
     stamp.scatter(i, r.ebau, r.mat);
   }
   flags->function = flags->jacobian = F;
@@ -439,8 +440,9 @@ void find_ebe_cur_ac(const ac_records& r) {
   flags->function = T;
   ebe_init_func_jac_ac(stamp, r.mat);
   const pass_scratch s = ebe_scratch(r.ebes);
+  const bool idle = ebe_flags_idle(flags);
   for (int i = 0; i < r.ebau->n; i++) {
-    stamp.call(i, r, s, false);
+    stamp.call(i, r, s, false, idle);
     ebce_mat_3b_ac(r.ebau->i_ebac[static_cast<size_t>(i)], i, r.ebac, r.ebau);
   }
   flags->function = F;

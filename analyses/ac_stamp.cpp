@@ -51,7 +51,7 @@ void ac_stamp::begin_instance(int i, const ac_records& r) {
   off[arg::f] = u.ip_f[ii];
   calls_.add(u.i_ebac[ii], off);
   const int dc = u.index_ebeu[ii];
-  twins_.push_back({dc, &r.ebes1[dc >= 0 ? r.ebeu->i_ebes[static_cast<size_t>(dc)] : 0]});
+  twins_.push_back({dc, &r.ebes1[dc >= 0 ? r.ebeu->i_ebes[static_cast<size_t>(dc)] : 0], false});
 }
 
 void ac_stamp::end_instance() {
@@ -67,13 +67,20 @@ void ac_stamp::bind(const ac_records& r) {
                       slice_start(u.val_ib1d), slice_start(u.aux1d), slice_start(u.val_vr1d),
                       slice_start(u.f));
   calls_.bind(starts, r.flags, get_ebe_ac_model);
+  if (twins_of_ != r.flags) {
+    twins_of_ = r.flags;
+    for (twin_entry& w : twins_)
+      w.idle = w.dc >= 0 &&
+               ebe_model_idle(get_ebe_model(r.ebeu->i_ebes[static_cast<size_t>(w.dc)], r.flags));
+  }
 }
 
-void ac_stamp::call(int i, const ac_records& r, const pass_scratch& s, bool acparms) const {
+void ac_stamp::call(int i, const ac_records& r, const pass_scratch& s, bool acparms,
+                    bool idle) const {
   const twin_entry& w = twins_[static_cast<size_t>(i)];
   flags_class* flags = r.flags;
   if (acparms) flags->acparms = T;
-  if (w.dc >= 0) twin_.call(w.dc, s, r.ebes1, flags, r.dp, r.math_cnst);
+  if (w.dc >= 0 && !(idle && w.idle)) twin_.call(w.dc, s, r.ebes1, flags, r.dp, r.math_cnst);
   if (acparms) flags->acparms = F;
   const auto& c = calls_[i];
   const slices& a = c.args;

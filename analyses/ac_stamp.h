@@ -35,8 +35,10 @@ class ac_stamp {
   // models from the dispatch maps of the flags; once per pass.
   void bind(const ac_records& r);
   // The DC model of AC instance i's DC twin at the operating point (with
-  // acparms set around it when asked), then its AC model at omega.
-  void call(int i, const ac_records& r, const pass_scratch& s, bool acparms) const;
+  // acparms set around it when asked), then its AC model at omega. With
+  // idle (ebe_flags_idle of the pass's flags) a twin whose model then does
+  // nothing is not called.
+  void call(int i, const ac_records& r, const pass_scratch& s, bool acparms, bool idle) const;
 
   // The m_c entries and KCL rows the pass adds into, set to zero.
   void clear_entries(mat_class* mat) const;
@@ -66,6 +68,7 @@ class ac_stamp {
   struct twin_entry {
     int dc;                // DC twin; -1 for none
     ebes1_class* ebe_jac;  // the twin's DC derivative record
+    bool idle;             // its model does nothing without analysis flags
   };
   struct rhs_op {
     int row, f;
@@ -90,6 +93,7 @@ class ac_stamp {
   ebe_stamp twin_;
   call_table<slices, ebe_ac_model, flags_class> calls_;
   std::vector<twin_entry> twins_;
+  const flags_class* twins_of_ = nullptr;  // the flags the twins' models were taken from
   stamp_clears<cplx> clears_;
   instance_ops<rhs_op> rhs_;
   instance_ops<val_op> val_;

@@ -73,6 +73,12 @@ ebe_model* get_ebe_model(const int i_element, const flags_class* flags);
 // where it halts or where a program's own AC dispatcher serves the call.
 ebe_ac_model* get_ebe_ac_model(const int i_element, const flags_class* flags);
 
+// Whether a call of DC model m writes nothing and halts on nothing while
+// ebe_flags_idle(flags) holds (no analysis, parameter or guess flag set):
+// true for the resistor, capacitor and inductor models (ebe_idle.cpp).
+bool ebe_model_idle(const ebe_model* m);
+bool ebe_flags_idle(const flags_class* flags);
+
 // The case tables: template name (without "e_" / "e_ac_") and model of case
 // k, or nullptr outside the table.
 const char* ebe_case_name(int k);

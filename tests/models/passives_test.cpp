@@ -361,6 +361,79 @@ TEST_F(Passives, AcChecksHaltEveryCall) {
   }
 }
 
+// Everything a DC model call can write: its slices and its derivative rows.
+std::vector<double> written(ebes_class* lib, instance& in) {
+  std::vector<double> w;
+  for (const std::vector<double>* a :
+       {&in.rparm, &in.v, &in.aux, &in.auxs, &in.locv, &in.f, &in.v_new, &in.aux_new})
+    w.insert(w.end(), a->begin(), a->end());
+  const int t = in.t;
+  struct table {
+    double** rows;
+    int n;
+  };
+  for (const table& k : {table{in.jac.dfdv, lib->n_nd[t]}, table{in.jac.dfdlocv, lib->n_locv[t]},
+                         table{in.jac.dfdaux, lib->n_aux[t]}, table{in.jac.dfdauxs, lib->n_auxs[t]},
+                         table{in.jac.dfdvr, lib->n_vr[t]}})
+    for (int j = 0; j < lib->n_func[t] && k.n > 0; j++)
+      w.insert(w.end(), k.rows[j], k.rows[j] + k.n);
+  return w;
+}
+
+// The models the AC pass leaves out as DC twins write nothing under the AC
+// pass's flags (acparms either way, function and jacobian set), and each
+// of the flags that ebe_flags_idle excludes makes one of them write.
+TEST_F(Passives, IdleTwinsWriteNothingWithoutAnAnalysisFlag) {
+  const char* const idle[] = {"r",  "r_area",    "r_jfet", "r_pot",    "c",
+                              "c1", "c_crystal", "l",      "l_crystal"};
+  auto ac = clear_flags();
+  ac->ac = T;
+  ac->function = T;
+  ac->jacobian = T;
+  ASSERT_TRUE(ebe_flags_idle(ac.get()));
+  for (const char* name : idle) {
+    ASSERT_TRUE(ebe_model_idle(model_of(name))) << name;
+    instance in = derived(name);
+    for (size_t k = 0; k < in.v.size(); k++) in.v[k] = 2.5 - static_cast<double>(k);
+    in.f.assign(in.f.size(), 7.25);
+    in.locv.assign(in.locv.size(), -3.5);
+    in.aux.assign(in.aux.size(), 1.5);
+    const std::vector<double> before = written(libs.ebes.get(), in);
+    for (truefalse acparms : {T, F}) {
+      ac->acparms = acparms;
+      in.call(model_of(name), ac.get());
+      EXPECT_EQ(written(libs.ebes.get(), in), before) << name;
+    }
+  }
+  ac->acparms = F;
+  truefalse flags_class::*const busy[] = {&flags_class::dc,         &flags_class::trns,
+                                          &flags_class::startup,    &flags_class::one_time_parms,
+                                          &flags_class::outvar_prm, &flags_class::init_guess};
+  for (truefalse flags_class::*b : busy) {
+    ac.get()->*b = T;
+    EXPECT_FALSE(ebe_flags_idle(ac.get()));
+    bool wrote = false;
+    for (const char* name : {"c", "l", "r"}) {
+      instance in = derived(name);
+      if (std::string(name) == "r") in.rparm[5] = 0;  // for the one-time pass to write
+      in.v = {2.5, 1.5, 0};
+      in.stparm.assign(in.stparm.size(), 4.0);
+      in.igparm.assign(in.igparm.size(), 0.5);
+      in.f.assign(in.f.size(), 7.25);
+      const std::vector<double> before = written(libs.ebes.get(), in);
+      in.call(model_of(name), ac.get());
+      wrote = wrote || written(libs.ebes.get(), in) != before;
+    }
+    EXPECT_TRUE(wrote);
+    ac.get()->*b = F;
+  }
+  for (const char* other : {"diode_spice_1", "vsrc_1", "r_time"}) {
+    ASSERT_NE(model_of(other), nullptr) << other;
+    EXPECT_FALSE(ebe_model_idle(model_of(other))) << other;
+  }
+  EXPECT_FALSE(ebe_model_idle(nullptr));
+}
+
 }  // namespace
 
 }  // namespace passives_test_file
