@@ -82,7 +82,7 @@ void ebe_init_func_jac_ac(const ac_stamp& stamp, mat_class* mat) {
 void ebce_mat_2_ac(const ac_records& r) {
   flags_class* flags = r.flags;
   std::unique_ptr<ac_stamp> own;
-  const ac_stamp& stamp = stamp_of(r, own);
+  ac_stamp& stamp = stamp_of(r, own);
   flags->function = T;
   flags->jacobian = T;
   ebe_init_func_jac_ac(stamp, r.mat);
@@ -92,17 +92,8 @@ void ebce_mat_2_ac(const ac_records& r) {
     stamp.call(i, r, s, true, idle);
     stamp.scatter(i, r.ebau, r.mat);
   }
+  stamp.keep_point(flags->omega);
   flags->function = flags->jacobian = F;
-}
-
-// The terminal currents of AC instance i (template t): the values of its
-// node functions.
-void ebce_mat_3b_ac(int t, int i, ebac_class* ebac, ebau_class* ebau) {
-  const size_t ii = static_cast<size_t>(i);
-  for (int j = 0; j < ebac->n_func[t]; j++)
-    if (ebac->is_kcl[ebac->func_base[t] + j])
-      ebau->cur_nd[static_cast<size_t>(ebau->ip_nd1d[ii] + j)] =
-          ebau->f[static_cast<size_t>(ebau->ip_f[ii] + j)];
 }
 
 // What tells the control AC block pass from the x one: the template of
@@ -436,15 +427,16 @@ void dcmp_solvec_ac_x(const ac_records& r) {
 void find_ebe_cur_ac(const ac_records& r) {
   flags_class* flags = r.flags;
   std::unique_ptr<ac_stamp> own;
-  const ac_stamp& stamp = stamp_of(r, own);
+  ac_stamp& stamp = stamp_of(r, own);
   flags->function = T;
   ebe_init_func_jac_ac(stamp, r.mat);
   const pass_scratch s = ebe_scratch(r.ebes);
   const bool idle = ebe_flags_idle(flags);
   for (int i = 0; i < r.ebau->n; i++) {
-    stamp.call(i, r, s, false, idle);
-    ebce_mat_3b_ac(r.ebau->i_ebac[static_cast<size_t>(i)], i, r.ebac, r.ebau);
+    stamp.call_again(i, r, s, idle);
+    stamp.currents(i, r.ebau);
   }
+  stamp.drop_point();
   flags->function = F;
 }
 

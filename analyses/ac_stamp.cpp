@@ -8,6 +8,7 @@
 #include "element_pass.h"
 #include "enum1.h"
 #include "mat_class.h"
+#include "model_forms.h"
 
 bool ac_stamp::key::operator==(const key& o) const {
   for (int k = 0; k < 8; k++)
@@ -51,7 +52,13 @@ void ac_stamp::begin_instance(int i, const ac_records& r) {
   off[arg::f] = u.ip_f[ii];
   calls_.add(u.i_ebac[ii], off);
   const int dc = u.index_ebeu[ii];
-  twins_.push_back({dc, &r.ebes1[dc >= 0 ? r.ebeu->i_ebes[static_cast<size_t>(dc)] : 0], false});
+  twins_.push_back(
+      {dc, &r.ebes1[dc >= 0 ? r.ebeu->i_ebes[static_cast<size_t>(dc)] : 0], false, false});
+  const ebac_class& l = *r.ebac;
+  const int t = u.i_ebac[ii];
+  for (int j = 0; j < l.n_func[t]; j++)
+    if (l.is_kcl[l.func_base[t] + j]) cur_.add({u.ip_nd1d[ii] + j, u.ip_f[ii] + j});
+  cur_.end_instance();
 }
 
 void ac_stamp::end_instance() {
@@ -69,9 +76,14 @@ void ac_stamp::bind(const ac_records& r) {
   calls_.bind(starts, r.flags, get_ebe_ac_model);
   if (twins_of_ != r.flags) {
     twins_of_ = r.flags;
-    for (twin_entry& w : twins_)
+    kept_y_.assign(twins_.size(), cplx());
+    for (size_t i = 0; i < twins_.size(); i++) {
+      twin_entry& w = twins_[i];
       w.idle = w.dc >= 0 &&
                ebe_model_idle(get_ebe_model(r.ebeu->i_ebes[static_cast<size_t>(w.dc)], r.flags));
+      w.admittance = ebe_ac_admittance(calls_[static_cast<int>(i)].model) && (w.dc < 0 || w.idle);
+    }
+    kept_ = false;
   }
 }
 
@@ -85,14 +97,34 @@ void ac_stamp::call(int i, const ac_records& r, const pass_scratch& s, bool acpa
   const auto& c = calls_[i];
   const slices& a = c.args;
   ebac1_class* jac = &r.ebac1[c.t];
-  if (c.model != nullptr)
+  if (c.model != nullptr) {
     c.model(i, a.get<arg::iprm>(), a.get<arg::sprm>(), flags->omega, a.get<arg::rprm>(),
             a.get<arg::nd>(), a.get<arg::in>(), a.get<arg::ib>(), a.get<arg::aux>(),
             a.get<arg::vr>(), a.get<arg::f>(), jac, w.ebe_jac, flags, r.dp, r.math_cnst);
-  else
+    if (w.admittance && flags->jacobian == T) kept_y_[static_cast<size_t>(i)] = jac->dfdv[0][0];
+  } else {
     get_ebe_ac(c.t, i, a.get<arg::iprm>(), a.get<arg::sprm>(), flags->omega, a.get<arg::rprm>(),
                a.get<arg::nd>(), a.get<arg::in>(), a.get<arg::ib>(), a.get<arg::aux>(),
                a.get<arg::vr>(), a.get<arg::f>(), jac, w.ebe_jac, flags, r.dp, r.math_cnst);
+  }
+}
+
+void ac_stamp::call_again(int i, const ac_records& r, const pass_scratch& s, bool idle) const {
+  const twin_entry& w = twins_[static_cast<size_t>(i)];
+  if (!(idle && w.admittance && kept_ && kept_omega_ == r.flags->omega && r.flags->jacobian == F)) {
+    call(i, r, s, false, idle);
+    return;
+  }
+  // What the model's call with function alone would write, in its own form.
+  const slices& a = calls_[i].args;
+  model_forms::ac_admittance(kept_y_[static_cast<size_t>(i)], a.get<arg::nd>(), a.get<arg::f>(),
+                             nullptr, r.flags);
+}
+
+void ac_stamp::currents(int i, ebau_class* ebau) const {
+  cplx* cur = ebau->cur_nd.data();
+  const cplx* f = ebau->f.data();
+  for (const cur_op* o = cur_.begin(i); o != cur_.end(i); ++o) cur[o->nd] = f[o->f];
 }
 
 void ac_stamp::clear_entries(mat_class* mat) const {

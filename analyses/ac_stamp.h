@@ -40,6 +40,21 @@ class ac_stamp {
   // nothing is not called.
   void call(int i, const ac_records& r, const pass_scratch& s, bool acparms, bool idle) const;
 
+  // The currents pass of a point: instance i's call with function alone on
+  // the point's solution. An admittance (ebe_ac_admittance) whose twin the
+  // pass leaves out (idle as for call) takes its values from the admittance
+  // the point's first pass kept (keep_point); the others are called.
+  void call_again(int i, const ac_records& r, const pass_scratch& s, bool idle) const;
+  // The first pass of the point at omega has run: its admittances serve
+  // call_again until drop_point.
+  void keep_point(double omega) {
+    kept_ = true;
+    kept_omega_ = omega;
+  }
+  void drop_point() { kept_ = false; }
+  // Instance i's terminal currents: the values of its KCL functions.
+  void currents(int i, ebau_class* ebau) const;
+
   // The m_c entries and KCL rows the pass adds into, set to zero.
   void clear_entries(mat_class* mat) const;
   // Instance i's function values into rhs_m_c (KCL rows add, other rows
@@ -69,6 +84,10 @@ class ac_stamp {
     int dc;                // DC twin; -1 for none
     ebes1_class* ebe_jac;  // the twin's DC derivative record
     bool idle;             // its model does nothing without analysis flags
+    bool admittance;       // an admittance without a twin to call: its currents from the kept y
+  };
+  struct cur_op {
+    int nd, f;  // cur_nd[nd] = f[f]
   };
   struct rhs_op {
     int row, f;
@@ -93,6 +112,12 @@ class ac_stamp {
   ebe_stamp twin_;
   call_table<slices, ebe_ac_model, flags_class> calls_;
   std::vector<twin_entry> twins_;
+  // Per instance the admittance its last call with jacobian wrote, where
+  // it is one; good for call_again while kept_ and at kept_omega_.
+  mutable std::vector<cplx> kept_y_;
+  bool kept_ = false;
+  double kept_omega_ = 0.0;
+  instance_ops<cur_op> cur_;
   const flags_class* twins_of_ = nullptr;  // the flags the twins' models were taken from
   stamp_clears<cplx> clears_;
   instance_ops<rhs_op> rhs_;

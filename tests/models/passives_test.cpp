@@ -3,6 +3,9 @@
 // differences in every analysis.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "model_forms.h"
 #include "model_test_util.h"
 
 namespace passives_test_file {
@@ -432,6 +435,47 @@ TEST_F(Passives, IdleTwinsWriteNothingWithoutAnAnalysisFlag) {
     EXPECT_FALSE(ebe_model_idle(model_of(other))) << other;
   }
   EXPECT_FALSE(ebe_model_idle(nullptr));
+}
+
+// The AC pass takes the terminal currents of an admittance from the y its
+// first call of the point wrote: ac_admittance with that y writes the very
+// bits of the model's call with function alone, and that call writes
+// nothing else.
+TEST_F(Passives, AdmittanceCurrentsFromTheKeptAdmittance) {
+  const char* const admittances[] = {"r",         "r_area",  "g", "x",        "c",
+                                     "c_crystal", "c_delay", "l", "l_crystal"};
+  auto both = clear_flags();
+  both->ac = T;
+  both->function = T;
+  both->jacobian = T;
+  auto values = clear_flags();
+  values->ac = T;
+  values->function = T;
+  const double w = 2 * 3.14159265358979 * 1234.5;
+  for (const char* name : admittances) {
+    ebe_ac_model* m = ac_model_of(name);
+    ASSERT_NE(m, nullptr) << name;
+    EXPECT_TRUE(ebe_ac_admittance(m)) << name;
+    ac_instance in = libs.ac(name);
+    in.call(m, w, both.get());
+    const cplx y = in.jac.dfdv[0][0];
+    in.jac.dfdv[0][0] = cplx(9, 9);  // what the second call must not write
+    const std::vector<double> rparm = in.rparm;
+    in.v = {cplx(0.3, -1.7), cplx(-2.1, 0.4), cplx(5, 5)};
+    in.f.assign(in.f.size(), cplx(7, 7));
+    std::vector<cplx> kept = in.f;
+    in.call(m, w, values.get());
+    model_forms::ac_admittance(y, in.v.data(), kept.data(), nullptr, values.get());
+    ASSERT_EQ(in.f.size(), kept.size());
+    EXPECT_EQ(std::memcmp(in.f.data(), kept.data(), kept.size() * sizeof(cplx)), 0) << name;
+    EXPECT_NE(in.f[0], cplx(7, 7)) << name;
+    EXPECT_EQ(in.jac.dfdv[0][0], cplx(9, 9)) << name;
+    EXPECT_EQ(in.rparm, rparm) << name;
+  }
+  for (const char* other : {"r_jfet", "r_pot", "vsrcac", "diode_spice_1"}) {
+    ASSERT_NE(ac_model_of(other), nullptr) << other;
+    EXPECT_FALSE(ebe_ac_admittance(ac_model_of(other))) << other;
+  }
 }
 
 }  // namespace
