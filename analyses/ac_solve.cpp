@@ -96,6 +96,15 @@ void ebce_mat_2_ac(const ac_records& r) {
   flags->function = flags->jacobian = F;
 }
 
+// The terminal currents of AC instance i: the values of its node
+// functions, in the slots its stamp lists.
+void ebce_mat_3b_ac(int i, const ac_stamp& stamp, ebau_class* ebau) {
+  cplx* cur = ebau->cur_nd.data();
+  const cplx* f = ebau->f.data();
+  for (const ac_stamp::cur_op* o = stamp.currents(i); o != stamp.currents_end(i); ++o)
+    cur[o->nd] = f[o->f];
+}
+
 // What tells the control AC block pass from the x one: the template of
 // each instance, the maps of its Jacobian entries and rows into m_c, the
 // two dependency kinds it knows and the name its halt carries.
@@ -432,9 +441,10 @@ void find_ebe_cur_ac(const ac_records& r) {
   ebe_init_func_jac_ac(stamp, r.mat);
   const pass_scratch s = ebe_scratch(r.ebes);
   const bool idle = ebe_flags_idle(flags);
+  const bool kept = stamp.kept_for(*flags);
   for (int i = 0; i < r.ebau->n; i++) {
-    stamp.call_again(i, r, s, idle);
-    stamp.currents(i, r.ebau);
+    stamp.call_again(i, r, s, idle, kept);
+    ebce_mat_3b_ac(i, stamp, r.ebau);
   }
   stamp.drop_point();
   flags->function = F;

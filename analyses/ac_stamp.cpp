@@ -109,22 +109,16 @@ void ac_stamp::call(int i, const ac_records& r, const pass_scratch& s, bool acpa
   }
 }
 
-void ac_stamp::call_again(int i, const ac_records& r, const pass_scratch& s, bool idle) const {
-  const twin_entry& w = twins_[static_cast<size_t>(i)];
-  if (!(idle && w.admittance && kept_ && kept_omega_ == r.flags->omega && r.flags->jacobian == F)) {
+void ac_stamp::call_again(int i, const ac_records& r, const pass_scratch& s, bool idle,
+                          bool kept) const {
+  if (kept && idle && twins_[static_cast<size_t>(i)].admittance) {
+    // What the model's call with function alone would write, in its own form.
+    const slices& a = calls_[i].args;
+    model_forms::ac_admittance(kept_y_[static_cast<size_t>(i)], a.get<arg::nd>(), a.get<arg::f>(),
+                               nullptr, r.flags);
+  } else {
     call(i, r, s, false, idle);
-    return;
   }
-  // What the model's call with function alone would write, in its own form.
-  const slices& a = calls_[i].args;
-  model_forms::ac_admittance(kept_y_[static_cast<size_t>(i)], a.get<arg::nd>(), a.get<arg::f>(),
-                             nullptr, r.flags);
-}
-
-void ac_stamp::currents(int i, ebau_class* ebau) const {
-  cplx* cur = ebau->cur_nd.data();
-  const cplx* f = ebau->f.data();
-  for (const cur_op* o = cur_.begin(i); o != cur_.end(i); ++o) cur[o->nd] = f[o->f];
 }
 
 void ac_stamp::clear_entries(mat_class* mat) const {

@@ -41,19 +41,29 @@ class ac_stamp {
   void call(int i, const ac_records& r, const pass_scratch& s, bool acparms, bool idle) const;
 
   // The currents pass of a point: instance i's call with function alone on
-  // the point's solution. An admittance (ebe_ac_admittance) whose twin the
-  // pass leaves out (idle as for call) takes its values from the admittance
-  // the point's first pass kept (keep_point); the others are called.
-  void call_again(int i, const ac_records& r, const pass_scratch& s, bool idle) const;
+  // the point's solution. With kept (kept_for) an admittance (ebe_ac_admittance)
+  // whose twin the pass leaves out (idle as for call) takes its values
+  // from the admittance the point's first pass kept; the others are called.
+  void call_again(int i, const ac_records& r, const pass_scratch& s, bool idle, bool kept) const;
   // The first pass of the point at omega has run: its admittances serve
-  // call_again until drop_point.
+  // the currents pass at the same omega, until drop_point.
   void keep_point(double omega) {
     kept_ = true;
     kept_omega_ = omega;
   }
   void drop_point() { kept_ = false; }
-  // Instance i's terminal currents: the values of its KCL functions.
-  void currents(int i, ebau_class* ebau) const;
+  // Whether the kept admittances serve a currents pass with these flags.
+  bool kept_for(const flags_class& f) const {
+    return kept_ && kept_omega_ == f.omega && f.function == T && f.jacobian == F;
+  }
+
+  // Instance i's terminal currents, cur_nd[nd] = f[f] for its KCL
+  // functions: [currents(i), currents_end(i)).
+  struct cur_op {
+    int nd, f;
+  };
+  const cur_op* currents(int i) const { return cur_.begin(i); }
+  const cur_op* currents_end(int i) const { return cur_.end(i); }
 
   // The m_c entries and KCL rows the pass adds into, set to zero.
   void clear_entries(mat_class* mat) const;
@@ -85,9 +95,6 @@ class ac_stamp {
     ebes1_class* ebe_jac;  // the twin's DC derivative record
     bool idle;             // its model does nothing without analysis flags
     bool admittance;       // an admittance without a twin to call: its currents from the kept y
-  };
-  struct cur_op {
-    int nd, f;  // cur_nd[nd] = f[f]
   };
   struct rhs_op {
     int row, f;
