@@ -2,9 +2,12 @@
 // model, its argument slices, the DC twin whose model runs before it, and
 // the m_c entries and rows its complex derivatives and function values go
 // to, in the order the pass scatters them. A frequency point then costs per
-// instance the two model calls and one walk of its own stores. The models
-// are called directly where the dispatchers' lookups name them, and
-// through the dispatchers where a run folder's own program serves them.
+// instance the two model calls and one walk of its own stores; a twin
+// whose model writes nothing there is not called, and the currents pass
+// takes an admittance's values from the admittance the point's first pass
+// kept. The models are called directly where the dispatchers' lookups name
+// them, and through the dispatchers where a run folder's own program
+// serves them.
 #ifndef AC_STAMP_H
 #define AC_STAMP_H
 
