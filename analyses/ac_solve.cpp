@@ -82,26 +82,27 @@ void ebe_init_func_jac_ac(const ac_stamp& stamp, mat_class* mat) {
 void ebce_mat_2_ac(const ac_records& r) {
   flags_class* flags = r.flags;
   std::unique_ptr<ac_stamp> own;
-  const ac_stamp& stamp = stamp_of(r, own);
+  ac_stamp& stamp = stamp_of(r, own);
   flags->function = T;
   flags->jacobian = T;
   ebe_init_func_jac_ac(stamp, r.mat);
   const pass_scratch s = ebe_scratch(r.ebes);
+  const bool idle = ebe_flags_idle(flags);
   for (int i = 0; i < r.ebau->n; i++) {
-    stamp.call(i, r, s, true);
+    stamp.call(i, r, s, true, idle);
     stamp.scatter(i, r.ebau, r.mat);
   }
+  stamp.keep_point(flags->omega);
   flags->function = flags->jacobian = F;
 }
 
-// The terminal currents of AC instance i (template t): the values of its
-// node functions.
-void ebce_mat_3b_ac(int t, int i, ebac_class* ebac, ebau_class* ebau) {
-  const size_t ii = static_cast<size_t>(i);
-  for (int j = 0; j < ebac->n_func[t]; j++)
-    if (ebac->is_kcl[ebac->func_base[t] + j])
-      ebau->cur_nd[static_cast<size_t>(ebau->ip_nd1d[ii] + j)] =
-          ebau->f[static_cast<size_t>(ebau->ip_f[ii] + j)];
+// The terminal currents of AC instance i: the values of its node
+// functions, in the slots its stamp lists.
+void ebce_mat_3b_ac(int i, const ac_stamp& stamp, ebau_class* ebau) {
+  cplx* cur = ebau->cur_nd.data();
+  const cplx* f = ebau->f.data();
+  for (const ac_stamp::cur_op* o = stamp.currents(i); o != stamp.currents_end(i); ++o)
+    cur[o->nd] = f[o->f];
 }
 
 // What tells the control AC block pass from the x one: the template of
@@ -435,14 +436,17 @@ void dcmp_solvec_ac_x(const ac_records& r) {
 void find_ebe_cur_ac(const ac_records& r) {
   flags_class* flags = r.flags;
   std::unique_ptr<ac_stamp> own;
-  const ac_stamp& stamp = stamp_of(r, own);
+  ac_stamp& stamp = stamp_of(r, own);
   flags->function = T;
   ebe_init_func_jac_ac(stamp, r.mat);
   const pass_scratch s = ebe_scratch(r.ebes);
+  const bool idle = ebe_flags_idle(flags);
+  const bool kept = stamp.kept_for(*flags);
   for (int i = 0; i < r.ebau->n; i++) {
-    stamp.call(i, r, s, false);
-    ebce_mat_3b_ac(r.ebau->i_ebac[static_cast<size_t>(i)], i, r.ebac, r.ebau);
+    stamp.call_again(i, r, s, idle, kept);
+    ebce_mat_3b_ac(i, stamp, r.ebau);
   }
+  stamp.drop_point();
   flags->function = F;
 }
 

@@ -8,6 +8,7 @@
 #include "element_pass.h"
 #include "enum1.h"
 #include "mat_class.h"
+#include "model_forms.h"
 
 bool ac_stamp::key::operator==(const key& o) const {
   for (int k = 0; k < 8; k++)
@@ -29,6 +30,7 @@ ac_stamp::ac_stamp(const ac_records& r) : key_(key_of(r)), twin_(ebe_pass::dc, r
     twin_.end_instance();
   }
   calls_.reserve(static_cast<size_t>(r.ebau->n));
+  twins_.reserve(static_cast<size_t>(r.ebau->n));
 }
 
 bool ac_stamp::fits(const ac_records& r) const {
@@ -38,22 +40,25 @@ bool ac_stamp::fits(const ac_records& r) const {
 void ac_stamp::begin_instance(int i, const ac_records& r) {
   const ebau_class& u = *r.ebau;
   const size_t ii = static_cast<size_t>(i);
-  call_entry c;
-  c.t = u.i_ebac[ii];
-  c.dc = u.index_ebeu[ii];
-  c.iprm = u.ip_iprm1d[ii];
-  c.sprm = u.ip_sprm1d[ii];
-  c.rprm = u.ip_rprm1d[ii];
-  c.nd = u.ip_nd1d[ii];
-  c.in = u.ip_in1d[ii];
-  c.ib = u.ip_ib1d[ii];
-  c.aux = u.ip_aux1d[ii];
-  c.vr = u.ip_vr1d[ii];
-  c.f = u.ip_f[ii];
-  c.ebe_jac = &r.ebes1[c.dc >= 0 ? r.ebeu->i_ebes[static_cast<size_t>(c.dc)] : 0];
-  c.args = {};
-  c.model = nullptr;
-  calls_.push_back(c);
+  slices::offsets off;
+  off[arg::iprm] = u.ip_iprm1d[ii];
+  off[arg::sprm] = u.ip_sprm1d[ii];
+  off[arg::rprm] = u.ip_rprm1d[ii];
+  off[arg::nd] = u.ip_nd1d[ii];
+  off[arg::in] = u.ip_in1d[ii];
+  off[arg::ib] = u.ip_ib1d[ii];
+  off[arg::aux] = u.ip_aux1d[ii];
+  off[arg::vr] = u.ip_vr1d[ii];
+  off[arg::f] = u.ip_f[ii];
+  calls_.add(u.i_ebac[ii], off);
+  const int dc = u.index_ebeu[ii];
+  twins_.push_back(
+      {dc, &r.ebes1[dc >= 0 ? r.ebeu->i_ebes[static_cast<size_t>(dc)] : 0], false, false});
+  const ebac_class& l = *r.ebac;
+  const int t = u.i_ebac[ii];
+  for (int j = 0; j < l.n_func[t]; j++)
+    if (l.is_kcl[l.func_base[t] + j]) cur_.add({u.ip_nd1d[ii] + j, u.ip_f[ii] + j});
+  cur_.end_instance();
 }
 
 void ac_stamp::end_instance() {
@@ -61,46 +66,59 @@ void ac_stamp::end_instance() {
   val_.end_instance();
 }
 
-bool ac_stamp::slices::operator==(const slices& o) const {
-  return iprm == o.iprm && sprm == o.sprm && rprm == o.rprm && nd == o.nd && in == o.in &&
-         ib == o.ib && aux == o.aux && vr == o.vr && f == o.f;
-}
-
 void ac_stamp::bind(const ac_records& r) {
   twin_.bind(r.ebeu, r.flags);
-  if (models_of_ != r.flags) {
-    models_of_ = r.flags;
-    for (call_entry& c : calls_) c.model = get_ebe_ac_model(c.t, r.flags);
-  }
   ebau_class& u = *r.ebau;
-  const slices a = {slice_start(u.iprm1d),   u.sprm1d.size() ? u.sprm1d.data() : nullptr,
-                    slice_start(u.rprm1d),   slice_start(u.val_nd1d),
-                    slice_start(u.val_in1d), slice_start(u.val_ib1d),
-                    slice_start(u.aux1d),    slice_start(u.val_vr1d),
-                    slice_start(u.f)};
-  if (is_bound_ && bound_ == a) return;
-  is_bound_ = true;
-  bound_ = a;
-  for (call_entry& c : calls_)
-    c.args = {slice_at(a.iprm, c.iprm), slice_at(a.sprm, c.sprm), slice_at(a.rprm, c.rprm),
-              slice_at(a.nd, c.nd),     slice_at(a.in, c.in),     slice_at(a.ib, c.ib),
-              slice_at(a.aux, c.aux),   slice_at(a.vr, c.vr),     slice_at(a.f, c.f)};
+  const slices starts(slice_start(u.iprm1d), u.sprm1d.size() ? u.sprm1d.data() : nullptr,
+                      slice_start(u.rprm1d), slice_start(u.val_nd1d), slice_start(u.val_in1d),
+                      slice_start(u.val_ib1d), slice_start(u.aux1d), slice_start(u.val_vr1d),
+                      slice_start(u.f));
+  calls_.bind(starts, r.flags, get_ebe_ac_model);
+  if (twins_of_ != r.flags) {
+    twins_of_ = r.flags;
+    kept_y_.assign(twins_.size(), cplx());
+    for (size_t i = 0; i < twins_.size(); i++) {
+      twin_entry& w = twins_[i];
+      w.idle = w.dc >= 0 &&
+               ebe_model_idle(get_ebe_model(r.ebeu->i_ebes[static_cast<size_t>(w.dc)], r.flags));
+      w.admittance = ebe_ac_admittance(calls_[static_cast<int>(i)].model) && (w.dc < 0 || w.idle);
+    }
+    kept_ = false;
+  }
 }
 
-void ac_stamp::call(int i, const ac_records& r, const pass_scratch& s, bool acparms) const {
-  const call_entry& c = calls_[static_cast<size_t>(i)];
+void ac_stamp::call(int i, const ac_records& r, const pass_scratch& s, bool acparms,
+                    bool idle) const {
+  const twin_entry& w = twins_[static_cast<size_t>(i)];
   flags_class* flags = r.flags;
   if (acparms) flags->acparms = T;
-  if (c.dc >= 0) twin_.call(c.dc, s, r.ebes1, flags, r.dp, r.math_cnst);
+  if (w.dc >= 0 && !(idle && w.idle)) twin_.call(w.dc, s, r.ebes1, flags, r.dp, r.math_cnst);
   if (acparms) flags->acparms = F;
+  const auto& c = calls_[i];
   const slices& a = c.args;
   ebac1_class* jac = &r.ebac1[c.t];
-  if (c.model != nullptr)
-    c.model(i, a.iprm, a.sprm, flags->omega, a.rprm, a.nd, a.in, a.ib, a.aux, a.vr, a.f, jac,
-            c.ebe_jac, flags, r.dp, r.math_cnst);
-  else
-    get_ebe_ac(c.t, i, a.iprm, a.sprm, flags->omega, a.rprm, a.nd, a.in, a.ib, a.aux, a.vr, a.f,
-               jac, c.ebe_jac, flags, r.dp, r.math_cnst);
+  if (c.model != nullptr) {
+    c.model(i, a.get<arg::iprm>(), a.get<arg::sprm>(), flags->omega, a.get<arg::rprm>(),
+            a.get<arg::nd>(), a.get<arg::in>(), a.get<arg::ib>(), a.get<arg::aux>(),
+            a.get<arg::vr>(), a.get<arg::f>(), jac, w.ebe_jac, flags, r.dp, r.math_cnst);
+    if (w.admittance && flags->jacobian == T) kept_y_[static_cast<size_t>(i)] = jac->dfdv[0][0];
+  } else {
+    get_ebe_ac(c.t, i, a.get<arg::iprm>(), a.get<arg::sprm>(), flags->omega, a.get<arg::rprm>(),
+               a.get<arg::nd>(), a.get<arg::in>(), a.get<arg::ib>(), a.get<arg::aux>(),
+               a.get<arg::vr>(), a.get<arg::f>(), jac, w.ebe_jac, flags, r.dp, r.math_cnst);
+  }
+}
+
+void ac_stamp::call_again(int i, const ac_records& r, const pass_scratch& s, bool idle,
+                          bool kept) const {
+  if (kept && idle && twins_[static_cast<size_t>(i)].admittance) {
+    // What the model's call with function alone would write, in its own form.
+    const slices& a = calls_[i].args;
+    model_forms::ac_admittance(kept_y_[static_cast<size_t>(i)], a.get<arg::nd>(), a.get<arg::f>(),
+                               nullptr, r.flags);
+  } else {
+    call(i, r, s, false, idle);
+  }
 }
 
 void ac_stamp::clear_entries(mat_class* mat) const {

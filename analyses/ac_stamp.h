@@ -2,9 +2,12 @@
 // model, its argument slices, the DC twin whose model runs before it, and
 // the m_c entries and rows its complex derivatives and function values go
 // to, in the order the pass scatters them. A frequency point then costs per
-// instance the two model calls and one walk of its own stores. The models
-// are called directly where the dispatchers' lookups name them, and
-// through the dispatchers where a run folder's own program serves them.
+// instance the two model calls and one walk of its own stores; a twin
+// whose model writes nothing there is not called, and the currents pass
+// takes an admittance's values from the admittance the point's first pass
+// kept. The models are called directly where the dispatchers' lookups name
+// them, and through the dispatchers where a run folder's own program
+// serves them.
 #ifndef AC_STAMP_H
 #define AC_STAMP_H
 
@@ -35,8 +38,35 @@ class ac_stamp {
   // models from the dispatch maps of the flags; once per pass.
   void bind(const ac_records& r);
   // The DC model of AC instance i's DC twin at the operating point (with
-  // acparms set around it when asked), then its AC model at omega.
-  void call(int i, const ac_records& r, const pass_scratch& s, bool acparms) const;
+  // acparms set around it when asked), then its AC model at omega. With
+  // idle (ebe_flags_idle of the pass's flags) a twin whose model then does
+  // nothing is not called.
+  void call(int i, const ac_records& r, const pass_scratch& s, bool acparms, bool idle) const;
+
+  // The currents pass of a point: instance i's call with function alone on
+  // the point's solution. With kept (kept_for) an admittance (ebe_ac_admittance)
+  // whose twin the pass leaves out (idle as for call) takes its values
+  // from the admittance the point's first pass kept; the others are called.
+  void call_again(int i, const ac_records& r, const pass_scratch& s, bool idle, bool kept) const;
+  // The first pass of the point at omega has run: its admittances serve
+  // the currents pass at the same omega, until drop_point.
+  void keep_point(double omega) {
+    kept_ = true;
+    kept_omega_ = omega;
+  }
+  void drop_point() { kept_ = false; }
+  // Whether the kept admittances serve a currents pass with these flags.
+  bool kept_for(const flags_class& f) const {
+    return kept_ && kept_omega_ == f.omega && f.function == T && f.jacobian == F;
+  }
+
+  // Instance i's terminal currents, cur_nd[nd] = f[f] for its KCL
+  // functions: [currents(i), currents_end(i)).
+  struct cur_op {
+    int nd, f;
+  };
+  const cur_op* currents(int i) const { return cur_.begin(i); }
+  const cur_op* currents_end(int i) const { return cur_.end(i); }
 
   // The m_c entries and KCL rows the pass adds into, set to zero.
   void clear_entries(mat_class* mat) const;
@@ -57,20 +87,17 @@ class ac_stamp {
   void add_val(int entry, const cplx* src) { val_.add({entry, src}); }
 
  private:
-  struct slices {
-    int* iprm;
-    char** sprm;
-    double* rprm;
-    cplx *nd, *in, *ib, *aux, *vr, *f;
-    bool operator==(const slices& o) const;
+  // The slices of a call, in the order of the model's arguments.
+  struct arg {
+    enum : size_t { iprm, sprm, rprm, nd, in, ib, aux, vr, f };
   };
-  struct call_entry {
-    int t;                                         // AC template
-    int dc;                                        // DC twin; -1 for none
-    int iprm, sprm, rprm, nd, in, ib, aux, vr, f;  // array offsets
-    ebes1_class* ebe_jac;                          // the twin's DC derivative record
-    slices args;                                   // the slices, as bind last set them
-    ebe_ac_model* model;  // the model get_ebe_ac would call; nullptr: call it
+  using slices = slice_set<int, char*, double, cplx, cplx, cplx, cplx, cplx, cplx>;
+  // What an AC call adds to its model call: the DC twin run before it.
+  struct twin_entry {
+    int dc;                // DC twin; -1 for none
+    ebes1_class* ebe_jac;  // the twin's DC derivative record
+    bool idle;             // its model does nothing without analysis flags
+    bool admittance;       // an admittance without a twin to call: its currents from the kept y
   };
   struct rhs_op {
     int row, f;
@@ -93,10 +120,15 @@ class ac_stamp {
   key key_;
   // The DC twins' model calls: an entry for every DC instance, no stores.
   ebe_stamp twin_;
-  std::vector<call_entry> calls_;
-  slices bound_{};
-  bool is_bound_ = false;
-  const flags_class* models_of_ = nullptr;
+  call_table<slices, ebe_ac_model, flags_class> calls_;
+  std::vector<twin_entry> twins_;
+  // Per instance the admittance its last call with jacobian wrote, where
+  // it is one; good for call_again while kept_ and at kept_omega_.
+  mutable std::vector<cplx> kept_y_;
+  bool kept_ = false;
+  double kept_omega_ = 0.0;
+  instance_ops<cur_op> cur_;
+  const flags_class* twins_of_ = nullptr;  // the flags the twins' models were taken from
   stamp_clears<cplx> clears_;
   instance_ops<rhs_op> rhs_;
   instance_ops<val_op> val_;

@@ -54,25 +54,22 @@ ebe_stamp::ebe_stamp(ebe_pass pass, ebeu_class* e) : pass_(pass) {
 }
 
 void ebe_stamp::begin_instance(int i, const ebeu_class* e) {
-  call_entry c;
-  c.t = e->i_ebes[i];
-  c.iprm = e->ip_iprm1d[i];
-  c.sprm = e->ip_sprm1d[i];
-  c.rprm = e->ip_rprm1d[i];
-  c.sv = e->ip_sv1d.empty() ? 0 : e->ip_sv1d[i];
-  c.nd = e->ip_nd1d[i];
-  c.in = e->ip_in1d[i];
-  c.ib = e->ip_ib1d[i];
-  c.aux = e->ip_aux1d[i];
-  c.vr = e->ip_vr1d[i];
-  c.xvr = e->ip_xvr1d[i];
-  c.auxs = e->ip_auxs1d.empty() ? 0 : e->ip_auxs1d[i];
-  c.locv = e->ip_locv1d[i];
-  c.dgtl = e->ip_dgtl1d[i];
-  c.f = e->ip_f[i];
-  c.args = {};
-  c.model = nullptr;
-  calls_.push_back(c);
+  slices::offsets off;
+  off[arg::iprm] = e->ip_iprm1d[i];
+  off[arg::sprm] = e->ip_sprm1d[i];
+  off[arg::rprm] = e->ip_rprm1d[i];
+  off[arg::sv] = e->ip_sv1d.empty() ? 0 : e->ip_sv1d[i];
+  off[arg::nd] = e->ip_nd1d[i];
+  off[arg::in] = e->ip_in1d[i];
+  off[arg::ib] = e->ip_ib1d[i];
+  off[arg::aux] = e->ip_aux1d[i];
+  off[arg::vr] = e->ip_vr1d[i];
+  off[arg::xvr] = e->ip_xvr1d[i];
+  off[arg::auxs] = e->ip_auxs1d.empty() ? 0 : e->ip_auxs1d[i];
+  off[arg::locv] = e->ip_locv1d[i];
+  off[arg::dgtl] = e->ip_dgtl1d[i];
+  off[arg::f] = e->ip_f[i];
+  calls_.add(e->i_ebes[i], off);
   zero_.push_back({0, 0});
 }
 
@@ -89,51 +86,34 @@ void ebe_stamp::zero_currents(int first, int count) {
   zero_.back() = {first, count};
 }
 
-bool ebe_stamp::slices::operator==(const slices& o) const {
-  return iprm == o.iprm && sprm == o.sprm && rprm == o.rprm && sv == o.sv && nd == o.nd &&
-         in == o.in && ib == o.ib && aux == o.aux && vr == o.vr && xvr == o.xvr && auxs == o.auxs &&
-         locv == o.locv && dgtl == o.dgtl && f == o.f;
-}
-
 void ebe_stamp::bind(ebeu_class* e, const flags_class* flags) {
-  if (models_of_ != flags) {
-    models_of_ = flags;
-    for (call_entry& c : calls_) c.model = get_ebe_model(c.t, flags);
-  }
-  const slices a = {slice_start(e->iprm1d),     e->sprm1d.size() ? e->sprm1d.data() : nullptr,
-                    slice_start(e->rprm1d),     slice_start(e->sv1d),
-                    slice_start(e->val_nd1d),   slice_start(e->val_in1d),
-                    slice_start(e->val_ib1d),   slice_start(e->aux1d),
-                    slice_start(e->val_vr1d),   slice_start(e->val_xvr1d),
-                    slice_start(e->auxs1d),     slice_start(e->locv1d),
-                    slice_start(e->val_dgtl1d), slice_start(e->f)};
-  if (is_bound_ && bound_ == a) return;
-  is_bound_ = true;
-  bound_ = a;
-  for (call_entry& c : calls_)
-    c.args = {slice_at(a.iprm, c.iprm), slice_at(a.sprm, c.sprm), slice_at(a.rprm, c.rprm),
-              slice_at(a.sv, c.sv),     slice_at(a.nd, c.nd),     slice_at(a.in, c.in),
-              slice_at(a.ib, c.ib),     slice_at(a.aux, c.aux),   slice_at(a.vr, c.vr),
-              slice_at(a.xvr, c.xvr),   slice_at(a.auxs, c.auxs), slice_at(a.locv, c.locv),
-              slice_at(a.dgtl, c.dgtl), slice_at(a.f, c.f)};
+  const slices starts(slice_start(e->iprm1d), e->sprm1d.size() ? e->sprm1d.data() : nullptr,
+                      slice_start(e->rprm1d), slice_start(e->sv1d), slice_start(e->val_nd1d),
+                      slice_start(e->val_in1d), slice_start(e->val_ib1d), slice_start(e->aux1d),
+                      slice_start(e->val_vr1d), slice_start(e->val_xvr1d), slice_start(e->auxs1d),
+                      slice_start(e->locv1d), slice_start(e->val_dgtl1d), slice_start(e->f));
+  calls_.bind(starts, flags, get_ebe_model);
 }
 
 void ebe_stamp::call(int i, const pass_scratch& s, ebes1_class* jac, flags_class* flags,
                      dp_class* dp, math_cnst_class* math_cnst) const {
-  const call_entry& c = calls_[i];
+  const auto& c = calls_[i];
   const slices& a = c.args;
   // The start-up pass hands the models their start-up parameters and
   // start-up auxiliary variables; the others have none.
   const bool startup = pass_ == ebe_pass::startup;
-  double* const stparm = startup ? a.sv : s.stparm;
-  double* const auxs = startup ? a.auxs : s.auxs;
+  double* const stparm = startup ? a.get<arg::sv>() : s.stparm;
+  double* const aux_s = startup ? a.get<arg::auxs>() : s.auxs;
   if (c.model != nullptr)
-    c.model(i, a.iprm, a.sprm, a.rprm, stparm, s.igparm, a.nd, a.in, a.ib, a.aux, a.vr, a.xvr, auxs,
-            a.locv, s.v_new, s.aux_new, s.auxs_new, a.dgtl, a.f, &jac[c.t], flags, dp, math_cnst);
+    c.model(i, a.get<arg::iprm>(), a.get<arg::sprm>(), a.get<arg::rprm>(), stparm, s.igparm,
+            a.get<arg::nd>(), a.get<arg::in>(), a.get<arg::ib>(), a.get<arg::aux>(),
+            a.get<arg::vr>(), a.get<arg::xvr>(), aux_s, a.get<arg::locv>(), s.v_new, s.aux_new,
+            s.auxs_new, a.get<arg::dgtl>(), a.get<arg::f>(), &jac[c.t], flags, dp, math_cnst);
   else
-    get_ebe(c.t, i, a.iprm, a.sprm, a.rprm, stparm, s.igparm, a.nd, a.in, a.ib, a.aux, a.vr, a.xvr,
-            auxs, a.locv, s.v_new, s.aux_new, s.auxs_new, a.dgtl, a.f, &jac[c.t], flags, dp,
-            math_cnst);
+    get_ebe(c.t, i, a.get<arg::iprm>(), a.get<arg::sprm>(), a.get<arg::rprm>(), stparm, s.igparm,
+            a.get<arg::nd>(), a.get<arg::in>(), a.get<arg::ib>(), a.get<arg::aux>(),
+            a.get<arg::vr>(), a.get<arg::xvr>(), aux_s, a.get<arg::locv>(), s.v_new, s.aux_new,
+            s.auxs_new, a.get<arg::dgtl>(), a.get<arg::f>(), &jac[c.t], flags, dp, math_cnst);
 }
 
 void ebe_stamp::clear_rows(mat_class* mat) const {

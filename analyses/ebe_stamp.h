@@ -123,21 +123,12 @@ class ebe_stamp {
   }
 
  private:
-  // Where the argument slices of the instances start.
-  struct slices {
-    int* iprm;
-    char** sprm;
-    double *rprm, *sv, *nd, *in, *ib, *aux, *vr, *xvr, *auxs, *locv;
-    int* dgtl;
-    double* f;
-    bool operator==(const slices& o) const;
+  // The slices of a call, in the order of the model's arguments.
+  struct arg {
+    enum : size_t { iprm, sprm, rprm, sv, nd, in, ib, aux, vr, xvr, auxs, locv, dgtl, f };
   };
-  struct call_entry {
-    int t;
-    int iprm, sprm, rprm, sv, nd, in, ib, aux, vr, xvr, auxs, locv, dgtl, f;  // array offsets
-    slices args;       // the slices themselves, as bind last set them
-    ebe_model* model;  // the model get_ebe would call; nullptr: call get_ebe
-  };
+  using slices = slice_set<int, char*, double, double, double, double, double, double, double,
+                           double, double, double, int, double>;
   struct rhs_op {
     int row, f, locv, nd;
     bool assign;
@@ -171,10 +162,7 @@ class ebe_stamp {
   };
 
   ebe_pass pass_;
-  std::vector<call_entry> calls_;
-  slices bound_{};  // the array starts the slices were set from
-  bool is_bound_ = false;
-  const flags_class* models_of_ = nullptr;  // the flags the models were taken from
+  call_table<slices, ebe_model, flags_class> calls_;
   instance_ops<rhs_op> rhs_;
   instance_ops<val_op> val_;
   instance_ops<cur_op> cur_;

@@ -5,6 +5,10 @@
 #define STAMP_OPS_H
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 // Where an instance array starts, and an instance's slice of it; none for
@@ -17,6 +21,76 @@ template <typename T>
 T* slice_at(T* p, int k) {
   return p == nullptr ? nullptr : p + k;
 }
+
+// One instance's argument slices, one pointer per instance array (or where
+// the arrays start), read as get<k>() with the stamp's names of the k.
+template <typename... P>
+class slice_set {
+ public:
+  static constexpr size_t count = sizeof...(P);
+  // Per array the instance's offset into it.
+  using offsets = std::array<int, count>;
+
+  slice_set() = default;
+  explicit slice_set(P*... p) : at_(p...) {}
+  template <size_t K>
+  auto get() const {
+    return std::get<K>(at_);
+  }
+  bool operator==(const slice_set& o) const { return at_ == o.at_; }
+  // The slices at offsets k from these starts; an array left empty stays
+  // without one.
+  slice_set at(const offsets& k) const { return at(k, std::index_sequence_for<P...>()); }
+
+ private:
+  template <size_t... K>
+  slice_set at(const offsets& k, std::index_sequence<K...>) const {
+    return slice_set(slice_at(std::get<K>(at_), k[K])...);
+  }
+
+  std::tuple<P*...> at_{};
+};
+
+// Per instance its template, the offsets of its slices, the slices
+// themselves and its model, as a stamp calls it. bind takes the models once
+// for each dispatch map and sets the slices once for each place the
+// instance arrays stand, so that a pass pays neither while nothing moved.
+template <typename Slices, typename Model, typename Flags>
+class call_table {
+ public:
+  struct entry {
+    int t;                         // template
+    typename Slices::offsets off;  // of the slices into the instance arrays
+    Slices args;                   // the slices, as bind last set them
+    Model* model;                  // nullptr: the dispatcher is called
+  };
+
+  void reserve(size_t n) { calls_.reserve(n); }
+  void add(int t, const typename Slices::offsets& off) {
+    calls_.push_back({t, off, Slices(), nullptr});
+  }
+  const entry& operator[](int i) const { return calls_[static_cast<size_t>(i)]; }
+
+  // lookup(t, flags) gives template t's model; starts where the arrays
+  // start now.
+  template <typename Lookup>
+  void bind(const Slices& starts, const Flags* flags, Lookup lookup) {
+    if (models_of_ != flags) {
+      models_of_ = flags;
+      for (entry& c : calls_) c.model = lookup(c.t, flags);
+    }
+    if (is_bound_ && bound_ == starts) return;
+    is_bound_ = true;
+    bound_ = starts;
+    for (entry& c : calls_) c.args = starts.at(c.off);
+  }
+
+ private:
+  std::vector<entry> calls_;
+  Slices bound_{};  // the array starts the slices were set from
+  bool is_bound_ = false;
+  const Flags* models_of_ = nullptr;  // the flags the models were taken from
+};
 
 // The operations of instance after instance in one list; instance i owns
 // [begin(i), end(i)).

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "ac_analysis.h"
 #include "ac_loop.h"
@@ -72,6 +74,57 @@ TEST(AcSystem, UnusedNodeSolvesToZero) {
   });
   EXPECT_EQ(r.exit_status, 0) << r.output;
   EXPECT_NE(r.output.find("extra 0 found 1"), std::string::npos) << r.output;
+}
+
+// The currents pass of a point takes the terminal currents of the
+// admittances from the admittance its first pass kept; a pass on records
+// without the section's stamps calls every model again. Both give the same
+// bits, for the admittances and for the others (the diode, the source, the
+// potentiometer), at one frequency after another.
+TEST(AcSystem, KeptAdmittancesGiveTheModelsCurrents) {
+  run_folder rf;
+  const std::string dir = prepared(rf,
+                                   "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+                                   "   eelement type=r name=R1 p=in n=m r=1k\n"
+                                   "   eelement type=c name=C1 p=m n=0 c=100n\n"
+                                   "   eelement type=l name=L1 p=m n=k l=1m\n"
+                                   "   eelement type=crystal name=X1 p=k n=0\n"
+                                   "   eelement type=r_pot name=P1 p=k n=0 w=a r=2k a=0.3\n"
+                                   "   eelement type=diode_spice_1 name=D1 p=a n=0 cjo=10p\n"
+                                   "   eelement type=c name=C2 p=a n=m c=1n\n");
+  const fatal_result r = run_fatal([&] {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    run_records run(startup_kind::run);
+    ac_layout(run);
+    run.mat.svec_flag_ac.resize(static_cast<size_t>(run.mat.n_svec_ac));
+    ac_layout(run);
+    solve_class* s = run.solve.get();
+    s->ac = 1;
+    s->i_vary = s->i_freq = 0;
+    s->n_out = 0;
+    ac_section_structure(run);
+    const ac_records v = ac_view(run);
+    ac_records bare = v;
+    bare.stamps = nullptr;
+    int same = 0, nonzero = 0;
+    for (double f : {10.0, 1.5e4, 3e6}) {
+      run.flags->omega = 2 * M_PI * f;
+      solve_ac(v);
+      s->i_freq++;
+      const std::vector<std::complex<double>> kept = run.ebau.cur_nd;
+      ebce_form_arrays_ac(bare);
+      find_ebe_cur_ac(bare);
+      same += kept.size() == run.ebau.cur_nd.size() &&
+              std::memcmp(kept.data(), run.ebau.cur_nd.data(),
+                          kept.size() * sizeof(std::complex<double>)) == 0;
+      for (const std::complex<double>& c : kept) nonzero += c != std::complex<double>();
+    }
+    std::cout << "same " << same << " nonzero " << (nonzero > 30) << '\n';
+    std::cout.flush();
+    _exit(0);
+  });
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_NE(r.output.find("same 3 nonzero 1"), std::string::npos) << r.output;
 }
 
 // A library entry that computes its real parameters (coolmos_L3: vth from

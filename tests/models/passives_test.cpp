@@ -3,6 +3,9 @@
 // differences in every analysis.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "model_forms.h"
 #include "model_test_util.h"
 
 namespace passives_test_file {
@@ -358,6 +361,120 @@ TEST_F(Passives, AcChecksHaltEveryCall) {
     fatal_result r = run_fatal([&] { in.call(ac_model_of(c.name), 1.0, fl.get()); });
     EXPECT_EQ(r.exit_status, c.status) << c.report;
     EXPECT_EQ(r.output, c.report);
+  }
+}
+
+// Everything a DC model call can write: its slices and its derivative rows.
+std::vector<double> written(ebes_class* lib, instance& in) {
+  std::vector<double> w;
+  for (const std::vector<double>* a :
+       {&in.rparm, &in.v, &in.aux, &in.auxs, &in.locv, &in.f, &in.v_new, &in.aux_new})
+    w.insert(w.end(), a->begin(), a->end());
+  const int t = in.t;
+  struct table {
+    double** rows;
+    int n;
+  };
+  for (const table& k : {table{in.jac.dfdv, lib->n_nd[t]}, table{in.jac.dfdlocv, lib->n_locv[t]},
+                         table{in.jac.dfdaux, lib->n_aux[t]}, table{in.jac.dfdauxs, lib->n_auxs[t]},
+                         table{in.jac.dfdvr, lib->n_vr[t]}})
+    for (int j = 0; j < lib->n_func[t] && k.n > 0; j++)
+      w.insert(w.end(), k.rows[j], k.rows[j] + k.n);
+  return w;
+}
+
+// The models the AC pass leaves out as DC twins write nothing under the AC
+// pass's flags (acparms either way, function and jacobian set), and each
+// of the flags that ebe_flags_idle excludes makes one of them write.
+TEST_F(Passives, IdleTwinsWriteNothingWithoutAnAnalysisFlag) {
+  const char* const idle[] = {"r",  "r_area",    "r_jfet", "r_pot",    "c",
+                              "c1", "c_crystal", "l",      "l_crystal"};
+  auto ac = clear_flags();
+  ac->ac = T;
+  ac->function = T;
+  ac->jacobian = T;
+  ASSERT_TRUE(ebe_flags_idle(ac.get()));
+  for (const char* name : idle) {
+    ASSERT_TRUE(ebe_model_idle(model_of(name))) << name;
+    instance in = derived(name);
+    for (size_t k = 0; k < in.v.size(); k++) in.v[k] = 2.5 - static_cast<double>(k);
+    in.f.assign(in.f.size(), 7.25);
+    in.locv.assign(in.locv.size(), -3.5);
+    in.aux.assign(in.aux.size(), 1.5);
+    const std::vector<double> before = written(libs.ebes.get(), in);
+    for (truefalse acparms : {T, F}) {
+      ac->acparms = acparms;
+      in.call(model_of(name), ac.get());
+      EXPECT_EQ(written(libs.ebes.get(), in), before) << name;
+    }
+  }
+  ac->acparms = F;
+  truefalse flags_class::*const busy[] = {&flags_class::dc,         &flags_class::trns,
+                                          &flags_class::startup,    &flags_class::one_time_parms,
+                                          &flags_class::outvar_prm, &flags_class::init_guess};
+  for (truefalse flags_class::*b : busy) {
+    ac.get()->*b = T;
+    EXPECT_FALSE(ebe_flags_idle(ac.get()));
+    bool wrote = false;
+    for (const char* name : {"c", "l", "r"}) {
+      instance in = derived(name);
+      if (std::string(name) == "r") in.rparm[5] = 0;  // for the one-time pass to write
+      in.v = {2.5, 1.5, 0};
+      in.stparm.assign(in.stparm.size(), 4.0);
+      in.igparm.assign(in.igparm.size(), 0.5);
+      in.f.assign(in.f.size(), 7.25);
+      const std::vector<double> before = written(libs.ebes.get(), in);
+      in.call(model_of(name), ac.get());
+      wrote = wrote || written(libs.ebes.get(), in) != before;
+    }
+    EXPECT_TRUE(wrote);
+    ac.get()->*b = F;
+  }
+  for (const char* other : {"diode_spice_1", "vsrc_1", "r_time"}) {
+    ASSERT_NE(model_of(other), nullptr) << other;
+    EXPECT_FALSE(ebe_model_idle(model_of(other))) << other;
+  }
+  EXPECT_FALSE(ebe_model_idle(nullptr));
+}
+
+// The AC pass takes the terminal currents of an admittance from the y its
+// first call of the point wrote: ac_admittance with that y writes the very
+// bits of the model's call with function alone, and that call writes
+// nothing else.
+TEST_F(Passives, AdmittanceCurrentsFromTheKeptAdmittance) {
+  const char* const admittances[] = {"r",         "r_area",  "g", "x",        "c",
+                                     "c_crystal", "c_delay", "l", "l_crystal"};
+  auto both = clear_flags();
+  both->ac = T;
+  both->function = T;
+  both->jacobian = T;
+  auto values = clear_flags();
+  values->ac = T;
+  values->function = T;
+  const double w = 2 * 3.14159265358979 * 1234.5;
+  for (const char* name : admittances) {
+    ebe_ac_model* m = ac_model_of(name);
+    ASSERT_NE(m, nullptr) << name;
+    EXPECT_TRUE(ebe_ac_admittance(m)) << name;
+    ac_instance in = libs.ac(name);
+    in.call(m, w, both.get());
+    const cplx y = in.jac.dfdv[0][0];
+    in.jac.dfdv[0][0] = cplx(9, 9);  // what the second call must not write
+    const std::vector<double> rparm = in.rparm;
+    in.v = {cplx(0.3, -1.7), cplx(-2.1, 0.4), cplx(5, 5)};
+    in.f.assign(in.f.size(), cplx(7, 7));
+    std::vector<cplx> kept = in.f;
+    in.call(m, w, values.get());
+    model_forms::ac_admittance(y, in.v.data(), kept.data(), nullptr, values.get());
+    ASSERT_EQ(in.f.size(), kept.size());
+    EXPECT_EQ(std::memcmp(in.f.data(), kept.data(), kept.size() * sizeof(cplx)), 0) << name;
+    EXPECT_NE(in.f[0], cplx(7, 7)) << name;
+    EXPECT_EQ(in.jac.dfdv[0][0], cplx(9, 9)) << name;
+    EXPECT_EQ(in.rparm, rparm) << name;
+  }
+  for (const char* other : {"r_jfet", "r_pot", "vsrcac", "diode_spice_1"}) {
+    ASSERT_NE(ac_model_of(other), nullptr) << other;
+    EXPECT_FALSE(ebe_ac_admittance(ac_model_of(other))) << other;
   }
 }
 
