@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "halt.h"
 #include "line_readers.h"
@@ -20,15 +21,16 @@ bool is_separator(char c) {
 // What next_line makes of a physical line.
 enum line_kind { lk_none, lk_continuation, lk_statement };
 
-// The kind of line and, for a statement, its first word [w0, w0 + len).
-line_kind classify(const char* text, const char*& w0, size_t& len) {
-  while (*text == ' ') text++;
+// The kind of the line [text, end) and, for a statement, its first word
+// [w0, w0 + len).
+line_kind classify(const char* text, const char* end, const char*& w0, size_t& len) {
+  while (text < end && *text == ' ') text++;
   const char* p = text;
-  while (is_separator(*p)) p++;
-  if (*p == '\0' || text[0] == '#') return lk_none;
+  while (p < end && is_separator(*p)) p++;
+  if (p == end || text[0] == '#') return lk_none;
   if (text[0] == '+') return lk_continuation;
   w0 = p;
-  while (*p != '\0' && !is_separator(*p)) p++;
+  while (p < end && !is_separator(*p)) p++;
   len = static_cast<size_t>(p - w0);
   return lk_statement;
 }
@@ -37,15 +39,54 @@ bool word_equals(const char* w, size_t len, const char* keyword) {
   return std::strlen(keyword) == len && std::memcmp(w, keyword, len) == 0;
 }
 
-// Whether splitting text would pass next_line's word limits.
-bool words_fit(const char* text) {
+// Whether splitting [text, end) would pass next_line's word limits.
+bool words_fit(const char* text, const char* end) {
   int n = 0;
-  for (const char* p = text; *p != '\0';) {
-    while (is_separator(*p)) p++;
-    if (*p == '\0') break;
+  for (const char* p = text; p < end;) {
+    while (p < end && is_separator(*p)) p++;
+    if (p == end) break;
     const char* start = p;
-    while (*p != '\0' && !is_separator(*p)) p++;
+    while (p < end && !is_separator(*p)) p++;
     if (p - start > LINE_WORD_MAX || ++n > LINE_WORDS_MAX) return false;
+  }
+  return true;
+}
+
+// The text the statement reader sees of a line: up to its first NUL.
+const char* text_end(const char* line, const char* end) {
+  const void* z = std::memchr(line, '\0', static_cast<size_t>(end - line));
+  return z != nullptr ? static_cast<const char*>(z) : end;
+}
+
+// Bytes of a library the quick count holds at once; a larger file is left
+// to the statement reader, whose own limits stop it.
+const size_t SKIM_BYTES_MAX = size_t(1) << 26;
+
+// The blocks of text counted as next_line would count them; false where
+// one of its limits could stop it.
+bool count_plain(const std::string& text, const char* block_word, int& n_blocks) {
+  long n_lines = 0;
+  int quiet = 0;  // lines since the last statement began
+  bool started = false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* line_end = nl != nullptr ? static_cast<const char*>(nl) : end;
+    if (line_end - p > LINE_READ_MAX || ++n_lines >= COUNT_PASS_LINES) return false;
+    const char* te = text_end(p, line_end);
+    const char* w0 = nullptr;
+    size_t len = 0;
+    const line_kind k = classify(p, te, w0, len);
+    if (k == lk_statement) {
+      started = true;
+      quiet = 0;
+      if (word_equals(w0, len, block_word)) n_blocks++;
+    } else if (++quiet >= LINE_READ_BUDGET / 2 || (k == lk_continuation && !started)) {
+      return false;
+    }
+    if (!words_fit(p, te)) return false;
+    p = line_end + 1;
   }
   return true;
 }
@@ -56,53 +97,52 @@ int count_template_blocks(const library_names& names, const char* block_word,
                           input_registry* inputs) {
   memory_file in;
   open_library_file(in, names, inputs);
-  std::string line;
-  int n_blocks = 0;
-  long n_lines = 0;
-  int quiet = 0;  // lines since the last statement began
-  bool started = false;
-  bool plain = true;
+  std::string text;
+  std::vector<char> piece(size_t(1) << 16);
+  bool held = true;
   for (;;) {
-    bool too_long = false;
-    if (!read_line_bounded(in, line, LINE_READ_MAX, too_long)) break;
-    const char* text = line.c_str();
-    const char* w0 = nullptr;
-    size_t len = 0;
-    const line_kind k = classify(text, w0, len);
-    if (k == lk_statement) {
-      started = true;
-      quiet = 0;
-      if (word_equals(w0, len, block_word)) n_blocks++;
-    } else {
-      quiet++;
-    }
-    if (too_long || ++n_lines >= COUNT_PASS_LINES || !words_fit(text) ||
-        (k == lk_continuation && !started) || quiet >= LINE_READ_BUDGET / 2) {
-      plain = false;
+    const std::streamsize k =
+        in.rdbuf()->sgetn(piece.data(), static_cast<std::streamsize>(piece.size()));
+    if (k <= 0) break;
+    text.append(piece.data(), static_cast<size_t>(k));
+    if (text.size() > SKIM_BYTES_MAX) {
+      held = false;
       break;
     }
   }
   in.close();
-  if (plain) return n_blocks;
+  int n_blocks = 0;
+  if (held && count_plain(text, block_word, n_blocks)) return n_blocks;
   // The statement reader reports what it stops at, as it always has.
   return count_library_blocks(names, next_line, block_word, inputs);
 }
 
 void skip_template_block(const library_names& names, const char* end_block, std::istream& in,
                          library_stmt& s) {
+  in.clear();
+  const std::streampos start = in.tellg();
+  std::streambuf* buf = in.rdbuf();
+  std::streamoff at = 0;  // bytes taken from start
   std::string line;
   for (;;) {
-    in.clear();
-    const std::streampos pos = in.tellg();
-    bool too_long = false;
-    if (!read_line_bounded(in, line, LINE_READ_MAX, too_long)) break;
-    if (too_long) halt_line_too_long("next_line", line);
+    const std::streamoff line_at = at;
+    line.clear();
+    bool got = false;
+    for (int c; (c = buf->sbumpc()) != std::char_traits<char>::eof();) {
+      at++;
+      got = true;
+      if (c == '\n') break;
+      line.push_back(static_cast<char>(c));
+      if (line.size() > static_cast<size_t>(LINE_READ_MAX)) halt_line_too_long("next_line", line);
+    }
+    if (!got) break;
     const char* w0 = nullptr;
     size_t len = 0;
-    if (classify(line.c_str(), w0, len) != lk_statement) continue;
+    const char* b = line.data();
+    if (classify(b, text_end(b, b + line.size()), w0, len) != lk_statement) continue;
     if (word_equals(w0, len, end_block)) {
       in.clear();
-      in.seekg(pos);
+      in.seekg(start + line_at);
       next_library_stmt(in, s);
       return;
     }
