@@ -168,15 +168,14 @@ void run_records::section(solve_class* solve) {
 namespace {
 
 // The template libraries are read in full where a dump prints them; else
-// only the templates the run folder's element libraries name.
+// as the run folder allows (template_needs::of_run_folder).
 template_needs run_template_needs(const circuit_file& cf) {
   const int library_dumps[] = {cf.flag_ebes,     cf.flag_gbes, cf.flag_xbes, cf.flag_dbes,
                                cf.flag_ebac,     cf.flag_gbac, cf.flag_xbac, cf.flag_hebes,
                                cf.flag_hebes_ac, cf.flag_input};
   for (int f : library_dumps)
     if (f == 1) return template_needs();
-  return template_needs::named_in({".tvlaux/eels.aux", ".tvlaux/gels.aux", ".tvlaux/dels.aux",
-                                   ".tvlaux/xels.aux", ".tvlaux/gmes.aux"});
+  return template_needs::of_run_folder();
 }
 
 }  // namespace

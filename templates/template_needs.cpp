@@ -2,6 +2,7 @@
 
 #include "line_readers.h"
 #include "memory_file.h"
+#include "template_sums.h"
 
 namespace {
 
@@ -42,4 +43,10 @@ template_needs template_needs::named_in(const std::vector<std::string>& paths) {
   }
   needs.all_ = false;
   return needs;
+}
+
+template_needs template_needs::of_run_folder() {
+  if (!template_sums_match(".tvlaux")) return template_needs();
+  return named_in({".tvlaux/eels.aux", ".tvlaux/gels.aux", ".tvlaux/dels.aux", ".tvlaux/xels.aux",
+                   ".tvlaux/gmes.aux"});
 }

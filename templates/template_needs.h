@@ -6,7 +6,9 @@
 // word of a statement, as their readers look them up), so a template that
 // no word of them names is never looked at: its block is read for its name
 // and header only, and its lists and functions are left empty. Every
-// template keeps its place and number in the library.
+// template keeps its place and number in the library. A block passed over
+// goes unchecked inside: a run does so only for libraries the preparation
+// has read whole, unchanged since (template_sums.h).
 #ifndef TEMPLATE_NEEDS_H
 #define TEMPLATE_NEEDS_H
 
@@ -24,6 +26,11 @@ class template_needs {
   // a statement reader takes, leaves every template in full: the library
   // readers report such a file themselves.
   static template_needs named_in(const std::vector<std::string>& paths);
+
+  // A run's: the templates its element libraries name where the sums of
+  // its template libraries match (template_sums_match), else every
+  // template in full. Paths relative to the run folder.
+  static template_needs of_run_folder();
 
   // Whether the template named name is read in full.
   bool wants(const char* name) const { return all_ || words_.count(name) != 0; }
