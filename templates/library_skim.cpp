@@ -85,7 +85,8 @@ bool count_plain(const std::string& text, const char* block_word, int& n_blocks)
     } else if (++quiet >= LINE_READ_BUDGET / 2 || (k == lk_continuation && !started)) {
       return false;
     }
-    if (!words_fit(p, te)) return false;
+    // A line no longer than a word holds neither too long a word nor too many.
+    if (te - p > LINE_WORD_MAX && !words_fit(p, te)) return false;
     p = line_end + 1;
   }
   return true;
@@ -121,21 +122,14 @@ void skip_template_block(const library_names& names, const char* end_block, std:
                          library_stmt& s) {
   in.clear();
   const std::streampos start = in.tellg();
-  std::streambuf* buf = in.rdbuf();
   std::streamoff at = 0;  // bytes taken from start
   std::string line;
   for (;;) {
     const std::streamoff line_at = at;
-    line.clear();
-    bool got = false;
-    for (int c; (c = buf->sbumpc()) != std::char_traits<char>::eof();) {
-      at++;
-      got = true;
-      if (c == '\n') break;
-      line.push_back(static_cast<char>(c));
-      if (line.size() > static_cast<size_t>(LINE_READ_MAX)) halt_line_too_long("next_line", line);
-    }
-    if (!got) break;
+    bool too_long = false;
+    if (!read_line_bounded(in, line, LINE_READ_MAX, too_long)) break;
+    if (too_long) halt_line_too_long("next_line", line);
+    at += static_cast<std::streamoff>(line.size()) + 1;  // and its newline
     const char* w0 = nullptr;
     size_t len = 0;
     const char* b = line.data();
