@@ -1,5 +1,7 @@
 #include "template_needs.h"
 
+#include <utility>
+
 #include "line_readers.h"
 #include "memory_file.h"
 #include "template_sums.h"
