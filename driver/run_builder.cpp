@@ -9,6 +9,7 @@
 #include "mat_class.h"
 #include "pivot_names.h"
 #include "solve_class.h"
+#include "template_needs.h"
 #include "xbau_class.h"
 #include "xbeu_class.h"
 
@@ -164,12 +165,28 @@ void run_records::section(solve_class* solve) {
   system_mat_section(&mat, records(), solve);
 }
 
+namespace {
+
+// The template libraries are read in full where a dump prints them; else
+// as the run folder allows (template_needs::of_run_folder).
+template_needs run_template_needs(const circuit_file& cf) {
+  const int library_dumps[] = {cf.flag_ebes,     cf.flag_gbes, cf.flag_xbes, cf.flag_dbes,
+                               cf.flag_ebac,     cf.flag_gbac, cf.flag_xbac, cf.flag_hebes,
+                               cf.flag_hebes_ac, cf.flag_input};
+  for (int f : library_dumps)
+    if (f == 1) return template_needs();
+  return template_needs::of_run_folder();
+}
+
+}  // namespace
+
 void run_records::read_libraries() {
   const truefalse no_code = F;
-  ebes.reset(new ebes_class(no_code, &constants, &inputs));
-  gbes.reset(new gbes_class(no_code, &constants, &inputs));
-  ebac.reset(new ebac_class(no_code, &constants, &inputs));
-  gbac.reset(new gbac_class(no_code, &constants, &inputs));
+  const template_needs needs = run_template_needs(*cf);
+  ebes.reset(new ebes_class(no_code, &constants, &inputs, &needs));
+  gbes.reset(new gbes_class(no_code, &constants, &inputs, &needs));
+  ebac.reset(new ebac_class(no_code, &constants, &inputs, &needs));
+  gbac.reset(new gbac_class(no_code, &constants, &inputs, &needs));
   dbes.reset(new dbes_class(no_code, &constants, &inputs));
   xbes.reset(new xbes_class(no_code, &constants, &inputs));
   xbac.reset(new xbac_class(no_code, &constants, &inputs));

@@ -15,6 +15,7 @@
 #include "model_builder.h"
 #include "run_folder_check.h"
 #include "staging_folder.h"
+#include "template_sums.h"
 
 namespace fs = std::filesystem;
 
@@ -219,9 +220,11 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
     written.push_back(std::string(".tvlaux/") + list);
   }
   std::set<std::string> own[n_template_kinds];
+  std::vector<std::string> template_files;
   for (int k = 0; k < n_template_kinds; k++) {
     write_template_library(master, sel, k, aux, own[k]);
     written.push_back(std::string(".tvlaux/") + template_libraries[k].file);
+    template_files.push_back(template_libraries[k].file);
   }
   for (int k = 0; k < n_element_kinds; k++) {
     write_element_library(master, sel, k, aux);
@@ -236,6 +239,10 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
               << " does not load; nothing was written. Halting..." << '\n';
     halt_run();
   }
+  // The template libraries have now been read whole: a run may pass over
+  // the blocks it does not use while they stay as they are.
+  write_text(aux + "/" + TEMPLATE_SUMS_FILE, template_sums_text(aux, template_files));
+  written.push_back(std::string(".tvlaux/") + TEMPLATE_SUMS_FILE);
   bool any_own = false;
   for (const std::set<std::string>& o : own) any_own = any_own || !o.empty();
   if (any_own) build_model_program(staging.path(), own, written);

@@ -27,6 +27,8 @@
 
 void load_run_folder(bool with_tmpdim) {
   constants_class constants;
+  // Every template read in full: the sums written after this check let a
+  // run pass over the blocks it does not use.
   // The records are large: they live on the heap.
   std::unique_ptr<ebes_class> ebes(new ebes_class(F, &constants));
   std::unique_ptr<gbes_class> gbes(new gbes_class(F, &constants));

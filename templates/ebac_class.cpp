@@ -16,7 +16,9 @@
 #include "logic.h"
 #include "numbers.h"
 #include "ragged.h"
+#include "library_skim.h"
 #include "source_writer.h"
+#include "template_needs.h"
 #include "words.h"
 
 namespace {
@@ -42,19 +44,20 @@ void something_wrong(const std::string& w) {
 
 }  // namespace
 
-ebac_class::ebac_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
+ebac_class::ebac_class(truefalse write_code, constants_class* constants, input_registry* inputs,
+                       const template_needs* needs) {
   const int mode = constants->program_mode;
   sprm_val = sprm_slots_of<ebac_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
-  const int n_blocks = count_library_blocks(ebac_names, next_line, "ebe_ac", inputs);
+  const int n_blocks = count_template_blocks(ebac_names, "ebe_ac", inputs);
   func_name = new char**[std::max(n_blocks, 1)]();
 
   read_template_library(
       ebac_names, ebac_files, writes_model_source(write_code, mode), n_source,
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
-        read_block(in, s, write_code, model_file);
+        read_block(in, s, write_code, model_file, needs);
       },
       [&](std::ofstream& os) { write_ebac_c_1(os, mode); }, inputs);
 
@@ -120,7 +123,7 @@ void ebac_class::clear_record() {
 }
 
 void ebac_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
-                            std::ofstream* model_file) {
+                            std::ofstream* model_file, const template_needs* needs) {
   // 1. Header. The value starts and func_base are set when a template
   // begins; no entry follows the last template.
   char name[LINE_WORD_MAX + 1];
@@ -139,6 +142,21 @@ void ebac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                          vr = vr_list(*this, "main_var:", 50);
   const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
                          rprm = rparms_list(*this);
+  if (needs != nullptr && !needs->wants(name)) {
+    // A template no element names: its body unread, its lists and functions empty.
+    skip_template_block(ebac_names, ebac_source.end_block, in, s);
+    empty_list_lines(t, {{&nd, nullptr},
+                         {&in_nd, nullptr},
+                         {&ib, nullptr},
+                         {nullptr, &iprm},
+                         {nullptr, &sprm},
+                         {nullptr, &rprm},
+                         {&aux, nullptr},
+                         {&vr, nullptr}});
+    empty_function_count(*this, t);
+    fvar_base[t + 1] = fvar_base[t];
+    return;
+  }
   read_list_lines(ebac_names, in, s, t,
                   {{&nd, nullptr}, {&in_nd, nullptr}, {&ib, nullptr}, {nullptr, &iprm}});
   ac_parm_be[t] = has_ac_parm_be(s) ? 1 : 0;

@@ -18,6 +18,7 @@
 class input_registry;
 
 class library_stmt;
+class template_needs;
 
 const int M_EBACTTLF = 1000;  // model functions over all templates
 
@@ -141,7 +142,11 @@ class ebac_class {
   // Reads ".tvlaux/ebac.aux" completely; model source is written only when
   // write_code is T and the program mode is 1 or 2. Every error halts. The
   // Jacobian tables are left to map_jacobian.
-  ebac_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr);
+  // A template that needs does not want is read for its name and header
+  // options only (see template_needs.h); without needs every template is
+  // read in full.
+  ebac_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr,
+             const template_needs* needs = nullptr);
   ebac_class(const ebac_class&) = delete;
   ebac_class& operator=(const ebac_class&) = delete;
 
@@ -158,7 +163,7 @@ class ebac_class {
  private:
   void clear_record();
   void read_block(std::istream& in, library_stmt& s, truefalse write_code,
-                  std::ofstream* model_file);
+                  std::ofstream* model_file, const template_needs* needs);
   void read_functions(std::istream& in, library_stmt& s, int t, bool ground_dummy);
   void read_function_line(const library_stmt& s, int t, int k);
 };

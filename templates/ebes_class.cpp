@@ -14,7 +14,9 @@
 #include "line_readers.h"
 #include "logic.h"
 #include "ragged.h"
+#include "library_skim.h"
 #include "source_writer.h"
+#include "template_needs.h"
 #include "words.h"
 
 namespace {
@@ -30,19 +32,20 @@ const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
 
 }  // namespace
 
-ebes_class::ebes_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
+ebes_class::ebes_class(truefalse write_code, constants_class* constants, input_registry* inputs,
+                       const template_needs* needs) {
   const int mode = constants->program_mode;
   sprm_val = sprm_slots_of<ebes_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
-  const int n_blocks = count_library_blocks(ebes_names, next_line, "ebe", inputs);
+  const int n_blocks = count_template_blocks(ebes_names, "ebe", inputs);
   func_name = new char**[std::max(n_blocks, 1)]();
 
   read_template_library(
       ebes_names, ebes_files, writes_model_source(write_code, mode), n_source,
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
-        read_block(in, s, write_code, model_file);
+        read_block(in, s, write_code, model_file, needs);
       },
       [&](std::ofstream& os) { write_ebes_c_1(os, mode); }, inputs);
   // The closing start entries, so that the last template's range is known
@@ -113,7 +116,7 @@ void ebes_class::set_value_starts(int t) {
 }
 
 void ebes_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
-                            std::ofstream* model_file) {
+                            std::ofstream* model_file, const template_needs* needs) {
   // 1. Header.
   char name[LINE_WORD_MAX + 1];
   const int t = begin_template_block(ebes_names, s, n, m_ebe, count_next_against_slots,
@@ -128,10 +131,13 @@ void ebes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
       {"startup_sprt", startup_sprt, 0}, {"allow_ssw", allow_ssw, 1},
       {"gmin_step", gmin_step, 0}};
   read_header_options(s, t, options, sizeof(options) / sizeof(options[0]));
+  const bool whole = needs == nullptr || needs->wants(name);
 
   // 2. Jacobian.
-  next_library_stmt(in, s);
-  read_jacobian_line(ebes_names, s, t, jac_constant, "  ebes name is: ", name);
+  if (whole) {
+    next_library_stmt(in, s);
+    read_jacobian_line(ebes_names, s, t, jac_constant, "  ebes name is: ", name);
+  }
 
   // 3-16. The list lines, in file order.
   const name_list_layout nd = nd_list(*this, 500), in_nd = in_list(*this, 50),
@@ -150,21 +156,19 @@ void ebes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                 "n_ttldgtlchr", dgtl_names_start, dgtl_names_offs);
   const name_list_layout vr = vr_list(*this, "main_var:", 200), xvr = xvr_list(*this, 50);
   const pair_list_layout sv = stparms_list(*this), ig = igparms_list(*this);
-  read_list_lines(ebes_names, in, s, t,
-                  {{&nd, nullptr},
-                   {&in_nd, nullptr},
-                   {&ib, nullptr},
-                   {nullptr, &iprm},
-                   {nullptr, &sprm},
-                   {nullptr, &rprm},
-                   {&locv, nullptr},
-                   {&aux, nullptr},
-                   {&auxs, nullptr},
-                   {&dgtl, nullptr},
-                   {&vr, nullptr},
-                   {&xvr, nullptr},
-                   {nullptr, &sv},
-                   {nullptr, &ig}});
+  const std::initializer_list<library_list_line> lines = {
+      {&nd, nullptr},   {&in_nd, nullptr}, {&ib, nullptr},  {nullptr, &iprm}, {nullptr, &sprm},
+      {nullptr, &rprm}, {&locv, nullptr},  {&aux, nullptr}, {&auxs, nullptr}, {&dgtl, nullptr},
+      {&vr, nullptr},   {&xvr, nullptr},   {nullptr, &sv},  {nullptr, &ig}};
+  if (!whole) {
+    // A template no element names: its body unread, its lists and functions empty.
+    skip_template_block(ebes_names, ebes_source.end_block, in, s);
+    empty_list_lines(t, lines);
+    empty_function_count(*this, t);
+    fvar_base[t + 1] = fvar_base[t];
+    return;
+  }
+  read_list_lines(ebes_names, in, s, t, lines);
 
   // 17, 18. The model functions.
   const int fvar_before = n_ttlfvar;

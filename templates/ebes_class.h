@@ -22,6 +22,7 @@
 class input_registry;
 
 class library_stmt;
+class template_needs;
 
 const int M_EBESTTLF = 1000;  // model functions over all templates
 
@@ -211,9 +212,12 @@ class ebes_class {
   char*** func_name;   // per template its n_func function names without "f_"
   hebes_class* hebes;  // one parameter record per template
 
-  // Reads ".tvlaux/ebes.aux" completely; model source is written only when
-  // write_code is T and the program mode is 1 or 2. Every error halts.
-  ebes_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr);
+  // Reads ".tvlaux/ebes.aux"; model source is written only when write_code
+  // is T and the program mode is 1 or 2. Every error halts. A template that
+  // needs does not want is read for its name and header options only (see
+  // template_needs.h); without needs every template is read in full.
+  ebes_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr,
+             const template_needs* needs = nullptr);
   ebes_class(const ebes_class&) = delete;
   ebes_class& operator=(const ebes_class&) = delete;
 
@@ -230,7 +234,7 @@ class ebes_class {
  private:
   void clear_record();
   void read_block(std::istream& in, library_stmt& s, truefalse write_code,
-                  std::ofstream* model_file);
+                  std::ofstream* model_file, const template_needs* needs);
   void read_functions(std::istream& in, library_stmt& s, int t);
   void read_function_line(const library_stmt& s, int t, int k, int& i_startup);
   void add_fvar(int g, int flag, int number, int ddt);

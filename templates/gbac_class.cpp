@@ -15,7 +15,9 @@
 #include "line_readers.h"
 #include "logic.h"
 #include "numbers.h"
+#include "library_skim.h"
 #include "source_writer.h"
+#include "template_needs.h"
 #include "words.h"
 
 namespace {
@@ -36,19 +38,20 @@ const library_output_files gbac_files = {".tvlaux/subgbac.cpp", ".tvlaux/getgbac
 
 }  // namespace
 
-gbac_class::gbac_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
+gbac_class::gbac_class(truefalse write_code, constants_class* constants, input_registry* inputs,
+                       const template_needs* needs) {
   const int mode = constants->program_mode;
   sprm_val = sprm_slots_of<gbac_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
-  const int n_blocks = count_library_blocks(gbac_names, next_line, "gbe_ac", inputs);
+  const int n_blocks = count_template_blocks(gbac_names, "gbe_ac", inputs);
   func_name = new char**[std::max(n_blocks, 1)]();
 
   read_template_library(
       gbac_names, gbac_files, writes_model_source(write_code, mode), n_source,
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
-        read_block(in, s, write_code, model_file);
+        read_block(in, s, write_code, model_file, needs);
       },
       [&](std::ofstream& os) { write_gbac_c_1(os, mode); }, inputs);
   // The closing start entries, so that the last template's range is known
@@ -95,7 +98,7 @@ void gbac_class::set_value_starts(int t) {
 }
 
 void gbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
-                            std::ofstream* model_file) {
+                            std::ofstream* model_file, const template_needs* needs) {
   // 1. Header.
   char name[LINE_WORD_MAX + 1];
   const int t =
@@ -113,6 +116,15 @@ void gbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                          aux = aux_list(*this, "aux_vars:", 100);
   const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
                          rprm = rparms_list(*this);
+  if (needs != nullptr && !needs->wants(name)) {
+    // A template no element names: its body unread, its lists and functions empty.
+    skip_template_block(gbac_names, gbac_source.end_block, in, s);
+    empty_list_lines(
+        t, {{&vr, nullptr}, {nullptr, &iprm}, {nullptr, &sprm}, {nullptr, &rprm}, {&aux, nullptr}});
+    empty_function_count(*this, t);
+    fvar_base[t + 1] = fvar_base[t];
+    return;
+  }
   read_list_lines(gbac_names, in, s, t, {{&vr, nullptr}, {nullptr, &iprm}});
   ac_parm_be[t] = has_ac_parm_be(s) ? 1 : 0;
   read_list_lines(gbac_names, in, s, t, {{nullptr, &sprm}, {nullptr, &rprm}, {&aux, nullptr}});

@@ -13,6 +13,7 @@
 class input_registry;
 
 class library_stmt;
+class template_needs;
 
 const int M_GBACTTLF = 1000;  // model functions over all templates
 
@@ -100,7 +101,11 @@ class gbac_class {
 
   // Reads ".tvlaux/gbac.aux" completely; model source is written only when
   // write_code is T and the program mode is 1 or 2. Every error halts.
-  gbac_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr);
+  // A template that needs does not want is read for its name and header
+  // options only (see template_needs.h); without needs every template is
+  // read in full.
+  gbac_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr,
+             const template_needs* needs = nullptr);
   gbac_class(const gbac_class&) = delete;
   gbac_class& operator=(const gbac_class&) = delete;
 
@@ -115,7 +120,7 @@ class gbac_class {
  private:
   void clear_record();
   void read_block(std::istream& in, library_stmt& s, truefalse write_code,
-                  std::ofstream* model_file);
+                  std::ofstream* model_file, const template_needs* needs);
   void set_value_starts(int t);
 };
 

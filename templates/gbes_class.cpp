@@ -15,7 +15,9 @@
 #include "line_readers.h"
 #include "logic.h"
 #include "numbers.h"
+#include "library_skim.h"
 #include "source_writer.h"
+#include "template_needs.h"
 #include "words.h"
 
 namespace {
@@ -38,19 +40,20 @@ bool is_ddt_word(const std::string& w) {
 
 }  // namespace
 
-gbes_class::gbes_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
+gbes_class::gbes_class(truefalse write_code, constants_class* constants, input_registry* inputs,
+                       const template_needs* needs) {
   const int mode = constants->program_mode;
   sprm_val = sprm_slots_of<gbes_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
-  const int n_blocks = count_library_blocks(gbes_names, next_line, "gbe", inputs);
+  const int n_blocks = count_template_blocks(gbes_names, "gbe", inputs);
   func_name = new char**[std::max(n_blocks, 1)]();
 
   read_template_library(
       gbes_names, gbes_files, writes_model_source(write_code, mode), n_source,
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
-        read_block(in, s, write_code, model_file);
+        read_block(in, s, write_code, model_file, needs);
       },
       [&](std::ofstream& os) { write_gbes_c_1(os, mode); }, inputs);
   // The closing start entries, so that the last template's range is known
@@ -133,7 +136,7 @@ void gbes_class::set_value_starts(int t) {
 }
 
 void gbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
-                            std::ofstream* model_file) {
+                            std::ofstream* model_file, const template_needs* needs) {
   // 1. Header.
   char name[LINE_WORD_MAX + 1];
   const int t = begin_template_block(gbes_names, s, n, m_gbe, count_next_against_slots,
@@ -148,10 +151,13 @@ void gbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
       {"set_rparm_1", set_rparm_1, 0},   {"get_rparm_1", get_rparm_1, 0},
       {"allow_ssw", allow_ssw, 1}};
   read_header_options(s, t, options, sizeof(options) / sizeof(options[0]));
+  const bool whole = needs == nullptr || needs->wants(name);
 
   // 2. Jacobian.
-  next_library_stmt(in, s);
-  read_jacobian_line(gbes_names, s, t, jac_constant, "  gbe name is ", name);
+  if (whole) {
+    next_library_stmt(in, s);
+    read_jacobian_line(gbes_names, s, t, jac_constant, "  gbe name is ", name);
+  }
 
   // 3-10. The list lines, in file order.
   const name_list_layout vr = vr_list(*this, "main_vars:", 600),
@@ -159,15 +165,18 @@ void gbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
                          rprm = rparms_list(*this), sv = stparms_list(*this),
                          ig = igparms_list(*this);
-  read_list_lines(gbes_names, in, s, t,
-                  {{&vr, nullptr},
-                   {nullptr, &iprm},
-                   {nullptr, &sprm},
-                   {nullptr, &rprm},
-                   {&aux, nullptr},
-                   {&xvr, nullptr},
-                   {nullptr, &sv},
-                   {nullptr, &ig}});
+  const std::initializer_list<library_list_line> lines = {
+      {&vr, nullptr},  {nullptr, &iprm}, {nullptr, &sprm}, {nullptr, &rprm},
+      {&aux, nullptr}, {&xvr, nullptr},  {nullptr, &sv},   {nullptr, &ig}};
+  if (!whole) {
+    // A template no element names: its body unread, its lists and functions empty.
+    skip_template_block(gbes_names, gbes_source.end_block, in, s);
+    empty_list_lines(t, lines);
+    empty_function_count(*this, t);
+    fvar_base[t + 1] = fvar_base[t];
+    return;
+  }
+  read_list_lines(gbes_names, in, s, t, lines);
 
   // 11, 12. The model functions.
   const int fvar_before = n_ttlfvar;

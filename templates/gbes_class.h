@@ -21,6 +21,7 @@
 class input_registry;
 
 class library_stmt;
+class template_needs;
 
 const int M_GBESTTLF = 1000;  // model functions over all templates
 
@@ -150,9 +151,12 @@ class gbes_class {
 
   char*** func_name;  // per template its function names without "f_"
 
-  // Reads ".tvlaux/gbes.aux" completely; model source is written only when
-  // write_code is T and the program mode is 1 or 2. Every error halts.
-  gbes_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr);
+  // Reads ".tvlaux/gbes.aux"; model source is written only when write_code
+  // is T and the program mode is 1 or 2. Every error halts. A template that
+  // needs does not want is read for its name and header options only (see
+  // template_needs.h); without needs every template is read in full.
+  gbes_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr,
+             const template_needs* needs = nullptr);
   gbes_class(const gbes_class&) = delete;
   gbes_class& operator=(const gbes_class&) = delete;
 
@@ -167,7 +171,7 @@ class gbes_class {
  private:
   void clear_record();
   void read_block(std::istream& in, library_stmt& s, truefalse write_code,
-                  std::ofstream* model_file);
+                  std::ofstream* model_file, const template_needs* needs);
   void read_functions(std::istream& in, library_stmt& s, int t);
   void read_function_line(const library_stmt& s, int t, int k);
   void set_value_starts(int t);

@@ -384,6 +384,20 @@ void build_jacobian_map(const char* cls, const function_records& r, const jacobi
     *kinds[q].var = new int*[announced(rep, "map_dfd" + tag + "_var: max(1,n)=", r.n)]();
   }
 
+  // The labels of the per-template announcements, made once per kind.
+  struct kind_labels {
+    std::string eq, var, rows, width;
+  };
+  std::vector<kind_labels> labels(static_cast<size_t>(n_kinds));
+  for (int q = 0; q < n_kinds; q++) {
+    const std::string tag = kinds[q].tag, map = "map_dfd" + tag;
+    kind_labels& l = labels[static_cast<size_t>(q)];
+    l.eq = map + "_eq: max(1,nttl_" + tag + ")=";
+    l.var = map + "_var: max(1,nttl_" + tag + ")=";
+    l.rows = map + ": max(1,nfunc[i])=";
+    l.width = map + ": max(1,n" + tag + "[i])=";
+  }
+
   // 2. Per template: its entries of each kind and its entry lists.
   for (int t = 0; t < r.n; t++) {
     std::vector<int> counts(static_cast<size_t>(n_kinds), 0);
@@ -393,25 +407,24 @@ void build_jacobian_map(const char* cls, const function_records& r, const jacobi
         counts[jacobian_kind_of(cls, kinds, n_kinds, r.var_flag[first + m])]++;
     }
     for (int q = 0; q < n_kinds; q++) {
-      const std::string tag = kinds[q].tag;
+      const kind_labels& l = labels[static_cast<size_t>(q)];
       (*kinds[q].count)[t] = counts[q];
-      const std::string size = ": max(1,nttl_" + tag + ")=";
-      (*kinds[q].eq)[t] = new int[announced(rep, "map_dfd" + tag + "_eq" + size, counts[q])]();
-      (*kinds[q].var)[t] = new int[announced(rep, "map_dfd" + tag + "_var" + size, counts[q])]();
+      (*kinds[q].eq)[t] = new int[announced(rep, l.eq, counts[q])]();
+      (*kinds[q].var)[t] = new int[announced(rep, l.var, counts[q])]();
     }
   }
 
   // 3. The maps, all entries -1.
   for (int q = 0; q < n_kinds; q++) {
-    const std::string label = "map_dfd" + std::string(kinds[q].tag) + ": max(1,";
-    *kinds[q].map = new int**[announced(rep, label + "n)=", r.n)]();
+    const kind_labels& l = labels[static_cast<size_t>(q)];
+    *kinds[q].map =
+        new int**[announced(rep, "map_dfd" + std::string(kinds[q].tag) + ": max(1,n)=", r.n)]();
     for (int t = 0; t < r.n; t++) {
-      const int n_rows = announced(rep, label + "nfunc[i])=", r.n_func[t]);
+      const int n_rows = announced(rep, l.rows, r.n_func[t]);
       int** rows = new int*[n_rows]();
       for (int k = 0; k < n_rows; k++) {
         // The pad row of a template without functions is not announced.
-        const int width = announced(rep && k < r.n_func[t],
-                                    label + "n" + kinds[q].tag + "[i])=", kinds[q].list_size[t]);
+        const int width = announced(rep && k < r.n_func[t], l.width, kinds[q].list_size[t]);
         rows[k] = new int[width];
         std::fill(rows[k], rows[k] + width, -1);
       }

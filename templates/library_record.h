@@ -184,6 +184,15 @@ int read_function_count(const library_names& names, std::istream& in, library_st
   return n_f;
 }
 
+// Template t without functions, as a "no_functions 0" line leaves it (a
+// template that is not read in full).
+template <class L>
+void empty_function_count(L& l, int t) {
+  l.n_func[t] = 0;
+  l.func_name[t] = new char*[1]();
+  l.fvar_offs[t] = new int[1]{0};
+}
+
 // fvar_start[t][k] = fvar_base[t] + fvar_offs[t][k] for templates
 // 0 .. n_entries - 1, each row max(n_func[t], 1) wide (zero past the
 // functions).

@@ -1,5 +1,7 @@
 // The shipped master libraries in library/: every template library loads
-// through the simulator's readers with every template in its name list, and
+// through the simulator's readers, every block read in full (a run passes
+// over the blocks it does not use, so their inside is checked here and by
+// every preparation), with every template in its name list, and
 // every circuit element of every library goes through torvel-prepare (in
 // groups that fit a run folder) into a run folder the readers load.
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "prepare_test_util.h"
 #include "run_folder.h"
 #include "run_folder_check.h"
+#include "template_sums.h"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +20,13 @@ namespace prepare_command_test_file {
 namespace {
 
 const char* const library_files[] = {
-    ".tvlaux/cct.in",      ".tvlaux/ece_all.lst", ".tvlaux/gce_all.lst", ".tvlaux/xce_all.lst",
-    ".tvlaux/dbe_all.lst", ".tvlaux/ebe_all.lst", ".tvlaux/gbe_all.lst", ".tvlaux/xbe_all.lst",
-    ".tvlaux/sse_all.lst", ".tvlaux/ssg_all.lst", ".tvlaux/ssx_all.lst", ".tvlaux/ebes.aux",
-    ".tvlaux/gbes.aux",    ".tvlaux/ebac.aux",    ".tvlaux/gbac.aux",    ".tvlaux/dbes.aux",
-    ".tvlaux/xbes.aux",    ".tvlaux/xbac.aux",    ".tvlaux/eels.aux",    ".tvlaux/gels.aux",
-    ".tvlaux/dels.aux",    ".tvlaux/xels.aux",    ".tvlaux/gmes.aux",    "tmpdim.in"};
+    ".tvlaux/cct.in",       ".tvlaux/ece_all.lst", ".tvlaux/gce_all.lst", ".tvlaux/xce_all.lst",
+    ".tvlaux/dbe_all.lst",  ".tvlaux/ebe_all.lst", ".tvlaux/gbe_all.lst", ".tvlaux/xbe_all.lst",
+    ".tvlaux/sse_all.lst",  ".tvlaux/ssg_all.lst", ".tvlaux/ssx_all.lst", ".tvlaux/ebes.aux",
+    ".tvlaux/gbes.aux",     ".tvlaux/ebac.aux",    ".tvlaux/gbac.aux",    ".tvlaux/dbes.aux",
+    ".tvlaux/xbes.aux",     ".tvlaux/xbac.aux",    ".tvlaux/eels.aux",    ".tvlaux/gels.aux",
+    ".tvlaux/dels.aux",     ".tvlaux/xels.aux",    ".tvlaux/gmes.aux",    "tmpdim.in",
+    ".tvlaux/templates.sum"};
 
 // Nothing of a run folder, and no temporary folder, is left in dir.
 void expect_nothing_written(const std::string& dir) {
@@ -60,6 +62,9 @@ TEST_F(Prepare, NestedEntriesComeCalleesFirstAndTheReadersLoadTheRunFolder) {
   }
   EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("torvel-prepare: run the simulator torvel in run\n"), std::string::npos);
+  // The template libraries were read whole: the sums let a run pass over
+  // the templates it does not use.
+  EXPECT_TRUE(template_sums_match(dir + "/run/.tvlaux"));
   // A run folder named with a final "/" is the same folder.
   const fatal_result again = run_prepare(dir, {"in/circuit.in", "run2/"}, master);
   EXPECT_EQ(again.exit_status, 0) << again.output;
@@ -85,6 +90,7 @@ TEST_F(Prepare, TheRunFolderDefaultsToTheCircuitsFolderAndKeepsTheUsersFiles) {
   EXPECT_EQ(rf.read("job/data.txt"), "user data\n");
   EXPECT_FALSE(rf.exists("job/.tvlaux/stale.txt"));  // .tvlaux/ is replaced whole
   EXPECT_EQ(r.output.find("wrote job/tmpdim.in"), std::string::npos);
+  EXPECT_TRUE(template_sums_match(dir + "/job/.tvlaux"));
   EXPECT_NE(r.output.find("torvel-prepare: kept job/tmpdim.in (the user's own values)\n"),
             std::string::npos);
   for (const auto& e : fs::directory_iterator(dir + "/job"))
@@ -305,6 +311,7 @@ TEST_F(Prepare, ATemplateWithItsOwnSourceIsGeneratedCompiledAndCalled) {
         << f;
   EXPECT_NE(r.output.find("torvel-prepare: run run/.tvlaux/torvel in run"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir + "/run/.tvlaux/subgbe.cpp"));  // the core serves the other kinds
+  EXPECT_TRUE(template_sums_match(dir + "/run/.tvlaux"));
   // The library holds only the template used, and its list follows it.
   EXPECT_EQ(read_text(dir + "/run/.tvlaux/ebe_all.lst"), "own_g.ebe\n");
   EXPECT_EQ(read_text(dir + "/run/.tvlaux/ebes.aux"), std::string(own_template) + "\n");

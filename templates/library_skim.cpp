@@ -1,0 +1,165 @@
+#include "library_skim.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "halt.h"
+#include "line_readers.h"
+#include "memory_file.h"
+
+namespace {
+
+// The counting pass's bound on the lines of a library (count_library_blocks).
+const long COUNT_PASS_LINES = 50000;
+
+bool is_separator(char c) {
+  return c == ' ' || c == '\t' || c == '=';
+}
+
+// What next_line makes of a physical line.
+enum line_kind { lk_none, lk_continuation, lk_statement };
+
+// The kind of the line [text, end) and, for a statement, its first word
+// [w0, w0 + len).
+line_kind classify(const char* text, const char* end, const char*& w0, size_t& len) {
+  while (text < end && *text == ' ') text++;
+  const char* p = text;
+  while (p < end && is_separator(*p)) p++;
+  if (p == end || text[0] == '#') return lk_none;
+  if (text[0] == '+') return lk_continuation;
+  w0 = p;
+  while (p < end && !is_separator(*p)) p++;
+  len = static_cast<size_t>(p - w0);
+  return lk_statement;
+}
+
+bool word_equals(const char* w, size_t len, const char* keyword) {
+  return std::strlen(keyword) == len && std::memcmp(w, keyword, len) == 0;
+}
+
+// Whether splitting [text, end) would pass next_line's word limits.
+bool words_fit(const char* text, const char* end) {
+  int n = 0;
+  for (const char* p = text; p < end;) {
+    while (p < end && is_separator(*p)) p++;
+    if (p == end) break;
+    const char* start = p;
+    while (p < end && !is_separator(*p)) p++;
+    if (p - start > LINE_WORD_MAX || ++n > LINE_WORDS_MAX) return false;
+  }
+  return true;
+}
+
+// The text the statement reader sees of a line: up to its first NUL.
+const char* text_end(const char* line, const char* end) {
+  const void* z = std::memchr(line, '\0', static_cast<size_t>(end - line));
+  return z != nullptr ? static_cast<const char*>(z) : end;
+}
+
+// Bytes of a library the quick count holds at once; a larger file is left
+// to the statement reader, whose own limits stop it.
+const size_t SKIM_BYTES_MAX = size_t(1) << 26;
+
+// The blocks of text counted as next_line would count them; false where
+// one of its limits could stop it.
+bool count_plain(const std::string& text, const char* block_word, int& n_blocks) {
+  long n_lines = 0;
+  int quiet = 0;  // lines since the last statement began
+  bool started = false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* line_end = nl != nullptr ? static_cast<const char*>(nl) : end;
+    if (line_end - p > LINE_READ_MAX || ++n_lines >= COUNT_PASS_LINES) return false;
+    const char* te = text_end(p, line_end);
+    const char* w0 = nullptr;
+    size_t len = 0;
+    const line_kind k = classify(p, te, w0, len);
+    if (k == lk_statement) {
+      started = true;
+      quiet = 0;
+      if (word_equals(w0, len, block_word)) n_blocks++;
+    } else if (++quiet >= LINE_READ_BUDGET / 2 || (k == lk_continuation && !started)) {
+      return false;
+    }
+    // A line no longer than a word holds neither too long a word nor too many.
+    if (te - p > LINE_WORD_MAX && !words_fit(p, te)) return false;
+    p = line_end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+int count_template_blocks(const library_names& names, const char* block_word,
+                          input_registry* inputs) {
+  memory_file in;
+  open_library_file(in, names, inputs);
+  std::string text;
+  std::vector<char> piece(size_t(1) << 16);
+  bool held = true;
+  for (;;) {
+    const std::streamsize k =
+        in.rdbuf()->sgetn(piece.data(), static_cast<std::streamsize>(piece.size()));
+    if (k <= 0) break;
+    text.append(piece.data(), static_cast<size_t>(k));
+    if (text.size() > SKIM_BYTES_MAX) {
+      held = false;
+      break;
+    }
+  }
+  in.close();
+  int n_blocks = 0;
+  if (held && count_plain(text, block_word, n_blocks)) return n_blocks;
+  // The statement reader reports what it stops at, as it always has.
+  return count_library_blocks(names, next_line, block_word, inputs);
+}
+
+void skip_template_block(const library_names& names, const char* end_block, std::istream& in,
+                         library_stmt& s) {
+  in.clear();
+  const std::streampos start = in.tellg();
+  std::streamoff at = 0;  // bytes taken from start
+  std::string line;
+  for (;;) {
+    const std::streamoff line_at = at;
+    bool too_long = false;
+    if (!read_line_bounded(in, line, LINE_READ_MAX, too_long)) break;
+    if (too_long) halt_line_too_long("next_line", line);
+    at += static_cast<std::streamoff>(line.size()) + 1;  // and its newline
+    const char* w0 = nullptr;
+    size_t len = 0;
+    const char* b = line.data();
+    if (classify(b, text_end(b, b + line.size()), w0, len) != lk_statement) continue;
+    if (word_equals(w0, len, end_block)) {
+      in.clear();
+      in.seekg(start + line_at);
+      next_library_stmt(in, s);
+      return;
+    }
+    if (word_equals(w0, len, names.lib)) {
+      std::cout << names.cls << ": " << names.lib << " of next " << names.lib << " before "
+                << end_block << " of current " << names.lib << "? Halting..." << '\n';
+      halt_run();
+    }
+  }
+  std::cout << names.cls << ": " << library_source_texts.skip_missing << '\n';
+  halt_run();
+}
+
+void empty_list_lines(int t, std::initializer_list<library_list_line> lines) {
+  for (const library_list_line& l : lines) {
+    if (l.names != nullptr) {
+      l.names->count[t] = 0;
+      l.names->start[t] = *l.names->chr_total;
+      l.names->offs[t] = new int[1]{0};
+    } else {
+      l.pairs->count[t] = 0;
+      l.pairs->start[t] = *l.pairs->chr_total;
+      l.pairs->offs[t] = new int[1]{0};
+    }
+  }
+}
