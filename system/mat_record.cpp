@@ -26,13 +26,16 @@ void mat_class::initialise() {
   sys.elim.zero_counts();
   sys_c.elim.zero_counts();
   kcl_done = 0;
+  ssw_layout_done = 0;
   ac_mat_done = 0;
   n_svec_x = 0;
 }
 
 // n_state, the steady-state state count, sizes nothing here any more: the
-// shooting work, and the period-end vectors of its convergence test, wait
-// for an ssw section (ssw_allocate_2).
+// vectors are as long as the widest layout but the steady state's (which
+// ssw_layout_allocate adds), and the shooting work, with the period-end
+// vectors of its convergence test, waits for an ssw section
+// (ssw_allocate_2).
 void mat_class::allocate_1(int n_state) {
   (void)n_state;
   const int n = n_svec_max;

@@ -28,10 +28,11 @@ TEST(VectorLengths, ElectricalAndControlCases) {
   struct length_case {
     int e, g, n_solvec, n_solvec_ssw;
   };
-  // nodes 4, currents 7, aux 2 (start-up 3), locv 1; control 6 + 4.
+  // nodes 4, currents 7, aux 2 (start-up 3), locv 1; control 6 + 4. The
+  // terminal currents and local variables are the steady state's alone.
   const length_case cases[] = {
-      {3, 2, 4 + 7 + 3 + 1 + 6 + 4, 4 + 7 + 2 + 1 + 6 + 4},
-      {3, 0, 4 + 7 + 3 + 1, 4 + 7 + 2 + 1},
+      {3, 2, 4 + 3 + 6 + 4, 4 + 7 + 2 + 1 + 6 + 4},
+      {3, 0, 4 + 3, 4 + 7 + 2 + 1},
       {0, 2, 6 + 4, 6 + 4},
       {0, 0, 0, 0},
   };
@@ -45,7 +46,7 @@ TEST(VectorLengths, ElectricalAndControlCases) {
   // The start-up auxiliaries count when they outnumber the others.
   layout_counts c = circuit(1, 0);
   c.auxs = 1;
-  EXPECT_EQ(find_vector_lengths(c).n_solvec, 4 + 7 + 2 + 1);
+  EXPECT_EQ(find_vector_lengths(c).n_solvec, 4 + 2);
 }
 
 TEST(VectorLengths, AcAndXLayouts) {
