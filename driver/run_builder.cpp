@@ -81,13 +81,13 @@ void system_mat_section_layout(mat_class* mat, const system_records& r, solve_cl
   const bool e = has(r.ebeu), g = has(r.gbeu);
   const int nodes = e ? r.ebeu->n_nd - 1 : 0;
   const int ctrl = g ? r.gbeu->n_vr + r.gbeu->n_ttlaux : 0;
-  if (solve->ssw == 1) {
-    mat->ssw_layout_allocate();
+  if (solve->ssw == 1)
     mat->n_svec = mat->n_svec_ssw;
-  } else if (solve->startup == 1)
+  else if (solve->startup == 1)
     mat->n_svec = nodes + (e ? r.ebeu->n_ttlauxs : 0) + ctrl;
   else
     mat->n_svec = nodes + (e ? r.ebeu->n_ttlaux : 0) + ctrl;
+  mat->layout_allocate(solve);
   mat->define_offs_solvec(r.ebeu, r.gbeu, solve);
 }
 

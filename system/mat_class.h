@@ -9,13 +9,14 @@
 // entry limits of every pattern and of the elimination) are fixed at
 // start-up from the widest (steady-state) layout, so a capacity halts where
 // it would in any section; the arrays are sized for the widest layout the
-// run has used so far: at start-up the widest of dc, trns and startup, and
-// at the first ssw section (ssw_layout_allocate) the steady state's, whose
-// terminal-current rows and columns outnumber the nodes several times. The
-// entry arrays grow with the entries in use, up to their limits. A circuit
-// without an ssw section never holds the steady state's sizes, nor the
-// shooting work (ssw_allocate_2), whose tables grow with the square of the
-// state count. Entries of
+// run has used so far: at start-up that of dc and trns, grown by
+// layout_allocate in a section that needs more (a startup section its
+// start-up auxiliaries, the first ssw section the steady state's terminal
+// currents and local variables, which outnumber the nodes several times).
+// The entry arrays grow with the entries in use, up to their limits. A
+// circuit without an ssw section never holds the steady state's sizes, nor
+// the shooting work (ssw_allocate_2), whose tables grow with the square of
+// the state count. Entries of
 // a sparse matrix keep the index they were added under, so an entry index
 // recorded when a pattern is built stays valid for the whole section. Every
 // matrix is a sparse_matrix; each stacked system (real, complex AC, x) is a
@@ -65,18 +66,19 @@ class mat_class {
   const input_registry* inputs = nullptr;
 
   // --- sizes of the solution vectors ---
-  int n_svec = 0;           // solution length of the present section (equals ncol_m)
-  int n_svec_max = 0;       // length of every real vector: the widest layout sized so far
-  int n_svec_ssw = 0;       // steady-state solution length (columns of the widest patterns)
-  int mrow_ebce_ssw = 0;    // ebce rows of the steady state's pattern
-  int m_ssw_state = 0;      // steady-state states of the circuit (the state list's length)
-  int ssw_layout_done = 0;  // 1 once the arrays hold the steady-state layout
-  int n_svec_ac = 0;        // length of the complex AC vectors
-  int n_svec_x = 0;         // length of the x-system vectors
-  int n_ssw_state = 0;      // steady-state state variables (one per d/dt dependency)
-  int kcl_done = 0;         // 1 once the KCL matrix is filled (first ssw section)
-  int ebeu_ref_node = -1;   // electrical reference node (instance numbering), copied by the maps
-  int ac_mat_done = 0;      // 1 once the AC system is built
+  int n_svec = 0;             // solution length of the present section (equals ncol_m)
+  int n_svec_max = 0;         // length of every real vector: the widest layout sized so far
+  int n_svec_ssw = 0;         // steady-state solution length (columns of the widest patterns)
+  int mrow_ebce_startup = 0;  // ebce rows of the startup pattern
+  int mrow_ebce_ssw = 0;      // ebce rows of the steady state's pattern
+  int m_ssw_state = 0;        // steady-state states of the circuit (the state list's length)
+  int ssw_layout_done = 0;    // 1 once the arrays hold the steady-state layout
+  int n_svec_ac = 0;          // length of the complex AC vectors
+  int n_svec_x = 0;           // length of the x-system vectors
+  int n_ssw_state = 0;        // steady-state state variables (one per d/dt dependency)
+  int kcl_done = 0;           // 1 once the KCL matrix is filled (first ssw section)
+  int ebeu_ref_node = -1;     // electrical reference node (instance numbering), copied by the maps
+  int ac_mat_done = 0;        // 1 once the AC system is built
 
   // --- solution-vector layout of the present section ---
   static const int n_codes = 100;  // size of the kind-code tables
@@ -193,11 +195,12 @@ class mat_class {
   void xbau_mat_1(xbac_class* xbac, xbau_class* xbau, circuit_file* cf);
   void define_offs_solvec_ac(ebau_class* ebau, gbau_class* gbau, xbau_class* xbau);
 
-  // Grows the arrays from the narrower layouts to the steady state's, once,
-  // in the first ssw section before its layout: the solution vectors, the
-  // KCL matrix, the rows and columns of the patterns and of the stacked
-  // system, the row tables, the elimination's rows and the state list.
-  void ssw_layout_allocate();
+  // Grows the arrays to hold the section of solve, whose solution length
+  // n_svec is set, before its layout: the solution vectors, the rows and
+  // columns of the patterns and of the stacked system, the row tables and
+  // the elimination's rows; in the first ssw section also the KCL matrix
+  // and the state list. Nothing shrinks.
+  void layout_allocate(const solve_class* solve);
 
   // Appends one state (instance kind code, number) to the steady-state list.
   void add_ssw_state(int code, int number);

@@ -362,11 +362,11 @@ void mat_class::ebce_mat_1_allocate(tmpdim_class* tmpdim, ebes_class* ebes, ebeu
   }
   mrow_ebce_ssw = capacity_int(routine, "mrow_ebce",
                                static_cast<long long>(ebeu->n_kcl) + ebeu->n_ttllocv + n_gnrl);
-  // The rows of dc and trns (node rows, then general equations) or of
-  // startup (node rows, then its extra equations), whichever are more.
-  ebce.mrow =
-      capacity_int(routine, "mrow_ebce",
-                   std::max(ebeu->n_nd - 1, 0) + static_cast<long long>(std::max(n_gnrl, n_extra)));
+  // The rows of dc and trns: node rows, then general equations; startup
+  // has its extra equations in their place.
+  const long long node_rows = std::max(ebeu->n_nd - 1, 0);
+  ebce.mrow = capacity_int(routine, "mrow_ebce", node_rows + n_gnrl);
+  mrow_ebce_startup = capacity_int(routine, "mrow_ebce", node_rows + n_extra);
   ebce.mcol = n_svec_max;
   const size_t nf = static_cast<size_t>(ebeu->n_ttlf), nd = static_cast<size_t>(ebeu->n_ttlfvar);
   jac_to_ebce.assign(nd, -1);

@@ -2,7 +2,6 @@
 // from, and for a row with a d/dt term its column, entry and kind), and the
 // steady-state state list: one state per d/dt dependency of the circuit,
 // electrical ones first.
-#include <algorithm>
 #include <iostream>
 
 #include "ebes_class.h"
@@ -11,7 +10,6 @@
 #include "gbeu_class.h"
 #include "halt.h"
 #include "mat_class.h"
-#include "mat_sparse.h"
 #include "solve_class.h"
 
 namespace {
@@ -39,56 +37,11 @@ void mat_class::ssw_allocate_1(ebes_class* ebes, ebeu_class* ebeu, gbes_class* g
   if (gbeu != nullptr && gbes != nullptr) n += count_ddt(*gbes, *gbeu, gbeu->i_gbes);
   n_ssw_state = capacity_int("mat_class::ssw_allocate_1", "n_ssw_state", n);
   m_ssw_state = n_ssw_state;
-  // The state list waits for an ssw section (ssw_layout_allocate).
+  // The state list waits for an ssw section (layout_allocate).
   for (std::vector<int>* v : {&ssw_state_flag, &ssw_state_no, &ssw_state_col, &ssw_sens_offs,
                               &ssw_piv_col, &ssw_piv_row, &ssw_piv_done})
     v->clear();
   for (std::vector<double>* v : {&ssw_x, &ssw_x_start, &rhs_ssw, &ssw_delx, &ssw_dxdt}) v->clear();
-}
-
-void mat_class::ssw_layout_allocate() {
-  if (ssw_layout_done == 1) return;
-  ssw_layout_done = 1;
-  const char* routine = "mat_class::ssw_layout_allocate";
-  // Grown in place: the narrower sections never wrote beyond their own
-  // layouts, so the new places start as zero (or -1) as they would have
-  // at start-up, and a solution carried into the section stays.
-  const int n = std::max(n_svec_max, n_svec_ssw);
-  n_svec_max = n;
-  const size_t nn = static_cast<size_t>(n);
-  for (std::vector<double>* v : {&svec, &svec_save, &delsvec, &svec_dir, &svec_hist1, &svec_hist2,
-                                 &svec_old, &tol_spice, &delx_abs})
-    v->resize(nn, 0.0);
-  svec_flag.resize(nn, 0);
-  sparse_size(kcl, kcl.mnz, kcl.mrow, n);
-  ebce.mrow = std::max(ebce.mrow, mrow_ebce_ssw);
-  ebce.mcol = n;
-  sparse_fit(ebce, ebce.mrow, n);
-  for (std::vector<int>* v : {&row_type_ebce, &row_func_ebce, &row_ddt_ebce, &row_ddt_pntr_ebce,
-                              &row_ddt_func_ebce, &row_locv_ssw, &row_locv_ebce, &ebce_row_to_m})
-    v->resize(static_cast<size_t>(ebce.mrow), 0);
-  jac_to_ebce_locv.assign(jac_to_ebce.size(), -1);
-  gbce.mcol = n;
-  sparse_fit(gbce, gbce.mrow, n);
-  sys.m.mrow =
-      capacity_int(routine, "mrow_m", static_cast<long long>(kcl.mrow) + ebce.mrow + gbce.mrow);
-  sys.m.mcol = n;
-  const int n_col = std::max(sys.m.mcol, sys.m.mrow);
-  const size_t rows = static_cast<size_t>(sys.m.mrow);
-  sparse_fit(sys.m, sys.m.mrow, n_col);
-  sys.rhs.resize(rows, 0.0);
-  rhs_m_save.resize(rows, 0.0);
-  for (std::vector<int>* v : {&row_ddt_func_m, &row_ddt_m, &row_locv_m, &rhs_flag, &rhs_indx,
-                              &rhs_type, &ddt_col_m, &ddt_pntr_m, &ddt_flag_m})
-    v->resize(rows, 0);
-  ssw_col_to_state.assign(static_cast<size_t>(n_col), -1);
-  sys.elim.fit_rows(sys.m.mrow);
-  const size_t s = static_cast<size_t>(m_ssw_state);
-  for (std::vector<int>* v : {&ssw_state_flag, &ssw_state_no, &ssw_state_col, &ssw_sens_offs,
-                              &ssw_piv_col, &ssw_piv_row, &ssw_piv_done})
-    v->assign(s, 0);
-  for (std::vector<double>* v : {&ssw_x, &ssw_x_start, &rhs_ssw, &ssw_delx, &ssw_dxdt})
-    v->assign(s, 0.0);
 }
 
 void mat_class::ssw_allocate_2() {

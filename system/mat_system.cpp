@@ -111,7 +111,7 @@ void mat_class::kcl_mat_1(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct) {
   kcl.ncol = n_svec_max;
   kcl.nnz = capacity_int("mat_class::kcl_mat_1", "nnz_kcl", count);
   // Counted for the stacked system's entry limit; the arrays wait for the
-  // steady state, the one layout with KCL rows (ssw_layout_allocate).
+  // steady state, the one layout with KCL rows (layout_allocate).
   kcl.mnz = kcl.nnz;
   kcl.mrow = kcl.nrow;
 }
@@ -249,6 +249,7 @@ long next_structure_serial() {
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
                mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf) {
   mat->structure_serial = next_structure_serial();
+  mat->layout_allocate(solve);  // the arrays hold n_svec columns whoever set it
   mat->sys.m.ncol = mat->n_svec;
   if (has(ebeu)) {
     if (solve->ssw == 1 && mat->kcl_done == 0) {

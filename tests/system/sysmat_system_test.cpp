@@ -33,11 +33,11 @@ TEST(SysmatSystem, SizeLinePerAnalysis) {
   sysmat_run run;
   run.src_r_c();
   run.startup();
-  // Start-up sizes the narrower layouts: 2 node rows and the start-up
-  // pattern's 2 extra equations (against 1 general one of dc and trns).
-  EXPECT_EQ(run.mat.ebce.mrow, 4);
-  EXPECT_EQ(run.mat.sys.m.mrow, 4);
-  EXPECT_EQ(run.mat.n_svec_max, 4);  // the start-up auxiliaries outnumber the others
+  // Start-up sizes the dc and trns layout: 2 node rows and 1 general
+  // equation.
+  EXPECT_EQ(run.mat.ebce.mrow, 3);
+  EXPECT_EQ(run.mat.sys.m.mrow, 3);
+  EXPECT_EQ(run.mat.n_svec_max, 3);
   for (const row& r : rows) EXPECT_EQ(section_line(run, r.type), r.line) << r.type;
   // The steady state's: 6 terminal-current rows, 2 local-variable rows, 1
   // equation; the system adds the 2 KCL rows; 2 nodes, 6 currents, 1
@@ -48,8 +48,9 @@ TEST(SysmatSystem, SizeLinePerAnalysis) {
 }
 
 // The capacities are the widest layout's from start-up on, whatever the
-// arrays hold; a run without an ssw section never holds the steady state's
-// sizes, and the first ssw section grows every array to them.
+// arrays hold; the arrays hold the layouts the run has used: dc and trns
+// from start-up on, a startup section's 2 extra equations from that
+// section on, the steady state's from the first ssw section on.
 TEST(SysmatSystem, SteadyStateSizesWaitForAnSswSection) {
   sysmat_run run;
   run.src_r_c();
@@ -58,26 +59,30 @@ TEST(SysmatSystem, SteadyStateSizesWaitForAnSswSection) {
   EXPECT_EQ(m.ebce.mnz, 19);  // the steady state's pattern
   EXPECT_EQ(m.sys.m.mnz, 23);
   EXPECT_EQ(m.sys.elim.mnz_w, 23 * 5);
-  auto narrow = [&](const char* after) {
-    EXPECT_EQ(m.svec.size(), 4u) << after;
-    EXPECT_EQ(m.svec_flag.size(), 4u) << after;
+  auto narrow = [&](const char* after, size_t n) {
+    EXPECT_EQ(m.svec.size(), n) << after;
+    EXPECT_EQ(m.svec_flag.size(), n) << after;
     EXPECT_TRUE(m.kcl.val.empty() && m.kcl.scol.empty()) << after;
     EXPECT_TRUE(m.jac_to_ebce_locv.empty()) << after;
     EXPECT_TRUE(m.ssw_col_to_state.empty() && m.ssw_state_flag.empty()) << after;
-    EXPECT_EQ(m.row_type_ebce.size(), 4u) << after;
-    EXPECT_EQ(m.ebce.srow.size(), 4u) << after;
-    EXPECT_EQ(m.ebce.scol.size(), 4u) << after;
-    EXPECT_EQ(m.rhs_flag.size(), 4u) << after;
-    EXPECT_EQ(m.sys.rhs.size(), 4u) << after;
-    EXPECT_EQ(m.sys.elim.srow_w.size(), 4u) << after;
-    EXPECT_EQ(m.sys.elim.sol_w.size(), 4u) << after;
+    EXPECT_EQ(m.row_type_ebce.size(), n) << after;
+    EXPECT_EQ(m.ebce.srow.size(), n) << after;
+    EXPECT_EQ(m.ebce.scol.size(), n) << after;
+    EXPECT_EQ(m.rhs_flag.size(), n) << after;
+    EXPECT_EQ(m.sys.rhs.size(), n) << after;
+    EXPECT_EQ(m.sys.elim.srow_w.size(), n) << after;
+    EXPECT_EQ(m.sys.elim.sol_w.size(), n) << after;
     // The stacked system's entries: the sections' so far, not the limit.
     EXPECT_LT(m.sys.m.val.size(), static_cast<size_t>(m.sys.m.mnz)) << after;
   };
-  narrow("start-up");
-  for (const char* type : {"dc", "startup", "trns"}) {
+  narrow("start-up", 3);
+  for (const char* type : {"dc", "trns"}) {
     section_line(run, type);
-    narrow(type);
+    narrow(type, 3);
+  }
+  for (const char* type : {"startup", "dc"}) {
+    section_line(run, type);
+    narrow(type, 4);
   }
   m.svec[1] = 0.5;  // a transient's solution, carried into the steady state
   section_line(run, "ssw");
@@ -312,7 +317,8 @@ TEST(SysmatSystem, IndependentBranchIsAStartupAuxOnlyInStartup) {
     if (std::string(r.type) == "trns") run.solve->trns = 1;
     if (std::string(r.type) == "ssw") {
       run.solve->ssw = 1;
-      run.mat.ssw_layout_allocate();  // as the section's layout does
+      run.mat.n_svec = run.mat.n_svec_ssw;
+      run.mat.layout_allocate(run.solve.get());  // as the section's layout does
     }
     if (std::string(r.type) == "startup") run.solve->startup = 1;
     run.mat.ebeu_mat_1a(run.ebes.get(), &run.ebeu, &run.cct, run.solve.get(), run.cf.get());
