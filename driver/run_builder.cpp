@@ -88,6 +88,7 @@ void system_mat_section_layout(mat_class* mat, const system_records& r, solve_cl
     mat->n_svec = nodes + (e ? r.ebeu->n_ttlauxs : 0) + ctrl;
   else
     mat->n_svec = nodes + (e ? r.ebeu->n_ttlaux : 0) + ctrl;
+  mat->layout_allocate(solve);
   mat->define_offs_solvec(r.ebeu, r.gbeu, solve);
 }
 

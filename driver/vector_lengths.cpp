@@ -1,7 +1,5 @@
 #include "vector_lengths.h"
 
-#include <algorithm>
-
 #include "ebau_class.h"
 #include "ebeu_class.h"
 #include "gbau_class.h"
@@ -22,9 +20,8 @@ vector_lengths find_vector_lengths(const layout_counts& c) {
   vector_lengths v;
   const int ctrl = c.n_gbeu > 0 ? c.gv + c.ga : 0;
   if (c.n_ebeu > 0) {
-    const int e = c.nd - 1 + c.nc + c.locv;
-    v.n_solvec = e + std::max(c.aux, c.auxs) + ctrl;
-    v.n_solvec_ssw = e + c.aux + ctrl;
+    v.n_solvec = c.nd - 1 + c.aux + ctrl;
+    v.n_solvec_ssw = c.nd - 1 + c.nc + c.locv + c.aux + ctrl;
   } else {
     v.n_solvec = v.n_solvec_ssw = ctrl;
   }

@@ -1,7 +1,7 @@
 // The lengths of the run's solution vectors, fixed once at start-up from the
-// counts of the numbered circuit: the real vectors are as long as the widest
-// real layout of any section type, the steady-state, AC and x vectors as
-// their own layouts.
+// counts of the numbered circuit: the real vectors are as long as the layout
+// of the dc and trns sections (a startup or ssw section grows them to its
+// own), the steady-state, AC and x vectors as their own layouts.
 #ifndef VECTOR_LENGTHS_H
 #define VECTOR_LENGTHS_H
 
@@ -30,8 +30,8 @@ struct layout_counts {
 };
 
 struct vector_lengths {
-  int n_solvec = 0;      // every real vector: the widest real layout
-  int n_solvec_ssw = 0;  // the steady-state layout
+  int n_solvec = 0;      // every real vector at start-up: the dc and trns layout
+  int n_solvec_ssw = 0;  // the steady-state layout, which the first ssw section adds
   int n_solvec_c = 0;    // the AC layout
   int n_solvec_x = 0;    // the x layout
 };

@@ -7,6 +7,17 @@
 
 #include "halt.h"
 
+void knuth_duplicate_halt(const char* name, bool long_report, int row_given, int col_given) {
+  std::cout << name << ": i_col=col_given !\n";
+  std::cout << "  Something wrong with the system matrix?\n";
+  if (long_report) {
+    std::cout << "  i_col = " << col_given << ", col_given = " << col_given << "\n";
+    std::cout << "  row_given = " << row_given << "\n";
+  }
+  std::cout << "  Halting...\n";
+  halt_run();
+}
+
 namespace {
 
 using cplx = std::complex<double>;
@@ -40,16 +51,8 @@ void addentry(const char* name, bool long_duplicate_report, int n_row, int n_col
     int prev = -1;
     int passed = 0;
     for (;;) {
-      if (col[p] == col_given) {
-        std::cout << name << ": i_col=col_given !\n";
-        std::cout << "  Something wrong with the system matrix?\n";
-        if (long_duplicate_report) {
-          std::cout << "  i_col = " << col_given << ", col_given = " << col_given << "\n";
-          std::cout << "  row_given = " << row_given << "\n";
-        }
-        std::cout << "  Halting...\n";
-        halt_run();
-      }
+      if (col[p] == col_given)
+        knuth_duplicate_halt(name, long_duplicate_report, row_given, col_given);
       if (col[p] > col_given) {
         store();
         prow[e] = p;

@@ -33,6 +33,11 @@ void knuth_addentry_c(int n_row, int n_col, int& nnz, std::complex<double>* val,
                       int* prow, int* pcol, int* srow, int* scol, int* erow, int* ecol,
                       int row_given, int col_given, std::complex<double> value);
 
+// The halt of an entry added twice at (row_given, col_given), as the
+// adding routine name reports it (long_report: with the row and column).
+[[noreturn]] void knuth_duplicate_halt(const char* name, bool long_report, int row_given,
+                                       int col_given);
+
 // Empties the matrix: nnz = 0, every head and tail -1. Entry arrays are kept.
 void knuth_zero(int n_row, int n_col, int& nnz, int* srow, int* scol, int* erow, int* ecol);
 

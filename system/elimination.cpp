@@ -68,6 +68,16 @@ void elimination<V>::size(int mrow, int mnz, int f_mnz_w, long long m_list2, lon
   rec.clear();
 }
 
+template <typename V>
+void elimination<V>::fit_rows(int mrow) {
+  if (mrow < 0 || static_cast<size_t>(mrow) <= srow_w.size()) return;
+  const size_t n = static_cast<size_t>(mrow);
+  for (std::vector<int>* v : {&srow_w, &scol_w, &erow_w, &ecol_w, &perm_row, &perm_col,
+                              &perm_row_inv, &perm_col_inv, &mat_pp, &mat_rowexch})
+    v->resize(n, -1);
+  for (std::vector<V>* v : {&rhs_w, &x_w, &sol_w}) v->resize(n, V(0.0));
+}
+
 // Doubling keeps the fill-in of an ordering, which arrives one entry at a
 // time, at a constant cost per entry.
 template <typename V>

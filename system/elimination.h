@@ -155,6 +155,10 @@ class elimination {
   // capacity report. The entry arrays start empty (see fit_entries).
   void size(int mrow, int mnz, int f_mnz_w, long long m_list2, long long m_list3);
 
+  // Grows the row arrays to mrow rows where they hold fewer, the new rows
+  // as size leaves them: a system that takes a wider layout on.
+  void fit_rows(int mrow);
+
   // Grows the entry arrays to hold count entries, count at most mnz_w (the
   // callers halt on more): a large system's capacity times F_MNZ_W is many
   // times what its factors use.

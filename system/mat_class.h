@@ -5,12 +5,18 @@
 // goes, the solution vectors, the per-row tables of the analyses, and the
 // elimination object of each system.
 //
-// One record per run. initialise zeroes the counts; every array is sized
-// once at start-up for the widest (steady-state) layout and never grows:
-// the per-section builders only relink entries inside them, and running out
-// of a capacity ends the run. The shooting work alone waits for an ssw
-// section (ssw_allocate_2): its tables grow with the square of the state
-// count, and a circuit without such a section never holds them. Entries of
+// One record per run. initialise zeroes the counts. The capacities (the
+// entry limits of every pattern and of the elimination) are fixed at
+// start-up from the widest (steady-state) layout, so a capacity halts where
+// it would in any section; the arrays are sized for the widest layout the
+// run has used so far: at start-up that of dc and trns, grown by
+// layout_allocate in a section that needs more (a startup section its
+// start-up auxiliaries, the first ssw section the steady state's terminal
+// currents and local variables, which outnumber the nodes several times).
+// The entry arrays grow with the entries in use, up to their limits. A
+// circuit without an ssw section never holds the steady state's sizes, nor
+// the shooting work (ssw_allocate_2), whose tables grow with the square of
+// the state count. Entries of
 // a sparse matrix keep the index they were added under, so an entry index
 // recorded when a pattern is built stays valid for the whole section. Every
 // matrix is a sparse_matrix; each stacked system (real, complex AC, x) is a
@@ -60,15 +66,19 @@ class mat_class {
   const input_registry* inputs = nullptr;
 
   // --- sizes of the solution vectors ---
-  int n_svec = 0;          // solution length of the present section (equals ncol_m)
-  int n_svec_max = 0;      // length of every real vector: the largest solution length
-  int n_svec_ssw = 0;      // steady-state solution length (columns of the widest patterns)
-  int n_svec_ac = 0;       // length of the complex AC vectors
-  int n_svec_x = 0;        // length of the x-system vectors
-  int n_ssw_state = 0;     // steady-state state variables (one per d/dt dependency)
-  int kcl_done = 0;        // 1 once the KCL matrix is filled (first ssw section)
-  int ebeu_ref_node = -1;  // electrical reference node (instance numbering), copied by the maps
-  int ac_mat_done = 0;     // 1 once the AC system is built
+  int n_svec = 0;             // solution length of the present section (equals ncol_m)
+  int n_svec_max = 0;         // length of every real vector: the widest layout sized so far
+  int n_svec_ssw = 0;         // steady-state solution length (columns of the widest patterns)
+  int mrow_ebce_startup = 0;  // ebce rows of the startup pattern
+  int mrow_ebce_ssw = 0;      // ebce rows of the steady state's pattern
+  int m_ssw_state = 0;        // steady-state states of the circuit (the state list's length)
+  int ssw_layout_done = 0;    // 1 once the arrays hold the steady-state layout
+  int n_svec_ac = 0;          // length of the complex AC vectors
+  int n_svec_x = 0;           // length of the x-system vectors
+  int n_ssw_state = 0;        // steady-state state variables (one per d/dt dependency)
+  int kcl_done = 0;           // 1 once the KCL matrix is filled (first ssw section)
+  int ebeu_ref_node = -1;     // electrical reference node (instance numbering), copied by the maps
+  int ac_mat_done = 0;        // 1 once the AC system is built
 
   // --- solution-vector layout of the present section ---
   static const int n_codes = 100;  // size of the kind-code tables
@@ -102,7 +112,7 @@ class mat_class {
 
   // --- electrical bookkeeping (-1: none) ---
   std::vector<int> jac_to_ebce;       // [electrical n_ttlfvar] ebce entry of each dependency
-  std::vector<int> jac_to_ebce_locv;  // [electrical n_ttlfvar] ssw: entry of the local-variable row
+  std::vector<int> jac_to_ebce_locv;  // [electrical n_ttlfvar, ssw] entry of the local-variable row
   std::vector<int> func_to_ebce_row;  // [n_ttlf] row that receives each function's value
   std::vector<int> func_nd;           // [n_ttlf] terminal slot of a KCL function
   std::vector<int> func_ddt;          // [n_ttlf] 1 when the function has a d/dt term
@@ -185,6 +195,13 @@ class mat_class {
   void xbau_mat_1(xbac_class* xbac, xbau_class* xbau, circuit_file* cf);
   void define_offs_solvec_ac(ebau_class* ebau, gbau_class* gbau, xbau_class* xbau);
 
+  // Grows the arrays to hold the section of solve, whose solution length
+  // n_svec is set, before its layout: the solution vectors, the rows and
+  // columns of the patterns and of the stacked system, the row tables and
+  // the elimination's rows; in the first ssw section also the KCL matrix
+  // and the state list. Nothing shrinks.
+  void layout_allocate(const solve_class* solve);
+
   // Appends one state (instance kind code, number) to the steady-state list.
   void add_ssw_state(int code, int number);
 
@@ -219,7 +236,8 @@ class mat_class {
 
   // --- stacked real system (read by the elimination) ---
   // sys.m: nrow_m rows and ncol_m columns in use (equal: the system is
-  // square), nnz_m entries; capacities mrow_m, mnz_m and mcol_m (n_svec_max);
+  // square), nnz_m entries; rows and columns held mrow_m and mcol_m
+  // (n_svec_max), entry limit mnz_m;
   // row_m, col_m, prow_m, pcol_m, val_m [mnz_m]; srow_m, scol_m, erow_m,
   // ecol_m [mrow_m]. sys.rhs is rhs_m [mrow_m]; sys.elim the elimination
   // (elim): work matrix, order, factors and solution (sol_w).

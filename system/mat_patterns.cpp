@@ -10,6 +10,7 @@
 // right after it. A dependency on the reference node gets no entry.
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cct_class.h"
@@ -37,7 +38,11 @@ void fill(std::vector<int>& v, size_t n, int value) {
 }
 
 // One walk over the electrical instances building the pattern of one
-// analysis into ebce (ssw also serves the widest pattern at start-up).
+// analysis into ebce, or, given a limit, counting the entries of the
+// pattern without holding it (start-up counts the widest, the steady
+// state's, so that its entry limit halts where the pattern would): a
+// count writes the per-function and per-dependency tables as a build
+// would, and no per-row table, which may be shorter than its rows.
 class ebce_builder {
  public:
   ebce_builder(mat_class& m, ebes_class& ebes, ebeu_class& e, cct_class& cct, const char* routine,
@@ -48,6 +53,13 @@ class ebce_builder {
         ref_(cct.ebeu_ref_node),
         routine_(routine),
         report_(std::move(report)) {}
+
+  // The entries of pattern p, counted within limit.
+  int count(pattern p, int ncol, int limit) {
+    limit_ = limit;
+    run(p, ncol);
+    return dry_->nnz();
+  }
 
   void run(pattern p, int ncol) {
     const bool node_rows = p != pattern::ssw;
@@ -63,7 +75,10 @@ class ebce_builder {
       }
     }
     nrow += p == pattern::ssw ? e_.n_kcl + e_.n_ttllocv : e_.n_nd - 1;
-    sparse_begin(m_.ebce, nrow, ncol, routine_);
+    if (limit_ >= 0)
+      dry_.emplace(nrow, ncol, limit_);
+    else
+      sparse_begin(m_.ebce, nrow, ncol, routine_);
     if (ref_ >= 0 && ref_ < static_cast<int>(e_.val_nd.size()))
       e_.val_nd[static_cast<size_t>(ref_)] = 0.0;
     const size_t nf = static_cast<size_t>(e_.n_ttlf), nd = static_cast<size_t>(e_.n_ttlfvar);
@@ -82,7 +97,7 @@ class ebce_builder {
       fill(m_.row_func_ebce, static_cast<size_t>(nrow), -1);
       fill(m_.row_ddt_func_ebce, static_cast<size_t>(nrow), -1);
       fill(m_.row_locv_ssw, static_cast<size_t>(nrow), 0);
-      fill(m_.jac_to_ebce_locv, nd, -1);
+      if (!dry_) fill(m_.jac_to_ebce_locv, nd, -1);
     }
     next_row_ = 0;
     for (int l = 0; l < e_.n; l++) {
@@ -115,6 +130,13 @@ class ebce_builder {
   const char* routine_;
   std::string report_;
   int next_row_ = 0;
+  int limit_ = -1;                   // a count's entry limit; -1 builds
+  std::optional<sparse_count> dry_;  // the count, when counting
+  int scratch_ = 0;                  // what a count writes per row
+
+  // Place r of a per-row table (of jac_to_ebce_locv: of a dependency); a
+  // count writes them nowhere.
+  int& at(std::vector<int>& v, int r) { return dry_ ? scratch_ : v[static_cast<size_t>(r)]; }
 
   int f_of(int l, int k) const { return e_.ip_f[static_cast<size_t>(l)] + k; }
   int d_of(int l, int k, int j) const {
@@ -132,6 +154,7 @@ class ebce_builder {
     return e_.var_ddt[static_cast<size_t>(f_of(l, k))][static_cast<size_t>(j)] == 1;
   }
   int add(int r, int c, bool reuse, double value = 0.0) {
+    if (dry_) return dry_->add(r, c, reuse, routine_, report_);
     return sparse_add(m_.ebce, r, c, value, reuse, routine_, report_);
   }
   int new_row() { return next_row_++; }
@@ -146,10 +169,9 @@ class ebce_builder {
     return r;
   }
   void set_row(int r, int type, int func) {
-    const size_t rr = static_cast<size_t>(r);
-    m_.row_type_ebce[rr] = type;
-    m_.row_func_ebce[rr] = func;
-    m_.row_ddt_func_ebce[rr] = -1;
+    at(m_.row_type_ebce, r) = type;
+    at(m_.row_func_ebce, r) = func;
+    at(m_.row_ddt_func_ebce, r) = -1;
   }
   // Entries of every dependency of function k on row r (d/dt terms kept or
   // not), recorded in jac_to_ebce.
@@ -184,7 +206,7 @@ class ebce_builder {
   // the d/dt term marked.
   void general_with_ddt(int l, int k, int f) {
     const int r = new_row();
-    const size_t rr = static_cast<size_t>(r), ff = static_cast<size_t>(f);
+    const size_t ff = static_cast<size_t>(f);
     m_.func_to_ebce_row[ff] = r;
     set_row(r, 2, f);
     m_.func_ebeu[ff] = l;
@@ -195,11 +217,11 @@ class ebce_builder {
       const int entry = add(r, c, true);
       m_.jac_to_ebce[static_cast<size_t>(d_of(l, k, j))] = entry;
       if (is_ddt(l, k, j)) {
-        m_.row_ddt_ebce[rr] = 1;
+        at(m_.row_ddt_ebce, r) = 1;
         m_.func_ddt_col[ff] = c;
         m_.func_ddt[ff] = 1;
-        m_.row_ddt_func_ebce[rr] = f;
-        m_.row_ddt_pntr_ebce[rr] = entry;
+        at(m_.row_ddt_func_ebce, r) = f;
+        at(m_.row_ddt_pntr_ebce, r) = entry;
       }
     }
   }
@@ -234,12 +256,11 @@ class ebce_builder {
       m_.func_no[ff] = k;
     } else if (b_.is_kcl[g] == 1) {
       const int r = new_row();
-      const size_t rr = static_cast<size_t>(r);
       const int slot = e_.ip_nd1d[ll] + k;
       m_.func_nd[ff] = slot;
       m_.func_to_ebce_row[ff] = r;
       set_row(r, 1, -1);
-      m_.row_locv_ssw[rr] = 0;
+      at(m_.row_locv_ssw, r) = 0;
       m_.func_ddt[ff] = b_.has_ddt[g];
       const int cur = e_.kcl_index[static_cast<size_t>(slot)];
       if (cur == -1) halt_run("ebce_mat_1_ssw: pntr1 = -1? Halting\n");
@@ -255,14 +276,15 @@ class ebce_builder {
       }
       if (b_.has_ddt[g] == 1 && d_ddt >= 0) {
         const int v = e_.ip_locv1d[ll] + b_.ddt_varnumber[g];
-        m_.row_locv_ssw[rr] = 1;
-        m_.row_locv_ebce[rr] = v;
+        at(m_.row_locv_ssw, r) = 1;
+        at(m_.row_locv_ebce, r) = v;
         m_.func_locv[ff] = v;
         m_.jac_to_ebce[static_cast<size_t>(d_ddt)] = add(r, m_.offs_locv + v, false);
         const int r2 = new_row();
-        m_.row_ddt_func_ebce[static_cast<size_t>(r2)] = -1;
-        m_.row_locv_ssw[static_cast<size_t>(r2)] = 0;
-        m_.jac_to_ebce_locv[static_cast<size_t>(d_ddt)] = add(r2, m_.offs_locv + v, false);
+        at(m_.row_ddt_func_ebce, r2) = -1;
+        at(m_.row_locv_ssw, r2) = 0;
+        const int e_locv = add(r2, m_.offs_locv + v, false);
+        at(m_.jac_to_ebce_locv, d_ddt) = e_locv;
         const int k_def = b_.kcl_locv_func[g];
         m_.func_to_ebce_row[static_cast<size_t>(f_of(l, k_def))] = r2;
         all_deps(l, k_def, r2, true, false);
@@ -329,17 +351,26 @@ int control_number(const gbeu_class& g, int l, int code, int k, const char* rout
 void mat_class::ebce_mat_1_allocate(tmpdim_class* tmpdim, ebes_class* ebes, ebeu_class* ebeu,
                                     cct_class* cct) {
   const char* routine = "mat_class::ebce_mat_1_allocate";
-  int n_gnrl = 0;
+  int n_gnrl = 0, n_extra = 0;
   for (int l = 0; l < ebeu->n; l++) {
     const int t = ebeu->i_ebes[static_cast<size_t>(l)];
-    for (int k = 0; k < ebes->n_func[t]; k++) n_gnrl += ebes->is_gnrl[ebes->func_base[t] + k];
+    for (int k = 0; k < ebes->n_func[t]; k++) {
+      const int g = ebes->func_base[t] + k;
+      n_gnrl += ebes->is_gnrl[g];
+      n_extra += (ebes->func_startup[g] == 1 && ebes->startup_extra[g] == 1) ? 1 : 0;
+    }
   }
-  ebce.mrow = capacity_int(routine, "mrow_ebce",
-                           static_cast<long long>(ebeu->n_kcl) + ebeu->n_ttllocv + n_gnrl);
+  mrow_ebce_ssw = capacity_int(routine, "mrow_ebce",
+                               static_cast<long long>(ebeu->n_kcl) + ebeu->n_ttllocv + n_gnrl);
+  // The rows of dc and trns: node rows, then general equations; startup
+  // has its extra equations in their place.
+  const long long node_rows = std::max(ebeu->n_nd - 1, 0);
+  ebce.mrow = capacity_int(routine, "mrow_ebce", node_rows + n_gnrl);
+  mrow_ebce_startup = capacity_int(routine, "mrow_ebce", node_rows + n_extra);
   ebce.mcol = n_svec_max;
-  sparse_size_limit(ebce, tmpdim->mnz_ebce, ebce.mrow, std::max(ebce.mcol, n_svec_ssw));
   const size_t nf = static_cast<size_t>(ebeu->n_ttlf), nd = static_cast<size_t>(ebeu->n_ttlfvar);
-  for (std::vector<int>* v : {&jac_to_ebce, &jac_to_ebce_locv}) v->assign(nd, -1);
+  jac_to_ebce.assign(nd, -1);
+  jac_to_ebce_locv.clear();
   for (std::vector<int>* v :
        {&func_to_ebce_row, &func_nd, &func_ddt, &func_ddt_col, &func_locv, &func_ebeu, &func_no})
     v->assign(nf, -1);
@@ -347,24 +378,25 @@ void mat_class::ebce_mat_1_allocate(tmpdim_class* tmpdim, ebes_class* ebes, ebeu
                               &row_ddt_func_ebce, &row_locv_ssw, &row_locv_ebce, &ebce_row_to_m})
     v->assign(static_cast<size_t>(ebce.mrow), 0);
   nd_to_ebce_row.assign(static_cast<size_t>(std::max(ebeu->n_nd, 0)), -1);
-  ebce_builder(*this, *ebes, *ebeu, *cct, routine,
-               "mat_class::ebce_mat_1_allocate:\n  nnz_ebce is too large. Halting...\n")
-      .run(pattern::ssw, n_svec_ssw);
-  sparse_shrink(ebce, ebce_to_m);
+  const int widest =
+      ebce_builder(*this, *ebes, *ebeu, *cct, routine,
+                   "mat_class::ebce_mat_1_allocate:\n  nnz_ebce is too large. Halting...\n")
+          .count(pattern::ssw, n_svec_ssw, tmpdim->mnz_ebce);
+  sparse_size_limit(ebce, widest, ebce.mrow, ebce.mcol);
+  ebce_to_m.clear();
 }
 
 void mat_class::gbce_mat_1_allocate(tmpdim_class* tmpdim, gbes_class* gbes, gbeu_class* gbeu) {
   const char* routine = "mat_class::gbce_mat_1_allocate";
   gbce.mrow = gbeu->n_ttlf;
   gbce.mcol = n_svec_max;
-  sparse_size_limit(gbce, tmpdim->mnz_gbce, gbce.mrow, std::max(gbce.mcol, n_svec_ssw));
   jac_to_gbce.assign(static_cast<size_t>(gbeu->n_ttlfvar), -1);
   for (std::vector<int>* v : {&row_ddt_gbce, &row_ddt_col_gbce, &row_ddt_pntr_gbce, &row_gbeu_gbce,
                               &row_func_gbce, &gbce_row_to_m})
     v->assign(static_cast<size_t>(gbce.mrow), 0);
-  sparse_begin(gbce, gbce.mrow, n_svec_ssw, routine);
-  // Last row that made an entry in each column: one entry per (row, column).
-  std::vector<int> last_row(static_cast<size_t>(n_svec_ssw), -1);
+  // The widest pattern (the steady state's columns) counted, not held: one
+  // entry per (row, column), its limit the capacity.
+  sparse_count widest(gbce.mrow, n_svec_ssw, tmpdim->mnz_gbce);
   const std::string report =
       "mat_class::gbce_mat_1_allocate:\n  nnz_gbce is too large. Halting...\n";
   int row = 0;
@@ -377,13 +409,12 @@ void mat_class::gbce_mat_1_allocate(tmpdim_class* tmpdim, gbes_class* gbes, gbeu
         const int c =
             control_number(*gbeu, l, code, gbes->var_number[base + j], "mat_class::gbce_mat_1") +
             offs_var[code];
-        if (c >= 0 && c < n_svec_ssw && last_row[static_cast<size_t>(c)] == row) continue;
-        sparse_add(gbce, row, c, 0.0, false, routine, report);
-        last_row[static_cast<size_t>(c)] = row;
+        widest.add(row, c, true, routine, report);
       }
     }
   }
-  sparse_shrink(gbce, gbce_to_m);
+  sparse_size_limit(gbce, widest.nnz(), gbce.mrow, gbce.mcol);
+  gbce_to_m.clear();
 }
 
 void mat_class::ebce_mat_1_dc(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct,

@@ -75,14 +75,21 @@ void sparse_begin(sparse_matrix<V>& a, int nrow, int ncol, const char* routine) 
   knuth_zero(a.nrow, a.ncol, a.nnz, a.srow.data(), a.scol.data(), a.erow.data(), a.ecol.data());
 }
 
+namespace {
+
+void check_place(int nrow, int ncol, int r, int c, const char* routine) {
+  if (r >= 0 && r < nrow && c >= 0 && c < ncol) return;
+  std::cout << routine << ": entry (" << r << ", " << c << ") lies outside the " << nrow << " x "
+            << ncol << " matrix." << '\n';
+  std::cout << "   Halting..." << '\n';
+  halt_run();
+}
+
+}  // namespace
+
 int sparse_add(sparse_matrix<double>& a, int r, int c, double value, bool reuse,
                const char* routine, const std::string& full_report) {
-  if (r < 0 || r >= a.nrow || c < 0 || c >= a.ncol) {
-    std::cout << routine << ": entry (" << r << ", " << c << ") lies outside the " << a.nrow
-              << " x " << a.ncol << " matrix." << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
+  check_place(a.nrow, a.ncol, r, c, routine);
   if (reuse) {
     truefalse found = F;
     int position = -1;
@@ -109,6 +116,39 @@ void sparse_finish(const sparse_matrix<V>& a, const char* context, int dump, con
   } else {
     write_values(a, file_name, inputs);
   }
+}
+
+int sparse_count::add(int r, int c, bool reuse, const char* routine,
+                      const std::string& full_report) {
+  check_place(nrow_, ncol_, r, c, routine);
+  if (r < row_) halt_run(std::string(routine) + ": rows counted out of order. Halting...\n");
+  if (r != row_) {
+    row_ = r;
+    cols_.clear();
+  }
+  int found = -1;
+  for (const std::pair<int, int>& e : cols_)
+    if (e.first == c) found = e.second;
+  if (reuse && found >= 0) return found;
+  if (nnz_ >= mnz_) halt_run(full_report);
+  if (found >= 0) knuth_duplicate_halt("knuth_addentry", true, r, c);
+  cols_.push_back({c, nnz_});
+  return nnz_++;
+}
+
+template <typename V>
+void sparse_fit(sparse_matrix<V>& a, int mrow, int mcol) {
+  for (std::vector<int>* v : {&a.srow, &a.erow})
+    if (v->size() < static_cast<size_t>(mrow)) v->resize(static_cast<size_t>(mrow), 0);
+  for (std::vector<int>* v : {&a.scol, &a.ecol})
+    if (v->size() < static_cast<size_t>(mcol)) v->resize(static_cast<size_t>(mcol), 0);
+}
+
+void sparse_fit_entries(sparse_matrix<double>& a, int n) {
+  if (n < 0 || static_cast<size_t>(n) <= a.val.size()) return;
+  a.val.resize(static_cast<size_t>(n), 0.0);
+  for (std::vector<int>* v : {&a.row, &a.col, &a.prow, &a.pcol})
+    v->resize(static_cast<size_t>(n), 0);
 }
 
 void sparse_cut(sparse_matrix<double>& a) {
@@ -156,6 +196,7 @@ void sparse_append_entries(sparse_matrix<V>& a, const sparse_matrix<double>& b, 
 
 template void sparse_size(sparse_matrix<double>&, int, int, int);
 template void sparse_size(sparse_matrix<std::complex<double>>&, int, int, int);
+template void sparse_fit(sparse_matrix<double>&, int, int);
 template void sparse_begin(sparse_matrix<double>&, int, int, const char*);
 template void sparse_begin(sparse_matrix<std::complex<double>>&, int, int, const char*);
 template void sparse_append_entries(sparse_matrix<std::complex<double>>&,

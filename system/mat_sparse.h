@@ -32,6 +32,34 @@ void sparse_begin(sparse_matrix<V>& a, int nrow, int ncol, const char* routine);
 // newline); a row or column outside the matrix halts naming routine.
 int sparse_add(sparse_matrix<double>& a, int r, int c, double value, bool reuse,
                const char* routine, const std::string& full_report);
+// Grows the row arrays to mrow and the column arrays to mcol where they are
+// shorter (new places zero; nothing shrinks): a matrix sized for the
+// narrower layouts takes a wider one on.
+template <typename V>
+void sparse_fit(sparse_matrix<V>& a, int mrow, int mcol);
+// Grows the entry arrays to hold n entries where they hold fewer (n at most
+// mnz: the callers have checked their counts against it).
+void sparse_fit_entries(sparse_matrix<double>& a, int n);
+
+// The entries a pattern built row after row would hold, counted without
+// holding them: add makes the checks sparse_add makes, in its order and
+// with its reports (a place outside the matrix, an entry beyond mnz, an
+// entry added twice), and returns the entry sparse_add would. Rows are
+// filled one at a time in increasing order, as the patterns that are
+// counted this way are.
+class sparse_count {
+ public:
+  sparse_count(int nrow, int ncol, int mnz) : nrow_(nrow), ncol_(ncol), mnz_(mnz) {}
+  int add(int r, int c, bool reuse, const char* routine, const std::string& full_report);
+  int nnz() const { return nnz_; }
+
+ private:
+  int nrow_, ncol_, mnz_;
+  int nnz_ = 0;
+  int row_ = -1;
+  std::vector<std::pair<int, int>> cols_;  // (column, entry) of the row being filled
+};
+
 // Cuts the entry arrays to the entries in use (the capacity mnz stays).
 void sparse_cut(sparse_matrix<double>& a);
 // Cuts the entry arrays to the entries in use (mnz = nnz) and sizes to_m,

@@ -36,12 +36,12 @@ void mat_class::ssw_allocate_1(ebes_class* ebes, ebeu_class* ebeu, gbes_class* g
   if (ebeu != nullptr && ebes != nullptr) n += count_ddt(*ebes, *ebeu, ebeu->i_ebes);
   if (gbeu != nullptr && gbes != nullptr) n += count_ddt(*gbes, *gbeu, gbeu->i_gbes);
   n_ssw_state = capacity_int("mat_class::ssw_allocate_1", "n_ssw_state", n);
-  const size_t s = static_cast<size_t>(n_ssw_state);
+  m_ssw_state = n_ssw_state;
+  // The state list waits for an ssw section (layout_allocate).
   for (std::vector<int>* v : {&ssw_state_flag, &ssw_state_no, &ssw_state_col, &ssw_sens_offs,
                               &ssw_piv_col, &ssw_piv_row, &ssw_piv_done})
-    v->assign(s, 0);
-  for (std::vector<double>* v : {&ssw_x, &ssw_x_start, &rhs_ssw, &ssw_delx, &ssw_dxdt})
-    v->assign(s, 0.0);
+    v->clear();
+  for (std::vector<double>* v : {&ssw_x, &ssw_x_start, &rhs_ssw, &ssw_delx, &ssw_dxdt}) v->clear();
 }
 
 void mat_class::ssw_allocate_2() {

@@ -110,7 +110,9 @@ void mat_class::kcl_mat_1(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct) {
   kcl.nrow = ebeu->n_nd - 1;
   kcl.ncol = n_svec_max;
   kcl.nnz = capacity_int("mat_class::kcl_mat_1", "nnz_kcl", count);
-  sparse_size(kcl, kcl.nnz, kcl.nrow, n_svec_max);
+  // Counted for the stacked system's entry limit; the arrays wait for the
+  // steady state, the one layout with KCL rows (layout_allocate).
+  kcl.mnz = kcl.nnz;
   kcl.mrow = kcl.nrow;
 }
 
@@ -129,18 +131,19 @@ void mat_class::kcl_mat_2(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, ci
 
 void mat_class::system_mat_1_allocate(tmpdim_class* tmpdim) {
   const char* routine = "mat_class::system_mat_1_allocate";
-  sys.m.mrow =
-      capacity_int(routine, "mrow_m", static_cast<long long>(kcl.mrow) + ebce.mrow + gbce.mrow);
+  // The rows of the layouts sized so far (the KCL rows join with the
+  // steady state's); the entry limit is the widest layout's, KCL included.
+  sys.m.mrow = capacity_int(routine, "mrow_m", static_cast<long long>(ebce.mrow) + gbce.mrow);
   sys.m.mnz = capacity_int(routine, "mnz_m", static_cast<long long>(kcl.mnz) + ebce.mnz + gbce.mnz);
   sys.m.mcol = n_svec_max;
   const int n_col = std::max(sys.m.mcol, sys.m.mrow);
-  sparse_size(sys.m, sys.m.mnz, sys.m.mrow, n_col);
+  sparse_size_limit(sys.m, sys.m.mnz, sys.m.mrow, n_col);
   sys.rhs.assign(static_cast<size_t>(sys.m.mrow), 0.0);
   rhs_m_save.assign(static_cast<size_t>(sys.m.mrow), 0.0);
   for (std::vector<int>* v : {&row_ddt_func_m, &row_ddt_m, &row_locv_m, &rhs_flag, &rhs_indx,
                               &rhs_type, &ddt_col_m, &ddt_pntr_m, &ddt_flag_m})
     v->assign(static_cast<size_t>(sys.m.mrow), 0);
-  ssw_col_to_state.assign(static_cast<size_t>(n_col), -1);
+  ssw_col_to_state.clear();  // read by the steady state alone
   // The work matrix and the operation-list capacities; the recorded
   // elimination keeps its own tables in storage proportional to the
   // operations it records.
@@ -150,6 +153,11 @@ void mat_class::system_mat_1_allocate(tmpdim_class* tmpdim) {
 void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, circuit_file* cf,
                           const naming_records* names) {
   const bool e = has(ebeu), g = has(gbeu), ssw = solve->ssw == 1;
+  // Room for the blocks' entries (each within its own limit, so the sum
+  // within mnz_m, which start-up checked against the int range).
+  const long long held =
+      (ssw && e ? static_cast<long long>(kcl.nnz) : 0) + (e ? ebce.nnz : 0) + (g ? gbce.nnz : 0);
+  sparse_fit_entries(sys.m, capacity_int("mat::set_mat_2", "nnz_m", held));
   if (e) {
     if (ssw) {
       stack(*this, kcl, true);
@@ -213,6 +221,8 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
       row_ddt_m[i] = row_ddt_ebce[rr];
       ebce_row_to_m[rr] = row_ebce_m + r;
     }
+    if (ebce_to_m.size() < static_cast<size_t>(ebce.nnz))
+      ebce_to_m.resize(static_cast<size_t>(ebce.nnz), 0);
     for (int k = 0; k < ebce.nnz; k++) ebce_to_m[static_cast<size_t>(k)] = pntr_ebce_m + k;
   }
   if (g) {
@@ -220,6 +230,8 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
       row_ddt_m[static_cast<size_t>(row_gbce_m + r)] = row_ddt_gbce[static_cast<size_t>(r)];
       gbce_row_to_m[static_cast<size_t>(r)] = row_gbce_m + r;
     }
+    if (gbce_to_m.size() < static_cast<size_t>(gbce.nnz))
+      gbce_to_m.resize(static_cast<size_t>(gbce.nnz), 0);
     for (int k = 0; k < gbce.nnz; k++) gbce_to_m[static_cast<size_t>(k)] = pntr_gbce_m + k;
   }
   if (ssw) {
@@ -237,6 +249,7 @@ long next_structure_serial() {
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
                mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf) {
   mat->structure_serial = next_structure_serial();
+  mat->layout_allocate(solve);  // the arrays hold n_svec columns whoever set it
   mat->sys.m.ncol = mat->n_svec;
   if (has(ebeu)) {
     if (solve->ssw == 1 && mat->kcl_done == 0) {

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "fatal.h"
 #include "linear_system.h"
 #include "mat_class.h"
 #include "mat_sparse.h"
@@ -83,6 +86,55 @@ TEST(linsys, appended_patterns_keep_entry_order) {
     EXPECT_EQ(m.col[static_cast<size_t>(k)], cols[k]) << k;
   }
   sparse_finish(m, "linsys: something wrong?", 0, "", nullptr);
+}
+
+// A pattern counted without being held ends as the pattern built in a
+// matrix would: the same entry numbers and, at the same add, the same halt
+// (a place outside, an entry beyond the limit, an entry added twice, the
+// limit reached before the duplicate is seen).
+TEST(linsys, count_ends_as_the_built_pattern) {
+  struct add_step {
+    int r, c;
+    bool reuse;
+  };
+  struct count_case {
+    const char* what;
+    int limit;
+    std::vector<add_step> steps;
+  };
+  const count_case cases[] = {
+      {"reuse and new rows",
+       10,
+       {{0, 1, false}, {0, 0, true}, {0, 1, true}, {1, 1, false}, {2, 2, true}, {2, 2, true}}},
+      {"outside", 10, {{0, 1, false}, {1, 3, false}}},
+      {"beyond the limit", 2, {{0, 1, false}, {0, 2, false}, {1, 0, false}}},
+      {"twice", 10, {{0, 1, false}, {1, 2, false}, {1, 2, false}}},
+      {"full before twice", 2, {{0, 1, false}, {1, 2, false}, {1, 2, false}}},
+  };
+  for (const count_case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const fatal_result built = run_fatal([&] {
+      sparse_matrix<double> a;
+      sparse_size_limit(a, k.limit, 3, 3);
+      sparse_begin(a, 3, 3, "pattern");
+      for (const add_step& s : k.steps)
+        std::cout << sparse_add(a, s.r, s.c, 0.0, s.reuse, "pattern", "full\n") << '\n';
+    });
+    const fatal_result counted = run_fatal([&] {
+      sparse_count a(3, 3, k.limit);
+      for (const add_step& s : k.steps)
+        std::cout << a.add(s.r, s.c, s.reuse, "pattern", "full\n") << '\n';
+    });
+    EXPECT_EQ(built.exit_status, &k == &cases[0] ? 0 : 1);
+    EXPECT_EQ(counted.exit_status, built.exit_status);
+    EXPECT_EQ(counted.output, built.output);
+  }
+  // The first case runs through: entries 0, 0 (row 0 reused), 1 ... .
+  sparse_count a(3, 3, 10);
+  EXPECT_EQ(a.add(0, 1, false, "pattern", "full\n"), 0);
+  EXPECT_EQ(a.add(0, 1, true, "pattern", "full\n"), 0);
+  EXPECT_EQ(a.add(2, 1, true, "pattern", "full\n"), 1);
+  EXPECT_EQ(a.nnz(), 2);
 }
 
 }  // namespace

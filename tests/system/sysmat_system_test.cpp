@@ -33,12 +33,73 @@ TEST(SysmatSystem, SizeLinePerAnalysis) {
   sysmat_run run;
   run.src_r_c();
   run.startup();
-  // Widest patterns: 6 terminal-current rows, 2 local-variable rows, 1
-  // equation; the system adds the 2 KCL rows.
+  // Start-up sizes the dc and trns layout: 2 node rows and 1 general
+  // equation.
+  EXPECT_EQ(run.mat.ebce.mrow, 3);
+  EXPECT_EQ(run.mat.sys.m.mrow, 3);
+  EXPECT_EQ(run.mat.n_svec_max, 3);
+  for (const row& r : rows) EXPECT_EQ(section_line(run, r.type), r.line) << r.type;
+  // The steady state's: 6 terminal-current rows, 2 local-variable rows, 1
+  // equation; the system adds the 2 KCL rows; 2 nodes, 6 currents, 1
+  // auxiliary, 2 local variables.
   EXPECT_EQ(run.mat.ebce.mrow, 9);
   EXPECT_EQ(run.mat.sys.m.mrow, 11);
-  EXPECT_EQ(run.mat.n_svec_max, 12);  // the start-up auxiliaries outnumber the others
-  for (const row& r : rows) EXPECT_EQ(section_line(run, r.type), r.line) << r.type;
+  EXPECT_EQ(run.mat.n_svec_max, 11);
+}
+
+// The capacities are the widest layout's from start-up on, whatever the
+// arrays hold; the arrays hold the layouts the run has used: dc and trns
+// from start-up on, a startup section's 2 extra equations from that
+// section on, the steady state's from the first ssw section on.
+TEST(SysmatSystem, SteadyStateSizesWaitForAnSswSection) {
+  sysmat_run run;
+  run.src_r_c();
+  run.startup();
+  mat_class& m = run.mat;
+  EXPECT_EQ(m.ebce.mnz, 19);  // the steady state's pattern
+  EXPECT_EQ(m.sys.m.mnz, 23);
+  EXPECT_EQ(m.sys.elim.mnz_w, 23 * 5);
+  auto narrow = [&](const char* after, size_t n) {
+    EXPECT_EQ(m.svec.size(), n) << after;
+    EXPECT_EQ(m.svec_flag.size(), n) << after;
+    EXPECT_TRUE(m.kcl.val.empty() && m.kcl.scol.empty()) << after;
+    EXPECT_TRUE(m.jac_to_ebce_locv.empty()) << after;
+    EXPECT_TRUE(m.ssw_col_to_state.empty() && m.ssw_state_flag.empty()) << after;
+    EXPECT_EQ(m.row_type_ebce.size(), n) << after;
+    EXPECT_EQ(m.ebce.srow.size(), n) << after;
+    EXPECT_EQ(m.ebce.scol.size(), n) << after;
+    EXPECT_EQ(m.rhs_flag.size(), n) << after;
+    EXPECT_EQ(m.sys.rhs.size(), n) << after;
+    EXPECT_EQ(m.sys.elim.srow_w.size(), n) << after;
+    EXPECT_EQ(m.sys.elim.sol_w.size(), n) << after;
+    // The stacked system's entries: the sections' so far, not the limit.
+    EXPECT_LT(m.sys.m.val.size(), static_cast<size_t>(m.sys.m.mnz)) << after;
+  };
+  narrow("start-up", 3);
+  for (const char* type : {"dc", "trns"}) {
+    section_line(run, type);
+    narrow(type, 3);
+  }
+  for (const char* type : {"startup", "dc"}) {
+    section_line(run, type);
+    narrow(type, 4);
+  }
+  m.svec[1] = 0.5;  // a transient's solution, carried into the steady state
+  section_line(run, "ssw");
+  EXPECT_EQ(m.svec.size(), 11u);
+  EXPECT_EQ(m.svec[1], 0.5);
+  EXPECT_EQ(m.kcl.val.size(), 4u);
+  EXPECT_EQ(m.jac_to_ebce_locv.size(), m.jac_to_ebce.size());
+  EXPECT_EQ(m.ssw_state_flag.size(), 2u);
+  EXPECT_EQ(m.row_type_ebce.size(), 9u);
+  EXPECT_EQ(m.rhs_flag.size(), 11u);
+  EXPECT_EQ(m.sys.elim.srow_w.size(), 11u);
+  EXPECT_EQ(m.sys.m.nnz, 23);
+  EXPECT_EQ(m.ebce.mnz, 19);
+  EXPECT_EQ(m.sys.elim.mnz_w, 23 * 5);
+  // A later narrower section keeps them.
+  EXPECT_EQ(section_line(run, "dc"), "mat::set_mat_2: system matrix size is 3 x 3\n");
+  EXPECT_EQ(m.svec.size(), 11u);
 }
 
 TEST(SysmatSystem, ControlIntegratorAddsItsVariables) {
@@ -161,14 +222,17 @@ TEST(SysmatSystem, ShootingWorkWaitsForAnSswSection) {
   run.src_r_c();
   run.startup();
   mat_class& m = run.mat;
-  // Start-up keeps the count and the per-state arrays, not the tables.
+  // Start-up keeps the count; the per-state arrays wait for the ssw
+  // section's layout, the tables for its shooting.
   ASSERT_EQ(m.n_ssw_state, 2);
-  EXPECT_EQ(m.ssw_x.size(), 2u);
-  EXPECT_EQ(m.ssw_piv_col.size(), 2u);
+  EXPECT_TRUE(m.ssw_x.empty());
   section_line(run, "trns");
   for (const dense_table* t : {&m.ssw_mat, &m.ssw_mat_w, &m.ssw_ddt_sens}) EXPECT_TRUE(t->empty());
   EXPECT_TRUE(m.ssw_sens.empty());
+  EXPECT_TRUE(m.ssw_x.empty());
   section_line(run, "ssw");
+  EXPECT_EQ(m.ssw_x.size(), 2u);
+  EXPECT_EQ(m.ssw_piv_col.size(), 2u);
   m.ssw_allocate_2();
   for (const dense_table* t : {&m.ssw_mat, &m.ssw_mat_w, &m.ssw_ddt_sens}) {
     EXPECT_EQ(t->size(), 2u);
@@ -251,7 +315,11 @@ TEST(SysmatSystem, IndependentBranchIsAStartupAuxOnlyInStartup) {
     run.solve->dc = run.solve->trns = run.solve->ssw = run.solve->startup = 0;
     if (std::string(r.type) == "dc") run.solve->dc = 1;
     if (std::string(r.type) == "trns") run.solve->trns = 1;
-    if (std::string(r.type) == "ssw") run.solve->ssw = 1;
+    if (std::string(r.type) == "ssw") {
+      run.solve->ssw = 1;
+      run.mat.n_svec = run.mat.n_svec_ssw;
+      run.mat.layout_allocate(run.solve.get());  // as the section's layout does
+    }
     if (std::string(r.type) == "startup") run.solve->startup = 1;
     run.mat.ebeu_mat_1a(run.ebes.get(), &run.ebeu, &run.cct, run.solve.get(), run.cf.get());
     const size_t f = static_cast<size_t>(run.ebeu.ip_f[1] + 1);
