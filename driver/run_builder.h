@@ -49,6 +49,7 @@
 #include "mat_class.h"
 #include "math_cnst_class.h"
 #include "ov_class.h"
+#include "pivot_names.h"
 #include "solve_class.h"
 #include "vector_lengths.h"
 #include "xbac1_class.h"
