@@ -97,6 +97,10 @@ naming_records names_of(const system_records& r) {
   names.gelu = r.gelu;
   names.xbeu = r.xbeu;
   names.xelu = r.xelu;
+  names.eelu = r.eelu;
+  names.ebau = r.ebau;
+  names.gbau = r.gbau;
+  names.xbau = r.xbau;
   return names;
 }
 
