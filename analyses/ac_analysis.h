@@ -40,8 +40,8 @@ struct ac_records : result_records {
   xels_class* xels = nullptr;
   cct_class* cct = nullptr;
   mat_class* mat = nullptr;
-  // The section's resolved stamps, where the AC pass keeps its own; without
-  // them (records made by hand) each pass builds one for itself.
+  // The section's resolved stamps, where the AC pass keeps its own (the
+  // analysis context's, which every AC routine is handed).
   section_stamps* stamps = nullptr;
 
   // The view the result lines read.

@@ -6,7 +6,6 @@
 #include <complex>
 #include <iomanip>
 #include <iostream>
-#include <memory>
 #include <vector>
 
 #include "ac_analysis.h"
@@ -60,18 +59,11 @@ char** strings(string_slots& s, int k) {
 }
 
 // The stamp of the electrical AC pass: the section's own, bound to the
-// arrays as they stand. Records made by hand bring no section stamps; their
-// pass builds a stamp of its own into own.
-ac_stamp& stamp_of(const ac_records& r, std::unique_ptr<ac_stamp>& own) {
-  ac_stamp* s = nullptr;
-  if (r.stamps != nullptr) {
-    s = &r.stamps->ac(r);
-  } else {
-    own = build_ac_stamp(r);
-    s = own.get();
-  }
-  s->bind(r);
-  return *s;
+// arrays as they stand.
+ac_stamp& stamp_of(const ac_records& r) {
+  ac_stamp& s = r.stamps->ac(r);
+  s.bind(r);
+  return s;
 }
 
 // The m_c entries and KCL rows the electrical AC pass fills, set to zero.
@@ -81,8 +73,7 @@ void ebe_init_func_jac_ac(const ac_stamp& stamp, mat_class* mat) {
 
 void ebce_mat_2_ac(const ac_records& r) {
   flags_class* flags = r.flags;
-  std::unique_ptr<ac_stamp> own;
-  ac_stamp& stamp = stamp_of(r, own);
+  ac_stamp& stamp = stamp_of(r);
   flags->function = T;
   flags->jacobian = T;
   ebe_init_func_jac_ac(stamp, r.mat);
@@ -435,8 +426,7 @@ void dcmp_solvec_ac_x(const ac_records& r) {
 
 void find_ebe_cur_ac(const ac_records& r) {
   flags_class* flags = r.flags;
-  std::unique_ptr<ac_stamp> own;
-  ac_stamp& stamp = stamp_of(r, own);
+  ac_stamp& stamp = stamp_of(r);
   flags->function = T;
   ebe_init_func_jac_ac(stamp, r.mat);
   const pass_scratch s = ebe_scratch(r.ebes);

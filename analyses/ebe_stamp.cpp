@@ -73,13 +73,26 @@ void ebe_stamp::begin_instance(int i, const ebeu_class* e) {
   zero_.push_back({0, 0});
 }
 
+// Each list keyed costs an offset table of n + 1: only the pass's own.
 void ebe_stamp::end_instance() {
-  rhs_.end_instance();
-  val_.end_instance();
-  cur_.end_instance();
-  ssw_rhs_.end_instance();
-  ssw_val_.end_instance();
-  sens_.end_instance();
+  switch (pass_) {
+    case ebe_pass::ssw_trns:
+      ssw_rhs_.end_instance();
+      ssw_val_.end_instance();
+      break;
+    case ebe_pass::ssw_sens:
+      sens_.end_instance();
+      break;
+    case ebe_pass::dc:
+      rhs_.end_instance();
+      val_.end_instance();
+      break;
+    default:
+      rhs_.end_instance();
+      val_.end_instance();
+      cur_.end_instance();
+      break;
+  }
 }
 
 void ebe_stamp::zero_currents(int first, int count) {

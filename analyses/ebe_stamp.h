@@ -72,7 +72,11 @@ class ebe_stamp {
   // instance whose stamp asks for it before.
   void node_currents(int i, const ddt_formula& d, bool zero_first, ebeu_class* ebeu) const;
 
-  // Building instance after instance, in scatter order.
+  // Building instance after instance, in scatter order. end_instance
+  // closes the instance's runs of the lists its pass walks, and a walk
+  // reads no others: dc the rows and entries, startup and trns also the
+  // currents, ssw_trns its own rows and entries, ssw_sens the
+  // sensitivities.
   void begin_instance(int i, const ebeu_class* ebeu);
   void end_instance();
   void clear_row(int row) { clears_.rows.push_back(row); }

@@ -125,123 +125,124 @@ bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_
   return accepted;
 }
 
-void update_sol_1(const newton_records& r, limit_scratch& scratch) {
+namespace {
+
+// The electrical templates that limit an update, called on the old and the
+// new node values; their limited values go into the new node values.
+void limit_ebe(const newton_records& r, limit_scratch& scratch) {
   ebes_class* ebes = r.ebes;
-  gbes_class* gbes = r.gbes;
-  ebes1_class* ebes1 = r.ebes1;
-  gbes1_class* gbes1 = r.gbes1;
   ebeu_class* ebeu = r.ebeu;
+  const pass_scratch s = ebe_scratch(ebes);
+  std::fill(scratch.ebe_f.begin(), scratch.ebe_f.end(), 0.0);
+  std::fill(scratch.ebe_dvar.begin(), scratch.ebe_dvar.end(), 0);
+  for (int i = 0; i < ebeu->n; i++) {
+    const int t = ebeu->i_ebes[i];
+    if (!ebes->limit_newton[t]) continue;
+    form_ebeu_nodev(i, ebes, ebeu, 0);
+    form_ebeu_nodev(i, ebes, ebeu, 1);
+    get_ebe(t, i, at(ebeu->iprm1d, ebeu->ip_iprm1d[i]),
+            ebeu->sprm1d.size() ? ebeu->sprm1d.data() + ebeu->ip_sprm1d[i] : nullptr,
+            at(ebeu->rprm1d, ebeu->ip_rprm1d[i]), s.stparm, s.igparm,
+            at(ebeu->val_nd1d, ebeu->ip_nd1d[i]), at(ebeu->val_in1d, ebeu->ip_in1d[i]),
+            at(ebeu->val_ib1d, ebeu->ip_ib1d[i]), at(ebeu->aux1d, ebeu->ip_aux1d[i]),
+            at(ebeu->val_vr1d, ebeu->ip_vr1d[i]), at(ebeu->val_xvr1d, ebeu->ip_xvr1d[i]),
+            at(ebeu->auxs1d, ebeu->ip_auxs1d[i]), at(ebeu->locv1d, ebeu->ip_locv1d[i]),
+            at(ebeu->val_nd1d_new, ebeu->ip_nd1d[i]), at(ebeu->aux1d_new, ebeu->ip_aux1d[i]),
+            at(ebeu->auxs1d_new, ebeu->ip_auxs1d[i]), scratch.ebe_dvar.data(), scratch.ebe_f.data(),
+            &r.ebes1[t], r.flags, r.dp, r.math_cnst);
+  }
+  form_ebeu_val_nd_all(1, ebes, ebeu, r.cct);
+}
+
+// The control templates that limit an update, on their old and new
+// variables; their limited values go into the new variables.
+void limit_gbe(const newton_records& r, limit_scratch& scratch) {
+  gbes_class* gbes = r.gbes;
   gbeu_class* gbeu = r.gbeu;
-  cct_class* cct = r.cct;
+  const pass_scratch s = gbe_scratch(gbes);
+  std::fill(scratch.gbe_f.begin(), scratch.gbe_f.end(), 0.0);
+  for (int i = 0; i < gbeu->n; i++) {
+    const int t = gbeu->i_gbes[i];
+    if (!gbes->limit_newton[t]) continue;
+    const int first = gbeu->ip_vr1d[i], count = gbeu->ip_vr1d[i + 1] - first;
+    gbce_form_arrays1(first, count, gbeu);
+    get_gbe(t, i, at(gbeu->iprm1d, gbeu->ip_iprm1d[i]),
+            gbeu->sprm1d.size() ? gbeu->sprm1d.data() + gbeu->ip_sprm1d[i] : nullptr,
+            at(gbeu->rprm1d, gbeu->ip_rprm1d[i]), s.stparm, s.igparm, at(gbeu->val_vr1d, first),
+            at(gbeu->val_xvr1d, gbeu->ip_xvr1d[i]), at(gbeu->aux1d, gbeu->ip_aux1d[i]),
+            at(gbeu->val_vr1d_new, first), at(gbeu->aux1d_new, gbeu->ip_aux1d[i]),
+            scratch.gbe_f.data(), &r.gbes1[t], r.flags, r.dp, r.math_cnst);
+    gbce_form_arrays2_new(first, count, gbeu);
+  }
+}
+
+}  // namespace
+
+void update_sol_1(const newton_records& r, limit_scratch& scratch) {
   mat_class* mat = r.mat;
-  solve_class* solve = r.solve;
-  flags_class* flags = r.flags;
-  dp_class* dp = r.dp;
-  math_cnst_class* math_cnst = r.math_cnst;
-  if (cct->flag_limit_newton == 0) {
+  if (r.cct->flag_limit_newton == 0) {
     for (int k = 0; k < mat->sys.m.nrow; k++) mat->svec[k] += mat->delsvec[k];
     return;
   }
-  const bool e = has(ebeu), g = has(gbeu);
-  const int aux_kind = solve->startup ? IGL_EAUXS : IGL_EAUX;
+  const bool e = has(r.ebeu), g = has(r.gbeu);
+  const int aux_kind = r.solve->startup ? IGL_EAUXS : IGL_EAUX;
+  // svec into the instances' old (0) or new (1) values.
+  const auto dcmp = [&](int kind, int which) {
+    dcmp_solvec_1(kind, which, r.ebeu, r.gbeu, r.cct, mat);
+  };
   // Old values.
   if (e) {
-    dcmp_solvec_1(IGL_NV, 0, ebeu, gbeu, cct, mat);
-    form_ebeu_nodev_all(ebeu);
-    dcmp_solvec_1(aux_kind, 0, ebeu, gbeu, cct, mat);
-    if (solve->ssw) dcmp_solvec_1(IGL_LOCV, 0, ebeu, gbeu, cct, mat);
+    dcmp(IGL_NV, 0);
+    form_ebeu_nodev_all(r.ebeu);
+    dcmp(aux_kind, 0);
+    if (r.solve->ssw) dcmp(IGL_LOCV, 0);
   }
   if (g) {
-    dcmp_solvec_1(IGL_VR, 0, ebeu, gbeu, cct, mat);
-    dcmp_solvec_1(IGL_GAUX, 0, ebeu, gbeu, cct, mat);
+    dcmp(IGL_VR, 0);
+    dcmp(IGL_GAUX, 0);
   }
   for (int k = 0; k < mat->sys.m.nrow; k++) mat->svec[k] += mat->delsvec[k];
   // New values.
   if (e) {
-    dcmp_solvec_1(IGL_NV, 1, ebeu, gbeu, cct, mat);
-    form_ebeu_nodev_new_all(ebeu);
-    dcmp_solvec_1(aux_kind, 1, ebeu, gbeu, cct, mat);
+    dcmp(IGL_NV, 1);
+    form_ebeu_nodev_new_all(r.ebeu);
+    dcmp(aux_kind, 1);
   }
   if (g) {
-    dcmp_solvec_1(IGL_VR, 1, ebeu, gbeu, cct, mat);
-    dcmp_solvec_1(IGL_GAUX, 1, ebeu, gbeu, cct, mat);
+    dcmp(IGL_VR, 1);
+    dcmp(IGL_GAUX, 1);
   }
-  flags->limit_newton = T;
-  if (e) {
-    const pass_scratch s = ebe_scratch(ebes);
-    std::fill(scratch.ebe_f.begin(), scratch.ebe_f.end(), 0.0);
-    std::fill(scratch.ebe_dvar.begin(), scratch.ebe_dvar.end(), 0);
-    for (int i = 0; i < ebeu->n; i++) {
-      const int t = ebeu->i_ebes[i];
-      if (!ebes->limit_newton[t]) continue;
-      form_ebeu_nodev(i, ebes, ebeu, 0);
-      form_ebeu_nodev(i, ebes, ebeu, 1);
-      get_ebe(t, i, at(ebeu->iprm1d, ebeu->ip_iprm1d[i]),
-              ebeu->sprm1d.size() ? ebeu->sprm1d.data() + ebeu->ip_sprm1d[i] : nullptr,
-              at(ebeu->rprm1d, ebeu->ip_rprm1d[i]), s.stparm, s.igparm,
-              at(ebeu->val_nd1d, ebeu->ip_nd1d[i]), at(ebeu->val_in1d, ebeu->ip_in1d[i]),
-              at(ebeu->val_ib1d, ebeu->ip_ib1d[i]), at(ebeu->aux1d, ebeu->ip_aux1d[i]),
-              at(ebeu->val_vr1d, ebeu->ip_vr1d[i]), at(ebeu->val_xvr1d, ebeu->ip_xvr1d[i]),
-              at(ebeu->auxs1d, ebeu->ip_auxs1d[i]), at(ebeu->locv1d, ebeu->ip_locv1d[i]),
-              at(ebeu->val_nd1d_new, ebeu->ip_nd1d[i]), at(ebeu->aux1d_new, ebeu->ip_aux1d[i]),
-              at(ebeu->auxs1d_new, ebeu->ip_auxs1d[i]), scratch.ebe_dvar.data(),
-              scratch.ebe_f.data(), &ebes1[t], flags, dp, math_cnst);
-    }
-    form_ebeu_val_nd_all(1, ebes, ebeu, cct);
-  }
-  if (g) {
-    const pass_scratch s = gbe_scratch(gbes);
-    std::fill(scratch.gbe_f.begin(), scratch.gbe_f.end(), 0.0);
-    for (int i = 0; i < gbeu->n; i++) {
-      const int t = gbeu->i_gbes[i];
-      if (!gbes->limit_newton[t]) continue;
-      const int first = gbeu->ip_vr1d[i], count = gbeu->ip_vr1d[i + 1] - first;
-      gbce_form_arrays1(first, count, gbeu);
-      get_gbe(t, i, at(gbeu->iprm1d, gbeu->ip_iprm1d[i]),
-              gbeu->sprm1d.size() ? gbeu->sprm1d.data() + gbeu->ip_sprm1d[i] : nullptr,
-              at(gbeu->rprm1d, gbeu->ip_rprm1d[i]), s.stparm, s.igparm, at(gbeu->val_vr1d, first),
-              at(gbeu->val_xvr1d, gbeu->ip_xvr1d[i]), at(gbeu->aux1d, gbeu->ip_aux1d[i]),
-              at(gbeu->val_vr1d_new, first), at(gbeu->aux1d_new, gbeu->ip_aux1d[i]),
-              scratch.gbe_f.data(), &gbes1[t], flags, dp, math_cnst);
-      gbce_form_arrays2_new(first, count, gbeu);
-    }
-  }
+  r.flags->limit_newton = T;
+  if (e) limit_ebe(r, scratch);
+  if (g) limit_gbe(r, scratch);
   // The limited values back into svec.
+  const auto form = [&](int kind) { form_solvec_1(kind, 1, r.ebes, r.ebeu, r.gbeu, mat, r.cct); };
   if (e) {
-    form_solvec_1(IGL_NV, 1, ebes, ebeu, gbeu, mat, cct);
-    form_solvec_1(aux_kind, 1, ebes, ebeu, gbeu, mat, cct);
+    form(IGL_NV);
+    form(aux_kind);
   }
   if (g) {
-    form_solvec_1(IGL_VR, 1, ebes, ebeu, gbeu, mat, cct);
-    form_solvec_1(IGL_GAUX, 1, ebes, ebeu, gbeu, mat, cct);
+    form(IGL_VR);
+    form(IGL_GAUX);
   }
-  flags->limit_newton = F;
+  r.flags->limit_newton = F;
 }
 
 void treat_reset(const newton_records& r) {
-  ebes_class* ebes = r.ebes;
-  gbes_class* gbes = r.gbes;
-  gbes1_class* gbes1 = r.gbes1;
-  ebeu_class* ebeu = r.ebeu;
   gbeu_class* gbeu = r.gbeu;
-  cct_class* cct = r.cct;
-  mat_class* mat = r.mat;
-  flags_class* flags = r.flags;
-  dp_class* dp = r.dp;
-  math_cnst_class* math_cnst = r.math_cnst;
   if (!has(gbeu)) return;
-  flags->reset = T;
-  const pass_scratch s = gbe_scratch(gbes);
+  r.flags->reset = T;
+  const pass_scratch s = gbe_scratch(r.gbes);
   for (int i = 0; i < gbeu->n; i++) {
     const int first = gbeu->ip_vr1d[i], count = gbeu->ip_vr1d[i + 1] - first;
     gbce_form_arrays1(first, count, gbeu);
-    if (!gbes->allow_reset[gbeu->i_gbes[i]]) continue;
-    call_gbe(i, gbes1, gbeu, s, flags, dp, math_cnst);
-    cct->gbce_form_arrays2(gbeu, first, count);
+    if (!r.gbes->allow_reset[gbeu->i_gbes[i]]) continue;
+    call_gbe(i, r.gbes1, gbeu, s, r.flags, r.dp, r.math_cnst);
+    r.cct->gbce_form_arrays2(gbeu, first, count);
   }
-  form_solvec_1(IGL_VR, 0, ebes, ebeu, gbeu, mat, cct);
-  form_solvec_1(IGL_GAUX, 0, ebes, ebeu, gbeu, mat, cct);
-  flags->reset = F;
+  form_solvec_1(IGL_VR, 0, r.ebes, r.ebeu, gbeu, r.mat, r.cct);
+  form_solvec_1(IGL_GAUX, 0, r.ebes, r.ebeu, gbeu, r.mat, r.cct);
+  r.flags->reset = F;
 }
 
 // ---- DC ------------------------------------------------------------------

@@ -168,23 +168,17 @@ double trns_damping(int k, const solve_class* s) {
 }
 
 void solve_linear_trns(const newton_records& r) {
-  ebeu_class* ebeu = r.ebeu;
-  gbeu_class* gbeu = r.gbeu;
-  dbeu_class* dbeu = r.dbeu;
   solve_class* solve = r.solve;
-  mat_class* mat = r.mat;
-  flags_class* flags = r.flags;
-  xbeu_class* xbeu = r.xbeu;
   solve->nr_approx_now = 0;
   assemble_step(r);
   const bool dump = solve->newton.flag_wrt_debug_smat == 1 && solve->trns == 1 &&
                     solve->iter_debug_trns == solve->iter_trns_cur + 1;
   if (dump) {
     write_debug_system(r.mat, "mat_trns_lin.dat", "rhs_trns_lin.dat");
-    if (solve->flag_solution) write_solution(ebeu, dbeu, gbeu, xbeu, solve, flags);
+    if (solve->flag_solution) write_solution(r.ebeu, r.dbeu, r.gbeu, r.xbeu, solve, r.flags);
   }
   solve_step(r, solve->iter_trns_cur == 0 && solve->use_bdf2 != 1, 3);
-  apply_linear_step(mat, dump, "delx_trns_lin.dat", "solve_linear_trns");
+  apply_linear_step(r.mat, dump, "delx_trns_lin.dat", "solve_linear_trns");
   refresh(r, true);
   after_point(r);
   solve->flag_cnvrg = 1;

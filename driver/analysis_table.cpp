@@ -17,8 +17,10 @@
 
 namespace {
 
+// The run's records with the statements that name the system's variables.
 system_records section_records(run_records& r) {
   system_records sys = r.records();
+  sys.eelu = &r.eelu;
   sys.gelu = &r.gelu;
   sys.xelu = &r.xelu;
   return sys;
@@ -48,15 +50,7 @@ void layout_real(run_records& r) {
 void structure_ac(run_records& r) {
   check_ac_elements(r);
   ac_section_structure(r);
-  naming_records names;
-  names.cct = r.cct.get();
-  names.eelu = &r.eelu;
-  names.gelu = &r.gelu;
-  names.xelu = &r.xelu;
-  names.ebau = &r.ebau;
-  names.gbau = &r.gbau;
-  names.xbau = &r.xbau;
-  name_ac_system_columns(&r.mat, names);
+  name_ac_system_columns(&r.mat, names_of(section_records(r)));
 }
 
 void structure_real(run_records& r) {

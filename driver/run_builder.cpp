@@ -99,6 +99,10 @@ naming_records names_of(const system_records& r) {
   names.gelu = r.gelu;
   names.xbeu = r.xbeu;
   names.xelu = r.xelu;
+  names.eelu = r.eelu;
+  names.ebau = r.ebau;
+  names.gbau = r.gbau;
+  names.xbau = r.xbau;
   return names;
 }
 
@@ -109,10 +113,8 @@ void system_mat_section_structure(mat_class* mat, const system_records& r, solve
     mat->n_ssw_state = 0;
   if (has(r.gbeu)) mat->gbeu_mat_1a(r.gbes, r.gbeu, solve, r.cf);
   // Only a caller that gives the element names has the variables named.
-  if (r.gelu != nullptr)
-    mat->var_names = names_of(r);
-  else
-    mat->var_names.reset();
+  const naming_records names = names_of(r);
+  const variable_names_scope named(r.gelu != nullptr ? &names : nullptr);
   set_mat_1(r.ebes, r.gbes, r.ebeu, r.gbeu, mat, r.cct, solve, r.cf);
   if (has(r.xbeu) && solve->flag_x_eval_serial != 1)
     x_set_mat_1(r.xbes, r.xbeu, mat, r.cct, solve, r.cf);

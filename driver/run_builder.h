@@ -49,6 +49,7 @@
 #include "mat_class.h"
 #include "math_cnst_class.h"
 #include "ov_class.h"
+#include "pivot_names.h"
 #include "solve_class.h"
 #include "vector_lengths.h"
 #include "xbac1_class.h"
@@ -85,12 +86,15 @@ struct system_records {
   xbau_class* xbau = nullptr;
   xbes_class* xbes = nullptr;  // x blocks: their system in matrix mode
   xbeu_class* xbeu = nullptr;
-  // Block and x-element names: set, the messages name undriven variables.
+  // Element, block and x-element names: set, the messages name undriven
+  // variables and the columns of a failed pivot.
+  const eelu_class* eelu = nullptr;
   const gelu_class* gelu = nullptr;
   const xelu_class* xelu = nullptr;
 };
 
-// The records that name the control and x variables in the messages.
+// The records that name the system's variables in the messages: each
+// naming routine reads only the records of the system it labels.
 naming_records names_of(const system_records& r);
 
 // Start-up: everything the matrices size once for the run, in two halves:

@@ -26,14 +26,12 @@
 
 #include <complex>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "dense_table.h"
 #include "flags_class.h"
 #include "linear_system.h"
-#include "pivot_names.h"
 #include "sparse_matrix.h"
 
 class ebes_class;
@@ -219,10 +217,9 @@ class mat_class {
   void kcl_mat_1(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct);
   void kcl_mat_2(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, circuit_file* cf);
   void system_mat_1_allocate(tmpdim_class* tmpdim);
-  // names (null: none) names the undriven control variables of a system
-  // that is not square.
-  void set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, circuit_file* cf,
-                 const naming_records* names = nullptr);
+  // Its halts name the undriven control variables from the names in scope
+  // (variable_names_scope, pivot_names.h).
+  void set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, circuit_file* cf);
 
   // --- analysis index tables ---
   void ssw_allocate_1(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu);
@@ -242,9 +239,6 @@ class mat_class {
   // ecol_m [mrow_m]. sys.rhs is rhs_m [mrow_m]; sys.elim the elimination
   // (elim): work matrix, order, factors and solution (sol_w).
   linear_system<double> sys{gauss_texts_real};
-  // The user's names of the variables, set by a driver that has them: what
-  // the halt of a system that is not square names (unset: nothing).
-  std::optional<naming_records> var_names;
 
   // --- elimination switches, copied from the solve section (the pivot
   // bounds are the elimination objects' own) ---
@@ -340,8 +334,8 @@ class mat_class {
   void xbce_mat_1_allocate(tmpdim_class* tmpdim, xbes_class* xbes, xbeu_class* xbeu);
   void x_system_mat_1_allocate(tmpdim_class* tmpdim);
   void xbce_mat_1(xbes_class* xbes, xbeu_class* xbeu, solve_class* solve, circuit_file* cf);
-  void x_set_mat_2(xbeu_class* xbeu, solve_class* solve, circuit_file* cf,
-                   const naming_records* names = nullptr);
+  // Its halt names the undriven x variables from the names in scope.
+  void x_set_mat_2(xbeu_class* xbeu, solve_class* solve, circuit_file* cf);
   void x_gauss_1(int debug);
   void x_gauss_1a(int debug);
   void x_gauss_2(int mode, int debug, int& error, flags_class* flags);
@@ -362,8 +356,9 @@ void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class* 
                  solve_class* solve, circuit_file* cf);
 
 // Rebuilds the patterns and the stacked system of one non-AC section.
-// mat->var_names (unset: none) names what a system that is not square
-// leaves undriven.
+// A caller with the user's names keeps a variable_names_scope alive
+// around it, so that a system that is not square names what it leaves
+// undriven.
 void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
                mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf);
 

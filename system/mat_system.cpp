@@ -150,8 +150,9 @@ void mat_class::system_mat_1_allocate(tmpdim_class* tmpdim) {
   sys.size_elimination(tmpdim->f_mnz_w, tmpdim->m_matttlop2, tmpdim->m_matttlop3);
 }
 
-void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, circuit_file* cf,
-                          const naming_records* names) {
+void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve,
+                          circuit_file* cf) {
+  const naming_records* names = variable_names_scope::current();
   const bool e = has(ebeu), g = has(gbeu), ssw = solve->ssw == 1;
   // Room for the blocks' entries (each within its own limit, so the sum
   // within mnz_m, which start-up checked against the int range).
@@ -267,5 +268,5 @@ void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class*
   }
   if (has(gbeu)) mat->gbce_mat_1(gbes, gbeu, solve, cf);
   if (solve->ssw == 1) mat->ssw_1();
-  mat->set_mat_2(ebeu, gbeu, solve, cf, mat->var_names ? &*mat->var_names : nullptr);
+  mat->set_mat_2(ebeu, gbeu, solve, cf);
 }

@@ -284,8 +284,8 @@ void mat_class::xbce_mat_1(xbes_class* xbes, xbeu_class* xbeu, solve_class*, cir
   sparse_finish(xbce, "xbce_mat_1: something wrong?", cf->flag_xbce, "xbce1.dat", inputs);
 }
 
-void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf,
-                            const naming_records* names) {
+void mat_class::x_set_mat_2(xbeu_class* xbeu, solve_class*, circuit_file* cf) {
+  const naming_records* names = variable_names_scope::current();
   const bool nodes = xbeu->flag_cct == 1;
   if (nodes) {
     stack_x(*this, x_kcl, true);
@@ -325,5 +325,5 @@ void x_set_mat_1(xbes_class* xbes, xbeu_class* xbeu, mat_class* mat, cct_class*,
                  circuit_file* cf) {
   mat->x_sys.m.ncol = mat->n_svec_x;
   mat->xbce_mat_1(xbes, xbeu, solve, cf);
-  mat->x_set_mat_2(xbeu, solve, cf, mat->var_names ? &*mat->var_names : nullptr);
+  mat->x_set_mat_2(xbeu, solve, cf);
 }

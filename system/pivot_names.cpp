@@ -190,7 +190,22 @@ std::string read_by(std::string out, const std::vector<std::string>& users,
   return out;
 }
 
+// The records of the innermost live variable_names_scope.
+thread_local const naming_records* names_in_scope = nullptr;
+
 }  // namespace
+
+variable_names_scope::variable_names_scope(const naming_records* names) : outer_(names_in_scope) {
+  names_in_scope = names;
+}
+
+variable_names_scope::~variable_names_scope() {
+  names_in_scope = outer_;
+}
+
+const naming_records* variable_names_scope::current() {
+  return names_in_scope;
+}
 
 std::string control_var_label(const naming_records& r, int v) {
   if (r.cct == nullptr) return "(internal)";

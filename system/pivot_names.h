@@ -30,6 +30,26 @@ struct naming_records {
   const xbau_class* xbau = nullptr;
 };
 
+// The names of the system's variables for the halts of a section's
+// structure (set_mat_1 and x_set_mat_1, whose argument lists carry none):
+// a system that is not square, or square only by driving one variable
+// twice, names the variables no block drives. The caller that has the
+// user's names keeps one alive around those calls and owns the records
+// it points to; outside every scope, or in one made with null, the halts
+// name nothing.
+class variable_names_scope {
+ public:
+  explicit variable_names_scope(const naming_records* names);
+  ~variable_names_scope();
+  variable_names_scope(const variable_names_scope&) = delete;
+  variable_names_scope& operator=(const variable_names_scope&) = delete;
+  // The records of the innermost live scope (null: none).
+  static const naming_records* current();
+
+ private:
+  const naming_records* outer_;
+};
+
 // Control variable v (gbeu numbering) by its circuit name ("(internal)" for
 // a block's own) and the gelements whose blocks use it.
 std::string control_var_label(const naming_records& r, int v);

@@ -57,10 +57,7 @@ struct free_env : trns_env {
   // The passes and integration terms of a step at svec, as a Newton
   // iteration assembles them.
   void assemble() {
-    run_records& u = *run;
-    const newton_records n = {u.ebes.get(), u.gbes.get(), ejac.data(), gjac.data(), &u.ebeu,
-                              &u.gbeu,      &u.dbeu,      &u.xbeu,     u.cct.get(), solve.get(),
-                              &u.mat,       flags.get(),  nullptr,     &mc,         &ctx.stamps};
+    const newton_records n = context().newton();
     solve->find_trns_constants();
     dcmp_solvec(n.ebes, n.ebeu, n.gbeu, n.mat, n.cct, n.solve);
     form_jac_rhs_ssw_trns(n);

@@ -44,12 +44,7 @@ struct ssw_env : trns_env {
     solve->use_trz = solve->flag_trapezoidal;
   }
   mat_class& mat() { return run->mat; }
-  newton_records records() {
-    run_records& u = *run;
-    return {u.ebes.get(), u.gbes.get(), ejac.data(), gjac.data(), &u.ebeu,
-            &u.gbeu,      &u.dbeu,      &u.xbeu,     u.cct.get(), solve.get(),
-            &u.mat,       flags.get(),  nullptr,     &mc,         &ctx.stamps};
-  }
+  newton_records records() { return context().newton(); }
   // The residual and Jacobian of the present svec at the end of a step of
   // delt from svec_hist1.
   void assemble() {

@@ -8,6 +8,7 @@
 
 #include "enum1.h"
 #include "fatal.h"
+#include "pivot_names.h"
 #include "sysmat_fixture.h"
 
 namespace sysmat_fatal_test_file {
@@ -39,6 +40,37 @@ TEST(SysmatFatal, NotSquareShowsBothCounts) {
                }),
                "mat::set_mat_2: system matrix is not square!\n  nrow_m = 3\n  ncol_m = 4\n"
                "  Halting...\n");
+}
+
+// The driver puts the user's names in scope around a section's structure:
+// its halt on a system that is not square names the control variable no
+// block drives, with the blocks that read it. Once that scope has ended,
+// set_mat_1 names none.
+TEST(SysmatFatal, NotSquareNamesUndrivenVariablesOnlyInScope) {
+  sysmat_run run;
+  run.control(2, {{"gain_t", {0, 1}}});
+  run.gbeu.i_gelu = {0};
+  run.startup();
+  run.solve->dc = 1;
+  const std::string head =
+      "mat::set_mat_2: system matrix is not square!\n  nrow_m = 2\n  ncol_m = 3\n";
+  system_records named = run.records();
+  gelu_class gelu;
+  gelu.name = {"G1"};
+  named.gelu = &gelu;
+  expect_fatal(run_fatal([&] { system_mat_section(&run.mat, named, run.solve.get()); }),
+               head + "  no block drives control variable (internal) (read by G1)\n  Halting...\n");
+  system_mat_section_layout(&run.mat, run.records(), run.solve.get());
+  run.mat.gbeu_mat_1a(run.gbes.get(), &run.gbeu, run.solve.get(), run.cf.get());
+  {
+    const naming_records names;
+    const variable_names_scope scope(&names);
+  }
+  expect_fatal(run_fatal([&] {
+                 set_mat_1(run.ebes.get(), run.gbes.get(), &run.ebeu, &run.gbeu, &run.mat, &run.cct,
+                           run.solve.get(), run.cf.get());
+               }),
+               head + "  Halting...\n");
 }
 
 TEST(SysmatFatal, KindCodesNotIdentified) {
