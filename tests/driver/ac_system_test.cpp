@@ -77,8 +77,8 @@ TEST(AcSystem, UnusedNodeSolvesToZero) {
 }
 
 // The currents pass of a point takes the terminal currents of the
-// admittances from the admittance its first pass kept; a pass on records
-// without the section's stamps calls every model again. Both give the same
+// admittances from the admittance its first pass kept; a pass through a
+// stamp of its own, which has kept nothing, calls every model again. Both give the same
 // bits, for the admittances and for the others (the diode, the source, the
 // potentiometer), at one frequency after another.
 TEST(AcSystem, KeptAdmittancesGiveTheModelsCurrents) {
@@ -104,8 +104,9 @@ TEST(AcSystem, KeptAdmittancesGiveTheModelsCurrents) {
     s->n_out = 0;
     ac_section_structure(run);
     const ac_records v = ac_view(run);
+    section_stamps own;
     ac_records bare = v;
-    bare.stamps = nullptr;
+    bare.stamps = &own;
     int same = 0, nonzero = 0;
     for (double f : {10.0, 1.5e4, 3e6}) {
       run.flags->omega = 2 * M_PI * f;
