@@ -1,7 +1,8 @@
 // Shared pieces of the element- and model-statement readers.
-#include <cmath>
 #include "element_statement.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -39,8 +40,20 @@ void string_slots::set(int k, const char* s) {
 
 void element_stmt::read(const circuit_file& cf, int i) {
   line = i;
-  chr.assign(STMT_MAX_CHR + 1, '\0');
-  offs.assign(STMT_MAX_WORDS + 1, 0);
+  // The buffers hold the line and no more: clearing the largest statement
+  // for every one of a large circuit's statements was a tenth of its
+  // start-up. Every reader of a statement stops at n_words words and
+  // offs[n_words] characters (as for a model file's statement, read into
+  // buffers of its own size). A line over the limits, or no line, halts in
+  // the copy before anything is written.
+  size_t n_chr = 1, n_offs = 1;
+  if (i >= 0 && i < cf.n_lines) {
+    n_chr =
+        static_cast<size_t>(std::min(cf.i_chr_line[i + 1] - cf.i_chr_line[i], STMT_MAX_CHR)) + 1;
+    n_offs = static_cast<size_t>(std::min(cf.n_words_line[i], STMT_MAX_WORDS)) + 1;
+  }
+  chr.assign(n_chr, '\0');
+  offs.assign(n_offs, 0);
   cf.file_line_to_chrarr_1(i, chr.data(), offs.data(), n_words, STMT_MAX_CHR, STMT_MAX_WORDS);
   ticks.assign(static_cast<size_t>(n_words), 0);
   if (n_words > 0) ticks[0] = 1;
