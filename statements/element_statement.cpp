@@ -100,20 +100,20 @@ void element_stmt::yes_no(const char* key, std::vector<int>& flags, int index) {
   assign_yes_no_1(chr.data(), offs.data(), n_words, key, ticks.data(), flags.data(), index);
 }
 
-void element_stmt::nodes(name_table t, int row, int count, const char* const names[], int n_names,
-                         const int map[], std::vector<int>& out) {
+void element_stmt::nodes(name_table t, int row, int count, const terminal_names& names,
+                         std::vector<int>& out) {
   int* rows[] = {out.data()};
   assign_elu_nodes(chr.data(), offs.data(), n_words, t.chars, t.start, t.offs, row, count, names,
-                   n_names, ticks.data(), CCT_FILE_NAME, line, map, rows, 0);
+                   ticks.data(), CCT_FILE_NAME, line, rows, 0);
 }
 
-void element_stmt::nodes(name_table t, int row, int count, const char* const names[], int n_names,
-                         const int map[], std::vector<int>& out,
-                         const std::vector<std::string>& aliases, const std::string& replacement) {
+void element_stmt::nodes(name_table t, int row, int count, const terminal_names& names,
+                         std::vector<int>& out, const std::vector<std::string>& aliases,
+                         const std::string& replacement) {
   const std::vector<const char*> alias_p = c_strings(aliases);
   int* rows[] = {out.data()};
   assign_elu_nodes_1(chr.data(), offs.data(), n_words, t.chars, t.start, t.offs, row, count, names,
-                     n_names, ticks.data(), CCT_FILE_NAME, line, map, rows, 0, alias_p.data(),
+                     ticks.data(), CCT_FILE_NAME, line, rows, 0, alias_p.data(),
                      static_cast<int>(alias_p.size()), replacement.c_str());
 }
 
