@@ -124,10 +124,12 @@ void one_time_e(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, const std::
                 flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
                 const eelu_class* eelu = nullptr) {
   if (!has(e)) return;
-  scratch_buffers s(longest_slice(e));
-  // No model reaches past the largest count of any template, so that part
-  // of the scratch is all a call can have left behind.
-  const auto reach = static_cast<long>(std::min(s.d1.size(), template_reach(ebes) + 1));
+  // No model reaches past the largest count of any template (the time
+  // step's passes give the models scratch of that width): scratch as long
+  // as the circuit's longest slice only cost its clearing, and all of it is
+  // what a call can have left behind.
+  scratch_buffers s(std::min(longest_slice(e), template_reach(ebes)));
+  const auto reach = static_cast<long>(s.d1.size());
   statement_notes notes("eelement", eelu != nullptr ? &eelu->name : nullptr,
                         eelu != nullptr ? &eelu->ip_ebeu : nullptr);
   for (int i = 0; i < e->n; i++) {
