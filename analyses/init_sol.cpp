@@ -98,8 +98,25 @@ bool marked(const std::vector<int>* marks, int i) {
          (static_cast<size_t>(i) < marks->size() && (*marks)[static_cast<size_t>(i)] != 0);
 }
 
-std::string statement_note(const char* keyword, const std::vector<std::string>* names,
-                           const std::vector<int>* first, int i);
+// The halt note naming the statement whose basic element a model checks.
+// A statement's basic elements follow one another, so the note is put
+// together only when the statement changes: once per basic element, it cost
+// more than the checks of a large circuit.
+class statement_notes {
+ public:
+  statement_notes(const char* keyword, const std::vector<std::string>* names,
+                  const std::vector<int>* first)
+      : keyword_(keyword), names_(names), first_(first) {}
+  void set(int i);
+
+ private:
+  long statement_of(int i) const;
+  const char* keyword_;
+  const std::vector<std::string>* names_;
+  const std::vector<int>* first_;
+  bool set_ = false;
+  long last_ = -1;
+};
 
 // eelu and gelu, when given, name the statement of an instance whose model
 // halts in its parameter check.
@@ -107,15 +124,19 @@ void one_time_e(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, const std::
                 flags_class* flags, dp_class* dp, math_cnst_class* math_cnst,
                 const eelu_class* eelu = nullptr) {
   if (!has(e)) return;
-  scratch_buffers s(longest_slice(e));
-  // No model reaches past the largest count of any template, so that part
-  // of the scratch is all a call can have left behind.
-  const auto reach = static_cast<long>(std::min(s.d1.size(), template_reach(ebes) + 1));
+  // No model reaches past the largest count of any template (the time
+  // step's passes give the models scratch of that width): scratch as long
+  // as the circuit's longest slice only cost its clearing, and all of it is
+  // what a call can have left behind.
+  scratch_buffers s(std::min(longest_slice(e), template_reach(ebes)));
+  const auto reach = static_cast<long>(s.d1.size());
+  statement_notes notes("eelement", eelu != nullptr ? &eelu->name : nullptr,
+                        eelu != nullptr ? &eelu->ip_ebeu : nullptr);
   for (int i = 0; i < e->n; i++) {
     if (!marked(marks, i)) continue;
     const int t = e->i_ebes[i];
     std::fill(s.d1.begin(), s.d1.begin() + reach, 0.0);
-    if (eelu != nullptr) set_halt_note(statement_note("eelement", &eelu->name, &eelu->ip_ebeu, i));
+    if (eelu != nullptr) notes.set(i);
     get_ebe(t, i, at(e->iprm1d, e->ip_iprm1d[i]),
             e->sprm1d.size() ? e->sprm1d.data() + e->ip_sprm1d[i] : nullptr,
             at(e->rprm1d, e->ip_rprm1d[i]), at(e->sv1d, e->ip_sv1d[i]), s.d1.data(), s.d2.data(),
@@ -130,10 +151,12 @@ void one_time_g(gbes1_class* gbes1, gbeu_class* g, const std::vector<int>* marks
                 const gelu_class* gelu = nullptr) {
   if (!has(g)) return;
   scratch_buffers s(longest_slice(g));
+  statement_notes notes("gelement", gelu != nullptr ? &gelu->name : nullptr,
+                        gelu != nullptr ? &gelu->ip_gbeu : nullptr);
   for (int i = 0; i < g->n; i++) {
     if (!marked(marks, i)) continue;
     const int t = g->i_gbes[i];
-    if (gelu != nullptr) set_halt_note(statement_note("gelement", &gelu->name, &gelu->ip_gbeu, i));
+    if (gelu != nullptr) notes.set(i);
     get_gbe(t, i, at(g->iprm1d, g->ip_iprm1d[i]),
             g->sprm1d.size() ? g->sprm1d.data() + g->ip_sprm1d[i] : nullptr,
             at(g->rprm1d, g->ip_rprm1d[i]), at(g->sv1d, g->ip_sv1d[i]), s.d1.data(), s.d2.data(),
@@ -163,15 +186,26 @@ void one_time_d(dbes_class* dbes, dbeu_class* d, const std::vector<int>* marks, 
   }
 }
 
-// The line that names the statement whose basic element i is checked: the
-// statement k with first[k] <= i < first[k + 1]; empty without statements.
-std::string statement_note(const char* keyword, const std::vector<std::string>* names,
-                           const std::vector<int>* first, int i) {
-  if (names == nullptr || first == nullptr || first->size() < names->size() + 1) return "";
-  const auto next = std::upper_bound(first->begin(), first->begin() + names->size() + 1, i);
-  const long k = (next - first->begin()) - 1;
-  if (k < 0 || k >= static_cast<long>(names->size()) || (*names)[k].empty()) return "";
-  return std::string("  (") + keyword + " " + (*names)[k] + ")";
+// The statement k whose basic elements first[k] <= i < first[k + 1] hold
+// basic element i; -1 without statements or outside them.
+long statement_notes::statement_of(int i) const {
+  if (names_ == nullptr || first_ == nullptr || first_->size() < names_->size() + 1) return -1;
+  const auto next = std::upper_bound(first_->begin(), first_->begin() + names_->size() + 1, i);
+  const long k = (next - first_->begin()) - 1;
+  return k < static_cast<long>(names_->size()) ? k : -1;
+}
+
+// The note: "  (<keyword> <name>)", empty when the statement has no name.
+void statement_notes::set(int i) {
+  const long k = statement_of(i);
+  if (set_ && k == last_) return;
+  set_ = true;
+  last_ = k;
+  if (k < 0 || (*names_)[static_cast<size_t>(k)].empty()) {
+    set_halt_note("");
+    return;
+  }
+  set_halt_note(std::string("  (") + keyword_ + " " + (*names_)[static_cast<size_t>(k)] + ")");
 }
 
 }  // namespace

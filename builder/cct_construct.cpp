@@ -8,6 +8,7 @@
 #include "element_statement.h"
 #include "halt.h"
 #include "words.h"
+#include "words_index.h"
 
 namespace {
 
@@ -305,10 +306,14 @@ void cct_construction::name_networks() {
 void cct_construction::fill_records() {
   const std::vector<const char*> e_names = ect.pointers(), d_names = dct.pointers(),
                                  g_names = gct.pointers(), x_names = xct.pointers();
-  const int* e_map = cct.ect_to_eelu.data();
-  const int* d_map = cct.dct_to_delu.data();
-  const int* g_map = cct.gct_to_gelu.data();
-  const int* x_map = cct.xct_to_xelu.data();
+  // Each list indexed once: every terminal of every statement looks its
+  // name up.
+  const word_index e_index(e_names.data(), cct.n_ect_nd), d_index(d_names.data(), cct.n_dct_nd),
+      g_index(g_names.data(), cct.n_gct_vr), x_index(x_names.data(), cct.n_xct_vr);
+  const terminal_names e_nets = {e_index, cct.ect_to_eelu.data()},
+                       d_nets = {d_index, cct.dct_to_delu.data()},
+                       g_vars = {g_index, cct.gct_to_gelu.data()},
+                       x_vars = {x_index, cct.xct_to_xelu.data()};
   eelu.n = delu.n = gelu.n = xelu.n = gmeu.n = 0;
   for (const element_line& l : lines) {
     cf.line_used[sz(l.line)] = 1;
@@ -316,34 +321,29 @@ void cct_construction::fill_records() {
     switch (l.kind) {
       case K_EELEMENT:
         eelu.flag_eelement[sz(eelu.n)] = T;
-        eelu.set_values_1(l.line, cct.n_eelu_alloc, cf, eels, ecem, ov, gprm, e_names.data(),
-                          d_names.data(), g_names.data(), x_names.data(), cct.n_ect_nd,
-                          cct.n_dct_nd, cct.n_gct_vr, cct.n_xct_vr, e_map, d_map, g_map, x_map);
+        eelu.set_values_1(l.line, cct.n_eelu_alloc, cf, eels, ecem, ov, gprm, e_nets, d_nets,
+                          g_vars, x_vars);
         ++eelu.n;
         break;
       case K_DELEMENT:
-        delu.set_values_1(l.line, cf, dels, dcem, ov, gprm, e_names.data(), d_names.data(),
-                          cct.n_ect_nd, cct.n_dct_nd, e_map, d_map);
+        delu.set_values_1(l.line, cf, dels, dcem, ov, gprm, e_nets, d_nets);
         ++delu.n;
         break;
       case K_GELEMENT:
         gelu.flag_gelement[sz(gelu.n)] = T;
-        gelu.set_values_1(l.line, cf, gels, gcem, ov, gprm, g_names.data(), x_names.data(),
-                          cct.n_gct_vr, cct.n_xct_vr, g_map, x_map);
+        gelu.set_values_1(l.line, cf, gels, gcem, ov, gprm, g_vars, x_vars);
         ++gelu.n;
         break;
       case K_XELEMENT:
         xelu.flag_xelement[sz(xelu.n)] = T;
-        xelu.set_values_1(l.line, cf, xels, xcem, ov, gprm, x_names.data(), g_names.data(),
-                          cct.n_xct_vr, cct.n_gct_vr, x_map, g_map);
+        xelu.set_values_1(l.line, cf, xels, xcem, ov, gprm, x_vars, g_vars);
         ++xelu.n;
         break;
       default: {
         gmeu.flag_gmelement[sz(gmeu.n)] = T;
         int n_d = delu.n, n_e = eelu.n, n_g = gelu.n;
         gmeu.set_values_1(l.line, n_d, n_e, n_g, cf, dels, eels, gels, gmes, gmem, delu, eelu, gelu,
-                          ov, gprm, e_names.data(), d_names.data(), g_names.data(), cct.n_ect_nd,
-                          cct.n_dct_nd, cct.n_gct_vr, e_map, d_map, g_map);
+                          ov, gprm, e_nets, d_nets, g_vars);
         delu.n = n_d;
         eelu.n = n_e;
         gelu.n = n_g;

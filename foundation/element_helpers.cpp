@@ -244,9 +244,8 @@ namespace {
 
 void assign_nodes(const char* chr, const int* offs, int n_words, const char kw_chars[],
                   const int kw_row_off[], int* const kw_word_off[], int row, int n_keywords,
-                  const char* const node_names[], int n_node_names, int ticks[],
-                  const char* file_name, int line, const int node_numbers[], int* const out[],
-                  int out_row, const char* const alias_names[], int n_aliases,
+                  const terminal_names& nodes, int ticks[], const char* file_name, int line,
+                  int* const out[], int out_row, const char* const alias_names[], int n_aliases,
                   const char* replacement) {
   for (int k = 0; k < n_keywords; ++k) {
     const std::string keyword = table_word(kw_chars, kw_row_off, kw_word_off, row, k);
@@ -262,9 +261,9 @@ void assign_nodes(const char* chr, const int* offs, int n_words, const char kw_c
     find_word_6(alias_names, n_aliases, node.c_str(), found, m);
     if (found == T) node = replacement;
 
-    find_word_6(node_names, n_node_names, node.c_str(), found, m);
+    find_word_6(nodes.names, node.c_str(), found, m);
     if (found != T) node_not_found(node, file_name, line);
-    out[out_row][k] = node_numbers[m];
+    out[out_row][k] = nodes.numbers[m];
   }
 }
 
@@ -286,22 +285,19 @@ const int WRITE_LINE_MAX_FOLLOWING = 500;
 
 void assign_elu_nodes(const char* chr, const int* offs, int n_words, const char kw_chars[],
                       const int kw_row_off[], int* const kw_word_off[], int row, int n_keywords,
-                      const char* const node_names[], int n_node_names, int ticks[],
-                      const char* file_name, int line, const int node_numbers[], int* const out[],
-                      int out_row) {
-  assign_nodes(chr, offs, n_words, kw_chars, kw_row_off, kw_word_off, row, n_keywords, node_names,
-               n_node_names, ticks, file_name, line, node_numbers, out, out_row, nullptr, 0, "");
+                      const terminal_names& nodes, int ticks[], const char* file_name, int line,
+                      int* const out[], int out_row) {
+  assign_nodes(chr, offs, n_words, kw_chars, kw_row_off, kw_word_off, row, n_keywords, nodes, ticks,
+               file_name, line, out, out_row, nullptr, 0, "");
 }
 
 void assign_elu_nodes_1(const char* chr, const int* offs, int n_words, const char kw_chars[],
                         const int kw_row_off[], int* const kw_word_off[], int row, int n_keywords,
-                        const char* const node_names[], int n_node_names, int ticks[],
-                        const char* file_name, int line, const int node_numbers[], int* const out[],
-                        int out_row, const char* const alias_names[], int n_aliases,
-                        const char* replacement) {
-  assign_nodes(chr, offs, n_words, kw_chars, kw_row_off, kw_word_off, row, n_keywords, node_names,
-               n_node_names, ticks, file_name, line, node_numbers, out, out_row, alias_names,
-               n_aliases, replacement);
+                        const terminal_names& nodes, int ticks[], const char* file_name, int line,
+                        int* const out[], int out_row, const char* const alias_names[],
+                        int n_aliases, const char* replacement) {
+  assign_nodes(chr, offs, n_words, kw_chars, kw_row_off, kw_word_off, row, n_keywords, nodes, ticks,
+               file_name, line, out, out_row, alias_names, n_aliases, replacement);
 }
 
 void write_line_1(const char* file_name, int line) {

@@ -21,6 +21,7 @@
 #define ELEMENT_HELPERS_H
 
 #include "enum1.h"
+#include "words_index.h"
 
 // Capacity of a string slot of a model's or instance's string parameters,
 // terminator included.
@@ -96,26 +97,32 @@ void assign_flag_1(const char* word, truefalse& flag);  // flag = (word is "yes"
 void assign_flag_1a(const char* word, int& flag);       // 1 for "yes", else 0
 
 // ---- Node names ------------------------------------------------------------
+// The names the terminals of one kind may take (the circuit's nets, digital
+// nodes or variables), indexed once for the whole circuit, with each name's
+// number at the record level (numbers[i] for the name at position i).
+struct terminal_names {
+  const word_index& names;
+  const int* numbers;
+};
+
 // For each node keyword k of row of the keyword table: the keyword must stand
 // at a name position of the statement; it and the node name after it are
-// ticked; the node name must be one of node_names[0 .. n_node_names - 1],
-// and out[out_row][k] becomes the node_numbers entry at its position. A
-// missing keyword or node name halts, echoing the statement (line is its
-// logical-line index in file_name).
+// ticked; the node name must be one of nodes.names, and out[out_row][k]
+// becomes the nodes.numbers entry at its (first) position. A missing keyword
+// or node name halts, echoing the statement (line is its logical-line index
+// in file_name).
 void assign_elu_nodes(const char* chr, const int* offs, int n_words, const char kw_chars[],
                       const int kw_row_off[], int* const kw_word_off[], int row, int n_keywords,
-                      const char* const node_names[], int n_node_names, int ticks[],
-                      const char* file_name, int line, const int node_numbers[], int* const out[],
-                      int out_row);
+                      const terminal_names& nodes, int ticks[], const char* file_name, int line,
+                      int* const out[], int out_row);
 // As assign_elu_nodes, but a node name equal to one of alias_names[0 ..
 // n_aliases - 1] is replaced by replacement before the search (nodes tied to
 // the reference node).
 void assign_elu_nodes_1(const char* chr, const int* offs, int n_words, const char kw_chars[],
                         const int kw_row_off[], int* const kw_word_off[], int row, int n_keywords,
-                        const char* const node_names[], int n_node_names, int ticks[],
-                        const char* file_name, int line, const int node_numbers[], int* const out[],
-                        int out_row, const char* const alias_names[], int n_aliases,
-                        const char* replacement);
+                        const terminal_names& nodes, int ticks[], const char* file_name, int line,
+                        int* const out[], int out_row, const char* const alias_names[],
+                        int n_aliases, const char* replacement);
 
 // Prints statement number line (counted as next_line counts statements) of
 // file_name: its first physical line and the continuation lines after it.

@@ -1,6 +1,8 @@
 // Statement words: splitting, searching, picking, checking and word lists.
 #include <cstring>
 #include <iostream>
+#include <string_view>
+#include <unordered_map>
 
 #include "halt.h"
 #include "words.h"
@@ -353,23 +355,36 @@ void find_word_6(const char* const* list, int n, const char* word, truefalse& fo
   index = -1;
 }
 
+// Both repeat checks index the list once: the pairwise scan grew with the
+// square of the element count. The pair reported is the one the scan over
+// i, then j, meets first: the smallest i with a later equal entry, and the
+// first such j.
 void check_word_repeat_1(const char* const* list, int n, const char* msg) {
-  for (int i = 0; i < n; i++) {
-    if (list[i][0] == '\0') continue;
-    for (int j = i + 1; j < n; j++) {
-      if (std::strcmp(list[i], list[j]) == 0)
-        repeat_halt("check_word_repeat_1", list[i], i, j, msg);
+  std::unordered_map<std::string_view, int> first;
+  first.reserve(static_cast<size_t>(n > 0 ? n : 0));
+  int best_i = -1, best_j = -1;
+  for (int j = 0; j < n; j++) {
+    if (list[j][0] == '\0') continue;
+    const auto seen = first.emplace(list[j], j);
+    // For one i the first j met is the smallest; a later repeat replaces
+    // it only with a smaller i.
+    if (!seen.second && (best_i < 0 || seen.first->second < best_i)) {
+      best_i = seen.first->second;
+      best_j = j;
     }
   }
+  if (best_i >= 0) repeat_halt("check_word_repeat_1", list[best_i], best_i, best_j, msg);
 }
 
 void check_word_repeat_2(const char* const* list_a, int n_a, const char* const* list_b, int n_b,
                          const char* msg) {
+  if (n_a <= 0 || n_b <= 0) return;
+  std::unordered_map<std::string_view, int> first_b;
+  first_b.reserve(static_cast<size_t>(n_b));
+  for (int j = 0; j < n_b; j++) first_b.emplace(list_b[j], j);
   for (int i = 0; i < n_a; i++) {
     if (list_a[i][0] == '\0') continue;
-    for (int j = 0; j < n_b; j++) {
-      if (std::strcmp(list_a[i], list_b[j]) == 0)
-        repeat_halt("check_word_repeat_2", list_a[i], i, j, msg);
-    }
+    const auto it = first_b.find(list_a[i]);
+    if (it != first_b.end()) repeat_halt("check_word_repeat_2", list_a[i], i, it->second, msg);
   }
 }

@@ -28,9 +28,12 @@ template <typename V>
 void addentry(const char* name, bool long_duplicate_report, int n_row, int n_col, int& nnz, V* val,
               int* row, int* col, int* prow, int* pcol, int* srow, int* scol, int* erow, int* ecol,
               int row_given, int col_given, V value) {
-  const std::string outer = std::string(name) + ": did not exit from outer loop. Halting...\n";
-  const std::string inner = std::string(name) + ": did not exit from inner loop. Halting...\n";
-  if (n_col < 0) halt_run(outer);
+  // The report is put together only when it is given: built on every call,
+  // it cost more than the insertion.
+  auto loop_halt = [name](const char* loop) {
+    halt_run(std::string(name) + ": did not exit from " + loop + " loop. Halting...\n");
+  };
+  if (n_col < 0) loop_halt("outer");
 
   const int e = nnz;
   auto store = [&]() {
@@ -63,7 +66,7 @@ void addentry(const char* name, bool long_duplicate_report, int n_row, int n_col
         }
         break;
       }
-      if (++passed > n_col) halt_run(outer);
+      if (++passed > n_col) loop_halt("outer");
       prev = p;
       p = prow[p];
       if (p == -1) {
@@ -77,7 +80,7 @@ void addentry(const char* name, bool long_duplicate_report, int n_row, int n_col
   }
 
   // Column list, kept in increasing row order.
-  if (n_row < 0) halt_run(inner);
+  if (n_row < 0) loop_halt("inner");
   if (scol[col_given] == -1) {
     scol[col_given] = e;
     ecol[col_given] = e;
@@ -97,7 +100,7 @@ void addentry(const char* name, bool long_duplicate_report, int n_row, int n_col
       }
       return;
     }
-    if (++passed > n_row) halt_run(inner);
+    if (++passed > n_row) loop_halt("inner");
     prev = p;
     p = pcol[p];
     if (p == -1) {

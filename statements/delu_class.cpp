@@ -69,9 +69,7 @@ void delu_class::allocate_arrays_1(int e, const dels_class& dels) {
 
 void delu_class::set_values_1(int line, circuit_file& cf, const dels_class& dels,
                               const dcem_class& dcem, ov_class& ov, const gprm_class& gprm,
-                              const char* const anlg_names[], const char* const nd_names[],
-                              int n_anlg_names, int n_nd_names, const int anlg_map[],
-                              const int nd_map[]) {
+                              const terminal_names& anlg_names, const terminal_names& nd_names) {
   element_stmt s;
   s.read(cf, line);
   const size_t i = static_cast<size_t>(n);
@@ -95,10 +93,9 @@ void delu_class::set_values_1(int line, circuit_file& cf, const dels_class& dels
 
   // Terminals: digital nodes as named, analog nodes with the ground dummies
   // read as the reference node.
-  s.nodes({dels.nd_name, dels.nd_name_start, dels.nd_name_offs}, e, dels.n_nd[e], nd_names,
-          n_nd_names, nd_map, nd[i]);
+  s.nodes({dels.nd_name, dels.nd_name_start, dels.nd_name_offs}, e, dels.n_nd[e], nd_names, nd[i]);
   s.nodes({dels.anlg_name, dels.anlg_name_start, dels.anlg_name_offs}, e, dels.n_anlg[e],
-          anlg_names, n_anlg_names, anlg_map, anlg[i], cf.ground_dummy_nodes, cf.refnode_name);
+          anlg_names, anlg[i], cf.ground_dummy_nodes, cf.refnode_name);
 
   // Parameter values: defaults, then a model file or a named model, then
   // the statement's own pairs. A dce has no derived real parameters.

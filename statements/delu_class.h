@@ -58,9 +58,8 @@ class delu_class {
   // circuit's electrical node names, nd_names its digital node names, each
   // with the numbers stored for them.
   void set_values_1(int line, circuit_file& cf, const dels_class& dels, const dcem_class& dcem,
-                    ov_class& ov, const gprm_class& gprm, const char* const anlg_names[],
-                    const char* const nd_names[], int n_anlg_names, int n_nd_names,
-                    const int anlg_map[], const int nd_map[]);
+                    ov_class& ov, const gprm_class& gprm, const terminal_names& anlg_names,
+                    const terminal_names& nd_names);
   void convert_2d_to_1d_1(const dels_class& dels);
 };
 

@@ -20,16 +20,14 @@ namespace {
 // The name lookup would halt pointing at the element's line alone; say
 // why first.
 void check_control_vars(const element_stmt& s, name_table t, int row, int count,
-                        const char* const names[], int n_names) {
+                        const word_index& names) {
   for (int k = 0; k < count; ++k) {
     std::vector<char> keyword(static_cast<size_t>(t.offs[row][k + 1] - t.offs[row][k]) + 1);
     extract_2D_chr_1(t.chars, t.start, t.offs, row, k, keyword.data());
     const int p = s.find_odd(keyword.data());
     if (p < 0 || p + 1 >= s.n_words) continue;
     const std::string v = s.word(p + 1);
-    bool known = false;
-    for (int m = 0; m < n_names && !known; ++m) known = v == names[m];
-    if (known) continue;
+    if (names.first(v.c_str()) >= 0) continue;
     std::cout << "assign_elu_nodes: string <" << v << "> not found." << '\n'
               << "   Check this line:" << '\n';
     write_line_1(CCT_FILE_NAME, s.line);
@@ -43,8 +41,7 @@ void check_control_vars(const element_stmt& s, name_table t, int row, int count,
 // Independent nodes of one kind (DC or AC): keyword at an odd position,
 // value a net name (ground-dummy nodes read as the reference node).
 void independent_nodes(element_stmt& s, name_table t, int e, int count, const circuit_file& cf,
-                       const char* const nd_names[], int n_nd_names, const int nd_map[],
-                       std::vector<int>& out) {
+                       const terminal_names& nd, std::vector<int>& out) {
   for (int k = 0; k < count; ++k) {
     const std::string key = table_row_word(t.chars, t.start, t.offs, e, k);
     const int p = s.find_odd(key);
@@ -53,9 +50,9 @@ void independent_nodes(element_stmt& s, name_table t, int e, int count, const ci
     if (find_name(cf.ground_dummy_nodes, node) >= 0) node = cf.refnode_name;
     truefalse found = F;
     int m = -1;
-    find_word_6(nd_names, n_nd_names, node.c_str(), found, m);
+    find_word_6(nd.names, node.c_str(), found, m);
     if (found != T) stmt_halt_not_found("set_values_1 (eelu): ", node, s.line);
-    out[static_cast<size_t>(k)] = nd_map[m];
+    out[static_cast<size_t>(k)] = nd.numbers[m];
   }
 }
 
@@ -164,11 +161,8 @@ void eelu_class::allocate_arrays_1(int e, const eels_class& eels) {
 
 void eelu_class::set_values_1(int line, int n_eelu, circuit_file& cf, const eels_class& eels,
                               const ecem_class& ecem, ov_class& ov, const gprm_class& gprm,
-                              const char* const nd_names[], const char* const dgtl_names[],
-                              const char* const vr_names[], const char* const xvr_names[],
-                              int n_nd_names, int n_dgtl_names, int n_vr_names, int n_xvr_names,
-                              const int nd_map[], const int dgtl_map[], const int vr_map[],
-                              const int xvr_map[]) {
+                              const terminal_names& nd_names, const terminal_names& dgtl_names,
+                              const terminal_names& vr_names, const terminal_names& xvr_names) {
   element_stmt s;
   s.read(cf, line);
   const size_t i = static_cast<size_t>(n);
@@ -203,22 +197,21 @@ void eelu_class::set_values_1(int line, int n_eelu, circuit_file& cf, const eels
   ip_rprm_ebeu[i + 1] = ip_rprm_ebeu[i] + eels.be_nrprm[e];
 
   // 6. Terminals.
-  s.nodes({eels.nd_name, eels.nd_name_start, eels.nd_name_offs}, e, eels.n_nd[e], nd_names,
-          n_nd_names, nd_map, nd[i], cf.ground_dummy_nodes, cf.refnode_name);
+  s.nodes({eels.nd_name, eels.nd_name_start, eels.nd_name_offs}, e, eels.n_nd[e], nd_names, nd[i],
+          cf.ground_dummy_nodes, cf.refnode_name);
   s.nodes({eels.dgtl_name, eels.dgtl_name_start, eels.dgtl_name_offs}, e, eels.n_dgtl[e],
-          dgtl_names, n_dgtl_names, dgtl_map, dgtl[i]);
+          dgtl_names, dgtl[i]);
   check_control_vars(s, {eels.vr_name, eels.vr_name_start, eels.vr_name_offs}, e, eels.n_vr[e],
-                     vr_names, n_vr_names);
-  s.nodes({eels.vr_name, eels.vr_name_start, eels.vr_name_offs}, e, eels.n_vr[e], vr_names,
-          n_vr_names, vr_map, vr[i]);
+                     vr_names.names);
+  s.nodes({eels.vr_name, eels.vr_name_start, eels.vr_name_offs}, e, eels.n_vr[e], vr_names, vr[i]);
   s.nodes({eels.xvr_name, eels.xvr_name_start, eels.xvr_name_offs}, e, eels.n_xvr[e], xvr_names,
-          n_xvr_names, xvr_map, xvr[i]);
+          xvr[i]);
   independent_nodes(s, {eels.in_name, eels.in_name_start, eels.in_name_offs}, e, eels.n_in[e], cf,
-                    nd_names, n_nd_names, nd_map, in[i]);
+                    nd_names, in[i]);
   independent_branches(s, {eels.ib_name, eels.ib_name_start, eels.ib_name_offs}, e, eels.n_ib[e],
                        name, n_eelu, ib[i]);
   independent_nodes(s, {eels.inac_name, eels.inac_name_start, eels.inac_name_offs}, e,
-                    eels.n_inac[e], cf, nd_names, n_nd_names, nd_map, inac[i]);
+                    eels.n_inac[e], cf, nd_names, inac[i]);
   independent_branches(s, {eels.ibac_name, eels.ibac_name_start, eels.ibac_name_offs}, e,
                        eels.n_ibac[e], name, n_eelu, ibac[i]);
 

@@ -95,10 +95,8 @@ class eelu_class {
   // them.
   void set_values_1(int line, int n_eelu, circuit_file& cf, const eels_class& eels,
                     const ecem_class& ecem, ov_class& ov, const gprm_class& gprm,
-                    const char* const nd_names[], const char* const dgtl_names[],
-                    const char* const vr_names[], const char* const xvr_names[], int n_nd_names,
-                    int n_dgtl_names, int n_vr_names, int n_xvr_names, const int nd_map[],
-                    const int dgtl_map[], const int vr_map[], const int xvr_map[]);
+                    const terminal_names& nd_names, const terminal_names& dgtl_names,
+                    const terminal_names& vr_names, const terminal_names& xvr_names);
   // Packs the per-instance arrays into the flat ones.
   void convert_2d_to_1d_1(const eels_class& eels);
 };

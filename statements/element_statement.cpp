@@ -1,7 +1,8 @@
 // Shared pieces of the element- and model-statement readers.
-#include <cmath>
 #include "element_statement.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -39,8 +40,20 @@ void string_slots::set(int k, const char* s) {
 
 void element_stmt::read(const circuit_file& cf, int i) {
   line = i;
-  chr.assign(STMT_MAX_CHR + 1, '\0');
-  offs.assign(STMT_MAX_WORDS + 1, 0);
+  // The buffers hold the line and no more: clearing the largest statement
+  // for every one of a large circuit's statements was a tenth of its
+  // start-up. Every reader of a statement stops at n_words words and
+  // offs[n_words] characters (as for a model file's statement, read into
+  // buffers of its own size). A line over the limits, or no line, halts in
+  // the copy before anything is written.
+  size_t n_chr = 1, n_offs = 1;
+  if (i >= 0 && i < cf.n_lines) {
+    n_chr =
+        static_cast<size_t>(std::min(cf.i_chr_line[i + 1] - cf.i_chr_line[i], STMT_MAX_CHR)) + 1;
+    n_offs = static_cast<size_t>(std::min(cf.n_words_line[i], STMT_MAX_WORDS)) + 1;
+  }
+  chr.assign(n_chr, '\0');
+  offs.assign(n_offs, 0);
   cf.file_line_to_chrarr_1(i, chr.data(), offs.data(), n_words, STMT_MAX_CHR, STMT_MAX_WORDS);
   ticks.assign(static_cast<size_t>(n_words), 0);
   if (n_words > 0) ticks[0] = 1;
@@ -87,20 +100,20 @@ void element_stmt::yes_no(const char* key, std::vector<int>& flags, int index) {
   assign_yes_no_1(chr.data(), offs.data(), n_words, key, ticks.data(), flags.data(), index);
 }
 
-void element_stmt::nodes(name_table t, int row, int count, const char* const names[], int n_names,
-                         const int map[], std::vector<int>& out) {
+void element_stmt::nodes(name_table t, int row, int count, const terminal_names& names,
+                         std::vector<int>& out) {
   int* rows[] = {out.data()};
   assign_elu_nodes(chr.data(), offs.data(), n_words, t.chars, t.start, t.offs, row, count, names,
-                   n_names, ticks.data(), CCT_FILE_NAME, line, map, rows, 0);
+                   ticks.data(), CCT_FILE_NAME, line, rows, 0);
 }
 
-void element_stmt::nodes(name_table t, int row, int count, const char* const names[], int n_names,
-                         const int map[], std::vector<int>& out,
-                         const std::vector<std::string>& aliases, const std::string& replacement) {
+void element_stmt::nodes(name_table t, int row, int count, const terminal_names& names,
+                         std::vector<int>& out, const std::vector<std::string>& aliases,
+                         const std::string& replacement) {
   const std::vector<const char*> alias_p = c_strings(aliases);
   int* rows[] = {out.data()};
   assign_elu_nodes_1(chr.data(), offs.data(), n_words, t.chars, t.start, t.offs, row, count, names,
-                     n_names, ticks.data(), CCT_FILE_NAME, line, map, rows, 0, alias_p.data(),
+                     ticks.data(), CCT_FILE_NAME, line, rows, 0, alias_p.data(),
                      static_cast<int>(alias_p.size()), replacement.c_str());
 }
 

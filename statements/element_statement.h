@@ -90,14 +90,12 @@ class element_stmt {
   // position, the pair is ticked and flags[index] becomes 1 for "yes", else 0.
   void yes_no(const char* key, std::vector<int>& flags, int index);
   // The terminals of one kind (assign_elu_nodes): for each keyword of row
-  // of t, the node name after it among names[0 .. n_names - 1]; out[k] its
-  // map entry. A missing keyword or name halts, echoing the statement.
-  void nodes(name_table t, int row, int count, const char* const names[], int n_names,
-             const int map[], std::vector<int>& out);
+  // of t, the node name after it among names; out[k] its number. A missing
+  // keyword or name halts, echoing the statement.
+  void nodes(name_table t, int row, int count, const terminal_names& names, std::vector<int>& out);
   // As nodes, a name among aliases read as replacement (assign_elu_nodes_1).
-  void nodes(name_table t, int row, int count, const char* const names[], int n_names,
-             const int map[], std::vector<int>& out, const std::vector<std::string>& aliases,
-             const std::string& replacement);
+  void nodes(name_table t, int row, int count, const terminal_names& names, std::vector<int>& out,
+             const std::vector<std::string>& aliases, const std::string& replacement);
   // Halts naming the first unticked word: "<routine>: some word has not been
   // ticked.", "   word: <word>", "   Halting...", then, when element is
   // given, the line "   in <element>" (the statement's kind, name and type).

@@ -77,9 +77,7 @@ void gelu_class::allocate_arrays_1(int e, const gels_class& gels) {
 
 void gelu_class::set_values_1(int line, circuit_file& cf, const gels_class& gels,
                               const gcem_class& gcem, ov_class& ov, const gprm_class& gprm,
-                              const char* const vr_names[], const char* const xvr_names[],
-                              int n_vr_names, int n_xvr_names, const int vr_map[],
-                              const int xvr_map[]) {
+                              const terminal_names& vr_names, const terminal_names& xvr_names) {
   element_stmt s;
   s.read(cf, line);
   const size_t i = static_cast<size_t>(n);
@@ -105,10 +103,9 @@ void gelu_class::set_values_1(int line, circuit_file& cf, const gels_class& gels
 
   ip_rprm_gbeu[i + 1] = ip_rprm_gbeu[i] + gels.be_nrprm[e];
 
-  s.nodes({gels.vr_name, gels.vr_name_start, gels.vr_name_offs}, e, gels.n_vr[e], vr_names,
-          n_vr_names, vr_map, vr[i]);
+  s.nodes({gels.vr_name, gels.vr_name_start, gels.vr_name_offs}, e, gels.n_vr[e], vr_names, vr[i]);
   s.nodes({gels.xvr_name, gels.xvr_name_start, gels.xvr_name_offs}, e, gels.n_xvr[e], xvr_names,
-          n_xvr_names, xvr_map, xvr[i]);
+          xvr[i]);
 
   // Parameter values: defaults, then a model file or a named model, then
   // the statement's own pairs.

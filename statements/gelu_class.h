@@ -66,9 +66,8 @@ class gelu_class {
   // circuit's control-variable names, xvr_names its x-variable names, each
   // with the numbers stored for them.
   void set_values_1(int line, circuit_file& cf, const gels_class& gels, const gcem_class& gcem,
-                    ov_class& ov, const gprm_class& gprm, const char* const vr_names[],
-                    const char* const xvr_names[], int n_vr_names, int n_xvr_names,
-                    const int vr_map[], const int xvr_map[]);
+                    ov_class& ov, const gprm_class& gprm, const terminal_names& vr_names,
+                    const terminal_names& xvr_names);
   void convert_2d_to_1d_1(const gels_class& gels);
 };
 

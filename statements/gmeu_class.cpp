@@ -27,9 +27,9 @@ T& cell(T* a, const int* start, int* const* offs, int g, int k, int m) {
 // Main terminals of one kind: each name of the row at an odd position, its
 // value (after the ground-dummy replacement when aliases are given) among
 // the circuit's names; out[j] the circuit number.
-void main_terminals(element_stmt& s, name_table t, int g, int count, const char* const names[],
-                    int n_names, const int map[], const std::vector<std::string>* aliases,
-                    const std::string& replacement, std::vector<int>& out) {
+void main_terminals(element_stmt& s, name_table t, int g, int count, const terminal_names& names,
+                    const std::vector<std::string>* aliases, const std::string& replacement,
+                    std::vector<int>& out) {
   for (int j = 0; j < count; ++j) {
     const std::string key = table_row_word(t.chars, t.start, t.offs, g, j);
     const int p = s.find_odd(key);
@@ -38,9 +38,9 @@ void main_terminals(element_stmt& s, name_table t, int g, int count, const char*
     if (aliases != nullptr && find_name(*aliases, v) >= 0) v = replacement;
     truefalse found = F;
     int m = -1;
-    find_word_6(names, n_names, v.c_str(), found, m);
+    find_word_6(names.names, v.c_str(), found, m);
     if (found != T) not_found(v, s.line);
-    out[static_cast<size_t>(j)] = map[m];
+    out[static_cast<size_t>(j)] = names.numbers[m];
   }
 }
 
@@ -456,10 +456,8 @@ void gmeu_class::set_values_1(int line, int& n_delu, int& n_eelu, int& n_gelu, c
                               const gels_class& gels, const gmes_class& gmes,
                               const gmem_class& gmem, delu_class& delu, eelu_class& eelu,
                               gelu_class& gelu, ov_class& ov, const gprm_class& gprm,
-                              const char* const anlg_names[], const char* const dgtl_names[],
-                              const char* const vr_names[], int n_anlg_names, int n_dgtl_names,
-                              int n_vr_names, const int anlg_map[], const int dgtl_map[],
-                              const int vr_map[]) {
+                              const terminal_names& anlg_names, const terminal_names& dgtl_names,
+                              const terminal_names& vr_names) {
   element_stmt s;
   s.read(cf, line);
   const int i = n;
@@ -486,14 +484,13 @@ void gmeu_class::set_values_1(int line, int& n_delu, int& n_eelu, int& n_gelu, c
 
   // 6, 7. Terminals.
   main_terminals(s, {gmes.nda_name, gmes.nda_name_start, gmes.nda_name_offs}, g, gmes.n_nda[g],
-                 anlg_names, n_anlg_names, anlg_map, &cf.ground_dummy_nodes, cf.refnode_name,
-                 own.nda);
+                 anlg_names, &cf.ground_dummy_nodes, cf.refnode_name, own.nda);
   aux_terminals(gmes.n_nda[g], gmes.ttlnda[g], ect_nd_ofs[ii], own.nda);
   main_terminals(s, {gmes.ndd_name, gmes.ndd_name_start, gmes.ndd_name_offs}, g, gmes.n_ndd[g],
-                 dgtl_names, n_dgtl_names, dgtl_map, nullptr, "", own.ndd);
+                 dgtl_names, nullptr, "", own.ndd);
   aux_terminals(gmes.n_ndd[g], gmes.ttlndd[g], dct_nd_ofs[ii], own.ndd);
   main_terminals(s, {gmes.vr_name, gmes.vr_name_start, gmes.vr_name_offs}, g, gmes.n_vr[g],
-                 vr_names, n_vr_names, vr_map, nullptr, "", own.vr);
+                 vr_names, nullptr, "", own.vr);
   aux_terminals(gmes.n_vr[g], gmes.ttlvr[g], gct_vr_ofs[ii], own.vr);
 
   // 8. Output variables of the gme itself: a node or variable of the gme.

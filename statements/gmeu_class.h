@@ -54,9 +54,8 @@ class gmeu_class {
                     const dels_class& dels, const eels_class& eels, const gels_class& gels,
                     const gmes_class& gmes, const gmem_class& gmem, delu_class& delu,
                     eelu_class& eelu, gelu_class& gelu, ov_class& ov, const gprm_class& gprm,
-                    const char* const anlg_names[], const char* const dgtl_names[],
-                    const char* const vr_names[], int n_anlg_names, int n_dgtl_names,
-                    int n_vr_names, const int anlg_map[], const int dgtl_map[], const int vr_map[]);
+                    const terminal_names& anlg_names, const terminal_names& dgtl_names,
+                    const terminal_names& vr_names);
 };
 
 #endif

@@ -65,9 +65,7 @@ void xelu_class::allocate_arrays_1(int e, const xels_class& xels) {
 
 void xelu_class::set_values_1(int line, circuit_file& cf, const xels_class& xels,
                               const xcem_class& xcem, ov_class& ov, const gprm_class& gprm,
-                              const char* const vr_names[], const char* const gvr_names[],
-                              int n_vr_names, int n_gvr_names, const int vr_map[],
-                              const int gvr_map[]) {
+                              const terminal_names& vr_names, const terminal_names& gvr_names) {
   element_stmt s;
   s.read(cf, line);
   const size_t i = static_cast<size_t>(n);
@@ -96,10 +94,10 @@ void xelu_class::set_values_1(int line, circuit_file& cf, const xels_class& xels
   ip_rprm_xbeu[i + 1] = ip_rprm_xbeu[i] + xels.be_nrprm[e];
 
   // Variables: the x ground-dummy nodes read as the x reference node.
-  s.nodes({xels.vr_name, xels.vr_name_start, xels.vr_name_offs}, e, xels.n_vr[e], vr_names,
-          n_vr_names, vr_map, vr[i], cf.x_ground_dummy_nodes, cf.x_refnode_name);
+  s.nodes({xels.vr_name, xels.vr_name_start, xels.vr_name_offs}, e, xels.n_vr[e], vr_names, vr[i],
+          cf.x_ground_dummy_nodes, cf.x_refnode_name);
   s.nodes({xels.gvr_name, xels.gvr_name_start, xels.gvr_name_offs}, e, xels.n_gvr[e], gvr_names,
-          n_gvr_names, gvr_map, gvr[i]);
+          gvr[i]);
 
   // Parameter values: defaults, then the model file or a named model, then
   // the statement's own pairs.

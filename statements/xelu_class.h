@@ -63,9 +63,8 @@ class xelu_class {
   // circuit's x-variable names, gvr_names its control-variable names, each
   // with the numbers stored for them.
   void set_values_1(int line, circuit_file& cf, const xels_class& xels, const xcem_class& xcem,
-                    ov_class& ov, const gprm_class& gprm, const char* const vr_names[],
-                    const char* const gvr_names[], int n_vr_names, int n_gvr_names,
-                    const int vr_map[], const int gvr_map[]);
+                    ov_class& ov, const gprm_class& gprm, const terminal_names& vr_names,
+                    const terminal_names& gvr_names);
   void convert_2d_to_1d_1(const xels_class& xels);
 };
 

@@ -388,6 +388,8 @@ const char* const cct_text =
 const word_table node_kw({{"p", "n"}, {"p", "n", "g"}});
 const char* const node_names[] = {"0", "in", "out", "gnd_a"};
 const int node_numbers[] = {0, 5, 6, 7};
+const word_index node_index(node_names, 4);
+const terminal_names nodes = {node_index, node_numbers};
 
 TEST(ElementNodes, NamesResolveToNumbersAndAreTicked) {
   statement s("eelement type=r name=R1 n=in r=1k p=out");
@@ -396,8 +398,7 @@ TEST(ElementNodes, NamesResolveToNumbersAndAreTicked) {
   int row1[3] = {-1, -1, -1};
   int* out[] = {row0, row1};
   assign_elu_nodes(s.chr.data(), s.offs.data(), s.n, node_kw.chars.c_str(), node_kw.row_off.data(),
-                   node_kw.word_off.data(), 0, 2, node_names, 4, ticks.data(), "cct.in", 2,
-                   node_numbers, out, 1);
+                   node_kw.word_off.data(), 0, 2, nodes, ticks.data(), "cct.in", 2, out, 1);
   EXPECT_EQ(row1[0], 6);  // p=out
   EXPECT_EQ(row1[1], 5);  // n=in
   EXPECT_EQ(row1[2], -1);
@@ -413,8 +414,8 @@ TEST(ElementNodes, AliasesBecomeTheReferenceNode) {
   int* out[] = {row};
   const char* aliases[] = {"gnd_a", "gnd_b"};
   assign_elu_nodes_1(s.chr.data(), s.offs.data(), s.n, node_kw.chars.c_str(),
-                     node_kw.row_off.data(), node_kw.word_off.data(), 1, 3, node_names, 4,
-                     ticks.data(), "cct.in", 2, node_numbers, out, 0, aliases, 2, "0");
+                     node_kw.row_off.data(), node_kw.word_off.data(), 1, 3, nodes, ticks.data(),
+                     "cct.in", 2, out, 0, aliases, 2, "0");
   EXPECT_EQ(row[0], 0);
   EXPECT_EQ(row[1], 5);
   EXPECT_EQ(row[2], 0);
@@ -432,8 +433,8 @@ TEST(ElementNodes, MissingKeywordOrNodeEchoesTheStatement) {
     int row[2];
     int* out[] = {row};
     assign_elu_nodes(s.chr.data(), s.offs.data(), s.n, node_kw.chars.c_str(),
-                     node_kw.row_off.data(), node_kw.word_off.data(), 0, 2, node_names, 4, ticks,
-                     "cct.in", 2, node_numbers, out, 0);
+                     node_kw.row_off.data(), node_kw.word_off.data(), 0, 2, nodes, ticks, "cct.in",
+                     2, out, 0);
   });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output, "assign_elu_nodes: string <n> not found.\n   Check this line:\n" + echo +
@@ -446,8 +447,8 @@ TEST(ElementNodes, MissingKeywordOrNodeEchoesTheStatement) {
     int* out[] = {row};
     const char* aliases[] = {"gnd_b"};
     assign_elu_nodes_1(s.chr.data(), s.offs.data(), s.n, node_kw.chars.c_str(),
-                       node_kw.row_off.data(), node_kw.word_off.data(), 0, 2, node_names, 4, ticks,
-                       "cct.in", 2, node_numbers, out, 0, aliases, 1, "0");
+                       node_kw.row_off.data(), node_kw.word_off.data(), 0, 2, nodes, ticks,
+                       "cct.in", 2, out, 0, aliases, 1, "0");
   });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output, "assign_elu_nodes: string <vdd> not found.\n   Check this line:\n" + echo +
@@ -459,9 +460,10 @@ TEST(ElementNodes, MissingKeywordOrNodeEchoesTheStatement) {
     int ticks[5] = {};
     int row[2];
     int* out[] = {row};
+    const word_index none;
     assign_elu_nodes(s.chr.data(), s.offs.data(), s.n, node_kw.chars.c_str(),
-                     node_kw.row_off.data(), node_kw.word_off.data(), 0, 2, nullptr, 0, ticks,
-                     "cct.in", 4, node_numbers, out, 0);
+                     node_kw.row_off.data(), node_kw.word_off.data(), 0, 2, {none, node_numbers},
+                     ticks, "cct.in", 4, out, 0);
   });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,

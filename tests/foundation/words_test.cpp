@@ -7,6 +7,7 @@
 
 #include "fatal.h"
 #include "words.h"
+#include "words_index.h"
 
 namespace words_test_file {
 
@@ -364,6 +365,65 @@ TEST(WordsList, RepeatedStrings) {
                "   Message from the calling routine:\n"
                "     vars vs parms\n"
                "   Halting...\n");
+}
+
+// The pair reported, where a list repeats more than one string: the one the
+// pairwise scan (i ascending, then j after i) meets first, not the first
+// repeat met going along the list.
+std::string repeat_report(const char* routine, const char* entry, int i, int j) {
+  return std::string(routine) + ": \n   The string <" + entry +
+         "> is repeated.\n   i = " + std::to_string(i) + "  j = " + std::to_string(j) +
+         "\n   Message from the calling routine:\n     m\n   Halting...\n";
+}
+
+TEST(WordsList, RepeatReportsTheFirstPairOfTheScan) {
+  struct repeat_case {
+    std::vector<const char*> list;
+    const char* entry;
+    int i, j;
+  };
+  const repeat_case cases[] = {
+      {{"a", "b", "b", "a"}, "a", 0, 3},            // b repeats first along the list
+      {{"c", "a", "b", "a", "b", "a"}, "a", 1, 3},  // a's first repeat, not its last
+      {{"", "", "q", "", "x", "q", "x"}, "q", 2, 5},
+      {{"r1", "c1", "r2", "c1", "r2", "r1"}, "r1", 0, 5},
+  };
+  for (const repeat_case& c : cases) {
+    expect_fatal([&] { check_word_repeat_1(c.list.data(), static_cast<int>(c.list.size()), "m"); },
+                 repeat_report("check_word_repeat_1", c.entry, c.i, c.j));
+  }
+  // Across two lists: the first entry of list_a that list_b holds, at its
+  // first place in list_b.
+  const char* la[] = {"", "p", "y", "x"};
+  const char* lb[] = {"x", "", "y", "y"};
+  expect_fatal([&] { check_word_repeat_2(la, 4, lb, 4, "m"); },
+               repeat_report("check_word_repeat_2", "y", 2, 2));
+}
+
+TEST(WordsList, IndexFindsTheFirstPosition) {
+  const char* list[] = {"n1", "", "n2", "n1", "n10"};
+  const word_index index(list, 5);
+  EXPECT_EQ(index.size(), 5);
+  struct lookup {
+    const char* word;
+    int position;
+  };
+  for (const lookup& l : {lookup{"n1", 0}, lookup{"n2", 2}, lookup{"n10", 4}, lookup{"", 1},
+                          lookup{"n", -1}, lookup{"n100", -1}}) {
+    truefalse found = F, linear_found = F;
+    int at = -5, linear_at = -5;
+    find_word_6(index, l.word, found, at);
+    find_word_6(list, 5, l.word, linear_found, linear_at);
+    EXPECT_EQ(at, l.position) << l.word;
+    EXPECT_EQ(found, l.position >= 0 ? T : F) << l.word;
+    EXPECT_EQ(at, linear_at) << l.word;
+    EXPECT_EQ(found, linear_found) << l.word;
+  }
+  truefalse found = T;
+  int at = 0;
+  find_word_6(word_index(), "n1", found, at);
+  EXPECT_EQ(found, F);
+  EXPECT_EQ(at, -1);
 }
 
 // ---------------------------------------------------------------- comparing single words

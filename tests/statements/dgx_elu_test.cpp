@@ -80,19 +80,17 @@ struct dgx_run {
     delu.n = gelu.n = xelu.n = 0;
     for (int line : gr) {
       gelu.flag_gelement[static_cast<size_t>(gelu.n)] = T;
-      gelu.set_values_1(line, cf, *libs.gels, gcem, ov, gprm, vars.p.data(), xvars.p.data(),
-                        vars.n(), xvars.n(), vars.map.data(), xvars.map.data());
+      gelu.set_values_1(line, cf, *libs.gels, gcem, ov, gprm, vars.terminals(), xvars.terminals());
       gelu.n++;
     }
     for (int line : dr) {
-      delu.set_values_1(line, cf, *libs.dels, dcem, ov, gprm, enodes.p.data(), dnodes.p.data(),
-                        enodes.n(), dnodes.n(), enodes.map.data(), dnodes.map.data());
+      delu.set_values_1(line, cf, *libs.dels, dcem, ov, gprm, enodes.terminals(),
+                        dnodes.terminals());
       delu.n++;
     }
     for (int line : xr) {
       xelu.flag_xelement[static_cast<size_t>(xelu.n)] = T;
-      xelu.set_values_1(line, cf, *libs.xels, xcem, ov, gprm, xvars.p.data(), vars.p.data(),
-                        xvars.n(), vars.n(), xvars.map.data(), vars.map.data());
+      xelu.set_values_1(line, cf, *libs.xels, xcem, ov, gprm, xvars.terminals(), vars.terminals());
       xelu.n++;
     }
     gelu.convert_2d_to_1d_1(*libs.gels);

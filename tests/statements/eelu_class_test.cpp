@@ -53,9 +53,8 @@ struct circuit_run {
       const std::string type = s.value_after(s.find_any("type"));
       if (type == "ground_dummy" || type == "connector_e") continue;
       eelu.flag_eelement[static_cast<size_t>(eelu.n)] = T;
-      eelu.set_values_1(line, total, cf, *libs.eels, ecem, ov, gprm, nd.p.data(), dgtl.p.data(),
-                        vr.p.data(), xvr.p.data(), nd.n(), dgtl.n(), vr.n(), xvr.n(), nd.map.data(),
-                        dgtl.map.data(), vr.map.data(), xvr.map.data());
+      eelu.set_values_1(line, total, cf, *libs.eels, ecem, ov, gprm, nd.terminals(),
+                        dgtl.terminals(), vr.terminals(), xvr.terminals());
       eelu.n++;
     }
     eelu.convert_2d_to_1d_1(*libs.eels);

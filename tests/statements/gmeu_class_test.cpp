@@ -69,6 +69,7 @@ struct gme_run {
   names anlg{{"0", "n1", "n2"}, 0};
   names dgtl{{"q1", "q2"}, 10};
   names vars{{"v1", "v2"}, 20};
+  names none{{}, 0};
 
   gme_run() {
     constants.program_mode = 3;
@@ -125,15 +126,13 @@ struct gme_run {
         s.read(cf, line);
         if (s.value_after(s.find_any("type")) == "ground_dummy") continue;
         eelu.n = c_e;
-        eelu.set_values_1(line, n_e, cf, *eels, *ecem, *ov, gprm, anlg.p.data(), dgtl.p.data(),
-                          vars.p.data(), nullptr, anlg.n(), dgtl.n(), vars.n(), 0, anlg.map.data(),
-                          dgtl.map.data(), vars.map.data(), nullptr);
+        eelu.set_values_1(line, n_e, cf, *eels, *ecem, *ov, gprm, anlg.terminals(),
+                          dgtl.terminals(), vars.terminals(), none.terminals());
         eelu.n = ++c_e;
       } else if (cf.file_find_string_2a(line, "gmelement") == 1) {
         gmeu.flag_gmelement[static_cast<size_t>(gmeu.n)] = T;
         gmeu.set_values_1(line, c_d, c_e, c_g, cf, *dels, *eels, *gels, *gmes, *gmem, delu, eelu,
-                          gelu, *ov, gprm, anlg.p.data(), dgtl.p.data(), vars.p.data(), anlg.n(),
-                          dgtl.n(), vars.n(), anlg.map.data(), dgtl.map.data(), vars.map.data());
+                          gelu, *ov, gprm, anlg.terminals(), dgtl.terminals(), vars.terminals());
         gmeu.n++;
       }
     }

@@ -72,9 +72,10 @@ class Heelu : public ::testing::Test {
     eelu.allocate_1(2, *cf, *libs->eels, nullptr);
     eelu.n = 0;
     names nd({"0", "in"}, 0);
+    names none({}, 0);
     for (int line : lines_of(*cf, "eelement")) {
-      eelu.set_values_1(line, 2, *cf, *libs->eels, *ecem, *ov, *gprm, nd.p.data(), nullptr, nullptr,
-                        nullptr, nd.n(), 0, 0, 0, nd.map.data(), nullptr, nullptr, nullptr);
+      eelu.set_values_1(line, 2, *cf, *libs->eels, *ecem, *ov, *gprm, nd.terminals(),
+                        none.terminals(), none.terminals(), none.terminals());
       eelu.n++;
     }
     for (int& m : flags.map_global_ece) m = -1;  // no set function unless a test asks

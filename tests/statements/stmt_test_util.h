@@ -17,6 +17,7 @@
 #include "ebac_class.h"
 #include "ebes_class.h"
 #include "eels_class.h"
+#include "element_helpers.h"
 #include "gbac_class.h"
 #include "gbes_class.h"
 #include "gels_class.h"
@@ -109,13 +110,18 @@ struct names {
   std::vector<std::string> v;
   std::vector<const char*> p;
   std::vector<int> map;
+  word_index index;  // over p, which points into v: a names is neither copied nor moved
   names(std::vector<std::string> list, int base) : v(std::move(list)) {
     for (size_t k = 0; k < v.size(); ++k) {
       p.push_back(v[k].c_str());
       map.push_back(base + static_cast<int>(k));
     }
+    index = word_index(p.data(), n());
   }
+  names(const names&) = delete;
+  names& operator=(const names&) = delete;
   int n() const { return static_cast<int>(v.size()); }
+  terminal_names terminals() const { return {index, map.data()}; }
 };
 
 // Lines strictly inside the circuit block whose first word is keyword.
