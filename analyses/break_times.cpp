@@ -112,9 +112,10 @@ void check_lmttstep(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_c
 void ebe_find_nextbreak(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, flags_class* flags,
                         dp_class* dp, math_cnst_class* math_cnst) {
   flags->nexttime = T;
+  const int width = ebe_width(ebes);
   for (int i = 0; i < ebeu->n; i++) {
     if (!ebes->limit_tstep[ebeu->i_ebes[i]]) continue;
-    const break_scratch s = scratch(ebes->scratch, ebe_width(ebes), n_runs);
+    const break_scratch s = scratch(ebes->scratch, width, n_runs);
     flags->time_nextbreak = ebeu->t_nextbreak[i];
     ebe_break_call(i, false, jac, ebeu, s, flags, dp, math_cnst);
     ebeu->t_nextbreak[i] = flags->time_nextbreak;
@@ -125,9 +126,10 @@ void ebe_find_nextbreak(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, fl
 void gbe_find_nextbreak(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, flags_class* flags,
                         dp_class* dp, math_cnst_class* math_cnst) {
   flags->nexttime = T;
+  const int width = gbe_width(gbes);
   for (int i = 0; i < gbeu->n; i++) {
     if (!gbes->limit_tstep[gbeu->i_gbes[i]]) continue;
-    const break_scratch s = scratch(gbes->scratch, gbe_width(gbes), n_runs);
+    const break_scratch s = scratch(gbes->scratch, width, n_runs);
     flags->time_nextbreak = gbeu->t_nextbreak[i];
     gbe_break_call(i, false, jac, gbeu, s, flags, dp, math_cnst);
     gbeu->t_nextbreak[i] = flags->time_nextbreak;
@@ -144,20 +146,23 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
   const double te = solve->time + solve->delt;
   if (ebeu != nullptr && ebeu->n > 0) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
+    // The widths scan every template: once per refresh, not per instance.
+    const int width = ebe_width(ebes);
     for (int i = 0; i < ebeu->n; i++) {
       const int t = ebeu->i_ebes[i];
       if (!(te >= ebeu->t_nextbreak[i] || ebes->save_history[t])) continue;
-      const break_scratch s = scratch(ebes->scratch, ebe_width(ebes), n_runs);
+      const break_scratch s = scratch(ebes->scratch, width, n_runs);
       flags->time_nextbreak = flags->t_end;
       ebe_break_call(i, true, ebe_jac, ebeu, s, flags, dp, math_cnst);
       ebeu->t_nextbreak[i] = flags->time_nextbreak;
     }
   }
   if (gbeu != nullptr && gbeu->n > 0) {
+    const int width = gbe_width(gbes);
     for (int i = 0; i < gbeu->n; i++) {
       const int t = gbeu->i_gbes[i];
       if (!(te >= gbeu->t_nextbreak[i] || gbes->save_history[t])) continue;
-      const break_scratch s = scratch(gbes->scratch, gbe_width(gbes), n_runs);
+      const break_scratch s = scratch(gbes->scratch, width, n_runs);
       gbce_form_arrays1(gbeu->ip_vr1d[i], gbeu->ip_vr1d[i + 1] - gbeu->ip_vr1d[i], gbeu);
       flags->time_nextbreak = flags->t_end;
       gbe_break_call(i, true, gbe_jac, gbeu, s, flags, dp, math_cnst);
