@@ -2,6 +2,7 @@
 // complex Jacobian and function values into m_c, the system is solved once
 // (ordered at the first point), and the solution goes back into the AC
 // instance arrays; then the terminal currents and the result lines.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <iomanip>
@@ -79,21 +80,9 @@ void ebce_mat_2_ac(const ac_records& r) {
   ebe_init_func_jac_ac(stamp, r.mat);
   const pass_scratch s = ebe_scratch(r.ebes);
   const bool idle = ebe_flags_idle(flags);
-  for (int i = 0; i < r.ebau->n; i++) {
-    stamp.call(i, r, s, true, idle);
-    stamp.scatter(i, r.ebau, r.mat);
-  }
+  stamp.assemble(r, s, idle);
   stamp.keep_point(flags->omega);
   flags->function = flags->jacobian = F;
-}
-
-// The terminal currents of AC instance i: the values of its node
-// functions, in the slots its stamp lists.
-void ebce_mat_3b_ac(int i, const ac_stamp& stamp, ebau_class* ebau) {
-  cplx* cur = ebau->cur_nd.data();
-  const cplx* f = ebau->f.data();
-  for (const ac_stamp::cur_op* o = stamp.currents(i); o != stamp.currents_end(i); ++o)
-    cur[o->nd] = f[o->f];
 }
 
 // What tells the control AC block pass from the x one: the template of
@@ -428,14 +417,9 @@ void find_ebe_cur_ac(const ac_records& r) {
   flags_class* flags = r.flags;
   ac_stamp& stamp = stamp_of(r);
   flags->function = T;
-  ebe_init_func_jac_ac(stamp, r.mat);
   const pass_scratch s = ebe_scratch(r.ebes);
   const bool idle = ebe_flags_idle(flags);
-  const bool kept = stamp.kept_for(*flags);
-  for (int i = 0; i < r.ebau->n; i++) {
-    stamp.call_again(i, r, s, idle, kept);
-    ebce_mat_3b_ac(i, stamp, r.ebau);
-  }
+  stamp.find_currents(r, s, idle, stamp.kept_for(*flags));
   stamp.drop_point();
   flags->function = F;
 }

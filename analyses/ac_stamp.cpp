@@ -2,6 +2,8 @@
 // how the section's stamps keep it.
 #include "ac_stamp.h"
 
+#include <utility>
+
 #include "ac_analysis.h"
 #include "ebau_class.h"
 #include "ebeu_class.h"
@@ -9,6 +11,19 @@
 #include "enum1.h"
 #include "mat_class.h"
 #include "model_forms.h"
+
+namespace {
+
+// The terminal currents of an AC instance: the values of its node
+// functions, in the slots [o, end) its stamp lists.
+template <typename Op>
+void ebce_mat_3b_ac(const Op* o, const Op* end, ebau_class* ebau) {
+  std::complex<double>* cur = ebau->cur_nd.data();
+  const std::complex<double>* f = ebau->f.data();
+  for (; o != end; ++o) cur[o->nd] = f[o->f];
+}
+
+}  // namespace
 
 bool ac_stamp::key::operator==(const key& o) const {
   for (int k = 0; k < 8; k++)
@@ -24,11 +39,7 @@ ac_stamp::key ac_stamp::key_of(const ac_records& r) {
           m->jac_to_ebce_c.size()};
 }
 
-ac_stamp::ac_stamp(const ac_records& r) : key_(key_of(r)), twin_(ebe_pass::dc, r.ebeu) {
-  for (int i = 0; i < r.ebeu->n; i++) {
-    twin_.begin_instance(i, r.ebeu);
-    twin_.end_instance();
-  }
+ac_stamp::ac_stamp(const ac_records& r) : key_(key_of(r)) {
   calls_.reserve(static_cast<size_t>(r.ebau->n));
   twins_.reserve(static_cast<size_t>(r.ebau->n));
 }
@@ -67,7 +78,7 @@ void ac_stamp::end_instance() {
 }
 
 void ac_stamp::bind(const ac_records& r) {
-  twin_.bind(r.ebeu, r.flags);
+  if (twin_) twin_->bind(r.ebeu, r.flags);
   ebau_class& u = *r.ebau;
   const slices starts(slice_start(u.iprm1d), u.sprm1d.size() ? u.sprm1d.data() : nullptr,
                       slice_start(u.rprm1d), slice_start(u.val_nd1d), slice_start(u.val_in1d),
@@ -87,12 +98,27 @@ void ac_stamp::bind(const ac_records& r) {
   }
 }
 
-void ac_stamp::call(int i, const ac_records& r, const pass_scratch& s, bool acparms,
-                    bool idle) const {
+// Built at the first twin call, not with the stamp: a sweep of passive
+// elements calls none, and the table holds an entry per DC instance.
+const ebe_stamp& ac_stamp::twins(const ac_records& r) const {
+  if (!twin_) {
+    std::unique_ptr<ebe_stamp> t(new ebe_stamp(ebe_pass::dc, r.ebeu));
+    for (int i = 0; i < r.ebeu->n; i++) {
+      t->begin_instance(i, r.ebeu);
+      t->end_instance();
+    }
+    t->bind(r.ebeu, r.flags);
+    twin_ = std::move(t);
+  }
+  return *twin_;
+}
+
+inline void ac_stamp::call(int i, const ac_records& r, const pass_scratch& s, bool acparms,
+                           bool idle) const {
   const twin_entry& w = twins_[static_cast<size_t>(i)];
   flags_class* flags = r.flags;
   if (acparms) flags->acparms = T;
-  if (w.dc >= 0 && !(idle && w.idle)) twin_.call(w.dc, s, r.ebes1, flags, r.dp, r.math_cnst);
+  if (w.dc >= 0 && !(idle && w.idle)) twins(r).call(w.dc, s, r.ebes1, flags, r.dp, r.math_cnst);
   if (acparms) flags->acparms = F;
   const auto& c = calls_[i];
   const slices& a = c.args;
@@ -109,8 +135,8 @@ void ac_stamp::call(int i, const ac_records& r, const pass_scratch& s, bool acpa
   }
 }
 
-void ac_stamp::call_again(int i, const ac_records& r, const pass_scratch& s, bool idle,
-                          bool kept) const {
+inline void ac_stamp::call_again(int i, const ac_records& r, const pass_scratch& s, bool idle,
+                                 bool kept) const {
   if (kept && idle && twins_[static_cast<size_t>(i)].admittance) {
     // What the model's call with function alone would write, in its own form.
     const slices& a = calls_[i].args;
@@ -121,12 +147,7 @@ void ac_stamp::call_again(int i, const ac_records& r, const pass_scratch& s, boo
   }
 }
 
-void ac_stamp::clear_entries(mat_class* mat) const {
-  clears_.clear_entries(mat->sys_c.m.val.data());
-  clears_.clear_rows(mat->sys_c.rhs.data());
-}
-
-void ac_stamp::scatter(int i, const ebau_class* ebau, mat_class* mat) const {
+inline void ac_stamp::scatter(int i, const ebau_class* ebau, mat_class* mat) const {
   cplx* rhs = mat->sys_c.rhs.data();
   const cplx* f = ebau->f.data();
   for (const rhs_op* o = rhs_.begin(i); o != rhs_.end(i); ++o) {
@@ -137,6 +158,31 @@ void ac_stamp::scatter(int i, const ebau_class* ebau, mat_class* mat) const {
   }
   cplx* val = mat->sys_c.m.val.data();
   for (const val_op* o = val_.begin(i); o != val_.end(i); ++o) val[o->entry] += *o->src;
+}
+
+// The passes' loops sit beside call and scatter so that both are inlined:
+// per instance they are a few loads and the model call.
+void ac_stamp::assemble(const ac_records& r, const pass_scratch& s, bool idle) const {
+  const int n = r.ebau->n;
+  for (int i = 0; i < n; i++) {
+    call(i, r, s, true, idle);
+    scatter(i, r.ebau, r.mat);
+  }
+}
+
+void ac_stamp::find_currents(const ac_records& r, const pass_scratch& s, bool idle,
+                             bool kept) const {
+  ebau_class& u = *r.ebau;
+  const int n = u.n;
+  for (int i = 0; i < n; i++) {
+    call_again(i, r, s, idle, kept);
+    ebce_mat_3b_ac(currents(i), currents_end(i), &u);
+  }
+}
+
+void ac_stamp::clear_entries(mat_class* mat) const {
+  clears_.clear_entries(mat->sys_c.m.val.data());
+  clears_.clear_rows(mat->sys_c.rhs.data());
 }
 
 std::unique_ptr<ac_stamp> build_ac_stamp(const ac_records& r) {

@@ -37,17 +37,14 @@ class ac_stamp {
   // Points the slices at the instance arrays as they stand and takes the
   // models from the dispatch maps of the flags; once per pass.
   void bind(const ac_records& r);
-  // The DC model of AC instance i's DC twin at the operating point (with
-  // acparms set around it when asked), then its AC model at omega. With
-  // idle (ebe_flags_idle of the pass's flags) a twin whose model then does
-  // nothing is not called.
-  void call(int i, const ac_records& r, const pass_scratch& s, bool acparms, bool idle) const;
+  // The first pass of a point: every instance's calls (call, acparms set
+  // around the twins) and its values scattered into m_c and rhs_m_c, in
+  // instance order, into entries and rows clear_entries set to zero.
+  void assemble(const ac_records& r, const pass_scratch& s, bool idle) const;
+  // The currents pass of a point: every instance's call_again, its terminal
+  // currents (currents) into cur_nd.
+  void find_currents(const ac_records& r, const pass_scratch& s, bool idle, bool kept) const;
 
-  // The currents pass of a point: instance i's call with function alone on
-  // the point's solution. With kept (kept_for) an admittance (ebe_ac_admittance)
-  // whose twin the pass leaves out (idle as for call) takes its values
-  // from the admittance the point's first pass kept; the others are called.
-  void call_again(int i, const ac_records& r, const pass_scratch& s, bool idle, bool kept) const;
   // The first pass of the point at omega has run: its admittances serve
   // the currents pass at the same omega, until drop_point.
   void keep_point(double omega) {
@@ -60,19 +57,8 @@ class ac_stamp {
     return kept_ && kept_omega_ == f.omega && f.function == T && f.jacobian == F;
   }
 
-  // Instance i's terminal currents, cur_nd[nd] = f[f] for its KCL
-  // functions: [currents(i), currents_end(i)).
-  struct cur_op {
-    int nd, f;
-  };
-  const cur_op* currents(int i) const { return cur_.begin(i); }
-  const cur_op* currents_end(int i) const { return cur_.end(i); }
-
   // The m_c entries and KCL rows the pass adds into, set to zero.
   void clear_entries(mat_class* mat) const;
-  // Instance i's function values into rhs_m_c (KCL rows add, other rows
-  // assign) and its derivatives added into m_c.
-  void scatter(int i, const ebau_class* ebau, mat_class* mat) const;
 
   // Building, in scatter order.
   void begin_instance(int i, const ac_records& r);
@@ -87,6 +73,28 @@ class ac_stamp {
   void add_val(int entry, const cplx* src) { val_.add({entry, src}); }
 
  private:
+  // The DC model of AC instance i's DC twin at the operating point (with
+  // acparms set around it when asked), then its AC model at omega. With
+  // idle (ebe_flags_idle of the pass's flags) a twin whose model then does
+  // nothing is not called.
+  void call(int i, const ac_records& r, const pass_scratch& s, bool acparms, bool idle) const;
+
+  // The currents pass of a point: instance i's call with function alone on
+  // the point's solution. With kept (kept_for) an admittance (ebe_ac_admittance)
+  // whose twin the pass leaves out (idle as for call) takes its values
+  // from the admittance the point's first pass kept; the others are called.
+  void call_again(int i, const ac_records& r, const pass_scratch& s, bool idle, bool kept) const;
+  // Instance i's function values into rhs_m_c (KCL rows add, other rows
+  // assign) and its derivatives added into m_c.
+  void scatter(int i, const ebau_class* ebau, mat_class* mat) const;
+  // Instance i's terminal currents, cur_nd[nd] = f[f] for its KCL
+  // functions: [currents(i), currents_end(i)).
+  struct cur_op {
+    int nd, f;
+  };
+  const cur_op* currents(int i) const { return cur_.begin(i); }
+  const cur_op* currents_end(int i) const { return cur_.end(i); }
+
   // The slices of a call, in the order of the model's arguments.
   struct arg {
     enum : size_t { iprm, sprm, rprm, nd, in, ib, aux, vr, f };
@@ -118,8 +126,10 @@ class ac_stamp {
   static key key_of(const ac_records& r);
 
   key key_;
-  // The DC twins' model calls: an entry for every DC instance, no stores.
-  ebe_stamp twin_;
+  // The DC twins' model calls: an entry for every DC instance, no stores;
+  // built by twins when a pass first calls one, bound by bind after that.
+  mutable std::unique_ptr<ebe_stamp> twin_;
+  const ebe_stamp& twins(const ac_records& r) const;
   call_table<slices, ebe_ac_model, flags_class> calls_;
   std::vector<twin_entry> twins_;
   // Per instance the admittance its last call with jacobian wrote, where

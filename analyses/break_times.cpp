@@ -39,23 +39,6 @@ break_scratch scratch(scratch_store& store, int n, int runs) {
   return {store.zeroed(runs, each), store.zeroed_ints(each), each};
 }
 
-int ebe_width(const ebes_class* ebes) {
-  int n = 1;
-  for (int t = 0; t < ebes->n; t++)
-    n = std::max({n, ebes->n_sv[t], ebes->n_ig[t], ebes->n_nd[t], ebes->n_in[t], ebes->n_ib[t],
-                  ebes->n_aux[t], ebes->n_auxs[t], ebes->n_vr[t], ebes->n_xvr[t], ebes->n_locv[t],
-                  ebes->n_func[t], ebes->n_dgtl[t]});
-  return n;
-}
-
-int gbe_width(const gbes_class* gbes) {
-  int n = 1;
-  for (int t = 0; t < gbes->n; t++)
-    n = std::max({n, gbes->n_sv[t], gbes->n_ig[t], gbes->n_vr[t], gbes->n_xvr[t], gbes->n_aux[t],
-                  gbes->n_func[t]});
-  return n;
-}
-
 template <typename T>
 T* slice(std::vector<T>& v, int k) {
   return v.empty() ? nullptr : v.data() + k;
@@ -112,10 +95,9 @@ void check_lmttstep(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_c
 void ebe_find_nextbreak(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, flags_class* flags,
                         dp_class* dp, math_cnst_class* math_cnst) {
   flags->nexttime = T;
-  const int width = ebe_width(ebes);
   for (int i = 0; i < ebeu->n; i++) {
     if (!ebes->limit_tstep[ebeu->i_ebes[i]]) continue;
-    const break_scratch s = scratch(ebes->scratch, width, n_runs);
+    const break_scratch s = scratch(ebes->scratch, ebes->widest_count, n_runs);
     flags->time_nextbreak = ebeu->t_nextbreak[i];
     ebe_break_call(i, false, jac, ebeu, s, flags, dp, math_cnst);
     ebeu->t_nextbreak[i] = flags->time_nextbreak;
@@ -126,10 +108,9 @@ void ebe_find_nextbreak(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, fl
 void gbe_find_nextbreak(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, flags_class* flags,
                         dp_class* dp, math_cnst_class* math_cnst) {
   flags->nexttime = T;
-  const int width = gbe_width(gbes);
   for (int i = 0; i < gbeu->n; i++) {
     if (!gbes->limit_tstep[gbeu->i_gbes[i]]) continue;
-    const break_scratch s = scratch(gbes->scratch, width, n_runs);
+    const break_scratch s = scratch(gbes->scratch, gbes->widest_count, n_runs);
     flags->time_nextbreak = gbeu->t_nextbreak[i];
     gbe_break_call(i, false, jac, gbeu, s, flags, dp, math_cnst);
     gbeu->t_nextbreak[i] = flags->time_nextbreak;
@@ -146,23 +127,20 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
   const double te = solve->time + solve->delt;
   if (ebeu != nullptr && ebeu->n > 0) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
-    // The widths scan every template: once per refresh, not per instance.
-    const int width = ebe_width(ebes);
     for (int i = 0; i < ebeu->n; i++) {
       const int t = ebeu->i_ebes[i];
       if (!(te >= ebeu->t_nextbreak[i] || ebes->save_history[t])) continue;
-      const break_scratch s = scratch(ebes->scratch, width, n_runs);
+      const break_scratch s = scratch(ebes->scratch, ebes->widest_count, n_runs);
       flags->time_nextbreak = flags->t_end;
       ebe_break_call(i, true, ebe_jac, ebeu, s, flags, dp, math_cnst);
       ebeu->t_nextbreak[i] = flags->time_nextbreak;
     }
   }
   if (gbeu != nullptr && gbeu->n > 0) {
-    const int width = gbe_width(gbes);
     for (int i = 0; i < gbeu->n; i++) {
       const int t = gbeu->i_gbes[i];
       if (!(te >= gbeu->t_nextbreak[i] || gbes->save_history[t])) continue;
-      const break_scratch s = scratch(gbes->scratch, width, n_runs);
+      const break_scratch s = scratch(gbes->scratch, gbes->widest_count, n_runs);
       gbce_form_arrays1(gbeu->ip_vr1d[i], gbeu->ip_vr1d[i + 1] - gbeu->ip_vr1d[i], gbeu);
       flags->time_nextbreak = flags->t_end;
       gbe_break_call(i, true, gbe_jac, gbeu, s, flags, dp, math_cnst);

@@ -105,7 +105,15 @@ void ebe_stamp::bind(ebeu_class* e, const flags_class* flags) {
                       slice_start(e->val_in1d), slice_start(e->val_ib1d), slice_start(e->aux1d),
                       slice_start(e->val_vr1d), slice_start(e->val_xvr1d), slice_start(e->auxs1d),
                       slice_start(e->locv1d), slice_start(e->val_dgtl1d), slice_start(e->f));
-  calls_.bind(starts, flags, get_ebe_model);
+  if (!calls_.bind(starts, flags, get_ebe_model)) return;
+  stateless_.assign(calls_.size(), 0);
+  stateful_.clear();
+  for (size_t i = 0; i < calls_.size(); i++) {
+    // An instance the dispatcher serves is taken as keeping state.
+    const ebe_model* m = calls_[static_cast<int>(i)].model;
+    stateless_[i] = m != nullptr && ebe_model_stateless(m) ? 1 : 0;
+    if (!stateless_[i]) stateful_.push_back(static_cast<int>(i));
+  }
 }
 
 void ebe_stamp::call(int i, const pass_scratch& s, ebes1_class* jac, flags_class* flags,
@@ -127,6 +135,33 @@ void ebe_stamp::call(int i, const pass_scratch& s, ebes1_class* jac, flags_class
             a.get<arg::nd>(), a.get<arg::in>(), a.get<arg::ib>(), a.get<arg::aux>(),
             a.get<arg::vr>(), a.get<arg::xvr>(), aux_s, a.get<arg::locv>(), s.v_new, s.aux_new,
             s.auxs_new, a.get<arg::dgtl>(), a.get<arg::f>(), &jac[c.t], flags, dp, math_cnst);
+}
+
+void ebe_stamp::walk_rhs(const walk& w) const {
+  for (int i = 0; i < w.ebeu->n; i++) {
+    call(i, w.s, w.jac, w.flags, w.dp, w.math_cnst);
+    ebce_mat_3a_trns(*this, i, w.d, w.ebeu, w.mat);
+  }
+}
+
+void ebe_stamp::walk_system(const walk& w, bool gnrl_jac, const ebes_class* keep_start) const {
+  ebeu_class* e = w.ebeu;
+  for (int i = 0; i < e->n; i++) {
+    call(i, w.s, w.jac, w.flags, w.dp, w.math_cnst);
+    if (keep_start != nullptr && stateless(i)) {
+      const auto f = e->f.begin() + e->ip_f[i];
+      std::copy(f, f + keep_start->n_func[e->i_ebes[i]], e->f1d_hist1.begin() + e->ip_f[i]);
+    }
+    scatter_rhs(i, w.d, e, w.mat);
+    scatter_jac(i, w.d, gnrl_jac, w.mat);
+  }
+}
+
+void ebe_stamp::walk_currents(const walk& w, bool node_currents_too) const {
+  for (int i = 0; i < w.ebeu->n; i++) {
+    call(i, w.s, w.jac, w.flags, w.dp, w.math_cnst);
+    if (node_currents_too) ebce_mat_3b_trns(*this, i, w.d, w.ebeu);
+  }
 }
 
 void ebe_stamp::clear_rows(mat_class* mat) const {

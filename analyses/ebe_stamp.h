@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "ebe_models.h"
+#include "element_pass.h"
 #include "stamp_ops.h"
+#include "trns_terms.h"
 
 class dp_class;
 class ebes1_class;
@@ -31,8 +33,6 @@ class ebeu_class;
 class mat_class;
 class ac_stamp;
 struct ac_records;
-struct pass_scratch;
-struct ddt_formula;
 
 // The analyses whose electrical pass runs on a stamp: the steady state has
 // two, its Newton step (ssw_trns) and the derivative sensitivities of the
@@ -57,6 +57,33 @@ class ebe_stamp {
   // The model call of instance i.
   void call(int i, const pass_scratch& s, ebes1_class* jac, flags_class* flags, dp_class* dp,
             math_cnst_class* math_cnst) const;
+  // Whether instance i's model is stateless (ebe_model_stateless): a call
+  // on the same arguments and flags, but for jacobian, writes the same
+  // function values. The instances whose models are not, in order.
+  bool stateless(int i) const { return stateless_[static_cast<size_t>(i)] != 0; }
+  const std::vector<int>& stateful() const { return stateful_; }
+
+  // The transient walks: per instance the model call, then what the walk
+  // scatters of it, in instance order. In one place with the call and the
+  // scatters, so that they are compiled together.
+  struct walk {
+    pass_scratch s;
+    ebes1_class* jac;
+    flags_class* flags;
+    dp_class* dp;
+    math_cnst_class* math_cnst;
+    ebeu_class* ebeu;
+    mat_class* mat;
+    ddt_formula d;
+  };
+  // Function values into the right-hand side.
+  void walk_rhs(const walk& w) const;
+  // Function values and derivatives; with keep_start (the template
+  // library) the function values of each stateless instance are also kept
+  // as the step's start values (f1d_hist1) before its scatter reads them.
+  void walk_system(const walk& w, bool gnrl_jac, const ebes_class* keep_start) const;
+  // The calls alone, with node_currents followed by the terminal currents.
+  void walk_currents(const walk& w, bool node_currents) const;
 
   // The rows of the KCL functions cleared; with the entries the pass fills.
   void clear_rows(mat_class* mat) const;
@@ -167,6 +194,8 @@ class ebe_stamp {
 
   ebe_pass pass_;
   call_table<slices, ebe_model, flags_class> calls_;
+  std::vector<char> stateless_;  // per instance, as bind last took the models
+  std::vector<int> stateful_;
   instance_ops<rhs_op> rhs_;
   instance_ops<val_op> val_;
   instance_ops<cur_op> cur_;
@@ -177,6 +206,17 @@ class ebe_stamp {
   instance_ops<sens_op> sens_;
   stamp_clears<double> clears_;
 };
+
+// The transient pass's scatters of instance i after its model call: its
+// function values alone, and its node currents. Inline, for the walks.
+inline void ebce_mat_3a_trns(const ebe_stamp& stamp, int i, const ddt_formula& d,
+                             const ebeu_class* ebeu, mat_class* mat) {
+  stamp.scatter_rhs(i, d, ebeu, mat);
+}
+inline void ebce_mat_3b_trns(const ebe_stamp& stamp, int i, const ddt_formula& d,
+                             ebeu_class* ebeu) {
+  stamp.node_currents(i, d, false, ebeu);
+}
 
 // The stamps of the present section, one per analysis that has run in it,
 // each built on the first pass that needs it; the analysis context owns

@@ -52,26 +52,10 @@ int* at(std::vector<int>& v, int k) {
 }  // namespace
 
 pass_scratch ebe_scratch(ebes_class* ebes) {
-  if (ebes->scratch_width_n != ebes->n) {
-    int n = 1;
-    for (int t = 0; t < ebes->n; t++)
-      n = std::max({n, ebes->n_sv[t], ebes->n_ig[t], ebes->n_auxs[t], ebes->n_locv[t],
-                    ebes->n_nd[t], ebes->n_aux[t], ebes->n_vr[t], ebes->n_func[t]});
-    ebes->scratch_width = n;
-    ebes->scratch_width_n = ebes->n;
-  }
   return scratch_of(ebes->scratch, ebes->scratch_width);
 }
 
 pass_scratch gbe_scratch(gbes_class* gbes) {
-  if (gbes->scratch_width_n != gbes->n) {
-    int n = 1;
-    for (int t = 0; t < gbes->n; t++)
-      n = std::max(
-          {n, gbes->n_sv[t], gbes->n_ig[t], gbes->n_vr[t], gbes->n_aux[t], gbes->n_func[t]});
-    gbes->scratch_width = n;
-    gbes->scratch_width_n = gbes->n;
-  }
   return scratch_of(gbes->scratch, gbes->scratch_width);
 }
 

@@ -30,6 +30,7 @@
 #include "solve_class.h"
 #include "solvec.h"
 #include "subdbe.h"
+#include "template_words.h"
 #include "x_circuit.h"
 #include "x_coupling.h"
 #include "xbeu_class.h"
@@ -76,18 +77,6 @@ size_t longest_slice(const gbeu_class* g) {
                                        static_cast<int>(g->f.size())}));
 }
 
-// The largest count of any electrical template (the width of the pass
-// scratch); the whole slice length when the library is not given.
-size_t template_reach(const ebes_class* ebes) {
-  if (ebes == nullptr) return static_cast<size_t>(-1) - 1;
-  int n = 1;
-  for (int t = 0; t < ebes->n; t++)
-    n = std::max({n, ebes->n_sv[t], ebes->n_ig[t], ebes->n_auxs[t], ebes->n_locv[t], ebes->n_nd[t],
-                  ebes->n_aux[t], ebes->n_vr[t], ebes->n_func[t], ebes->n_in[t], ebes->n_ib[t],
-                  ebes->n_xvr[t], ebes->n_dgtl[t]});
-  return static_cast<size_t>(n);
-}
-
 }  // namespace
 
 namespace {
@@ -127,8 +116,10 @@ void one_time_e(ebes_class* ebes, ebes1_class* ebes1, ebeu_class* e, const std::
   // No model reaches past the largest count of any template (the time
   // step's passes give the models scratch of that width): scratch as long
   // as the circuit's longest slice only cost its clearing, and all of it is
-  // what a call can have left behind.
-  scratch_buffers s(std::min(longest_slice(e), template_reach(ebes)));
+  // what a call can have left behind. Without the library, the whole slice.
+  const size_t longest = longest_slice(e);
+  scratch_buffers s(ebes != nullptr ? std::min(longest, static_cast<size_t>(ebes->widest_count))
+                                    : longest);
   const auto reach = static_cast<long>(s.d1.size());
   statement_notes notes("eelement", eelu != nullptr ? &eelu->name : nullptr,
                         eelu != nullptr ? &eelu->ip_ebeu : nullptr);
@@ -353,32 +344,17 @@ void init_guess(analysis_context& ctx) {
 
 namespace {
 
-std::string template_word(const char* chars, const int* start, int* const* offs, int t, int j) {
-  const int a = start[t] + offs[t][j], e = start[t] + offs[t][j + 1];
-  std::string w(chars + a, chars + e);
-  return w.substr(0, w.find('\0'));
-}
-
 // A start-up section solves the start-up auxiliaries in place of the
 // auxiliaries, so a transient that continues from it would start (and
 // write its first line) with the auxiliaries of an older point: a source's
-// current 0, say. The library names the start-up counterpart of an
-// auxiliary x "s" + x or x + "s"; each auxiliary that has one takes its
+// current 0, say. Each auxiliary with a start-up counterpart takes its
 // value. The others (a model's own internal values) stay as they were.
 void carry_startup_aux(const ebes_class* e, ebeu_class* u) {
   for (int b = 0; b < u->n; b++) {
     const int t = u->i_ebes[b];
     for (int k = 0; k < e->n_aux[t]; k++) {
-      const std::string name =
-          template_word(e->aux_names, e->aux_names_start, e->aux_names_offs, t, k);
-      for (int j = 0; j < e->n_auxs[t]; j++) {
-        const std::string sname =
-            template_word(e->auxs_names, e->auxs_names_start, e->auxs_names_offs, t, j);
-        if (sname == "s" + name || sname == name + "s") {
-          u->aux1d[u->ip_aux1d[b] + k] = u->auxs1d[u->ip_auxs1d[b] + j];
-          break;
-        }
-      }
+      const int j = startup_aux_of(*e, t, k);
+      if (j >= 0) u->aux1d[u->ip_aux1d[b] + k] = u->auxs1d[u->ip_auxs1d[b] + j];
     }
   }
 }

@@ -29,8 +29,8 @@ namespace {
 
 // Residual (and, unless only functions are asked for, Jacobian) at svec at
 // the step's end; the integration terms close the d/dt rows.
-void assemble_step(const newton_records& r) {
-  form_jac_rhs_trns(r);
+void assemble_step(const newton_records& r, bool start_values = false) {
+  form_jac_rhs_trns(r, start_values);
   add_trns_terms(r.ebeu, r.gbeu, r.solve, r.mat, r.flags);
 }
 
@@ -142,11 +142,11 @@ class trns_gmin_newton : public implicit_newton {
 
 }  // namespace
 
-void form_jac_rhs_trns(const newton_records& r) {
+void form_jac_rhs_trns(const newton_records& r, bool start_values) {
   r.flags->flag_limited = 0;
   if (r.has_e()) {
     ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
-    ebce_mat_2_trns(r);
+    ebce_mat_2_trns(r, start_values);
   }
   if (r.has_g()) gbce_mat_2(r.gbes, r.gbes1, r.gbeu, r.mat, r.solve, r.flags, r.dp, r.math_cnst);
 }
@@ -159,6 +159,12 @@ void find_functions_trns(const newton_records& r) {
   if (r.has_g()) gbce_mat_2(r.gbes, r.gbes1, r.gbeu, r.mat, r.solve, r.flags, r.dp, r.math_cnst);
 }
 
+bool find_functions_trns_start(const newton_records& r) {
+  const bool all_kept = r.has_e() && find_ebe_func_stateful(r);
+  if (r.has_g()) gbce_mat_2(r.gbes, r.gbes1, r.gbeu, r.mat, r.solve, r.flags, r.dp, r.math_cnst);
+  return all_kept;
+}
+
 double trns_damping(int k, const solve_class* s) {
   if (s->iter_trns_cur == 0) return s->newton.dmp_k_present;
   const int m = s->newton.dmp_newt_max, n = s->dmp_newt_max2;
@@ -167,10 +173,10 @@ double trns_damping(int k, const solve_class* s) {
   return s->newton.dmp_k + (s->dmp_k2 - s->newton.dmp_k) * (k - m) / static_cast<double>(n - m);
 }
 
-void solve_linear_trns(const newton_records& r) {
+void solve_linear_trns(const newton_records& r, bool start_values) {
   solve_class* solve = r.solve;
   solve->nr_approx_now = 0;
-  assemble_step(r);
+  assemble_step(r, start_values);
   const bool dump = solve->newton.flag_wrt_debug_smat == 1 && solve->trns == 1 &&
                     solve->iter_debug_trns == solve->iter_trns_cur + 1;
   if (dump) {

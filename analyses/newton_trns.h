@@ -25,15 +25,21 @@ class flags_class;
 class dp_class;
 class math_cnst_class;
 
-void solve_linear_trns(const newton_records& r);
+// With start_values, the step's start values of the stateless instances
+// come from its own pass (find_functions_trns_start left them to it).
+void solve_linear_trns(const newton_records& r, bool start_values = false);
 bool solve_newton_trns(const newton_records& r);
 void gmin_step_trns_1(const newton_records& r);
 
 // The system at the present svec: gather, transient electrical pass,
 // control pass (the integration terms come separately).
-void form_jac_rhs_trns(const newton_records& r);
+void form_jac_rhs_trns(const newton_records& r, bool start_values = false);
 // The function values of every instance at the present point.
 void find_functions_trns(const newton_records& r);
+// The same at the start of a linear step, but for the stateless electrical
+// instances, whose values that step's solve keeps (solve_linear_trns with
+// start_values). True when that covers every electrical instance.
+bool find_functions_trns_start(const newton_records& r);
 
 // Damping factor of Newton iteration k of a transient step: the first
 // step's factor, else dmp_k up to dmp_newt_max, dmp_k2 past dmp_newt_max2

@@ -34,6 +34,7 @@
 #include "math_cnst_class.h"
 #include "ov_class.h"
 #include "solve_class.h"
+#include "template_words.h"
 #include "x_circuit.h"
 #include "xbau_class.h"
 #include "xbeu_class.h"
@@ -133,32 +134,21 @@ double ac_reading(const std::complex<double>& z, int type, bool nyquist) {
   return type == 1 ? std::atan2(z.imag(), z.real()) * 180.0 / M_PI : std::abs(z);
 }
 
-// Name of word j of template t's row in a word table.
-std::string template_word(const char* chars, const int* start, int* const* offs, int t, int j) {
-  const int a = start[t] + offs[t][j], e = start[t] + offs[t][j + 1];
-  std::string w(chars + a, chars + e);
-  return w.substr(0, w.find('\0'));
-}
-
 // An auxiliary output in a start-up line. Start-up solves the start-up
 // auxiliaries in place of the auxiliaries, so aux1d holds no value of this
-// point. The library names the start-up counterpart of an auxiliary x as
-// "s" + x or x + "s" (is for i, svd for vd); that one is read. An auxiliary
-// with no counterpart is not solved here: the line halts rather than print
-// a value that is not the start-up point's.
+// point: the auxiliary's start-up counterpart is read. An auxiliary with no
+// counterpart is not solved here: the line halts rather than print a value
+// that is not the start-up point's.
 double startup_aux_value(int iov, int k, const result_records& r) {
   const ebeu_class* u = r.ebeu;
   const ebes_class* e = r.ebes;
   const auto hi = std::upper_bound(u->ip_aux1d.begin(), u->ip_aux1d.begin() + u->n + 1, k);
   const int b = static_cast<int>(hi - u->ip_aux1d.begin()) - 1;
   const int t = u->i_ebes[b];
+  const int j = startup_aux_of(*e, t, k - u->ip_aux1d[b]);
+  if (j >= 0) return u->auxs1d[u->ip_auxs1d[b] + j];
   const std::string name =
       template_word(e->aux_names, e->aux_names_start, e->aux_names_offs, t, k - u->ip_aux1d[b]);
-  for (int j = 0; j < e->n_auxs[t]; j++) {
-    const std::string s =
-        template_word(e->auxs_names, e->auxs_names_start, e->auxs_names_offs, t, j);
-    if (s == "s" + name || s == name + "s") return u->auxs1d[u->ip_auxs1d[b] + j];
-  }
   std::cout << "write_dc: output variable " << r.ov->name[iov] << " = " << r.ov->ovl[iov] << "_of_"
             << r.ov->ovr[iov] << " is the auxiliary variable " << name << " of a "
             << std::string(e->ebe_names + e->ebe_names_offs[t],

@@ -31,9 +31,9 @@
 #include "switching_report.h"
 #include "trns_terms.h"
 
-void cp_func_to_old(ebeu_class* e, gbeu_class* g) {
+void cp_func_to_old(ebeu_class* e, gbeu_class* g, bool e_functions) {
   if (e != nullptr) {
-    e->f1d_hist1 = e->f;
+    if (e_functions) e->f1d_hist1 = e->f;
     e->cur_nd_hist1 = e->cur_nd;
   }
   if (g != nullptr) g->f1d_hist1 = g->f;
@@ -145,7 +145,7 @@ class time_loop {
       r_.ebeu->locv1d = r_.ebeu->locv1d_hist2;
     }
   }
-  void solve_step(bool& converged);
+  void solve_step(bool& converged, bool start_values = false);
   [[noreturn]] void halt_lines(std::initializer_list<const char*> lines) {
     for (const char* l : lines) std::cout << l << '\n';
     halt_run();
@@ -282,10 +282,12 @@ bool time_loop::analog_step_due() {
   return false;
 }
 
-void time_loop::solve_step(bool& converged) {
+// With start_values, a linear step keeps the start values
+// find_functions_trns_start left to it.
+void time_loop::solve_step(bool& converged, bool start_values) {
   converged = true;
   if (s_->method_linear) {
-    solve_linear_trns(nr_);
+    solve_linear_trns(nr_, start_values);
   } else if (s_->method_newton) {
     converged = solve_newton_trns(nr_);
   }
@@ -308,16 +310,19 @@ void time_loop::newton_failed_fallback() {
 bool time_loop::attempt() {
   s_->time_next = step_end(s_->delt);
   fl_->time = s_->time_next;
+  // A linear step's solve keeps the start values of the stateless
+  // instances itself, from its pass at the same point.
+  const bool start_values = s_->use_trz && s_->method_linear;
   if (s_->use_trz) {
-    if (s_->method_linear) functions_at_present();
-    cp_func_to_old(r_.ebeu, r_.gbeu);
+    const bool all_kept = start_values && find_functions_trns_start(nr_);
+    cp_func_to_old(r_.ebeu, r_.gbeu, !all_kept);
   }
   s_->find_trns_constants();
   if (s_->method_newton && s_->iter_trns_anlg == 0 && s_->initial_sol_initialize &&
       s_->flag_gmin_step && s_->flag_gmin_init)
     gmin_step_trns_1(nr_);
   bool converged = true;
-  solve_step(converged);
+  solve_step(converged, start_values);
   return converged;
 }
 

@@ -24,8 +24,10 @@ void solve_trns(analysis_context& c);
 
 // The history copies of the function values and node currents (electrical
 // and control): present to first level, first to second, second back to
-// present.
-void cp_func_to_old(ebeu_class* ebeu, gbeu_class* gbeu);
+// present. Without e_functions, cp_func_to_old leaves the electrical
+// function values to the step's own pass, which keeps every one of them
+// (a linear step whose instances are all stateless).
+void cp_func_to_old(ebeu_class* ebeu, gbeu_class* gbeu, bool e_functions = true);
 void cp_func_to_old_1(ebeu_class* ebeu, gbeu_class* gbeu);
 void cp_func_to_old_x2(ebeu_class* ebeu, gbeu_class* gbeu);
 

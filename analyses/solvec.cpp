@@ -68,6 +68,7 @@ void form_ebeu_nodev_new_all(ebeu_class* e) {
 }
 
 void vnd_to_vin(ebes_class* ebes, ebeu_class* e) {
+  if (e->n_ttlin == 0) return;  // no instance has one: the walk would find none
   for (int i = 0; i < e->n; i++)
     for (int k = e->ip_in1d[i]; k < e->ip_in1d[i] + ebes->n_in[e->i_ebes[i]]; k++)
       e->val_in1d[k] = e->val_nd[e->in1d[k]];
@@ -258,6 +259,7 @@ void dcmp_delx_1(int kind, ebeu_class* e, gbeu_class* g, mat_class* mat, cct_cla
 }
 
 void form_curind(ebes_class* ebes, ebeu_class* ebeu, solve_class* solve) {
+  if (ebeu->n_ttlib == 0) return;  // no instance has one: the walk would find none
   for (int i = 0; i < ebeu->n; i++) {
     const int t = ebeu->i_ebes[i];
     for (int m = 0; m < ebes->n_ib[t]; m++) {

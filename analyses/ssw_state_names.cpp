@@ -17,18 +17,12 @@
 #include "gbeu_class.h"
 #include "gelu_class.h"
 #include "mat_class.h"
+#include "template_words.h"
 
 namespace {
 
 size_t ix(int i) {
   return static_cast<size_t>(i);
-}
-
-// Word j of template t's row in a word table.
-std::string template_word(const char* chars, const int* start, int* const* offs, int t, int j) {
-  const int a = start[t] + offs[t][j], e = start[t] + offs[t][j + 1];
-  std::string w(chars + a, chars + e);
-  return w.substr(0, w.find('\0'));
 }
 
 // The name of the statement that instance l came from (i_rec), or other.

@@ -58,36 +58,46 @@ class slice_set {
 template <typename Slices, typename Model, typename Flags>
 class call_table {
  public:
+  // What a pass reads per call; the offsets, read only when the slices
+  // are set again, are kept apart (a pass walks these entries every step,
+  // and a large circuit's do not stay in cache).
   struct entry {
-    int t;                         // template
-    typename Slices::offsets off;  // of the slices into the instance arrays
-    Slices args;                   // the slices, as bind last set them
-    Model* model;                  // nullptr: the dispatcher is called
+    int t;         // template
+    Slices args;   // the slices, as bind last set them
+    Model* model;  // nullptr: the dispatcher is called
   };
 
-  void reserve(size_t n) { calls_.reserve(n); }
+  void reserve(size_t n) {
+    calls_.reserve(n);
+    offsets_.reserve(n);
+  }
   void add(int t, const typename Slices::offsets& off) {
-    calls_.push_back({t, off, Slices(), nullptr});
+    calls_.push_back({t, Slices(), nullptr});
+    offsets_.push_back(off);
   }
   const entry& operator[](int i) const { return calls_[static_cast<size_t>(i)]; }
 
   // lookup(t, flags) gives template t's model; starts where the arrays
-  // start now.
+  // start now. True when the models were taken anew.
   template <typename Lookup>
-  void bind(const Slices& starts, const Flags* flags, Lookup lookup) {
-    if (models_of_ != flags) {
+  bool bind(const Slices& starts, const Flags* flags, Lookup lookup) {
+    const bool models = models_of_ != flags;
+    if (models) {
       models_of_ = flags;
       for (entry& c : calls_) c.model = lookup(c.t, flags);
     }
-    if (is_bound_ && bound_ == starts) return;
+    if (is_bound_ && bound_ == starts) return models;
     is_bound_ = true;
     bound_ = starts;
-    for (entry& c : calls_) c.args = starts.at(c.off);
+    for (size_t i = 0; i < calls_.size(); i++) calls_[i].args = starts.at(offsets_[i]);
+    return models;
   }
+  size_t size() const { return calls_.size(); }
 
  private:
   std::vector<entry> calls_;
-  Slices bound_{};  // the array starts the slices were set from
+  std::vector<typename Slices::offsets> offsets_;  // of the slices into the instance arrays
+  Slices bound_{};                                 // the array starts the slices were set from
   bool is_bound_ = false;
   const Flags* models_of_ = nullptr;  // the flags the models were taken from
 };

@@ -19,21 +19,7 @@
 #include "newton_skeleton.h"
 #include "ebe_stamp.h"
 #include "solve_class.h"
-
-double ddt_formula::quotient(double y, double y1, double y2, double yp1) const {
-  switch (kind) {
-    case be:
-      return c0 * (y - y1);
-    case trz:
-      return c0 * (y - y1) - yp1;
-    case gear2:
-    case bdf2:
-      return c0 * y - c1 * y1 + c2 * y2;
-    case none:
-      break;
-  }
-  return 0.0;
-}
+#include "solvec.h"
 
 ddt_formula present_formula(const solve_class* s) {
   ddt_formula d;
@@ -141,31 +127,7 @@ void ebce_mat_3_trns(int t, int i, ebes_class* ebes, ebes1_class* jac, ebeu_clas
   }
 }
 
-void ebce_mat_3a_trns(const ebe_stamp& stamp, int i, const ddt_formula& d, const ebeu_class* ebeu,
-                      mat_class* mat) {
-  stamp.scatter_rhs(i, d, ebeu, mat);
-}
-
-void ebce_mat_3b_trns(const ebe_stamp& stamp, int i, const ddt_formula& d, ebeu_class* ebeu) {
-  stamp.node_currents(i, d, false, ebeu);
-}
-
-namespace {
-
-// The stamp's model call of every instance, each followed by scatter.
-template <typename Scatter>
-void each_instance(const ebe_stamp& stamp, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
-                   flags_class* flags, dp_class* dp, math_cnst_class* math_cnst, Scatter scatter) {
-  const pass_scratch s = ebe_scratch(ebes);
-  for (int i = 0; i < ebeu->n; i++) {
-    stamp.call(i, s, jac, flags, dp, math_cnst);
-    scatter(i);
-  }
-}
-
-}  // namespace
-
-void ebce_mat_2_trns(const newton_records& r) {
+void ebce_mat_2_trns(const newton_records& r, bool start_values) {
   ebes_class* ebes = r.ebes;
   ebes1_class* jac = r.ebes1;
   ebeu_class* ebeu = r.ebeu;
@@ -179,20 +141,17 @@ void ebce_mat_2_trns(const newton_records& r) {
   ebe_stamp& stamp = r.stamps->get(ebe_pass::trns, ebes, jac, ebeu, mat);
   stamp.bind(ebeu, flags);
   const ddt_formula d = present_formula(solve);
+  const ebe_stamp::walk w{ebe_scratch(ebes), jac, flags, dp, math_cnst, ebeu, mat, d};
   if (solve->nr_approx_now == 1) {
     // The factored Jacobian is kept: function values only.
     ebe_init_func_trns(stamp, mat);
     flags->jacobian = F;
-    each_instance(stamp, ebes, jac, ebeu, flags, dp, math_cnst,
-                  [&](int i) { ebce_mat_3a_trns(stamp, i, d, ebeu, mat); });
+    stamp.walk_rhs(w);
   } else {
     ebe_init_func_jac_trns(stamp, mat);
     flags->jacobian = flags->function_only ? F : T;
     const bool gnrl_jac = solve->trns == 1 || solve->ssw == 1;
-    each_instance(stamp, ebes, jac, ebeu, flags, dp, math_cnst, [&](int i) {
-      stamp.scatter_rhs(i, d, ebeu, mat);
-      stamp.scatter_jac(i, d, gnrl_jac, mat);
-    });
+    stamp.walk_system(w, gnrl_jac, start_values ? ebes : nullptr);
   }
   flags->trns = F;
   flags->function = F;
@@ -244,12 +203,27 @@ void find_ebe_cur_trns(const newton_records& r, bool node_currents) {
   ebe_stamp& stamp = r.stamps->get(ebe_pass::trns, ebes, jac, ebeu, mat);
   stamp.bind(ebeu, flags);
   ebe_init_func_trns(stamp, mat);
-  const ddt_formula d = present_formula(r.solve);
-  each_instance(stamp, ebes, jac, ebeu, flags, r.dp, r.math_cnst, [&](int i) {
-    if (node_currents) ebce_mat_3b_trns(stamp, i, d, ebeu);
-  });
+  const ebe_stamp::walk w{ebe_scratch(ebes), jac,  flags, r.dp,
+                          r.math_cnst,       ebeu, mat,   present_formula(r.solve)};
+  stamp.walk_currents(w, node_currents);
   flags->trns = F;
   flags->function = F;
+}
+
+bool find_ebe_func_stateful(const newton_records& r) {
+  ebe_stamp& stamp = r.stamps->get(ebe_pass::trns, r.ebes, r.ebes1, r.ebeu, r.mat);
+  flags_class* flags = r.flags;
+  stamp.bind(r.ebeu, flags);
+  if (stamp.stateful().empty()) return true;
+  ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
+  flags->trns = T;
+  flags->function = T;
+  flags->jacobian = F;
+  const pass_scratch s = ebe_scratch(r.ebes);
+  for (int i : stamp.stateful()) stamp.call(i, s, r.ebes1, flags, r.dp, r.math_cnst);
+  flags->trns = F;
+  flags->function = F;
+  return false;
 }
 
 void trzbdf2_1(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve,

@@ -34,7 +34,21 @@ struct ddt_formula {
   enum kind_t { none, be, trz, gear2, bdf2 } kind = none;
   double c0 = 0, c1 = 0, c2 = 0;  // coefficients of y, y1, y2
   // D(y); yp1 is the previous derivative (read by the trapezoidal rule).
-  double quotient(double y, double y1, double y2, double yp1) const;
+  // Inline: the passes take it once per local variable of every instance.
+  double quotient(double y, double y1, double y2, double yp1) const {
+    switch (kind) {
+      case be:
+        return c0 * (y - y1);
+      case trz:
+        return c0 * (y - y1) - yp1;
+      case gear2:
+      case bdf2:
+        return c0 * y - c1 * y1 + c2 * y2;
+      case none:
+        break;
+    }
+    return 0.0;
+  }
 };
 ddt_formula present_formula(const solve_class* solve);
 
@@ -46,14 +60,13 @@ void ebe_init_func_jac_trns(const ebe_stamp& stamp, mat_class* mat);
 // its Jacobian rows, its node currents and what the pass clears first.
 void ebce_mat_3_trns(int i_ebes, int i_ebeu, ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu,
                      mat_class* mat, ebe_stamp* stamp);
-// Function values of instance i alone, from the stamp.
-void ebce_mat_3a_trns(const ebe_stamp& stamp, int i_ebeu, const ddt_formula& d,
-                      const ebeu_class* ebeu, mat_class* mat);
-// Node currents of instance i after its model call.
-void ebce_mat_3b_trns(const ebe_stamp& stamp, int i_ebeu, const ddt_formula& d, ebeu_class* ebeu);
+// (ebce_mat_3a_trns and ebce_mat_3b_trns, the function values and the
+// node currents of one instance, are in ebe_stamp.h with the walks.)
 // The electrical pass of one Newton iteration, through the section's
-// resolved stamp.
-void ebce_mat_2_trns(const newton_records& r);
+// resolved stamp. With start_values, the pass also keeps the function
+// values of the stateless instances as the step's start values
+// (f1d_hist1), which find_ebe_func_stateful left to it.
+void ebce_mat_2_trns(const newton_records& r, bool start_values = false);
 // The integration terms of the d/dt rows, after the electrical and control
 // passes.
 void add_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_class* mat,
@@ -61,6 +74,13 @@ void add_trns_terms(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve, mat_
 // Function values of every electrical instance; with node_currents also
 // cur_nd.
 void find_ebe_cur_trns(const newton_records& r, bool node_currents);
+// The function values at the start of a linear step, of the instances
+// whose models keep state only (with their instance arrays). A stateless
+// model's call in the step's own pass is on the same solution, time and
+// flags, but for jacobian, and writes the same values, so that pass keeps
+// them (ebce_mat_2_trns with start_values). True when there are none such,
+// so that the step's pass keeps every start value.
+bool find_ebe_func_stateful(const newton_records& r);
 // Local error of a converged BDF2 stage: sets flag_accept and delt_new.
 void trzbdf2_1(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve,
                mat_class* mat);

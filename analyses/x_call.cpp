@@ -18,20 +18,6 @@ int* at(std::vector<int>& v, int k) {
   return v.empty() ? nullptr : v.data() + k;
 }
 
-// The widest count of any x template: every scratch argument holds that
-// many zeros.
-int scratch_width(xbes_class* xbes) {
-  if (xbes->scratch_width_n != xbes->n) {
-    int n = 1;
-    for (int t = 0; t < xbes->n; t++)
-      n = std::max({n, xbes->n_ig[t], xbes->n_vr[t], xbes->n_gvr[t], xbes->n_aux[t], xbes->n_bev[t],
-                    xbes->n_cur[t], xbes->n_func[t], xbes->n_funcg[t], xbes->n_funch[t]});
-    xbes->scratch_width = n;
-    xbes->scratch_width_n = xbes->n;
-  }
-  return xbes->scratch_width;
-}
-
 // Which arguments a pass gives as the instance's slices.
 struct x_slices {
   bool igparm, vr, vr_new, gvr_aux, aux_new, bev_cur, f_fg, fh;
@@ -65,7 +51,7 @@ void call_xbe(int i, x_pass pass, const x_records& r) {
   const size_t ii = sz(i);
   const int t = x->i_xbes[ii];
   const x_slices s = slices_of(pass);
-  const int w = scratch_width(r.xbes);
+  const int w = r.xbes->scratch_width;
   // Eleven scratch runs, one per argument that a pass may replace.
   double* z = r.xbes->scratch.zeroed(11, w);
   auto scratch = [&](int k) { return z + static_cast<size_t>(k) * sz(w); };

@@ -65,6 +65,7 @@ void ebau_class::count_and_allocate(const ebac_class& ebac, const eels_class& ee
   n = static_cast<int>(i_ebac.size());
   const size_t nn = sz(n);
   std::vector<int> l_iprm, l_sprm, l_rprm, l_nd, l_in, l_ib, l_vr;
+  for (auto* l : {&l_iprm, &l_sprm, &l_rprm, &l_nd, &l_in, &l_ib, &l_vr}) l->reserve(nn);
   for (int t : i_ebac) {
     l_iprm.push_back(ebac.n_iprm[t]);
     l_sprm.push_back(ebac.n_sprm[t]);
@@ -74,27 +75,27 @@ void ebau_class::count_and_allocate(const ebac_class& ebac, const eels_class& ee
     l_ib.push_back(ebac.n_ib[t]);
     l_vr.push_back(ebac.n_vr[t]);
   }
-  size_rows(iprm, l_iprm, 0);
-  size_rows(map_iprm, l_iprm, -1);
-  size_rows(map_sprm, l_sprm, -1);
-  size_rows(rprm, l_rprm, 0.0);
-  size_rows(map_rprm, l_rprm, -1);
-  size_rows(nd, l_nd, -1);
-  size_rows(in, l_in, -1);
-  size_rows(ib, l_ib, -1);
-  size_rows(vr, l_vr, 0);
+  iprm.assign(l_iprm, 0);
+  map_iprm.assign(l_iprm, -1);
+  map_sprm.assign(l_sprm, -1);
+  rprm.assign(l_rprm, 0.0);
+  map_rprm.assign(l_rprm, -1);
+  nd.assign(l_nd, -1);
+  in.assign(l_in, -1);
+  ib.assign(l_ib, -1);
+  vr.assign(l_vr, 0);
   sprm.assign(nn, string_slots());
-  var_index.assign(nn, {});
-  var_kind.assign(nn, {});
+  const auto n_func = [&](size_t i) { return ebac.n_func[i_ebac[i]]; };
+  const auto n_deps = [&](size_t i, size_t k) {
+    const int t = i_ebac[i];
+    return ebac.fvar_offs[t][k + 1] - ebac.fvar_offs[t][k];
+  };
+  var_index.assign(nn, n_func, n_deps, 0);
+  var_kind.assign(nn, n_func, n_deps, 0);
   int t_iprm = 0, t_sprm = 0, t_rprm = 0, t_nd = 0, t_in = 0, t_ib = 0, t_vr = 0, t_aux = 0;
   for (size_t i = 0; i < nn; ++i) {
     const int t = i_ebac[i];
     sprm[i].resize(ebac.n_sprm[t]);
-    for (int k = 0; k < ebac.n_func[t]; ++k) {
-      const size_t len = sz(ebac.fvar_offs[t][k + 1] - ebac.fvar_offs[t][k]);
-      var_index[i].emplace_back(len, 0);
-      var_kind[i].emplace_back(len, 0);
-    }
     t_iprm += ebac.n_iprm[t];
     t_sprm += ebac.n_sprm[t];
     t_rprm += ebac.n_rprm[t];

@@ -16,6 +16,7 @@
 #include "eelu_class.h"
 #include "element_statement.h"
 #include "expansion_helpers.h"
+#include "flat_rows.h"
 #include "ov_class.h"
 
 class ebau_class {
@@ -29,13 +30,13 @@ class ebau_class {
       n_ttlvr = 0, n_ttlaux = 0;  // totals of the AC template counts
   std::vector<int> ip_iprm1d, ip_sprm1d, ip_rprm1d, ip_nd1d, ip_in1d, ip_ib1d, ip_vr1d,
       ip_aux1d;                              // offset tables, [n + 1] each
-  std::vector<std::vector<int>> iprm;        // integer parameters
+  flat_rows<int> iprm;                       // integer parameters
   std::vector<string_slots> sprm;            // string parameters, 50-character buffers
-  std::vector<std::vector<double>> rprm;     // real parameters
-  std::vector<std::vector<int>> nd;          // ebau node of each terminal
-  std::vector<std::vector<int>> in;          // ebau node of each independent node
-  std::vector<std::vector<int>> ib;          // AC instance of each independent branch
-  std::vector<std::vector<int>> vr;          // control variable of each main variable
+  flat_rows<double> rprm;                    // real parameters
+  flat_rows<int> nd;                         // ebau node of each terminal
+  flat_rows<int> in;                         // ebau node of each independent node
+  flat_rows<int> ib;                         // AC instance of each independent branch
+  flat_rows<int> vr;                         // control variable of each main variable
   std::vector<std::complex<double>> cur_nd;  // [n_ttlnd] AC terminal currents (analysis)
 
   // Function values and dependency numbering (func_jac_1).
@@ -43,14 +44,14 @@ class ebau_class {
   std::vector<std::complex<double>> f;
   int n_ttlf = 0;
   int n_ttlfvar = 0;
-  std::vector<std::vector<int>> ip_fvar;
+  flat_rows<int> ip_fvar;
   // Per instance, per model function, one entry per dependency entry
   // (filled by the system matrices).
-  std::vector<std::vector<std::vector<int>>> var_index, var_kind;
+  flat_row_lists<int> var_index, var_kind;
 
   // Parameter sources: -1 the fixed value of the entry's AC part, k the
   // eelement instance's parameter k.
-  std::vector<std::vector<int>> map_iprm, map_sprm, map_rprm;
+  flat_rows<int> map_iprm, map_sprm, map_rprm;
   std::vector<int> iprm1d;
   string_slots sprm1d;
   std::vector<double> rprm1d;

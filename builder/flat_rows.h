@@ -78,4 +78,51 @@ class flat_rows {
   std::vector<int> start_;
 };
 
+// Per outer row a list of rows (an instance's functions, each with its
+// dependency entries), every entry of every list in one flat_rows: list i
+// is its rows first[i] .. first[i + 1] - 1.
+template <class T>
+class flat_row_lists {
+ public:
+  // A view of one list: its rows, read as list[j][k].
+  template <class Rows, class Span>
+  class list_view {
+   public:
+    list_view(Rows* rows, size_t first, size_t n) : rows_(rows), first_(first), n_(n) {}
+    size_t size() const { return n_; }
+    Span operator[](size_t j) const { return (*rows_)[first_ + j]; }
+
+   private:
+    Rows* rows_;
+    size_t first_, n_;
+  };
+
+  // n lists, list i of count_of(i) rows, row j of it of length_of(i, j)
+  // entries, every entry value.
+  template <class Count, class Length>
+  void assign(size_t n, Count count_of, Length length_of, const T& value) {
+    first_.assign(n + 1, 0);
+    for (size_t i = 0; i < n; ++i) first_[i + 1] = first_[i] + count_of(i);
+    std::vector<int> lengths;
+    lengths.reserve(static_cast<size_t>(first_[n]));
+    for (size_t i = 0; i < n; ++i)
+      for (int j = 0; j < first_[i + 1] - first_[i]; ++j)
+        lengths.push_back(length_of(i, static_cast<size_t>(j)));
+    rows_.assign(lengths, value);
+  }
+
+  size_t size() const { return first_.empty() ? 0 : first_.size() - 1; }
+  list_view<flat_rows<T>, row_span<T>> operator[](size_t i) {
+    return {&rows_, static_cast<size_t>(first_[i]), count(i)};
+  }
+  list_view<const flat_rows<T>, row_span<const T>> operator[](size_t i) const {
+    return {&rows_, static_cast<size_t>(first_[i]), count(i)};
+  }
+
+ private:
+  size_t count(size_t i) const { return static_cast<size_t>(first_[i + 1] - first_[i]); }
+  flat_rows<T> rows_;
+  std::vector<int> first_;
+};
+
 #endif

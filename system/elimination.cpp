@@ -25,11 +25,65 @@ const gauss_texts gauss_texts_x = {
 
 template <typename V>
 std::size_t gauss_record<V>::bytes() const {
-  const std::size_t ints = l_ptr.capacity() + l_col.capacity() + l_ent.capacity() +
-                           f_ptr.capacity() + f_pos.capacity() + u_ptr.capacity() +
-                           u_col.capacity() + u_ent.capacity();
-  return ints * sizeof(int) + (rowmax.capacity() + colmax.capacity()) * sizeof(double) +
-         (u_val.capacity() + work.capacity()) * sizeof(V);
+  std::size_t ints = 0;
+  for (const std::vector<int>* v :
+       {&l_ptr, &l_col, &l_ent, &f_ptr, &f_pos, &u_ptr, &u_col, &u_ent, &r_ptr, &r_beg, &r_len,
+        &s_ptr, &s_pos, &g_ptr, &g_col, &g_ent, &exch})
+    ints += v->capacity();
+  return ints * sizeof(int) + (pivmag.capacity() + colmax.capacity()) * sizeof(double) +
+         row_small.capacity() +
+         (l_val.capacity() + u_val.capacity() + piv.capacity() + work.capacity()) * sizeof(V);
+}
+
+template <typename V>
+void gauss_record<V>::derive(const std::vector<V>& val, const std::vector<int>& mat_pp,
+                             const std::vector<int>& mat_rowexch) {
+  l_val.resize(l_ent.size());
+  for (size_t k = 0; k < l_ent.size(); ++k) l_val[k] = val[l_ent[k]];
+  piv.resize(n);
+  pivmag.resize(n);
+  for (int l = 0; l < n; ++l) {
+    piv[l] = val[mat_pp[l]];
+    pivmag[l] = std::abs(piv[l]);
+  }
+  r_ptr.assign(1, 0);
+  r_beg.clear();
+  r_len.clear();
+  s_ptr.assign(1, 0);
+  s_pos.clear();
+  g_ptr.assign(1, 0);
+  g_col.clear();
+  g_ent.clear();
+  auto gather = [this](int col, int ent) {
+    if (ent >= nnz_m) return;  // fill-in: set where its step creates it
+    g_col.push_back(col);
+    g_ent.push_back(ent);
+  };
+  for (int l = 0; l < n; ++l) {
+    for (int q = u_ptr[l], e = u_ptr[l + 1]; q < e;) {
+      int r = q + 1;
+      while (r < e && u_col[r] == u_col[r - 1] + 1) ++r;
+      if (r - q >= gauss_run_min) {
+        r_beg.push_back(q);
+        r_len.push_back(r - q);
+      } else {
+        for (int k = q; k < r; ++k) s_pos.push_back(k);
+      }
+      q = r;
+    }
+    r_ptr.push_back(static_cast<int>(r_beg.size()));
+    s_ptr.push_back(static_cast<int>(s_pos.size()));
+    for (int k = l_ptr[l]; k < l_ptr[l + 1]; ++k) gather(l_col[k], l_ent[k]);
+    gather(l, mat_pp[l]);
+    for (int q = u_ptr[l]; q < u_ptr[l + 1]; ++q) gather(u_col[q], u_ent[q]);
+    g_ptr.push_back(static_cast<int>(g_col.size()));
+  }
+  exch.clear();
+  for (int i = 0; i + 1 < n; ++i)
+    if (mat_rowexch[i] != i) exch.push_back(i);
+  row_small.assign(n, 0);
+  colmax.assign(n, 0.0);
+  work.assign(n, V(0.0));
 }
 
 template <typename V>

@@ -18,7 +18,10 @@
 #ifndef ELIMINATION_H
 #define ELIMINATION_H
 
+#include <cmath>
+#include <complex>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,29 +48,55 @@ extern const gauss_texts gauss_texts_real;
 extern const gauss_texts gauss_texts_complex;
 extern const gauss_texts gauss_texts_x;
 
+// Shortest run of consecutive columns that a row update takes as a slice.
+const int gauss_run_min = 4;
+
 // The recorded elimination: for every row of the work matrix in pivot order,
 // its lower entries (columns below the row, ascending), its pivot (mat_pp)
 // and its upper entries (columns above the row, ascending), as entry indices
 // of the work matrix; and, per lower entry (l, m), the fill-in entries that
 // the update of row l by pivot row m creates. All sizes follow the factors.
+//
+// Beside the pattern, the record keeps what lets a replay run over plain
+// arrays: the factors' values in row order (the solve reads them without
+// going through the work matrix), each row's system entries (gathered
+// straight from the system, nothing copied first), and each row's upper
+// entries cut into runs of consecutive columns, which a row update covers
+// as contiguous slices (runs shorter than gauss_run_min are taken entry by
+// entry: below that the slice costs more than it saves).
 template <typename V>
 struct gauss_record {
   int n = 0;                      // rows recorded (0: nothing recorded yet)
   int nnz_m = 0;                  // system entries when recorded (entries above are fill-in)
   std::vector<int> l_ptr;         // [n+1] start of each row's lower entries
   std::vector<int> l_col, l_ent;  // column (the step) and entry of each lower entry
+  std::vector<V> l_val;           // value of each lower entry (multiplier), as in val_w
   std::vector<int> f_ptr;         // [lower entries + 1] start of each lower entry's fill-in
   std::vector<int> f_pos;  // fill-in: place of its column among the pivot row's upper entries
   std::vector<int> u_ptr;  // [n+1] start of each row's upper entries
   std::vector<int> u_col, u_ent;  // column and entry of each upper entry
   std::vector<V> u_val;           // value of each upper entry, as in val_w, kept in row order
-  std::vector<double> rowmax;     // [n] scratch: largest magnitude of each active row at its step
-  std::vector<double> colmax;     // [n] scratch: the same for each column
-  std::vector<V> work;            // [n] scratch: one row being factored
+  std::vector<int> r_ptr;         // [n+1] start of each row's runs of upper entries
+  std::vector<int> r_beg, r_len;  // first upper entry and length of each run
+  std::vector<int> s_ptr;         // [n+1] start of each row's upper entries outside runs
+  std::vector<int> s_pos;         // place of each among the upper entries
+  std::vector<int> g_ptr;         // [n+1] start of each row's system entries
+  std::vector<int> g_col, g_ent;  // column and entry (below nnz_m) of each
+  std::vector<int> exch;          // steps whose row was exchanged (mat_rowexch[i] != i)
+  std::vector<V> piv;             // [n] pivot of each row, as in val_w
+  std::vector<double> pivmag;     // [n] magnitude of each pivot
+  std::vector<unsigned char> row_small;  // [n] the pivot lies below small_pivot_ratio of an
+                                         // upper entry of its row at its step
+  std::vector<double> colmax;  // [n] scratch: largest magnitude of each column's multipliers
+  std::vector<V> work;         // [n] scratch: one row being factored
 
   // Bytes held by the record.
   std::size_t bytes() const;
   void clear();
+  // The parts derived from the pattern and from the values in val (those
+  // of the ordering), once l_*, f_*, u_* are in place.
+  void derive(const std::vector<V>& val, const std::vector<int>& mat_pp,
+              const std::vector<int>& mat_rowexch);
 };
 
 // The square sparse system an elimination solves (knuth form), read only:
@@ -197,5 +226,25 @@ class elimination {
 // through. Pivots of the threshold ordering reach 0.25 of one of the two and
 // never trigger it on the values they were chosen for.
 const double small_pivot_ratio = 1e-3;
+
+// a < small_pivot_ratio * |u|: a pivot of magnitude a (not a number never
+// reaches here) lies far below the entry u of its row.
+inline bool pivot_below_entry(double a, double u) {
+  return a < small_pivot_ratio * std::fabs(u);
+}
+
+// For a complex u the magnitude (hypot) is costly. Where max(|re|, |im|) = m
+// is normal and 1.5 m finite, |u| <= sqrt(2) m lies below fl(1.5 m) for any
+// libm within a few ulps of hypot, and rounding is monotone, so
+// a >= fl(ratio * fl(1.5 m)) gives a >= fl(ratio * |u|): the test is false
+// without |u|. Elsewhere (subnormal, huge, not a number) |u| is taken.
+inline bool pivot_below_entry(double a, const std::complex<double>& u) {
+  const double x = std::fabs(u.real()), y = std::fabs(u.imag());
+  const double m = x > y ? x : y;
+  if (x <= m && y <= m && m >= std::numeric_limits<double>::min() &&
+      m <= std::numeric_limits<double>::max() / 2 && a >= small_pivot_ratio * (1.5 * m))
+    return false;
+  return a < small_pivot_ratio * std::abs(u);
+}
 
 #endif

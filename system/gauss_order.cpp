@@ -648,9 +648,7 @@ void ordering<V>::finish() {
     for (int q = li.fb; q < li.fe; ++q) rec.f_pos.push_back(upos[fill_pn[q]]);
     rec.f_ptr.push_back(static_cast<int>(rec.f_pos.size()));
   }
-  rec.rowmax.assign(n, 0.0);
-  rec.colmax.assign(n, 0.0);
-  rec.work.assign(n, V(0.0));
+  rec.derive(f.val_w, f.mat_pp, f.mat_rowexch);
 }
 
 template <typename V>

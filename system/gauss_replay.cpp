@@ -10,8 +10,10 @@
 // the same order, with the same operands, so the values are the same bit for
 // bit; the work is that of the factors, with nothing searched.
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 #include "elimination.h"
@@ -53,50 +55,133 @@ void report_factor_pivot(const elimination<V>& f, int i, const V& piv) {
   std::cout << "*** error in " << t.gauss_2 << ": pivot too small ***\n";
 }
 
-// Row by row over the record. Returns the first step whose pivot fails, or -1.
+// w[i] = w[i] - u[i] * p over one run of consecutive columns: each entry
+// sees the same two operations as in the step-by-step update, which lets
+// the compiler use packed instructions (no fused multiply-add in this
+// build, so every lane rounds as the scalar code does). Unrolled once more:
+// the runs of a dense tail are long.
 template <typename V>
-int factor_rows(elimination<V>& f) {
-  gauss_record<V>& rec = f.rec;
-  const int n = rec.n;
-  V* w = rec.work.data();
-  V* val = f.val_w.data();
-  const int* l_col = rec.l_col.data();
-  const int* l_ent = rec.l_ent.data();
-  const int* u_col = rec.u_col.data();
-  const int* u_ent = rec.u_ent.data();
-  V* u_val = rec.u_val.data();
-  for (int l = 0; l < n; ++l) {
-    const int lb = rec.l_ptr[l], le = rec.l_ptr[l + 1];
-    const int ub = rec.u_ptr[l], ue = rec.u_ptr[l + 1];
-    for (int k = lb; k < le; ++k) w[l_col[k]] = val[l_ent[k]];
-    w[l] = val[f.mat_pp[l]];
-    for (int k = ub; k < ue; ++k) w[u_col[k]] = val[u_ent[k]];
-    for (int k = lb; k < le; ++k) {
-      const int m = l_col[k];
-      const V pl = w[m];
-      const int um = rec.u_ptr[m];
-      for (int q = um, qe = rec.u_ptr[m + 1]; q < qe; ++q)
-        w[u_col[q]] = w[u_col[q]] - u_val[q] * pl;
-      for (int q = rec.f_ptr[k], qe = rec.f_ptr[k + 1]; q < qe; ++q) {
-        const int u = um + rec.f_pos[q];
-        w[u_col[u]] = -pl * u_val[u];
-      }
+inline void update_run(V* __restrict w, const V* __restrict u, int len, const V p) {
+#pragma GCC unroll 2
+  for (int i = 0; i < len; ++i) w[i] = w[i] - u[i] * p;
+}
+
+// The steps of the factor for one row l in its dense work row w: gather
+// its system entries straight from the system's values, take the update of
+// each multiplier in step order, and finish the row (pivot stored and
+// tested, upper entries scaled by the reciprocal of the pivot).
+template <typename V>
+class row_factor {
+ public:
+  row_factor(elimination<V>& f, const V* a)
+      : a(a),
+        val(f.val_w.data()),
+        pp(f.mat_pp.data()),
+        l_ptr(f.rec.l_ptr.data()),
+        l_col(f.rec.l_col.data()),
+        l_ent(f.rec.l_ent.data()),
+        l_val(f.rec.l_val.data()),
+        f_ptr(f.rec.f_ptr.data()),
+        f_pos(f.rec.f_pos.data()),
+        u_ptr(f.rec.u_ptr.data()),
+        u_col(f.rec.u_col.data()),
+        u_ent(f.rec.u_ent.data()),
+        u_val(f.rec.u_val.data()),
+        r_ptr(f.rec.r_ptr.data()),
+        r_beg(f.rec.r_beg.data()),
+        r_len(f.rec.r_len.data()),
+        s_ptr(f.rec.s_ptr.data()),
+        s_pos(f.rec.s_pos.data()),
+        g_ptr(f.rec.g_ptr.data()),
+        g_col(f.rec.g_col.data()),
+        g_ent(f.rec.g_ent.data()),
+        piv_of(f.rec.piv.data()),
+        pivmag(f.rec.pivmag.data()),
+        row_small(f.rec.row_small.data()),
+        zero_piv(f.zero_piv),
+        last(f.rec.n - 1) {}
+
+  // Fill-in entries keep what the work row held: the step that creates one
+  // sets it before anything reads it.
+  void gather(int l, V* w) const {
+    for (int k = g_ptr[l], ke = g_ptr[l + 1]; k < ke; ++k) w[g_col[k]] = a[g_ent[k]];
+  }
+
+  // The update by the pivot row of lower entry k, whose multiplier is final
+  // (every step that changes it comes before): it is stored here.
+  void update(int k, V* w) const {
+    const int m = l_col[k];
+    const V pl = w[m];
+    l_val[k] = pl;
+    val[l_ent[k]] = pl;
+    for (int r = r_ptr[m], re = r_ptr[m + 1]; r < re; ++r) {
+      const int q = r_beg[r];
+      update_run(w + u_col[q], u_val + q, r_len[r], pl);
     }
-    for (int k = lb; k < le; ++k) val[l_ent[k]] = w[l_col[k]];
+    for (int k = s_ptr[m], ke = s_ptr[m + 1]; k < ke; ++k) {
+      const int q = s_pos[k];
+      w[u_col[q]] = w[u_col[q]] - u_val[q] * pl;
+    }
+    const int um = u_ptr[m];
+    for (int q = f_ptr[k], qe = f_ptr[k + 1]; q < qe; ++q) {
+      const int u = um + f_pos[q];
+      w[u_col[u]] = -pl * u_val[u];
+    }
+  }
+
+  // False where the pivot fails (the last pivot is tested by the solve).
+  bool finish(int l, V* w) const {
     const V piv = w[l];
-    val[f.mat_pp[l]] = piv;
-    if (l == n - 1) break;  // the last pivot is tested by the solve
-    if (pivot_fails(magnitude(piv), f.zero_piv)) return l;
-    double rowmax = magnitude(piv);
-    for (int k = ub; k < ue; ++k) rowmax = std::max(rowmax, magnitude(w[u_col[k]]));
-    rec.rowmax[l] = rowmax;
+    val[pp[l]] = piv;
+    piv_of[l] = piv;
+    const double mag = magnitude(piv);
+    pivmag[l] = mag;
+    if (l == last) return true;
+    if (pivot_fails(mag, zero_piv)) return false;
+    const int ub = u_ptr[l], ue = u_ptr[l + 1];
+    bool small = false;
+    for (int k = ub; k < ue && !small; ++k) small = pivot_below_entry(mag, w[u_col[k]]);
+    row_small[l] = small;
     const V pivinv = V(1.0) / piv;
     for (int k = ub; k < ue; ++k) {
       const V u = w[u_col[k]] * pivinv;
       u_val[k] = u;
       val[u_ent[k]] = u;
     }
+    return true;
   }
+
+  // All of row l.
+  bool row(int l, V* w) const {
+    gather(l, w);
+    for (int k = l_ptr[l], ke = l_ptr[l + 1]; k < ke; ++k) update(k, w);
+    return finish(l, w);
+  }
+
+ private:
+  const V* a;
+  V* val;
+  const int* pp;
+  const int *l_ptr, *l_col, *l_ent;
+  V* l_val;
+  const int *f_ptr, *f_pos, *u_ptr, *u_col, *u_ent;
+  V* u_val;
+  const int *r_ptr, *r_beg, *r_len, *s_ptr, *s_pos, *g_ptr, *g_col, *g_ent;
+  V* piv_of;
+  double* pivmag;
+  unsigned char* row_small;
+  double zero_piv;
+  int last;
+};
+
+// Row by row over the record. Returns the first step whose pivot fails, or
+// -1.
+template <typename V>
+int factor_rows(elimination<V>& f, const V* a) {
+  const row_factor<V> rf(f, a);
+  V* const w = f.rec.work.data();
+  for (int l = 0; l < f.rec.n; ++l)
+    if (!rf.row(l, w)) return l;
   return -1;
 }
 
@@ -161,34 +246,41 @@ int factor_steps_traced(elimination<V>& f) {
 }
 
 // A pivot far below both the largest magnitude of its row and of its column
-// at its step: the threshold ordering would never have taken it.
+// at its step: the threshold ordering would never have taken it. The column
+// maxima are only needed where a row's test holds.
 template <typename V>
 int small_against_neighbours(elimination<V>& f) {
   gauss_record<V>& rec = f.rec;
   const int n = rec.n;
+  int first = 0;
+  while (first + 1 < n && !rec.row_small[first]) ++first;
+  if (first + 1 >= n) return -1;
   std::fill(rec.colmax.begin(), rec.colmax.end(), 0.0);
   for (size_t k = 0; k < rec.l_col.size(); ++k) {
     double& c = rec.colmax[rec.l_col[k]];
-    c = std::max(c, magnitude(f.val_w[rec.l_ent[k]]));
+    c = std::max(c, magnitude(rec.l_val[k]));
   }
-  for (int i = 0; i + 1 < n; ++i) {
-    const double a = magnitude(f.val_w[f.mat_pp[i]]);
-    if (a < small_pivot_ratio * rec.rowmax[i] && a < small_pivot_ratio * rec.colmax[i]) return i;
-  }
+  for (int i = first; i + 1 < n; ++i)
+    if (rec.row_small[i] && rec.pivmag[i] < small_pivot_ratio * rec.colmax[i]) return i;
   return -1;
 }
 
+// The traced factor leaves its results in val_w: the record's copies, and
+// the row tests from the scaled upper entries times the pivot.
 template <typename V>
-void gather_rowmax_traced(elimination<V>& f) {
-  // The traced factor scales as it goes; its row maxima are taken from the
-  // scaled upper entries times the pivot.
+void record_traced(elimination<V>& f) {
   gauss_record<V>& rec = f.rec;
-  for (int l = 0; l + 1 < rec.n; ++l) {
+  for (size_t k = 0; k < rec.u_ent.size(); ++k) rec.u_val[k] = f.val_w[rec.u_ent[k]];
+  for (size_t k = 0; k < rec.l_ent.size(); ++k) rec.l_val[k] = f.val_w[rec.l_ent[k]];
+  for (int l = 0; l < rec.n; ++l) {
     const V piv = f.val_w[f.mat_pp[l]];
-    double r = magnitude(piv);
-    for (int k = rec.u_ptr[l]; k < rec.u_ptr[l + 1]; ++k)
-      r = std::max(r, magnitude(f.val_w[rec.u_ent[k]] * piv));
-    rec.rowmax[l] = r;
+    rec.piv[l] = piv;
+    rec.pivmag[l] = magnitude(piv);
+    if (l + 1 == rec.n) break;
+    bool small = false;
+    for (int k = rec.u_ptr[l]; k < rec.u_ptr[l + 1] && !small; ++k)
+      small = pivot_below_entry(rec.pivmag[l], f.val_w[rec.u_ent[k]] * piv);
+    rec.row_small[l] = small;
   }
 }
 
@@ -202,17 +294,19 @@ int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
     halt_run();
   }
   check_recorded(f, s);
-  std::copy(s.a.val.begin(), s.a.val.begin() + s.a.nnz, f.val_w.begin());
-  const int failed = debug == 1 ? factor_steps_traced(f) : factor_rows(f);
+  int failed = -1;
+  if (debug == 1) {
+    std::copy(s.a.val.begin(), s.a.val.begin() + s.a.nnz, f.val_w.begin());
+    failed = factor_steps_traced(f);
+  } else {
+    failed = factor_rows(f, s.a.val.data());
+  }
   if (failed >= 0) {
     f.failed_step = failed;
     report_factor_pivot(f, failed, f.val_w[f.mat_pp[failed]]);
     return replay_failed;
   }
-  if (debug == 1) {
-    for (size_t k = 0; k < f.rec.u_ent.size(); ++k) f.rec.u_val[k] = f.val_w[f.rec.u_ent[k]];
-    gather_rowmax_traced(f);
-  }
+  if (debug == 1) record_traced(f);
   // A pivot that passed zero_piv but sits far below its row and column
   // (a switch turned off since the ordering) is poor, not failed: the
   // caller reorders without a report.
@@ -221,7 +315,8 @@ int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
 }
 
 // Forward substitution row by row (the row exchanges first), back
-// substitution over the upper rows, then the solution in column order.
+// substitution over the upper rows, then the solution in column order. The
+// factors come from the record's copies, in row order.
 template <typename V>
 bool substitute(elimination<V>& f, const gauss_system<V>& sys) {
   const gauss_texts& t = f.texts();
@@ -229,17 +324,23 @@ bool substitute(elimination<V>& f, const gauss_system<V>& sys) {
   check_recorded(f, sys);
   const int n = rec.n;
   if (n == 0) return true;
-  V* rhs = f.rhs_w.data();
-  V* x = f.x_w.data();
-  const V* val = f.val_w.data();
-  for (int i = 0; i + 1 < n; ++i)
-    if (f.mat_rowexch[i] != i) std::swap(rhs[i], rhs[f.mat_rowexch[i]]);
+  V* const rhs = f.rhs_w.data();
+  V* const x = f.x_w.data();
+  const int* const l_ptr = rec.l_ptr.data();
+  const int* const l_col = rec.l_col.data();
+  const V* const l_val = rec.l_val.data();
+  const int* const u_ptr = rec.u_ptr.data();
+  const int* const u_col = rec.u_col.data();
+  const V* const u_val = rec.u_val.data();
+  const V* const piv_of = rec.piv.data();
+  const double* const pivmag = rec.pivmag.data();
+  const double zero_piv = f.zero_piv;
+  for (int i : rec.exch) std::swap(rhs[i], rhs[f.mat_rowexch[i]]);
   for (int l = 0; l < n; ++l) {
     V r = rhs[l];
-    for (int k = rec.l_ptr[l]; k < rec.l_ptr[l + 1]; ++k)
-      r = r - val[rec.l_ent[k]] * rhs[rec.l_col[k]];
-    const V piv = val[f.mat_pp[l]];
-    if (pivot_fails(magnitude(piv), f.zero_piv)) {
+    for (int k = l_ptr[l], ke = l_ptr[l + 1]; k < ke; ++k) r = r - l_val[k] * rhs[l_col[k]];
+    const V piv = piv_of[l];
+    if (pivot_fails(pivmag[l], zero_piv)) {
       f.failed_step = l;
       if (l + 1 < n) {
         std::cout << t.gauss_2 << ": val_piv" << t.sfx << " = " << piv << "\n";
@@ -260,10 +361,12 @@ bool substitute(elimination<V>& f, const gauss_system<V>& sys) {
   }
   for (int i = n - 2; i >= 0; --i) {
     V s = V(0.0);
-    for (int k = rec.u_ptr[i]; k < rec.u_ptr[i + 1]; ++k) s = s + x[rec.u_col[k]] * rec.u_val[k];
+    for (int k = u_ptr[i], ke = u_ptr[i + 1]; k < ke; ++k) s = s + x[u_col[k]] * u_val[k];
     x[i] = rhs[i] - s;
   }
-  for (int c = 0; c < f.ncol_w; ++c) f.sol_w[c] = x[f.perm_col_inv[c]];
+  const int* const inv = f.perm_col_inv.data();
+  V* const sol = f.sol_w.data();
+  for (int c = 0; c < f.ncol_w; ++c) sol[c] = x[inv[c]];
   return true;
 }
 

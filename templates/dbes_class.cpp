@@ -43,7 +43,7 @@ dbes_class::dbes_class(truefalse write_code, constants_class* constants, input_r
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
-      [&](std::ofstream& os) { write_dbes_c_1(os, mode); }, inputs);
+      [&](std::ofstream& os) { write_dbes_c_1(this, os, mode); }, inputs);
 }
 
 void dbes_class::clear_record() {
@@ -147,13 +147,5 @@ void dbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // 12, 13. The source section and "enddbe".
   read_template_source(dbes_names, dbes_source, dbes_source_texts, in, s, write_code == T,
                        model_file, n_source,
-                       [&](std::ofstream& os, int part) { write_dbes_c(os, t, part); });
-}
-
-void dbes_class::write_dbes_c(std::ofstream& os, int index, int flag_write) {
-  ::write_dbes_c(this, os, index, flag_write);
-}
-
-void dbes_class::write_dbes_c_1(std::ofstream& os, int mode) {
-  ::write_dbes_c_1(this, os, mode);
+                       [&](std::ofstream& os, int part) { write_dbes_c(this, os, t, part); });
 }

@@ -113,11 +113,6 @@ class dbes_class {
   dbes_class(const dbes_class&) = delete;
   dbes_class& operator=(const dbes_class&) = delete;
 
-  // The model source writers (generator modes only): one part of template
-  // index's model function, and the dispatcher.
-  void write_dbes_c(std::ofstream& os, int index, int flag_write);
-  void write_dbes_c_1(std::ofstream& os, int mode);
-
  private:
   void clear_record();
   void read_block(std::istream& in, library_stmt& s, truefalse write_code,

@@ -59,7 +59,7 @@ ebac_class::ebac_class(truefalse write_code, constants_class* constants, input_r
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file, needs);
       },
-      [&](std::ofstream& os) { write_ebac_c_1(os, mode); }, inputs);
+      [&](std::ofstream& os) { write_ebac_c_1(this, os, mode); }, inputs);
 
   // With no template, entry 0 still gets its one (zero) entry.
   fill_function_starts(*this, std::max(n, 1));
@@ -144,17 +144,15 @@ void ebac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                          rprm = rparms_list(*this);
   if (needs != nullptr && !needs->wants(name)) {
     // A template no element names: its body unread, its lists and functions empty.
-    skip_template_block(ebac_names, ebac_source.end_block, in, s);
-    empty_list_lines(t, {{&nd, nullptr},
-                         {&in_nd, nullptr},
-                         {&ib, nullptr},
-                         {nullptr, &iprm},
-                         {nullptr, &sprm},
-                         {nullptr, &rprm},
-                         {&aux, nullptr},
-                         {&vr, nullptr}});
-    empty_function_count(*this, t);
-    fvar_base[t + 1] = fvar_base[t];
+    skip_unnamed_template(ebac_names, ebac_source.end_block, in, s, *this, t,
+                          {{&nd, nullptr},
+                           {&in_nd, nullptr},
+                           {&ib, nullptr},
+                           {nullptr, &iprm},
+                           {nullptr, &sprm},
+                           {nullptr, &rprm},
+                           {&aux, nullptr},
+                           {&vr, nullptr}});
     return;
   }
   read_list_lines(ebac_names, in, s, t,
@@ -170,7 +168,7 @@ void ebac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // 11. The source section and "endebe_ac".
   read_template_source(ebac_names, ebac_source, ebac_source_texts, in, s, write_code == T,
                        model_file, n_source,
-                       [&](std::ofstream& os, int part) { write_ebac_c(os, t, part); });
+                       [&](std::ofstream& os, int part) { write_ebac_c(this, os, t, part); });
 
   fvar_base[t + 1] = fvar_base[t] + (n_ttlfvar - fvar_before);
 }
@@ -243,23 +241,14 @@ void ebac_class::find_hebes_ac(const char* name, int& index) {
 }
 
 void ebac_class::map_jacobian() {
-  const function_records r = {n,         n_func,    func_base, n_fvar,
-                              fvar_base, fvar_offs, var_flag,  var_number};
-  const jacobian_map_kind kinds[] = {
-      {IGL_NV_AC, "v", n_nd, &map_dfdv, &map_dfdv_eq, &map_dfdv_var, &n_ttlmap_dfdv},
-      {IGL_INDND_AC, "vind", n_in, &map_dfdvind, &map_dfdvind_eq, &map_dfdvind_var,
-       &n_ttlmap_dfdvind},
-      {IGL_INDBR_AC, "curind", n_ib, &map_dfdcurind, &map_dfdcurind_eq, &map_dfdcurind_var,
-       &n_ttlmap_dfdcurind},
-      {IGL_VR_AC, "vr", n_vr, &map_dfdvr, &map_dfdvr_eq, &map_dfdvr_var, &n_ttlmap_dfdvr},
-      {IGL_EAUX_AC, "aux", n_aux, &map_dfdaux, &map_dfdaux_eq, &map_dfdaux_var, &n_ttlmap_dfdaux}};
-  build_jacobian_map("ebac_class", r, kinds, 5, false);
-}
-
-void ebac_class::write_ebac_c(std::ofstream& os, int index, int flag_write) {
-  ::write_ebac_c(this, os, index, flag_write);
-}
-
-void ebac_class::write_ebac_c_1(std::ofstream& os, int mode) {
-  ::write_ebac_c_1(this, os, mode);
+  map_library_jacobian(
+      *this, "ebac_class",
+      {{IGL_NV_AC, "v", n_nd, &map_dfdv, &map_dfdv_eq, &map_dfdv_var, &n_ttlmap_dfdv},
+       {IGL_INDND_AC, "vind", n_in, &map_dfdvind, &map_dfdvind_eq, &map_dfdvind_var,
+        &n_ttlmap_dfdvind},
+       {IGL_INDBR_AC, "curind", n_ib, &map_dfdcurind, &map_dfdcurind_eq, &map_dfdcurind_var,
+        &n_ttlmap_dfdcurind},
+       vr_kind(*this, IGL_VR_AC),
+       aux_kind(*this, IGL_EAUX_AC)},
+      false);
 }

@@ -156,10 +156,6 @@ class ebac_class {
   // Builds the Jacobian tables from the function records.
   void map_jacobian();
 
-  // The model source writers (generator modes only).
-  void write_ebac_c(std::ofstream& os, int index, int flag_write);
-  void write_ebac_c_1(std::ofstream& os, int mode);
-
  private:
   void clear_record();
   void read_block(std::istream& in, library_stmt& s, truefalse write_code,

@@ -76,18 +76,17 @@ void ebes1_class::initialise(ebes_class* library, int index) {
 // ------------------------------------------------------------- map_jacobian
 
 void ebes_class::map_jacobian() {
-  const function_records r = {n,         n_func,    func_base, n_fvar,
-                              fvar_base, fvar_offs, var_flag,  var_number};
-  const jacobian_map_kind kinds[] = {
-      {IGL_NV, "v", n_nd, &map_dfdv, &map_dfdv_eq, &map_dfdv_var, &n_ttlmap_dfdv},
-      {IGL_LOCV, "locv", n_locv, &map_dfdlocv, &map_dfdlocv_eq, &map_dfdlocv_var,
-       &n_ttlmap_dfdlocv},
-      {IGL_INDND, "vind", n_in, &map_dfdvind, &map_dfdvind_eq, &map_dfdvind_var, &n_ttlmap_dfdvind},
-      {IGL_INDBR, "curind", n_ib, &map_dfdcurind, &map_dfdcurind_eq, &map_dfdcurind_var,
-       &n_ttlmap_dfdcurind},
-      {IGL_VR, "vr", n_vr, &map_dfdvr, &map_dfdvr_eq, &map_dfdvr_var, &n_ttlmap_dfdvr},
-      {IGL_EAUX, "aux", n_aux, &map_dfdaux, &map_dfdaux_eq, &map_dfdaux_var, &n_ttlmap_dfdaux},
-      {IGL_EAUXS, "auxs", n_auxs, &map_dfdauxs, &map_dfdauxs_eq, &map_dfdauxs_var,
-       &n_ttlmap_dfdauxs}};
-  build_jacobian_map("ebes_class", r, kinds, sizeof(kinds) / sizeof(kinds[0]), false);
+  map_library_jacobian(*this, "ebes_class",
+                       {{IGL_NV, "v", n_nd, &map_dfdv, &map_dfdv_eq, &map_dfdv_var, &n_ttlmap_dfdv},
+                        {IGL_LOCV, "locv", n_locv, &map_dfdlocv, &map_dfdlocv_eq, &map_dfdlocv_var,
+                         &n_ttlmap_dfdlocv},
+                        {IGL_INDND, "vind", n_in, &map_dfdvind, &map_dfdvind_eq, &map_dfdvind_var,
+                         &n_ttlmap_dfdvind},
+                        {IGL_INDBR, "curind", n_ib, &map_dfdcurind, &map_dfdcurind_eq,
+                         &map_dfdcurind_var, &n_ttlmap_dfdcurind},
+                        vr_kind(*this, IGL_VR),
+                        aux_kind(*this, IGL_EAUX),
+                        {IGL_EAUXS, "auxs", n_auxs, &map_dfdauxs, &map_dfdauxs_eq, &map_dfdauxs_var,
+                         &n_ttlmap_dfdauxs}},
+                       false);
 }

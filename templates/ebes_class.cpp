@@ -47,10 +47,13 @@ ebes_class::ebes_class(truefalse write_code, constants_class* constants, input_r
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file, needs);
       },
-      [&](std::ofstream& os) { write_ebes_c_1(os, mode); }, inputs);
+      [&](std::ofstream& os) { write_ebes_c_1(this, os, mode); }, inputs);
   // The closing start entries, so that the last template's range is known
   // like every other template's.
   set_value_starts(n);
+  scratch_width = largest_count(n, {n_sv, n_ig, n_auxs, n_locv, n_nd, n_aux, n_vr, n_func});
+  widest_count = largest_count(
+      n, {n_sv, n_ig, n_nd, n_in, n_ib, n_aux, n_auxs, n_vr, n_xvr, n_locv, n_func, n_dgtl});
 
   map_jacobian();
   fill_function_starts(*this, n);
@@ -162,10 +165,7 @@ void ebes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
       {&vr, nullptr},   {&xvr, nullptr},   {nullptr, &sv},  {nullptr, &ig}};
   if (!whole) {
     // A template no element names: its body unread, its lists and functions empty.
-    skip_template_block(ebes_names, ebes_source.end_block, in, s);
-    empty_list_lines(t, lines);
-    empty_function_count(*this, t);
-    fvar_base[t + 1] = fvar_base[t];
+    skip_unnamed_template(ebes_names, ebes_source.end_block, in, s, *this, t, lines);
     return;
   }
   read_list_lines(ebes_names, in, s, t, lines);
@@ -177,19 +177,11 @@ void ebes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // 19-21. The source section and "endebe".
   read_template_source(ebes_names, ebes_source, library_source_texts, in, s, write_code == T,
                        model_file, n_source,
-                       [&](std::ofstream& os, int part) { write_ebes_c(os, t, part); });
+                       [&](std::ofstream& os, int part) { write_ebes_c(this, os, t, part); });
 
   fvar_base[t + 1] = fvar_base[t] + (n_ttlfvar - fvar_before);
 }
 
 void ebes_class::find_hebes(const char* name, int& index) {
   find_parameter_record(hebes, n, name, index, "find_hebes", "hebes");
-}
-
-void ebes_class::write_ebes_c(std::ofstream& os, int index, int part) {
-  ::write_ebes_c(this, os, index, part);
-}
-
-void ebes_class::write_ebes_c_1(std::ofstream& os, int mode) {
-  ::write_ebes_c_1(this, os, mode);
 }

@@ -33,11 +33,13 @@ class ebes_class {
 
   int n;  // number of templates read
 
-  // Widest per-template count, worked out once by the first model pass
-  // (every pass needs it, and the library no longer changes by then);
-  // scratch_width_n is the template count it was worked out for.
-  int scratch_width = 0;
-  int scratch_width_n = -1;
+  // The largest count, at least 1, of the kinds a model pass gives scratch
+  // arguments for, set when the library is read.
+  int scratch_width = 1;
+  // The largest count of any kind in any template, at least 1, set when the
+  // library is read: no model call reaches past that many entries of a
+  // scratch argument.
+  int widest_count = 1;
   // The model passes' scratch arguments, owned with the library by the run.
   scratch_store scratch;
 
@@ -226,10 +228,6 @@ class ebes_class {
 
   // Builds the Jacobian tables from the function records.
   void map_jacobian();
-
-  // The model source writers (generator modes only).
-  void write_ebes_c(std::ofstream& os, int index, int part);
-  void write_ebes_c_1(std::ofstream& os, int mode);
 
  private:
   void clear_record();

@@ -53,7 +53,7 @@ gbac_class::gbac_class(truefalse write_code, constants_class* constants, input_r
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file, needs);
       },
-      [&](std::ofstream& os) { write_gbac_c_1(os, mode); }, inputs);
+      [&](std::ofstream& os) { write_gbac_c_1(this, os, mode); }, inputs);
   // The closing start entries, so that the last template's range is known
   // like every other template's.
   set_value_starts(n);
@@ -118,11 +118,9 @@ void gbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                          rprm = rparms_list(*this);
   if (needs != nullptr && !needs->wants(name)) {
     // A template no element names: its body unread, its lists and functions empty.
-    skip_template_block(gbac_names, gbac_source.end_block, in, s);
-    empty_list_lines(
-        t, {{&vr, nullptr}, {nullptr, &iprm}, {nullptr, &sprm}, {nullptr, &rprm}, {&aux, nullptr}});
-    empty_function_count(*this, t);
-    fvar_base[t + 1] = fvar_base[t];
+    skip_unnamed_template(
+        gbac_names, gbac_source.end_block, in, s, *this, t,
+        {{&vr, nullptr}, {nullptr, &iprm}, {nullptr, &sprm}, {nullptr, &rprm}, {&aux, nullptr}});
     return;
   }
   read_list_lines(gbac_names, in, s, t, {{&vr, nullptr}, {nullptr, &iprm}});
@@ -144,24 +142,12 @@ void gbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // 9-11. The source section and "endgbe_ac".
   read_template_source(gbac_names, gbac_source, gbac_source_texts, in, s, write_code == T,
                        model_file, n_source,
-                       [&](std::ofstream& os, int part) { write_gbac_c(os, t, part); });
+                       [&](std::ofstream& os, int part) { write_gbac_c(this, os, t, part); });
 
   fvar_base[t + 1] = fvar_base[t] + (n_ttlfvar - fvar_before);
 }
 
 void gbac_class::map_jacobian() {
-  const function_records r = {n,         n_func,    func_base, n_fvar,
-                              fvar_base, fvar_offs, var_flag,  var_number};
-  const jacobian_map_kind kinds[] = {
-      {IGL_VR_AC, "vr", n_vr, &map_dfdvr, &map_dfdvr_eq, &map_dfdvr_var, &n_ttlmap_dfdvr},
-      {IGL_GAUX_AC, "aux", n_aux, &map_dfdaux, &map_dfdaux_eq, &map_dfdaux_var, &n_ttlmap_dfdaux}};
-  build_jacobian_map("gbac_class", r, kinds, 2, false);
-}
-
-void gbac_class::write_gbac_c(std::ofstream& os, int index, int part) {
-  ::write_gbac_c(this, os, index, part);
-}
-
-void gbac_class::write_gbac_c_1(std::ofstream& os, int mode) {
-  ::write_gbac_c_1(this, os, mode);
+  map_library_jacobian(*this, "gbac_class",
+                       {vr_kind(*this, IGL_VR_AC), aux_kind(*this, IGL_GAUX_AC)}, false);
 }

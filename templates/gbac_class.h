@@ -113,10 +113,6 @@ class gbac_class {
   // constructor.
   void map_jacobian();
 
-  // The model source writers (generator modes only).
-  void write_gbac_c(std::ofstream& os, int index, int part);
-  void write_gbac_c_1(std::ofstream& os, int mode);
-
  private:
   void clear_record();
   void read_block(std::istream& in, library_stmt& s, truefalse write_code,

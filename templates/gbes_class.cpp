@@ -55,10 +55,12 @@ gbes_class::gbes_class(truefalse write_code, constants_class* constants, input_r
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file, needs);
       },
-      [&](std::ofstream& os) { write_gbes_c_1(os, mode); }, inputs);
+      [&](std::ofstream& os) { write_gbes_c_1(this, os, mode); }, inputs);
   // The closing start entries, so that the last template's range is known
   // like every other template's.
   set_value_starts(n);
+  scratch_width = largest_count(n, {n_sv, n_ig, n_vr, n_aux, n_func});
+  widest_count = largest_count(n, {n_sv, n_ig, n_vr, n_xvr, n_aux, n_func});
   // With no template, entry 0 still gets its one (zero) entry.
   fill_function_starts(*this, std::max(n, 1));
 }
@@ -170,10 +172,7 @@ void gbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
       {&aux, nullptr}, {&xvr, nullptr},  {nullptr, &sv},   {nullptr, &ig}};
   if (!whole) {
     // A template no element names: its body unread, its lists and functions empty.
-    skip_template_block(gbes_names, gbes_source.end_block, in, s);
-    empty_list_lines(t, lines);
-    empty_function_count(*this, t);
-    fvar_base[t + 1] = fvar_base[t];
+    skip_unnamed_template(gbes_names, gbes_source.end_block, in, s, *this, t, lines);
     return;
   }
   read_list_lines(gbes_names, in, s, t, lines);
@@ -187,7 +186,7 @@ void gbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // use the core types.
   read_template_source(gbes_names, gbes_source, gbes_source_texts, in, s, write_code == T,
                        model_file, n_source,
-                       [&](std::ofstream& os, int part) { write_gbes_c(os, t, part); });
+                       [&](std::ofstream& os, int part) { write_gbes_c(this, os, t, part); });
 
   fvar_base[t + 1] = fvar_base[t] + (n_ttlfvar - fvar_before);
 }
@@ -260,18 +259,6 @@ void gbes_class::read_function_line(const library_stmt& s, int t, int k) {
 }
 
 void gbes_class::map_jacobian() {
-  const function_records r = {n,         n_func,    func_base, n_fvar,
-                              fvar_base, fvar_offs, var_flag,  var_number};
-  const jacobian_map_kind kinds[] = {
-      {IGL_VR, "vr", n_vr, &map_dfdvr, &map_dfdvr_eq, &map_dfdvr_var, &n_ttlmap_dfdvr},
-      {IGL_GAUX, "aux", n_aux, &map_dfdaux, &map_dfdaux_eq, &map_dfdaux_var, &n_ttlmap_dfdaux}};
-  build_jacobian_map("gbes_class", r, kinds, 2, false);
-}
-
-void gbes_class::write_gbes_c(std::ofstream& os, int index, int part) {
-  ::write_gbes_c(this, os, index, part);
-}
-
-void gbes_class::write_gbes_c_1(std::ofstream& os, int mode) {
-  ::write_gbes_c_1(this, os, mode);
+  map_library_jacobian(*this, "gbes_class", {vr_kind(*this, IGL_VR), aux_kind(*this, IGL_GAUX)},
+                       false);
 }

@@ -46,6 +46,15 @@ char** sprm_slots_of(int n_slots) {
   return library_sprm_slots(flag_allocate_sprm, slots, n_slots);
 }
 
+// The largest of the per-template counts over templates 0 .. n - 1, at
+// least 1.
+inline int largest_count(int n, std::initializer_list<const int*> counts) {
+  int largest = 1;
+  for (int t = 0; t < n; t++)
+    for (const int* c : counts) largest = std::max(largest, c[t]);
+  return largest;
+}
+
 // ----------------------------------------------------------- start entries
 
 // Start entry t (t >= 1) of the value arrays of the three parameter lists
@@ -202,6 +211,34 @@ void fill_function_starts(L& l, int n_entries) {
     l.fvar_start[t] = new int[std::max(l.n_func[t], 1)]();
     for (int k = 0; k < l.n_func[t]; k++) l.fvar_start[t][k] = l.fvar_base[t] + l.fvar_offs[t][k];
   }
+}
+
+// ------------------------------------------------------------ Jacobian map
+
+// The function-variable records of library l.
+template <class L>
+function_records function_records_of(const L& l) {
+  return {l.n, l.n_func, l.func_base, l.n_fvar, l.fvar_base, l.fvar_offs, l.var_flag, l.var_number};
+}
+
+// The main-variable and auxiliary kinds every library with a Jacobian map
+// has, under its own kind codes.
+template <class L>
+jacobian_map_kind vr_kind(L& l, int code) {
+  return {code, "vr", l.n_vr, &l.map_dfdvr, &l.map_dfdvr_eq, &l.map_dfdvr_var, &l.n_ttlmap_dfdvr};
+}
+template <class L>
+jacobian_map_kind aux_kind(L& l, int code) {
+  return {
+      code, "aux", l.n_aux, &l.map_dfdaux, &l.map_dfdaux_eq, &l.map_dfdaux_var, &l.n_ttlmap_dfdaux};
+}
+
+// build_jacobian_map over library l's records with the kinds given.
+template <class L>
+void map_library_jacobian(L& l, const char* cls, std::initializer_list<jacobian_map_kind> kinds,
+                          bool report_sizes) {
+  build_jacobian_map(cls, function_records_of(l), kinds.begin(), static_cast<int>(kinds.size()),
+                     report_sizes);
 }
 
 // ------------------------------------------------------- parameter records

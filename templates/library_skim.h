@@ -9,6 +9,7 @@
 #include <istream>
 
 #include "library_reader.h"
+#include "library_record.h"
 
 // count_library_blocks with next_line, without splitting the lines: a file
 // that one of next_line's limits could stop (a line, a word or the words of
@@ -29,5 +30,18 @@ void skip_template_block(const library_names& names, const char* end_block, std:
 // The list lines of a template that is not read in full: every list of
 // template t empty, its row starting where the next one would.
 void empty_list_lines(int t, std::initializer_list<library_list_line> lines);
+
+// Template t of library l, whose header s holds, when no element names it:
+// its body passed over (skip_template_block), its lists empty
+// (empty_list_lines), and no functions or function variables.
+template <class L>
+void skip_unnamed_template(const library_names& names, const char* end_block, std::istream& in,
+                           library_stmt& s, L& l, int t,
+                           std::initializer_list<library_list_line> lines) {
+  skip_template_block(names, end_block, in, s);
+  empty_list_lines(t, lines);
+  empty_function_count(l, t);
+  l.fvar_base[t + 1] = l.fvar_base[t];
+}
 
 #endif

@@ -48,7 +48,7 @@ xbac_class::xbac_class(truefalse write_code, constants_class* constants, input_r
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
-      [&](std::ofstream& os) { write_xbac_c_1(os, mode); }, inputs);
+      [&](std::ofstream& os) { write_xbac_c_1(this, os, mode); }, inputs);
   // With no template, entry 0 still gets its one (zero) entry, as in the
   // other ac libraries.
   fill_function_starts(*this, std::max(n, 1));
@@ -128,7 +128,7 @@ void xbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // The source section and "endxbe_ac".
   read_template_source(xbac_names, xbac_source, xbac_source_texts, in, s, write_code == T,
                        model_file, n_source,
-                       [&](std::ofstream& os, int part) { write_xbac_c(os, t, part); });
+                       [&](std::ofstream& os, int part) { write_xbac_c(this, os, t, part); });
 
   fvar_base[t + 1] = fvar_base[t] + (n_ttlfvar - fvar_before);
 }
@@ -147,18 +147,6 @@ void xbac_class::read_functions(std::istream& in, library_stmt& s, int t) {
 }
 
 void xbac_class::map_jacobian() {
-  const function_records r = {n,         n_func,    func_base, n_fvar,
-                              fvar_base, fvar_offs, var_flag,  var_number};
-  const jacobian_map_kind kinds[] = {
-      {IGL_XVR_AC, "vr", n_vr, &map_dfdvr, &map_dfdvr_eq, &map_dfdvr_var, &n_ttlmap_dfdvr},
-      {IGL_XAUX_AC, "aux", n_aux, &map_dfdaux, &map_dfdaux_eq, &map_dfdaux_var, &n_ttlmap_dfdaux}};
-  build_jacobian_map("xbac_class", r, kinds, 2, true);
-}
-
-void xbac_class::write_xbac_c(std::ofstream& os, int index, int part) {
-  ::write_xbac_c(this, os, index, part);
-}
-
-void xbac_class::write_xbac_c_1(std::ofstream& os, int mode) {
-  ::write_xbac_c_1(this, os, mode);
+  map_library_jacobian(*this, "xbac_class",
+                       {vr_kind(*this, IGL_XVR_AC), aux_kind(*this, IGL_XAUX_AC)}, true);
 }

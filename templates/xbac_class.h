@@ -120,10 +120,6 @@ class xbac_class {
   // allocation size on standard output.
   void map_jacobian();
 
-  // The model source writers (generator modes only).
-  void write_xbac_c(std::ofstream& os, int index, int part);
-  void write_xbac_c_1(std::ofstream& os, int mode);
-
  private:
   void clear_record();
   void read_block(std::istream& in, library_stmt& s, truefalse write_code,

@@ -56,8 +56,10 @@ xbes_class::xbes_class(truefalse write_code, constants_class* constants, input_r
       [&](std::istream& in, library_stmt& s, std::ofstream* model_file) {
         read_block(in, s, write_code, model_file);
       },
-      [&](std::ofstream& os) { write_xbes_c_1(os, mode); }, inputs);
+      [&](std::ofstream& os) { write_xbes_c_1(this, os, mode); }, inputs);
   set_starts(n);
+  scratch_width =
+      largest_count(n, {n_ig, n_vr, n_gvr, n_aux, n_bev, n_cur, n_func, n_funcg, n_funch});
 }
 
 void xbes_class::clear_record() {
@@ -212,7 +214,7 @@ void xbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // use the core types.
   read_template_source(xbes_names, xbes_source, xbes_source_texts, in, s, write_code == T,
                        model_file, n_source,
-                       [&](std::ofstream& os, int part) { write_xbes_c(os, t, part); });
+                       [&](std::ofstream& os, int part) { write_xbes_c(this, os, t, part); });
 
   fhvar_base[t + 1] = fhvar_base[t] + (n_ttlfhvar - fhvar_before);
 }
@@ -440,12 +442,4 @@ void xbes_class::read_h_line(const library_stmt& s, int t, int k) {
   }
   n_fhvar[g] = s.n_words - 1;
   fhvar_offs[t][k + 1] = fhvar_offs[t][k] + n_fhvar[g];
-}
-
-void xbes_class::write_xbes_c(std::ofstream& os, int index, int part) {
-  ::write_xbes_c(this, os, index, part);
-}
-
-void xbes_class::write_xbes_c_1(std::ofstream& os, int mode) {
-  ::write_xbes_c_1(this, os, mode);
 }

@@ -37,10 +37,10 @@ class xbes_class {
 
   int n;  // number of templates read
 
-  // Widest per-template count, worked out by the first model pass;
-  // scratch_width_n is the template count it was worked out for.
-  int scratch_width = 0;
-  int scratch_width_n = -1;
+  // The largest count of any kind in any template, at least 1, set when the
+  // library is read: every scratch argument of an x model call holds that
+  // many zeros.
+  int scratch_width = 1;
   // The model passes' scratch arguments, owned with the library by the run.
   scratch_store scratch;
 
@@ -174,10 +174,6 @@ class xbes_class {
   xbes_class(truefalse write_code, constants_class* constants, input_registry* inputs = nullptr);
   xbes_class(const xbes_class&) = delete;
   xbes_class& operator=(const xbes_class&) = delete;
-
-  // The model source writers (generator modes only).
-  void write_xbes_c(std::ofstream& os, int index, int part);
-  void write_xbes_c_1(std::ofstream& os, int mode);
 
  private:
   void clear_record();

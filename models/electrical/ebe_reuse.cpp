@@ -9,6 +9,15 @@
 // derivatives are current for its AC model; a twin of these models writes
 // none, and its call can be left out.
 //
+// Stateless models. The same passive models, and the independent sources
+// below, in a dc or trns pass write their function values, local variables
+// and derivatives from their arguments and the flags alone (the sources
+// read the time), keep nothing between calls, and write the function values
+// and local variables the same whether or not the jacobian flag is set. So
+// two calls on the same arguments and flags, but for jacobian, write the
+// same values, and the first can be left out where the second follows
+// before the values are read.
+//
 // AC admittances. The AC models below compute one admittance y from their
 // parameters and the frequency (their checks halt or pass, and print
 // nothing otherwise) and write, through ac_admittance, f[0] = y (v[0] -
@@ -27,12 +36,20 @@ bool listed(P m, P const (&list)[N]) {
   return false;
 }
 
+// The passive models, idle and stateless.
+ebe_model* const passives[] = {e_r,  e_r_area,    e_r_jfet, e_r_pot,    e_c,
+                               e_c1, e_c_crystal, e_l,      e_l_crystal};
+// The independent sources that are stateless too.
+ebe_model* const sources[] = {e_vsrcdc, e_vsrcac, e_isrcdc, e_isrcac, e_vpulse, e_ipulse};
+
 }  // namespace
 
 bool ebe_model_idle(const ebe_model* m) {
-  static ebe_model* const idle[] = {e_r,  e_r_area,    e_r_jfet, e_r_pot,    e_c,
-                                    e_c1, e_c_crystal, e_l,      e_l_crystal};
-  return listed(m, idle);
+  return listed(m, passives);
+}
+
+bool ebe_model_stateless(const ebe_model* m) {
+  return listed(m, passives) || listed(m, sources);
 }
 
 bool ebe_flags_idle(const flags_class* f) {

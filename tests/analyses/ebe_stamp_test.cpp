@@ -12,6 +12,8 @@
 #include "dc_analysis.h"
 #include "ebe_models.h"
 #include "enum1.h"
+#include "newton_trns.h"
+#include "solve_trns.h"
 #include "trns_fixture.h"
 #include "trns_terms.h"
 
@@ -311,6 +313,49 @@ void direct_static_pass(trns_env& e, bool startup) {
     }
   }
   flags->dc = flags->startup = flags->function = flags->jacobian = F;
+}
+
+// The start of a linear trapezoidal step: the step's own pass keeps the
+// start values of the stateless instances (all but the diode; every one
+// without it, when the history copy leaves them all to the pass), and the
+// system and start values come out as with a full pass of functions first.
+TEST(PassTable, AStepKeepsTheStartValuesOfItsStatelessInstances) {
+  const std::string without_diode = kCircuit.substr(0, kCircuit.find("eelement type=diode_r"));
+  for (const std::string& circuit : {kCircuit, without_diode}) {
+    const bool diode = circuit == kCircuit;
+    trns_env e(circuit, "solve_type trns\nmethod: t_end 0.1m delt_const 5u\n", kEntries);
+    solve_class& s = *e.solve;
+    s.use_trz = 1;
+    s.use_be = s.use_gear2_fixed = s.use_gear2_var = s.use_bdf2 = 0;
+    s.trz_c0 = 2e5;
+    s.nr_approx_now = 0;
+    const newton_records r = e.context().newton();
+    ebeu_class& u = e.run->ebeu;
+    auto step = [&](bool start_values) {
+      fill_state(e);
+      std::fill(u.f.begin(), u.f.end(), 99.0);  // what a missed start value would show
+      bool all_kept = false;
+      if (start_values)
+        all_kept = find_functions_trns_start(r);
+      else
+        find_functions_trns(r);
+      EXPECT_EQ(all_kept, start_values && !diode);
+      cp_func_to_old(&u, nullptr, !all_kept);
+      form_jac_rhs_trns(r, start_values);
+      add_trns_terms(&u, nullptr, &s, &e.run->mat, e.flags.get());
+      std::vector<double> w = u.f1d_hist1;
+      for (const std::vector<double>* v : {&e.run->mat.sys.m.val, &e.run->mat.sys.rhs, &u.locv1d})
+        w.insert(w.end(), v->begin(), v->end());
+      return w;
+    };
+    const std::vector<double> full = step(false);
+    EXPECT_EQ(step(true), full) << (diode ? "with" : "without") << " the diode";
+    ebe_stamp& stamp = r.stamps->get(ebe_pass::trns, r.ebes, r.ebes1, r.ebeu, r.mat);
+    ASSERT_EQ(stamp.stateful().size(), diode ? 1u : 0u);
+    if (diode) {
+      EXPECT_FALSE(stamp.stateless(stamp.stateful()[0]));
+    }
+  }
 }
 
 TEST(PassTable, DcAndStartUpPassesScatterWhatADirectScatterDoes) {

@@ -63,6 +63,7 @@ TEST(Solvec, BranchCurrentIsTheOwnersFirstAuxiliaryOfTheSection) {
   r.ebeu.ip_ib1d = {0, 0, 1, 2};
   r.ebeu.ib1d = {0, 0};
   r.ebeu.val_ib1d.assign(2, 0.0);
+  r.ebeu.n_ttlib = 2;
   r.ebeu.aux1d[0] = 0.25;
   r.ebeu.auxs1d[0] = -0.5;
   form_curind(r.ebes.get(), &r.ebeu, r.solve.get());
@@ -72,6 +73,7 @@ TEST(Solvec, BranchCurrentIsTheOwnersFirstAuxiliaryOfTheSection) {
   form_curind(r.ebes.get(), &r.ebeu, r.solve.get());
   EXPECT_EQ(r.ebeu.val_ib1d, (std::vector<double>{-0.5, -0.5}));
   r.ebes->n_ib[t] = 0;
+  r.ebeu.n_ttlib = 0;
 }
 
 TEST(Solvec, UnknownDigitalLevelReachesTheElectricalInstance) {

@@ -68,9 +68,9 @@ TEST(EbauClass, AcPartsTwinsAndBindings) {
   // X1's second AC element takes its first DC element (ebeu 1); the others
   // are tied to none.
   EXPECT_EQ(b.index_ebeu, (std::vector<int>{-1, 1, -1, -1}));
-  EXPECT_EQ(b.rprm[0], std::vector<double>{3000.0});
-  EXPECT_EQ(b.map_rprm[0], std::vector<int>{0});
-  EXPECT_EQ(b.map_rprm[1], std::vector<int>{-1});
+  EXPECT_EQ(b.rprm[0].to_vector(), std::vector<double>{3000.0});
+  EXPECT_EQ(b.map_rprm[0].to_vector(), std::vector<int>{0});
+  EXPECT_EQ(b.map_rprm[1].to_vector(), std::vector<int>{-1});
   // V1: its AC independent node b, its branch R1's only AC instance.
   EXPECT_EQ(b.in1d, std::vector<int>{2});
   EXPECT_EQ(b.ib1d, std::vector<int>{2});

@@ -478,6 +478,58 @@ TEST_F(Passives, AdmittanceCurrentsFromTheKeptAdmittance) {
   }
 }
 
+// A linear transient step keeps the start values of a stateless model from
+// its call with the Jacobian: under dc or trns flags its function values and
+// local variables do not depend on the jacobian flag or on an earlier call,
+// and it writes no other slice.
+TEST_F(Passives, StatelessModelsWriteTheSameValuesWithOrWithoutTheJacobian) {
+  const char* const stateless[] = {"r",      "r_area",    "r_jfet", "r_pot",     "c",
+                                   "c1",     "c_crystal", "l",      "l_crystal", "vsrcdc",
+                                   "vsrcac", "isrcdc",    "isrcac", "vpulse",    "ipulse"};
+  auto values_of = [](const instance& in) {
+    std::vector<double> w = in.f;
+    w.insert(w.end(), in.locv.begin(), in.locv.end());
+    return w;
+  };
+  auto others_of = [](const instance& in) {
+    std::vector<double> w;
+    for (const std::vector<double>* a : {&in.rparm, &in.v, &in.aux, &in.auxs, &in.v_new})
+      w.insert(w.end(), a->begin(), a->end());
+    return w;
+  };
+  for (truefalse flags_class::*analysis : {&flags_class::dc, &flags_class::trns}) {
+    auto fl = clear_flags();
+    fl.get()->*analysis = T;
+    fl->function = T;
+    fl->time = 0.37e-3;
+    fl->t_end = 1e-3;
+    for (const char* name : stateless) {
+      ebe_model* m = model_of(name);
+      ASSERT_TRUE(ebe_model_stateless(m)) << name;
+      instance in = derived(name);
+      for (size_t k = 0; k < in.v.size(); k++) in.v[k] = 2.5 - 1.25 * static_cast<double>(k);
+      in.aux.assign(in.aux.size(), 1.5);
+      const std::vector<double> others = others_of(in);
+      std::vector<std::vector<double>> seen;
+      for (truefalse jacobian : {F, T, F}) {
+        in.f.assign(in.f.size(), 7.25);
+        in.locv.assign(in.locv.size(), -3.5);
+        fl->jacobian = jacobian;
+        in.call(m, fl.get());
+        seen.push_back(values_of(in));
+        EXPECT_EQ(others_of(in), others) << name;
+      }
+      EXPECT_EQ(seen[1], seen[0]) << name;
+      EXPECT_EQ(seen[2], seen[0]) << name;
+      EXPECT_NE(in.f, std::vector<double>(in.f.size(), 7.25)) << name;
+    }
+  }
+  // A device with Newton limiting is not.
+  ASSERT_NE(model_of("diode_spice_1"), nullptr);
+  EXPECT_FALSE(ebe_model_stateless(model_of("diode_spice_1")));
+  EXPECT_FALSE(ebe_model_stateless(nullptr));
+}
+
 }  // namespace
 
 }  // namespace passives_test_file

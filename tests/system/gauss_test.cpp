@@ -427,6 +427,37 @@ TEST(GaussSolve, PivotDrivenToZeroReordersOnce) {
   EXPECT_EQ(u.sys.elim.sol_w[0], 0.5);
 }
 
+// The poor-pivot test against one upper entry: the complex form skips the
+// magnitude where a bound settles it, and must decide as the magnitude
+// itself does, at the bound, at the threshold and around both, for every
+// phase and scale, subnormal, huge, infinite and not-a-number parts.
+TEST(GaussReplay, PivotBelowEntryDecidesAsTheMagnitude) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const double big = std::numeric_limits<double>::max();
+  const std::vector<cplx> entries = {
+      {1.0, 0.0},          {0.0, -1.0},        {1.0, 1.0},
+      {3.0, -4.0},         {0.6, 0.8},         {1e-3, 7e-4},
+      {-2.5e7, 1e-9},      {1e-300, 1e-300},   {3 * tiny, 2 * tiny},
+      {tiny, 0.0},         {big / 2, big / 3}, {big, big},
+      {big / 4, -big / 2}, {inf, 1.0},         {1.0, nan},
+      {nan, 2.0},          {0.0, 0.0},         {2.2250738585072014e-308, 1e-308}};
+  for (const cplx& u : entries) {
+    const double x = std::fabs(u.real()), y = std::fabs(u.imag()), m = std::max(x, y);
+    std::vector<double> as = {0.0, 1e-320, 1.0, 1e300, inf};
+    for (double t : {small_pivot_ratio * std::abs(u), small_pivot_ratio * (1.5 * m)})
+      for (double a : {t, std::nextafter(t, 0.0), std::nextafter(t, inf)})
+        if (a >= 0.0) as.push_back(a);
+    for (double a : as) {
+      const bool want = a < small_pivot_ratio * std::abs(u);
+      EXPECT_EQ(pivot_below_entry(a, u), want) << u << " against " << a;
+      EXPECT_EQ(pivot_below_entry(a, u.real()), a < small_pivot_ratio * std::abs(u.real()))
+          << u.real() << " against " << a;
+    }
+  }
+}
+
 // A pivot that stays above zero_piv but falls far below its row and column
 // (a switch turned off since the ordering) is reordered without a report,
 // and the solve is right.

@@ -116,9 +116,11 @@ TEST(SysmatRun, AcMapsAndLayout) {
   m.define_offs_solvec_ac(&run.ebau, &run.gbau, &run.xbau);
   EXPECT_EQ(m.offs_var_ac[IGL_EAUX_AC], 2);
   EXPECT_EQ(m.svec_flag_ac, (std::vector<int>{IGL_NV_AC, IGL_NV_AC, IGL_EAUX_AC}));
-  for (int l = 0; l < run.ebau.n; l++)
-    for (const std::vector<int>& f : run.ebau.var_kind[static_cast<size_t>(l)])
-      for (int code : f) EXPECT_TRUE(code == IGL_NV_AC || code == IGL_EAUX_AC) << code;
+  for (int l = 0; l < run.ebau.n; l++) {
+    const auto fs = run.ebau.var_kind[static_cast<size_t>(l)];
+    for (size_t j = 0; j < fs.size(); j++)
+      for (int code : fs[j]) EXPECT_TRUE(code == IGL_NV_AC || code == IGL_EAUX_AC) << code;
+  }
   const std::string dump = rf.read("ebce_c.dat");
   EXPECT_EQ(dump.rfind("i_ebau = 0, i_ebac = ", 0), 0u) << dump;
   const fatal_result f = run_fatal([&] {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ebes1_class.h"
+#include "template_words.h"
 #include "template_test_util.h"
 
 namespace ebes_test_file {
@@ -61,6 +62,7 @@ TEST_F(EbesFixture, CountsNamesFlagsAndDefaults) {
   EXPECT_EQ(e->n_ttlnd, 5);
   EXPECT_EQ(e->n_ttlf, 10);
   EXPECT_EQ(e->n_ttlfvar, 19);
+  EXPECT_EQ(e->widest_count, 6);  // template 1's functions
 
   // Word tables.
   EXPECT_EQ(word(e->nd_names, e->nd_names_start, e->nd_names_offs, 1, 1), "n");
@@ -244,6 +246,25 @@ TEST(Ebes, EmptyLibraryInGeneratorModeWritesThePlaceholder) {
     e->find_hebes("c_test", i);
   });
   EXPECT_EQ(r.exit_status, 1);
+}
+
+// The start-up counterpart of an auxiliary x is the start-up auxiliary
+// named "s" + x or x + "s", the first in list order; none otherwise.
+TEST(Ebes, StartupCounterpartOfEachAuxiliary) {
+  run_folder rf;
+  std::string lib = fixture("ebes_basic.aux");
+  const auto swap = [&lib](const std::string& from, const std::string& to) {
+    const size_t at = lib.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    lib.replace(at, from.size(), to);
+  };
+  swap("aux_var: i\n", "aux_var: i vd q s\n");
+  swap("aux_var_startup: is\n", "aux_var_startup: svd qq is ss\n");
+  rf.write(".tvlaux/ebes.aux", lib);
+  auto e = load<ebes_class>();
+  EXPECT_EQ(template_word(e->aux_names, e->aux_names_start, e->aux_names_offs, 1, 1), "vd");
+  const int expected[] = {2, 0, -1, 3};  // i: is, vd: svd, q: none, s: ss
+  for (int k = 0; k < 4; k++) EXPECT_EQ(startup_aux_of(*e, 1, k), expected[k]) << k;
 }
 
 TEST(Ebes, MissingLibraryHaltsNamingTheFile) {

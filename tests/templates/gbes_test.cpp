@@ -47,6 +47,7 @@ TEST_F(GbesFixture, CountsNamesOptionsAndDefaults) {
   EXPECT_EQ(row(g->n_xvr, 3), (std::vector<int>{2, 0, 0}));
   EXPECT_EQ(row(g->n_func, 3), (std::vector<int>{3, 2, 0}));
   EXPECT_EQ(row(g->n_rprm, 3), (std::vector<int>{2, 2, 0}));
+  EXPECT_EQ(g->widest_count, 3);  // template 0's functions
   EXPECT_EQ((std::vector<int>{g->n_ttlvr, g->n_ttlaux, g->n_ttlxvr, g->n_ttliprm, g->n_ttlsprm,
                               g->n_ttlrprm, g->n_ttlsv, g->n_ttlig, g->n_ttlf, g->n_ttlfvar}),
             (std::vector<int>{5, 3, 2, 2, 1, 4, 1, 1, 5, 13}));
