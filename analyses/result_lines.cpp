@@ -245,22 +245,34 @@ void read_plain_block(int b, const result_records& r, bool x_lines = false) {
 }
 
 // The integrals of x cos(w t) and x sin(w t) over one segment [a, e] on
-// which x runs linearly from xa to xb, added to c and sn. They are exact:
-// a kernel that turns many times within a long step (a harmonic whose
-// period the step matches or exceeds) is integrated, not sampled at the
-// points, so a variable step aliases nothing. Written about the midpoint,
-// with sin z / z and (sin z - z cos z) / z^3 taken from their series for
-// small z, so that short segments lose no digits.
-void segment_harmonic(double w, double a, double e, double xa, double xb, double& c, double& sn) {
-  const double mid = 0.5 * (a + e), d = 0.5 * (e - a), m = 0.5 * (xa + xb), q = 0.5 * (xb - xa);
-  const double z = w * d, z2 = z * z;
-  const double sinc = z2 < 1e-6 ? 1.0 - z2 / 6.0 : std::sin(z) / z;
-  const double g = z2 < 1e-4 ? 1.0 / 3.0 - z2 / 30.0 : (std::sin(z) - z * std::cos(z)) / (z2 * z);
-  const double cm = std::cos(w * mid), sm = std::sin(w * mid);
-  const double even = 2.0 * d * m * sinc, odd = 2.0 * d * q * z * g;
-  c += cm * even - sm * odd;
-  sn += sm * even + cm * odd;
-}
+// which x runs linearly from xa to xb. They are exact: a kernel that turns
+// many times within a long step (a harmonic whose period the step matches
+// or exceeds) is integrated, not sampled at the points, so a variable step
+// aliases nothing. Written about the midpoint, with sin z / z and
+// (sin z - z cos z) / z^3 taken from their series for small z, so that
+// short segments lose no digits. The kernel's sines and cosines depend on
+// the segment and the harmonic only: they are taken once for every
+// variable of the block.
+struct segment_kernel {
+  double d, z, sinc, g, cm, sm;
+  segment_kernel(double w, double a, double e) {
+    const double mid = 0.5 * (a + e);
+    d = 0.5 * (e - a);
+    z = w * d;
+    const double z2 = z * z;
+    sinc = z2 < 1e-6 ? 1.0 - z2 / 6.0 : std::sin(z) / z;
+    g = z2 < 1e-4 ? 1.0 / 3.0 - z2 / 30.0 : (std::sin(z) - z * std::cos(z)) / (z2 * z);
+    cm = std::cos(w * mid);
+    sm = std::sin(w * mid);
+  }
+  // Adds the segment's integrals for x running from xa to xb to c and sn.
+  void add(double xa, double xb, double& c, double& sn) const {
+    const double m = 0.5 * (xa + xb), q = 0.5 * (xb - xa);
+    const double even = 2.0 * d * m * sinc, odd = 2.0 * d * q * z * g;
+    c += cm * even - sm * odd;
+    sn += sm * even + cm * odd;
+  }
+};
 
 // Fourier accumulation over the window [out_tstart, out_tend] from the
 // samples the analysis supplies. Each sample-to-sample segment is clipped
@@ -288,9 +300,11 @@ void fourier_sample(int b, double t, const result_records& r, bool x_lines = fal
         s->four_x_2[b][j] = xb;
         s->four_int_x[b][j] += 0.5 * (xa + xb) * h;
         s->four_int_x2[b][j] += 0.5 * (xa * xa + xb * xb) * h;
-        for (int k = 0; k < s->out_n_harm[b]; k++)
-          segment_harmonic(s->out_omega_harm[b][k], a, e, xa, xb, s->four_cos[b][k][j],
-                           s->four_sin[b][k][j]);
+      }
+      for (int k = 0; k < s->out_n_harm[b]; k++) {
+        const segment_kernel kernel(s->out_omega_harm[b][k], a, e);
+        std::vector<double>&c = s->four_cos[b][k], &sn = s->four_sin[b][k];
+        for (int j = 0; j < nv; j++) kernel.add(s->four_x_1[b][j], s->four_x_2[b][j], c[j], sn[j]);
       }
     }
   } else {

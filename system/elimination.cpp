@@ -32,12 +32,15 @@ std::size_t gauss_record<V>::bytes() const {
     ints += v->capacity();
   return ints * sizeof(int) + (pivmag.capacity() + colmax.capacity()) * sizeof(double) +
          row_small.capacity() +
-         (l_val.capacity() + u_val.capacity() + piv.capacity() + work.capacity()) * sizeof(V);
+         (l_val.capacity() + u_val.capacity() + piv.capacity() + work.capacity() +
+          factored_from.capacity()) *
+             sizeof(V);
 }
 
 template <typename V>
 void gauss_record<V>::derive(const std::vector<V>& val, const std::vector<int>& mat_pp,
                              const std::vector<int>& mat_rowexch) {
+  factors_current = false;
   l_val.resize(l_ent.size());
   for (size_t k = 0; k < l_ent.size(); ++k) l_val[k] = val[l_ent[k]];
   piv.resize(n);

@@ -89,6 +89,13 @@ struct gauss_record {
                                          // upper entry of its row at its step
   std::vector<double> colmax;  // [n] scratch: largest magnitude of each column's multipliers
   std::vector<V> work;         // [n] scratch: one row being factored
+  // The system values (and zero_piv) the factors above were last computed
+  // from, while they stand: a switched circuit between two switchings, or a
+  // Newton iteration whose Jacobian did not move, asks for the same factors
+  // again, and a replay takes them as they are. Any new ordering drops them.
+  std::vector<V> factored_from;
+  double factored_zero_piv = 0.0;
+  bool factors_current = false;
 
   // Bytes held by the record.
   std::size_t bytes() const;

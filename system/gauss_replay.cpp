@@ -10,6 +10,7 @@
 // the same order, with the same operands, so the values are the same bit for
 // bit; the work is that of the factors, with nothing searched.
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <complex>
 #include <iostream>
@@ -294,6 +295,14 @@ int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
     halt_run();
   }
   check_recorded(f, s);
+  gauss_record<V>& rec = f.rec;
+  const size_t nnz = static_cast<size_t>(s.a.nnz);
+  // Bit for bit the same values give bit for bit the same factors.
+  if (debug != 1 && rec.factors_current && rec.factored_zero_piv == f.zero_piv &&
+      rec.factored_from.size() == nnz &&
+      std::memcmp(rec.factored_from.data(), s.a.val.data(), nnz * sizeof(V)) == 0)
+    return replay_ok;
+  rec.factors_current = false;
   int failed = -1;
   if (debug == 1) {
     std::copy(s.a.val.begin(), s.a.val.begin() + s.a.nnz, f.val_w.begin());
@@ -311,6 +320,11 @@ int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
   // (a switch turned off since the ordering) is poor, not failed: the
   // caller reorders without a report.
   if (small_against_neighbours(f) >= 0) return replay_poor;
+  if (debug != 1) {
+    rec.factored_from.assign(s.a.val.begin(), s.a.val.begin() + s.a.nnz);
+    rec.factored_zero_piv = f.zero_piv;
+    rec.factors_current = true;
+  }
   return replay_ok;
 }
 

@@ -2,6 +2,7 @@
 // complex, against the straight step-by-step elimination of the fixture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -160,6 +161,50 @@ TEST(GaussSolve, ModeTwoAndIdentityColumnsGiveTheInverse) {
       for (size_t k = 0; k < s.v.size(); ++k) ax[s.i[k]] += s.v[k] * m.sys.elim.sol_w[s.j[k]];
       for (int r = 0; r < n; ++r) EXPECT_NEAR(ax[r], r == c ? 1.0 : 0.0, 1e-12) << r << "," << c;
     }
+  }
+}
+
+// A replay over values bit for bit those of the last factor keeps its
+// factors; any other value, or another zero_piv, is factored again.
+TEST(GaussSolve, OnlyUnchangedValuesKeepTheirFactors) {
+  for (const sys<double>& s : {exchanges(), random_sparse(60, 3, 5)}) {
+    SCOPED_TRACE(s.name);
+    mat_class m;
+    load(m, s);
+    CaptureStdout();
+    m.solve_jac(0, 1, 2, 0, 0, nullptr);
+    GetCapturedStdout();
+    const int n = s.n, nnz = m.sys.m.nnz;
+    auto solved = [&] {
+      m.solve_jac(1, 0, 0, 1, 3, nullptr);
+      return std::vector<double>(m.sys.elim.sol_w.begin(), m.sys.elim.sol_w.begin() + n);
+    };
+    auto residual = [&](const std::vector<double>& x) {
+      std::vector<double> r(m.sys.rhs.begin(), m.sys.rhs.begin() + n);
+      for (int e = 0; e < nnz; ++e) r[m.sys.m.row[e]] -= m.sys.m.val[e] * x[m.sys.m.col[e]];
+      double worst = 0.0;
+      for (double v : r) worst = std::max(worst, std::fabs(v));
+      return worst;
+    };
+    const std::vector<double> first = solved();
+    EXPECT_TRUE(m.sys.elim.rec.factors_current);
+    const std::vector<double> again = solved();
+    for (int k = 0; k < n; ++k) EXPECT_TRUE(same_bits(first[k], again[k])) << k;
+    // doubled values: exactly half the solution, not the kept one
+    for (int e = 0; e < nnz; ++e) m.sys.m.val[e] *= 2.0;
+    const std::vector<double> half = solved();
+    for (int k = 0; k < n; ++k) EXPECT_TRUE(same_bits(half[k], 0.5 * first[k])) << k;
+    // one entry moved a little
+    m.sys.m.val[nnz / 2] *= 1.001;
+    EXPECT_LE(residual(solved()), 1e-12);
+    // the same values under a zero_piv that no pivot passes
+    m.sys.elim.zero_piv = 1e300;
+    int error = 0;
+    CaptureStdout();
+    replay(m, 0.0, error);
+    GetCapturedStdout();
+    EXPECT_EQ(error, replay_failed);
+    EXPECT_FALSE(m.sys.elim.rec.factors_current);
   }
 }
 
