@@ -101,10 +101,14 @@ ngspice_copy() {
 # ---- timing -----------------------------------------------------------------
 
 # time_once DIR OUT COMMAND...: one run in DIR on the chosen cores; appends
-# "seconds rss_kb" to OUT, or "failed" (the log's end is kept in DIR).
+# "seconds rss_kb" to OUT, or "failed" (the log's end is kept in DIR). The
+# seconds come from the shell's clock in microseconds (GNU time's %e has
+# 10 ms steps, as long as a small case takes); GNU time gives the peak
+# memory.
 time_once() {
-  local dir=$1 out=$2
+  local dir=$1 out=$2 t0 t1
   shift 2
+  t0=$EPOCHREALTIME
   if ! (cd "$dir" && taskset -c "$cpus" /usr/bin/time -f "%e %M" -o time.txt "$@" >run.log 2>&1); then
     # ngspice -b may end with status 1 after a .control block: its
     # written file tells whether the run went through.
@@ -113,7 +117,8 @@ time_once() {
       return
     fi
   fi
-  tail -1 "$dir/time.txt" >>"$out"
+  t1=$EPOCHREALTIME
+  tail -1 "$dir/time.txt" | awk -v a="$t0" -v b="$t1" '{ printf "%.6f %s\n", b - a, $2 }' >>"$out"
 }
 
 # median of the first field of FILE's lines, max of the second: "s rss_kb".
@@ -124,7 +129,7 @@ summary() {
   fi
   sort -n -k1,1 "$1" | awk '{ t[NR] = $1; if ($2 > m) m = $2 }
     END { if (NR % 2) s = t[(NR + 1) / 2]; else s = (t[NR / 2] + t[NR / 2 + 1]) / 2
-          printf "%.3f %d\n", s, m }'
+          printf "%.4f %d\n", s, m }'
 }
 
 # last_values FILE: the two written voltages of the last point (torvel:
@@ -263,8 +268,8 @@ for r in "${rows[@]}"; do
   IFS='|' read -r name t n load last <<<"$r"
   awk -v name="$name" -v t="$t" -v n="$n" -v load="$load" -v last="$last" 'BEGIN {
     split(t, a, " "); split(n, b, " ")
-    ts = (t == "failed") ? sprintf("%9s %8s", "failed", "-") : sprintf("%9.3f %8.1f", a[1], a[2] / 1024)
-    ns = (n == "failed") ? sprintf("%9s %8s", "failed", "-") : sprintf("%9.3f %8.1f", b[1], b[2] / 1024)
+    ts = (t == "failed") ? sprintf("%9s %8s", "failed", "-") : sprintf("%9.4f %8.1f", a[1], a[2] / 1024)
+    ns = (n == "failed") ? sprintf("%9s %8s", "failed", "-") : sprintf("%9.4f %8.1f", b[1], b[2] / 1024)
     r = (t != "failed" && n != "failed" && b[1] > 0) ? sprintf("%6.2f %8.2f", a[1] / b[1], a[2] / b[2]) : sprintf("%6s %8s", "-", "-")
     printf "%-26s | %s | %s | %s | %5s | %s\n", name, ts, ns, r, load, last
   }'
