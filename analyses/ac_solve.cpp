@@ -33,6 +33,7 @@
 #include "mat_class.h"
 #include "mat_files.h"
 #include "math_cnst_class.h"
+#include "real_text.h"
 #include "solve_class.h"
 #include "subxbe.h"
 #include "xbac1_class.h"
@@ -525,7 +526,8 @@ void write_lines(const ac_records& r, bool x, const char* routine) {
     }
     std::ostream& os = s->out_stream[bb];
     const double f = s->out_hz[bb] ? r.flags->omega / r.math_cnst->two_pi : r.flags->omega;
-    os << std::setw(s->out_width) << f << ' ';
+    put_real(os, f, s->out_width);
+    os << ' ';
     for (int j = 0; j < s->out_n_var[bb]; j++) {
       const int ref = s->out_var_start[bb] + j;
       const int type = s->out_var_prefix[static_cast<size_t>(ref)];
@@ -536,7 +538,8 @@ void write_lines(const ac_records& r, bool x, const char* routine) {
         assign_ov(b, s->out_var_ref[static_cast<size_t>(ref)], type, value, v);
       if (type == 1 && !s->out_nyquist[bb]) value = correct_phase(b, j, value, x, s);
       s->out_val[bb][static_cast<size_t>(j)] = value;
-      os << std::setw(s->out_width) << value << ' ';
+      put_real(os, value, s->out_width);
+      os << ' ';
     }
     os << '\n';
     s->flush_result(b);

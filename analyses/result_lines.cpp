@@ -33,6 +33,7 @@
 #include "halt.h"
 #include "math_cnst_class.h"
 #include "ov_class.h"
+#include "real_text.h"
 #include "solve_class.h"
 #include "template_words.h"
 #include "x_circuit.h"
@@ -346,8 +347,14 @@ bool line_due(int b, double t, const char* routine, solve_class* s) {
 
 void write_analog_line(std::ostream& os, int width, double t, bool with_time, int b,
                        solve_class* s) {
-  if (with_time) os << std::setw(width) << t << ' ';
-  for (int j = 0; j < s->out_n_var[b]; j++) os << std::setw(width) << s->out_val[b][j] << ' ';
+  if (with_time) {
+    put_real(os, t, width);
+    os << ' ';
+  }
+  for (int j = 0; j < s->out_n_var[b]; j++) {
+    put_real(os, s->out_val[b][j], width);
+    os << ' ';
+  }
   os << '\n';
   s->flush_result(b);
 }
