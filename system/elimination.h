@@ -84,7 +84,9 @@ struct gauss_record {
   std::vector<int> g_col, g_ent;  // column and entry (below nnz_m) of each
   std::vector<int> exch;          // steps whose row was exchanged (mat_rowexch[i] != i)
   std::vector<V> piv;             // [n] pivot of each row, as in val_w
-  std::vector<double> pivmag;     // [n] magnitude of each pivot
+  std::vector<double> pivmag;     // [n] magnitude of each pivot; after a factor, a complex
+                                  // pivot that passed its tests by its larger part holds that
+                                  // part (a bound below |piv| that passes the same tests)
   std::vector<unsigned char> row_small;  // [n] the pivot lies below small_pivot_ratio of an
                                          // upper entry of its row at its step
   std::vector<double> colmax;  // [n] scratch: largest magnitude of each column's multipliers

@@ -28,6 +28,28 @@ double magnitude(const V& v) {
   return std::abs(v);
 }
 
+// A cheap bound below |v|: |v| itself for a real; for a complex, the larger
+// magnitude of its parts where that is a normal number (a correctly or
+// faithfully rounded |v| never falls below it), else |v|.
+double magnitude_floor(double v) {
+  return std::fabs(v);
+}
+double magnitude_floor(const std::complex<double>& v) {
+  const double x = std::fabs(v.real()), y = std::fabs(v.imag());
+  const double m = x > y ? x : y;
+  if (x <= m && y <= m && m >= std::numeric_limits<double>::min() &&
+      m <= std::numeric_limits<double>::max())
+    return m;
+  return std::abs(v);
+}
+// Whether the floor is always |v| itself.
+bool mag_floor_exact(double) {
+  return true;
+}
+bool mag_floor_exact(const std::complex<double>&) {
+  return false;
+}
+
 // A pivot passes when its magnitude reaches the bound; a pivot that is not a
 // number never does.
 bool pivot_fails(double a, double bound) {
@@ -131,17 +153,34 @@ class row_factor {
   }
 
   // False where the pivot fails (the last pivot is tested by the solve).
+  // The tests take the pivot's magnitude floor first and |piv| only where
+  // the floor does not pass: every test passes a larger magnitude where it
+  // passes a smaller one, so the outcome is that of |piv|.
   bool finish(int l, V* w) const {
     const V piv = w[l];
     val[pp[l]] = piv;
     piv_of[l] = piv;
-    const double mag = magnitude(piv);
+    double mag = magnitude_floor(piv);
+    bool exact = mag_floor_exact(piv);
+    const auto refine = [&] {
+      if (exact) return;
+      mag = magnitude(piv);
+      exact = true;
+    };
+    if (pivot_fails(mag, zero_piv)) refine();
     pivmag[l] = mag;
     if (l == last) return true;
     if (pivot_fails(mag, zero_piv)) return false;
     const int ub = u_ptr[l], ue = u_ptr[l + 1];
     bool small = false;
-    for (int k = ub; k < ue && !small; ++k) small = pivot_below_entry(mag, w[u_col[k]]);
+    for (int k = ub; k < ue && !small; ++k) {
+      small = pivot_below_entry(mag, w[u_col[k]]);
+      if (small && !exact) {
+        refine();
+        small = pivot_below_entry(mag, w[u_col[k]]);
+      }
+    }
+    pivmag[l] = mag;
     row_small[l] = small;
     const V pivinv = V(1.0) / piv;
     for (int k = ub; k < ue; ++k) {

@@ -580,6 +580,36 @@ TEST(GaussComplex, RealDataGivesTheRealPivotsAndSolution) {
   }
 }
 
+// A complex pivot's tests decide by |piv|: a pivot whose larger part lies
+// below zero_piv while |piv| reaches it passes, in a row above the last and
+// in the last; one whose |piv| lies below fails.
+TEST(GaussComplex, APivotIsTestedByItsMagnitudeNotItsLargerPart) {
+  for (double zero_piv : {1.2, 1.5}) {
+    SCOPED_TRACE(zero_piv);
+    sys<cplx> s;
+    s.n = 2;
+    s.add(0, 0, cplx(1.0, -1.0));  // |piv| = 1.414..., larger part 1
+    s.add(1, 1, cplx(-1.0, 1.0));
+    s.b = {cplx(2.0, 0.0), cplx(0.0, 2.0)};
+    mat_class m;
+    load(m, s);
+    CaptureStdout();
+    m.solve_jac_ac(0, 1, 2, 0, 0);
+    GetCapturedStdout();
+    m.sys_c.elim.zero_piv = zero_piv;
+    int error = -1;
+    CaptureStdout();
+    replay(m, cplx(), error);
+    GetCapturedStdout();
+    if (zero_piv < std::sqrt(2.0)) {
+      EXPECT_EQ(error, replay_ok);
+      EXPECT_LE(s.residual({m.sys_c.elim.sol_w[0], m.sys_c.elim.sol_w[1]}), 1e-15);
+    } else {
+      EXPECT_EQ(error, replay_failed);
+    }
+  }
+}
+
 TEST(GaussComplex, PivotWithZeroRealPartPassesAndFailuresUseTheComplexTexts) {
   sys<cplx> s;
   s.n = 2;
