@@ -50,6 +50,18 @@ bool mag_floor_exact(const std::complex<double>&) {
   return false;
 }
 
+// Whether a factor keeps the values it was computed from for the next
+// replay: the real systems do (a switched circuit or a Newton iteration
+// that leaves the Jacobian as it was asks for the same factors again); an
+// AC sweep moves every value at every point, and its copy would never
+// serve.
+bool keeps_factored_values(double) {
+  return true;
+}
+bool keeps_factored_values(const std::complex<double>&) {
+  return false;
+}
+
 // A pivot passes when its magnitude reaches the bound; a pivot that is not a
 // number never does.
 bool pivot_fails(double a, double bound) {
@@ -359,7 +371,7 @@ int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
   // (a switch turned off since the ordering) is poor, not failed: the
   // caller reorders without a report.
   if (small_against_neighbours(f) >= 0) return replay_poor;
-  if (debug != 1) {
+  if (debug != 1 && keeps_factored_values(V())) {
     rec.factored_from.assign(s.a.val.begin(), s.a.val.begin() + s.a.nnz);
     rec.factored_zero_piv = f.zero_piv;
     rec.factors_current = true;
