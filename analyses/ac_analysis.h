@@ -85,8 +85,14 @@ void ebce_form_arrays_ac(const ac_records& r);
 // svec_c into the AC instance arrays.
 void dcmp_solvec_ac(const ac_records& r);
 void dcmp_solvec_ac_x(const ac_records& r);
-// The AC terminal currents of the electrical AC instances.
-void find_ebe_cur_ac(const ac_records& r);
+// The AC terminal currents of the electrical AC instances (read: false
+// where nothing of the point reads them; the plain admittances are then
+// left out).
+void find_ebe_cur_ac(const ac_records& r, bool read = true);
+// Whether anything of a point reads the electrical AC currents: an output
+// variable bound to a terminal current or to an element's AC power, or the
+// post-processing.
+bool ac_currents_read(const ac_records& r);
 
 // --- Result lines of one frequency point ---
 void write_ac(const ac_records& r);

@@ -32,6 +32,7 @@
 #include "halt.h"
 #include "mat_class.h"
 #include "mat_files.h"
+#include "ov_class.h"
 #include "math_cnst_class.h"
 #include "real_text.h"
 #include "solve_class.h"
@@ -414,13 +415,30 @@ void dcmp_solvec_ac_x(const ac_records& r) {
     xbce_form_arrays1_ac(x.ip_vr1d[static_cast<size_t>(i)], n_slots(x, i), &x);
 }
 
-void find_ebe_cur_ac(const ac_records& r) {
+bool ac_currents_read(const ac_records& r) {
+  if (r.cct->flag_pstprc == 1) return true;
+  const solve_class* s = r.solve;
+  const ov_class* ov = r.ov;
+  for (int b = 0; b < s->n_out; b++) {
+    for (int j = 0; j < s->out_n_var[b]; j++) {
+      const int iov = s->out_var_ref[static_cast<size_t>(s->out_var_start[b] + j)];
+      if (iov < 0 || static_cast<size_t>(iov) >= ov->flag.size() ||
+          static_cast<size_t>(iov) >= ov->flag_ac.size())
+        return true;
+      for (int flag : {ov->flag[iov], ov->flag_ac[iov]})
+        if (flag == IGL_NDCUR_AC || flag == IGL_PWR_ELEC_AC) return true;
+    }
+  }
+  return false;
+}
+
+void find_ebe_cur_ac(const ac_records& r, bool read) {
   flags_class* flags = r.flags;
   ac_stamp& stamp = stamp_of(r);
   flags->function = T;
   const pass_scratch s = ebe_scratch(r.ebes);
   const bool idle = ebe_flags_idle(flags);
-  stamp.find_currents(r, s, idle, stamp.kept_for(*flags));
+  stamp.find_currents(r, s, idle, stamp.kept_for(*flags), read);
   stamp.drop_point();
   flags->function = F;
 }
@@ -435,7 +453,7 @@ void solve_ac(const ac_records& r) {
   dcmp_solvec_ac(r);
   if (r.ebau->n > 0) {
     ebce_form_arrays_ac(r);
-    find_ebe_cur_ac(r);
+    find_ebe_cur_ac(r, ac_currents_read(r));
   }
   if (r.cct->flag_pstprc != 1) write_ac(r);
 }

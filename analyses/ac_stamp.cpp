@@ -170,11 +170,12 @@ void ac_stamp::assemble(const ac_records& r, const pass_scratch& s, bool idle) c
   }
 }
 
-void ac_stamp::find_currents(const ac_records& r, const pass_scratch& s, bool idle,
-                             bool kept) const {
+void ac_stamp::find_currents(const ac_records& r, const pass_scratch& s, bool idle, bool kept,
+                             bool admittances) const {
   ebau_class& u = *r.ebau;
   const int n = u.n;
   for (int i = 0; i < n; i++) {
+    if (!admittances && twins_[static_cast<size_t>(i)].admittance) continue;
     call_again(i, r, s, idle, kept);
     ebce_mat_3b_ac(currents(i), currents_end(i), &u);
   }

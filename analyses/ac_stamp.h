@@ -42,8 +42,11 @@ class ac_stamp {
   // instance order, into entries and rows clear_entries set to zero.
   void assemble(const ac_records& r, const pass_scratch& s, bool idle) const;
   // The currents pass of a point: every instance's call_again, its terminal
-  // currents (currents) into cur_nd.
-  void find_currents(const ac_records& r, const pass_scratch& s, bool idle, bool kept) const;
+  // currents (currents) into cur_nd. Without admittances, the plain
+  // admittances (whose calls write their functions and nothing else) are
+  // left out: for a point whose currents nothing reads.
+  void find_currents(const ac_records& r, const pass_scratch& s, bool idle, bool kept,
+                     bool admittances = true) const;
 
   // The first pass of the point at omega has run: its admittances serve
   // the currents pass at the same omega, until drop_point.

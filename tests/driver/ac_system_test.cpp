@@ -103,6 +103,9 @@ TEST(AcSystem, KeptAdmittancesGiveTheModelsCurrents) {
     s->i_vary = s->i_freq = 0;
     s->n_out = 0;
     ac_section_structure(run);
+    // Post-processing reads the currents of every point (and writes no
+    // lines here): the currents pass takes every instance.
+    run.cct->flag_pstprc = 1;
     const ac_records v = ac_view(run);
     section_stamps own;
     ac_records bare = v;

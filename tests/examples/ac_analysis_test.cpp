@@ -142,6 +142,39 @@ TEST(AcLines, AngularFrequencyColumnAndNyquistBlock) {
   }
 }
 
+// The elements' AC powers against the closed form of the RC low-pass: the
+// resistor takes |I|^2 R / 2, the capacitor nothing, the source delivers
+// what the resistor takes. The node voltage a block writes is the same
+// bits whether or not another block reads the currents.
+TEST(AcLines, ElementPowersAndTheVoltagesBeside) {
+  const std::vector<double> freqs = {fc / 10, fc, 10 * fc};
+  const std::string powers =
+      rc_lowpass + "   outvar: pr=pwr_elec_ac_of_R1 pc=pwr_elec_ac_of_C1 pv=pwr_elec_ac_of_V1\n";
+  run_folder with, without;
+  const run_result a = run_circuit(
+      with, circuit(powers, ac_section(freqs, {"      filename v.dat\n"
+                                               "      variables: mag_of_vout phase_of_vout\n",
+                                               "      filename p.dat\n"
+                                               "      variables: pr pc pv\n"})));
+  ASSERT_TRUE(a.ok()) << a.log();
+  const run_result b =
+      run_circuit(without, circuit(rc_lowpass, ac_section(freqs, {"      filename v.dat\n"
+                                                                  "      variables: mag_of_vout "
+                                                                  "phase_of_vout\n"})));
+  ASSERT_TRUE(b.ok()) << b.log();
+  EXPECT_EQ(read_text(with.path() + "/run/v.dat"), read_text(without.path() + "/run/v.dat"));
+  const rows p = read_rows(with.path() + "/run/p.dat");
+  ASSERT_EQ(p.size(), freqs.size());
+  for (size_t k = 0; k < p.size(); k++) {
+    ASSERT_EQ(p[k].size(), 4u);
+    const cplx i = 1.0 / cplx(1e3, -1.0 / (2 * pi * freqs[k] * 100e-9));
+    const double pr = 0.5 * std::norm(i) * 1e3;
+    expect_rel(p[k][1], pr, 1e-6, "resistor");
+    EXPECT_NEAR(p[k][2], 0.0, 1e-12 * pr) << "capacitor";
+    expect_rel(p[k][3], -pr, 1e-6, "source");
+  }
+}
+
 // The phase corrections. The RC low-pass driven by a source of phase theta
 // reads theta - atan(w RC): at fc, theta - 45; a frequency table that
 // falls makes the phase rise from point to point.
