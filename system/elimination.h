@@ -242,16 +242,25 @@ inline bool pivot_below_entry(double a, double u) {
   return a < small_pivot_ratio * std::fabs(u);
 }
 
-// For a complex u the magnitude (hypot) is costly. Where max(|re|, |im|) = m
-// is normal and 1.5 m finite, |u| <= sqrt(2) m lies below fl(1.5 m) for any
-// libm within a few ulps of hypot, and rounding is monotone, so
-// a >= fl(ratio * fl(1.5 m)) gives a >= fl(ratio * |u|): the test is false
-// without |u|. Elsewhere (subnormal, huge, not a number) |u| is taken.
-inline bool pivot_below_entry(double a, const std::complex<double>& u) {
+// m = max(|re|, |im|) of u; true where m is a normal number (neither
+// subnormal, nor infinite, nor not a number): then m <= |u| <= sqrt(2) m,
+// and a correctly or faithfully rounded |u| lies neither below m nor above
+// fl(1.5 m). A complex magnitude (hypot) is costly; m often settles a test.
+inline bool normal_larger_part(const std::complex<double>& u, double& m) {
   const double x = std::fabs(u.real()), y = std::fabs(u.imag());
-  const double m = x > y ? x : y;
-  if (x <= m && y <= m && m >= std::numeric_limits<double>::min() &&
-      m <= std::numeric_limits<double>::max() / 2 && a >= small_pivot_ratio * (1.5 * m))
+  m = x > y ? x : y;
+  return x <= m && y <= m && m >= std::numeric_limits<double>::min() &&
+         m <= std::numeric_limits<double>::max();
+}
+
+// Where u's larger part m is normal and 1.5 m finite, |u| lies below
+// fl(1.5 m) and rounding is monotone, so a >= fl(ratio * fl(1.5 m)) gives
+// a >= fl(ratio * |u|): the test is false without |u|. Elsewhere
+// (subnormal, huge, not a number) |u| is taken.
+inline bool pivot_below_entry(double a, const std::complex<double>& u) {
+  double m;
+  if (normal_larger_part(u, m) && m <= std::numeric_limits<double>::max() / 2 &&
+      a >= small_pivot_ratio * (1.5 * m))
     return false;
   return a < small_pivot_ratio * std::abs(u);
 }

@@ -10,11 +10,10 @@
 // the same order, with the same operands, so the values are the same bit for
 // bit; the work is that of the factors, with nothing searched.
 #include <algorithm>
-#include <cstring>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <iostream>
-#include <limits>
 #include <vector>
 
 #include "elimination.h"
@@ -28,19 +27,14 @@ double magnitude(const V& v) {
   return std::abs(v);
 }
 
-// A cheap bound below |v|: |v| itself for a real; for a complex, the larger
-// magnitude of its parts where that is a normal number (a correctly or
-// faithfully rounded |v| never falls below it), else |v|.
+// A cheap bound below |v|: |v| itself for a real; for a complex, its
+// larger part where that is normal (normal_larger_part), else |v|.
 double magnitude_floor(double v) {
   return std::fabs(v);
 }
 double magnitude_floor(const std::complex<double>& v) {
-  const double x = std::fabs(v.real()), y = std::fabs(v.imag());
-  const double m = x > y ? x : y;
-  if (x <= m && y <= m && m >= std::numeric_limits<double>::min() &&
-      m <= std::numeric_limits<double>::max())
-    return m;
-  return std::abs(v);
+  double m;
+  return normal_larger_part(v, m) ? m : std::abs(v);
 }
 // Whether the floor is always |v| itself.
 bool mag_floor_exact(double) {
