@@ -66,11 +66,13 @@ void restore_last_point(const newton_records& r) {
 // a line search when no damping applied.
 class trns_newton : public implicit_newton {
  public:
-  explicit trns_newton(const newton_records& r) : implicit_newton("solve_newton_trns", r) {}
+  trns_newton(const newton_records& r, switching_levels* levels)
+      : implicit_newton("solve_newton_trns", r), levels_(levels) {}
 
  private:
-  bool orders_ = false;  // this iteration orders the elimination
-  int k_ = 0;            // the present iteration
+  switching_levels* levels_;  // the loop's count of levels that flip, or null
+  bool orders_ = false;       // this iteration orders the elimination
+  int k_ = 0;                 // the present iteration
 
   void begin(int k) override {
     implicit_newton::begin(k);
@@ -83,7 +85,7 @@ class trns_newton : public implicit_newton {
   }
   void assemble() override {
     assemble_step(r_);
-    note_switching_levels(r_.gbes, r_.gbeu, k_);
+    if (levels_ != nullptr) levels_->note(r_.gbes, r_.gbeu, k_);
   }
   bool dump_system(int k) override {
     solve_class* s = r_.solve;
@@ -131,12 +133,13 @@ class trns_gmin_newton : public implicit_newton {
   bool control_step(int k) override { return gmin_damping(k); }
 };
 
-[[noreturn]] void gmin_failure(const solve_class* s) {
+[[noreturn]] void gmin_failure(const solve_class* s, const std::string& failure_note) {
   std::cout << "gmin_step_trns_1:" << '\n'
             << "   N-R iterations did not converge." << '\n'
             << "   gmin_present=" << s->gmin_present << '\n'
             << "   1/gmin_present=" << 1.0 / s->gmin_present << '\n'
-            << "   Halting..." << '\n';
+            << "   Halting..." << '\n'
+            << failure_note;
   halt_run();
 }
 
@@ -190,10 +193,10 @@ void solve_linear_trns(const newton_records& r, bool start_values) {
   solve->flag_cnvrg = 1;
 }
 
-bool solve_newton_trns(const newton_records& r) {
+bool solve_newton_trns(const newton_records& r, switching_levels* levels) {
   r.solve->get_dmp();
   r.solve->flag_norm_large = 0;
-  trns_newton newton(r);
+  trns_newton newton(r, levels);
   if (newton.iterate(r.solve->newton.itmax_newton_present)) {
     if (r.has_e()) {
       ebce_form_arrays(r.ebes, r.ebeu, r.gbeu, r.dbeu, r.cct, r.solve, r.mat);
@@ -211,7 +214,7 @@ bool solve_newton_trns(const newton_records& r) {
   return false;
 }
 
-void gmin_step_trns_1(const newton_records& r) {
+void gmin_step_trns_1(const newton_records& r, const std::string& failure_note) {
   solve_class* s = r.solve;
   s->n_gmin_total++;
   s->flag_gmin_done = 0;
@@ -219,13 +222,13 @@ void gmin_step_trns_1(const newton_records& r) {
   s->nr_approx_now = 0;
   // No gmin value at all solves nothing: a failure, not a cleared solution.
   s->gmin_present = s->gmin_start;
-  if (s->gmin_npoints < 1) gmin_failure(s);
+  if (s->gmin_npoints < 1) gmin_failure(s, failure_note);
   trns_gmin_newton newton(r);
   for (int l = 0; l < s->gmin_npoints; l++) {
     s->iter_gmin = l;
     interp_log(s->gmin_start, s->gmin_end, l, s->gmin_npoints, s->gmin_present);
     r.flags->gmin = s->gmin_present;
-    if (!newton.iterate(s->gmin_itmax_newton)) gmin_failure(s);
+    if (!newton.iterate(s->gmin_itmax_newton)) gmin_failure(s, failure_note);
   }
   s->flag_cnvrg = 1;
   s->flag_gmin_done = 1;

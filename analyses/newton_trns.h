@@ -9,6 +9,8 @@
 #ifndef NEWTON_TRNS_H
 #define NEWTON_TRNS_H
 
+#include <string>
+
 struct newton_records;
 class ebes_class;
 class gbes_class;
@@ -24,12 +26,15 @@ class mat_class;
 class flags_class;
 class dp_class;
 class math_cnst_class;
+class switching_levels;
 
 // With start_values, the step's start values of the stateless instances
 // come from its own pass (find_functions_trns_start left them to it).
 void solve_linear_trns(const newton_records& r, bool start_values = false);
-bool solve_newton_trns(const newton_records& r);
-void gmin_step_trns_1(const newton_records& r);
+// levels (null: none) counts the control levels that flip within the step.
+bool solve_newton_trns(const newton_records& r, switching_levels* levels);
+// A failed gmin stepping halts with failure_note (whole lines) after its own.
+void gmin_step_trns_1(const newton_records& r, const std::string& failure_note = "");
 
 // The system at the present svec: gather, transient electrical pass,
 // control pass (the integration terms come separately).

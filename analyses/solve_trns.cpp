@@ -92,6 +92,9 @@ class time_loop {
   cct_class* cct_;
   mat_class* mat_;
   step_controller ctl_;
+  // The control levels that flip within the present step, for the report
+  // of a step that does not converge.
+  switching_levels switching_;
   double t_far_ = 0;
   double event_time_ = 0;  // earliest pending digital event plus time_epsilon
   int x_steps_ = 0;        // x steps of the section so far (x-mixed circuits)
@@ -289,7 +292,7 @@ void time_loop::solve_step(bool& converged, bool start_values) {
   if (s_->method_linear) {
     solve_linear_trns(nr_, start_values);
   } else if (s_->method_newton) {
-    converged = solve_newton_trns(nr_);
+    converged = solve_newton_trns(nr_, &switching_);
   }
 }
 
@@ -297,12 +300,9 @@ void time_loop::newton_failed_fallback() {
   if (!s_->flag_gmin_step) halt_lines({"  Halting..."});
   // Should gmin stepping fail as well, its halt names the blocks that kept
   // the Newton iteration from converging.
-  std::string blocks = switching_blocks_report(r_);
-  if (!blocks.empty()) blocks.pop_back();
-  set_halt_note(blocks);
+  const std::string blocks = switching_.report(r_);
   std::cout << "  calling gmin_step_trns_1..." << '\n';
-  gmin_step_trns_1(nr_);
-  set_halt_note("");
+  gmin_step_trns_1(nr_, blocks);
 }
 
 // One attempt of the present step at size delt; true when its solve
@@ -336,13 +336,13 @@ void time_loop::on_failure(step_failure f, int stepred) {
       std::cout << "solve_trns: N-R iterations did not converge." << '\n'
                 << "  iter_trns_anlg=" << s_->iter_trns_anlg << '\n'
                 << std::scientific << std::setprecision(6) << "  time (4)=" << s_->time << '\n';
-      if (!s_->flag_gmin_step) report_switching_blocks(r_);
+      if (!s_->flag_gmin_step) std::cout << switching_.report(r_);
       break;
     case step_failure::at_delt_min:
       std::cout << "solve_trns: no convergence even with" << '\n'
                 << "  the smallest time step." << '\n'
                 << "iter_trns_1=" << s_->iter_trns << ", time (3)=" << s_->time << '\n';
-      if (!s_->flag_gmin_step) report_switching_blocks(r_);
+      if (!s_->flag_gmin_step) std::cout << switching_.report(r_);
       break;
     case step_failure::too_many_reductions:
       std::cout << "solve_trns: iter_stepred has exceeded" << '\n'

@@ -57,7 +57,7 @@ void structure_real(run_records& r) {
   solve_class* s = r.solve.get();
   if (r.cct->flag_x_only != 1) call_init_sol(r);
   system_mat_section_structure(&r.mat, section_records(r), s);
-  name_system_columns(&r.mat, *r.cct, &r.ebeu, &r.gbeu, &r.eelu, &r.gelu);
+  name_system_columns(&r.mat, *r.cct, &r.ebeu, &r.gbeu, &r.eelu, &r.gelu, s->ssw == 1);
   if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1)
     name_x_system_columns(&r.mat, names_of(section_records(r)));
 }

@@ -363,10 +363,12 @@ void set_mat_1(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class*
                mat_class* mat, cct_class* cct, solve_class* solve, circuit_file* cf);
 
 // Labels the columns of the real system as laid out for the present section
-// (elim.col_label): what a halt on a failed pivot names. The element and
-// block names come from the element records (either may be null).
+// (elim.col_label), and its rows (elim.row_label; ssw: the steady state's
+// layout): what a halt on a failed pivot or an empty row names. The element
+// and block names come from the element records (either may be null).
 void name_system_columns(mat_class* mat, const cct_class& cct, const ebeu_class* ebeu,
-                         const gbeu_class* gbeu, const eelu_class* eelu, const gelu_class* gelu);
+                         const gbeu_class* gbeu, const eelu_class* eelu, const gelu_class* gelu,
+                         bool ssw);
 
 // The AC system of the run, made in its first ac section and kept for the
 // later ones: the instance maps, the element patterns and m_c.

@@ -109,6 +109,53 @@ class column_namer {
     return out;
   }
 
+  // The rows of the real system as the section stacks them: the steady
+  // state's node rows first, then the electrical rows (a node's currents,
+  // or an element's equation, terminal current or local variable), then
+  // the control blocks' rows.
+  void label_rows(const mat_class& m, bool ssw, std::vector<std::string>& label) const {
+    const int n = static_cast<int>(label.size());
+    const int ref = cct_.ebeu_ref_node;
+    const bool e = e_ != nullptr && e_->n > 0, g = g_ != nullptr && g_->n > 0;
+    if (e && ssw)
+      for (int r = m.row_kcl_m; r < m.row_ebce_m && r < n; ++r) {
+        const int i = r - m.row_kcl_m;  // the nodes but the reference, in order
+        label[ix(r)] = "the currents at " + node(i < ref ? i : i + 1);
+      }
+    const int e_rows = std::min(m.row_gbce_m, n) - m.row_ebce_m;
+    if (e && e_rows > 0) {
+      const auto at_row = [&](int r) -> std::string& { return label[ix(m.row_ebce_m + r)]; };
+      // Outside the steady state the node rows come first, made as the
+      // elements' KCL functions reach them.
+      if (!ssw)
+        for (int k = 0; k < e_->n_nd && ix(k) < m.nd_to_ebce_row.size(); ++k) {
+          const int r = m.nd_to_ebce_row[ix(k)];
+          if (k != ref && r >= 0 && r < e_rows) at_row(r) = "the currents at " + node(k);
+        }
+      for (int l = 0; l < e_->n && ix(l) + 1 < e_->ip_f.size(); ++l)
+        for (int f = e_->ip_f[ix(l)]; f < e_->ip_f[ix(l) + 1]; ++f) {
+          const int r = ix(f) < m.func_to_ebce_row.size() ? m.func_to_ebce_row[ix(f)] : -1;
+          if (r < 0 || r >= e_rows || !at_row(r).empty()) continue;
+          const int type = ssw && ix(r) < m.row_type_ebce.size() ? m.row_type_ebce[ix(r)] : 2;
+          if (type == 1) {
+            const int slot = ix(f) < m.func_nd.size() ? m.func_nd[ix(f)] : -1;
+            const std::string into = terminal_node(l, slot);
+            at_row(r) = "the current of " + element(l) + (into.empty() ? "" : " into node " + into);
+          } else if (type == 2) {
+            at_row(r) = "an equation of " + element(l);
+          } else {
+            at_row(r) = "a local variable of " + element(l);
+          }
+        }
+    }
+    if (g)
+      for (int r = m.row_gbce_m; r < n; ++r) {
+        const size_t rr = ix(r - m.row_gbce_m);
+        if (rr < m.row_gbeu_gbce.size())
+          label[ix(r)] = "an equation of " + block(m.row_gbeu_gbce[rr]);
+      }
+  }
+
   // Column j of kind code, j counted from the start of its block.
   std::string column(int code, int j, int ref) const {
     const bool e = e_ != nullptr && e_->n > 0, g = g_ != nullptr && g_->n > 0;
@@ -148,20 +195,27 @@ class column_namer {
     if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
   }
 
+  // The circuit name of the node at terminal slot (numbered as ip_nd1d) of
+  // element l; empty when it has none.
+  std::string terminal_node(int l, int slot) const {
+    if (l < 0 || ix(l) >= e_->ip_nd1d.size()) return "";
+    const int k = slot - e_->ip_nd1d[ix(l)];
+    if (slot < 0 || k < 0 || ix(k) >= e_->nd[ix(l)].size()) return "";
+    const int nd = e_->nd[ix(l)][ix(k)];
+    const int x = ix(nd) < e_->ebeu_to_eelu.size() ? e_->ebeu_to_eelu[ix(nd)] : -1;
+    const int c = x >= 0 && ix(x) < cct_.eelu_to_ect.size() ? cct_.eelu_to_ect[ix(x)] : -1;
+    return c >= 0 ? at_or(cct_.ect_name, c, "") : "";
+  }
+
   // The terminal current numbered j among the node equations' terminals.
   std::string terminal_current(int j) const {
     const int slot = j >= 0 && ix(j) < slot_of_cur_.size() ? slot_of_cur_[ix(j)] : -1;
     if (slot < 0) return "";
     const int l = owner(e_->ip_nd1d, e_->n, slot);
     if (l < 0) return "";
-    const int k = slot - e_->ip_nd1d[ix(l)];
     std::string out = "a terminal current of " + element(l);
-    if (k >= 0 && ix(k) < e_->nd[ix(l)].size()) {
-      const int nd = e_->nd[ix(l)][ix(k)];
-      const int x = ix(nd) < e_->ebeu_to_eelu.size() ? e_->ebeu_to_eelu[ix(nd)] : -1;
-      const int c = x >= 0 && ix(x) < cct_.eelu_to_ect.size() ? cct_.eelu_to_ect[ix(x)] : -1;
-      if (c >= 0) out += " (into node " + at_or(cct_.ect_name, c, "") + ")";
-    }
+    const std::string into = terminal_node(l, slot);
+    if (!into.empty()) out += " (into node " + into + ")";
     return out;
   }
 };
@@ -169,8 +223,12 @@ class column_namer {
 }  // namespace
 
 void name_system_columns(mat_class* mat, const cct_class& cct, const ebeu_class* ebeu,
-                         const gbeu_class* gbeu, const eelu_class* eelu, const gelu_class* gelu) {
+                         const gbeu_class* gbeu, const eelu_class* eelu, const gelu_class* gelu,
+                         bool ssw) {
   const column_namer namer(cct, ebeu, gbeu, eelu, gelu);
+  std::vector<std::string>& rows = mat->sys.elim.row_label;
+  rows.assign(ix(std::max(mat->sys.m.nrow, 0)), std::string());
+  namer.label_rows(*mat, ssw, rows);
   std::vector<std::string>& label = mat->sys.elim.col_label;
   const int n = std::min(mat->n_svec, static_cast<int>(mat->svec_flag.size()));
   label.assign(ix(std::max(n, 0)), std::string());

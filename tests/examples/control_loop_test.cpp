@@ -205,8 +205,49 @@ TEST(ControlLoops, ASameInstantLoopThatCannotConvergeNamesTheBlock) {
                      "    CMP (cmprtr_1)\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("Remedy: a comparator t_margin well below delt_const"), std::string::npos)
-      << out;
+  EXPECT_NE(out.find("Or a comparator t_margin well below delt_const"), std::string::npos) << out;
+}
+
+// What the halt of a same-instant loop recommends: first what removes the
+// loop (a one-step delay or a sampler on the comparator's input), then a
+// shorter comparator margin only where the present one is not already well
+// below the step; never a method or step that leaves the loop in place.
+struct remedy_case {
+  const char* what;
+  const char* margin;  // the comparator's t_margin, empty: its default (1 ns)
+  const char* remedy;  // the remedy lines, the end of the output
+};
+
+const remedy_case remedy_cases[] = {
+    {"margin as long as the step", "t_margin=100n",
+     "  Remedy: a one-step delay (delay_onestep) or a sampler in the loop, on\n"
+     "  the signal that sets their level (a PWM's duty, say).\n"
+     "  Or a comparator t_margin well below delt_const (now 1e-07, delt_const 1e-07):\n"
+     "  a time point then lands on the crossing.\n"
+     "  Halting...\n"},
+    {"margin already well below the step", "",
+     "  Remedy: a one-step delay (delay_onestep) or a sampler in the loop, on\n"
+     "  the signal that sets their level (a PWM's duty, say).\n"
+     "  Halting...\n"},
+};
+
+TEST(ControlLoops, ASameInstantLoopListsTheRemedyThatRemovesItFirst) {
+  for (const remedy_case& c : remedy_cases) {
+    SCOPED_TRACE(c.what);
+    run_folder rf;
+    std::string circuit = example("buck_closed_loop");
+    circuit = replaced(circuit, "y=pterm k=0.05", "y=pterm k=5");
+    circuit = replaced(circuit, "y=gate\n", std::string("y=gate ") + c.margin + "\n");
+    circuit = replaced(circuit, "itmax_trns=1000000", "itmax_trns=1000000 gmin_step=no");
+    circuit = replaced(circuit, "t_end=20m", "t_end=1m");
+    const run_result r = run_circuit(rf, circuit);
+    EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+    const std::string& out = r.torvel.output;
+    const std::string tail = c.remedy;
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+    EXPECT_EQ(out.find("trapezoidal_auto"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

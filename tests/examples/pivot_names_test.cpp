@@ -1,7 +1,7 @@
 // A halt on a failed pivot names what the system could not solve for: after
 // the elimination's own lines, one line names the node (with the elements
-// on it) or the variable of the failing pivot's column, and the run ends
-// with status 1.
+// on it) or the variable of the failing pivot's column, or the equation of
+// a row left without entries, and the run ends with status 1.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +67,30 @@ const singular_case cases[] = {
      "nnz_active_k_1: valmax_col=0. i_col=1\n"
      "  Singular matrix? Halting...\n",
      "solve_jac: the pivot that failed is that of node mid (elements on it: C1, C2)\n"},
+    // A line-fed boost: the source floats between the bridge diodes, and
+    // once a Newton step has put all four of them far into reverse their
+    // conductances are 0 in double precision: nothing holds the source's
+    // common-mode voltage, and the row of one of its nodes sums to zeros.
+    {"line-fed boost whose bridge blocks, transient",
+     "   eelement type=vsrcac name=VAC p=a n=b v_peak=169.7 f=60\n"
+     "   eelement type=diode name=D1 p=a n=p is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=diode name=D2 p=b n=p is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=diode name=D3 p=0 n=a is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=diode name=D4 p=0 n=b is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=l name=L1 p=p n=sw l=1m\n"
+     "   eelement type=clock name=VG p=gate n=0 t_a=10u t_b=10u level_a=1 level_b=0 "
+     "t_rise=10n t_fall=10n\n"
+     "   eelement type=switch_e name=S1 p=sw n=0 cp=gate cn=0 r_on=10m r_off=1M g_high=1\n"
+     "   eelement type=diode name=DO p=sw n=out is=1e-14 n_em=1 vt=25.85m\n"
+     "   eelement type=c name=CO p=out n=0 c=220u\n"
+     "   eelement type=r name=RL p=out n=0 r=312.5\n"
+     "   outvar: vout=nodev_of_out\n",
+     "   solve_type trns\n   method: t_end=5m delt_const=100n trapezoidal=yes "
+     "itmax_trns=1000000\n",
+     "nnz_active_k_1: valmax_row=0. i_row=1\n"
+     "  Singular matrix? Halting...\n",
+     "solve_jac: the row that failed is that of the currents at node b (elements on it: VAC, D2, "
+     "D4)\n"},
     // The triangle drives duty as the constant does: carrier has no driver.
     {"control variable driven by no block",
      "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"

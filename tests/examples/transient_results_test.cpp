@@ -302,7 +302,7 @@ TEST(SwitchingLoop, GminSteppingThatFailsNamesTheBlocksThatSwitch) {
   const size_t named = out.find(
       "  These control blocks switch back and forth within the step:\n    CMP (cmprtr_1)\n", gmin);
   EXPECT_NE(named, std::string::npos) << out;
-  EXPECT_NE(out.find("one-step delay (delay_onestep) or sampler in the loop.", gmin),
+  EXPECT_NE(out.find("Remedy: a one-step delay (delay_onestep) or a sampler in the loop", gmin),
             std::string::npos)
       << out;
 }
