@@ -205,7 +205,7 @@ void time_loop::start_point() {
     ctl_.start_step(fl_->t_end);
     // A delt_const longer than the whole run would step past t_end at once
     // and leave nothing but the start in the results.
-    s_->delt = land_on_end(s_->time, s_->delt, fl_->t_end, s_->delt_min, s_->time_epsilon);
+    ctl_.land(fl_->t_end);
     svec_copy(mat_->svec_hist1, mat_->svec);
     if (has_e()) r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d;
     // The trapezoidal rule (also the first stage of TR-BDF2) takes the
