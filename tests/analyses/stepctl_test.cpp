@@ -100,7 +100,7 @@ TEST(StepController, TheLastStepEndsJustPastTheEndEvenBelowTheSmallestStep) {
   EXPECT_DOUBLE_EQ(land_on_end(0.9, 0.25, 1.0, 0.01, 1e-3), 0.1 + 1e-3);
   // Less than the smallest step left: a step of h_min would end past the
   // end, where no line is written.
-  EXPECT_DOUBLE_EQ(land_on_end(0.995, 0.25, 1.0, 0.01, 1e-3), 0.005 + 1e-3);
+  EXPECT_DOUBLE_EQ(land_on_end(0.9921875, 0.25, 1.0, 0.01, 1e-3), 0.0078125 + 1e-3);
   // Already at the end: the smallest step, not a step of eps.
   EXPECT_EQ(land_on_end(1.0, 0.25, 1.0, 0.01, 1e-3), 0.01);
 }

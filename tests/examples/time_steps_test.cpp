@@ -125,6 +125,38 @@ TEST(LastStep, LandsOnTheEndWhateverTheSmallestStep) {
   }
 }
 
+// The same for the fixed-step x methods of a circuit of x blocks alone: an
+// integrator of the constant 1 reaches w = t_end = 5 ms in one step of
+// delt_const_x = 26 s cut to the run (delt_min_x 5.2 ms is longer).
+TEST(LastStep, AnXStepLongerThanTheRunLandsOnTheEnd) {
+  for (const char* method : {"forward_euler", "RK4", "modified_euler", "Heun"}) {
+    SCOPED_TRACE(method);
+    run_folder rf;
+    const run_result r = run_circuit(rf,
+                                     "title: x step\n"
+                                     "begin_circuit\n"
+                                     "   xelement type=const name=XK y=u c=1\n"
+                                     "   xelement type=intgrtr name=I1 x=u y=w\n"
+                                     "   outvar: w=y_of_I1\n"
+                                     "end_circuit\n"
+                                     "begin_solve\n"
+                                     "   solve_type trns\n"
+                                     "   method: t_end=5m delt_const_x=26 " +
+                                         std::string(method) +
+                                         "=yes\n"
+                                         "   begin_output\n"
+                                         "      filename out.dat\n"
+                                         "      variables: w\n"
+                                         "   end_output\n"
+                                         "end_solve\n"
+                                         "end_cf\n");
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows out = read_rows(rf.path() + "/run/out.dat");
+    ASSERT_EQ(out.size(), 2u) << read_text(rf.path() + "/run/out.dat");
+    EXPECT_EQ(out[1], (std::vector<double>{5e-3, 5e-3}));
+  }
+}
+
 // A control constant 1 enters the x circuit, is integrated there with
 // forward Euler steps of delt_const_x (exact for a constant), and comes back
 // into the control variable xc, while the implicit step is 10 us. The x
