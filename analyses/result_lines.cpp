@@ -329,14 +329,15 @@ void fourier_sample(int b, double t, const result_records& r, bool x_lines = fal
 // Whether block b writes a time line at t: inside its window and, for a
 // fixed-interval block, at its next scheduled time, which then moves on.
 // A line that is written counts against the block's line limit.
-// A step time lands a rounding error either side of a window edge given as
-// the same time, and the last step ends time_epsilon past t_end: within
-// twice time_epsilon a time counts as on the edge.
+// A step time lands a rounding error either side of a window edge or a
+// scheduled time given as the same time, and the last step ends
+// time_epsilon past t_end: within twice time_epsilon a time counts as on
+// the edge or the schedule.
 bool line_due(int b, double t, const char* routine, solve_class* s) {
   const double eps = 2.0 * s->time_epsilon;
   if (s->out_tend[b] + eps < t) return false;
   if (s->out_fixed[b]) {
-    if (t < s->out_t_next[b]) return false;
+    if (t < s->out_t_next[b] - eps) return false;
     s->out_t_next[b] = t + s->out_interval[b];
   } else if (t < s->out_tstart[b] - eps) {
     return false;

@@ -130,6 +130,7 @@ class time_loop {
   bool digital_event();
   void progress(int iter);
   void x_step();
+  void next_x_time();
   void finish();
 
   // Copies between the solution and local-variable levels.
@@ -208,7 +209,7 @@ void time_loop::start_point() {
     ctl_.start_step(fl_->t_end);
     // A delt_const longer than the whole run would step past t_end at once
     // and leave nothing but the start in the results.
-    s_->delt = land_on_end(s_->time, s_->delt, fl_->t_end, s_->delt_min, s_->time_epsilon);
+    ctl_.land(fl_->t_end);
     svec_copy(mat_->svec_hist1, mat_->svec);
     if (has_e()) r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d;
     // The trapezoidal rule (also the first stage of TR-BDF2) takes the
@@ -232,9 +233,8 @@ void time_loop::start_point() {
   s_->iter_trns_anlg = s_->iter_trns_dgtl = s_->iter_trns_cur = -1;
   s_->delt_prev = s_->delt;
   s_->iter_wrt = 0;
-  s_->delta_t_x = s_->delt_const_x;
   s_->time_cur_x = fl_->t_start;
-  s_->time_next_x = fl_->t_start + s_->delt_const_x;
+  next_x_time();
   if (mixed()) {
     s_->time_anlg = s_->time_dgtl = fl_->t_start;
     s_->time_next_anlg = fl_->t_start + s_->delt;
@@ -448,8 +448,17 @@ void time_loop::x_step() {
   if (cct_->n_xec > 0) assign_ebeu_xvr(r_.ebeu, r_.xbeu, cct_);
   if (cct_->n_xgc > 0) assign_gbeu_xvr(r_.gbeu, r_.xbeu, cct_);
   s_->time_cur_x = s_->time_next_x;
+  next_x_time();
+}
+
+// The next x step: delt_const_x, cut to end on t_end where it would pass
+// it, so that the x blocks reach t_end with the rest of the circuit (a
+// step longer than the run would otherwise never be taken).
+void time_loop::next_x_time() {
   s_->delta_t_x = s_->delt_const_x;
-  s_->time_next_x += s_->delt_const_x;
+  const double rest = fl_->t_end - s_->time_cur_x;
+  if (rest > s_->time_epsilon && s_->delt_const_x > rest + s_->time_epsilon) s_->delta_t_x = rest;
+  s_->time_next_x = s_->time_cur_x + s_->delta_t_x;
 }
 
 void time_loop::analog_step() {

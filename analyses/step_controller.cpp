@@ -33,5 +33,10 @@ void step_controller::grow() {
 void step_controller::next_step(bool adapted, double t_end) {
   s_->delt = std::max(s_->delt_min, adapted ? s_->delt : s_->delt_const);
   if (cct_->flag_limit_tstep) break_cut();
+  land(t_end);
+}
+
+void step_controller::land(double t_end) {
   s_->delt = land_on_end(s_->time, s_->delt, t_end, s_->delt_min, s_->time_epsilon);
+  short_landing_ = s_->delt < s_->delt_min ? s_->delt : 0.0;
 }

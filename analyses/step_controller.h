@@ -15,10 +15,15 @@
 class cct_class;
 class mat_class;
 
-// A step that would pass t_end is cut to end eps past it, never below
-// h_min, so that the last point lies on t_end within eps.
+// A step that would pass t_end is cut to end eps past it, so that the last
+// point lies on t_end within eps, even where that makes it shorter than
+// h_min: a step of h_min would carry it past the end, where no line is
+// written. A loop already at t_end (within eps) that goes on stepping
+// takes h_min.
 inline double land_on_end(double time, double h, double t_end, double h_min, double eps) {
-  return time + h >= t_end ? std::max(h_min, t_end - time + eps) : h;
+  if (time + h < t_end) return h;
+  const double rest = t_end - time;
+  return rest > eps ? rest + eps : std::max(h_min, rest + eps);
 }
 
 // What one pass of a time loop came to.
@@ -92,7 +97,10 @@ class step_controller {
         return;
       }
       if (!s_->flag_auto) return h.on_failure(step_failure::fixed_step, stepred);
-      if (s_->delt == s_->delt_min) return h.on_failure(step_failure::at_delt_min, stepred);
+      // A last step cut below delt_min to land on t_end cannot shrink
+      // either: "shrunk" to delt_min it would pass the end.
+      if (s_->delt == s_->delt_min || s_->delt == short_landing_)
+        return h.on_failure(step_failure::at_delt_min, stepred);
       if (++stepred > s_->itmax_stepred) h.on_failure(step_failure::too_many_reductions, stepred);
       s_->delt = std::max(s_->delt_min, s_->delt * s_->fctr_stepred);
       h.restore();
@@ -103,11 +111,16 @@ class step_controller {
   // step or delt_const, cut to the next break time and to t_end.
   void next_step(bool adapted, double t_end);
 
+  // The present step cut to end on t_end (land_on_end).
+  void land(double t_end);
+
  private:
   const result_records& r_;
   solve_class* s_;
   cct_class* cct_;
   mat_class* mat_;
+  // The last step when land cut it below delt_min, else 0.
+  double short_landing_ = 0;
 
   // A converged Newton step of an automatic method lets the next one grow.
   void grow();

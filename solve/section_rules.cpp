@@ -1,6 +1,7 @@
 // The consistency rules of a solve section, run in order once its lines have
 // been read: combinations the analyses cannot run halt; defaults that depend
 // on other settings are derived; a few settings are corrected with a warning.
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <iostream>
@@ -66,6 +67,38 @@ void check_time_span(const flags_class* flags) {
           "   in transient simulation. Halting..."});
 }
 
+// The steps of a section must be resolved by the doubles at its times: from
+// t_start = 1e12 the time moves by whole multiples of 122 us or not at all,
+// so that 1 us steps pile their lines up at one printed time and end short
+// of t_end. The smallest step (delt_min, or delt_min_x) must span at least
+// 1000 spacings of the doubles at the section's time farthest from 0; it is
+// named by the keyword it comes from (2e-4 x the constant step unless the
+// card gives it). The time tolerance must lie below that step: a tolerance
+// as long as a step takes a point a step short of t_end (or of a break) as
+// reached, and ends the run early.
+void check_step_resolution(const char* step_name, double step, int given_min, const char* min_name,
+                           double min_step, const char* eps_name, double eps,
+                           const flags_class* flags) {
+  const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
+  const double spacing = std::nextafter(t, HUGE_VAL) - t;
+  if (!(min_step >= 1000.0 * spacing)) {
+    const char* name = given_min == 1 ? min_name : step_name;
+    std::cout << "solve_class: " << name << " = " << num(given_min == 1 ? min_step : step)
+              << " in the method card is not allowed:" << '\n'
+              << "  the smallest step " << min_name << " = " << num(min_step)
+              << " is not resolved at t = " << num(t) << "," << '\n'
+              << "  where the times lie " << num(spacing) << " apart. Halting..." << '\n';
+    halt_run();
+  }
+  if (!(eps < min_step)) {
+    std::cout << "solve_class: " << eps_name << " = " << num(eps)
+              << " in the method card is not allowed:" << '\n'
+              << "  it must be less than the smallest step " << min_name << " = " << num(min_step)
+              << ". Halting..." << '\n';
+    halt_run();
+  }
+}
+
 // delt_const, t_start, t_end (trns), delt_min and delt_max of the implicit runs.
 void implicit_steps(solve_class& s, flags_class* flags) {
   if (s.given_delt_const == 0)
@@ -91,6 +124,8 @@ void implicit_steps(solve_class& s, flags_class* flags) {
     say({"   in the method card. Halting..."});
     halt_run();
   }
+  check_step_resolution("delt_const", s.delt_const, s.given_delt_min, "delt_min", s.delt_min,
+                        "time_epsilon", s.time_epsilon, flags);
 }
 
 // The period (or frequency) and the number of periods of a steady-state
@@ -173,6 +208,8 @@ void x_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& fac
               << "   Halting..." << '\n';
     halt_run();
   }
+  check_step_resolution("delt_const_x", s.delt_const_x, s.given_delt_min_x, "delt_min_x",
+                        s.delt_min_x, "time_epsilon_x", s.time_epsilon_x, flags);
   if (s.flag_forward_euler == 0 && facts.n_xbeu_integ == 0)
     halt({"solve_class: only F.Euler is allowed when there are",
           "   no integrator type elements. Halting..."});
@@ -196,7 +233,9 @@ void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts
                          "   transient simulation (non-x circuit)? Halting...");
   implicit_steps(s, flags);
   if (s.given_delt_const_x == 0) halt({"solve_class: delt_const_x not assigned.", "   Halting.."});
-  if (s.delt_const_x < 4.0 * s.delt_max) {
+  // The limit is compared to the digits it is printed with: a value equal
+  // to the printed limit passes, though 4 x delt_max may round above it.
+  if (s.delt_const_x < 4.0 * s.delt_max * (1.0 - 1e-9)) {
     std::cout << "solve_class: delt_const_x is too small." << '\n';
     std::cout << "   delt_const_x = " << num(s.delt_const_x) << ", delt_max = " << num(s.delt_max)
               << '\n';

@@ -94,12 +94,33 @@ TEST(StepController, AGrownStepStopsAtDeltMax) {
   EXPECT_EQ(s->delt, 4.0);
 }
 
-TEST(StepController, TheLastStepEndsJustPastTheEndButNeverBelowTheSmallestStep) {
+TEST(StepController, TheLastStepEndsJustPastTheEndEvenBelowTheSmallestStep) {
   // Before the end the step stays; across it the step ends eps past it.
   EXPECT_EQ(land_on_end(0.0, 0.25, 1.0, 0.01, 1e-3), 0.25);
   EXPECT_DOUBLE_EQ(land_on_end(0.9, 0.25, 1.0, 0.01, 1e-3), 0.1 + 1e-3);
+  // Less than the smallest step left: a step of h_min would end past the
+  // end, where no line is written.
+  EXPECT_DOUBLE_EQ(land_on_end(0.9921875, 0.25, 1.0, 0.01, 1e-3), 0.0078125 + 1e-3);
   // Already at the end: the smallest step, not a step of eps.
   EXPECT_EQ(land_on_end(1.0, 0.25, 1.0, 0.01, 1e-3), 0.01);
+}
+
+// A last step cut below delt_min to land on t_end is not "reduced" to
+// delt_min when its solve fails (that would carry it past the end): it
+// fails as a step at delt_min does.
+TEST(StepController, AShortLastStepFailsAsASmallestStep) {
+  auto s = newton_solve(1);
+  s->time = 0.9;
+  s->time_epsilon = 1e-3;
+  result_records r;
+  r.solve = s.get();
+  step_controller ctl(r, nullptr, nullptr);
+  ctl.land(1.0);
+  EXPECT_DOUBLE_EQ(s->delt, 0.1 + 1e-3);
+  scripted_step h{s.get(), 1, {}, {}};
+  ctl.attempts(h);
+  EXPECT_EQ(h.sizes.size(), 1u);
+  EXPECT_EQ(h.fallbacks, std::vector<std::string>{"delt_min@0"});
 }
 
 // A time loop that records the hooks it sees; the outcomes of its passes

@@ -104,7 +104,7 @@ const std::map<std::string, claim>& claims() {
            EXPECT_NEAR(interpolate(r, 1, t), 1 - std::exp(-t / 1e-3), 5e-4) << "t=" << t;
          EXPECT_NEAR(r.back()[0], 5e-3, 1e-9);
        }},
-      // The lines of buck_ctl.dat fall at 0, 1.01 us, 2.06 us; vpu is vout
+      // The lines of buck_ctl.dat fall at 0, 1.01 us, 2.01 us; vpu is vout
       // over 12 V, pload vout^2 / 5 Ohm; the gate is 0 or 1; the Fourier
       // block prints the THD lines the README shows.
       {"buck converter, gate from a control block",
@@ -113,7 +113,7 @@ const std::map<std::string, claim>& claims() {
          ASSERT_GT(r.size(), 1000u);
          EXPECT_NEAR(r[0][0], 0, 1e-12);
          EXPECT_NEAR(r[1][0], 1.01e-6, 1e-10);
-         EXPECT_NEAR(r[2][0], 2.06e-6, 1e-10);
+         EXPECT_NEAR(r[2][0], 2.01e-6, 1e-10);
          for (const std::vector<double>& row : r) {
            ASSERT_EQ(row.size(), 6u);
            EXPECT_NEAR(row[4], row[1] * 0.083333, 1e-5 * (1 + std::fabs(row[1])));
