@@ -70,30 +70,35 @@ void check_time_span(const flags_class* flags) {
 // The steps of a section must be resolved by the doubles at its times: from
 // t_start = 1e12 the time moves by whole multiples of 122 us or not at all,
 // so that 1 us steps pile their lines up at one printed time and end short
-// of t_end. The smallest step (delt_min, or delt_min_x) must span at least
-// 1000 spacings of the doubles at the section's time farthest from 0; it is
-// named by the keyword it comes from (2e-4 x the constant step unless the
-// card gives it). The time tolerance must lie below that step: a tolerance
-// as long as a step takes a point a step short of t_end (or of a break) as
-// reached, and ends the run early.
+// of t_end. At the section's time farthest from 0 the step must span at
+// least 1000 spacings of the doubles (each step then lands within 0.1 % of
+// its length), and the smallest step (delt_min, or delt_min_x) at least
+// two, so that a step cut down to it still moves the time; the smallest
+// step is named by the keyword it comes from (2e-4 x the constant step
+// unless the card gives it). The time tolerance must lie below the step: a
+// tolerance as long as a step takes a point a step short of t_end (or of a
+// break) as reached, and ends the run early.
 void check_step_resolution(const char* step_name, double step, int given_min, const char* min_name,
                            double min_step, const char* eps_name, double eps,
                            const flags_class* flags) {
   const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
   const double spacing = std::nextafter(t, HUGE_VAL) - t;
-  if (!(min_step >= 1000.0 * spacing)) {
-    const char* name = given_min == 1 ? min_name : step_name;
-    std::cout << "solve_class: " << name << " = " << num(given_min == 1 ? min_step : step)
-              << " in the method card is not allowed:" << '\n'
-              << "  the smallest step " << min_name << " = " << num(min_step)
-              << " is not resolved at t = " << num(t) << "," << '\n'
+  const bool step_resolved = step >= 1000.0 * spacing;
+  if (!step_resolved || !(min_step >= 2.0 * spacing)) {
+    const bool name_min = step_resolved && given_min == 1;
+    std::cout << "solve_class: " << (name_min ? min_name : step_name) << " = "
+              << num(name_min ? min_step : step) << " in the method card is not allowed:" << '\n'
+              << "  the " << (step_resolved ? "smallest step " : "step ")
+              << (step_resolved ? min_name : step_name) << " = "
+              << num(step_resolved ? min_step : step) << " is not resolved at t = " << num(t)
+              << "," << '\n'
               << "  where the times lie " << num(spacing) << " apart. Halting..." << '\n';
     halt_run();
   }
-  if (!(eps < min_step)) {
+  if (!(eps < step)) {
     std::cout << "solve_class: " << eps_name << " = " << num(eps)
               << " in the method card is not allowed:" << '\n'
-              << "  it must be less than the smallest step " << min_name << " = " << num(min_step)
+              << "  it must be less than the step " << step_name << " = " << num(step)
               << ". Halting..." << '\n';
     halt_run();
   }

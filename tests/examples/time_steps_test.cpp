@@ -247,13 +247,13 @@ TEST(TimeResolution, UnresolvedStepsAndTolerancesAreRefusedByName) {
   const std::vector<refusal> cases = {
       {replaced(trns, "t_end=5m", "t_start=1e12 t_end=1.000000000005e12"),
        "solve_class: delt_const = 1e-06 in the method card is not allowed:"},
-      {replaced(trns, "t_end=5m", "t_start=1e12 t_end=1.000000000005e12 delt_min=1e-7"),
-       "solve_class: delt_min = 1e-07 in the method card is not allowed:"},
+      {replaced(trns, "t_end=5m", "t_start=1000 t_end=1000.005 delt_min=1e-16"),
+       "solve_class: delt_min = 1e-16 in the method card is not allowed:"},
       {replaced(ssw, "ssw_period=1m", "ssw_period=1m t_start=1e300"), "solve_class: "},
       {replaced(trns, "t_end=5m", "t_end=5m time_epsilon=1e308"),
        "solve_class: time_epsilon = 1e+308 in the method card is not allowed:"},
-      {replaced(trns, "t_end=5m", "t_end=5m time_epsilon=2e-10"),
-       "solve_class: time_epsilon = 2e-10 in the method card is not allowed:"},
+      {replaced(trns, "t_end=5m", "t_end=5m time_epsilon=1u"),
+       "solve_class: time_epsilon = 1e-06 in the method card is not allowed:"},
       {replaced(x_only, "t_end=1m", "t_start=1e12 t_end=1.000000000001e12"),
        "solve_class: delt_const_x = 1e-05 in the method card is not allowed:"},
       {replaced(x_only, "t_end=1m", "t_end=1m time_epsilon_x=1e308"),
@@ -269,12 +269,21 @@ TEST(TimeResolution, UnresolvedStepsAndTolerancesAreRefusedByName) {
     EXPECT_NE(r.torvel.output.find(c.first_line), std::string::npos) << r.log();
     EXPECT_NE(r.torvel.output.find("Halting"), std::string::npos) << r.log();
   }
-  // Steps that are resolved at their times still run: 1 us from t = 1000 s.
-  run_folder rf;
-  const run_result r =
-      run_circuit(rf, replaced(trns, "t_end=5m", "t_start=1000 t_end=1000.001"), 60);
-  ASSERT_TRUE(r.ok()) << r.log();
-  EXPECT_EQ(read_rows(rf.path() + "/run/o.dat").size(), 1001u);
+  // Steps that are resolved at their times still run: 1 us from t = 1000 s,
+  // and 50 ps steps, whose default smallest step lies below the default
+  // time_epsilon.
+  struct resolved {
+    std::string method;
+    size_t lines;
+  };
+  for (const resolved& c : {resolved{"t_start=1000 t_end=1000.001 delt_const=1u", 1001u},
+                            resolved{"t_end=100n delt_const=50p", 2001u}}) {
+    SCOPED_TRACE(c.method);
+    run_folder rf;
+    const run_result r = run_circuit(rf, replaced(trns, "t_end=5m delt_const=1u", c.method), 60);
+    ASSERT_TRUE(r.ok()) << r.log();
+    EXPECT_EQ(read_rows(rf.path() + "/run/o.dat").size(), c.lines);
+  }
 }
 
 }  // namespace
