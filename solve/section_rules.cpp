@@ -95,8 +95,7 @@ void implicit_steps(solve_class& s, flags_class* flags) {
 
 // The period (or frequency) and the number of periods of a steady-state
 // section: a period of zero or below, or no period at all, leaves nothing to
-// integrate (an empty result, or NaN from 1/0). Its end time follows from
-// them, so a t_end of the card would be overwritten without a word.
+// integrate (an empty result, or NaN from 1/0).
 void ssw_span_values(const solve_class& s) {
   const bool by_period = s.given_ssw_period == 1;
   const double value = by_period ? s.ssw_period : s.ssw_frequency;
@@ -112,9 +111,6 @@ void ssw_span_values(const solve_class& s) {
     say({"  it must be at least 1. Halting..."});
     halt_run();
   }
-  if (s.given_t_end == 1)
-    halt({"solve_class: t_end cannot be given in an SSW section:",
-          "   the section ends at t_start + ssw_period_mult x period. Halting..."});
 }
 
 // Steady state: period, step and time span.
