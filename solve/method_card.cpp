@@ -320,6 +320,9 @@ const card_bound bounds[] = {
     {"rkf45_tolr", positive},
     {"bs23_tolr", positive},
     {"ssw_norm", positive},
+    // A factor of 0 leaves the start state unchanged, and two equal periods
+    // then pass the convergence test as a steady state.
+    {"ssw_dmp_k", above_0_to_1},
     {"fctr_stepred", between_0_1},
     {"fctr_stepinc", at_least_one},
     {"rkf45_fctr_max", at_least_one},

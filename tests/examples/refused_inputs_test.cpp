@@ -221,6 +221,57 @@ const refusal ssw_cases[] = {
     {"negative norm",
      {{"ssw_period=1m", "ssw_period=1m ssw_norm=-1e-8"}},
      "solve_class: ssw_norm = -1e-08 in the method card is not allowed:\n"},
+    // A zero factor leaves the start state as it is: two equal periods
+    // would pass for a steady state.
+    {"zero shooting damping",
+     {{"ssw_period=1m", "ssw_period=1m ssw_dmp=yes ssw_dmp_k=0"}},
+     "solve_class: ssw_dmp_k = 0 in the method card is not allowed:\n"
+     "  it must be larger than 0 and at most 1.\n  Halting...\n"},
+    {"negative shooting damping",
+     {{"ssw_period=1m", "ssw_period=1m ssw_dmp_k=-0.5"}},
+     "solve_class: ssw_dmp_k = -0.5 in the method card is not allowed:\n"},
+    {"shooting damping above one",
+     {{"ssw_period=1m", "ssw_period=1m ssw_dmp=yes ssw_dmp_k=1.5"}},
+     "solve_class: ssw_dmp_k = 1.5 in the method card is not allowed:\n"},
+    // Steps below the time tolerance, or a span past the largest double.
+    {"period too short to divide",
+     {{"ssw_period=1m", "ssw_period=1e-300"}},
+     "solve_class: ssw_period = 1e-300 in the method card is not allowed:\n"
+     "  the period / ssw_ndiv = 1e-302 is below\n"
+     "  the time resolution time_epsilon = 1e-13.\n  Halting...\n"},
+    {"frequency too high to divide",
+     {{"ssw_period=1m", "ssw_frequency=1e12 ssw_ndiv=20"}},
+     "solve_class: ssw_frequency = 1e+12 in the method card is not allowed:\n"
+     "  the period / ssw_ndiv = 5e-14 is below\n"},
+    {"period too short for its step",
+     {{"ssw_period=1m", "ssw_period=1e-12 delt_const=1e-14"}},
+     "solve_class: ssw_period = 1e-12 in the method card is not allowed:\n"},
+    {"span not finite",
+     {{"ssw_period=1m", "ssw_period=1e305 ssw_period_mult=10000"}},
+     "solve_class: ssw_period = 1e+305 in the method card is not allowed:\n"
+     "  the span of ssw_period_mult = 10000 periods is not a finite time.\n"},
+    // More steps in one shooting iteration than a run may take.
+    {"too many divisions",
+     {{"ssw_period=1m", "ssw_period=1m ssw_ndiv=2000000000"}},
+     "solve_class: ssw_ndiv = 2000000000 in the method card is not allowed:\n"
+     "  a shooting iteration takes at least 2000000000 steps, more than itmax_trns = 100000;\n"
+     "  ssw_ndiv must be at most 100000.\n  Halting...\n"},
+    {"too many periods",
+     {{"ssw_period=1m", "ssw_period=1m ssw_period_mult=2000000000"}},
+     "solve_class: ssw_ndiv = 100, ssw_period_mult = 2000000000 in the method card are not "
+     "allowed:\n"
+     "  a shooting iteration takes at least 2e+11 steps, more than itmax_trns = 100000;\n"
+     "  ssw_ndiv x ssw_period_mult must be at most 100000.\n"},
+    {"too many periods of the card's step",
+     {{"ssw_period=1m", "ssw_period=1m delt_const=10u ssw_period_mult=2000"}},
+     "solve_class: ssw_period_mult = 2000 in the method card is not allowed:\n"
+     "  a shooting iteration takes at least 200000 steps, more than itmax_trns = 100000;\n"
+     "  ssw_period_mult must be at most 1000.\n"},
+    // The step control grows the step to delt_max at the most.
+    {"too many divisions under step control",
+     {{"back_euler=yes", "back_euler_auto=yes ssw_ndiv=100 itmax_trns=9"}},
+     "  a shooting iteration takes at least 10 steps, more than itmax_trns = 9;\n"
+     "  ssw_ndiv must be at most 90.\n"},
 };
 
 class RefusedSteadyState : public ::testing::TestWithParam<refusal> {};
