@@ -1,12 +1,10 @@
 // The method: card: one table of keywords (section types, value kind,
 // member, default) drives the defaults, the reading of the card's pairs and
 // the notes of which keywords a section gave.
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <iostream>
-#include <string>
 
 #include "ebes_class.h"
 #include "eelu_class.h"
@@ -306,19 +304,6 @@ void check_step_size(const card_entry& c, double value) {
   halt_run();
 }
 
-// A yes/no keyword takes the word yes or no; a number or any other word
-// would read silently as no (ssw_dmp=0.5 meant as a damping factor). Only
-// the lower-case yes is true, so Yes or NO keep reading as no.
-void check_yes_no(const char* keyword, const char* value) {
-  std::string w(value);
-  for (char& ch : w) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  if (w == "yes" || w == "no") return;
-  std::cout << "solve_class: " << keyword << " in the method card takes yes or no;" << '\n';
-  std::cout << "  the value is: " << value << '\n';
-  std::cout << "  Halting..." << '\n';
-  halt_run();
-}
-
 // Values that the analyses cannot work with: a tolerance of zero or below,
 // a step factor that never shrinks or never grows the step, no time step
 // allowed. Each would end far from its cause (limit_lines is exceeded,
@@ -335,6 +320,9 @@ const card_bound bounds[] = {
     {"rkf45_tolr", positive},
     {"bs23_tolr", positive},
     {"ssw_norm", positive},
+    // A factor of 0 leaves the start state unchanged, and two equal periods
+    // then pass the convergence test as a steady state.
+    {"ssw_dmp_k", above_0_to_1},
     {"fctr_stepred", between_0_1},
     {"fctr_stepinc", at_least_one},
     {"rkf45_fctr_max", at_least_one},
@@ -457,7 +445,8 @@ void solve_class::read_method_card(circuit_file* cf, int line, const gprm_class*
     int* mi = int_of(*this, *c);
     double* md = real_of(*this, *c);
     if (mi != nullptr && c->yes_no) {
-      check_yes_no(key, value);
+      // Only the word yes turns a switch on; any other word (Yes, 1, on)
+      // turns it off, as circuit files written for the card rely on.
       *mi = std::strcmp(value, "yes") == 0 ? 1 : 0;
     } else if (mi != nullptr) {
       gprm->gprm_int_1(value, *mi);

@@ -135,8 +135,7 @@ void implicit_steps(solve_class& s, flags_class* flags) {
 
 // The period (or frequency) and the number of periods of a steady-state
 // section: a period of zero or below, or no period at all, leaves nothing to
-// integrate (an empty result, or NaN from 1/0). Its end time follows from
-// them, so a t_end of the card would be overwritten without a word.
+// integrate (an empty result, or NaN from 1/0).
 void ssw_span_values(const solve_class& s) {
   const bool by_period = s.given_ssw_period == 1;
   const double value = by_period ? s.ssw_period : s.ssw_frequency;
@@ -152,13 +151,68 @@ void ssw_span_values(const solve_class& s) {
     say({"  it must be at least 1. Halting..."});
     halt_run();
   }
-  if (s.given_t_end == 1)
-    halt({"solve_class: t_end cannot be given in an SSW section:",
-          "   the section ends at t_start + ssw_period_mult x period. Halting..."});
 }
 
-// Steady state: period, step and time span.
-void ssw_period_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
+// A period that its steps cannot resolve: a step period / ssw_ndiv below
+// time_epsilon cannot be told from the period's end (the first step's matrix
+// turns singular), and a span that overflows never ends.
+void ssw_period_resolved(const solve_class& s, double period) {
+  const bool by_period = s.given_ssw_period == 1;
+  const double value = by_period ? s.ssw_period : s.ssw_frequency;
+  const double step = period / s.ssw_ndiv;
+  const double span = s.ssw_period_mult * period;
+  if (std::isfinite(span) && step >= s.time_epsilon) return;
+  std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ") << num(value)
+            << " in the method card is not allowed:" << '\n';
+  if (!std::isfinite(span)) {
+    std::cout << "  the span of ssw_period_mult = " << s.ssw_period_mult
+              << " periods is not a finite time." << '\n';
+  } else {
+    std::cout << "  the period / ssw_ndiv = " << num(step) << " is below" << '\n'
+              << "  the time resolution time_epsilon = " << num(s.time_epsilon) << "." << '\n';
+  }
+  say({"  Halting..."});
+  halt_run();
+}
+
+// The steps one shooting iteration takes at the least (the step never grows
+// beyond delt_max, nor beyond delt_const without step control) must fit in
+// itmax_trns: otherwise every iteration ends on "time_end not reached" far
+// from the keyword that asked for so many steps. step_from_ndiv: delt_const
+// is period / ssw_ndiv, not a value of the card.
+void ssw_step_count(const solve_class& s, bool step_from_ndiv) {
+  const bool step_control = s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1;
+  const double h_max = step_control ? s.delt_max : s.delt_const;
+  const double steps = std::ceil(s.ssw_period / h_max * (1 - 1e-12));
+  if (steps <= s.itmax_trns) return;
+  const double one_period = s.ssw_period / s.ssw_period_mult / h_max;
+  // With a step of the card, only the multiple is at fault when a single
+  // period fits; otherwise the step and itmax_trns are, as in a transient.
+  if (!step_from_ndiv && (s.ssw_period_mult == 1 || std::ceil(one_period) > s.itmax_trns)) return;
+  // The keywords that set the count: ssw_ndiv when it sets the step, and
+  // the multiple when it is more than one period.
+  const bool by_ndiv = step_from_ndiv;
+  const bool by_mult = s.ssw_period_mult > 1;
+  std::cout << "solve_class: ";
+  if (by_ndiv) std::cout << "ssw_ndiv = " << s.ssw_ndiv << (by_mult ? ", " : "");
+  if (by_mult) std::cout << "ssw_period_mult = " << s.ssw_period_mult;
+  std::cout << " in the method card" << (by_ndiv && by_mult ? " are" : " is")
+            << " not allowed:" << '\n';
+  std::cout << "  a shooting iteration takes at least " << num(steps)
+            << " steps, more than itmax_trns = " << s.itmax_trns << ";" << '\n';
+  const char* what = by_ndiv && by_mult ? "ssw_ndiv x ssw_period_mult"
+                     : by_ndiv          ? "ssw_ndiv"
+                                        : "ssw_period_mult";
+  const double bound = by_ndiv ? s.itmax_trns * h_max / s.delt_const : s.itmax_trns / one_period;
+  std::cout << "  " << what << " must be at most " << num(std::floor(bound * (1 + 1e-12))) << "."
+            << '\n';
+  say({"  Halting..."});
+  halt_run();
+}
+
+// Steady state: period, step and time span. Returns whether the step is
+// period / ssw_ndiv rather than a delt_const of the card.
+bool ssw_period_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
   if (s.flag_ssw_known_period == 0)
     halt({"solve_class: ssw: period or frequency must be specified.",
           "   in SSW solve blocks. Halting.."});
@@ -169,6 +223,8 @@ void ssw_period_rule(solve_class& s, flags_class* flags, const circuit_facts& fa
     halt({"solve_class: must specify period or frequency", "   in SSW solve blocks. Halting.."});
   ssw_span_values(s);
   const double period = s.given_ssw_period == 1 ? s.ssw_period : 1.0 / s.ssw_frequency;
+  ssw_period_resolved(s, period);
+  const bool step_from_ndiv = s.given_delt_const == 0;
   if (s.given_delt_const == 0) {
     s.delt_const = period / s.ssw_ndiv;
     s.given_delt_const = 1;
@@ -180,6 +236,7 @@ void ssw_period_rule(solve_class& s, flags_class* flags, const circuit_facts& fa
     halt({"solve_class: SSW/AC/DC/startup not allowed", "  for x-mixed circuit. Halting..."});
   if (facts.x_only == 1)
     halt({"solve_class: SSW/DC/startup not allowed", "  for x-circuit. Halting..."});
+  return step_from_ndiv;
 }
 
 void x_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
@@ -331,11 +388,12 @@ void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) 
   }
 
   // 7. Transient and steady-state sections.
+  bool ssw_step_from_ndiv = false;
   if (trns == 1 || ssw == 1) {
     if (n_vary > 0)
       halt({"solve_class: vary_parm/vary_parm_sync are",
             "   not allowed with AC/trns/SSW. Halting..."});
-    if (ssw == 1) ssw_period_rule(*this, flags, facts);
+    if (ssw == 1) ssw_step_from_ndiv = ssw_period_rule(*this, flags, facts);
   }
 
   // 8. By circuit kind.
@@ -345,6 +403,7 @@ void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) 
     x_mixed_rule(*this, flags, facts);
   } else if ((trns == 1 || ssw == 1) && facts.pure_dgtl == 0) {
     other_circuit_rule(*this, flags, facts);
+    if (ssw == 1) ssw_step_count(*this, ssw_step_from_ndiv);
   }
 
   // 9. Evaluation of the x blocks.

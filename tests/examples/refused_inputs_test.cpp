@@ -130,9 +130,6 @@ const refusal transient_cases[] = {
      {method_adds("delt_max=10n")},
      "solve_class: delt_max = 1e-08 is less than delt_const = 1e-07\n"
      "   in the method card. Halting...\n"},
-    {"number for a yes no keyword",
-     {{"trapezoidal=yes", "trapezoidal=1"}},
-     "solve_class: trapezoidal in the method card takes yes or no;\n  the value is: 1\n"},
     {"misspelt filename option",
      {{"filename open.dat", "filename open.dat apend yes"}},
      "solve_class: filename open.dat: unknown option.\n   The word is: apend\n   Halting...\n"},
@@ -224,14 +221,57 @@ const refusal ssw_cases[] = {
     {"negative norm",
      {{"ssw_period=1m", "ssw_period=1m ssw_norm=-1e-8"}},
      "solve_class: ssw_norm = -1e-08 in the method card is not allowed:\n"},
-    {"t_end in an ssw section",
-     {{"ssw_period=1m", "ssw_period=1m t_end=5m"}},
-     "solve_class: t_end cannot be given in an SSW section:\n"
-     "   the section ends at t_start + ssw_period_mult x period. Halting...\n"},
-    {"number for ssw_dmp",
-     {{"ssw_period=1m", "ssw_period=1m ssw_dmp=0.5"}},
-     "solve_class: ssw_dmp in the method card takes yes or no;\n  the value is: 0.5\n"
-     "  Halting...\n"},
+    // A zero factor leaves the start state as it is: two equal periods
+    // would pass for a steady state.
+    {"zero shooting damping",
+     {{"ssw_period=1m", "ssw_period=1m ssw_dmp=yes ssw_dmp_k=0"}},
+     "solve_class: ssw_dmp_k = 0 in the method card is not allowed:\n"
+     "  it must be larger than 0 and at most 1.\n  Halting...\n"},
+    {"negative shooting damping",
+     {{"ssw_period=1m", "ssw_period=1m ssw_dmp_k=-0.5"}},
+     "solve_class: ssw_dmp_k = -0.5 in the method card is not allowed:\n"},
+    {"shooting damping above one",
+     {{"ssw_period=1m", "ssw_period=1m ssw_dmp=yes ssw_dmp_k=1.5"}},
+     "solve_class: ssw_dmp_k = 1.5 in the method card is not allowed:\n"},
+    // Steps below the time tolerance, or a span past the largest double.
+    {"period too short to divide",
+     {{"ssw_period=1m", "ssw_period=1e-300"}},
+     "solve_class: ssw_period = 1e-300 in the method card is not allowed:\n"
+     "  the period / ssw_ndiv = 1e-302 is below\n"
+     "  the time resolution time_epsilon = 1e-13.\n  Halting...\n"},
+    {"frequency too high to divide",
+     {{"ssw_period=1m", "ssw_frequency=1e12 ssw_ndiv=20"}},
+     "solve_class: ssw_frequency = 1e+12 in the method card is not allowed:\n"
+     "  the period / ssw_ndiv = 5e-14 is below\n"},
+    {"period too short for its step",
+     {{"ssw_period=1m", "ssw_period=1e-12 delt_const=1e-14"}},
+     "solve_class: ssw_period = 1e-12 in the method card is not allowed:\n"},
+    {"span not finite",
+     {{"ssw_period=1m", "ssw_period=1e305 ssw_period_mult=10000"}},
+     "solve_class: ssw_period = 1e+305 in the method card is not allowed:\n"
+     "  the span of ssw_period_mult = 10000 periods is not a finite time.\n"},
+    // More steps in one shooting iteration than a run may take.
+    {"too many divisions",
+     {{"ssw_period=1m", "ssw_period=1m ssw_ndiv=2000000000"}},
+     "solve_class: ssw_ndiv = 2000000000 in the method card is not allowed:\n"
+     "  a shooting iteration takes at least 2000000000 steps, more than itmax_trns = 100000;\n"
+     "  ssw_ndiv must be at most 100000.\n  Halting...\n"},
+    {"too many periods",
+     {{"ssw_period=1m", "ssw_period=1m ssw_period_mult=2000000000"}},
+     "solve_class: ssw_ndiv = 100, ssw_period_mult = 2000000000 in the method card are not "
+     "allowed:\n"
+     "  a shooting iteration takes at least 2e+11 steps, more than itmax_trns = 100000;\n"
+     "  ssw_ndiv x ssw_period_mult must be at most 100000.\n"},
+    {"too many periods of the card's step",
+     {{"ssw_period=1m", "ssw_period=1m delt_const=10u ssw_period_mult=2000"}},
+     "solve_class: ssw_period_mult = 2000 in the method card is not allowed:\n"
+     "  a shooting iteration takes at least 200000 steps, more than itmax_trns = 100000;\n"
+     "  ssw_period_mult must be at most 1000.\n"},
+    // The step control grows the step to delt_max at the most.
+    {"too many divisions under step control",
+     {{"back_euler=yes", "back_euler_auto=yes ssw_ndiv=100 itmax_trns=9"}},
+     "  a shooting iteration takes at least 10 steps, more than itmax_trns = 9;\n"
+     "  ssw_ndiv must be at most 90.\n"},
 };
 
 class RefusedSteadyState : public ::testing::TestWithParam<refusal> {};
@@ -312,6 +352,90 @@ TEST(SteadyStateDamping, DampedUpdatesHalveTheResidual) {
   ASSERT_EQ(a.size(), b.size());
   for (size_t k = 0; k < a.size(); k++) EXPECT_NEAR(a[k][1], b[k][1], 1e-6) << k;
 }
+
+// A yes/no word of the method card is true only when it is exactly yes; any
+// other word reads as no (Yes and YES too, as the card's reader tests). With
+// ssw_dmp read as no, the first shooting update is exact on the linear RC,
+// and the second norm is the rounding's: the damped updates of yes (above)
+// would halve it instead.
+class SteadyStateDampingWord : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SteadyStateDampingWord, ReadsAsNo) {
+  run_folder rf;
+  const run_result r = run_circuit(rf,
+                                   replaced(kSquareRc, "ssw_period=1m",
+                                            std::string("ssw_period=1m ssw_dmp=") + GetParam() +
+                                                " ssw_dmp_k=0.5 ssw_dmp_newt_max=3"),
+                                   120);
+  ASSERT_TRUE(r.ok()) << r.log();
+  const std::vector<double> n = shooting_norms(r.torvel.output);
+  ASSERT_GE(n.size(), 2u) << r.log();
+  EXPECT_LT(n[1], 1e-6 * n[0]) << r.log();
+}
+
+const char* const damping_words[] = {"1", "0.5", "on", "true"};
+
+INSTANTIATE_TEST_SUITE_P(SquareRc, SteadyStateDampingWord, ::testing::ValuesIn(damping_words),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return "word_" + test_name(i.param);
+                         });
+
+// trapezoidal=1 reads as no: the non-linear buck gets the default method,
+// backward Euler, with its warning, and runs.
+TEST(MethodCardWord, ANumberForAMethodReadsAsNo) {
+  run_folder rf;
+  const run_result r = run_circuit(rf, replaced(kBuck, "trapezoidal=yes", "trapezoidal=1"), 120);
+  ASSERT_TRUE(r.ok()) << r.log();
+  EXPECT_NE(r.torvel.output.find("solve_class: trns method not sepcified.\n"
+                                 "   Setting back Euler by default.\n"
+                                 "   (non-linear circuit)\n"),
+            std::string::npos)
+      << r.log();
+  const rows out = read_rows(rf.path() + "/run/open.dat");
+  ASSERT_FALSE(out.empty());
+  EXPECT_GT(out.back()[0], 0.19e-3);
+}
+
+// A steady-state section ends at t_start + ssw_period_mult x the period,
+// whatever t_end the card gives; the step count at its bound runs.
+struct ssw_span {
+  const char* what;
+  const char* method;  // words added after ssw_period=1m
+  double t_first, t_last;
+};
+
+void PrintTo(const ssw_span& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class SteadyStateSpan : public ::testing::TestWithParam<ssw_span> {};
+
+TEST_P(SteadyStateSpan, EndsOnePeriodSpanAfterItsStart) {
+  run_folder rf;
+  const run_result r = run_circuit(
+      rf, replaced(kSquareRc, "ssw_period=1m", std::string("ssw_period=1m ") + GetParam().method),
+      120);
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows out = read_rows(rf.path() + "/run/ssw.dat");
+  ASSERT_GE(out.size(), 2u) << r.log();
+  EXPECT_NEAR(out.front()[0], GetParam().t_first, 1e-12);
+  EXPECT_NEAR(out.back()[0], GetParam().t_last, 1e-12);
+}
+
+const ssw_span ssw_spans[] = {
+    {"t_end past the period", "t_end=5m", 0, 1e-3},
+    {"t_end inside the period", "t_end=0.4m", 0, 1e-3},
+    {"t_end before t_start", "t_start=2m t_end=1m", 2e-3, 3e-3},
+    {"t_end with two periods", "ssw_period_mult=2 t_end=0.5m", 0, 2e-3},
+    // 50 steps a period, and two more at each of the clock's edges.
+    {"steps at itmax_trns", "ssw_ndiv=50 itmax_trns=52 t_end=9m", 0, 1e-3},
+    {"two periods at itmax_trns", "ssw_period_mult=2 ssw_ndiv=25 itmax_trns=56 t_end=9m", 0, 2e-3},
+};
+
+INSTANTIATE_TEST_SUITE_P(SquareRc, SteadyStateSpan, ::testing::ValuesIn(ssw_spans),
+                         [](const ::testing::TestParamInfo<ssw_span>& i) {
+                           return test_name(i.param.what);
+                         });
 
 }  // namespace
 

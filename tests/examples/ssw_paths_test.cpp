@@ -108,9 +108,10 @@ TEST(SswPaths, Halts) {
        true,
        {"solve_ssw_1: iter_stepred has exceeded", "  itmax_stepred.", "  iter_stepred=3",
         "  itmax_stepred=2", "  Halting..."}},
-      // 10 steps of the 100 a period takes.
+      // 10 steps of the 100 a period takes (a step of the card's: a step
+      // from ssw_ndiv is refused before the run when the steps cannot fit).
       {"steps run out",
-       "back_euler=yes itmax_trns=10",
+       "back_euler=yes delt_const=10u itmax_trns=10",
        true,
        {"i=0", "warning: solve_ssw_1: time_end not reached!"}},
       // The second period's change exceeds norm_large (a charge of about
