@@ -267,8 +267,8 @@ void debug_dump(const ac_records& r) {
 }
 
 // m_c x = -rhs_m_c, ordered at first_point; svec_c takes the solution. A
-// solution that holds a NaN ends the run: it would go into the result
-// files as if it were one.
+// solution that holds a NaN or an infinite part ends the run, naming which:
+// it would go into the result files as if it were one.
 void solve_system(const ac_records& r, bool first_point, const char* routine) {
   mat_class& m = *r.mat;
   for (int k = 0; k < m.sys_c.m.nrow; k++)
@@ -281,10 +281,12 @@ void solve_system(const ac_records& r, bool first_point, const char* routine) {
   for (size_t k = 0; k < n; k++) {
     m.delsvec_c[k] = m.sys_c.elim.sol_w[k];
     m.svec_c[k] += m.delsvec_c[k];
-    if (std::isnan(m.svec_c[k].real()) || std::isnan(m.svec_c[k].imag())) {
-      std::cout << routine
-                << ": the AC solution holds a NaN at f = " << r.flags->omega / r.math_cnst->two_pi
-                << " Hz (entry " << k << ")." << '\n'
+    const std::complex<double> v = m.svec_c[k];
+    if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) {
+      const bool nan = std::isnan(v.real()) || std::isnan(v.imag());
+      std::cout << routine << ": the AC solution holds " << (nan ? "a NaN" : "an inf")
+                << " at f = " << r.flags->omega / r.math_cnst->two_pi << " Hz (entry " << k << ")."
+                << '\n'
                 << "  Halting..." << '\n';
       halt_run();
     }

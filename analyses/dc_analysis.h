@@ -85,8 +85,8 @@ void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mod
 // The damping in force: delsvec scaled by dmp_k_present while the
 // iteration is at most dmp_newt_max_present.
 void newton_damp(solve_class* solve, mat_class* mat);
-// A value of svec that is not a number.
-bool svec_has_nan(const mat_class* mat);
+// "NaN" or "inf" where svec holds such a value, else null.
+const char* svec_non_finite(const mat_class* mat);
 // Halving line search along delsvec from svec (kept in svec_save, rhs_m in
 // rhs_m_save). assemble() must unpack svec and fill rhs_m (the passes see
 // function_only set). On success delsvec is scaled by the accepted factor

@@ -77,10 +77,8 @@ void newton_damp(solve_class* solve, mat_class* mat) {
   for (int k = 0; k < mat->sys.m.nrow; k++) mat->delsvec[k] *= solve->newton.dmp_k_present;
 }
 
-bool svec_has_nan(const mat_class* mat) {
-  truefalse found = F;
-  check_array_for_nan_2(mat->n_svec, mat->svec.data(), found);
-  return found == T;
+const char* svec_non_finite(const mat_class* mat) {
+  return non_finite_found(mat->n_svec, mat->svec.data());
 }
 
 bool line_search(const std::function<void()>& assemble, solve_class* solve, mat_class* mat,
@@ -361,8 +359,8 @@ void linear_solve(const dc_kind& kind, const newton_records& r) {
     write_debug_step(mat, kind.delx_lin, (std::string(kind.linear) + ": delsvec").c_str());
   for (int k = 0; k < mat->sys.m.nrow; k++) mat->svec[k] += mat->delsvec[k];
   // A singular or overflowing system must not pass as a solution.
-  if (svec_has_nan(mat)) {
-    std::cout << kind.linear << ": NaN found!" << '\n' << "  Halting..." << '\n';
+  if (const char* found = svec_non_finite(mat)) {
+    std::cout << kind.linear << ": " << found << " found!" << '\n' << "  Halting..." << '\n';
     halt_run();
   }
   dcmp_solvec(r.ebes, r.ebeu, r.gbeu, mat, r.cct, solve);

@@ -42,8 +42,8 @@ bool newton_skeleton::iterate(int itmax) {
     if (dumped) dump_step();
     if (!control_step(k)) return false;
     update();
-    if (has_nan()) {
-      std::cout << name_ << ": NaN found!" << '\n';
+    if (const char* kind = non_finite()) {
+      std::cout << name_ << ": " << kind << " found!" << '\n';
       return false;
     }
     unpack();
@@ -91,8 +91,8 @@ void implicit_newton::update() {
   update_sol_1(r_, scratch_);
 }
 
-bool implicit_newton::has_nan() const {
-  return svec_has_nan(r_.mat);
+const char* implicit_newton::non_finite() const {
+  return svec_non_finite(r_.mat);
 }
 
 void implicit_newton::unpack() {
@@ -144,5 +144,6 @@ void apply_linear_step(mat_class* m, bool dump, const char* delx_file, const cha
     halt_run();
   }
   add_double_vec_1(m->delsvec.data(), m->svec.data(), m->n_svec);
-  if (svec_has_nan(m)) halt_run(std::string(routine) + ": NaN found!\n  Halting...\n");
+  if (const char* kind = svec_non_finite(m))
+    halt_run(std::string(routine) + ": " + kind + " found!\n  Halting...\n");
 }

@@ -59,7 +59,9 @@ class newton_skeleton {
   // unconverged.
   virtual bool control_step(int k) = 0;
   virtual void update() = 0;
-  virtual bool has_nan() const = 0;
+  // "NaN" or "inf" where the iterate holds such a value (it ends the
+  // iteration unconverged, named), else null.
+  virtual const char* non_finite() const = 0;
   virtual void unpack() = 0;
   // The convergence test; then norm_too_large() and converged() read it.
   virtual void check() = 0;
@@ -124,7 +126,7 @@ class implicit_newton : public newton_skeleton {
 
   void begin(int k) override;
   void update() override;
-  bool has_nan() const override;
+  const char* non_finite() const override;
   void unpack() override;
   void check() override;
   bool norm_too_large() const override;

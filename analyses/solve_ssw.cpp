@@ -337,7 +337,7 @@ class shooting : public newton_skeleton {
   void update() override;
   // The states come from a period's integration, which halts on a value
   // that is not a number; the map itself has nothing to unpack.
-  bool has_nan() const override { return false; }
+  const char* non_finite() const override { return nullptr; }
   void unpack() override {}
   void keep_iterate() override {
     if (s_->flag_ssw_chk_spice)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 #include "analysis_context.h"
@@ -11,6 +12,7 @@
 #include "parm_exchange.h"
 #include "solve_class.h"
 #include "step_controller.h"
+#include "vectors.h"
 #include "x_breaks.h"
 #include "x_circuit.h"
 #include "x_kernels.h"
@@ -209,7 +211,9 @@ class x_loop {
   flags_class* flags() const { return fl_; }
   cct_class* cct() const { return cct_; }
 
-  void start();
+  // The first line, at t_start, once its values are finite (the loop
+  // named name halts otherwise).
+  void start(const char* name);
   void preamble(int i);
   void break_cut();
   void land_on_end();
@@ -218,7 +222,8 @@ class x_loop {
   void end_step();
   void write_line();
   // The step just taken left the x circuit holding a value that is not a
-  // number: halt before it reaches a result line.
+  // number or is infinite: halt, naming which, before it reaches a result
+  // line.
   void check_nan(const char* name);
   [[noreturn]] void not_reached(const char* name);
 
@@ -240,10 +245,11 @@ void x_loop::break_cut() {
   check_tnext2_x(r_.xbes, r_.xbeu, s_, fl_);
 }
 
-void x_loop::start() {
+void x_loop::start(const char* name) {
   for (int b = 0; b < s_->n_out; b++)
     if (s_->out_fixed[b]) s_->out_t_next[b] = s_->out_tstart[b];
   s_->time_cur_x = s_->time_out_x = fl_->t_start;
+  check_nan(name);
   write_line();
   s_->delta_t_x = s_->delt_const_x;
   s_->iter_wrt = 0;
@@ -277,16 +283,17 @@ void x_loop::end_step() {
   if (cct_->flag_save_history_x == 1) xbe_save_history(step_.records());
 }
 
-// Halts when an x variable or auxiliary is a NaN at time (with or_inf, also
-// when it is infinite): every later value would be one too.
-void halt_on_nan(const xbeu_class* x, const char* name, double time, bool or_inf = false) {
-  const auto is_nan = [or_inf](double v) { return v != v || (or_inf && std::isinf(v)); };
-  const auto vr_end = x->val_vr.begin() + x->n_vr;
-  const auto aux_end = x->val_aux1d.begin() + x->n_ttlaux;
-  if (std::none_of(x->val_vr.begin(), vr_end, is_nan) &&
-      std::none_of(x->val_aux1d.begin(), aux_end, is_nan))
-    return;
-  std::cout << name << ": NaN found!" << '\n'
+// Halts when an x variable or auxiliary is a NaN or infinite at time, and
+// says which (NaN where both are there): every later value would be one
+// too, and an infinite one reaching the result lines is no result.
+void halt_on_nan(const xbeu_class* x, const char* name, double time) {
+  const char* kind = non_finite_found(x->n_vr, x->val_vr.data());
+  if (kind == nullptr || std::strcmp(kind, "NaN") != 0) {
+    const char* aux = non_finite_found(x->n_ttlaux, x->val_aux1d.data());
+    if (aux != nullptr) kind = aux;
+  }
+  if (kind == nullptr) return;
+  std::cout << name << ": " << kind << " found!" << '\n'
             << "  time=" << time << '\n'
             << "  Halting..." << '\n';
   halt_run();
@@ -373,7 +380,7 @@ void solve_trns_x_fixed(x_loop& loop) {
   flags_class* fl = loop.flags();
   if (M.start_line) std::cout << M.name << " starts..." << '\n';
   fl->trns = T;
-  loop.start();
+  loop.start(M.name);
   fixed_steps<M> steps(loop);
   if (!run_passes(loop.solve()->itmax_trns, steps)) loop.not_reached(M.name);
   fl->trns = F;
@@ -519,7 +526,7 @@ void solve_trns_x_adaptive(x_loop& loop) {
   if (M.start_line) std::cout << M.name << " starts..." << '\n';
   fl->trns = T;
   n_accept = n_reject = 0;
-  loop.start();
+  loop.start(M.name);
   x_save_step_base(loop.records().xbeu);
   adaptive_steps<M> steps(loop);
   if (!run_passes(s->itmax_trns, steps)) loop.not_reached(M.name);
@@ -581,7 +588,7 @@ void solve_trns_x_onestep(const result_records& r, cct_class* cct, mat_class* ma
     step.xbe_heun();
   // An infinite x value handed to the network becomes a NaN there, in a
   // solve that can name neither the time nor the x step.
-  halt_on_nan(r.xbeu, "solve_trns_x_onestep", fl->time_x, true);
+  halt_on_nan(r.xbeu, "solve_trns_x_onestep", fl->time_x);
   fl->trns = F;
   std::cout << "solve_trns_x_onestep_feuler ends" << '\n';
 }

@@ -54,10 +54,8 @@ void gather_all(const x_records& r) {
   xbce_form_arrays1_all(r.xbes, r.xbeu);
 }
 
-bool x_svec_has_nan(const mat_class* m) {
-  for (int k = 0; k < m->n_svec_x; k++)
-    if (std::isnan(m->x_svec[sz(k)])) return true;
-  return false;
+const char* x_svec_non_finite(const mat_class* m) {
+  return non_finite_found(m->n_svec_x, m->x_svec.data());
 }
 
 // The x system's solution into x_delsvec.
@@ -119,7 +117,7 @@ class x_newton : public newton_skeleton {
   void update() override {
     add_double_vec_1(r_.mat->x_delsvec.data(), r_.mat->x_svec.data(), r_.mat->n_svec_x);
   }
-  bool has_nan() const override { return x_svec_has_nan(r_.mat); }
+  const char* non_finite() const override { return x_svec_non_finite(r_.mat); }
   void unpack() override { x_dcmp_solvec(r_.xbeu, r_.mat); }
   void check() override { outcome_ = x_check_convergence(r_); }
   bool norm_too_large() const override { return outcome_ == newton_outcome::diverged; }
@@ -297,10 +295,11 @@ void x_solve_linear(const x_records& r) {
     print_all_double_1("x_svec.dat", m->x_svec.data(), m->n_svec_x, "x_solve_linear: x_svec");
     halt_run();
   }
-  // A value that is not a number would reach the result lines as if
-  // solved.
-  if (x_svec_has_nan(m)) {
-    std::cout << "x_solve_linear: NaN found in the solution, time=" << r.flags->time_x << '\n'
+  // A value that is not a number, or infinite, would reach the result
+  // lines as if solved.
+  if (const char* kind = x_svec_non_finite(m)) {
+    std::cout << "x_solve_linear: " << kind << " found in the solution, time=" << r.flags->time_x
+              << '\n'
               << "  Halting..." << '\n';
     halt_run();
   }

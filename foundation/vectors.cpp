@@ -131,6 +131,16 @@ void check_array_for_nan_1(int n, const double a[], const char* message) {
   }
 }
 
+const char* non_finite_found(int n, const double a[]) {
+  const char* kind = nullptr;
+  for (int i = 0; i < n; i++) {
+    if (std::isfinite(a[i])) continue;
+    if (std::isnan(a[i])) return "NaN";
+    kind = "inf";
+  }
+  return kind;
+}
+
 void check_array_for_nan_2(int n, const double a[], truefalse& found) {
   found = F;
   for (int i = 0; i < n; i++) {

@@ -42,6 +42,10 @@ void check_all_int_1(const int a[], int n, int forbidden, const char* message);
 void check_array_for_nan_1(int n, const double a[], const char* message);
 // found = T when any entry is NaN, else F.
 void check_array_for_nan_2(int n, const double a[], truefalse& found);
+// The kind of non-finite value a[0..n) holds, as a halt names it: "NaN"
+// where an entry is not a number, else "inf" where one is infinite; null
+// where every entry is finite.
+const char* non_finite_found(int n, const double a[]);
 
 // ---- Vector arithmetic --------------------------------------------------------
 

@@ -1,8 +1,5 @@
 // The frequency statements of a section (set_freq, vary_freq) and the list
 // of frequencies, in Hz, that an ac section is solved over.
-#include <iomanip>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 #include "halt.h"
@@ -22,23 +19,6 @@ bool word_is(const solve_class& s, int j, const char* w) {
 
 double number(const solve_class& s, int j) {
   return chr_to_double_3(s.stmt_chr, s.stmt_offs, s.stmt_n, j);
-}
-
-std::string number_text(double v) {
-  std::ostringstream os;
-  os << std::setprecision(10) << v;
-  return os.str();
-}
-
-// A negative frequency has no meaning in the small-signal system (a
-// logarithmic range has already refused one); 0 Hz is the operating
-// point's own response.
-void refuse_negative_freq(const solve_class& s) {
-  for (double f : s.freq_list)
-    if (f < 0.0)
-      halt_lines({std::string("solve_class: ") + (s.n_set_freq == 1 ? "set_freq" : "vary_freq") +
-                      ": a frequency cannot be negative.",
-                  "   frequency = " + number_text(f), "   Halting..."});
 }
 
 }  // namespace
@@ -90,11 +70,13 @@ void solve_class::read_vary_freq(circuit_file* cf, int line) {
   n_freq = n;
 }
 
+// A set_freq, linear or table list may hold 0 Hz or negative frequencies:
+// the small-signal system at -f is the complex conjugate of that at f.
+// Only a logarithmic range refuses them (interp_log).
 void solve_class::assign_freq_array() {
   if (n_set_freq == 1) {
     n_freq_list = 1;
     freq_list.assign(1, freq_set);
-    refuse_negative_freq(*this);
     return;
   }
   if (n_vary_freq != 1) return;
@@ -117,5 +99,4 @@ void solve_class::assign_freq_array() {
                     "   Halting..."});
     }
   }
-  refuse_negative_freq(*this);
 }

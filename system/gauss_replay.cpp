@@ -14,6 +14,8 @@
 #include <complex>
 #include <cstring>
 #include <iostream>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "elimination.h"
@@ -54,6 +56,23 @@ bool keeps_factored_values(double) {
 }
 bool keeps_factored_values(const std::complex<double>&) {
   return false;
+}
+
+// Whether a complex pivot of magnitude floor mag is no more than the
+// rounding left over from its own system entry orig (64 ulps of it): the
+// row cancelled to nothing, as the rows of a floating island do (a node
+// pair held together by an admittance y and tied to nothing else leaves
+// y - (y (1/y)) y, a few ulps of y that are rarely exactly 0 in complex
+// arithmetic). Such a pivot holds no digit of the solution; it fails as a
+// zero one does. The real systems keep zero_piv alone.
+const double cancel_ratio = 64.0 * std::numeric_limits<double>::epsilon();
+bool cancelled_pivot(double, double, double) {
+  return false;
+}
+bool cancelled_pivot(double mag, const std::complex<double>& piv,
+                     const std::complex<double>& orig) {
+  const double scale = magnitude_floor(orig);
+  return mag <= 1.5 * cancel_ratio * scale && std::abs(piv) <= cancel_ratio * std::abs(orig);
 }
 
 // A pivot passes when its magnitude reaches the bound; a pivot that is not a
@@ -136,6 +155,15 @@ class row_factor {
     for (int k = g_ptr[l], ke = g_ptr[l + 1]; k < ke; ++k) w[g_col[k]] = a[g_ent[k]];
   }
 
+  // Row l's system entry in column l (0 where that is a fill-in). Only the
+  // complex pivot test reads it.
+  V system_entry(int l, int c) const {
+    if (!std::is_same<V, std::complex<double>>::value) return V(0.0);
+    for (int k = g_ptr[l], ke = g_ptr[l + 1]; k < ke; ++k)
+      if (g_col[k] == c) return a[g_ent[k]];
+    return V(0.0);
+  }
+
   // The update by the pivot row of lower entry k, whose multiplier is final
   // (every step that changes it comes before): it is stored here.
   void update(int k, V* w) const {
@@ -162,12 +190,13 @@ class row_factor {
   // The tests take the pivot's magnitude floor first and |piv| only where
   // the floor does not pass: every test passes a larger magnitude where it
   // passes a smaller one, so the outcome is that of |piv|.
-  bool finish(int l, V* w) const {
+  bool finish(int l, V* w, const V& orig) const {
     const V piv = w[l];
     val[pp[l]] = piv;
     piv_of[l] = piv;
     double mag = magnitude_floor(piv);
-    bool exact = mag_floor_exact(piv);
+    if (cancelled_pivot(mag, piv, orig)) mag = 0.0;
+    bool exact = mag_floor_exact(piv) || mag == 0.0;
     const auto refine = [&] {
       if (exact) return;
       mag = magnitude(piv);
@@ -200,8 +229,9 @@ class row_factor {
   // All of row l.
   bool row(int l, V* w) const {
     gather(l, w);
+    const V orig = system_entry(l, l);
     for (int k = l_ptr[l], ke = l_ptr[l + 1]; k < ke; ++k) update(k, w);
-    return finish(l, w);
+    return finish(l, w, orig);
   }
 
  private:

@@ -2,8 +2,9 @@
 // the post-processing blocks of a control and of an x circuit (fed the
 // solved phasors after the solve), the debug dump of the assembled complex
 // system, the AC set function of an element that reads its operating-point
-// bias, the write check of every result line, and the inputs an ac section
-// refuses (negative frequencies, phase or magnitude of a dc output).
+// bias, the write check of every result line, the inputs an ac section
+// refuses (phase or magnitude of a dc output) and the negative frequencies
+// it solves at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -248,9 +249,9 @@ TEST(AcLines, WriteFailureHaltsAtTheFirstLine) {
   EXPECT_EQ(read_rows(rf.path() + "/run/a.dat").size(), 1u);
 }
 
-// Inputs an ac section refuses, each named: a negative frequency in any of
-// the frequency statements (0 Hz stays allowed), and phase or magnitude of
-// a dc output, which names the output and the AC outputs to use.
+// Inputs an ac section refuses, each named: a negative frequency in a
+// logarithmic range, and phase or magnitude of a dc output, which names the
+// output and the AC outputs to use.
 TEST(AcInputs, RefusedWithTheirCause) {
   const std::string x_lag =
       "   xelement type=srcac name=U1 y=u a=1 f=0 offset=1\n"
@@ -262,15 +263,6 @@ TEST(AcInputs, RefusedWithTheirCause) {
     std::string tail;  // the end of the output
   };
   const std::vector<input_case> cases = {
-      {"set_freq", rc_lowpass, "set_freq -1k", "mag_of_vout",
-       "solve_class: set_freq: a frequency cannot be negative.\n   frequency = -1000\n"
-       "   Halting...\n"},
-      {"linear sweep", rc_lowpass, "vary_freq from -1k to 1k type linear n_points 3", "mag_of_vout",
-       "solve_class: vary_freq: a frequency cannot be negative.\n   frequency = -1000\n"
-       "   Halting...\n"},
-      {"table", rc_lowpass, "vary_freq type table 100 -10 1k", "mag_of_vout",
-       "solve_class: vary_freq: a frequency cannot be negative.\n   frequency = -10\n"
-       "   Halting...\n"},
       {"log sweep", rc_lowpass, "vary_freq from -1k to 1k type log n_points 3", "mag_of_vout",
        "interp_log: check x_start and x_end\ninterp_log: x_start=-1000\ninterp_log: x_end=1000\n"
        "   Halting...\n"},
@@ -303,6 +295,62 @@ TEST(AcInputs, RefusedWithTheirCause) {
   const rows z = read_rows(rf.path() + "/run/z.dat");
   ASSERT_EQ(z.size(), 1u);
   EXPECT_NEAR(z[0][1], 1.0, 1e-12);
+}
+
+// A negative frequency in set_freq, a linear range or a table is solved
+// like any other: a real network's response at -f is the complex conjugate
+// of that at f (and 0 Hz the operating point's own). Checked against the
+// closed forms through a Nyquist block's real and imaginary parts (written
+// to 7 digits).
+TEST(AcFrequencies, NegativeOnesGiveTheConjugate) {
+  const std::string series_rlc =
+      "   refnode 0\n"
+      "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+      "   eelement type=r name=R1 p=in n=a r=10\n"
+      "   eelement type=l name=L1 p=a n=b l=1m\n"
+      "   eelement type=c name=C1 p=b n=0 c=1u\n"
+      "   outvar: vout=nodev_ac_of_b\n";
+  const auto rlc = [](double f) {
+    const cplx jw(0.0, 2 * pi * f);
+    return 1.0 / (1.0 + jw * 1e-6 * (10.0 + jw * 1e-3));
+  };
+  struct freq_case {
+    const char* name;
+    std::string elements, freq;
+    std::vector<double> freqs;  // Hz, as listed
+    cplx (*h)(double);          // the transfer function at a positive frequency
+  };
+  const std::vector<freq_case> cases = {
+      {"set_freq", rc_lowpass, "set_freq -1k", {-1000}, lowpass},
+      {"linear range",
+       rc_lowpass,
+       "vary_freq from -2k to 2k type linear n_points 5",
+       {-2000, -1000, 0, 1000, 2000},
+       lowpass},
+      {"table", rc_lowpass, "vary_freq type table 100 -10 1k", {100, -10, 1000}, lowpass},
+      {"table, inductor",
+       series_rlc,
+       "vary_freq type table -5k -1k 1k 5k",
+       {-5000, -1000, 1000, 5000},
+       rlc},
+  };
+  for (const freq_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_folder rf;
+    const run_result r = run_circuit(
+        rf,
+        circuit(c.elements, ac_section(c.freq, "ny.dat nyquist=yes", "phase_of_vout mag_of_vout")));
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows ny = read_rows(rf.path() + "/run/ny.dat");
+    ASSERT_EQ(ny.size(), c.freqs.size());
+    for (size_t k = 0; k < ny.size(); k++) {
+      const double f = c.freqs[k];
+      const cplx h = f < 0 ? std::conj(c.h(-f)) : c.h(f);
+      EXPECT_NEAR(ny[k][0], f, 1e-6 * std::fabs(f)) << k;
+      EXPECT_NEAR(ny[k][1], h.real(), 1e-6 * std::abs(h)) << k;
+      EXPECT_NEAR(ny[k][2], h.imag(), 1e-6 * std::abs(h)) << k;
+    }
+  }
 }
 
 }  // namespace

@@ -174,6 +174,25 @@ const whole_case whole_cases[] = {
      "nnz_active_k_1_c: valmax_col=0. i_col=1\n"
      "  Singular matrix? Halting...\n"
      "solve_jac_ac: the pivot that failed is that of node m (elements on it: I1, I2)\n"},
+    // R3 parallel C3 between two nodes tied to nothing else: the island's
+    // last row cancels to the rounding of its admittance, which at 1 kHz is
+    // not exactly 0 in complex arithmetic (the nodes would read 0 V).
+    {"floating island with a capacitor, ac",
+     "title: ac\nbegin_circuit\n   refnode 0\n"
+     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+     "   eelement type=r name=R1 p=in n=out r=1k\n"
+     "   eelement type=c name=C1 p=out n=0 c=100n\n"
+     "   eelement type=r name=R3 p=a n=b r=1k\n"
+     "   eelement type=c name=C3 p=a n=b c=1u\n"
+     "   outvar: vout=nodev_ac_of_out va=nodev_ac_of_a\nend_circuit\n"
+     "begin_solve\n   solve_type ac\n   set_freq 1k\n"
+     "   begin_output\n      filename ac.dat\n      variables: mag_of_vout mag_of_va\n"
+     "   end_output\nend_solve\nend_cf\n",
+     "gauss_2_c: zero pivot in the last row!\n"
+     "solve_jac_ac: error in gauss_2_c again!\n"
+     "  (even after reordering)\n"
+     "  Halting...\n"
+     "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n"},
     // A capacitor fed by a sinusoidal current and drained by nothing: a
     // period brings its charge back to where it started, whatever that was,
     // so I - S has an empty column.

@@ -110,21 +110,31 @@ INSTANTIATE_TEST_SUITE_P(Methods, ShortRun,
                          });
 
 // A source of 1e308 + 1e308 sin(wt) overflows, and the lag behind it goes
-// to a value that is not a number in its first step: the run halts there
-// instead of writing lines of NaN with status 0.
+// to an infinite value in a forward Euler step, to one that is not a number
+// in the methods that combine such slopes: the run halts there, naming
+// which, instead of writing lines of NaN or inf with status 0.
 TEST(XNotANumber, AValueThatIsNotANumberHaltsTheExplicitLoop) {
   const std::string lines =
       "   xelement type=srcac name=S1 y=u a=1e308 offset=1e308 f=1k\n"
       "   xelement type=lag_1 name=L1 x=u y=w tau=1m\n"
       "   outvar: y=y_of_L1\n";
-  for (const char* method : {"RK4=yes", "forward_euler=yes", "RKF45=yes"}) {
+  const struct {
+    const char* method;
+    const char* found;
+  } cases[] = {{"RK4=yes", "NaN"}, {"forward_euler=yes", "inf"}, {"RKF45=yes", "NaN"}};
+  for (const auto& c : cases) {
+    const char* method = c.method;
     run_folder rf;
     const run_result r =
         run_circuit(rf, x_circuit(lines, std::string("t_end=1m delt_const_x=2u ") + method));
     ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
     EXPECT_EQ(r.torvel.exit_status, 1) << method << "\n" << r.torvel.output;
-    EXPECT_TRUE(has(r.torvel.output, ": NaN found!\n  time=")) << method << "\n" << r.torvel.output;
-    EXPECT_FALSE(has(read_text(rf.path() + "/run/out.dat"), "nan")) << method;
+    EXPECT_TRUE(has(r.torvel.output, std::string(": ") + c.found + " found!\n  time="))
+        << method << "\n"
+        << r.torvel.output;
+    const std::string out = read_text(rf.path() + "/run/out.dat");
+    EXPECT_FALSE(has(out, "nan")) << method;
+    EXPECT_FALSE(has(out, "inf")) << method;
   }
 }
 

@@ -1,7 +1,7 @@
 // The x step inside the implicit transient of an x-mixed circuit: a value
-// that is not a number halts the run at the x step that makes it, with the
-// same lines as the x-only loops, instead of reaching the result file or
-// the electrical network's Newton iteration.
+// that is not a number, or infinite, halts the run at the x step that makes
+// it, naming which, with the same lines as the x-only loops, instead of
+// reaching the result file or the electrical network's Newton iteration.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,8 +14,9 @@ namespace {
 
 using namespace examples_test;
 
-// 1e308 + 1e308 sin(wt) overflows at once; the lag behind it turns it into
-// a NaN in its first step. used_by: what reads the lag's output.
+// 1e308 + 1e308 sin(wt) overflows at once; the lag behind it is infinite
+// after a forward Euler step, and the methods that take the difference of
+// two such slopes turn it into a NaN. used_by: what reads the lag's output.
 std::string x_mixed_circuit(const std::string& used_by, const std::string& method) {
   return "title: x source overflowing in an x-mixed circuit\n"
          "begin_circuit\n"
@@ -52,13 +53,15 @@ struct nan_case {
   const char* label;
   const char* used_by;  // the lag drives the source through xtog, or nothing does
   const char* method;
+  const char* found;  // what the halt names
 };
 
 const nan_case nan_cases[] = {
-    {"drives_the_source_rk4", "   gelement type=xtog name=XG x=w y=gx\n", "RK4=yes"},
-    {"drives_the_source_feuler", "   gelement type=xtog name=XG x=w y=gx\n", "forward_euler=yes"},
-    {"beside_the_network_heun", kBeside, "Heun=yes"},
-    {"beside_the_network_meuler", kBeside, "modified_euler=yes"},
+    {"drives_the_source_rk4", "   gelement type=xtog name=XG x=w y=gx\n", "RK4=yes", "NaN"},
+    {"drives_the_source_feuler", "   gelement type=xtog name=XG x=w y=gx\n", "forward_euler=yes",
+     "inf"},
+    {"beside_the_network_heun", kBeside, "Heun=yes", "NaN"},
+    {"beside_the_network_meuler", kBeside, "modified_euler=yes", "NaN"},
 };
 
 class XStepNan : public ::testing::TestWithParam<nan_case> {};
@@ -69,10 +72,12 @@ TEST_P(XStepNan, HaltsAtTheXStep) {
   const run_result r = run_circuit(rf, x_mixed_circuit(c.used_by, c.method));
   ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
   EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
-  EXPECT_NE(r.torvel.output.find("solve_trns_x_onestep: NaN found!\n  time=1e-05\n  Halting...\n"),
-            std::string::npos)
-      << r.torvel.output;
-  EXPECT_EQ(read_text(rf.path() + "/run/out.dat").find("nan"), std::string::npos);
+  const std::string halt =
+      std::string("solve_trns_x_onestep: ") + c.found + " found!\n  time=1e-05\n  Halting...\n";
+  EXPECT_NE(r.torvel.output.find(halt), std::string::npos) << r.torvel.output;
+  const std::string out = read_text(rf.path() + "/run/out.dat");
+  EXPECT_EQ(out.find("nan"), std::string::npos);
+  EXPECT_EQ(out.find("inf"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Circuits, XStepNan, ::testing::ValuesIn(nan_cases),

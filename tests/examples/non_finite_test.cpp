@@ -1,0 +1,103 @@
+// A value that overflows to infinity halts the run as one that is not a
+// number does, and the halt says which of the two it found: an infinite
+// value is no result either, and the line that would hold it is never
+// written.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "examples_util.h"
+
+namespace non_finite_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+std::string circuit(const std::string& elements, const std::string& solve,
+                    const std::string& vars) {
+  return "title: overflow\nbegin_circuit\n" + elements + "end_circuit\nbegin_solve\n" + solve +
+         "   begin_output\n      filename out.dat\n      variables: " + vars +
+         "\n   end_output\nend_solve\nend_cf\n";
+}
+
+// Two gains of 1e200 after a source of 1: the second output is 1e400.
+const char* const x_chain =
+    "   xelement type=srcac name=U1 y=u a=1 f=0 offset=1\n"
+    "   xelement type=multscl name=M1 x=u y=v k=1e200\n"
+    "   xelement type=multscl name=M2 x=v y=w k=1e200\n"
+    "   outvar: w=xvar_of_w\n";
+
+// The same from a sine that starts at 0, beside a lag (so that the
+// other methods may run): the first step overflows (in RKF45 its stages,
+// named by the time the step starts from).
+const char* const x_sine_chain =
+    "   xelement type=srcac name=U1 y=u a=1 f=1k\n"
+    "   xelement type=lag_1 name=L1 x=u y=z tau=1m\n"
+    "   xelement type=multscl name=M1 x=u y=v k=1e200\n"
+    "   xelement type=multscl name=M2 x=v y=w k=1e200\n"
+    "   outvar: w=xvar_of_w z=xvar_of_z\n";
+
+// The same with two controlled sources in a linear network.
+const char* const e_chain =
+    "   refnode 0\n"
+    "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+    "   eelement type=r name=R1 p=in n=0 r=1k\n"
+    "   eelement type=vcvs name=E1 p=a n=0 cp=in cn=0 k=1e200\n"
+    "   eelement type=r name=R2 p=a n=0 r=1k\n"
+    "   eelement type=vcvs name=E2 p=b n=0 cp=a cn=0 k=1e200\n"
+    "   eelement type=r name=R3 p=b n=0 r=1k\n"
+    "   outvar: vb=nodev_of_b\n";
+
+struct overflow_case {
+  const char* label;
+  const char* elements;
+  const char* solve;  // solve_type and method lines
+  const char* vars;
+  const char* tail;  // the end of the output
+};
+
+const overflow_case overflow_cases[] = {
+    {"x_loop_at_its_start", x_chain,
+     "   solve_type trns\n   initial_sol initialize\n"
+     "   method: t_end=1m delt_const_x=2u forward_euler=yes\n",
+     "w", "solve_trns_x_feuler: inf found!\n  time=0\n  Halting...\n"},
+    {"x_loop_step_rk4", x_sine_chain,
+     "   solve_type trns\n   initial_sol initialize\n"
+     "   method: t_end=1m delt_const_x=2u RK4=yes\n",
+     "w z", "solve_trns_x_rk4: inf found!\n  time=2e-06\n  Halting...\n"},
+    {"x_loop_step_rkf45", x_sine_chain,
+     "   solve_type trns\n   initial_sol initialize\n"
+     "   method: t_end=1m delt_const_x=2u delt_max_x=2u RKF45=yes\n",
+     "w z", "solve_trns_x_rkf45: inf found!\n  time=0\n  Halting...\n"},
+    {"dc_linear", e_chain, "   solve_type dc\n", "vb",
+     "solve_linear_dc: inf found!\n  Halting...\n"},
+    {"trns_linear", e_chain,
+     "   solve_type trns\n   initial_sol initialize\n"
+     "   method: t_end=10u delt_const=1u back_euler=yes\n",
+     "vb", "solve_linear_trns: inf found!\n  Halting...\n"},
+};
+
+class Overflow : public ::testing::TestWithParam<overflow_case> {};
+
+TEST_P(Overflow, HaltsNamingInf) {
+  const overflow_case& c = GetParam();
+  run_folder rf;
+  const run_result r = run_circuit(rf, circuit(c.elements, c.solve, c.vars));
+  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+  EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
+  const std::string& out = r.torvel.output;
+  const std::string tail = c.tail;
+  ASSERT_GE(out.size(), tail.size()) << out;
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+  EXPECT_EQ(read_text(rf.path() + "/run/out.dat").find("inf"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Circuits, Overflow, ::testing::ValuesIn(overflow_cases),
+                         [](const ::testing::TestParamInfo<overflow_case>& i) {
+                           return std::string(i.param.label);
+                         });
+
+}  // namespace
+
+}  // namespace non_finite_test_file
