@@ -139,10 +139,25 @@ TEST(SswPass, JacobianEqualsDifferencesWithSharedEntries) {
   }
 }
 
-// RC and RLC circuits driven by a sine, capacitor charges and an inductor
-// current as states: the shooting matrix I - S of one period against the
-// finite differences of the period map.
+// The shooting matrix I - S of one period against central differences of
+// the period map, with the rest of the solution at t_start (the trapezoidal
+// rule's start derivatives among it) held as base holds it: an RLC circuit
+// driven by a sine, and an open-loop buck whose clock-driven switch and
+// exponential diode make the map nonlinear and switched (the switching
+// instants are set by the clock alone, so the map stays smooth). Every term
+// of the recursion and of the derivative sensitivities enters these
+// matrices; a term dropped or taken at the wrong point moves entries far
+// beyond the tolerance.
 TEST(SswSensitivities, ShootingMatrixEqualsDifferencesOfThePeriodMap) {
+  struct period_case {
+    const char* label;
+    std::string circuit;
+    std::vector<std::string> ece;
+    std::string method;
+    std::vector<double> x0;     // the start state
+    std::vector<double> scale;  // the size of each state
+    double rel_step;            // of the differences, relative to the state
+  };
   const std::string rlc =
       "refnode 0\n"
       "eelement type=vsrcac name=V1 p=in n=0 v_peak=1 f=1k\n"
@@ -151,29 +166,58 @@ TEST(SswSensitivities, ShootingMatrixEqualsDifferencesOfThePeriodMap) {
       "eelement type=c name=C1 p=out n=0 c=10u\n"
       "eelement type=r name=R2 p=out n=0 r=100\n"
       "outvar: vout=nodev_of_out\n";
-  for (const char* method : {"back_euler=yes", "trapezoidal=yes"}) {
-    SCOPED_TRACE(method);
-    ssw_env e(rlc, std::string("ssw_period=1m ssw_ndiv=50 ") + method, {"vsrcac", "r", "l", "c"});
+  const std::string buck =
+      "refnode 0\n"
+      "eelement type=vsrcdc name=VIN p=in n=0 v=24\n"
+      "eelement type=clock name=VG p=gate n=0 t_a=5u t_b=5u level_a=1 level_b=0"
+      " t_rise=10n t_fall=10n\n"
+      "eelement type=switch_e name=S1 p=in n=sw cp=gate cn=0 r_on=10m r_off=1M g_high=1\n"
+      "eelement type=diode name=D1 p=0 n=sw is=1e-14 n_em=1 vt=25.85m\n"
+      "eelement type=l name=L1 p=sw n=out l=100u\n"
+      "eelement type=c name=C1 p=out n=0 c=100u\n"
+      "eelement type=r name=RL p=out n=0 r=5\n"
+      "outvar: vout=nodev_of_out\n";
+  const std::vector<std::string> rlc_ece = {"vsrcac", "r", "l", "c"},
+                                 buck_ece = {"vsrcdc", "clock", "switch_e", "diode", "l", "c", "r"};
+  // The states: the inductor current and the capacitor's charge at each
+  // terminal. The RLC's entries are compared as they are, the buck's scaled
+  // to the sizes of its states near its steady state (2.3 A, 11.8 V).
+  const std::vector<double> rlc_x0 = {1e-6, 2e-6, 3e-6}, rlc_scale = {1, 1, 1},
+                            buck_x0 = {2.3, 1.18e-3, -1.18e-3}, buck_scale = {2.3, 1.2e-3, 1.2e-3};
+  const period_case cases[] = {
+      {"RLC, back Euler", rlc, rlc_ece, "ssw_period=1m ssw_ndiv=50 back_euler=yes", rlc_x0,
+       rlc_scale, 1e-3},
+      {"RLC, trapezoidal", rlc, rlc_ece, "ssw_period=1m ssw_ndiv=50 trapezoidal=yes", rlc_x0,
+       rlc_scale, 1e-3},
+      {"buck, back Euler", buck, buck_ece, "ssw_period=10u delt_const=50n back_euler=yes", buck_x0,
+       buck_scale, 1e-6},
+      {"buck, trapezoidal", buck, buck_ece, "ssw_period=10u delt_const=50n trapezoidal=yes",
+       buck_x0, buck_scale, 1e-6},
+  };
+  for (const period_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ssw_env e(c.circuit, c.method, c.ece);
     mat_class& m = e.mat();
     const size_t n = static_cast<size_t>(m.n_ssw_state);
-    ASSERT_EQ(n, 3u);  // the inductor current and the two charges
-    std::vector<double> x0(n);
-    for (size_t j = 0; j < n; j++) x0[j] = 1e-6 * (1.0 + j);
+    ASSERT_EQ(n, c.x0.size());  // the inductor current and the two charges
     const std::vector<double> base(m.svec.begin(), m.svec.begin() + m.n_svec);
-    e.period_end(x0, base);
+    e.period_end(c.x0, base);
     std::vector<std::vector<double>> ssw_mat(n, std::vector<double>(n));
     for (size_t l = 0; l < n; l++)
       for (size_t k = 0; k < n; k++) ssw_mat[l][k] = m.ssw_mat[l][k];
     for (size_t k = 0; k < n; k++) {
-      const double h = 1e-3 * std::max(1e-6, std::fabs(x0[k]));
-      std::vector<double> x = x0;
+      const double h = c.rel_step * std::max(1e-6, std::fabs(c.x0[k]));
+      std::vector<double> x = c.x0;
       x[k] += h;
       const std::vector<double> up = e.period_end(x, base);
-      x[k] = x0[k] - h;
+      x[k] = c.x0[k] - h;
       const std::vector<double> down = e.period_end(x, base);
+      // Entries compared in the states' scales, where they are of order 1.
       for (size_t l = 0; l < n; l++) {
         const double fd = (l == k ? 1.0 : 0.0) - (up[l] - down[l]) / (2 * h);
-        EXPECT_NEAR(ssw_mat[l][k], fd, 1e-6) << "row " << l << ", column " << k;
+        const double to_scale = c.scale[k] / c.scale[l];
+        EXPECT_NEAR(ssw_mat[l][k] * to_scale, fd * to_scale, 1e-6)
+            << "row " << l << ", column " << k << ": " << ssw_mat[l][k] << " against " << fd;
       }
     }
   }
