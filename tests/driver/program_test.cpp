@@ -207,7 +207,8 @@ TEST(Program, SectionHalts) {
        "main: illegal statement in a solve section?\n  Check solve section number 0\n"
        "  Check line starting with: stray_solve_word\n  Halting...\n"},
       {section("dc", "", "/dev/full"), "main: cannot write result file /dev/full.\n  Halting...\n"},
-      // The free period is not built: the section is refused when read.
+      // The section reader takes an ssw section only with a known period:
+      // ssw_known_period=no is refused when read, before any shooting.
       {section("dc", "") +
            section("ssw", "   method: ssw_period=1m ssw_known_period=no\n", "ssw.dat"),
        "solve_class: ssw: period or frequency must be specified.\n"
