@@ -110,7 +110,7 @@ void ebe_stamp::bind(ebeu_class* e, const flags_class* flags) {
   stateful_.clear();
   for (size_t i = 0; i < calls_.size(); i++) {
     // An instance the dispatcher serves is taken as keeping state.
-    const ebe_model* m = calls_[static_cast<int>(i)].model;
+    ebe_model* m = calls_[static_cast<int>(i)].model;
     stateless_[i] = m != nullptr && ebe_model_stateless(m) ? 1 : 0;
     if (!stateless_[i]) stateful_.push_back(static_cast<int>(i));
   }

@@ -4,7 +4,7 @@
 
 #include "ac_analysis.h"
 #include "analysis_calls.h"
-#include "not_built.h"
+#include "section_messages.h"
 #include "run_builder.h"
 
 void run_ac_loops(solve_class* s, flags_class* flags, const math_cnst_class& m, const ac_circuit& c,

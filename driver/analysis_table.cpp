@@ -7,7 +7,7 @@
 #include "analysis_calls.h"
 #include "analysis_context.h"
 #include "halt.h"
-#include "not_built.h"
+#include "section_messages.h"
 #include "pivot_names.h"
 #include "run_builder.h"
 #include "solve_ssw.h"

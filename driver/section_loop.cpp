@@ -11,7 +11,7 @@
 #include "analysis_table.h"
 #include "fourier_lines.h"
 #include "halt.h"
-#include "not_built.h"
+#include "section_messages.h"
 #include "run_builder.h"
 #include "solve_ssw.h"
 namespace {
@@ -68,7 +68,7 @@ void set_up_section(run_records& r, int k,
   flags->gmin = s->gmin_end;
   if (r.xbeu.n > 0) flags->x_matrix = s->flag_x_eval_serial != 1 ? 1 : 0;
   mat_class& mat = r.mat;
-  mat.set_elimination_switches(s);
+  mat.set_elimination_settings(s);
   flags->flag_debug_int = s->flag_debug_int;
   check_section_lines(r, k);
 

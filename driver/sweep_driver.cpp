@@ -50,11 +50,11 @@ void table_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
 // The adaptive sweep. Its settings are those of the automatic statement;
 // its step entry holds the present step while the sweep runs (the analysis
 // compares it with the smallest step), the nominal step again afterwards.
-// A point that does not converge is retried from the last converged value
-// (the first value while none has converged) with the reduced step, starting
-// from the last converged solution; the section's starting solution stands
-// for it before the first point. The end is tested before the point count,
-// so a sweep that reaches its end on its itmax_sweep-th point ends normally.
+// A point that does not converge writes no line: the last converged solution
+// (the section's starting solution before the first point) is put back and
+// the sweep goes on from the failed value by the reduced step, so the failed
+// value itself is not solved again. The point count is tested before the
+// end, so a sweep whose last point is its itmax_sweep-th point halts too.
 void auto_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
   int i = 0;
   while (i < s->n_vary_parm && s->varprm_type[sz(i)] != 4) ++i;
@@ -69,8 +69,6 @@ void auto_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
   const double nominal = s->varprm_step[k];
   double& step = s->varprm_step[k];
   s->p_auto = p_begin;
-  double p_good = p_begin;
-  bool any_good = false;
   if (!linear) copy_svec(mat->svec, mat->svec_save, n);
   int count = 0;
   while (up ? s->p_auto <= p_end : s->p_auto >= p_end) {
@@ -78,28 +76,17 @@ void auto_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
     a.apply_point(1);
     a.recompute();
     a.solve();
-    double from = s->p_auto;
     if (linear) {
       step = nominal;
     } else if (s->flag_cnvrg == 1) {
       step = std::min(s->varprm_step_max[k], s->varprm_factor_inc[k] * step);
       copy_svec(mat->svec, mat->svec_save, n);
-      p_good = s->p_auto;
-      any_good = true;
     } else {
       copy_svec(mat->svec_save, mat->svec, n);
       a.unpack();
       step = std::max(s->varprm_step_min[k], s->varprm_factor_red[k] * step);
-      if (!any_good) {
-        // Nothing converged yet: the first value again, with the smaller step.
-        ++count;
-        if (count >= itmax) sweep_limit_halt();
-        continue;
-      }
-      from = p_good;
     }
-    s->p_auto = up ? from + step : from - step;
-    if (up ? s->p_auto > p_end : s->p_auto < p_end) break;
+    s->p_auto = up ? s->p_auto + step : s->p_auto - step;
     ++count;
     if (count >= itmax) sweep_limit_halt();
   }

@@ -6,8 +6,9 @@
 // time loop, sweep or Newton iteration runs, so an input costs
 // milliseconds. The run folder's libraries are chosen from the shipped
 // library as torvel-prepare chooses them, in-process: no compiler runs and
-// nothing is written outside the work folder. Any input ends prepared or
-// refused with a halt.
+// nothing is written outside the work folder. Each input runs in a run
+// folder of its own, removed when the input ends. Any input ends prepared
+// or refused with a halt.
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -88,8 +89,8 @@ bool write_run_folder() {
   return true;
 }
 
-// Result files stay in the work folder: a name with a folder in it ends the
-// input before anything is opened.
+// Result files stay in the input's folder: a name with a folder in it ends
+// the input before anything is opened.
 void check_result_files(const solve_class& s) {
   for (int b = 0; b < s.n_out; ++b)
     if (!s.out_file[b].empty() && std::strchr(s.out_file[b].data(), '/') != nullptr)
@@ -124,6 +125,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > max_input) return 0;
   set_halt_note("");
+  const fuzz::input_folder folder;
   fuzz::write_input(".tvlaux/cct.in", data, size);
   try {
     // torvel-prepare refuses a file of a bad form before it scans it.

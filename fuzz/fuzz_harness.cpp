@@ -1,5 +1,7 @@
 #include "fuzz_harness.h"
 
+#include <dirent.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +28,29 @@ namespace {
   throw halted();
 }
 
+std::string work_folder;
+
+int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
+  return remove(path);
+}
+
+// Removes path and everything below it, without following links.
+void remove_tree(const std::string& path) {
+  nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void remove_work_folder() {
+  if (work_folder.empty() || chdir("/") != 0) return;
+  remove_tree(work_folder);
+}
+
+void copy_file(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  if (!in || !out) std::abort();
+}
+
 }  // namespace
 
 void enter_work_folder() {
@@ -37,11 +62,33 @@ void enter_work_folder() {
   std::string dir = std::string(shm ? "/dev/shm" : "/tmp") + "/torvel_fuzz_XXXXXX";
   if (mkdtemp(&dir[0]) == nullptr || chdir(dir.c_str()) != 0 || mkdir(".tvlaux", 0700) != 0)
     std::abort();
+  work_folder = dir;
+  std::atexit(remove_work_folder);
   // TORVEL_FUZZ_SHOW keeps the reports, for running one input by hand.
   if (std::getenv("TORVEL_FUZZ_SHOW") == nullptr &&
       std::freopen("/dev/null", "w", stdout) == nullptr)
     std::abort();
   set_halt_hook(throw_halted);
+}
+
+input_folder::input_folder() : path_(work_folder + "/input_XXXXXX") {
+  if (mkdtemp(&path_[0]) == nullptr || chdir(path_.c_str()) != 0 || mkdir(".tvlaux", 0700) != 0)
+    std::abort();
+  // The shipped files, linked where the file system allows it.
+  const std::string shipped = work_folder + "/.tvlaux";
+  DIR* d = opendir(shipped.c_str());
+  if (d == nullptr) std::abort();
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    const std::string from = shipped + "/" + e->d_name, to = std::string(".tvlaux/") + e->d_name;
+    if (link(from.c_str(), to.c_str()) != 0) copy_file(from, to);
+  }
+  closedir(d);
+}
+
+input_folder::~input_folder() {
+  if (chdir(work_folder.c_str()) != 0) std::abort();
+  remove_tree(path_);
 }
 
 void write_input(const std::string& path, const uint8_t* data, size_t size) {

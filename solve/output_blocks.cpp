@@ -13,7 +13,7 @@
 
 #include "enum1.h"
 #include "halt.h"
-#include "not_built.h"
+#include "section_messages.h"
 #include "numbers.h"
 #include "postproc.h"
 #include "solve_class.h"

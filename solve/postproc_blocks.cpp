@@ -14,7 +14,7 @@
 #include "gels_class.h"
 #include "gelu_class.h"
 #include "halt.h"
-#include "not_built.h"
+#include "section_messages.h"
 #include "math_cnst_class.h"
 #include "postproc.h"
 #include "solve_class.h"

@@ -122,9 +122,6 @@ const int replay_failed = 1;  // a pivot failed zero_piv (reported on standard o
 const int replay_poor = 2;    // factored, but a pivot lies far below its row and column
                               // maxima: reorder (nothing printed, nothing solved)
 
-// One elimination: the work matrix with its pattern and factors, the pivot
-// order and its record, the work vectors and the solution, for one system
-// of value type V.
 // The steps of one linear solve and how each runs.
 struct solve_steps {
   int copy_rhs;         // 1: the system's right-hand side into the work vector
@@ -137,6 +134,9 @@ struct solve_steps {
   int debug_replay;
 };
 
+// One elimination: the work matrix with its pattern and factors, the pivot
+// order and its record, the work vectors and the solution, for one system
+// of value type V.
 template <typename V>
 class elimination {
  public:

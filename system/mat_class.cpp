@@ -6,22 +6,18 @@
 #include "mat_class.h"
 #include "solve_class.h"
 
-void mat_class::configure(const solve_class& solve) {
+void mat_class::set_elimination_settings(const solve_class* solve) {
   // The three eliminations share the section's pivot bounds.
   for (elimination<double>* e : {&sys.elim, &x_sys.elim}) {
-    e->zero_piv = solve.zero_piv;
-    e->gauss_epsln = solve.gauss_epsln;
+    e->zero_piv = solve->zero_piv;
+    e->gauss_epsln = solve->gauss_epsln;
   }
-  sys_c.elim.zero_piv = solve.zero_piv;
-  sys_c.elim.gauss_epsln = solve.gauss_epsln;
-  matrix_superlu = solve.flag_matrix_superlu;
-  matrix_sparse1 = solve.flag_matrix_sparse1;
-  debug_gauss_1 = solve.flag_debug_gauss_1;
-  debug_gauss_2 = solve.flag_debug_gauss_2;
-}
-
-void mat_class::set_elimination_switches(const solve_class* solve) {
-  configure(*solve);
+  sys_c.elim.zero_piv = solve->zero_piv;
+  sys_c.elim.gauss_epsln = solve->gauss_epsln;
+  matrix_superlu = solve->flag_matrix_superlu;
+  matrix_sparse1 = solve->flag_matrix_sparse1;
+  debug_gauss_1 = solve->flag_debug_gauss_1;
+  debug_gauss_2 = solve->flag_debug_gauss_2;
 }
 
 void mat_class::gauss_1(int debug) {

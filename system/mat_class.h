@@ -250,9 +250,8 @@ class mat_class {
   // The section's elimination settings: the pivot bounds (zero_piv,
   // gauss_epsln) of all three eliminations (real, complex AC, x), which
   // share them, and the switches above. Called once at the start of every
-  // solve section, through set_elimination_switches.
-  void configure(const solve_class& solve);
-  void set_elimination_switches(const solve_class* solve);
+  // solve section.
+  void set_elimination_settings(const solve_class* solve);
 
   // --- stacked complex AC system m_c: sys_c.m holds nrow_m_c, ncol_m_c,
   // nnz_m_c, mrow_m_c, mnz_m_c, row_m_c, col_m_c, ..., val_m_c as for the

@@ -17,6 +17,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -94,7 +95,9 @@ void setUpGraphAxes(QCustomPlot* plot, const QString& xName, bool flagOnlyY1, bo
 
 void drawFourierSpectrum(QCustomPlot* plot, const double* fourierCoef, int nFourier,
                          const QPen& pen) {
-  QVector<double> keys(nFourier), values(nFourier);
+  // A request of fewer than one harmonic draws an empty spectrum.
+  const int n = std::max(nFourier, 0);
+  QVector<double> keys(n), values(n);
   for (int k = 0; k < nFourier; k++) {
     keys[k] = k;
     values[k] = fourierCoef[k];

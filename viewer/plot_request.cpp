@@ -15,10 +15,6 @@ QString fourierCountRefusal(int n) {
   if (n > maxFourierHarmonics) {
     return "nFourier cannot be > " + QString::number(maxFourierHarmonics) + ".\nSet it again.";
   }
-  // The THD relates the harmonics to the fundamental, harmonic 1.
-  if (n < minFourierHarmonics) {
-    return "nFourier cannot be < " + QString::number(minFourierHarmonics) + ".\nSet it again.";
-  }
   return QString();
 }
 

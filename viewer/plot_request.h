@@ -5,8 +5,9 @@
 
 #include <QString>
 
-// Refusal text for a Fourier request of n harmonics; empty when n lies in
-// minFourierHarmonics .. maxFourierHarmonics.
+// Refusal text for a Fourier request of n harmonics; empty when n is at most
+// maxFourierHarmonics. Fewer than two harmonics pass: the spectrum then
+// shows what there is (nothing for n <= 0) and the THD is not a number.
 QString fourierCountRefusal(int n);
 
 // Refusal text for a Replot into a window that shows a table.

@@ -12,8 +12,7 @@
 // hold this many entries.
 constexpr int maxFourierHarmonics = 50;
 
-// Fewest harmonics a Fourier request may ask for: the THD needs the
-// fundamental (harmonic 1).
+// Fewest harmonics that give a THD: it needs the fundamental (harmonic 1).
 constexpr int minFourierHarmonics = 2;
 
 // Writes the mean and the RMS value of y over [tStart, tEnd]. Both are 0 when

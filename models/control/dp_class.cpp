@@ -94,8 +94,6 @@ void allocate(point_file_set& s, int n) {
 void read_slot(point_file_set& s, int slot, std::istream& in, const char* loader,
                const std::string& name, int /*n_sizes*/) {
   std::vector<double> x, y;
-  const bool pwl_of_time =
-      std::strcmp(loader, "gbe_pwl_file") == 0 || std::strcmp(loader, "xbe_pwl_file") == 0;
   for (data_line l; l.next(in);) {
     if (l.n_words != 2)
       loader_halt(loader,
@@ -105,14 +103,6 @@ void read_slot(point_file_set& s, int slot, std::istream& in, const char* loader
                            "  Check file: " + name});
     x.push_back(chr_to_double(l.word(0).c_str()));
     y.push_back(chr_to_double(l.word(1).c_str()));
-    // A source of time is interpolated between neighbouring times: a time
-    // smaller than the one before it would be passed over without a word.
-    // Equal times (a step) are kept.
-    const size_t k = x.size() - 1;
-    if (pwl_of_time && k > 0 && x[k] < x[k - 1])
-      loader_halt(loader, {"  the time " + l.word(0) + " of data line " + std::to_string(k + 1) +
-                               " is smaller than the time before it.",
-                           "  Check file: " + name});
   }
   // The block models interpolate between points: a file without any has
   // nothing to give them.

@@ -31,7 +31,11 @@ inline int table_index(double v, int size) {
 // A time-value list at time: the value (constant before the first and after
 // the last point, linear between) and the next break (the first point, the
 // end of the run, or the end of the segment). iparm[1] is the committed
-// start of the search; the segment found goes to iparm[2].
+// start of the search; the segment found goes to iparm[2]. The list is
+// taken in its file's order: the search only goes forward and stops at the
+// first point not before the time, so a point whose time goes back is
+// passed over, and the segment found always has its first point before the
+// time and its second not before it (a positive width), whatever the order.
 struct time_list_point {
   double value, brk;
 };

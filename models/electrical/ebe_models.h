@@ -76,19 +76,19 @@ ebe_ac_model* get_ebe_ac_model(const int i_element, const flags_class* flags);
 // Whether a call of DC model m writes nothing and halts on nothing while
 // ebe_flags_idle(flags) holds (no analysis, parameter or guess flag set):
 // true for the resistor, capacitor and inductor models (ebe_reuse.cpp).
-bool ebe_model_idle(const ebe_model* m);
+bool ebe_model_idle(ebe_model* m);
 bool ebe_flags_idle(const flags_class* flags);
 // Whether model m, in a dc or trns pass, writes its function values, local
 // variables and derivatives from its arguments alone and keeps no state:
 // two calls on the same arguments and flags, but for jacobian, write the
 // same function values and local variables (the models ebe_model_idle
 // names and the independent dc, sine and pulse sources, ebe_reuse.cpp).
-bool ebe_model_stateless(const ebe_model* m);
+bool ebe_model_stateless(ebe_model* m);
 // Whether AC model m is a two-terminal admittance y: with function alone
 // it writes f[0] = y (v[0] - v[1]) and f[1] = -f[0], y the dfdv[0][0] its
 // call with jacobian writes on the same parameters and frequency, and
 // nothing else (ebe_reuse.cpp).
-bool ebe_ac_admittance(const ebe_ac_model* m);
+bool ebe_ac_admittance(ebe_ac_model* m);
 
 // The case tables: template name (without "e_" / "e_ac_") and model of case
 // k, or nullptr outside the table.

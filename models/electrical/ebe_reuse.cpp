@@ -44,11 +44,11 @@ ebe_model* const sources[] = {e_vsrcdc, e_vsrcac, e_isrcdc, e_isrcac, e_vpulse, 
 
 }  // namespace
 
-bool ebe_model_idle(const ebe_model* m) {
+bool ebe_model_idle(ebe_model* m) {
   return listed(m, passives);
 }
 
-bool ebe_model_stateless(const ebe_model* m) {
+bool ebe_model_stateless(ebe_model* m) {
   return listed(m, passives) || listed(m, sources);
 }
 
@@ -57,7 +57,7 @@ bool ebe_flags_idle(const flags_class* f) {
          f->outvar_prm == F && f->init_guess == F;
 }
 
-bool ebe_ac_admittance(const ebe_ac_model* m) {
+bool ebe_ac_admittance(ebe_ac_model* m) {
   static ebe_ac_model* const admittances[] = {e_ac_r,       e_ac_r_area, e_ac_g,
                                               e_ac_x,       e_ac_c,      e_ac_c_crystal,
                                               e_ac_c_delay, e_ac_l,      e_ac_l_crystal};

@@ -161,8 +161,10 @@ TEST(Program, RcStepFollowsTheExponential) {
 }
 
 TEST(Program, AutomaticSweepEndsWithinItsPointLimit) {
+  // Five points: a limit of 6 lets the sweep end; with 5 its last point is
+  // its limit-th one, which halts as well.
   const std::string block = rc_out + "   eelement type=r name=R2 p=out n=0 r=1k\n";
-  for (int itmax : {5, 4}) {
+  for (int itmax : {6, 5, 4}) {
     run_folder rf;
     const std::string sweep =
         "   vary_parm v_of_V1 type auto p_begin 2 p_end 4 step 0.5 "
@@ -170,7 +172,7 @@ TEST(Program, AutomaticSweepEndsWithinItsPointLimit) {
         std::to_string(itmax) + "\n";
     ASSERT_EQ(prepare(rf, circuit(block, section("dc", sweep))).exit_status, 0);
     const fatal_result r = run_torvel(rf);
-    if (itmax == 5) {
+    if (itmax == 6) {
       EXPECT_EQ(r.exit_status, 0) << r.output;
       EXPECT_EQ(rf.read("run/out.dat"),
                 " 1.000000e+00 \n 1.250000e+00 \n 1.500000e+00 \n 1.750000e+00 \n"
@@ -205,7 +207,8 @@ TEST(Program, SectionHalts) {
        "main: illegal statement in a solve section?\n  Check solve section number 0\n"
        "  Check line starting with: stray_solve_word\n  Halting...\n"},
       {section("dc", "", "/dev/full"), "main: cannot write result file /dev/full.\n  Halting...\n"},
-      // The free period is not built: the section is refused when read.
+      // The section reader takes an ssw section only with a known period:
+      // ssw_known_period=no is refused when read, before any shooting.
       {section("dc", "") +
            section("ssw", "   method: ssw_period=1m ssw_known_period=no\n", "ssw.dat"),
        "solve_class: ssw: period or frequency must be specified.\n"

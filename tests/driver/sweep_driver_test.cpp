@@ -66,30 +66,37 @@ struct auto_section {
 };
 
 TEST(AutoSweep, LinearCircuitPointsAndItsLimit) {
-  auto_section up(2, 4, 0.5, 5, true);
+  auto_section up(2, 4, 0.5, 6, true);
   up.run();
   EXPECT_EQ(up.solved, (std::vector<double>{2, 2.5, 3, 3.5, 4}));
   // Downward, and a single point when the ends are equal.
   auto_section down(1, 0, 0.25, 500, true);
   down.run();
   EXPECT_EQ(down.solved, (std::vector<double>{1, 0.75, 0.5, 0.25, 0}));
-  auto_section one(3, 3, 0.5, 1, true);
+  auto_section one(3, 3, 0.5, 2, true);
   one.run();
   EXPECT_EQ(one.solved, (std::vector<double>{3}));
 
-  for (int itmax : {4, 0}) {
-    const fatal_result r = run_fatal([itmax] {
-      auto_section t(2, 4, 0.5, itmax, true);
+  // The point count is tested before the end: a sweep whose last point is
+  // its itmax_sweep-th one halts as well.
+  struct limit_case {
+    double from, to;
+    int itmax;
+  };
+  for (const limit_case& c :
+       {limit_case{2, 4, 5}, limit_case{2, 4, 4}, limit_case{2, 4, 0}, limit_case{3, 3, 1}}) {
+    const fatal_result r = run_fatal([c] {
+      auto_section t(c.from, c.to, 0.5, c.itmax, true);
       t.run();
       std::cout << "solved " << t.solved.size() << '\n';
     });
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.output, "main: sweep end not reached in\n  itmax_swp steps. Halting...\n")
-        << "itmax " << itmax;
+        << c.from << " to " << c.to << ", itmax " << c.itmax;
   }
 }
 
-TEST(AutoSweep, FailedPointRestartsFromTheLastConvergedValue) {
+TEST(AutoSweep, AFailedPointIsLeftAndTheSweepGoesOnByTheReducedStep) {
   // The step is held (factor_inc 1) so that only a failure changes it.
   auto_section t(0, 3, 1, 500, false);
   t.s->varprm_factor_inc = {1.0};
@@ -99,13 +106,15 @@ TEST(AutoSweep, FailedPointRestartsFromTheLastConvergedValue) {
     return false;
   };
   t.run();
-  // 2 fails: back to 1 with half the step, from the solution of 1.
-  EXPECT_EQ(t.solved, (std::vector<double>{0, 1, 2, 1.5, 2, 2.5, 3}));
+  // 2 fails: the sweep goes on from 2 by half the step, starting from the
+  // solution of 1; 2 is not solved again.
+  EXPECT_EQ(t.solved, (std::vector<double>{0, 1, 2, 2.5, 3}));
   EXPECT_EQ(t.start_of[3], 1.0);
   EXPECT_EQ(t.unpacks, 1);
+  EXPECT_EQ(t.s->varprm_step[0], 1.0);  // the nominal step again afterwards
 }
 
-TEST(AutoSweep, AFailedFirstPointStartsAgainFromTheSectionStart) {
+TEST(AutoSweep, AFailedFirstPointHandsTheSectionStartOn) {
   auto_section t(0, 1, 1, 500, false);
   t.s->varprm_factor_inc = {1.0};
   t.mat.svec_save = {55.0, 55.0};  // left by another section
@@ -115,7 +124,7 @@ TEST(AutoSweep, AFailedFirstPointStartsAgainFromTheSectionStart) {
     return false;
   };
   t.run();
-  EXPECT_EQ(t.solved, (std::vector<double>{0, 0, 0.5, 1}));
+  EXPECT_EQ(t.solved, (std::vector<double>{0, 0.5, 1}));
   EXPECT_EQ(t.start_of[1], -1.0);  // the section's own starting solution
 }
 

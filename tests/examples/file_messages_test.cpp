@@ -1,11 +1,13 @@
 // What the readers say about a file that is not what they need, through
 // torvel-prepare and torvel: the message names the cause (line ends of CR
-// alone, a folder, times going back), echoes at most a short escaped
-// excerpt of a junk file, and a CRLF tmpdim.in is read as the plain one.
+// alone, a folder), echoes at most a short escaped excerpt of a junk file,
+// a CRLF tmpdim.in is read as the plain one, and pwl times that go back are
+// taken in the file's order.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <string>
 
 #include "case_names.h"
@@ -97,11 +99,6 @@ const message_case message_cases[] = {
      example("rc_lowpass"),
      {{".tvlaux/eels.aux/", ""}},
      "eels_class: .tvlaux/eels.aux is a folder, not a file. Halting...\n"},
-    {"pwl times going back",
-     reads_points(),
-     {{"pts.dat", "0 0\n1m 1\n0.5m 2\n2m 3\n"}},
-     "dp_class::gbe_pwl_file:\n  the time 0.5m of data line 3 is smaller than the time before "
-     "it.\n  Check file: pts.dat\n  Halting...\n"},
     {"pwl data file of binary junk",
      reads_points(),
      {{"pts.dat", junk + " 1\n"}},
@@ -125,6 +122,32 @@ TEST(FileMessage, EqualTimesAreAStep) {
   rf.write("run/pts.dat", "0 0\n1m 0\n1m 1\n5m 1\n");
   const run_result r = run_circuit(rf, reads_points());
   EXPECT_TRUE(r.ok()) << r.log();
+}
+
+// Times that go back are taken in the file's order: the source looks only
+// forward from its segment, so after 1 ms it passes over the point at
+// 0.5 ms and interpolates from it towards the one at 2 ms.
+TEST(FileMessage, TimesGoingBackAreTakenInFileOrder) {
+  run_folder rf;
+  rf.write("run/pts.dat", "0 0\n1m 1\n0.5m 2\n2m 3\n");
+  std::string circuit =
+      replaced(reads_points(), "vout=nodev_of_out", "vout=nodev_of_out gp=y_of_P1");
+  circuit = replaced(circuit, "variables: vout vin", "variables: vout vin gp");
+  const run_result r = run_circuit(rf, circuit);
+  ASSERT_TRUE(r.ok()) << r.log();
+  auto expected = [](double t) {
+    if (t <= 0) return 0.0;
+    if (t <= 1e-3) return t / 1e-3;
+    if (t < 2e-3) return 2 + (t - 0.5e-3) / 1.5e-3;
+    return 3.0;
+  };
+  const rows out = read_rows(rf.path() + "/run/rc_trz.dat");
+  ASSERT_EQ(out.size(), 501u);
+  for (const auto& row : out) {
+    ASSERT_EQ(row.size(), 4u);
+    if (std::fabs(row[0] - 1e-3) < 1e-9) continue;  // the jump
+    EXPECT_NEAR(row[3], expected(row[0]), 1e-5) << "t = " << row[0];
+  }
 }
 
 // tmpdim.in saved with CRLF line ends holds the same values: the run

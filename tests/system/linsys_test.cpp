@@ -30,7 +30,7 @@ TEST(linsys, configure_sets_every_elimination) {
   s.zero_piv = 1e30;
   s.gauss_epsln = 2e-7;
   s.flag_debug_gauss_1 = 1;
-  m.set_elimination_switches(&s);
+  m.set_elimination_settings(&s);
   const double zero[] = {m.sys.elim.zero_piv, m.sys_c.elim.zero_piv, m.x_sys.elim.zero_piv};
   const double eps[] = {m.sys.elim.gauss_epsln, m.sys_c.elim.gauss_epsln, m.x_sys.elim.gauss_epsln};
   for (int k = 0; k < 3; k++) {

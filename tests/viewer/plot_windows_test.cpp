@@ -9,6 +9,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -295,6 +296,39 @@ class PlotWindowsTest : public QObject {
     save(d->graphWindow[0], "fourier_spectrum.png");
   }
 
+  // Fewer than two harmonics are plotted: the spectrum holds what was asked
+  // for (nothing below one) and the THD, without a fundamental, is no number.
+  void fourierOfFewerThanTwoHarmonics_data() {
+    QTest::addColumn<int>("n");
+    QTest::newRow("one") << 1;
+    QTest::newRow("none") << 0;
+    QTest::newRow("negative") << -3;
+  }
+
+  void fourierOfFewerThanTwoHarmonics() {
+    QFETCH(int, n);
+    choose(TRAN, 0, {{1, false}});
+    d->fourierCheckBox.setChecked(true);
+    d->tStartLE.setText("0");
+    d->tEndLE.setText("0.02");
+    d->nFourierLE.setText(QString::number(n));
+    BoxSeen seen;
+    viewer_test::answerNextBox(&seen);
+    plot();
+    QCOMPARE(seen.count, 0);
+    // No box came: one of the test's own takes the armed answer.
+    d->criticalBox("end of request");
+    QCOMPARE(seen.text, QString("end of request"));
+    QVERIFY(!d->flagError);
+    QCOMPARE(d->nWindows, 1);
+    QCustomPlot* p = d->customPlot[0];
+    QCOMPARE(p->graphCount(), 1);
+    QCOMPARE(p->graph(0)->data()->size(), std::max(n, 0));
+    // Harmonic 0 is the magnitude of the mean, 0 for this signal.
+    if (n == 1) QVERIFY(std::fabs(p->graph(0)->data()->at(0)->value) < 1e-9);
+    QCOMPARE(lastMessage(), QString("THD(%) = nan"));
+  }
+
   // "default" limits: two boxes, then the number is asked for; limits given
   // in the wrong order are refused after the questions.
   void fourierAsksForItsWindow() {
@@ -330,8 +364,6 @@ class PlotWindowsTest : public QObject {
     d->fourierCheckBox.setChecked(true);
     d->tStartLE.setText("0");
     d->tEndLE.setText("0.02");
-    d->nFourierLE.setText("1");
-    expectRefusal(false, "nFourier cannot be < 2.\nSet it again.");
     d->nFourierLE.setText("51");
     expectRefusal(false, "nFourier cannot be > 50.\nSet it again.");
     d->nFourierLE.setText("50");

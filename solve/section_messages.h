@@ -1,7 +1,7 @@
-// A halt of the driver, a result file that cannot be written, and the words
-// that name a section in the driver's messages.
-#ifndef NOT_BUILT_H
-#define NOT_BUILT_H
+// Pieces of the solve sections' messages: the halt for a result file that
+// cannot be written, and the words that name a section.
+#ifndef SECTION_MESSAGES_H
+#define SECTION_MESSAGES_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "not_built.h"
+#include "section_messages.h"
 
 #include <iostream>
 
