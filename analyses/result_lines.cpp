@@ -54,8 +54,8 @@ namespace {
   if (extra1 != nullptr) std::cout << extra1 << '\n';
   if (extra2 != nullptr) std::cout << extra2 << '\n';
   std::cout << "   ov_flag = " << flag << ", ov_indx = " << index << '\n';
-  if (!note.empty()) std::cout << note << '\n';
   std::cout << "   Halting..." << '\n';
+  if (!note.empty()) std::cout << note << '\n';
   halt_run();
 }
 
@@ -81,6 +81,18 @@ std::string dc_output_note(const ov_class* ov, int iov, const char* ac_kinds) {
   if (ov == nullptr || iov < 0 || static_cast<size_t>(iov) >= ov->name.size()) return "";
   return std::string("   output variable ") + ov->name[static_cast<size_t>(iov)] +
          " is a dc output: phase_of_ and mag_of_ read AC outputs (" + ac_kinds + ")";
+}
+
+// The line that names an AC output read without mag_of_ or phase_of_;
+// empty for any other kind.
+std::string ac_plain_note(const ov_class* ov, int iov, int flag) {
+  if (flag != IGL_NV_AC && flag != IGL_EAUX_AC && flag != IGL_NDCUR_AC && flag != IGL_VR_AC &&
+      flag != IGL_XVR_AC)
+    return "";
+  if (ov == nullptr || iov < 0 || static_cast<size_t>(iov) >= ov->name.size()) return "";
+  const std::string& n = ov->name[static_cast<size_t>(iov)];
+  return "   output variable " + n + " is an AC output: a block reads it as mag_of_" + n +
+         " or phase_of_" + n;
 }
 
 [[noreturn]] void swept_halt(int type, const char* routine) {
@@ -217,15 +229,17 @@ void plain_value(int iov, double& value, const result_records& r) {
   }
   if (!has_x(r)) {
     if (flag == IGL_POSTPROC || flag == IGL_POSTPROC_AC) return;
+    const std::string mixed = mixed_block_note(ov, iov, false);
     check_ov_halt("   perhaps missing phase or mag?", nullptr, flag, k,
-                  mixed_block_note(ov, iov, false));
+                  mixed.empty() ? ac_plain_note(ov, iov, flag) : mixed);
   }
   if (flag == IGL_RPARMX || flag == IGL_XVR || flag == IGL_IPARMXBE || flag == IGL_RPARMXBE ||
       flag == IGL_XAUX) {
     assign_ov_x(0, iov, 0, value, r);
     return;
   }
-  check_ov_halt(nullptr, nullptr, flag, k, mixed_block_note(ov, iov, false));
+  const std::string mixed = mixed_block_note(ov, iov, false);
+  check_ov_halt(nullptr, nullptr, flag, k, mixed.empty() ? ac_plain_note(ov, iov, flag) : mixed);
 }
 
 // Reads the block's variables into its buffer for the transient line and
@@ -321,8 +335,8 @@ void fourier_sample(int b, double t, const result_records& r, bool x_lines = fal
   std::cout << routine << ": check output variables." << '\n';
   for (const char* l : extra) std::cout << l << '\n';
   std::cout << "   ov_flag = " << flag << ", ov_indx = " << index << '\n';
-  if (!note.empty()) std::cout << note << '\n';
   std::cout << "   Halting..." << '\n';
+  if (!note.empty()) std::cout << note << '\n';
   halt_run();
 }
 
@@ -473,10 +487,11 @@ void assign_ov_dgtl(int iov, int& value, dbeu_class* dbeu, ov_class* ov) {
       value = dbeu->state[ov->ov[iov]];
       return;
     default:
-      std::cout << "assign_ov_dgtl: check output variables (digital)" << '\n';
+      std::cout << "assign_ov_dgtl: check output variables (digital)" << '\n'
+                << "   Halting..." << '\n';
       const std::string note = mixed_block_note(ov, iov, true);
       if (!note.empty()) std::cout << note << '\n';
-      halt_lines({"   Halting..."});
+      halt_run();
   }
 }
 

@@ -138,6 +138,9 @@ void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_cl
   if (!in.is_open()) {
     std::cout << "cct_class::read_solution: " << '\n'
               << "file " << name << " does not exist. Halting..." << '\n';
+    const std::string kind = not_regular_kind(name);
+    if (!kind.empty())
+      std::cout << "   " << name << " is " << kind << ", not a regular file" << '\n';
     halt_run();
   }
   for (const section& s : sections(ebeu, dbeu, gbeu, xbeu)) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "halt.h"
@@ -53,6 +54,9 @@ tmpdim_class::tmpdim_class(const char* file_name, input_registry* inputs) {
   if (!in) {
     std::cout << "tmpdim_class: " << '\n';
     std::cout << "file " << file_name << " does not exist. Halting..." << '\n';
+    const std::string kind = not_regular_kind(file_name);
+    if (!kind.empty())
+      std::cout << "   " << file_name << " is " << kind << ", not a regular file" << '\n';
     halt_run();
   }
 

@@ -2,10 +2,8 @@
 
 #include <cmath>
 #include <iomanip>
-#include <string>
 #include <vector>
 
-#include "ov_class.h"
 #include "solve_class.h"
 
 void clear_fourier_sums(solve_class* s) {
@@ -29,7 +27,7 @@ void spike_line(solve_class* s, int b, double x, const std::vector<double>& valu
   s->flush_result(b);
 }
 
-void block_lines(solve_class* s, int b, std::ostream& out, const ov_class* ov) {
+void block_lines(solve_class* s, int b, std::ostream& out) {
   const int n = s->out_n_var[b];
   const double half_period = (s->out_tend[b] - s->out_tstart[b]) / 2.0;
   // Per variable: the fundamental (absent until harmonic 1 is reached, so a
@@ -56,18 +54,12 @@ void block_lines(solve_class* s, int b, std::ostream& out, const ov_class* ov) {
       out << "undefined" << '\n';
     else
       out << 100.0 * std::sqrt(squares[j]) / fundamental[j] << '\n';
-    // The numbers above count from 0; this line names what they count.
-    if (ov != nullptr) {
-      const int v = s->out_var_ref[s->out_var_start[b] + j];
-      out << "   file " << s->out_file[b].data() << ", variable "
-          << (v >= 0 && v < ov->n ? ov->name[v] : std::string("?")) << '\n';
-    }
   }
 }
 
 }  // namespace
 
-void write_fourier_lines(solve_class* s, std::ostream& out, const ov_class* ov) {
+void write_fourier_lines(solve_class* s, std::ostream& out) {
   for (int b = 0; b < s->n_out; ++b)
-    if (s->out_fourier[b] == 1) block_lines(s, b, out, ov);
+    if (s->out_fourier[b] == 1) block_lines(s, b, out);
 }

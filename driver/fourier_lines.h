@@ -9,15 +9,14 @@
 
 #include <ostream>
 
-class ov_class;
 class solve_class;
 
 // Before the analysis: clears the integrals of every Fourier block.
 void clear_fourier_sums(solve_class* solve);
 
 // After the analysis: the amplitude lines of every Fourier block, in block
-// order, each block followed by its THD lines on out; given the output
-// variables, each THD line is followed by one naming its file and variable.
-void write_fourier_lines(solve_class* solve, std::ostream& out, const ov_class* ov = nullptr);
+// order, each block followed by its THD lines on out (files and variables
+// counted from 0, one line each).
+void write_fourier_lines(solve_class* solve, std::ostream& out);
 
 #endif

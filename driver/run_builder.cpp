@@ -39,6 +39,9 @@ int system_mat_layout(mat_class* mat, const system_records& r) {
 
 void system_mat_allocate(mat_class* mat, const system_records& r, int n_state,
                          const vector_lengths& lengths) {
+  // The patterns counted here name an element that cannot be placed.
+  const naming_records names = names_of(r);
+  const variable_names_scope named(r.gelu != nullptr ? &names : nullptr);
   const bool e = has(r.ebeu), g = has(r.gbeu);
   mat->n_svec_max = lengths.n_solvec;
   mat->n_svec_ssw = lengths.n_solvec_ssw;
@@ -107,14 +110,15 @@ naming_records names_of(const system_records& r) {
 }
 
 void system_mat_section_structure(mat_class* mat, const system_records& r, solve_class* solve) {
+  // Only a caller that gives the element names has the variables and
+  // elements named.
+  const naming_records names = names_of(r);
+  const variable_names_scope named(r.gelu != nullptr ? &names : nullptr);
   if (has(r.ebeu))
     mat->ebeu_mat_1a(r.ebes, r.ebeu, r.cct, solve, r.cf);
   else
     mat->n_ssw_state = 0;
   if (has(r.gbeu)) mat->gbeu_mat_1a(r.gbes, r.gbeu, solve, r.cf);
-  // Only a caller that gives the element names has the variables named.
-  const naming_records names = names_of(r);
-  const variable_names_scope named(r.gelu != nullptr ? &names : nullptr);
   set_mat_1(r.ebes, r.gbes, r.ebeu, r.gbeu, mat, r.cct, solve, r.cf);
   if (has(r.xbeu) && solve->flag_x_eval_serial != 1)
     x_set_mat_1(r.xbes, r.xbeu, mat, r.cct, solve, r.cf);

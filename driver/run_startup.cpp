@@ -181,5 +181,11 @@ void run_records::whole_startup(const dump_entry* dumps) {
                    xels.get(), xbes.get(), &eelu, &ebeu, &gelu, &gbeu, &delu, &dbeu, &xelu, &xbeu,
                    &gmeu, gmes.get());
   lengths = find_vector_lengths(count_layout(ebeu, gbeu, ebau, gbau, xbau, xbeu));
-  system_mat_allocate(&mat, records(), n_state, lengths);
+  // With the element names: a pattern that cannot be counted names its
+  // element.
+  system_records named = records();
+  named.eelu = &eelu;
+  named.gelu = &gelu;
+  named.xelu = &xelu;
+  system_mat_allocate(&mat, named, n_state, lengths);
 }

@@ -100,7 +100,7 @@ void run_section(run_records& r, int k) {
   const analysis_entry& analysis = analysis_of(s->solve_type);
   const bool ssw_converged = analysis.run(r);
   call_section_files(r, analysis.writer);
-  write_fourier_lines(s, std::cout, r.ov.get());
+  write_fourier_lines(s, std::cout);
   close_result_files(s);
   for (int b = 0; b < s->n_out; ++b) {
     if (s->out_postproc[b] == 1)

@@ -184,14 +184,14 @@ void circuit_file::read_output_statements() {
   int n_output = 0;
   int start = n_begin_cct;
   std::vector<int> recognised;
-  for (;;) {
+  // Only the first max_output statements are read: a further one stays
+  // unconsumed, and the check of the circuit block halts on it.
+  while (n_output < max_output) {
     truefalse found;
     int i;
     file_find_string_4(start, n_end_cct, "output", found, i);
     if (found != T) break;
     ++n_output;
-    compare_int_1(max_output, n_output,
-                  "circuit_file: too many output statements in the circuit block.");
     line_used[i] = 1;
     recognised.assign(n_words_line[i], 0);
     recognised[0] = 1;

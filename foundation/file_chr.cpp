@@ -84,7 +84,17 @@ file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs
   std::vector<char> text;
   std::vector<char> words;
   std::vector<int> w_offs;
+  int physical = 0;
+  bool nul_noted = false;
   for (const std::string& line : lines) {
+    ++physical;
+    // The words of a line end at a NUL byte: whatever halts on the words
+    // lost says so after its own report.
+    if (!nul_noted && line.find('\0') != std::string::npos) {
+      set_halt_note("   line " + std::to_string(physical) + " of " + file_name +
+                    " holds a NUL byte: the line is read only up to it");
+      nul_noted = true;
+    }
     text.assign(line.begin(), line.end());
     text.push_back('\0');
     truefalse blank;

@@ -291,6 +291,10 @@ void write_chr_array_2(std::ostream& os, const char* head, const char* separator
 // -------------------------------------------------------------------- guards
 
 void strcpy_chk(char* dst, const char* src, int M) {
+  strcpy_chk(dst, src, M, "");
+}
+
+void strcpy_chk(char* dst, const char* src, int M, const std::string& what) {
   const size_t l = std::strlen(src);
   if (M > 0 && l < static_cast<size_t>(M)) {
     std::memcpy(dst, src, l + 1);
@@ -299,6 +303,8 @@ void strcpy_chk(char* dst, const char* src, int M) {
   std::cout << "strcpy_chk: M is too small. l=" << l << ", M=" << M << '\n';
   std::cout << "  a_src=" << src << '\n';
   std::cout << "  Halting..." << '\n';
+  if (!what.empty())
+    std::cout << "  " << what << " holds at most " << M - 1 << " characters" << '\n';
   halt_run();
 }
 

@@ -22,6 +22,7 @@
 
 #include <complex>
 #include <ostream>
+#include <string>
 
 #include "enum1.h"
 
@@ -115,6 +116,9 @@ void write_chr_array_2(std::ostream& os, const char* head, const char* separator
 // Copies src with its terminator into dst, whose capacity M includes the
 // terminator; a source of M or more characters halts.
 void strcpy_chk(char* dst, const char* src, int M);
+// The same; a halt then adds a line saying that what (such as "an element
+// name") holds at most M - 1 characters.
+void strcpy_chk(char* dst, const char* src, int M, const std::string& what);
 // Halts unless the n sampled times t[] cover [t_start, t_end] to within a
 // tenth of the window at either end (n must be at least 10).
 void check_trns_1(double t_start, double t_end, const double t[], int n);

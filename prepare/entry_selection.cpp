@@ -1,6 +1,7 @@
 #include "entry_selection.h"
 
 #include <algorithm>
+#include <climits>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -174,28 +175,42 @@ selection select_entries(const master_libraries& m, const std::vector<reference>
 }
 
 std::string tmpdim_text(const selection& sel) {
-  const long e = sel.instances[tk_ebes], g = sel.instances[tk_gbes];
-  const long d = sel.instances[tk_dbes], x = sel.instances[tk_xbes];
-  auto entries = [&sel](template_kind k) { return 1000 + 2 * sel.matrix_entries[k]; };
+  const long long e = sel.instances[tk_ebes], g = sel.instances[tk_gbes];
+  const long long d = sel.instances[tk_dbes], x = sel.instances[tk_xbes];
+  auto entries = [&sel](template_kind k) {
+    return 1000 + 2 * static_cast<long long>(sel.matrix_entries[k]);
+  };
   std::ostringstream s;
+  // The simulator reads every maximum as an int: one beyond it halts here,
+  // naming the circuit size it would serve, not as a malformed number there.
+  auto line = [&s, e, g, d, x](const char* name, long long value) {
+    if (value > INT_MAX) {
+      std::cout << "torvel-prepare: " << name << " = " << value << " is more than the " << INT_MAX
+                << " a run can hold:" << '\n'
+                << "  the circuit has " << e << " electrical, " << g << " control, " << d
+                << " digital and " << x << " x basic instances. Halting..." << '\n';
+      halt_run();
+    }
+    s << name << ' ' << value << '\n';
+  };
   s << "# Array maxima written by torvel-prepare for this circuit; edit them freely:\n"
        "# torvel-prepare keeps a tmpdim.in it finds in the run folder.\n";
-  s << "M_ECT_ND_TMP " << 1000 + 10 * e << '\n';
-  s << "M_GCT_VR_TMP " << 1000 + 10 * g << '\n';
-  s << "M_DCT_ND_TMP " << 1000 + 10 * d << '\n';
-  s << "M_XCT_VR_TMP " << 1000 + 10 * x << '\n';
-  s << "MNZ_EBCE " << entries(tk_ebes) << '\n';
-  s << "MNZ_GBCE " << entries(tk_gbes) << '\n';
-  s << "MNZ_XBCE " << entries(tk_xbes) << '\n';
-  s << "MNZ_EBCE_AC " << entries(tk_ebac) << '\n';
-  s << "MNZ_GBCE_AC " << entries(tk_gbac) << '\n';
-  s << "MNZ_XBCE_AC " << entries(tk_xbac) << '\n';
-  s << "F_MNZ_W 10" << '\n';
-  s << "M_MATTTLOP2 " << 2000000 + 4000 * (e + g + x) << '\n';
-  s << "M_MATTTLOP3 " << 2000000 + 4000 * (e + g + x) << '\n';
-  s << "M_AVERAGE_MV_GBE " << 20 + g << '\n';
-  s << "M_RMS_MV_GBE " << 20 + g << '\n';
-  s << "M_AVERAGE_MV_XBE " << 20 + x << '\n';
-  s << "M_RMS_MV_XBE " << 20 + x << '\n';
+  line("M_ECT_ND_TMP", 1000 + 10 * e);
+  line("M_GCT_VR_TMP", 1000 + 10 * g);
+  line("M_DCT_ND_TMP", 1000 + 10 * d);
+  line("M_XCT_VR_TMP", 1000 + 10 * x);
+  line("MNZ_EBCE", entries(tk_ebes));
+  line("MNZ_GBCE", entries(tk_gbes));
+  line("MNZ_XBCE", entries(tk_xbes));
+  line("MNZ_EBCE_AC", entries(tk_ebac));
+  line("MNZ_GBCE_AC", entries(tk_gbac));
+  line("MNZ_XBCE_AC", entries(tk_xbac));
+  line("F_MNZ_W", 10);
+  line("M_MATTTLOP2", 2000000 + 4000 * (e + g + x));
+  line("M_MATTTLOP3", 2000000 + 4000 * (e + g + x));
+  line("M_AVERAGE_MV_GBE", 20 + g);
+  line("M_RMS_MV_GBE", 20 + g);
+  line("M_AVERAGE_MV_XBE", 20 + x);
+  line("M_RMS_MV_XBE", 20 + x);
   return s.str();
 }

@@ -48,7 +48,8 @@ selection select_entries(const master_libraries& m, const std::vector<reference>
 // entry limits are twice the entry bound of the instances of the chosen
 // templates (selection::matrix_entries) over a floor of 1000. They are
 // limits only: the simulator sizes its arrays from what it finds, or grows
-// them up to the limit.
+// them up to the limit. A maximum beyond what the simulator's int counts
+// hold halts, naming it and the circuit's instance counts.
 std::string tmpdim_text(const selection& sel);
 
 #endif

@@ -215,7 +215,10 @@ void ssw_step_count(const solve_class& s, bool step_from_ndiv) {
 bool ssw_period_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
   if (s.flag_ssw_known_period == 0)
     halt({"solve_class: ssw: period or frequency must be specified.",
-          "   in SSW solve blocks. Halting.."});
+          "   in SSW solve blocks. Halting..",
+          "   ssw_known_period = no in the method card: the steady state is found",
+          "   only at a known period, ssw_known_period = yes with ssw_period or",
+          "   ssw_frequency."});
   if (s.given_ssw_period == 1 && s.given_ssw_frequency == 1)
     halt({"solve_class: cannot assign both period and frequency",
           "   in SSW solve blocks. Halting.."});
@@ -281,9 +284,14 @@ void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts
   if (s.ac == 1 || s.dc == 1 || s.startup == 1)
     halt({"solve_class: SSW/AC/DC/startup not allowed", "  for x-mixed circuit. Halting..."});
   if (s.trns == 0) return;
-  if (x_methods(s) != 1)
+  if (x_methods(s) > 1)
     halt({"solve_class: more then one method specified for",
           "   transient simulation (x-circuit)? Halting..."});
+  if (x_methods(s) == 0)
+    halt({"solve_class: more then one method specified for",
+          "   transient simulation (x-circuit)? Halting...",
+          "   no x method is given: the x blocks of an x-mixed circuit need one",
+          "   of forward_euler, RK4, modified_euler, Heun in the method card."});
   if (s.flag_RKF45 == 1)
     halt({"solve_class: RKF45 not allowed for x-mixed circuit.", "   Halting..."});
   if (s.flag_BS23 == 1)

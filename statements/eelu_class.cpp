@@ -17,8 +17,8 @@ namespace {
 // A control variable exists only where a control block names it: an
 // electrical element's control variable (a meter's output, a machine's
 // speed) that no gelement reads or drives is no variable of the circuit.
-// The name lookup would halt pointing at the element's line alone; say
-// why first.
+// The name lookup would halt pointing at the element's line alone; its
+// message here is followed by why.
 void check_control_vars(const element_stmt& s, name_table t, int row, int count,
                         const word_index& names) {
   for (int k = 0; k < count; ++k) {
@@ -31,9 +31,9 @@ void check_control_vars(const element_stmt& s, name_table t, int row, int count,
     std::cout << "assign_elu_nodes: string <" << v << "> not found." << '\n'
               << "   Check this line:" << '\n';
     write_line_1(CCT_FILE_NAME, s.line);
-    std::cout << "   " << v << " is a control variable that no control block names:" << '\n'
-              << "   a control variable exists only if a gelement reads or drives it." << '\n'
-              << "   Halting..." << '\n';
+    std::cout << "   Halting..." << '\n'
+              << "   " << v << " is a control variable that no control block names:" << '\n'
+              << "   a control variable exists only if a gelement reads or drives it." << '\n';
     halt_run();
   }
 }

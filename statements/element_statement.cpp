@@ -32,8 +32,8 @@ void string_slots::resize(int n) {
   for (size_t k = 0; k < m; ++k) p_[k] = chr_.data() + k * ELEMENT_STRING_SLOT;
 }
 
-void string_slots::set(int k, const char* s) {
-  strcpy_chk(p_[static_cast<size_t>(k)], s, ELEMENT_STRING_SLOT);
+void string_slots::set(int k, const char* s, const std::string& what) {
+  strcpy_chk(p_[static_cast<size_t>(k)], s, ELEMENT_STRING_SLOT, what);
 }
 
 // ------------------------------------------------------------------ statement
@@ -199,7 +199,8 @@ void stmt_char_values(element_stmt& s, name_table t, int row, int n, string_slot
                       const gprm_class& g) {
   each_given(s, t, row, n, [&](int k, const std::string& v) {
     const int i = global_index(g.s_name, g.s_name_ofs, g.s_n, v);
-    out.set(k, i >= 0 ? g.s_val[static_cast<size_t>(i)] : v.c_str());
+    out.set(k, i >= 0 ? g.s_val[static_cast<size_t>(i)] : v.c_str(),
+            "the value of " + table_row_word(t.chars, t.start, t.offs, row, k));
   });
 }
 

@@ -55,8 +55,8 @@ class string_slots {
   const char* operator[](int k) const { return p_[static_cast<size_t>(k)]; }
   char** data() { return p_.data(); }
   // Copies s into slot k; a string of ELEMENT_STRING_SLOT or more characters
-  // halts through strcpy_chk.
-  void set(int k, const char* s);
+  // halts through strcpy_chk, naming what s is when what is given.
+  void set(int k, const char* s, const std::string& what = "");
 
  private:
   std::vector<char> chr_;  // the slots, one after the other

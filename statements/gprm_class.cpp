@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
-#include <set>
 #include <string>
 
 #include "halt.h"
@@ -45,20 +44,6 @@ gprm_kind line_kind(const circuit_file& cf, int i) {
 }
 
 // The three-line report of a bad name in an expression.
-// The names of one kind, packed with their start offsets, are all different.
-void check_unique(const char* kind, const std::vector<char>& names, const std::vector<int>& ofs,
-                  int n) {
-  std::set<std::string> seen;
-  for (int k = 0; k < n; ++k) {
-    const std::string name(names.data() + ofs[static_cast<size_t>(k)],
-                           names.data() + ofs[static_cast<size_t>(k + 1)]);
-    if (seen.insert(name).second) continue;
-    std::cout << "gprm_class: " << kind << " " << name << " is given twice." << '\n';
-    std::cout << "   Halting..." << '\n';
-    halt_run();
-  }
-}
-
 [[noreturn]] void halt_expression(const char* what, const char* text) {
   std::cout << "gprm_class: " << what << " in" << '\n';
   std::cout << "   global string." << '\n';
@@ -126,11 +111,8 @@ gprm_class::gprm_class(circuit_file& cf)
     }
   }
 
-  // A second parameter of the same name would be passed over without a
-  // word: every look-up finds the first.
-  check_unique("ginteger", i_name, i_name_ofs, i_n);
-  check_unique("gstring", s_name, s_name_ofs, s_n);
-  check_unique("greal", r_name, r_name_ofs, r_n);
+  // A second parameter of a name is kept in its place but never found:
+  // every look-up finds the first.
 
   if (rprm_l_expr == 1) {
     for (int k = 0; k < r_n; ++k)

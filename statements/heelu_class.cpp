@@ -100,7 +100,7 @@ void form(typename Tr::node& n, bool is_root, int r, typename Tr::tree* roots,
     n.index_root = r;
     n.level = 0;
     n.parent = nullptr;
-    strcpy_chk(n.name, name_1, static_cast<int>(sizeof n.name));
+    strcpy_chk(n.name, name_1, static_cast<int>(sizeof n.name), "an element name");
   } else {
     strcpy_chk(n.name, "none", static_cast<int>(sizeof n.name));
   }

@@ -17,11 +17,13 @@
 #include "circuit_file.h"
 #include "ebes_class.h"
 #include "ebeu_class.h"
+#include "eelu_class.h"
 #include "gbes_class.h"
 #include "gbeu_class.h"
 #include "halt.h"
 #include "mat_class.h"
 #include "mat_sparse.h"
+#include "pivot_names.h"
 #include "solve_class.h"
 #include "tmpdim_class.h"
 
@@ -157,6 +159,25 @@ class ebce_builder {
     if (dry_) return dry_->add(r, c, reuse, routine_, report_);
     return sparse_add(m_.ebce, r, c, value, reuse, routine_, report_);
   }
+  // An entry given twice to a row of its own halts in the matrix routine,
+  // which knows no element: two dependencies of one function on one column
+  // are two terminals of instance l on one node.
+  void check_twice(int l, int k, int j, int c, bool with_ddt) {
+    for (int i = 0; i < j; i++)
+      if ((with_ddt || !is_ddt(l, k, i)) && col_of(l, k, i) == c) note_twice(l);
+  }
+  void note_twice(int l) {
+    const naming_records* names = variable_names_scope::current();
+    std::string name;
+    if (names != nullptr && names->eelu != nullptr && l >= 0 &&
+        static_cast<size_t>(l) < e_.i_eelu.size()) {
+      const int x = e_.i_eelu[static_cast<size_t>(l)];
+      if (x >= 0 && static_cast<size_t>(x) < names->eelu->name.size())
+        name = names->eelu->name[static_cast<size_t>(x)];
+    }
+    set_halt_note("  " + (name.empty() ? std::string("an eelement") : "eelement " + name) +
+                  " has two terminals on one node: its equation names that node twice");
+  }
   int new_row() { return next_row_++; }
   // The node row of node, created on first use; -1 for the reference node.
   int node_row(int node, bool typed) {
@@ -180,6 +201,7 @@ class ebce_builder {
       if (!with_ddt && is_ddt(l, k, j)) continue;
       const int c = col_of(l, k, j);
       if (c < 0) continue;
+      if (!reuse) check_twice(l, k, j, c, with_ddt);
       m_.jac_to_ebce[static_cast<size_t>(d_of(l, k, j))] = add(r, c, reuse);
     }
   }
@@ -272,7 +294,9 @@ class ebce_builder {
           continue;
         }
         const int c = col_of(l, k, j);
-        if (c >= 0) m_.jac_to_ebce[static_cast<size_t>(d_of(l, k, j))] = add(r, c, false);
+        if (c < 0) continue;
+        check_twice(l, k, j, c, false);
+        m_.jac_to_ebce[static_cast<size_t>(d_of(l, k, j))] = add(r, c, false);
       }
       if (b_.has_ddt[g] == 1 && d_ddt >= 0) {
         const int v = e_.ip_locv1d[ll] + b_.ddt_varnumber[g];

@@ -172,6 +172,7 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
     std::cout << "mat::set_mat_2: system matrix is not square!" << '\n';
     std::cout << "  nrow_m = " << sys.m.nrow << '\n';
     std::cout << "  ncol_m = " << sys.m.ncol << '\n';
+    std::cout << "  Halting..." << '\n';
     // More unknowns than equations: name the control variables that no
     // block drives.
     if (names != nullptr && g && sys.m.ncol > sys.m.nrow)
@@ -181,7 +182,24 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
           std::cout << "  no block drives control variable " << control_var_label(*names, v)
                     << '\n';
       }
-    std::cout << "  Halting..." << '\n';
+    // More equations than unknowns: a control block's equation is left
+    // over, its variable driven by another block as well.
+    if (names != nullptr && g && sys.m.nrow > sys.m.ncol) {
+      sparse_matrix<double> t;
+      t.nrow = sys.m.ncol;
+      t.ncol = sys.m.nrow;
+      t.nnz = sys.m.nnz;
+      t.row = sys.m.col;
+      t.col = sys.m.row;
+      for (int r : unmatched_columns(t))
+        for (int k = 0; k < sys.m.nnz; k++) {
+          if (sys.m.row[static_cast<size_t>(k)] != r) continue;
+          const int v = sys.m.col[static_cast<size_t>(k)] - offs_var[IGL_VR];
+          if (v >= 0 && v < gbeu->n_vr)
+            std::cout << "  control variable " << control_var_label(*names, v)
+                      << " is driven by more than one block?" << '\n';
+        }
+    }
     halt_run();
   }
   std::cout << "mat::set_mat_2: system matrix size is " << sys.m.nrow << " x " << sys.m.ncol

@@ -252,7 +252,7 @@ R* parameter_records(const L& l) {
     records[t].allocate_1(l.n_rprm[t], -1);
     const std::string name(l.ebe_names + l.ebe_names_offs[t],
                            l.ebe_names + l.ebe_names_offs[t + 1]);
-    strcpy_chk(records[t].name, name.c_str(), 80);
+    strcpy_chk(records[t].name, name.c_str(), 80, "a template name");
     for (int j = 0; j < l.n_rprm[t]; j++) {
       const char* row = l.rprm_names + l.rprm_names_start[t];
       const std::string p(row + l.rprm_names_offs[t][j], row + l.rprm_names_offs[t][j + 1]);

@@ -101,12 +101,18 @@ int count_template_blocks(const library_names& names, const char* block_word,
   std::string text;
   std::vector<char> piece(size_t(1) << 16);
   bool held = true;
+  size_t line_start = 0;  // of the last line begun
   for (;;) {
     const std::streamsize k =
         in.rdbuf()->sgetn(piece.data(), static_cast<std::streamsize>(piece.size()));
     if (k <= 0) break;
+    const size_t at = text.size();
     text.append(piece.data(), static_cast<size_t>(k));
-    if (text.size() > SKIM_BYTES_MAX) {
+    const size_t nl = text.rfind('\n');
+    if (nl != std::string::npos && nl >= at) line_start = nl + 1;
+    // A line already too long stops the statement reader at once: a device
+    // without line ends (/dev/zero) is read no further.
+    if (text.size() > SKIM_BYTES_MAX || text.size() - line_start > size_t(LINE_READ_MAX)) {
       held = false;
       break;
     }
@@ -114,8 +120,15 @@ int count_template_blocks(const library_names& names, const char* block_word,
   in.close();
   int n_blocks = 0;
   if (held && count_plain(text, block_word, n_blocks)) return n_blocks;
-  // The statement reader reports what it stops at, as it always has.
-  return count_library_blocks(names, next_line, block_word, inputs);
+  // The statement reader reports what it stops at, as it always has; the
+  // line after its report names the file, and what it is when it is no
+  // regular file.
+  const std::string kind = not_regular_kind(names.path);
+  set_halt_note("   in " + std::string(names.path) +
+                (kind.empty() ? "" : ", " + kind + ", not a library file"));
+  const int n = count_library_blocks(names, next_line, block_word, inputs);
+  set_halt_note("");
+  return n;
 }
 
 void skip_template_block(const library_names& names, const char* end_block, std::istream& in,

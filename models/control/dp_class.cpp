@@ -236,7 +236,7 @@ void load_files(const char* loader, const char* template_name, const template_na
   for (int i = 0; i < inst.n; i++) {
     if (!is_template(lib, inst, i, template_name)) continue;
     char name[DP_FILE_NAME_CHR];
-    strcpy_chk(name, inst.sprm1d[inst.ip_sprm1d[i]], DP_FILE_NAME_CHR);
+    strcpy_chk(name, inst.sprm1d[inst.ip_sprm1d[i]], DP_FILE_NAME_CHR, "a data-file name");
     if (std::strcmp(name, "none") == 0) loader_halt(loader, {"  file name=none?"});
     int& i_file = inst.iprm1d[inst.ip_iprm1d[i]];
     int slot = 0;

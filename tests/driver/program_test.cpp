@@ -212,7 +212,10 @@ TEST(Program, SectionHalts) {
       {section("dc", "") +
            section("ssw", "   method: ssw_period=1m ssw_known_period=no\n", "ssw.dat"),
        "solve_class: ssw: period or frequency must be specified.\n"
-       "   in SSW solve blocks. Halting..\n"},
+       "   in SSW solve blocks. Halting..\n"
+       "   ssw_known_period = no in the method card: the steady state is found\n"
+       "   only at a known period, ssw_known_period = yes with ssw_period or\n"
+       "   ssw_frequency.\n"},
       {section("ac", "   set_freq 50\n"),
        "ccmain: There are no AC statements in this ece: diode\n  Halting...\n",
        "   eelement type=diode name=D1 p=out n=0\n"},

@@ -268,15 +268,20 @@ TEST(AcInputs, RefusedWithTheirCause) {
        "   Halting...\n"},
       {"dc node voltage", rc_lowpass, "set_freq 1k", "mag_of_vout phase_of_vdc",
        "assign_ov: check output variables.\n   perhaps phase or mag is given for\n"
-       "   a dc variable?\n   ov_flag = 1, ov_indx = 2\n"
+       "   a dc variable?\n   ov_flag = 1, ov_indx = 2\n   Halting...\n"
        "   output variable vdc is a dc output: phase_of_ and mag_of_ read AC outputs"
-       " (nodev_ac_of_ or var_ac_of_)\n   Halting...\n"},
+       " (nodev_ac_of_ or var_ac_of_)\n"},
+      {"ac output without mag or phase", rc_lowpass, "set_freq 1k", "vout",
+       "assign_ov: check output variables.\n   perhaps missing phase or mag?\n"
+       "   ov_flag = 31, ov_indx = 2\n   Halting...\n"
+       "   output variable vout is an AC output: a block reads it as mag_of_vout or"
+       " phase_of_vout\n"},
       // The x writer reads through the x rules.
       {"dc x variable", x_lag, "set_freq 1k", "mag_of_w_ac phase_of_w",
        "assign_ov_ac_x: check output variables.\n   perhaps phase or mag is given for\n"
-       "   a dc variable?\n   ov_flag = 71, ov_indx = 1\n"
+       "   a dc variable?\n   ov_flag = 71, ov_indx = 1\n   Halting...\n"
        "   output variable w is a dc output: phase_of_ and mag_of_ read AC outputs"
-       " (xvar_ac_of_)\n   Halting...\n"},
+       " (xvar_ac_of_)\n"},
   };
   for (const input_case& c : cases) {
     run_folder rf;

@@ -4,6 +4,7 @@
 // a CRLF tmpdim.in is read as the plain one, and pwl times that go back are
 // taken in the file's order.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,9 +113,60 @@ const message_case message_cases[] = {
               "solve_type startup\n   initial_sol file filename sol.dat\n"),
      {{"sol.dat", junk + "\n"}},
      "  found:    \\x01\\x02\\xff\\xfe\\x1b[2J\\x80"},
+    // A name the reader holds in a fixed slot says which name and its limit.
+    {"element name over its limit",
+     replaced(example("rc_lowpass"), "name=R1 ", "name=R" + std::string(79, 'x') + " "),
+     {},
+     "strcpy_chk: M is too small. l=80, M=80\n  a_src=R" + std::string(79, 'x') +
+         "\n  Halting...\n  an element name holds at most 79 characters\n"},
+    {"data-file name over its limit",
+     replaced(reads_points(), "file=pts.dat", "file=" + std::string(46, 'p') + ".dat"),
+     {},
+     "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + std::string(46, 'p') +
+         ".dat\n  Halting...\n  the value of file holds at most 49 characters\n"},
+    // A folder opens as no file: the line after the report says what is there.
+    {"tmpdim.in a folder",
+     example("rc_lowpass"),
+     {{"tmpdim.in/", ""}},
+     "file tmpdim.in does not exist. Halting...\n   tmpdim.in is a folder, not a regular file\n"},
+    {"solution file a folder",
+     replaced(example("rc_lowpass"), "solve_type startup\n",
+              "solve_type startup\n   initial_sol file filename sol.dat\n"),
+     {{"sol.dat/", ""}},
+     "file sol.dat does not exist. Halting...\n   sol.dat is a folder, not a regular file\n"},
+    // The words of a line stop at a NUL byte; the halt on the lost words
+    // says where the byte is.
+    {"NUL byte in a node name",
+     replaced(example("rc_lowpass"), "name=R1 p=in", std::string("name=R1 p=i\0n", 13)),
+     {},
+     " holds a NUL byte: the line is read only up to it\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, FileMessage, ::testing::ValuesIn(message_cases), name_from_what());
+
+// A library that never ends (a device) is read no further than one line's
+// limit: the run stops at once, names the file and what it is.
+TEST(FileMessage, LibraryOnADeviceStopsAtItsFirstLine) {
+  run_folder rf;
+  rf.write("circuit.in", example("rc_lowpass"));
+  ASSERT_EQ(run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60).exit_status, 0);
+  const std::string lib = rf.path() + "/run/.tvlaux/ebes.aux";
+  ASSERT_EQ(unlink(lib.c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", lib.c_str()), 0);
+  const fatal_result t = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 60);
+  EXPECT_EQ(t.exit_status, 1) << t.output;
+  EXPECT_NE(t.output.find("line is too long (more than 4999 characters). Halting...\n"),
+            std::string::npos)
+      << t.output;
+  EXPECT_NE(t.output.find("\n   in .tvlaux/ebes.aux, a device, not a library file\n"),
+            std::string::npos)
+      << t.output;
+  EXPECT_FALSE(has_raw_bytes(t.output)) << t.output;
+  // Bounded: the whole of it read to the quick count's limit took 240 MB.
+  struct rusage use = {};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &use), 0);
+  EXPECT_LT(use.ru_maxrss, 100L * 1024) << "KB";
+}
 
 // A pwl source may step: two equal times are kept, and the run completes.
 TEST(FileMessage, EqualTimesAreAStep) {

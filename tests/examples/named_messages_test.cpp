@@ -3,6 +3,7 @@
 // added to the message name the variable, element or output at fault.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ const fault faults[] = {
     {"control variable with no driver",
      {{"x1=duty", "x1=dutty"}},
      "mat::set_mat_2: system matrix is not square!\n  nrow_m = 8\n  ncol_m = 9\n",
-     "  ncol_m = 9\n  no block drives control variable dutty (read by CMP)\n  Halting...\n"},
+     "  ncol_m = 9\n  Halting...\n  no block drives control variable dutty (read by CMP)\n"},
     // The undriven input enters the summer's equation, so its column is
     // not empty: the summer's own output must not be named instead.
     {"summer input with no driver",
@@ -61,7 +62,18 @@ const fault faults[] = {
       {"   eelement type=switch_g1",
        "   gelement type=sum_2 name=SUM x0=duty x1=ofset y=duty2\n   eelement type=switch_g1"}},
      "mat::set_mat_2: system matrix is not square!\n",
-     "  no block drives control variable ofset (read by SUM)\n  Halting...\n"},
+     "  Halting...\n  no block drives control variable ofset (read by SUM)\n"},
+    {"control variable with two drivers",
+     {{"   eelement type=switch_g1",
+       "   gelement type=const name=DREF2 y=duty k=0.25\n   eelement type=switch_g1"}},
+     "mat::set_mat_2: system matrix is not square!\n",
+     "  Halting...\n  control variable duty (read by DREF, CMP, DREF2) is driven by more than "
+     "one block?\n"},
+    {"resistor with both terminals on one node",
+     {{"name=RL p=out n=0", "name=RL p=out n=out"}},
+     "knuth_addentry: i_col=col_given !\n  Something wrong with the system matrix?\n",
+     "  Halting...\n  eelement RL has two terminals on one node: its equation names that node "
+     "twice\n"},
     {"output name the gelement does not have",
      {{"il=i_of_L1", "il=i_of_L1 g=out_of_CMP"}},
      "cct_class: cct_ov_flag = IGL_CLEAR\n   for i_ov = 2\n",
@@ -88,17 +100,17 @@ const fault faults[] = {
       {"   eelement type=r ", digital_not}},
      "assign_ov: check output variables.\n   perhaps missing phase or mag?\n"
      "   ov_flag = 14, ov_indx = 1\n",
-     "   ov_flag = 14, ov_indx = 1\n"
+     "   ov_flag = 14, ov_indx = 1\n   Halting...\n"
      "   output variable db is digital, its block's first variable analog:\n"
-     "   one output block holds analog or digital variables, not both\n   Halting...\n"},
+     "   one output block holds analog or digital variables, not both\n"},
     {"analog variable in a digital block",
      {{"il=i_of_L1", "il=i_of_L1 db=dvar_of_b"},
       {"variables: vout il", "variables: db vout"},
       {"   eelement type=r ", digital_not}},
      "assign_ov_dgtl: check output variables (digital)\n",
-     "assign_ov_dgtl: check output variables (digital)\n"
+     "assign_ov_dgtl: check output variables (digital)\n   Halting...\n"
      "   output variable vout is analog, its block's first variable digital:\n"
-     "   one output block holds analog or digital variables, not both\n   Halting...\n"},
+     "   one output block holds analog or digital variables, not both\n"},
 };
 
 void PrintTo(const fault& f, std::ostream* os) {
@@ -131,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Buck, NamedMessage, ::testing::ValuesIn(faults),
                            return n;
                          });
 
-// The THD lines count files and variables from 0; each is followed by a
-// line that names them, and the lines themselves stay as they were.
-TEST(NamedMessage, FourierLinesNameFileAndVariable) {
+// The console text after a Fourier block is its THD lines alone, one per
+// variable, files and variables counted from 0.
+TEST(NamedMessage, FourierConsoleTextIsTheThdLinesAlone) {
   run_folder rf;
   const std::string fourier =
       "   begin_output\n"
@@ -145,18 +157,28 @@ TEST(NamedMessage, FourierLinesNameFileAndVariable) {
   const run_result r = run_circuit(rf, replaced(kBuck, "end_solve\n", fourier), 120);
   ASSERT_TRUE(r.ok()) << r.log();
   const std::string& out = r.torvel.output;
-  for (const char* named : {"   file four.dat, variable il\nfile no=1 variable no=1 thd (%)=",
-                            "   file four.dat, variable vout\n"}) {
-    EXPECT_NE(out.find(named), std::string::npos) << named << "\n" << out;
-  }
   const size_t at = out.find("file no=1 variable no=0 thd (%)=");
   ASSERT_NE(at, std::string::npos) << out;
-  const size_t end = out.find('\n', at);
-  const std::string number = out.substr(at + 32, end - at - 32);
-  char* stop = nullptr;
-  std::strtod(number.c_str(), &stop);
-  EXPECT_EQ(*stop, '\0') << "the THD line holds only its number: " << number;
-  EXPECT_EQ(out.compare(end + 1, 30, "   file four.dat, variable il\n"), 0) << out;
+  std::vector<std::string> lines;
+  for (size_t p = at; p < out.size();) {
+    const size_t e = out.find('\n', p);
+    lines.push_back(out.substr(p, e - p));
+    p = e == std::string::npos ? out.size() : e + 1;
+  }
+  ASSERT_GE(lines.size(), 2u) << out;
+  const char* const heads[] = {"file no=1 variable no=0 thd (%)=",
+                               "file no=1 variable no=1 thd (%)="};
+  for (size_t j = 0; j < 2; ++j) {
+    const std::string head = heads[j];
+    ASSERT_EQ(lines[j].rfind(head, 0), 0u) << out;
+    const std::string number = lines[j].substr(head.size());
+    char* stop = nullptr;
+    std::strtod(number.c_str(), &stop);
+    EXPECT_EQ(*stop, '\0') << "the THD line holds only its number: " << number;
+  }
+  // Whatever follows is no longer about the block.
+  for (size_t j = 2; j < lines.size(); ++j)
+    EXPECT_EQ(lines[j].find("four.dat"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -120,12 +120,8 @@ const std::map<std::string, claim>& claims() {
            EXPECT_NEAR(row[5], row[1] * row[1] / 5, 1e-4 * (1 + row[5]));
            EXPECT_TRUE(std::fabs(row[3]) < 1e-9 || std::fabs(row[3] - 1) < 1e-9) << row[3];
          }
-         EXPECT_NE(out.find("file no=1 variable no=0 thd (%)=45.68\n   file buck_four.dat, "
-                            "variable vsw"),
-                   std::string::npos)
-             << out;
-         EXPECT_NE(out.find("file no=1 variable no=1 thd (%)=12.77\n   file buck_four.dat, "
-                            "variable il"),
+         EXPECT_NE(out.find("file no=1 variable no=0 thd (%)=45.68\n"
+                            "file no=1 variable no=1 thd (%)=12.77\n"),
                    std::string::npos)
              << out;
        }},

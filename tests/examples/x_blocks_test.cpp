@@ -287,9 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "t_end=1m delt_const=1u back_euler=yes delt_const_x=10u forward_euler=yes",
                    "assign_elu_nodes: string <vmeas> not found.\n   Check this line:\n"
                    "   eelement type=ammeter_fb name=AM p=a n=b i_meas=vmeas\n"
+                   "   Halting...\n"
                    "   vmeas is a control variable that no control block names:\n"
-                   "   a control variable exists only if a gelement reads or drives it.\n"
-                   "   Halting...\n"}),
+                   "   a control variable exists only if a gelement reads or drives it.\n"}),
     [](const ::testing::TestParamInfo<fault_case>& i) { return std::string(i.param.label); });
 
 // The step rule from the other side: an x step of four implicit steps

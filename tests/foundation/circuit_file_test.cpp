@@ -184,13 +184,17 @@ TEST(CircuitFile, CapacityReports) {
   for (int k = 0; k < 50; ++k) outputs += "output debug\n";
   rf.write(kFile, circuit(outputs, ""));
   EXPECT_EQ(circuit_file(kFile).flag_debug, 1);
-  r = read_fatal(rf, circuit(outputs + "output ov\n", ""));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output,
-            "compare_int_1: n > m. n = 51 m = 50\n"
-            "   message from the calling routine:\n"
-            "   circuit_file: too many output statements in the circuit block.\n"
-            "   Halting...\n");
+  // A 51st is left unread and unconsumed, for the check of the circuit
+  // block to halt on; even a word no statement may hold is not looked at.
+  for (const char* last : {"output ov\n", "output nonsense\n"}) {
+    rf.write(kFile, circuit(outputs + last, ""));
+    const circuit_file cf(kFile);
+    EXPECT_EQ(cf.flag_ov, 0) << last;
+    int unused = 0;
+    for (int i = cf.n_begin_cct + 1; i < cf.n_end_cct; ++i) unused += cf.line_used[i] == 0;
+    EXPECT_EQ(unused, 1) << last;
+    EXPECT_EQ(cf.line_used[cf.n_end_cct - 1], 0) << last;
+  }
 }
 
 // Each of the 39 words sets its own switch and no other.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entry_selection.h"
+#include "fatal.h"
 #include "prepare_test_util.h"
 #include "run_folder.h"
 
@@ -49,6 +50,22 @@ TEST(Selection, EntriesAndTemplatesAcrossTheLibraries) {
   EXPECT_EQ(s.instances[tk_gbes], 1);
   EXPECT_EQ(s.instances[tk_gbac], 1);
   EXPECT_EQ(s.instances[tk_dbes], 1);
+}
+
+// The operation-list maxima grow by 4000 per instance: computed in 64 bits,
+// one that an int cannot hold halts naming it and the circuit's size.
+TEST(Selection, MaximaBeyondAnIntHaltNamingTheCircuitSize) {
+  selection s;
+  s.instances[tk_ebes] = 500000;
+  EXPECT_NE(tmpdim_text(s).find("M_MATTTLOP2 2002000000\n"), std::string::npos);
+  s.instances[tk_ebes] = 600000;
+  s.instances[tk_gbes] = 1;
+  const fatal_result r = run_fatal([&s] { tmpdim_text(s); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "torvel-prepare: M_MATTTLOP2 = 2402004000 is more than the 2147483647 a run can "
+            "hold:\n  the circuit has 600000 electrical, 1 control, 0 digital and 0 x basic "
+            "instances. Halting...\n");
 }
 
 // A named model only names its entry, so an entry may name a model of an

@@ -73,7 +73,10 @@ std::vector<rule_case> rule_cases() {
       {"ssw unknown period", "solve_type ssw\nmethod: ssw_known_period no ssw_period 1m\n", facts(),
        1,
        "solve_class: ssw: period or frequency must be specified.\n"
-       "   in SSW solve blocks. Halting..\n"},
+       "   in SSW solve blocks. Halting..\n"
+       "   ssw_known_period = no in the method card: the steady state is found\n"
+       "   only at a known period, ssw_known_period = yes with ssw_period or\n"
+       "   ssw_frequency.\n"},
       {"ssw period and frequency", "solve_type ssw\nmethod: ssw_period 1m ssw_frequency 1k\n",
        facts(), 1,
        "solve_class: cannot assign both period and frequency\n   in SSW solve blocks. Halting..\n"},
@@ -112,6 +115,11 @@ std::vector<rule_case> rule_cases() {
       {"x-mixed two x methods", xm_trns + "RK4 yes Heun yes\n", facts({{&C::x_mixed, 1}}), 1,
        "solve_class: more then one method specified for\n"
        "   transient simulation (x-circuit)? Halting...\n"},
+      {"x-mixed no x method", xm_trns + "\n", facts({{&C::x_mixed, 1}}), 1,
+       "solve_class: more then one method specified for\n"
+       "   transient simulation (x-circuit)? Halting...\n"
+       "   no x method is given: the x blocks of an x-mixed circuit need one\n"
+       "   of forward_euler, RK4, modified_euler, Heun in the method card.\n"},
       {"x-mixed RKF45", xm_trns + "RKF45 yes\n", facts({{&C::x_mixed, 1}}), 1,
        "solve_class: RKF45 not allowed for x-mixed circuit.\n   Halting...\n"},
       {"x-mixed BS23", xm_trns + "BS23 yes\n", facts({{&C::x_mixed, 1}}), 1,

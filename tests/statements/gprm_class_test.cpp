@@ -101,17 +101,28 @@ TEST(Gprm, ThreeKindsBeforeBeginCircuitOnly) {
   EXPECT_EQ(cf.line_used[cf.n_begin_cct + 1], 0);
 }
 
-// A second parameter of a name would be passed over by every look-up: it
-// halts, naming the kind and the name.
-TEST(Gprm, DuplicateNamesHalt) {
-  for (const char* line :
-       {"greal a=1 b=2 a=3\n", "ginteger n=1\nginteger n=2\n", "gstring s=x s=y\n"}) {
-    const fatal_result r = read_fatal(line);
-    EXPECT_EQ(r.exit_status, 1) << line;
-    const std::string kind = std::string(line).substr(0, std::string(line).find(' '));
-    const std::string name = std::string(line).substr(kind.size() + 1, 1);
-    EXPECT_EQ(r.output, "gprm_class: " + kind + " " + name + " is given twice.\n   Halting...\n");
-  }
+// A second parameter of a name is accepted in its place; every look-up,
+// expressions' operands included, finds the first.
+TEST(Gprm, DuplicateNamesAreKeptAndTheFirstIsFound) {
+  run_folder rf;
+  rf.write(kFile, circuit("greal a=1 b=2 a=3 c=$((a)*(10))\n"
+                          "ginteger n=1\nginteger n=2\n"
+                          "gstring s=x s=y\n"));
+  circuit_file cf(kFile);
+  gprm_class g(cf);
+  EXPECT_EQ(g.r_n, 4);
+  EXPECT_EQ(g.i_n, 2);
+  EXPECT_EQ(g.s_n, 2);
+  EXPECT_DOUBLE_EQ(g.r_val[2], 3.0);  // kept in its place
+  double d = 0.0;
+  g.gprm_double_1("a", d);
+  EXPECT_DOUBLE_EQ(d, 1.0);
+  g.gprm_double_1("c", d);
+  EXPECT_DOUBLE_EQ(d, 10.0);
+  int i = 0;
+  g.gprm_int_1("n", i);
+  EXPECT_EQ(i, 1);
+  EXPECT_EQ(std::string(g.s_val[0]), "x");
 }
 
 TEST(Gprm, LongNames) {

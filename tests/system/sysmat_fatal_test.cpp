@@ -59,7 +59,7 @@ TEST(SysmatFatal, NotSquareNamesUndrivenVariablesOnlyInScope) {
   gelu.name = {"G1"};
   named.gelu = &gelu;
   expect_fatal(run_fatal([&] { system_mat_section(&run.mat, named, run.solve.get()); }),
-               head + "  no block drives control variable (internal) (read by G1)\n  Halting...\n");
+               head + "  Halting...\n  no block drives control variable (internal) (read by G1)\n");
   system_mat_section_layout(&run.mat, run.records(), run.solve.get());
   run.mat.gbeu_mat_1a(run.gbes.get(), &run.gbeu, run.solve.get(), run.cf.get());
   {

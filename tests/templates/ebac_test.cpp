@@ -291,7 +291,7 @@ TEST(EbacFailures, Table) {
        "ebac_class: endebe_ac not found. Halting...\n"},
       {"name of 80 characters", block({{0, "ebe_ac name=" + std::string(80, 'a')}}),
        "strcpy_chk: M is too small. l=80, M=80\n  a_src=" + std::string(80, 'a') +
-           "\n  Halting...\n"},
+           "\n  Halting...\n  a template name holds at most 79 characters\n"},
   };
   for (const failure_case& c : cases)
     EXPECT_TRUE(halts_with(construct(c.library), c.report)) << c.what;

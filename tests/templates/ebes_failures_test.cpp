@@ -291,8 +291,10 @@ TEST(EbesFailures, CountingPassReadsAtMost49999Lines) {
   for (int i = 0; i < 49999; i++) lines += "x\n";
   fatal_result r = construct(lines);
   EXPECT_EQ(r.output, keyword_report("x", "ebe", "ebes_class: ebe not found. Debug 1."));
-  EXPECT_TRUE(
-      halts_with(construct(lines + "x\n"), "ebes_class: end of file not reached. Halting...\n"));
+  // The statement reader's halts name the library after their report.
+  EXPECT_TRUE(halts_with(construct(lines + "x\n"),
+                         "ebes_class: end of file not reached. Halting...\n"
+                         "   in .tvlaux/ebes.aux\n"));
 }
 
 // A minimal block: no names, no functions.
