@@ -637,8 +637,9 @@ void solve_class::flush_result(int b) {
 
 std::string solve_class::limit_lines_note(int b) const {
   const size_t k = static_cast<size_t>(b);
+  const int limit = out_limit_lines[k];
   return std::string("  the block of file ") + out_file[k].data() + " writes at most " +
-         std::to_string(out_limit_lines[k]) + " lines (limit_lines).\n";
+         std::to_string(limit) + (limit == 1 ? " line" : " lines") + " (limit_lines).\n";
 }
 
 void solve_class::result_write_failed(int b, int error) {
