@@ -541,7 +541,8 @@ void write_lines(const ac_records& r, bool x, const char* routine) {
     if (++s->out_n_lines[bb] > s->out_limit_lines[bb]) {
       std::cout << routine << ": limit_lines is exceeded." << '\n'
                 << "  index_solve = " << s->index_solve << ", i_file = " << b << '\n'
-                << "  Halting..." << '\n';
+                << "  Halting..." << '\n'
+                << s->limit_lines_note(b);
       halt_run();
     }
     std::ostream& os = s->out_stream[bb];

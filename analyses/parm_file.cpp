@@ -106,7 +106,8 @@ struct parms_writer {
       if (n_lines > limit) {
         std::cout << "write_parms: limit_lines is exceeded." << '\n'
                   << "  n_lines = " << n_lines << ", limit_lines = " << limit << '\n'
-                  << "  Halting..." << '\n';
+                  << "  Halting..." << '\n'
+                  << solve->limit_lines_note(b);
         halt_run();
       }
     }

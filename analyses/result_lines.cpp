@@ -110,10 +110,11 @@ std::string ac_plain_note(const ov_class* ov, int iov, int flag) {
   halt_run();
 }
 
-[[noreturn]] void limit_halt(const char* routine, int index_solve, int block) {
+[[noreturn]] void limit_halt(const char* routine, const solve_class* s, int block) {
   std::cout << routine << ": limit_lines is exceeded." << '\n'
-            << "  index_solve = " << index_solve << ", i_file = " << block << '\n'
-            << "  Halting..." << '\n';
+            << "  index_solve = " << s->index_solve << ", i_file = " << block << '\n'
+            << "  Halting..." << '\n'
+            << s->limit_lines_note(block);
   halt_run();
 }
 
@@ -356,7 +357,7 @@ bool line_due(int b, double t, const char* routine, solve_class* s) {
   } else if (t < s->out_tstart[b] - eps) {
     return false;
   }
-  if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt(routine, s->index_solve, b);
+  if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt(routine, s, b);
   return true;
 }
 
@@ -501,7 +502,7 @@ void write_dc(const result_records& r) {
   if (r.gbeu != nullptr) gbce_ov_prm(r.gbes, r.gbes1, r.gbeu, r.ov, r.flags, r.dp, r.math_cnst);
   for (int b = 0; b < s->n_out; b++) {
     if (special_block(s, b) || s->out_postproc[b]) continue;
-    if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt("write_dc", s->index_solve, b);
+    if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt("write_dc", s, b);
     std::ostream& os = s->out_stream[b];
     if (s->out_kind[b] == 4) {
       for (int j = 0; j < s->out_n_var[b]; j++) {

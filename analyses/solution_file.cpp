@@ -65,7 +65,8 @@ void check_limit(const char* routine, long long n, int block, const solve_class*
   if (n > limit) {
     std::cout << routine << ": limit_lines is exceeded." << '\n'
               << "  n_lines = " << n << ", limit_lines = " << limit << '\n'
-              << "  Halting..." << '\n';
+              << "  Halting..." << '\n'
+              << s->limit_lines_note(block);
     halt_run();
   }
 }

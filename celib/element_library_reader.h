@@ -35,8 +35,8 @@ bool element_read_stmt(std::istream& in, library_stmt& s);
 // Reads a library in two scans of its file: count(in, s) sizes the record,
 // then, with the entry count n and the name counts reset, read(in, s) takes
 // each entry that starts at statement s. A missing file halts when the
-// library is required, else refuses the folder and leaves the record as it
-// is; returns whether the file was read. The file is noted in inputs when
+// library is required, else leaves the record as it is; a folder, FIFO or
+// device halts either way. Returns whether the file was read. The file is noted in inputs when
 // one is given.
 template <class Count, class Read>
 bool read_element_library(const library_names& names, bool required, int& n, int& n_name,
@@ -45,9 +45,10 @@ bool read_element_library(const library_names& names, bool required, int& n, int
   if (required) {
     open_library_file(in, names, inputs);
   } else {
-    in.open(names.path, file_need::stream, inputs);
+    in.open(names.path, file_need::regular, inputs);
     if (!in.is_open()) {
       refuse_folder(names.cls, names.path);
+      refuse_not_regular(names.cls, names.path);
       return false;
     }
   }
@@ -61,7 +62,7 @@ bool read_element_library(const library_names& names, bool required, int& n, int
   if (required)
     open_library_file(in, names, inputs);
   else
-    in.open(names.path, file_need::stream, inputs);
+    in.open(names.path, file_need::regular, inputs);
   while (!element_read_stmt(in, s)) read(in, s);
   in.close();
   return true;

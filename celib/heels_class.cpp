@@ -491,7 +491,7 @@ void eels_class::form_heels(ebes_class* ebes, input_registry* inputs) {
   const char* const who = "form_heels";
   heels = new heels_class[n > 0 ? n : 1];
   if (n == 0) return;
-  memory_file in(".tvlaux/eels.aux", file_need::stream, inputs);
+  memory_file in(".tvlaux/eels.aux", file_need::regular, inputs);
   library_stmt s;
 
   // Pass A: the roots.
@@ -518,7 +518,7 @@ void eels_class::form_heels(ebes_class* ebes, input_registry* inputs) {
   in.close();
 
   // Pass B: the children, entry by entry in file order.
-  in.open(".tvlaux/eels.aux");
+  in.open(".tvlaux/eels.aux", file_need::regular);
   for (int t = 0; !element_read_stmt(in, s); t++) {
     check_entry(who, t, n);
     check_word_2(s.chr, s.offs, s.n_words, 0, "ece", "form_heels: ece not found. Debug 2.");
@@ -541,7 +541,7 @@ void eels_class::form_heels_ac(ebac_class* ebac, input_registry* inputs) {
   const char* const who = "form_heels_ac";
   heels_ac = new heels_ac_class[n > 0 ? n : 1];
   if (n == 0) return;
-  memory_file in(".tvlaux/eels.aux", file_need::stream, inputs);
+  memory_file in(".tvlaux/eels.aux", file_need::regular, inputs);
   library_stmt s;
 
   // Pass A: the roots, with the entry's "rparms:" and the AC body's counts.
@@ -566,7 +566,7 @@ void eels_class::form_heels_ac(ebac_class* ebac, input_registry* inputs) {
   in.close();
 
   // Pass B: the children of the AC bodies.
-  in.open(".tvlaux/eels.aux");
+  in.open(".tvlaux/eels.aux", file_need::regular);
   for (int t = 0; !element_read_stmt(in, s); t++) {
     check_entry(who, t, n);
     check_word_2(s.chr, s.offs, s.n_words, 0, "ece", "form_heels_ac: ece not found. Debug 2.");

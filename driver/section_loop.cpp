@@ -1,6 +1,7 @@
 #include "section_loop.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <iostream>
 #include <new>
@@ -38,10 +39,12 @@ void close_result_files(solve_class* s) {
   for (int b = 0; b < s->n_out; ++b) {
     std::ofstream& os = s->out_stream[b];
     if (!os.is_open()) continue;
+    if (os.good()) errno = 0;
     os.flush();
-    const bool written = static_cast<bool>(os);
+    if (!os) s->result_write_failed(b, errno);
+    errno = 0;
     os.close();
-    if (!written || os.fail()) result_file_halt(s->out_file[b].data());
+    if (os.fail()) result_file_halt(s->out_file[b].data(), errno);
   }
 }
 

@@ -33,9 +33,21 @@ std::string not_regular_kind(const std::string& path) {
   return "a device";
 }
 
+std::string unopened_file_line(const std::string& path) {
+  const std::string kind = not_regular_kind(path);
+  if (!kind.empty()) return "file " + path + " is " + kind + ", not a regular file. Halting...";
+  return "file " + path + " does not exist. Halting...";
+}
+
 void refuse_folder(const char* routine, const std::string& path) {
   if (not_regular_kind(path) != "a folder") return;
   std::cout << routine << ": " << path << " is a folder, not a file. Halting..." << '\n';
+  halt_run();
+}
+
+void refuse_not_regular(const char* routine, const std::string& path) {
+  if (not_regular_kind(path).empty()) return;
+  std::cout << routine << ": " << '\n' << unopened_file_line(path) << '\n';
   halt_run();
 }
 

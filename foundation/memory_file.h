@@ -50,10 +50,20 @@ enum class file_need {
 // (named pipe)" or "a device"; "" for a regular file or no file at all.
 std::string not_regular_kind(const std::string& path);
 
+// The line that tells why path did not open: "file <path> is <kind>, not a
+// regular file. Halting..." when it exists as no regular file, else "file
+// <path> does not exist. Halting...".
+std::string unopened_file_line(const std::string& path);
+
 // A library that may be missing (an empty one) must not be a folder: read
 // as missing, every entry the circuit names would be reported not found.
 // Halts with "<routine>: <path> is a folder, not a file." when it is one.
 void refuse_folder(const char* routine, const std::string& path);
+
+// A run folder's file that may be missing must be a regular file where it
+// is there: a FIFO would hold the open until a writer came. Halts with
+// "<routine>: " / unopened_file_line(path) when it is a FIFO or a device.
+void refuse_not_regular(const char* routine, const std::string& path);
 
 // The whole of a regular file; empty when it is missing, is no regular file
 // or cannot be read.

@@ -30,11 +30,11 @@ namespace {
 const int COLLECT_MAX_LINE = 4999;
 
 void open_or_halt(memory_file& in, const char* routine, const char* file,
-                  input_registry* inputs = nullptr) {
-  in.open(file, file_need::stream, inputs);
+                  input_registry* inputs = nullptr, file_need need = file_need::stream) {
+  in.open(file, need, inputs);
   if (in.is_open()) return;
   std::cout << routine << ": " << '\n';
-  std::cout << "file " << file << " does not exist. Halting..." << '\n';
+  std::cout << unopened_file_line(file) << '\n';
   halt_run();
 }
 
@@ -81,10 +81,11 @@ struct line_words {
 
 // Reads the list file and appends its entries to l (steps 1 and 2 of the
 // list reading).
+// need: file_need::regular for the run folder's own lists.
 void read_list(const char* routine, const char* list_file, const char* ext, word_list& l,
-               input_registry* inputs) {
+               input_registry* inputs, file_need need) {
   memory_file in;
-  open_or_halt(in, routine, list_file, inputs);
+  open_or_halt(in, routine, list_file, inputs, need);
   std::unique_ptr<line_words> lwp(new line_words());
   line_words& lw = *lwp;
   std::string line;
@@ -189,7 +190,9 @@ void make_chrarray_5(const char* list_file, const char* ext, const char* names, 
   int n_table = 0;
   int n_table_chr = 0;
   word_list table = {table_chr.data(), table_offs.data(), n_table, n_table_chr};
-  read_list("make_chrarray_5", list_file, ext, table, inputs);
+  // The run folder's lists are regular files that torvel-prepare wrote; a
+  // FIFO there would hold the open until a writer came.
+  read_list("make_chrarray_5", list_file, ext, table, inputs, file_need::regular);
 
   for (int i = 0; i < n; i++) {
     const std::string name(names + offsets[i], names + offsets[i + 1]);
@@ -209,7 +212,7 @@ void make_chrarray_5(const char* list_file, const char* ext, const char* names, 
 void make_chrarray_4(const char* list_file, const char* ext, char* names, int* offsets, int& count,
                      int& n_chr) {
   word_list l = {names, offsets, count, n_chr};
-  read_list("make_chrarray_4", list_file, ext, l, nullptr);
+  read_list("make_chrarray_4", list_file, ext, l, nullptr, file_need::stream);
 }
 
 void make_chrarray_1(const char* file, const char* first_word, const char* key_word, char* names,

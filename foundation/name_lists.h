@@ -30,8 +30,8 @@ const int NAME_LIST_MAX_LINES = 1000;  // lines read from one list
 
 // Reads list_file, checks every entry, and sets map[i] (i < n) to the list
 // position of name i of the library word list (names, offsets, n). A library
-// name missing from the list halts. The list is noted in inputs when one is
-// given.
+// name missing from the list halts, and so does a list that is no regular
+// file (a FIFO, a device). The list is noted in inputs when one is given.
 void make_chrarray_5(const char* list_file, const char* ext, const char* names, const int* offsets,
                      int n, int* map, input_registry* inputs = nullptr);
 

@@ -1,13 +1,17 @@
 #include "written_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
 #include "halt.h"
 #include "input_registry.h"
+#include "memory_file.h"
 
 namespace {
 
@@ -24,6 +28,24 @@ bool in_prepared_folder(const char* name) {
   return d.first == aux.end();
 }
 
+// Whether name is a regular file holding the bytes of the prepared circuit
+// copy: the plot viewer's copy NAME.in, or the circuit file itself.
+bool holds_the_circuit(const char* name) {
+  const char* const copy = ".tvlaux/cct.in";
+  struct stat file, cct;
+  if (::stat(name, &file) != 0 || !S_ISREG(file.st_mode) || ::stat(copy, &cct) != 0 ||
+      !S_ISREG(cct.st_mode) || file.st_size != cct.st_size)
+    return false;
+  return whole_file(name) == whole_file(copy);
+}
+
+// Whether name ends in ".tvproj", the plot viewer's project files.
+bool viewer_project(const char* name) {
+  const std::string n(name);
+  const std::string ext = ".tvproj";
+  return n.size() >= ext.size() && n.compare(n.size() - ext.size(), ext.size(), ext) == 0;
+}
+
 }  // namespace
 
 std::string written_file_refusal(const input_registry* inputs, const char* name) {
@@ -33,6 +55,11 @@ std::string written_file_refusal(const input_registry* inputs, const char* name)
     return "It is one of the run's inputs (" + input + ").";
   if (in_prepared_folder(name))
     return "It lies in .tvlaux/, which holds the prepared run's inputs.";
+  // The plot viewer reads a run's output blocks from its copy of the
+  // circuit, and finds the run by its project file.
+  if (holds_the_circuit(name))
+    return "It holds the circuit (a copy of .tvlaux/cct.in), which the plot viewer reads.";
+  if (viewer_project(name)) return "It is named as the plot viewer's project files (.tvproj).";
   struct stat st;
   if (::stat(name, &st) == 0 && S_ISFIFO(st.st_mode))
     return "It is a FIFO (named pipe), which would wait for a reader without end.";
@@ -49,4 +76,39 @@ void written_file_halt(const char* kind, const char* name, const std::string& wh
 void check_written_file(const input_registry* inputs, const char* kind, const char* name) {
   const std::string why = written_file_refusal(inputs, name);
   if (!why.empty()) written_file_halt(kind, name, why);
+}
+
+bool ends_in_newline(const char* name, long long size) {
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return true;
+  char c = '\n';
+  const bool read = ::pread(fd, &c, 1, size - 1) == 1;
+  ::close(fd);
+  return !read || c == '\n';
+}
+
+void cut_to_whole_lines(const char* name, long long floor) {
+  const int fd = ::open(name, O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > floor) {
+    off_t end = st.st_size;
+    off_t keep = static_cast<off_t>(floor);
+    char piece[4096];
+    while (end > keep) {
+      const off_t from = std::max(keep, end - static_cast<off_t>(sizeof piece));
+      const ssize_t got = ::pread(fd, piece, static_cast<size_t>(end - from), from);
+      if (got != end - from) break;
+      const char* nl = static_cast<const char*>(memrchr(piece, '\n', static_cast<size_t>(got)));
+      if (nl != nullptr) {
+        keep = from + (nl - piece) + 1;
+        break;
+      }
+      end = from;
+    }
+    // A cut that fails leaves the file as the failed write did; the halt
+    // that follows names the file either way.
+    if (::ftruncate(fd, keep) != 0) keep = st.st_size;
+  }
+  ::close(fd);
 }

@@ -1,7 +1,9 @@
 // The files a run writes besides its inputs: result files and diagnostic
 // dumps. Neither may be one of the run's inputs (a data file, tmpdim.in, the
-// prepared folder's files), whatever name or link leads to it, and neither
-// may be a FIFO, whose open would wait for a reader without end.
+// prepared folder's files), whatever name or link leads to it, nor one of
+// the plot viewer's files (the circuit's copy NAME.in, a project
+// NAME.tvproj), and neither may be a FIFO, whose open would wait for a
+// reader without end.
 #ifndef WRITTEN_FILES_H
 #define WRITTEN_FILES_H
 
@@ -20,5 +22,14 @@ std::string written_file_refusal(const input_registry* inputs, const char* name)
 // Halts with the report when name may not be written as a file of kind
 // ("result file", "dump file").
 void check_written_file(const input_registry* inputs, const char* kind, const char* name);
+
+// Whether the last of the size bytes of the regular file name is a line
+// end (true too when it cannot be read).
+bool ends_in_newline(const char* name, long long size);
+
+// Cuts the regular file name back to just after its last line end, but not
+// below floor bytes (what it held before the run wrote to it): a write that
+// failed part way leaves no cut line behind. Anything else is left as it is.
+void cut_to_whole_lines(const char* name, long long floor);
 
 #endif

@@ -140,12 +140,15 @@ void write_template_library(const master_libraries& m, const selection& sel, int
 // which is the viewer's output directory. A NAME.in that is the circuit
 // itself stays; one that is neither the circuit nor the copy an earlier
 // preparation wrote (the old .tvlaux/cct.in) is the user's and stays too.
+// A circuit named like a file of the run folder's own layout (tmpdim.in)
+// gives its copy the name NAME-circuit.in, and its project that stem too.
 // Returns the names staged; kept names the files left as they were.
 std::vector<std::string> stage_viewer_files(const std::string& circuit, const std::string& run,
                                             const std::string& staging,
                                             std::vector<std::string>& kept) {
   std::vector<std::string> staged;
-  const std::string name = fs::path(circuit).stem().string();
+  std::string name = fs::path(circuit).stem().string();
+  if (name + ".in" == "tmpdim.in") name += "-circuit";
   const std::string in = name + ".in", project = name + ".tvproj";
   std::error_code ec;
   const fs::path there = fs::path(run) / in;
@@ -209,6 +212,15 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
               << '\n';
     halt_run();
   }
+  // A .tvlaux that is no folder is none the preparation wrote: it would be
+  // replaced, and with it the user's file.
+  const fs::file_status aux_there = fs::symlink_status(run + "/.tvlaux", ec);
+  if (fs::exists(aux_there) && !fs::is_directory(aux_there)) {
+    std::cout << "torvel-prepare: " << run << "/.tvlaux is not a folder;" << '\n'
+              << "  the run folder's prepared files go there: move that file away. Halting..."
+              << '\n';
+    halt_run();
+  }
   staging_folder staging(run);
   const std::string aux = staging.path() + "/.tvlaux";
   std::vector<std::string> written;  // relative to the run folder
@@ -257,6 +269,9 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
     std::cout << "torvel-prepare: wrote " << run << "/" << w << '\n';
   if (keep_tmpdim)
     std::cout << "torvel-prepare: kept " << run << "/tmpdim.in (the user's own values)" << '\n';
+  if (fs::path(circuit).stem().string() == "tmpdim")
+    std::cout << "torvel-prepare: the plot viewer's copy of the circuit is " << run
+              << "/tmpdim-circuit.in (tmpdim.in holds the run's array sizes)" << '\n';
   for (const std::string& k : kept_viewer)
     std::cout << "torvel-prepare: kept " << run << "/" << k
               << " (not a copy of this circuit; the plot viewer reads its output blocks)" << '\n';

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -152,6 +153,7 @@ void solve_class::size_out_blocks(int nb_in) {
   for (std::vector<double>* v : {&out_interval, &out_t_next, &out_tstart, &out_tend, &out_min_phase,
                                  &out_max_phase, &out_delta_phase, &four_t_prev, &four_t_start})
     v->assign(nb, 0.0);
+  out_kept_bytes.assign(nb, 0);
   for (auto* v : {&out_val, &out_phase_prev, &four_x_prev, &four_x_1, &four_x_2, &four_int_x,
                   &four_int_x2, &out_omega_harm})
     v->assign(nb, {});
@@ -586,30 +588,34 @@ void solve_class::open_out_files(const input_registry* inputs) {
     // two blocks in one file interleave their lines.
     check_written_file(inputs, "result file", name);
     file_id id;
-    if (regular_file_id(name, id)) {
-      if (std::find(section_files.begin(), section_files.end(), id) != section_files.end())
-        result_name_halt(name, "Another output block of this section writes it.");
-      if (out_append[b] != 1 &&
-          std::find(run_result_files.begin(), run_result_files.end(), id) != run_result_files.end())
-        result_name_halt(name,
-                         "An earlier solve section wrote it; a later one may only append to it.");
-    }
+    if (regular_file_id(name, id) &&
+        std::find(section_files.begin(), section_files.end(), id) != section_files.end())
+      result_name_halt(name, "Another output block of this section writes it.");
     std::ofstream& os = out_stream[b];
+    struct stat st;
+    const bool exists = ::stat(name, &st) == 0;
+    const bool regular = exists && S_ISREG(st.st_mode);
+    out_kept_bytes[b] = 0;
+    bool open_line = false;  // the kept text ends inside a line
     if (out_append[b] == 1) {
       // A device or a pipe holds no lines to count, and reading one for
       // them would never end.
-      struct stat st;
-      const bool device = ::stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-      if (device)
+      if (exists && !regular && !S_ISDIR(st.st_mode))
         out_n_lines[b] = 0;
       else
         file_count_lines(name, out_n_lines[b]);
+      if (regular) {
+        out_kept_bytes[b] = static_cast<long long>(st.st_size);
+        open_line = st.st_size > 0 && !ends_in_newline(name, st.st_size);
+      }
       os.open(name, std::ios::out | std::ios::app | std::ios::binary);
     } else {
       os.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
       out_n_lines[b] = 0;
     }
-    if (!os.is_open()) result_file_halt(name);
+    if (!os.is_open()) result_file_halt(name, errno);
+    // The appended lines start on a line of their own.
+    if (open_line) os << '\n';
     if (regular_file_id(name, id)) section_files.push_back(id);
     if (out_kind[b] == 4) {
       os.unsetf(std::ios::floatfield);
@@ -618,13 +624,30 @@ void solve_class::open_out_files(const input_registry* inputs) {
       os.precision(out_prec);
     }
   }
-  for (const file_id& id : section_files)
-    if (std::find(run_result_files.begin(), run_result_files.end(), id) == run_result_files.end())
-      run_result_files.push_back(id);
 }
 
 void solve_class::flush_result(int b) {
   std::ofstream& os = out_stream[static_cast<size_t>(b)];
+  // A write that failed before this flush (a line longer than the stream's
+  // buffer) has left its reason in errno already.
+  if (os.good()) errno = 0;
   os.flush();
-  if (!os) result_file_halt(out_file[static_cast<size_t>(b)].data());
+  if (!os) result_write_failed(b, errno);
+}
+
+std::string solve_class::limit_lines_note(int b) const {
+  const size_t k = static_cast<size_t>(b);
+  const int limit = out_limit_lines[k];
+  return std::string("  the block of file ") + out_file[k].data() + " writes at most " +
+         std::to_string(limit) + (limit == 1 ? " line" : " lines") + " (limit_lines).\n";
+}
+
+void solve_class::result_write_failed(int b, int error) {
+  const size_t k = static_cast<size_t>(b);
+  const char* name = out_file[k].data();
+  // Closing first: bytes still held by the stream must not land behind the
+  // cut.
+  out_stream[k].close();
+  cut_to_whole_lines(name, out_kept_bytes[k]);
+  result_file_halt(name, error);
 }

@@ -2,6 +2,7 @@
 // post-processing variable reads its input waveforms (or phasors) back from
 // the ordinary result files of the section, and the block's file is
 // rewritten as one line of values.
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -81,8 +82,14 @@ void write_line(const solve_class& s, int b, const char* routine, double first,
     out << v << ' ';
   }
   out << '\n';
+  if (out.good()) errno = 0;
   out.flush();
-  if (!out) result_file_halt(file);
+  if (!out) {
+    const int error = errno;
+    out.close();
+    cut_to_whole_lines(file, 0);
+    result_file_halt(file, error);
+  }
 }
 
 // A quantity the entry has no result for would be written unset.

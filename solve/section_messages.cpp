@@ -1,12 +1,14 @@
 #include "section_messages.h"
 
+#include <cstring>
 #include <iostream>
 
 #include "halt.h"
 
-void result_file_halt(const char* name) {
+void result_file_halt(const char* name, int error) {
   std::cout << "main: cannot write result file " << name << "." << '\n';
   std::cout << "  Halting..." << '\n';
+  if (error != 0) std::cout << "  the system's reason: " << std::strerror(error) << '\n';
   halt_run();
 }
 

@@ -5,9 +5,10 @@
 
 #include <string>
 
-// "main: cannot write result file <name>." and "  Halting...": results
-// that cannot be written in full must not end in a completed run.
-[[noreturn]] void result_file_halt(const char* name);
+// "main: cannot write result file <name>." and "  Halting...", then the
+// system's reason for error (an errno value; 0: no line): results that
+// cannot be written in full must not end in a completed run.
+[[noreturn]] void result_file_halt(const char* name, int error = 0);
 
 // The section type word of the solve record ("dc", "ac", ...) followed by
 // " section".

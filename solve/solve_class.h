@@ -261,13 +261,12 @@ class solve_class {
   int flag_fixed_interval;                  // some block writes at a fixed interval
 
   // ---- Output blocks: per block (index = block number in file order) --------
-  std::vector<std::ofstream> out_stream;  // result file of each block
-  // The regular result files (device and inode) of the sections run so far.
-  std::vector<std::pair<unsigned long long, unsigned long long>> run_result_files;
+  std::vector<std::ofstream> out_stream;     // result file of each block
   std::vector<std::vector<char>> out_file;   // file name (terminated)
   std::vector<int> out_limit_lines;          // most lines the writers may write
   std::vector<int> out_n_lines;              // lines in the file
   std::vector<int> out_append;               // keep the content and write behind it
+  std::vector<long long> out_kept_bytes;     // bytes the file held before this section
   std::vector<int> out_hz;                   // AC frequency column in Hz (1) or rad/s (0)
   std::vector<int> out_freq_unit;            // 1 Hz, 2 rad/s
   std::vector<int> out_fourier;              // the block collects Fourier amplitudes
@@ -472,13 +471,20 @@ class solve_class {
   void read_out_control(circuit_file* cf, int line, int b, const gprm_class* gprm);
   void check_output_blocks(flags_class* flags, const circuit_facts& facts);
   // Opens the result files. A name that is one of the run's inputs (when
-  // inputs, the run's inputs read, is given), that two blocks of the
-  // section give, or that an earlier section wrote without this block
-  // appending to it halts naming the file.
+  // inputs, the run's inputs read, is given) or that two blocks of the
+  // section give halts naming the file. A file an earlier section wrote is
+  // emptied again unless the block appends to it.
   void open_out_files(const input_registry* inputs = nullptr);
   // Flushes the line just written to block b's result file; a write that
   // failed (a full disk) halts naming the file at once.
   void flush_result(int b);
+  // Closes block b's result file after a failed write, cuts it back to its
+  // last complete line (never into what it held before this section) and
+  // halts naming the file and error, the system's reason (errno; 0: none).
+  [[noreturn]] void result_write_failed(int b, int error);
+  // The line that names block b's file and its line limit, for the limit
+  // halts (ended by a newline).
+  std::string limit_lines_note(int b) const;
 
   // Counting pass of the set, sweep and frequency statements of the section
   // lines first .. last.

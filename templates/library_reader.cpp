@@ -73,10 +73,12 @@ bool library_stmt::word_is(int i, const char* w) const {
 // ------------------------------------------------------------ file and lines
 
 void open_library_file(memory_file& in, const library_names& names, input_registry* inputs) {
-  in.open(names.path, file_need::stream, inputs);
+  // The run folder's libraries are regular files that torvel-prepare wrote;
+  // a FIFO there would hold the open until a writer came.
+  in.open(names.path, file_need::regular, inputs);
   if (in.is_open()) return;
   std::cout << names.cls << ": " << '\n';
-  std::cout << "file " << names.path << " does not exist. Halting..." << '\n';
+  std::cout << unopened_file_line(names.path) << '\n';
   halt_run();
 }
 

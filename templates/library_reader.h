@@ -52,8 +52,9 @@ class library_stmt {
   std::vector<int> offs_store;
 };
 
-// Opens a library for reading; a file that cannot be opened halts with
-// "<cls>: " / "file <path> does not exist. Halting...".
+// Opens a library, a regular file, for reading; a file that cannot be
+// opened halts with "<cls>: " / "file <path> does not exist. Halting..."
+// (or "file <path> is a FIFO (named pipe), not a regular file. Halting...").
 // A regular file is noted in inputs when one is given.
 void open_library_file(memory_file& in, const library_names& names, input_registry* inputs);
 

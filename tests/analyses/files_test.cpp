@@ -238,7 +238,7 @@ TEST(ParameterFile, LineLimitHaltsAfterTheInstance) {
   EXPECT_EQ(f.exit_status, 1);
   EXPECT_EQ(f.output,
             "write_parms: limit_lines is exceeded.\n  n_lines = 6, limit_lines = 5\n"
-            "  Halting...\n");
+            "  Halting...\n  the block of file p.dat writes at most 5 lines (limit_lines).\n");
   const std::string all = kParmLines;
   EXPECT_EQ(rf.read("p.dat"), all.substr(0, all.find("eelement 2")));
 }
@@ -269,12 +269,14 @@ TEST(SolutionFile, AcSectionsHoldComplexValues) {
             "ebau->val_nd:\n 0.000000e+00 0.000000e+00\n 1.500000e+00 -2.000000e+00\n"
             "ebau->aux1d:\ngbau->val_vr:\n 2.500000e-01 1.000000e-03\ngbau->aux1d:\n");
   g.val_vr.push_back({0.0, 0.0});
-  s->out_stream[0].open("ac2.dat");
+  const std::string name = "ac2.dat";
+  s->out_file[0].assign(name.c_str(), name.c_str() + name.size() + 1);
+  s->out_stream[0].open(name);
   const fatal_result f = run_fatal([&] { write_solution_ac(&e, &g, s.get()); });
   EXPECT_EQ(f.exit_status, 1);
   EXPECT_EQ(f.output,
             "write_solution_ac: limit_lines is exceeded.\n  n_lines = 4, limit_lines = 3\n"
-            "  Halting...\n");
+            "  Halting...\n  the block of file ac2.dat writes at most 3 lines (limit_lines).\n");
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ TEST(ResultLines, LineLimitHaltsAtTheFirstLineBeyondIt) {
   });
   EXPECT_EQ(res.exit_status, 1);
   EXPECT_EQ(res.output,
-            "write_trns: limit_lines is exceeded.\n  index_solve = 0, i_file = 0\n  Halting...\n");
+            "write_trns: limit_lines is exceeded.\n  index_solve = 0, i_file = 0\n  Halting...\n"
+            "  the block of file b0.dat writes at most 2 lines (limit_lines).\n");
   EXPECT_EQ(l.file(0), " 0.000000e+00  2.500000e+00 \n 1.200000e-03  2.500000e+00 \n");
 }
 
@@ -261,7 +262,8 @@ TEST(ResultLines, DcLineLimit) {
   });
   EXPECT_EQ(res.exit_status, 1);
   EXPECT_EQ(res.output,
-            "write_dc: limit_lines is exceeded.\n  index_solve = 0, i_file = 0\n  Halting...\n");
+            "write_dc: limit_lines is exceeded.\n  index_solve = 0, i_file = 0\n  Halting...\n"
+            "  the block of file b0.dat writes at most 1 line (limit_lines).\n");
   EXPECT_EQ(l.file(0), " 2.500000e+00 \n");
 }
 

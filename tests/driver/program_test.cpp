@@ -206,7 +206,9 @@ TEST(Program, SectionHalts) {
       {section("dc", "   stray_solve_word 3\n"),
        "main: illegal statement in a solve section?\n  Check solve section number 0\n"
        "  Check line starting with: stray_solve_word\n  Halting...\n"},
-      {section("dc", "", "/dev/full"), "main: cannot write result file /dev/full.\n  Halting...\n"},
+      {section("dc", "", "/dev/full"),
+       "main: cannot write result file /dev/full.\n  Halting...\n"
+       "  the system's reason: No space left on device\n"},
       // The section reader takes an ssw section only with a known period:
       // ssw_known_period=no is refused when read, before any shooting.
       {section("dc", "") +

@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ac_section({100, 200, 300, 400}, {"      filename l.dat limit_lines=3\n"
                                                     "      variables: mag_of_vout\n"}),
                   "write_ac: limit_lines is exceeded.\n  index_solve = 0, i_file = 0\n"
-                  "  Halting...\n",
+                  "  Halting...\n  the block of file l.dat writes at most 3 lines (limit_lines).\n",
                   "l.dat", 3},
         halt_case{"no_ac_statements", rc_lowpass + "   eelement type=diode name=D1 p=out n=0\n",
                   ac_section({100}, {"      filename l.dat\n      variables: mag_of_vout\n"}),

@@ -242,7 +242,9 @@ TEST(AcLines, WriteFailureHaltsAtTheFirstLine) {
   const run_result r = run_circuit(rf, circuit(rc_lowpass, section));
   ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
   EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
-  const std::string tail = "main: cannot write result file /dev/full.\n  Halting...\n";
+  const std::string tail =
+      "main: cannot write result file /dev/full.\n  Halting...\n"
+      "  the system's reason: No space left on device\n";
   const std::string& out = r.torvel.output;
   ASSERT_GE(out.size(), tail.size()) << out;
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);

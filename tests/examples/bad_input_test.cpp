@@ -154,17 +154,15 @@ const fault faults[] = {
      {"rc_be.dat", "rc_gear2.dat"},
      5e-3,
      {{"rc_trz.dat", "0 0\n1 1\n"}}},
-    // Two blocks of one file interleave their lines; a later section that
-    // does not append would wipe an earlier one's results.
+    // Two blocks of one file interleave their lines.
     {"one result file for two blocks", "rc_lowpass", first_block_end, second_block("rc_trz.dat"),
      refused("rc_trz.dat", "Another output block of this section writes it."), rc_results, 5e-3},
-    {"one result file for two sections",
-     "rc_lowpass",
-     "filename rc_be.dat",
-     "filename rc_trz.dat",
-     refused("rc_trz.dat", "An earlier solve section wrote it; a later one may only append to it."),
-     {"rc_be.dat", "rc_gear2.dat"},
-     5e-3},
+    // The line limit names the block's file after the specified lines.
+    {"result file over its line limit", "rc_lowpass", "filename rc_trz.dat",
+     "filename rc_trz.dat limit_lines 10",
+     "write_trns: limit_lines is exceeded.\n  index_solve = 1, i_file = 0\n  Halting...\n"
+     "  the block of file rc_trz.dat writes at most 10 lines (limit_lines).\n",
+     rc_results, 5e-3},
     // A full disk stops the run at its first line, not after the whole run.
     {"result file on a full disk", "rc_lowpass", first_block_end, second_block("/dev/full"),
      "main: cannot write result file /dev/full.\n  Halting...\n", rc_results, 5e-3},

@@ -1,11 +1,16 @@
 // The files a run reads and writes, through torvel-prepare and torvel: a
 // FIFO where a regular file is needed is refused at once instead of holding
 // the open for ever; the diagnostic dumps may not overwrite the run's
-// inputs; one number may not ask for unbounded memory.
+// inputs, nor result files the plot viewer's; one number may not ask for
+// unbounded memory; a later section empties an earlier one's result file
+// unless it appends; a write that fails leaves complete lines and says why.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <csignal>
 #include <string>
 
 #include "case_names.h"
@@ -70,6 +75,17 @@ const fifo_case fifo_cases[] = {
     {"result file", example("rc_lowpass"), "rc_be.dat",
      "main: cannot write result file rc_be.dat.\n"
      "  It is a FIFO (named pipe), which would wait for a reader without end.\n  Halting...\n"},
+    // The run folder's libraries and name lists are regular files the
+    // preparation wrote.
+    {"element library", example("rc_lowpass"), ".tvlaux/eels.aux",
+     "file .tvlaux/eels.aux is a FIFO (named pipe), not a regular file. Halting...\n"},
+    {"electrical template library", example("rc_lowpass"), ".tvlaux/ebes.aux",
+     "file .tvlaux/ebes.aux is a FIFO (named pipe), not a regular file. Halting...\n"},
+    {"digital template library", example("rc_lowpass"), ".tvlaux/dbes.aux",
+     "file .tvlaux/dbes.aux is a FIFO (named pipe), not a regular file. Halting...\n"},
+    {"element name list", example("rc_lowpass"), ".tvlaux/ece_all.lst",
+     "make_chrarray_5: \nfile .tvlaux/ece_all.lst is a FIFO (named pipe), not a regular file. "
+     "Halting...\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, FifoRefused, ::testing::ValuesIn(fifo_cases), name_from_what());
@@ -165,6 +181,224 @@ const count_case count_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CountBounded, ::testing::ValuesIn(count_cases), name_from_what());
+
+// The plot viewer's files in the run folder (the circuit's copy NAME.in and
+// the project NAME.tvproj, here circuit.in and circuit.tvproj) named as a
+// result file: the run halts before opening it, and it keeps its bytes.
+struct viewer_case {
+  const char* what;
+  const char* filename;  // the block's filename statement after "filename "
+  const char* kept;      // the viewer file that must keep its bytes
+  std::string message;
+};
+
+void PrintTo(const viewer_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class ViewerFileKept : public ::testing::TestWithParam<viewer_case> {};
+
+TEST_P(ViewerFileKept, ResultRefused) {
+  const viewer_case& c = GetParam();
+  run_folder rf;
+  const std::string circuit =
+      replaced(example("rc_lowpass"), "filename rc_be.dat", std::string("filename ") + c.filename);
+  rf.write("circuit.in", circuit);
+  ASSERT_EQ(run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60).exit_status, 0);
+  const std::string before = rf.read(std::string("run/") + c.kept);
+  ASSERT_FALSE(before.empty()) << c.kept;
+  const fatal_result r = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 60);
+  EXPECT_EQ(r.exit_status, 1) << r.output;
+  EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  EXPECT_EQ(rf.read(std::string("run/") + c.kept), before) << c.kept;
+}
+
+const std::string copy_refused =
+    "  It holds the circuit (a copy of .tvlaux/cct.in), which the plot viewer reads.\n"
+    "  Halting...\n";
+
+const viewer_case viewer_cases[] = {
+    {"circuit copy", "circuit.in", "circuit.in",
+     "main: cannot write result file circuit.in.\n" + copy_refused},
+    {"circuit copy appended to", "circuit.in append yes", "circuit.in",
+     "main: cannot write result file circuit.in.\n" + copy_refused},
+    {"project", "circuit.tvproj", "circuit.tvproj",
+     "main: cannot write result file circuit.tvproj.\n"
+     "  It is named as the plot viewer's project files (.tvproj).\n  Halting...\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ViewerFileKept, ::testing::ValuesIn(viewer_cases),
+                         name_from_what());
+
+// A circuit file named tmpdim.in: its viewer copy may not replace the run
+// folder's array file, and the run completes.
+TEST(ViewerFileKept, CircuitNamedTmpdim) {
+  run_folder rf;
+  const std::string circuit = example("rc_lowpass");
+  rf.write("tmpdim.in", circuit);
+  const fatal_result p = run_in(rf.path(), TORVEL_PREPARE, {"tmpdim.in", "run"}, 60);
+  ASSERT_EQ(p.exit_status, 0) << p.output;
+  EXPECT_NE(rf.read("run/tmpdim.in"), circuit);
+  EXPECT_EQ(rf.read("run/tmpdim-circuit.in"), circuit);
+  EXPECT_FALSE(rf.read("run/tmpdim-circuit.tvproj").empty());
+  EXPECT_NE(p.output.find("torvel-prepare: the plot viewer's copy of the circuit is "
+                          "run/tmpdim-circuit.in (tmpdim.in holds the run's array sizes)\n"),
+            std::string::npos)
+      << p.output;
+  const fatal_result r = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 120);
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_EQ(read_rows(rf.path() + "/run/rc_trz.dat").size(), 501u);
+}
+
+// The capacitor voltage of rc_lowpass (tau = RC = 1 ms, h = 10 us, from 0
+// V) after n steps: back Euler multiplies 1 - v by 1 / (1 + h/tau) each
+// step, the trapezoidal rule by (1 - h/2tau) / (1 + h/2tau).
+double rc_back_euler(int n) {
+  return 1.0 - std::pow(1.0 / 1.01, n);
+}
+double rc_trapezoidal(int n) {
+  return 1.0 - std::pow(0.995 / 1.005, n);
+}
+
+// Rows t, vout, vin: row k is step k of one 5 ms transient at 10 us.
+void expect_rc_rows(const rows& r, size_t first, double (*v)(int), const std::string& what) {
+  for (int k = 0; k <= 500; ++k) {
+    const std::vector<double>& row = r[first + static_cast<size_t>(k)];
+    ASSERT_EQ(row.size(), 3u) << what << " row " << k;
+    EXPECT_NEAR(row[0], k * 1e-5, 1e-12) << what << " row " << k;
+    EXPECT_NEAR(row[1], v(k), 1e-6) << what << " row " << k;
+  }
+}
+
+// A later section naming an earlier section's result file empties it
+// again, unless its block appends.
+TEST(LaterSection, EmptiesAnEarlierResultFileUnlessItAppends) {
+  for (const bool append : {false, true}) {
+    run_folder rf;
+    const std::string block = append ? "filename rc_trz.dat append yes" : "filename rc_trz.dat";
+    const run_result r =
+        run_circuit(rf, replaced(example("rc_lowpass"), "filename rc_be.dat", block));
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows lines = read_rows(rf.path() + "/run/rc_trz.dat");
+    ASSERT_EQ(lines.size(), append ? 1002u : 501u) << block;
+    if (append) expect_rc_rows(lines, 0, rc_trapezoidal, "trapezoidal, kept");
+    expect_rc_rows(lines, append ? 501 : 0, rc_back_euler, "back Euler, " + block);
+  }
+}
+
+// Appended lines start on a line of their own when the file's last line
+// has no line end.
+TEST(LaterSection, AppendedLinesStartOnTheirOwnLine) {
+  run_folder rf;
+  rf.write("run/rc_be.dat", "# my notes");
+  const run_result r = run_circuit(
+      rf, replaced(example("rc_lowpass"), "filename rc_be.dat", "filename rc_be.dat append yes"));
+  ASSERT_TRUE(r.ok()) << r.log();
+  const std::string text = rf.read("run/rc_be.dat");
+  EXPECT_EQ(text.substr(0, 11), "# my notes\n");
+  const rows lines = read_rows(rf.path() + "/run/rc_be.dat");
+  ASSERT_EQ(lines.size(), 501u);
+  expect_rc_rows(lines, 0, rc_back_euler, "back Euler appended");
+}
+
+// torvel run in dir with files limited to fsize bytes (SIGXFSZ ignored, so
+// that a write beyond it fails with EFBIG as on a full disk).
+fatal_result run_size_limited(const std::string& dir, rlim_t fsize) {
+  return run_fatal_bounded(
+      [&] {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        const struct rlimit lim = {fsize, fsize};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(127);
+        std::signal(SIGXFSZ, SIG_IGN);
+        dup2(1, 2);
+        const char* const argv[] = {TORVEL_PROGRAM, nullptr};
+        execv(TORVEL_PROGRAM, const_cast<char* const*>(argv));
+        _exit(127);
+      },
+      120);
+}
+
+// A write that fails part way (a full disk, a size limit) halts with the
+// system's reason after the specified lines, and the result file ends in a
+// complete line: every line holds the time and both values.
+TEST(FullDisk, ResultFileEndsInACompleteLineAndTheReasonIsGiven) {
+  const rlim_t limit = 3000;
+  run_folder rf;
+  rf.write("circuit.in", example("rc_lowpass"));
+  ASSERT_EQ(run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60).exit_status, 0);
+  const fatal_result r = run_size_limited(rf.path() + "/run", limit);
+  EXPECT_EQ(r.exit_status, 1) << r.output;
+  EXPECT_NE(r.output.find("main: cannot write result file rc_trz.dat.\n  Halting...\n"
+                          "  the system's reason: File too large\n"),
+            std::string::npos)
+      << r.output;
+  const std::string text = rf.read("run/rc_trz.dat");
+  ASSERT_FALSE(text.empty());
+  EXPECT_LE(text.size(), limit);
+  EXPECT_EQ(text.back(), '\n');
+  const rows lines = read_rows(rf.path() + "/run/rc_trz.dat");
+  ASSERT_FALSE(lines.empty());
+  for (size_t k = 0; k < lines.size(); ++k) {
+    ASSERT_EQ(lines[k].size(), 3u) << "line " << k;
+    EXPECT_NEAR(lines[k][1], rc_trapezoidal(static_cast<int>(k)), 1e-6) << "line " << k;
+  }
+}
+
+// A result file that cannot be written at all: the specified lines, then
+// the system's reason.
+struct unwritable_case {
+  const char* what;
+  const char* filename;
+  std::string message;
+};
+
+void PrintTo(const unwritable_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class Unwritable : public ::testing::TestWithParam<unwritable_case> {};
+
+TEST_P(Unwritable, HaltsWithTheSystemsReason) {
+  const unwritable_case& c = GetParam();
+  run_folder rf;
+  const run_result r = run_circuit(rf, replaced(example("rc_lowpass"), "filename rc_be.dat",
+                                                std::string("filename ") + c.filename));
+  EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+  EXPECT_NE(r.log().find(c.message), std::string::npos) << r.log();
+}
+
+const unwritable_case unwritable_cases[] = {
+    {"full device", "/dev/full",
+     "main: cannot write result file /dev/full.\n  Halting...\n"
+     "  the system's reason: No space left on device\n"},
+    {"full device appended to", "/dev/full append yes",
+     "main: cannot write result file /dev/full.\n  Halting...\n"
+     "  the system's reason: No space left on device\n"},
+    {"missing folder", "nowhere/rc_be.dat",
+     "main: cannot write result file nowhere/rc_be.dat.\n  Halting...\n"
+     "  the system's reason: No such file or directory\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, Unwritable, ::testing::ValuesIn(unwritable_cases),
+                         name_from_what());
+
+// A run folder the user may not write: permissions do not bind the
+// superuser, so the case runs only for an ordinary user.
+TEST(Unwritable, ReadOnlyRunFolder) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  run_folder rf;
+  rf.write("circuit.in", example("rc_lowpass"));
+  ASSERT_EQ(run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60).exit_status, 0);
+  const std::string run = rf.path() + "/run";
+  ASSERT_EQ(chmod(run.c_str(), 0555), 0);
+  const fatal_result r = run_in(run, TORVEL_PROGRAM, {}, 60);
+  chmod(run.c_str(), 0755);
+  EXPECT_EQ(r.exit_status, 1) << r.output;
+  EXPECT_NE(r.output.find("main: cannot write result file rc_trz.dat.\n  Halting...\n"
+                          "  the system's reason: Permission denied\n"),
+            std::string::npos)
+      << r.output;
+}
 
 }  // namespace
 

@@ -233,6 +233,29 @@ TEST_F(Prepare, UnreadableCircuitAndUnwritableRunFolderHalt) {
   }
 }
 
+// A .tvlaux in the run folder that is not a folder (a file, a link) is none
+// the preparation wrote: refused, naming it, and left as it was.
+TEST_F(Prepare, ATvlauxThatIsNoFolderIsRefusedAndKept) {
+  rf.write("circuit.in", circuit_of({"eelement type=lone_d name=D1 a=1 b=0"}));
+  rf.write("run/.tvlaux", "the user's own notes\n");
+  const std::string message =
+      "torvel-prepare: run/.tvlaux is not a folder;\n"
+      "  the run folder's prepared files go there: move that file away. Halting...\n";
+  fatal_result r = run_prepare(dir, {"circuit.in", "run"}, master);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, message);
+  EXPECT_EQ(rf.read("run/.tvlaux"), "the user's own notes\n");
+  EXPECT_FALSE(rf.exists("run/tmpdim.in"));
+  fs::remove(dir + "/run/.tvlaux");
+  rf.write("run/notes.txt", "kept\n");
+  fs::create_directory_symlink("notes.txt", dir + "/run/.tvlaux");
+  r = run_prepare(dir, {"circuit.in", "run"}, master);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output, message);
+  EXPECT_TRUE(fs::is_symlink(dir + "/run/.tvlaux"));
+  EXPECT_EQ(rf.read("run/notes.txt"), "kept\n");
+}
+
 TEST_F(Prepare, AFailureLeavesAnEarlierRunFolderAsItWas) {
   rf.write("circuit.in", circuit_of({"eelement type=lone_d name=D1 a=1 b=0"}));
   ASSERT_EQ(run_prepare(dir, {"circuit.in"}, master).exit_status, 0);

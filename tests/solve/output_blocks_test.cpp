@@ -259,7 +259,9 @@ TEST(OpenOutFiles, TruncateAppendAndFailures) {
   e.read(2);
   r = run_fatal([&] { e.s->open_out_files(); });
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "main: cannot write result file no_dir/x.dat.\n  Halting...\n");
+  EXPECT_EQ(r.output,
+            "main: cannot write result file no_dir/x.dat.\n  Halting...\n"
+            "  the system's reason: No such file or directory\n");
 }
 
 TEST(SolveSections, ThreeSectionsReadAndFreedInTurn) {
