@@ -144,8 +144,8 @@ const message_case message_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, FileMessage, ::testing::ValuesIn(message_cases), name_from_what());
 
-// A library that never ends (a device) is read no further than one line's
-// limit: the run stops at once, names the file and what it is.
+// A library that never ends (a device) is not read at all: the run stops
+// at once, names the file and what it is.
 TEST(FileMessage, LibraryOnADeviceStopsAtItsFirstLine) {
   run_folder rf;
   rf.write("circuit.in", example("rc_lowpass"));
@@ -155,10 +155,7 @@ TEST(FileMessage, LibraryOnADeviceStopsAtItsFirstLine) {
   ASSERT_EQ(symlink("/dev/zero", lib.c_str()), 0);
   const fatal_result t = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 60);
   EXPECT_EQ(t.exit_status, 1) << t.output;
-  EXPECT_NE(t.output.find("line is too long (more than 4999 characters). Halting...\n"),
-            std::string::npos)
-      << t.output;
-  EXPECT_NE(t.output.find("\n   in .tvlaux/ebes.aux, a device, not a library file\n"),
+  EXPECT_NE(t.output.find("file .tvlaux/ebes.aux is a device, not a regular file. Halting...\n"),
             std::string::npos)
       << t.output;
   EXPECT_FALSE(has_raw_bytes(t.output)) << t.output;
