@@ -90,8 +90,8 @@ void check_step_resolution(const char* step_name, double step, int given_min, co
               << num(name_min ? min_step : step) << " in the method card is not allowed:" << '\n'
               << "  the " << (step_resolved ? "smallest step " : "step ")
               << (step_resolved ? min_name : step_name) << " = "
-              << num(step_resolved ? min_step : step) << " is not resolved at t = " << num(t)
-              << "," << '\n'
+              << num(step_resolved ? min_step : step) << " is not resolved at t = " << num(t) << ","
+              << '\n'
               << "  where the times lie " << num(spacing) << " apart. Halting..." << '\n';
     halt_run();
   }
@@ -171,6 +171,37 @@ void ssw_period_resolved(const solve_class& s, double period) {
     std::cout << "  the period / ssw_ndiv = " << num(step) << " is below" << '\n'
               << "  the time resolution time_epsilon = " << num(s.time_epsilon) << "." << '\n';
   }
+  say({"  Halting..."});
+  halt_run();
+}
+
+// The times of a steady-state section must resolve its time tolerance: the
+// shooting lands on the period's end and on every break time of the
+// circuit's sources within time_epsilon, and where neighbouring times lie
+// further apart than that, a source's own edges are sampled at phases the
+// times cannot tell apart (a 1 ms clock under ssw_period = 1e20 "converges"
+// at once on meaningless samples). The keyword named is the one that put
+// the section at such times: t_start, or else the period.
+void ssw_times_resolved(const solve_class& s, const flags_class* flags) {
+  const double period = s.ssw_period / s.ssw_period_mult;
+  const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
+  const double spacing = std::nextafter(t, HUGE_VAL) - t;
+  if (spacing <= s.time_epsilon) return;
+  const double start_spacing =
+      std::nextafter(std::fabs(flags->t_start), HUGE_VAL) - std::fabs(flags->t_start);
+  const bool by_start = start_spacing > s.time_epsilon;
+  const bool by_period = s.given_ssw_period == 1;
+  std::cout << "solve_class: "
+            << (by_start    ? "t_start = "
+                : by_period ? "ssw_period = "
+                            : "ssw_frequency = ")
+            << num(by_start    ? flags->t_start
+                   : by_period ? period
+                               : s.ssw_frequency)
+            << " in the method card is not allowed:" << '\n'
+            << "  at t = " << num(t) << " the times lie " << num(spacing) << " apart," << '\n'
+            << "  more than the time resolution time_epsilon = " << num(s.time_epsilon) << "."
+            << '\n';
   say({"  Halting..."});
   halt_run();
 }
@@ -412,6 +443,7 @@ void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) 
   } else if ((trns == 1 || ssw == 1) && facts.pure_dgtl == 0) {
     other_circuit_rule(*this, flags, facts);
     if (ssw == 1) ssw_step_count(*this, ssw_step_from_ndiv);
+    if (ssw == 1) ssw_times_resolved(*this, flags);
   }
 
   // 9. Evaluation of the x blocks.

@@ -247,6 +247,19 @@ const refusal ssw_cases[] = {
      {{"ssw_period=1m", "ssw_period=1e305 ssw_period_mult=10000"}},
      "solve_class: ssw_period = 1e+305 in the method card is not allowed:\n"
      "  the span of ssw_period_mult = 10000 periods is not a finite time.\n"},
+    // Times too far from 0 to resolve the time tolerance: the clock's own
+    // edges would be sampled at meaningless phases.
+    {"period too long to resolve",
+     {{"ssw_period=1m", "ssw_period=1e20"}},
+     "solve_class: ssw_period = 1e+20 in the method card is not allowed:\n"
+     "  at t = 1e+20 the times lie 16384 apart,\n"
+     "  more than the time resolution time_epsilon = 1e-13.\n  Halting...\n"},
+    {"longest period",
+     {{"ssw_period=1m", "ssw_period=1e300"}},
+     "solve_class: ssw_period = 1e+300 in the method card is not allowed:\n"},
+    {"frequency too low to resolve",
+     {{"ssw_period=1m", "ssw_frequency=1e-300"}},
+     "solve_class: ssw_frequency = 1e-300 in the method card is not allowed:\n"},
     // More steps in one shooting iteration than a run may take.
     {"too many divisions",
      {{"ssw_period=1m", "ssw_period=1m ssw_ndiv=2000000000"}},
