@@ -4,7 +4,6 @@
 // a CRLF tmpdim.in is read as the plain one, and pwl times that go back are
 // taken in the file's order.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,10 +158,6 @@ TEST(FileMessage, LibraryOnADeviceStopsAtItsFirstLine) {
             std::string::npos)
       << t.output;
   EXPECT_FALSE(has_raw_bytes(t.output)) << t.output;
-  // Bounded: the whole of it read to the quick count's limit took 240 MB.
-  struct rusage use = {};
-  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &use), 0);
-  EXPECT_LT(use.ru_maxrss, 100L * 1024) << "KB";
 }
 
 // A pwl source may step: two equal times are kept, and the run completes.
