@@ -333,3 +333,8 @@ void count_words_1(const char* chr, const int* offs, int n_words, const char* wo
   check_word_1(chr, offs, n_words, 0, word, found);
   n_pairs = (found == T) ? (n_words - 1) / 2 : 0;
 }
+
+double time_spacing(double t) {
+  const double a = std::fabs(t);
+  return std::nextafter(a, HUGE_VAL) - a;
+}

@@ -44,6 +44,10 @@ void extract_middle_2(const char* word, char keychar, truefalse& quoted, char* m
 // middle holds at least max_len characters.
 void extract_middle_1(const char* word, char keychar, char* middle, int max_len);
 
+// The distance from |t| to the next larger double: how finely the times
+// near t can be told apart (the rounding of a sum of steps that reaches t).
+double time_spacing(double t);
+
 // ---- Integers -------------------------------------------------------------
 
 // An optional leading "-" followed by decimal digits only, within the int

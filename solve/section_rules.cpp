@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "halt.h"
+#include "numbers.h"
 #include "solve_class.h"
 
 namespace {
@@ -82,7 +83,7 @@ void check_step_resolution(const char* step_name, double step, int given_min, co
                            double min_step, const char* eps_name, double eps,
                            const flags_class* flags) {
   const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
-  const double spacing = std::nextafter(t, HUGE_VAL) - t;
+  const double spacing = time_spacing(t);
   const bool step_resolved = step >= 1000.0 * spacing;
   if (!step_resolved || !(min_step >= 2.0 * spacing)) {
     const bool name_min = step_resolved && given_min == 1;
@@ -185,10 +186,9 @@ void ssw_period_resolved(const solve_class& s, double period) {
 void ssw_times_resolved(const solve_class& s, const flags_class* flags) {
   const double period = s.ssw_period / s.ssw_period_mult;
   const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
-  const double spacing = std::nextafter(t, HUGE_VAL) - t;
+  const double spacing = time_spacing(t);
   if (spacing <= s.time_epsilon) return;
-  const double start_spacing =
-      std::nextafter(std::fabs(flags->t_start), HUGE_VAL) - std::fabs(flags->t_start);
+  const double start_spacing = time_spacing(flags->t_start);
   const bool by_start = start_spacing > s.time_epsilon;
   const bool by_period = s.given_ssw_period == 1;
   std::cout << "solve_class: "

@@ -38,6 +38,21 @@ inline std::string replaced(const std::string& text, const std::string& from,
   return text.substr(0, at) + to + text.substr(at + from.size());
 }
 
+// The circuit block of a 1 V step onto 1 kOhm and 1 uF (tau = 1 ms),
+// after a title line: vout, the capacitor voltage, follows 1 - exp(-t / 1 ms)
+// from the zero start.
+inline std::string rc_step_circuit_block(const std::string& title = "rc step") {
+  return "title: " + title +
+         "\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+         "   eelement type=r name=R1 p=in n=out r=1k\n"
+         "   eelement type=c name=C1 p=out n=0 c=1u\n"
+         "   outvar: vout=nodev_of_out\n"
+         "end_circuit\n";
+}
+
 // Runs program with args in dir, standard error with standard output,
 // stopped after limit_s seconds.
 inline fatal_result run_in(const std::string& dir, const std::string& program,

@@ -20,14 +20,7 @@ using namespace examples_test;
 // A 1 V step onto 1 kOhm and 1 uF (tau = 1 ms) from the zero start, run by
 // METHOD_CARD, with the output BLOCKS (each "begin_output" ... "end_output").
 std::string rc_circuit(const std::string& method_card, const std::string& blocks) {
-  return "title: rc step\n"
-         "begin_circuit\n"
-         "   refnode 0\n"
-         "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
-         "   eelement type=r name=R1 p=in n=out r=1k\n"
-         "   eelement type=c name=C1 p=out n=0 c=1u\n"
-         "   outvar: vout=nodev_of_out\n"
-         "end_circuit\n"
+  return rc_step_circuit_block() +
          "begin_solve\n"
          "   solve_type trns\n"
          "   initial_sol initialize\n"

@@ -20,15 +20,7 @@ using namespace examples_test;
 // at step H, written to rc_a.dat and, by a second identical section, to
 // rc_b.dat.
 std::string rc_circuit(const std::string& method, const std::string& h) {
-  std::string c =
-      "title: rc step\n"
-      "begin_circuit\n"
-      "   refnode 0\n"
-      "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
-      "   eelement type=r name=R1 p=in n=out r=1k\n"
-      "   eelement type=c name=C1 p=out n=0 c=1u\n"
-      "   outvar: vout=nodev_of_out\n"
-      "end_circuit\n";
+  std::string c = rc_step_circuit_block();
   for (const char* f : {"rc_a.dat", "rc_b.dat"})
     c += "begin_solve\n"
          "   solve_type trns\n"

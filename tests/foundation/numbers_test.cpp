@@ -664,3 +664,13 @@ TEST(EvalRprm1, UnknownCodesHalt) {
 }  // namespace
 
 }  // namespace numbers_test_file
+
+// The spacing of the doubles doubles at each power of two and is the same
+// on both sides of 0: 1e4 s is told apart to 1.8 ps, 512 s to 114 fs.
+TEST(TimeSpacing, IsTheGapToTheNextDoubleAtTheMagnitude) {
+  EXPECT_EQ(time_spacing(1.0), std::ldexp(1.0, -52));
+  EXPECT_EQ(time_spacing(512.0), std::ldexp(1.0, -43));
+  EXPECT_EQ(time_spacing(-512.0), std::ldexp(1.0, -43));
+  EXPECT_EQ(time_spacing(1e4), std::ldexp(1.0, -39));
+  EXPECT_EQ(time_spacing(0.0), std::numeric_limits<double>::denorm_min());
+}
