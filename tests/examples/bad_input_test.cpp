@@ -157,7 +157,7 @@ const fault faults[] = {
     // Two blocks of one file interleave their lines.
     {"one result file for two blocks", "rc_lowpass", first_block_end, second_block("rc_trz.dat"),
      refused("rc_trz.dat", "Another output block of this section writes it."), rc_results, 5e-3},
-    // The line limit names the block's file after the specified lines.
+    // After the halt's own lines, the line limit names the block's file.
     {"result file over its line limit", "rc_lowpass", "filename rc_trz.dat",
      "filename rc_trz.dat limit_lines 10",
      "write_trns: limit_lines is exceeded.\n  index_solve = 1, i_file = 0\n  Halting...\n"

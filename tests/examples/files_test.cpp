@@ -319,7 +319,7 @@ fatal_result run_size_limited(const std::string& dir, rlim_t fsize) {
 }
 
 // A write that fails part way (a full disk, a size limit) halts with the
-// system's reason after the specified lines, and the result file ends in a
+// system's reason after the halt's own lines, and the result file ends in a
 // complete line: every line holds the time and both values.
 TEST(FullDisk, ResultFileEndsInACompleteLineAndTheReasonIsGiven) {
   const rlim_t limit = 3000;
@@ -344,7 +344,7 @@ TEST(FullDisk, ResultFileEndsInACompleteLineAndTheReasonIsGiven) {
   }
 }
 
-// A result file that cannot be written at all: the specified lines, then
+// A result file that cannot be written at all: the halt's own lines, then
 // the system's reason.
 struct unwritable_case {
   const char* what;
