@@ -31,7 +31,7 @@ std::size_t gauss_record<V>::bytes() const {
         &s_ptr, &s_pos, &g_ptr, &g_col, &g_ent, &exch})
     ints += v->capacity();
   return ints * sizeof(int) + (pivmag.capacity() + colmax.capacity()) * sizeof(double) +
-         row_small.capacity() +
+         row_small.capacity() + closes_group.capacity() +
          (l_val.capacity() + u_val.capacity() + piv.capacity() + work.capacity() +
           factored_from.capacity()) *
              sizeof(V);

@@ -87,8 +87,10 @@ struct gauss_record {
   std::vector<double> pivmag;     // [n] magnitude of each pivot; after a factor, a complex
                                   // pivot that passed its tests by its larger part holds that
                                   // part (a bound below |piv| that passes the same tests)
-  std::vector<unsigned char> row_small;  // [n] the pivot lies below small_pivot_ratio of an
-                                         // upper entry of its row at its step
+  std::vector<unsigned char> row_small;     // [n] the pivot lies below small_pivot_ratio of an
+                                            // upper entry of its row at its step
+  std::vector<unsigned char> closes_group;  // [n], empty without row groups: the step takes
+                                            // the last row of its row group in pivot order
   std::vector<double> colmax;  // [n] scratch: largest magnitude of each column's multipliers
   std::vector<V> work;         // [n] scratch: one row being factored
   // The system values (and zero_piv) the factors above were last computed
@@ -182,6 +184,14 @@ class elimination {
   // block's voltage or algebraic row), where the owner labels them; empty,
   // a row left without entries is not named.
   std::vector<std::string> row_label;
+  // Sets of system rows whose sum is zero whatever the values: the node
+  // rows of a part of the network that no element ties to the reference
+  // node (each element's currents sum to zero over its terminals). Per
+  // system row the number of its set, -1 for none; set by the owner with
+  // the pattern, empty where it knows of none. Such a system is singular:
+  // the step that takes a set's last row has an exact pivot of 0, and a
+  // replay fails it whatever rounding left there.
+  std::vector<int> row_group;
   int failed_step = -1;  // step of the last pivot a replay reported as failed
 
   // Zeroes the work matrix's counts (the arrays stay).

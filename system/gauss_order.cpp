@@ -48,6 +48,27 @@ double magnitude(const V& v) {
   halt_run();
 }
 
+// Per step of an order whose positions hold the system rows perm_row:
+// whether the step takes the last row of its row group (group, per system
+// row; empty: no groups, and nothing is marked).
+std::vector<unsigned char> group_closers(const std::vector<int>& group,
+                                         const std::vector<int>& perm_row, int n) {
+  std::vector<unsigned char> closes;
+  if (group.empty()) return closes;
+  closes.assign(static_cast<size_t>(n), 0);
+  std::vector<char> seen;
+  for (int p = n - 1; p >= 0; --p) {
+    const int r = perm_row[static_cast<size_t>(p)];
+    const int g = r >= 0 && static_cast<size_t>(r) < group.size() ? group[r] : -1;
+    if (g < 0) continue;
+    if (static_cast<size_t>(g) >= seen.size()) seen.resize(static_cast<size_t>(g) + 1, 0);
+    if (seen[static_cast<size_t>(g)]) continue;
+    seen[static_cast<size_t>(g)] = 1;
+    closes[static_cast<size_t>(p)] = 1;
+  }
+  return closes;
+}
+
 template <typename V>
 class ordering {
  public:
@@ -649,6 +670,7 @@ void ordering<V>::finish() {
     rec.f_ptr.push_back(static_cast<int>(rec.f_pos.size()));
   }
   rec.derive(f.val_w, f.mat_pp, f.mat_rowexch);
+  rec.closes_group = group_closers(f.row_group, f.perm_row, n);
 }
 
 template <typename V>

@@ -14,8 +14,6 @@
 #include <complex>
 #include <cstring>
 #include <iostream>
-#include <limits>
-#include <type_traits>
 #include <vector>
 
 #include "elimination.h"
@@ -58,27 +56,16 @@ bool keeps_factored_values(const std::complex<double>&) {
   return false;
 }
 
-// Whether a complex pivot of magnitude floor mag is no more than the
-// rounding left over from its own system entry orig (64 ulps of it): the
-// row cancelled to nothing, as the rows of a floating island do (a node
-// pair held together by an admittance y and tied to nothing else leaves
-// y - (y (1/y)) y, a few ulps of y that are rarely exactly 0 in complex
-// arithmetic). Such a pivot holds no digit of the solution; it fails as a
-// zero one does. The real systems keep zero_piv alone.
-const double cancel_ratio = 64.0 * std::numeric_limits<double>::epsilon();
-bool cancelled_pivot(double, double, double) {
-  return false;
-}
-bool cancelled_pivot(double mag, const std::complex<double>& piv,
-                     const std::complex<double>& orig) {
-  const double scale = magnitude_floor(orig);
-  return mag <= 1.5 * cancel_ratio * scale && std::abs(piv) <= cancel_ratio * std::abs(orig);
-}
-
 // A pivot passes when its magnitude reaches the bound; a pivot that is not a
 // number never does.
 bool pivot_fails(double a, double bound) {
   return !(a >= bound);
+}
+
+// Whether step l takes the last row of its row group.
+template <typename V>
+bool closes_group(const gauss_record<V>& rec, int l) {
+  return !rec.closes_group.empty() && rec.closes_group[static_cast<size_t>(l)] != 0;
 }
 
 // The replay needs the record of an ordering of the present pattern.
@@ -146,6 +133,7 @@ class row_factor {
         piv_of(f.rec.piv.data()),
         pivmag(f.rec.pivmag.data()),
         row_small(f.rec.row_small.data()),
+        closes(f.rec.closes_group.empty() ? nullptr : f.rec.closes_group.data()),
         zero_piv(f.zero_piv),
         last(f.rec.n - 1) {}
 
@@ -153,15 +141,6 @@ class row_factor {
   // sets it before anything reads it.
   void gather(int l, V* w) const {
     for (int k = g_ptr[l], ke = g_ptr[l + 1]; k < ke; ++k) w[g_col[k]] = a[g_ent[k]];
-  }
-
-  // Row l's system entry in column l (0 where that is a fill-in). Only the
-  // complex pivot test reads it.
-  V system_entry(int l, int c) const {
-    if (!std::is_same<V, std::complex<double>>::value) return V(0.0);
-    for (int k = g_ptr[l], ke = g_ptr[l + 1]; k < ke; ++k)
-      if (g_col[k] == c) return a[g_ent[k]];
-    return V(0.0);
   }
 
   // The update by the pivot row of lower entry k, whose multiplier is final
@@ -189,13 +168,14 @@ class row_factor {
   // False where the pivot fails (the last pivot is tested by the solve).
   // The tests take the pivot's magnitude floor first and |piv| only where
   // the floor does not pass: every test passes a larger magnitude where it
-  // passes a smaller one, so the outcome is that of |piv|.
-  bool finish(int l, V* w, const V& orig) const {
+  // passes a smaller one, so the outcome is that of |piv|. The step that
+  // closes a row group fails whatever its value: its exact pivot is 0, and
+  // what rounding left there holds no digit of a solution.
+  bool finish(int l, V* w) const {
     const V piv = w[l];
     val[pp[l]] = piv;
     piv_of[l] = piv;
-    double mag = magnitude_floor(piv);
-    if (cancelled_pivot(mag, piv, orig)) mag = 0.0;
+    double mag = closes != nullptr && closes[l] ? 0.0 : magnitude_floor(piv);
     bool exact = mag_floor_exact(piv) || mag == 0.0;
     const auto refine = [&] {
       if (exact) return;
@@ -229,9 +209,8 @@ class row_factor {
   // All of row l.
   bool row(int l, V* w) const {
     gather(l, w);
-    const V orig = system_entry(l, l);
     for (int k = l_ptr[l], ke = l_ptr[l + 1]; k < ke; ++k) update(k, w);
-    return finish(l, w, orig);
+    return finish(l, w);
   }
 
  private:
@@ -246,6 +225,7 @@ class row_factor {
   V* piv_of;
   double* pivmag;
   unsigned char* row_small;
+  const unsigned char* closes;  // null without row groups
   double zero_piv;
   int last;
 };
@@ -283,7 +263,7 @@ int factor_steps_traced(elimination<V>& f) {
   long long pos1 = 0, pos2 = 0;
   for (int i = 0; i + 1 < n; ++i) {
     const V piv = val[f.mat_pp[i]];
-    if (pivot_fails(magnitude(piv), f.zero_piv)) return i;
+    if (closes_group(rec, i) || pivot_fails(magnitude(piv), f.zero_piv)) return i;
     const V pivinv = V(1.0) / piv;
     for (int q = rec.u_ptr[i]; q < rec.u_ptr[i + 1]; ++q) {
       std::cout << t.gauss_2 << ": i_row_outer=" << i << ", i=" << pos1++ << ", optype1" << t.sfx
@@ -351,7 +331,7 @@ void record_traced(elimination<V>& f) {
   for (int l = 0; l < rec.n; ++l) {
     const V piv = f.val_w[f.mat_pp[l]];
     rec.piv[l] = piv;
-    rec.pivmag[l] = magnitude(piv);
+    rec.pivmag[l] = closes_group(rec, l) ? 0.0 : magnitude(piv);
     if (l + 1 == rec.n) break;
     bool small = false;
     for (int k = rec.u_ptr[l]; k < rec.u_ptr[l + 1] && !small; ++k)

@@ -109,6 +109,61 @@ void identity_map(std::vector<int>& map, int n, int offset) {
   for (int k = 0; k < n; k++) map[static_cast<size_t>(k)] = offset + k;
 }
 
+// The root of node k in the union-find parent (halving the path).
+int root_of(std::vector<int>& parent, int k) {
+  while (parent[static_cast<size_t>(k)] != k) {
+    int& p = parent[static_cast<size_t>(k)];
+    p = parent[static_cast<size_t>(p)];
+    k = p;
+  }
+  return k;
+}
+
+// The floating islands of the AC network: the nodes that no chain of
+// elements joins to the reference node, grouped by the elements that join
+// them. An element's currents sum to zero over its terminals, and only the
+// elements of an island reach its node rows, so those rows sum to zero
+// whatever the frequency and values: m_c is singular. Their rounding
+// rarely leaves an exact 0 in complex arithmetic; the elimination is told
+// of the rows (per m_c row, its island, -1 none) and fails the island's
+// last pivot as a zero one. A node that no terminal touches has a unit row
+// of its own and floats on nothing.
+void mark_floating_islands(mat_class& m, const ebau_class& ebau, int ref) {
+  std::vector<int>& group = m.sys_c.elim.row_group;
+  group.clear();
+  const int n_nd = ebau.n_nd;
+  if (ref < 0 || ref >= n_nd) return;
+  std::vector<int> parent(static_cast<size_t>(n_nd));
+  std::vector<char> touched(static_cast<size_t>(n_nd), 0);
+  for (int k = 0; k < n_nd; k++) parent[static_cast<size_t>(k)] = k;
+  for (int i = 0; i < ebau.n; i++) {
+    int first = -1;
+    for (int node : ebau.nd[static_cast<size_t>(i)]) {
+      if (node < 0 || node >= n_nd) continue;
+      touched[static_cast<size_t>(node)] = 1;
+      if (first < 0) first = node;
+      const int a = root_of(parent, first), b = root_of(parent, node);
+      if (a != b) parent[static_cast<size_t>(b)] = a;
+    }
+  }
+  const int grounded = root_of(parent, ref);
+  std::vector<int> island_of_root(static_cast<size_t>(n_nd), -1);
+  int islands = 0;
+  for (int node = 0; node < n_nd; node++) {
+    if (node == ref || !touched[static_cast<size_t>(node)]) continue;
+    const int r = root_of(parent, node);
+    if (r == grounded) continue;
+    const int row = m.nd_to_ebce_c_row[static_cast<size_t>(node)];
+    if (row < 0 || static_cast<size_t>(row) >= m.ebce_c_row_to_m_c.size()) continue;
+    const int m_row = m.ebce_c_row_to_m_c[static_cast<size_t>(row)];
+    if (m_row < 0 || m_row >= m.sys_c.m.nrow) continue;
+    int& island = island_of_root[static_cast<size_t>(r)];
+    if (island < 0) island = islands++;
+    if (group.empty()) group.assign(static_cast<size_t>(m.sys_c.m.nrow), -1);
+    group[static_cast<size_t>(m_row)] = island;
+  }
+}
+
 }  // namespace
 
 void mat_class::ebce_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, ebau_class* ebau,
@@ -243,6 +298,8 @@ void set_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, gbac_class* gbac, xbac
   }
   if (mat->ac_mat_done == 0) {
     mat->set_mat_2_ac(tmpdim, ebau, gbau, xbau, cf);
+    // m_c holds the electrical rows unless x instances have it to themselves.
+    if (ebau->n > 0 && xbau->n == 0) mark_floating_islands(*mat, *ebau, cct->ebau_ref_node);
     mat->ac_mat_done = 1;
   }
 }

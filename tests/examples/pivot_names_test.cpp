@@ -193,6 +193,59 @@ const whole_case whole_cases[] = {
      "  (even after reordering)\n"
      "  Halting...\n"
      "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n"},
+    // The same for an island whose 5 uOhm link makes the rounding of its
+    // last row far larger than that of the 1 GOhm beside it.
+    {"floating island of a 5 uOhm link and 1 GOhm, ac",
+     "title: ac\nbegin_circuit\n   refnode 0\n"
+     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+     "   eelement type=r name=R1 p=in n=0 r=1k\n"
+     "   eelement type=r name=R2 p=a n=b r=5u\n"
+     "   eelement type=r name=R3 p=a n=b r=1G\n"
+     "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+     "begin_solve\n   solve_type ac\n   set_freq 1k\n"
+     "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
+     "   end_output\nend_solve\nend_cf\n",
+     "gauss_2_c: zero pivot in the last row!\n"
+     "solve_jac_ac: error in gauss_2_c again!\n"
+     "  (even after reordering)\n"
+     "  Halting...\n"
+     "solve_jac_ac: the pivot that failed is that of node a (elements on it: R2, R3)\n"},
+    // The island's rows taken before the rest: its last pivot fails while
+    // the factor goes on, not in the substitution.
+    {"floating island ordered first, ac",
+     "title: ac\nbegin_circuit\n   refnode 0\n"
+     "   eelement type=r name=R3 p=a n=b r=1k\n"
+     "   eelement type=c name=C3 p=a n=b c=1u\n"
+     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+     "   eelement type=r name=R1 p=in n=x1 r=1k\n"
+     "   eelement type=r name=R2 p=x1 n=x2 r=1k\n"
+     "   eelement type=c name=C1 p=x1 n=0 c=1u\n"
+     "   eelement type=c name=C2 p=x2 n=0 c=1u\n"
+     "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+     "begin_solve\n   solve_type ac\n   set_freq 1k\n"
+     "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
+     "   end_output\nend_solve\nend_cf\n",
+     "*** error in gauss_2_c: pivot too small ***\n"
+     "solve_jac_ac: error in gauss_2_c again!\n"
+     "  (even after reordering)\n"
+     "  Halting...\n"
+     "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n"},
+    // The traced replay (debug_gauss_2) fails the island as the plain one.
+    {"floating island, traced replay, ac",
+     "title: ac\nbegin_circuit\n   refnode 0\n"
+     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+     "   eelement type=r name=R1 p=in n=0 r=1k\n"
+     "   eelement type=r name=R3 p=a n=b r=1k\n"
+     "   eelement type=c name=C3 p=a n=b c=1u\n"
+     "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+     "begin_solve\n   solve_type ac\n   set_freq 1k\n   method: debug_gauss_2=yes\n"
+     "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
+     "   end_output\nend_solve\nend_cf\n",
+     "gauss_2_c: zero pivot in the last row!\n"
+     "solve_jac_ac: error in gauss_2_c again!\n"
+     "  (even after reordering)\n"
+     "  Halting...\n"
+     "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n"},
     // A capacitor fed by a sinusoidal current and drained by nothing: a
     // period brings its charge back to where it started, whatever that was,
     // so I - S has an empty column.
@@ -234,6 +287,64 @@ TEST(PivotNames, AcAndShootingHaltsNameTheirNodeVariableOrState) {
     const std::string tail = c.tail;
     ASSERT_GE(out.size(), tail.size()) << out;
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+  }
+}
+
+// The other side of the islands above: nodes that any element, however
+// weak or however strong its neighbours, ties to the reference node are
+// solved, as the dc section solves them. The source gives 1 V both in dc
+// (its offset) and in ac (its peak).
+struct tied_case {
+  const char* what;
+  const char* elements;
+  double want;  // |va| in closed form
+  double tol;
+};
+
+const tied_case tied_cases[] = {
+    // 1 GOhm, a 5 uOhm link and 1 GOhm to ground: va = 1G / (2G + 5u). The
+    // link's conductance (2e5 S) against the 1 GOhm's (1e-9 S) leaves about
+    // 2e14 eps of relative rounding, some 2 %.
+    {"1 GOhm, 5 uOhm link, 1 GOhm to ground",
+     "   eelement type=r name=R1 p=in n=a r=1G\n"
+     "   eelement type=r name=R2 p=a n=b r=5u\n"
+     "   eelement type=r name=R3 p=b n=0 r=1G\n",
+     0.5, 0.025},
+    // The refused R3 parallel C3 pair, b tied by 1 GOhm: in dc va = (1k +
+    // 1G) / (2k + 1G); at 1 kHz |(Z + 1G) / (1k + Z + 1G)| with Z = R3 || C3
+    // differs from it by some 1e-15, far below the 7 digits written.
+    {"R parallel C pair tied by 1 GOhm",
+     "   eelement type=r name=R1 p=in n=a r=1k\n"
+     "   eelement type=r name=R3 p=a n=b r=1k\n"
+     "   eelement type=c name=C3 p=a n=b c=1u\n"
+     "   eelement type=r name=RB p=b n=0 r=1G\n",
+     1.0 - 1e3 / (2e3 + 1e9), 1e-6},
+};
+
+TEST(PivotNames, AcNodesTiedToTheReferenceByAnyElementSolveAsInDc) {
+  for (const tied_case& c : tied_cases) {
+    SCOPED_TRACE(c.what);
+    run_folder rf;
+    const std::string circuit =
+        std::string(
+            "title: tied\nbegin_circuit\n   refnode 0\n"
+            "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1 v_offset=1\n") +
+        c.elements +
+        "   outvar: va=nodev_ac_of_a vdc=nodev_of_a\nend_circuit\n"
+        "begin_solve\n   solve_type dc\n   begin_output\n      filename dc.dat\n"
+        "      variables: vdc\n   end_output\nend_solve\n"
+        "begin_solve\n   solve_type ac\n   set_freq 1k\n   begin_output\n"
+        "      filename ac.dat\n      variables: mag_of_va\n   end_output\nend_solve\nend_cf\n";
+    const run_result r = run_circuit(rf, circuit, 120);
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows dc = read_rows(rf.path() + "/run/dc.dat");
+    const rows ac = read_rows(rf.path() + "/run/ac.dat");
+    ASSERT_EQ(dc.size(), 1u);
+    ASSERT_EQ(ac.size(), 1u);
+    ASSERT_EQ(dc[0].size(), 1u);
+    ASSERT_EQ(ac[0].size(), 2u);
+    EXPECT_NEAR(ac[0][1], c.want, c.tol);
+    EXPECT_NEAR(dc[0][0], c.want, c.tol);
   }
 }
 
