@@ -73,7 +73,7 @@ TEST(StepController, RetriesShrinkOnlyAnAutomaticStepAndFallBackWhereItCannot) {
     s->itmax_stepred = c.itmax_stepred;
     result_records r;
     r.solve = s.get();
-    step_controller ctl(r, nullptr, nullptr);
+    step_controller ctl(r, nullptr, nullptr, "test_loop");
     scripted_step h{s.get(), c.failures, {}, {}};
     ctl.attempts(h);
     EXPECT_EQ(h.sizes, c.sizes) << c.name;
@@ -88,7 +88,7 @@ TEST(StepController, AGrownStepStopsAtDeltMax) {
   s->delt = 3.0;
   result_records r;
   r.solve = s.get();
-  step_controller ctl(r, nullptr, nullptr);
+  step_controller ctl(r, nullptr, nullptr, "test_loop");
   scripted_step h{s.get(), 0, {}, {}};
   ctl.attempts(h);
   EXPECT_EQ(s->delt, 4.0);
@@ -114,7 +114,7 @@ TEST(StepController, AShortLastStepFailsAsASmallestStep) {
   s->time_epsilon = 1e-3;
   result_records r;
   r.solve = s.get();
-  step_controller ctl(r, nullptr, nullptr);
+  step_controller ctl(r, nullptr, nullptr, "test_loop");
   ctl.land(1.0);
   EXPECT_DOUBLE_EQ(s->delt, 0.1 + 1e-3);
   scripted_step h{s.get(), 1, {}, {}};
