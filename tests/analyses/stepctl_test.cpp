@@ -3,6 +3,7 @@
 // order in which the passes of a time loop call their hooks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,16 @@ TEST(StepController, TheLastStepEndsJustPastTheEndEvenBelowTheSmallestStep) {
   EXPECT_DOUBLE_EQ(land_on_end(0.9921875, 0.25, 1.0, 0.01, 1e-3), 0.0078125 + 1e-3);
   // Already at the end: the smallest step, not a step of eps.
   EXPECT_EQ(land_on_end(1.0, 0.25, 1.0, 0.01, 1e-3), 0.01);
+}
+
+// A step is resolved from two spacings of the doubles where it lies: at
+// the farther of its two ends, so that a step across 1024 from just below
+// it is judged by the wider spacing past 1024.
+TEST(StepController, AResolvedStepSpansTwoSpacingsWhereItLies) {
+  EXPECT_EQ(resolved_step(512.0, 1e-9), std::ldexp(1.0, -42));
+  EXPECT_EQ(resolved_step(1024.0, 1e-9), std::ldexp(1.0, -41));
+  EXPECT_EQ(resolved_step(1024.0 - std::ldexp(1.0, -40), 1e-9), std::ldexp(1.0, -41));
+  EXPECT_EQ(resolved_step(1024.0 - 1e-6, 1e-9), std::ldexp(1.0, -42));
 }
 
 // A last step cut below delt_min to land on t_end is not "reduced" to
