@@ -49,7 +49,7 @@ class period {
         cct_(c.ac.cct),
         mat_(c.ac.mat),
         nr_(c.newton()),
-        ctl_(r_, cct_, mat_) {}
+        ctl_(r_, cct_, mat_, "solve_ssw_1") {}
 
   void run();
 

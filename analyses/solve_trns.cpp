@@ -67,7 +67,7 @@ class time_loop {
         dbes_(c.dbes),
         cct_(c.ac.cct),
         mat_(c.ac.mat),
-        ctl_(r_, cct_, mat_) {}
+        ctl_(r_, cct_, mat_, "solve_trns") {}
 
   void run();
 
@@ -389,6 +389,7 @@ void time_loop::attempts_trbdf2() {
         halt_lines({"  Halting..."});
       }
       s_->delt = std::max(s_->delt_min, h * s_->fctr_stepred);
+      ctl_.require_resolved();
       restore_from_hist1();
       continue;
     }
@@ -422,12 +423,14 @@ void time_loop::attempts_trbdf2() {
         halt_lines({"  Halting..."});
       }
       s_->delt = std::max(s_->delt_min, h * s_->fctr_stepred);
+      ctl_.require_resolved();
       restore_from_hist2();
       continue;
     }
     trzbdf2_1(r_.ebes, r_.ebeu, r_.gbeu, s_, mat_);
     s_->delt = std::min(s_->delt_max, std::max(s_->delt_min, s_->delt_new));
     if (s_->flag_accept) return;
+    ctl_.require_resolved();
     restore_from_hist2();
     cp_func_to_old_x2(r_.ebeu, r_.gbeu);
     dcmp_solvec(r_.ebes, r_.ebeu, r_.gbeu, mat_, cct_, s_);

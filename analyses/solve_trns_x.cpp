@@ -217,6 +217,9 @@ class x_loop {
   void preamble(int i);
   void break_cut();
   void land_on_end();
+  // Ends the run of the loop named name when the present step, as the step
+  // control chose it, is not resolved at the present time.
+  void require_resolved(const char* name) const;
   // The end of every next-step choice: the step lands on t_end, and the
   // blocks that keep a history save it.
   void end_step();
@@ -252,6 +255,7 @@ void x_loop::start(const char* name) {
   check_nan(name);
   write_line();
   s_->delta_t_x = s_->delt_const_x;
+  require_resolved(name);
   s_->iter_wrt = 0;
   fl_->iter_x = -1;
   if (cct_->flag_limit_tstep == 1) {
@@ -276,6 +280,11 @@ void x_loop::preamble(int i) {
 void x_loop::land_on_end() {
   s_->delta_t_x =
       ::land_on_end(s_->time_cur_x, s_->delta_t_x, fl_->t_end, s_->delt_min_x, s_->time_epsilon_x);
+}
+
+void x_loop::require_resolved(const char* name) const {
+  require_resolved_step(name, s_->time_cur_x, s_->delta_t_x, x_step_keywords, s_->delt_const_x,
+                        s_->delt_max_x, s_->delt_min_x);
 }
 
 void x_loop::end_step() {
@@ -504,10 +513,9 @@ class adaptive_steps : public x_hooks {
     else
       h_new = h_ * f;
     s_->delta_t_x = std::min(s_->delt_max_x, h_new);
-    if (s_->delt_min_x > s_->delta_t_x)
-      s_->delta_t_x = s_->delt_min_x;
-    else if (s_->delta_t_x > s_->delt_min_x && cct_->flag_limit_tstep == 1)
-      loop_.break_cut();
+    if (s_->delt_min_x > s_->delta_t_x) s_->delta_t_x = s_->delt_min_x;
+    loop_.require_resolved(M.name);
+    if (s_->delta_t_x > s_->delt_min_x && cct_->flag_limit_tstep == 1) loop_.break_cut();
     loop_.end_step();
   }
 

@@ -1,11 +1,37 @@
 #include "step_controller.h"
 
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
 #include "break_times.h"
 #include "cct_class.h"
 #include "ebeu_class.h"
 #include "flags_class.h"
 #include "gbeu_class.h"
+#include "halt.h"
 #include "mat_class.h"
+#include "numbers.h"
+
+double resolved_step(double time, double h) {
+  return 2.0 * time_spacing(std::max(std::fabs(time), std::fabs(time + h)));
+}
+
+void require_resolved_step(const char* loop, double time, double h, const step_keywords& names,
+                           double h_const, double h_max, double h_min) {
+  const double least = resolved_step(time, h);
+  if (h >= least) return;
+  const char* name = h == h_const ? names.constant : h == h_max ? names.largest : names.smallest;
+  const double value = h == h_const ? h_const : h == h_max ? h_max : h_min;
+  std::ostringstream os;
+  os << std::setprecision(10) << loop << ": the step " << h << " at t = " << time
+     << " is not resolved:" << '\n'
+     << "  the times there lie " << least / 2 << " apart, and a step must span two of them;" << '\n'
+     << "  it comes from " << name << " = " << value << ", which the method card must set" << '\n'
+     << "  to at least " << least << ". Halting..." << '\n';
+  halt_run(os.str());
+}
 
 void step_controller::break_cut() {
   check_tnext1(r_.ebes, r_.ebes1, r_.ebeu, r_.gbes, r_.gbes1, r_.gbeu, r_.dbeu, cct_, mat_, s_,
@@ -15,6 +41,7 @@ void step_controller::break_cut() {
 
 void step_controller::start_step(double t_end) {
   s_->delt = s_->delt_const;
+  require_resolved();
   if (s_->flag_constant_step || !cct_->flag_limit_tstep) return;
   const bool has_e = r_.ebeu != nullptr && r_.ebeu->n > 0;
   const bool has_g = r_.gbeu != nullptr && r_.gbeu->n > 0;
@@ -32,6 +59,7 @@ void step_controller::grow() {
 
 void step_controller::next_step(bool adapted, double t_end) {
   s_->delt = std::max(s_->delt_min, adapted ? s_->delt : s_->delt_const);
+  require_resolved();
   if (cct_->flag_limit_tstep) break_cut();
   land(t_end);
 }
@@ -39,4 +67,9 @@ void step_controller::next_step(bool adapted, double t_end) {
 void step_controller::land(double t_end) {
   s_->delt = land_on_end(s_->time, s_->delt, t_end, s_->delt_min, s_->time_epsilon);
   short_landing_ = s_->delt < s_->delt_min ? s_->delt : 0.0;
+}
+
+void step_controller::require_resolved() const {
+  require_resolved_step(loop_, s_->time, s_->delt, implicit_step_keywords, s_->delt_const,
+                        s_->delt_max, s_->delt_min);
 }

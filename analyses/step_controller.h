@@ -26,6 +26,32 @@ inline double land_on_end(double time, double h, double t_end, double h_min, dou
   return rest > eps ? rest + eps : std::max(h_min, rest + eps);
 }
 
+// The shortest step the doubles resolve from time: two of their spacings
+// where the step lies. The time a shorter step reaches can lie more than a
+// quarter of the step from where the integration puts it, or be the time
+// it started from.
+double resolved_step(double time, double h);
+
+// The keywords that set a step the step control chose: the constant step
+// (the first step, and a step that never changed), the largest step (a
+// step held there), else the smallest step, which lets reductions and cuts
+// take the step that far down.
+struct step_keywords {
+  const char* constant;
+  const char* largest;
+  const char* smallest;
+};
+const step_keywords implicit_step_keywords = {"delt_const", "delt_max", "delt_min"};
+const step_keywords x_step_keywords = {"delt_const_x", "delt_max_x", "delt_min_x"};
+
+// Ends the run of the loop named loop when the step h it would take from
+// time is shorter than resolved_step, naming the time, the step and the
+// keyword of names that sets it (see step_keywords), with its value from
+// h_const, h_max and h_min. A step cut to end on a break time or on t_end
+// is not judged: it ends on a time the doubles hold.
+void require_resolved_step(const char* loop, double time, double h, const step_keywords& names,
+                           double h_const, double h_max, double h_min);
+
 // What one pass of a time loop came to.
 enum class step_outcome {
   accepted,  // the step is taken: on_accept, then next_step
@@ -75,8 +101,9 @@ enum class step_failure {
 // failed one, and the next step's size with the elements' break times.
 class step_controller {
  public:
-  step_controller(const result_records& r, cct_class* cct, mat_class* mat)
-      : r_(r), s_(r.solve), cct_(cct), mat_(mat) {}
+  // loop: the time loop's name in its messages.
+  step_controller(const result_records& r, cct_class* cct, mat_class* mat, const char* loop)
+      : r_(r), s_(r.solve), cct_(cct), mat_(mat), loop_(loop) {}
 
   // The first step: delt_const, unless constant_step cut to the first
   // break time the step-limiting elements report before t_end.
@@ -103,6 +130,7 @@ class step_controller {
         return h.on_failure(step_failure::at_delt_min, stepred);
       if (++stepred > s_->itmax_stepred) h.on_failure(step_failure::too_many_reductions, stepred);
       s_->delt = std::max(s_->delt_min, s_->delt * s_->fctr_stepred);
+      require_resolved();
       h.restore();
     }
   }
@@ -114,11 +142,16 @@ class step_controller {
   // The present step cut to end on t_end (land_on_end).
   void land(double t_end);
 
+  // Ends the run when the present step, as the step control chose it, is
+  // not resolved at the present time (require_resolved_step).
+  void require_resolved() const;
+
  private:
   const result_records& r_;
   solve_class* s_;
   cct_class* cct_;
   mat_class* mat_;
+  const char* loop_;
   // The last step when land cut it below delt_min, else 0.
   double short_landing_ = 0;
 

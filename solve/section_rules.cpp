@@ -68,31 +68,26 @@ void check_time_span(const flags_class* flags) {
           "   in transient simulation. Halting..."});
 }
 
-// The steps of a section must be resolved by the doubles at its times: from
-// t_start = 1e12 the time moves by whole multiples of 122 us or not at all,
-// so that 1 us steps pile their lines up at one printed time and end short
-// of t_end. At the section's time farthest from 0 the step must span at
-// least 1000 spacings of the doubles (each step then lands within 0.1 % of
-// its length), and the smallest step (delt_min, or delt_min_x) at least
-// two, so that a step cut down to it still moves the time; the smallest
-// step is named by the keyword it comes from (2e-4 x the constant step
-// unless the card gives it). The time tolerance must lie below the step: a
-// tolerance as long as a step takes a point a step short of t_end (or of a
-// break) as reached, and ends the run early.
-void check_step_resolution(const char* step_name, double step, int given_min, const char* min_name,
-                           double min_step, const char* eps_name, double eps,
-                           const flags_class* flags) {
+// A fixed step must be resolved by the doubles at every time of the
+// section: from t_start = 1e12 the time moves by whole multiples of 122 us
+// or not at all, so that 1 us steps pile their lines up at one printed time
+// and end short of t_end. At the section's time farthest from 0 the step
+// must span at least 1000 spacings of the doubles (each step then lands
+// within 0.1 % of its length). Only what every run of the section takes is
+// judged here: the smallest step, and the steps of a method with step
+// control (fixed false), are judged where the time loop takes them, at
+// their own times. The time tolerance must lie below the step: a tolerance
+// as long as a step takes a point a step short of t_end (or of a break) as
+// reached, and ends the run early.
+void check_step_resolution(const char* step_name, double step, bool fixed, const char* eps_name,
+                           double eps, const flags_class* flags) {
   const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
   const double spacing = time_spacing(t);
-  const bool step_resolved = step >= 1000.0 * spacing;
-  if (!step_resolved || !(min_step >= 2.0 * spacing)) {
-    const bool name_min = step_resolved && given_min == 1;
-    std::cout << "solve_class: " << (name_min ? min_name : step_name) << " = "
-              << num(name_min ? min_step : step) << " in the method card is not allowed:" << '\n'
-              << "  the " << (step_resolved ? "smallest step " : "step ")
-              << (step_resolved ? min_name : step_name) << " = "
-              << num(step_resolved ? min_step : step) << " is not resolved at t = " << num(t) << ","
-              << '\n'
+  if (fixed && !(step >= 1000.0 * spacing)) {
+    std::cout << "solve_class: " << step_name << " = " << num(step)
+              << " in the method card is not allowed:" << '\n'
+              << "  the step " << step_name << " = " << num(step)
+              << " is not resolved at t = " << num(t) << "," << '\n'
               << "  where the times lie " << num(spacing) << " apart. Halting..." << '\n';
     halt_run();
   }
@@ -130,8 +125,10 @@ void implicit_steps(solve_class& s, flags_class* flags) {
     say({"   in the method card. Halting..."});
     halt_run();
   }
-  check_step_resolution("delt_const", s.delt_const, s.given_delt_min, "delt_min", s.delt_min,
-                        "time_epsilon", s.time_epsilon, flags);
+  const bool step_control =
+      s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1 || s.flag_trbdf2 == 1;
+  check_step_resolution("delt_const", s.delt_const, !step_control, "time_epsilon", s.time_epsilon,
+                        flags);
 }
 
 // The period (or frequency) and the number of periods of a steady-state
@@ -304,8 +301,8 @@ void x_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& fac
               << "   Halting..." << '\n';
     halt_run();
   }
-  check_step_resolution("delt_const_x", s.delt_const_x, s.given_delt_min_x, "delt_min_x",
-                        s.delt_min_x, "time_epsilon_x", s.time_epsilon_x, flags);
+  check_step_resolution("delt_const_x", s.delt_const_x, s.flag_RKF45 == 0 && s.flag_BS23 == 0,
+                        "time_epsilon_x", s.time_epsilon_x, flags);
   if (s.flag_forward_euler == 0 && facts.n_xbeu_integ == 0)
     halt({"solve_class: only F.Euler is allowed when there are",
           "   no integrator type elements. Halting..."});

@@ -3,6 +3,7 @@
 // order in which the passes of a time loop call their hooks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,7 +74,7 @@ TEST(StepController, RetriesShrinkOnlyAnAutomaticStepAndFallBackWhereItCannot) {
     s->itmax_stepred = c.itmax_stepred;
     result_records r;
     r.solve = s.get();
-    step_controller ctl(r, nullptr, nullptr);
+    step_controller ctl(r, nullptr, nullptr, "test_loop");
     scripted_step h{s.get(), c.failures, {}, {}};
     ctl.attempts(h);
     EXPECT_EQ(h.sizes, c.sizes) << c.name;
@@ -88,7 +89,7 @@ TEST(StepController, AGrownStepStopsAtDeltMax) {
   s->delt = 3.0;
   result_records r;
   r.solve = s.get();
-  step_controller ctl(r, nullptr, nullptr);
+  step_controller ctl(r, nullptr, nullptr, "test_loop");
   scripted_step h{s.get(), 0, {}, {}};
   ctl.attempts(h);
   EXPECT_EQ(s->delt, 4.0);
@@ -105,6 +106,16 @@ TEST(StepController, TheLastStepEndsJustPastTheEndEvenBelowTheSmallestStep) {
   EXPECT_EQ(land_on_end(1.0, 0.25, 1.0, 0.01, 1e-3), 0.01);
 }
 
+// A step is resolved from two spacings of the doubles where it lies: at
+// the farther of its two ends, so that a step across 1024 from just below
+// it is judged by the wider spacing past 1024.
+TEST(StepController, AResolvedStepSpansTwoSpacingsWhereItLies) {
+  EXPECT_EQ(resolved_step(512.0, 1e-9), std::ldexp(1.0, -42));
+  EXPECT_EQ(resolved_step(1024.0, 1e-9), std::ldexp(1.0, -41));
+  EXPECT_EQ(resolved_step(1024.0 - std::ldexp(1.0, -40), 1e-9), std::ldexp(1.0, -41));
+  EXPECT_EQ(resolved_step(1024.0 - 1e-6, 1e-9), std::ldexp(1.0, -42));
+}
+
 // A last step cut below delt_min to land on t_end is not "reduced" to
 // delt_min when its solve fails (that would carry it past the end): it
 // fails as a step at delt_min does.
@@ -114,7 +125,7 @@ TEST(StepController, AShortLastStepFailsAsASmallestStep) {
   s->time_epsilon = 1e-3;
   result_records r;
   r.solve = s.get();
-  step_controller ctl(r, nullptr, nullptr);
+  step_controller ctl(r, nullptr, nullptr, "test_loop");
   ctl.land(1.0);
   EXPECT_DOUBLE_EQ(s->delt, 0.1 + 1e-3);
   scripted_step h{s.get(), 1, {}, {}};

@@ -208,75 +208,200 @@ TEST(XMixedSteps, TheXStepsReachTheEnd) {
   }
 }
 
-// Steps the doubles cannot resolve at the section's times, and time
-// tolerances as long as the smallest step, are refused naming the keyword:
-// from t = 1e12 the time moves by multiples of 122 us, and a tolerance of
-// 1e308 took the first step for the end of the run. An x step just below
-// 4 x delt_max stays refused.
+// The RC step with a diode from ground to its output, reverse-biased all
+// along (its current stays near -1e-14 A): the circuit of the RC step,
+// solved by Newton, so that an automatic step grows after each step.
+std::string rc_diode_circuit(const std::string& method_card) {
+  return replaced(rc_circuit(method_card, block("o.dat", "")), "   outvar:",
+                  "   eelement type=diode name=D1 p=0 n=out is=1e-14 n_em=1 vt=25.85m\n"
+                  "   outvar:");
+}
+
+// An integrator of the constant 1 alone in an x circuit: w = t - t_start.
+std::string x_integrator(const std::string& method_card) {
+  return "title: x lag\n"
+         "begin_circuit\n"
+         "   xelement type=const name=XK y=u c=1\n"
+         "   xelement type=intgrtr name=I1 x=u y=w\n"
+         "   outvar: w=y_of_I1\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: " +
+         method_card +
+         "\n"
+         "   begin_output\n"
+         "      filename o.dat\n"
+         "      variables: w\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// 1 - exp(-(t_end - t_start) / 1 ms): the RC step's output at t_end, over
+// the span the doubles of the two times hold.
+double rc_at_end(double t_start, double t_end) {
+  return 1 - std::exp(-(t_end - t_start) / 1e-3);
+}
+
+// Steps the doubles cannot resolve at their times, and time tolerances as
+// long as the step, are refused naming the keyword that sets them; steps
+// that are resolved where they are taken run, whatever the smallest step.
+// A fixed step is judged before the run at the section's time farthest from
+// 0 (from t = 1e12 the time moves by multiples of 122 us), and must span
+// 1000 spacings of the doubles there; a tolerance of 1e308 took the first
+// step for the end of the run. The first step of a method with step
+// control, a step held at the largest step and a step cut down towards the
+// smallest one are judged where they are taken: each must span two
+// spacings, 4.547e-13 from t = 1024 (2.274e-13 just below it). The
+// smallest step of a fixed-step method is never taken, so it is not judged.
+// An x step just below 4 x delt_max stays refused.
 TEST(TimeResolution, UnresolvedStepsAndTolerancesAreRefusedByName) {
-  const std::string x_only =
-      "title: x lag\n"
-      "begin_circuit\n"
-      "   xelement type=const name=XK y=u c=1\n"
-      "   xelement type=intgrtr name=I1 x=u y=w\n"
-      "   outvar: w=y_of_I1\n"
-      "end_circuit\n"
-      "begin_solve\n"
-      "   solve_type trns\n"
-      "   method: t_end=1m delt_const_x=10u RK4=yes\n"
-      "   begin_output\n"
-      "      filename out.dat\n"
-      "      variables: w\n"
-      "   end_output\n"
-      "end_solve\n"
-      "end_cf\n";
+  const std::string x_only = x_integrator("t_end=1m delt_const_x=10u RK4=yes");
   const std::string trns = rc_circuit("t_end=5m delt_const=1u trapezoidal=yes", block("o.dat", ""));
   const std::string ssw = replaced(replaced(trns, "solve_type trns", "solve_type ssw"),
                                    "t_end=5m delt_const=1u", "ssw_period=1m");
-  struct refusal {
+  // From t = 1024, a first step of delt_const that grows to 10 us, its
+  // first solve failing (so that the step is cut down to delt_min and
+  // taken there by gmin stepping), or a step held at delt_max as the time
+  // passes 1024.
+  const std::string from_1024 = "t_start=1024 t_end=1024.005 delt_max=10u ";
+  const std::string failing_first = " gmin_step=yes itmax_newton_first=0";
+  const std::string across_1024 = "t_start=1023.9999999999 t_end=1024.0000000001 delt_const=3e-13 ";
+  const double span_1024 = 1024.0000000001 - 1023.9999999999;
+  // Backward Euler's steps of 10 us over 5 ms: 1 - 1.01^-500.
+  const double be_10u = 1 - std::pow(1.01, -500.0);
+  struct resolution_case {
     std::string circuit;
-    std::string first_line;
+    std::vector<std::string> halt;  // lines of the halt; none: the run reaches t_end
+    double v_end, tol;              // the run's last value, and its relative tolerance
   };
-  const std::vector<refusal> cases = {
-      {replaced(trns, "t_end=5m", "t_start=1e12 t_end=1.000000000005e12"),
-       "solve_class: delt_const = 1e-06 in the method card is not allowed:"},
-      {replaced(trns, "t_end=5m", "t_start=1000 t_end=1000.005 delt_min=1e-16"),
-       "solve_class: delt_min = 1e-16 in the method card is not allowed:"},
-      {replaced(ssw, "ssw_period=1m", "ssw_period=1m t_start=1e300"), "solve_class: "},
-      {replaced(trns, "t_end=5m", "t_end=5m time_epsilon=1e308"),
-       "solve_class: time_epsilon = 1e+308 in the method card is not allowed:"},
-      {replaced(trns, "t_end=5m", "t_end=5m time_epsilon=1u"),
-       "solve_class: time_epsilon = 1e-06 in the method card is not allowed:"},
-      {replaced(x_only, "t_end=1m", "t_start=1e12 t_end=1.000000000001e12"),
-       "solve_class: delt_const_x = 1e-05 in the method card is not allowed:"},
-      {replaced(x_only, "t_end=1m", "t_end=1m time_epsilon_x=1e308"),
-       "solve_class: time_epsilon_x = 1e+308 in the method card is not allowed:"},
-      {x_mixed("delt_const=100n delt_const_x=3.999u"), "solve_class: delt_const_x is too small."},
+  const auto refused = [](const std::string& circuit, const std::vector<std::string>& halt) {
+    return resolution_case{circuit, halt, 0, 0};
   };
-  for (const refusal& c : cases) {
-    SCOPED_TRACE(c.first_line);
+  const auto runs = [](const std::string& circuit, double v_end, double tol) {
+    return resolution_case{circuit, {}, v_end, tol};
+  };
+  const std::vector<resolution_case> cases = {
+      // Refused before the run.
+      refused(replaced(trns, "t_end=5m", "t_start=1e12 t_end=1.000000000005e12"),
+              {"solve_class: delt_const = 1e-06 in the method card is not allowed:",
+               "  the step delt_const = 1e-06 is not resolved at t = 1e+12,"}),
+      refused(replaced(ssw, "ssw_period=1m", "ssw_period=1m t_start=1e300"), {"solve_class: "}),
+      refused(replaced(trns, "t_end=5m", "t_end=5m time_epsilon=1e308"),
+              {"solve_class: time_epsilon = 1e+308 in the method card is not allowed:"}),
+      refused(replaced(trns, "t_end=5m", "t_end=5m time_epsilon=1u"),
+              {"solve_class: time_epsilon = 1e-06 in the method card is not allowed:"}),
+      refused(replaced(x_only, "t_end=1m", "t_start=1e12 t_end=1.000000000001e12"),
+              {"solve_class: delt_const_x = 1e-05 in the method card is not allowed:"}),
+      refused(replaced(x_only, "t_end=1m", "t_end=1m time_epsilon_x=1e308"),
+              {"solve_class: time_epsilon_x = 1e+308 in the method card is not allowed:"}),
+      refused(x_mixed("delt_const=100n delt_const_x=3.999u"),
+              {"solve_class: delt_const_x is too small."}),
+      // Fixed steps resolved at their times run, whatever their smallest
+      // step: 1 ns from 512 s, 10 ns from 8,192 s, 100 ns from 65,536 s
+      // (2e-4 x the step lies below two spacings there), 1 us from 1000 s
+      // with delt_min = 1e-16, and 50 ps, whose default smallest step lies
+      // below the default time_epsilon.
+      runs(replaced(trns, "t_end=5m delt_const=1u", "t_start=512 t_end=512.000001 delt_const=1n"),
+           rc_at_end(512, 512.000001), 1e-6),
+      runs(replaced(trns, "t_end=5m delt_const=1u", "t_start=8192 t_end=8192.00001 delt_const=10n"),
+           rc_at_end(8192, 8192.00001), 1e-6),
+      runs(replaced(trns, "t_end=5m delt_const=1u",
+                    "t_start=65536 t_end=65536.0001 delt_const=100n"),
+           rc_at_end(65536, 65536.0001), 1e-6),
+      runs(replaced(trns, "t_end=5m", "t_start=1000 t_end=1000.005 delt_min=1e-16"),
+           rc_at_end(1000, 1000.005), 1e-6),
+      runs(replaced(trns, "t_end=5m delt_const=1u", "t_end=100n delt_const=50p"),
+           rc_at_end(0, 100e-9), 1e-6),
+      // A step that grows from 1 ns to 10 s meets the resolution of the
+      // times at 1e4 s (1.8e-12) long before it gets there.
+      runs(rc_diode_circuit("t_end=1e4 delt_const=1n delt_max=10 back_euler_auto=yes"), 1, 1e-6),
+      // The first step of a method with step control, taken at t_start.
+      refused(rc_diode_circuit(
+                  "t_start=1e12 t_end=1.000000000005e12 delt_const=1u back_euler_auto=yes"),
+              {"solve_trns: the step 1e-06 at t = 1e+12 is not resolved:",
+               "  the times there lie 0.0001220703125 apart, and a step must span two of them;",
+               "  it comes from delt_const = 1e-06, which the method card must set",
+               "  to at least 0.000244140625. Halting..."}),
+      refused(rc_diode_circuit(from_1024 + "delt_const=4.5e-13 back_euler_auto=yes"),
+              {"solve_trns: the step 4.5e-13 at t = 1024 is not resolved:",
+               "  it comes from delt_const = 4.5e-13, which the method card must set",
+               "  to at least 4.547473509e-13. Halting..."}),
+      runs(rc_diode_circuit(from_1024 + "delt_const=4.6e-13 back_euler_auto=yes"), be_10u, 1e-5),
+      refused(rc_diode_circuit(from_1024 + "delt_const=4.5e-13 trbdf2=yes"),
+              {"solve_trns: the step 4.5e-13 at t = 1024 is not resolved:",
+               "  it comes from delt_const = 4.5e-13, which the method card must set",
+               "  to at least 4.547473509e-13. Halting..."}),
+      runs(rc_diode_circuit(from_1024 + "delt_const=4.6e-13 trbdf2=yes"), rc_at_end(1024, 1024.005),
+           1e-5),
+      refused(
+          x_integrator("t_start=1024 t_end=1024.001 delt_const_x=4.5e-13 delt_max_x=10u RKF45=yes"),
+          {"solve_trns_x_rkf45: the step 4.5e-13 at t = 1024 is not resolved:",
+           "  it comes from delt_const_x = 4.5e-13, which the method card must set",
+           "  to at least 4.547473509e-13. Halting..."}),
+      runs(
+          x_integrator("t_start=1024 t_end=1024.001 delt_const_x=4.6e-13 delt_max_x=10u RKF45=yes"),
+          1024.001 - 1024, 1e-6),
+      // A step cut down to the smallest step after failed solves.
+      refused(rc_diode_circuit(from_1024 + "delt_const=1n delt_min=4.5e-13 back_euler_auto=yes" +
+                               failing_first),
+              {"solve_trns: the step 4.5e-13 at t = 1024 is not resolved:",
+               "  it comes from delt_min = 4.5e-13, which the method card must set",
+               "  to at least 4.547473509e-13. Halting..."}),
+      runs(rc_diode_circuit(from_1024 + "delt_const=1n delt_min=4.6e-13 back_euler_auto=yes" +
+                            failing_first),
+           be_10u, 1e-5),
+      // A step held at delt_max, resolved before 1024 and not after it. The
+      // last step lands within time_epsilon and half a spacing of t_end,
+      // 1e-3 of this span.
+      refused(rc_diode_circuit(across_1024 + "delt_max=4e-13 back_euler_auto=yes"),
+              {"solve_trns: the step 4e-13 at t = 1024 is not resolved:",
+               "  it comes from delt_max = 4e-13, which the method card must set",
+               "  to at least 4.547473509e-13. Halting..."}),
+      runs(rc_diode_circuit(across_1024 + "delt_max=4.6e-13 back_euler_auto=yes"),
+           1 - std::exp(-span_1024 / 1e-3), 1.5e-3),
+  };
+  for (const resolution_case& c : cases) {
+    SCOPED_TRACE(c.circuit.substr(c.circuit.find("method:")));
     run_folder rf;
     const run_result r = run_circuit(rf, c.circuit, 60);
-    EXPECT_EQ(r.prepare.exit_status, 0) << r.log();
-    EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
-    EXPECT_NE(r.torvel.output.find(c.first_line), std::string::npos) << r.log();
-    EXPECT_NE(r.torvel.output.find("Halting"), std::string::npos) << r.log();
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    if (!c.halt.empty()) {
+      EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+      for (const std::string& line : c.halt)
+        EXPECT_NE(r.torvel.output.find(line), std::string::npos) << line << '\n' << r.log();
+      EXPECT_NE(r.torvel.output.find("Halting"), std::string::npos) << r.log();
+      continue;
+    }
+    ASSERT_EQ(r.torvel.exit_status, 0) << r.log();
+    const rows out = read_rows(rf.path() + "/run/o.dat");
+    ASSERT_FALSE(out.empty());
+    ASSERT_EQ(out.back().size(), 2u);
+    EXPECT_NEAR(out.back()[1], c.v_end, c.tol * std::fabs(c.v_end));
   }
-  // Steps that are resolved at their times still run: 1 us from t = 1000 s,
-  // and 50 ps steps, whose default smallest step lies below the default
-  // time_epsilon.
-  struct resolved {
-    std::string method;
-    size_t lines;
-  };
-  for (const resolved& c : {resolved{"t_start=1000 t_end=1000.001 delt_const=1u", 1001u},
-                            resolved{"t_end=100n delt_const=50p", 2001u}}) {
-    SCOPED_TRACE(c.method);
+}
+
+// The half-wave rectifier of the examples at fixed 100 ns steps over its
+// first 2 ms, from t = 0 and from t = 86400 s (a day later, a whole number
+// of the source's periods): the same 5.07939 V at the end, within the
+// printed digits, and ngspice's 5.079328 V within the method's error.
+TEST(TimeResolution, ARectifierADayLaterEndsAsItsRunFromZero) {
+  std::vector<double> v;
+  for (const char* span : {"t_end=2m", "t_start=86400 t_end=86400.002"}) {
+    SCOPED_TRACE(span);
     run_folder rf;
-    const run_result r = run_circuit(rf, replaced(trns, "t_end=5m delt_const=1u", c.method), 60);
+    const run_result r =
+        run_circuit(rf, replaced(example("halfwave_rectifier"), "t_end=60m delt_const=10u",
+                                 std::string(span) + " delt_const=100n"));
     ASSERT_TRUE(r.ok()) << r.log();
-    EXPECT_EQ(read_rows(rf.path() + "/run/o.dat").size(), c.lines);
+    const rows out = read_rows(rf.path() + "/run/rectifier.dat");
+    ASSERT_EQ(out.size(), 20001u);
+    ASSERT_EQ(out.back().size(), 3u);
+    EXPECT_NEAR(out.back()[1], 5.079328, 1e-4);
+    v.push_back(out.back()[1]);
   }
+  EXPECT_NEAR(v[0], v[1], 2e-6);
 }
 
 }  // namespace
