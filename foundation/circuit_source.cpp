@@ -1,8 +1,8 @@
 #include "circuit_source.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "memory_file.h"
 
 namespace fs = std::filesystem;
 
@@ -17,17 +17,11 @@ std::string circuit_source_text(const std::string& circuit, const std::string& r
 }
 
 bool names_the_prepared_circuit(const char* name) {
-  std::ifstream in(std::string(".tvlaux/") + CIRCUIT_SOURCE_FILE, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string recorded = text.str();
+  // Read only as a regular file: a FIFO put there would hold the open.
+  std::string recorded = whole_file(std::string(".tvlaux/") + CIRCUIT_SOURCE_FILE);
   if (!recorded.empty() && recorded.back() == '\n') recorded.pop_back();
   if (recorded.empty()) return false;
+  // The same file by any name: the path itself, a link to it, a hard link.
   std::error_code ec;
-  if (fs::equivalent(name, recorded, ec)) return true;  // a link to it, or a hard link
-  const fs::path file = fs::weakly_canonical(fs::absolute(name, ec), ec);
-  if (ec) return false;
-  const fs::path circuit = fs::weakly_canonical(fs::absolute(recorded, ec), ec);
-  return !ec && file == circuit;
+  return fs::equivalent(name, recorded, ec);
 }

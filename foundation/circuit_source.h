@@ -16,8 +16,9 @@ extern const char* const CIRCUIT_SOURCE_FILE;
 std::string circuit_source_text(const std::string& circuit, const std::string& run);
 
 // Whether name, relative to the working directory (the run folder), leads
-// to the circuit file recorded in .tvlaux/cct.from, or names it where it no
-// longer exists. False when the run folder holds no record.
+// to the circuit file recorded in .tvlaux/cct.from. False when the run
+// folder holds no record or that file is gone (nothing of the user's would
+// be lost).
 bool names_the_prepared_circuit(const char* name);
 
 #endif
