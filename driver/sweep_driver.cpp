@@ -17,9 +17,15 @@ void copy_svec(const std::vector<double>& from, std::vector<double>& to, int n) 
   std::copy(from.begin(), from.begin() + static_cast<long>(n), to.begin());
 }
 
-[[noreturn]] void sweep_limit_halt() {
+// end_point: the sweep's last point, its end, was the itmax-th, which the
+// count includes; one more allowed point ends the sweep normally.
+[[noreturn]] void sweep_limit_halt(int itmax = 0, bool end_point = false) {
   std::cout << "main: sweep end not reached in" << '\n';
   std::cout << "  itmax_swp steps. Halting..." << '\n';
+  if (end_point)
+    std::cout << "  the count of " << itmax
+              << " includes the end point, the last one; itmax_sweep = " << itmax + 1
+              << " ends the sweep normally." << '\n';
   halt_run();
 }
 
@@ -88,7 +94,7 @@ void auto_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
     }
     s->p_auto = up ? s->p_auto + step : s->p_auto - step;
     ++count;
-    if (count >= itmax) sweep_limit_halt();
+    if (count >= itmax) sweep_limit_halt(itmax, up ? s->p_auto > p_end : s->p_auto < p_end);
   }
   step = nominal;
 }

@@ -1,7 +1,9 @@
 #include "halt.h"
+#include "halt_reason.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <stdexcept>
@@ -31,6 +33,11 @@ void halt_run() {
   std::fflush(stdout);
   if (halt_hook != nullptr) halt_hook();
   std::exit(1);
+}
+
+void halt_run_with_reason(int error) {
+  if (error != 0) std::cout << "  the system's reason: " << std::strerror(error) << '\n';
+  halt_run();
 }
 
 void halt_run(const std::string& report) {

@@ -1,5 +1,6 @@
 #include "list_tools.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,7 @@
 
 #include "enum1.h"
 #include "halt.h"
+#include "halt_reason.h"
 #include "line_readers.h"
 #include "memory_file.h"
 #include "text_utils_extra.h"
@@ -76,11 +78,26 @@ void open_in(memory_file& is, const char* name, const char* file) {
 
 // An output file that cannot be written would lose the result silently.
 void open_out(std::ofstream& os, const char* name, const char* file, std::ios::openmode mode) {
+  errno = 0;
   os.open(file, mode);
   if (!os) {
+    const int error = errno;
     std::cout << name << ": " << '\n';
     std::cout << "file " << file << " cannot be opened for writing. Halting..." << '\n';
-    halt_run();
+    halt_run_with_reason(error);
+  }
+}
+
+// Closes an output file; a write that failed (a full disk) halts rather than
+// leave a library cut short.
+void close_out(std::ofstream& os, const char* name, const char* file) {
+  errno = 0;
+  os.close();
+  if (!os) {
+    const int error = errno;
+    std::cout << name << ": " << '\n';
+    std::cout << "file " << file << " cannot be written. Halting..." << '\n';
+    halt_run_with_reason(error);
   }
 }
 
@@ -153,7 +170,7 @@ void extract_elements_1(const char* file_in, const char* file_out, const char* w
   std::vector<char> found(n > 0 ? n : 0, 0);
   extract_listed(is, os, word_a, word_b, chars, offsets, n, 0, true, found, name);
   is.close();
-  os.close();
+  close_out(os, name, file_out);
   for (int i = 0; i < n; i++) {
     if (found[i]) continue;
     std::cout << "extract_elements_1: element no. " << i << " in the input list was not found."
@@ -178,7 +195,7 @@ void extract_elements_2(const char* file_in, const char* file_out, const char* w
   for (int i = 0; i < n_start && i < n; i++) found[i] = 1;
   extract_listed(is, os, word_a, word_b, chars, offsets, n, n_start, false, found, name);
   is.close();
-  os.close();
+  close_out(os, name, file_out);
   for (int i = 0; i < n; i++) {
     if (found[i]) continue;
     std::cout << "extract_elements_2: element no. " << i
@@ -234,8 +251,7 @@ void order_elements_1(const char* file_in, const char* file_out, const char* wor
 
   std::string line;
   line_words w;
-  for (int pass = 0; pass < n; pass++) {
-    if (all_written()) return;
+  for (int pass = 0; pass < n && !all_written(); pass++) {
     is.clear();
     is.seekg(0);
     for (int b = 0; b < n; b++) {
@@ -281,9 +297,11 @@ void order_elements_1(const char* file_in, const char* file_out, const char* wor
       written[k] = 1;
     }
   }
-  if (all_written()) return;
-  std::cout << "order_elements_1: All elements have not been written. Halting..." << '\n';
-  halt_run();
+  if (!all_written()) {
+    std::cout << "order_elements_1: All elements have not been written. Halting..." << '\n';
+    halt_run();
+  }
+  close_out(os, routine, file_out);
 }
 
 namespace {
@@ -314,6 +332,7 @@ void write_word_file(const char* name, const char* file_out,
   std::ofstream os;
   open_out(os, name, file_out, std::ios::out | std::ios::trunc);
   for (const std::string& s : words) os << s << '\n';
+  close_out(os, name, file_out);
 }
 
 // Insertion order by compare (compare_word_4 or compare_word_4a).

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "circuit_source.h"
 #include "halt.h"
 #include "input_registry.h"
 #include "memory_file.h"
@@ -55,6 +56,9 @@ std::string written_file_refusal(const input_registry* inputs, const char* name)
     return "It is one of the run's inputs (" + input + ").";
   if (in_prepared_folder(name))
     return "It lies in .tvlaux/, which holds the prepared run's inputs.";
+  // The circuit file the run folder was prepared from, edited since or not.
+  if (names_the_prepared_circuit(name))
+    return "It is the circuit file that this run folder was prepared from.";
   // The plot viewer reads a run's output blocks from its copy of the
   // circuit, and finds the run by its project file.
   if (holds_the_circuit(name))

@@ -1,9 +1,9 @@
 // The files a run writes besides its inputs: result files and diagnostic
 // dumps. Neither may be one of the run's inputs (a data file, tmpdim.in, the
-// prepared folder's files), whatever name or link leads to it, nor one of
-// the plot viewer's files (the circuit's copy NAME.in, a project
-// NAME.tvproj), and neither may be a FIFO, whose open would wait for a
-// reader without end.
+// prepared folder's files, the circuit file it was prepared from), whatever
+// name or link leads to it, nor one of the plot viewer's files (the
+// circuit's copy NAME.in, a project NAME.tvproj), and neither may be a
+// FIFO, whose open would wait for a reader without end.
 #ifndef WRITTEN_FILES_H
 #define WRITTEN_FILES_H
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "gbac_class.h"
 #include "gbes_class.h"
 #include "halt.h"
+#include "halt_reason.h"
 #include "memory_file.h"
 #include "staging_folder.h"
 #include "xbac_class.h"
@@ -134,6 +136,7 @@ bool run_compiler(const std::vector<std::string>& argv, const std::string& log) 
 void write_own_models(const std::string& path, const std::set<std::string> own[n_template_kinds]) {
   static const char* const lists[n_template_kinds] = {
       "ebes_own", "gbes_own", "ebac_own", "gbac_own", "dbes_own", "xbes_own", "xbac_own"};
+  errno = 0;
   std::ofstream os(path);
   os << "// Written by torvel-prepare: the templates of this run folder that carry\n"
         "// their own model source.\n"
@@ -157,9 +160,11 @@ void write_own_models(const std::string& path, const std::set<std::string> own[n
   if (!own[2].empty())
     os << "\nebe_ac_model* get_ebe_ac_model(const int, const flags_class*) {\n"
           "  return nullptr;\n}\n";
+  os.close();
   if (!os) {
+    const int error = errno;
     std::cout << "torvel-prepare: cannot write " << path << ". Halting..." << '\n';
-    halt_run();
+    halt_run_with_reason(error);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "prepare_run.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,7 +10,9 @@
 #include "block_scan.h"
 #include "entry_selection.h"
 #include "circuit_file.h"
+#include "circuit_source.h"
 #include "halt.h"
+#include "halt_reason.h"
 #include "list_tools.h"
 #include "memory_file.h"
 #include "model_builder.h"
@@ -35,20 +38,26 @@ struct word_list {
   int n() const { return static_cast<int>(offsets.size()) - 1; }
 };
 
-[[noreturn]] void cannot(const std::string& what, const std::string& path) {
+// error: the system's reason (an errno value; 0: none known).
+[[noreturn]] void cannot(const std::string& what, const std::string& path, int error = 0) {
   std::cout << "torvel-prepare: cannot " << what << " " << path << ". Halting..." << '\n';
-  halt_run();
+  halt_run_with_reason(error);
 }
 
 void copy_file(const std::string& from, const std::string& to) {
   std::error_code ec;
-  if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec)) cannot("copy", from);
+  if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
+    cannot("copy", from, ec.value());
 }
 
+// Closed before the check: a write that fails (a full disk) may show only
+// when the last of the text leaves the buffer.
 void write_text(const std::string& path, const std::string& text) {
+  errno = 0;
   std::ofstream os(path, std::ios::binary);
   os << text;
-  if (!os) cannot("write", path);
+  os.close();
+  if (!os) cannot("write", path, errno);
 }
 
 // The blocks named, in the order given, each line exactly as it stands: a
@@ -204,6 +213,15 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
   const selection sel = select_entries(master, uses, circuit);
 
   const bool keep_tmpdim = fs::exists(run + "/tmpdim.in", ec);
+  // A circuit that is itself the run folder's tmpdim.in would be kept as
+  // the user's array sizes, and every run would then read it as such.
+  if (keep_tmpdim && fs::equivalent(circuit, run + "/tmpdim.in", ec)) {
+    std::cout << "torvel-prepare: the circuit file " << circuit << " is " << run
+              << "/tmpdim.in, which holds the run's array sizes;" << '\n'
+              << "  rename the circuit file, or name another run folder (torvel-prepare " << circuit
+              << " RUN_FOLDER). Halting..." << '\n';
+    halt_run();
+  }
   // Only a file of values is the user's own; a folder or a device there
   // would pass the preparation and stop every run.
   if (keep_tmpdim && !fs::is_regular_file(run + "/tmpdim.in", ec)) {
@@ -227,6 +245,8 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
 
   copy_file(circuit, aux + "/cct.in");
   written.push_back(".tvlaux/cct.in");
+  write_text(aux + "/" + CIRCUIT_SOURCE_FILE, circuit_source_text(circuit, run));
+  written.push_back(std::string(".tvlaux/") + CIRCUIT_SOURCE_FILE);
   for (const char* list : name_list_files) {
     copy_file(master.dir + "/" + list, aux + "/" + list);
     written.push_back(std::string(".tvlaux/") + list);

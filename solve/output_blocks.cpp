@@ -599,8 +599,9 @@ void solve_class::open_out_files(const input_registry* inputs) {
     bool open_line = false;  // the kept text ends inside a line
     if (out_append[b] == 1) {
       // A device or a pipe holds no lines to count, and reading one for
-      // them would never end.
-      if (exists && !regular && !S_ISDIR(st.st_mode))
+      // them would never end; a folder holds none either, and its open
+      // below halts with the system's reason, as without append.
+      if (exists && !regular)
         out_n_lines[b] = 0;
       else
         file_count_lines(name, out_n_lines[b]);

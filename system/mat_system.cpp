@@ -195,9 +195,13 @@ void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve
         for (int k = 0; k < sys.m.nnz; k++) {
           if (sys.m.row[static_cast<size_t>(k)] != r) continue;
           const int v = sys.m.col[static_cast<size_t>(k)] - offs_var[IGL_VR];
-          if (v >= 0 && v < gbeu->n_vr)
-            std::cout << "  control variable " << control_var_label(*names, v)
-                      << " is driven by more than one block?" << '\n';
+          if (v >= 0 && v < gbeu->n_vr) {
+            const int n_kcl = ssw && e ? kcl.nrow : 0;
+            const std::vector<std::string> drivers =
+                control_var_drivers(sys.m, *this, *names, e ? ebeu : nullptr, ssw, n_kcl,
+                                    n_kcl + (e ? ebce.nrow : 0), sys.m.col[static_cast<size_t>(k)]);
+            std::cout << "  control variable " << driven_twice_label(*names, v, drivers) << '\n';
+          }
         }
     }
     halt_run();

@@ -265,23 +265,85 @@ const naming_records* variable_names_scope::current() {
   return names_in_scope;
 }
 
-std::string control_var_label(const naming_records& r, int v) {
+namespace {
+
+// Control variable v's circuit name ("(internal)" for a block's own).
+std::string control_var_name(const naming_records& r, int v) {
   if (r.cct == nullptr) return "(internal)";
   const cct_class& cct = *r.cct;
   const int named = v >= 0 && ix(v) < cct.gbeu_to_gct.size() ? cct.gbeu_to_gct[ix(v)] : -1;
-  const std::string out =
-      named >= 0 && ix(named) < cct.gct_name.size() ? cct.gct_name[ix(named)] : "(internal)";
+  return named >= 0 && ix(named) < cct.gct_name.size() ? cct.gct_name[ix(named)] : "(internal)";
+}
+
+// The gelements whose blocks use control variable v, but those left out.
+std::vector<std::string> control_var_users(const naming_records& r, int v,
+                                           const std::vector<std::string>& left_out = {}) {
   std::vector<std::string> users;
-  if (r.gbeu != nullptr && r.gelu != nullptr)
-    for (int l = 0; l < r.gbeu->n; ++l) {
-      const std::vector<int>& vr = r.gbeu->vr[ix(l)];
-      if (std::find(vr.begin(), vr.end(), v) == vr.end()) continue;
-      const int g = r.gbeu->i_gelu[ix(l)];
-      if (g < 0 || ix(g) >= r.gelu->name.size()) continue;
-      const std::string& n = r.gelu->name[ix(g)];
-      if (!n.empty() && std::find(users.begin(), users.end(), n) == users.end()) users.push_back(n);
+  if (r.cct == nullptr || r.gbeu == nullptr || r.gelu == nullptr) return users;
+  for (int l = 0; l < r.gbeu->n; ++l) {
+    const std::vector<int>& vr = r.gbeu->vr[ix(l)];
+    if (std::find(vr.begin(), vr.end(), v) == vr.end()) continue;
+    const int g = r.gbeu->i_gelu[ix(l)];
+    if (g < 0 || ix(g) >= r.gelu->name.size()) continue;
+    const std::string& n = r.gelu->name[ix(g)];
+    if (!n.empty() && std::find(users.begin(), users.end(), n) == users.end() &&
+        std::find(left_out.begin(), left_out.end(), n) == left_out.end())
+      users.push_back(n);
+  }
+  return users;
+}
+
+}  // namespace
+
+std::string control_var_label(const naming_records& r, int v) {
+  return read_by(control_var_name(r, v), control_var_users(r, v));
+}
+
+std::string driven_twice_label(const naming_records& r, int v,
+                               const std::vector<std::string>& drivers) {
+  if (drivers.empty()) return control_var_label(r, v) + " is driven by more than one block?";
+  return read_by(control_var_name(r, v) + " has more than one driver: " + listed(drivers),
+                 control_var_users(r, v, drivers));
+}
+
+std::vector<std::string> control_var_drivers(const sparse_matrix<double>& a, const mat_class& m,
+                                             const naming_records& r, const ebeu_class* ebeu,
+                                             bool ssw, int row_ebce, int row_gbce, int c) {
+  // The first entry of each row, as the row was built.
+  std::vector<int> first(ix(std::max(a.nrow, 0)), -1);
+  for (int k = 0; k < a.nnz; ++k) {
+    const int row = a.row[ix(k)];
+    if (row >= 0 && row < a.nrow && first[ix(row)] == -1) first[ix(row)] = a.col[ix(k)];
+  }
+  std::vector<std::string> drivers;
+  const auto add = [&](const std::string& n) {
+    if (std::find(drivers.begin(), drivers.end(), n) == drivers.end()) drivers.push_back(n);
+  };
+  for (int row = 0; row < a.nrow; ++row) {
+    if (first[ix(row)] != c) continue;
+    if (row >= row_gbce) {
+      const size_t rg = ix(row - row_gbce);
+      if (r.gbeu == nullptr || r.gelu == nullptr || rg >= m.row_gbeu_gbce.size()) continue;
+      const int l = m.row_gbeu_gbce[rg];
+      if (l < 0 || l >= r.gbeu->n || ix(l) >= r.gbeu->i_gelu.size()) continue;
+      add(at_or(r.gelu->name, r.gbeu->i_gelu[ix(l)], "an unnamed block"));
+    } else if (row >= row_ebce && ebeu != nullptr && r.eelu != nullptr) {
+      // A node's or terminal current's row sums what several elements
+      // give: only an element's own equation drives a variable.
+      const int re = row - row_ebce;
+      const bool own_equation =
+          ssw ? ix(re) < m.row_type_ebce.size() && m.row_type_ebce[ix(re)] == 2
+              : std::find(m.nd_to_ebce_row.begin(), m.nd_to_ebce_row.end(), re) ==
+                    m.nd_to_ebce_row.end();
+      if (!own_equation) continue;
+      const auto f = std::find(m.func_to_ebce_row.begin(), m.func_to_ebce_row.end(), re);
+      if (f == m.func_to_ebce_row.end()) continue;
+      const int l = owner(ebeu->ip_f, ebeu->n, static_cast<int>(f - m.func_to_ebce_row.begin()));
+      if (l < 0 || ix(l) >= ebeu->i_eelu.size()) continue;
+      add(at_or(r.eelu->name, ebeu->i_eelu[ix(l)], "an unnamed element"));
     }
-  return read_by(out, users);
+  }
+  return drivers;
 }
 
 namespace {

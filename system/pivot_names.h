@@ -5,10 +5,14 @@
 #define PIVOT_NAMES_H
 
 #include <string>
+#include <vector>
+
+#include "sparse_matrix.h"
 
 class cct_class;
 class mat_class;
 class ebau_class;
+class ebeu_class;
 class eelu_class;
 class gbau_class;
 class gbeu_class;
@@ -53,6 +57,22 @@ class variable_names_scope {
 // Control variable v (gbeu numbering) by its circuit name ("(internal)" for
 // a block's own) and the gelements whose blocks use it.
 std::string control_var_label(const naming_records& r, int v);
+
+// Control variable v, driven by more than one element or block, by its
+// circuit name, its drivers and the gelements that read it: "duty has more
+// than one driver: DREF, DREF2 (read by CMP)". drivers: the names found by
+// control_var_drivers; none gives "duty (read by ...) is driven by more than
+// one block?".
+std::string driven_twice_label(const naming_records& r, int v,
+                               const std::vector<std::string>& drivers);
+
+// The elements and blocks whose equation in the stacked real system a lists
+// column c first, the variable it drives (a block's "f_y y x0" line, a
+// meter's "f_v v_meas v(p) v(n)"), in row order: the electrical rows start
+// at row_ebce (ssw: those of the steady state), the blocks' rows at row_gbce.
+std::vector<std::string> control_var_drivers(const sparse_matrix<double>& a, const mat_class& m,
+                                             const naming_records& r, const ebeu_class* ebeu,
+                                             bool ssw, int row_ebce, int row_gbce, int c);
 
 // X variable v (xbeu numbering) by its circuit name ("(internal)" for a
 // block's own) and the xelements whose blocks read it.

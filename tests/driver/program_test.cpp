@@ -179,7 +179,13 @@ TEST(Program, AutomaticSweepEndsWithinItsPointLimit) {
                 " 2.000000e+00 \n");
     } else {
       EXPECT_EQ(r.exit_status, 1);
-      const std::string tail = "main: sweep end not reached in\n  itmax_swp steps. Halting...\n";
+      // With 5 the end point was the last point allowed: the added line says
+      // that the count includes it and which limit ends the sweep.
+      const std::string tail =
+          "main: sweep end not reached in\n  itmax_swp steps. Halting...\n" +
+          std::string(itmax == 5 ? "  the count of 5 includes the end point, the last one; "
+                                   "itmax_sweep = 6 ends the sweep normally.\n"
+                                 : "");
       ASSERT_GE(r.output.size(), tail.size());
       EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail);
     }

@@ -78,20 +78,33 @@ TEST(AutoSweep, LinearCircuitPointsAndItsLimit) {
   EXPECT_EQ(one.solved, (std::vector<double>{3}));
 
   // The point count is tested before the end: a sweep whose last point is
-  // its itmax_sweep-th one halts as well.
+  // its itmax_sweep-th one halts as well, and then says so.
   struct limit_case {
     double from, to;
     int itmax;
+    const char* added;  // the line after the halt
   };
+  const char* const none = "";
   for (const limit_case& c :
-       {limit_case{2, 4, 5}, limit_case{2, 4, 4}, limit_case{2, 4, 0}, limit_case{3, 3, 1}}) {
+       {limit_case{2, 4, 5,
+                   "  the count of 5 includes the end point, the last one; itmax_sweep = 6 ends "
+                   "the sweep normally.\n"},
+        limit_case{2, 4, 4, none}, limit_case{2, 4, 0, none},
+        limit_case{3, 3, 1,
+                   "  the count of 1 includes the end point, the last one; itmax_sweep = 2 ends "
+                   "the sweep normally.\n"},
+        limit_case{4, 2, 5,
+                   "  the count of 5 includes the end point, the last one; itmax_sweep = 6 ends "
+                   "the sweep normally.\n"}}) {
     const fatal_result r = run_fatal([c] {
       auto_section t(c.from, c.to, 0.5, c.itmax, true);
       t.run();
       std::cout << "solved " << t.solved.size() << '\n';
     });
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.output, "main: sweep end not reached in\n  itmax_swp steps. Halting...\n")
+    EXPECT_EQ(
+        r.output,
+        std::string("main: sweep end not reached in\n  itmax_swp steps. Halting...\n") + c.added)
         << c.from << " to " << c.to << ", itmax " << c.itmax;
   }
 }

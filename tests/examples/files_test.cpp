@@ -10,8 +10,9 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <csignal>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "case_names.h"
 #include "examples_util.h"
@@ -250,6 +251,74 @@ TEST(ViewerFileKept, CircuitNamedTmpdim) {
   EXPECT_EQ(read_rows(rf.path() + "/run/rc_trz.dat").size(), 501u);
 }
 
+// A circuit file that is itself the run folder's tmpdim.in (prepared in its
+// own folder, or that folder's tmpdim.in a link to it) would be kept as the
+// run's array sizes: refused naming the clash, the folder left as it was.
+struct tmpdim_clash_case {
+  const char* what;
+  const char* circuit;  // the circuit file in job/
+  bool link;            // job/tmpdim.in a link to it
+  const char* cwd;      // where torvel-prepare runs, relative to the test folder
+  std::vector<std::string> args;
+  std::string message;
+};
+
+void PrintTo(const tmpdim_clash_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class TmpdimClash : public ::testing::TestWithParam<tmpdim_clash_case> {};
+
+TEST_P(TmpdimClash, RefusedChangingNothing) {
+  const tmpdim_clash_case& c = GetParam();
+  run_folder rf;
+  const std::string circuit = example("rc_lowpass");
+  rf.write(std::string("job/") + c.circuit, circuit);
+  if (c.link) {
+    ASSERT_EQ(symlink(c.circuit, (rf.path() + "/job/tmpdim.in").c_str()), 0);
+  }
+  const fatal_result p = run_in(rf.path() + "/" + c.cwd, TORVEL_PREPARE, c.args, 60);
+  EXPECT_EQ(p.exit_status, 1) << p.output;
+  EXPECT_EQ(p.output, c.message);
+  EXPECT_EQ(rf.read(std::string("job/") + c.circuit), circuit);
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(rf.path() + "/job")) {
+    ++entries;
+    EXPECT_TRUE(e.path().filename() == c.circuit || e.path().filename() == "tmpdim.in") << e.path();
+  }
+  EXPECT_EQ(entries, c.link ? 2 : 1);
+}
+
+const tmpdim_clash_case tmpdim_clash_cases[] = {
+    {"in its own folder",
+     "tmpdim.in",
+     false,
+     "job",
+     {"tmpdim.in"},
+     "torvel-prepare: the circuit file tmpdim.in is ./tmpdim.in, which holds the run's array "
+     "sizes;\n  rename the circuit file, or name another run folder (torvel-prepare tmpdim.in "
+     "RUN_FOLDER). Halting...\n"},
+    {"its folder named",
+     "tmpdim.in",
+     false,
+     "",
+     {"job/tmpdim.in", "job"},
+     "torvel-prepare: the circuit file job/tmpdim.in is job/tmpdim.in, which holds the run's "
+     "array sizes;\n  rename the circuit file, or name another run folder (torvel-prepare "
+     "job/tmpdim.in RUN_FOLDER). Halting...\n"},
+    {"tmpdim.in a link to the circuit",
+     "circuit.in",
+     true,
+     "job",
+     {"circuit.in"},
+     "torvel-prepare: the circuit file circuit.in is ./tmpdim.in, which holds the run's array "
+     "sizes;\n  rename the circuit file, or name another run folder (torvel-prepare circuit.in "
+     "RUN_FOLDER). Halting...\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, TmpdimClash, ::testing::ValuesIn(tmpdim_clash_cases),
+                         name_from_what());
+
 // The capacitor voltage of rc_lowpass (tau = RC = 1 ms, h = 10 us, from 0
 // V) after n steps: back Euler multiplies 1 - v by 1 / (1 + h/tau) each
 // step, the trapezoidal rule by (1 - h/2tau) / (1 + h/2tau).
@@ -301,22 +370,80 @@ TEST(LaterSection, AppendedLinesStartOnTheirOwnLine) {
   expect_rc_rows(lines, 0, rc_back_euler, "back Euler appended");
 }
 
-// torvel run in dir with files limited to fsize bytes (SIGXFSZ ignored, so
-// that a write beyond it fails with EFBIG as on a full disk).
-fatal_result run_size_limited(const std::string& dir, rlim_t fsize) {
+// The circuit file a run folder was prepared from, edited since, named as a
+// result file: the run halts before opening it, and it keeps the user's
+// edit. Another name in the same folder is written as usual.
+struct circuit_named_case {
+  const char* what;
+  const char* filename;  // the second section's filename statement after "filename "
+  bool refused;
+};
+
+void PrintTo(const circuit_named_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class PreparedCircuitKept : public ::testing::TestWithParam<circuit_named_case> {};
+
+TEST_P(PreparedCircuitKept, EditedCircuitNotReplaced) {
+  const circuit_named_case& c = GetParam();
+  run_folder rf;
+  rf.write("job/circuit.in", replaced(example("rc_lowpass"), "filename rc_be.dat",
+                                      std::string("filename ") + c.filename));
+  ASSERT_EQ(symlink("circuit.in", (rf.path() + "/job/link.in").c_str()), 0);
+  ASSERT_EQ(run_in(rf.path() + "/job", TORVEL_PREPARE, {"circuit.in"}, 60).exit_status, 0);
+  const std::string edited = rf.read("job/circuit.in") + "# edited after the preparation\n";
+  rf.write("job/circuit.in", edited);
+  const fatal_result r = run_in(rf.path() + "/job", TORVEL_PROGRAM, {}, 120);
+  if (c.refused) {
+    EXPECT_EQ(r.exit_status, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string("main: cannot write result file ") + c.filename +
+                            ".\n  It is the circuit file that this run folder was prepared "
+                            "from.\n  Halting...\n"),
+              std::string::npos)
+        << r.output;
+  } else {
+    EXPECT_EQ(r.exit_status, 0) << r.output;
+    const rows lines = read_rows(rf.path() + "/job/" + c.filename);
+    ASSERT_EQ(lines.size(), 501u);
+    expect_rc_rows(lines, 0, rc_back_euler, c.filename);
+  }
+  EXPECT_EQ(rf.read("job/circuit.in"), edited);
+}
+
+const circuit_named_case circuit_named_cases[] = {
+    {"its name", "circuit.in", true},
+    {"its path", "./circuit.in", true},
+    {"a link to it", "link.in", true},
+    {"another name", "circuit.dat", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, PreparedCircuitKept, ::testing::ValuesIn(circuit_named_cases),
+                         name_from_what());
+
+// program run with args in dir, files limited to fsize bytes. The signal
+// that a write beyond the limit raises is left as it is: the programs
+// ignore it themselves, so that the write fails with EFBIG as on a full
+// disk.
+fatal_result run_size_limited(const std::string& dir, const char* program,
+                              const std::vector<std::string>& args, rlim_t fsize) {
   return run_fatal_bounded(
       [&] {
         if (chdir(dir.c_str()) != 0) _exit(127);
         const struct rlimit lim = {fsize, fsize};
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(127);
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::vector<char*> argv = {const_cast<char*>(program)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         dup2(1, 2);
-        const char* const argv[] = {TORVEL_PROGRAM, nullptr};
-        execv(TORVEL_PROGRAM, const_cast<char* const*>(argv));
+        execv(program, argv.data());
         _exit(127);
       },
       120);
 }
+
+// Far above every file these runs write.
+const rlim_t roomy = 64u << 20;
 
 // A write that fails part way (a full disk, a size limit) halts with the
 // system's reason after the halt's own lines, and the result file ends in a
@@ -326,7 +453,7 @@ TEST(FullDisk, ResultFileEndsInACompleteLineAndTheReasonIsGiven) {
   run_folder rf;
   rf.write("circuit.in", example("rc_lowpass"));
   ASSERT_EQ(run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60).exit_status, 0);
-  const fatal_result r = run_size_limited(rf.path() + "/run", limit);
+  const fatal_result r = run_size_limited(rf.path() + "/run", TORVEL_PROGRAM, {}, limit);
   EXPECT_EQ(r.exit_status, 1) << r.output;
   EXPECT_NE(r.output.find("main: cannot write result file rc_trz.dat.\n  Halting...\n"
                           "  the system's reason: File too large\n"),
@@ -344,12 +471,49 @@ TEST(FullDisk, ResultFileEndsInACompleteLineAndTheReasonIsGiven) {
   }
 }
 
+// Within the limit the same run completes.
+TEST(FullDisk, RunWithinTheLimitCompletes) {
+  run_folder rf;
+  rf.write("circuit.in", example("rc_lowpass"));
+  ASSERT_EQ(run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60).exit_status, 0);
+  const fatal_result r = run_size_limited(rf.path() + "/run", TORVEL_PROGRAM, {}, roomy);
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+  const rows lines = read_rows(rf.path() + "/run/rc_trz.dat");
+  ASSERT_EQ(lines.size(), 501u);
+  expect_rc_rows(lines, 0, rc_trapezoidal, "trapezoidal");
+}
+
+// A preparation whose writes fail halts with the system's reason and leaves
+// no run folder; within the limit it completes.
+TEST(FullDisk, PreparationSaysWhyAndLeavesNothing) {
+  for (const rlim_t limit : {rlim_t{2000}, roomy}) {
+    run_folder rf;
+    rf.write("circuit.in", example("rc_lowpass"));
+    const fatal_result p =
+        run_size_limited(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, limit);
+    if (limit == roomy) {
+      EXPECT_EQ(p.exit_status, 0) << p.output;
+      EXPECT_TRUE(rf.exists("run/.tvlaux/cct.in"));
+      continue;
+    }
+    EXPECT_EQ(p.exit_status, 1) << p.output;
+    const std::string tail = ". Halting...\n  the system's reason: File too large\n";
+    EXPECT_EQ(p.output.rfind("torvel-prepare: cannot ", 0), 0u) << p.output;
+    ASSERT_GE(p.output.size(), tail.size()) << p.output;
+    EXPECT_EQ(p.output.substr(p.output.size() - tail.size()), tail) << p.output;
+    EXPECT_FALSE(rf.exists("run"));
+    for (const auto& e : std::filesystem::directory_iterator(rf.path()))
+      EXPECT_EQ(e.path().filename().string().find("tvlprep"), std::string::npos) << e.path();
+  }
+}
+
 // A result file that cannot be written at all: the halt's own lines, then
 // the system's reason.
 struct unwritable_case {
   const char* what;
   const char* filename;
   std::string message;
+  const char* folder = nullptr;  // made in the run folder first
 };
 
 void PrintTo(const unwritable_case& c, std::ostream* os) {
@@ -361,6 +525,7 @@ class Unwritable : public ::testing::TestWithParam<unwritable_case> {};
 TEST_P(Unwritable, HaltsWithTheSystemsReason) {
   const unwritable_case& c = GetParam();
   run_folder rf;
+  if (c.folder != nullptr) rf.write(std::string("run/") + c.folder + "/keep.txt", "kept\n");
   const run_result r = run_circuit(rf, replaced(example("rc_lowpass"), "filename rc_be.dat",
                                                 std::string("filename ") + c.filename));
   EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
@@ -377,6 +542,16 @@ const unwritable_case unwritable_cases[] = {
     {"missing folder", "nowhere/rc_be.dat",
      "main: cannot write result file nowhere/rc_be.dat.\n  Halting...\n"
      "  the system's reason: No such file or directory\n"},
+    // A folder holds no lines to append to: appending or not, its open
+    // says what it is.
+    {"folder", "d.dat",
+     "main: cannot write result file d.dat.\n  Halting...\n"
+     "  the system's reason: Is a directory\n",
+     "d.dat"},
+    {"folder appended to", "d.dat append yes",
+     "main: cannot write result file d.dat.\n  Halting...\n"
+     "  the system's reason: Is a directory\n",
+     "d.dat"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, Unwritable, ::testing::ValuesIn(unwritable_cases),

@@ -67,8 +67,15 @@ const fault faults[] = {
      {{"   eelement type=switch_g1",
        "   gelement type=const name=DREF2 y=duty k=0.25\n   eelement type=switch_g1"}},
      "mat::set_mat_2: system matrix is not square!\n",
-     "  Halting...\n  control variable duty (read by DREF, CMP, DREF2) is driven by more than "
-     "one block?\n"},
+     "  Halting...\n  control variable duty has more than one driver: DREF, DREF2 (read by "
+     "CMP)\n"},
+    // A meter's equation drives its output variable as a block's does.
+    {"control variable driven by a block and a meter",
+     {{"   eelement type=switch_g1",
+       "   eelement type=voltmeter_fb name=VM p=out n=0 k=1 v_meas=duty\n"
+       "   eelement type=switch_g1"}},
+     "mat::set_mat_2: system matrix is not square!\n",
+     "  Halting...\n  control variable duty has more than one driver: VM, DREF (read by CMP)\n"},
     {"resistor with both terminals on one node",
      {{"name=RL p=out n=0", "name=RL p=out n=out"}},
      "knuth_addentry: i_col=col_given !\n  Something wrong with the system matrix?\n",

@@ -80,7 +80,8 @@ TEST(ListTools, ExtractElements1Reports) {
       {"none.aux", "out.aux", &a,
        "extract_elements_1: \nfile none.aux does not exist. Halting...\n"},
       {"lib.aux", "no/dir/out.aux", &a,
-       "extract_elements_1: \nfile no/dir/out.aux cannot be opened for writing. Halting...\n"},
+       "extract_elements_1: \nfile no/dir/out.aux cannot be opened for writing. Halting...\n"
+       "  the system's reason: No such file or directory\n"},
       {"short.aux", "out.aux", &a, "pick_word_1:*"},
   };
   for (auto& c : cases) {

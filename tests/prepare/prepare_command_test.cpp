@@ -20,13 +20,13 @@ namespace prepare_command_test_file {
 namespace {
 
 const char* const library_files[] = {
-    ".tvlaux/cct.in",       ".tvlaux/ece_all.lst", ".tvlaux/gce_all.lst", ".tvlaux/xce_all.lst",
-    ".tvlaux/dbe_all.lst",  ".tvlaux/ebe_all.lst", ".tvlaux/gbe_all.lst", ".tvlaux/xbe_all.lst",
-    ".tvlaux/sse_all.lst",  ".tvlaux/ssg_all.lst", ".tvlaux/ssx_all.lst", ".tvlaux/ebes.aux",
-    ".tvlaux/gbes.aux",     ".tvlaux/ebac.aux",    ".tvlaux/gbac.aux",    ".tvlaux/dbes.aux",
-    ".tvlaux/xbes.aux",     ".tvlaux/xbac.aux",    ".tvlaux/eels.aux",    ".tvlaux/gels.aux",
-    ".tvlaux/dels.aux",     ".tvlaux/xels.aux",    ".tvlaux/gmes.aux",    "tmpdim.in",
-    ".tvlaux/templates.sum"};
+    ".tvlaux/cct.in",      ".tvlaux/cct.from",     ".tvlaux/ece_all.lst", ".tvlaux/gce_all.lst",
+    ".tvlaux/xce_all.lst", ".tvlaux/dbe_all.lst",  ".tvlaux/ebe_all.lst", ".tvlaux/gbe_all.lst",
+    ".tvlaux/xbe_all.lst", ".tvlaux/sse_all.lst",  ".tvlaux/ssg_all.lst", ".tvlaux/ssx_all.lst",
+    ".tvlaux/ebes.aux",    ".tvlaux/gbes.aux",     ".tvlaux/ebac.aux",    ".tvlaux/gbac.aux",
+    ".tvlaux/dbes.aux",    ".tvlaux/xbes.aux",     ".tvlaux/xbac.aux",    ".tvlaux/eels.aux",
+    ".tvlaux/gels.aux",    ".tvlaux/dels.aux",     ".tvlaux/xels.aux",    ".tvlaux/gmes.aux",
+    "tmpdim.in",           ".tvlaux/templates.sum"};
 
 // Nothing of a run folder, and no temporary folder, is left in dir.
 void expect_nothing_written(const std::string& dir) {
