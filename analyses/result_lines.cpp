@@ -32,6 +32,7 @@
 #include "gprm_class.h"
 #include "halt.h"
 #include "math_cnst_class.h"
+#include "numbers.h"
 #include "ov_class.h"
 #include "real_text.h"
 #include "solve_class.h"
@@ -341,20 +342,44 @@ void fourier_sample(int b, double t, const result_records& r, bool x_lines = fal
   halt_run();
 }
 
+// How far a step time t may lie from a window edge or a scheduled time
+// given as the same time: the rounding of the time sums that reached it.
+// The time of a loop is the sum of its steps, each a rounding off the step
+// asked for (a step cut for a break time is the difference of two times,
+// rounded to the doubles at the time), and the sum gathers up to half a
+// spacing of the doubles per addition: n_sums spacings cover both the step
+// time and the written time the schedule started from, four more the
+// interval, the edge and the schedule's own sum. Nothing more: a
+// tolerance from time_epsilon (a tolerance of the time loops, not of the
+// line schedule) would take a step before the scheduled time as on it,
+// and one fixed in seconds is smaller than the spacing of the doubles at
+// long times, where lines would slip a step.
+double line_tolerance(double t, double edge, int n_sums) {
+  return (4.0 + n_sums) * time_spacing(std::max(std::fabs(t), std::fabs(edge)));
+}
+
+// The additions that may have rounded a time t of a loop in its pass
+// `pass` (from 0): one per pass, none at the start.
+int time_sums(double t, double t_start, int pass) {
+  return t == t_start ? 0 : std::max(pass, 0) + 1;
+}
+
 // Whether block b writes a time line at t: inside its window and, for a
 // fixed-interval block, at its next scheduled time, which then moves on.
 // A line that is written counts against the block's line limit.
-// A step time lands a rounding error either side of a window edge or a
-// scheduled time given as the same time, and the last step ends
-// time_epsilon past t_end: within twice time_epsilon a time counts as on
-// the edge or the schedule.
-bool line_due(int b, double t, const char* routine, solve_class* s) {
-  const double eps = 2.0 * s->time_epsilon;
-  if (s->out_tend[b] + eps < t) return false;
+// A time counts as on the start of the window or on the schedule within
+// the rounding of its sums (line_tolerance), so no line comes earlier. At
+// the end of the window the last step, which ends late_by (the loop's time
+// tolerance) past t_end, and a digital event, processed time_epsilon past
+// its time, stand for the times they passed: late_by more is let in there.
+bool line_due(int b, double t, int n_sums, double late_by, const char* routine, solve_class* s) {
+  const double end = s->out_tend[b];
+  if (end + late_by + line_tolerance(t, end, n_sums) < t) return false;
   if (s->out_fixed[b]) {
-    if (t < s->out_t_next[b] - eps) return false;
+    const double t_next = s->out_t_next[b];
+    if (t < t_next - line_tolerance(t, t_next, n_sums)) return false;
     s->out_t_next[b] = t + s->out_interval[b];
-  } else if (t < s->out_tstart[b] - eps) {
+  } else if (t < s->out_tstart[b] - line_tolerance(t, s->out_tstart[b], n_sums)) {
     return false;
   }
   if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt(routine, s, b);
@@ -530,6 +555,7 @@ void write_dc(const result_records& r) {
 void write_trns(int kind, const result_records& r) {
   solve_class* s = r.solve;
   const double t = s->time_out;
+  const int sums = time_sums(t, r.flags->t_start, s->iter_trns);
   if (r.ebeu != nullptr) ebce_ov_prm(r.ebes, r.ebes1, r.ebeu, r.ov, r.flags, r.dp, r.math_cnst);
   if (r.gbeu != nullptr) gbce_ov_prm(r.gbes, r.gbes1, r.gbeu, r.ov, r.flags, r.dp, r.math_cnst);
   if (has_x(r)) xbce_ov_prm(x_of(r));
@@ -543,7 +569,7 @@ void write_trns(int kind, const result_records& r) {
     // moves the fixed-interval schedule.
     const bool digital = s->out_kind[b] == 4;
     if (digital ? kind == 5 : kind == 4) continue;
-    if (!line_due(b, t, "write_trns", s)) continue;
+    if (!line_due(b, t, sums, s->time_epsilon, "write_trns", s)) continue;
     std::ostream& os = s->out_stream[b];
     if (!digital) {
       read_plain_block(b, r);
@@ -623,6 +649,7 @@ void assign_ov_x(int block, int iov, int type, double& value, const result_recor
 void write_trns_x(const result_records& r) {
   solve_class* s = r.solve;
   const double t = s->time_out_x;
+  const int sums = time_sums(t, r.flags->t_start, s->iter_trns_x);
   xbce_ov_prm(x_of(r));
   for (int b = 0; b < s->n_out; b++) {
     if (special_block(s, b)) continue;
@@ -630,7 +657,7 @@ void write_trns_x(const result_records& r) {
       fourier_sample(b, t, r, true);
       continue;
     }
-    if (!line_due(b, t, "write_trns_x", s)) continue;
+    if (!line_due(b, t, sums, s->time_epsilon_x, "write_trns_x", s)) continue;
     if (s->out_kind[b] != 5)
       halt_lines({"write_trns_x: output variables must be", "  of type analog only. Halting..."});
     read_plain_block(b, r, true);

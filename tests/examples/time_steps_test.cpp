@@ -79,6 +79,99 @@ TEST(FixedInterval, LinesFallOnTheExactGridForStepsThatDivideTheInterval) {
   }
 }
 
+// A thermal RC (1 Ohm, 2000 F, 1 V; tau = 2000 s) from the zero start to
+// 1e4 s at 0.7 s steps, and its x-only twin dy/dt = -y / 2000 from y = 1
+// under RK4: at long times the doubles lie further apart than any fixed
+// tolerance in seconds (1.8e-12 s at 1e4 s), and the step times reach the
+// 7 s grid a rounding either side of it. Every line of the fixed-interval
+// block falls on the grid (1,429 lines, 0 to 9,996 s), and the window
+// [3591, 3593.1] holds the four steps from 3,591 s on. The values follow
+// 1 - exp(-t / 2000) and exp(-t / 2000) within 1e-6 (the trapezoidal rule
+// at h / tau = 3.5e-4, its backward Euler start included).
+TEST(FixedInterval, LinesStayOnTheGridAtLongTimes) {
+  const std::string blocks =
+      block("grid.dat", "fixed_interval=7") + block("win.dat", "out_tstart=3591 out_tend=3593.1");
+  struct long_case {
+    const char* label;
+    std::string circuit;
+    double v0, dv;  // the value is v0 + dv exp(-t / 2000)
+  };
+  const std::vector<long_case> cases = {
+      {"thermal RC, trapezoidal",
+       "title: thermal rc\n"
+       "begin_circuit\n"
+       "   refnode 0\n"
+       "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+       "   eelement type=r name=R1 p=in n=out r=1\n"
+       "   eelement type=c name=C1 p=out n=0 c=2000\n"
+       "   outvar: vout=nodev_of_out\n"
+       "end_circuit\n"
+       "begin_solve\n"
+       "   solve_type trns\n"
+       "   initial_sol initialize\n"
+       "   method: t_end=1e4 delt_const=0.7 trapezoidal=yes\n" +
+           blocks + "end_solve\nend_cf\n",
+       1.0, -1.0},
+      {"x twin, RK4",
+       "title: x twin\n"
+       "begin_circuit\n"
+       "   xelement type=intgrtr name=I1 x=u y=w y_ig=1\n"
+       "   xelement type=multscl name=M1 x=w y=u k=-0.5m\n"
+       "   outvar: vout=y_of_I1\n"
+       "end_circuit\n"
+       "begin_solve\n"
+       "   solve_type trns\n"
+       "   method: t_end=1e4 delt_const_x=0.7 RK4=yes\n" +
+           blocks + "end_solve\nend_cf\n",
+       0.0, 1.0},
+  };
+  for (const long_case& c : cases) {
+    SCOPED_TRACE(c.label);
+    run_folder rf;
+    const run_result r = run_circuit(rf, c.circuit);
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows grid = read_rows(rf.path() + "/run/grid.dat");
+    expect_grid(times(grid), 0.0, 7.0, 1429);
+    for (const std::vector<double>& row : grid)
+      ASSERT_NEAR(row[1], c.v0 + c.dv * std::exp(-row[0] / 2000), 1e-6) << row[0];
+    expect_grid(times(read_rows(rf.path() + "/run/win.dat")), 3591.0, 0.7, 4);
+  }
+}
+
+// The schedule does not lean on time_epsilon: at time_epsilon = 0.9 us,
+// 1 us and 2.5 us steps write every 10 us, on the grid; an interval a
+// hair longer than 10 us (by 1e-11 s, far more than the rounding there)
+// passes the step at 10 us, so that each line comes a step late, at 11 us,
+// 22 us, ... (910 lines up to 9.999 ms), never a step early. A line at
+// t_end may come time_epsilon late: the last step may end that far past.
+TEST(FixedInterval, TheScheduleHoldsWithinTheRoundingNotTimeEpsilon) {
+  struct schedule_case {
+    const char* method;
+    const char* control;
+    double dt;  // the spacing of the lines
+    size_t n;
+  };
+  const std::vector<schedule_case> cases = {
+      {"delt_const=1u time_epsilon=0.9u", "fixed_interval=10u", 10e-6, 1001},
+      {"delt_const=2.5u time_epsilon=0.9u", "fixed_interval=10u", 10e-6, 1001},
+      {"delt_const=1u time_epsilon=0.9u", "fixed_interval=10.00001u", 11e-6, 910},
+  };
+  for (const schedule_case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.control);
+    run_folder rf;
+    const run_result r =
+        run_circuit(rf, rc_circuit(std::string("t_end=10m trapezoidal=yes ") + c.method,
+                                   block("grid.dat", c.control)));
+    ASSERT_TRUE(r.ok()) << r.log();
+    std::vector<double> t = times(read_rows(rf.path() + "/run/grid.dat"));
+    ASSERT_EQ(t.size(), c.n);
+    // The last step may end time_epsilon past t_end.
+    EXPECT_NEAR(t.back(), c.dt * static_cast<double>(c.n - 1), 0.9e-6);
+    t.pop_back();
+    expect_grid(t, 0.0, c.dt, c.n - 1);
+  }
+}
+
 // The last step lands on t_end also where the smallest step delt_min is
 // longer than what is left of the run: by default delt_min = 2e-4 x
 // delt_const, so a delt_const of 26 (or 1e308) leaves 5 ms after the start,
