@@ -504,18 +504,20 @@ class adaptive_steps : public x_hooks {
   }
   void on_reject() {
     (s_->*M.n_reject)++;
-    // Only the last step, cut to land on t_end, is ever below delt_min_x;
-    // it cannot shrink either: raised to delt_min_x it would be cut back to
-    // the same step, and the loop would retry it until itmax_trns.
-    const bool short_landing = h_ < s_->delt_min_x;
-    if (h_ == s_->delt_min_x || short_landing) {
+    // The smallest step at this time is delt_min_x, or, where that would
+    // reach t_end, the step cut to land on t_end. A rejected step that is
+    // no longer cannot shrink: raised to delt_min_x it would be cut back to
+    // the same landing, and the loop would retry it until itmax_trns.
+    const double h_min = ::land_on_end(s_->time_cur_x, s_->delt_min_x, fl_->t_end, s_->delt_min_x,
+                                       s_->time_epsilon_x);
+    if (h_ == s_->delt_min_x || h_ <= h_min) {
       std::cout << M.name << ":" << '\n'
                 << "  tolerance not met even with" << '\n'
                 << "  the smallest time step." << '\n'
                 << "  " << M.norm_name << "=" << norm_ << ",  " << M.tol_name << "=" << tol_ << '\n'
                 << "  delta_t_x=" << h_ << ",  delt_min_x=" << s_->delt_min_x << '\n'
                 << "  Halting..." << '\n';
-      if (short_landing) landing_note();
+      if (h_ != s_->delt_min_x) landing_note();
       halt_run();
     }
     step_.restore_step_base();
@@ -541,16 +543,16 @@ class adaptive_steps : public x_hooks {
  private:
   const double tol_, f_min_, f_max_;
 
-  // What a rejected step below delt_min_x needs: the keyword that sets
-  // delt_min_x, delt_const_x unless the card gives delt_min_x itself.
+  // Why a last step cut to land on t_end halts, and the keyword that sets
+  // delt_min_x: delt_const_x unless the card gives delt_min_x itself.
   void landing_note() const {
-    std::cout << "  The last step, cut to end on t_end, is shorter than delt_min_x" << '\n'
-              << "  and cannot shrink: ";
+    std::cout << "  The last step, cut to end on t_end, cannot shrink:" << '\n'
+              << "  a step of delt_min_x would reach t_end as well." << '\n';
     if (s_->given_delt_min_x == 1)
-      std::cout << "a smaller delt_min_x in the method card lets it." << '\n';
+      std::cout << "  Reduce delt_min_x in the method card." << '\n';
     else
-      std::cout << "delt_min_x is 2e-4 x delt_const_x = " << s_->delt_const_x << '\n'
-                << "  of the method card; a smaller delt_const_x lets it." << '\n';
+      std::cout << "  Reduce delt_const_x = " << s_->delt_const_x << " in the method card:" << '\n'
+                << "  delt_min_x is 2e-4 x delt_const_x." << '\n';
   }
   double norm_ = 0, h_ = 0;  // of the last attempt
 };
