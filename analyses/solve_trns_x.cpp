@@ -290,8 +290,8 @@ void x_loop::land_on_end() {
 // n / 2 spacings, more than time_epsilon_x at 1000 steps of 10 ms to 10 s.
 // A step to cover that remainder would be a sliver of a step and write a
 // second line at t_end; so a remainder of no more than n + 2 spacings ends
-// the run. It never reaches a thousandth of the step just taken, lest it
-// swallow a real part of a step where the times are coarse.
+// the run. It never exceeds a thousandth of the step just taken, lest it
+// swallow a real share of a step where the times are coarse.
 bool x_loop::run_complete(double h) {
   ++steps_;
   if (s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end) return true;
