@@ -130,7 +130,7 @@ class time_loop {
   bool digital_event();
   void progress(int iter);
   void x_step();
-  void next_x_time();
+  void first_x_time();
   void finish();
 
   // Copies between the solution and local-variable levels.
@@ -234,7 +234,7 @@ void time_loop::start_point() {
   s_->delt_prev = s_->delt;
   s_->iter_wrt = 0;
   s_->time_cur_x = fl_->t_start;
-  next_x_time();
+  first_x_time();
   if (mixed()) {
     s_->time_anlg = s_->time_dgtl = fl_->t_start;
     s_->time_next_anlg = fl_->t_start + s_->delt;
@@ -451,17 +451,18 @@ void time_loop::x_step() {
   if (cct_->n_xec > 0) assign_ebeu_xvr(r_.ebeu, r_.xbeu, cct_);
   if (cct_->n_xgc > 0) assign_gbeu_xvr(r_.gbeu, r_.xbeu, cct_);
   s_->time_cur_x = s_->time_next_x;
-  next_x_time();
+  s_->delta_t_x = s_->delt_const_x;
+  s_->time_next_x += s_->delt_const_x;
 }
 
-// The next x step: delt_const_x, cut to end on t_end where it would pass
-// it, so that the x blocks reach t_end with the rest of the circuit (a
-// step longer than the run would otherwise never be taken).
-void time_loop::next_x_time() {
-  s_->delta_t_x = s_->delt_const_x;
-  const double rest = fl_->t_end - s_->time_cur_x;
-  if (rest > s_->time_epsilon && s_->delt_const_x > rest + s_->time_epsilon) s_->delta_t_x = rest;
-  s_->time_next_x = s_->time_cur_x + s_->delta_t_x;
+// The first x step. The x steps keep delt_const_x, and one that would pass
+// t_end is not taken; but a delt_const_x longer than the whole run would
+// leave the x blocks at their start values to t_end: that one step is cut
+// to end on t_end.
+void time_loop::first_x_time() {
+  const double run = fl_->t_end - fl_->t_start;
+  s_->delta_t_x = s_->delt_const_x > run + s_->time_epsilon ? run : s_->delt_const_x;
+  s_->time_next_x = fl_->t_start + s_->delta_t_x;
 }
 
 void time_loop::analog_step() {

@@ -9,6 +9,7 @@
 #include "cct_class.h"
 #include "flags_class.h"
 #include "halt.h"
+#include "numbers.h"
 #include "parm_exchange.h"
 #include "solve_class.h"
 #include "step_controller.h"
@@ -224,6 +225,10 @@ class x_loop {
   // blocks that keep a history save it.
   void end_step();
   void write_line();
+  // Whether the step of length h just taken ends the run: time_cur_x lies
+  // within time_epsilon_x of t_end, or short of it by no more than the
+  // rounding of the steps summed since t_start.
+  bool run_complete(double h);
   // The step just taken left the x circuit holding a value that is not a
   // number or is infinite: halt, naming which, before it reaches a result
   // line.
@@ -237,6 +242,7 @@ class x_loop {
   dbes_class* dbes_;
   cct_class* cct_;
   x_stepper step_;
+  int steps_ = 0;  // steps summed into time_cur_x since t_start
 };
 
 void x_loop::write_line() {
@@ -285,6 +291,22 @@ void x_loop::land_on_end() {
 void x_loop::require_resolved(const char* name) const {
   require_resolved_step(name, s_->time_cur_x, s_->delta_t_x, x_step_keywords, s_->delt_const_x,
                         s_->delt_max_x, s_->delt_min_x);
+}
+
+// Each sum time_cur_x + h rounds by up to half the spacing of the doubles
+// at the section's time farthest from 0, and the decimal step itself is
+// rounded: after n steps the time may fall short of t_end by up to about
+// n / 2 spacings, more than time_epsilon_x at 1000 steps of 10 ms to 10 s.
+// A step to cover that remainder would be a sliver of a step and write a
+// second line at t_end; so a remainder of no more than n + 2 spacings ends
+// the run. It never exceeds a thousandth of the step just taken, lest it
+// swallow a real share of a step where the times are coarse.
+bool x_loop::run_complete(double h) {
+  ++steps_;
+  if (s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end) return true;
+  const double spacing = time_spacing(std::max(std::fabs(fl_->t_start), std::fabs(fl_->t_end)));
+  const double rounding = std::min((steps_ + 2) * spacing, 1e-3 * h);
+  return fl_->t_end - s_->time_cur_x <= rounding;
 }
 
 void x_loop::end_step() {
@@ -370,7 +392,7 @@ class fixed_steps : public x_hooks {
     s_->time_cur_x = s_->time_out_x = t_new_;
     loop_.check_nan(M.name);
     loop_.write_line();
-    return s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end;
+    return loop_.run_complete(s_->delta_t_x);
   }
   void on_reject() {}
   void next_step() {
@@ -487,17 +509,24 @@ class adaptive_steps : public x_hooks {
     loop_.check_nan(M.name);
     loop_.write_line();
     x_save_step_base(loop_.records().xbeu);
-    return s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end;
+    return loop_.run_complete(h_);
   }
   void on_reject() {
     (s_->*M.n_reject)++;
-    if (h_ == s_->delt_min_x) {
+    // The smallest step at this time is delt_min_x, or, where that would
+    // reach t_end, the step cut to land on t_end. A rejected step that is
+    // no longer cannot shrink: raised to delt_min_x it would be cut back to
+    // the same landing, and the loop would retry it until itmax_trns.
+    const double h_min = ::land_on_end(s_->time_cur_x, s_->delt_min_x, fl_->t_end, s_->delt_min_x,
+                                       s_->time_epsilon_x);
+    if (h_ == s_->delt_min_x || h_ <= h_min) {
       std::cout << M.name << ":" << '\n'
                 << "  tolerance not met even with" << '\n'
                 << "  the smallest time step." << '\n'
                 << "  " << M.norm_name << "=" << norm_ << ",  " << M.tol_name << "=" << tol_ << '\n'
                 << "  delta_t_x=" << h_ << ",  delt_min_x=" << s_->delt_min_x << '\n'
                 << "  Halting..." << '\n';
+      if (h_ != s_->delt_min_x) landing_note();
       halt_run();
     }
     step_.restore_step_base();
@@ -521,6 +550,18 @@ class adaptive_steps : public x_hooks {
 
  private:
   const double tol_, f_min_, f_max_;
+
+  // Why a last step cut to land on t_end halts, and the keyword that sets
+  // delt_min_x: delt_const_x unless the card gives delt_min_x itself.
+  void landing_note() const {
+    std::cout << "  The last step, cut to end on t_end, cannot shrink:" << '\n'
+              << "  a step of delt_min_x would reach t_end as well." << '\n';
+    if (s_->given_delt_min_x == 1)
+      std::cout << "  Reduce delt_min_x in the method card." << '\n';
+    else
+      std::cout << "  Reduce delt_const_x = " << s_->delt_const_x << " in the method card:" << '\n'
+                << "  delt_min_x is 2e-4 x delt_const_x." << '\n';
+  }
   double norm_ = 0, h_ = 0;  // of the last attempt
 };
 

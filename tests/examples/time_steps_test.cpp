@@ -1,7 +1,8 @@
 // The time grid of the transient runs: fixed-interval output on its exact
-// grid, the last step landing on t_end whatever the smallest step, the x
-// steps of an x-mixed circuit reaching t_end, and steps or tolerances the
-// times cannot resolve refused by name. Each is run through torvel-prepare
+// grid, the last step landing on t_end whatever the smallest step (and an
+// x-only run ending where its summed steps reach t_end within their
+// rounding), the x steps of an x-mixed circuit keeping delt_const_x, and
+// steps or tolerances the times cannot resolve refused by name. Each is run through torvel-prepare
 // and torvel and checked against exact times and hand-computed values.
 #include <gtest/gtest.h>
 
@@ -243,12 +244,133 @@ TEST(LastStep, AnXStepLongerThanTheRunLandsOnTheEnd) {
   }
 }
 
+// A circuit of x blocks alone with the x method card METHOD, its output y
+// in out.dat.
+std::string x_only(const std::string& blocks, const std::string& method) {
+  return "title: x only\n"
+         "begin_circuit\n" +
+         blocks +
+         "   outvar: y=y_of_I1\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   initial_sol initialize\n"
+         "   method: " +
+         method +
+         "\n"
+         "   begin_output\n"
+         "      filename out.dat\n"
+         "      variables: y\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// Forward Euler integrates the constant 2 in steps of 10 ms; 1000 of them
+// sum to 9.999999999999831, short of t_end = 10 by 1.7e-13 (95 spacings of
+// the doubles at 10), more than time_epsilon_x. A remainder within the
+// rounding of the 1000 sums (up to 1002 spacings, 1.78e-12) ends the run
+// there: 1001 lines, the last at 10 with y = 20. A t_end 2e-12 on is no
+// rounding: the run steps on to it and writes one line more.
+TEST(LastStep, AnXRunShortOfTheEndByTheRoundingOfItsStepsEndsThere) {
+  struct end_case {
+    const char* t_end;
+    size_t lines;
+  };
+  for (const end_case& c : {end_case{"10", 1001}, end_case{"10.000000000001", 1001},
+                            end_case{"10.000000000002", 1002}}) {
+    SCOPED_TRACE(c.t_end);
+    run_folder rf;
+    const run_result r = run_circuit(
+        rf, x_only("   xelement type=const name=XK y=u c=2\n"
+                   "   xelement type=intgrtr name=I1 x=u y=w\n",
+                   std::string("t_end=") + c.t_end + " delt_const_x=10m forward_euler=yes"));
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows out = read_rows(rf.path() + "/run/out.dat");
+    ASSERT_EQ(out.size(), c.lines);
+    EXPECT_EQ(out[999], (std::vector<double>{9.99, 19.98}));
+    EXPECT_EQ(out.back(), (std::vector<double>{10, 20}));
+  }
+}
+
+// The error-controlled x methods take the step longer than the run cut to
+// it as well, on dy/dt = k y from y = 1. Accepted, it gives y at t_end
+// (both print exp(-0.005) after one step of 5 ms); rejected, it cannot
+// shrink where a step of delt_min_x would reach t_end too, and halts
+// naming the keyword that sets delt_min_x (the default 2e-4 x 26 s, or the
+// card's) instead of retrying until itmax_trns. With delt_min_x 0.4 the
+// rejected step of 0.5 shrinks to 0.4 and lands with a step of 0.1: each
+// step multiplies y by RKF45's fourth-order 1 - h + h^2/2 - h^3/6 + h^4/24
+// - h^5/104 (its norm at h = 0.5 is 4.8e-5, at 0.4 1.5e-5) or BS23's
+// second-order 1 - h + h^2/2 - 3h^3/16 + h^4/48 (1.3e-3 at 0.5, 8e-4 at 0.4).
+TEST(LastStep, AnErrorControlledXStepCutToTheEndRunsOrHaltsNamingItsKeyword) {
+  const auto rkf45 = [](double h) {
+    return 1 - h + h * h / 2 - std::pow(h, 3) / 6 + std::pow(h, 4) / 24 - std::pow(h, 5) / 104;
+  };
+  const auto bs23 = [](double h) {
+    return 1 - h + h * h / 2 - 3 * std::pow(h, 3) / 16 + std::pow(h, 4) / 48;
+  };
+  struct landing_case {
+    const char* k;
+    std::string card;  // steps, method and tolerance
+    double y_end;      // y at t_end; NAN: refused
+    const char* note;  // the refusal's keyword line
+  };
+  const char* by_const = "  Reduce delt_const_x = 26 in the method card:";
+  const char* by_min = "  Reduce delt_min_x in the method card.";
+  for (const std::string name : {"rkf45", "bs23"}) {
+    const bool is_rkf45 = name == "rkf45";
+    const std::string word = is_rkf45 ? " RKF45=yes" : " BS23=yes";
+    const std::string tolr = is_rkf45 ? " rkf45_tolr=2e-5" : " bs23_tolr=1e-3";
+    const double landed = is_rkf45 ? rkf45(0.4) * rkf45(0.1) : bs23(0.4) * bs23(0.1);
+    const std::vector<landing_case> cases = {
+        {"-1", "t_end=5m delt_const_x=26" + word, std::exp(-0.005), ""},
+        {"-1000", "t_end=5m delt_const_x=26" + word, NAN, by_const},
+        {"-1", "t_end=0.5 delt_const_x=26 delt_min_x=0.5" + word + tolr, NAN, by_min},
+        {"-1", "t_end=0.5 delt_const_x=26 delt_min_x=0.4" + word + tolr, landed, ""},
+    };
+    for (const landing_case& c : cases) {
+      SCOPED_TRACE(std::string("k=") + c.k + " " + c.card);
+      run_folder rf;
+      const run_result r =
+          run_circuit(rf, x_only("   xelement type=intgrtr name=I1 x=u y=w y_ig=1\n"
+                                 "   xelement type=multscl name=M1 x=w y=u k=" +
+                                     std::string(c.k) + "\n",
+                                 c.card));
+      ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+      const rows out = read_rows(rf.path() + "/run/out.dat");
+      if (!std::isnan(c.y_end)) {
+        ASSERT_EQ(r.torvel.exit_status, 0) << r.log();
+        ASSERT_FALSE(out.empty());
+        EXPECT_NEAR(out.back()[0], out.size() == 2 ? 5e-3 : 0.5, 1e-9);
+        EXPECT_NEAR(out.back()[1], c.y_end, 1e-6);
+        continue;
+      }
+      EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+      EXPECT_EQ(out.size(), 1u);
+      EXPECT_NE(r.torvel.output.find("solve_trns_x_" + name +
+                                     ":\n"
+                                     "  tolerance not met even with\n"
+                                     "  the smallest time step.\n"),
+                std::string::npos)
+          << r.torvel.output;
+      EXPECT_NE(r.torvel.output.find("  Halting...\n"
+                                     "  The last step, cut to end on t_end, cannot shrink:\n"
+                                     "  a step of delt_min_x would reach t_end as well.\n" +
+                                     std::string(c.note) + "\n"),
+                std::string::npos)
+          << r.torvel.output;
+    }
+  }
+}
+
 // A control constant 1 enters the x circuit, is integrated there with
 // forward Euler steps of delt_const_x (exact for a constant), and comes back
 // into the control variable xc, while the implicit step is 10 us. The x
-// steps land on t_end = 1 ms as the implicit ones do, so xc is 1 ms there
-// also when delt_const_x is longer than the run or does not divide it; the
-// x step may equal the printed limit 4 x delt_max.
+// steps keep delt_const_x, and one that would pass t_end = 1 ms is not
+// taken, so xc at t_end is delt_const_x times the x steps taken; only an x
+// step longer than the whole run is cut to end on t_end, where xc is 1 ms.
+// The x step may equal the printed limit 4 x delt_max.
 std::string x_mixed(const std::string& steps) {
   return "title: x-mixed\n"
          "begin_circuit\n"
@@ -272,16 +394,20 @@ std::string x_mixed(const std::string& steps) {
          "end_cf\n";
 }
 
-TEST(XMixedSteps, TheXStepsReachTheEnd) {
+TEST(XMixedSteps, TheXStepKeepsDeltConstXUnlessLongerThanTheRun) {
   struct x_case {
     const char* steps;
     int x_steps;  // x steps announced
+    double xc;    // at t_end
   };
   const std::vector<x_case> cases = {
-      {"delt_const=10u delt_max=20u delt_const_x=5m", 1},
-      {"delt_const=10u delt_max=20u delt_const_x=0.3m", 4},
-      {"delt_const=10u delt_max=20u delt_const_x=0.25m", 4},
-      {"delt_const=100n delt_const_x=4u", 250},
+      {"delt_const=10u delt_max=20u delt_const_x=5m", 1, 1e-3},
+      {"delt_const=10u delt_max=20u delt_const_x=1.001m", 1, 1e-3},
+      {"delt_const=10u delt_max=20u delt_const_x=1m", 1, 1e-3},
+      {"delt_const=10u delt_max=20u delt_const_x=0.999m", 1, 0.999e-3},
+      {"delt_const=10u delt_max=20u delt_const_x=0.3m", 3, 0.9e-3},
+      {"delt_const=10u delt_max=20u delt_const_x=0.25m", 4, 1e-3},
+      {"delt_const=100n delt_const_x=4u", 250, 1e-3},
   };
   for (const x_case& c : cases) {
     SCOPED_TRACE(c.steps);
@@ -292,7 +418,7 @@ TEST(XMixedSteps, TheXStepsReachTheEnd) {
     ASSERT_FALSE(out.empty());
     ASSERT_EQ(out.back().size(), 2u);
     EXPECT_NEAR(out.back()[0], 1e-3, 1e-9);
-    EXPECT_NEAR(out.back()[1], 1e-3, 1e-12);
+    EXPECT_NEAR(out.back()[1], c.xc, 1e-12);
     size_t n = 0;
     for (size_t at = 0; (at = r.torvel.output.find("slv->time_next_x", at)) != std::string::npos;
          at++)

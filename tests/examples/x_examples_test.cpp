@@ -157,45 +157,51 @@ TEST(XLag, AcWriterLimitAndMinPhase) {
 }
 
 // x_mixed: both capacitor voltages against the cascade of the two lags,
-// and the x lag as the control side reads it.
+// and the x lag as the control side reads it; also run to t_end = 4.995 ms,
+// which the 10 us x steps miss: they keep their length, so the last x step
+// taken ends at 4.99 ms, and the x lag holds its value to the end.
 TEST(XMixedExample, XBlocksDriveTheLoadAsTheControlBlocksDo) {
-  run_folder rf;
-  const run_result r = run_circuit(rf, example("x_mixed"));
-  ASSERT_TRUE(r.ok()) << r.log();
-  const rows out = read_rows(rf.path() + "/run/x_mixed.dat");
-  ASSERT_EQ(out.size(), 5001u) << r.log();
-  const double T1 = 1e-3, T2 = 0.5e-3, hx = 10e-6;
-  auto cascade = [&](double t) {
-    return 1 - (T1 * std::exp(-t / T1) - T2 * std::exp(-t / T2)) / (T1 - T2);
-  };
-  EXPECT_NEAR(cascade(1e-3), 0.39958, 1e-5);
-  EXPECT_NEAR(cascade(5e-3), 0.98657, 1e-5);
-  for (const std::vector<double>& row : out) {
-    ASSERT_EQ(row.size(), 5u);
-    const double t = row[0];
-    // The control copy: back Euler at 1 us trails the cascade by about
-    // h/2 times its steepest slope (500 V/s), 2.5e-4.
-    EXPECT_NEAR(row[2], cascade(t), 3e-4) << "t = " << t;
-    // The x copy's source holds each x value for one x step (10 us), so
-    // its voltage trails by about half an x step more: 500 V/s * 5 us
-    // = 2.5e-3 at most with the back Euler part.
-    EXPECT_NEAR(row[1], cascade(t), 3e-3) << "t = " << t;
-    EXPECT_NEAR(row[1], row[2], 3e-3) << "t = " << t;
-    // The x lag as read: RK4's value at the last x step taken, which is
-    // the x step the implicit step reaching t has just taken; RK4 at
-    // h/T = 0.01 is exact to the 7 written digits.
-    const double tx = std::floor(t / hx + 1e-6) * hx;
-    EXPECT_NEAR(row[3], lag_step(tx), 1e-6) << "t = " << t;
-    // The control lag, integrated by back Euler at 1 us: within h/(2T)
-    // times its largest slope, 5e-4 * 1 = 5e-4.
-    EXPECT_NEAR(row[4], lag_step(t), 5e-4) << "t = " << t;
+  for (const std::string t_end : {"5m", "4.995m"}) {
+    SCOPED_TRACE(t_end);
+    run_folder rf;
+    const run_result r =
+        run_circuit(rf, replaced(example("x_mixed"), "t_end=5m", "t_end=" + t_end));
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows out = read_rows(rf.path() + "/run/x_mixed.dat");
+    ASSERT_EQ(out.size(), t_end == "5m" ? 5001u : 4996u) << r.log();
+    const double T1 = 1e-3, T2 = 0.5e-3, hx = 10e-6;
+    auto cascade = [&](double t) {
+      return 1 - (T1 * std::exp(-t / T1) - T2 * std::exp(-t / T2)) / (T1 - T2);
+    };
+    EXPECT_NEAR(cascade(1e-3), 0.39958, 1e-5);
+    EXPECT_NEAR(cascade(5e-3), 0.98657, 1e-5);
+    for (const std::vector<double>& row : out) {
+      ASSERT_EQ(row.size(), 5u);
+      const double t = row[0];
+      // The control copy: back Euler at 1 us trails the cascade by about
+      // h/2 times its steepest slope (500 V/s), 2.5e-4.
+      EXPECT_NEAR(row[2], cascade(t), 3e-4) << "t = " << t;
+      // The x copy's source holds each x value for one x step (10 us), so
+      // its voltage trails by about half an x step more: 500 V/s * 5 us
+      // = 2.5e-3 at most with the back Euler part.
+      EXPECT_NEAR(row[1], cascade(t), 3e-3) << "t = " << t;
+      EXPECT_NEAR(row[1], row[2], 3e-3) << "t = " << t;
+      // The x lag as read: RK4's value at the last x step taken, which is
+      // the x step the implicit step reaching t has just taken; RK4 at
+      // h/T = 0.01 is exact to the 7 written digits.
+      const double tx = std::floor(t / hx + 1e-6) * hx;
+      EXPECT_NEAR(row[3], lag_step(tx), 1e-6) << "t = " << t;
+      // The control lag, integrated by back Euler at 1 us: within h/(2T)
+      // times its largest slope, 5e-4 * 1 = 5e-4.
+      EXPECT_NEAR(row[4], lag_step(t), 5e-4) << "t = " << t;
+    }
+    // The x copy lags, it does not lead: its voltage is below the control
+    // copy's while both rise.
+    const std::vector<double>& mid = out[700];  // t = 0.7 ms, the steepest
+    EXPECT_NEAR(mid[0], 0.7e-3, 1e-12);
+    EXPECT_LT(mid[1], mid[2]);
+    EXPECT_GT(mid[2] - mid[1], 5e-4);
   }
-  // The x copy lags, it does not lead: its voltage is below the control
-  // copy's while both rise.
-  const std::vector<double>& mid = out[700];  // t = 0.7 ms, the steepest
-  EXPECT_NEAR(mid[0], 0.7e-3, 1e-12);
-  EXPECT_LT(mid[1], mid[2]);
-  EXPECT_GT(mid[2] - mid[1], 5e-4);
 }
 
 }  // namespace
