@@ -64,6 +64,27 @@ const char* const trns_solve =
     "   solve_type trns\n   initial_sol initialize\n"
     "   method: t_end=10u delt_const=1u back_euler=yes\n";
 
+// An x constant of 1e308 x c in an x-mixed circuit: another x constant
+// reaches a control block beside a network, so the value is held by the x
+// blocks alone.
+std::string x_const_of(int c) {
+  return "   refnode 0\n"
+         "   xelement type=const name=XK y=u k=1e308 c=" +
+         std::to_string(c) +
+         "\n"
+         "   xelement type=const name=XW y=w c=1\n"
+         "   gelement type=xtog name=XG x=w y=gy\n"
+         "   gelement type=const name=GK y=gx c=1\n"
+         "   eelement type=vsrc_1 name=V1 p=a n=0 v_ctl=gx\n"
+         "   eelement type=r name=R1 p=a n=0 r=1k\n"
+         "   outvar: va=nodev_of_a u=xvar_of_u\n";
+}
+
+const char* const x_mixed_solve =
+    "   solve_type trns\n   initial_sol initialize\n"
+    "   method: t_end=20u delt_const=1u delt_max=1u delt_const_x=10u back_euler=yes "
+    "forward_euler=yes\n";
+
 struct overflow_case {
   const char* label;
   std::string elements;
@@ -96,6 +117,8 @@ const overflow_case overflow_cases[] = {
     // A control constant of 1e308 x 10 at the start of the implicit
     // transient: its first line is not written.
     {"trns_first_line", const_of(10), trns_solve, "a", "solve_trns", "  time=0\n  Halting...\n"},
+    {"trns_first_line_x_mixed", x_const_of(10), x_mixed_solve, "va u", "solve_trns",
+     "  time=0\n  Halting...\n"},
 };
 
 class Overflow : public ::testing::TestWithParam<overflow_case> {};
@@ -119,15 +142,23 @@ INSTANTIATE_TEST_SUITE_P(Circuits, Overflow, ::testing::ValuesIn(overflow_cases)
                          });
 
 // The other side of the first-line check: a constant of 1e308 x 1 is
-// finite, and every line holds it.
+// finite, and every line holds it in its last column.
 TEST(Overflow, TheLargestFiniteConstantRuns) {
-  run_folder rf;
-  const run_result r = run_circuit(rf, circuit(const_of(1), trns_solve, "a"));
-  ASSERT_TRUE(r.ok()) << r.log();
-  const rows out = read_rows(rf.path() + "/run/out.dat");
-  ASSERT_EQ(out.size(), 11u);
-  EXPECT_EQ(out.front()[0], 0.0);
-  for (const std::vector<double>& row : out) EXPECT_EQ(row.at(1), 1e308);
+  const struct {
+    std::string elements;
+    const char* solve;
+    const char* vars;
+    size_t lines;
+  } cases[] = {{const_of(1), trns_solve, "a", 11}, {x_const_of(1), x_mixed_solve, "va u", 21}};
+  for (const auto& c : cases) {
+    run_folder rf;
+    const run_result r = run_circuit(rf, circuit(c.elements, c.solve, c.vars));
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows out = read_rows(rf.path() + "/run/out.dat");
+    ASSERT_EQ(out.size(), c.lines) << c.vars;
+    EXPECT_EQ(out.front()[0], 0.0);
+    for (const std::vector<double>& row : out) EXPECT_EQ(row.back(), 1e308) << c.vars;
+  }
 }
 
 }  // namespace
