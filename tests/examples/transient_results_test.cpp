@@ -390,6 +390,69 @@ INSTANTIATE_TEST_SUITE_P(Twins, LargeAmplitude,
                            return std::string(i.param.label);
                          });
 
+// calc_pf of a 1e200 V sine and a current sine of amplitude a_i, both
+// sampled as above: the RMS values are the amplitudes over sqrt(2), the
+// mean power and their product 1e200 a_i / 2, the power factor 1. With
+// a_i = 1e108 the power is 5e307 and is written; with 1e109 it lies beyond
+// the range of the numbers, and the run halts naming the output variable
+// and its block instead of writing inf.
+TEST(LargePower, BeyondTheRangeHaltsNamingTheVariable) {
+  const struct {
+    const char* a_i;
+    bool runs;
+  } cases[] = {{"1e108", true}, {"1e109", false}};
+  for (const auto& c : cases) {
+    const std::string circuit =
+        std::string(
+            "title: large power\n"
+            "begin_circuit\n"
+            "   gelement type=srcac name=SV y=vv f=1k a=1e200\n"
+            "   gelement type=srcac name=SI y=ii f=1k a=") +
+        c.a_i +
+        "\n"
+        "   gelement type=calc_pf name=P1 v=vv i=ii t_start=0 t_end=1m\n"
+        "   outvar: v=var_of_vv i=var_of_ii vrms=v_rms_of_P1 irms=i_rms_of_P1 p=p_of_P1 "
+        "s=s_of_P1 pf=pf_of_P1\n"
+        "end_circuit\n"
+        "begin_solve\n"
+        "   solve_type trns\n"
+        "   method: t_end=1m delt_const=250u delt_max=250u back_euler=yes\n"
+        "   begin_output\n"
+        "      filename vi.dat\n"
+        "      variables: v i\n"
+        "   end_output\n"
+        "   begin_output\n"
+        "      filename pf.dat\n"
+        "      variables: vrms irms p s pf\n"
+        "   end_output\n"
+        "end_solve\n"
+        "end_cf\n";
+    run_folder rf;
+    const run_result r = run_circuit(rf, circuit);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    if (!c.runs) {
+      EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
+      const std::string tail =
+          "postproc_1: p (p_of_P1) of pf.dat is infinite:\n"
+          "   the figure lies beyond the range of the numbers. Halting...\n";
+      const std::string& out = r.torvel.output;
+      ASSERT_GE(out.size(), tail.size()) << out;
+      EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+      continue;
+    }
+    ASSERT_EQ(r.torvel.exit_status, 0) << r.log();
+    const double a_v = 1e200, a_i = std::stod(c.a_i), digits = 1e-6;
+    const rows pf = read_rows(rf.path() + "/run/pf.dat");
+    ASSERT_EQ(pf.size(), 1u);
+    ASSERT_EQ(pf[0].size(), 6u);
+    EXPECT_NEAR(pf[0][1], a_v / std::sqrt(2.0), digits * a_v);
+    EXPECT_NEAR(pf[0][2], a_i / std::sqrt(2.0), digits * a_i);
+    EXPECT_NEAR(pf[0][3] / 1e307, a_v * (a_i / 2) / 1e307, digits * 5);
+    EXPECT_NEAR(pf[0][4] / 1e307, a_v * (a_i / 2) / 1e307, digits * 5);
+    EXPECT_NEAR(pf[0][5], 1.0, digits);
+  }
+}
+
 }  // namespace
 
 }  // namespace transient_results_test_file
