@@ -360,7 +360,7 @@ void linear_solve(const dc_kind& kind, const newton_records& r) {
   for (int k = 0; k < mat->sys.m.nrow; k++) mat->svec[k] += mat->delsvec[k];
   // A singular or overflowing system must not pass as a solution.
   if (const char* found = svec_non_finite(mat)) {
-    std::cout << kind.linear << ": " << found << " found!" << '\n' << "  Halting..." << '\n';
+    std::cout << non_finite_report(kind.linear, found) << "  Halting..." << '\n';
     halt_run();
   }
   dcmp_solvec(r.ebes, r.ebeu, r.gbeu, mat, r.cct, solve);

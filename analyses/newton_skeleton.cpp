@@ -43,7 +43,7 @@ bool newton_skeleton::iterate(int itmax) {
     if (!control_step(k)) return false;
     update();
     if (const char* kind = non_finite()) {
-      std::cout << name_ << ": " << kind << " found!" << '\n';
+      std::cout << non_finite_report(name_, kind);
       return false;
     }
     unpack();
@@ -145,5 +145,5 @@ void apply_linear_step(mat_class* m, bool dump, const char* delx_file, const cha
   }
   add_double_vec_1(m->delsvec.data(), m->svec.data(), m->n_svec);
   if (const char* kind = svec_non_finite(m))
-    halt_run(std::string(routine) + ": " + kind + " found!\n  Halting...\n");
+    halt_run(non_finite_report(routine, kind) + "  Halting...\n");
 }

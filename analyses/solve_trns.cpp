@@ -12,6 +12,7 @@
 #include "analysis_context.h"
 #include "cct_class.h"
 #include "dbeu_class.h"
+#include "dc_analysis.h"
 #include "ebeu_class.h"
 #include "element_pass.h"
 #include "enum1.h"
@@ -30,6 +31,7 @@
 #include "solution_file.h"
 #include "switching_report.h"
 #include "trns_terms.h"
+#include "vectors.h"
 
 void cp_func_to_old(ebeu_class* e, gbeu_class* g, bool e_functions) {
   if (e != nullptr) {
@@ -123,6 +125,7 @@ class time_loop {
   void start();
   void mark_digital_nodes();
   void start_point();
+  void check_start_values();
   void functions_at_present();
   bool analog_step_due();
   void analog_step();
@@ -199,10 +202,26 @@ void time_loop::functions_at_present() {
   find_functions_trns(nr_);
 }
 
+// The first line, at t_start, is written only from finite values: the
+// first step would halt on a NaN or an infinite one after the line had
+// taken it.
+void time_loop::check_start_values() {
+  const double t = fl_->t_start;
+  if (cct_->flag_anlg) {
+    if (const char* kind = svec_non_finite(mat_)) {
+      std::cout << non_finite_report("solve_trns", kind) << "  time=" << t << '\n'
+                << "  Halting..." << '\n';
+      halt_run();
+    }
+  }
+  if (cct_->flag_x_mixed) halt_on_nan(r_.xbeu, "solve_trns", t);
+}
+
 void time_loop::start_point() {
   for (int b = 0; b < s_->n_out; b++)
     if (s_->out_fixed[b]) s_->out_t_next[b] = s_->out_tstart[b];
   s_->time = s_->time_out = fl_->t_start;
+  check_start_values();
   if (cct_->flag_anlg) write_trns(5, r_);
   if (cct_->flag_dgtl) write_trns(4, r_);
   if (!pure_dgtl()) {

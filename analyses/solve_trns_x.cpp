@@ -314,22 +314,6 @@ void x_loop::end_step() {
   if (cct_->flag_save_history_x == 1) xbe_save_history(step_.records());
 }
 
-// Halts when an x variable or auxiliary is a NaN or infinite at time, and
-// says which (NaN where both are there): every later value would be one
-// too, and an infinite one reaching the result lines is no result.
-void halt_on_nan(const xbeu_class* x, const char* name, double time) {
-  const char* kind = non_finite_found(x->n_vr, x->val_vr.data());
-  if (kind == nullptr || std::strcmp(kind, "NaN") != 0) {
-    const char* aux = non_finite_found(x->n_ttlaux, x->val_aux1d.data());
-    if (aux != nullptr) kind = aux;
-  }
-  if (kind == nullptr) return;
-  std::cout << name << ": " << kind << " found!" << '\n'
-            << "  time=" << time << '\n'
-            << "  Halting..." << '\n';
-  halt_run();
-}
-
 void x_loop::check_nan(const char* name) {
   halt_on_nan(r_.xbeu, name, s_->time_cur_x);
 }
@@ -590,6 +574,17 @@ constexpr void (*solve_trns_x_rkf45)(x_loop&) = &solve_trns_x_adaptive<rkf45_loo
 constexpr void (*solve_trns_x_bs23)(x_loop&) = &solve_trns_x_adaptive<bs23_loop>;
 
 }  // namespace
+
+void halt_on_nan(const xbeu_class* x, const char* name, double time) {
+  const char* kind = non_finite_found(x->n_vr, x->val_vr.data());
+  if (kind == nullptr || std::strcmp(kind, "NaN") != 0) {
+    const char* aux = non_finite_found(x->n_ttlaux, x->val_aux1d.data());
+    if (aux != nullptr) kind = aux;
+  }
+  if (kind == nullptr) return;
+  std::cout << non_finite_report(name, kind) << "  time=" << time << '\n' << "  Halting..." << '\n';
+  halt_run();
+}
 
 void solve_trns_x(analysis_context& c) {
   const result_records& r = c.results();

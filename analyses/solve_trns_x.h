@@ -13,6 +13,7 @@
 class cct_class;
 class dbes_class;
 class mat_class;
+class xbeu_class;
 struct analysis_context;
 
 // Runs the x transient of one section. Reaching itmax_trns before t_end
@@ -22,5 +23,11 @@ void solve_trns_x(analysis_context& c);
 // Advances the x circuit from time_cur_x by delta_t_x with the selected
 // fixed-step method; time_x starts at time_next_x.
 void solve_trns_x_onestep(const result_records& r, cct_class* cct, mat_class* mat);
+
+// Halts the loop name at time where an x variable or auxiliary is a NaN or
+// infinite, and says which (NaN where both are there): every later value
+// would be one too, and an infinite one reaching the result lines is no
+// result.
+void halt_on_nan(const xbeu_class* x, const char* name, double time);
 
 #endif

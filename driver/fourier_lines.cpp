@@ -1,10 +1,12 @@
 #include "fourier_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <vector>
 
 #include "solve_class.h"
+#include "vectors.h"
 
 void clear_fourier_sums(solve_class* s) {
   for (int b = 0; b < s->n_out; ++b) {
@@ -27,21 +29,39 @@ void spike_line(solve_class* s, int b, double x, const std::vector<double>& valu
   s->flush_result(b);
 }
 
+// 100 sqrt(squares) / fundamental for squares summed at the scale 2^-e;
+// near the top of the range the quotient is taken at that scale.
+double thd_percent(double squares, int e, double fundamental) {
+  const double thd = 100.0 * std::ldexp(std::sqrt(squares), e) / fundamental;
+  if (std::isfinite(thd)) return thd;
+  return 100.0 * (std::sqrt(squares) / std::ldexp(fundamental, -e));
+}
+
 void block_lines(solve_class* s, int b, std::ostream& out) {
   const int n = s->out_n_var[b];
   const double half_period = (s->out_tend[b] - s->out_tstart[b]) / 2.0;
+  const auto amplitude = [&](int k, int j) {
+    return hypot_scaled(s->four_cos[b][k][j], s->four_sin[b][k][j]) / half_period;
+  };
   // Per variable: the fundamental (absent until harmonic 1 is reached, so a
-  // block without it has no THD) and the sum of squares from harmonic 2 on.
+  // block without it has no THD) and the sum of squares from harmonic 2 on,
+  // taken at the scale of the largest of them (the squares of large
+  // amplitudes would overflow).
   std::vector<double> fundamental(static_cast<size_t>(n), 0.0), squares(fundamental);
   const std::vector<double> zeros(fundamental);
   std::vector<double> amp(fundamental);
+  std::vector<int> scale(static_cast<size_t>(n), 0);
+  for (int j = 0; j < n; ++j) {
+    double a_max = 0.0;
+    for (int k = 2; k < s->out_n_harm[b]; ++k) a_max = std::max(a_max, amplitude(k, j));
+    scale[j] = scale_exponent(a_max);
+  }
   for (int k = 0; k < s->out_n_harm[b]; ++k) {
     for (int j = 0; j < n; ++j) {
-      const double c = s->four_cos[b][k][j], si = s->four_sin[b][k][j];
-      const double a = std::sqrt(c * c + si * si) / half_period;
+      const double a = amplitude(k, j);
       amp[j] = k == 0 ? a / 2.0 : a;
       if (k == 1) fundamental[j] = a;
-      if (k >= 2) squares[j] += a * a;
+      if (k >= 2) squares[j] += std::ldexp(a, -scale[j]) * std::ldexp(a, -scale[j]);
     }
     spike_line(s, b, k - 1e-4, zeros);
     spike_line(s, b, k, amp);
@@ -53,7 +73,7 @@ void block_lines(solve_class* s, int b, std::ostream& out) {
     if (fundamental[j] == 0.0 || !std::isfinite(fundamental[j]))
       out << "undefined" << '\n';
     else
-      out << 100.0 * std::sqrt(squares[j]) / fundamental[j] << '\n';
+      out << thd_percent(squares[j], scale[j], fundamental[j]) << '\n';
   }
 }
 

@@ -96,7 +96,16 @@ void postproc_avg(double /*t_start*/, double /*t_end*/, int n, const double t[],
 void postproc_rms(double /*t_start*/, double /*t_end*/, int n, const double t[], const double y[],
                   double& rms) {
   double span = checked_span("postproc_rms", n, t);
-  rms = std::sqrt(trapezoid(n, t, [&](int k) { return y[k] * y[k]; }) / span);
+  // The squares of large values would overflow: they are summed at the
+  // scale of the largest one.
+  double y_max = 0.0;
+  norm_inf(n, y, y_max);
+  const int e = scale_exponent(y_max);
+  const double s = trapezoid(n, t, [&](int k) {
+    const double u = std::ldexp(y[k], -e);
+    return u * u;
+  });
+  rms = std::ldexp(std::sqrt(s / span), e);
 }
 
 void postproc_pavg(double /*t_start*/, double /*t_end*/, int n, const double t[], const double v[],
@@ -114,15 +123,21 @@ void postproc_thd(double /*t_start*/, double /*t_end*/, int n, const double t[],
     double w = 2.0 * (k * pi) / span;
     double a = trapezoid(n, t, [&](int j) { return y[j] * std::cos(w * t[j]); });
     double b = trapezoid(n, t, [&](int j) { return y[j] * std::sin(w * t[j]); });
-    c[k] = std::sqrt(a * a + b * b) / (span * 0.5);
+    c[k] = hypot_scaled(a, b) / (span * 0.5);
   }
   if (c[1] == 0.0) {
     std::cout << "postproc_thd: the fundamental is zero; no distortion ratio. Halting..." << '\n';
     halt_run();
   }
+  // The squares of the harmonics are summed at the scale of the largest.
+  double c_max = 0.0;
+  norm_inf(N_HARMONICS - 2, c + 2, c_max);
+  const int e = scale_exponent(c_max);
   double s = 0.0;
-  for (int k = 2; k < N_HARMONICS; k++) s += c[k] * c[k];
-  thd = std::sqrt(s) / c[1];
+  for (int k = 2; k < N_HARMONICS; k++) s += std::ldexp(c[k], -e) * std::ldexp(c[k], -e);
+  thd = std::ldexp(std::sqrt(s), e) / c[1];
+  // Harmonics near the top of the range: the quotient at their scale.
+  if (!std::isfinite(thd)) thd = std::sqrt(s) / std::ldexp(c[1], -e);
 }
 
 void file_count_lines(const char* file, int& count) {

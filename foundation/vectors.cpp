@@ -141,6 +141,12 @@ const char* non_finite_found(int n, const double a[]) {
   return kind;
 }
 
+std::string non_finite_report(const char* routine, const char* kind) {
+  std::string lines = std::string(routine) + ": NaN found!\n";
+  if (std::string(kind) == "inf") lines += "  the value found is infinite (inf), not NaN.\n";
+  return lines;
+}
+
 void check_array_for_nan_2(int n, const double a[], truefalse& found) {
   found = F;
   for (int i = 0; i < n; i++) {
@@ -183,6 +189,17 @@ void map_a_b_c(int n, const int map[], const int src[], int dst[]) {
 void norm_inf(int n, const double a[], double& r) {
   r = 0.0;
   for (int i = 0; i < n; i++) r = std::max(r, std::fabs(a[i]));
+}
+
+int scale_exponent(double m) {
+  if (m == 0.0 || !std::isfinite(m)) return 0;
+  return std::ilogb(m);
+}
+
+double hypot_scaled(double a, double b) {
+  const int e = scale_exponent(std::max(std::fabs(a), std::fabs(b)));
+  const double x = std::ldexp(a, -e), y = std::ldexp(b, -e);
+  return std::ldexp(std::sqrt(x * x + y * y), e);
 }
 
 void norm_2_avg(int n, const double a[], double& r) {

@@ -9,6 +9,7 @@
 #include <complex>
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include "enum1.h"
 
@@ -46,6 +47,10 @@ void check_array_for_nan_2(int n, const double a[], truefalse& found);
 // where an entry is not a number, else "inf" where one is infinite; null
 // where every entry is finite.
 const char* non_finite_found(int n, const double a[]);
+// The lines that report non_finite_found's kind for routine, each ended:
+// "<routine>: NaN found!" for either kind (the line a NaN has always
+// printed), and for an infinite value a line after it that says so.
+std::string non_finite_report(const char* routine, const char* kind);
 
 // ---- Vector arithmetic --------------------------------------------------------
 
@@ -65,6 +70,16 @@ void norm_inf(int n, const double a[], double& r);  // max |a[i]|; 0 for n <= 0
 void norm_2_avg(int n, const double a[], double& r);
 void norm_abs_diff_double(int n, const double a[], const double b[], double& r);
 void norm_abs_diff_int(int n, const int a[], const int b[], int& r);
+// The exponent e of the power of two that brings the magnitude m into
+// [1, 2) (0 where m is zero or not finite). Values scaled by 2^-e square
+// and sum far from overflow and underflow, and the scaling is exact: a root
+// of such a sum scaled back by 2^e is the plain root to the last bit
+// wherever the plain squares neither overflow nor underflow.
+int scale_exponent(double m);
+// sqrt(a^2 + b^2) with a and b scaled by the larger magnitude's
+// scale_exponent: no overflow for large a and b, and the plain result
+// otherwise (std::hypot may round the last bit differently).
+double hypot_scaled(double a, double b);
 
 // ---- Grids and interpolation -----------------------------------------------
 

@@ -169,6 +169,13 @@ void solve_class::postproc_1(int b, const gels_class* gels, const gelu_class* ge
     } else {
       halt_lines({"postproc_1: gels name = " + name + "? Halting..."});
     }
+    // A figure beyond the range of the numbers (the mean power or the
+    // product of the RMS values of very large waveforms) has no value to
+    // write.
+    if (std::isinf(value))
+      halt_lines({"postproc_1: " + ov->name[sz(k)] + " (" + ov->ovl[sz(k)] + "_of_" +
+                      ov->ovr[sz(k)] + ") of " + out_file[sz(b)].data() + " is infinite:",
+                  "   the figure lies beyond the range of the numbers. Halting..."});
     values.push_back(value);
   }
   if (out_append[sz(b)] == 1) halt_lines({"postproc_1: append not allowed. Halting..."});

@@ -53,6 +53,14 @@ inline std::string rc_step_circuit_block(const std::string& title = "rc step") {
          "end_circuit\n";
 }
 
+// The lines with which routine reports a value that is not a number, or
+// (kind "inf") an infinite one: the NaN line either way, then for inf the
+// line that says the value is infinite.
+inline std::string non_finite_lines(const std::string& routine, const std::string& kind) {
+  return routine + ": NaN found!\n" +
+         (kind == "inf" ? "  the value found is infinite (inf), not NaN.\n" : "");
+}
+
 // Runs program with args in dir, standard error with standard output,
 // stopped after limit_s seconds.
 inline fatal_result run_in(const std::string& dir, const std::string& program,

@@ -49,33 +49,76 @@ const char* const e_chain =
     "   eelement type=r name=R3 p=b n=0 r=1k\n"
     "   outvar: vb=nodev_of_b\n";
 
+// The same beside a diode, which makes the network nonlinear.
+const std::string e_chain_nonlinear = std::string(e_chain) +
+                                      "   eelement type=r name=R4 p=in n=c r=1k\n"
+                                      "   eelement type=diode name=D1 p=c n=0\n";
+
+// A control constant of 1e308 x c.
+std::string const_of(int c) {
+  return "   gelement type=const name=K1 y=a k=1e308 c=" + std::to_string(c) +
+         "\n   outvar: a=var_of_a\n";
+}
+
+const char* const trns_solve =
+    "   solve_type trns\n   initial_sol initialize\n"
+    "   method: t_end=10u delt_const=1u back_euler=yes\n";
+
+// An x constant of 1e308 x c in an x-mixed circuit: another x constant
+// reaches a control block beside a network, so the value is held by the x
+// blocks alone.
+std::string x_const_of(int c) {
+  return "   refnode 0\n"
+         "   xelement type=const name=XK y=u k=1e308 c=" +
+         std::to_string(c) +
+         "\n"
+         "   xelement type=const name=XW y=w c=1\n"
+         "   gelement type=xtog name=XG x=w y=gy\n"
+         "   gelement type=const name=GK y=gx c=1\n"
+         "   eelement type=vsrc_1 name=V1 p=a n=0 v_ctl=gx\n"
+         "   eelement type=r name=R1 p=a n=0 r=1k\n"
+         "   outvar: va=nodev_of_a u=xvar_of_u\n";
+}
+
+const char* const x_mixed_solve =
+    "   solve_type trns\n   initial_sol initialize\n"
+    "   method: t_end=20u delt_const=1u delt_max=1u delt_const_x=10u back_euler=yes "
+    "forward_euler=yes\n";
+
 struct overflow_case {
   const char* label;
-  const char* elements;
+  std::string elements;
   const char* solve;  // solve_type and method lines
   const char* vars;
-  const char* tail;  // the end of the output
+  const char* routine;  // the routine that reports the infinite value
+  std::string after;    // the lines after the report
 };
 
 const overflow_case overflow_cases[] = {
     {"x_loop_at_its_start", x_chain,
      "   solve_type trns\n   initial_sol initialize\n"
      "   method: t_end=1m delt_const_x=2u forward_euler=yes\n",
-     "w", "solve_trns_x_feuler: inf found!\n  time=0\n  Halting...\n"},
+     "w", "solve_trns_x_feuler", "  time=0\n  Halting...\n"},
     {"x_loop_step_rk4", x_sine_chain,
      "   solve_type trns\n   initial_sol initialize\n"
      "   method: t_end=1m delt_const_x=2u RK4=yes\n",
-     "w z", "solve_trns_x_rk4: inf found!\n  time=2e-06\n  Halting...\n"},
+     "w z", "solve_trns_x_rk4", "  time=2e-06\n  Halting...\n"},
     {"x_loop_step_rkf45", x_sine_chain,
      "   solve_type trns\n   initial_sol initialize\n"
      "   method: t_end=1m delt_const_x=2u delt_max_x=2u RKF45=yes\n",
-     "w z", "solve_trns_x_rkf45: inf found!\n  time=0\n  Halting...\n"},
-    {"dc_linear", e_chain, "   solve_type dc\n", "vb",
-     "solve_linear_dc: inf found!\n  Halting...\n"},
-    {"trns_linear", e_chain,
-     "   solve_type trns\n   initial_sol initialize\n"
-     "   method: t_end=10u delt_const=1u back_euler=yes\n",
-     "vb", "solve_linear_trns: inf found!\n  Halting...\n"},
+     "w z", "solve_trns_x_rkf45", "  time=0\n  Halting...\n"},
+    {"dc_linear", e_chain, "   solve_type dc\n", "vb", "solve_linear_dc", "  Halting...\n"},
+    {"trns_linear", e_chain, trns_solve, "vb", "solve_linear_trns", "  Halting...\n"},
+    // The Newton iteration gives up on the value and gmin stepping meets
+    // it again.
+    {"dc_newton", e_chain_nonlinear, "   solve_type dc\n", "vb", "solve_newton_dc",
+     "gmin_step_dc_1: iter_gmin=0, gmin_present=0.1\n" + non_finite_lines("gmin_step_dc_1", "inf") +
+         "gmin_step_dc_1:\n   N-R iterations did not converge.\n   Halting...\n"},
+    // A control constant of 1e308 x 10 at the start of the implicit
+    // transient: its first line is not written.
+    {"trns_first_line", const_of(10), trns_solve, "a", "solve_trns", "  time=0\n  Halting...\n"},
+    {"trns_first_line_x_mixed", x_const_of(10), x_mixed_solve, "va u", "solve_trns",
+     "  time=0\n  Halting...\n"},
 };
 
 class Overflow : public ::testing::TestWithParam<overflow_case> {};
@@ -87,7 +130,7 @@ TEST_P(Overflow, HaltsNamingInf) {
   ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
   EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
   const std::string& out = r.torvel.output;
-  const std::string tail = c.tail;
+  const std::string tail = non_finite_lines(c.routine, "inf") + c.after;
   ASSERT_GE(out.size(), tail.size()) << out;
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
   EXPECT_EQ(read_text(rf.path() + "/run/out.dat").find("inf"), std::string::npos);
@@ -97,6 +140,26 @@ INSTANTIATE_TEST_SUITE_P(Circuits, Overflow, ::testing::ValuesIn(overflow_cases)
                          [](const ::testing::TestParamInfo<overflow_case>& i) {
                            return std::string(i.param.label);
                          });
+
+// The other side of the first-line check: a constant of 1e308 x 1 is
+// finite, and every line holds it in its last column.
+TEST(Overflow, TheLargestFiniteConstantRuns) {
+  const struct {
+    std::string elements;
+    const char* solve;
+    const char* vars;
+    size_t lines;
+  } cases[] = {{const_of(1), trns_solve, "a", 11}, {x_const_of(1), x_mixed_solve, "va u", 21}};
+  for (const auto& c : cases) {
+    run_folder rf;
+    const run_result r = run_circuit(rf, circuit(c.elements, c.solve, c.vars));
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows out = read_rows(rf.path() + "/run/out.dat");
+    ASSERT_EQ(out.size(), c.lines) << c.vars;
+    EXPECT_EQ(out.front()[0], 0.0);
+    for (const std::vector<double>& row : out) EXPECT_EQ(row.back(), 1e308) << c.vars;
+  }
+}
 
 }  // namespace
 

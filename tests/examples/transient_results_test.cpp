@@ -302,3 +302,157 @@ TEST(SwitchingLoop, GminSteppingThatFailsNamesTheBlocksThatSwitch) {
 }  // namespace
 
 }  // namespace transient_results_test_file
+
+namespace transient_results_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+// A sine of amplitude a sampled four times a period (0, a, 0, -a, 0) by
+// steps of a quarter period. The squares of a = 1e200 overflow, and the
+// RMS and Fourier figures came out as inf (or NaN) with status 0; they
+// scale with a as those of its 1 V twin. Closed forms of the samples:
+// RMS a / sqrt(2); the trapezoid series of calc_thd has every odd
+// harmonic of amplitude a, so its THD over harmonics 2 .. 39 is sqrt(19);
+// the Fourier block integrates the triangle wave through the samples,
+// whose odd harmonics k have the amplitude 8 a / (pi^2 k^2), the even ones
+// none.
+struct large_case {
+  const char* label;
+  const char* a;  // the amplitude as written
+};
+
+class LargeAmplitude : public ::testing::TestWithParam<large_case> {};
+
+TEST_P(LargeAmplitude, RmsAndFourierScaleWithTheAmplitude) {
+  const large_case& c = GetParam();
+  const std::string circuit = std::string(
+                                  "title: sampled sine\n"
+                                  "begin_circuit\n"
+                                  "   gelement type=srcac name=S1 y=u f=1k a=") +
+                              c.a +
+                              "\n"
+                              "   gelement type=calc_rms name=R1 x=u t_start=0 t_end=1m\n"
+                              "   gelement type=calc_thd name=H1 x=u t_start=0 t_end=1m\n"
+                              "   outvar: var_of_u=var_of_u rms=rms_of_R1 rms3=rms_of_H1 "
+                              "thd=thd_of_H1\n"
+                              "end_circuit\n"
+                              "begin_solve\n"
+                              "   solve_type trns\n"
+                              "   method: t_end=1m delt_const=250u delt_max=250u back_euler=yes\n"
+                              "   begin_output\n"
+                              "      filename u.dat\n"
+                              "      variables: var_of_u\n"
+                              "   end_output\n"
+                              "   begin_output\n"
+                              "      filename calc.dat\n"
+                              "      variables: rms rms3 thd\n"
+                              "   end_output\n"
+                              "   begin_output\n"
+                              "      filename four.dat fourier=yes\n"
+                              "      control: out_tstart=0 out_tend=1m n_fourier=5\n"
+                              "      variables: var_of_u\n"
+                              "   end_output\n"
+                              "end_solve\n"
+                              "end_cf\n";
+  run_folder rf;
+  const run_result r = run_circuit(rf, circuit);
+  ASSERT_TRUE(r.ok()) << r.log();
+  const double a = std::stod(c.a), pi = std::acos(-1.0);
+  // The files hold seven digits.
+  const double digits = 1e-6;
+  const rows calc = read_rows(rf.path() + "/run/calc.dat");
+  ASSERT_EQ(calc.size(), 1u);
+  ASSERT_EQ(calc[0].size(), 4u) << read_text(rf.path() + "/run/calc.dat");
+  EXPECT_NEAR(calc[0][1], a / std::sqrt(2.0), digits * a);
+  EXPECT_NEAR(calc[0][2], a / std::sqrt(2.0), digits * a);
+  EXPECT_NEAR(calc[0][3], std::sqrt(19.0), digits);
+  const rows four = read_rows(rf.path() + "/run/four.dat");
+  ASSERT_EQ(four.size(), 18u);
+  for (int k = 0; k <= 5; k++) {
+    const double amp = k % 2 == 1 ? 8 * a / (pi * pi * k * k) : 0.0;
+    ASSERT_EQ(four[3 * k + 1].size(), 2u) << k;
+    EXPECT_NEAR(four[3 * k + 1][1], amp, digits * a) << "harmonic " << k;
+  }
+  // The THD line has ten digits: harmonics 3 and 5 against 1.
+  const std::string head = "variable no=0 thd (%)=";
+  const size_t at = r.torvel.output.find(head);
+  ASSERT_NE(at, std::string::npos) << r.log();
+  const double thd = 100 * std::sqrt(1.0 / 81 + 1.0 / 625);
+  EXPECT_NEAR(std::stod(r.torvel.output.substr(at + head.size())), thd, 1e-9 * thd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Twins, LargeAmplitude,
+                         ::testing::Values(large_case{"one_volt", "1"},
+                                           large_case{"at_1e200", "1e200"}),
+                         [](const ::testing::TestParamInfo<large_case>& i) {
+                           return std::string(i.param.label);
+                         });
+
+// calc_pf of a 1e200 V sine and a current sine of amplitude a_i, both
+// sampled as above: the RMS values are the amplitudes over sqrt(2), the
+// mean power and their product 1e200 a_i / 2, the power factor 1. With
+// a_i = 1e108 the power is 5e307 and is written; with 1e109 it lies beyond
+// the range of the numbers, and the run halts naming the output variable
+// and its block instead of writing inf.
+TEST(LargePower, BeyondTheRangeHaltsNamingTheVariable) {
+  const struct {
+    const char* a_i;
+    bool runs;
+  } cases[] = {{"1e108", true}, {"1e109", false}};
+  for (const auto& c : cases) {
+    const std::string circuit =
+        std::string(
+            "title: large power\n"
+            "begin_circuit\n"
+            "   gelement type=srcac name=SV y=vv f=1k a=1e200\n"
+            "   gelement type=srcac name=SI y=ii f=1k a=") +
+        c.a_i +
+        "\n"
+        "   gelement type=calc_pf name=P1 v=vv i=ii t_start=0 t_end=1m\n"
+        "   outvar: v=var_of_vv i=var_of_ii vrms=v_rms_of_P1 irms=i_rms_of_P1 p=p_of_P1 "
+        "s=s_of_P1 pf=pf_of_P1\n"
+        "end_circuit\n"
+        "begin_solve\n"
+        "   solve_type trns\n"
+        "   method: t_end=1m delt_const=250u delt_max=250u back_euler=yes\n"
+        "   begin_output\n"
+        "      filename vi.dat\n"
+        "      variables: v i\n"
+        "   end_output\n"
+        "   begin_output\n"
+        "      filename pf.dat\n"
+        "      variables: vrms irms p s pf\n"
+        "   end_output\n"
+        "end_solve\n"
+        "end_cf\n";
+    run_folder rf;
+    const run_result r = run_circuit(rf, circuit);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    if (!c.runs) {
+      EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
+      const std::string tail =
+          "postproc_1: p (p_of_P1) of pf.dat is infinite:\n"
+          "   the figure lies beyond the range of the numbers. Halting...\n";
+      const std::string& out = r.torvel.output;
+      ASSERT_GE(out.size(), tail.size()) << out;
+      EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+      continue;
+    }
+    ASSERT_EQ(r.torvel.exit_status, 0) << r.log();
+    const double a_v = 1e200, a_i = std::stod(c.a_i), digits = 1e-6;
+    const rows pf = read_rows(rf.path() + "/run/pf.dat");
+    ASSERT_EQ(pf.size(), 1u);
+    ASSERT_EQ(pf[0].size(), 6u);
+    EXPECT_NEAR(pf[0][1], a_v / std::sqrt(2.0), digits * a_v);
+    EXPECT_NEAR(pf[0][2], a_i / std::sqrt(2.0), digits * a_i);
+    EXPECT_NEAR(pf[0][3] / 1e307, a_v * (a_i / 2) / 1e307, digits * 5);
+    EXPECT_NEAR(pf[0][4] / 1e307, a_v * (a_i / 2) / 1e307, digits * 5);
+    EXPECT_NEAR(pf[0][5], 1.0, digits);
+  }
+}
+
+}  // namespace
+
+}  // namespace transient_results_test_file

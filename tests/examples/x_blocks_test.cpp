@@ -129,9 +129,8 @@ TEST(XNotANumber, AValueThatIsNotANumberHaltsTheExplicitLoop) {
         run_circuit(rf, x_circuit(lines, std::string("t_end=1m delt_const_x=2u ") + method));
     ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
     EXPECT_EQ(r.torvel.exit_status, 1) << method << "\n" << r.torvel.output;
-    EXPECT_TRUE(has(r.torvel.output, std::string(": ") + c.found + " found!\n  time="))
-        << method << "\n"
-        << r.torvel.output;
+    EXPECT_TRUE(has(r.torvel.output, non_finite_lines("", c.found) + "  time=")) << method << "\n"
+                                                                                 << r.torvel.output;
     const std::string out = read_text(rf.path() + "/run/out.dat");
     EXPECT_FALSE(has(out, "nan")) << method;
     EXPECT_FALSE(has(out, "inf")) << method;

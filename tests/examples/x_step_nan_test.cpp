@@ -73,7 +73,7 @@ TEST_P(XStepNan, HaltsAtTheXStep) {
   ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
   EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
   const std::string halt =
-      std::string("solve_trns_x_onestep: ") + c.found + " found!\n  time=1e-05\n  Halting...\n";
+      non_finite_lines("solve_trns_x_onestep", c.found) + "  time=1e-05\n  Halting...\n";
   EXPECT_NE(r.torvel.output.find(halt), std::string::npos) << r.torvel.output;
   const std::string out = read_text(rf.path() + "/run/out.dat");
   EXPECT_EQ(out.find("nan"), std::string::npos);

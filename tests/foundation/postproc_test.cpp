@@ -95,6 +95,28 @@ TEST(Postproc, SineAndSquareWaves) {
   EXPECT_NEAR(r, 1.0, 1e-4);
 }
 
+// The squares of values near the ends of the range overflow or underflow:
+// RMS and THD scale with the waveform all the same.
+TEST(Postproc, LargeAndSmallWaveforms) {
+  std::vector<double> t, y;
+  sample(0.3, 1.0, 2000, unit_sine, t, y);
+  for (size_t k = 0; k < t.size(); k++)
+    y[k] = std::sin(2 * kPi * t[k]) + 0.1 * std::sin(6 * kPi * t[k]);
+  double rms_1 = 0, thd_1 = 0;
+  postproc_rms(0, 0, 2001, t.data(), y.data(), rms_1);
+  postproc_thd(0, 0, 2001, t.data(), y.data(), thd_1);
+  for (double scale : {1e200, 1e-200, 1e300}) {
+    std::vector<double> ys(y);
+    for (double& v : ys) v *= scale;
+    double r = 0;
+    postproc_rms(0, 0, 2001, t.data(), ys.data(), r);
+    EXPECT_NEAR(r / scale, rms_1, 1e-14) << scale;
+    postproc_thd(0, 0, 2001, t.data(), ys.data(), r);
+    EXPECT_NEAR(r, thd_1, 1e-12) << scale;
+  }
+  EXPECT_NEAR(rms_1, std::sqrt(0.5 * 1.01), 1e-7);
+}
+
 TEST(Postproc, ReductionsRefuseNoSpan) {
   double t[2] = {1.0, 1.0}, y[2] = {0.0, 0.0};
   double r;

@@ -88,6 +88,30 @@ TEST(Vectors, Norms) {
   EXPECT_EQ(ir, 0);
 }
 
+// The root of a sum of squares at a power-of-two scale: correct where the
+// plain squares overflow or underflow, and the plain result to the last bit
+// elsewhere.
+TEST(Vectors, ScaledHypot) {
+  EXPECT_EQ(scale_exponent(1.0), 0);
+  EXPECT_EQ(scale_exponent(1.5), 0);
+  EXPECT_EQ(scale_exponent(0.5), -1);
+  EXPECT_EQ(scale_exponent(0.0), 0);
+  EXPECT_EQ(scale_exponent(HUGE_VAL), 0);
+  EXPECT_EQ(scale_exponent(-std::ldexp(1.0, 700)), 700);
+  const struct {
+    double a, b, root;
+  } cases[] = {
+      {3e200, 4e200, 5e200}, {-3e-200, 4e-200, 5e-200}, {1e308, 1e308, 1e308 * std::sqrt(2.0)},
+      {0.0, -2e250, 2e250},  {0.0, 0.0, 0.0},           {3.0, 4.0, 5.0}};
+  for (const auto& c : cases) EXPECT_NEAR(hypot_scaled(c.a, c.b), c.root, 1e-15 * c.root) << c.a;
+  for (int i = 1; i < 200; i++) {
+    const double a = std::sin(i) * std::pow(10.0, i % 40 - 20), b = std::cos(3 * i) * i;
+    EXPECT_EQ(hypot_scaled(a, b), std::sqrt(a * a + b * b)) << a << " " << b;
+  }
+  EXPECT_TRUE(std::isnan(hypot_scaled(NAN, 1.0)));
+  EXPECT_EQ(hypot_scaled(HUGE_VAL, 1.0), HUGE_VAL);
+}
+
 TEST(Vectors, ChecksAndTheirReports) {
   truefalse tf[3] = {T, F, T};
   int first = -1;
@@ -111,6 +135,14 @@ TEST(Vectors, ChecksAndTheirReports) {
   x[2] = NAN;
   check_array_for_nan_2(3, x, found);
   EXPECT_EQ(found, T);
+  // The kind a loop names: NaN where there is one, else inf; an infinite
+  // value keeps the NaN line and adds one that says it is infinite.
+  EXPECT_STREQ(non_finite_found(3, x), "NaN");
+  EXPECT_STREQ(non_finite_found(2, x), "inf");
+  EXPECT_EQ(non_finite_found(1, x), nullptr);
+  EXPECT_EQ(non_finite_report("solve_newton_dc", "NaN"), "solve_newton_dc: NaN found!\n");
+  EXPECT_EQ(non_finite_report("solve_newton_dc", "inf"),
+            "solve_newton_dc: NaN found!\n  the value found is infinite (inf), not NaN.\n");
 
   fatal_result res = run_fatal([&] { check_array_for_nan_1(3, x, "svec after Newton step"); });
   EXPECT_EQ(res.exit_status, 1);
