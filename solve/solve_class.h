@@ -223,6 +223,7 @@ class solve_class {
   int ssw_dmp_newt_max;       // last damped shooting iteration
   int flag_ssw_chk_spice;     // per-entry test of the shooting iteration
   int flag_ssw_chk_rhs2;      // 2-norm test of the shooting iteration
+  int ssw_step_from_ndiv = 0;  // delt_const is the period / ssw_ndiv, not a value of the card
   double t_startup;           // present time of a startup solve, s
   double t_dc;                // present time of a dc solve, s
 
