@@ -147,11 +147,12 @@ void period::start_point() {
 // 10 us edges of a clock lie far closer together than the times near 1e20
 // can tell apart, and every step samples the clock at a meaningless phase.
 // The distance from t_start to an element's next break measures its time
-// scale; a break within two spacings of t_start is t_start's own rounding.
+// scale; one within 1000 spacings of t_start cannot be told from t_start
+// at the resolution a step needs, and measures nothing.
 void period::check_break_resolution() {
   if (s_->flag_constant_step || !cct_->flag_limit_tstep) return;
   const double t0 = fl_->t_start;
-  const double floor = 2.0 * time_spacing(t0);
+  const double floor = 1000.0 * time_spacing(t0);
   double shortest = std::numeric_limits<double>::infinity();
   auto consider = [&](double b) {
     const double d = b - t0;
@@ -166,16 +167,10 @@ void period::check_break_resolution() {
   const double t = std::max(std::fabs(t0), std::fabs(t_end_));
   const double spacing = time_spacing(t);
   if (!(spacing > 1e-3 * shortest)) return;
-  // t_start is at fault when the same period from t = 0 would resolve it.
-  const bool by_start = !(time_spacing(s_->ssw_period) > 1e-3 * shortest);
+  // Only the span reaches such times: the period is named.
   const bool by_period = s_->given_ssw_period == 1;
-  std::cout << "solve_ssw: "
-            << (by_start    ? "t_start = "
-                : by_period ? "ssw_period = "
-                            : "ssw_frequency = ")
-            << num(by_start    ? t0
-                   : by_period ? s_->ssw_period / s_->ssw_period_mult
-                               : s_->ssw_frequency)
+  std::cout << "solve_ssw: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
+            << num(by_period ? s_->ssw_period / s_->ssw_period_mult : s_->ssw_frequency)
             << " in the method card is not allowed:" << '\n'
             << "  at t = " << num(t) << " the times lie " << num(spacing)
             << " apart, more than 0.1 % of the" << '\n'
