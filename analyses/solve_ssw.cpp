@@ -321,7 +321,12 @@ void period::halt_steps_spent() {
   std::cout << "  itmax_trns = " << s_->itmax_trns << " steps end at t = " << num(s_->time)
             << ", before t_end = " << num(t_end_) << ";" << '\n'
             << "  the span of " << num(s_->ssw_period) << " takes at least " << num(steps)
-            << " steps of " << step << num(h) << "." << '\n';
+            << " steps of " << step << num(h)
+            << (steps > s_->itmax_trns ? "." : ",") << '\n';
+  // Within itmax_trns, the steps cut at break times or after failed
+  // solves are what the count lacks.
+  if (!(steps > s_->itmax_trns))
+    std::cout << "  and more where steps are cut (break times, failed steps)." << '\n';
   halt_run();
 }
 
