@@ -174,8 +174,7 @@ void period::check_break_resolution() {
             << " in the method card is not allowed:" << '\n'
             << "  at t = " << num(t) << " the times lie " << num(spacing)
             << " apart, more than 0.1 % of the" << '\n'
-            << "  " << num(shortest) << " s from t_start to the circuit's next break time."
-            << '\n';
+            << "  " << num(shortest) << " s from t_start to the circuit's next break time." << '\n';
   halt_lines({"  Halting..."});
 }
 
@@ -315,14 +314,13 @@ void period::halt_steps_spent() {
   const bool step_control = s_->flag_auto == 1;
   const double h = step_control ? s_->delt_max : s_->delt_const;
   const double steps = std::ceil(s_->ssw_period / h * (1 - 1e-12));
-  const char* step = step_control                     ? "at most delt_max = "
+  const char* step = step_control                  ? "at most delt_max = "
                      : s_->ssw_step_from_ndiv == 1 ? "period / ssw_ndiv = "
                                                    : "delt_const = ";
   std::cout << "  itmax_trns = " << s_->itmax_trns << " steps end at t = " << num(s_->time)
             << ", before t_end = " << num(t_end_) << ";" << '\n'
             << "  the span of " << num(s_->ssw_period) << " takes at least " << num(steps)
-            << " steps of " << step << num(h)
-            << (steps > s_->itmax_trns ? "." : ",") << '\n';
+            << " steps of " << step << num(h) << (steps > s_->itmax_trns ? "." : ",") << '\n';
   // Within itmax_trns, the steps cut at break times or after failed
   // solves are what the count lacks.
   if (!(steps > s_->itmax_trns))

@@ -190,8 +190,8 @@ void ssw_step_resolved(const solve_class& s, const flags_class* flags) {
   std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
             << num(by_period ? s.ssw_period / s.ssw_period_mult : s.ssw_frequency)
             << ", ssw_ndiv = " << s.ssw_ndiv << " in the method card are not allowed:" << '\n'
-            << "  the step period / ssw_ndiv = " << num(s.delt_const) << " is not resolved at t = "
-            << num(t) << "," << '\n'
+            << "  the step period / ssw_ndiv = " << num(s.delt_const)
+            << " is not resolved at t = " << num(t) << "," << '\n'
             << "  where the times lie " << num(spacing) << " apart. Halting..." << '\n';
   halt_run();
 }

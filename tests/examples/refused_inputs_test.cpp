@@ -371,7 +371,8 @@ TEST_P(SteadyStateDamping, DampedUpdatesScaleTheResidual) {
   run_folder plain_rf, damped_rf;
   const run_result plain = run_circuit(plain_rf, kSquareRc, 120);
   const run_result damped = run_circuit(
-      damped_rf, replaced(kSquareRc, "ssw_period=1m", std::string("ssw_period=1m ") + c.words), 120);
+      damped_rf, replaced(kSquareRc, "ssw_period=1m", std::string("ssw_period=1m ") + c.words),
+      120);
   ASSERT_TRUE(plain.ok()) << plain.log();
   ASSERT_TRUE(damped.ok()) << damped.log();
   const std::vector<double> p = shooting_norms(plain.torvel.output);

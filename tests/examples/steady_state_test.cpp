@@ -343,7 +343,7 @@ TEST(SteadyState, SineRcFarFromZeroOrAtAnyToleranceIsTheTrapezoidalPeriodicSolut
     double t_start;
   };
   const far_case cases[] = {
-      {"t_start=512", 512}, {"t_start=600", 600}, {"t_start=899", 899},
+      {"t_start=512", 512},  {"t_start=600", 600},      {"t_start=899", 899},
       {"time_epsilon=0", 0}, {"time_epsilon=1e-20", 0},
   };
   const std::vector<double> expected = trapezoidal_sine_periodic();
@@ -431,8 +431,7 @@ TEST(SteadyState, SectionsJustWithinTheResolutionRulesRun) {
   };
   const within_case cases[] = {
       {"ssw_period=6e7 back_euler=yes", 0, 6e7, 101},
-      {"ssw_frequency=1k ssw_ndiv=200 delt_min=1u t_start=3e7 back_euler=yes", 3e7, 3e7 + 1e-3,
-       0},
+      {"ssw_frequency=1k ssw_ndiv=200 delt_min=1u t_start=3e7 back_euler=yes", 3e7, 3e7 + 1e-3, 0},
   };
   for (const within_case& c : cases) {
     SCOPED_TRACE(c.method);
