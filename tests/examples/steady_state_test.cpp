@@ -371,7 +371,7 @@ TEST(SteadyState, SineRcFarFromZeroOrAtAnyToleranceIsTheTrapezoidalPeriodicSolut
 // t_start = 1e4 s, 100 steps of 10 ns a period (period / ssw_ndiv, a step
 // the card does not hold): the steady state of its run from t = 0. From
 // 1e4 s the times lie 1.8e-12 s apart, so each 10 ns edge may move by that:
-// 12 V x 1.8e-12 s in 1 us, 2e-5 V and 2e-5 / 10 uH x 1 us = 2e-6 A.
+// 12 V x 1.8e-12 s in 1 us, 2e-5 V, and 1e-5 A more through the 2 Ohm load.
 TEST(SteadyState, BuckFromTenThousandSecondsIsItsSteadyStateFromZero) {
   const auto buck = [](const std::string& t_start) {
     return "title: buck 1 MHz\n"
@@ -412,7 +412,7 @@ TEST(SteadyState, BuckFromTenThousandSecondsIsItsSteadyStateFromZero) {
     ASSERT_EQ(a[k].size(), 3u);
     ASSERT_EQ(b[k].size(), 3u);
     EXPECT_NEAR(b[k][1], a[k][1], 5e-5) << k;
-    EXPECT_NEAR(b[k][2], a[k][2], 5e-6) << k;
+    EXPECT_NEAR(b[k][2], a[k][2], 5e-5) << k;
   }
   // About half of 12 V, less the switch and diode drops.
   EXPECT_NEAR(a[0][1], 5.63, 0.05);
