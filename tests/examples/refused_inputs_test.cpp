@@ -352,7 +352,7 @@ std::vector<double> shooting_norms(const std::string& log) {
 // ssw_dmp=yes scales the shooting updates up to ssw_dmp_newt_max by
 // ssw_dmp_k: on the linear RC the update is exact, so each damped iteration
 // multiplies the residual by |1 - ssw_dmp_k| (0.5 for 0.5 and, over-relaxed,
-// for 1.5; 0.999 just above 0), while an undamped iteration removes it at
+// for 1.5; 0.9 for 0.1), while an undamped iteration removes it at
 // once. All end on the same steady state. With ssw_dmp=no the factor is
 // never used, whatever its size.
 struct damping {
@@ -397,7 +397,7 @@ TEST_P(SteadyStateDamping, DampedUpdatesScaleTheResidual) {
 const damping dampings[] = {
     {"ssw_dmp=yes ssw_dmp_k=0.5 ssw_dmp_newt_max=3", 0.5},
     {"ssw_dmp=yes ssw_dmp_k=1.5 ssw_dmp_newt_max=3", 0.5},
-    {"ssw_dmp=yes ssw_dmp_k=1e-3 ssw_dmp_newt_max=3", 0.999},
+    {"ssw_dmp=yes ssw_dmp_k=0.1 ssw_dmp_newt_max=3", 0.9},
     {"ssw_dmp=no ssw_dmp_k=1.5", 0},
 };
 
