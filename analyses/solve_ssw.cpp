@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <iostream>
+#include <limits>
+#include <sstream>
 #include <vector>
 
 #include "analysis_context.h"
@@ -13,15 +16,18 @@
 #include "convergence.h"
 #include "dc_analysis.h"
 #include "dense.h"
+#include "ebes_class.h"
 #include "ebeu_class.h"
 #include "element_pass.h"
 #include "enum1.h"
 #include "flags_class.h"
+#include "gbes_class.h"
 #include "gbeu_class.h"
 #include "halt.h"
 #include "mat_class.h"
 #include "newton_skeleton.h"
 #include "newton_ssw.h"
+#include "numbers.h"
 #include "solution_file.h"
 #include "solve_class.h"
 #include "solve_trns.h"
@@ -36,6 +42,13 @@ namespace {
 [[noreturn]] void halt_lines(std::initializer_list<const char*> lines) {
   for (const char* l : lines) std::cout << l << '\n';
   halt_run();
+}
+
+// Numbers in the added message lines: 10 significant digits.
+std::string num(double v) {
+  std::ostringstream os;
+  os << std::setprecision(10) << v;
+  return os.str();
 }
 
 // One period from t_start to t_start + T.
@@ -86,6 +99,8 @@ class period {
 
   void start();
   void start_point();
+  void check_break_resolution();
+  [[noreturn]] void halt_steps_spent();
   void progress(int i);
   bool solve_step();
   void derivative_sensitivities();
@@ -122,8 +137,45 @@ void period::start_point() {
     write_trns(5, r_);
   }
   ctl_.start_step(t_end_);
+  check_break_resolution();
   keep_start();
   s_->iter_wrt = 0;
+}
+
+// The circuit's own break times must be resolved by the doubles at the
+// section's times, to 0.1 % as a step is: under ssw_period = 1e20 the
+// 10 us edges of a clock lie far closer together than the times near 1e20
+// can tell apart, and every step samples the clock at a meaningless phase.
+// The distance from t_start to an element's next break measures its time
+// scale; one within 1000 spacings of t_start cannot be told from t_start
+// at the resolution a step needs, and measures nothing.
+void period::check_break_resolution() {
+  if (s_->flag_constant_step || !cct_->flag_limit_tstep) return;
+  const double t0 = fl_->t_start;
+  const double floor = 1000.0 * time_spacing(t0);
+  double shortest = std::numeric_limits<double>::infinity();
+  auto consider = [&](double b) {
+    const double d = b - t0;
+    if (d > floor && b < t_end_) shortest = std::min(shortest, d);
+  };
+  if (has_e())
+    for (int i = 0; i < r_.ebeu->n; i++)
+      if (r_.ebes->limit_tstep[r_.ebeu->i_ebes[i]]) consider(r_.ebeu->t_nextbreak[i]);
+  if (has_g())
+    for (int i = 0; i < r_.gbeu->n; i++)
+      if (r_.gbes->limit_tstep[r_.gbeu->i_gbes[i]]) consider(r_.gbeu->t_nextbreak[i]);
+  const double t = std::max(std::fabs(t0), std::fabs(t_end_));
+  const double spacing = time_spacing(t);
+  if (!(spacing > 1e-3 * shortest)) return;
+  // Only the span reaches such times: the period is named.
+  const bool by_period = s_->given_ssw_period == 1;
+  std::cout << "solve_ssw: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
+            << num(by_period ? s_->ssw_period / s_->ssw_period_mult : s_->ssw_frequency)
+            << " in the method card is not allowed:" << '\n'
+            << "  at t = " << num(t) << " the times lie " << num(spacing)
+            << " apart, more than 0.1 % of the" << '\n'
+            << "  " << num(shortest) << " s from t_start to the circuit's next break time." << '\n';
+  halt_lines({"  Halting..."});
 }
 
 void period::progress(int i) {
@@ -251,7 +303,29 @@ void period::run() {
     fl_->trns_first = F;
   }
   if (run_passes(s_->itmax_trns, *this)) return;
-  halt_lines({"warning: solve_ssw_1: time_end not reached!"});
+  halt_steps_spent();
+}
+
+// The steps ran out before the period's end: the step, the steps one
+// shooting iteration takes at the least and itmax_trns, after the
+// warning.
+void period::halt_steps_spent() {
+  std::cout << "warning: solve_ssw_1: time_end not reached!" << '\n';
+  const bool step_control = s_->flag_auto == 1;
+  const double h = step_control ? s_->delt_max : s_->delt_const;
+  const double steps = std::ceil(s_->ssw_period / h * (1 - 1e-12));
+  const char* step = step_control                  ? "at most delt_max = "
+                     : s_->ssw_step_from_ndiv == 1 ? "period / ssw_ndiv = "
+                                                   : "delt_const = ";
+  std::cout << "  itmax_trns = " << s_->itmax_trns << " steps end at t = " << num(s_->time)
+            << ", before t_end = " << num(t_end_) << ";" << '\n'
+            << "  the span of " << num(s_->ssw_period) << " takes at least " << num(steps)
+            << " steps of " << step << num(h) << (steps > s_->itmax_trns ? "." : ",") << '\n';
+  // Within itmax_trns, the steps cut at break times or after failed
+  // solves are what the count lacks.
+  if (!(steps > s_->itmax_trns))
+    std::cout << "  and more where steps are cut (break times, failed steps)." << '\n';
+  halt_run();
 }
 
 // The solution at the ends of the last two periods, for the per-entry test.

@@ -173,33 +173,23 @@ void ssw_period_resolved(const solve_class& s, double period) {
   halt_run();
 }
 
-// The times of a steady-state section must resolve its time tolerance: the
-// shooting lands on the period's end and on every break time of the
-// circuit's sources within time_epsilon, and where neighbouring times lie
-// further apart than that, a source's own edges are sampled at phases the
-// times cannot tell apart (a 1 ms clock under ssw_period = 1e20 "converges"
-// at once on meaningless samples). The keyword named is the one that put
-// the section at such times: t_start, or else the period.
-void ssw_times_resolved(const solve_class& s, const flags_class* flags) {
-  const double period = s.ssw_period / s.ssw_period_mult;
+// A step period / ssw_ndiv of a fixed-step method must be resolved by the
+// doubles at the section's times as a step of the card is (1000 spacings
+// at the time farthest from 0), but the card does not hold it: the period
+// and ssw_ndiv that set it are named. Under step control it is only the
+// first step, judged where the steps are taken.
+void ssw_step_resolved(const solve_class& s, const flags_class* flags) {
+  if (s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1) return;
   const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
   const double spacing = time_spacing(t);
-  if (spacing <= s.time_epsilon) return;
-  const double start_spacing = time_spacing(flags->t_start);
-  const bool by_start = start_spacing > s.time_epsilon;
+  if (s.delt_const >= 1000.0 * spacing) return;
   const bool by_period = s.given_ssw_period == 1;
-  std::cout << "solve_class: "
-            << (by_start    ? "t_start = "
-                : by_period ? "ssw_period = "
-                            : "ssw_frequency = ")
-            << num(by_start    ? flags->t_start
-                   : by_period ? period
-                               : s.ssw_frequency)
-            << " in the method card is not allowed:" << '\n'
-            << "  at t = " << num(t) << " the times lie " << num(spacing) << " apart," << '\n'
-            << "  more than the time resolution time_epsilon = " << num(s.time_epsilon) << "."
-            << '\n';
-  say({"  Halting..."});
+  std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
+            << num(by_period ? s.ssw_period / s.ssw_period_mult : s.ssw_frequency)
+            << ", ssw_ndiv = " << s.ssw_ndiv << " in the method card are not allowed:" << '\n'
+            << "  the step period / ssw_ndiv = " << num(s.delt_const)
+            << " is not resolved at t = " << num(t) << "," << '\n'
+            << "  where the times lie " << num(spacing) << " apart. Halting..." << '\n';
   halt_run();
 }
 
@@ -267,6 +257,7 @@ bool ssw_period_rule(solve_class& s, flags_class* flags, const circuit_facts& fa
     halt({"solve_class: SSW/AC/DC/startup not allowed", "  for x-mixed circuit. Halting..."});
   if (facts.x_only == 1)
     halt({"solve_class: SSW/DC/startup not allowed", "  for x-circuit. Halting..."});
+  if (step_from_ndiv) ssw_step_resolved(s, flags);
   return step_from_ndiv;
 }
 
@@ -424,12 +415,12 @@ void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) 
   }
 
   // 7. Transient and steady-state sections.
-  bool ssw_step_from_ndiv = false;
+  ssw_step_from_ndiv = 0;
   if (trns == 1 || ssw == 1) {
     if (n_vary > 0)
       halt({"solve_class: vary_parm/vary_parm_sync are",
             "   not allowed with AC/trns/SSW. Halting..."});
-    if (ssw == 1) ssw_step_from_ndiv = ssw_period_rule(*this, flags, facts);
+    if (ssw == 1) ssw_step_from_ndiv = ssw_period_rule(*this, flags, facts) ? 1 : 0;
   }
 
   // 8. By circuit kind.
@@ -439,8 +430,7 @@ void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) 
     x_mixed_rule(*this, flags, facts);
   } else if ((trns == 1 || ssw == 1) && facts.pure_dgtl == 0) {
     other_circuit_rule(*this, flags, facts);
-    if (ssw == 1) ssw_step_count(*this, ssw_step_from_ndiv);
-    if (ssw == 1) ssw_times_resolved(*this, flags);
+    if (ssw == 1) ssw_step_count(*this, ssw_step_from_ndiv == 1);
   }
 
   // 9. Evaluation of the x blocks.

@@ -231,6 +231,9 @@ class solve_class {
   int given_dmp_k, given_dmp_k2, given_t_start, given_t_end;
   int given_delt_const, given_delt_const_x, given_delt_min, given_delt_max;
   int given_delt_min_x, given_delt_max_x, given_ssw_period, given_ssw_frequency;
+  // An ssw section's delt_const is its period / ssw_ndiv, not a value of
+  // the card (set by the section rules).
+  int ssw_step_from_ndiv = 0;
 
   // ---- Newton method type -------------------------------------------------
   int method_linear, method_newton;      // set by define_method_type

@@ -223,13 +223,10 @@ const refusal ssw_cases[] = {
     {"zero shooting damping",
      {{"ssw_period=1m", "ssw_period=1m ssw_dmp=yes ssw_dmp_k=0"}},
      "solve_class: ssw_dmp_k = 0 in the method card is not allowed:\n"
-     "  it must be larger than 0 and at most 1.\n  Halting...\n"},
+     "  it must be a positive, finite number.\n  Halting...\n"},
     {"negative shooting damping",
      {{"ssw_period=1m", "ssw_period=1m ssw_dmp_k=-0.5"}},
      "solve_class: ssw_dmp_k = -0.5 in the method card is not allowed:\n"},
-    {"shooting damping above one",
-     {{"ssw_period=1m", "ssw_period=1m ssw_dmp=yes ssw_dmp_k=1.5"}},
-     "solve_class: ssw_dmp_k = 1.5 in the method card is not allowed:\n"},
     // Steps below the time tolerance, or a span past the largest double.
     {"period too short to divide",
      {{"ssw_period=1m", "ssw_period=1e-300"}},
@@ -247,19 +244,36 @@ const refusal ssw_cases[] = {
      {{"ssw_period=1m", "ssw_period=1e305 ssw_period_mult=10000"}},
      "solve_class: ssw_period = 1e+305 in the method card is not allowed:\n"
      "  the span of ssw_period_mult = 10000 periods is not a finite time.\n"},
-    // Times too far from 0 to resolve the time tolerance: the clock's own
-    // edges would be sampled at meaningless phases.
+    // A step period / ssw_ndiv that the times cannot resolve (1000
+    // spacings at 1e8 s are 15 us): the period and ssw_ndiv that set it
+    // are named, not a delt_const the card does not hold.
+    {"step from the divisions not resolved",
+     {{"ssw_period=1m", "ssw_period=1m t_start=1e8"}},
+     "solve_class: ssw_period = 0.001, ssw_ndiv = 100 in the method card are not allowed:\n"
+     "  the step period / ssw_ndiv = 1e-05 is not resolved at t = 100000000,\n"
+     "  where the times lie 1.490116119e-08 apart. Halting...\n"},
+    {"step from a frequency's divisions not resolved",
+     {{"ssw_period=1m", "ssw_frequency=1k ssw_ndiv=200 t_start=5e7"}},
+     "solve_class: ssw_frequency = 1000, ssw_ndiv = 200 in the method card are not allowed:\n"},
+    // Spans that reach times too coarse for the clock's own edges (10 us
+    // from t = 0): each step would sample the clock at a meaningless phase.
+    // At 7e7 s the times lie 1.5e-8 apart, 0.15 % of 10 us; a period of 6e7
+    // (7.5e-9 apart) runs.
+    {"period too long for the clock's edges",
+     {{"ssw_period=1m", "ssw_period=7e7"}},
+     "solve_ssw: ssw_period = 70000000 in the method card is not allowed:\n"
+     "  at t = 70000000 the times lie 1.490116119e-08 apart, more than 0.1 % of the\n"
+     "  1e-05 s from t_start to the circuit's next break time.\n  Halting...\n"},
     {"period too long to resolve",
      {{"ssw_period=1m", "ssw_period=1e20"}},
-     "solve_class: ssw_period = 1e+20 in the method card is not allowed:\n"
-     "  at t = 1e+20 the times lie 16384 apart,\n"
-     "  more than the time resolution time_epsilon = 1e-13.\n  Halting...\n"},
+     "solve_ssw: ssw_period = 1e+20 in the method card is not allowed:\n"
+     "  at t = 1e+20 the times lie 16384 apart, more than 0.1 % of the\n"},
     {"longest period",
      {{"ssw_period=1m", "ssw_period=1e300"}},
-     "solve_class: ssw_period = 1e+300 in the method card is not allowed:\n"},
+     "solve_ssw: ssw_period = 1e+300 in the method card is not allowed:\n"},
     {"frequency too low to resolve",
      {{"ssw_period=1m", "ssw_frequency=1e-300"}},
-     "solve_class: ssw_frequency = 1e-300 in the method card is not allowed:\n"},
+     "solve_ssw: ssw_frequency = 1e-300 in the method card is not allowed:\n"},
     // More steps in one shooting iteration than a run may take.
     {"too many divisions",
      {{"ssw_period=1m", "ssw_period=1m ssw_ndiv=2000000000"}},
@@ -335,33 +349,62 @@ std::vector<double> shooting_norms(const std::string& log) {
   return norms;
 }
 
-// ssw_dmp=yes with ssw_dmp_k=0.5 scales the shooting updates up to
-// ssw_dmp_newt_max by one half: on the linear RC the update is exact, so each
-// damped iteration halves the residual, while an undamped iteration removes
-// it at once. Both end on the same steady state.
-TEST(SteadyStateDamping, DampedUpdatesHalveTheResidual) {
+// ssw_dmp=yes scales the shooting updates up to ssw_dmp_newt_max by
+// ssw_dmp_k: on the linear RC the update is exact, so each damped iteration
+// multiplies the residual by |1 - ssw_dmp_k| (0.5 for 0.5 and, over-relaxed,
+// for 1.5; 0.9 for 0.1), while an undamped iteration removes it at
+// once. All end on the same steady state. With ssw_dmp=no the factor is
+// never used, whatever its size.
+struct damping {
+  const char* words;  // added after ssw_period=1m
+  double ratio;       // of each damped iteration's residual to the one before
+};
+
+void PrintTo(const damping& d, std::ostream* os) {
+  *os << d.words;
+}
+
+class SteadyStateDamping : public ::testing::TestWithParam<damping> {};
+
+TEST_P(SteadyStateDamping, DampedUpdatesScaleTheResidual) {
+  const damping& c = GetParam();
   run_folder plain_rf, damped_rf;
   const run_result plain = run_circuit(plain_rf, kSquareRc, 120);
-  const run_result damped =
-      run_circuit(damped_rf,
-                  replaced(kSquareRc, "ssw_period=1m",
-                           "ssw_period=1m ssw_dmp=yes ssw_dmp_k=0.5 ssw_dmp_newt_max=3"),
-                  120);
+  const run_result damped = run_circuit(
+      damped_rf, replaced(kSquareRc, "ssw_period=1m", std::string("ssw_period=1m ") + c.words),
+      120);
   ASSERT_TRUE(plain.ok()) << plain.log();
   ASSERT_TRUE(damped.ok()) << damped.log();
   const std::vector<double> p = shooting_norms(plain.torvel.output);
   const std::vector<double> d = shooting_norms(damped.torvel.output);
   ASSERT_GE(p.size(), 2u) << plain.log();
-  ASSERT_GE(d.size(), 6u) << damped.log();
   EXPECT_NEAR(d[0], p[0], 1e-12 * p[0]);
   EXPECT_LT(p[1], 1e-6 * p[0]);
-  for (size_t k = 1; k < 5; k++) EXPECT_NEAR(d[k] / d[k - 1], 0.5, 1e-3) << k;
-  EXPECT_LT(d[5], 1e-6 * d[0]);
+  if (c.ratio == 0) {
+    ASSERT_GE(d.size(), 2u) << damped.log();
+    EXPECT_LT(d[1], 1e-6 * d[0]);
+  } else {
+    ASSERT_GE(d.size(), 6u) << damped.log();
+    for (size_t k = 1; k < 5; k++) EXPECT_NEAR(d[k] / d[k - 1], c.ratio, 1e-3) << k;
+    EXPECT_LT(d[5], 1e-6 * d[0]);
+  }
   const rows a = read_rows(plain_rf.path() + "/run/ssw.dat");
   const rows b = read_rows(damped_rf.path() + "/run/ssw.dat");
   ASSERT_EQ(a.size(), b.size());
   for (size_t k = 0; k < a.size(); k++) EXPECT_NEAR(a[k][1], b[k][1], 1e-6) << k;
 }
+
+const damping dampings[] = {
+    {"ssw_dmp=yes ssw_dmp_k=0.5 ssw_dmp_newt_max=3", 0.5},
+    {"ssw_dmp=yes ssw_dmp_k=1.5 ssw_dmp_newt_max=3", 0.5},
+    {"ssw_dmp=yes ssw_dmp_k=0.1 ssw_dmp_newt_max=3", 0.9},
+    {"ssw_dmp=no ssw_dmp_k=1.5", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(SquareRc, SteadyStateDamping, ::testing::ValuesIn(dampings),
+                         [](const ::testing::TestParamInfo<damping>& i) {
+                           return test_name(i.param.words);
+                         });
 
 // A yes/no word of the method card is true only when it is exactly yes; any
 // other word reads as no (Yes and YES too, as the card's reader tests). With
@@ -444,6 +487,62 @@ const ssw_span ssw_spans[] = {
 
 INSTANTIATE_TEST_SUITE_P(SquareRc, SteadyStateSpan, ::testing::ValuesIn(ssw_spans),
                          [](const ::testing::TestParamInfo<ssw_span>& i) {
+                           return test_name(i.param.what);
+                         });
+
+// A negative time tolerance is refused naming it in every analysis that
+// reads it (it would take no time as the end: a transient ran backwards
+// until itmax_trns); 0, which asks for the times exactly, runs to the end.
+struct tolerance_case {
+  const char* what;
+  std::string circuit;
+  const char* method;  // the method words the tolerance is added after
+  const char* keyword;
+  const char* result;  // the result file whose last line is at t_end
+  double t_end;
+};
+
+void PrintTo(const tolerance_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class TimeTolerance : public ::testing::TestWithParam<tolerance_case> {};
+
+TEST_P(TimeTolerance, NegativeIsRefusedZeroRuns) {
+  const tolerance_case& c = GetParam();
+  const std::string with = std::string(c.method) + " " + c.keyword + "=";
+  expect_refused(replaced(c.circuit, c.method, with + "-1"),
+                 (std::string("solve_class: ") + c.keyword +
+                  " = -1 in the method card is not allowed:\n  it must not be negative.\n")
+                     .c_str());
+  run_folder rf;
+  const run_result r = run_circuit(rf, replaced(c.circuit, c.method, with + "0"), 120);
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows out = read_rows(rf.path() + "/run/" + c.result);
+  ASSERT_FALSE(out.empty()) << r.log();
+  ASSERT_FALSE(out.back().empty());
+  EXPECT_NEAR(out.back()[0], c.t_end, 1e-12);
+}
+
+const std::string kRcStep = rc_step_circuit_block() +
+                            "begin_solve\n   solve_type trns\n"
+                            "   method: t_end=5m delt_const=10u trapezoidal=yes\n"
+                            "   begin_output\n      filename rc.dat\n      variables: vout\n"
+                            "   end_output\nend_solve\nend_cf\n";
+
+const tolerance_case tolerances[] = {
+    {"transient", kRcStep, "trapezoidal=yes", "time_epsilon", "rc.dat", 5e-3},
+    {"steady state", kSquareRc, "back_euler=yes", "time_epsilon", "ssw.dat", 1e-3},
+    {"x circuit", example("x_lag"), "delt_const_x=20u RK4=yes", "time_epsilon_x", "lag_rk4.dat",
+     10e-3},
+    {"x-mixed implicit", example("x_mixed"), "back_euler=yes RK4=yes", "time_epsilon",
+     "x_mixed.dat", 5e-3},
+    {"x-mixed explicit", example("x_mixed"), "back_euler=yes RK4=yes", "time_epsilon_x",
+     "x_mixed.dat", 5e-3},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryAnalysis, TimeTolerance, ::testing::ValuesIn(tolerances),
+                         [](const ::testing::TestParamInfo<tolerance_case>& i) {
                            return test_name(i.param.what);
                          });
 

@@ -109,11 +109,19 @@ TEST(SswPaths, Halts) {
        {"solve_ssw_1: iter_stepred has exceeded", "  itmax_stepred.", "  iter_stepred=3",
         "  itmax_stepred=2", "  Halting..."}},
       // 10 steps of the 100 a period takes (a step of the card's: a step
-      // from ssw_ndiv is refused before the run when the steps cannot fit).
+      // from ssw_ndiv is refused before the run when the steps cannot fit);
+      // after the warning, the step, the steps the period takes and
+      // itmax_trns. Under step control the steps are delt_max at the most.
       {"steps run out",
        "back_euler=yes delt_const=10u itmax_trns=10",
        true,
-       {"i=0", "warning: solve_ssw_1: time_end not reached!"}},
+       {"i=0", "warning: solve_ssw_1: time_end not reached!", "  itmax_trns = 10 steps end at t = ",
+        "  the span of 0.001 takes at least 100 steps of delt_const = 1e-05."}},
+      {"steps run out under step control",
+       "trapezoidal_auto=yes delt_const=10u delt_max=20u itmax_trns=40",
+       true,
+       {"warning: solve_ssw_1: time_end not reached!", "  itmax_trns = 40 steps end at t = ",
+        "  the span of 0.001 takes at least 50 steps of at most delt_max = 2e-05."}},
       // The second period's change exceeds norm_large (a charge of about
       // 1e-6 As changes by more than 1e-20); the RC alone, whose linear
       // steps know no norm_large of their own.

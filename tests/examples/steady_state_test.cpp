@@ -264,6 +264,15 @@ TEST(SteadyState, Halts) {
        "end_solve\nend_cf\n",
        {"solve_ssw_1: N-R iterations did not converge.", "  iter_trns=0",
         "  time=", "  Halting..."}},
+      // 30 steps of a third of 0.1 ms fit itmax_trns = 30, but the landings
+      // on the clock's edges add three: the step is named by the keywords
+      // that set it.
+      {"steps run out at the edges",
+       square_rc("ssw_ndiv=30 itmax_trns=30"),
+       {"warning: solve_ssw_1: time_end not reached!",
+        "  itmax_trns = 30 steps end at t = 0.0009433333333, before t_end = 0.001;",
+        "  the span of 0.001 takes at least 30 steps of period / ssw_ndiv = 3.333333333e-05,",
+        "  and more where steps are cut (break times, failed steps)."}},
   };
   for (const halt_case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -278,6 +287,166 @@ TEST(SteadyState, Halts) {
     const size_t first = lines.size() - c.lines.size();
     for (size_t k = 0; k < c.lines.size(); k++)
       EXPECT_EQ(lines[first + k].rfind(c.lines[k], 0), 0u) << lines[first + k];
+  }
+}
+
+// An RC of 10 kOhm and 1 uF under a 1 V, 50 Hz sine, 100 steps a period.
+std::string sine_rc_50hz(const std::string& method) {
+  return "title: ssw sine 50 Hz\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1 f=50\n"
+         "   eelement type=r name=R1 p=in n=out r=10k\n"
+         "   eelement type=c name=C1 p=out n=0 c=1u\n"
+         "   outvar: vout=nodev_of_out\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type ssw\n"
+         "   method: ssw_period=20m trapezoidal=yes " +
+         method +
+         "\n"
+         "   begin_output\n"
+         "      filename ssw.dat\n"
+         "      variables: vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// The trapezoidal rule's periodic solution for the RC above from a time
+// where the sine's phase is 0: v(k+1) = ((1 - a) v(k) + a (u(k) + u(k+1))) /
+// (1 + a), a = h / 2 tau, run over 50 periods (each shrinks the start's
+// error to 0.135 of itself); the 101 points of the last one.
+std::vector<double> trapezoidal_sine_periodic() {
+  const double h = 0.2e-3, a = h / (2 * 10e-3), w = 2 * kPi * 50;
+  std::vector<double> v = {0.0};
+  for (int p = 0; p < 50; p++) {
+    v.assign(1, v.back());
+    for (int k = 0; k < 100; k++)
+      v.push_back(((1 - a) * v.back() + a * (std::sin(w * k * h) + std::sin(w * (k + 1) * h))) /
+                  (1 + a));
+  }
+  return v;
+}
+
+// A section far from t = 0 runs where its steps and its circuit's break
+// times are resolved, whatever time_epsilon: neighbouring times 1.1e-13 s
+// apart from 512 s (more than the default 1e-13) still resolve 0.2 ms
+// steps, and the sine has no break times. So do a tolerance of 0 and one
+// below the times' own spacing. The result is the rule's periodic solution
+// to where the shooting stops (its start state is left about 8e-6 V off,
+// an offset that decays with tau), and its amplitude the circuit's,
+// 1 / sqrt(1 + (w RC)^2) = 0.303314, within the rule's error (1e-4).
+TEST(SteadyState, SineRcFarFromZeroOrAtAnyToleranceIsTheTrapezoidalPeriodicSolution) {
+  struct far_case {
+    const char* method;
+    double t_start;
+  };
+  const far_case cases[] = {
+      {"t_start=512", 512},  {"t_start=600", 600},      {"t_start=899", 899},
+      {"time_epsilon=0", 0}, {"time_epsilon=1e-20", 0},
+  };
+  const std::vector<double> expected = trapezoidal_sine_periodic();
+  const double w = 2 * kPi * 50, amplitude = 1 / std::sqrt(1 + w * w * 1e-4);
+  for (const far_case& c : cases) {
+    SCOPED_TRACE(c.method);
+    run_folder rf;
+    const run_result r = run_circuit(rf, sine_rc_50hz(c.method));
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows out = read_rows(rf.path() + "/run/ssw.dat");
+    ASSERT_EQ(out.size(), 101u);
+    EXPECT_NEAR(out.front()[0], c.t_start, 1e-12);
+    EXPECT_NEAR(out.back()[0], c.t_start + 20e-3, 1e-9 * std::max(1.0, c.t_start));
+    double high = 0;
+    for (size_t k = 0; k < out.size(); k++) {
+      ASSERT_EQ(out[k].size(), 2u);
+      EXPECT_NEAR(out[k][1], expected[k], 1e-5) << k;
+      high = std::max(high, std::fabs(out[k][1]));
+    }
+    EXPECT_NEAR(high, amplitude, 1.5e-4);
+  }
+}
+
+// A 1 MHz buck (12 V, switch_e and diode_r, 10 uH, 10 uF, 2 Ohm) shot from
+// t_start = 1e4 s, 100 steps of 10 ns a period (period / ssw_ndiv, a step
+// the card does not hold): the steady state of its run from t = 0. From
+// 1e4 s the times lie 1.8e-12 s apart, so each 10 ns edge may move by that:
+// 12 V x 1.8e-12 s in 1 us, 2e-5 V, and 1e-5 A more through the 2 Ohm load.
+TEST(SteadyState, BuckFromTenThousandSecondsIsItsSteadyStateFromZero) {
+  const auto buck = [](const std::string& t_start) {
+    return "title: buck 1 MHz\n"
+           "begin_circuit\n"
+           "   refnode 0\n"
+           "   eelement type=vsrcdc name=VIN p=in n=0 v=12\n"
+           "   eelement type=clock name=VG p=gate n=0 t_a=0.5u t_b=0.5u level_a=1 level_b=0"
+           " t_rise=10n t_fall=10n\n"
+           "   eelement type=switch_e name=S1 p=in n=sw cp=gate cn=0 r_on=10m r_off=1M g_high=1\n"
+           "   eelement type=diode_r name=D1 p=0 n=sw\n"
+           "   eelement type=l name=L1 p=sw n=out l=10u\n"
+           "   eelement type=c name=C1 p=out n=0 c=10u\n"
+           "   eelement type=r name=RL p=out n=0 r=2\n"
+           "   outvar: vout=nodev_of_out il=i_of_L1\n"
+           "end_circuit\n"
+           "begin_solve\n"
+           "   solve_type ssw\n"
+           "   method: ssw_period=1u trapezoidal=yes t_start=" +
+           t_start +
+           "\n"
+           "   begin_output\n"
+           "      filename ssw.dat\n"
+           "      variables: vout il\n"
+           "   end_output\n"
+           "end_solve\n"
+           "end_cf\n";
+  };
+  run_folder zero_rf, far_rf;
+  const run_result zero = run_circuit(zero_rf, buck("0"));
+  const run_result far = run_circuit(far_rf, buck("1e4"));
+  ASSERT_TRUE(zero.ok()) << zero.log();
+  ASSERT_TRUE(far.ok()) << far.log();
+  const rows a = read_rows(zero_rf.path() + "/run/ssw.dat");
+  const rows b = read_rows(far_rf.path() + "/run/ssw.dat");
+  ASSERT_EQ(a.size(), 101u);
+  ASSERT_EQ(b.size(), a.size());
+  for (size_t k = 0; k < a.size(); k++) {
+    ASSERT_EQ(a[k].size(), 3u);
+    ASSERT_EQ(b[k].size(), 3u);
+    EXPECT_NEAR(b[k][1], a[k][1], 5e-5) << k;
+    EXPECT_NEAR(b[k][2], a[k][2], 5e-5) << k;
+  }
+  // About half of 12 V, less the switch and diode drops.
+  EXPECT_NEAR(a[0][1], 5.63, 0.05);
+}
+
+// The other side of the refusals: the square-wave RC's period of 6e7 s
+// reaches times 7.5e-9 s apart, 0.075 % of the clock's 10 us edge (7e7 s,
+// 0.15 %, is refused); a step of 5 us from t_start = 3e7 s spans 1342
+// spacings of 3.7e-9 s (from 5e7 s, 671, it is refused). Each runs one
+// period of ssw_ndiv steps that ends where it started.
+TEST(SteadyState, SectionsJustWithinTheResolutionRulesRun) {
+  struct within_case {
+    const char* method;
+    double t_first, t_last;
+    size_t lines;
+  };
+  const within_case cases[] = {
+      {"ssw_period=6e7 back_euler=yes", 0, 6e7, 101},
+      {"ssw_frequency=1k ssw_ndiv=200 delt_min=1u t_start=3e7 back_euler=yes", 3e7, 3e7 + 1e-3, 0},
+  };
+  for (const within_case& c : cases) {
+    SCOPED_TRACE(c.method);
+    std::string circuit = replaced(square_rc(""), "ssw_period=1m back_euler=yes ", c.method);
+    run_folder rf;
+    const run_result r = run_circuit(rf, circuit);
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows out = read_rows(rf.path() + "/run/ssw.dat");
+    ASSERT_GE(out.size(), 2u);
+    if (c.lines > 0) {
+      EXPECT_EQ(out.size(), c.lines);
+    }
+    EXPECT_NEAR(out.front()[0], c.t_first, 1e-12 * std::max(1.0, c.t_first));
+    EXPECT_NEAR(out.back()[0], c.t_last, 1e-9 * std::max(1.0, c.t_last));
+    EXPECT_NEAR(out.back()[1], out.front()[1], 1e-6);
   }
 }
 
