@@ -70,6 +70,9 @@ void step_controller::land(double t_end) {
 }
 
 void step_controller::require_resolved() const {
-  require_resolved_step(loop_, s_->time, s_->delt, implicit_step_keywords, s_->delt_const,
-                        s_->delt_max, s_->delt_min);
+  // A steady-state step the card does not give is the period / ssw_ndiv.
+  static const step_keywords from_ndiv = {"the period / ssw_ndiv", "delt_max", "delt_min"};
+  require_resolved_step(loop_, s_->time, s_->delt,
+                        s_->ssw_step_from_ndiv == 1 ? from_ndiv : implicit_step_keywords,
+                        s_->delt_const, s_->delt_max, s_->delt_min);
 }

@@ -562,6 +562,16 @@ TEST(TimeResolution, UnresolvedStepsAndTolerancesAreRefusedByName) {
       runs(
           x_integrator("t_start=1024 t_end=1024.001 delt_const_x=4.6e-13 delt_max_x=10u RKF45=yes"),
           1024.001 - 1024, 1e-6),
+      // A steady-state step from the period / ssw_ndiv under step control,
+      // named by the keywords that set it (the card holds no delt_const).
+      refused(replaced(replaced(ssw, "ssw_period=1m", "ssw_period=1e-10 t_start=1e4"),
+                       "trapezoidal=yes", "trapezoidal_auto=yes"),
+              {"solve_ssw_1: the step 1e-12 at t = 10000 is not resolved:",
+               "  it comes from the period / ssw_ndiv = 1e-12, which the method card must set",
+               "  to at least 3.637978807e-12. Halting..."}),
+      runs(replaced(replaced(ssw, "ssw_period=1m", "ssw_period=4e-10 t_start=1e4"),
+                    "trapezoidal=yes", "trapezoidal_auto=yes"),
+           1, 1e-6),
       // A step cut down to the smallest step after failed solves.
       refused(rc_diode_circuit(from_1024 + "delt_const=1n delt_min=4.5e-13 back_euler_auto=yes" +
                                failing_first),
