@@ -61,6 +61,26 @@ inline std::string non_finite_lines(const std::string& routine, const std::strin
          (kind == "inf" ? "  the value found is infinite (inf), not NaN.\n" : "");
 }
 
+// A transient section of the initial guesses around the given circuit
+// lines (x blocks), run by METHOD; its output block writes the outvar y to
+// out.dat.
+inline std::string x_circuit(const std::string& lines, const std::string& method) {
+  return "title: x blocks\nbegin_circuit\n" + lines +
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   initial_sol initialize\n"
+         "   method: " +
+         method +
+         "\n"
+         "   begin_output\n"
+         "      filename out.dat\n"
+         "      variables: y\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
 // Runs program with args in dir, standard error with standard output,
 // stopped after limit_s seconds.
 inline fatal_result run_in(const std::string& dir, const std::string& program,

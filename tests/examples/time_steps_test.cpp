@@ -247,23 +247,7 @@ TEST(LastStep, AnXStepLongerThanTheRunLandsOnTheEnd) {
 // A circuit of x blocks alone with the x method card METHOD, its output y
 // in out.dat.
 std::string x_only(const std::string& blocks, const std::string& method) {
-  return "title: x only\n"
-         "begin_circuit\n" +
-         blocks +
-         "   outvar: y=y_of_I1\n"
-         "end_circuit\n"
-         "begin_solve\n"
-         "   solve_type trns\n"
-         "   initial_sol initialize\n"
-         "   method: " +
-         method +
-         "\n"
-         "   begin_output\n"
-         "      filename out.dat\n"
-         "      variables: y\n"
-         "   end_output\n"
-         "end_solve\n"
-         "end_cf\n";
+  return x_circuit(blocks + "   outvar: y=y_of_I1\n", method);
 }
 
 // Forward Euler integrates the constant 2 in steps of 10 ms; 1000 of them

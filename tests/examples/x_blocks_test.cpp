@@ -16,25 +16,6 @@ namespace {
 
 using namespace examples_test;
 
-// A transient section around the given circuit lines; the output block
-// writes the outvar y.
-std::string x_circuit(const std::string& lines, const std::string& method) {
-  return "title: x blocks\nbegin_circuit\n" + lines +
-         "end_circuit\n"
-         "begin_solve\n"
-         "   solve_type trns\n"
-         "   initial_sol initialize\n"
-         "   method: " +
-         method +
-         "\n"
-         "   begin_output\n"
-         "      filename out.dat\n"
-         "      variables: y\n"
-         "   end_output\n"
-         "end_solve\n"
-         "end_cf\n";
-}
-
 // dy/dt = -y, y(0) = 1.
 const char* const kDecay =
     "   xelement type=intgrtr name=I1 x=u y=w y_ig=1\n"
