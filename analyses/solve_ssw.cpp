@@ -28,6 +28,7 @@
 #include "newton_skeleton.h"
 #include "newton_ssw.h"
 #include "numbers.h"
+#include "section_messages.h"
 #include "solution_file.h"
 #include "solve_class.h"
 #include "solve_trns.h"
@@ -42,13 +43,6 @@ namespace {
 [[noreturn]] void halt_lines(std::initializer_list<const char*> lines) {
   for (const char* l : lines) std::cout << l << '\n';
   halt_run();
-}
-
-// Numbers in the added message lines: 10 significant digits.
-std::string num(double v) {
-  std::ostringstream os;
-  os << std::setprecision(10) << v;
-  return os.str();
 }
 
 // One period from t_start to t_start + T.
@@ -170,11 +164,12 @@ void period::check_break_resolution() {
   // Only the span reaches such times: the period is named.
   const bool by_period = s_->given_ssw_period == 1;
   std::cout << "solve_ssw: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
-            << num(by_period ? s_->ssw_period / s_->ssw_period_mult : s_->ssw_frequency)
+            << message_number(by_period ? s_->ssw_period / s_->ssw_period_mult : s_->ssw_frequency)
             << " in the method card is not allowed:" << '\n'
-            << "  at t = " << num(t) << " the times lie " << num(spacing)
+            << "  at t = " << message_number(t) << " the times lie " << message_number(spacing)
             << " apart, more than 0.1 % of the" << '\n'
-            << "  " << num(shortest) << " s from t_start to the circuit's next break time." << '\n';
+            << "  " << message_number(shortest)
+            << " s from t_start to the circuit's next break time." << '\n';
   halt_lines({"  Halting..."});
 }
 
@@ -317,10 +312,12 @@ void period::halt_steps_spent() {
   const char* step = step_control                  ? "at most delt_max = "
                      : s_->ssw_step_from_ndiv == 1 ? "period / ssw_ndiv = "
                                                    : "delt_const = ";
-  std::cout << "  itmax_trns = " << s_->itmax_trns << " steps end at t = " << num(s_->time)
-            << ", before t_end = " << num(t_end_) << ";" << '\n'
-            << "  the span of " << num(s_->ssw_period) << " takes at least " << num(steps)
-            << " steps of " << step << num(h) << (steps > s_->itmax_trns ? "." : ",") << '\n';
+  std::cout << "  itmax_trns = " << s_->itmax_trns
+            << " steps end at t = " << message_number(s_->time)
+            << ", before t_end = " << message_number(t_end_) << ";" << '\n'
+            << "  the span of " << message_number(s_->ssw_period) << " takes at least "
+            << message_number(steps) << " steps of " << step << message_number(h)
+            << (steps > s_->itmax_trns ? "." : ",") << '\n';
   // Within itmax_trns, the steps cut at break times or after failed
   // solves are what the count lacks.
   if (!(steps > s_->itmax_trns))

@@ -1,7 +1,9 @@
 #include "section_messages.h"
 
 #include <cstring>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 
 #include "halt.h"
 
@@ -10,6 +12,12 @@ void result_file_halt(const char* name, int error) {
   std::cout << "  Halting..." << '\n';
   if (error != 0) std::cout << "  the system's reason: " << std::strerror(error) << '\n';
   halt_run();
+}
+
+std::string message_number(double v) {
+  std::ostringstream os;
+  os << std::setprecision(10) << v;
+  return os.str();
 }
 
 std::string section_words(int solve_type) {

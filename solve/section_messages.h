@@ -10,6 +10,9 @@
 // cannot be written in full must not end in a completed run.
 [[noreturn]] void result_file_halt(const char* name, int error = 0);
 
+// A number in a message: 10 significant digits, general notation.
+std::string message_number(double v);
+
 // The section type word of the solve record ("dc", "ac", ...) followed by
 // " section".
 std::string section_words(int solve_type);

@@ -9,16 +9,10 @@
 
 #include "halt.h"
 #include "numbers.h"
+#include "section_messages.h"
 #include "solve_class.h"
 
 namespace {
-
-// Numbers in messages: 10 significant digits, general notation.
-std::string num(double v) {
-  std::ostringstream os;
-  os << std::setprecision(10) << v;
-  return os.str();
-}
 
 void say(std::initializer_list<const char*> lines) {
   for (const char* l : lines) std::cout << l << '\n';
@@ -73,28 +67,40 @@ void check_time_span(const flags_class* flags) {
 // or not at all, so that 1 us steps pile their lines up at one printed time
 // and end short of t_end. At the section's time farthest from 0 the step
 // must span at least 1000 spacings of the doubles (each step then lands
-// within 0.1 % of its length). Only what every run of the section takes is
-// judged here: the smallest step, and the steps of a method with step
-// control (fixed false), are judged where the time loop takes them, at
-// their own times. The time tolerance must lie below the step: a tolerance
-// as long as a step takes a point a step short of t_end (or of a break) as
-// reached, and ends the run early.
+// within 0.1 % of its length).
+bool fixed_step_resolved(double step, const flags_class* flags) {
+  const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
+  return step >= 1000.0 * time_spacing(t);
+}
+
+// The lines after a refusal's first one: the step (what = its value) is not
+// resolved at the section's time farthest from 0.
+[[noreturn]] void halt_unresolved_step(const char* what, double step, const flags_class* flags) {
+  const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
+  std::cout << "  the step " << what << " = " << message_number(step)
+            << " is not resolved at t = " << message_number(t) << "," << '\n'
+            << "  where the times lie " << message_number(time_spacing(t)) << " apart. Halting..."
+            << '\n';
+  halt_run();
+}
+
+// The step of the card and its time tolerance. Only what every run of the
+// section takes is judged here: the smallest step, and the steps of a
+// method with step control (fixed false), are judged where the time loop
+// takes them, at their own times. The time tolerance must lie below the
+// step: a tolerance as long as a step takes a point a step short of t_end
+// (or of a break) as reached, and ends the run early.
 void check_step_resolution(const char* step_name, double step, bool fixed, const char* eps_name,
                            double eps, const flags_class* flags) {
-  const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
-  const double spacing = time_spacing(t);
-  if (fixed && !(step >= 1000.0 * spacing)) {
-    std::cout << "solve_class: " << step_name << " = " << num(step)
-              << " in the method card is not allowed:" << '\n'
-              << "  the step " << step_name << " = " << num(step)
-              << " is not resolved at t = " << num(t) << "," << '\n'
-              << "  where the times lie " << num(spacing) << " apart. Halting..." << '\n';
-    halt_run();
+  if (fixed && !fixed_step_resolved(step, flags)) {
+    std::cout << "solve_class: " << step_name << " = " << message_number(step)
+              << " in the method card is not allowed:" << '\n';
+    halt_unresolved_step(step_name, step, flags);
   }
   if (!(eps < step)) {
-    std::cout << "solve_class: " << eps_name << " = " << num(eps)
+    std::cout << "solve_class: " << eps_name << " = " << message_number(eps)
               << " in the method card is not allowed:" << '\n'
-              << "  it must be less than the step " << step_name << " = " << num(step)
+              << "  it must be less than the step " << step_name << " = " << message_number(step)
               << ". Halting..." << '\n';
     halt_run();
   }
@@ -120,8 +126,8 @@ void implicit_steps(solve_class& s, flags_class* flags) {
   } else if (s.delt_max < s.delt_const) {
     // The step control would cut every step to delt_max: delt_const
     // would not be the step the card asks for.
-    std::cout << "solve_class: delt_max = " << num(s.delt_max)
-              << " is less than delt_const = " << num(s.delt_const) << '\n';
+    std::cout << "solve_class: delt_max = " << message_number(s.delt_max)
+              << " is less than delt_const = " << message_number(s.delt_const) << '\n';
     say({"   in the method card. Halting..."});
     halt_run();
   }
@@ -138,8 +144,8 @@ void ssw_span_values(const solve_class& s) {
   const bool by_period = s.given_ssw_period == 1;
   const double value = by_period ? s.ssw_period : s.ssw_frequency;
   if (!(value > 0) || !std::isfinite(value)) {
-    std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ") << num(value)
-              << " in the method card is not allowed:" << '\n';
+    std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
+              << message_number(value) << " in the method card is not allowed:" << '\n';
     say({"  it must be a positive, finite number. Halting..."});
     halt_run();
   }
@@ -160,14 +166,15 @@ void ssw_period_resolved(const solve_class& s, double period) {
   const double step = period / s.ssw_ndiv;
   const double span = s.ssw_period_mult * period;
   if (std::isfinite(span) && step >= s.time_epsilon) return;
-  std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ") << num(value)
-            << " in the method card is not allowed:" << '\n';
+  std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
+            << message_number(value) << " in the method card is not allowed:" << '\n';
   if (!std::isfinite(span)) {
     std::cout << "  the span of ssw_period_mult = " << s.ssw_period_mult
               << " periods is not a finite time." << '\n';
   } else {
-    std::cout << "  the period / ssw_ndiv = " << num(step) << " is below" << '\n'
-              << "  the time resolution time_epsilon = " << num(s.time_epsilon) << "." << '\n';
+    std::cout << "  the period / ssw_ndiv = " << message_number(step) << " is below" << '\n'
+              << "  the time resolution time_epsilon = " << message_number(s.time_epsilon) << "."
+              << '\n';
   }
   say({"  Halting..."});
   halt_run();
@@ -180,17 +187,12 @@ void ssw_period_resolved(const solve_class& s, double period) {
 // first step, judged where the steps are taken.
 void ssw_step_resolved(const solve_class& s, const flags_class* flags) {
   if (s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1) return;
-  const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
-  const double spacing = time_spacing(t);
-  if (s.delt_const >= 1000.0 * spacing) return;
+  if (fixed_step_resolved(s.delt_const, flags)) return;
   const bool by_period = s.given_ssw_period == 1;
   std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
-            << num(by_period ? s.ssw_period / s.ssw_period_mult : s.ssw_frequency)
-            << ", ssw_ndiv = " << s.ssw_ndiv << " in the method card are not allowed:" << '\n'
-            << "  the step period / ssw_ndiv = " << num(s.delt_const)
-            << " is not resolved at t = " << num(t) << "," << '\n'
-            << "  where the times lie " << num(spacing) << " apart. Halting..." << '\n';
-  halt_run();
+            << message_number(by_period ? s.ssw_period / s.ssw_period_mult : s.ssw_frequency)
+            << ", ssw_ndiv = " << s.ssw_ndiv << " in the method card are not allowed:" << '\n';
+  halt_unresolved_step("period / ssw_ndiv", s.delt_const, flags);
 }
 
 // The steps one shooting iteration takes at the least (the step never grows
@@ -216,14 +218,14 @@ void ssw_step_count(const solve_class& s, bool step_from_ndiv) {
   if (by_mult) std::cout << "ssw_period_mult = " << s.ssw_period_mult;
   std::cout << " in the method card" << (by_ndiv && by_mult ? " are" : " is")
             << " not allowed:" << '\n';
-  std::cout << "  a shooting iteration takes at least " << num(steps)
+  std::cout << "  a shooting iteration takes at least " << message_number(steps)
             << " steps, more than itmax_trns = " << s.itmax_trns << ";" << '\n';
   const char* what = by_ndiv && by_mult ? "ssw_ndiv x ssw_period_mult"
                      : by_ndiv          ? "ssw_ndiv"
                                         : "ssw_period_mult";
   const double bound = by_ndiv ? s.itmax_trns * h_max / s.delt_const : s.itmax_trns / one_period;
-  std::cout << "  " << what << " must be at most " << num(std::floor(bound * (1 + 1e-12))) << "."
-            << '\n';
+  std::cout << "  " << what << " must be at most "
+            << message_number(std::floor(bound * (1 + 1e-12))) << "." << '\n';
   say({"  Halting..."});
   halt_run();
 }
@@ -287,8 +289,8 @@ void x_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& fac
   // A largest step below the smallest one leaves the step control nothing.
   if (s.delt_max_x < s.delt_min_x) {
     std::cout << "solve_class: delt_max_x is less than delt_min_x." << '\n'
-              << "   delt_min_x = " << num(s.delt_min_x) << ", delt_max_x = " << num(s.delt_max_x)
-              << '\n'
+              << "   delt_min_x = " << message_number(s.delt_min_x)
+              << ", delt_max_x = " << message_number(s.delt_max_x) << '\n'
               << "   Halting..." << '\n';
     halt_run();
   }
@@ -326,12 +328,12 @@ void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts
   // to the printed limit passes, though 4 x delt_max may round above it.
   if (s.delt_const_x < 4.0 * s.delt_max * (1.0 - 1e-9)) {
     std::cout << "solve_class: delt_const_x is too small." << '\n';
-    std::cout << "   delt_const_x = " << num(s.delt_const_x) << ", delt_max = " << num(s.delt_max)
-              << '\n';
+    std::cout << "   delt_const_x = " << message_number(s.delt_const_x)
+              << ", delt_max = " << message_number(s.delt_max) << '\n';
     std::cout << "   Halting.." << '\n';
     // What the step needs, and where delt_max came from when not given.
-    std::cout << "   delt_const_x must be at least 4 x delt_max = " << num(4.0 * s.delt_max) << ";"
-              << '\n'
+    std::cout << "   delt_const_x must be at least 4 x delt_max = "
+              << message_number(4.0 * s.delt_max) << ";" << '\n'
               << "   delt_max is 10 x delt_const unless the method card gives it," << '\n'
               << "   also for a fixed-step method." << '\n';
     halt_run();
@@ -389,8 +391,8 @@ void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) 
       halt_run();
     }
     if (dmp_k2 > newton.dmp_k) {
-      std::cout << "solve_class: dmp_k = " << num(newton.dmp_k) << ", dmp_k2 = " << num(dmp_k2)
-                << " is not allowed. Halting..." << '\n';
+      std::cout << "solve_class: dmp_k = " << message_number(newton.dmp_k)
+                << ", dmp_k2 = " << message_number(dmp_k2) << " is not allowed. Halting..." << '\n';
       halt_run();
     }
   }
