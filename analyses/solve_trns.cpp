@@ -31,7 +31,6 @@
 #include "solution_file.h"
 #include "switching_report.h"
 #include "trns_terms.h"
-#include "vectors.h"
 
 void cp_func_to_old(ebeu_class* e, gbeu_class* g, bool e_functions) {
   if (e != nullptr) {
@@ -207,13 +206,8 @@ void time_loop::functions_at_present() {
 // taken it.
 void time_loop::check_start_values() {
   const double t = fl_->t_start;
-  if (cct_->flag_anlg) {
-    if (const char* kind = svec_non_finite(mat_)) {
-      std::cout << non_finite_report("solve_trns", kind) << "  time=" << t << '\n'
-                << "  Halting..." << '\n';
-      halt_run();
-    }
-  }
+  if (cct_->flag_anlg)
+    if (const char* kind = svec_non_finite(mat_)) halt_non_finite_at("solve_trns", kind, t);
   if (cct_->flag_x_mixed) halt_on_nan(r_.xbeu, "solve_trns", t);
 }
 

@@ -581,7 +581,10 @@ void halt_on_nan(const xbeu_class* x, const char* name, double time) {
     const char* aux = non_finite_found(x->n_ttlaux, x->val_aux1d.data());
     if (aux != nullptr) kind = aux;
   }
-  if (kind == nullptr) return;
+  if (kind != nullptr) halt_non_finite_at(name, kind, time);
+}
+
+void halt_non_finite_at(const char* name, const char* kind, double time) {
   std::cout << non_finite_report(name, kind) << "  time=" << time << '\n' << "  Halting..." << '\n';
   halt_run();
 }

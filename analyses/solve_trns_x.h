@@ -30,4 +30,7 @@ void solve_trns_x_onestep(const result_records& r, cct_class* cct, mat_class* ma
 // result.
 void halt_on_nan(const xbeu_class* x, const char* name, double time);
 
+// The halt of the loop name at time on a value of kind "NaN" or "inf".
+[[noreturn]] void halt_non_finite_at(const char* name, const char* kind, double time);
+
 #endif
