@@ -29,14 +29,6 @@ void spike_line(solve_class* s, int b, double x, const std::vector<double>& valu
   s->flush_result(b);
 }
 
-// 100 sqrt(squares) / fundamental for squares summed at the scale 2^-e;
-// near the top of the range the quotient is taken at that scale.
-double thd_percent(double squares, int e, double fundamental) {
-  const double thd = 100.0 * std::ldexp(std::sqrt(squares), e) / fundamental;
-  if (std::isfinite(thd)) return thd;
-  return 100.0 * (std::sqrt(squares) / std::ldexp(fundamental, -e));
-}
-
 void block_lines(solve_class* s, int b, std::ostream& out) {
   const int n = s->out_n_var[b];
   const double half_period = (s->out_tend[b] - s->out_tstart[b]) / 2.0;
@@ -73,7 +65,7 @@ void block_lines(solve_class* s, int b, std::ostream& out) {
     if (fundamental[j] == 0.0 || !std::isfinite(fundamental[j]))
       out << "undefined" << '\n';
     else
-      out << thd_percent(squares[j], scale[j], fundamental[j]) << '\n';
+      out << scaled_root_ratio(squares[j], scale[j], fundamental[j], 100.0) << '\n';
   }
 }
 

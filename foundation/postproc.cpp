@@ -135,9 +135,7 @@ void postproc_thd(double /*t_start*/, double /*t_end*/, int n, const double t[],
   const int e = scale_exponent(c_max);
   double s = 0.0;
   for (int k = 2; k < N_HARMONICS; k++) s += std::ldexp(c[k], -e) * std::ldexp(c[k], -e);
-  thd = std::ldexp(std::sqrt(s), e) / c[1];
-  // Harmonics near the top of the range: the quotient at their scale.
-  if (!std::isfinite(thd)) thd = std::sqrt(s) / std::ldexp(c[1], -e);
+  thd = scaled_root_ratio(s, e, c[1]);
 }
 
 void file_count_lines(const char* file, int& count) {

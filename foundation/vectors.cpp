@@ -202,6 +202,12 @@ double hypot_scaled(double a, double b) {
   return std::ldexp(std::sqrt(x * x + y * y), e);
 }
 
+double scaled_root_ratio(double squares, int e, double denom, double factor) {
+  const double r = factor * std::ldexp(std::sqrt(squares), e) / denom;
+  if (std::isfinite(r)) return r;
+  return factor * (std::sqrt(squares) / std::ldexp(denom, -e));
+}
+
 void norm_2_avg(int n, const double a[], double& r) {
   r = 0.0;
   if (n <= 0) return;  // an empty vector has no size, not 0/0

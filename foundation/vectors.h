@@ -80,6 +80,10 @@ int scale_exponent(double m);
 // scale_exponent: no overflow for large a and b, and the plain result
 // otherwise (std::hypot may round the last bit differently).
 double hypot_scaled(double a, double b);
+// factor sqrt(squares) 2^e / denom for squares summed at the scale 2^-e (a
+// distortion ratio); where that overflows, the quotient is taken at the
+// scale, as factor (sqrt(squares) / (denom 2^-e)).
+double scaled_root_ratio(double squares, int e, double denom, double factor = 1.0);
 
 // ---- Grids and interpolation -----------------------------------------------
 
