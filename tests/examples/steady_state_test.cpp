@@ -22,6 +22,22 @@ using namespace examples_test;
 
 const double kPi = 3.14159265358979323846;
 
+// A steady-state section run by the method card CARD, writing vout to
+// ssw.dat, and the end of the circuit file.
+std::string ssw_section(const std::string& card) {
+  return "begin_solve\n"
+         "   solve_type ssw\n"
+         "   method: " +
+         card +
+         "\n"
+         "   begin_output\n"
+         "      filename ssw.dat\n"
+         "      variables: vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
 // The RC driven by a clock of period 1 ms: high over the first half, each
 // transition one step long, so that every corner lies on the step grid of
 // h = 10 us.
@@ -34,18 +50,8 @@ std::string square_rc(const std::string& method) {
          "   eelement type=r name=R1 p=in n=out r=1k\n"
          "   eelement type=c name=C1 p=out n=0 c=1u\n"
          "   outvar: vout=nodev_of_out\n"
-         "end_circuit\n"
-         "begin_solve\n"
-         "   solve_type ssw\n"
-         "   method: ssw_period=1m back_euler=yes " +
-         method +
-         "\n"
-         "   begin_output\n"
-         "      filename ssw.dat\n"
-         "      variables: vout\n"
-         "   end_output\n"
-         "end_solve\n"
-         "end_cf\n";
+         "end_circuit\n" +
+         ssw_section("ssw_period=1m back_euler=yes " + method);
 }
 
 // The clock at step k of 100: 0 at the period's start, 1 from the first
@@ -299,18 +305,8 @@ std::string sine_rc_50hz(const std::string& method) {
          "   eelement type=r name=R1 p=in n=out r=10k\n"
          "   eelement type=c name=C1 p=out n=0 c=1u\n"
          "   outvar: vout=nodev_of_out\n"
-         "end_circuit\n"
-         "begin_solve\n"
-         "   solve_type ssw\n"
-         "   method: ssw_period=20m trapezoidal=yes " +
-         method +
-         "\n"
-         "   begin_output\n"
-         "      filename ssw.dat\n"
-         "      variables: vout\n"
-         "   end_output\n"
-         "end_solve\n"
-         "end_cf\n";
+         "end_circuit\n" +
+         ssw_section("ssw_period=20m trapezoidal=yes " + method);
 }
 
 // The trapezoidal rule's periodic solution for the RC above from a time
