@@ -157,12 +157,16 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
   if (solve->delt == solve->delt_min) return solve->delt;
   double te = solve->time + solve->delt;
   const double lim = solve->delt_min - 1e-15;
+  bool cut = false;
   auto land = [&](double b) {
     if (te < b) return;
     flags->flag_nextbreak = 1;
     // A break closer to the present time than lim is skipped: the element
     // reports a later one at the next refresh.
-    if (b - solve->time >= lim) te = b;
+    if (b - solve->time >= lim) {
+      te = b;
+      cut = true;
+    }
   };
   if (ebeu != nullptr)
     for (int i = 0; i < ebeu->n; i++)
@@ -170,7 +174,8 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
   if (gbeu != nullptr)
     for (int i = 0; i < gbeu->n; i++)
       if (gbes->limit_tstep[gbeu->i_gbes[i]]) land(gbeu->t_nextbreak[i]);
-  solve->delt = te - solve->time;
+  // A step no break cuts stays the step chosen: the loop sums it exactly.
+  if (cut) solve->delt = te - solve->time;
   return solve->delt;
 }
 

@@ -8,6 +8,7 @@
 #include "dbes_class.h"
 #include "dbeu_class.h"
 #include "flags_class.h"
+#include "numbers.h"
 #include "solvec.h"
 #include "subdbe.h"
 
@@ -62,7 +63,8 @@ void dbe_process(dbes_class* dbes, dbeu_class* d, double time_next, flags_class*
   dbeu_dvar_to_l_old(d);
   set_modes(flags, true, true, false);
   for (int i = 0; i < d->n; i++)
-    if (d->stable[i] == 0 && d->tschdl_abs[i] <= time_next)
+    if (d->stable[i] == 0 &&
+        (d->tschdl_abs[i] <= time_next || same_time(d->tschdl_abs[i], time_next)))
       call_dbe(i, dbes, d, dbe_inputs::event, {false, false, true}, flags, dp, math_cnst);
   flags->process = F;
   dbeu_l_to_dvar(d);

@@ -342,44 +342,27 @@ void fourier_sample(int b, double t, const result_records& r, bool x_lines = fal
   halt_run();
 }
 
-// How far a step time t may lie from a window edge or a scheduled time
-// given as the same time: the rounding of the time sums that reached it.
-// The time of a loop is the sum of its steps, each a rounding off the step
-// asked for (a step cut for a break time is the difference of two times,
-// rounded to the doubles at the time), and the sum gathers up to half a
-// spacing of the doubles per addition: n_sums spacings cover both the step
-// time and the written time the schedule started from, four more the
-// interval, the edge and the schedule's own sum. Nothing more: a
-// tolerance from time_epsilon (a tolerance of the time loops, not of the
-// line schedule) would take a step before the scheduled time as on it,
-// and one fixed in seconds is smaller than the spacing of the doubles at
-// long times, where lines would slip a step.
-double line_tolerance(double t, double edge, int n_sums) {
-  return (4.0 + n_sums) * time_spacing(std::max(std::fabs(t), std::fabs(edge)));
-}
-
-// The additions that may have rounded a time t of a loop in its pass
-// `pass` (from 0): one per pass, none at the start.
-int time_sums(double t, double t_start, int pass) {
-  return t == t_start ? 0 : std::max(pass, 0) + 1;
-}
-
 // Whether block b writes a time line at t: inside its window and, for a
 // fixed-interval block, at its next scheduled time, which then moves on.
 // A line that is written counts against the block's line limit.
-// A time counts as on the start of the window or on the schedule within
-// the rounding of its sums (line_tolerance), so no line comes earlier. At
+// A time counts as on the start of the window or on the schedule when it
+// is the same time (same_time), so no line comes earlier: the loop times
+// are exact sums of their steps, so the rounding does not grow with the
+// steps taken. Nothing more: a tolerance from time_epsilon (a tolerance of
+// the time loops, not of the line schedule) would take a step before the
+// scheduled time as on it, and one fixed in seconds is smaller than the
+// spacing of the doubles at long times, where lines would slip a step. At
 // the end of the window the last step, which ends late_by (the loop's time
 // tolerance) past t_end, and a digital event, processed time_epsilon past
 // its time, stand for the times they passed: late_by more is let in there.
-bool line_due(int b, double t, int n_sums, double late_by, const char* routine, solve_class* s) {
+bool line_due(int b, double t, double late_by, const char* routine, solve_class* s) {
   const double end = s->out_tend[b];
-  if (end + late_by + line_tolerance(t, end, n_sums) < t) return false;
+  if (end + late_by + same_time_bound(t, end) < t) return false;
   if (s->out_fixed[b]) {
     const double t_next = s->out_t_next[b];
-    if (t < t_next - line_tolerance(t, t_next, n_sums)) return false;
+    if (t < t_next - same_time_bound(t, t_next)) return false;
     s->out_t_next[b] = t + s->out_interval[b];
-  } else if (t < s->out_tstart[b] - line_tolerance(t, s->out_tstart[b], n_sums)) {
+  } else if (t < s->out_tstart[b] - same_time_bound(t, s->out_tstart[b])) {
     return false;
   }
   if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt(routine, s, b);
@@ -555,7 +538,6 @@ void write_dc(const result_records& r) {
 void write_trns(int kind, const result_records& r) {
   solve_class* s = r.solve;
   const double t = s->time_out;
-  const int sums = time_sums(t, r.flags->t_start, s->iter_trns);
   if (r.ebeu != nullptr) ebce_ov_prm(r.ebes, r.ebes1, r.ebeu, r.ov, r.flags, r.dp, r.math_cnst);
   if (r.gbeu != nullptr) gbce_ov_prm(r.gbes, r.gbes1, r.gbeu, r.ov, r.flags, r.dp, r.math_cnst);
   if (has_x(r)) xbce_ov_prm(x_of(r));
@@ -569,7 +551,7 @@ void write_trns(int kind, const result_records& r) {
     // moves the fixed-interval schedule.
     const bool digital = s->out_kind[b] == 4;
     if (digital ? kind == 5 : kind == 4) continue;
-    if (!line_due(b, t, sums, s->time_epsilon, "write_trns", s)) continue;
+    if (!line_due(b, t, s->time_epsilon, "write_trns", s)) continue;
     std::ostream& os = s->out_stream[b];
     if (!digital) {
       read_plain_block(b, r);
@@ -649,7 +631,6 @@ void assign_ov_x(int block, int iov, int type, double& value, const result_recor
 void write_trns_x(const result_records& r) {
   solve_class* s = r.solve;
   const double t = s->time_out_x;
-  const int sums = time_sums(t, r.flags->t_start, s->iter_trns_x);
   xbce_ov_prm(x_of(r));
   for (int b = 0; b < s->n_out; b++) {
     if (special_block(s, b)) continue;
@@ -657,7 +638,7 @@ void write_trns_x(const result_records& r) {
       fourier_sample(b, t, r, true);
       continue;
     }
-    if (!line_due(b, t, sums, s->time_epsilon_x, "write_trns_x", s)) continue;
+    if (!line_due(b, t, s->time_epsilon_x, "write_trns_x", s)) continue;
     if (s->out_kind[b] != 5)
       halt_lines({"write_trns_x: output variables must be", "  of type analog only. Halting..."});
     read_plain_block(b, r, true);

@@ -86,6 +86,9 @@ class period {
   const newton_records nr_;  // the Newton view, with the section's stamps
   step_controller ctl_;
   double t_end_ = 0;
+  // The rounding of the period's summed step times (time_after) at
+  // s_->time, and at s_->time_next for the step attempted.
+  double time_comp_ = 0, next_comp_ = 0;
 
   bool has_e() const { return nr_.has_e(); }
   bool has_g() const { return nr_.has_g(); }
@@ -125,6 +128,7 @@ void period::start() {
 
 void period::start_point() {
   s_->time = fl_->time = fl_->t_start;
+  time_comp_ = 0;
   t_end_ = fl_->t_end = fl_->t_start + s_->ssw_period;
   if (final_) {
     s_->time_out = fl_->t_start;
@@ -212,7 +216,8 @@ void period::restore_start() {
 // One attempt of the present step at size delt; true when its solve
 // converged.
 bool period::attempt() {
-  s_->time_next = s_->time + s_->delt;
+  next_comp_ = time_comp_;
+  s_->time_next = time_after(s_->time, s_->delt, next_comp_);
   if (s_->time_next >= t_end_ - s_->delt_min) s_->time_next = t_end_;
   fl_->time = s_->time_next;
   s_->ssw_last_step = s_->time_next + s_->time_epsilon >= t_end_ ? 1 : 0;
@@ -260,6 +265,7 @@ void period::build_ssw_mat() {
 // Returns true when the period has ended.
 bool period::on_accept() {
   s_->time = s_->time_next;
+  time_comp_ = next_comp_;
   const bool end = s_->time + s_->time_epsilon >= t_end_;
   if (!final_) {
     // The sensitivities follow the solution to the new point.

@@ -21,6 +21,7 @@
 #include "halt.h"
 #include "mat_class.h"
 #include "newton_trns.h"
+#include "numbers.h"
 #include "parm_exchange.h"
 #include "solve_class.h"
 #include "solvec.h"
@@ -101,18 +102,14 @@ class time_loop {
   int x_steps_ = 0;        // x steps of the section so far (x-mixed circuits)
   // The section's first step is backward Euler (see start_point).
   bool be_start_ = false;
-  // Rounding error of the summed step times (compensated summation): after
-  // many steps a plain sum drifts by far more than time_epsilon, and a
-  // window or break given as a time would miss the step that lands on it.
-  // It belongs to the time time_comp_at_; any other time starts afresh.
+  // Rounding of the summed step times (time_after): the loop time stays
+  // the exact sum of its steps rounded once. It belongs to the time
+  // time_comp_at_; a time set otherwise (a digital event) starts afresh.
   double time_comp_ = 0, time_comp_at_ = 0, next_comp_ = 0;
   // The end of a step of length h from the present time.
   double step_end(double h) {
-    const double comp = s_->time == time_comp_at_ ? time_comp_ : 0.0;
-    const double y = h - comp;
-    const double t = s_->time + y;
-    next_comp_ = (t - s_->time) - y;
-    return t;
+    next_comp_ = s_->time == time_comp_at_ ? time_comp_ : 0.0;
+    return time_after(s_->time, h, next_comp_);
   }
 
   bool has_e() const { return r_.ebeu != nullptr && r_.ebeu->n > 0; }
@@ -131,6 +128,7 @@ class time_loop {
   void attempts_trbdf2();
   bool digital_event();
   void progress(int iter);
+  bool x_step_due();
   void x_step();
   void first_x_time();
   void finish();
@@ -465,7 +463,8 @@ void time_loop::x_step() {
   if (cct_->n_xgc > 0) assign_gbeu_xvr(r_.gbeu, r_.xbeu, cct_);
   s_->time_cur_x = s_->time_next_x;
   s_->delta_t_x = s_->delt_const_x;
-  s_->time_next_x += s_->delt_const_x;
+  // The grid of the x steps, each time rounded once.
+  s_->time_next_x = fl_->t_start + (x_steps_ + 1) * s_->delt_const_x;
 }
 
 // The first x step. The x steps keep delt_const_x, and one that would pass
@@ -478,8 +477,15 @@ void time_loop::first_x_time() {
   s_->time_next_x = fl_->t_start + s_->delta_t_x;
 }
 
+// Whether the present step reaches the next time of the x grid.
+bool time_loop::x_step_due() {
+  double comp = s_->time == time_comp_at_ ? time_comp_ : 0.0;
+  const double t = time_after(s_->time, s_->delt, comp);
+  return t >= s_->time_next_x - s_->time_epsilon || same_time(t, s_->time_next_x);
+}
+
 void time_loop::analog_step() {
-  if (cct_->flag_x_mixed && s_->time + s_->delt >= s_->time_next_x - s_->time_epsilon) x_step();
+  if (cct_->flag_x_mixed && x_step_due()) x_step();
   if (s_->iter_trns_cur != 0 && cct_->flag_modulo_g) gbce_modulo(r_.gbeu, r_.ebeu, mat_, s_, cct_);
   if (s_->flag_gear2) s_->delt_old = s_->delt_prev;
   if (s_->flag_gear2_fixed && std::fabs(s_->delt - s_->delt_prev) > s_->time_epsilon)
@@ -558,11 +564,14 @@ bool time_loop::digital_event() {
   s_->time = te;
   if (mixed()) s_->time_dgtl = te;
   if (cct_->flag_dac) {
-    // The analog solution follows a digital change after one minimum step.
+    // The analog solution follows a digital change after one minimum step;
+    // from an analog time on the event that step is te + delt_min rounded
+    // where te lies, which can be a spacing short of delt_min.
     const double e = te + s_->delt_min;
     if (s_->time_next_anlg > e) {
       const double reduced = s_->delt - (s_->time_next_anlg - e);
-      if (s_->delt_min < reduced) {
+      const double from = mixed() ? s_->time_anlg : s_->time;
+      if (s_->delt_min < reduced || same_time(from, te)) {
         s_->delt = reduced;
         s_->time_next_anlg = e;
       }

@@ -225,10 +225,18 @@ class x_loop {
   // blocks that keep a history save it.
   void end_step();
   void write_line();
-  // Whether the step of length h just taken ends the run: time_cur_x lies
-  // within time_epsilon_x of t_end, or short of it by no more than the
-  // rounding of the steps summed since t_start.
-  bool run_complete(double h);
+  // The end of a step h from time_cur_x, and the step taken: time_cur_x
+  // stays the exact sum of its steps rounded once (time_after).
+  double step_end(double h) const {
+    double comp = comp_;
+    return time_after(s_->time_cur_x, h, comp);
+  }
+  void take_step(double h) {
+    s_->time_cur_x = s_->time_out_x = time_after(s_->time_cur_x, h, comp_);
+  }
+  // Whether the step just taken ends the run: time_cur_x lies within
+  // time_epsilon_x past t_end's side, or is the same time as t_end.
+  bool run_complete() const;
   // The step just taken left the x circuit holding a value that is not a
   // number or is infinite: halt, naming which, before it reaches a result
   // line.
@@ -242,7 +250,7 @@ class x_loop {
   dbes_class* dbes_;
   cct_class* cct_;
   x_stepper step_;
-  int steps_ = 0;  // steps summed into time_cur_x since t_start
+  double comp_ = 0;  // the rounding of the sums that reached time_cur_x
 };
 
 void x_loop::write_line() {
@@ -258,6 +266,7 @@ void x_loop::start(const char* name) {
   for (int b = 0; b < s_->n_out; b++)
     if (s_->out_fixed[b]) s_->out_t_next[b] = s_->out_tstart[b];
   s_->time_cur_x = s_->time_out_x = fl_->t_start;
+  comp_ = 0;
   check_nan(name);
   write_line();
   s_->delta_t_x = s_->delt_const_x;
@@ -293,20 +302,10 @@ void x_loop::require_resolved(const char* name) const {
                         s_->delt_max_x, s_->delt_min_x);
 }
 
-// Each sum time_cur_x + h rounds by up to half the spacing of the doubles
-// at the section's time farthest from 0, and the decimal step itself is
-// rounded: after n steps the time may fall short of t_end by up to about
-// n / 2 spacings, more than time_epsilon_x at 1000 steps of 10 ms to 10 s.
-// A step to cover that remainder would be a sliver of a step and write a
-// second line at t_end; so a remainder of no more than n + 2 spacings ends
-// the run. It never exceeds a thousandth of the step just taken, lest it
-// swallow a real share of a step where the times are coarse.
-bool x_loop::run_complete(double h) {
-  ++steps_;
-  if (s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end) return true;
-  const double spacing = time_spacing(std::max(std::fabs(fl_->t_start), std::fabs(fl_->t_end)));
-  const double rounding = std::min((steps_ + 2) * spacing, 1e-3 * h);
-  return fl_->t_end - s_->time_cur_x <= rounding;
+// A remainder within the rounding of the times would be a sliver of a
+// step that writes a second line at t_end: the same time ends the run.
+bool x_loop::run_complete() const {
+  return s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end || same_time(s_->time_cur_x, fl_->t_end);
 }
 
 void x_loop::end_step() {
@@ -366,17 +365,17 @@ class fixed_steps : public x_hooks {
   explicit fixed_steps(x_loop& loop) : x_hooks(loop) {}
 
   step_outcome attempt(int) {
-    t_new_ = s_->time_cur_x + s_->delta_t_x;
+    t_new_ = loop_.step_end(s_->delta_t_x);
     if (M.set_time) fl_->time_x = t_new_;
     (step_.*M.step)();
     return step_outcome::accepted;
   }
   bool on_accept() {
     if (cct_->flag_reset_x == 1) xbe_reset(step_.records());
-    s_->time_cur_x = s_->time_out_x = t_new_;
+    loop_.take_step(s_->delta_t_x);
     loop_.check_nan(M.name);
     loop_.write_line();
-    return loop_.run_complete(s_->delta_t_x);
+    return loop_.run_complete();
   }
   void on_reject() {}
   void next_step() {
@@ -487,13 +486,13 @@ class adaptive_steps : public x_hooks {
   }
   bool on_accept() {
     (s_->*M.n_accept)++;
-    s_->time_cur_x = s_->time_out_x = s_->time_cur_x + h_;
+    loop_.take_step(h_);
     (step_.*M.attempt)(M.accept);
     if (cct_->flag_reset_x == 1) xbe_reset(step_.records());
     loop_.check_nan(M.name);
     loop_.write_line();
     x_save_step_base(loop_.records().xbeu);
-    return loop_.run_complete(h_);
+    return loop_.run_complete();
   }
   void on_reject() {
     (s_->*M.n_reject)++;

@@ -1,6 +1,7 @@
 // Integers and reals read from words and from text streams.
 #include "numbers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -337,4 +338,19 @@ void count_words_1(const char* chr, const int* offs, int n_words, const char* wo
 double time_spacing(double t) {
   const double a = std::fabs(t);
   return std::nextafter(a, HUGE_VAL) - a;
+}
+
+double same_time_bound(double a, double b) {
+  return 4.0 * time_spacing(std::max(std::fabs(a), std::fabs(b)));
+}
+
+bool same_time(double a, double b) {
+  return std::fabs(a - b) <= same_time_bound(a, b);
+}
+
+double time_after(double t, double h, double& comp) {
+  const double y = h - comp;
+  const double next = t + y;
+  comp = (next - t) - y;
+  return next;
 }

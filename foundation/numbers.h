@@ -48,6 +48,22 @@ void extract_middle_1(const char* word, char keychar, char* middle, int max_len)
 // near t can be told apart (the rounding of a sum of steps that reaches t).
 double time_spacing(double t);
 
+// How far apart two times may lie and still be the same time (a break
+// reached, a line on its schedule, a window edge, t_end): four spacings of
+// the doubles where they lie. A loop time is the exact sum of its steps
+// rounded once (half a spacing); the decimal steps summed into it, each
+// rounded to its own doubles, shift the sum by at most a spacing however
+// many there are; the time it is compared with carries as much again.
+double same_time_bound(double a, double b);
+bool same_time(double a, double b);
+
+// The end of a step h from a time t of a loop that carries comp, the
+// rounding of the sums that reached t (compensated summation): the exact
+// t - comp + h rounded once. comp is replaced by the rounding of the new
+// time, so that a loop time stays its exact sum of steps over any number
+// of steps.
+double time_after(double t, double h, double& comp);
+
 // ---- Integers -------------------------------------------------------------
 
 // An optional leading "-" followed by decimal digits only, within the int

@@ -47,6 +47,20 @@ double phase_at(double time, double offset, double period) {
   return std::fmod(time - offset, period);
 }
 
+// The edge after the one processed at time, where the phase `phase` ends:
+// time plus the distance between the two edges on the clock's grid
+// (offset + k periods, + phase 1's duration). A sum of the phase durations
+// would gather the rounding of each addition at long times, where the
+// edges would drift by a fraction of a spacing of the doubles per edge.
+double clock_next_edge(const double* rp, int phase, double time) {
+  const double period = rp[2];
+  const double ends = phase == 1 ? rp[0] : 0.0;  // where the ending phase ends in a period
+  const double k = std::floor((time - rp[3] - ends) / period + 0.5);
+  const double edge = rp[3] + k * period + ends;
+  const double next = phase == 1 ? rp[3] + (k + 1) * period : rp[3] + k * period + rp[0];
+  return time + (next - edge);
+}
+
 // Start-up and initial guess of the three clocks: the output follows the
 // phase at the present time and the first event is the end of that phase.
 void clock_start(double* rp, const int* iparm, int* lparm, int* stbl_out, int* val_out, int& stbl,
@@ -80,7 +94,7 @@ void clock(const char* name, bool two_sets, const int* iparm, double* rparm, int
       // The set in force now gives the duration of the phase that begins.
       const double* rp = rparm + clock_set(two_sets, rparm, flags->time);
       val_out[0] = not_2(val_out[0]);
-      t_next = flags->time + (lparm[0] == 1 ? rp[1] : rp[0]);
+      t_next = clock_next_edge(rp, lparm[0], flags->time);
       lparm[0] = not_2(lparm[0]);
     }
     stbl_out[0] = 1;

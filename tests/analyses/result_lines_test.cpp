@@ -174,58 +174,56 @@ TEST(ResultLines, FixedIntervalFollowsTheWrittenLines) {
   EXPECT_EQ(l.s->out_n_lines[1], 1);
 }
 
-// A time counts as on the schedule or the start of the window within the
-// rounding of its sums: four spacings of the doubles there, and one more
-// for each pass of the loop that added a step to the time (none at the
-// start, whatever the pass count left by an earlier section); at the end
-// of the window also time_epsilon, by which the last step and a digital
-// event pass the time they stand for. Each case writes its line at k
-// spacings and none at k + 1, though time_epsilon (2^-20 s) is far wider
-// than either.
-TEST(ResultLines, EdgesAndScheduleHoldWithinTheRoundingOfTheSums) {
-  enum class edge { schedule, start, end, start_point };
+// A time counts as on the schedule or the start of the window when it is
+// the same time: four spacings of the doubles there, however many passes
+// of the loop summed steps into it (the loop times are exact sums); at the
+// end of the window also time_epsilon, by which the last step and a
+// digital event pass the time they stand for. Each case writes its line at
+// four spacings and none at five, at t = 0's scale and a day later, though
+// time_epsilon (2^-20 s) is far wider than either.
+TEST(ResultLines, EdgesAndScheduleHoldWithinTheSameTime) {
+  enum class edge { schedule, start, end };
   struct edge_case {
     const char* label;
     edge kind;
     double at;  // the edge or the scheduled time
-    int pass;   // the loop's pass (from 0)
-    int k;      // spacings of the doubles at `at` still taken as on it
   };
   const double eps = std::ldexp(1.0, -20);
   const std::vector<edge_case> cases = {
-      {"schedule, first pass", edge::schedule, 7007.0, 0, 5},
-      {"schedule, tenth pass", edge::schedule, 7007.0, 9, 14},
-      {"window start", edge::start, 3591.0, 0, 5},
-      {"window end", edge::end, 4000.0, 0, 5},
-      {"window start at the start point", edge::start_point, 3591.0, 99, 4},
+      {"schedule near 0", edge::schedule, 7e-3},  {"schedule a day later", edge::schedule, 86400.5},
+      {"window start near 0", edge::start, 3e-3}, {"window start at 3591 s", edge::start, 3591.0},
+      {"window end near 0", edge::end, 4e-3},     {"window end a day later", edge::end, 86400.25},
   };
   for (const edge_case& c : cases) {
-    for (int k : {c.k, c.k + 1}) {
-      SCOPED_TRACE(std::string(c.label) + ", spacings " + std::to_string(k));
-      lines_run l;
-      l.blocks({{5, {{IGL_NV, 1}}}});
-      l.s->time_epsilon = eps;
-      l.s->iter_trns = c.pass;
-      l.s->out_tstart[0] = 0.0;
-      l.s->out_tend[0] = 1e5;
-      l.flags.t_start = -1.0;
-      const double d = k * time_spacing(c.at);
-      double t = c.at - d;
-      if (c.kind == edge::schedule) {
-        l.s->out_fixed[0] = 1;
-        l.s->out_interval[0] = 7.0;
-        l.s->out_t_next[0] = c.at;
-      } else if (c.kind == edge::end) {
-        l.s->out_tend[0] = c.at;
-        t = c.at + eps + d;
-      } else {
-        l.s->out_tstart[0] = c.at;
-        if (c.kind == edge::start_point) l.flags.t_start = t;
-      }
-      l.at(t, 5);
-      EXPECT_EQ(l.file(0).empty(), k > c.k);
-      if (c.kind == edge::schedule && k == c.k) {
-        EXPECT_EQ(l.s->out_t_next[0], t + 7.0);
+    // The pass count does not widen the bound: the first and the
+    // millionth pass write the same lines.
+    for (int pass : {0, 999999}) {
+      for (int k : {4, 5}) {
+        SCOPED_TRACE(std::string(c.label) + ", pass " + std::to_string(pass) + ", spacings " +
+                     std::to_string(k));
+        lines_run l;
+        l.blocks({{5, {{IGL_NV, 1}}}});
+        l.s->time_epsilon = eps;
+        l.s->iter_trns = pass;
+        l.s->out_tstart[0] = 0.0;
+        l.s->out_tend[0] = 1e5;
+        const double d = k * time_spacing(c.at);
+        double t = c.at - d;
+        if (c.kind == edge::schedule) {
+          l.s->out_fixed[0] = 1;
+          l.s->out_interval[0] = 7.0;
+          l.s->out_t_next[0] = c.at;
+        } else if (c.kind == edge::end) {
+          l.s->out_tend[0] = c.at;
+          t = c.at + eps + d;
+        } else {
+          l.s->out_tstart[0] = c.at;
+        }
+        l.at(t, 5);
+        EXPECT_EQ(l.file(0).empty(), k > 4);
+        if (c.kind == edge::schedule && k == 4) {
+          EXPECT_EQ(l.s->out_t_next[0], t + 7.0);
+        }
       }
     }
   }

@@ -250,30 +250,36 @@ std::string x_only(const std::string& blocks, const std::string& method) {
   return x_circuit(blocks + "   outvar: y=y_of_I1\n", method);
 }
 
-// Forward Euler integrates the constant 2 in steps of 10 ms; 1000 of them
-// sum to 9.999999999999831, short of t_end = 10 by 1.7e-13 (95 spacings of
-// the doubles at 10), more than time_epsilon_x. A remainder within the
-// rounding of the 1000 sums (up to 1002 spacings, 1.78e-12) ends the run
-// there: 1001 lines, the last at 10 with y = 20. A t_end 2e-12 on is no
-// rounding: the run steps on to it and writes one line more.
-TEST(LastStep, AnXRunShortOfTheEndByTheRoundingOfItsStepsEndsThere) {
+// Forward Euler integrates the constant 2 in steps of 10 ms. The loop's
+// time is the exact sum of its steps rounded once: 1000 of them reach 10
+// (a plain sum falls short by 95 spacings of the doubles there) and the
+// run ends on one line at t_end, 1001 lines, the last with y = 20. A t_end
+// 1e-12 s or 2e-12 s on is another time: the run steps on to it and
+// writes one line more. From t = 1024, where four spacings (9.1e-13 s)
+// exceed time_epsilon_x, a t_end four spacings past the sum is the same
+// time and ends the run; five spacings past is not.
+TEST(LastStep, AnXRunWhoseStepsSumToTheEndEndsThere) {
   struct end_case {
-    const char* t_end;
+    const char* span;
     size_t lines;
+    double t999;  // the time of line 999
   };
-  for (const end_case& c : {end_case{"10", 1001}, end_case{"10.000000000001", 1001},
-                            end_case{"10.000000000002", 1002}}) {
-    SCOPED_TRACE(c.t_end);
+  for (const end_case& c :
+       {end_case{"t_end=10", 1001, 9.99}, end_case{"t_end=10.000000000001", 1002, 9.99},
+        end_case{"t_end=10.000000000002", 1002, 9.99},
+        end_case{"t_start=1024 t_end=1034.0000000000009", 1001, 1033.99},
+        end_case{"t_start=1024 t_end=1034.0000000000012", 1002, 1033.99}}) {
+    SCOPED_TRACE(c.span);
     run_folder rf;
-    const run_result r = run_circuit(
-        rf, x_only("   xelement type=const name=XK y=u c=2\n"
-                   "   xelement type=intgrtr name=I1 x=u y=w\n",
-                   std::string("t_end=") + c.t_end + " delt_const_x=10m forward_euler=yes"));
+    const run_result r =
+        run_circuit(rf, x_only("   xelement type=const name=XK y=u c=2\n"
+                               "   xelement type=intgrtr name=I1 x=u y=w\n",
+                               std::string(c.span) + " delt_const_x=10m forward_euler=yes"));
     ASSERT_TRUE(r.ok()) << r.log();
     const rows out = read_rows(rf.path() + "/run/out.dat");
     ASSERT_EQ(out.size(), c.lines);
-    EXPECT_EQ(out[999], (std::vector<double>{9.99, 19.98}));
-    EXPECT_EQ(out.back(), (std::vector<double>{10, 20}));
+    EXPECT_EQ(out[999], (std::vector<double>{c.t999, 19.98}));
+    EXPECT_EQ(out.back()[1], 20);
   }
 }
 

@@ -674,3 +674,45 @@ TEST(TimeSpacing, IsTheGapToTheNextDoubleAtTheMagnitude) {
   EXPECT_EQ(time_spacing(1e4), std::ldexp(1.0, -39));
   EXPECT_EQ(time_spacing(0.0), std::numeric_limits<double>::denorm_min());
 }
+
+// The same time is four spacings of the doubles where the times lie, on
+// either side, near 0 and at long times alike: one more spacing is another
+// time.
+TEST(SameTime, IsFourSpacingsOfTheDoublesEitherSide) {
+  for (double t : {2e-6, 1.0, 1e4, 86400.0015, 1e5, 1e6}) {
+    SCOPED_TRACE(t);
+    const double d = time_spacing(t);
+    EXPECT_EQ(same_time_bound(t, t), 4 * d);
+    for (double sign : {-1.0, 1.0}) {
+      EXPECT_TRUE(same_time(t + sign * 4 * d, t));
+      EXPECT_TRUE(same_time(t, t + sign * 4 * d));
+      EXPECT_FALSE(same_time(t + sign * 5 * d, t));
+    }
+  }
+}
+
+// A loop time summed by time_after stays the exact sum of its steps
+// rounded once: ten million steps of 0.1 us from 86,400 s (a plain sum
+// drifts by thousands of spacings) end on the time 86400 + n * h gives,
+// within the rounding of the decimal step, and so does a million of 1e-5
+// from 0.
+TEST(SameTime, TimeAfterKeepsTheExactSumOfTheSteps) {
+  struct sum_case {
+    double t0, h;
+    long n;
+  };
+  for (const sum_case& c : {sum_case{86400.0, 1e-7, 10000000}, sum_case{0.0, 1e-5, 1000000}}) {
+    SCOPED_TRACE(c.t0);
+    double t = c.t0, comp = 0.0, plain = c.t0;
+    for (long k = 0; k < c.n; k++) {
+      t = time_after(t, c.h, comp);
+      plain += c.h;
+    }
+    const double exact = c.t0 + static_cast<double>(c.n) * c.h;
+    EXPECT_TRUE(same_time(t, exact)) << t - exact;
+    EXPECT_LE(std::fabs(t - exact), 2 * time_spacing(exact));
+    if (c.t0 > 0) {
+      EXPECT_FALSE(same_time(plain, exact)) << plain - exact;
+    }
+  }
+}
