@@ -94,7 +94,9 @@ void clock(const char* name, bool two_sets, const int* iparm, double* rparm, int
       // The set in force now gives the duration of the phase that begins.
       const double* rp = rparm + clock_set(two_sets, rparm, flags->time);
       val_out[0] = not_2(val_out[0]);
-      t_next = clock_next_edge(rp, lparm[0], flags->time);
+      // clock1 changes its durations at its switching time, off any grid.
+      t_next = two_sets ? flags->time + (lparm[0] == 1 ? rp[1] : rp[0])
+                        : clock_next_edge(rp, lparm[0], flags->time);
       lparm[0] = not_2(lparm[0]);
     }
     stbl_out[0] = 1;

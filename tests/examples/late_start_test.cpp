@@ -187,6 +187,23 @@ TEST(LateStart, XOnlyRunsKeepTheirLinesAndEnd) {
   }
 }
 
+// The x-mixed example (x blocks at 10 us steps inside a 1 us implicit
+// transient, 5 ms) from late starts: the x steps fall on t_start + k x
+// delt_const_x, all 500 of them, and the result is the run from 0 line for
+// line; a plain sum of the x steps lost one step a day later and moved the
+// x copy by 1 % of its scale.
+TEST(LateStart, XMixedStepsKeepTheirGrid) {
+  const std::string ex = example("x_mixed");
+  const rows from0 = result_of(ex, "x_mixed.dat");
+  ASSERT_EQ(from0.size(), 5001u);
+  for (double T : {1e4, 86400.0, 1e5}) {
+    SCOPED_TRACE(T);
+    const std::string span =
+        "t_start=" + std::to_string(T) + " t_end=" + std::to_string(T + 5e-3) + " ";
+    expect_moved(from0, result_of(replaced(ex, "t_end=5m ", span), "x_mixed.dat"), T);
+  }
+}
+
 }  // namespace
 
 }  // namespace late_start_test_file
