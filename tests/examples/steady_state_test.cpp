@@ -455,15 +455,21 @@ TEST(SteadyState, SectionsJustWithinTheResolutionRulesRun) {
 // e / (1 + e) and 1 / (1 + e), e = exp(-43200 / 1e4); the trapezoidal rule
 // at 100 steps a day (h / tau = 0.0864) is off by 5.6e-4, at ten times
 // finer steps by a tenth of that (the near jumps of the edges keep the
-// error to first order in the step).
+// error to first order in the step). 20,000 days later the times lie
+// 2.4e-7 s apart: the edges are jumps there, and the day is the same.
 TEST(SteadyState, DayNightClockIntoAThermalRcIsItsClosedForm) {
   const double e = std::exp(-4.32), low = e / (1 + e), high = 1 / (1 + e);
   struct day_case {
-    const char* ndiv;
-    double tol;
+    const char* method;  // after ssw_period=86400 trapezoidal=yes
+    double t_start, tol;
   };
-  for (const day_case& c : {day_case{"100", 7e-4}, day_case{"1000", 7e-5}}) {
-    SCOPED_TRACE(c.ndiv);
+  const day_case cases[] = {
+      {"ssw_ndiv=100", 0, 7e-4},
+      {"ssw_ndiv=1000", 0, 7e-5},
+      {"ssw_ndiv=100 t_start=1.728e9", 1.728e9, 7e-4},
+  };
+  for (const day_case& c : cases) {
+    SCOPED_TRACE(c.method);
     const std::string circuit =
         "title: day and night\n"
         "begin_circuit\n"
@@ -474,7 +480,7 @@ TEST(SteadyState, DayNightClockIntoAThermalRcIsItsClosedForm) {
         "   eelement type=c name=C1 p=out n=0 c=1e4\n"
         "   outvar: vout=nodev_of_out\n"
         "end_circuit\n" +
-        ssw_section(std::string("ssw_period=86400 trapezoidal=yes ssw_ndiv=") + c.ndiv);
+        ssw_section(std::string("ssw_period=86400 trapezoidal=yes ") + c.method);
     run_folder rf;
     const run_result r = run_circuit(rf, circuit);
     ASSERT_TRUE(r.ok()) << r.log();
@@ -489,7 +495,7 @@ TEST(SteadyState, DayNightClockIntoAThermalRcIsItsClosedForm) {
     }
     EXPECT_NEAR(lo, low, c.tol);
     EXPECT_NEAR(hi, high, c.tol);
-    EXPECT_NEAR(out.back()[0], 86400, 1e-9);
+    EXPECT_NEAR(out.back()[0], c.t_start + 86400, 1e-6 * (c.t_start + 86400));  // 7 digits
     EXPECT_NEAR(out.back()[1], out.front()[1], 1e-6);
   }
 }

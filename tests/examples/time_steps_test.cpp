@@ -671,7 +671,8 @@ std::string section_of(const std::string& type, const std::string& method) {
 // 2.5e5 s (spacings of 2.9e-11 s, 34360 a period) and is refused from
 // 2.7e5 s (5.8e-11 s, 17180); a 50 Hz sine runs to 8e9 s (9.5e-7 s, 20972)
 // and is refused at 9e9 s (1.9e-6 s), in a transient and a steady state
-// alike. The refusal names the element and the keyword that sets the period.
+// alike, and so are an x block's. The refusal names the element and the
+// keyword that sets the period.
 TEST(TimeResolution, SourcePeriodsAreResolvedAtTheSectionsTimes) {
   const std::string mhz = "1e6", c_mhz = "159.1549431p", hz = "50", c_hz = "3.183098862u";
   const std::string unresolved_mhz =
@@ -697,6 +698,13 @@ TEST(TimeResolution, SourcePeriodsAreResolvedAtTheSectionsTimes) {
       {sine_rc(hz, c_hz, section_of("ssw", "ssw_period=8e9")), ""},
       {sine_rc(hz, c_hz, section_of("ssw", "ssw_period=9e9")),
        "solve_ssw: f = 50 of V1 is not allowed:\n"},
+      // An x block's sine, integrated by RK4.
+      {replaced(x_integrator("t_start=8e9 t_end=8000000000.02 delt_const_x=1m RK4=yes"),
+                "type=const name=XK y=u c=1", "type=srcac name=XS y=u f=50"),
+       ""},
+      {replaced(x_integrator("t_start=9e9 t_end=9000000000.02 delt_const_x=1m RK4=yes"),
+                "type=const name=XK y=u c=1", "type=srcac name=XS y=u f=50"),
+       "solve_trns: f = 50 of XS is not allowed:\n"},
   };
   for (const period_case& c : cases) {
     SCOPED_TRACE(c.circuit.substr(c.circuit.find("solve_type")));
