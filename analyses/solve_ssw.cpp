@@ -5,7 +5,6 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
-#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -96,7 +95,6 @@ class period {
 
   void start();
   void start_point();
-  void check_break_resolution();
   [[noreturn]] void halt_steps_spent();
   void progress(int i);
   bool solve_step();
@@ -135,46 +133,8 @@ void period::start_point() {
     write_trns(5, r_);
   }
   ctl_.start_step(t_end_);
-  check_break_resolution();
   keep_start();
   s_->iter_wrt = 0;
-}
-
-// The circuit's own break times must be resolved by the doubles at the
-// section's times, to 0.1 % as a step is: under ssw_period = 1e20 the
-// 10 us edges of a clock lie far closer together than the times near 1e20
-// can tell apart, and every step samples the clock at a meaningless phase.
-// The distance from t_start to an element's next break measures its time
-// scale; one within 1000 spacings of t_start cannot be told from t_start
-// at the resolution a step needs, and measures nothing.
-void period::check_break_resolution() {
-  if (s_->flag_constant_step || !cct_->flag_limit_tstep) return;
-  const double t0 = fl_->t_start;
-  const double floor = 1000.0 * time_spacing(t0);
-  double shortest = std::numeric_limits<double>::infinity();
-  auto consider = [&](double b) {
-    const double d = b - t0;
-    if (d > floor && b < t_end_) shortest = std::min(shortest, d);
-  };
-  if (has_e())
-    for (int i = 0; i < r_.ebeu->n; i++)
-      if (r_.ebes->limit_tstep[r_.ebeu->i_ebes[i]]) consider(r_.ebeu->t_nextbreak[i]);
-  if (has_g())
-    for (int i = 0; i < r_.gbeu->n; i++)
-      if (r_.gbes->limit_tstep[r_.gbeu->i_gbes[i]]) consider(r_.gbeu->t_nextbreak[i]);
-  const double t = std::max(std::fabs(t0), std::fabs(t_end_));
-  const double spacing = time_spacing(t);
-  if (!(spacing > 1e-3 * shortest)) return;
-  // Only the span reaches such times: the period is named.
-  const bool by_period = s_->given_ssw_period == 1;
-  std::cout << "solve_ssw: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
-            << message_number(by_period ? s_->ssw_period / s_->ssw_period_mult : s_->ssw_frequency)
-            << " in the method card is not allowed:" << '\n'
-            << "  at t = " << message_number(t) << " the times lie " << message_number(spacing)
-            << " apart, more than 0.1 % of the" << '\n'
-            << "  " << message_number(shortest)
-            << " s from t_start to the circuit's next break time." << '\n';
-  halt_lines({"  Halting..."});
 }
 
 void period::progress(int i) {
@@ -406,9 +366,13 @@ class shooting : public newton_skeleton {
     mat_solve(m_->n_ssw_state, a.data(), w.data(), m_->rhs_ssw.data(), m_->ssw_delx.data(),
               m_->ssw_piv_col.data(), m_->ssw_piv_row.data(), m_->ssw_piv_done.data(), names);
   }
+  // The factor the step of iteration k is scaled by.
+  double damping(int k) const {
+    return s_->flag_ssw_dmp && k >= 0 && k <= s_->ssw_dmp_newt_max ? s_->ssw_dmp_k : 1.0;
+  }
   bool control_step(int k) override {
-    if (s_->flag_ssw_dmp && k <= s_->ssw_dmp_newt_max)
-      for (int j = 0; j < m_->n_ssw_state; j++) m_->ssw_delx[j] *= s_->ssw_dmp_k;
+    if (damping(k) != 1.0)
+      for (int j = 0; j < m_->n_ssw_state; j++) m_->ssw_delx[j] *= damping(k);
     return true;
   }
   void update() override;
@@ -436,6 +400,15 @@ bool shooting::shooting_converged() {
   if (spice_failure(period_ends(m_), s_->newton, large) >= 0) {
     if (large) halt_lines({"solve_ssw: spice norm too large. Halting..."});
     return false;
+  }
+  // A damped step moves the period's end by its share of what the full step
+  // moves it: a small factor makes any start look settled. The full step's
+  // change must pass too (the change made alone tells a diverging norm:
+  // divided by a tiny factor, the rounding of the ends would look large).
+  const double c = std::fabs(damping(s_->ssw_iter_newton - 1));
+  if (c != 1.0) {
+    for (int i = 0; i < m_->n_svec; i++) m_->delx_abs_ssw[i] /= c;
+    if (spice_failure(period_ends(m_), s_->newton, large) >= 0) return false;
   }
   return rhs_ok_ || !rhs2;
 }

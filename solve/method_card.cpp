@@ -308,14 +308,7 @@ void check_step_size(const card_entry& c, double value) {
 // a step factor that never shrinks or never grows the step, no time step
 // allowed. Each would end far from its cause (limit_lines is exceeded,
 // Increase itmax_trns) or not at all.
-enum bound_kind {
-  positive,
-  positive_finite,
-  non_negative,
-  at_least_one,
-  between_0_1,
-  above_0_to_1
-};
+enum bound_kind { positive, non_negative, at_least_one, between_0_1, above_0_to_1 };
 
 struct card_bound {
   const char* keyword;
@@ -327,10 +320,6 @@ const card_bound bounds[] = {
     {"rkf45_tolr", positive},
     {"bs23_tolr", positive},
     {"ssw_norm", positive},
-    // A factor of 0 leaves the start state unchanged, and two equal periods
-    // then pass the convergence test as a steady state. Above 1 the update
-    // is over-relaxed, which converges too.
-    {"ssw_dmp_k", positive_finite},
     {"fctr_stepred", between_0_1},
     {"fctr_stepinc", at_least_one},
     {"rkf45_fctr_max", at_least_one},
@@ -354,9 +343,6 @@ void check_bound(const char* keyword, double value) {
     switch (b.kind) {
       case positive:
         if (!(value > 0)) rule = "  it must be larger than 0.";
-        break;
-      case positive_finite:
-        if (!(value > 0 && std::isfinite(value))) rule = "  it must be a positive, finite number.";
         break;
       case non_negative:
         if (!(value >= 0)) rule = "  it must not be negative.";

@@ -62,24 +62,36 @@ void check_time_span(const flags_class* flags) {
           "   in transient simulation. Halting..."});
 }
 
+// The fewest spacings of the doubles a fixed step must span at the
+// section's time farthest from 0. The loop's time is the compensated sum of
+// its steps, so each step lands within half a spacing of where it should:
+// an RC under a well resolved sine at steps of 3 to 1000 spacings from
+// 1e4 .. 1e6 s matches its run from 0 to 5e-7 of the amplitude. Below two
+// spacings a step may not move the time at all; the loop holds every step
+// it takes to the same two spacings.
+constexpr double fixed_step_spacings = 2.0;
+
+// The time where the section's steps are least resolved.
+double farthest_time(const flags_class* flags) {
+  return std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
+}
+
 // A fixed step must be resolved by the doubles at every time of the
-// section: from t_start = 1e12 the time moves by whole multiples of 122 us
-// or not at all, so that 1 us steps pile their lines up at one printed time
-// and end short of t_end. At the section's time farthest from 0 the step
-// must span at least 1000 spacings of the doubles (each step then lands
-// within 0.1 % of its length).
+// section: from t_start = 1e12 the times lie 122 us apart, and 1 us steps
+// would not move the time at all.
 bool fixed_step_resolved(double step, const flags_class* flags) {
-  const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
-  return step >= 1000.0 * time_spacing(t);
+  return step >= fixed_step_spacings * time_spacing(farthest_time(flags));
 }
 
 // The lines after a refusal's first one: the step (what = its value) is not
-// resolved at the section's time farthest from 0.
+// resolved at the section's time farthest from 0, and the least step there.
 [[noreturn]] void halt_unresolved_step(const char* what, double step, const flags_class* flags) {
-  const double t = std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
+  const double t = farthest_time(flags);
   std::cout << "  the step " << what << " = " << message_number(step)
             << " is not resolved at t = " << message_number(t) << "," << '\n'
-            << "  where the times lie " << message_number(time_spacing(t)) << " apart. Halting..."
+            << "  where the times lie " << message_number(time_spacing(t))
+            << " apart; a step there must be at least" << '\n'
+            << "  " << message_number(fixed_step_spacings * time_spacing(t)) << ". Halting..."
             << '\n';
   halt_run();
 }
@@ -181,10 +193,9 @@ void ssw_period_resolved(const solve_class& s, double period) {
 }
 
 // A step period / ssw_ndiv of a fixed-step method must be resolved by the
-// doubles at the section's times as a step of the card is (1000 spacings
-// at the time farthest from 0), but the card does not hold it: the period
-// and ssw_ndiv that set it are named. Under step control it is only the
-// first step, judged where the steps are taken.
+// doubles at the section's times as a step of the card is, but the card does not hold it: the
+// period and ssw_ndiv that set it are named. Under step control it is only the first step, judged
+// where the steps are taken.
 void ssw_step_resolved(const solve_class& s, const flags_class* flags) {
   if (s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1) return;
   if (fixed_step_resolved(s.delt_const, flags)) return;
@@ -230,6 +241,19 @@ void ssw_step_count(const solve_class& s, bool step_from_ndiv) {
   halt_run();
 }
 
+// The shooting's damping factor, where the damping is on: 0 leaves the start
+// state unchanged, and two equal periods would then pass for a steady
+// state. Above 1 the update is over-relaxed, which converges too. With the
+// damping off the factor is never used.
+void ssw_damping_rule(const solve_class& s) {
+  if (s.flag_ssw_dmp != 1 || s.ssw_dmp_newt_max < 0) return;
+  if (s.ssw_dmp_k > 0 && std::isfinite(s.ssw_dmp_k)) return;
+  std::cout << "solve_class: ssw_dmp_k = " << s.ssw_dmp_k
+            << " in the method card is not allowed:" << '\n';
+  say({"  it must be a positive, finite number.", "  Halting..."});
+  halt_run();
+}
+
 // Steady state: period, step and time span. Returns whether the step is
 // period / ssw_ndiv rather than a delt_const of the card.
 bool ssw_period_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
@@ -245,6 +269,7 @@ bool ssw_period_rule(solve_class& s, flags_class* flags, const circuit_facts& fa
   if (s.given_ssw_period == 0 && s.given_ssw_frequency == 0)
     halt({"solve_class: must specify period or frequency", "   in SSW solve blocks. Halting.."});
   ssw_span_values(s);
+  ssw_damping_rule(s);
   const double period = s.given_ssw_period == 1 ? s.ssw_period : 1.0 / s.ssw_frequency;
   ssw_period_resolved(s, period);
   const bool step_from_ndiv = s.given_delt_const == 0;

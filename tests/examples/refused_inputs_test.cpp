@@ -4,6 +4,7 @@
 // parameter or element at fault.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,11 @@ const char* const kSquareRc =
     "   end_output\n"
     "end_solve\n"
     "end_cf\n";
+
+// The square-wave RC's clock replaced by a 50 Hz sine.
+const std::pair<std::string, std::string> kSine = {
+    "type=clock name=V1 p=in n=0 t_a=0.5m t_b=0.5m level_a=1 level_b=0 t_rise=10u t_fall=10u",
+    "type=vsrcac name=V1 p=in n=0 v_peak=1 f=50"};
 
 struct refusal {
   const char* what;
@@ -179,6 +185,16 @@ const refusal transient_cases[] = {
     {"switch r_on tiny", {{"r_on=10m", "r_on=1e-300"}}, "is too small (below 1n) ?!\n"},
 };
 
+// The buck's triangle carrier of 50 us from 2e7 s, where the times lie
+// 3.7e-9 s apart (13,400 of them a period): the block and the keywords
+// that set its period are named.
+const refusal carrier_case = {
+    "carrier period not resolved",
+    {{"t_end=0.2m", "t_start=2e7 t_end=20000000.0002"}},
+    "solve_trns: t_rise + t_fall = 5e-05 of TRI is not allowed:\n"
+    "  its period 5e-05 is not resolved at t = 20000000, where the times lie\n"
+    "  3.725290298e-09 apart; a period must span at least 20000 of them. Halting...\n"};
+
 class RefusedTransient : public ::testing::TestWithParam<refusal> {};
 
 TEST_P(RefusedTransient, HaltsNamingTheCause) {
@@ -189,6 +205,26 @@ INSTANTIATE_TEST_SUITE_P(Buck, RefusedTransient, ::testing::ValuesIn(transient_c
                          [](const ::testing::TestParamInfo<refusal>& i) {
                            return test_name(i.param.what);
                          });
+
+// The carrier at both sides of its bound: from 1e7 s (1.9e-9 s apart,
+// 26,800 a period, a whole number of periods later) the buck runs, and its
+// output follows its run from 0 to within the phase error of the carrier's
+// edges (1.8 spacings, 3.4e-9 s of each 25 us half: 1.4e-4 of the output).
+TEST(CarrierPeriod, RefusedFromTwiceTheStartThatRuns) {
+  expect_refused(edited(kBuck, carrier_case.changes), carrier_case.message);
+  run_folder zero_rf, late_rf;
+  const run_result zero = run_circuit(zero_rf, kBuck, 120);
+  const run_result late =
+      run_circuit(late_rf, replaced(kBuck, "t_end=0.2m", "t_start=1e7 t_end=10000000.0002"), 120);
+  ASSERT_TRUE(zero.ok()) << zero.log();
+  ASSERT_TRUE(late.ok()) << late.log();
+  const rows a = read_rows(zero_rf.path() + "/run/open.dat");
+  const rows b = read_rows(late_rf.path() + "/run/open.dat");
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  for (int col : {1, 2})
+    EXPECT_NEAR(b.back()[col], a.back()[col], 1.4e-4 * std::fabs(a.back()[col])) << col;
+}
 
 // The period, its multiple and the span of a shooting section.
 const refusal ssw_cases[] = {
@@ -225,7 +261,7 @@ const refusal ssw_cases[] = {
      "solve_class: ssw_dmp_k = 0 in the method card is not allowed:\n"
      "  it must be a positive, finite number.\n  Halting...\n"},
     {"negative shooting damping",
-     {{"ssw_period=1m", "ssw_period=1m ssw_dmp_k=-0.5"}},
+     {{"ssw_period=1m", "ssw_period=1m ssw_dmp=yes ssw_dmp_k=-0.5"}},
      "solve_class: ssw_dmp_k = -0.5 in the method card is not allowed:\n"},
     // Steps below the time tolerance, or a span past the largest double.
     {"period too short to divide",
@@ -244,36 +280,36 @@ const refusal ssw_cases[] = {
      {{"ssw_period=1m", "ssw_period=1e305 ssw_period_mult=10000"}},
      "solve_class: ssw_period = 1e+305 in the method card is not allowed:\n"
      "  the span of ssw_period_mult = 10000 periods is not a finite time.\n"},
-    // A step period / ssw_ndiv that the times cannot resolve (1000
-    // spacings at 1e8 s are 15 us): the period and ssw_ndiv that set it
-    // are named, not a delt_const the card does not hold.
+    // A step period / ssw_ndiv that the times cannot resolve (two spacings
+    // at 1e8 s are 3e-8 s): the period and ssw_ndiv that set it are named,
+    // not a delt_const the card does not hold.
     {"step from the divisions not resolved",
-     {{"ssw_period=1m", "ssw_period=1m t_start=1e8"}},
-     "solve_class: ssw_period = 0.001, ssw_ndiv = 100 in the method card are not allowed:\n"
-     "  the step period / ssw_ndiv = 1e-05 is not resolved at t = 100000000,\n"
-     "  where the times lie 1.490116119e-08 apart. Halting...\n"},
+     {{"ssw_period=1m", "ssw_period=2.9u t_start=1e8"}},
+     "solve_class: ssw_period = 2.9e-06, ssw_ndiv = 100 in the method card are not allowed:\n"
+     "  the step period / ssw_ndiv = 2.9e-08 is not resolved at t = 100000000,\n"
+     "  where the times lie 1.490116119e-08 apart; a step there must be at least\n"
+     "  2.980232239e-08. Halting...\n"},
     {"step from a frequency's divisions not resolved",
-     {{"ssw_period=1m", "ssw_frequency=1k ssw_ndiv=200 t_start=5e7"}},
+     {{"ssw_period=1m", "ssw_frequency=1k ssw_ndiv=200 t_start=5e11"}},
      "solve_class: ssw_frequency = 1000, ssw_ndiv = 200 in the method card are not allowed:\n"},
-    // Spans that reach times too coarse for the clock's own edges (10 us
-    // from t = 0): each step would sample the clock at a meaningless phase.
-    // At 7e7 s the times lie 1.5e-8 apart, 0.15 % of 10 us; a period of 6e7
-    // (7.5e-9 apart) runs.
-    {"period too long for the clock's edges",
-     {{"ssw_period=1m", "ssw_period=7e7"}},
-     "solve_ssw: ssw_period = 70000000 in the method card is not allowed:\n"
-     "  at t = 70000000 the times lie 1.490116119e-08 apart, more than 0.1 % of the\n"
-     "  1e-05 s from t_start to the circuit's next break time.\n  Halting...\n"},
-    {"period too long to resolve",
+    // Spans that reach times too coarse for a source's own period: its
+    // phase there is noise. The source and the keyword of its period are
+    // named, a sine's frequency or a clock's two halves.
+    {"sine period not resolved at a long period's end",
+     {kSine, {"ssw_period=1m", "ssw_period=1e20"}},
+     "solve_ssw: f = 50 of V1 is not allowed:\n"
+     "  its period 0.02 is not resolved at t = 1e+20, where the times lie\n"
+     "  16384 apart; a period must span at least 20000 of them. Halting...\n"},
+    {"sine period at the longest period",
+     {kSine, {"ssw_period=1m", "ssw_period=1e300"}},
+     "solve_ssw: f = 50 of V1 is not allowed:\n"},
+    {"sine period at the lowest frequency",
+     {kSine, {"ssw_period=1m", "ssw_frequency=1e-300"}},
+     "solve_ssw: f = 50 of V1 is not allowed:\n"},
+    {"clock period not resolved",
      {{"ssw_period=1m", "ssw_period=1e20"}},
-     "solve_ssw: ssw_period = 1e+20 in the method card is not allowed:\n"
-     "  at t = 1e+20 the times lie 16384 apart, more than 0.1 % of the\n"},
-    {"longest period",
-     {{"ssw_period=1m", "ssw_period=1e300"}},
-     "solve_ssw: ssw_period = 1e+300 in the method card is not allowed:\n"},
-    {"frequency too low to resolve",
-     {{"ssw_period=1m", "ssw_frequency=1e-300"}},
-     "solve_ssw: ssw_frequency = 1e-300 in the method card is not allowed:\n"},
+     "solve_ssw: t_a + t_b = 0.001 of V1 is not allowed:\n"
+     "  its period 0.001 is not resolved at t = 1e+20, where the times lie\n"},
     // More steps in one shooting iteration than a run may take.
     {"too many divisions",
      {{"ssw_period=1m", "ssw_period=1m ssw_ndiv=2000000000"}},
@@ -399,6 +435,9 @@ const damping dampings[] = {
     {"ssw_dmp=yes ssw_dmp_k=1.5 ssw_dmp_newt_max=3", 0.5},
     {"ssw_dmp=yes ssw_dmp_k=0.1 ssw_dmp_newt_max=3", 0.9},
     {"ssw_dmp=no ssw_dmp_k=1.5", 0},
+    // Factors the damping would refuse, unused with it off.
+    {"ssw_dmp=no ssw_dmp_k=0", 0},
+    {"ssw_dmp=no ssw_dmp_k=-0.5", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(SquareRc, SteadyStateDamping, ::testing::ValuesIn(dampings),

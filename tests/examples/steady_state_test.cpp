@@ -414,11 +414,13 @@ TEST(SteadyState, BuckFromTenThousandSecondsIsItsSteadyStateFromZero) {
   EXPECT_NEAR(a[0][1], 5.63, 0.05);
 }
 
-// The other side of the refusals: the square-wave RC's period of 6e7 s
-// reaches times 7.5e-9 s apart, 0.075 % of the clock's 10 us edge (7e7 s,
-// 0.15 %, is refused); a step of 5 us from t_start = 3e7 s spans 1342
-// spacings of 3.7e-9 s (from 5e7 s, 671, it is refused). Each runs one
-// period of ssw_ndiv steps that ends where it started.
+// The other side of the refusals: the square-wave RC's periods of 6e7 and
+// 7e7 s reach times 7.5e-9 and 1.5e-8 s apart, 133,000 and 67,000 of them
+// in the clock's period of 1 ms (the clock's 10 us edges are shorter than
+// the steps, which jump over them); a step of 5 us from t_start = 3e7 s
+// spans 1342 spacings of 3.7e-9 s, and one of 3e-8 s from 1e8 s two
+// spacings of 1.5e-8 s, the fewest a step may span (2.9e-8 s is refused).
+// Each runs one period of ssw_ndiv steps that ends where it started.
 TEST(SteadyState, SectionsJustWithinTheResolutionRulesRun) {
   struct within_case {
     const char* method;
@@ -427,7 +429,9 @@ TEST(SteadyState, SectionsJustWithinTheResolutionRulesRun) {
   };
   const within_case cases[] = {
       {"ssw_period=6e7 back_euler=yes", 0, 6e7, 101},
+      {"ssw_period=7e7 back_euler=yes", 0, 7e7, 101},
       {"ssw_frequency=1k ssw_ndiv=200 delt_min=1u t_start=3e7 back_euler=yes", 3e7, 3e7 + 1e-3, 0},
+      {"ssw_period=3u t_start=1e8 back_euler=yes", 1e8, 1e8 + 3e-6, 0},
   };
   for (const within_case& c : cases) {
     SCOPED_TRACE(c.method);
@@ -444,6 +448,95 @@ TEST(SteadyState, SectionsJustWithinTheResolutionRulesRun) {
     EXPECT_NEAR(out.back()[0], c.t_last, 1e-9 * std::max(1.0, c.t_last));
     EXPECT_NEAR(out.back()[1], out.front()[1], 1e-6);
   }
+}
+
+// A day/night cycle: a clock of 12 h high and 12 h low with 10 ns edges
+// into a thermal RC of tau = 1e4 s. The steady state swings between
+// e / (1 + e) and 1 / (1 + e), e = exp(-43200 / 1e4); the trapezoidal rule
+// at 100 steps a day (h / tau = 0.0864) is off by 5.6e-4, at ten times
+// finer steps by a tenth of that (the near jumps of the edges keep the
+// error to first order in the step). 20,000 days later the times lie
+// 2.4e-7 s apart: the edges are jumps there, and the day is the same.
+TEST(SteadyState, DayNightClockIntoAThermalRcIsItsClosedForm) {
+  const double e = std::exp(-4.32), low = e / (1 + e), high = 1 / (1 + e);
+  struct day_case {
+    const char* method;  // after ssw_period=86400 trapezoidal=yes
+    double t_start, tol;
+  };
+  const day_case cases[] = {
+      {"ssw_ndiv=100", 0, 7e-4},
+      {"ssw_ndiv=1000", 0, 7e-5},
+      {"ssw_ndiv=100 t_start=1.728e9", 1.728e9, 7e-4},
+  };
+  for (const day_case& c : cases) {
+    SCOPED_TRACE(c.method);
+    const std::string circuit =
+        "title: day and night\n"
+        "begin_circuit\n"
+        "   refnode 0\n"
+        "   eelement type=clock name=SUN p=in n=0 t_a=43200 t_b=43200 level_a=1 level_b=0"
+        " t_rise=10n t_fall=10n\n"
+        "   eelement type=r name=R1 p=in n=out r=1\n"
+        "   eelement type=c name=C1 p=out n=0 c=1e4\n"
+        "   outvar: vout=nodev_of_out\n"
+        "end_circuit\n" +
+        ssw_section(std::string("ssw_period=86400 trapezoidal=yes ") + c.method);
+    run_folder rf;
+    const run_result r = run_circuit(rf, circuit);
+    ASSERT_TRUE(r.ok()) << r.log();
+    EXPECT_EQ(count_of(r.torvel.output, "convergence not reached"), 0u) << r.log();
+    const rows out = read_rows(rf.path() + "/run/ssw.dat");
+    ASSERT_GE(out.size(), 101u);
+    double lo = 1e9, hi = -1e9;
+    for (const std::vector<double>& row : out) {
+      ASSERT_EQ(row.size(), 2u);
+      lo = std::min(lo, row[1]);
+      hi = std::max(hi, row[1]);
+    }
+    EXPECT_NEAR(lo, low, c.tol);
+    EXPECT_NEAR(hi, high, c.tol);
+    EXPECT_NEAR(out.back()[0], c.t_start + 86400, 1e-6 * (c.t_start + 86400));  // 7 digits
+    EXPECT_NEAR(out.back()[1], out.front()[1], 1e-6);
+  }
+}
+
+// Damping that moves the start state by 1 % per iteration changes the
+// period's end by 1 % of what the full update would: the test judges the
+// full update's change, so the iterations go on to the steady state (the
+// rule's periodic solution and the circuit's amplitude 0.303314) instead of
+// stopping after one damped step at a peak of 0.319. So does a factor so
+// small that the ends differ only by their rounding, which divided by the
+// factor is no diverging norm. A factor of 1 takes the full update, as
+// without damping, to the same bytes.
+TEST(SteadyState, SmallShootingDampingEndsOnTheSteadyState) {
+  const std::vector<double> expected = trapezoidal_sine_periodic();
+  const double w = 2 * kPi * 50;
+  for (const char* k : {"0.01", "1e-300"}) {
+    SCOPED_TRACE(k);
+    run_folder rf;
+    const run_result r = run_circuit(rf, sine_rc_50hz(std::string("ssw_dmp=yes ssw_dmp_k=") + k));
+    ASSERT_TRUE(r.ok()) << r.log();
+    EXPECT_EQ(count_of(r.torvel.output, "convergence not reached"), 0u) << r.log();
+    // Ten damped updates (ssw_dmp_newt_max), then the full one.
+    EXPECT_GE(rhs_norms(r.torvel.output).size(), 12u) << r.log();
+    const rows out = read_rows(rf.path() + "/run/ssw.dat");
+    ASSERT_EQ(out.size(), expected.size());
+    double high = 0;
+    for (size_t j = 0; j < out.size(); j++) {
+      ASSERT_EQ(out[j].size(), 2u);
+      EXPECT_NEAR(out[j][1], expected[j], 1e-5) << j;
+      high = std::max(high, std::fabs(out[j][1]));
+    }
+    EXPECT_NEAR(high, 1 / std::sqrt(1 + w * w * 1e-4), 1.5e-4);
+  }
+
+  run_folder plain_rf, unit_rf;
+  const run_result plain = run_circuit(plain_rf, sine_rc_50hz("ssw_dmp=no"));
+  const run_result unit = run_circuit(unit_rf, sine_rc_50hz("ssw_dmp=yes ssw_dmp_k=1"));
+  ASSERT_TRUE(plain.ok()) << plain.log();
+  ASSERT_TRUE(unit.ok()) << unit.log();
+  EXPECT_EQ(read_text(unit_rf.path() + "/run/ssw.dat"),
+            read_text(plain_rf.path() + "/run/ssw.dat"));
 }
 
 // examples/buck_closed_loop/buck_closed_loop_ssw.in: the closed-loop buck's

@@ -6,7 +6,9 @@
 // and torvel and checked against exact times and hand-computed values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -458,7 +460,7 @@ double rc_at_end(double t_start, double t_end) {
 // that are resolved where they are taken run, whatever the smallest step.
 // A fixed step is judged before the run at the section's time farthest from
 // 0 (from t = 1e12 the time moves by multiples of 122 us), and must span
-// 1000 spacings of the doubles there; a tolerance of 1e308 took the first
+// two spacings of the doubles there; a tolerance of 1e308 took the first
 // step for the end of the run. The first step of a method with step
 // control, a step held at the largest step and a step cut down towards the
 // smallest one are judged where they are taken: each must span two
@@ -523,6 +525,21 @@ TEST(TimeResolution, UnresolvedStepsAndTolerancesAreRefusedByName) {
            rc_at_end(1000, 1000.005), 1e-6),
       runs(replaced(trns, "t_end=5m delt_const=1u", "t_end=100n delt_const=50p"),
            rc_at_end(0, 100e-9), 1e-6),
+      // A fixed step must span two spacings at the section's farthest time:
+      // 3.7e-12 s from 1e4 s runs, 3.6e-12 s is refused there, also from 0.
+      // The span of 1000 such steps is itself known to a spacing, 5e-4 of it.
+      runs(replaced(trns, "t_end=5m delt_const=1u",
+                    "t_start=1e4 t_end=10000.0000000037 delt_const=3.7e-12"),
+           rc_at_end(1e4, 10000.0000000037), 5e-4),
+      refused(replaced(trns, "t_end=5m delt_const=1u",
+                       "t_start=1e4 t_end=10000.0000000037 delt_const=3.6e-12"),
+              {"solve_class: delt_const = 3.6e-12 in the method card is not allowed:",
+               "  the step delt_const = 3.6e-12 is not resolved at t = 10000,",
+               "  where the times lie 1.818989404e-12 apart; a step there must be at least",
+               "  3.637978807e-12. Halting..."}),
+      refused(replaced(trns, "t_end=5m delt_const=1u", "t_end=1e4 delt_const=3.6e-12"),
+              {"solve_class: delt_const = 3.6e-12 in the method card is not allowed:",
+               "  the step delt_const = 3.6e-12 is not resolved at t = 10000,"}),
       // A step that grows from 1 ns to 10 s meets the resolution of the
       // times at 1e4 s (1.8e-12) long before it gets there.
       runs(rc_diode_circuit("t_end=1e4 delt_const=1n delt_max=10 back_euler_auto=yes"), 1, 1e-6),
@@ -621,6 +638,144 @@ TEST(TimeResolution, ARectifierADayLaterEndsAsItsRunFromZero) {
     v.push_back(out.back()[1]);
   }
   EXPECT_NEAR(v[0], v[1], 2e-6);
+}
+
+const double kPi = 3.14159265358979323846;
+
+// An RC (1 kOhm, 159 pF: w tau = 1) under a sine of frequency f, fixed
+// trapezoidal steps, every step written.
+std::string sine_rc(const std::string& f, const std::string& c, const std::string& section) {
+  return "title: sine rc\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1 f=" +
+         f +
+         "\n"
+         "   eelement type=r name=R1 p=in n=out r=1k\n"
+         "   eelement type=c name=C1 p=out n=0 c=" +
+         c +
+         "\n"
+         "   outvar: vout=nodev_of_out\n"
+         "end_circuit\n"
+         "begin_solve\n" +
+         section +
+         "   begin_output\n"
+         "      filename o.dat\n"
+         "      variables: vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+std::string section_of(const std::string& type, const std::string& method) {
+  return "   solve_type " + type + "\n   method: " + method + " trapezoidal=yes\n";
+}
+
+// A source's period must span 20000 spacings of the doubles at the
+// section's time farthest from 0: its phase there is off by up to 1.8 of
+// them, which must stay within 1e-4 of the period. A 1 MHz sine runs from
+// 2.5e5 s (spacings of 2.9e-11 s, 34360 a period) and is refused from
+// 2.7e5 s (5.8e-11 s, 17180); a 50 Hz sine runs to 8e9 s (9.5e-7 s, 20972)
+// and is refused at 9e9 s (1.9e-6 s), in a transient and a steady state
+// alike, and so are an x block's. The refusal names the element and the
+// keyword that sets the period.
+TEST(TimeResolution, SourcePeriodsAreResolvedAtTheSectionsTimes) {
+  const std::string mhz = "1e6", c_mhz = "159.1549431p", hz = "50", c_hz = "3.183098862u";
+  const std::string unresolved_mhz =
+      "  its period 1e-06 is not resolved at t = 270000, where the times lie\n"
+      "  5.820766091e-11 apart; a period must span at least 20000 of them. Halting...\n";
+  struct period_case {
+    std::string circuit;
+    std::string halt;  // the refusal; empty: the run ends with status 0
+  };
+  const period_case cases[] = {
+      {sine_rc(mhz, c_mhz, section_of("trns", "t_start=2.5e5 t_end=250000.000002 delt_const=20n")),
+       ""},
+      {sine_rc(mhz, c_mhz, section_of("trns", "t_start=2.7e5 t_end=270000.000002 delt_const=20n")),
+       "solve_trns: f = 1000000 of V1 is not allowed:\n" + unresolved_mhz},
+      {sine_rc(mhz, c_mhz, section_of("ssw", "ssw_period=1u t_start=2.5e5")), ""},
+      {sine_rc(mhz, c_mhz, section_of("ssw", "ssw_period=1u t_start=2.7e5")),
+       "solve_ssw: f = 1000000 of V1 is not allowed:\n" + unresolved_mhz},
+      {sine_rc(hz, c_hz, section_of("trns", "t_end=8e9 delt_const=8e7")), ""},
+      {sine_rc(hz, c_hz, section_of("trns", "t_end=9e9 delt_const=9e7")),
+       "solve_trns: f = 50 of V1 is not allowed:\n"
+       "  its period 0.02 is not resolved at t = 9000000000, where the times lie\n"
+       "  1.907348633e-06 apart; a period must span at least 20000 of them. Halting...\n"},
+      {sine_rc(hz, c_hz, section_of("ssw", "ssw_period=8e9")), ""},
+      {sine_rc(hz, c_hz, section_of("ssw", "ssw_period=9e9")),
+       "solve_ssw: f = 50 of V1 is not allowed:\n"},
+      // An x block's sine, integrated by RK4.
+      {replaced(x_integrator("t_start=8e9 t_end=8000000000.02 delt_const_x=1m RK4=yes"),
+                "type=const name=XK y=u c=1", "type=srcac name=XS y=u f=50"),
+       ""},
+      {replaced(x_integrator("t_start=9e9 t_end=9000000000.02 delt_const_x=1m RK4=yes"),
+                "type=const name=XK y=u c=1", "type=srcac name=XS y=u f=50"),
+       "solve_trns: f = 50 of XS is not allowed:\n"},
+  };
+  for (const period_case& c : cases) {
+    SCOPED_TRACE(c.circuit.substr(c.circuit.find("solve_type")));
+    run_folder rf;
+    const run_result r = run_circuit(rf, c.circuit, 60);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    if (c.halt.empty()) {
+      EXPECT_EQ(r.torvel.exit_status, 0) << r.log();
+    } else {
+      EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+      EXPECT_NE(r.torvel.output.find(c.halt), std::string::npos) << c.halt << "\n" << r.log();
+    }
+  }
+}
+
+// Runs from late starts against the same run from 0 (each start a whole
+// number of the sine's periods): the sine at the least resolved start of
+// the rule above, 20 ns steps from 2.5e5 s, and 0.2 ns steps from 1e4 s, 110
+// spacings of the doubles there, as close as 2 ns steps are. The phase
+// error of up to 1.8 spacings moves the sine, and the RC's output with it,
+// by at most 2 pi x 1.8 x spacing / 1e-6 of the amplitude.
+TEST(TimeResolution, ASineFromALateStartIsItsRunFromZero) {
+  struct late_case {
+    const char* t_start;
+    const char* t_end;
+    const char* step;
+    size_t lines;
+  };
+  const late_case cases[] = {
+      {"2.5e5", "250000.000002", "20n", 101},
+      {"1e4", "10000.000002", "0.2n", 10001},
+      {"1e4", "10000.000002", "2n", 1001},
+  };
+  const std::string c_mhz = "159.1549431p";
+  for (const late_case& c : cases) {
+    SCOPED_TRACE(std::string(c.t_start) + " " + c.step);
+    run_folder zero_rf, late_rf;
+    const run_result zero = run_circuit(
+        zero_rf,
+        sine_rc("1e6", c_mhz, section_of("trns", std::string("t_end=2u delt_const=") + c.step)),
+        60);
+    const run_result late =
+        run_circuit(late_rf,
+                    sine_rc("1e6", c_mhz,
+                            section_of("trns", std::string("t_start=") + c.t_start +
+                                                   " t_end=" + c.t_end + " delt_const=" + c.step)),
+                    60);
+    ASSERT_TRUE(zero.ok()) << zero.log();
+    ASSERT_TRUE(late.ok()) << late.log();
+    const rows a = read_rows(zero_rf.path() + "/run/o.dat");
+    const rows b = read_rows(late_rf.path() + "/run/o.dat");
+    ASSERT_EQ(a.size(), c.lines);
+    ASSERT_EQ(b.size(), a.size());
+    const double t = std::atof(c.t_start);
+    const double spacing = std::nextafter(t, 2 * t) - t;
+    const double bound = 2 * kPi * 1.8 * spacing / 1e-6;
+    double high = 0;
+    for (size_t k = 0; k < a.size(); k++) {
+      ASSERT_EQ(a[k].size(), 2u);
+      ASSERT_EQ(b[k].size(), 2u);
+      EXPECT_NEAR(b[k][1], a[k][1], bound) << k;
+      high = std::max(high, std::fabs(a[k][1]));
+    }
+    EXPECT_GT(high, 0.5);  // the sine's response, not a quiet node
+  }
 }
 
 }  // namespace
