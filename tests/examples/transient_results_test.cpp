@@ -396,7 +396,9 @@ INSTANTIATE_TEST_SUITE_P(Twins, LargeAmplitude,
 // a sine sampled evenly over its period sum to half their count), the power
 // factor 1. With a_i = 1e108 the power is 5e307 and is written, also at
 // 10 us steps, where two neighbouring products near the peak sum beyond
-// the range of the numbers; with 1e109 the power itself lies beyond it,
+// the range of the numbers; with 3.5e108 the product at the peak lies
+// beyond it, the mean power 1.75e308 does not; with 3.6e108 the power
+// itself does (1.8e308, above the largest double, about 1.797e308),
 // and the run halts naming the output variable and its block instead of
 // writing inf, and leaves the block's file without a line.
 TEST(LargePower, BeyondTheRangeHaltsNamingTheVariable) {
@@ -404,7 +406,10 @@ TEST(LargePower, BeyondTheRangeHaltsNamingTheVariable) {
     const char* a_i;
     const char* step;
     bool runs;
-  } cases[] = {{"1e108", "250u", true}, {"1e108", "10u", true}, {"1e109", "10u", false}};
+  } cases[] = {{"1e108", "250u", true},
+               {"1e108", "10u", true},
+               {"3.5e108", "250u", true},
+               {"3.6e108", "10u", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a_i) + " A at " + c.step + " steps");
     const std::string circuit =
