@@ -1,5 +1,7 @@
 #include "section_loop.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <functional>
@@ -45,6 +47,13 @@ void close_result_files(solve_class* s) {
     errno = 0;
     os.close();
     if (os.fail()) result_file_halt(s->out_file[b].data(), errno);
+    // The lines a post-processing block got during the run hold zeros, not
+    // results: its file stays empty until its reduction writes the one
+    // line, and a reduction that halts leaves nothing that reads as one. A
+    // device named there cannot be cut and holds nothing to cut.
+    if (s->out_postproc[b] == 1 || s->out_postproc_ac[b] == 1) {
+      [[maybe_unused]] const int cut = ::truncate(s->out_file[b].data(), 0);
+    }
   }
 }
 

@@ -91,7 +91,8 @@ void open_out(std::ofstream& os, const char* name, const char* file, std::ios::o
 // Closes an output file; a write that failed (a full disk) halts rather than
 // leave a library cut short.
 void close_out(std::ofstream& os, const char* name, const char* file) {
-  errno = 0;
+  // A write that failed before the close has left its own reason in errno.
+  if (os.good()) errno = 0;
   os.close();
   if (!os) {
     const int error = errno;

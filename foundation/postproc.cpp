@@ -90,7 +90,12 @@ double trapezoid(int n, const double t[], Fn f) {
 void postproc_avg(double /*t_start*/, double /*t_end*/, int n, const double t[], const double y[],
                   double& avg) {
   double span = checked_span("postproc_avg", n, t);
-  avg = trapezoid(n, t, [&](int k) { return y[k]; }) / span;
+  // The sum of two large samples would overflow: they are summed at the
+  // scale of the largest one, as the squares are below.
+  double y_max = 0.0;
+  norm_inf(n, y, y_max);
+  const int e = scale_exponent(y_max);
+  avg = std::ldexp(trapezoid(n, t, [&](int k) { return std::ldexp(y[k], -e); }) / span, e);
 }
 
 void postproc_rms(double /*t_start*/, double /*t_end*/, int n, const double t[], const double y[],
@@ -111,7 +116,16 @@ void postproc_rms(double /*t_start*/, double /*t_end*/, int n, const double t[],
 void postproc_pavg(double /*t_start*/, double /*t_end*/, int n, const double t[], const double v[],
                    const double i[], double& pavg) {
   double span = checked_span("postproc_pavg", n, t);
-  pavg = trapezoid(n, t, [&](int k) { return v[k] * i[k]; }) / span;
+  // A finite mean of large products may come of samples whose sum would
+  // overflow: v and i are taken at the scale of their largest values (exact:
+  // an ordinary mean is the unscaled one to the last bit).
+  double v_max = 0.0, i_max = 0.0;
+  norm_inf(n, v, v_max);
+  norm_inf(n, i, i_max);
+  const int ev = scale_exponent(v_max), ei = scale_exponent(i_max);
+  const double s =
+      trapezoid(n, t, [&](int k) { return std::ldexp(v[k], -ev) * std::ldexp(i[k], -ei); });
+  pavg = std::ldexp(s / span, ev + ei);
 }
 
 void postproc_thd(double /*t_start*/, double /*t_end*/, int n, const double t[], const double y[],

@@ -12,7 +12,9 @@
 #ifndef POSTPROC_H
 #define POSTPROC_H
 
-// Average, RMS value and average of the product v i over the span.
+// Average, RMS value and average of the product v i over the span, each
+// summed at the scale of the largest samples: a figure within the range of
+// the numbers is written even where a sum of two samples is not.
 void postproc_avg(double t_start, double t_end, int n, const double t[], const double y[],
                   double& avg);
 void postproc_rms(double t_start, double t_end, int n, const double t[], const double y[],

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 #include "circuit_source.h"
 #include "halt.h"
@@ -47,9 +48,19 @@ bool viewer_project(const char* name) {
   return n.size() >= ext.size() && n.compare(n.size() - ext.size(), ext.size(), ext) == 0;
 }
 
-}  // namespace
+// A record that would refuse name but is not trusted: the file is
+// written, and the run says so once per name.
+void untrusted_record_note(const char* name, const std::string& why) {
+  static std::set<std::string> noted;
+  if (!noted.insert(name).second) return;
+  std::cout << "main: " << name << " is written although .tvlaux/cct.from names it as the "
+            << "circuit file this run folder was prepared from:" << '\n';
+  std::cout << "  that record is not trusted: " << why << "." << '\n';
+}
 
-std::string written_file_refusal(const input_registry* inputs, const char* name) {
+// Why name may not be written, as written_file_refusal; distrust: why a
+// record naming it as the circuit is not trusted ("" when none does).
+std::string refusal(const input_registry* inputs, const char* name, std::string& distrust) {
   // Writing over an input would destroy the run folder for the next run.
   std::string input;
   if (inputs != nullptr && inputs->find(name, input))
@@ -57,8 +68,10 @@ std::string written_file_refusal(const input_registry* inputs, const char* name)
   if (in_prepared_folder(name))
     return "It lies in .tvlaux/, which holds the prepared run's inputs.";
   // The circuit file the run folder was prepared from, edited since or not.
-  if (names_the_prepared_circuit(name))
+  const circuit_record_verdict circuit = prepared_circuit_record(name);
+  if (circuit.names_it && circuit.distrust.empty())
     return "It is the circuit file that this run folder was prepared from.";
+  if (circuit.names_it) distrust = circuit.distrust;
   // The plot viewer reads a run's output blocks from its copy of the
   // circuit, and finds the run by its project file.
   if (holds_the_circuit(name))
@@ -68,6 +81,15 @@ std::string written_file_refusal(const input_registry* inputs, const char* name)
   if (::stat(name, &st) == 0 && S_ISFIFO(st.st_mode))
     return "It is a FIFO (named pipe), which would wait for a reader without end.";
   return "";
+}
+
+}  // namespace
+
+std::string written_file_refusal(const input_registry* inputs, const char* name) {
+  std::string distrust;
+  const std::string why = refusal(inputs, name, distrust);
+  if (why.empty() && !distrust.empty()) untrusted_record_note(name, distrust);
+  return why;
 }
 
 void written_file_halt(const char* kind, const char* name, const std::string& why) {

@@ -160,6 +160,8 @@ void write_own_models(const std::string& path, const std::set<std::string> own[n
   if (!own[2].empty())
     os << "\nebe_ac_model* get_ebe_ac_model(const int, const flags_class*) {\n"
           "  return nullptr;\n}\n";
+  // A write that failed before the close has left its own reason in errno.
+  if (os.good()) errno = 0;
   os.close();
   if (!os) {
     const int error = errno;

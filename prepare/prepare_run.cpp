@@ -1,9 +1,13 @@
 #include "prepare_run.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -44,20 +48,36 @@ struct word_list {
   halt_run_with_reason(error);
 }
 
-void copy_file(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
-    cannot("copy", from, ec.value());
+// text into path; the reason of the write that failed (a full disk, a size
+// limit), taken at that write, or of the open or close; 0 when all went.
+int write_all(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      ::close(fd);
+      return error;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return ::close(fd) != 0 ? errno : 0;
 }
 
-// Closed before the check: a write that fails (a full disk) may show only
-// when the last of the text leaves the buffer.
 void write_text(const std::string& path, const std::string& text) {
+  const int error = write_all(path, text);
+  if (error != 0) cannot("write", path, error);
+}
+
+void copy_file(const std::string& from, const std::string& to) {
   errno = 0;
-  std::ofstream os(path, std::ios::binary);
-  os << text;
-  os.close();
-  if (!os) cannot("write", path, errno);
+  std::ifstream in(from, std::ios::binary);
+  if (!in) cannot("copy", from, errno);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  const int error = write_all(to, text);
+  if (error != 0) cannot("copy", from, error);
 }
 
 // The blocks named, in the order given, each line exactly as it stands: a
@@ -245,7 +265,8 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
 
   copy_file(circuit, aux + "/cct.in");
   written.push_back(".tvlaux/cct.in");
-  write_text(aux + "/" + CIRCUIT_SOURCE_FILE, circuit_source_text(circuit, run));
+  write_text(aux + "/" + CIRCUIT_SOURCE_FILE,
+             circuit_source_text(circuit, run, whole_file(aux + "/cct.in")));
   written.push_back(std::string(".tvlaux/") + CIRCUIT_SOURCE_FILE);
   for (const char* list : name_list_files) {
     copy_file(master.dir + "/" + list, aux + "/" + list);

@@ -193,12 +193,6 @@ void solve_class::postproc_1_ac(int b, const gels_class* gels, const gelu_class*
     const int k = out_var_ref[sz(out_var_start[sz(b)] + j)];
     if (ov->flag[sz(k)] != IGL_POSTPROC_AC)
       halt_lines({"postproc_1_ac: cct_ov_flag != IGL_POSTPROC_AC? Halting..."});
-    const char* own = out_file[sz(b)].data();
-    int rows = 0, cols = 0;
-    file_count_rows_cols(own, rows, cols);
-    if (rows != 1)
-      halt_lines(
-          {std::string("postproc_1_ac: expect ") + own + " to have a single row. Halting..."});
     const int inst = ov->i_gelu_pstprc_ac[sz(k)];
     const int m = ov->ov[sz(k)];
 

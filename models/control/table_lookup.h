@@ -33,9 +33,11 @@ inline int table_index(double v, int size) {
 // end of the run, or the end of the segment). iparm[1] is the committed
 // start of the search; the segment found goes to iparm[2]. The list is
 // taken in its file's order: the search only goes forward and stops at the
-// first point not before the time, so a point whose time goes back is
-// passed over, and the segment found always has its first point before the
-// time and its second not before it (a positive width), whatever the order.
+// first point not before the time, so a point whose time goes back starts
+// the next segment (after the point before it the value jumps onto the line
+// from that point to the next one), and the segment found always has its
+// first point before the time and its second not before it (a positive
+// width), whatever the order.
 struct time_list_point {
   double value, brk;
 };

@@ -169,8 +169,9 @@ TEST(FileMessage, EqualTimesAreAStep) {
 }
 
 // Times that go back are taken in the file's order: the source looks only
-// forward from its segment, so after 1 ms it passes over the point at
-// 0.5 ms and interpolates from it towards the one at 2 ms.
+// forward from its segment, so the point at 0.5 ms, which follows the one
+// at 1 ms, starts the next segment: after 1 ms the value jumps onto the line
+// from it towards the point at 2 ms.
 TEST(FileMessage, TimesGoingBackAreTakenInFileOrder) {
   run_folder rf;
   rf.write("run/pts.dat", "0 0\n1m 1\n0.5m 2\n2m 3\n");

@@ -421,6 +421,115 @@ const circuit_named_case circuit_named_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, PreparedCircuitKept, ::testing::ValuesIn(circuit_named_cases),
                          name_from_what());
 
+// The record of the circuit read, trusted or not. The circuit a/circuit.in
+// is prepared into a/job and names ../circuit.in (or ../other.in) as a
+// result file; then it is edited or the folders moved, and the run is
+// started in the folder given. A trusted record refuses the file, edited or
+// not; an untrusted one (edited by hand, of an earlier form, a run folder
+// moved without its circuit) lets it be written and the run says why.
+struct record_case {
+  const char* what;
+  const char* filename;  // the result file the circuit names
+  void (*change)(const run_folder& rf);
+  const char* run_in;    // the run folder afterwards, in rf
+  const char* distrust;  // the reason printed; nullptr: refused
+};
+
+void PrintTo(const record_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+const char* const edit_line = "# edited after the preparation\n";
+
+void edit_in_place(const run_folder& rf, const std::string& rel) {
+  rf.write(rel, rf.read(rel) + edit_line);
+}
+
+// As an editor that saves a new file and renames it over the old one.
+void edit_as_new_file(const run_folder& rf, const std::string& rel) {
+  rf.write(rel + ".new", rf.read(rel) + edit_line);
+  std::filesystem::rename(rf.path() + "/" + rel + ".new", rf.path() + "/" + rel);
+}
+
+void move(const run_folder& rf, const char* from, const char* to) {
+  std::filesystem::create_directories(std::filesystem::path(rf.path() + "/" + to).parent_path());
+  std::filesystem::rename(rf.path() + "/" + from, rf.path() + "/" + to);
+}
+
+class CircuitRecord : public ::testing::TestWithParam<record_case> {};
+
+TEST_P(CircuitRecord, TrustedOnlyWhileItLeadsToTheFileRead) {
+  const record_case& c = GetParam();
+  run_folder rf;
+  rf.write("a/circuit.in", replaced(example("rc_lowpass"), "filename rc_be.dat",
+                                    std::string("filename ") + c.filename));
+  rf.write("a/other.in", "my notes\n");
+  ASSERT_EQ(run_in(rf.path() + "/a", TORVEL_PREPARE, {"circuit.in", "job"}, 60).exit_status, 0);
+  c.change(rf);
+  const std::string target = std::string(c.run_in) + "/" + c.filename;
+  const std::string before = rf.read(target);
+  const fatal_result r = run_in(rf.path() + "/" + c.run_in, TORVEL_PROGRAM, {}, 120);
+  if (c.distrust == nullptr) {
+    EXPECT_EQ(r.exit_status, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string("main: cannot write result file ") + c.filename +
+                            ".\n  It is the circuit file that this run folder was prepared "
+                            "from.\n  Halting...\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(rf.read(target), before);
+    return;
+  }
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_NE(r.output.find(std::string("main: ") + c.filename +
+                          " is written although .tvlaux/cct.from names it as the circuit file "
+                          "this run folder was prepared from:\n  that record is not trusted: " +
+                          c.distrust),
+            std::string::npos)
+      << r.output;
+  const rows lines = read_rows(rf.path() + "/" + target);
+  ASSERT_EQ(lines.size(), 501u);
+  expect_rc_rows(lines, 0, rc_back_euler, c.what);
+}
+
+const record_case record_cases[] = {
+    {"edited in place", "../circuit.in",
+     [](const run_folder& rf) { edit_in_place(rf, "a/circuit.in"); }, "a/job", nullptr},
+    {"saved as a new file", "../circuit.in",
+     [](const run_folder& rf) { edit_as_new_file(rf, "a/circuit.in"); }, "a/job", nullptr},
+    {"moved with its circuit and edited", "../circuit.in",
+     [](const run_folder& rf) {
+       move(rf, "a", "b");
+       edit_in_place(rf, "b/circuit.in");
+     },
+     "b/job", nullptr},
+    {"record pointed elsewhere by hand", "../other.in",
+     [](const run_folder& rf) {
+       const std::string record = rf.read("a/job/.tvlaux/cct.from");
+       rf.write("a/job/.tvlaux/cct.from", "../other.in" + record.substr(record.find('\n')));
+     },
+     "a/job", "its check does not match it and .tvlaux/cct.in"},
+    {"record of a path alone", "../circuit.in",
+     [](const run_folder& rf) {
+       rf.write("a/job/.tvlaux/cct.from", "../circuit.in\n");
+       edit_in_place(rf, "a/circuit.in");
+     },
+     "a/job", "it is not in the form torvel-prepare writes"},
+    {"moved alone beside another circuit", "../circuit.in",
+     [](const run_folder& rf) {
+       move(rf, "a/job", "b/job");
+       rf.write("b/circuit.in", "another circuit\n");
+     },
+     "b/job", "the run folder has moved since its preparation in "},
+    {"moved with its circuit saved as a new file", "../circuit.in",
+     [](const run_folder& rf) {
+       move(rf, "a", "b");
+       edit_as_new_file(rf, "b/circuit.in");
+     },
+     "b/job", "the run folder has moved since its preparation in "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, CircuitRecord, ::testing::ValuesIn(record_cases), name_from_what());
+
 // program run with args in dir, files limited to fsize bytes. The signal
 // that a write beyond the limit raises is left as it is: the programs
 // ignore it themselves, so that the write fails with EFBIG as on a full
@@ -484,9 +593,12 @@ TEST(FullDisk, RunWithinTheLimitCompletes) {
 }
 
 // A preparation whose writes fail halts with the system's reason and leaves
-// no run folder; within the limit it completes.
+// no run folder; within the limit it completes. The limits cut a written
+// file (2000) and a copied library (20000): either way the reason is the
+// failing write's own.
 TEST(FullDisk, PreparationSaysWhyAndLeavesNothing) {
-  for (const rlim_t limit : {rlim_t{2000}, roomy}) {
+  for (const rlim_t limit : {rlim_t{2000}, rlim_t{20000}, roomy}) {
+    SCOPED_TRACE(limit);
     run_folder rf;
     rf.write("circuit.in", example("rc_lowpass"));
     const fatal_result p =

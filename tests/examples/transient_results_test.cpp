@@ -391,17 +391,27 @@ INSTANTIATE_TEST_SUITE_P(Twins, LargeAmplitude,
                          });
 
 // calc_pf of a 1e200 V sine and a current sine of amplitude a_i, both
-// sampled as above: the RMS values are the amplitudes over sqrt(2), the
-// mean power and their product 1e200 a_i / 2, the power factor 1. With
-// a_i = 1e108 the power is 5e307 and is written; with 1e109 it lies beyond
-// the range of the numbers, and the run halts naming the output variable
-// and its block instead of writing inf.
+// sampled at the steps given: the RMS values are the amplitudes over
+// sqrt(2), the mean power and their product 1e200 a_i / 2 (the squares of
+// a sine sampled evenly over its period sum to half their count), the power
+// factor 1. With a_i = 1e108 the power is 5e307 and is written, also at
+// 10 us steps, where two neighbouring products near the peak sum beyond
+// the range of the numbers; with 3.5e108 the product at the peak lies
+// beyond it, the mean power 1.75e308 does not; with 3.6e108 the power
+// itself does (1.8e308, above the largest double, about 1.797e308),
+// and the run halts naming the output variable and its block instead of
+// writing inf, and leaves the block's file without a line.
 TEST(LargePower, BeyondTheRangeHaltsNamingTheVariable) {
   const struct {
     const char* a_i;
+    const char* step;
     bool runs;
-  } cases[] = {{"1e108", true}, {"1e109", false}};
+  } cases[] = {{"1e108", "250u", true},
+               {"1e108", "10u", true},
+               {"3.5e108", "250u", true},
+               {"3.6e108", "10u", false}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a_i) + " A at " + c.step + " steps");
     const std::string circuit =
         std::string(
             "title: large power\n"
@@ -416,7 +426,9 @@ TEST(LargePower, BeyondTheRangeHaltsNamingTheVariable) {
         "end_circuit\n"
         "begin_solve\n"
         "   solve_type trns\n"
-        "   method: t_end=1m delt_const=250u delt_max=250u back_euler=yes\n"
+        "   method: t_end=1m delt_const=" +
+        c.step + " delt_max=" + c.step +
+        " back_euler=yes\n"
         "   begin_output\n"
         "      filename vi.dat\n"
         "      variables: v i\n"
@@ -438,6 +450,9 @@ TEST(LargePower, BeyondTheRangeHaltsNamingTheVariable) {
       const std::string& out = r.torvel.output;
       ASSERT_GE(out.size(), tail.size()) << out;
       EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+      EXPECT_TRUE(rf.exists("run/pf.dat"));
+      EXPECT_EQ(rf.read("run/pf.dat"), "");
+      EXPECT_EQ(read_rows(rf.path() + "/run/vi.dat").size(), 101u);
       continue;
     }
     ASSERT_EQ(r.torvel.exit_status, 0) << r.log();
@@ -451,6 +466,40 @@ TEST(LargePower, BeyondTheRangeHaltsNamingTheVariable) {
     EXPECT_NEAR(pf[0][4] / 1e307, a_v * (a_i / 2) / 1e307, digits * 5);
     EXPECT_NEAR(pf[0][5], 1.0, digits);
   }
+}
+
+// The mean of a sine of 1.7e308 sampled every 10 us: two neighbouring
+// samples near the peak sum beyond the range of the numbers, yet the mean
+// over the period is 0 and is written as such (within the seven digits of
+// the samples).
+TEST(LargePower, MeanOfSamplesNearTheTopOfTheRange) {
+  const std::string circuit =
+      "title: large mean\n"
+      "begin_circuit\n"
+      "   gelement type=srcac name=SV y=vv f=1k a=1.7e308\n"
+      "   gelement type=calc_avg name=A1 x=vv t_start=0 t_end=1m\n"
+      "   outvar: v=var_of_vv avg=avg_of_A1\n"
+      "end_circuit\n"
+      "begin_solve\n"
+      "   solve_type trns\n"
+      "   method: t_end=1m delt_const=10u delt_max=10u back_euler=yes\n"
+      "   begin_output\n"
+      "      filename v.dat\n"
+      "      variables: v\n"
+      "   end_output\n"
+      "   begin_output\n"
+      "      filename avg.dat\n"
+      "      variables: avg\n"
+      "   end_output\n"
+      "end_solve\n"
+      "end_cf\n";
+  run_folder rf;
+  const run_result r = run_circuit(rf, circuit);
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows avg = read_rows(rf.path() + "/run/avg.dat");
+  ASSERT_EQ(avg.size(), 1u);
+  ASSERT_EQ(avg[0].size(), 2u);
+  EXPECT_NEAR(avg[0][1] / 1.7e308, 0.0, 1e-6);
 }
 
 }  // namespace

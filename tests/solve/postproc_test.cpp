@@ -278,15 +278,21 @@ TEST(Postproc, CurrentWithOtherSamplesHalts) {
   EXPECT_EQ(r.output, "postproc_1: n_new = 4, n_old = 3 ? Halting...\n");
 }
 
-TEST(Postproc, AcFileOfSeveralRowsHalts) {
-  pp_env t("solve_type ac\nset_freq 50\n" +
-           block("filename acw.dat\nvariables: mag_of_vac phase_of_vac\n") +
-           block("filename pac.dat\nvariables: pa\n"));
-  t.read();
-  t.e.rf.write("pac.dat", "50 0\n60 0\n");
-  fatal_result r = run_fatal([&] { t.postproc_ac(1); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "postproc_1_ac: expect pac.dat to have a single row. Halting...\n");
+// The block's own file holds nothing of its result before the reduction
+// (the section leaves it empty): whatever it holds, empty or not, the one
+// line replaces it.
+TEST(Postproc, AcLineReplacesWhatTheFileHeld) {
+  for (const char* held : {"", "50 0\n60 0\n"}) {
+    pp_env t("solve_type ac\nset_freq 50\n" +
+             block("filename acw.dat\nvariables: mag_of_vac phase_of_vac mag_of_iac "
+                   "phase_of_iac\n") +
+             block("filename pac.dat\nvariables: pa\n"));
+    t.read();
+    t.e.rf.write("acw.dat", "50 2 0 3 0\n");
+    t.e.rf.write("pac.dat", held);
+    t.postproc_ac(1);
+    EXPECT_EQ(t.e.rf.read("pac.dat"), line_of({50.0, 3.0})) << "held: " << held;
+  }
 }
 
 }  // namespace
