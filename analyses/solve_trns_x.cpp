@@ -225,10 +225,13 @@ class x_loop {
   // blocks that keep a history save it.
   void end_step();
   void write_line();
+  // Takes an accepted step: time_cur_x (and the output time) move to t,
+  // one more step summed since t_start.
+  void advance_to(double t);
   // Whether the step of length h just taken ends the run: time_cur_x lies
   // within time_epsilon_x of t_end, or short of it by no more than the
   // rounding of the steps summed since t_start.
-  bool run_complete(double h);
+  bool reached_end(double h) const;
   // The step just taken left the x circuit holding a value that is not a
   // number or is infinite: halt, naming which, before it reaches a result
   // line.
@@ -301,12 +304,16 @@ void x_loop::require_resolved(const char* name) const {
 // second line at t_end; so a remainder of no more than n + 2 spacings ends
 // the run. It never exceeds a thousandth of the step just taken, lest it
 // swallow a real share of a step where the times are coarse.
-bool x_loop::run_complete(double h) {
-  ++steps_;
+bool x_loop::reached_end(double h) const {
   if (s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end) return true;
   const double spacing = time_spacing(std::max(std::fabs(fl_->t_start), std::fabs(fl_->t_end)));
   const double rounding = std::min((steps_ + 2) * spacing, 1e-3 * h);
   return fl_->t_end - s_->time_cur_x <= rounding;
+}
+
+void x_loop::advance_to(double t) {
+  s_->time_cur_x = s_->time_out_x = t;
+  ++steps_;
 }
 
 void x_loop::end_step() {
@@ -373,10 +380,10 @@ class fixed_steps : public x_hooks {
   }
   bool on_accept() {
     if (cct_->flag_reset_x == 1) xbe_reset(step_.records());
-    s_->time_cur_x = s_->time_out_x = t_new_;
+    loop_.advance_to(t_new_);
     loop_.check_finite(M.name);
     loop_.write_line();
-    return loop_.run_complete(s_->delta_t_x);
+    return loop_.reached_end(s_->delta_t_x);
   }
   void on_reject() {}
   void next_step() {
@@ -487,13 +494,13 @@ class adaptive_steps : public x_hooks {
   }
   bool on_accept() {
     (s_->*M.n_accept)++;
-    s_->time_cur_x = s_->time_out_x = s_->time_cur_x + h_;
+    loop_.advance_to(s_->time_cur_x + h_);
     (step_.*M.attempt)(M.accept);
     if (cct_->flag_reset_x == 1) xbe_reset(step_.records());
     loop_.check_finite(M.name);
     loop_.write_line();
     x_save_step_base(loop_.records().xbeu);
-    return loop_.run_complete(h_);
+    return loop_.reached_end(h_);
   }
   void on_reject() {
     (s_->*M.n_reject)++;
