@@ -206,7 +206,7 @@ void time_loop::check_start_values() {
   const double t = fl_->t_start;
   if (cct_->flag_anlg)
     if (const char* kind = svec_non_finite(mat_)) halt_non_finite_at("solve_trns", kind, t);
-  if (cct_->flag_x_mixed) halt_on_nan(r_.xbeu, "solve_trns", t);
+  if (cct_->flag_x_mixed) halt_on_non_finite(r_.xbeu, "solve_trns", t);
 }
 
 void time_loop::start_point() {

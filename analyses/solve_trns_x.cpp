@@ -236,11 +236,11 @@ class x_loop {
   }
   // Whether the step just taken ends the run: time_cur_x lies within
   // time_epsilon_x past t_end's side, or is the same time as t_end.
-  bool run_complete() const;
+  bool reached_end() const;
   // The step just taken left the x circuit holding a value that is not a
   // number or is infinite: halt, naming which, before it reaches a result
   // line.
-  void check_nan(const char* name);
+  void check_finite(const char* name);
   [[noreturn]] void not_reached(const char* name);
 
  private:
@@ -267,7 +267,7 @@ void x_loop::start(const char* name) {
     if (s_->out_fixed[b]) s_->out_t_next[b] = s_->out_tstart[b];
   s_->time_cur_x = s_->time_out_x = fl_->t_start;
   comp_ = 0;
-  check_nan(name);
+  check_finite(name);
   write_line();
   s_->delta_t_x = s_->delt_const_x;
   require_resolved(name);
@@ -304,7 +304,7 @@ void x_loop::require_resolved(const char* name) const {
 
 // A remainder within the rounding of the times would be a sliver of a
 // step that writes a second line at t_end: the same time ends the run.
-bool x_loop::run_complete() const {
+bool x_loop::reached_end() const {
   return s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end || same_time(s_->time_cur_x, fl_->t_end);
 }
 
@@ -313,8 +313,8 @@ void x_loop::end_step() {
   if (cct_->flag_save_history_x == 1) xbe_save_history(step_.records());
 }
 
-void x_loop::check_nan(const char* name) {
-  halt_on_nan(r_.xbeu, name, s_->time_cur_x);
+void x_loop::check_finite(const char* name) {
+  halt_on_non_finite(r_.xbeu, name, s_->time_cur_x);
 }
 
 void x_loop::not_reached(const char* name) {
@@ -373,9 +373,9 @@ class fixed_steps : public x_hooks {
   bool on_accept() {
     if (cct_->flag_reset_x == 1) xbe_reset(step_.records());
     loop_.take_step(s_->delta_t_x);
-    loop_.check_nan(M.name);
+    loop_.check_finite(M.name);
     loop_.write_line();
-    return loop_.run_complete();
+    return loop_.reached_end();
   }
   void on_reject() {}
   void next_step() {
@@ -478,7 +478,7 @@ class adaptive_steps : public x_hooks {
   step_outcome attempt(int) {
     (step_.*M.attempt)(M.stages);
     // A NaN in a stage would make the norm a NaN, which no step meets.
-    loop_.check_nan(M.name);
+    loop_.check_finite(M.name);
     (step_.*M.attempt)(M.norm);
     norm_ = s_->*M.norm2;
     h_ = s_->delta_t_x;
@@ -489,10 +489,10 @@ class adaptive_steps : public x_hooks {
     loop_.take_step(h_);
     (step_.*M.attempt)(M.accept);
     if (cct_->flag_reset_x == 1) xbe_reset(step_.records());
-    loop_.check_nan(M.name);
+    loop_.check_finite(M.name);
     loop_.write_line();
     x_save_step_base(loop_.records().xbeu);
-    return loop_.run_complete();
+    return loop_.reached_end();
   }
   void on_reject() {
     (s_->*M.n_reject)++;
@@ -574,7 +574,7 @@ constexpr void (*solve_trns_x_bs23)(x_loop&) = &solve_trns_x_adaptive<bs23_loop>
 
 }  // namespace
 
-void halt_on_nan(const xbeu_class* x, const char* name, double time) {
+void halt_on_non_finite(const xbeu_class* x, const char* name, double time) {
   const char* kind = non_finite_found(x->n_vr, x->val_vr.data());
   if (kind == nullptr || std::strcmp(kind, "NaN") != 0) {
     const char* aux = non_finite_found(x->n_ttlaux, x->val_aux1d.data());
@@ -634,7 +634,7 @@ void solve_trns_x_onestep(const result_records& r, cct_class* cct, mat_class* ma
     step.xbe_heun();
   // An infinite x value handed to the network becomes a NaN there, in a
   // solve that can name neither the time nor the x step.
-  halt_on_nan(r.xbeu, "solve_trns_x_onestep", fl->time_x);
+  halt_on_non_finite(r.xbeu, "solve_trns_x_onestep", fl->time_x);
   fl->trns = F;
   std::cout << "solve_trns_x_onestep_feuler ends" << '\n';
 }

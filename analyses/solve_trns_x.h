@@ -28,7 +28,7 @@ void solve_trns_x_onestep(const result_records& r, cct_class* cct, mat_class* ma
 // infinite, and says which (NaN where both are there): every later value
 // would be one too, and an infinite one reaching the result lines is no
 // result.
-void halt_on_nan(const xbeu_class* x, const char* name, double time);
+void halt_on_non_finite(const xbeu_class* x, const char* name, double time);
 
 // The halt of the loop name at time on a value of kind "NaN" or "inf".
 [[noreturn]] void halt_non_finite_at(const char* name, const char* kind, double time);

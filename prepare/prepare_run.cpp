@@ -210,28 +210,31 @@ std::string folder_of(const std::string& file) {
   return p.empty() ? "." : p.string();
 }
 
-}  // namespace
-
-void prepare_run_folder(const std::string& circuit, const std::string& run_arg) {
-  const std::string run = run_arg.empty() ? folder_of(circuit) : run_arg;
+// A circuit file the simulator's reader refuses for its form (too many
+// lines, a line too long, its blocks and sections out of order, a statement
+// short of a word) is refused here first, with the reader's own report,
+// before anything is written.
+void check_circuit_file(const std::string& circuit) {
   std::error_code ec;
   // A folder, a FIFO (whose open would wait for a writer) or a device is
   // no circuit file: it is read three times and copied.
   if (fs::exists(circuit, ec) && !fs::is_regular_file(circuit, ec))
     cannot("read the circuit file", circuit);
-  // A circuit file the simulator's reader refuses for its form (too many
-  // lines, a line too long, its blocks and sections out of order, a
-  // statement short of a word) is refused here first, with the reader's own
-  // report, before anything is written.
   if (!std::ifstream(circuit)) cannot("read the circuit file", circuit);
   { const circuit_file form(circuit.c_str()); }
-  const std::vector<reference> uses = scan_circuit(circuit);
-  const master_libraries master = scan_master(master_library_dir());
+}
+
+void check_name_lists(const master_libraries& master) {
+  std::error_code ec;
   for (const char* list : name_list_files)
     if (!fs::is_regular_file(master.dir + "/" + list, ec))
       cannot("find the master name list", master.dir + "/" + list);
-  const selection sel = select_entries(master, uses, circuit);
+}
 
+// Whether the run folder holds the user's own tmpdim.in, which stays. Halts
+// where what the run folder holds would be lost or would stop every run.
+bool keeps_tmpdim(const std::string& circuit, const std::string& run) {
+  std::error_code ec;
   const bool keep_tmpdim = fs::exists(run + "/tmpdim.in", ec);
   // A circuit that is itself the run folder's tmpdim.in would be kept as
   // the user's array sizes, and every run would then read it as such.
@@ -259,66 +262,108 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
               << '\n';
     halt_run();
   }
-  staging_folder staging(run);
-  const std::string aux = staging.path() + "/.tvlaux";
-  std::vector<std::string> written;  // relative to the run folder
+  return keep_tmpdim;
+}
 
+// What one preparation stages, in the order its lines are printed.
+struct preparation {
+  bool keep_tmpdim = false;
+  std::vector<std::string> written;             // relative to the run folder
+  std::set<std::string> own[n_template_kinds];  // templates with their own model source
+  std::vector<std::string> template_files;
+  std::vector<std::string> kept_viewer;  // the user's files the viewer would read
+
+  bool any_own() const {
+    for (const std::set<std::string>& o : own)
+      if (!o.empty()) return true;
+    return false;
+  }
+};
+
+// The circuit's copy and source record, the name lists and the libraries,
+// into aux.
+void stage_libraries(const std::string& circuit, const std::string& run,
+                     const master_libraries& master, const selection& sel, const std::string& aux,
+                     preparation& p) {
   copy_file(circuit, aux + "/cct.in");
-  written.push_back(".tvlaux/cct.in");
+  p.written.push_back(".tvlaux/cct.in");
   write_text(aux + "/" + CIRCUIT_SOURCE_FILE,
              circuit_source_text(circuit, run, whole_file(aux + "/cct.in")));
-  written.push_back(std::string(".tvlaux/") + CIRCUIT_SOURCE_FILE);
+  p.written.push_back(std::string(".tvlaux/") + CIRCUIT_SOURCE_FILE);
   for (const char* list : name_list_files) {
     copy_file(master.dir + "/" + list, aux + "/" + list);
-    written.push_back(std::string(".tvlaux/") + list);
+    p.written.push_back(std::string(".tvlaux/") + list);
   }
-  std::set<std::string> own[n_template_kinds];
-  std::vector<std::string> template_files;
   for (int k = 0; k < n_template_kinds; k++) {
-    write_template_library(master, sel, k, aux, own[k]);
-    written.push_back(std::string(".tvlaux/") + template_libraries[k].file);
-    template_files.push_back(template_libraries[k].file);
+    write_template_library(master, sel, k, aux, p.own[k]);
+    p.written.push_back(std::string(".tvlaux/") + template_libraries[k].file);
+    p.template_files.push_back(template_libraries[k].file);
   }
   for (int k = 0; k < n_element_kinds; k++) {
     write_element_library(master, sel, k, aux);
-    written.push_back(std::string(".tvlaux/") + element_libraries[k].file);
+    p.written.push_back(std::string(".tvlaux/") + element_libraries[k].file);
   }
-  if (!keep_tmpdim) {
-    write_text(staging.path() + "/tmpdim.in", tmpdim_text(sel));
-    written.push_back("tmpdim.in");
+}
+
+// Everything the run folder gets, staged in dir and loaded there with the
+// simulator's own readers.
+void stage_run_folder(const std::string& circuit, const std::string& run,
+                      const master_libraries& master, const selection& sel, const std::string& dir,
+                      preparation& p) {
+  const std::string aux = dir + "/.tvlaux";
+  stage_libraries(circuit, run, master, sel, aux, p);
+  if (!p.keep_tmpdim) {
+    write_text(dir + "/tmpdim.in", tmpdim_text(sel));
+    p.written.push_back("tmpdim.in");
   }
-  if (!run_folder_loads(staging.path().c_str(), !keep_tmpdim)) {
+  if (!run_folder_loads(dir.c_str(), !p.keep_tmpdim)) {
     std::cout << "torvel-prepare: the run folder for " << circuit
               << " does not load; nothing was written. Halting..." << '\n';
     halt_run();
   }
   // The template libraries have now been read whole: a run may pass over
   // the blocks it does not use while they stay as they are.
-  write_text(aux + "/" + TEMPLATE_SUMS_FILE, template_sums_text(aux, template_files));
-  written.push_back(std::string(".tvlaux/") + TEMPLATE_SUMS_FILE);
-  bool any_own = false;
-  for (const std::set<std::string>& o : own) any_own = any_own || !o.empty();
-  if (any_own) build_model_program(staging.path(), own, written);
+  write_text(aux + "/" + TEMPLATE_SUMS_FILE, template_sums_text(aux, p.template_files));
+  p.written.push_back(std::string(".tvlaux/") + TEMPLATE_SUMS_FILE);
+  if (p.any_own()) build_model_program(dir, p.own, p.written);
+}
 
-  std::vector<std::string> kept_viewer;
-  const std::vector<std::string> viewer =
-      stage_viewer_files(circuit, run, staging.path(), kept_viewer);
-  written.insert(written.end(), viewer.begin(), viewer.end());
-
-  staging.commit(!keep_tmpdim, viewer);
-  for (const std::string& w : written)
+void report_prepared(const std::string& circuit, const std::string& run, const preparation& p) {
+  for (const std::string& w : p.written)
     std::cout << "torvel-prepare: wrote " << run << "/" << w << '\n';
-  if (keep_tmpdim)
+  if (p.keep_tmpdim)
     std::cout << "torvel-prepare: kept " << run << "/tmpdim.in (the user's own values)" << '\n';
   if (fs::path(circuit).stem().string() == "tmpdim")
     std::cout << "torvel-prepare: the plot viewer's copy of the circuit is " << run
               << "/tmpdim-circuit.in (tmpdim.in holds the run's array sizes)" << '\n';
-  for (const std::string& k : kept_viewer)
+  for (const std::string& k : p.kept_viewer)
     std::cout << "torvel-prepare: kept " << run << "/" << k
               << " (not a copy of this circuit; the plot viewer reads its output blocks)" << '\n';
-  if (any_own)
+  if (p.any_own())
     std::cout << "torvel-prepare: run " << run << "/.tvlaux/torvel in " << run
               << " (it holds this run folder's own models)" << '\n';
   else
     std::cout << "torvel-prepare: run the simulator torvel in " << run << '\n';
+}
+
+}  // namespace
+
+void prepare_run_folder(const std::string& circuit, const std::string& run_arg) {
+  const std::string run = run_arg.empty() ? folder_of(circuit) : run_arg;
+  check_circuit_file(circuit);
+  const std::vector<reference> uses = scan_circuit(circuit);
+  const master_libraries master = scan_master(master_library_dir());
+  check_name_lists(master);
+  const selection sel = select_entries(master, uses, circuit);
+
+  preparation p;
+  p.keep_tmpdim = keeps_tmpdim(circuit, run);
+  staging_folder staging(run);
+  stage_run_folder(circuit, run, master, sel, staging.path(), p);
+  const std::vector<std::string> viewer =
+      stage_viewer_files(circuit, run, staging.path(), p.kept_viewer);
+  p.written.insert(p.written.end(), viewer.begin(), viewer.end());
+
+  staging.commit(!p.keep_tmpdim, viewer);
+  report_prepared(circuit, run, p);
 }

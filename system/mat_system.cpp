@@ -150,113 +150,145 @@ void mat_class::system_mat_1_allocate(tmpdim_class* tmpdim) {
   sys.size_elimination(tmpdim->f_mnz_w, tmpdim->m_matttlop2, tmpdim->m_matttlop3);
 }
 
+namespace {
+
+// The KCL rows (ssw only), then ebce, then gbce, stacked into the system,
+// with room for their entries (each within its own limit, so the sum
+// within mnz_m, which start-up checked against the int range).
+void stack_blocks(mat_class& m, bool e, bool g, bool ssw) {
+  const long long held = (ssw && e ? static_cast<long long>(m.kcl.nnz) : 0) + (e ? m.ebce.nnz : 0) +
+                         (g ? m.gbce.nnz : 0);
+  sparse_fit_entries(m.sys.m, capacity_int("mat::set_mat_2", "nnz_m", held));
+  if (e && ssw) stack(m, m.kcl, true);
+  if (e) stack(m, m.ebce, !ssw);
+  if (g) stack(m, m.gbce, !e);
+}
+
+// Control variable v (gbeu numbering) of system column c; -1: c is none.
+int control_var_of(const mat_class& m, const gbeu_class& gbeu, int c) {
+  const int v = c - m.offs_var[IGL_VR];
+  return v >= 0 && v < gbeu.n_vr ? v : -1;
+}
+
+// Names the control variables whose columns no equation of the system
+// takes, each line ending in tail.
+void name_undriven(const mat_class& m, const naming_records& names, const gbeu_class& gbeu,
+                   const char* tail) {
+  for (int c : unmatched_columns(m.sys.m)) {
+    const int v = control_var_of(m, gbeu, c);
+    if (v >= 0)
+      std::cout << "  no block drives control variable " << control_var_label(names, v) << tail
+                << '\n';
+  }
+}
+
+// The rows of a that no unknown takes: the equations left over.
+std::vector<int> unmatched_rows(const sparse_matrix<double>& a) {
+  sparse_matrix<double> t;
+  t.nrow = a.ncol;
+  t.ncol = a.nrow;
+  t.nnz = a.nnz;
+  t.row = a.col;
+  t.col = a.row;
+  return unmatched_columns(t);
+}
+
+// More equations than unknowns: a control block's equation is left over,
+// its variable driven by another block as well. Names each variable of a
+// left-over row with its drivers.
+void name_driven_twice(const mat_class& m, const naming_records& names, const gbeu_class& gbeu,
+                       const stacked_rows& rows) {
+  const sparse_matrix<double>& a = m.sys.m;
+  for (int r : unmatched_rows(a))
+    for (int k = 0; k < a.nnz; k++) {
+      if (a.row[static_cast<size_t>(k)] != r) continue;
+      const int c = a.col[static_cast<size_t>(k)];
+      const int v = control_var_of(m, gbeu, c);
+      if (v < 0) continue;
+      const std::vector<std::string> drivers = control_var_drivers(m, names, rows, c);
+      std::cout << "  control variable " << driven_twice_label(names, v, drivers) << '\n';
+    }
+}
+
+// Halts on a stacked system that is not square, naming (where the names
+// are known) the control variables no block drives, or those driven twice.
+[[noreturn]] void halt_not_square(const mat_class& m, const gbeu_class* gbeu,
+                                  const stacked_rows& rows) {
+  const sparse_matrix<double>& a = m.sys.m;
+  std::cout << "mat::set_mat_2: system matrix is not square!" << '\n';
+  std::cout << "  nrow_m = " << a.nrow << '\n';
+  std::cout << "  ncol_m = " << a.ncol << '\n';
+  std::cout << "  Halting..." << '\n';
+  const naming_records* names = variable_names_scope::current();
+  if (names == nullptr || !has(gbeu)) halt_run();
+  if (a.ncol > a.nrow)
+    name_undriven(m, *names, *gbeu, "");
+  else
+    name_driven_twice(m, *names, *gbeu, rows);
+  halt_run();
+}
+
+// ebce's rows and entries at their places in the system, with their d/dt
+// marks (none in dc and start-up).
+void place_ebce(mat_class& m, const solve_class& solve) {
+  if (solve.dc == 1 || solve.startup == 1)
+    std::fill(m.row_ddt_ebce.begin(), m.row_ddt_ebce.begin() + m.ebce.nrow, 0);
+  for (int r = 0; r < m.ebce.nrow; r++) {
+    const size_t i = static_cast<size_t>(m.row_ebce_m + r), rr = static_cast<size_t>(r);
+    m.row_ddt_func_m[i] = m.row_ddt_func_ebce[rr];
+    m.row_ddt_m[i] = m.row_ddt_ebce[rr];
+    m.ebce_row_to_m[rr] = m.row_ebce_m + r;
+  }
+  if (m.ebce_to_m.size() < static_cast<size_t>(m.ebce.nnz))
+    m.ebce_to_m.resize(static_cast<size_t>(m.ebce.nnz), 0);
+  for (int k = 0; k < m.ebce.nnz; k++) m.ebce_to_m[static_cast<size_t>(k)] = m.pntr_ebce_m + k;
+}
+
+// gbce's rows and entries at their places in the system, with their d/dt
+// marks.
+void place_gbce(mat_class& m) {
+  for (int r = 0; r < m.gbce.nrow; r++) {
+    m.row_ddt_m[static_cast<size_t>(m.row_gbce_m + r)] = m.row_ddt_gbce[static_cast<size_t>(r)];
+    m.gbce_row_to_m[static_cast<size_t>(r)] = m.row_gbce_m + r;
+  }
+  if (m.gbce_to_m.size() < static_cast<size_t>(m.gbce.nnz))
+    m.gbce_to_m.resize(static_cast<size_t>(m.gbce.nnz), 0);
+  for (int k = 0; k < m.gbce.nnz; k++) m.gbce_to_m[static_cast<size_t>(k)] = m.pntr_gbce_m + k;
+}
+
+}  // namespace
+
 void mat_class::set_mat_2(ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve,
                           circuit_file* cf) {
-  const naming_records* names = variable_names_scope::current();
   const bool e = has(ebeu), g = has(gbeu), ssw = solve->ssw == 1;
-  // Room for the blocks' entries (each within its own limit, so the sum
-  // within mnz_m, which start-up checked against the int range).
-  const long long held =
-      (ssw && e ? static_cast<long long>(kcl.nnz) : 0) + (e ? ebce.nnz : 0) + (g ? gbce.nnz : 0);
-  sparse_fit_entries(sys.m, capacity_int("mat::set_mat_2", "nnz_m", held));
-  if (e) {
-    if (ssw) {
-      stack(*this, kcl, true);
-      stack(*this, ebce, false);
-    } else {
-      stack(*this, ebce, true);
-    }
-  }
-  if (g) stack(*this, gbce, !e);
-  if (sys.m.ncol != sys.m.nrow) {
-    std::cout << "mat::set_mat_2: system matrix is not square!" << '\n';
-    std::cout << "  nrow_m = " << sys.m.nrow << '\n';
-    std::cout << "  ncol_m = " << sys.m.ncol << '\n';
-    std::cout << "  Halting..." << '\n';
-    // More unknowns than equations: name the control variables that no
-    // block drives.
-    if (names != nullptr && g && sys.m.ncol > sys.m.nrow)
-      for (int c : unmatched_columns(sys.m)) {
-        const int v = c - offs_var[IGL_VR];
-        if (v >= 0 && v < gbeu->n_vr)
-          std::cout << "  no block drives control variable " << control_var_label(*names, v)
-                    << '\n';
-      }
-    // More equations than unknowns: a control block's equation is left
-    // over, its variable driven by another block as well.
-    if (names != nullptr && g && sys.m.nrow > sys.m.ncol) {
-      sparse_matrix<double> t;
-      t.nrow = sys.m.ncol;
-      t.ncol = sys.m.nrow;
-      t.nnz = sys.m.nnz;
-      t.row = sys.m.col;
-      t.col = sys.m.row;
-      for (int r : unmatched_columns(t))
-        for (int k = 0; k < sys.m.nnz; k++) {
-          if (sys.m.row[static_cast<size_t>(k)] != r) continue;
-          const int v = sys.m.col[static_cast<size_t>(k)] - offs_var[IGL_VR];
-          if (v >= 0 && v < gbeu->n_vr) {
-            const int n_kcl = ssw && e ? kcl.nrow : 0;
-            const std::vector<std::string> drivers =
-                control_var_drivers(sys.m, *this, *names, e ? ebeu : nullptr, ssw, n_kcl,
-                                    n_kcl + (e ? ebce.nrow : 0), sys.m.col[static_cast<size_t>(k)]);
-            std::cout << "  control variable " << driven_twice_label(*names, v, drivers) << '\n';
-          }
-        }
-    }
-    halt_run();
-  }
+  const int n_kcl = ssw && e ? kcl.nrow : 0, z_kcl = ssw && e ? kcl.nnz : 0;
+  const int n_e = e ? ebce.nrow : 0, z_e = e ? ebce.nnz : 0;
+  const stacked_rows rows{e ? ebeu : nullptr, ssw, n_kcl, n_kcl + n_e};
+  stack_blocks(*this, e, g, ssw);
+  if (sys.m.ncol != sys.m.nrow) halt_not_square(*this, gbeu, rows);
   std::cout << "mat::set_mat_2: system matrix size is " << sys.m.nrow << " x " << sys.m.ncol
             << '\n';
   // A square matrix can still miss a driver: a control variable driven by
   // two blocks leaves another one undriven, and the elimination then halts
   // on a singular matrix without a name. Name the undriven ones here.
-  if (names != nullptr && g)
-    for (int c : unmatched_columns(sys.m)) {
-      const int v = c - offs_var[IGL_VR];
-      if (v >= 0 && v < gbeu->n_vr)
-        std::cout << "  no block drives control variable " << control_var_label(*names, v)
-                  << " (or another is driven twice)" << '\n';
-    }
+  const naming_records* names = variable_names_scope::current();
+  if (names != nullptr && g) name_undriven(*this, *names, *gbeu, " (or another is driven twice)");
   sparse_finish(sys.m, "set_mat_2: something wrong?", cf->flag_smat, "smat.dat", inputs);
 
-  const int n_kcl = ssw && e ? kcl.nrow : 0, z_kcl = ssw && e ? kcl.nnz : 0;
-  const int n_e = e ? ebce.nrow : 0, z_e = e ? ebce.nnz : 0;
   pntr_kcl_m = 0;
   row_kcl_m = 0;
   pntr_ebce_m = z_kcl;
   pntr_gbce_m = z_kcl + z_e;
-  row_ebce_m = n_kcl;
-  row_gbce_m = n_kcl + n_e;
+  row_ebce_m = rows.ebce;
+  row_gbce_m = rows.gbce;
 
   // Rows a section of another layout marked stay marked otherwise: after a
   // transient, the steady state's node rows (which move its rows down)
   // would carry the transient's d/dt marks of the rows they now hold.
   std::fill(row_ddt_m.begin(), row_ddt_m.end(), 0);
   std::fill(row_ddt_func_m.begin(), row_ddt_func_m.end(), 0);
-
-  if (e) {
-    if (solve->dc == 1 || solve->startup == 1)
-      std::fill(row_ddt_ebce.begin(), row_ddt_ebce.begin() + ebce.nrow, 0);
-    for (int r = 0; r < ebce.nrow; r++) {
-      const size_t i = static_cast<size_t>(row_ebce_m + r), rr = static_cast<size_t>(r);
-      row_ddt_func_m[i] = row_ddt_func_ebce[rr];
-      row_ddt_m[i] = row_ddt_ebce[rr];
-      ebce_row_to_m[rr] = row_ebce_m + r;
-    }
-    if (ebce_to_m.size() < static_cast<size_t>(ebce.nnz))
-      ebce_to_m.resize(static_cast<size_t>(ebce.nnz), 0);
-    for (int k = 0; k < ebce.nnz; k++) ebce_to_m[static_cast<size_t>(k)] = pntr_ebce_m + k;
-  }
-  if (g) {
-    for (int r = 0; r < gbce.nrow; r++) {
-      row_ddt_m[static_cast<size_t>(row_gbce_m + r)] = row_ddt_gbce[static_cast<size_t>(r)];
-      gbce_row_to_m[static_cast<size_t>(r)] = row_gbce_m + r;
-    }
-    if (gbce_to_m.size() < static_cast<size_t>(gbce.nnz))
-      gbce_to_m.resize(static_cast<size_t>(gbce.nnz), 0);
-    for (int k = 0; k < gbce.nnz; k++) gbce_to_m[static_cast<size_t>(k)] = pntr_gbce_m + k;
-  }
+  if (e) place_ebce(*this, *solve);
+  if (g) place_gbce(*this);
   if (ssw) {
     std::fill(row_locv_m.begin(), row_locv_m.end(), 0);
     for (int r = 0; r < n_e; r++)

@@ -306,42 +306,59 @@ std::string driven_twice_label(const naming_records& r, int v,
                  control_var_users(r, v, drivers));
 }
 
-std::vector<std::string> control_var_drivers(const sparse_matrix<double>& a, const mat_class& m,
-                                             const naming_records& r, const ebeu_class* ebeu,
-                                             bool ssw, int row_ebce, int row_gbce, int c) {
-  // The first entry of each row, as the row was built.
+namespace {
+
+// The column of the first entry of each row of a, as the row was built
+// (-1: an empty row).
+std::vector<int> first_columns(const sparse_matrix<double>& a) {
   std::vector<int> first(ix(std::max(a.nrow, 0)), -1);
   for (int k = 0; k < a.nnz; ++k) {
     const int row = a.row[ix(k)];
     if (row >= 0 && row < a.nrow && first[ix(row)] == -1) first[ix(row)] = a.col[ix(k)];
   }
+  return first;
+}
+
+// The gelement whose block's equation is row rg of gbce ("": none known).
+std::string block_driver(const mat_class& m, const naming_records& r, int rg) {
+  if (r.gbeu == nullptr || r.gelu == nullptr || ix(rg) >= m.row_gbeu_gbce.size()) return "";
+  const int l = m.row_gbeu_gbce[ix(rg)];
+  if (l < 0 || l >= r.gbeu->n || ix(l) >= r.gbeu->i_gelu.size()) return "";
+  return at_or(r.gelu->name, r.gbeu->i_gelu[ix(l)], "an unnamed block");
+}
+
+// The element whose own equation is row re of ebce ("": none). A node's or
+// terminal current's row sums what several elements give: only an
+// element's own equation drives a variable.
+std::string element_driver(const mat_class& m, const naming_records& r, const stacked_rows& rows,
+                           int re) {
+  if (rows.ebeu == nullptr || r.eelu == nullptr) return "";
+  const bool own_equation = rows.ssw
+                                ? ix(re) < m.row_type_ebce.size() && m.row_type_ebce[ix(re)] == 2
+                                : std::find(m.nd_to_ebce_row.begin(), m.nd_to_ebce_row.end(), re) ==
+                                      m.nd_to_ebce_row.end();
+  if (!own_equation) return "";
+  const auto f = std::find(m.func_to_ebce_row.begin(), m.func_to_ebce_row.end(), re);
+  if (f == m.func_to_ebce_row.end()) return "";
+  const ebeu_class& ebeu = *rows.ebeu;
+  const int l = owner(ebeu.ip_f, ebeu.n, static_cast<int>(f - m.func_to_ebce_row.begin()));
+  if (l < 0 || ix(l) >= ebeu.i_eelu.size()) return "";
+  return at_or(r.eelu->name, ebeu.i_eelu[ix(l)], "an unnamed element");
+}
+
+}  // namespace
+
+std::vector<std::string> control_var_drivers(const mat_class& m, const naming_records& r,
+                                             const stacked_rows& rows, int c) {
+  const std::vector<int> first = first_columns(m.sys.m);
   std::vector<std::string> drivers;
-  const auto add = [&](const std::string& n) {
-    if (std::find(drivers.begin(), drivers.end(), n) == drivers.end()) drivers.push_back(n);
-  };
-  for (int row = 0; row < a.nrow; ++row) {
+  for (int row = 0; row < static_cast<int>(first.size()); ++row) {
     if (first[ix(row)] != c) continue;
-    if (row >= row_gbce) {
-      const size_t rg = ix(row - row_gbce);
-      if (r.gbeu == nullptr || r.gelu == nullptr || rg >= m.row_gbeu_gbce.size()) continue;
-      const int l = m.row_gbeu_gbce[rg];
-      if (l < 0 || l >= r.gbeu->n || ix(l) >= r.gbeu->i_gelu.size()) continue;
-      add(at_or(r.gelu->name, r.gbeu->i_gelu[ix(l)], "an unnamed block"));
-    } else if (row >= row_ebce && ebeu != nullptr && r.eelu != nullptr) {
-      // A node's or terminal current's row sums what several elements
-      // give: only an element's own equation drives a variable.
-      const int re = row - row_ebce;
-      const bool own_equation =
-          ssw ? ix(re) < m.row_type_ebce.size() && m.row_type_ebce[ix(re)] == 2
-              : std::find(m.nd_to_ebce_row.begin(), m.nd_to_ebce_row.end(), re) ==
-                    m.nd_to_ebce_row.end();
-      if (!own_equation) continue;
-      const auto f = std::find(m.func_to_ebce_row.begin(), m.func_to_ebce_row.end(), re);
-      if (f == m.func_to_ebce_row.end()) continue;
-      const int l = owner(ebeu->ip_f, ebeu->n, static_cast<int>(f - m.func_to_ebce_row.begin()));
-      if (l < 0 || ix(l) >= ebeu->i_eelu.size()) continue;
-      add(at_or(r.eelu->name, ebeu->i_eelu[ix(l)], "an unnamed element"));
-    }
+    const std::string n = row >= rows.gbce   ? block_driver(m, r, row - rows.gbce)
+                          : row >= rows.ebce ? element_driver(m, r, rows, row - rows.ebce)
+                                             : "";
+    if (!n.empty() && std::find(drivers.begin(), drivers.end(), n) == drivers.end())
+      drivers.push_back(n);
   }
   return drivers;
 }

@@ -66,13 +66,21 @@ std::string control_var_label(const naming_records& r, int v);
 std::string driven_twice_label(const naming_records& r, int v,
                                const std::vector<std::string>& drivers);
 
-// The elements and blocks whose equation in the stacked real system a lists
-// column c first, the variable it drives (a block's "f_y y x0" line, a
-// meter's "f_v v_meas v(p) v(n)"), in row order: the electrical rows start
-// at row_ebce (ssw: those of the steady state), the blocks' rows at row_gbce.
-std::vector<std::string> control_var_drivers(const sparse_matrix<double>& a, const mat_class& m,
-                                             const naming_records& r, const ebeu_class* ebeu,
-                                             bool ssw, int row_ebce, int row_gbce, int c);
+// Where the row blocks of the stacked real system begin: the electrical
+// rows at ebce (ssw: those of the steady state, after the KCL rows), the
+// blocks' rows at gbce. ebeu: the electrical instances (null: none stacked).
+struct stacked_rows {
+  const ebeu_class* ebeu;
+  bool ssw;
+  int ebce;
+  int gbce;
+};
+
+// The elements and blocks whose equation in the stacked real system m.sys.m
+// lists column c first, the variable it drives (a block's "f_y y x0" line,
+// a meter's "f_v v_meas v(p) v(n)"), in row order.
+std::vector<std::string> control_var_drivers(const mat_class& m, const naming_records& r,
+                                             const stacked_rows& rows, int c);
 
 // X variable v (xbeu numbering) by its circuit name ("(internal)" for a
 // block's own) and the xelements whose blocks read it.

@@ -208,16 +208,6 @@ TEST(FourierBlock, VariableStepsIntegrateOverTheActualTimePoints) {
   }
 }
 
-}  // namespace
-
-}  // namespace transient_results_test_file
-
-namespace transient_results_test_file {
-
-namespace {
-
-using namespace examples_test;
-
 // A start-up section puts the RC divider at t = 0 (capacitor at 0 V); the
 // transient that continues from it writes, in its first line, the source
 // current of that point (-1 mA: 1 V over 1 kOhm into the empty capacitor),
@@ -263,16 +253,6 @@ TEST(TransientStart, FirstLineAfterStartUpHoldsTheStartUpCurrents) {
   }
 }
 
-}  // namespace
-
-}  // namespace transient_results_test_file
-
-namespace transient_results_test_file {
-
-namespace {
-
-using namespace examples_test;
-
 // The closed-loop buck with a strong proportional path (k = 5) into its
 // comparator and a t_margin far above the step, so that a step straddles a
 // crossing and the comparator decides the switch against itself between
@@ -298,16 +278,6 @@ TEST(SwitchingLoop, GminSteppingThatFailsNamesTheBlocksThatSwitch) {
             std::string::npos)
       << out;
 }
-
-}  // namespace
-
-}  // namespace transient_results_test_file
-
-namespace transient_results_test_file {
-
-namespace {
-
-using namespace examples_test;
 
 // A sine of amplitude a sampled four times a period (0, a, 0, -a, 0) by
 // steps of a quarter period. The squares of a = 1e200 overflow, and the

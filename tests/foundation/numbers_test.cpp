@@ -661,10 +661,6 @@ TEST(EvalRprm1, UnknownCodesHalt) {
       "eval_rprm_1: operand source 0 is neither 1 nor 2. Halting...\n");
 }
 
-}  // namespace
-
-}  // namespace numbers_test_file
-
 // The spacing of the doubles doubles at each power of two and is the same
 // on both sides of 0: 1e4 s is told apart to 1.8 ps, 512 s to 114 fs.
 TEST(TimeSpacing, IsTheGapToTheNextDoubleAtTheMagnitude) {
@@ -716,3 +712,7 @@ TEST(SameTime, TimeAfterKeepsTheExactSumOfTheSteps) {
     }
   }
 }
+
+}  // namespace
+
+}  // namespace numbers_test_file
