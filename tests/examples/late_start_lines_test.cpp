@@ -13,7 +13,7 @@
 
 #include "examples_util.h"
 
-namespace late_start_test_file {
+namespace late_start_lines_test_file {
 
 namespace {
 
@@ -75,7 +75,7 @@ void expect_moved(const rows& from0, const rows& late, double T, double rel = 1e
 // (none before or after it). The bound of the same time no longer grows
 // with the steps taken: a day later it once passed a whole step after
 // 7,000 steps and the lines came every 0.9 us, then 0.8 us.
-TEST(LateStart, RcLinesKeepTheirScheduleAndWindow) {
+TEST(LateStartLines, RcLinesKeepTheirScheduleAndWindow) {
   struct rc_case {
     const char* label;
     std::string control;  // of the run from 0; the window moves with T
@@ -103,7 +103,7 @@ TEST(LateStart, RcLinesKeepTheirScheduleAndWindow) {
 // whole number of its periods) at 100 ns steps over 20 ms with lines 1 us
 // apart: 20,001 lines from 0 and a day later, where the growing bound
 // once wrote a line at every step until limit_lines halted the run.
-TEST(LateStart, RectifierLinesADayLaterAreItsLinesFromZero) {
+TEST(LateStartLines, RectifierLinesADayLaterAreItsLinesFromZero) {
   auto circuit = [](const std::string& span) {
     return replaced(replaced(example("halfwave_rectifier"), "t_end=60m delt_const=10u",
                              span + " delt_const=100n itmax_trns=300000"),
@@ -126,7 +126,7 @@ TEST(LateStart, RectifierLinesADayLaterAreItsLinesFromZero) {
 // spacing of the doubles (1.5e-11 s) at T: the steps after it move by
 // 5e-12 s, on which the load (1 us, 15 V at most) moves by 7.5e-5 V, 5e-6
 // of its scale.
-TEST(LateStart, CounterDacEventsComeOnTimeFromLateStarts) {
+TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
   const std::string card = "t_end=200u";
   const std::string ex = example("counter_dac");
   run_folder rf0;
@@ -152,7 +152,7 @@ TEST(LateStart, CounterDacEventsComeOnTimeFromLateStarts) {
 // time is its exact sum of steps, so the run from T ends on t_end with the
 // 101 lines of the run from 0, where a plain sum ended a step early or
 // wrote a sliver of a step at the end.
-TEST(LateStart, XOnlyRunsKeepTheirLinesAndEnd) {
+TEST(LateStartLines, XOnlyRunsKeepTheirLinesAndEnd) {
   auto circuit = [](double T, const char* method) {
     return "title: x ramp\n"
            "begin_circuit\n"
@@ -192,7 +192,7 @@ TEST(LateStart, XOnlyRunsKeepTheirLinesAndEnd) {
 // delt_const_x, all 500 of them, and the result is the run from 0 line for
 // line; a plain sum of the x steps lost one step a day later and moved the
 // x copy by 1 % of its scale.
-TEST(LateStart, XMixedStepsKeepTheirGrid) {
+TEST(LateStartLines, XMixedStepsKeepTheirGrid) {
   const std::string ex = example("x_mixed");
   const rows from0 = result_of(ex, "x_mixed.dat");
   ASSERT_EQ(from0.size(), 5001u);
@@ -206,4 +206,4 @@ TEST(LateStart, XMixedStepsKeepTheirGrid) {
 
 }  // namespace
 
-}  // namespace late_start_test_file
+}  // namespace late_start_lines_test_file
