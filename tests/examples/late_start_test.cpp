@@ -9,10 +9,11 @@
 // them by, as the row says.
 //
 // The result files print seven digits, too few to tell the times near T
-// apart; so each circuit also carries a clock hand, sin and cos of 2 pi t
-// (period 1 s, a whole number of periods before every T) from two sources
-// that touch nothing else, written as the last two columns of its analog
-// blocks: their phase gives t - T of each line to seven digits of t - T.
+// apart; so each circuit also carries two clock hands, sin and cos of
+// 2 pi t / P for P = 1 s and 1 us (a whole number of periods before every
+// T), from sources that touch nothing else, written as the last four
+// columns of its analog blocks: the slow hand gives t - T to seven digits
+// of t - T, and the fast one, within its period, to 1e-13 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,13 +54,18 @@ std::string span(double T, double length) {
   return "t_start=" + word(T) + " t_end=" + word(T + length);
 }
 
-// The clock hand, as control blocks beside an electrical circuit (kind
-// "gelement") or as x blocks (kind "xelement").
+// The clock hands, as control blocks beside an electrical circuit (kind
+// "gelement") or as x blocks (kind "xelement"), and their output variables.
 std::string hand(const std::string& kind) {
-  return "   " + kind + " type=srcac name=HS y=hs a=1 f=1\n   " + kind +
-         " type=srcac name=HC y=hc a=1 f=1 phi=90\n"
-         "   outvar: hs=y_of_HS hc=y_of_HC\n";
+  std::string lines;
+  for (const char* h : {"HS y=hs a=1 f=1", "HC y=hc a=1 f=1 phi=90", "FS y=fs a=1 f=1e6",
+                        "FC y=fc a=1 f=1e6 phi=90"})
+    lines += "   " + kind + " type=srcac name=" + h + "\n";
+  return lines + "   outvar: hs=y_of_HS hc=y_of_HC fs=y_of_FS fc=y_of_FC\n";
 }
+
+const std::string kHands = "hs hc fs fc";
+const double kSlowPeriod = 1, kFastPeriod = 1e-6;
 
 std::string block(const std::string& file, const std::string& variables,
                   const std::string& control = "") {
@@ -135,7 +141,7 @@ std::string buck(double T, const std::string& gate, const std::string& sw,
          "   eelement type=r name=RL p=out n=0 r=5\n"
          "   outvar: vout=nodev_of_out il=i_of_L1 vsw=nodev_of_sw\n" +
          hand("gelement") + "end_circuit\n" +
-         trns(T, 200e-6, method, block("buck.dat", "vout il vsw hs hc"));
+         trns(T, 200e-6, method, block("buck.dat", "vout il vsw " + kHands));
 }
 
 const char* const kSwitchE =
@@ -149,12 +155,12 @@ std::string example_from(const std::string& name, double T, const std::string& t
   std::string text = example(name);
   text = replaced(text, t_end, span(T, length));
   text = replaced(text, "end_circuit", hand("gelement") + "end_circuit");
-  return replaced(text, "variables: " + variables, "variables: " + variables + " hs hc");
+  return replaced(text, "variables: " + variables, "variables: " + variables + " " + kHands);
 }
 
 struct result_file {
   std::string name;
-  bool hand;  // the last two columns are the clock hand
+  bool hand;  // the last four columns are the clock hands
 };
 
 // A circuit of the table. A line's time may lie spread x four spacings of
@@ -189,19 +195,19 @@ std::vector<late_case> cases() {
       {"RcSineTrapezoidal",
        [](double T) {
          return rc_sine("1k", "100", "1u") +
-                trns(T, 2e-3, "delt_const=1u trapezoidal=yes", block("out.dat", "vout hs hc"));
+                trns(T, 2e-3, "delt_const=1u trapezoidal=yes", block("out.dat", "vout " + kHands));
        },
        kOut, kilohertz_sine},
       {"RcSineBackEuler",
        [](double T) {
          return rc_sine("1k", "100", "1u") +
-                trns(T, 2e-3, "delt_const=1u back_euler=yes", block("out.dat", "vout hs hc"));
+                trns(T, 2e-3, "delt_const=1u back_euler=yes", block("out.dat", "vout " + kHands));
        },
        kOut, kilohertz_sine},
       {"RcSineGear2",
        [](double T) {
          return rc_sine("1k", "100", "1u") +
-                trns(T, 2e-3, "delt_const=1u gear2=yes", block("out.dat", "vout hs hc"));
+                trns(T, 2e-3, "delt_const=1u gear2=yes", block("out.dat", "vout " + kHands));
        },
        kOut, kilohertz_sine},
       // The automatic methods grow the step after each step the Newton
@@ -211,14 +217,14 @@ std::vector<late_case> cases() {
        [](double T) {
          return rc_sine("1k", "100", "1u") + trns(T, 2e-3,
                                                   "delt_const=1u delt_max=20u trapezoidal_auto=yes",
-                                                  block("out.dat", "vout hs hc"));
+                                                  block("out.dat", "vout " + kHands));
        },
        kOut, kilohertz_sine},
       {"RcSineBackEulerAuto",
        [](double T) {
          return rc_sine("1k", "100", "1u") + trns(T, 2e-3,
                                                   "delt_const=1u delt_max=20u back_euler_auto=yes",
-                                                  block("out.dat", "vout hs hc"));
+                                                  block("out.dat", "vout " + kHands));
        },
        kOut, kilohertz_sine},
       // TR-BDF2 and RKF45 choose each step from their error estimate, which
@@ -228,7 +234,7 @@ std::vector<late_case> cases() {
       {"RcStepTrbdf2",
        [](double T) {
          return rc_step() + trns(T, 2e-3, "delt_const=1u delt_max=0.1m trbdf2=yes",
-                                 block("out.dat", "vout hs hc"));
+                                 block("out.dat", "vout " + kHands));
        },
        kOut, 0},
       {"RcSineSsw",
@@ -236,21 +242,21 @@ std::vector<late_case> cases() {
          return rc_sine("1k", "100", "1u") +
                 "begin_solve\n   solve_type ssw\n   method: ssw_period=1m trapezoidal=yes "
                 "t_start=" +
-                word(T) + "\n" + block("ssw.dat", "vout hs hc") + "end_solve\nend_cf\n";
+                word(T) + "\n" + block("ssw.dat", "vout " + kHands) + "end_solve\nend_cf\n";
        },
        {{"ssw.dat", true}},
        kilohertz_sine},
       {"XLagSineRk4",
        [](double T) {
          return x_lag("f=1k") +
-                trns(T, 2e-3, "delt_const_x=1u RK4=yes", block("out.dat", "w hs hc"));
+                trns(T, 2e-3, "delt_const_x=1u RK4=yes", block("out.dat", "w " + kHands));
        },
        kOut, kilohertz_sine},
       {"XLagStepRkf45",
        [](double T) {
          return x_lag("f=0 offset=1") +
                 trns(T, 2e-3, "delt_const_x=1u delt_max_x=0.1m RKF45=yes rkf45_tolr=1e-8",
-                     block("out.dat", "w hs hc"));
+                     block("out.dat", "w " + kHands));
        },
        kOut, 0},
       // The x_mixed example's sources are constants.
@@ -278,7 +284,8 @@ std::vector<late_case> cases() {
                 "   eelement type=c name=C1 p=out n=0 c=10n\n"
                 "   outvar: vout=nodev_of_out\n" +
                 hand("gelement") + "end_circuit\n" +
-                trns(T, 200e-6, "delt_const=100n trapezoidal=yes", block("out.dat", "vout hs hc"));
+                trns(T, 200e-6, "delt_const=100n trapezoidal=yes",
+                     block("out.dat", "vout " + kHands));
        },
        kOut, 1e6},
       {"BuckElectricalClock",
@@ -327,10 +334,10 @@ std::vector<late_case> cases() {
        [](double T) {
          return rc_sine("1k", "1k", "1u") +
                 trns(T, 2e-3, "delt_const=100n trapezoidal=yes",
-                     block("fixed.dat", "vout hs hc", "fixed_interval=1u") +
-                         block("late_fixed.dat", "vout hs hc",
+                     block("fixed.dat", "vout " + kHands, "fixed_interval=1u") +
+                         block("late_fixed.dat", "vout " + kHands,
                                "fixed_interval=10u out_tstart=" + word(T + 0.5e-3)) +
-                         block("window.dat", "vout hs hc",
+                         block("window.dat", "vout " + kHands,
                                "out_tstart=" + word(T + 1.5e-3) + " out_tend=" + word(T + 1.6e-3)));
        },
        {{"fixed.dat", true}, {"late_fixed.dat", true}, {"window.dat", true}},
@@ -341,8 +348,8 @@ std::vector<late_case> cases() {
       // spacing: 1.1e-5 at 1e4 s.
       {"RcMegahertzSineTinySteps",
        [](double T) {
-         return rc_sine("1e6", "100", "1n") +
-                trns(T, 2e-6, "delt_const=0.2n trapezoidal=yes", block("out.dat", "vout hs hc"));
+         return rc_sine("1e6", "100", "1n") + trns(T, 2e-6, "delt_const=0.2n trapezoidal=yes",
+                                                   block("out.dat", "vout " + kHands));
        },
        kOut, 2 * kPi * 1e6, 1, 1e4, 1e6, "delt_const"},
   };
@@ -372,15 +379,24 @@ double printed_unit(double x) {
   return std::pow(10.0, std::floor(std::log10(std::fabs(x))) - 6);
 }
 
-// The phase 2 pi t of a line's clock hand (its last two columns), and how
-// far the printed digits leave it uncertain.
-double hand_phase(const std::vector<double>& row) {
-  return std::atan2(row[row.size() - 2], row.back());
+// The phase of a line's hand whose sine is in column at, the cosine after
+// it, and how far the printed digits leave that phase uncertain.
+double hand_phase(const std::vector<double>& row, size_t at) {
+  return std::atan2(row[at], row[at + 1]);
 }
 
-double hand_slack(const std::vector<double>& row) {
-  const double s = row[row.size() - 2], c = row.back();
+double hand_slack(const std::vector<double>& row, size_t at) {
+  const double s = row[at], c = row[at + 1];
   return (std::fabs(c) * printed_unit(s) + std::fabs(s) * printed_unit(c)) / (s * s + c * c);
+}
+
+// How far line b's time lies from line a's by the hand in column at of
+// period P (less than half a period apart), and what the printed digits
+// leave uncertain of that.
+double hand_offset(const std::vector<double>& a, const std::vector<double>& b, size_t at, double P,
+                   double& slack) {
+  slack = (hand_slack(a, at) + hand_slack(b, at)) / (2 * kPi) * P;
+  return std::remainder(hand_phase(b, at) - hand_phase(a, at), 2 * kPi) / (2 * kPi) * P;
 }
 
 // What a result file of the late run differs by from the run from 0.
@@ -394,9 +410,11 @@ struct file_diff {
   bool values_ok = true;
 };
 
-// Compares the lines both runs have: their times (t - T from the clock hand
-// within four spacings at T and the printed digits, the printed time column
-// within its digits) and values.
+// Compares the lines both runs have: their times (t - T from the clock
+// hands, the printed time column within its digits) and values. A line's
+// time may lie spread x four spacings at T off, and each hand's own phase
+// two more (its source multiplies and adds times near T), beside what the
+// printed digits leave uncertain.
 file_diff compare(const rows& zero, const rows& late, double T, bool with_hand, double spread,
                   double value_tol) {
   file_diff d;
@@ -404,7 +422,7 @@ file_diff compare(const rows& zero, const rows& late, double T, bool with_hand, 
   d.late_lines = late.size();
   const size_t n = std::min(zero.size(), late.size());
   const size_t width = zero.empty() ? 0 : zero.front().size();
-  const size_t values_end = with_hand ? width - 2 : width;
+  const size_t values_end = with_hand ? width - 4 : width;
   std::vector<double> scale(width, 0.0);
   for (const std::vector<double>& row : zero)
     for (size_t c = 1; c < std::min(row.size(), values_end); c++)
@@ -412,7 +430,7 @@ file_diff compare(const rows& zero, const rows& late, double T, bool with_hand, 
   for (size_t i = 0; i < n; i++) {
     const std::vector<double>& a = zero[i];
     const std::vector<double>& b = late[i];
-    if (a.size() != width || b.size() != width || width < (with_hand ? 3u : 1u)) {
+    if (a.size() != width || b.size() != width || width < (with_hand ? 5u : 1u)) {
       if (d.first_off_line < 0) d.first_off_line = static_cast<long>(i);
       d.values_ok = false;
       continue;
@@ -420,9 +438,14 @@ file_diff compare(const rows& zero, const rows& late, double T, bool with_hand, 
     double off = std::fabs(b[0] - T - a[0]);
     double allowed = printed_unit(a[0]) + printed_unit(b[0]);
     if (with_hand && off <= allowed) {
-      const double turn = std::remainder(hand_phase(b) - hand_phase(a), 2 * kPi);
-      off = std::fabs(turn) / (2 * kPi);
-      allowed = 4 * spread * time_spacing(T + a[0]) + (hand_slack(a) + hand_slack(b)) / (2 * kPi);
+      double slack = 0;
+      const double rounding = (4 * spread + 2) * time_spacing(T + a[0]);
+      off = std::fabs(hand_offset(a, b, width - 4, kSlowPeriod, slack));
+      allowed = rounding + slack;
+      if (off + slack < kFastPeriod / 4) {
+        off = std::fabs(hand_offset(a, b, width - 2, kFastPeriod, slack));
+        allowed = rounding + slack;
+      }
     }
     if (off > allowed && d.first_off_line < 0) {
       d.first_off_line = static_cast<long>(i);
@@ -457,6 +480,10 @@ std::string describe(const std::string& file, const file_diff& d, double value_t
   if (d.worst_line >= 0) s << " (line " << d.worst_line << ", column " << d.worst_column << ")";
   s << ", allowed " << value_tol;
   return s.str();
+}
+
+void PrintTo(const late_row& row, std::ostream* os) {
+  *os << row.what;
 }
 
 class LateStart : public ::testing::TestWithParam<late_row> {};
