@@ -410,11 +410,30 @@ struct file_diff {
   bool values_ok = true;
 };
 
-// Compares the lines both runs have: their times (t - T from the clock
-// hands, the printed time column within its digits) and values. A line's
-// time may lie spread x four spacings at T off, and each hand's own phase
-// two more (its source multiplies and adds times near T), beside what the
-// printed digits leave uncertain.
+// How far line b of the late run lies from line a of the run from 0 (t - T
+// against t), and how far it may: by the printed time column within its
+// digits, then by the clock hands. A line's time may lie spread x four
+// spacings at T off, and each hand's own phase two more (its source
+// multiplies and adds times near T), beside what the printed digits leave
+// uncertain.
+double time_off(const std::vector<double>& a, const std::vector<double>& b, double T,
+                bool with_hand, double spread, double& allowed) {
+  double off = std::fabs(b[0] - T - a[0]);
+  allowed = printed_unit(a[0]) + printed_unit(b[0]);
+  if (!with_hand || off > allowed) return off;
+  const size_t width = a.size();
+  const double rounding = (4 * spread + 2) * time_spacing(T + a[0]);
+  double slack = 0;
+  off = std::fabs(hand_offset(a, b, width - 4, kSlowPeriod, slack));
+  allowed = rounding + slack;
+  if (off + slack < kFastPeriod / 4) {
+    off = std::fabs(hand_offset(a, b, width - 2, kFastPeriod, slack));
+    allowed = rounding + slack;
+  }
+  return off;
+}
+
+// Compares the lines both runs have: their times and values.
 file_diff compare(const rows& zero, const rows& late, double T, bool with_hand, double spread,
                   double value_tol) {
   file_diff d;
@@ -435,18 +454,8 @@ file_diff compare(const rows& zero, const rows& late, double T, bool with_hand, 
       d.values_ok = false;
       continue;
     }
-    double off = std::fabs(b[0] - T - a[0]);
-    double allowed = printed_unit(a[0]) + printed_unit(b[0]);
-    if (with_hand && off <= allowed) {
-      double slack = 0;
-      const double rounding = (4 * spread + 2) * time_spacing(T + a[0]);
-      off = std::fabs(hand_offset(a, b, width - 4, kSlowPeriod, slack));
-      allowed = rounding + slack;
-      if (off + slack < kFastPeriod / 4) {
-        off = std::fabs(hand_offset(a, b, width - 2, kFastPeriod, slack));
-        allowed = rounding + slack;
-      }
-    }
+    double allowed = 0;
+    const double off = time_off(a, b, T, with_hand, spread, allowed);
     if (off > allowed && d.first_off_line < 0) {
       d.first_off_line = static_cast<long>(i);
       d.off_by = off;
