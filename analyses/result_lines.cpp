@@ -120,7 +120,10 @@ std::string ac_plain_note(const ov_class* ov, int iov, int flag) {
 }
 
 // Blocks the line writers never write: the solution, AC solution and
-// parameter files, and special outputs.
+// parameter files, and special outputs. A post-processing block is
+// skipped by the time-point writers too: its one line is the reduction's,
+// and a row of its placeholders would read as a result should the run
+// halt before the reduction.
 bool special_block(const solve_class* s, int b) {
   return s->out_solution[b] || s->out_solution_ac[b] || s->out_parms[b] || s->out_kind[b] == 0;
 }
@@ -542,7 +545,7 @@ void write_trns(int kind, const result_records& r) {
   if (r.gbeu != nullptr) gbce_ov_prm(r.gbes, r.gbes1, r.gbeu, r.ov, r.flags, r.dp, r.math_cnst);
   if (has_x(r)) xbce_ov_prm(x_of(r));
   for (int b = 0; b < s->n_out; b++) {
-    if (special_block(s, b)) continue;
+    if (special_block(s, b) || s->out_postproc[b]) continue;
     if (s->out_fourier[b]) {
       fourier_sample(b, t, r);
       continue;
@@ -633,7 +636,7 @@ void write_trns_x(const result_records& r) {
   const double t = s->time_out_x;
   xbce_ov_prm(x_of(r));
   for (int b = 0; b < s->n_out; b++) {
-    if (special_block(s, b)) continue;
+    if (special_block(s, b) || s->out_postproc[b]) continue;
     if (s->out_fourier[b]) {
       fourier_sample(b, t, r, true);
       continue;
