@@ -17,9 +17,11 @@
 #include "gbes_class.h"
 #include "gbeu_class.h"
 #include "mat_class.h"
+#include "numbers.h"
 #include "scratch_store.h"
 #include "solve_class.h"
 #include "solvec.h"
+#include "step_controller.h"
 
 namespace {
 
@@ -150,6 +152,12 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
   flags->nexttime = F;
 }
 
+double break_landing(double time, double te, double b, double lim) {
+  if (std::fabs(b - time) <= time_rounding(time))
+    return std::min(te, std::max(b, time + resolved_step(time, b - time)));
+  return b - time >= lim ? b : te;
+}
+
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
                     solve_class* solve, flags_class* flags) {
   flags->flag_nextbreak = 0;
@@ -160,9 +168,7 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
   auto land = [&](double b) {
     if (te < b) return;
     flags->flag_nextbreak = 1;
-    // A break closer to the present time than lim is skipped: the element
-    // reports a later one at the next refresh.
-    if (b - solve->time >= lim) te = b;
+    te = break_landing(solve->time, te, b, lim);
   };
   if (ebeu != nullptr)
     for (int i = 0; i < ebeu->n; i++)

@@ -34,8 +34,16 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
                   gbes1_class* gbe_jac, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
                   mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
                   math_cnst_class* math_cnst);
-// The proposed step shortened to end on the earliest pending break; also
-// stored in delt.
+// The end of a step from time that would end at te, past the break b.
+// A break within the rounding of the doubles at time is the present time:
+// the step that meets it spans the resolution of the times (resolved_step),
+// so that the edge starting there is neither stepped over nor met by a
+// step the doubles cannot hold. Otherwise a break closer to time than lim
+// is skipped (its element reports a later one at the next refresh), and a
+// later one ends the step.
+double break_landing(double time, double te, double b, double lim);
+// The proposed step shortened to end on the earliest pending break
+// (break_landing with lim just under delt_min); also stored in delt.
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
                     solve_class* solve, flags_class* flags);
 // Wraps the first output variable of every modulo block into [lo, hi).

@@ -57,7 +57,7 @@ void check_tnext2_x(xbes_class* xbes, xbeu_class* x, solve_class* solve, flags_c
     const double c = x->t_nextbreak[ii];
     if (t1 >= c) {
       flags->flag_nextbreak = 1;
-      if (c - t >= solve->delt_min_x - 1e-15) t1 = c;
+      t1 = break_landing(t, t1, c, solve->delt_min_x - 1e-15);
     }
   }
   solve->delta_t_x = std::max(solve->delt_min_x, std::min(solve->delt_max_x, t1 - t));

@@ -338,3 +338,7 @@ double time_spacing(double t) {
   const double a = std::fabs(t);
   return std::nextafter(a, HUGE_VAL) - a;
 }
+
+double time_rounding(double t) {
+  return 4.0 * time_spacing(t);
+}

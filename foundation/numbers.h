@@ -48,6 +48,11 @@ void extract_middle_1(const char* word, char keychar, char* middle, int max_len)
 // near t can be told apart (the rounding of a sum of steps that reaches t).
 double time_spacing(double t);
 
+// How far a time summed from steps, or computed from other times, may lie
+// from the time it stands for: a few spacings of the doubles at t. Two times
+// that close are the same time.
+double time_rounding(double t);
+
 // ---- Integers -------------------------------------------------------------
 
 // An optional leading "-" followed by decimal digits only, within the int

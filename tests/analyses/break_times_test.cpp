@@ -78,19 +78,28 @@ TEST(BreakTimes, LandingOnTheEarliestPendingBreak) {
   ASSERT_EQ(s.delt_min, 1e-9);
   struct land_case {
     const char* name;
-    double delt, b1, b2;  // proposed step, break times of the two pulses
+    double time, delt, b1, b2;  // present time, proposed step, break times of the two pulses
     double expected;
     int flag;
   };
+  // From 3e4 s the times lie 2^-38 s apart: within four of them a break is
+  // the present time, met by a step of two of them; one farther off is
+  // closer than delt_min, and skipped.
+  const double t = 3e4, sp = std::ldexp(1.0, -38);
   const land_case cases[] = {
-      {"no break inside", 10e-6, 20e-6, 30e-6, 10e-6, 0},
-      {"earliest of two", 10e-6, 7e-6, 4e-6, 4e-6, 1},
-      {"a break exactly at the end", 10e-6, 10e-6, 30e-6, 10e-6, 1},
-      {"a break closer than delt_min is skipped", 10e-6, 0.5e-9, 6e-6, 6e-6, 1},
-      {"a minimum step is never shortened", 1e-9, 0.5e-9, 30e-6, 1e-9, 0},
+      {"no break inside", 0, 10e-6, 20e-6, 30e-6, 10e-6, 0},
+      {"earliest of two", 0, 10e-6, 7e-6, 4e-6, 4e-6, 1},
+      {"a break exactly at the end", 0, 10e-6, 10e-6, 30e-6, 10e-6, 1},
+      {"a break closer than delt_min is skipped", 0, 10e-6, 0.5e-9, 6e-6, 6e-6, 1},
+      {"a minimum step is never shortened", 0, 1e-9, 0.5e-9, 30e-6, 1e-9, 0},
+      {"a break at the present time is met", t, 10e-6, t, t + 6e-6, 2 * sp, 1},
+      {"a break a spacing ahead is met", t, 10e-6, t + sp, t + 6e-6, 2 * sp, 1},
+      {"a break a spacing behind is met", t, 10e-6, t - sp, t + 6e-6, 2 * sp, 1},
+      {"a break four spacings ahead is landed on", t, 10e-6, t + 4 * sp, t + 6e-6, 4 * sp, 1},
+      {"a break five spacings ahead is skipped", t, 10e-6, t + 5 * sp, t + 6e-6, (t + 6e-6) - t, 1},
   };
   for (const land_case& c : cases) {
-    s.time = 0.0;
+    s.time = c.time;
     s.delt = c.delt;
     u.ebeu.t_nextbreak = {c.b1, c.b2, 0.0};
     const double h = check_tnext2(u.ebes.get(), &u.ebeu, u.gbes.get(), &u.gbeu, &s, e.flags.get());
