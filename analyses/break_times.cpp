@@ -17,9 +17,11 @@
 #include "gbes_class.h"
 #include "gbeu_class.h"
 #include "mat_class.h"
+#include "numbers.h"
 #include "scratch_store.h"
 #include "solve_class.h"
 #include "solvec.h"
+#include "step_controller.h"
 
 namespace {
 
@@ -125,15 +127,16 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
   flags->time = solve->time;
   flags->nexttime = T;
   const double te = solve->time + solve->delt;
+  const double lim = solve->delt_min - 1e-15;
   if (ebeu != nullptr && ebeu->n > 0) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
     for (int i = 0; i < ebeu->n; i++) {
       const int t = ebeu->i_ebes[i];
       if (!(te >= ebeu->t_nextbreak[i] || ebes->save_history[t])) continue;
       const break_scratch s = scratch(ebes->scratch, ebes->widest_count, n_runs);
-      flags->time_nextbreak = flags->t_end;
-      ebe_break_call(i, true, ebe_jac, ebeu, s, flags, dp, math_cnst);
-      ebeu->t_nextbreak[i] = flags->time_nextbreak;
+      ebeu->t_nextbreak[i] =
+          next_break_past(solve->time, lim, flags->t_end, flags->time, flags->time_nextbreak,
+                          [&] { ebe_break_call(i, true, ebe_jac, ebeu, s, flags, dp, math_cnst); });
     }
   }
   if (gbeu != nullptr && gbeu->n > 0) {
@@ -142,12 +145,17 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
       if (!(te >= gbeu->t_nextbreak[i] || gbes->save_history[t])) continue;
       const break_scratch s = scratch(gbes->scratch, gbes->widest_count, n_runs);
       gbce_form_arrays1(gbeu->ip_vr1d[i], gbeu->ip_vr1d[i + 1] - gbeu->ip_vr1d[i], gbeu);
-      flags->time_nextbreak = flags->t_end;
-      gbe_break_call(i, true, gbe_jac, gbeu, s, flags, dp, math_cnst);
-      gbeu->t_nextbreak[i] = flags->time_nextbreak;
+      gbeu->t_nextbreak[i] =
+          next_break_past(solve->time, lim, flags->t_end, flags->time, flags->time_nextbreak,
+                          [&] { gbe_break_call(i, true, gbe_jac, gbeu, s, flags, dp, math_cnst); });
     }
   }
   flags->nexttime = F;
+}
+
+double break_landing(double time, double te, double b, double lim) {
+  if (b - time < lim) return te;
+  return std::min(te, std::max(b, time + resolved_step(time, b - time)));
 }
 
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
@@ -163,8 +171,9 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
     flags->flag_nextbreak = 1;
     // A break closer to the present time than lim is skipped: the element
     // reports a later one at the next refresh.
-    if (b - solve->time >= lim) {
-      te = b;
+    const double landed = break_landing(solve->time, te, b, lim);
+    if (landed != te) {
+      te = landed;
       cut = true;
     }
   };

@@ -6,6 +6,8 @@
 #ifndef BREAK_TIMES_H
 #define BREAK_TIMES_H
 
+#include "numbers.h"
+
 class ebes_class;
 class ebes1_class;
 class ebeu_class;
@@ -29,13 +31,40 @@ void ebe_find_nextbreak(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, fl
 void gbe_find_nextbreak(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, flags_class* flags,
                         dp_class* dp, math_cnst_class* math_cnst);
 // Refreshes the break times that fall inside the proposed step, and those
-// of the history-keeping instances, at the last accepted point.
+// of the history-keeping instances, at the last accepted point
+// (next_break_past with lim just under delt_min).
 void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes_class* gbes,
                   gbes1_class* gbe_jac, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
                   mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
                   math_cnst_class* math_cnst);
-// The proposed step shortened to end on the earliest pending break; also
-// stored in delt.
+// The next break an element reports from time: call() asks it at the time
+// in at and leaves its answer in found. A break within the rounding of the
+// doubles at time that a step would not land on (closer than lim) is the
+// present time: that corner is reached, and the element is asked again from
+// just past it, so that the step meets the edge it starts rather than
+// passing over it.
+template <class F>
+double next_break_past(double time, double lim, double t_end, double& at, double& found, F call) {
+  at = time;
+  found = t_end;
+  call();
+  const double past = time + same_time_bound(time, time);
+  if (found - time >= lim || found > past) return found;
+  at = past;
+  found = t_end;
+  call();
+  at = time;
+  return found;
+}
+
+// The end of a step from time that would end at te, past the break b. A
+// break closer to time than lim is skipped (its element reports a later
+// one at the next refresh); a later one ends the step, which spans at
+// least the resolution of the times (resolved_step): a shorter one is a
+// jump the doubles cannot hold.
+double break_landing(double time, double te, double b, double lim);
+// The proposed step shortened to end on the earliest pending break
+// (break_landing with lim just under delt_min); also stored in delt.
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
                     solve_class* solve, flags_class* flags);
 // Wraps the first output variable of every modulo block into [lo, hi).

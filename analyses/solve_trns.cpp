@@ -291,6 +291,7 @@ bool time_loop::analog_step_due() {
   if (s_->delt_min < d - s_->time) {
     // The analog step ends half a minimum step before the event.
     s_->delt = d - s_->time - 0.5 * s_->delt_min;
+    ctl_.mark_cut();
     return true;
   }
   return false;
@@ -400,6 +401,7 @@ void time_loop::attempts_trbdf2() {
         halt_lines({"  Halting..."});
       }
       s_->delt = std::max(s_->delt_min, h * s_->fctr_stepred);
+      ctl_.error_control_step(false);
       ctl_.require_resolved();
       restore_from_hist1();
       continue;
@@ -434,12 +436,15 @@ void time_loop::attempts_trbdf2() {
         halt_lines({"  Halting..."});
       }
       s_->delt = std::max(s_->delt_min, h * s_->fctr_stepred);
+      ctl_.error_control_step(false);
       ctl_.require_resolved();
       restore_from_hist2();
       continue;
     }
     trzbdf2_1(r_.ebes, r_.ebeu, r_.gbeu, s_, mat_);
     s_->delt = std::min(s_->delt_max, std::max(s_->delt_min, s_->delt_new));
+    // Below twice the step and delt_max, the error estimate set the step.
+    ctl_.error_control_step(s_->delt_new < 2.0 * h && s_->delt < s_->delt_max);
     if (s_->flag_accept) return;
     ctl_.require_resolved();
     restore_from_hist2();
@@ -574,6 +579,7 @@ bool time_loop::digital_event() {
       if (s_->delt_min < reduced || same_time(from, te)) {
         s_->delt = reduced;
         s_->time_next_anlg = e;
+        ctl_.mark_cut();
       }
     }
   }

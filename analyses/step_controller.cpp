@@ -33,10 +33,25 @@ void require_resolved_step(const char* loop, double time, double h, const step_k
   halt_run(os.str());
 }
 
+void require_resolved_error_step(const char* loop, double time, double h, const char* tol_name,
+                                 double tol) {
+  const double least = resolved_step(time, h);
+  if (h >= least) return;
+  std::ostringstream os;
+  os << std::setprecision(10) << loop << ": the step " << h << " at t = " << time
+     << " is not resolved:" << '\n'
+     << "  the times there lie " << least / 2 << " apart, and a step must span two of them;" << '\n'
+     << "  the error control (" << tol_name << " = " << tol << ") needs steps" << '\n'
+     << "  that the times there cannot resolve. Halting..." << '\n';
+  halt_run(os.str());
+}
+
 void step_controller::break_cut() {
   check_tnext1(r_.ebes, r_.ebes1, r_.ebeu, r_.gbes, r_.gbes1, r_.gbeu, r_.dbeu, cct_, mat_, s_,
                r_.flags, r_.dp, r_.math_cnst);
+  const double h = s_->delt;
   check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, r_.flags);
+  if (s_->delt < h) cut_ = true;
 }
 
 void step_controller::start_step(double t_end) {
@@ -59,19 +74,27 @@ void step_controller::grow() {
 
 void step_controller::next_step(bool adapted, double t_end) {
   s_->delt = std::max(s_->delt_min, adapted ? s_->delt : s_->delt_const);
+  // A short step was no choice of the step control: what grows from it is
+  // raised to the resolution rather than judged.
+  if (cut_ && !error_step_) s_->delt = std::max(s_->delt, resolved_step(s_->time, s_->delt));
   require_resolved();
+  cut_ = error_step_ = false;
   if (cct_->flag_limit_tstep) break_cut();
   land(t_end);
 }
 
 void step_controller::land(double t_end) {
+  const double h = s_->delt;
   s_->delt = land_on_end(s_->time, s_->delt, t_end, s_->delt_min, s_->time_epsilon);
   short_landing_ = s_->delt < s_->delt_min ? s_->delt : 0.0;
+  if (s_->delt < h) cut_ = true;
 }
 
 void step_controller::require_resolved() const {
   // A steady-state step the card does not give is the period / ssw_ndiv.
   static const step_keywords from_ndiv = {"the period / ssw_ndiv", "delt_max", "delt_min"};
+  if (error_step_)
+    return require_resolved_error_step(loop_, s_->time, s_->delt, "trbdf2_tolr", s_->trbdf2_tolr);
   require_resolved_step(loop_, s_->time, s_->delt,
                         s_->ssw_step_from_ndiv == 1 ? from_ndiv : implicit_step_keywords,
                         s_->delt_const, s_->delt_max, s_->delt_min);

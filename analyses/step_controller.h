@@ -52,6 +52,12 @@ const step_keywords x_step_keywords = {"delt_const_x", "delt_max_x", "delt_min_x
 void require_resolved_step(const char* loop, double time, double h, const step_keywords& names,
                            double h_const, double h_max, double h_min);
 
+// As require_resolved_step for a step the error control asked for: no
+// keyword of the step helps there, since a larger step fails the error
+// test; the tolerance tol (keyword tol_name) is named instead.
+void require_resolved_error_step(const char* loop, double time, double h, const char* tol_name,
+                                 double tol);
+
 // What one pass of a time loop came to.
 enum class step_outcome {
   accepted,  // the step is taken: on_accept, then next_step
@@ -136,14 +142,25 @@ class step_controller {
   }
 
   // The size of the step after an accepted one from time: the adapted
-  // step or delt_const, cut to the next break time and to t_end.
+  // step or delt_const, cut to the next break time and to t_end. A step
+  // grown from one that a break, a digital event or t_end made short is
+  // taken at least at the resolution of the times; a step that the error
+  // control asked for (error_control_step) or a reduction left is judged.
   void next_step(bool adapted, double t_end);
+
+  // The present step was cut short to meet a time (a digital event).
+  void mark_cut() { cut_ = true; }
+
+  // The present step is the one the error control asked for (asked), or
+  // it grew at most as far as the control lets a step grow.
+  void error_control_step(bool asked) { error_step_ = asked; }
 
   // The present step cut to end on t_end (land_on_end).
   void land(double t_end);
 
   // Ends the run when the present step, as the step control chose it, is
-  // not resolved at the present time (require_resolved_step).
+  // not resolved at the present time (require_resolved_step, or
+  // require_resolved_error_step for a step of the error control).
   void require_resolved() const;
 
  private:
@@ -154,6 +171,10 @@ class step_controller {
   const char* loop_;
   // The last step when land cut it below delt_min, else 0.
   double short_landing_ = 0;
+  // The present step was cut short by a break, t_end or a digital event.
+  bool cut_ = false;
+  // The present step is the one the error control asked for.
+  bool error_step_ = false;
 
   // A converged Newton step of an automatic method lets the next one grow.
   void grow();

@@ -39,9 +39,9 @@ void check_tnext1_x(const x_records& r) {
     const size_t ii = static_cast<size_t>(i);
     if (!(t1 >= x->t_nextbreak[ii]) && xbes->save_history[x->i_xbes[ii]] == 0) continue;
     xbe_gather(i, r);
-    flags->time_nextbreak_x = flags->t_end;
-    call_xbe(i, x_pass::next_break, r);
-    x->t_nextbreak[ii] = flags->time_nextbreak_x;
+    x->t_nextbreak[ii] =
+        next_break_past(solve->time_cur_x, solve->delt_min_x - 1e-15, flags->t_end, flags->time_x,
+                        flags->time_nextbreak_x, [&] { call_xbe(i, x_pass::next_break, r); });
   }
   flags->nexttime = F;
 }
@@ -57,7 +57,7 @@ void check_tnext2_x(xbes_class* xbes, xbeu_class* x, solve_class* solve, flags_c
     const double c = x->t_nextbreak[ii];
     if (t1 >= c) {
       flags->flag_nextbreak = 1;
-      if (c - t >= solve->delt_min_x - 1e-15) t1 = c;
+      t1 = break_landing(t, t1, c, solve->delt_min_x - 1e-15);
     }
   }
   solve->delta_t_x = std::max(solve->delt_min_x, std::min(solve->delt_max_x, t1 - t));

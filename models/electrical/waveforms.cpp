@@ -32,6 +32,7 @@
 
 #include "ebe_models.h"
 #include "model_forms.h"
+#include "numbers.h"
 
 using namespace model_forms;
 
@@ -160,9 +161,11 @@ clock_shape clock_of(const int* iparm, const double* rparm) {
   return {rparm[0], rparm[2], rparm[5], rparm[6], p1, p2, std::min(rparm[5], rparm[6]) / 10};
 }
 
+// A phase within the tolerance of the period, or within the rounding of the
+// doubles at t (which passes the tolerance at late times), is a period start.
 double clock_phase(const double* rparm, double t) {
   double v = phase_of(t, rparm[3], rparm[2]);
-  if (rparm[10] > std::fabs(v - rparm[2])) v = 0;
+  if (std::max(rparm[10], same_time_bound(t, t)) > std::fabs(v - rparm[2])) v = 0;
   return v;
 }
 

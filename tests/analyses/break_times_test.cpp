@@ -78,19 +78,33 @@ TEST(BreakTimes, LandingOnTheEarliestPendingBreak) {
   ASSERT_EQ(s.delt_min, 1e-9);
   struct land_case {
     const char* name;
-    double delt, b1, b2;  // proposed step, break times of the two pulses
+    double time, delt_min, delt, b1, b2;  // present time, smallest and proposed step, breaks
     double expected;
     int flag;
   };
+  // From 3e4 s the times lie 2^-38 s apart: a break closer than delt_min is
+  // skipped as at t = 0; where delt_min lies below two spacings, a break
+  // ahead ends the step, but not before two spacings.
+  const double t = 3e4, sp = std::ldexp(1.0, -38), six_us = (t + 6e-6) - t;
   const land_case cases[] = {
-      {"no break inside", 10e-6, 20e-6, 30e-6, 10e-6, 0},
-      {"earliest of two", 10e-6, 7e-6, 4e-6, 4e-6, 1},
-      {"a break exactly at the end", 10e-6, 10e-6, 30e-6, 10e-6, 1},
-      {"a break closer than delt_min is skipped", 10e-6, 0.5e-9, 6e-6, 6e-6, 1},
-      {"a minimum step is never shortened", 1e-9, 0.5e-9, 30e-6, 1e-9, 0},
+      {"no break inside", 0, 1e-9, 10e-6, 20e-6, 30e-6, 10e-6, 0},
+      {"earliest of two", 0, 1e-9, 10e-6, 7e-6, 4e-6, 4e-6, 1},
+      {"a break exactly at the end", 0, 1e-9, 10e-6, 10e-6, 30e-6, 10e-6, 1},
+      {"a break closer than delt_min is skipped", 0, 1e-9, 10e-6, 0.5e-9, 6e-6, 6e-6, 1},
+      {"a minimum step is never shortened", 0, 1e-9, 1e-9, 0.5e-9, 30e-6, 1e-9, 0},
+      {"late, a break closer than delt_min is skipped", t, 1e-9, 10e-6, t + sp, t + 6e-6, six_us,
+       1},
+      {"late, a break at the present time is skipped", t, 1e-12, 10e-6, t, t + 6e-6, six_us, 1},
+      {"late, a break a spacing ahead ends a step of two", t, 1e-12, 10e-6, t + sp, t + 6e-6,
+       2 * sp, 1},
+      {"late, a break two spacings ahead is landed on", t, 1e-12, 10e-6, t + 2 * sp, t + 6e-6,
+       2 * sp, 1},
+      {"late, a break three spacings ahead is landed on", t, 1e-12, 10e-6, t + 3 * sp, t + 6e-6,
+       3 * sp, 1},
   };
   for (const land_case& c : cases) {
-    s.time = 0.0;
+    s.time = c.time;
+    s.delt_min = c.delt_min;
     s.delt = c.delt;
     u.ebeu.t_nextbreak = {c.b1, c.b2, 0.0};
     const double h = check_tnext2(u.ebes.get(), &u.ebeu, u.gbes.get(), &u.gbeu, &s, e.flags.get());
@@ -101,6 +115,41 @@ TEST(BreakTimes, LandingOnTheEarliestPendingBreak) {
   // A resistor takes no part: flag_limit_tstep from the pulses alone.
   check_lmttstep(u.ebes.get(), u.gbes.get(), &u.ebeu, &u.gbeu, u.cct.get());
   EXPECT_EQ(u.cct->flag_limit_tstep, 1);
+}
+
+// The refresh of a break: a corner the element puts within four spacings
+// of the doubles at the present time, closer than delt_min, is reached, and
+// the element is asked again from four spacings on (here it reports the end
+// of its 10 ns edge); one farther off (five spacings), or one a step may
+// land on (delt_min below it), is kept.
+// At 1e-2 s the times lie 2^-59 s apart, at 3e4 s 2^-38 s.
+TEST(BreakTimes, ACornerWithinTheRoundingOfThePresentTimeIsPassed) {
+  struct corner_case {
+    double time, corner_after, lim;  // the corner lies corner_after past time
+    bool asked_again;
+  };
+  const double early = std::ldexp(1.0, -59), late = std::ldexp(1.0, -38);
+  const corner_case cases[] = {
+      {1e-2, 0, 1e-11, true},          {1e-2, early, 1e-11, true}, {1e-2, 3 * early, 1e-11, true},
+      {1e-2, 5 * early, 1e-11, false}, {3e4, late, 2e-11, true},   {3e4, 3 * late, 2e-11, true},
+      {3e4, 5 * late, 2e-11, false},   {3e4, late, 1e-12, false},
+  };
+  for (const corner_case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "t = " << c.time << ", corner " << c.corner_after << " on, lim " << c.lim);
+    const double corner = c.time + c.corner_after, edge_end = corner + 10e-9;
+    double at = -1, found = -1;
+    int calls = 0;
+    // The element: its corner until the time has passed it, then the
+    // edge's end.
+    const double b = next_break_past(c.time, c.lim, 1.0e6, at, found, [&] {
+      calls++;
+      found = at > corner ? edge_end : corner;
+    });
+    EXPECT_EQ(b, c.asked_again ? edge_end : corner);
+    EXPECT_EQ(calls, c.asked_again ? 2 : 1);
+    EXPECT_EQ(at, c.time);
+  }
 }
 
 TEST(SolveLinearTrns, SolutionThatIsNotANumberHalts) {

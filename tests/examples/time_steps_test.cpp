@@ -543,6 +543,15 @@ TEST(TimeResolution, UnresolvedStepsAndTolerancesAreRefusedByName) {
       // A step that grows from 1 ns to 10 s meets the resolution of the
       // times at 1e4 s (1.8e-12) long before it gets there.
       runs(rc_diode_circuit("t_end=1e4 delt_const=1n delt_max=10 back_euler_auto=yes"), 1, 1e-6),
+      // The same under a source that jumps at 5000 s (a 1 ps rise, below
+      // the 9.1e-13 s between the times there): the step that meets the
+      // jump spans the resolution of the times, and the steps that grow
+      // from it are not judged as though the step control had asked for
+      // them. 1 - exp(-5000 s / 1 ms) is 1.
+      runs(replaced(rc_diode_circuit("t_end=1e4 delt_const=1n delt_max=10 back_euler_auto=yes"),
+                    "type=vsrcdc name=V1 p=in n=0 v=1",
+                    "type=vpulse name=V1 p=in n=0 y1=0 y2=1 t1=5000 t3=2e4 t_rise=1p t_fall=1p"),
+           1, 1e-6),
       // The first step of a method with step control, taken at t_start.
       refused(rc_diode_circuit(
                   "t_start=1e12 t_end=1.000000000005e12 delt_const=1u back_euler_auto=yes"),

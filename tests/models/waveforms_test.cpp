@@ -116,6 +116,35 @@ TEST_F(Waveforms, Clock) {
   EXPECT_EQ(value(later, "clock", 1.05), 1);
 }
 
+// A phase just short of a whole period is the next period's start when it
+// lies within the clock's eps or within four spacings of the doubles at t,
+// whichever is larger: at t = 1 eps (1e-12) decides, at t = 32768 (times
+// 2^-38 apart below it) the rounding of t does. A snapped phase starts the
+// rise (next break at t + t_rise); otherwise the next break is the period
+// start itself. The period 2^-16 divides both times exactly.
+TEST_F(Waveforms, ClockPhaseSnapsWithinEpsOrTheRoundingOfTheTimes) {
+  const double period = std::ldexp(1.0, -16), tr = 1e-8;
+  instance in = derived(
+      "clock",
+      {{0, period / 2}, {1, period / 2}, {3, 0}, {4, 1}, {5, tr}, {6, tr}, {9, 0}, {10, 1e-12}},
+      {1});
+  const double below_32768 = std::ldexp(1.0, -38);
+  struct snap_case {
+    double start;  // a whole number of periods
+    double short_by;
+    bool snapped;
+  };
+  for (const snap_case& c : std::vector<snap_case>{{1, 0.9e-12, true},
+                                                   {1, 1.1e-12, false},
+                                                   {32768, 3 * below_32768, true},
+                                                   {32768, 5 * below_32768, false}}) {
+    const double t = c.start - c.short_by;
+    SCOPED_TRACE(testing::Message() << "t = " << c.start << " - " << c.short_by);
+    EXPECT_EQ(value(in, "clock", t), 0);
+    EXPECT_EQ(next_break(in, "clock", t, 1e5), c.snapped ? t + tr : c.start);
+  }
+}
+
 // Ramps and periods that would give infinite or reversed slopes halt at the
 // one-time call.
 TEST_F(Waveforms, RampAndPeriodChecks) {
