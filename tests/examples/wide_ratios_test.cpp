@@ -34,7 +34,9 @@ const char* const ac_source = "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1
 
 // R1 from 1 uOhm (node m's coupling to a, 1e-12 S, some 1e-18 of its row)
 // to 1 MOhm (1e-6 of its row, above the 1e-8 floor: the coupling may be
-// taken there, and keeps enough digits). The file holds 7 digits.
+// taken there, and keeps enough digits). The circuit is linear: its dc
+// point is one solve, with no Newton iteration to give digits back. The
+// file holds 7 digits.
 TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInDc) {
   struct dc_case {
     const char* r1;
