@@ -238,9 +238,10 @@ class elimination {
   // replay and a replay in retry_mode, then halt.
   void solve(const gauss_system<V>& s, const solve_steps& q);
 
-  // After a factor of the AC system: a pivot whose terms cancelled to
-  // below cancel_warn_ratio of the largest of them gets a warning line
-  // naming its column and the digits left; one with no digit left halts.
+  // After a factor and solve of the AC system: a pivot whose terms
+  // cancelled to below cancel_warn_ratio of the largest of them gets a
+  // warning line naming its column and the digits left; one with no digit
+  // left halts. A step whose substituted value is exactly 0 is left alone.
   void check_cancellation();
 
   // The line that names what system column col stands for, printed before

@@ -539,7 +539,7 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
   failed_step = -1;
   replay(s, q.mode, debug_2, error);
   if (error == replay_ok) {
-    if (q.mode != 2) check_cancellation();
+    if (q.mode == 3) check_cancellation();
     return;
   }
   // A poor pivot is routine (the values moved away from those the order
@@ -559,7 +559,7 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
     if (retry_mode != 1) replay(s, 2, debug_2, error);
   }
   if (error == replay_ok) {
-    check_cancellation();
+    if (retry_mode != 1) check_cancellation();
     return;
   }
   std::cout << t->solve_jac << ": error in " << t->gauss_2 << " again!\n";
@@ -577,6 +577,9 @@ void elimination<V>::check_cancellation() {
   for (int l = 0; l < rec.n; ++l) {
     const double term = rec.pivterm[l], piv = rec.pivmag[l];
     if (!(piv < cancel_warn_ratio * term) || closes_group(rec, l)) continue;
+    // A step whose substituted value is 0 (nothing drives what it solves
+    // for) is exact whatever its pivot's digits.
+    if ((l + 1 < rec.n ? rhs_w[l] : x_w[l]) == V(0.0)) continue;
     const int col = static_cast<size_t>(l) < perm_col.size() ? perm_col[l] : -1;
     const double digits = std::log10(piv / term / eps);
     if (digits >= 1.0) {

@@ -184,24 +184,43 @@ TEST(WideRatios, PivotThatCancelsIsReportedWithTheDigitsLeft) {
   }
 }
 
-TEST(WideRatios, NodePairTiedOnlyByAnExtremeResistanceHaltsNamingANode) {
-  run_folder rf;
-  const std::string circuit =
-      std::string("title: pair\nbegin_circuit\n   refnode 0\n") + ac_source +
-      "   eelement type=r name=R1 p=in n=0 r=1k\n"
-      "   eelement type=r name=RT p=in n=a r=1e20\n"
-      "   eelement type=r name=R3 p=a n=b r=1k\n"
-      "   eelement type=c name=C3 p=a n=b c=1u\n"
-      "   outvar: va=nodev_ac_of_a\nend_circuit\n"
-      "begin_solve\n   solve_type ac\n   set_freq 1k\n   begin_output\n"
-      "      filename ac.dat\n      variables: mag_of_va\n   end_output\nend_solve\nend_cf\n";
-  const run_result r = run_circuit(rf, circuit, 120);
-  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
-  EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
-  EXPECT_NE(r.torvel.output.find("solve_jac_ac: the pivot of node a (elements on it: RT, R3, C3) "
-                                 "keeps no digit"),
-            std::string::npos)
-      << r.torvel.output;
+// A pair of nodes tied only by 1e20 Ohm: to the source, the pair's pivot
+// keeps no digit of the voltage it must carry (exactly 1), and the run halts
+// naming a node; to the reference node nothing drives the pair, its value
+// (exactly 0) does not pass through that pivot, and the run writes it.
+TEST(WideRatios, NodePairTiedOnlyByAnExtremeResistanceHaltsWhereItIsDriven) {
+  for (const char* to : {"in", "0"}) {
+    SCOPED_TRACE(to);
+    run_folder rf;
+    const std::string circuit =
+        std::string("title: pair\nbegin_circuit\n   refnode 0\n") + ac_source +
+        "   eelement type=r name=R1 p=in n=0 r=1k\n"
+        "   eelement type=r name=RT p=" +
+        to +
+        " n=a r=1e20\n"
+        "   eelement type=r name=R3 p=a n=b r=1k\n"
+        "   eelement type=c name=C3 p=a n=b c=1u\n"
+        "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+        "begin_solve\n   solve_type ac\n   set_freq 1k\n   begin_output\n"
+        "      filename ac.dat\n      variables: mag_of_va\n   end_output\nend_solve\nend_cf\n";
+    const run_result r = run_circuit(rf, circuit, 120);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    const std::string& out = r.torvel.output;
+    if (std::string(to) == "in") {
+      EXPECT_EQ(r.torvel.exit_status, 1) << out;
+      EXPECT_NE(out.find("solve_jac_ac: the pivot of node a (elements on it: RT, R3, C3) "
+                         "keeps no digit"),
+                std::string::npos)
+          << out;
+      continue;
+    }
+    ASSERT_EQ(r.torvel.exit_status, 0) << out;
+    EXPECT_EQ(out.find("keeps"), std::string::npos) << out;
+    const rows ac = read_rows(rf.path() + "/run/ac.dat");
+    ASSERT_EQ(ac.size(), 1u);
+    ASSERT_EQ(ac[0].size(), 2u);
+    EXPECT_EQ(ac[0][1], 0.0);
+  }
 }
 
 }  // namespace
