@@ -24,9 +24,8 @@ std::string divider(const std::string& source, const std::string& r1, const std:
   return "title: divider\nbegin_circuit\n   refnode 0\n" + source +
          "   eelement type=r name=R1 p=in n=m r=" + r1 +
          "\n"
-         "   eelement type=r name=R2 p=m n=a r=1e12\n"
-         "   eelement type=r name=R3 p=a n=0 r=1e12\n" +
-         extra;
+         "   eelement type=r name=R2 p=m n=a r=1e12\n" +
+         extra + "   eelement type=r name=R3 p=a n=0 r=1e12\n";
 }
 
 const char* const dc_source = "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n";
@@ -81,8 +80,9 @@ TEST(WideRatios, TeraOhmDividerSweptOverItsSmallResistanceSolvesInDc) {
   }
 }
 
-// 1 pF across R3, and optionally a 1 kOhm load at m: va in closed form at
-// 1 Hz and 1 kHz.
+// 1 pF across R3 (written before it, which puts node a's capacitor first
+// in its row), and optionally a 1 kOhm load at m: va in closed form at 1 Hz
+// and 1 kHz.
 std::complex<double> divider_va(double r1, double f, double load) {
   const std::complex<double> z3 =
       1.0 / (std::complex<double>(1e-12, 0.0) + std::complex<double>(0.0, 2 * pi * f * 1e-12));
