@@ -81,8 +81,9 @@ TEST(WideRatios, TeraOhmDividerSweptOverItsSmallResistanceSolvesInDc) {
 }
 
 // 1 pF across R3 (written before it, which puts node a's capacitor first
-// in its row), and optionally a 1 kOhm load at m: va in closed form at 1 Hz
-// and 1 kHz.
+// in its row), and optionally a 1 kOhm load at m: va in closed form at
+// 1 mHz (where the order is chosen, the capacitor's admittance far below
+// R3's), 1 Hz and 1 kHz.
 std::complex<double> divider_va(double r1, double f, double load) {
   const std::complex<double> z3 =
       1.0 / (std::complex<double>(1e-12, 0.0) + std::complex<double>(0.0, 2 * pi * f * 1e-12));
@@ -106,13 +107,13 @@ TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInAc) {
     const std::string circuit =
         divider(ac_source, c.r1, load + "   eelement type=c name=C3 p=a n=0 c=1p\n") +
         "   outvar: va=nodev_ac_of_a\nend_circuit\n"
-        "begin_solve\n   solve_type ac\n   vary_freq type table 1 1k\n   begin_output\n"
+        "begin_solve\n   solve_type ac\n   vary_freq type table 1m 1 1k\n   begin_output\n"
         "      filename ac.dat\n      variables: mag_of_va phase_of_va\n   end_output\n"
         "end_solve\nend_cf\n";
     const run_result r = run_circuit(rf, circuit, 120);
     ASSERT_TRUE(r.ok()) << r.log();
     const rows ac = read_rows(rf.path() + "/run/ac.dat");
-    ASSERT_EQ(ac.size(), 2u);
+    ASSERT_EQ(ac.size(), 3u);
     for (const std::vector<double>& row : ac) {
       ASSERT_EQ(row.size(), 3u);
       const std::complex<double> want = divider_va(c.r1_value, row[0], c.load);
