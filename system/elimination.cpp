@@ -30,7 +30,8 @@ std::size_t gauss_record<V>::bytes() const {
        {&l_ptr, &l_col, &l_ent, &f_ptr, &f_pos, &u_ptr, &u_col, &u_ent, &r_ptr, &r_beg, &r_len,
         &s_ptr, &s_pos, &g_ptr, &g_col, &g_ent, &exch})
     ints += v->capacity();
-  return ints * sizeof(int) + (pivmag.capacity() + colmax.capacity()) * sizeof(double) +
+  return ints * sizeof(int) +
+         (pivmag.capacity() + pivterm.capacity() + colmax.capacity()) * sizeof(double) +
          row_small.capacity() + closes_group.capacity() +
          (l_val.capacity() + u_val.capacity() + piv.capacity() + work.capacity() +
           factored_from.capacity()) *
@@ -49,6 +50,7 @@ void gauss_record<V>::derive(const std::vector<V>& val, const std::vector<int>& 
     piv[l] = val[mat_pp[l]];
     pivmag[l] = std::abs(piv[l]);
   }
+  pivterm = pivmag;
   r_ptr.assign(1, 0);
   r_beg.clear();
   r_len.clear();

@@ -87,6 +87,9 @@ struct gauss_record {
   std::vector<double> pivmag;     // [n] magnitude of each pivot; after a factor, a complex
                                   // pivot that passed its tests by its larger part holds that
                                   // part (a bound below |piv| that passes the same tests)
+  std::vector<double> pivterm;    // [n] largest magnitude the pivot's entry held on its way
+                                  // (its system value and each update), a bound of the
+                                  // largest term summed into it
   std::vector<unsigned char> row_small;     // [n] the pivot lies below small_pivot_ratio of an
                                             // upper entry of its row at its step
   std::vector<unsigned char> closes_group;  // [n], empty without row groups: the step takes
@@ -192,7 +195,13 @@ class elimination {
   // the step that takes a set's last row has an exact pivot of 0, and a
   // replay fails it whatever rounding left there.
   std::vector<int> row_group;
+  // The same for sets of system columns whose sum is zero whatever the
+  // values (node voltages that can all move together): the step that takes
+  // a set's last column has an exact pivot of 0.
+  std::vector<int> col_group;
   int failed_step = -1;  // step of the last pivot a replay reported as failed
+  // Columns whose pivot was reported as keeping few digits (one line each).
+  std::vector<unsigned char> warned_digits;
 
   // Zeroes the work matrix's counts (the arrays stay).
   void zero_counts();
@@ -229,6 +238,12 @@ class elimination {
   // replay and a replay in retry_mode, then halt.
   void solve(const gauss_system<V>& s, const solve_steps& q);
 
+  // After a factor and solve of the AC system: a pivot whose terms
+  // cancelled to below cancel_warn_ratio of the largest of them gets a
+  // warning line naming its column and the digits left; one with no digit
+  // left halts. A step whose substituted value is exactly 0 is left alone.
+  void check_cancellation();
+
   // The line that names what system column col stands for, printed before
   // a halt on a failed pivot (nothing without a label).
   void name_failed_column(int col) const;
@@ -238,6 +253,11 @@ class elimination {
  private:
   const gauss_texts* t;  // a pointer, so the object stays assignable
 };
+
+// A pivot that cancels to below this share of the largest term summed into
+// it keeps fewer than log10(cancel_warn_ratio / eps), some 5.6, digits:
+// the run says so. Below eps times 10 none is left, and the run halts.
+const double cancel_warn_ratio = 1e-10;
 
 // A factor pivot is reported as too small also when it lies below this
 // share of both the largest magnitude of its row and of its column at its

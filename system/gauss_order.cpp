@@ -7,7 +7,8 @@
 // (active entries of the row - 1) * (active entries of the column - 1), the
 // first in row order and then column order among equals, and for the
 // threshold rule the first such candidate whose magnitude reaches 0.25 of
-// its row's or its column's largest. They are made here with work per step
+// its row's or its column's largest, but not 1e-8 below its row's largest
+// while its column holds a larger entry. They are made here with work per step
 // proportional to the entries the step touches: active rows and columns are
 // kept as entry lists, counts change only where entries leave, appear or
 // (threshold rule) cross the 1e-40 bound, each row keeps its best entry and
@@ -33,6 +34,10 @@ namespace {
 
 const double tiny_entry = 1e-40;      // entries at or below count as absent (threshold rule)
 const double pivot_threshold = 0.25;  // a pivot reaches this share of its row's or column's largest
+// A pivot below this share of its own row's largest is not taken while its
+// column holds a larger entry: dividing the row by it would swamp the
+// other rows it updates, and their small terms would be lost.
+const double row_floor = 1e-8;
 
 template <typename V>
 double magnitude(const V& v) {
@@ -48,9 +53,9 @@ double magnitude(const V& v) {
   halt_run();
 }
 
-// Per step of an order whose positions hold the system rows perm_row:
-// whether the step takes the last row of its row group (group, per system
-// row; empty: no groups, and nothing is marked).
+// Per step of an order whose positions hold the system rows (or columns)
+// perm_row: whether the step takes the last row of its row group (group,
+// per system row; empty: no groups, and nothing is marked).
 std::vector<unsigned char> group_closers(const std::vector<int>& group,
                                          const std::vector<int>& perm_row, int n) {
   std::vector<unsigned char> closes;
@@ -303,6 +308,7 @@ bool ordering<V>::accepted(int e) const {
     if (a > tiny_entry && a > colmax) colmax = a;
   }
   const double a = magnitude(f.val_w[e]);
+  if (a < row_floor * rowmax && a < colmax) return false;
   return a >= pivot_threshold * rowmax || a >= pivot_threshold * colmax;
 }
 
@@ -671,6 +677,13 @@ void ordering<V>::finish() {
   }
   rec.derive(f.val_w, f.mat_pp, f.mat_rowexch);
   rec.closes_group = group_closers(f.row_group, f.perm_row, n);
+  const std::vector<unsigned char> by_cols = group_closers(f.col_group, f.perm_col, n);
+  if (rec.closes_group.empty()) {
+    rec.closes_group = by_cols;
+  } else if (!by_cols.empty()) {
+    for (int p = 0; p < n; ++p)
+      rec.closes_group[static_cast<size_t>(p)] |= by_cols[static_cast<size_t>(p)];
+  }
 }
 
 template <typename V>

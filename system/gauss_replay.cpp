@@ -12,8 +12,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "elimination.h"
@@ -54,6 +57,18 @@ bool keeps_factored_values(double) {
 }
 bool keeps_factored_values(const std::complex<double>&) {
   return false;
+}
+
+// Whether the pivots' cancellation is measured after a factor: the AC
+// system is solved once per frequency, so a digit its pivot lost is lost in
+// the figures written; a real system is solved inside Newton's iteration,
+// whose residual gives the lost digits back (and whose early iterates may
+// pass through far wider conductance ratios than the solution).
+bool measures_cancellation(double) {
+  return false;
+}
+bool measures_cancellation(const std::complex<double>&) {
+  return true;
 }
 
 // A pivot passes when its magnitude reaches the bound; a pivot that is not a
@@ -132,9 +147,11 @@ class row_factor {
         g_ent(f.rec.g_ent.data()),
         piv_of(f.rec.piv.data()),
         pivmag(f.rec.pivmag.data()),
+        pivterm(f.rec.pivterm.data()),
         row_small(f.rec.row_small.data()),
         closes(f.rec.closes_group.empty() ? nullptr : f.rec.closes_group.data()),
         zero_piv(f.zero_piv),
+        nnz_m(f.rec.nnz_m),
         last(f.rec.n - 1) {}
 
   // Fill-in entries keep what the work row held: the step that creates one
@@ -206,10 +223,16 @@ class row_factor {
     return true;
   }
 
-  // All of row l.
+  // All of row l, with the largest magnitude its pivot entry held on the
+  // way (a fill-in pivot holds nothing before the step that creates it).
   bool row(int l, V* w) const {
     gather(l, w);
-    for (int k = l_ptr[l], ke = l_ptr[l + 1]; k < ke; ++k) update(k, w);
+    double big = pp[l] < nnz_m ? magnitude_floor(w[l]) : 0.0;
+    for (int k = l_ptr[l], ke = l_ptr[l + 1]; k < ke; ++k) {
+      update(k, w);
+      big = std::max(big, magnitude_floor(w[l]));
+    }
+    pivterm[l] = big;
     return finish(l, w);
   }
 
@@ -224,9 +247,11 @@ class row_factor {
   const int *r_ptr, *r_beg, *r_len, *s_ptr, *s_pos, *g_ptr, *g_col, *g_ent;
   V* piv_of;
   double* pivmag;
+  double* pivterm;
   unsigned char* row_small;
   const unsigned char* closes;  // null without row groups
   double zero_piv;
+  int nnz_m;
   int last;
 };
 
@@ -332,6 +357,7 @@ void record_traced(elimination<V>& f) {
     const V piv = f.val_w[f.mat_pp[l]];
     rec.piv[l] = piv;
     rec.pivmag[l] = closes_group(rec, l) ? 0.0 : magnitude(piv);
+    rec.pivterm[l] = rec.pivmag[l];  // the trace does not measure
     if (l + 1 == rec.n) break;
     bool small = false;
     for (int k = rec.u_ptr[l]; k < rec.u_ptr[l + 1] && !small; ++k)
@@ -454,6 +480,29 @@ void check_room(const elimination<V>& f, const gauss_system<V>& s) {
   halt_run();
 }
 
+// The line on a pivot whose terms cancelled: ratio of its magnitude to the
+// largest term, digits left (below 1, none: the halt's line).
+template <typename V>
+void cancellation_line(const elimination<V>& f, int col, double ratio, double digits) {
+  const gauss_texts& t = f.texts();
+  const std::string what =
+      col >= 0 && static_cast<size_t>(col) < f.col_label.size() && !f.col_label[col].empty()
+          ? f.col_label[col]
+          : "column " + std::to_string(col);
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%.2g of the largest term summed into it", ratio);
+  if (digits >= 1.0) {
+    char d[32];
+    std::snprintf(d, sizeof d, "%.1f", digits);
+    std::cout << t.solve_jac << ": warning: the pivot of " << what << " keeps about " << d
+              << " digits (" << buf << "): conductances far apart beside it\n";
+    return;
+  }
+  std::cout << t.solve_jac << ": the pivot of " << what << " keeps no digit (" << buf
+            << "): conductances too far apart beside it\n";
+  std::cout << "  Halting...\n";
+}
+
 }  // namespace
 
 template <typename V>
@@ -489,7 +538,10 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
   int error = 0;
   failed_step = -1;
   replay(s, q.mode, debug_2, error);
-  if (error == replay_ok) return;
+  if (error == replay_ok) {
+    if (q.mode == 3) check_cancellation();
+    return;
+  }
   // A poor pivot is routine (the values moved away from those the order
   // was chosen for): reorder quietly. A failed one is reported.
   if (error == replay_failed) {
@@ -506,13 +558,39 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
     error = replay_ok;
     if (retry_mode != 1) replay(s, 2, debug_2, error);
   }
-  if (error == replay_ok) return;
+  if (error == replay_ok) {
+    if (retry_mode != 1) check_cancellation();
+    return;
+  }
   std::cout << t->solve_jac << ": error in " << t->gauss_2 << " again!\n";
   std::cout << "  (even after reordering)\n";
   std::cout << "  Halting...\n";
   if (failed_step >= 0 && static_cast<size_t>(failed_step) < perm_col.size())
     name_failed_column(perm_col[failed_step]);
   halt_run();
+}
+
+template <typename V>
+void elimination<V>::check_cancellation() {
+  if (!measures_cancellation(V())) return;
+  const double eps = std::numeric_limits<double>::epsilon();
+  for (int l = 0; l < rec.n; ++l) {
+    const double term = rec.pivterm[l], piv = rec.pivmag[l];
+    if (!(piv < cancel_warn_ratio * term) || closes_group(rec, l)) continue;
+    // A step whose substituted value is 0 (nothing drives what it solves
+    // for) is exact whatever its pivot's digits.
+    if ((l + 1 < rec.n ? rhs_w[l] : x_w[l]) == V(0.0)) continue;
+    const int col = static_cast<size_t>(l) < perm_col.size() ? perm_col[l] : -1;
+    const double digits = std::log10(piv / term / eps);
+    if (digits >= 1.0) {
+      if (col < 0 || static_cast<size_t>(col) >= col_label.size()) continue;
+      warned_digits.resize(col_label.size(), 0);
+      if (warned_digits[col]) continue;
+      warned_digits[col] = 1;
+    }
+    cancellation_line(*this, col, piv / term, digits);
+    if (digits < 1.0) halt_run();
+  }
 }
 
 template void elimination<double>::replay(const gauss_system<double>&, int, int, int&);

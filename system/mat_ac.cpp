@@ -10,6 +10,7 @@
 #include "circuit_file.h"
 #include "ebac_class.h"
 #include "ebau_class.h"
+#include "enum1.h"
 #include "gbac_class.h"
 #include "gbau_class.h"
 #include "halt.h"
@@ -119,49 +120,139 @@ int root_of(std::vector<int>& parent, int k) {
   return k;
 }
 
-// The floating islands of the AC network: the nodes that no chain of
-// elements joins to the reference node, grouped by the elements that join
-// them. An element's currents sum to zero over its terminals, and only the
-// elements of an island reach its node rows, so those rows sum to zero
-// whatever the frequency and values: m_c is singular. Their rounding
-// rarely leaves an exact 0 in complex arithmetic; the elimination is told
-// of the rows (per m_c row, its island, -1 none) and fails the island's
-// last pivot as a zero one. A node that no terminal touches has a unit row
-// of its own and floats on nothing.
-void mark_floating_islands(mat_class& m, const ebau_class& ebau, int ref) {
-  std::vector<int>& group = m.sys_c.elim.row_group;
-  group.clear();
-  const int n_nd = ebau.n_nd;
-  if (ref < 0 || ref >= n_nd) return;
-  std::vector<int> parent(static_cast<size_t>(n_nd));
-  std::vector<char> touched(static_cast<size_t>(n_nd), 0);
-  for (int k = 0; k < n_nd; k++) parent[static_cast<size_t>(k)] = k;
-  for (int i = 0; i < ebau.n; i++) {
-    int first = -1;
-    for (int node : ebau.nd[static_cast<size_t>(i)]) {
-      if (node < 0 || node >= n_nd) continue;
-      touched[static_cast<size_t>(node)] = 1;
-      if (first < 0) first = node;
-      const int a = root_of(parent, first), b = root_of(parent, node);
-      if (a != b) parent[static_cast<size_t>(b)] = a;
-    }
+// Nodes joined by union-find; the reference node is one of them.
+class node_sets {
+ public:
+  explicit node_sets(int n) : parent(static_cast<size_t>(n)) {
+    for (int k = 0; k < n; k++) parent[static_cast<size_t>(k)] = k;
   }
-  const int grounded = root_of(parent, ref);
-  std::vector<int> island_of_root(static_cast<size_t>(n_nd), -1);
-  int islands = 0;
+  void join(int a, int b) {
+    a = root_of(parent, a);
+    b = root_of(parent, b);
+    if (a != b) parent[static_cast<size_t>(b)] = a;
+  }
+  int root(int k) { return root_of(parent, k); }
+
+ private:
+  std::vector<int> parent;
+};
+
+// What element l's stamp ties, in the two senses in which a set of nodes
+// S can float:
+// - its node rows sum to zero (a left null vector): every element that
+//   writes an entry into the current row of a node of S writes into those
+//   of all its such terminals in S, and an element's currents sum to zero
+//   over its terminals. By_rows joins the terminals whose current row
+//   holds an entry: a current source (no entry) joins nothing, a meter
+//   (its own row only) neither.
+// - its node voltages can move together (a right null vector): every
+//   element whose equations read a voltage of S reads only voltages of S,
+//   and its equations read differences. By_columns joins the nodes whose
+//   voltage any of its equations reads: a current output reads its
+//   control pair only, a current source nothing.
+// One node alone in either sense is taken as tied to the reference node
+// (an equation that reads, or a current that leaves, one node only); so
+// is a ground dummy's node.
+void join_element(const ebac_class& ebac, const ebau_class& ebau, int l, int ref,
+                  node_sets& by_rows, node_sets& by_columns) {
+  const size_t ll = static_cast<size_t>(l);
+  const int n_nd = ebau.n_nd;
+  const auto valid = [n_nd](int k) { return k >= 0 && k < n_nd; };
+  if (ll < ebau.flag_gnd.size() && ebau.flag_gnd[ll] == 1) {
+    for (int node : ebau.nd[ll])
+      if (valid(node)) by_rows.join(ref, node), by_columns.join(ref, node);
+    return;
+  }
+  const int t = ebau.i_ebac[ll];
+  int row_first = -1, col_first = -1, rows = 0, cols = 0;
+  const auto add = [](node_sets& s, int& first, int& count, int node) {
+    if (first < 0) first = node;
+    if (node != first) ++count;
+    s.join(first, node);
+  };
+  for (int j = 0; j < ebac.n_func[t]; j++) {
+    const size_t jj = static_cast<size_t>(j);
+    const auto kind = ebau.var_kind[ll][jj];
+    const auto index = ebau.var_index[ll][jj];
+    if (ebac.is_kcl[ebac.func_base[t] + j] && !kind.empty() && jj < ebau.nd[ll].size() &&
+        valid(ebau.nd[ll][jj]))
+      add(by_rows, row_first, rows, ebau.nd[ll][jj]);
+    for (size_t k = 0; k < kind.size(); k++)
+      if (kind[k] == IGL_NV_AC && valid(index[k])) add(by_columns, col_first, cols, index[k]);
+  }
+  if (row_first >= 0 && rows == 0) by_rows.join(ref, row_first);
+  if (col_first >= 0 && cols == 0) by_columns.join(ref, col_first);
+}
+
+// The m_c row of node k's currents, -1 none.
+int node_row(const mat_class& m, int node) {
+  const int row = m.nd_to_ebce_c_row[static_cast<size_t>(node)];
+  if (row < 0 || static_cast<size_t>(row) >= m.ebce_c_row_to_m_c.size()) return -1;
+  const int m_row = m.ebce_c_row_to_m_c[static_cast<size_t>(row)];
+  return m_row >= 0 && m_row < m.sys_c.m.nrow ? m_row : -1;
+}
+
+// Per node of an island of sets (not joined to the reference node), its
+// island's number in group (at place at(node), -1 elsewhere), counted on
+// from islands.
+template <typename At>
+void mark_islands(const mat_class& m, node_sets& sets, const std::vector<char>& touched, int ref,
+                  At at, std::vector<int>& group, int& islands) {
+  const int n_nd = static_cast<int>(touched.size());
+  const int grounded = sets.root(ref);
+  std::vector<int> island_of_root(touched.size(), -1);
   for (int node = 0; node < n_nd; node++) {
     if (node == ref || !touched[static_cast<size_t>(node)]) continue;
-    const int r = root_of(parent, node);
+    const int r = sets.root(node);
     if (r == grounded) continue;
-    const int row = m.nd_to_ebce_c_row[static_cast<size_t>(node)];
-    if (row < 0 || static_cast<size_t>(row) >= m.ebce_c_row_to_m_c.size()) continue;
-    const int m_row = m.ebce_c_row_to_m_c[static_cast<size_t>(row)];
-    if (m_row < 0 || m_row >= m.sys_c.m.nrow) continue;
+    const int place = at(node);
+    if (place < 0) continue;
     int& island = island_of_root[static_cast<size_t>(r)];
     if (island < 0) island = islands++;
     if (group.empty()) group.assign(static_cast<size_t>(m.sys_c.m.nrow), -1);
-    group[static_cast<size_t>(m_row)] = island;
+    group[static_cast<size_t>(place)] = island;
   }
+}
+
+// The floating islands of the AC network, in either sense of join_element:
+// the node rows of an island sum to zero, or its node columns do, whatever
+// the frequency and values, and m_c is singular. Their rounding rarely
+// leaves an exact 0 in complex arithmetic; the elimination is told of the
+// rows and columns (per m_c row or column, its island, -1 none) and fails
+// the island's last pivot as a zero one. A node that no terminal touches
+// has a unit row of its own and floats on nothing.
+void mark_floating_islands(mat_class& m, const ebac_class& ebac, const ebau_class& ebau, int ref) {
+  std::vector<int>& rows = m.sys_c.elim.row_group;
+  std::vector<int>& cols = m.sys_c.elim.col_group;
+  rows.clear();
+  cols.clear();
+  const int n_nd = ebau.n_nd;
+  if (ref < 0 || ref >= n_nd) return;
+  node_sets by_rows(n_nd), by_columns(n_nd);
+  std::vector<char> touched(static_cast<size_t>(n_nd), 0);
+  for (int i = 0; i < ebau.n; i++) {
+    for (int node : ebau.nd[static_cast<size_t>(i)])
+      if (node >= 0 && node < n_nd) touched[static_cast<size_t>(node)] = 1;
+    join_element(ebac, ebau, i, ref, by_rows, by_columns);
+  }
+  // A node whose row is a unit one (no element writes its currents) holds
+  // its own voltage.
+  for (int e : ebau.unit_ebce_c) {
+    const int c = m.ebce_c.col[static_cast<size_t>(e)] - m.offs_var_ac[IGL_NV_AC];
+    const int node = c >= ref ? c + 1 : c;
+    if (node >= 0 && node < n_nd) by_rows.join(ref, node), by_columns.join(ref, node);
+  }
+  int islands = 0;
+  mark_islands(
+      m, by_rows, touched, ref, [&m](int node) { return node_row(m, node); }, rows, islands);
+  const int offs = m.offs_var_ac[IGL_NV_AC];
+  mark_islands(
+      m, by_columns, touched, ref,
+      [&m, ref, offs](int node) {
+        const int c = offs + (node > ref ? node - 1 : node);
+        return c >= 0 && c < m.sys_c.m.ncol ? c : -1;
+      },
+      cols, islands);
 }
 
 }  // namespace
@@ -299,7 +390,7 @@ void set_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, gbac_class* gbac, xbac
   if (mat->ac_mat_done == 0) {
     mat->set_mat_2_ac(tmpdim, ebau, gbau, xbau, cf);
     // m_c holds the electrical rows unless x instances have it to themselves.
-    if (ebau->n > 0 && xbau->n == 0) mark_floating_islands(*mat, *ebau, cct->ebau_ref_node);
+    if (ebau->n > 0 && xbau->n == 0) mark_floating_islands(*mat, *ebac, *ebau, cct->ebau_ref_node);
     mat->ac_mat_done = 1;
   }
 }

@@ -498,7 +498,48 @@ std::vector<std::vector<std::string>> ac_readers(const U& u, const std::vector<i
 
 }  // namespace
 
+namespace {
+
+// The node rows of the AC system: a node's currents, and for a node of a
+// floating island the island's nodes.
+template <typename Name>
+void name_ac_node_rows(mat_class* mat, const ebau_class& e, int ref, const Name& node_name,
+                       const std::vector<std::vector<std::string>>& on_node) {
+  std::vector<std::string>& rows = mat->sys_c.elim.row_label;
+  const int n_rows = std::max(mat->sys_c.m.nrow, 0);
+  rows.assign(ix(n_rows), std::string());
+  const std::vector<int>& group = mat->sys_c.elim.row_group;
+  std::vector<int> row_of(ix(std::max(e.n_nd, 0)), -1);
+  std::vector<std::vector<std::string>> members;
+  for (int k = 0; k < e.n_nd && ix(k) < mat->nd_to_ebce_c_row.size(); ++k) {
+    const int er = mat->nd_to_ebce_c_row[ix(k)];
+    if (k == ref || er < 0 || ix(er) >= mat->ebce_c_row_to_m_c.size()) continue;
+    const int r = mat->ebce_c_row_to_m_c[ix(er)];
+    if (r < 0 || r >= n_rows) continue;
+    row_of[ix(k)] = r;
+    const int g = ix(r) < group.size() ? group[ix(r)] : -1;
+    if (g < 0) continue;
+    if (ix(g) >= members.size()) members.resize(ix(g) + 1);
+    members[ix(g)].push_back(node_name(k));
+  }
+  for (int k = 0; k < e.n_nd; ++k) {
+    const int r = row_of[ix(k)];
+    if (r < 0) continue;
+    std::string out = "the currents at node " + node_name(k);
+    if (ix(k) < on_node.size() && !on_node[ix(k)].empty())
+      out += " (elements on it: " + listed(on_node[ix(k)]) + ")";
+    const int g = ix(r) < group.size() ? group[ix(r)] : -1;
+    if (g >= 0)
+      out += "; no element ties node" + std::string(members[ix(g)].size() > 1 ? "s " : " ") +
+             listed(members[ix(g)]) + " to the reference node";
+    rows[ix(r)] = out;
+  }
+}
+
+}  // namespace
+
 void name_ac_system_columns(mat_class* mat, const naming_records& names) {
+  mat->sys_c.elim.row_label.clear();
   std::vector<std::string>& label = mat->sys_c.elim.col_label;
   const int n = std::min(mat->n_svec_ac, static_cast<int>(mat->svec_flag_ac.size()));
   label.assign(ix(std::max(n, 0)), std::string());
@@ -532,6 +573,12 @@ void name_ac_system_columns(mat_class* mat, const naming_records& names) {
       out += std::string(" (") + what + listed(users[ix(v)]) + ")";
     return out;
   };
+  const auto node_name = [&](int k) {
+    const int r = ix(k) < e->ebau_to_eelu.size() ? e->ebau_to_eelu[ix(k)] : -1;
+    const int named = r >= 0 && ix(r) < cct.eelu_to_ect.size() ? cct.eelu_to_ect[ix(r)] : -1;
+    return at_or(cct.ect_name, named, "(internal " + std::to_string(k) + ")");
+  };
+  if (e != nullptr) name_ac_node_rows(mat, *e, cct.ebau_ref_node, node_name, on_node);
   for (int c = 0; c < n; ++c) {
     const int code = mat->svec_flag_ac[ix(c)];
     if (code < 0 || code >= mat_class::n_codes) continue;
@@ -539,10 +586,7 @@ void name_ac_system_columns(mat_class* mat, const naming_records& names) {
     std::string& out = label[ix(c)];
     if (code == IGL_NV_AC && e != nullptr) {
       const int k = j < cct.ebau_ref_node ? j : j + 1;
-      const int r = ix(k) < e->ebau_to_eelu.size() ? e->ebau_to_eelu[ix(k)] : -1;
-      const int named = r >= 0 && ix(r) < cct.eelu_to_ect.size() ? cct.eelu_to_ect[ix(r)] : -1;
-      out = with_users("node " + at_or(cct.ect_name, named, "(internal " + std::to_string(k) + ")"),
-                       "elements on it: ", on_node, k);
+      out = with_users("node " + node_name(k), "elements on it: ", on_node, k);
     } else if (code == IGL_EAUX_AC && e != nullptr) {
       out = "an auxiliary variable of " +
             record_name(e->i_eelu, owner(e->ip_aux1d, e->n, j), enames, "an element");

@@ -246,6 +246,62 @@ const whole_case whole_cases[] = {
      "  (even after reordering)\n"
      "  Halting...\n"
      "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n"},
+    // R3 parallel C3 between a and b, tied to the rest only through an
+    // element that fixes no voltage of its terminals: a current source, a
+    // current output, a meter. The island's voltages are free.
+    {"island fed by a current source, ac",
+     "title: ac\nbegin_circuit\n   refnode 0\n"
+     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+     "   eelement type=r name=R1 p=in n=0 r=1k\n"
+     "   eelement type=isrcac name=I1 p=in n=a i_peak=1m\n"
+     "   eelement type=r name=R3 p=a n=b r=1k\n"
+     "   eelement type=c name=C3 p=a n=b c=1u\n"
+     "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+     "begin_solve\n   solve_type ac\n   set_freq 1k\n"
+     "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
+     "   end_output\nend_solve\nend_cf\n",
+     "solve_jac_ac: the pivot that failed is that of node a (elements on it: I1, R3, C3)\n"},
+    {"island fed by a current output, ac",
+     "title: ac\nbegin_circuit\n   refnode 0\n"
+     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+     "   eelement type=r name=R1 p=in n=0 r=1k\n"
+     "   eelement type=vccs name=G1 p=a n=in cp=in cn=0 g=1m\n"
+     "   eelement type=r name=R3 p=a n=b r=1k\n"
+     "   eelement type=c name=C3 p=a n=b c=1u\n"
+     "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+     "begin_solve\n   solve_type ac\n   set_freq 1k\n"
+     "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
+     "   end_output\nend_solve\nend_cf\n",
+     "solve_jac_ac: the pivot that failed is that of node a (elements on it: G1, R3, C3)\n"},
+    {"island read by a meter, ac",
+     "title: ac\nbegin_circuit\n   refnode 0\n"
+     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+     "   eelement type=r name=R1 p=in n=0 r=1k\n"
+     "   eelement type=voltmeter_fb name=M1 p=a n=in k=1 v_meas=vm\n"
+     "   gelement type=multscl name=K1 x=vm y=vk k=2\n"
+     "   eelement type=r name=R3 p=a n=b r=1k\n"
+     "   eelement type=c name=C3 p=a n=b c=1u\n"
+     "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+     "begin_solve\n   solve_type ac\n   set_freq 1k\n"
+     "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
+     "   end_output\nend_solve\nend_cf\n",
+     "solve_jac_ac: the pivot that failed is that of node b (elements on it: R3, C3)\n"},
+    // A voltage output fixes the difference of its terminals, not where the
+    // pair stands: its load's currents cancel in an empty row.
+    {"floating voltage output, ac",
+     "title: ac\nbegin_circuit\n   refnode 0\n"
+     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+     "   eelement type=r name=R1 p=in n=0 r=1k\n"
+     "   eelement type=vcvs name=E1 p=a n=b cp=in cn=0 k=2\n"
+     "   eelement type=r name=RL p=a n=b r=100\n"
+     "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+     "begin_solve\n   solve_type ac\n   set_freq 1k\n"
+     "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
+     "   end_output\nend_solve\nend_cf\n",
+     "nnz_active_k_1_c: valmax_row=0. i_row=3\n"
+     "  Singular matrix? Halting...\n"
+     "solve_jac_ac: the row that failed is that of the currents at node b (elements on it: E1, "
+     "RL); no element ties nodes a, b to the reference node\n"},
     // A capacitor fed by a sinusoidal current and drained by nothing: a
     // period brings its charge back to where it started, whatever that was,
     // so I - S has an empty column.
@@ -319,6 +375,20 @@ const tied_case tied_cases[] = {
      "   eelement type=c name=C3 p=a n=b c=1u\n"
      "   eelement type=r name=RB p=b n=0 r=1G\n",
      1.0 - 1e3 / (2e3 + 1e9), 1e-6},
+    // A voltage output ties the pair it drives: a held at half the source,
+    // b at a through RL and a 1 GOhm to ground, its current drawn by CL.
+    {"pair held by a voltage output",
+     "   eelement type=vcvs name=E1 p=a n=0 cp=in cn=0 k=0.5\n"
+     "   eelement type=r name=RL p=a n=b r=100\n"
+     "   eelement type=r name=RB p=b n=0 r=1G\n",
+     0.5, 1e-6},
+    // A current output's control pair is read, not tied: a is tied by R3
+    // and R4, and G1 feeds the source node, which V1 holds.
+    {"node read by a current output",
+     "   eelement type=vccs name=G1 p=in n=0 cp=a cn=0 g=1m\n"
+     "   eelement type=r name=R4 p=in n=a r=1k\n"
+     "   eelement type=r name=R3 p=a n=0 r=1k\n",
+     0.5, 1e-6},
 };
 
 TEST(PivotNames, AcNodesTiedToTheReferenceByAnyElementSolveAsInDc) {

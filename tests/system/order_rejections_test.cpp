@@ -31,7 +31,8 @@ struct pivots {
 // Threshold Markowitz ordering on a dense copy: counts of entries above
 // 1e-40, products (count - 1) * (count - 1), the candidates sorted by
 // (product, row position, column position), the first one reaching 0.25 of
-// its row's or its column's largest, or else the last. Row and column
+// its row's or its column's largest (and not below 1e-8 of its row's while
+// its column holds a larger entry), or else the last. Row and column
 // exchanges swap positions; fill-in takes the value the elimination gives it.
 template <typename V>
 pivots sorted_search(const sys<V>& s) {
@@ -70,6 +71,7 @@ pivots sorted_search(const sys<V>& s) {
           colmax = std::max(colmax, std::abs(a[rat[q]][cat[j]]));
       }
       const double x = std::abs(a[rat[i]][cat[j]]);
+      if (x < 1e-8 * rowmax && x < colmax) return false;
       return x >= 0.25 * rowmax || x >= 0.25 * colmax;
     };
     int ip = -1, jp = -1;
@@ -179,6 +181,47 @@ TEST(OrderRejections, RandomSparseMatricesFollowTheSortedSearch) {
   }
   refused += expect_search_order(to_complex(random_sparse(150, 3, 77, true)));
   EXPECT_GT(refused, 20);
+}
+
+// Two nodes m and a, columns in the order (a, m): row m holds the coupling
+// -g to a before its own G + g, and a holds 2g. The coupling is half its
+// column's largest, so the 0.25 rule alone takes it; at g below 1e-8 of
+// G + g its column's 2g is larger and the row's own entry is taken.
+// coupling_alone gives a no diagonal of its own (0.5 g, below the
+// coupling): the coupling is then its column's largest and is taken however
+// small.
+sys<double> coupled_pair(double g, bool coupling_alone) {
+  sys<double> s;
+  s.name = "pair_g" + std::to_string(g) + (coupling_alone ? "_alone" : "");
+  s.n = 2;
+  s.add(0, 0, -g);
+  s.add(0, 1, 1.0 + g);
+  s.add(1, 0, coupling_alone ? 0.5 * g : 2.0 * g);
+  s.add(1, 1, -g);
+  s.b = {1.0, 0.0};
+  return s;
+}
+
+TEST(OrderRejections, PivotFarBelowItsRowIsRefusedWhileItsColumnHoldsMore) {
+  struct side {
+    double g;
+    bool alone;
+    int first_col;  // column of the first pivot
+  };
+  for (const side& c : {side{0.99e-8, false, 1}, side{1.01e-8, false, 0}, side{1e-12, true, 0},
+                        side{1e-12, false, 1}}) {
+    const sys<double> s = coupled_pair(c.g, c.alone);
+    SCOPED_TRACE(s.name);
+    expect_search_order(s);
+    mat_class m;
+    load(m, s);
+    CaptureStdout();
+    order(m, 0.0);
+    GetCapturedStdout();
+    EXPECT_EQ(m.sys.elim.perm_col[0], c.first_col);
+    const sys<cplx> z = to_complex(s);
+    expect_search_order(z);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,229 @@
+// Circuits whose conductances lie many decades apart: a 1 V source through
+// a small R1 into a 1 TOhm / 1 TOhm divider (in -R1- m -R2- a -R3- 0) keeps
+// its digits in dc and ac, on either side of the ordering's row floor; where
+// no order can keep them (a node whose own conductance cancels against a far
+// larger one beside it) the run says how many digits are left, and halts
+// naming the node where none is.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <string>
+
+#include "examples_util.h"
+
+namespace wide_ratios_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+const double pi = 3.14159265358979323846;
+
+std::string divider(const std::string& source, const std::string& r1, const std::string& extra) {
+  return "title: divider\nbegin_circuit\n   refnode 0\n" + source +
+         "   eelement type=r name=R1 p=in n=m r=" + r1 +
+         "\n"
+         "   eelement type=r name=R2 p=m n=a r=1e12\n" +
+         extra + "   eelement type=r name=R3 p=a n=0 r=1e12\n";
+}
+
+const char* const dc_source = "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n";
+const char* const ac_source = "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n";
+
+// R1 from 1 uOhm (node m's coupling to a, 1e-12 S, some 1e-18 of its row)
+// to 1 MOhm (1e-6 of its row, above the 1e-8 floor: the coupling may be
+// taken there, and keeps enough digits). The circuit is linear: its dc
+// point is one solve, with no Newton iteration to give digits back. The
+// file holds 7 digits.
+TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInDc) {
+  struct dc_case {
+    const char* r1;
+    double r1_value;
+  };
+  for (const dc_case& c : {dc_case{"1", 1.0}, dc_case{"1u", 1e-6}, dc_case{"1M", 1e6}}) {
+    SCOPED_TRACE(c.r1);
+    run_folder rf;
+    const std::string circuit = divider(dc_source, c.r1, "") +
+                                "   outvar: va=nodev_of_a\nend_circuit\n"
+                                "begin_solve\n   solve_type dc\n   begin_output\n"
+                                "      filename dc.dat\n      variables: va\n   end_output\n"
+                                "end_solve\nend_cf\n";
+    const run_result r = run_circuit(rf, circuit, 120);
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows dc = read_rows(rf.path() + "/run/dc.dat");
+    ASSERT_EQ(dc.size(), 1u);
+    ASSERT_EQ(dc[0].size(), 1u);
+    EXPECT_NEAR(dc[0][0], 1e12 / (2e12 + c.r1_value), 1e-7);
+    EXPECT_EQ(r.torvel.output.find("warning: the pivot"), std::string::npos) << r.torvel.output;
+  }
+}
+
+// The same divider swept over R1 across the floor, each point from the
+// previous one's order.
+TEST(WideRatios, TeraOhmDividerSweptOverItsSmallResistanceSolvesInDc) {
+  run_folder rf;
+  const std::string circuit = divider(dc_source, "1", "") +
+                              "   outvar: va=nodev_of_a\nend_circuit\n"
+                              "begin_solve\n   solve_type dc\n"
+                              "   vary_parm r_of_R1 from 1u to 1M type log n_points 13\n"
+                              "   begin_output\n      filename dc.dat\n      variables: va\n"
+                              "   end_output\nend_solve\nend_cf\n";
+  const run_result r = run_circuit(rf, circuit, 120);
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows dc = read_rows(rf.path() + "/run/dc.dat");
+  ASSERT_EQ(dc.size(), 13u);
+  for (size_t k = 0; k < dc.size(); ++k) {
+    ASSERT_EQ(dc[k].size(), 1u);
+    const double r1 = 1e-6 * std::pow(10.0, static_cast<double>(k));
+    EXPECT_NEAR(dc[k][0], 1e12 / (2e12 + r1), 1e-7) << "R1 = " << r1;
+  }
+}
+
+// 1 pF across R3 (written before it, which puts node a's capacitor first
+// in its row), and optionally a 1 kOhm load at m: va in closed form at
+// 1 mHz (where the order is chosen, the capacitor's admittance far below
+// R3's), 1 Hz and 1 kHz.
+std::complex<double> divider_va(double r1, double f, double load) {
+  const std::complex<double> z3 =
+      1.0 / (std::complex<double>(1e-12, 0.0) + std::complex<double>(0.0, 2 * pi * f * 1e-12));
+  const std::complex<double> zb = 1e12 + z3;
+  const std::complex<double> zm = load > 0 ? 1.0 / (1.0 / zb + 1.0 / load) : zb;
+  return zm / (r1 + zm) * z3 / zb;
+}
+
+TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInAc) {
+  struct ac_case {
+    const char* r1;
+    double r1_value;
+    double load;  // Ohm at m, 0 none
+  };
+  for (const ac_case& c : {ac_case{"1m", 1e-3, 0}, ac_case{"1u", 1e-6, 0}, ac_case{"1n", 1e-9, 0},
+                           ac_case{"1M", 1e6, 0}, ac_case{"1m", 1e-3, 1e3}}) {
+    SCOPED_TRACE(std::string(c.r1) + (c.load > 0 ? " with a load" : ""));
+    run_folder rf;
+    const std::string load =
+        c.load > 0 ? "   eelement type=r name=RL p=m n=0 r=1k\n" : std::string();
+    const std::string circuit =
+        divider(ac_source, c.r1, load + "   eelement type=c name=C3 p=a n=0 c=1p\n") +
+        "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+        "begin_solve\n   solve_type ac\n   vary_freq type table 1m 1 1k\n   begin_output\n"
+        "      filename ac.dat\n      variables: mag_of_va phase_of_va\n   end_output\n"
+        "end_solve\nend_cf\n";
+    const run_result r = run_circuit(rf, circuit, 120);
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows ac = read_rows(rf.path() + "/run/ac.dat");
+    ASSERT_EQ(ac.size(), 3u);
+    for (const std::vector<double>& row : ac) {
+      ASSERT_EQ(row.size(), 3u);
+      const std::complex<double> want = divider_va(c.r1_value, row[0], c.load);
+      EXPECT_NEAR(row[1], std::abs(want), 1e-6 * std::abs(want)) << "f = " << row[0];
+      EXPECT_NEAR(row[2], std::arg(want) * 180.0 / pi, 1e-4) << "f = " << row[0];
+    }
+    EXPECT_EQ(r.torvel.output.find("warning: the pivot"), std::string::npos) << r.torvel.output;
+  }
+}
+
+// 1 V ac through 1 GOhm, a link and 1 GOhm to ground: node a's pivot is the
+// 1 GOhm conductances left of the link's own once b is eliminated, some
+// 2e-9 R_link of the largest term summed into it. Above 1e-10 (0.1 Ohm)
+// nothing is said; below it (0.02 Ohm, 5 uOhm) the run writes its figures
+// and a warning with the digits left; below one digit (1 nOhm) it halts
+// naming the node. A pair of nodes tied to the source only by 1e20 Ohm
+// keeps no digit either.
+TEST(WideRatios, PivotThatCancelsIsReportedWithTheDigitsLeft) {
+  struct cancel_case {
+    const char* what;
+    const char* elements;
+    const char* line;  // the line naming node a ("" none), the output's last with halt
+    bool halts;
+    double tol;  // of |va| against 0.5 where the run goes on
+  };
+  const char* const warning = "solve_jac_ac: warning: the pivot of node a (elements on it: R1, R2)";
+  const cancel_case cases[] = {
+      {"0.1 Ohm link", "   eelement type=r name=R2 p=a n=b r=0.1\n", "", false, 1e-6},
+      {"0.02 Ohm link", "   eelement type=r name=R2 p=a n=b r=0.02\n", warning, false, 1e-5},
+      {"5 uOhm link", "   eelement type=r name=R2 p=a n=b r=5u\n", warning, false, 0.025},
+      {"1 nOhm link", "   eelement type=r name=R2 p=a n=b r=1n\n",
+       "solve_jac_ac: the pivot of node a (elements on it: R1, R2) keeps no digit", true, 0},
+  };
+  for (const cancel_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_folder rf;
+    const std::string circuit =
+        std::string("title: link\nbegin_circuit\n   refnode 0\n") + ac_source +
+        "   eelement type=r name=R1 p=in n=a r=1G\n" + c.elements +
+        "   eelement type=r name=R3 p=b n=0 r=1G\n"
+        "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+        "begin_solve\n   solve_type ac\n   vary_freq type table 1 1k\n   begin_output\n"
+        "      filename ac.dat\n      variables: mag_of_va\n   end_output\nend_solve\nend_cf\n";
+    const run_result r = run_circuit(rf, circuit, 120);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    const std::string& out = r.torvel.output;
+    if (c.halts) {
+      EXPECT_EQ(r.torvel.exit_status, 1) << out;
+      const std::string tail = std::string(c.line);
+      EXPECT_NE(out.find(tail), std::string::npos) << out;
+      EXPECT_EQ(out.substr(out.size() - 13), "  Halting...\n") << out;
+      continue;
+    }
+    ASSERT_EQ(r.torvel.exit_status, 0) << out;
+    if (std::string(c.line).empty()) {
+      EXPECT_EQ(out.find("keeps"), std::string::npos) << out;
+    } else {
+      // One line for the node, however many frequencies.
+      const size_t at = out.find(c.line);
+      ASSERT_NE(at, std::string::npos) << out;
+      EXPECT_EQ(out.find(c.line, at + 1), std::string::npos) << out;
+    }
+    const rows ac = read_rows(rf.path() + "/run/ac.dat");
+    ASSERT_EQ(ac.size(), 2u);
+    for (const std::vector<double>& row : ac) {
+      ASSERT_EQ(row.size(), 2u);
+      EXPECT_NEAR(row[1], 0.5, c.tol);
+    }
+  }
+}
+
+// A pair of nodes tied only by 1e20 Ohm: to the source, the pair's pivot
+// keeps no digit of the voltage it must carry (exactly 1), and the run halts
+// naming a node; to the reference node nothing drives the pair, its value
+// (exactly 0) does not pass through that pivot, and the run writes it.
+TEST(WideRatios, NodePairTiedOnlyByAnExtremeResistanceHaltsWhereItIsDriven) {
+  for (const char* to : {"in", "0"}) {
+    SCOPED_TRACE(to);
+    run_folder rf;
+    const std::string circuit =
+        std::string("title: pair\nbegin_circuit\n   refnode 0\n") + ac_source +
+        "   eelement type=r name=R1 p=in n=0 r=1k\n"
+        "   eelement type=r name=RT p=" +
+        to +
+        " n=a r=1e20\n"
+        "   eelement type=r name=R3 p=a n=b r=1k\n"
+        "   eelement type=c name=C3 p=a n=b c=1u\n"
+        "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+        "begin_solve\n   solve_type ac\n   set_freq 1k\n   begin_output\n"
+        "      filename ac.dat\n      variables: mag_of_va\n   end_output\nend_solve\nend_cf\n";
+    const run_result r = run_circuit(rf, circuit, 120);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    const std::string& out = r.torvel.output;
+    if (std::string(to) == "in") {
+      EXPECT_EQ(r.torvel.exit_status, 1) << out;
+      EXPECT_NE(out.find("solve_jac_ac: the pivot of node a (elements on it: RT, R3, C3) "
+                         "keeps no digit"),
+                std::string::npos)
+          << out;
+      continue;
+    }
+    ASSERT_EQ(r.torvel.exit_status, 0) << out;
+    EXPECT_EQ(out.find("keeps"), std::string::npos) << out;
+    const rows ac = read_rows(rf.path() + "/run/ac.dat");
+    ASSERT_EQ(ac.size(), 1u);
+    ASSERT_EQ(ac[0].size(), 2u);
+    EXPECT_EQ(ac[0][1], 0.0);
+  }
+}
+
+}  // namespace
+
+}  // namespace wide_ratios_test_file
