@@ -11,6 +11,7 @@
 #include "flags_class.h"
 #include "gbes1_class.h"
 #include "halt.h"
+#include "numbers.h"
 
 // A matrix or residual pass of a dc, transient or start-up analysis.
 inline bool analysis_pass(const flags_class* flags) {
@@ -46,14 +47,15 @@ inline void output_row(flags_class* flags, double* vr, double* f, gbes1_class* j
 
 // Local time of a periodic source of period T started at t0: before t0 the
 // waveform continues backwards by whole periods; a local time within 1e-10
-// of T is the start of the next period.
+// of T, or within the rounding of the doubles at the time where that is
+// coarser, is the start of the next period.
 inline double periodic_local_time(double time, double t0, double period) {
   if (time < t0) t0 -= std::trunc((t0 - time) / period + 1.0) * period;
   return std::fmod(time - t0, period);
 }
 inline double clock_local_time(double time, double t0, double period) {
   const double tau = periodic_local_time(time, t0, period);
-  return std::fabs(tau - period) < 1e-10 ? 0.0 : tau;
+  return std::fabs(tau - period) < std::max(1e-10, same_time_bound(time, time)) ? 0.0 : tau;
 }
 
 // Frequency or period of a periodic block: exactly one flag set; the other

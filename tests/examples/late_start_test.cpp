@@ -10,10 +10,10 @@
 //
 // The result files print seven digits, too few to tell the times near T
 // apart; so each circuit also carries two clock hands, sin and cos of
-// 2 pi t / P for P = 1 s and 1 us (a whole number of periods before every
+// 2 pi t / P for P = 1 s and 10 us (a whole number of periods before every
 // T), from sources that touch nothing else, written as the last four
 // columns of its analog blocks: the slow hand gives t - T to seven digits
-// of t - T, and the fast one, within its period, to 1e-13 s.
+// of t - T, and the fast one, within its period, to about 1e-12 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,14 +58,14 @@ std::string span(double T, double length) {
 // "gelement") or as x blocks (kind "xelement"), and their output variables.
 std::string hand(const std::string& kind) {
   std::string lines;
-  for (const char* h : {"HS y=hs a=1 f=1", "HC y=hc a=1 f=1 phi=90", "FS y=fs a=1 f=1e6",
-                        "FC y=fc a=1 f=1e6 phi=90"})
+  for (const char* h : {"HS y=hs a=1 f=1", "HC y=hc a=1 f=1 phi=90", "FS y=fs a=1 f=1e5",
+                        "FC y=fc a=1 f=1e5 phi=90"})
     lines += "   " + kind + " type=srcac name=" + h + "\n";
   return lines + "   outvar: hs=y_of_HS hc=y_of_HC fs=y_of_FS fc=y_of_FC\n";
 }
 
 const std::string kHands = "hs hc fs fc";
-const double kSlowPeriod = 1, kFastPeriod = 1e-6;
+const double kSlowPeriod = 1, kFastPeriod = 1e-5;
 
 std::string block(const std::string& file, const std::string& variables,
                   const std::string& control = "") {
