@@ -112,6 +112,14 @@ class time_loop {
     return time_after(s_->time, h, next_comp_);
   }
 
+  // Whether a loop time t has reached t_end: within time_epsilon, or short
+  // of it by less than a step the doubles there resolve (a break that
+  // stands for t_end, computed from other times, can end that close).
+  bool at_end(double t) const {
+    const double rest = fl_->t_end - t;
+    return rest <= s_->time_epsilon || rest < resolved_step(t, rest);
+  }
+
   bool has_e() const { return r_.ebeu != nullptr && r_.ebeu->n > 0; }
   bool has_d() const { return r_.dbeu != nullptr && r_.dbeu->n > 0; }
   bool mixed() const { return cct_->flag_mixed_ad == 1; }
@@ -533,7 +541,7 @@ bool time_loop::on_accept() {
   if (mixed()) s_->time_anlg = s_->time;
   s_->time_out = s_->time;
   write_trns(5, r_);
-  if (!cct_->flag_dgtl && fl_->t_end <= s_->time + s_->time_epsilon) {
+  if (!cct_->flag_dgtl && at_end(s_->time)) {
     fl_->init_flags();
     return true;
   }
@@ -601,7 +609,7 @@ void time_loop::begin_pass(int iter) {
 
 // An analog step or a digital event, whichever comes first.
 step_outcome time_loop::attempt(int) {
-  if (mixed() && (s_->time_dgtl >= fl_->t_end || fl_->t_end <= s_->time_anlg)) {
+  if (mixed() && (s_->time_dgtl >= fl_->t_end || at_end(s_->time_anlg))) {
     s_->time = s_->time_out = fl_->t_end;
     finish();
     return step_outcome::finished;
