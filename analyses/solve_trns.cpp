@@ -295,7 +295,9 @@ bool time_loop::analog_step_due() {
   }
   event_time_ = d;
   if (pure_dgtl()) return false;
-  if (d >= s_->time_next_anlg) return true;
+  // An event the same time as the analog step comes after it, as an event
+  // exactly on it does (its time carries time_epsilon).
+  if (d >= s_->time_next_anlg || same_time(d, s_->time_next_anlg)) return true;
   if (s_->delt_min < d - s_->time) {
     // The analog step ends half a minimum step before the event.
     s_->delt = d - s_->time - 0.5 * s_->delt_min;

@@ -367,6 +367,23 @@ void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts
     halt({"solve_class: write_parameters is not allowed", "   with xelements. Halting..."});
 }
 
+// Where digital and electrical elements meet, the analog step ends half
+// delt_min before a digital event and follows a digital change after
+// delt_min: a delt_min within half a spacing of the doubles at the
+// section's times does not move the time off the event, and the analog
+// solution would follow the change a whole step late.
+void digital_step_resolved(const solve_class& s, const flags_class* flags) {
+  const double t = farthest_time(flags);
+  if (t + s.delt_min != t) return;
+  std::cout << "solve_class: delt_min = " << message_number(s.delt_min)
+            << " is not allowed in a circuit with digital events:" << '\n'
+            << "  it is not resolved at t = " << message_number(t) << ", where the times lie "
+            << message_number(time_spacing(t)) << " apart;" << '\n'
+            << "  the method card must set delt_min to more than half of that. Halting..."
+            << '\n';
+  halt_run();
+}
+
 void other_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
   choose_implicit_method(s, facts.linear, "solve_class: more then one method specified for",
                          "   transient simulation? Halting...");
@@ -377,6 +394,7 @@ void other_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts&
           "   trapezoidal, trapezoidal_auto must be selected",
           "   for SSW simulation, Halting..."});
   implicit_steps(s, flags);
+  if (s.trns == 1 && facts.n_dbeu > 0 && facts.n_ebeu > 0) digital_step_resolved(s, flags);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "examples_util.h"
+#include "numbers.h"
 
 namespace late_start_lines_test_file {
 
@@ -122,10 +123,11 @@ TEST(LateStartLines, RectifierLinesADayLaterAreItsLinesFromZero) {
 // and the last vout is its 3.991803 V; a minimum step skipped where it
 // rounded below delt_min put 8 of the 20 steps 100 ns late from 1e5 s
 // (3.991373 V at the end), and the clock's edges drifted by 2e-10 s over
-// the run. The step after an event is delt_min (2e-11 s) from 0 but a
-// spacing of the doubles (1.5e-11 s) at T: the steps after it move by
-// 5e-12 s, on which the load (1 us, 15 V at most) moves by 7.5e-5 V, 5e-6
-// of its scale.
+// the run. The step after an event is delt_min (2e-11 s) from 0 but
+// delt_min rounded to the doubles at T: it moves by up to a spacing, on
+// which each of the 20 converter steps (1 V in 1 us, against a scale of
+// 15 V) moves the load by 1 V / 1 us per second: 20e6 / 15 per second of
+// the scale.
 TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
   const std::string card = "t_end=200u";
   const std::string ex = example("counter_dac");
@@ -135,16 +137,38 @@ TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
   const rows bits0 = read_rows(rf0.path() + "/run/bits.dat");
   ASSERT_FALSE(dac0.empty());
   EXPECT_NEAR(dac0.back()[2], 3.991803, 1e-6);
-  for (double T : {86400.0, 1e5}) {
-    SCOPED_TRACE(T);
+  auto from = [&](double T, const std::string& more) {
+    return replaced(ex, card,
+                    "t_start=" + std::to_string(T) + " t_end=" + std::to_string(T + 200e-6) + more);
+  };
+  // Up to 262,144 s the default delt_min lies above half the spacing there
+  // (2.9e-11 s just below); from there on it is refused by name, and a
+  // delt_min the times resolve runs again.
+  struct late_run {
+    double T;
+    const char* more;
+  };
+  for (const late_run& c : {late_run{86400.0, ""}, late_run{1e5, ""}, late_run{262143.0, ""},
+                            late_run{262144.0, " delt_min=3e-11"}}) {
+    SCOPED_TRACE(c.T);
     run_folder rf;
-    const run_result r = run_circuit(
-        rf, replaced(ex, card,
-                     "t_start=" + std::to_string(T) + " t_end=" + std::to_string(T + 200e-6)));
+    const run_result r = run_circuit(rf, from(c.T, c.more));
     ASSERT_TRUE(r.ok()) << r.log();
-    expect_moved(dac0, read_rows(rf.path() + "/run/dac.dat"), T, 5e-6);
-    expect_moved(bits0, read_rows(rf.path() + "/run/bits.dat"), T);
+    expect_moved(dac0, read_rows(rf.path() + "/run/dac.dat"), c.T,
+                 20e6 / 15 * time_spacing(c.T));
+    expect_moved(bits0, read_rows(rf.path() + "/run/bits.dat"), c.T);
   }
+  run_folder rf;
+  const run_result r = run_circuit(rf, from(262144.0, ""));
+  EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+  EXPECT_NE(r.torvel.output.find("solve_class: delt_min = 2e-11 is not allowed in a circuit with "
+                                 "digital events:\n"
+                                 "  it is not resolved at t = 262144.0002, where the times lie "
+                                 "5.820766091e-11 apart;\n"
+                                 "  the method card must set delt_min to more than half of that. "
+                                 "Halting..."),
+            std::string::npos)
+      << r.log();
 }
 
 // An integrator of the constant 1 in an x-only circuit, w = t - t_start,
