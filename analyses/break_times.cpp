@@ -167,9 +167,11 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
   const double lim = solve->delt_min - 1e-15;
   bool cut = false;
   auto land = [&](double b) {
-    // A break the same time as t_end (a period's end computed from other
-    // times) is t_end: a step to it would stop a few spacings short.
-    if (same_time(b, flags->t_end)) b = flags->t_end;
+    // A break the same time as t_end but further short of it than
+    // time_epsilon (a period's end computed from other times at a late
+    // start) is t_end: a step to it would leave a sliver of a step.
+    const double short_by = flags->t_end - b;
+    if (short_by > solve->time_epsilon && same_time(b, flags->t_end)) b = flags->t_end;
     if (te < b) return;
     flags->flag_nextbreak = 1;
     // A break closer to the present time than lim is skipped: the element
