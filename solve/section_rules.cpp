@@ -379,8 +379,7 @@ void digital_step_resolved(const solve_class& s, const flags_class* flags) {
             << " is not allowed in a circuit with digital events:" << '\n'
             << "  it is not resolved at t = " << message_number(t) << ", where the times lie "
             << message_number(time_spacing(t)) << " apart;" << '\n'
-            << "  the method card must set delt_min to more than half of that. Halting..."
-            << '\n';
+            << "  the method card must set delt_min to more than half of that. Halting..." << '\n';
   halt_run();
 }
 

@@ -154,8 +154,7 @@ TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
     run_folder rf;
     const run_result r = run_circuit(rf, from(c.T, c.more));
     ASSERT_TRUE(r.ok()) << r.log();
-    expect_moved(dac0, read_rows(rf.path() + "/run/dac.dat"), c.T,
-                 20e6 / 15 * time_spacing(c.T));
+    expect_moved(dac0, read_rows(rf.path() + "/run/dac.dat"), c.T, 20e6 / 15 * time_spacing(c.T));
     expect_moved(bits0, read_rows(rf.path() + "/run/bits.dat"), c.T);
   }
   run_folder rf;
