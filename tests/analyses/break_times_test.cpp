@@ -117,6 +117,46 @@ TEST(BreakTimes, LandingOnTheEarliestPendingBreak) {
   EXPECT_EQ(u.cct->flag_limit_tstep, 1);
 }
 
+// A break short of t_end by the rounding of the times (the same time) but
+// by more than time_epsilon is t_end: a step to it would leave a sliver of
+// a step before the end (a period's end computed at 3e4 s). One further
+// short (five spacings), or short by less than time_epsilon (the end test
+// takes that as reached), is landed on as it is.
+TEST(BreakTimes, ABreakTheSameTimeAsTheEndIsTheEnd) {
+  trns_env e(
+      "refnode 0\n"
+      "eelement type=vpulse name=V1 p=in n=0\n"
+      "eelement type=vpulse name=V2 p=in2 n=0\n"
+      "eelement type=r name=R1 p=in n=in2 r=1k\n",
+      "solve_type trns\nmethod: t_end 1m delt_const 10u delt_min 1n back_euler yes\n",
+      {"r", "vpulse"});
+  run_records& u = *e.run;
+  solve_class& s = *e.solve;
+  struct end_case {
+    double time, short_by;  // the break lies short_by before t_end
+    bool on_end;
+  };
+  const double late = 3e4, sp = std::ldexp(1.0, -38), early = 1e-2, sp_early = std::ldexp(1.0, -59);
+  const end_case cases[] = {
+      {late, 3 * sp, true},
+      {late, 4 * sp, true},
+      {late, 5 * sp, false},
+      {early, 2 * sp_early, false},  // 2^-58 s: within time_epsilon
+  };
+  for (const end_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.time << ", " << c.short_by);
+    const double t_end = c.time + 10e-6;
+    const double b = t_end - c.short_by;
+    e.flags->t_end = t_end;
+    s.time = c.time;
+    s.delt_min = 1e-12;
+    s.delt = 20e-6;
+    u.ebeu.t_nextbreak = {b, t_end + 1.0, 0.0};
+    const double h = check_tnext2(u.ebes.get(), &u.ebeu, u.gbes.get(), &u.gbeu, &s, e.flags.get());
+    EXPECT_EQ(c.time + h, c.on_end ? t_end : b);
+  }
+}
+
 // The refresh of a break: a corner the element puts within four spacings
 // of the doubles at the present time, closer than delt_min, is reached, and
 // the element is asked again from four spacings on (here it reports the end
