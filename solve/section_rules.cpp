@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <string>
 
 #include "halt.h"
 #include "numbers.h"
@@ -149,15 +150,21 @@ void implicit_steps(solve_class& s, flags_class* flags) {
                         flags);
 }
 
+// "ssw_period = T" or "ssw_frequency = f", as the card gave it; period is
+// the card's period (before the multiple is applied).
+std::string ssw_period_words(const solve_class& s, double period) {
+  if (s.given_ssw_period == 1) return "ssw_period = " + message_number(period);
+  return "ssw_frequency = " + message_number(s.ssw_frequency);
+}
+
 // The period (or frequency) and the number of periods of a steady-state
 // section: a period of zero or below, or no period at all, leaves nothing to
 // integrate (an empty result, or NaN from 1/0).
 void ssw_span_values(const solve_class& s) {
-  const bool by_period = s.given_ssw_period == 1;
-  const double value = by_period ? s.ssw_period : s.ssw_frequency;
+  const double value = s.given_ssw_period == 1 ? s.ssw_period : s.ssw_frequency;
   if (!(value > 0) || !std::isfinite(value)) {
-    std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
-              << message_number(value) << " in the method card is not allowed:" << '\n';
+    std::cout << "solve_class: " << ssw_period_words(s, s.ssw_period)
+              << " in the method card is not allowed:" << '\n';
     say({"  it must be a positive, finite number. Halting..."});
     halt_run();
   }
@@ -173,13 +180,11 @@ void ssw_span_values(const solve_class& s) {
 // time_epsilon cannot be told from the period's end (the first step's matrix
 // turns singular), and a span that overflows never ends.
 void ssw_period_resolved(const solve_class& s, double period) {
-  const bool by_period = s.given_ssw_period == 1;
-  const double value = by_period ? s.ssw_period : s.ssw_frequency;
   const double step = period / s.ssw_ndiv;
   const double span = s.ssw_period_mult * period;
   if (std::isfinite(span) && step >= s.time_epsilon) return;
-  std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
-            << message_number(value) << " in the method card is not allowed:" << '\n';
+  std::cout << "solve_class: " << ssw_period_words(s, s.ssw_period)
+            << " in the method card is not allowed:" << '\n';
   if (!std::isfinite(span)) {
     std::cout << "  the span of ssw_period_mult = " << s.ssw_period_mult
               << " periods is not a finite time." << '\n';
@@ -199,9 +204,7 @@ void ssw_period_resolved(const solve_class& s, double period) {
 void ssw_step_resolved(const solve_class& s, const flags_class* flags) {
   if (s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1) return;
   if (fixed_step_resolved(s.delt_const, flags)) return;
-  const bool by_period = s.given_ssw_period == 1;
-  std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
-            << message_number(by_period ? s.ssw_period / s.ssw_period_mult : s.ssw_frequency)
+  std::cout << "solve_class: " << ssw_period_words(s, s.ssw_period / s.ssw_period_mult)
             << ", ssw_ndiv = " << s.ssw_ndiv << " in the method card are not allowed:" << '\n';
   halt_unresolved_step("period / ssw_ndiv", s.delt_const, flags);
 }
