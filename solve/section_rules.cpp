@@ -144,10 +144,8 @@ void implicit_steps(solve_class& s, flags_class* flags) {
     say({"   in the method card. Halting..."});
     halt_run();
   }
-  const bool step_control =
-      s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1 || s.flag_trbdf2 == 1;
-  check_step_resolution("delt_const", s.delt_const, !step_control, "time_epsilon", s.time_epsilon,
-                        flags);
+  check_step_resolution("delt_const", s.delt_const, !s.step_control(), "time_epsilon",
+                        s.time_epsilon, flags);
 }
 
 // "ssw_period = T" or "ssw_frequency = f", as the card gave it; period is
@@ -202,7 +200,7 @@ void ssw_period_resolved(const solve_class& s, double period) {
 // period and ssw_ndiv that set it are named. Under step control it is only the first step, judged
 // where the steps are taken.
 void ssw_step_resolved(const solve_class& s, const flags_class* flags) {
-  if (s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1) return;
+  if (s.step_control()) return;
   if (fixed_step_resolved(s.delt_const, flags)) return;
   std::cout << "solve_class: " << ssw_period_words(s, s.ssw_period / s.ssw_period_mult)
             << ", ssw_ndiv = " << s.ssw_ndiv << " in the method card are not allowed:" << '\n';
@@ -215,9 +213,8 @@ void ssw_step_resolved(const solve_class& s, const flags_class* flags) {
 // from the keyword that asked for so many steps. step_from_ndiv: delt_const
 // is period / ssw_ndiv, not a value of the card.
 void ssw_step_count(const solve_class& s, bool step_from_ndiv) {
-  const bool step_control = s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1;
-  const double h_max = step_control ? s.delt_max : s.delt_const;
-  const double steps = std::ceil(s.ssw_period / h_max * (1 - 1e-12));
+  const double h_max = s.ssw_step_max();
+  const double steps = s.ssw_least_steps();
   if (steps <= s.itmax_trns) return;
   const double one_period = s.ssw_period / s.ssw_period_mult / h_max;
   // With a step of the card, only the multiple is at fault when a single
@@ -383,6 +380,12 @@ void other_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts&
 }
 
 }  // namespace
+
+// The span over the largest step, less a hair so that a span of exactly n
+// steps (up to rounding) counts n.
+double solve_class::ssw_least_steps() const {
+  return std::ceil(ssw_period / ssw_step_max() * (1 - 1e-12));
+}
 
 void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) {
   const int n_vary = n_vary_parm + n_vary_parm_sync;
