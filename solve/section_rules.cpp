@@ -72,22 +72,17 @@ void check_time_span(const flags_class* flags) {
 // it takes to the same two spacings.
 constexpr double fixed_step_spacings = 2.0;
 
-// The time where the section's steps are least resolved.
-double farthest_time(const flags_class* flags) {
-  return std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
-}
-
 // A fixed step must be resolved by the doubles at every time of the
 // section: from t_start = 1e12 the times lie 122 us apart, and 1 us steps
 // would not move the time at all.
 bool fixed_step_resolved(double step, const flags_class* flags) {
-  return step >= fixed_step_spacings * time_spacing(farthest_time(flags));
+  return step >= fixed_step_spacings * time_spacing(flags->farthest_time());
 }
 
 // The lines after a refusal's first one: the step (what = its value) is not
 // resolved at the section's time farthest from 0, and the least step there.
 [[noreturn]] void halt_unresolved_step(const char* what, double step, const flags_class* flags) {
-  const double t = farthest_time(flags);
+  const double t = flags->farthest_time();
   std::cout << "  the step " << what << " = " << message_number(step)
             << " is not resolved at t = " << message_number(t) << "," << '\n'
             << "  where the times lie " << message_number(time_spacing(t))
