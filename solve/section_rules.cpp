@@ -3,9 +3,7 @@
 // on other settings are derived; a few settings are corrected with a warning.
 #include <algorithm>
 #include <cmath>
-#include <iomanip>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "halt.h"
