@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iomanip>
 #include <iostream>
-#include <sstream>
 #include <vector>
 
 #include "analysis_context.h"
@@ -241,7 +239,7 @@ bool period::on_accept() {
 
 void period::next_step() {
   keep_start();
-  ctl_.next_step(s_->flag_auto == 1, t_end_);
+  ctl_.next_step(s_->step_control(), t_end_);
 }
 
 void period::begin_pass(int i) {
@@ -272,10 +270,9 @@ void period::run() {
 // warning.
 void period::halt_steps_spent() {
   std::cout << "warning: solve_ssw_1: time_end not reached!" << '\n';
-  const bool step_control = s_->flag_auto == 1;
-  const double h = step_control ? s_->delt_max : s_->delt_const;
-  const double steps = std::ceil(s_->ssw_period / h * (1 - 1e-12));
-  const char* step = step_control                  ? "at most delt_max = "
+  const double h = s_->ssw_step_max();
+  const double steps = s_->ssw_least_steps();
+  const char* step = s_->step_control()            ? "at most delt_max = "
                      : s_->ssw_step_from_ndiv == 1 ? "period / ssw_ndiv = "
                                                    : "delt_const = ";
   std::cout << "  itmax_trns = " << s_->itmax_trns

@@ -553,7 +553,7 @@ bool time_loop::on_accept() {
 }
 
 void time_loop::next_step() {
-  ctl_.next_step(s_->flag_auto || trbdf2(), fl_->t_end);
+  ctl_.next_step(s_->step_control(), fl_->t_end);
   if (mixed()) {
     s_->time_next_anlg = s_->time + s_->delt;
     if (cct_->flag_adc) dbe_schedule_anlg(dbes_, r_.ebeu, r_.dbeu, cct_, fl_, r_.dp, r_.math_cnst);

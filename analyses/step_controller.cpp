@@ -15,7 +15,7 @@
 #include "numbers.h"
 
 double resolved_step(double time, double h) {
-  return 2.0 * time_spacing(std::max(std::fabs(time), std::fabs(time + h)));
+  return 2.0 * time_spacing(farther_from_zero(time, time + h));
 }
 
 void require_resolved_step(const char* loop, double time, double h, const step_keywords& names,

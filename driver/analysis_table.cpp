@@ -1,7 +1,5 @@
 #include "analysis_table.h"
 
-#include <algorithm>
-#include <cmath>
 #include <iostream>
 
 #include "ac_check.h"
@@ -83,14 +81,9 @@ bool run_dc_sweeps(run_records& r) {
   return true;
 }
 
-// The section's time farthest from 0, where its times lie farthest apart.
-double farthest_time(const run_records& r) {
-  return std::max(std::fabs(r.flags->t_start), std::fabs(r.flags->t_end));
-}
-
 // A circuit of x blocks alone runs the explicit solver.
 bool run_trns(run_records& r) {
-  check_source_periods(context_of(r).results(), farthest_time(r), "solve_trns");
+  check_source_periods(context_of(r).results(), r.flags->farthest_time(), "solve_trns");
   r.solve->iter_trns = 0;
   if (r.cct->flag_x_only == 1)
     solve_trns_x(context_of(r));
@@ -102,7 +95,7 @@ bool run_trns(run_records& r) {
 // The shooting work is set up with the section's state list and layout,
 // after its initial solution and matrix set-up.
 bool run_ssw(run_records& r) {
-  check_source_periods(context_of(r).results(), farthest_time(r), "solve_ssw");
+  check_source_periods(context_of(r).results(), r.flags->farthest_time(), "solve_ssw");
   r.mat.ssw_allocate_2();
   // False when the iterations did not converge.
   return solve_ssw(context_of(r));

@@ -4,6 +4,12 @@
 #include <iomanip>
 #include <iostream>
 
+#include "numbers.h"
+
+double flags_class::farthest_time() const {
+  return farther_from_zero(t_start, t_end);
+}
+
 flags_class::flags_class() {
   // Zero everything first so no member is ever read uninitialised; the
   // driver calls init_flags right after construction in any case.

@@ -79,6 +79,8 @@ class flags_class {
   void save_flags();
   void retrieve_flags();
   void write_all_true();
+  // The section's time farthest from 0, where its times are least resolved.
+  double farthest_time() const;
 
  private:
   truefalse* tf_flag(int k);  // k-th truefalse flag in declaration order

@@ -340,8 +340,12 @@ double time_spacing(double t) {
   return std::nextafter(a, HUGE_VAL) - a;
 }
 
+double farther_from_zero(double a, double b) {
+  return std::max(std::fabs(a), std::fabs(b));
+}
+
 double same_time_bound(double a, double b) {
-  return 4.0 * time_spacing(std::max(std::fabs(a), std::fabs(b)));
+  return 4.0 * time_spacing(farther_from_zero(a, b));
 }
 
 bool same_time(double a, double b) {

@@ -48,6 +48,9 @@ void extract_middle_1(const char* word, char keychar, char* middle, int max_len)
 // near t can be told apart (the rounding of a sum of steps that reaches t).
 double time_spacing(double t);
 
+// max(|a|, |b|): of two times, the one where the doubles lie farthest apart.
+double farther_from_zero(double a, double b);
+
 // How far apart two times may lie and still be the same time (a break
 // reached, a line on its schedule, a window edge, t_end): four spacings of
 // the doubles where they lie. A loop time is the exact sum of its steps

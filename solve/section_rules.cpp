@@ -3,9 +3,8 @@
 // on other settings are derived; a few settings are corrected with a warning.
 #include <algorithm>
 #include <cmath>
-#include <iomanip>
 #include <iostream>
-#include <sstream>
+#include <string>
 
 #include "halt.h"
 #include "numbers.h"
@@ -71,22 +70,17 @@ void check_time_span(const flags_class* flags) {
 // it takes to the same two spacings.
 constexpr double fixed_step_spacings = 2.0;
 
-// The time where the section's steps are least resolved.
-double farthest_time(const flags_class* flags) {
-  return std::max(std::fabs(flags->t_start), std::fabs(flags->t_end));
-}
-
 // A fixed step must be resolved by the doubles at every time of the
 // section: from t_start = 1e12 the times lie 122 us apart, and 1 us steps
 // would not move the time at all.
 bool fixed_step_resolved(double step, const flags_class* flags) {
-  return step >= fixed_step_spacings * time_spacing(farthest_time(flags));
+  return step >= fixed_step_spacings * time_spacing(flags->farthest_time());
 }
 
 // The lines after a refusal's first one: the step (what = its value) is not
 // resolved at the section's time farthest from 0, and the least step there.
 [[noreturn]] void halt_unresolved_step(const char* what, double step, const flags_class* flags) {
-  const double t = farthest_time(flags);
+  const double t = flags->farthest_time();
   std::cout << "  the step " << what << " = " << message_number(step)
             << " is not resolved at t = " << message_number(t) << "," << '\n'
             << "  where the times lie " << message_number(time_spacing(t))
@@ -143,21 +137,25 @@ void implicit_steps(solve_class& s, flags_class* flags) {
     say({"   in the method card. Halting..."});
     halt_run();
   }
-  const bool step_control =
-      s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1 || s.flag_trbdf2 == 1;
-  check_step_resolution("delt_const", s.delt_const, !step_control, "time_epsilon", s.time_epsilon,
-                        flags);
+  check_step_resolution("delt_const", s.delt_const, !s.step_control(), "time_epsilon",
+                        s.time_epsilon, flags);
+}
+
+// "ssw_period = T" or "ssw_frequency = f", as the card gave it; period is
+// the card's period (before the multiple is applied).
+std::string ssw_period_words(const solve_class& s, double period) {
+  if (s.given_ssw_period == 1) return "ssw_period = " + message_number(period);
+  return "ssw_frequency = " + message_number(s.ssw_frequency);
 }
 
 // The period (or frequency) and the number of periods of a steady-state
 // section: a period of zero or below, or no period at all, leaves nothing to
 // integrate (an empty result, or NaN from 1/0).
 void ssw_span_values(const solve_class& s) {
-  const bool by_period = s.given_ssw_period == 1;
-  const double value = by_period ? s.ssw_period : s.ssw_frequency;
+  const double value = s.given_ssw_period == 1 ? s.ssw_period : s.ssw_frequency;
   if (!(value > 0) || !std::isfinite(value)) {
-    std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
-              << message_number(value) << " in the method card is not allowed:" << '\n';
+    std::cout << "solve_class: " << ssw_period_words(s, s.ssw_period)
+              << " in the method card is not allowed:" << '\n';
     say({"  it must be a positive, finite number. Halting..."});
     halt_run();
   }
@@ -173,13 +171,11 @@ void ssw_span_values(const solve_class& s) {
 // time_epsilon cannot be told from the period's end (the first step's matrix
 // turns singular), and a span that overflows never ends.
 void ssw_period_resolved(const solve_class& s, double period) {
-  const bool by_period = s.given_ssw_period == 1;
-  const double value = by_period ? s.ssw_period : s.ssw_frequency;
   const double step = period / s.ssw_ndiv;
   const double span = s.ssw_period_mult * period;
   if (std::isfinite(span) && step >= s.time_epsilon) return;
-  std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
-            << message_number(value) << " in the method card is not allowed:" << '\n';
+  std::cout << "solve_class: " << ssw_period_words(s, s.ssw_period)
+            << " in the method card is not allowed:" << '\n';
   if (!std::isfinite(span)) {
     std::cout << "  the span of ssw_period_mult = " << s.ssw_period_mult
               << " periods is not a finite time." << '\n';
@@ -197,11 +193,9 @@ void ssw_period_resolved(const solve_class& s, double period) {
 // period and ssw_ndiv that set it are named. Under step control it is only the first step, judged
 // where the steps are taken.
 void ssw_step_resolved(const solve_class& s, const flags_class* flags) {
-  if (s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1) return;
+  if (s.step_control()) return;
   if (fixed_step_resolved(s.delt_const, flags)) return;
-  const bool by_period = s.given_ssw_period == 1;
-  std::cout << "solve_class: " << (by_period ? "ssw_period = " : "ssw_frequency = ")
-            << message_number(by_period ? s.ssw_period / s.ssw_period_mult : s.ssw_frequency)
+  std::cout << "solve_class: " << ssw_period_words(s, s.ssw_period / s.ssw_period_mult)
             << ", ssw_ndiv = " << s.ssw_ndiv << " in the method card are not allowed:" << '\n';
   halt_unresolved_step("period / ssw_ndiv", s.delt_const, flags);
 }
@@ -212,9 +206,8 @@ void ssw_step_resolved(const solve_class& s, const flags_class* flags) {
 // from the keyword that asked for so many steps. step_from_ndiv: delt_const
 // is period / ssw_ndiv, not a value of the card.
 void ssw_step_count(const solve_class& s, bool step_from_ndiv) {
-  const bool step_control = s.flag_back_euler_auto == 1 || s.flag_trapezoidal_auto == 1;
-  const double h_max = step_control ? s.delt_max : s.delt_const;
-  const double steps = std::ceil(s.ssw_period / h_max * (1 - 1e-12));
+  const double h_max = s.ssw_step_max();
+  const double steps = s.ssw_least_steps();
   if (steps <= s.itmax_trns) return;
   const double one_period = s.ssw_period / s.ssw_period_mult / h_max;
   // With a step of the card, only the multiple is at fault when a single
@@ -397,6 +390,12 @@ void other_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts&
 }
 
 }  // namespace
+
+// The span over the largest step, less a hair so that a span of exactly n
+// steps (up to rounding) counts n.
+double solve_class::ssw_least_steps() const {
+  return std::ceil(ssw_period / ssw_step_max() * (1 - 1e-12));
+}
 
 void solve_class::section_rules(flags_class* flags, const circuit_facts& facts) {
   const int n_vary = n_vary_parm + n_vary_parm_sync;

@@ -459,6 +459,17 @@ class solve_class {
   // section has been read.
   void section_rules(flags_class* flags, const circuit_facts& facts);
 
+  // Whether the method of a transient or steady-state section sizes its
+  // steps (between delt_min and delt_max) rather than keeping delt_const.
+  bool step_control() const {
+    return flag_back_euler_auto == 1 || flag_trapezoidal_auto == 1 || flag_trbdf2 == 1;
+  }
+  // The largest step of a steady-state section: delt_max under step control,
+  // else delt_const.
+  double ssw_step_max() const { return step_control() ? delt_max : delt_const; }
+  // The fewest steps a shooting iteration (the span ssw_period) takes.
+  double ssw_least_steps() const;
+
   // Output blocks: counting pass over lines first .. last, one block read
   // from its begin_output line, the checks when the section has been read,
   // and the opening of the result files.
