@@ -366,7 +366,7 @@ void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts
 // section's times does not move the time off the event, and the analog
 // solution would follow the change a whole step late.
 void digital_step_resolved(const solve_class& s, const flags_class* flags) {
-  const double t = farthest_time(flags);
+  const double t = flags->farthest_time();
   if (t + s.delt_min != t) return;
   std::cout << "solve_class: delt_min = " << message_number(s.delt_min)
             << " is not allowed in a circuit with digital events:" << '\n'
