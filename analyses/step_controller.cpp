@@ -1,9 +1,7 @@
 #include "step_controller.h"
 
 #include <cmath>
-#include <iomanip>
-#include <iostream>
-#include <sstream>
+#include <string>
 
 #include "break_times.h"
 #include "cct_class.h"
@@ -13,10 +11,23 @@
 #include "halt.h"
 #include "mat_class.h"
 #include "numbers.h"
+#include "section_messages.h"
 
 double resolved_step(double time, double h) {
   return 2.0 * time_spacing(farther_from_zero(time, time + h));
 }
+
+namespace {
+
+// The first two lines of an unresolved step's halt, in the numbers of the
+// section messages.
+std::string unresolved_lines(const char* loop, double time, double h, double least) {
+  return std::string(loop) + ": the step " + message_number(h) + " at t = " + message_number(time) +
+         " is not resolved:\n  the times there lie " + message_number(least / 2) +
+         " apart, and a step must span two of them;\n";
+}
+
+}  // namespace
 
 void require_resolved_step(const char* loop, double time, double h, const step_keywords& names,
                            double h_const, double h_max, double h_min) {
@@ -24,26 +35,18 @@ void require_resolved_step(const char* loop, double time, double h, const step_k
   if (h >= least) return;
   const char* name = h == h_const ? names.constant : h == h_max ? names.largest : names.smallest;
   const double value = h == h_const ? h_const : h == h_max ? h_max : h_min;
-  std::ostringstream os;
-  os << std::setprecision(10) << loop << ": the step " << h << " at t = " << time
-     << " is not resolved:" << '\n'
-     << "  the times there lie " << least / 2 << " apart, and a step must span two of them;" << '\n'
-     << "  it comes from " << name << " = " << value << ", which the method card must set" << '\n'
-     << "  to at least " << least << ". Halting..." << '\n';
-  halt_run(os.str());
+  halt_run(unresolved_lines(loop, time, h, least) + "  it comes from " + name + " = " +
+           message_number(value) + ", which the method card must set\n  to at least " +
+           message_number(least) + ". Halting...\n");
 }
 
 void require_resolved_error_step(const char* loop, double time, double h, const char* tol_name,
                                  double tol) {
   const double least = resolved_step(time, h);
   if (h >= least) return;
-  std::ostringstream os;
-  os << std::setprecision(10) << loop << ": the step " << h << " at t = " << time
-     << " is not resolved:" << '\n'
-     << "  the times there lie " << least / 2 << " apart, and a step must span two of them;" << '\n'
-     << "  the error control (" << tol_name << " = " << tol << ") needs steps" << '\n'
-     << "  that the times there cannot resolve. Halting..." << '\n';
-  halt_run(os.str());
+  halt_run(unresolved_lines(loop, time, h, least) + "  the error control (" + tol_name + " = " +
+           message_number(tol) +
+           ") needs steps\n  that the times there cannot resolve. Halting...\n");
 }
 
 void step_controller::break_cut() {
