@@ -32,9 +32,13 @@ void spike_line(solve_class* s, int b, double x, const std::vector<double>& valu
 void block_lines(solve_class* s, int b, std::ostream& out) {
   const int n = s->out_n_var[b];
   const double half_period = (s->out_tend[b] - s->out_tstart[b]) / 2.0;
-  const auto amplitude = [&](int k, int j) {
-    return hypot_scaled(s->four_cos[b][k][j], s->four_sin[b][k][j]) / half_period;
-  };
+  // Each harmonic's amplitude per variable, once.
+  const int n_harm = s->out_n_harm[b];
+  std::vector<std::vector<double>> amplitude(static_cast<size_t>(std::max(n_harm, 0)),
+                                             std::vector<double>(static_cast<size_t>(n), 0.0));
+  for (int k = 0; k < n_harm; ++k)
+    for (int j = 0; j < n; ++j)
+      amplitude[k][j] = hypot_scaled(s->four_cos[b][k][j], s->four_sin[b][k][j]) / half_period;
   // Per variable: the fundamental (absent until harmonic 1 is reached, so a
   // block without it has no THD) and the sum of squares from harmonic 2 on,
   // taken at the scale of the largest of them (the squares of large
@@ -45,15 +49,15 @@ void block_lines(solve_class* s, int b, std::ostream& out) {
   std::vector<int> scale(static_cast<size_t>(n), 0);
   for (int j = 0; j < n; ++j) {
     double a_max = 0.0;
-    for (int k = 2; k < s->out_n_harm[b]; ++k) a_max = std::max(a_max, amplitude(k, j));
+    for (int k = 2; k < n_harm; ++k) a_max = std::max(a_max, amplitude[k][j]);
     scale[j] = scale_exponent(a_max);
   }
-  for (int k = 0; k < s->out_n_harm[b]; ++k) {
+  for (int k = 0; k < n_harm; ++k) {
     for (int j = 0; j < n; ++j) {
-      const double a = amplitude(k, j);
+      const double a = amplitude[k][j];
       amp[j] = k == 0 ? a / 2.0 : a;
       if (k == 1) fundamental[j] = a;
-      if (k >= 2) squares[j] += std::ldexp(a, -scale[j]) * std::ldexp(a, -scale[j]);
+      if (k >= 2) squares[j] += scaled_square(a, scale[j]);
     }
     spike_line(s, b, k - 1e-4, zeros);
     spike_line(s, b, k, amp);

@@ -106,10 +106,7 @@ void postproc_rms(double /*t_start*/, double /*t_end*/, int n, const double t[],
   double y_max = 0.0;
   norm_inf(n, y, y_max);
   const int e = scale_exponent(y_max);
-  const double s = trapezoid(n, t, [&](int k) {
-    const double u = std::ldexp(y[k], -e);
-    return u * u;
-  });
+  const double s = trapezoid(n, t, [&](int k) { return scaled_square(y[k], e); });
   rms = std::ldexp(std::sqrt(s / span), e);
 }
 
@@ -148,7 +145,7 @@ void postproc_thd(double /*t_start*/, double /*t_end*/, int n, const double t[],
   norm_inf(N_HARMONICS - 2, c + 2, c_max);
   const int e = scale_exponent(c_max);
   double s = 0.0;
-  for (int k = 2; k < N_HARMONICS; k++) s += std::ldexp(c[k], -e) * std::ldexp(c[k], -e);
+  for (int k = 2; k < N_HARMONICS; k++) s += scaled_square(c[k], e);
   thd = scaled_root_ratio(s, e, c[1]);
 }
 

@@ -196,10 +196,14 @@ int scale_exponent(double m) {
   return std::ilogb(m);
 }
 
+double scaled_square(double x, int e) {
+  const double u = std::ldexp(x, -e);
+  return u * u;
+}
+
 double hypot_scaled(double a, double b) {
   const int e = scale_exponent(std::max(std::fabs(a), std::fabs(b)));
-  const double x = std::ldexp(a, -e), y = std::ldexp(b, -e);
-  return std::ldexp(std::sqrt(x * x + y * y), e);
+  return std::ldexp(std::sqrt(scaled_square(a, e) + scaled_square(b, e)), e);
 }
 
 double scaled_root_ratio(double squares, int e, double denom, double factor) {

@@ -76,6 +76,9 @@ void norm_abs_diff_int(int n, const int a[], const int b[], int& r);
 // of such a sum scaled back by 2^e is the plain root to the last bit
 // wherever the plain squares neither overflow nor underflow.
 int scale_exponent(double m);
+// x^2 at the scale 2^-e, (x 2^-e)^2: the term of a sum of squares that
+// cannot overflow for x up to the magnitude whose scale_exponent is e.
+double scaled_square(double x, int e);
 // sqrt(a^2 + b^2) with a and b scaled by the larger magnitude's
 // scale_exponent: no overflow for large a and b, and the plain result
 // otherwise (std::hypot may round the last bit differently).
