@@ -414,10 +414,8 @@ TEST(SteadyState, BuckFromTenThousandSecondsIsItsSteadyStateFromZero) {
   EXPECT_NEAR(a[0][1], 5.63, 0.05);
 }
 
-// The other side of the refusals: the square-wave RC's periods of 6e7 and
-// 7e7 s reach times 7.5e-9 and 1.5e-8 s apart, 133,000 and 67,000 of them
-// in the clock's period of 1 ms (the clock's 10 us edges are shorter than
-// the steps, which jump over them); a step of 5 us from t_start = 3e7 s
+// The other side of the refusals (long periods of a real steady state are
+// the day/night cycle below): a step of 5 us from t_start = 3e7 s
 // spans 1342 spacings of 3.7e-9 s, and one of 3e-8 s from 1e8 s two
 // spacings of 1.5e-8 s, the fewest a step may span (2.9e-8 s is refused).
 // Each runs one period of ssw_ndiv steps that ends where it started.
@@ -425,13 +423,10 @@ TEST(SteadyState, SectionsJustWithinTheResolutionRulesRun) {
   struct within_case {
     const char* method;
     double t_first, t_last;
-    size_t lines;
   };
   const within_case cases[] = {
-      {"ssw_period=6e7 back_euler=yes", 0, 6e7, 101},
-      {"ssw_period=7e7 back_euler=yes", 0, 7e7, 101},
-      {"ssw_frequency=1k ssw_ndiv=200 delt_min=1u t_start=3e7 back_euler=yes", 3e7, 3e7 + 1e-3, 0},
-      {"ssw_period=3u t_start=1e8 back_euler=yes", 1e8, 1e8 + 3e-6, 0},
+      {"ssw_frequency=1k ssw_ndiv=200 delt_min=1u t_start=3e7 back_euler=yes", 3e7, 3e7 + 1e-3},
+      {"ssw_period=3u t_start=1e8 back_euler=yes", 1e8, 1e8 + 3e-6},
   };
   for (const within_case& c : cases) {
     SCOPED_TRACE(c.method);
@@ -441,9 +436,6 @@ TEST(SteadyState, SectionsJustWithinTheResolutionRulesRun) {
     ASSERT_TRUE(r.ok()) << r.log();
     const rows out = read_rows(rf.path() + "/run/ssw.dat");
     ASSERT_GE(out.size(), 2u);
-    if (c.lines > 0) {
-      EXPECT_EQ(out.size(), c.lines);
-    }
     EXPECT_NEAR(out.front()[0], c.t_first, 1e-12 * std::max(1.0, c.t_first));
     EXPECT_NEAR(out.back()[0], c.t_last, 1e-9 * std::max(1.0, c.t_last));
     EXPECT_NEAR(out.back()[1], out.front()[1], 1e-6);
