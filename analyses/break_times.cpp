@@ -155,7 +155,7 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
 
 double break_landing(double time, double te, double b, double lim) {
   if (b - time < lim) return te;
-  return std::min(te, std::max(b, time + resolved_step(time, b - time)));
+  return std::min(te, std::max(b, time + least_step(time, b)));
 }
 
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,

@@ -60,7 +60,7 @@ double next_break_past(double time, double lim, double t_end, double& at, double
 // The end of a step from time that would end at te, past the break b. A
 // break closer to time than lim is skipped (its element reports a later
 // one at the next refresh); a later one ends the step, which spans at
-// least the resolution of the times (resolved_step): a shorter one is a
+// least the least step (least_step): a shorter one is a
 // jump the doubles cannot hold.
 double break_landing(double time, double te, double b, double lim);
 // The proposed step shortened to end on the earliest pending break

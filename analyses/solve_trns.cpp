@@ -117,7 +117,7 @@ class time_loop {
   // stands for t_end, computed from other times, can end that close).
   bool at_end(double t) const {
     const double rest = fl_->t_end - t;
-    return rest <= s_->time_epsilon || rest < resolved_step(t, rest);
+    return rest <= s_->time_epsilon || rest < least_step(t, fl_->t_end);
   }
 
   bool has_e() const { return r_.ebeu != nullptr && r_.ebeu->n > 0; }

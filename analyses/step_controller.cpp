@@ -13,10 +13,6 @@
 #include "numbers.h"
 #include "section_messages.h"
 
-double resolved_step(double time, double h) {
-  return 2.0 * time_spacing(farther_from_zero(time, time + h));
-}
-
 namespace {
 
 // The first two lines of an unresolved step's halt, in the numbers of the
@@ -24,14 +20,14 @@ namespace {
 std::string unresolved_lines(const char* loop, double time, double h, double least) {
   return std::string(loop) + ": the step " + message_number(h) + " at t = " + message_number(time) +
          " is not resolved:\n  the times there lie " + message_number(least / 2) +
-         " apart, and a step must span two of them;\n";
+         " apart, and a step must span sixteen of them;\n";
 }
 
 }  // namespace
 
 void require_resolved_step(const char* loop, double time, double h, const step_keywords& names,
                            double h_const, double h_max, double h_min) {
-  const double least = resolved_step(time, h);
+  const double least = least_step(time, time + h);
   if (h >= least) return;
   const char* name = h == h_const ? names.constant : h == h_max ? names.largest : names.smallest;
   const double value = h == h_const ? h_const : h == h_max ? h_max : h_min;
@@ -42,7 +38,7 @@ void require_resolved_step(const char* loop, double time, double h, const step_k
 
 void require_resolved_error_step(const char* loop, double time, double h, const char* tol_name,
                                  double tol) {
-  const double least = resolved_step(time, h);
+  const double least = least_step(time, time + h);
   if (h >= least) return;
   halt_run(unresolved_lines(loop, time, h, least) + "  the error control (" + tol_name + " = " +
            message_number(tol) +
@@ -79,7 +75,7 @@ void step_controller::next_step(bool adapted, double t_end) {
   s_->delt = std::max(s_->delt_min, adapted ? s_->delt : s_->delt_const);
   // A short step was no choice of the step control: what grows from it is
   // raised to the resolution rather than judged.
-  if (cut_ && !error_step_) s_->delt = std::max(s_->delt, resolved_step(s_->time, s_->delt));
+  if (cut_ && !error_step_) s_->delt = std::max(s_->delt, least_step(s_->time, s_->time + s_->delt));
   require_resolved();
   cut_ = error_step_ = false;
   if (cct_->flag_limit_tstep) break_cut();

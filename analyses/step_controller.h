@@ -26,12 +26,6 @@ inline double land_on_end(double time, double h, double t_end, double h_min, dou
   return rest > eps ? rest + eps : std::max(h_min, rest + eps);
 }
 
-// The shortest step the doubles resolve from time: two of their spacings
-// where the step lies. The time a shorter step reaches can lie more than a
-// quarter of the step from where the integration puts it, or be the time
-// it started from.
-double resolved_step(double time, double h);
-
 // The keywords that set a step the step control chose: the constant step
 // (the first step, and a step that never changed), the largest step (a
 // step held there), else the smallest step, which lets reductions and cuts
@@ -45,7 +39,7 @@ const step_keywords implicit_step_keywords = {"delt_const", "delt_max", "delt_mi
 const step_keywords x_step_keywords = {"delt_const_x", "delt_max_x", "delt_min_x"};
 
 // Ends the run of the loop named loop when the step h it would take from
-// time is shorter than resolved_step, naming the time, the step and the
+// time is shorter than the least step (least_step), naming the time, the step and the
 // keyword of names that sets it (see step_keywords), with its value from
 // h_const, h_max and h_min. A step cut to end on a break time or on t_end
 // is not judged: it ends on a time the doubles hold.

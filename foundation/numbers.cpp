@@ -352,6 +352,14 @@ bool same_time(double a, double b) {
   return std::fabs(a - b) <= same_time_bound(a, b);
 }
 
+double least_step(double a, double b) {
+  return 4.0 * same_time_bound(a, b);
+}
+
+bool reached_end(double t, double t_end) {
+  return same_time(t, t_end) || t_end - t < least_step(t, t_end);
+}
+
 double time_after(double t, double h, double& comp) {
   const double y = h - comp;
   const double next = t + y;

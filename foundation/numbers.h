@@ -60,6 +60,19 @@ double farther_from_zero(double a, double b);
 double same_time_bound(double a, double b);
 bool same_time(double a, double b);
 
+// The least step: no step a run takes or is given is shorter, whatever set
+// it (a fixed step, delt_min, a cut to a break or an event, a margin, the
+// last step to t_end). Four times the same-time bound, sixteen spacings of
+// the doubles where the step lies: a step that short could otherwise end
+// the same time as it began, or before the point it started from once the
+// times around it are rounded.
+double least_step(double a, double b);
+
+// The one end test of every time loop: t has reached t_end when it is the
+// same time as t_end, or short of it by less than a least step (no step is
+// left to take).
+bool reached_end(double t, double t_end);
+
 // The end of a step h from a time t of a loop that carries comp, the
 // rounding of the sums that reached t (compensated summation): the exact
 // t - comp + h rounded once. comp is replaced by the rounding of the new

@@ -61,20 +61,17 @@ void check_time_span(const flags_class* flags) {
           "   in transient simulation. Halting..."});
 }
 
-// The fewest spacings of the doubles a fixed step must span at the
-// section's time farthest from 0. The loop's time is the compensated sum of
-// its steps, so each step lands within half a spacing of where it should:
-// an RC under a well resolved sine at steps of 3 to 1000 spacings from
-// 1e4 .. 1e6 s matches its run from 0 to 5e-7 of the amplitude. Below two
-// spacings a step may not move the time at all; the loop holds every step
-// it takes to the same two spacings.
-constexpr double fixed_step_spacings = 2.0;
+// A fixed step must be at least the least step at every time of the
+// section (the loop holds every step it takes to the same bound): from
+// t_start = 1e12 the times lie 122 us apart, and 1 us steps would not move
+// the time at all.
+double least_fixed_step(const flags_class* flags) {
+  const double t = flags->farthest_time();
+  return least_step(t, t);
+}
 
-// A fixed step must be resolved by the doubles at every time of the
-// section: from t_start = 1e12 the times lie 122 us apart, and 1 us steps
-// would not move the time at all.
 bool fixed_step_resolved(double step, const flags_class* flags) {
-  return step >= fixed_step_spacings * time_spacing(flags->farthest_time());
+  return step >= least_fixed_step(flags);
 }
 
 // The lines after a refusal's first one: the step (what = its value) is not
@@ -85,7 +82,7 @@ bool fixed_step_resolved(double step, const flags_class* flags) {
             << " is not resolved at t = " << message_number(t) << "," << '\n'
             << "  where the times lie " << message_number(time_spacing(t))
             << " apart; a step there must be at least" << '\n'
-            << "  " << message_number(fixed_step_spacings * time_spacing(t)) << ". Halting..."
+            << "  " << message_number(least_fixed_step(flags)) << ". Halting..."
             << '\n';
   halt_run();
 }

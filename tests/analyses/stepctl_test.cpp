@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers.h"
 #include "solve_class.h"
 #include "step_controller.h"
 
@@ -106,14 +107,14 @@ TEST(StepController, TheLastStepEndsJustPastTheEndEvenBelowTheSmallestStep) {
   EXPECT_EQ(land_on_end(1.0, 0.25, 1.0, 0.01, 1e-3), 0.01);
 }
 
-// A step is resolved from two spacings of the doubles where it lies: at
-// the farther of its two ends, so that a step across 1024 from just below
-// it is judged by the wider spacing past 1024.
-TEST(StepController, AResolvedStepSpansTwoSpacingsWhereItLies) {
-  EXPECT_EQ(resolved_step(512.0, 1e-9), std::ldexp(1.0, -42));
-  EXPECT_EQ(resolved_step(1024.0, 1e-9), std::ldexp(1.0, -41));
-  EXPECT_EQ(resolved_step(1024.0 - std::ldexp(1.0, -40), 1e-9), std::ldexp(1.0, -41));
-  EXPECT_EQ(resolved_step(1024.0 - 1e-6, 1e-9), std::ldexp(1.0, -42));
+// The least step is sixteen spacings of the doubles where the step lies:
+// at the farther of its two ends, so that a step across 1024 from just
+// below it is judged by the wider spacing past 1024.
+TEST(StepController, TheLeastStepSpansSixteenSpacingsWhereItLies) {
+  EXPECT_EQ(least_step(512.0, 512.0 + 1e-9), std::ldexp(1.0, -39));
+  EXPECT_EQ(least_step(1024.0, 1024.0 + 1e-9), std::ldexp(1.0, -38));
+  EXPECT_EQ(least_step(1024.0 - std::ldexp(1.0, -40), 1024.0 + 1e-9), std::ldexp(1.0, -38));
+  EXPECT_EQ(least_step(1024.0 - 1e-6, 1024.0 - 1e-6 + 1e-9), std::ldexp(1.0, -39));
 }
 
 // A last step cut below delt_min to land on t_end is not "reduced" to
