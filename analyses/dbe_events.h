@@ -15,8 +15,8 @@ class dp_class;
 class math_cnst_class;
 
 // Processes every block that is not stable and is due at time_next (the
-// time loop sets it time_epsilon past the earliest pending event), in
-// instance order, then marks the readers of every node that changed.
+// earliest pending event: a block scheduled the same time as it is due),
+// in instance order, then marks the readers of every node that changed.
 void dbe_process(dbes_class* dbes, dbeu_class* dbeu, double time_next, flags_class* flags,
                  dp_class* dp, math_cnst_class* math_cnst);
 // Asks every stable block whose inputs changed whether and when its

@@ -98,7 +98,7 @@ class time_loop {
   // of a step that does not converge.
   switching_levels switching_;
   double t_far_ = 0;
-  double event_time_ = 0;  // earliest pending digital event plus time_epsilon
+  double event_time_ = 0;  // time of the earliest pending digital event, s
   int x_steps_ = 0;        // x steps of the section so far (x-mixed circuits)
   // The section's first step is backward Euler (see start_point).
   bool be_start_ = false;
@@ -135,6 +135,7 @@ class time_loop {
   void analog_step();
   void attempts_trbdf2();
   bool digital_event();
+  void follow_dac(double te);
   void progress(int iter);
   bool x_step_due();
   void x_step();
@@ -280,27 +281,25 @@ void time_loop::progress(int iter) {
   }
 }
 
-// Earliest pending digital event (plus time_epsilon) into event_time_;
-// returns true when the present step is analog.
+// Earliest pending digital event into event_time_, at the time it was
+// scheduled for (which events are due there is dbe_process's same-time
+// test); returns true when the present step is analog.
 bool time_loop::analog_step_due() {
   if (!has_d()) return true;
   double d = t_far_;
-  s_->time_next_dgtl = t_far_;
-  for (int i = 0; i < r_.dbeu->n; i++) {
-    if (r_.dbeu->stable[i]) continue;
-    if (d > r_.dbeu->tschdl_abs[i]) {
-      d = r_.dbeu->tschdl_abs[i] + s_->time_epsilon;
-      s_->time_next_dgtl = d;
-    }
-  }
-  event_time_ = d;
+  for (int i = 0; i < r_.dbeu->n; i++)
+    if (!r_.dbeu->stable[i]) d = std::min(d, r_.dbeu->tschdl_abs[i]);
+  // An event that has reached t_end lies after the run, as its lines do.
+  if (reached_end(d, fl_->t_end)) d = t_far_;
+  s_->time_next_dgtl = event_time_ = d;
   if (pure_dgtl()) return false;
-  // An event the same time as the analog step comes after it, as an event
-  // exactly on it does (its time carries time_epsilon).
+  // An event the same time as the analog step comes after it.
   if (d >= s_->time_next_anlg || same_time(d, s_->time_next_anlg)) return true;
-  if (s_->delt_min < d - s_->time) {
-    // The analog step ends half a minimum step before the event.
-    s_->delt = d - s_->time - 0.5 * s_->delt_min;
+  // The analog step ends half a minimum step before the event; a step
+  // shorter than the least step is not taken, and the event comes first.
+  const double cut = d - s_->time - 0.5 * s_->delt_min;
+  if (s_->delt_min < d - s_->time && cut >= least_step(s_->time, d)) {
+    s_->delt = cut;
     ctl_.mark_cut();
     return true;
   }
@@ -564,10 +563,10 @@ void time_loop::next_step() {
 bool time_loop::digital_event() {
   s_->iter_trns_cur = ++s_->iter_trns_dgtl;
   fl_->trns_first = s_->iter_trns_dgtl == 0 ? T : F;
-  const double te = mixed() ? s_->time_next_dgtl : event_time_;
+  const double te = event_time_;
   s_->time_next = s_->time_out = te;
   write_trns(mixed() && s_->flag_fixed_interval ? 7 : 4, r_);
-  if (pure_dgtl() && te >= fl_->t_end) {
+  if (pure_dgtl() && reached_end(te, fl_->t_end)) {
     s_->time = s_->time_out = fl_->t_end;
     return false;
   }
@@ -578,22 +577,29 @@ bool time_loop::digital_event() {
   dbe_schedule(dbes_, r_.dbeu, fl_, r_.dp, r_.math_cnst);
   s_->time = te;
   if (mixed()) s_->time_dgtl = te;
-  if (cct_->flag_dac) {
-    // The analog solution follows a digital change after one minimum step;
-    // from an analog time on the event that step is te + delt_min rounded
-    // where te lies, which can be a spacing short of delt_min.
-    const double e = te + s_->delt_min;
-    if (s_->time_next_anlg > e) {
-      const double reduced = s_->delt - (s_->time_next_anlg - e);
-      const double from = mixed() ? s_->time_anlg : s_->time;
-      if (s_->delt_min < reduced || same_time(from, te)) {
-        s_->delt = reduced;
-        s_->time_next_anlg = e;
-        ctl_.mark_cut();
-      }
-    }
-  }
+  if (cct_->flag_dac) follow_dac(te);
   return true;
+}
+
+// The analog solution follows a digital change after one minimum step:
+// the analog step is cut to end at te + delt_min, or a least step after
+// the last analog point where that lies the same time as te or after it
+// (no step goes back in time or is shorter than the least step).
+void time_loop::follow_dac(double te) {
+  const double e = te + s_->delt_min;
+  if (!(s_->time_next_anlg > e)) return;
+  const double from = mixed() ? s_->time_anlg : s_->time;
+  double reduced = s_->delt - (s_->time_next_anlg - e);
+  double next = e;
+  const double least = least_step(from, e);
+  if (reduced < least) {
+    reduced = least;
+    next = from + least;
+    if (!(s_->time_next_anlg > next)) return;
+  }
+  s_->delt = reduced;
+  s_->time_next_anlg = next;
+  ctl_.mark_cut();
 }
 
 void time_loop::finish() {
@@ -611,7 +617,7 @@ void time_loop::begin_pass(int iter) {
 
 // An analog step or a digital event, whichever comes first.
 step_outcome time_loop::attempt(int) {
-  if (mixed() && (s_->time_dgtl >= fl_->t_end || at_end(s_->time_anlg))) {
+  if (mixed() && (reached_end(s_->time_dgtl, fl_->t_end) || at_end(s_->time_anlg))) {
     s_->time = s_->time_out = fl_->t_end;
     finish();
     return step_outcome::finished;

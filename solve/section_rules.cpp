@@ -359,18 +359,27 @@ void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts
 
 // Where digital and electrical elements meet, the analog step ends half
 // delt_min before a digital event and follows a digital change after
-// delt_min: a delt_min within half a spacing of the doubles at the
-// section's times does not move the time off the event, and the analog
-// solution would follow the change a whole step late.
-void digital_step_resolved(const solve_class& s, const flags_class* flags) {
-  const double t = flags->farthest_time();
-  if (t + s.delt_min != t) return;
-  std::cout << "solve_class: delt_min = " << message_number(s.delt_min)
-            << " is not allowed in a circuit with digital events:" << '\n'
-            << "  it is not resolved at t = " << message_number(t) << ", where the times lie "
-            << message_number(time_spacing(t)) << " apart;" << '\n'
-            << "  the method card must set delt_min to more than half of that. Halting..." << '\n';
-  halt_run();
+// delt_min: those steps must be least steps at the section's times, or
+// the analog point could end the same time as the event, or before the
+// point it started from. The delt_min derived from delt_const is raised to
+// the least step; one the method card gives below it is refused.
+void digital_step_resolved(solve_class& s, const flags_class* flags) {
+  const double least = least_fixed_step(flags);
+  if (s.delt_min >= least) return;
+  if (s.given_delt_min == 1) {
+    std::cout << "solve_class: delt_min = " << message_number(s.delt_min)
+              << " is not allowed in a circuit with digital events:" << '\n';
+    halt_unresolved_step("delt_min", s.delt_min, flags);
+  }
+  if (least > s.delt_const) {
+    std::cout << "solve_class: delt_const = " << message_number(s.delt_const)
+              << " is not allowed in a circuit with digital events:" << '\n';
+    halt_unresolved_step("delt_const", s.delt_const, flags);
+  }
+  std::cout << "solve_class: delt_min = " << message_number(s.delt_min) << " is raised to "
+            << message_number(least) << ", the least step at t = "
+            << message_number(flags->farthest_time()) << "." << '\n';
+  s.delt_min = least;
 }
 
 void other_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {

@@ -399,7 +399,7 @@ class solve_class {
   double time_anlg;          // mixed circuits: time of the last analog point, s
   double time_dgtl;          // mixed circuits: time of the last digital event, s
   double time_next_anlg;     // mixed circuits: planned end of the next analog step, s
-  double time_next_dgtl;     // mixed circuits: earliest pending event plus time_epsilon, s
+  double time_next_dgtl;     // mixed circuits: time of the earliest pending event, s
   double time_cur_x;         // x-mixed circuits: time of the x state, s
   double time_next_x;        // x-mixed circuits: time of the next explicit x step, s
   double delta_t_x;          // x-mixed circuits: explicit x step, s

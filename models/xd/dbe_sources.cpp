@@ -30,6 +30,7 @@
 #include "dbe_common.h"
 #include "halt.h"
 #include "logic.h"
+#include "numbers.h"
 #include "subdbe.h"
 
 namespace {
@@ -47,18 +48,16 @@ double phase_at(double time, double offset, double period) {
   return std::fmod(time - offset, period);
 }
 
-// The edge after the one processed at time, where the phase `phase` ends:
-// time plus the distance between the two edges on the clock's grid
-// (offset + k periods, + phase 1's duration). A sum of the phase durations
-// would gather the rounding of each addition at long times, where the
-// edges would drift by a fraction of a spacing of the doubles per edge.
+// The edge after the one processed at time, where the phase `phase` ends,
+// on the clock's grid: offset + k periods (phase 1 begins) and that plus
+// phase 1's duration (phase 0 begins), each computed from its count k and
+// rounded once. A sum of the durations from the last edge would gather
+// the rounding of each addition, and any tolerance in the time processed.
 double clock_next_edge(const double* rp, int phase, double time) {
   const double period = rp[2];
   const double ends = phase == 1 ? rp[0] : 0.0;  // where the ending phase ends in a period
   const double k = std::floor((time - rp[3] - ends) / period + 0.5);
-  const double edge = rp[3] + k * period + ends;
-  const double next = phase == 1 ? rp[3] + (k + 1) * period : rp[3] + k * period + rp[0];
-  return time + (next - edge);
+  return phase == 1 ? rp[3] + (k + 1) * period : rp[3] + k * period + rp[0];
 }
 
 // Start-up and initial guess of the three clocks: the output follows the
@@ -69,7 +68,11 @@ void clock_start(double* rp, const int* iparm, int* lparm, int* stbl_out, int* v
   rp[2] = rp[0] + rp[1];  // the period
   stbl = 0;
   stbl_out[0] = 1;
-  const double p = phase_at(time, rp[3], rp[2]);
+  double p = phase_at(time, rp[3], rp[2]);
+  // A start the same time as a period's end is the next period's first
+  // edge: at a late start the period, rounded to its doubles, leaves a
+  // remainder a hair short of it where the grid has an edge.
+  if (same_time(time, time + (rp[2] - p))) p = 0.0;
   if (!(p > rp[0])) {
     lparm[0] = 1;
     val_out[0] = active_level(iparm);
@@ -103,21 +106,22 @@ void clock(const char* name, bool two_sets, const int* iparm, double* rparm, int
   }
 }
 
-void clock_random_process(const int* iparm, const double* rparm, int* val_out, int& stbl,
-                          double& t_next, const flags_class* flags) {
-  const double time = flags->time;
+// At phase 1's end the output goes inactive; at its beginning one draw
+// decides whether the pulse is dropped. The edges are clock's.
+void clock_random_process(const int* iparm, const double* rparm, int* lparm, int* val_out,
+                          int& stbl, double& t_next, const flags_class* flags) {
   stbl = 0;
-  const double p = phase_at(time, rparm[3], rparm[2]);
-  if (p > rparm[0]) {
+  t_next = clock_next_edge(rparm, lparm[0], flags->time);
+  if (lparm[0] == 1) {
+    lparm[0] = 0;
     val_out[0] = not_2(active_level(iparm));
-    t_next = time + rparm[2] - p;
     return;
   }
+  lparm[0] = 1;
   // One draw per pulse; the generator is never seeded, so every run draws
   // the same sequence.
   const double x = static_cast<double>(std::rand()) / 2147483647.0;
   val_out[0] = x > rparm[4] ? active_level(iparm) : not_2(active_level(iparm));
-  t_next = time + rparm[0] - p;
 }
 
 // The number of switching times, checked against the slots the library
@@ -180,7 +184,7 @@ void d_clock_random(const int, int* iparm, char**, double* rparm, int*, int*, in
   if (flags->startup == T || flags->init_guess == T) {
     clock_start(rparm, iparm, lparm, stbl_out, val_out, stbl, t_next, flags);
   } else if (flags->trns == T && flags->process == T) {
-    clock_random_process(iparm, rparm, val_out, stbl, t_next, flags);
+    clock_random_process(iparm, rparm, lparm, val_out, stbl, t_next, flags);
   } else if (flags->trns == T && flags->schedule == T) {
     halt_run("clock_random: cannot be scheduled! Halting...\n");
   }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,12 +120,14 @@ TEST(LateStartLines, RectifierLinesADayLaterAreItsLinesFromZero) {
 
 // The counter and converter of the examples from late starts (whole
 // numbers of the 10 us clock period): each of the converter's steps
-// reaches the load after one minimum step, as from 0, and the clock's
-// edges stay on its grid, so the event lines are those of the run from 0
-// and the last vout is its 3.991803 V; a minimum step skipped where it
-// rounded below delt_min put 8 of the 20 steps 100 ns late from 1e5 s
-// (3.991373 V at the end), and the clock's edges drifted by 2e-10 s over
-// the run. The step after an event is delt_min (2e-11 s) from 0 but
+// reaches the load after one minimum step, and the clock's edges stay on
+// its grid, so the event lines are those of the run from 0. The minimum
+// step must be a least step at the section's times: from 8,192 s on, the
+// one derived from delt_const (2e-11 s) is raised to it with one line, and
+// the run gives the run from 0 with that delt_min; one the card gives
+// below it is refused by name with the least value, and one just above it
+// runs. A minimum step skipped where it rounded below delt_min once put 8
+// of the 20 steps 100 ns late from 1e5 s. The step after an event is
 // delt_min rounded to the doubles at T: it moves by up to a spacing, on
 // which each of the 20 converter steps (1 V in 1 us, against a scale of
 // 15 V) moves the load by 1 V / 1 us per second: 20e6 / 15 per second of
@@ -141,31 +145,45 @@ TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
     return replaced(ex, card,
                     "t_start=" + std::to_string(T) + " t_end=" + std::to_string(T + 200e-6) + more);
   };
-  // Up to 262,144 s the default delt_min lies above half the spacing there
-  // (2.9e-11 s just below); from there on it is refused by name, and a
-  // delt_min the times resolve runs again.
+  auto digits = [](double v) {
+    std::ostringstream o;
+    o << std::setprecision(17) << v;
+    return o.str();
+  };
   struct late_run {
     double T;
-    const char* more;
+    const char* more;  // of the late run's card; "" raises the derived delt_min
   };
-  for (const late_run& c : {late_run{86400.0, ""}, late_run{1e5, ""}, late_run{262143.0, ""},
-                            late_run{262144.0, " delt_min=3e-11"}}) {
-    SCOPED_TRACE(c.T);
+  for (const late_run& c : {late_run{86400.0, ""}, late_run{1e5, ""}, late_run{262144.0, ""},
+                            late_run{262144.0, " delt_min=9.32e-10"}}) {
+    SCOPED_TRACE(std::to_string(c.T) + c.more);
+    const double far = c.T + 200e-6;
+    const double least = least_step(far, far);
+    const std::string delt_min = *c.more ? std::string(c.more) : " delt_min=" + digits(least);
+    run_folder rf_same;
+    ASSERT_TRUE(run_circuit(rf_same, replaced(ex, card, card + delt_min)).ok());
     run_folder rf;
     const run_result r = run_circuit(rf, from(c.T, c.more));
     ASSERT_TRUE(r.ok()) << r.log();
-    expect_moved(dac0, read_rows(rf.path() + "/run/dac.dat"), c.T, 20e6 / 15 * time_spacing(c.T));
+    if (!*c.more) {
+      EXPECT_NE(r.torvel.output.find("solve_class: delt_min = 2e-11 is raised to "),
+                std::string::npos)
+          << r.log();
+    }
+    expect_moved(read_rows(rf_same.path() + "/run/dac.dat"), read_rows(rf.path() + "/run/dac.dat"),
+                 c.T, 20e6 / 15 * time_spacing(c.T));
     expect_moved(bits0, read_rows(rf.path() + "/run/bits.dat"), c.T);
   }
   run_folder rf;
-  const run_result r = run_circuit(rf, from(262144.0, ""));
+  const run_result r = run_circuit(rf, from(262144.0, " delt_min=9.31e-10"));
   EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
-  EXPECT_NE(r.torvel.output.find("solve_class: delt_min = 2e-11 is not allowed in a circuit with "
-                                 "digital events:\n"
-                                 "  it is not resolved at t = 262144.0002, where the times lie "
-                                 "5.820766091e-11 apart;\n"
-                                 "  the method card must set delt_min to more than half of that. "
-                                 "Halting..."),
+  EXPECT_NE(r.torvel.output.find("solve_class: delt_min = 9.31e-10 is not allowed in a circuit "
+                                 "with digital events:\n"
+                                 "  the step delt_min = 9.31e-10 is not resolved at t = "
+                                 "262144.0002,\n"
+                                 "  where the times lie 5.820766091e-11 apart; a step there must "
+                                 "be at least\n"
+                                 "  9.313225746e-10. Halting..."),
             std::string::npos)
       << r.log();
 }

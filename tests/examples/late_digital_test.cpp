@@ -1,0 +1,226 @@
+// Digital events on the resolution of the doubles: a clock's edges lie on
+// its grid (offset + k half-periods, computed from k), an event is
+// processed at the time it was scheduled for, the analog steps around an
+// event are least steps at the least, and a digital run ends by the one
+// end test. Each run from a late start T is judged against the same
+// circuit's run from 0, and the run from 0 against the clock's grid.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "examples_util.h"
+#include "numbers.h"
+
+namespace late_digital_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+// A time as the method card must read it: every digit of the double.
+std::string exact(double t) {
+  std::ostringstream o;
+  o << std::setprecision(17) << t;
+  return o.str();
+}
+
+struct outcome {
+  run_result r;
+  rows lines;
+};
+
+outcome run(const std::string& circuit, const std::string& file) {
+  run_folder rf;
+  outcome o{run_circuit(rf, circuit), {}};
+  if (o.r.ok()) o.lines = read_rows(rf.path() + "/run/" + file);
+  return o;
+}
+
+// late, the rows of a run from T, are from0 moved by T: as many lines,
+// the time column T later on the printed digits, each value within tol
+// of the run from 0's.
+void expect_moved(const rows& from0, const rows& late, double T, double tol) {
+  ASSERT_EQ(late.size(), from0.size());
+  for (size_t i = 0; i < from0.size(); i++) {
+    ASSERT_EQ(late[i].size(), from0[i].size()) << "line " << i;
+    ASSERT_NEAR(late[i][0], from0[i][0] + T, 1e-6 * std::max(T, 1e-300)) << "line " << i;
+    for (size_t c = 1; c < from0[i].size(); c++)
+      ASSERT_NEAR(late[i][c], from0[i][c], tol)
+          << "line " << i << ", column " << c << ", t - T = " << from0[i][0];
+  }
+}
+
+// A 20 MHz clock (25 ns phases) over span from T, its level written at
+// every event; mixed, it drives a converter into an RC load (1 kOhm,
+// 1 nF) at 5 ns trapezoidal steps, else it runs alone.
+std::string clock_circuit(bool mixed, double T, const std::string& t_end) {
+  const std::string analog = mixed ? "   refnode 0\n"
+                                     "   eelement type=dac1a name=DAC p=dac n=0 d0=clk vh=1\n"
+                                     "   eelement type=r name=R1 p=dac n=out r=1k\n"
+                                     "   eelement type=c name=C1 p=out n=0 c=1n\n"
+                                   : "";
+  return "title: clock\n"
+         "begin_circuit\n" +
+         analog +
+         "   delement type=clock name=CLK clk=clk t_phase1=25n t_phase0=25n\n"
+         "   outvar: clk=dvar_of_clk\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: t_start=" +
+         exact(T) + " t_end=" + t_end + " delt_const=5n" + (mixed ? " trapezoidal=yes" : "") +
+         " itmax_trns=1000000\n"
+         "   begin_output\n"
+         "      filename clk.dat limit_lines=200000\n"
+         "      variables: clk\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// 80,000 edges in 2 ms: the start line, two lines (before and after) at
+// each edge short of t_end, and the end line, 160,000 lines; the edge at
+// t_end itself lies after the run. From 0 every edge line lies on k x 25 ns
+// to the printed digits: edges summed from the last one plus a tolerance
+// of 1e-13 s drifted 8 ns late by the end, and from 1e4 s, where that
+// tolerance is lost in the rounding, the edge at t_end came within the run
+// (160,002 lines).
+TEST(LateDigital, ClockEdgesLieOnTheirGridFromZeroAndLate) {
+  for (bool mixed : {true, false}) {
+    SCOPED_TRACE(mixed ? "clock, converter and RC" : "clock alone");
+    const outcome from0 = run(clock_circuit(mixed, 0, "2m"), "clk.dat");
+    ASSERT_TRUE(from0.r.ok()) << from0.r.log();
+    ASSERT_EQ(from0.lines.size(), 160000u);
+    for (size_t i = 1; i + 1 < from0.lines.size(); i++) {
+      const double t = from0.lines[i][0];
+      const double k = std::round(t / 25e-9);
+      ASSERT_NEAR(t, k * 25e-9, 5e-7 * t) << "line " << i;
+      ASSERT_EQ(from0.lines[i][1], i % 4 == 1 || i % 4 == 0 ? 1.0 : 0.0) << "line " << i;
+    }
+    for (double T : {1e4, 86400.0}) {
+      SCOPED_TRACE(T);
+      const outcome late = run(clock_circuit(mixed, T, exact(T + 2e-3)), "clk.dat");
+      ASSERT_TRUE(late.r.ok()) << late.r.log();
+      expect_moved(from0.lines, late.lines, T, 0.0);
+    }
+  }
+}
+
+// The one end test of the digital loop and of the mixed loop: of the 80
+// edges in 2 us, the last one less than a least step (sixteen spacings)
+// before t_end has reached it and is not processed (160 lines); one a few
+// spacings beyond that bound is, and adds its two lines. Both sides from 0
+// (spacings of 4.2e-22 s at 2 us) and from 1e4 s (1.8e-12 s); a plain
+// t >= t_end took an edge 1e-11 s before t_end at 1e4 s.
+TEST(LateDigital, AnEdgeWithinALeastStepOfTheEndLiesAfterTheRun) {
+  struct end_case {
+    double T;
+    double before_end;  // how far the last edge lies before t_end, s
+    size_t lines;
+  };
+  const std::vector<end_case> cases = {
+      {0, 3e-21, 160}, {0, 1e-20, 162},      // least step 6.8e-21 s
+      {1e4, 1e-11, 160}, {1e4, 6e-11, 162},  // least step 2.9e-11 s
+  };
+  for (bool mixed : {true, false})
+    for (const end_case& c : cases) {
+      SCOPED_TRACE(std::string(mixed ? "mixed" : "digital") + " from " + std::to_string(c.T) +
+                   ", edge " + exact(c.before_end) + " s before t_end");
+      const double t_end = c.T + 2e-6 + c.before_end;
+      ASSERT_LT(c.T + 2e-6, t_end);
+      const outcome o = run(clock_circuit(mixed, c.T, exact(t_end)), "clk.dat");
+      ASSERT_TRUE(o.r.ok()) << o.r.log();
+      EXPECT_EQ(o.lines.size(), c.lines);
+    }
+}
+
+// A converter (15 V) into 10 Ohm and 1 nF (time constant 10 ns) under a
+// 1 us clock, 5 ns trapezoidal steps over 5 us from T: the load follows
+// each edge after one minimum step. A trapezoidal step below twice the
+// time constant cannot overshoot, so vout stays within 0 .. 15 V; a step
+// after an edge that went back in time once read 15.03589 V.
+std::string dac_circuit(double T, const std::string& more) {
+  return "title: dac\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   delement type=clock name=CLK clk=clk t_phase1=1u t_phase0=1u\n"
+         "   eelement type=dac1a name=DAC p=dac n=0 d0=clk vh=15\n"
+         "   eelement type=r name=R1 p=dac n=out r=10\n"
+         "   eelement type=c name=C1 p=out n=0 c=1n\n"
+         "   outvar: vdac=nodev_of_dac vout=nodev_of_out\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: t_start=" +
+         exact(T) + " t_end=" + exact(T + 5e-6) + " delt_const=5n trapezoidal=yes" + more +
+         "\n"
+         "   begin_output\n"
+         "      filename d.dat\n"
+         "      control: fixed_interval=5n\n"
+         "      variables: vdac vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// The minimum step after a digital event must be a least step at the
+// section's farthest time: one the card gives below it is refused by name
+// with the least value; the one derived from delt_const (1e-12 s) is
+// raised to it with one line. Both sides at 1e6 s (least step
+// 1.862645149e-09 s) and from 0 (1.355252716e-20 s at 5 us). A run from
+// 1e6 s gives the run from 0 with the same delt_min, within what a
+// spacing there moves the load right after an edge (15 V / 10 ns).
+TEST(LateDigital, DacMinimumStepIsALeastStep) {
+  struct dac_case {
+    double T;
+    const char* more;     // of the late run's card
+    const char* more0;    // of the run from 0 it gives, "" for none
+    const char* message;  // a refusal's text, or the line of a raise
+    bool runs;
+  };
+  const std::vector<dac_case> cases = {
+      {1e6, " delt_min=2.4e-10", "",
+       "solve_class: delt_min = 2.4e-10 is not allowed in a circuit with digital events:\n"
+       "  the step delt_min = 2.4e-10 is not resolved at t = 1000000,\n"
+       "  where the times lie 1.164153218e-10 apart; a step there must be at least\n"
+       "  1.862645149e-09. Halting...",
+       false},
+      {1e6, " delt_min=1.86e-9", "", "  1.862645149e-09. Halting...", false},
+      {1e6, " delt_min=1.87e-9", " delt_min=1.87e-9", "", true},
+      {1e6, "", " delt_min=1.862645149e-09",
+       "solve_class: delt_min = 1e-12 is raised to 1.862645149e-09, the least step at t = "
+       "1000000.",
+       true},
+      {0, " delt_min=1e-20", "", "  1.355252716e-20. Halting...", false},
+      {0, " delt_min=1.4e-20", "", "", true},
+      {0, " delt_min=2.4e-10", "", "", true},
+  };
+  for (const dac_case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + c.more);
+    const outcome o = run(dac_circuit(c.T, c.more), "d.dat");
+    EXPECT_NE(o.r.torvel.output.find(c.message), std::string::npos) << o.r.log();
+    if (!c.runs) {
+      EXPECT_EQ(o.r.torvel.exit_status, 1) << o.r.log();
+      continue;
+    }
+    ASSERT_TRUE(o.r.ok()) << o.r.log();
+    ASSERT_FALSE(o.lines.empty());
+    for (const std::vector<double>& line : o.lines) {
+      EXPECT_GE(line[2], -1e-9);
+      EXPECT_LE(line[2], 15.0 + 1e-9);
+    }
+    if (*c.more0 == '\0') continue;
+    const outcome from0 = run(dac_circuit(0, c.more0), "d.dat");
+    ASSERT_TRUE(from0.r.ok()) << from0.r.log();
+    expect_moved(from0.lines, o.lines, c.T, 15.0 / 10e-9 * time_spacing(c.T));
+  }
+}
+
+}  // namespace
+
+}  // namespace late_digital_test_file
