@@ -93,14 +93,11 @@ TEST(DigitalFlipFlops, JkffWithJAndKHighTogglesOnEveryFallingEdge) {
     if (b.state(q) != last) changes.push_back({b.flags.time, last = b.state(q)});
     EXPECT_EQ(b.state(qb), 1 - b.state(q));
   }
-  // Falling edges at 1, 3, 5, 7 ms; each process pass runs time_epsilon
-  // after its event (the clock's own events drift by that much each).
-  const double eps = b.time_epsilon;
+  // Falling edges at 1, 3, 5, 7 ms, each processed at its own time.
   ASSERT_EQ(changes.size(), 4u);
-  const double expect_t[] = {1e-3 + eps + r_rise + eps, 3e-3 + eps + r_fall + eps,
-                             5e-3 + eps + r_rise + eps, 7e-3 + eps + r_fall + eps};
+  const double expect_t[] = {1e-3 + r_rise, 3e-3 + r_fall, 5e-3 + r_rise, 7e-3 + r_fall};
   for (size_t i = 0; i < 4; i++) {
-    EXPECT_NEAR(changes[i].first, expect_t[i], 1e-10) << i;
+    EXPECT_DOUBLE_EQ(changes[i].first, expect_t[i]) << i;
     EXPECT_EQ(changes[i].second, i % 2 == 0 ? 1 : 0) << i;
   }
 }

@@ -10,6 +10,7 @@
 
 #include "constants_class.h"
 #include "name_lists.h"
+#include "numbers.h"
 #include "run_folder.h"
 #include "subdbe.h"
 
@@ -225,12 +226,13 @@ bool dgtl_bench::next_event() {
   if (!pending) return false;
 
   clear_pass_flags();
-  flags.time = t_min + time_epsilon;
+  flags.time = t_min;
   flags.trns = T;
   flags.process = T;
   const std::vector<int> before = states();
   for (dgtl_inst& d : inst)
-    if (d.stbl == 0 && d.t_next <= flags.time) call(d, before, before);
+    if (d.stbl == 0 && (d.t_next <= t_min || same_time(d.t_next, t_min)))
+      call(d, before, before);
   settle_states();
 
   changed.assign(nodes.size(), 0);

@@ -43,7 +43,6 @@ class dgtl_bench {
   dgtl_bench();
 
   flags_class flags;
-  double time_epsilon = 1e-12;  // a process pass runs this long after its event
   std::vector<dgtl_node> nodes;
   std::vector<dgtl_inst> inst;
 
@@ -61,9 +60,10 @@ class dgtl_bench {
   // n_pass_dgtl; returns the number of passes run.
   int dc(int n_pass_dgtl = 20);
   int startup(double time, int n_pass_dgtl = 20);
-  // The next event: a process pass at the smallest pending t_next plus
-  // time_epsilon, then a schedule pass over the stable instances one of
-  // whose input nodes changed state. False when nothing is pending.
+  // The next event, as the time loop takes it: a process pass at the
+  // smallest pending t_next over the instances pending the same time as
+  // it, then a schedule pass over the stable instances one of whose input
+  // nodes changed state. False when nothing is pending.
   bool next_event();
   // Events up to and including those pending before t_end.
   void run_until(double t_end);

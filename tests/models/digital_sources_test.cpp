@@ -5,11 +5,13 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "digital_harness.h"
 #include "fatal.h"
+#include "numbers.h"
 #include "subdbe.h"
 
 namespace digital_sources_test_file {
@@ -74,7 +76,6 @@ TEST(DigitalSources, Clock1TakesSetBDurationsFromItsSwitchingTime) {
   source_bench c("clock1");
   // Set A: 1 + 1 s; set B: 3 + 2 s from time 2.5 on.
   c.b[c.s].rparm = {1.0, 1.0, 0.0, 0.0, 3.0, 2.0, 0.0, 0.0, 2.5};
-  c.b.time_epsilon = 0.0;
   c.b.init_guess(0.0);
   EXPECT_DOUBLE_EQ(c.b[c.s].rparm[2], 2.0);
   std::vector<std::pair<double, int>> seen;
@@ -100,6 +101,43 @@ TEST(DigitalSources, Clock1TakesSetBDurationsFromItsSwitchingTime) {
   EXPECT_DOUBLE_EQ(d.b[d.s].rparm[2], 0.0);
   EXPECT_EQ(d.b.state(d.out), 1);  // phase 1 at 6 = 1 period + 1 s
   EXPECT_DOUBLE_EQ(d.b[d.s].t_next, 8.0);
+}
+
+// The first fault of a 20 MHz clock (25 ns phases, offset 0) started at
+// t0 on its grid over 1e5 edges, "" for none: each event must lie on k
+// half-periods within the same time (four spacings), the output
+// alternating from phase 1 at the start.
+std::string grid_fault(const char* name, double t0) {
+  source_bench c(name);
+  c.b[c.s].rparm = {25e-9, 25e-9, 0.0, 0.0, 0.0};
+  c.b.init_guess(t0);
+  if (c.b.state(c.out) != 1) return "phase 0 at the start";
+  for (int k = 1; k <= 100000; k++) {
+    if (!c.b.next_event()) return "no event " + std::to_string(k);
+    const double edge = t0 + k * 25e-9;
+    if (!same_time(c.b.flags.time, edge) || c.b.state(c.out) != (k % 2 == 0 ? 1 : 0)) {
+      std::ostringstream o;
+      o << "edge " << k << ": " << c.b.flags.time - edge << " s off, output "
+        << c.b.state(c.out);
+      return o.str();
+    }
+  }
+  return "";
+}
+
+// At 1e4 s the period's double leaves fmod a remainder a hair short of the
+// period on a grid edge: the start once took that for the end of phase 0
+// and wrote a spurious edge at once. clock_random keeps the same grid
+// (p_drop 0: no pulse dropped); it draws in a child process, so that this
+// process's generator is never drawn from.
+TEST(DigitalSources, ClockEdgesLieOnTheirGridFromAnyStart) {
+  for (double t0 : {0.0, 1e4, 86400.0}) {
+    SCOPED_TRACE(t0);
+    EXPECT_EQ(grid_fault("clock", t0), "");
+    const fatal_result r = run_fatal([t0] { std::cout << grid_fault("clock_random", t0); });
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.output, "");
+  }
 }
 
 // The outputs of a clock_random over 40 periods, as one string.
