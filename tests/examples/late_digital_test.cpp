@@ -140,11 +140,12 @@ TEST(LateDigital, AnEdgeWithinALeastStepOfTheEndLiesAfterTheRun) {
 }
 
 // A converter (15 V) into 10 Ohm and 1 nF (time constant 10 ns) under a
-// 1 us clock, 5 ns trapezoidal steps over 5 us from T: the load follows
+// 1 us clock, steps of the given method over 5 us from T: the load follows
 // each edge after one minimum step. A trapezoidal step below twice the
-// time constant cannot overshoot, so vout stays within 0 .. 15 V; a step
+// time constant cannot overshoot, so vout stays within 0 .. 15 V (5 ns
+// trapezoidal steps, or from 1.9 ns growing by the default control); a step
 // after an edge that went back in time once read 15.03589 V.
-std::string dac_circuit(double T, const std::string& more) {
+std::string dac_circuit(double T, const std::string& method) {
   return "title: dac\n"
          "begin_circuit\n"
          "   refnode 0\n"
@@ -157,8 +158,7 @@ std::string dac_circuit(double T, const std::string& more) {
          "begin_solve\n"
          "   solve_type trns\n"
          "   method: t_start=" +
-         exact(T) + " t_end=" + exact(T + 5e-6) + " delt_const=5n trapezoidal=yes" + more +
-         "\n"
+         exact(T) + " t_end=" + exact(T + 5e-6) + method + "\n"
          "   begin_output\n"
          "      filename d.dat\n"
          "      control: fixed_interval=5n\n"
@@ -171,38 +171,49 @@ std::string dac_circuit(double T, const std::string& more) {
 // The minimum step after a digital event must be a least step at the
 // section's farthest time: one the card gives below it is refused by name
 // with the least value; the one derived from delt_const (1e-12 s) is
-// raised to it with one line. Both sides at 1e6 s (least step
-// 1.862645149e-09 s) and from 0 (1.355252716e-20 s at 5 us). A run from
-// 1e6 s gives the run from 0 with the same delt_min, within what a
-// spacing there moves the load right after an edge (15 V / 10 ns).
+// raised to it with one line, unless delt_const itself lies below it (a
+// method with step control, whose delt_const no fixed-step rule judges).
+// Both sides at 1e6 s (least step 1.862645149e-09 s) and from 0
+// (1.355252716e-20 s at 5 us). A run from 1e6 s at fixed steps gives the
+// run from 0 with the same delt_min, within what a spacing there moves the
+// load right after an edge (15 V / 10 ns).
 TEST(LateDigital, DacMinimumStepIsALeastStep) {
+  const std::string fixed = " delt_const=5n trapezoidal=yes";
+  const std::string control = " trapezoidal_auto=yes delt_const=";
   struct dac_case {
     double T;
-    const char* more;     // of the late run's card
-    const char* more0;    // of the run from 0 it gives, "" for none
+    std::string method;   // of the late run's card
+    std::string method0;  // of the run from 0 it gives, "" for none
     const char* message;  // a refusal's text, or the line of a raise
     bool runs;
   };
   const std::vector<dac_case> cases = {
-      {1e6, " delt_min=2.4e-10", "",
+      {1e6, fixed + " delt_min=2.4e-10", "",
        "solve_class: delt_min = 2.4e-10 is not allowed in a circuit with digital events:\n"
        "  the step delt_min = 2.4e-10 is not resolved at t = 1000000,\n"
        "  where the times lie 1.164153218e-10 apart; a step there must be at least\n"
        "  1.862645149e-09. Halting...",
        false},
-      {1e6, " delt_min=1.86e-9", "", "  1.862645149e-09. Halting...", false},
-      {1e6, " delt_min=1.87e-9", " delt_min=1.87e-9", "", true},
-      {1e6, "", " delt_min=1.862645149e-09",
+      {1e6, fixed + " delt_min=1.86e-9", "", "  1.862645149e-09. Halting...", false},
+      {1e6, fixed + " delt_min=1.87e-9", fixed + " delt_min=1.87e-9", "", true},
+      {1e6, fixed, fixed + " delt_min=1.862645149e-09",
        "solve_class: delt_min = 1e-12 is raised to 1.862645149e-09, the least step at t = "
        "1000000.",
        true},
-      {0, " delt_min=1e-20", "", "  1.355252716e-20. Halting...", false},
-      {0, " delt_min=1.4e-20", "", "", true},
-      {0, " delt_min=2.4e-10", "", "", true},
+      {1e6, control + "1.8e-9", "",
+       "solve_class: delt_const = 1.8e-09 is not allowed in a circuit with digital events:\n"
+       "  the step delt_const = 1.8e-09 is not resolved at t = 1000000,",
+       false},
+      {1e6, control + "1.9e-9", "",
+       "solve_class: delt_min = 3.8e-13 is raised to 1.862645149e-09", true},
+      {0, fixed + " delt_min=1e-20", "", "  1.355252716e-20. Halting...", false},
+      {0, fixed + " delt_min=1.4e-20", "", "", true},
+      {0, fixed + " delt_min=2.4e-10", "", "", true},
+      {0, control + "1.8e-9", "", "", true},
   };
   for (const dac_case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.T) + c.more);
-    const outcome o = run(dac_circuit(c.T, c.more), "d.dat");
+    SCOPED_TRACE(std::to_string(c.T) + c.method);
+    const outcome o = run(dac_circuit(c.T, c.method), "d.dat");
     EXPECT_NE(o.r.torvel.output.find(c.message), std::string::npos) << o.r.log();
     if (!c.runs) {
       EXPECT_EQ(o.r.torvel.exit_status, 1) << o.r.log();
@@ -214,8 +225,8 @@ TEST(LateDigital, DacMinimumStepIsALeastStep) {
       EXPECT_GE(line[2], -1e-9);
       EXPECT_LE(line[2], 15.0 + 1e-9);
     }
-    if (*c.more0 == '\0') continue;
-    const outcome from0 = run(dac_circuit(0, c.more0), "d.dat");
+    if (c.method0.empty()) continue;
+    const outcome from0 = run(dac_circuit(0, c.method0), "d.dat");
     ASSERT_TRUE(from0.r.ok()) << from0.r.log();
     expect_moved(from0.lines, o.lines, c.T, 15.0 / 10e-9 * time_spacing(c.T));
   }
