@@ -267,7 +267,7 @@ bool period_reader::period(const period_rule& p, period_found& out) const {
 }
 
 // The keyword that sets delt_min, and the value of it that lets a period p
-// be followed.
+// be followed (delt_min at most p / 2).
 struct step_keyword {
   std::string words;  // keyword = value
   std::string name;
@@ -275,32 +275,33 @@ struct step_keyword {
 };
 
 step_keyword delt_min_source(const solve_class& s, double p) {
+  const double most = p / 2;
   if (s.given_delt_min == 1)
     return {"delt_min = " + message_number(s.delt_min), "delt_min",
-            "at most " + message_number(p)};
+            "at most " + message_number(most)};
   if (s.ssw == 1 && s.ssw_step_from_ndiv == 1) {
     // delt_min is period / ssw_ndiv times a fixed fraction.
-    double n = std::ceil(s.ssw_ndiv * (s.delt_min / p));
-    while (s.delt_min * (s.ssw_ndiv / n) > p) n += 1;
+    double n = std::ceil(s.ssw_ndiv * (s.delt_min / most));
+    while (s.delt_min * (s.ssw_ndiv / n) > most) n += 1;
     return {"ssw_ndiv = " + std::to_string(s.ssw_ndiv), "ssw_ndiv",
             "at least " + message_number(n)};
   }
   return {"delt_const = " + message_number(s.delt_const), "delt_const",
-          "at most " + message_number(p * (s.delt_const / s.delt_min))};
+          "at most " + message_number(most * (s.delt_const / s.delt_min))};
 }
 
-// A break closer than delt_min to the point a step starts from is stepped
-// over, and the step then passes every later break within it: a source
-// whose whole period is shorter than delt_min is followed by nothing, its
-// value sampled at whatever phase the steps fall on.
+// No step is shorter than delt_min, and the steps land on a source's breaks
+// only where these lie delt_min apart: with delt_min longer than half its
+// period a source is seen at one point a period or less, at whatever phase
+// the steps fall on (a clock's one level), and is followed by nothing.
 [[noreturn]] void halt_unfollowed(const char* routine, const std::string& element,
                                   const period_found& p, const solve_class& s) {
   const step_keyword k = delt_min_source(s, p.value);
   std::cout << routine << ": " << p.keyword << " = " << p.given << " of " << element
             << " is not allowed:" << '\n'
-            << "  its period " << message_number(p.value) << " is shorter than delt_min = "
+            << "  its period " << message_number(p.value) << " is shorter than twice delt_min = "
             << message_number(s.delt_min) << " (from " << k.words << "):" << '\n'
-            << "  the steps pass over all its breaks; " << k.name << " must be " << k.bound
+            << "  the steps cannot follow it; " << k.name << " must be " << k.bound
             << ". Halting..." << '\n';
   halt_run();
 }
@@ -329,7 +330,7 @@ void check_instances(const library_view& v, const instances_view& u, double t,
       // on it), and an infinite one never repeats.
       if (!(found.value > 0) || !std::isfinite(found.value)) continue;
       if (found.value < least) halt_unresolved(routine, element_name(v, u, k), found, t);
-      if (breaks && found.value < s->delt_min)
+      if (breaks && found.value < 2 * s->delt_min)
         halt_unfollowed(routine, element_name(v, u, k), found, *s);
     }
   }

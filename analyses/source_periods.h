@@ -2,8 +2,8 @@
 // PWM patterns, samplers) against the resolution of the doubles at the
 // section's times: a source whose period spans too few of them is sampled at
 // a phase the times cannot tell, and its waveform turns to noise. Also the
-// sources that cut the steps at their breaks against delt_min, below which
-// a break is stepped over.
+// sources that cut the steps at their breaks against delt_min, the least
+// distance between the breaks a step lands on.
 #ifndef SOURCE_PERIODS_H
 #define SOURCE_PERIODS_H
 
@@ -55,7 +55,7 @@ const std::vector<not_periodic>& not_periodic_templates();
 // Halts naming routine, the first element whose period is not resolved at
 // t (the section's time farthest from 0) and the keyword that sets it; or
 // the first source that cuts the steps at its breaks whose period is
-// shorter than delt_min, and the keyword that sets delt_min.
+// shorter than twice delt_min, and the keyword that sets delt_min.
 void check_source_periods(const analysis_context& c, double t, const char* routine);
 
 #endif
