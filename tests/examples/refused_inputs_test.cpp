@@ -206,11 +206,11 @@ INSTANTIATE_TEST_SUITE_P(Buck, RefusedTransient, ::testing::ValuesIn(transient_c
                            return test_name(i.param.what);
                          });
 
-// The carrier refused, and from 1e7 s (1.9e-9 s apart, 26,800 a period, a
-// whole number of periods later) the buck runs, and its
+// The carrier refused (above), and from 1e7 s (1.9e-9 s apart, 26,800 a
+// period, a whole number of periods later) the buck runs, and its
 // output follows its run from 0 to within the phase error of the carrier's
 // edges (1.8 spacings, 3.4e-9 s of each 25 us half: 1.4e-4 of the output).
-TEST(CarrierPeriod, RefusedWhereItsPeriodIsNotResolved) {
+TEST(CarrierPeriod, RefusedFromTwiceTheStartThatRuns) {
   expect_refused(edited(kBuck, carrier_case.changes), carrier_case.message);
   run_folder zero_rf, late_rf;
   const run_result zero = run_circuit(zero_rf, kBuck, 120);

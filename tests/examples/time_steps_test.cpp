@@ -770,6 +770,66 @@ TEST(TimeResolution, SourcePeriodsAreResolvedAtTheSectionsTimes) {
   }
 }
 
+// A 1 MHz buck switched by a clock source, 125 ns steps over 50 us, a line
+// each microsecond from the start.
+std::string mhz_buck(const std::string& t_start, const std::string& t_end) {
+  return "title: 1 MHz buck\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcdc name=VIN p=in n=0 v=12\n"
+         "   eelement type=clock name=VG p=gate n=0 t_a=0.5u t_b=0.5u level_a=1 level_b=0"
+         " t_rise=125n t_fall=125n\n"
+         "   eelement type=switch_e name=S1 p=in n=sw cp=gate cn=0 r_on=10m r_off=1M g_high=1.2\n"
+         "   eelement type=diode name=D1 p=0 n=sw is=1e-14 n_em=1 vt=25.85m\n"
+         "   eelement type=l name=L1 p=sw n=out l=10u\n"
+         "   eelement type=c name=C1 p=out n=0 c=10u\n"
+         "   eelement type=r name=RL p=out n=0 r=5\n"
+         "   outvar: vout=nodev_of_out il=i_of_L1\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: t_start=" +
+         t_start + " t_end=" + t_end +
+         " delt_const=125n trapezoidal=yes\n"
+         "   begin_output\n"
+         "      filename b.dat\n"
+         "      control: out_tstart=" +
+         t_start +
+         " fixed_interval=1u\n"
+         "      variables: vout il\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// The measurement behind period_spacings, both sides of it: the buck from
+// 4.4e6 s (1074 spacings a period) writes the lines of its run from 0
+// within 1e-4 of each quantity's largest value, and from 9e6 s (537) it is
+// refused, naming the clock.
+TEST(TimeResolution, ABuckAtTheLeastResolvedPeriodIsItsRunFromZero) {
+  run_folder zero_rf, late_rf, refused_rf;
+  const run_result zero = run_circuit(zero_rf, mhz_buck("0", "50u"), 60);
+  const run_result late = run_circuit(late_rf, mhz_buck("4.4e6", "4400000.00005"), 60);
+  ASSERT_TRUE(zero.ok()) << zero.log();
+  ASSERT_TRUE(late.ok()) << late.log();
+  const rows a = read_rows(zero_rf.path() + "/run/b.dat");
+  const rows b = read_rows(late_rf.path() + "/run/b.dat");
+  ASSERT_EQ(a.size(), 51u);
+  ASSERT_EQ(b.size(), a.size());
+  for (size_t col : {1u, 2u}) {
+    double high = 0;
+    for (const std::vector<double>& row : a) high = std::max(high, std::fabs(row.at(col)));
+    EXPECT_GT(high, 1.0) << col;
+    for (size_t k = 0; k < a.size(); k++) EXPECT_NEAR(b[k].at(col), a[k].at(col), 1e-4 * high) << k;
+  }
+  const run_result refused = run_circuit(refused_rf, mhz_buck("9e6", "9000000.00005"), 60);
+  EXPECT_EQ(refused.torvel.exit_status, 1) << refused.log();
+  EXPECT_NE(refused.torvel.output.find("solve_trns: t_a + t_b = 1e-06 of VG is not allowed:\n"
+                                       "  its period 1e-06 is not resolved at t = 9000000"),
+            std::string::npos)
+      << refused.log();
+}
+
 // A clock (1 ms, edges of 0.25 ms) into an RC of 10 ms, every step written.
 std::string clock_rc(const std::string& method) {
   return "title: rc under a clock\n"
