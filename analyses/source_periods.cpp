@@ -299,8 +299,9 @@ step_keyword delt_min_source(const solve_class& s, double p) {
   const step_keyword k = delt_min_source(s, p.value);
   std::cout << routine << ": " << p.keyword << " = " << p.given << " of " << element
             << " is not allowed:" << '\n'
-            << "  its period " << message_number(p.value) << " is shorter than twice delt_min = "
-            << message_number(s.delt_min) << " (from " << k.words << "):" << '\n'
+            << "  its period " << message_number(p.value)
+            << " is shorter than twice delt_min = " << message_number(s.delt_min) << " (from "
+            << k.words << "):" << '\n'
             << "  the steps cannot follow it; " << k.name << " must be " << k.bound
             << ". Halting..." << '\n';
   halt_run();
@@ -315,8 +316,8 @@ std::string element_name(const library_view& v, const instances_view& u, int k) 
 }
 
 // s: the section when its steps land on breaks (trns, ssw), else nullptr.
-void check_instances(const library_view& v, const instances_view& u, double t,
-                     const solve_class* s, const char* routine) {
+void check_instances(const library_view& v, const instances_view& u, double t, const solve_class* s,
+                     const char* routine) {
   const double least = period_spacings * time_spacing(t);
   for (int k = 0; k < u.n; k++) {
     const int tm = u.tmpl[static_cast<size_t>(k)];
@@ -353,14 +354,14 @@ void check_source_periods(const analysis_context& c, double t, const char* routi
   if (r.ebes != nullptr && r.ebeu != nullptr && r.eelu != nullptr)
     check_instances(
         view_of('e', *r.ebes, r.ebes->ebe_names, r.ebes->ebe_names_offs, r.ebes->limit_tstep),
-        {r.ebeu->n, r.ebeu->i_ebes, r.ebeu->i_eelu, r.eelu->name, r.ebeu->rprm1d,
-         r.ebeu->ip_rprm1d, r.ebeu->iprm1d, r.ebeu->ip_iprm1d},
+        {r.ebeu->n, r.ebeu->i_ebes, r.ebeu->i_eelu, r.eelu->name, r.ebeu->rprm1d, r.ebeu->ip_rprm1d,
+         r.ebeu->iprm1d, r.ebeu->ip_iprm1d},
         t, s, routine);
   if (r.gbes != nullptr && r.gbeu != nullptr && r.gelu != nullptr)
     check_instances(
         view_of('g', *r.gbes, r.gbes->gbe_names, r.gbes->gbe_names_offs, r.gbes->limit_tstep),
-        {r.gbeu->n, r.gbeu->i_gbes, r.gbeu->i_gelu, r.gelu->name, r.gbeu->rprm1d,
-         r.gbeu->ip_rprm1d, r.gbeu->iprm1d, r.gbeu->ip_iprm1d},
+        {r.gbeu->n, r.gbeu->i_gbes, r.gbeu->i_gelu, r.gelu->name, r.gbeu->rprm1d, r.gbeu->ip_rprm1d,
+         r.gbeu->iprm1d, r.gbeu->ip_iprm1d},
         t, s, routine);
   // The x blocks step by their own loop, and the digital clocks schedule
   // events: only their periods' resolution is judged here.

@@ -170,11 +170,17 @@ TEST(BreakTimes, ACornerWithinTheRoundingOfThePresentTimeIsPassed) {
   };
   const double early = std::ldexp(1.0, -59), late = std::ldexp(1.0, -38);
   const corner_case cases[] = {
-      {1e-2, 0, 1e-11, true},          {1e-2, early, 1e-11, true}, {1e-2, 3 * early, 1e-11, true},
-      {1e-2, 5 * early, 1e-11, true},  {3e4, late, 2e-11, true},   {3e4, 3 * late, 2e-11, true},
-      {3e4, 5 * late, 2e-11, true},    {3e4, late, 1e-12, false},
+      {1e-2, 0, 1e-11, true},
+      {1e-2, early, 1e-11, true},
+      {1e-2, 3 * early, 1e-11, true},
+      {1e-2, 5 * early, 1e-11, true},
+      {3e4, late, 2e-11, true},
+      {3e4, 3 * late, 2e-11, true},
+      {3e4, 5 * late, 2e-11, true},
+      {3e4, late, 1e-12, false},
       // Within lim but far past the rounding: a corner 5 ns on, lim 8 ns.
-      {1e-2, 5e-9, 8e-9, true},        {1e-2, 5e-9, 4e-9, false},
+      {1e-2, 5e-9, 8e-9, true},
+      {1e-2, 5e-9, 4e-9, false},
   };
   for (const corner_case& c : cases) {
     SCOPED_TRACE(testing::Message()
