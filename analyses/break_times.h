@@ -6,6 +6,9 @@
 #ifndef BREAK_TIMES_H
 #define BREAK_TIMES_H
 
+#include <algorithm>
+#include <cmath>
+
 #include "numbers.h"
 
 class ebes_class;
@@ -38,19 +41,21 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
                   mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
                   math_cnst_class* math_cnst);
 // The next break an element reports from time: call() asks it at the time
-// in at and leaves its answer in found. A break within the rounding of the
-// doubles at time that a step would not land on (closer than lim) is the
-// present time: that corner is reached, and the element is asked again from
-// just past it, so that the step meets the edge it starts rather than
-// passing over it.
+// in at and leaves its answer in found. A break closer than lim, which a
+// step would not land on, is passed: the element is asked again from lim
+// on (from just past the present time when that is farther, so that a
+// corner within the rounding of the doubles at time counts as reached).
+// Otherwise the step would pass over it and over every later break before
+// its end, and an edge shorter than delt_min would hide the whole waveform.
 template <class F>
 double next_break_past(double time, double lim, double t_end, double& at, double& found, F call) {
   at = time;
   found = t_end;
   call();
-  const double past = time + same_time_bound(time, time);
-  if (found - time >= lim || found > past) return found;
-  at = past;
+  if (found - time >= lim) return found;
+  at = std::max(time + same_time_bound(time, time), time + lim);
+  // time + lim rounded down would be a corner still closer than lim.
+  if (at - time < lim) at = std::nextafter(at, t_end);
   found = t_end;
   call();
   at = time;

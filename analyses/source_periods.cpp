@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis_context.h"
+#include "dbes_class.h"
+#include "dbeu_class.h"
+#include "delu_class.h"
 #include "ebes_class.h"
 #include "ebeu_class.h"
 #include "eelu_class.h"
@@ -16,6 +20,7 @@
 #include "numbers.h"
 #include "result_lines.h"
 #include "section_messages.h"
+#include "solve_class.h"
 #include "template_words.h"
 #include "xbes_class.h"
 #include "xbeu_class.h"
@@ -23,24 +28,7 @@
 
 namespace {
 
-// How a template's parameters give its period.
-enum class period_from {
-  frequency,   // 1 / a
-  period,      // a
-  sum,         // a + b
-  flagged,     // 1 / f when flag_frequency is not 0, else T
-  last_point,  // the time t<n> of the last point, n the integer parameter a
-};
-
-struct period_rule {
-  char lib;  // e, g or x
-  const char* tmpl;
-  period_from from;
-  const char* a;
-  const char* b;
-};
-
-const period_rule rules[] = {
+const std::vector<period_rule> rules = {
     {'e', "vsrcac", period_from::frequency, "f", nullptr},
     {'e', "isrcac", period_from::frequency, "f", nullptr},
     {'e', "vsrcac_ramp", period_from::frequency, "f", nullptr},
@@ -66,6 +54,10 @@ const period_rule rules[] = {
     {'g', "clock_delay_2", period_from::flagged, "f", "T"},
     {'g', "pwm20_1", period_from::frequency, "f", nullptr},
     {'g', "pwm_file_1", period_from::frequency, "f", nullptr},
+    {'g', "pwm20_2", period_from::frequency, "f", nullptr},
+    {'g', "pwm_file_2", period_from::frequency, "f", nullptr},
+    // Its pulse is w_deg of a period of f.
+    {'g', "monostable_1", period_from::frequency, "f", nullptr},
     {'g', "srcac", period_from::frequency, "f", nullptr},
     {'g', "srcac_fwr", period_from::frequency, "f", nullptr},
     {'g', "triangle_1", period_from::sum, "t_rise", "t_fall"},
@@ -96,6 +88,43 @@ const period_rule rules[] = {
     {'x', "sampler3", period_from::period, "T", nullptr},
     {'x', "d_filter_z0_p1", period_from::period, "T", nullptr},
     {'x', "d_filter_z1", period_from::period, "T", nullptr},
+    {'d', "clock", period_from::sum, "t_phase1", "t_phase0"},
+    {'d', "clock_random", period_from::sum, "t_phase1", "t_phase0"},
+    {'d', "clock1", period_from::sum, "t_phase1_a", "t_phase0_a"},
+    {'d', "clock1", period_from::sum, "t_phase1_b", "t_phase0_b"},
+};
+
+// Their keywords read like periods or frequencies: checked by the library
+// test so that a periodic template cannot be missed from the table.
+const std::vector<not_periodic> not_periodics = {
+    {'e', "c_crystal", "f0 is the resonance of the crystal model"},
+    {'e', "l_crystal", "f0 is the resonance of the crystal model"},
+    {'e', "c_pu", "f_base is the base of the per-unit scale"},
+    {'e', "l_pu", "f_base is the base of the per-unit scale"},
+    {'e', "c_pu_sync", "f_base is the base of the per-unit scale"},
+    {'e', "l_pu_sync", "f_base is the base of the per-unit scale"},
+    {'e', "c_z", "f is the frequency the reactance is given at"},
+    {'e', "l_z", "f is the frequency the reactance is given at"},
+    {'e', "l_theta", "period is an angle of the rotor, not a time"},
+    {'e', "diode_spice_1", "f1 to f3 are junction-capacitance factors"},
+    {'e', "diode_spice_3", "f1 to f3 are junction-capacitance factors"},
+    {'e', "diode_spice_3a", "f1 to f3 are junction-capacitance factors"},
+    {'e', "jfet_spice_1", "f1 to f3 are junction-capacitance factors"},
+    {'e', "jfet_spice_2", "f1 to f3 are junction-capacitance factors"},
+    {'e', "syncmc_1", "f_base and f0 scale the machine's per-unit values"},
+    {'g', "pole_2_b", "f1 and f2 are corner frequencies of a filter"},
+    {'g', "zero_2_b", "f1 and f2 are corner frequencies of a filter"},
+    {'g', "filter_lp2", "f0 is the corner frequency of a filter"},
+    {'g', "filter_hp2", "f0 is the corner frequency of a filter"},
+    {'g', "filter_bp2", "f0 is the centre frequency of a filter"},
+    {'g', "filter_bs2", "f0 is the centre frequency of a filter"},
+    {'g', "exc_rotor", "f_base and f_sync scale the machine's per-unit values"},
+    {'g', "syncmc_delta", "f_base and f_sync scale the machine's per-unit values"},
+    {'g', "turbine_gnrl", "f_base and f_sync scale the machine's per-unit values"},
+    {'g', "turbine_hp", "f_base and f_sync scale the machine's per-unit values"},
+    {'g', "srm_logic", "period is an angle of the rotor (derived), not a time"},
+    {'g', "vtof1", "f_low and f_high bound a frequency it computes from its input"},
+    {'g', "average_1", "a running mean from the start, over no window"},
 };
 
 // One library's names and one kind of instance, in the same terms for the
@@ -112,6 +141,7 @@ struct library_view {
   const int* istart;
   int* const* ioffs;
   const int* n_i;
+  const int* limit_tstep;  // per template: it cuts the steps at its breaks (none: nullptr)
 };
 
 struct instances_view {
@@ -126,7 +156,8 @@ struct instances_view {
 };
 
 template <typename L>
-library_view view_of(char lib, const L& l, const char* names, const int* names_offs) {
+library_view view_of(char lib, const L& l, const char* names, const int* names_offs,
+                     const int* limit_tstep) {
   return {lib,
           names,
           names_offs,
@@ -137,7 +168,8 @@ library_view view_of(char lib, const L& l, const char* names, const int* names_o
           l.iprm_names,
           l.iprm_names_start,
           l.iprm_names_offs,
-          l.n_iprm};
+          l.n_iprm,
+          limit_tstep};
 }
 
 std::string template_name(const library_view& v, int t) {
@@ -234,43 +266,113 @@ bool period_reader::period(const period_rule& p, period_found& out) const {
   halt_run();
 }
 
-void check_instances(const library_view& v, const instances_view& u, double t,
+// The keyword that sets delt_min, and the value of it that lets a period p
+// be followed (delt_min at most p / 2).
+struct step_keyword {
+  std::string words;  // keyword = value
+  std::string name;
+  std::string bound;  // "at most x" or "at least n"
+};
+
+step_keyword delt_min_source(const solve_class& s, double p) {
+  const double most = p / 2;
+  if (s.given_delt_min == 1)
+    return {"delt_min = " + message_number(s.delt_min), "delt_min",
+            "at most " + message_number(most)};
+  if (s.ssw == 1 && s.ssw_step_from_ndiv == 1) {
+    // delt_min is period / ssw_ndiv times a fixed fraction.
+    double n = std::ceil(s.ssw_ndiv * (s.delt_min / most));
+    while (s.delt_min * (s.ssw_ndiv / n) > most) n += 1;
+    return {"ssw_ndiv = " + std::to_string(s.ssw_ndiv), "ssw_ndiv",
+            "at least " + message_number(n)};
+  }
+  return {"delt_const = " + message_number(s.delt_const), "delt_const",
+          "at most " + message_number(most * (s.delt_const / s.delt_min))};
+}
+
+// No step is shorter than delt_min, and the steps land on a source's breaks
+// only where these lie delt_min apart: with delt_min longer than half its
+// period a source is seen at one point a period or less, at whatever phase
+// the steps fall on (a clock's one level), and is followed by nothing.
+[[noreturn]] void halt_unfollowed(const char* routine, const std::string& element,
+                                  const period_found& p, const solve_class& s) {
+  const step_keyword k = delt_min_source(s, p.value);
+  std::cout << routine << ": " << p.keyword << " = " << p.given << " of " << element
+            << " is not allowed:" << '\n'
+            << "  its period " << message_number(p.value)
+            << " is shorter than twice delt_min = " << message_number(s.delt_min) << " (from "
+            << k.words << "):" << '\n'
+            << "  the steps cannot follow it; " << k.name << " must be " << k.bound
+            << ". Halting..." << '\n';
+  halt_run();
+}
+
+std::string element_name(const library_view& v, const instances_view& u, int k) {
+  const int s = u.stmt[static_cast<size_t>(k)];
+  if (s >= 0 && static_cast<size_t>(s) < u.stmt_names.size() &&
+      !u.stmt_names[static_cast<size_t>(s)].empty())
+    return u.stmt_names[static_cast<size_t>(s)];
+  return "a " + template_name(v, u.tmpl[static_cast<size_t>(k)]);
+}
+
+// s: the section when its steps land on breaks (trns, ssw), else nullptr.
+void check_instances(const library_view& v, const instances_view& u, double t, const solve_class* s,
                      const char* routine) {
   const double least = period_spacings * time_spacing(t);
   for (int k = 0; k < u.n; k++) {
-    const std::string name = template_name(v, u.tmpl[static_cast<size_t>(k)]);
+    const int tm = u.tmpl[static_cast<size_t>(k)];
+    const std::string name = template_name(v, tm);
+    const bool breaks = s != nullptr && v.limit_tstep != nullptr && v.limit_tstep[tm] != 0;
     for (const period_rule& p : rules) {
       if (p.lib != v.lib || name != p.tmpl) continue;
       period_found found;
       if (!period_reader(v, u, k).period(p, found)) continue;
       // A period of zero or below is no periodic waveform (its model halts
       // on it), and an infinite one never repeats.
-      if (!(found.value > 0) || !std::isfinite(found.value) || found.value >= least) continue;
-      const int s = u.stmt[static_cast<size_t>(k)];
-      const bool named = s >= 0 && static_cast<size_t>(s) < u.stmt_names.size() &&
-                         !u.stmt_names[static_cast<size_t>(s)].empty();
-      halt_unresolved(routine, named ? u.stmt_names[static_cast<size_t>(s)] : "a " + name, found,
-                      t);
+      if (!(found.value > 0) || !std::isfinite(found.value)) continue;
+      if (found.value < least) halt_unresolved(routine, element_name(v, u, k), found, t);
+      if (breaks && found.value < 2 * s->delt_min)
+        halt_unfollowed(routine, element_name(v, u, k), found, *s);
     }
   }
 }
 
 }  // namespace
 
-void check_source_periods(const result_records& r, double t, const char* routine) {
+const std::vector<period_rule>& period_rules() {
+  return rules;
+}
+
+const std::vector<not_periodic>& not_periodic_templates() {
+  return not_periodics;
+}
+
+void check_source_periods(const analysis_context& c, double t, const char* routine) {
+  const result_records& r = c.results();
+  const solve_class* s =
+      r.solve != nullptr && (r.solve->trns == 1 || r.solve->ssw == 1) ? r.solve : nullptr;
   if (r.ebes != nullptr && r.ebeu != nullptr && r.eelu != nullptr)
-    check_instances(view_of('e', *r.ebes, r.ebes->ebe_names, r.ebes->ebe_names_offs),
-                    {r.ebeu->n, r.ebeu->i_ebes, r.ebeu->i_eelu, r.eelu->name, r.ebeu->rprm1d,
-                     r.ebeu->ip_rprm1d, r.ebeu->iprm1d, r.ebeu->ip_iprm1d},
-                    t, routine);
+    check_instances(
+        view_of('e', *r.ebes, r.ebes->ebe_names, r.ebes->ebe_names_offs, r.ebes->limit_tstep),
+        {r.ebeu->n, r.ebeu->i_ebes, r.ebeu->i_eelu, r.eelu->name, r.ebeu->rprm1d, r.ebeu->ip_rprm1d,
+         r.ebeu->iprm1d, r.ebeu->ip_iprm1d},
+        t, s, routine);
   if (r.gbes != nullptr && r.gbeu != nullptr && r.gelu != nullptr)
-    check_instances(view_of('g', *r.gbes, r.gbes->gbe_names, r.gbes->gbe_names_offs),
-                    {r.gbeu->n, r.gbeu->i_gbes, r.gbeu->i_gelu, r.gelu->name, r.gbeu->rprm1d,
-                     r.gbeu->ip_rprm1d, r.gbeu->iprm1d, r.gbeu->ip_iprm1d},
-                    t, routine);
+    check_instances(
+        view_of('g', *r.gbes, r.gbes->gbe_names, r.gbes->gbe_names_offs, r.gbes->limit_tstep),
+        {r.gbeu->n, r.gbeu->i_gbes, r.gbeu->i_gelu, r.gelu->name, r.gbeu->rprm1d, r.gbeu->ip_rprm1d,
+         r.gbeu->iprm1d, r.gbeu->ip_iprm1d},
+        t, s, routine);
+  // The x blocks step by their own loop, and the digital clocks schedule
+  // events: only their periods' resolution is judged here.
   if (r.xbes != nullptr && r.xbeu != nullptr && r.xelu != nullptr)
-    check_instances(view_of('x', *r.xbes, r.xbes->xbe_names, r.xbes->xbe_names_offs),
+    check_instances(view_of('x', *r.xbes, r.xbes->xbe_names, r.xbes->xbe_names_offs, nullptr),
                     {r.xbeu->n, r.xbeu->i_xbes, r.xbeu->i_xelu, r.xelu->name, r.xbeu->rprm1d,
                      r.xbeu->ip_rprm1d, r.xbeu->iprm1d, r.xbeu->ip_iprm1d},
-                    t, routine);
+                    t, nullptr, routine);
+  if (c.dbes != nullptr && r.dbeu != nullptr && r.delu != nullptr)
+    check_instances(view_of('d', *c.dbes, c.dbes->dbe_names, c.dbes->dbe_names_offs, nullptr),
+                    {r.dbeu->n, r.dbeu->i_dbes, r.dbeu->i_delu, r.delu->name, r.dbeu->rprm1d,
+                     r.dbeu->ip_rprm1d, r.dbeu->iprm1d, r.dbeu->ip_iprm1d},
+                    t, nullptr, routine);
 }

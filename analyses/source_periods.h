@@ -1,20 +1,61 @@
 // The periods of the circuit's periodic sources (sines, clocks, triangles,
 // PWM patterns, samplers) against the resolution of the doubles at the
 // section's times: a source whose period spans too few of them is sampled at
-// a phase the times cannot tell, and its waveform turns to noise.
+// a phase the times cannot tell, and its waveform turns to noise. Also the
+// sources that cut the steps at their breaks against delt_min, the least
+// distance between the breaks a step lands on.
 #ifndef SOURCE_PERIODS_H
 #define SOURCE_PERIODS_H
 
-struct result_records;
+#include <vector>
 
-// The fewest spacings of the doubles a period must span: the phase of a
-// source at t is off by up to 1.8 spacings there (the rounding of 2 pi f and
-// of its product with t; 0.43 on average), and it must stay within 1e-4 of
-// the period.
-constexpr double period_spacings = 2e4;
+struct analysis_context;
+
+// The fewest spacings of the doubles a period must span. Measured with the
+// rule off, each late run against its run from 0: a 1 MHz buck (clock
+// source, 125 ns steps) is within 9e-5 of it at 1074 spacings a period
+// (from 4.4e6 s) and 3.9e-4 off at 537 (from 9e6 s); at 8590 (1e6 s) it
+// is within 1.8e-5. A sine into an RC (w tau = 1, nothing averaged) is
+// off by 2.2e-4 of its amplitude at 8590 spacings and 1.8e-3 at 1074, but
+// a run that averages its sources can be right there, so only where even
+// that run cannot be right within 1e-4 is the period refused.
+constexpr double period_spacings = 1024;
+
+// How a template's parameters give its period.
+enum class period_from {
+  frequency,   // 1 / a
+  period,      // a
+  sum,         // a + b
+  flagged,     // 1 / f when flag_frequency is not 0, else T
+  last_point,  // the time t<n> of the last point, n the integer parameter a
+};
+
+// One period of a template of library lib (e, g, x or d).
+struct period_rule {
+  char lib;
+  const char* tmpl;
+  period_from from;
+  const char* a;
+  const char* b;
+};
+
+// A template with a keyword that reads like a period or a frequency but
+// sets no period of time, and why.
+struct not_periodic {
+  char lib;
+  const char* tmpl;
+  const char* why;
+};
+
+// The one table of the periods the rule reads, and the templates it leaves
+// out on purpose.
+const std::vector<period_rule>& period_rules();
+const std::vector<not_periodic>& not_periodic_templates();
 
 // Halts naming routine, the first element whose period is not resolved at
-// t (the section's time farthest from 0) and the keyword that sets it.
-void check_source_periods(const result_records& r, double t, const char* routine);
+// t (the section's time farthest from 0) and the keyword that sets it; or
+// the first source that cuts the steps at its breaks whose period is
+// shorter than twice delt_min, and the keyword that sets delt_min.
+void check_source_periods(const analysis_context& c, double t, const char* routine);
 
 #endif

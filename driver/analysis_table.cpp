@@ -83,7 +83,7 @@ bool run_dc_sweeps(run_records& r) {
 
 // A circuit of x blocks alone runs the explicit solver.
 bool run_trns(run_records& r) {
-  check_source_periods(context_of(r).results(), r.flags->farthest_time(), "solve_trns");
+  check_source_periods(context_of(r), r.flags->farthest_time(), "solve_trns");
   r.solve->iter_trns = 0;
   if (r.cct->flag_x_only == 1)
     solve_trns_x(context_of(r));
@@ -95,7 +95,7 @@ bool run_trns(run_records& r) {
 // The shooting work is set up with the section's state list and layout,
 // after its initial solution and matrix set-up.
 bool run_ssw(run_records& r) {
-  check_source_periods(context_of(r).results(), r.flags->farthest_time(), "solve_ssw");
+  check_source_periods(context_of(r), r.flags->farthest_time(), "solve_ssw");
   r.mat.ssw_allocate_2();
   // False when the iterations did not converge.
   return solve_ssw(context_of(r));

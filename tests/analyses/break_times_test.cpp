@@ -157,12 +157,12 @@ TEST(BreakTimes, ABreakTheSameTimeAsTheEndIsTheEnd) {
   }
 }
 
-// The refresh of a break: a corner the element puts within four spacings
-// of the doubles at the present time, closer than delt_min, is reached, and
-// the element is asked again from four spacings on (here it reports the end
-// of its 10 ns edge); one farther off (five spacings), or one a step may
-// land on (delt_min below it), is kept.
-// At 1e-2 s the times lie 2^-59 s apart, at 3e4 s 2^-38 s.
+// The refresh of a break: a corner the element puts closer to the present
+// time than lim (just under delt_min) is passed, and the element is asked
+// again from lim on, or from four spacings of the doubles on when that is
+// farther (here it reports the end of its 10 ns edge); one a step may land
+// on (lim below it) is kept. At 1e-2 s the times lie 2^-59 s apart, at
+// 3e4 s 2^-38 s.
 TEST(BreakTimes, ACornerWithinTheRoundingOfThePresentTimeIsPassed) {
   struct corner_case {
     double time, corner_after, lim;  // the corner lies corner_after past time
@@ -170,9 +170,17 @@ TEST(BreakTimes, ACornerWithinTheRoundingOfThePresentTimeIsPassed) {
   };
   const double early = std::ldexp(1.0, -59), late = std::ldexp(1.0, -38);
   const corner_case cases[] = {
-      {1e-2, 0, 1e-11, true},          {1e-2, early, 1e-11, true}, {1e-2, 3 * early, 1e-11, true},
-      {1e-2, 5 * early, 1e-11, false}, {3e4, late, 2e-11, true},   {3e4, 3 * late, 2e-11, true},
-      {3e4, 5 * late, 2e-11, false},   {3e4, late, 1e-12, false},
+      {1e-2, 0, 1e-11, true},
+      {1e-2, early, 1e-11, true},
+      {1e-2, 3 * early, 1e-11, true},
+      {1e-2, 5 * early, 1e-11, true},
+      {3e4, late, 2e-11, true},
+      {3e4, 3 * late, 2e-11, true},
+      {3e4, 5 * late, 2e-11, true},
+      {3e4, late, 1e-12, false},
+      // Within lim but far past the rounding: a corner 5 ns on, lim 8 ns.
+      {1e-2, 5e-9, 8e-9, true},
+      {1e-2, 5e-9, 4e-9, false},
   };
   for (const corner_case& c : cases) {
     SCOPED_TRACE(testing::Message()

@@ -185,15 +185,15 @@ const refusal transient_cases[] = {
     {"switch r_on tiny", {{"r_on=10m", "r_on=1e-300"}}, "is too small (below 1n) ?!\n"},
 };
 
-// The buck's triangle carrier of 50 us from 2e7 s, where the times lie
-// 3.7e-9 s apart (13,400 of them a period): the block and the keywords
+// The buck's triangle carrier of 50 us from 3e8 s (at 1 us steps), where the
+// times lie 6e-8 s apart (839 of them a period): the block and the keywords
 // that set its period are named.
 const refusal carrier_case = {
     "carrier period not resolved",
-    {{"t_end=0.2m", "t_start=2e7 t_end=20000000.0002"}},
+    {{"t_end=0.2m delt_const=100n", "t_start=3e8 t_end=300000000.0002 delt_const=1u"}},
     "solve_trns: t_rise + t_fall = 5e-05 of TRI is not allowed:\n"
-    "  its period 5e-05 is not resolved at t = 20000000, where the times lie\n"
-    "  3.725290298e-09 apart; a period must span at least 20000 of them. Halting...\n"};
+    "  its period 5e-05 is not resolved at t = 300000000, where the times lie\n"
+    "  5.960464478e-08 apart; a period must span at least 1024 of them. Halting...\n"};
 
 class RefusedTransient : public ::testing::TestWithParam<refusal> {};
 
@@ -206,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Buck, RefusedTransient, ::testing::ValuesIn(transient_c
                            return test_name(i.param.what);
                          });
 
-// The carrier at both sides of its bound: from 1e7 s (1.9e-9 s apart,
-// 26,800 a period, a whole number of periods later) the buck runs, and its
+// The carrier refused (above), and from 1e7 s (1.9e-9 s apart, 26,800 a
+// period, a whole number of periods later) the buck runs, and its
 // output follows its run from 0 to within the phase error of the carrier's
 // edges (1.8 spacings, 3.4e-9 s of each 25 us half: 1.4e-4 of the output).
 TEST(CarrierPeriod, RefusedFromTwiceTheStartThatRuns) {
@@ -299,7 +299,7 @@ const refusal ssw_cases[] = {
      {kSine, {"ssw_period=1m", "ssw_period=1e20"}},
      "solve_ssw: f = 50 of V1 is not allowed:\n"
      "  its period 0.02 is not resolved at t = 1e+20, where the times lie\n"
-     "  16384 apart; a period must span at least 20000 of them. Halting...\n"},
+     "  16384 apart; a period must span at least 1024 of them. Halting...\n"},
     {"sine period at the longest period",
      {kSine, {"ssw_period=1m", "ssw_period=1e300"}},
      "solve_ssw: f = 50 of V1 is not allowed:\n"},
@@ -310,6 +310,18 @@ const refusal ssw_cases[] = {
      {{"ssw_period=1m", "ssw_period=1e20"}},
      "solve_ssw: t_a + t_b = 0.001 of V1 is not allowed:\n"
      "  its period 0.001 is not resolved at t = 1e+20, where the times lie\n"},
+    // Steps of 7e5 s: delt_min (2e-4 of the step) is longer than the
+    // clock's period, every break is stepped over and the clock's value is
+    // sampled at one phase (0 V where the steady state is 0.378 V); the
+    // bound's two sides are in the time-steps tests.
+    {"clock faster than delt_min",
+     {{"ssw_period=1m", "ssw_period=7e7"}},
+     "solve_ssw: t_a + t_b = 0.001 of V1 is not allowed:\n"
+     "  its period 0.001 is shorter than twice delt_min = 140 (from ssw_ndiv = 100):\n"
+     "  the steps cannot follow it; ssw_ndiv must be at least 28000000. Halting...\n"},
+    {"clock faster than delt_min late",
+     {{"ssw_period=1m", "ssw_period=7e7 t_start=1e4"}},
+     "  its period 0.001 is shorter than twice delt_min = 140 (from ssw_ndiv = 100):\n"},
     // More steps in one shooting iteration than a run may take.
     {"too many divisions",
      {{"ssw_period=1m", "ssw_period=1m ssw_ndiv=2000000000"}},

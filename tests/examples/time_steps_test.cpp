@@ -680,46 +680,81 @@ std::string section_of(const std::string& type, const std::string& method) {
   return "   solve_type " + type + "\n   method: " + method + " trapezoidal=yes\n";
 }
 
-// A source's period must span 20000 spacings of the doubles at the
-// section's time farthest from 0: its phase there is off by up to 1.8 of
-// them, which must stay within 1e-4 of the period. A 1 MHz sine runs from
-// 2.5e5 s (spacings of 2.9e-11 s, 34360 a period) and is refused from
-// 2.7e5 s (5.8e-11 s, 17180); a 50 Hz sine runs to 8e9 s (9.5e-7 s, 20972)
-// and is refused at 9e9 s (1.9e-6 s), in a transient and a steady state
-// alike, and so are an x block's. The refusal names the element and the
-// keyword that sets the period.
+// A digital clock of 2 us (1 us phases) into a DAC and an RC of 1 us,
+// every analog step written.
+std::string clock_dac_rc(const std::string& method) {
+  return "title: digital clock into a dac\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   delement type=clock name=CLK clk=clk t_phase1=1u t_phase0=1u\n"
+         "   eelement type=dac1a name=DAC p=dac n=0 d0=clk vh=1\n"
+         "   eelement type=r name=R1 p=dac n=out r=1k\n"
+         "   eelement type=c name=C1 p=out n=0 c=1n\n"
+         "   outvar: vout=nodev_of_out\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: " +
+         method +
+         " trapezoidal=yes\n"
+         "   begin_output\n"
+         "      filename o.dat\n"
+         "      variables: vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// A source's period must span 1024 spacings of the doubles at the
+// section's time farthest from 0 (see period_spacings for what was
+// measured). A 1 MHz sine runs from 8e6 s (spacings of 9.3e-10 s, 1074 a
+// period) and is refused from 8.5e6 s (1.9e-9 s, 537); a 50 Hz sine runs
+// to 1.3e11 s (1.5e-5 s, 1311) and is refused at 1.4e11 s (3.1e-5 s, 655),
+// in a transient and a steady state alike, and so are an x block's and a
+// digital clock's. The refusal names the element and the keyword that
+// sets the period.
 TEST(TimeResolution, SourcePeriodsAreResolvedAtTheSectionsTimes) {
   const std::string mhz = "1e6", c_mhz = "159.1549431p", hz = "50", c_hz = "3.183098862u";
   const std::string unresolved_mhz =
-      "  its period 1e-06 is not resolved at t = 270000, where the times lie\n"
-      "  5.820766091e-11 apart; a period must span at least 20000 of them. Halting...\n";
+      "  its period 1e-06 is not resolved at t = 8500000, where the times lie\n"
+      "  1.862645149e-09 apart; a period must span at least 1024 of them. Halting...\n";
   struct period_case {
     std::string circuit;
     std::string halt;  // the refusal; empty: the run ends with status 0
   };
   const period_case cases[] = {
-      {sine_rc(mhz, c_mhz, section_of("trns", "t_start=2.5e5 t_end=250000.000002 delt_const=20n")),
+      {sine_rc(mhz, c_mhz, section_of("trns", "t_start=8e6 t_end=8000000.000002 delt_const=50n")),
        ""},
-      {sine_rc(mhz, c_mhz, section_of("trns", "t_start=2.7e5 t_end=270000.000002 delt_const=20n")),
+      {sine_rc(mhz, c_mhz, section_of("trns", "t_start=8.5e6 t_end=8500000.000002 delt_const=50n")),
        "solve_trns: f = 1000000 of V1 is not allowed:\n" + unresolved_mhz},
-      {sine_rc(mhz, c_mhz, section_of("ssw", "ssw_period=1u t_start=2.5e5")), ""},
-      {sine_rc(mhz, c_mhz, section_of("ssw", "ssw_period=1u t_start=2.7e5")),
+      {sine_rc(mhz, c_mhz, section_of("ssw", "ssw_period=1u ssw_ndiv=20 t_start=8e6")), ""},
+      {sine_rc(mhz, c_mhz, section_of("ssw", "ssw_period=1u ssw_ndiv=20 t_start=8.5e6")),
        "solve_ssw: f = 1000000 of V1 is not allowed:\n" + unresolved_mhz},
-      {sine_rc(hz, c_hz, section_of("trns", "t_end=8e9 delt_const=8e7")), ""},
-      {sine_rc(hz, c_hz, section_of("trns", "t_end=9e9 delt_const=9e7")),
+      {sine_rc(hz, c_hz, section_of("trns", "t_end=1.3e11 delt_const=1.3e9")), ""},
+      {sine_rc(hz, c_hz, section_of("trns", "t_end=1.4e11 delt_const=1.4e9")),
        "solve_trns: f = 50 of V1 is not allowed:\n"
-       "  its period 0.02 is not resolved at t = 9000000000, where the times lie\n"
-       "  1.907348633e-06 apart; a period must span at least 20000 of them. Halting...\n"},
-      {sine_rc(hz, c_hz, section_of("ssw", "ssw_period=8e9")), ""},
-      {sine_rc(hz, c_hz, section_of("ssw", "ssw_period=9e9")),
+       "  its period 0.02 is not resolved at t = 1.4e+11, where the times lie\n"
+       "  3.051757812e-05 apart; a period must span at least 1024 of them. Halting...\n"},
+      {sine_rc(hz, c_hz, section_of("ssw", "ssw_period=1.3e11")), ""},
+      {sine_rc(hz, c_hz, section_of("ssw", "ssw_period=1.4e11")),
        "solve_ssw: f = 50 of V1 is not allowed:\n"},
       // An x block's sine, integrated by RK4.
-      {replaced(x_integrator("t_start=8e9 t_end=8000000000.02 delt_const_x=1m RK4=yes"),
+      {replaced(x_integrator("t_start=1.3e11 t_end=130000000000.02 delt_const_x=1m RK4=yes"),
                 "type=const name=XK y=u c=1", "type=srcac name=XS y=u f=50"),
        ""},
-      {replaced(x_integrator("t_start=9e9 t_end=9000000000.02 delt_const_x=1m RK4=yes"),
+      {replaced(x_integrator("t_start=1.4e11 t_end=140000000000.02 delt_const_x=1m RK4=yes"),
                 "type=const name=XK y=u c=1", "type=srcac name=XS y=u f=50"),
        "solve_trns: f = 50 of XS is not allowed:\n"},
+      // A digital clock (from 1.6e7 s: 1.9e-9 s apart, 1074 a period; from
+      // 1.7e7 s: 3.7e-9 s, 537).
+      {clock_dac_rc("t_start=1.6e7 t_end=16000000.00002 delt_const=1u delt_min=0.1u"), ""},
+      {clock_dac_rc("t_start=1.7e7 t_end=17000000.00002 delt_const=1u delt_min=0.1u"),
+       "solve_trns: t_phase1 + t_phase0 = 2e-06 of CLK is not allowed:\n"
+       "  its period 2e-06 is not resolved at t = 17000000, where the times lie\n"
+       "  3.725290298e-09 apart; a period must span at least 1024 of them. Halting...\n"},
+      // The clock of the first report: 2 us at 1e9 s, 16.8 spacings a period.
+      {clock_dac_rc("t_start=1e9 t_end=1000000000.00002 delt_const=2u delt_min=0.2u"),
+       "solve_trns: t_phase1 + t_phase0 = 2e-06 of CLK is not allowed:\n"},
   };
   for (const period_case& c : cases) {
     SCOPED_TRACE(c.circuit.substr(c.circuit.find("solve_type")));
@@ -733,6 +768,180 @@ TEST(TimeResolution, SourcePeriodsAreResolvedAtTheSectionsTimes) {
       EXPECT_NE(r.torvel.output.find(c.halt), std::string::npos) << c.halt << "\n" << r.log();
     }
   }
+}
+
+// A 1 MHz buck switched by a clock source, 125 ns steps over 50 us, a line
+// each microsecond from the start.
+std::string mhz_buck(const std::string& t_start, const std::string& t_end) {
+  return "title: 1 MHz buck\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcdc name=VIN p=in n=0 v=12\n"
+         "   eelement type=clock name=VG p=gate n=0 t_a=0.5u t_b=0.5u level_a=1 level_b=0"
+         " t_rise=125n t_fall=125n\n"
+         "   eelement type=switch_e name=S1 p=in n=sw cp=gate cn=0 r_on=10m r_off=1M g_high=1.2\n"
+         "   eelement type=diode name=D1 p=0 n=sw is=1e-14 n_em=1 vt=25.85m\n"
+         "   eelement type=l name=L1 p=sw n=out l=10u\n"
+         "   eelement type=c name=C1 p=out n=0 c=10u\n"
+         "   eelement type=r name=RL p=out n=0 r=5\n"
+         "   outvar: vout=nodev_of_out il=i_of_L1\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: t_start=" +
+         t_start + " t_end=" + t_end +
+         " delt_const=125n trapezoidal=yes\n"
+         "   begin_output\n"
+         "      filename b.dat\n"
+         "      control: out_tstart=" +
+         t_start +
+         " fixed_interval=1u\n"
+         "      variables: vout il\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// The measurement behind period_spacings, both sides of it: the buck from
+// 4.4e6 s (1074 spacings a period) writes the lines of its run from 0
+// within 1e-4 of each quantity's largest value, and from 9e6 s (537) it is
+// refused, naming the clock.
+TEST(TimeResolution, ABuckAtTheLeastResolvedPeriodIsItsRunFromZero) {
+  run_folder zero_rf, late_rf, refused_rf;
+  const run_result zero = run_circuit(zero_rf, mhz_buck("0", "50u"), 60);
+  const run_result late = run_circuit(late_rf, mhz_buck("4.4e6", "4400000.00005"), 60);
+  ASSERT_TRUE(zero.ok()) << zero.log();
+  ASSERT_TRUE(late.ok()) << late.log();
+  const rows a = read_rows(zero_rf.path() + "/run/b.dat");
+  const rows b = read_rows(late_rf.path() + "/run/b.dat");
+  ASSERT_EQ(a.size(), 51u);
+  ASSERT_EQ(b.size(), a.size());
+  for (size_t col : {1u, 2u}) {
+    double high = 0;
+    for (const std::vector<double>& row : a) high = std::max(high, std::fabs(row.at(col)));
+    EXPECT_GT(high, 1.0) << col;
+    for (size_t k = 0; k < a.size(); k++) EXPECT_NEAR(b[k].at(col), a[k].at(col), 1e-4 * high) << k;
+  }
+  const run_result refused = run_circuit(refused_rf, mhz_buck("9e6", "9000000.00005"), 60);
+  EXPECT_EQ(refused.torvel.exit_status, 1) << refused.log();
+  EXPECT_NE(refused.torvel.output.find("solve_trns: t_a + t_b = 1e-06 of VG is not allowed:\n"
+                                       "  its period 1e-06 is not resolved at t = 9000000"),
+            std::string::npos)
+      << refused.log();
+}
+
+// A clock (1 ms, edges of 0.25 ms) into an RC of 10 ms, every step written.
+std::string clock_rc(const std::string& method) {
+  return "title: rc under a clock\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=clock name=V1 p=in n=0 t_a=0.5m t_b=0.5m level_a=1 level_b=0"
+         " t_rise=0.25m t_fall=0.25m\n"
+         "   eelement type=r name=R1 p=in n=out r=1k\n"
+         "   eelement type=c name=C1 p=out n=0 c=10u\n"
+         "   outvar: vout=nodev_of_out\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: " +
+         method +
+         " trapezoidal=yes\n"
+         "   begin_output\n"
+         "      filename o.dat\n"
+         "      variables: vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// The RC of clock_rc at 50 ms from 0 V, exactly: on each 0.25 ms segment
+// the input goes linearly from u0 to u1 (slope b), and the output ends at
+// u1 - b tau + (v - u0 + b tau) exp(-h / tau).
+double clock_rc_at_50ms() {
+  const double tau = 10e-3, h = 0.25e-3, u[] = {0, 1, 1, 0};
+  double v = 0;
+  for (int k = 0; k < 200; k++) {
+    const double u0 = u[k % 4], u1 = u[(k + 1) % 4], b = (u1 - u0) / h;
+    v = u1 - b * tau + (v - u0 + b * tau) * std::exp(-h / tau);
+  }
+  return v;
+}
+
+// A step lands on a source's breaks where they lie delt_min (2e-4
+// delt_const unless the card gives it) or more apart, and passes over the
+// nearer ones. With delt_min longer than half the clock's period the steps
+// see it at one point a period (0 V at every point, where the RC's mean is
+// 0.49 V): that is refused naming the keyword that sets delt_min and the
+// value that would run. At half the period the steps land 0.5 ms apart and
+// see the trapezoid as a triangle of the same mean (2.2e-2 measured off the
+// closed form); with delt_min below every edge they land on them all and
+// end within the trapezoidal error of 0.25 ms steps (1.1e-4 measured). From
+// t = 0 and from 1e4 s (a whole number of periods later) alike.
+TEST(TimeResolution, AClockFasterThanTwiceDeltMinIsRefused) {
+  const std::string refused_by_const =
+      "solve_trns: t_a + t_b = 0.001 of V1 is not allowed:\n"
+      "  its period 0.001 is shorter than twice delt_min = 0.00052 (from delt_const = 2.6):\n"
+      "  the steps cannot follow it; delt_const must be at most 2.5. Halting...\n";
+  struct clock_case {
+    std::string step;
+    std::string halt;  // empty: runs
+    double tol;        // of the closed form at 50 ms
+  };
+  const clock_case cases[] = {
+      {"delt_const=2.6", refused_by_const, 0},
+      {"delt_const=2.5", "", 2.5e-2},
+      {"delt_const=1", "", 2e-4},
+      {"delt_const=1 delt_min=0.51m",
+       "  its period 0.001 is shorter than twice delt_min = 0.00051 (from delt_min = 0.00051):\n"
+       "  the steps cannot follow it; delt_min must be at most 0.0005. Halting...\n",
+       0},
+      {"delt_const=1 delt_min=0.5m", "", 2.5e-2},
+  };
+  for (const char* span : {"t_end=50m", "t_start=1e4 t_end=10000.05"})
+    for (const clock_case& c : cases) {
+      SCOPED_TRACE(std::string(span) + " " + c.step);
+      run_folder rf;
+      const run_result r = run_circuit(rf, clock_rc(std::string(span) + " " + c.step), 60);
+      ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+      if (!c.halt.empty()) {
+        EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+        EXPECT_NE(r.torvel.output.find(c.halt), std::string::npos) << c.halt << '\n' << r.log();
+        continue;
+      }
+      ASSERT_TRUE(r.ok()) << r.log();
+      const rows b = read_rows(rf.path() + "/run/o.dat");
+      ASSERT_GT(b.size(), 50u);  // a point at least every period
+      ASSERT_EQ(b.back().size(), 2u);
+      EXPECT_NEAR(b.back()[1], clock_rc_at_50ms(), c.tol);
+    }
+}
+
+// The digital clock at the least resolved start of the period rule (1.6e7
+// s, a whole number of its periods; the times 1.9e-9 s apart) writes the
+// lines of its run from 0 (the file's times are printed too coarsely to
+// tell them apart there), each value within what an edge moved by two
+// spacings changes in the 1 us RC (3.7e-3 of its 1 V).
+TEST(TimeResolution, ADigitalClockAtTheLeastResolvedStartIsItsRunFromZero) {
+  run_folder zero_rf, late_rf;
+  const std::string step = " delt_const=1u delt_min=0.1u";
+  const run_result zero = run_circuit(zero_rf, clock_dac_rc("t_end=20u" + step), 60);
+  const run_result late =
+      run_circuit(late_rf, clock_dac_rc("t_start=1.6e7 t_end=16000000.00002" + step), 60);
+  ASSERT_TRUE(zero.ok()) << zero.log();
+  ASSERT_TRUE(late.ok()) << late.log();
+  const rows a = read_rows(zero_rf.path() + "/run/o.dat");
+  const rows b = read_rows(late_rf.path() + "/run/o.dat");
+  ASSERT_EQ(b.size(), a.size());
+  ASSERT_GT(a.size(), 20u);
+  const double spacing = std::nextafter(1.6e7, 2e7) - 1.6e7;
+  double high = 0;
+  for (size_t k = 0; k < a.size(); k++) {
+    ASSERT_EQ(a[k].size(), 2u);
+    ASSERT_EQ(b[k].size(), 2u);
+    EXPECT_NEAR(b[k][1], a[k][1], 2 * spacing / 1e-6) << k;
+    high = std::max(high, a[k][1]);
+  }
+  EXPECT_GT(high, 0.5);  // the clock's edges reach the RC
 }
 
 // Runs from late starts against the same run from 0 (each start a whole
@@ -752,6 +961,7 @@ TEST(TimeResolution, ASineFromALateStartIsItsRunFromZero) {
       {"2.5e5", "250000.000002", "20n", 101},
       {"1e4", "10000.000002", "0.2n", 10001},
       {"1e4", "10000.000002", "2n", 1001},
+      {"8e6", "8000000.000002", "50n", 41},
   };
   const std::string c_mhz = "159.1549431p";
   for (const late_case& c : cases) {
