@@ -475,9 +475,10 @@ void time_loop::attempts_trbdf2() {
     ctl_.error_control_step(s_->delt_new < 2.0 * h && s_->delt < s_->delt_max);
     if (s_->flag_accept) {
       // A step no longer than one that passed the error test passes it too:
-      // the least step stands for a shorter one the estimate asks for.
+      // the least step stands for a shorter one the estimate asks for (a
+      // delt_max below the least step is named by the step control).
       const double least = least_step_from(s_->time_next);
-      if (h >= least) s_->delt = std::max(s_->delt, least);
+      if (h >= least && least <= s_->delt_max) s_->delt = std::max(s_->delt, least);
       return;
     }
     // A rejected step longer than the least step is tried again at the
