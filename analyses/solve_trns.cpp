@@ -390,6 +390,7 @@ double least_step_from(double t) {
 double tolerance_passing(const solve_class* s, double h, double least) {
   const double t = std::pow(s->delt_new / (0.9 * h), -1.0 / 0.333333333);
   const double needed = s->trbdf2_tolr * t * std::pow(std::max(1.0, least / h), 3.0);
+  if (!std::isfinite(needed) || needed <= 0) return 0;
   const double unit = std::pow(10.0, std::floor(std::log10(needed)));
   return std::ceil(needed / unit) * unit;
 }
