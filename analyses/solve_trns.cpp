@@ -383,7 +383,8 @@ double least_step_from(double t) {
 }
 
 // A tolerance of TR-BDF2 that lets a step of least pass where a step h
-// (no longer) has just failed with the estimate that set delt_new: twice
+// (no longer) has just failed with the estimate t that set delt_new (to
+// 0.9 h t^-0.333333333, as trzbdf2_1 rejects a step): twice
 // what the failed estimate needs (the next edges of a run may need more
 // than this one), scaled to least as a smooth error would grow (as the
 // cube of the step), rounded up to one digit.
