@@ -375,6 +375,26 @@ void time_loop::on_failure(step_failure f, int stepred) {
   newton_failed_fallback();
 }
 
+// The least step from t: sixteen spacings where it ends (more than where
+// it begins when it crosses a power of two).
+double least_step_from(double t) {
+  return least_step(t, t + least_step(t, t));
+}
+
+// A tolerance of TR-BDF2 that lets a step of least pass where a step h
+// (no longer) has just failed with the estimate t that set delt_new (to
+// 0.9 h t^-0.333333333, as trzbdf2_1 rejects a step): twice
+// what the failed estimate needs (the next edges of a run may need more
+// than this one), scaled to least as a smooth error would grow (as the
+// cube of the step), rounded up to one digit.
+double tolerance_passing(const solve_class* s, double h, double least) {
+  const double t = std::pow(s->delt_new / (0.9 * h), -1.0 / 0.333333333);
+  const double needed = s->trbdf2_tolr * t * std::pow(std::max(1.0, least / h), 3.0);
+  if (!std::isfinite(needed) || needed <= 0) return 0;
+  const double unit = std::pow(10.0, std::floor(std::log10(needed)));
+  return std::ceil(needed / unit) * unit;
+}
+
 void time_loop::attempts_trbdf2() {
   int attempts = 0, rejects = 0, n_bdf2 = 0;
   for (;;) {
@@ -454,7 +474,21 @@ void time_loop::attempts_trbdf2() {
     s_->delt = std::min(s_->delt_max, std::max(s_->delt_min, s_->delt_new));
     // Below twice the step and delt_max, the error estimate set the step.
     ctl_.error_control_step(s_->delt_new < 2.0 * h && s_->delt < s_->delt_max);
-    if (s_->flag_accept) return;
+    if (s_->flag_accept) {
+      // A step no longer than one that passed the error test passes it too:
+      // the least step stands for a shorter one the estimate asks for (a
+      // delt_max below the least step is named by the step control).
+      const double least = least_step_from(s_->time_next);
+      if (h >= least && least <= s_->delt_max) s_->delt = std::max(s_->delt, least);
+      return;
+    }
+    // A rejected step longer than the least step is tried again at the
+    // least step; only a least step that fails asks for steps the times
+    // cannot resolve.
+    const double least = least_step_from(s_->time);
+    if (h > least) s_->delt = std::max(s_->delt, least);
+    require_resolved_error_step("solve_trns", s_->time, s_->delt, "trbdf2_tolr", s_->trbdf2_tolr,
+                                tolerance_passing(s_, h, least));
     ctl_.require_resolved();
     restore_from_hist2();
     cp_func_to_old_x2(r_.ebeu, r_.gbeu);

@@ -37,12 +37,16 @@ void require_resolved_step(const char* loop, double time, double h, const step_k
 }
 
 void require_resolved_error_step(const char* loop, double time, double h, const char* tol_name,
-                                 double tol) {
+                                 double tol, double tol_passing) {
   const double least = least_step(time, time + h);
   if (h >= least) return;
-  halt_run(unresolved_lines(loop, time, h, least) + "  the error control (" + tol_name + " = " +
-           message_number(tol) +
-           ") needs steps\n  that the times there cannot resolve. Halting...\n");
+  std::string out = unresolved_lines(loop, time, h, least) + "  the error control (" + tol_name +
+                    " = " + message_number(tol) +
+                    ") needs steps\n  that the times there cannot resolve";
+  if (tol_passing > 0)
+    out += ";\n  " + std::string(tol_name) + " = " + message_number(tol_passing) +
+           " lets the least step pass there";
+  halt_run(out + ". Halting...\n");
 }
 
 void step_controller::break_cut() {

@@ -48,9 +48,11 @@ void require_resolved_step(const char* loop, double time, double h, const step_k
 
 // As require_resolved_step for a step the error control asked for: no
 // keyword of the step helps there, since a larger step fails the error
-// test; the tolerance tol (keyword tol_name) is named instead.
+// test; the tolerance tol (keyword tol_name) is named instead, with
+// tol_passing, a tolerance that lets the least step pass there, when the
+// loop knows one (else 0).
 void require_resolved_error_step(const char* loop, double time, double h, const char* tol_name,
-                                 double tol);
+                                 double tol, double tol_passing = 0);
 
 // What one pass of a time loop came to.
 enum class step_outcome {

@@ -1,0 +1,183 @@
+// Converters of the case corpus started late: each gives its run from
+// t = 0 to the accuracy its method has at that start, or halts naming the
+// keyword to change and a value that runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "examples_util.h"
+
+namespace late_corpus_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+// t_start = t0 and t_end = t0 + span, every digit of the doubles.
+std::string span_words(double t0, double span) {
+  std::ostringstream os;
+  os.precision(17);
+  os << "t_start=" << t0 << " t_end=" << t0 + span;
+  return os.str();
+}
+
+// The 100 kHz buck (24 V, 100 uH, 100 uF, 5 Ohm; a clock with 10 ns edges
+// drives the switch) over its first two periods under TR-BDF2 with the
+// error tolerance tol.
+std::string trbdf2_buck(double t0, const std::string& tol) {
+  return "title: buck trbdf2\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcdc name=VIN p=in n=0 v=24\n"
+         "   eelement type=clock name=VG p=gate n=0 t_a=5u t_b=5u level_a=1 level_b=0"
+         " t_rise=10n t_fall=10n\n"
+         "   eelement type=switch_e name=S1 p=in n=sw cp=gate cn=0 r_on=10m r_off=1M g_high=1\n"
+         "   eelement type=diode_r name=D1 p=0 n=sw r_on=1m r_off=1M v_f=0.7\n"
+         "   eelement type=l name=L1 p=sw n=out l=100u\n"
+         "   eelement type=c name=C1 p=out n=0 c=100u\n"
+         "   eelement type=r name=RL p=out n=0 r=5\n"
+         "   outvar: vout=nodev_of_out il=i_of_L1\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: " +
+         span_words(t0, 20e-6) + " delt_const=50n delt_max=1u trbdf2=yes trbdf2_tolr=" + tol +
+         "\n"
+         "   begin_output\n"
+         "      filename o.dat\n"
+         "      variables: vout il\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// A 12 V to 24 V boost (100 uH, 100 uF, 10 Ohm) switched by a comparator
+// of a 0.5 duty against a 20 kHz triangle, over four periods at automatic
+// trapezoidal steps; tau, an integrator of 1, is the time since t_start.
+std::string comparator_boost(double t0) {
+  return "title: boost\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcdc name=VIN p=in n=0 v=12\n"
+         "   eelement type=l name=L1 p=in n=sw l=100u\n"
+         "   gelement type=triangle_1 name=TRI y=carrier t_rise=25u t_fall=25u g_low=0 g_high=1\n"
+         "   gelement type=const name=DUTY y=duty k=1 c=0.5\n"
+         "   gelement type=cmprtr_1 name=CMP x1=duty x2=carrier y=gate\n"
+         "   eelement type=switch_g1 name=S1 p=sw n=0 gate=gate r_on=10m r_off=1M\n"
+         "   eelement type=diode_r name=D1 p=sw n=out\n"
+         "   eelement type=c name=C1 p=out n=0 c=100u\n"
+         "   eelement type=r name=RL p=out n=0 r=10\n"
+         "   gelement type=const name=K1 y=one c=1\n"
+         "   gelement type=intgrtr name=TAU x=one y=tau k=1\n"
+         "   outvar: vout=nodev_of_out il=i_of_L1 tau=y_of_TAU\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: " +
+         span_words(t0, 200e-6) +
+         " delt_const=200n delt_max=2u trapezoidal_auto=yes\n"
+         "   begin_output\n"
+         "      filename o.dat\n"
+         "      variables: tau vout il\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+rows run_rows(const std::string& circuit) {
+  run_folder rf;
+  const run_result r = run_circuit(rf, circuit);
+  EXPECT_TRUE(r.ok()) << r.log();
+  return read_rows(rf.path() + "/run/o.dat");
+}
+
+// Column col of the rows at time t (column 1), by straight lines between
+// the rows around it.
+double value_at(const rows& out, double t, size_t col) {
+  for (size_t k = 1; k < out.size(); k++) {
+    if (out[k][1] < t) continue;
+    const double t0 = out[k - 1][1], t1 = out[k][1];
+    if (t1 <= t0) return out[k][col];
+    return out[k - 1][col] + (out[k][col] - out[k - 1][col]) * (t - t0) / (t1 - t0);
+  }
+  return out.back()[col];
+}
+
+// TR-BDF2's error estimate across the switch's edges asks for steps near
+// 4e-10 s. From 1e4 s (times 1.8e-12 s apart) it takes them: the same
+// lines as from 0, within 2e-5 V and 3e-4 A. From 1e6 s the least step is
+// 1.9e-9 s: a step the estimate asks for below it is raised to it after a
+// longer step passed, and tried at it after a longer one failed; where
+// even that fails, the halt names trbdf2_tolr and a value that lets the
+// least step pass. That value runs, writing its run from 0's lines
+// within 1e-4 V and 1e-3 A (the current rises 0.24 A/us: 4 ns of edge);
+// at t = 0 every tolerance runs.
+TEST(LateCorpus, TrBdf2RunsLateOrNamesATolerancePassingTheLeastStep) {
+  struct tol_case {
+    double t0;
+    const char* tol;
+    const char* printed;  // the tolerance as a message writes it
+    bool refused;
+    double v_tol, i_tol;  // against the run from 0 of the same tolerance
+  };
+  for (const tol_case& c :
+       {tol_case{1e4, "1e-5", "", false, 2e-5, 3e-4}, tol_case{1e6, "1e-5", "1e-05", true, 0, 0},
+        tol_case{1e6, "3e-5", "3e-05", true, 0, 0},
+        tol_case{1e6, "7e-5", "", false, 1e-4, 1e-3}}) {
+    SCOPED_TRACE(testing::Message() << "t_start = " << c.t0 << ", trbdf2_tolr = " << c.tol);
+    const rows zero = run_rows(trbdf2_buck(0, c.tol));
+    ASSERT_GT(zero.size(), 40u);
+    if (c.refused) {
+      run_folder rf;
+      const run_result r = run_circuit(rf, trbdf2_buck(c.t0, c.tol));
+      ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+      EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+      const std::string named = "  the error control (trbdf2_tolr = " + std::string(c.printed) +
+                                ") needs steps\n  that the times there cannot resolve;\n"
+                                "  trbdf2_tolr = 7e-05 lets the least step pass there. Halting...";
+      EXPECT_NE(r.torvel.output.find(named), std::string::npos) << r.log();
+      continue;
+    }
+    const rows late = run_rows(trbdf2_buck(c.t0, c.tol));
+    ASSERT_EQ(late.size(), zero.size());
+    for (size_t k = 0; k < zero.size(); k++) {
+      ASSERT_EQ(late[k].size(), 3u);
+      EXPECT_NEAR(late[k][1], zero[k][1], c.v_tol) << "line " << k;
+      EXPECT_NEAR(late[k][2], zero[k][2], c.i_tol) << "line " << k;
+    }
+  }
+}
+
+// The comparator lands 1 ns (t_margin) before each crossing it predicts
+// and steps 2 ns across it; from 1e6 s those steps are whole numbers of
+// spacings (1.2e-10 s), and the automatic growth from them lays the steps
+// after each edge a few percent apart from the run from 0's. The lines
+// then lie at other times, but every value is the run from 0's at its
+// time: within 1e-3 V and 2e-3 A (of 10 A) at every line, from 0 (the
+// same run) and from 1e6 s. A missed or late edge moves the current by
+// 0.12 A/us.
+TEST(LateCorpus, AComparatorBoostStartedLateIsItsRunFromZeroAtItsOwnTimes) {
+  const rows zero = run_rows(comparator_boost(0));
+  ASSERT_GT(zero.size(), 100u);
+  for (double t0 : {0.0, 1e6}) {
+    SCOPED_TRACE(testing::Message() << "t_start = " << t0);
+    const rows late = run_rows(comparator_boost(t0));
+    ASSERT_GT(late.size(), 100u);
+    double i_high = 0;
+    for (const std::vector<double>& row : late) {
+      ASSERT_EQ(row.size(), 4u);
+      EXPECT_NEAR(row[2], value_at(zero, row[1], 2), 1e-3) << "at tau = " << row[1];
+      EXPECT_NEAR(row[3], value_at(zero, row[1], 3), 2e-3) << "at tau = " << row[1];
+      i_high = std::max(i_high, row[3]);
+    }
+    EXPECT_NEAR(late.back()[1], 200e-6, 1e-9);
+    EXPECT_GT(i_high, 1.0);
+  }
+}
+
+}  // namespace
+
+}  // namespace late_corpus_test_file
