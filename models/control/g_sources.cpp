@@ -59,9 +59,10 @@ double triangle_break(double time, double tau, double t1, double period, double 
 void triangle_pass(const triangle& c, double* vr, double* f, gbes1_class* jac, flags_class* flags,
                    bool guess_value) {
   if (!wave_pass(flags)) return;
-  const double tau = clock_local_time(flags->time, c.t0, c.period);
+  const double eps = corner_snap(c.eps, flags->time);
+  const double tau = clock_local_time(flags->time, c.t0, c.period, eps);
   if (flags->nexttime == T) {
-    flags->time_nextbreak = triangle_break(flags->time, tau, c.t1, c.period, c.eps);
+    flags->time_nextbreak = triangle_break(flags->time, tau, c.t1, c.period, eps);
     return;
   }
   const double value = triangle_value(c, tau);
@@ -268,9 +269,10 @@ void g_triangle_2a(GBE_ARGS) {
   }
   if (!wave_pass(flags)) return;
   const double period = rparm[2], half = 0.5 * period, time = flags->time;
-  const double tau = clock_local_time(time, rparm[7], period);
+  const double eps = corner_snap(rparm[10], time);
+  const double tau = clock_local_time(time, rparm[7], period, eps);
   if (flags->nexttime == T) {
-    flags->time_nextbreak = triangle_break(time, tau, half, period, rparm[10]);
+    flags->time_nextbreak = triangle_break(time, tau, half, period, eps);
     return;
   }
   const double w = tau >= half ? (tau - half) * rparm[9] : tau * rparm[8] + rparm[4];

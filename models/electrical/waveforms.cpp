@@ -205,11 +205,14 @@ double interpolate(const double* rparm, segment s, double x) {
   return wa + (x - pa) * (wb - wa) / (pb - pa);
 }
 
-segment periodic_segment(int n, const double* p, double c) {
+// The segment of the local time c of t; on a point (the same time as it at
+// the doubles of t), the segment after it.
+segment periodic_segment(int n, const double* p, double c, double t) {
   if (n <= 1) return {0, 1};
   for (int i = 1; i < n; i++) {
     if (c > p[i]) continue;
-    if (std::fabs(p[i] - c) < 1e-15) return i == n - 1 ? segment{0, 1} : segment{i, i + 1};
+    if (std::fabs(p[i] - c) <= same_time_bound(t, t))
+      return i == n - 1 ? segment{0, 1} : segment{i, i + 1};
     return {i - 1, i};
   }
   return {0, 1};
@@ -236,10 +239,10 @@ void point_list(const double* rparm, int n_given, double t, double t_end, double
   }
   int f = 1;
   while (!(t < rparm[f])) f++;
-  // On a point (within 1e-15) the segment after it is used; after the last
-  // point there is none, and the segment before it serves.
+  // On a point (the same time as it) the segment after it is used; after
+  // the last point there is none, and the segment before it serves.
   segment s = {f - 1, f};
-  if (rparm[f] - t < 1e-15 && f + 1 < n) s = {f, f + 1};
+  if (same_time(rparm[f], t) && f + 1 < n) s = {f, f + 1};
   value = interpolate(rparm, s, t);
   next = rparm[s.b];
 }
@@ -259,9 +262,17 @@ void triangle_slopes(const int* iparm, double* rparm) {
   rparm[7] = (s - p) / rparm[1];
 }
 
+// The corner tolerance at t: the given one, or the rounding of the doubles
+// at t where a late start makes that coarser.
+double triangle_snap(const double* rparm, double t) {
+  return std::max(rparm[8], same_time_bound(t, t));
+}
+
+// A phase within the corner tolerance of the period is the start of the
+// next period.
 double triangle_phase(const double* rparm, double t) {
   double o = phase_of(t, rparm[3], rparm[2]);
-  if (std::fabs(o - rparm[2]) < 1e-10) o = 0;
+  if (std::fabs(o - rparm[2]) <= triangle_snap(rparm, t)) o = 0;
   return o;
 }
 
@@ -272,7 +283,7 @@ double triangle_value(const int* iparm, const double* rparm, double t) {
 }
 
 double triangle_next_break(const double* rparm, double t) {
-  const double o = triangle_phase(rparm, t), t1 = rparm[0], c = rparm[8];
+  const double o = triangle_phase(rparm, t), t1 = rparm[0], c = triangle_snap(rparm, t);
   if (std::fabs(o - t1) <= c || (std::fabs(o) > c && o >= t1)) return t + rparm[2] - o;
   return t + t1 - o;
 }
@@ -401,7 +412,7 @@ void e_clock_pwl20(const int, int* iparm, char**, double* rparm, double*, double
   const double t = flags->time, period = rparm[40];
   if (flags->trns == T && t < 0) model_halt("clock_pwl20.ebe: time_given < 0 ?.\n   Halting....\n");
   const double c = std::fmod(t, period);
-  const segment s = periodic_segment(n, rparm, c);
+  const segment s = periodic_segment(n, rparm, c, t);
   if (flags->nexttime == T) {
     flags->time_nextbreak = std::trunc(t / period) * period + rparm[s.b];
     return;

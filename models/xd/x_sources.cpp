@@ -43,8 +43,9 @@ void x_triangle_slopes(const int* iparm, double* rparm) {
 void x_triangle_pass(const int* iparm, const double* rparm, double* vr, double* fh,
                      xbes1_class* jac, flags_class* flags) {
   if (!x_wave_pass(flags)) return;
-  const double period = rparm[2], t1 = rparm[0], eps = rparm[8], time = flags->time_x;
-  const double tau = clock_local_time(time, rparm[3], period);
+  const double period = rparm[2], t1 = rparm[0], time = flags->time_x;
+  const double eps = corner_snap(rparm[8], time);
+  const double tau = clock_local_time(time, rparm[3], period, eps);
   if (flags->nexttime == T) {
     // The period's end once past the corner at t1, else the corner.
     const bool past = std::fabs(tau - t1) <= eps || (std::fabs(tau) > eps && tau >= t1);
