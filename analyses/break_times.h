@@ -6,6 +6,8 @@
 #ifndef BREAK_TIMES_H
 #define BREAK_TIMES_H
 
+#include <algorithm>
+
 #include "numbers.h"
 
 class ebes_class;
@@ -32,9 +34,11 @@ void gbe_find_nextbreak(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, fl
                         dp_class* dp, math_cnst_class* math_cnst);
 // The lim of next_break_past and break_landing for a loop at time whose
 // smallest step is h_min: a break h_min ahead is landed on however the
-// doubles at time round b - time, a closer one is skipped.
+// doubles at time round b - time, a closer one is skipped, and so is one
+// the same time as time whatever h_min (that corner is reached).
 inline double break_skip_limit(double time, double h_min) {
-  return h_min - same_time_bound(time, time);
+  const double bound = same_time_bound(time, time);
+  return std::max(h_min - bound, bound);
 }
 // Refreshes the break times that fall inside the proposed step, and those
 // of the history-keeping instances, at the last accepted point
