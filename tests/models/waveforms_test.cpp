@@ -145,6 +145,29 @@ TEST_F(Waveforms, ClockPhaseSnapsWithinEpsOrTheRoundingOfTheTimes) {
   }
 }
 
+// The triangle's period end as the clock's: a phase that short of the
+// period, within its corner tolerance (1e-12 here) at t = 1 or within four
+// spacings of the doubles at 32768 s, starts the next period, whose rise
+// ends at t + T1; otherwise the next break is the period's end itself.
+TEST_F(Waveforms, TrianglePeriodEndSnapsWithinEpsOrTheRoundingOfTheTimes) {
+  const double period = std::ldexp(1.0, -16), t1 = period / 2;
+  instance in = derived("triangle_1", {{0, t1}, {1, t1}, {3, 0}, {4, 0}, {5, 1}, {8, 1e-12}}, {0});
+  const double below_32768 = std::ldexp(1.0, -38);
+  struct snap_case {
+    double start;  // a whole number of periods
+    double short_by;
+    bool snapped;
+  };
+  for (const snap_case& c : std::vector<snap_case>{{1, 0.9e-12, true},
+                                                   {1, 1.1e-12, false},
+                                                   {32768, 3 * below_32768, true},
+                                                   {32768, 5 * below_32768, false}}) {
+    const double t = c.start - c.short_by;
+    SCOPED_TRACE(testing::Message() << "t = " << c.start << " - " << c.short_by);
+    EXPECT_EQ(next_break(in, "triangle_1", t, 1e5), c.snapped ? t + t1 : c.start);
+  }
+}
+
 // Ramps and periods that would give infinite or reversed slopes halt at the
 // one-time call.
 TEST_F(Waveforms, RampAndPeriodChecks) {
