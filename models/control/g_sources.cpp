@@ -143,7 +143,9 @@ void g_pulse(GBE_ARGS) {
     pulse_parms(rparm, "gbe");
     return;
   }
-  const double time = flags->time, eps = rparm[11], eps11 = rparm[12];
+  // A break lands eps (a hundredth of the shorter ramp) before a corner: an
+  // offset of the shape, no comparison of times; being at a corner is one.
+  const double time = flags->time, eps = rparm[11], eps11 = corner_snap(rparm[12], time);
   const double rise_end = t1 + tr, fall_end = t2 + tf;
   if (analysis_pass(flags)) {
     residual(flags, vr, f, jac, 0, pulse_value(rparm, time));

@@ -141,7 +141,7 @@ inline pulse20_point pulse20_wave(const int* iparm, const double* rparm, double 
                                   double t_end) {
   const int s = iparm[0], n = iparm[1];
   const double* t = rparm;  // t_i is t[i - 1]
-  const double eps2 = rparm[24];
+  const double eps2 = corner_snap(rparm[24], time);
   // State for index k (1-based): true is level B.
   auto state_b = [s](int k) { return (k % 2 == 1 && s != 0) || (k % 2 == 0 && s == 0); };
   auto duration = [rparm](bool towards_b) { return towards_b ? rparm[22] : rparm[23]; };

@@ -60,6 +60,13 @@ void check_ramps(const char* name, double t_rise, double t_fall) {
   }
 }
 
+// A tolerance tol of a waveform's corners at t (a fraction of a ramp, or a
+// given time), never finer than the rounding of the doubles at t, where a
+// step that lands on a corner ends the same time as it and no closer.
+double corner_tolerance(double tol, double t) {
+  return std::max(tol, same_time_bound(t, t));
+}
+
 // ---- Single pulse -------------------------------------------------------------
 
 void pulse_derive(double* rparm, int i_delta) {
@@ -81,7 +88,9 @@ double pulse_value(const double* rparm, double t) {
 
 double pulse_next_break(const double* rparm, int i_delta, double t, double t_end) {
   const double corners[4] = {rparm[2], rparm[6], rparm[3], rparm[7]};
-  const double delta = rparm[i_delta], near = rparm[i_delta + 1];
+  // A break lands delta (a hundredth of the shorter ramp) before each
+  // corner: an offset of the shape, no comparison of times.
+  const double delta = rparm[i_delta], near = corner_tolerance(rparm[i_delta + 1], t);
   for (int k = 0; k < 4; k++) {
     if (corners[k] <= t) continue;
     if (corners[k] - t <= near) return k < 3 ? corners[k + 1] : t_end;
@@ -128,7 +137,7 @@ double train_value(const int* iparm, const double* rparm, double t) {
 
 double train_next_break(const int* iparm, const double* rparm, double t, double t_end) {
   const int n = bounded_count(iparm[1]);
-  const double delta = rparm[24];
+  const double delta = corner_tolerance(rparm[24], t);
   const int h = train_position(iparm, rparm, t);
   if (n == 0) return t_end;
   if (h == 1) return rparm[0] - t >= delta ? rparm[0] : rparm[0] + train_ramp(iparm, rparm, 1);
@@ -262,17 +271,12 @@ void triangle_slopes(const int* iparm, double* rparm) {
   rparm[7] = (s - p) / rparm[1];
 }
 
-// The corner tolerance at t: the given one, or the rounding of the doubles
-// at t where a late start makes that coarser.
-double triangle_snap(const double* rparm, double t) {
-  return std::max(rparm[8], same_time_bound(t, t));
-}
 
 // A phase within the corner tolerance of the period is the start of the
 // next period.
 double triangle_phase(const double* rparm, double t) {
   double o = phase_of(t, rparm[3], rparm[2]);
-  if (std::fabs(o - rparm[2]) <= triangle_snap(rparm, t)) o = 0;
+  if (std::fabs(o - rparm[2]) <= corner_tolerance(rparm[8], t)) o = 0;
   return o;
 }
 
@@ -283,7 +287,7 @@ double triangle_value(const int* iparm, const double* rparm, double t) {
 }
 
 double triangle_next_break(const double* rparm, double t) {
-  const double o = triangle_phase(rparm, t), t1 = rparm[0], c = triangle_snap(rparm, t);
+  const double o = triangle_phase(rparm, t), t1 = rparm[0], c = corner_tolerance(rparm[8], t);
   if (std::fabs(o - t1) <= c || (std::fabs(o) > c && o >= t1)) return t + rparm[2] - o;
   return t + t1 - o;
 }

@@ -76,7 +76,9 @@ void x_pulse(XBE_ARGS) {
     pulse_parms(rparm, "xbe");
     return;
   }
-  const double time = flags->time_x, eps = rparm[11], eps11 = rparm[12];
+  // A break lands eps (a hundredth of the shorter ramp) before a corner: an
+  // offset of the shape, no comparison of times; being at a corner is one.
+  const double time = flags->time_x, eps = rparm[11], eps11 = corner_snap(rparm[12], time);
   const double rise_end = t1 + tr, fall_end = t2 + tf;
   if (flags->nexttime == T) {
     // Breaks eps before each corner; within 1.1 eps of t1 or t2 the end of
