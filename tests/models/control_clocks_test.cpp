@@ -12,6 +12,7 @@
 #include "control_harness.h"
 #include "fatal.h"
 #include "gbe_models.h"
+#include "numbers.h"
 
 namespace control_clocks_test_file {
 
@@ -134,6 +135,39 @@ TEST(ControlClocks, EdgeEndsSnapAtTheirHundredthOrTheRoundingOfTheTimes) {
     x.evaluate(time);
     EXPECT_NEAR(x.vr[0], value, 1e-12);
     EXPECT_EQ(x.nexttime(time, 0), next);
+  }
+}
+
+// clock_pwl20 on its middle point: three spacings of the doubles below it
+// are on it (the next break is the period's end), five below still in the
+// first segment (the next break is the point). Near 1 s (2^-52 s apart)
+// and at 3e6 s (2^-31 s), each a whole number of the 2^-10 s period; the
+// control block and its x twin alike.
+TEST(ControlClocks, Pwl20PointsAreMetAtTheRoundingOfTheirTimes) {
+  const double half = std::ldexp(1.0, -11), period = 2 * half;
+  auto set = [&](std::vector<int>& iparm, std::vector<double>& rparm) {
+    iparm[0] = 3;
+    rparm[0] = 0.0;
+    rparm[1] = half;
+    rparm[2] = period;
+    rparm[20] = 0.0;
+    rparm[21] = 1.0;
+    rparm[22] = 0.0;
+  };
+  for (double start : {1.0, 3e6}) {
+    const double point = start + half, sp = time_spacing(point);
+    for (int below : {3, 5}) {
+      SCOPED_TRACE(testing::Message() << start << ", " << below << " spacings below");
+      const double time = point - below * sp, next = below == 3 ? start + period : point;
+      block_call b(g_clock_pwl20);
+      set(b.iparm, b.rparm);
+      b.one_time();
+      EXPECT_EQ(b.nexttime(time), next);
+      xblock_call x(x_clock_pwl20);
+      set(x.iparm, x.rparm);
+      x.one_time();
+      EXPECT_EQ(x.nexttime(time, 0), next);
+    }
   }
 }
 
