@@ -130,6 +130,36 @@ TEST(ControlSources, Pwl20PointsAreMetAtTheRoundingOfTheirTimes) {
   }
 }
 
+// At the pulse's rise start: within 1.1 hundredths of the 10 ns ramp
+// before it near t = 0, or within four spacings of the doubles at 3e6 s
+// (2^-31 s apart, more than that), the break asked for is the ramp's end
+// less the offset; farther off, t1 less the offset.
+TEST(ControlSources, PulseCornerIsMetAtItsToleranceOrTheRoundingOfTheTimes) {
+  const double tr = 1e-8, eps = tr / 100, sp = std::ldexp(1.0, -31);
+  const struct {
+    double t1, before;
+    bool at_corner;
+  } rows[] = {
+      {1e-5, 1.0e-10, true},
+      {1e-5, 1.2e-10, false},
+      {3e6 + 1e-5, 3 * sp, true},
+      {3e6 + 1e-5, 5 * sp, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.t1 << " - " << r.before);
+    block_call b(g_pulse);
+    b.rparm[0] = r.t1;
+    b.rparm[1] = r.t1 + 1e-6;
+    b.rparm[2] = 0.0;
+    b.rparm[3] = 1.0;
+    b.rparm[4] = 0.0;
+    b.rparm[5] = tr;
+    b.rparm[6] = tr;
+    b.one_time();
+    EXPECT_EQ(b.nexttime(r.t1 - r.before), r.at_corner ? (r.t1 + tr) - eps : r.t1 - eps);
+  }
+}
+
 TEST(ControlSources, Pulse20TransitionsAndBreaks) {
   block_call b(g_pulse20);
   b.iparm[0] = 0;  // starts at A
