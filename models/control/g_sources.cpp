@@ -60,7 +60,7 @@ void triangle_pass(const triangle& c, double* vr, double* f, gbes1_class* jac, f
                    bool guess_value) {
   if (!wave_pass(flags)) return;
   const double eps = corner_snap(c.eps, flags->time);
-  const double tau = clock_local_time(flags->time, c.t0, c.period, eps);
+  const double tau = clock_local_time(flags->time, c.t0, c.period);
   if (flags->nexttime == T) {
     flags->time_nextbreak = triangle_break(flags->time, tau, c.t1, c.period, eps);
     return;
@@ -272,7 +272,7 @@ void g_triangle_2a(GBE_ARGS) {
   if (!wave_pass(flags)) return;
   const double period = rparm[2], half = 0.5 * period, time = flags->time;
   const double eps = corner_snap(rparm[10], time);
-  const double tau = clock_local_time(time, rparm[7], period, eps);
+  const double tau = clock_local_time(time, rparm[7], period);
   if (flags->nexttime == T) {
     flags->time_nextbreak = triangle_break(time, tau, half, period, eps);
     return;

@@ -271,12 +271,11 @@ void triangle_slopes(const int* iparm, double* rparm) {
   rparm[7] = (s - p) / rparm[1];
 }
 
-
-// A phase within the corner tolerance of the period is the start of the
-// next period.
+// A phase the same time as the period at the doubles of t is the start of
+// the next period.
 double triangle_phase(const double* rparm, double t) {
   double o = phase_of(t, rparm[3], rparm[2]);
-  if (std::fabs(o - rparm[2]) <= corner_tolerance(rparm[8], t)) o = 0;
+  if (std::fabs(o - rparm[2]) <= same_time_bound(t, t)) o = 0;
   return o;
 }
 

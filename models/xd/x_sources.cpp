@@ -45,7 +45,7 @@ void x_triangle_pass(const int* iparm, const double* rparm, double* vr, double* 
   if (!x_wave_pass(flags)) return;
   const double period = rparm[2], t1 = rparm[0], time = flags->time_x;
   const double eps = corner_snap(rparm[8], time);
-  const double tau = clock_local_time(time, rparm[3], period, eps);
+  const double tau = clock_local_time(time, rparm[3], period);
   if (flags->nexttime == T) {
     // The period's end once past the corner at t1, else the corner.
     const bool past = std::fabs(tau - t1) <= eps || (std::fabs(tau) > eps && tau >= t1);
