@@ -127,7 +127,7 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
   flags->time = solve->time;
   flags->nexttime = T;
   const double te = solve->time + solve->delt;
-  const double lim = solve->delt_min - 1e-15;
+  const double lim = break_skip_limit(solve->time, solve->delt_min);
   if (ebeu != nullptr && ebeu->n > 0) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
     for (int i = 0; i < ebeu->n; i++) {
@@ -164,7 +164,7 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
   // A minimum step is never shortened.
   if (solve->delt == solve->delt_min) return solve->delt;
   double te = solve->time + solve->delt;
-  const double lim = solve->delt_min - 1e-15;
+  const double lim = break_skip_limit(solve->time, solve->delt_min);
   bool cut = false;
   auto land = [&](double b) {
     // A break the same time as t_end but further short of it than

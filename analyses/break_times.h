@@ -33,9 +33,17 @@ void ebe_find_nextbreak(ebes_class* ebes, ebes1_class* jac, ebeu_class* ebeu, fl
                         dp_class* dp, math_cnst_class* math_cnst);
 void gbe_find_nextbreak(gbes_class* gbes, gbes1_class* jac, gbeu_class* gbeu, flags_class* flags,
                         dp_class* dp, math_cnst_class* math_cnst);
+// The lim of next_break_past and break_landing for a loop at time whose
+// smallest step is h_min: a break h_min ahead is landed on however the
+// doubles at time round b - time, a closer one is skipped, and so is one
+// the same time as time whatever h_min (that corner is reached).
+inline double break_skip_limit(double time, double h_min) {
+  const double bound = same_time_bound(time, time);
+  return std::max(h_min - bound, bound);
+}
 // Refreshes the break times that fall inside the proposed step, and those
 // of the history-keeping instances, at the last accepted point
-// (next_break_past with lim just under delt_min).
+// (next_break_past with lim from break_skip_limit).
 void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes_class* gbes,
                   gbes1_class* gbe_jac, gbeu_class* gbeu, dbeu_class* dbeu, cct_class* cct,
                   mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
@@ -69,7 +77,7 @@ double next_break_past(double time, double lim, double t_end, double& at, double
 // jump the doubles cannot hold.
 double break_landing(double time, double te, double b, double lim);
 // The proposed step shortened to end on the earliest pending break
-// (break_landing with lim just under delt_min); also stored in delt.
+// (break_landing with lim from break_skip_limit); also stored in delt.
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
                     solve_class* solve, flags_class* flags);
 // Wraps the first output variable of every modulo block into [lo, hi).

@@ -292,6 +292,9 @@ void x_loop::preamble(int i) {
   if (cct_->flag_modulo_x == 1) xbce_modulo(r_.xbeu, cct_);
 }
 
+// time_epsilon_x is how far past t_end the card sets the last step to aim,
+// an offset of the landing and no comparison of times: reached_end judges
+// the end.
 void x_loop::land_on_end() {
   s_->delta_t_x =
       ::land_on_end(s_->time_cur_x, s_->delta_t_x, fl_->t_end, s_->delt_min_x, s_->time_epsilon_x);

@@ -39,9 +39,9 @@ void check_tnext1_x(const x_records& r) {
     const size_t ii = static_cast<size_t>(i);
     if (!(t1 >= x->t_nextbreak[ii]) && xbes->save_history[x->i_xbes[ii]] == 0) continue;
     xbe_gather(i, r);
-    x->t_nextbreak[ii] =
-        next_break_past(solve->time_cur_x, solve->delt_min_x - 1e-15, flags->t_end, flags->time_x,
-                        flags->time_nextbreak_x, [&] { call_xbe(i, x_pass::next_break, r); });
+    x->t_nextbreak[ii] = next_break_past(
+        solve->time_cur_x, break_skip_limit(solve->time_cur_x, solve->delt_min_x), flags->t_end,
+        flags->time_x, flags->time_nextbreak_x, [&] { call_xbe(i, x_pass::next_break, r); });
   }
   flags->nexttime = F;
 }
@@ -50,17 +50,22 @@ void check_tnext2_x(xbes_class* xbes, xbeu_class* x, solve_class* solve, flags_c
   flags->flag_nextbreak = 0;
   if (solve->delta_t_x == solve->delt_min_x) return;
   const double t = solve->time_cur_x;
-  double t1 = t + solve->delta_t_x;
+  const double t_step = t + solve->delta_t_x;
+  const double lim = break_skip_limit(t, solve->delt_min_x);
+  double t1 = t_step;
   for (int i = 0; i < x->n; i++) {
     const size_t ii = static_cast<size_t>(i);
     if (xbes->limit_tstep[x->i_xbes[ii]] == 0) continue;
     const double c = x->t_nextbreak[ii];
     if (t1 >= c) {
       flags->flag_nextbreak = 1;
-      t1 = break_landing(t, t1, c, solve->delt_min_x - 1e-15);
+      t1 = break_landing(t, t1, c, lim);
     }
   }
-  solve->delta_t_x = std::max(solve->delt_min_x, std::min(solve->delt_max_x, t1 - t));
+  // A step no break cuts stays the step chosen: t1 - t would be that step
+  // rounded to the doubles at t, and the loop sums its steps exactly.
+  const double h = t1 != t_step ? t1 - t : solve->delta_t_x;
+  solve->delta_t_x = std::max(solve->delt_min_x, std::min(solve->delt_max_x, h));
 }
 
 void check_lmttstep_x(xbes_class* xbes, xbeu_class* x, cct_class* cct) {

@@ -17,11 +17,12 @@ class flags_class;
 // caller presets t_nextbreak to t_end.
 void xbe_find_nextbreak(const x_records& r);
 // Asks again every instance whose break the coming step reaches, and every
-// history-keeping instance (next_break_past, lim just under delt_min_x).
+// history-keeping instance (next_break_past, lim from break_skip_limit).
 void check_tnext1_x(const x_records& r);
 // Ends delta_t_x on the earliest break inside the step that lies at least
-// delt_min_x (less 1e-15) ahead, at least at the resolution of the times
-// (break_landing); a closer break only raises flag_nextbreak.
+// delt_min_x ahead (break_skip_limit), at least at the resolution of the
+// times (break_landing); a closer break only raises flag_nextbreak. A step
+// no break cuts keeps its length.
 // A step of exactly delt_min_x is never cut.
 void check_tnext2_x(xbes_class* xbes, xbeu_class* xbeu, solve_class* solve, flags_class* flags);
 // cct->flag_limit_tstep: 1 when some x instance's template limits the step.

@@ -28,6 +28,14 @@ struct trapezoid {
   double s1, s2;    // slopes of the two edges
 };
 
+// c with the snap of its corners at time (corner_snap): eps is a hundredth
+// of the shorter edge, so near a corner the ramp is within a hundredth of
+// the swing of the corner's level.
+inline trapezoid snapped_at(trapezoid c, double time) {
+  c.eps = corner_snap(c.eps, time);
+  return c;
+}
+
 inline double trapezoid_value(const trapezoid& c, double tau) {
   const double start = c.p != 0 ? c.lo : c.hi;
   const double other = c.p != 0 ? c.hi : c.lo;
@@ -234,11 +242,13 @@ inline clock_pwl20_point clock_pwl20_wave(const int* iparm, const double* rparm,
   const double tau = std::fmod(time, period);
   const double start = std::trunc(time / period) * period;
   // The segment of tau: a 0-based left point i, or -1 when tau is the end of
-  // the period (the start of the next one); on a point, the following one.
+  // the period (the start of the next one); on a point (the same time as
+  // it at the doubles of time), the following one.
+  const double on_point = same_time_bound(time, time);
   int i = 0;
   for (int k = 1; k < n; k++) {
     if (tau <= t[k]) {
-      if (std::fabs(t[k] - tau) >= 1e-15)
+      if (std::fabs(t[k] - tau) > on_point)
         i = k - 1;
       else
         i = k < n - 1 ? k : -1;

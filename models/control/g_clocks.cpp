@@ -19,9 +19,10 @@ namespace {
 
 // Answers a pass: the break in a nexttime pass, else the residual row, and
 // the output itself when store_guess and the pass is an initial guess.
-void clock_pass(const trapezoid& c, double* vr, double* f, gbes1_class* jac, flags_class* flags,
+void clock_pass(const trapezoid& given, double* vr, double* f, gbes1_class* jac, flags_class* flags,
                 bool store_guess) {
-  const double tau = clock_local_time(flags->time, c.t0, c.period);
+  const trapezoid c = snapped_at(given, flags->time);
+  const double tau = clock_local_time(flags->time, c.t0, c.period, c.eps);
   if (flags->nexttime == T) {
     flags->time_nextbreak = trapezoid_break(c, flags->time, tau);
     return;

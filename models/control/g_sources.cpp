@@ -59,9 +59,10 @@ double triangle_break(double time, double tau, double t1, double period, double 
 void triangle_pass(const triangle& c, double* vr, double* f, gbes1_class* jac, flags_class* flags,
                    bool guess_value) {
   if (!wave_pass(flags)) return;
+  const double eps = corner_snap(c.eps, flags->time);
   const double tau = clock_local_time(flags->time, c.t0, c.period);
   if (flags->nexttime == T) {
-    flags->time_nextbreak = triangle_break(flags->time, tau, c.t1, c.period, c.eps);
+    flags->time_nextbreak = triangle_break(flags->time, tau, c.t1, c.period, eps);
     return;
   }
   const double value = triangle_value(c, tau);
@@ -142,7 +143,9 @@ void g_pulse(GBE_ARGS) {
     pulse_parms(rparm, "gbe");
     return;
   }
-  const double time = flags->time, eps = rparm[11], eps11 = rparm[12];
+  // A break lands eps (a hundredth of the shorter ramp) before a corner: an
+  // offset of the shape, no comparison of times; being at a corner is one.
+  const double time = flags->time, eps = rparm[11], eps11 = corner_snap(rparm[12], time);
   const double rise_end = t1 + tr, fall_end = t2 + tf;
   if (analysis_pass(flags)) {
     residual(flags, vr, f, jac, 0, pulse_value(rparm, time));
@@ -268,9 +271,10 @@ void g_triangle_2a(GBE_ARGS) {
   }
   if (!wave_pass(flags)) return;
   const double period = rparm[2], half = 0.5 * period, time = flags->time;
+  const double eps = corner_snap(rparm[10], time);
   const double tau = clock_local_time(time, rparm[7], period);
   if (flags->nexttime == T) {
-    flags->time_nextbreak = triangle_break(time, tau, half, period, rparm[10]);
+    flags->time_nextbreak = triangle_break(time, tau, half, period, eps);
     return;
   }
   const double w = tau >= half ? (tau - half) * rparm[9] : tau * rparm[8] + rparm[4];

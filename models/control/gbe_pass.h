@@ -46,16 +46,25 @@ inline void output_row(flags_class* flags, double* vr, double* f, gbes1_class* j
 }
 
 // Local time of a periodic source of period T started at t0: before t0 the
-// waveform continues backwards by whole periods; a local time within 1e-10
-// of T, or within the rounding of the doubles at the time where that is
-// coarser, is the start of the next period.
+// waveform continues backwards by whole periods; a local time within snap
+// of T (the corner snap of the block's waveform, a fraction of an edge), or
+// the same time as T at the doubles of time, is the start of the next
+// period.
 inline double periodic_local_time(double time, double t0, double period) {
   if (time < t0) t0 -= std::trunc((t0 - time) / period + 1.0) * period;
   return std::fmod(time - t0, period);
 }
-inline double clock_local_time(double time, double t0, double period) {
+inline double clock_local_time(double time, double t0, double period, double snap = 0.0) {
   const double tau = periodic_local_time(time, t0, period);
-  return std::fabs(tau - period) < std::max(1e-10, same_time_bound(time, time)) ? 0.0 : tau;
+  return std::fabs(tau - period) <= std::max(snap, same_time_bound(time, time)) ? 0.0 : tau;
+}
+
+// The snap of a periodic waveform's corners at time: eps, the block's own
+// (a fraction of an edge, or a given time), but a step that lands on a
+// corner ends the same time as the corner only to the rounding of the
+// doubles at time, which a late start makes coarser than eps.
+inline double corner_snap(double eps, double time) {
+  return std::max(eps, same_time_bound(time, time));
 }
 
 // Frequency or period of a periodic block: exactly one flag set; the other
@@ -132,7 +141,7 @@ inline pulse20_point pulse20_wave(const int* iparm, const double* rparm, double 
                                   double t_end) {
   const int s = iparm[0], n = iparm[1];
   const double* t = rparm;  // t_i is t[i - 1]
-  const double eps2 = rparm[24];
+  const double eps2 = corner_snap(rparm[24], time);
   // State for index k (1-based): true is level B.
   auto state_b = [s](int k) { return (k % 2 == 1 && s != 0) || (k % 2 == 0 && s == 0); };
   auto duration = [rparm](bool towards_b) { return towards_b ? rparm[22] : rparm[23]; };
@@ -177,8 +186,9 @@ inline pwl20_point pwl20_wave(const int* iparm, const double* rparm, double time
   if (time < t[n - 1]) {
     int i = 1;
     while (time >= t[i]) i++;
-    // Just below a point counts as on it: the segment after it.
-    if (t[i] - time < 1e-15) i++;
+    // Just below a point, the same time as it, counts as on it: the
+    // segment after it.
+    if (same_time(t[i], time)) i++;
     if (i < n) {
       p.value = v[i - 1] + (time - t[i - 1]) * (v[i] - v[i - 1]) / (t[i] - t[i - 1]);
       p.next = t[i];

@@ -27,6 +27,7 @@
 
 #include "ebe_models.h"
 #include "model_forms.h"
+#include "numbers.h"
 
 using namespace model_forms;
 
@@ -116,12 +117,14 @@ void spdt_pass(bool to_first, double g_on, double g_off, double* v, double* f, e
   if (flags->init_guess == T) v[0] = v[1];
 }
 
-// Window integrals of spdt_boost and spdt_buck at an accepted step t.
+// Window integrals of spdt_boost and spdt_buck at an accepted step t: zero
+// up to the window's start t1, summed up to its end t2, each edge met when
+// t is the same time as it.
 void averaging_step(double* rparm, double g1, double g2, const double* v, double t) {
   const double t1 = rparm[2], t2 = rparm[3];
-  if (!(t - t1 > 1e-9)) {
+  if (!(t - t1 > same_time_bound(t, t1))) {
     rparm[4] = rparm[5] = 0;
-  } else if (t2 - t >= -1e-9) {
+  } else if (t2 - t >= -same_time_bound(t, t2)) {
     const double dt = t - rparm[1];
     const double i_common = g1 * (v[0] - v[1]) + g2 * (v[0] - v[2]);
     rparm[4] += (v[1] - v[2]) * dt;

@@ -60,6 +60,13 @@ void check_ramps(const char* name, double t_rise, double t_fall) {
   }
 }
 
+// A tolerance tol of a waveform's corners at t (a fraction of a ramp, or a
+// given time), never finer than the rounding of the doubles at t, where a
+// step that lands on a corner ends the same time as it and no closer.
+double corner_tolerance(double tol, double t) {
+  return std::max(tol, same_time_bound(t, t));
+}
+
 // ---- Single pulse -------------------------------------------------------------
 
 void pulse_derive(double* rparm, int i_delta) {
@@ -81,7 +88,9 @@ double pulse_value(const double* rparm, double t) {
 
 double pulse_next_break(const double* rparm, int i_delta, double t, double t_end) {
   const double corners[4] = {rparm[2], rparm[6], rparm[3], rparm[7]};
-  const double delta = rparm[i_delta], near = rparm[i_delta + 1];
+  // A break lands delta (a hundredth of the shorter ramp) before each
+  // corner: an offset of the shape, no comparison of times.
+  const double delta = rparm[i_delta], near = corner_tolerance(rparm[i_delta + 1], t);
   for (int k = 0; k < 4; k++) {
     if (corners[k] <= t) continue;
     if (corners[k] - t <= near) return k < 3 ? corners[k + 1] : t_end;
@@ -128,7 +137,7 @@ double train_value(const int* iparm, const double* rparm, double t) {
 
 double train_next_break(const int* iparm, const double* rparm, double t, double t_end) {
   const int n = bounded_count(iparm[1]);
-  const double delta = rparm[24];
+  const double delta = corner_tolerance(rparm[24], t);
   const int h = train_position(iparm, rparm, t);
   if (n == 0) return t_end;
   if (h == 1) return rparm[0] - t >= delta ? rparm[0] : rparm[0] + train_ramp(iparm, rparm, 1);
@@ -205,11 +214,14 @@ double interpolate(const double* rparm, segment s, double x) {
   return wa + (x - pa) * (wb - wa) / (pb - pa);
 }
 
-segment periodic_segment(int n, const double* p, double c) {
+// The segment of the local time c of t; on a point (the same time as it at
+// the doubles of t), the segment after it.
+segment periodic_segment(int n, const double* p, double c, double t) {
   if (n <= 1) return {0, 1};
   for (int i = 1; i < n; i++) {
     if (c > p[i]) continue;
-    if (std::fabs(p[i] - c) < 1e-15) return i == n - 1 ? segment{0, 1} : segment{i, i + 1};
+    if (std::fabs(p[i] - c) <= same_time_bound(t, t))
+      return i == n - 1 ? segment{0, 1} : segment{i, i + 1};
     return {i - 1, i};
   }
   return {0, 1};
@@ -236,10 +248,10 @@ void point_list(const double* rparm, int n_given, double t, double t_end, double
   }
   int f = 1;
   while (!(t < rparm[f])) f++;
-  // On a point (within 1e-15) the segment after it is used; after the last
-  // point there is none, and the segment before it serves.
+  // On a point (the same time as it) the segment after it is used; after
+  // the last point there is none, and the segment before it serves.
   segment s = {f - 1, f};
-  if (rparm[f] - t < 1e-15 && f + 1 < n) s = {f, f + 1};
+  if (same_time(rparm[f], t) && f + 1 < n) s = {f, f + 1};
   value = interpolate(rparm, s, t);
   next = rparm[s.b];
 }
@@ -259,9 +271,11 @@ void triangle_slopes(const int* iparm, double* rparm) {
   rparm[7] = (s - p) / rparm[1];
 }
 
+// A phase the same time as the period at the doubles of t is the start of
+// the next period.
 double triangle_phase(const double* rparm, double t) {
   double o = phase_of(t, rparm[3], rparm[2]);
-  if (std::fabs(o - rparm[2]) < 1e-10) o = 0;
+  if (std::fabs(o - rparm[2]) <= same_time_bound(t, t)) o = 0;
   return o;
 }
 
@@ -272,7 +286,7 @@ double triangle_value(const int* iparm, const double* rparm, double t) {
 }
 
 double triangle_next_break(const double* rparm, double t) {
-  const double o = triangle_phase(rparm, t), t1 = rparm[0], c = rparm[8];
+  const double o = triangle_phase(rparm, t), t1 = rparm[0], c = corner_tolerance(rparm[8], t);
   if (std::fabs(o - t1) <= c || (std::fabs(o) > c && o >= t1)) return t + rparm[2] - o;
   return t + t1 - o;
 }
@@ -401,7 +415,7 @@ void e_clock_pwl20(const int, int* iparm, char**, double* rparm, double*, double
   const double t = flags->time, period = rparm[40];
   if (flags->trns == T && t < 0) model_halt("clock_pwl20.ebe: time_given < 0 ?.\n   Halting....\n");
   const double c = std::fmod(t, period);
-  const segment s = periodic_segment(n, rparm, c);
+  const segment s = periodic_segment(n, rparm, c, t);
   if (flags->nexttime == T) {
     flags->time_nextbreak = std::trunc(t / period) * period + rparm[s.b];
     return;

@@ -27,9 +27,10 @@ trapezoid x_clock_slots(const double* rparm, const int* iparm, double t0, double
 }
 
 // The passes of a trapezoidal clock.
-void x_clock_pass(const trapezoid& c, double* vr, double* fh, xbes1_class* jac,
+void x_clock_pass(const trapezoid& given, double* vr, double* fh, xbes1_class* jac,
                   flags_class* flags) {
-  const double tau = clock_local_time(flags->time_x, c.t0, c.period);
+  const trapezoid c = snapped_at(given, flags->time_x);
+  const double tau = clock_local_time(flags->time_x, c.t0, c.period, c.eps);
   if (flags->nexttime == T) {
     flags->time_nextbreak_x = trapezoid_break(c, flags->time_x, tau);
     return;

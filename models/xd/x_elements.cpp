@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "gbe_pass.h"
 #include "halt.h"
 #include "math_cnst_class.h"
 #include "subxbe.h"
@@ -185,7 +186,7 @@ void x_e_vpulse(XBE_ARGS) {
     // Each corner is approached to eps before it; within 1.1 eps of a corner
     // the following one is asked for.
     const double t = flags->time_x, t1 = r[2], t2 = r[6], t3 = r[3], t4 = r[7];
-    const double eps = r[12], near = r[13];
+    const double eps = r[12], near = corner_snap(r[13], t);
     double next;
     if (t < t1)
       next = t1 - t > near ? t1 - eps : t2;

@@ -43,7 +43,8 @@ void x_triangle_slopes(const int* iparm, double* rparm) {
 void x_triangle_pass(const int* iparm, const double* rparm, double* vr, double* fh,
                      xbes1_class* jac, flags_class* flags) {
   if (!x_wave_pass(flags)) return;
-  const double period = rparm[2], t1 = rparm[0], eps = rparm[8], time = flags->time_x;
+  const double period = rparm[2], t1 = rparm[0], time = flags->time_x;
+  const double eps = corner_snap(rparm[8], time);
   const double tau = clock_local_time(time, rparm[3], period);
   if (flags->nexttime == T) {
     // The period's end once past the corner at t1, else the corner.
@@ -75,7 +76,9 @@ void x_pulse(XBE_ARGS) {
     pulse_parms(rparm, "xbe");
     return;
   }
-  const double time = flags->time_x, eps = rparm[11], eps11 = rparm[12];
+  // A break lands eps (a hundredth of the shorter ramp) before a corner: an
+  // offset of the shape, no comparison of times; being at a corner is one.
+  const double time = flags->time_x, eps = rparm[11], eps11 = corner_snap(rparm[12], time);
   const double rise_end = t1 + tr, fall_end = t2 + tf;
   if (flags->nexttime == T) {
     // Breaks eps before each corner; within 1.1 eps of t1 or t2 the end of

@@ -157,6 +157,47 @@ TEST(BreakTimes, ABreakTheSameTimeAsTheEndIsTheEnd) {
   }
 }
 
+// A break delt_min ahead is landed on however the doubles round the
+// distance to it: from 3e4 s (times 2^-38 s apart) a break three spacings
+// short of delt_min is still landed on, one six spacings short is skipped,
+// and so at 1e-2 s (2^-59 s apart); one within the rounding of the present
+// time is that time, skipped whatever delt_min.
+TEST(BreakTimes, ABreakTheSmallestStepAheadIsLandedOnAtTheRoundingOfTheTimes) {
+  trns_env e(
+      "refnode 0\n"
+      "eelement type=vpulse name=V1 p=in n=0\n"
+      "eelement type=r name=R1 p=in n=0 r=1k\n",
+      "solve_type trns\nmethod: t_end 1m delt_const 10u delt_min 1n back_euler yes\n",
+      {"r", "vpulse"});
+  run_records& u = *e.run;
+  solve_class& s = *e.solve;
+  struct min_case {
+    double time, delt_min, ahead;  // the break lies ahead past time
+    bool landed;
+  };
+  const double late = 3e4, sp = std::ldexp(1.0, -38), early = 1e-2, sp_early = std::ldexp(1.0, -59);
+  const min_case cases[] = {
+      {early, 1e-9, 1e-9, true},
+      {early, 1e-9, 1e-9 - 3 * sp_early, true},
+      {early, 1e-9, 1e-9 - 6 * sp_early, false},
+      {late, 1e-9, 1e-9, true},
+      {late, 1e-9, 1e-9 - 3 * sp, true},
+      {late, 1e-9, 1e-9 - 6 * sp, false},
+      {late, 1e-12, 3 * sp, false},
+      {late, 1e-12, 5 * sp, true},
+  };
+  for (const min_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.time << ", " << c.delt_min << ", " << c.ahead);
+    const double b = c.time + c.ahead;
+    s.time = c.time;
+    s.delt_min = c.delt_min;
+    s.delt = 10e-6;
+    u.ebeu.t_nextbreak = {b, 0.0};
+    const double h = check_tnext2(u.ebes.get(), &u.ebeu, u.gbes.get(), &u.gbeu, &s, e.flags.get());
+    EXPECT_EQ(c.time + h, c.landed ? std::max(b, c.time + least_step(c.time, b)) : c.time + 10e-6);
+  }
+}
+
 // The refresh of a break: a corner the element puts closer to the present
 // time than lim (just under delt_min) is passed, and the element is asked
 // again from lim on, or from four spacings of the doubles on when that is

@@ -12,6 +12,7 @@
 #include "control_harness.h"
 #include "fatal.h"
 #include "gbe_models.h"
+#include "numbers.h"
 
 namespace control_clocks_test_file {
 
@@ -90,6 +91,84 @@ TEST(ControlClocks, TrapezoidValuesAndBreaks) {
   b.vr[0] = 0.7;
   b.init_guess(2e-3);
   EXPECT_EQ(b.vr[0], 0.7);
+}
+
+// The snap of a corner: a hundredth of the 10 ns edge (1e-10 s) near
+// t = 0, and where the doubles lie farther apart than that (2^-31 s from
+// 2^21 s: here a clock started at 3e6 s) the same time, four spacings. A
+// time within it before the rise's end has the high level and asks for
+// the fall; one just beyond it is on the ramp and asks for the rise's end.
+// The control clock and its x twin alike.
+TEST(ControlClocks, EdgeEndsSnapAtTheirHundredthOrTheRoundingOfTheTimes) {
+  const double sp = std::ldexp(1.0, -31), t1 = 5e-6, dt = 1e-8;
+  const struct {
+    double t0, before;  // the time lies before the rise's end at t0 + dt
+    bool snapped;
+  } rows[] = {
+      {0.0, 0.9e-10, true},
+      {0.0, 1.1e-10, false},
+      {3e6, dt - 18 * sp, true},   // 3.47 spacings
+      {3e6, dt - 17 * sp, false},  // 4.47 spacings
+  };
+  auto set = [&](std::vector<int>& iparm, std::vector<double>& rparm, double t0) {
+    rparm[0] = t1;
+    rparm[1] = t1;
+    rparm[3] = t0;
+    rparm[4] = 1.0;
+    rparm[5] = dt;
+    rparm[6] = dt;
+    iparm[0] = 1;
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.t0 << ", " << r.before);
+    const double time = r.t0 + (dt - r.before), tau = time - r.t0;
+    const double value = r.snapped ? 1.0 : tau / dt;
+    const double next = r.snapped ? time + (t1 - tau) : time + (dt - tau);
+    block_call b(g_clock);
+    set(b.iparm, b.rparm, r.t0);
+    b.one_time();
+    EXPECT_NEAR(value_at(b, time), value, 1e-12);
+    EXPECT_EQ(b.nexttime(time), next);
+    xblock_call x(x_clock);
+    set(x.iparm, x.rparm, r.t0);
+    x.one_time();
+    x.evaluate(time);
+    EXPECT_NEAR(x.vr[0], value, 1e-12);
+    EXPECT_EQ(x.nexttime(time, 0), next);
+  }
+}
+
+// clock_pwl20 on its middle point: three spacings of the doubles below it
+// are on it (the next break is the period's end), five below still in the
+// first segment (the next break is the point). Near 1 s (2^-52 s apart)
+// and at 3e6 s (2^-31 s), each a whole number of the 2^-10 s period; the
+// control block and its x twin alike.
+TEST(ControlClocks, Pwl20PointsAreMetAtTheRoundingOfTheirTimes) {
+  const double half = std::ldexp(1.0, -11), period = 2 * half;
+  auto set = [&](std::vector<int>& iparm, std::vector<double>& rparm) {
+    iparm[0] = 3;
+    rparm[0] = 0.0;
+    rparm[1] = half;
+    rparm[2] = period;
+    rparm[20] = 0.0;
+    rparm[21] = 1.0;
+    rparm[22] = 0.0;
+  };
+  for (double start : {1.0, 3e6}) {
+    const double point = start + half, sp = time_spacing(point);
+    for (int below : {3, 5}) {
+      SCOPED_TRACE(testing::Message() << start << ", " << below << " spacings below");
+      const double time = point - below * sp, next = below == 3 ? start + period : point;
+      block_call b(g_clock_pwl20);
+      set(b.iparm, b.rparm);
+      b.one_time();
+      EXPECT_EQ(b.nexttime(time), next);
+      xblock_call x(x_clock_pwl20);
+      set(x.iparm, x.rparm);
+      x.one_time();
+      EXPECT_EQ(x.nexttime(time, 0), next);
+    }
+  }
 }
 
 TEST(ControlClocks, TemplatesGivingTheTrapezoidOtherwise) {

@@ -11,6 +11,7 @@
 
 #include "control_checks.h"
 #include "gbe_models.h"
+#include "numbers.h"
 
 namespace control_sources_test_file {
 
@@ -27,11 +28,11 @@ void set_pulse(block_call& b, double t2 = 3e-3) {
 }
 
 // pwl20 through (0, 0), (1e-3, 2), (3e-3, 2), (4e-3, -1).
-void set_pwl20(block_call& b) {
+void set_pwl20(block_call& b, double t0 = 0.0) {
   const double t[] = {0.0, 1e-3, 3e-3, 4e-3}, v[] = {0.0, 2.0, 2.0, -1.0};
   b.iparm[0] = 4;
   for (int k = 0; k < 4; k++) {
-    b.rparm[static_cast<size_t>(k)] = t[k];
+    b.rparm[static_cast<size_t>(k)] = t0 + t[k];
     b.rparm[static_cast<size_t>(20 + k)] = v[k];
   }
   b.flags.t_end = t_end;
@@ -91,10 +92,8 @@ TEST(ControlSources, Pwl20OnAndBetweenItsPoints) {
   const struct {
     double time, value, next;
   } points[] = {
-      {-1e-3, 0.0, 0.0},         {5e-4, 1.0, 1e-3},   {1e-3, 2.0, 3e-3},
-      {1e-3 - 1e-16, 2.0, 3e-3},  // just below an interior point: the next segment
-      {3.5e-3, 0.5, 4e-3},       {4e-3, -1.0, t_end}, {4e-3 - 1e-16, -1.0, t_end},
-      {9e-3, -1.0, t_end},
+      {-1e-3, 0.0, 0.0},   {5e-4, 1.0, 1e-3},   {1e-3, 2.0, 3e-3},
+      {3.5e-3, 0.5, 4e-3}, {4e-3, -1.0, t_end}, {9e-3, -1.0, t_end},
   };
   for (const auto& p : points) {
     EXPECT_NEAR(level_at(b, p.time, 0), p.value, 1e-9) << p.time;
@@ -102,6 +101,63 @@ TEST(ControlSources, Pwl20OnAndBetweenItsPoints) {
   }
   b.init_guess(5e-4);
   EXPECT_DOUBLE_EQ(b.vr[0], 1.0);
+}
+
+// Just below a point, the same time as it (four spacings of the doubles
+// there), is on it: the segment after it, whose end is the next break.
+// Eight spacings below, the segment before it still runs, and the point is
+// the next break. The same from t = 0 and with the points 3e6 s later,
+// where a spacing is 4.7e-10 s.
+TEST(ControlSources, Pwl20PointsAreMetAtTheRoundingOfTheirTimes) {
+  for (double t0 : {0.0, 3e6}) {
+    block_call b(g_pwl20);
+    set_pwl20(b, t0);
+    const double p1 = b.rparm[1], p2 = b.rparm[2], p3 = b.rparm[3];
+    const struct {
+      double point;
+      int spacings;
+      double next;
+    } rows[] = {
+        {p1, 3, p2},
+        {p1, 8, p1},
+        {p3, 3, t_end},
+        {p3, 8, p3},
+    };
+    for (const auto& r : rows) {
+      const double time = r.point - r.spacings * time_spacing(r.point);
+      EXPECT_EQ(b.nexttime(time, 0.0), r.next) << t0 << " " << r.point << " " << r.spacings;
+    }
+  }
+}
+
+// At the pulse's rise start: within 1.1 hundredths of the 10 ns ramp
+// before it near t = 0, or within four spacings of the doubles at 3e6 s
+// (2^-31 s apart, more than that), the break asked for is the ramp's end
+// less the offset; farther off, t1 less the offset.
+TEST(ControlSources, PulseCornerIsMetAtItsToleranceOrTheRoundingOfTheTimes) {
+  const double tr = 1e-8, eps = tr / 100, sp = std::ldexp(1.0, -31);
+  const struct {
+    double t1, before;
+    bool at_corner;
+  } rows[] = {
+      {1e-5, 1.0e-10, true},
+      {1e-5, 1.2e-10, false},
+      {3e6 + 1e-5, 3 * sp, true},
+      {3e6 + 1e-5, 5 * sp, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.t1 << " - " << r.before);
+    block_call b(g_pulse);
+    b.rparm[0] = r.t1;
+    b.rparm[1] = r.t1 + 1e-6;
+    b.rparm[2] = 0.0;
+    b.rparm[3] = 1.0;
+    b.rparm[4] = 0.0;
+    b.rparm[5] = tr;
+    b.rparm[6] = tr;
+    b.one_time();
+    EXPECT_EQ(b.nexttime(r.t1 - r.before), r.at_corner ? (r.t1 + tr) - eps : r.t1 - eps);
+  }
 }
 
 TEST(ControlSources, Pulse20TransitionsAndBreaks) {

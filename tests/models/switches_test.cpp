@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "model_test_util.h"
+#include "numbers.h"
 
 namespace switches_test_file {
 
@@ -120,6 +121,30 @@ TEST_F(Switches, AveragingSwitchIntegratesOverItsWindow) {
   in.call(e_spdt_boost, save.get());
   EXPECT_EQ(in.rparm[4], v_int);
   EXPECT_EQ(in.rparm[1], 2.5);
+}
+
+// The window's edges are met at the same time as them: a step that ends
+// within four spacings of the doubles after its start t1 is still before
+// it (the integrals stay 0), one five spacings after it sums; near t = 1
+// (2^-52 s apart) and at 3e6 s (2^-31 s apart).
+TEST_F(Switches, AveragingWindowStartsAtTheRoundingOfItsTime) {
+  for (double t1 : {1.0, 3e6}) {
+    const double sp = time_spacing(t1);
+    for (int after : {3, 5}) {
+      SCOPED_TRACE(testing::Message() << t1 << " + " << after << " spacings");
+      instance in = derived("spdt_boost", {{2, t1}, {3, t1 + 1}, {6, 1}, {7, 1e6}});
+      in.vr[0] = 1;
+      in.v = {2, 1, -1, 0};
+      auto first = pass_flags(&flags_class::trns, 0);
+      first->trns_first = T;
+      in.call(e_spdt_boost, first.get());
+      auto save = clear_flags();
+      save->save_history = T;
+      save->time = t1 + after * sp;
+      in.call(e_spdt_boost, save.get());
+      EXPECT_EQ(in.rparm[4] != 0, after == 5);
+    }
+  }
 }
 
 TEST_F(Switches, ThyristorChangesStateOnlyAtAcceptedPoints) {

@@ -145,6 +145,40 @@ TEST_F(Waveforms, ClockPhaseSnapsWithinEpsOrTheRoundingOfTheTimes) {
   }
 }
 
+// The triangle's corners: its peak at T1 is passed within its tolerance
+// (1e-12 here) near t = 1, or within four spacings of the doubles at
+// 32768 s (2^-38 s apart below it), where the next break is the period's
+// end; farther before it, the peak is. Its period's end is the start of the
+// next period when the same time as it (four spacings: 2^-53 s apart below
+// 1), whose peak is then the next break; farther before it, the period's
+// end is.
+TEST_F(Waveforms, TriangleCornersAreMetAtTheirToleranceOrTheRoundingOfTheTimes) {
+  const double period = std::ldexp(1.0, -16), t1 = period / 2;
+  instance in = derived("triangle_1", {{0, t1}, {1, t1}, {3, 0}, {4, 0}, {5, 1}, {8, 1e-12}}, {0});
+  const double below_1 = std::ldexp(1.0, -53), below_32768 = std::ldexp(1.0, -38);
+  struct snap_case {
+    double start;  // a whole number of periods
+    bool at_peak;  // before the peak, else before the period's end
+    double short_by;
+    bool snapped;
+  };
+  for (const snap_case& c : std::vector<snap_case>{{1, true, 0.9e-12, true},
+                                                   {1, true, 1.1e-12, false},
+                                                   {32768, true, 3 * below_32768, true},
+                                                   {32768, true, 5 * below_32768, false},
+                                                   {1, false, 3 * below_1, true},
+                                                   {1, false, 5 * below_1, false},
+                                                   {32768, false, 3 * below_32768, true},
+                                                   {32768, false, 5 * below_32768, false}}) {
+    const double corner = c.at_peak ? c.start - t1 : c.start;
+    const double t = corner - c.short_by;
+    SCOPED_TRACE(testing::Message() << "t = " << corner << " - " << c.short_by);
+    const double next = c.at_peak ? (c.snapped ? c.start : corner) : (c.snapped ? t + t1 : c.start);
+    // The corners lie t1 (7.6e-6 s) apart; the sums of times, spacings.
+    EXPECT_NEAR(next_break(in, "triangle_1", t, 1e5), next, 1e-9);
+  }
+}
+
 // Ramps and periods that would give infinite or reversed slopes halt at the
 // one-time call.
 TEST_F(Waveforms, RampAndPeriodChecks) {

@@ -1,0 +1,207 @@
+// Clocks from late starts: a control clock and an x clock started a whole
+// number of their periods after t = 0 give their run from 0 and their
+// closed form. Their edges lie at t_start-independent multiples of the
+// period; from 2^21 s on the doubles there lie more than a hundredth of a
+// 10 ns edge apart, where a snap of a hundredth of the edge once let a step
+// end a spacing short of an edge's end (a point at 0.965 of the level and
+// an extra line after it), and an x step of 1 us, rounded to the doubles
+// of a late time, once grew the integral of 1 by 33 spacings every 500 steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "examples_util.h"
+#include "numbers.h"
+
+namespace late_clocks_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+// t as a word of a circuit file: the shortest decimal that reads back as t.
+std::string word(double t) {
+  char text[40];
+  for (int digits = 6; digits <= 17; digits++) {
+    std::snprintf(text, sizeof text, "%.*g", digits, t);
+    if (std::strtod(text, nullptr) == t) break;
+  }
+  return text;
+}
+
+std::string span(double T, double length) {
+  return "t_start=" + word(T) + " t_end=" + word(T + length);
+}
+
+// The output rows of circuit, which must run.
+rows result_of(const std::string& circuit, const std::string& file) {
+  run_folder rf;
+  const run_result r = run_circuit(rf, circuit);
+  EXPECT_TRUE(r.ok()) << r.log();
+  return read_rows(rf.path() + "/run/" + file);
+}
+
+// Expects late, the rows of a run from T, to be from0 moved by T: as many
+// lines, each line's time T later on the printed digits, every value v of
+// column c (from 1) within tol[c] + rel[c] |v| of its value from 0.
+void expect_moved(const rows& from0, const rows& late, double T, const std::vector<double>& tol,
+                  const std::vector<double>& rel) {
+  ASSERT_EQ(late.size(), from0.size());
+  for (size_t i = 0; i < from0.size(); i++) {
+    ASSERT_EQ(late[i].size(), from0[i].size()) << "line " << i;
+    ASSERT_NEAR(late[i][0], from0[i][0] + T, 1e-6 * std::max(T, 1e-3)) << "line " << i;
+    for (size_t c = 1; c < from0[i].size(); c++)
+      ASSERT_NEAR(late[i][c], from0[i][c], tol[c] + rel[c] * std::fabs(from0[i][c]))
+          << "line " << i << ", column " << c << ", t - T = " << from0[i][0];
+  }
+}
+
+// A clock from 0 to 1 of period T, rising first over edge e to its half
+// period, falling over e after it, at a time t from 0 (a line's time, so
+// within far less than e of a corner it is on).
+double clock_value(double t, double period, double e) {
+  const double tau = std::fmod(t + 1e-3 * e, period) - 1e-3 * e;
+  if (tau < e) return std::max(tau, 0.0) / e;
+  if (tau <= period / 2) return 1;
+  if (tau < period / 2 + e) return 1 - (tau - period / 2) / e;
+  return 0;
+}
+
+const char* const kControlClock = "gelement type=clock name=CG y=g t1=5u t2=5u dt1=10n dt2=10n";
+
+// The control clock into vsrc_1 and 1 Ohm at 1 us trapezoidal steps over
+// 20 us from T: va is the clock.
+std::string clock_into_source(double T) {
+  return std::string(
+             "title: control clock\n"
+             "begin_circuit\n"
+             "   refnode 0\n   ") +
+         kControlClock +
+         "\n"
+         "   eelement type=vsrc_1 name=V1 p=a n=0 v_ctl=g\n"
+         "   eelement type=r name=R1 p=a n=0 r=1\n"
+         "   outvar: va=nodev_of_a\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   initial_sol initialize\n"
+         "   method: " +
+         span(T, 20e-6) +
+         " delt_const=1u trapezoidal=yes\n"
+         "   begin_output\n"
+         "      filename out.dat\n"
+         "      variables: va\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// Lines at 0, at each edge's start and end, and 1 us on from each: 25 from
+// 0 (the closed form fixes the values there), and the same lines from
+// starts below 2^21 s and between 2^21 and 2^22 s, where the 10 ns edge is
+// 21 and 11 spacings long and its hundredth no longer reaches a spacing.
+TEST(LateClocks, ControlClockMeetsItsEdgesFromLateStarts) {
+  const rows from0 = result_of(clock_into_source(0), "out.dat");
+  ASSERT_EQ(from0.size(), 25u);
+  for (const std::vector<double>& row : from0) {
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_NEAR(row[1], clock_value(row[0], 1e-5, 1e-8), 1e-9) << "t = " << row[0];
+  }
+  for (double T : {2e6, 3e6, 4e6}) {
+    SCOPED_TRACE(T);
+    expect_moved(from0, result_of(clock_into_source(T), "out.dat"), T, {0, 1e-9}, {0, 0});
+  }
+}
+
+// A buck of 24 V gated by the control clock, 2 ms at 100 ns steps: 20,401
+// lines from 0 and from 4e6 s, where the snap of a hundredth of an edge
+// once wrote 20,495. An edge is met to a spacing of the doubles at T
+// (9.3e-10 s), which moves the inductor's current by 24 V x that / 100 uH
+// (2.2e-4 A); the output filter averages those of the 400 edges, and ten
+// edges' worth bounds what is left of them in the current and, through
+// the 5 Ohm load, in the output.
+TEST(LateClocks, GatedBuckFromALateStartWritesItsLinesFromZero) {
+  auto buck = [](double T) {
+    return std::string(
+               "title: gated buck\n"
+               "begin_circuit\n"
+               "   refnode 0\n"
+               "   eelement type=vsrcdc name=VIN p=in n=0 v=24\n   ") +
+           kControlClock +
+           "\n"
+           "   eelement type=switch_g1 name=S1 p=in n=sw gate=g r_on=10m r_off=1M\n"
+           "   eelement type=diode_r name=D1 p=0 n=sw\n"
+           "   eelement type=l name=L1 p=sw n=out l=100u\n"
+           "   eelement type=c name=C1 p=out n=0 c=100u\n"
+           "   eelement type=r name=RL p=out n=0 r=5\n"
+           "   outvar: vout=nodev_of_out il=i_of_L1\n"
+           "end_circuit\n"
+           "begin_solve\n"
+           "   solve_type trns\n"
+           "   initial_sol initialize\n"
+           "   method: " +
+           span(T, 2e-3) +
+           " delt_const=100n trapezoidal=yes itmax_trns=1000000\n"
+           "   begin_output\n"
+           "      filename out.dat\n"
+           "      variables: vout il\n"
+           "   end_output\n"
+           "end_solve\n"
+           "end_cf\n";
+  };
+  const rows from0 = result_of(buck(0), "out.dat");
+  ASSERT_EQ(from0.size(), 20401u);
+  const double T = 4e6;
+  const double di = 10 * 24 * time_spacing(T) / 100e-6;
+  expect_moved(from0, result_of(buck(T), "out.dat"), T, {0, 5 * di, di}, {0, 0, 0});
+}
+
+// An integrator of 1 beside an x clock of 1 ms (1 us edges) under RK4 at
+// delt_const_x = 1 us over 2 ms: w = t - T on every one of the 2,001
+// lines, from 0 and from late starts; a step rounded to the doubles at
+// 6e5 s once made line 500 read 0.0004990038.
+TEST(LateClocks, XClockLeavesTheConstantStepBetweenItsEdges) {
+  auto circuit = [](double T) {
+    return "title: x clock\n"
+           "begin_circuit\n"
+           "   xelement type=clock name=XC y=c t1=0.5m t2=0.5m dt1=1u dt2=1u x_high=1\n"
+           "   xelement type=const name=XK y=u c=1\n"
+           "   xelement type=intgrtr name=I1 x=u y=w\n"
+           "   outvar: w=y_of_I1 c=y_of_XC\n"
+           "end_circuit\n"
+           "begin_solve\n"
+           "   solve_type trns\n"
+           "   method: " +
+           span(T, 2e-3) +
+           " delt_const_x=1u RK4=yes\n"
+           "   begin_output\n"
+           "      filename o.dat\n"
+           "      variables: w c\n"
+           "   end_output\n"
+           "end_solve\n"
+           "end_cf\n";
+  };
+  const rows from0 = result_of(circuit(0), "o.dat");
+  ASSERT_EQ(from0.size(), 2001u);
+  for (const std::vector<double>& row : from0) {
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_NEAR(row[1], row[0], 1e-6 * row[0]) << "t = " << row[0];
+    EXPECT_NEAR(row[2], clock_value(row[0], 1e-3, 1e-6), 1e-9) << "t = " << row[0];
+  }
+  EXPECT_EQ(from0[500][1], 5e-4);
+  for (double T : {1e4, 6e5}) {
+    SCOPED_TRACE(T);
+    // w to two units of its seven printed digits: a step rounded to the
+    // doubles at 6e5 s is 7.6e-6 of itself longer.
+    expect_moved(from0, result_of(circuit(T), "o.dat"), T, {0, 0, 1e-9}, {0, 2e-6, 0});
+  }
+}
+
+}  // namespace
+
+}  // namespace late_clocks_test_file
