@@ -142,32 +142,43 @@ TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
                     "t_start=" + std::to_string(T) + " t_end=" + std::to_string(T + 200e-6) + more);
   };
   // Up to 262,144 s the default delt_min lies above half the spacing there
-  // (2.9e-11 s just below); from there on it is refused by name, and a
-  // delt_min the times resolve runs again.
+  // (2.9e-11 s just below); from there on it is refused by name, naming
+  // the least step there, and a delt_min of a least step runs again. Such
+  // a delt_min delays each of the 20 converter steps at the load by its
+  // excess over 2e-11 s.
   struct late_run {
     double T;
     const char* more;
+    double delt_min;
   };
-  for (const late_run& c : {late_run{86400.0, ""}, late_run{1e5, ""}, late_run{262143.0, ""},
-                            late_run{262144.0, " delt_min=3e-11"}}) {
+  for (const late_run& c :
+       {late_run{86400.0, "", 2e-11}, late_run{1e5, "", 2e-11}, late_run{262143.0, "", 2e-11},
+        late_run{262144.0, " delt_min=9.4e-10", 9.4e-10}}) {
     SCOPED_TRACE(c.T);
     run_folder rf;
     const run_result r = run_circuit(rf, from(c.T, c.more));
     ASSERT_TRUE(r.ok()) << r.log();
-    expect_moved(dac0, read_rows(rf.path() + "/run/dac.dat"), c.T, 20e6 / 15 * time_spacing(c.T));
+    expect_moved(dac0, read_rows(rf.path() + "/run/dac.dat"), c.T,
+                 20e6 / 15 * (c.delt_min - 2e-11 + time_spacing(c.T)));
     expect_moved(bits0, read_rows(rf.path() + "/run/bits.dat"), c.T);
   }
-  run_folder rf;
-  const run_result r = run_circuit(rf, from(262144.0, ""));
-  EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
-  EXPECT_NE(r.torvel.output.find("solve_class: delt_min = 2e-11 is not allowed in a circuit with "
-                                 "digital events:\n"
-                                 "  it is not resolved at t = 262144.0002, where the times lie "
-                                 "5.820766091e-11 apart;\n"
-                                 "  the method card must set delt_min to more than half of that. "
-                                 "Halting..."),
-            std::string::npos)
-      << r.log();
+  for (const char* more : {"", " delt_min=9.3e-10"}) {
+    SCOPED_TRACE(more);
+    run_folder rf;
+    const run_result r = run_circuit(rf, from(262144.0, more));
+    EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+    const std::string halt =
+        *more == 0 ? "solve_class: delt_min = 2e-11 is not allowed in a circuit with "
+                     "digital events:\n"
+                     "  it is not resolved at t = 262144.0002, where the times lie "
+                     "5.820766091e-11 apart;\n"
+                     "  the method card must set delt_min to at least 9.313225746e-10. Halting..."
+                   : "solve_class: delt_min = 9.3e-10 in the method card is not allowed:\n"
+                     "  the step delt_min = 9.3e-10 is not resolved at t = 262144.0002,\n"
+                     "  where the times lie 5.820766091e-11 apart; a step there must be at least\n"
+                     "  9.313225746e-10. Halting...";
+    EXPECT_NE(r.torvel.output.find(halt), std::string::npos) << r.log();
+  }
 }
 
 // An integrator of the constant 1 in an x-only circuit, w = t - t_start,
