@@ -233,6 +233,38 @@ TEST(LateSteps, AGivenDeltMinBelowTheLeastStepIsRefused) {
   }
 }
 
+// The open-loop PWM example, its last two periods at every step, from 0 and
+// from 5e6 s (a whole number of its 50 us carrier periods): the
+// comparator's 1 ns t_margin is 1.07 spacings there, and its break after
+// a crossing was the same time as the crossing, so that 6-7 of the edges
+// switched a whole 0.1 us step late (vout 0.012 V off here). With its
+// margins making the step across a least step, vout is the run from 0's
+// within 1e-3 V; with t_margin = 20 ns, above the least step (14.9 ns),
+// the margin is kept and the same holds.
+TEST(LateSteps, PwmEdgesSwitchOnTimeFromLateStarts) {
+  const std::string ex = example("buck_open_loop_pwm");
+  for (const char* margin : {"", " t_margin=20n"}) {
+    SCOPED_TRACE(margin);
+    const std::string circuit =
+        replaced(ex, "name=CMP x1=duty x2=carrier y=gate",
+                 std::string("name=CMP x1=duty x2=carrier y=gate") + margin);
+    const std::string late = replaced(
+        replaced(circuit, "t_end=10m", "t_start=5e6 t_end=" + word(5e6 + 10e-3)),
+        "out_tstart=9.9m", "out_tstart=" + word(5e6 + 9.9e-3));
+    std::vector<rows> last;
+    for (const std::string& c : {circuit, late}) {
+      run_folder rf;
+      const run_result r = run_circuit(rf, c);
+      ASSERT_TRUE(r.ok()) << r.log();
+      last.push_back(read_rows(rf.path() + "/run/pwm_last.dat"));
+    }
+    ASSERT_EQ(last[0].size(), 1005u);
+    ASSERT_EQ(last[1].size(), last[0].size());
+    for (size_t k = 0; k < last[0].size(); k++)
+      ASSERT_NEAR(last[1][k][1], last[0][k][1], 1e-3) << "line " << k;
+  }
+}
+
 }  // namespace
 
 }  // namespace late_steps_test_file
