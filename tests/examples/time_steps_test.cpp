@@ -257,9 +257,10 @@ std::string x_only(const std::string& blocks, const std::string& method) {
 // (a plain sum falls short by 95 spacings of the doubles there) and the
 // run ends on one line at t_end, 1001 lines, the last with y = 20. A t_end
 // 1e-12 s or 2e-12 s on is another time: the run steps on to it and
-// writes one line more. From t = 1024, where four spacings (9.1e-13 s)
-// exceed time_epsilon_x, a t_end four spacings past the sum is the same
-// time and ends the run; five spacings past is not.
+// writes one line more. From t = 1024, where a spacing (2.3e-13 s)
+// exceeds time_epsilon_x, a t_end fifteen spacings past the sum is less
+// than a least step on and ends the run there; sixteen spacings past is a
+// step on.
 TEST(LastStep, AnXRunWhoseStepsSumToTheEndEndsThere) {
   struct end_case {
     const char* span;
@@ -269,8 +270,8 @@ TEST(LastStep, AnXRunWhoseStepsSumToTheEndEndsThere) {
   for (const end_case& c :
        {end_case{"t_end=10", 1001, 9.99}, end_case{"t_end=10.000000000001", 1002, 9.99},
         end_case{"t_end=10.000000000002", 1002, 9.99},
-        end_case{"t_start=1024 t_end=1034.0000000000009", 1001, 1033.99},
-        end_case{"t_start=1024 t_end=1034.0000000000012", 1002, 1033.99}}) {
+        end_case{"t_start=1024 t_end=1034.0000000000034", 1001, 1033.99},
+        end_case{"t_start=1024 t_end=1034.0000000000036", 1002, 1033.99}}) {
     SCOPED_TRACE(c.span);
     run_folder rf;
     const run_result r =
