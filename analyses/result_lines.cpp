@@ -345,6 +345,22 @@ void fourier_sample(int b, double t, const result_records& r, bool x_lines = fal
   halt_run();
 }
 
+// The time of a fixed-interval block's next line after one at t, due at
+// t_next. A line on its schedule (the same time) keeps to it: the next one
+// is due at start + (k + 1) x interval, rounded once, not at t + interval,
+// which a step point a few spacings early would move earlier at every line
+// until a line came a step early. A line that came later (a step after its
+// time) delays the ones after it, and a schedule it moved off that grid
+// goes on from each line: the next is due an interval after it.
+namespace {
+double next_on_schedule(double t, double t_next, double start, double interval) {
+  if (!same_time(t, t_next)) return t + interval;
+  const double k = std::nearbyint((t_next - start) / interval);
+  if (!same_time(t_next, start + k * interval)) return t + interval;
+  return start + (k + 1) * interval;
+}
+}  // namespace
+
 // Whether block b writes a time line at t: inside its window and, for a
 // fixed-interval block, at its next scheduled time, which then moves on.
 // A line that is written counts against the block's line limit.
@@ -364,7 +380,7 @@ bool line_due(int b, double t, double late_by, const char* routine, solve_class*
   if (s->out_fixed[b]) {
     const double t_next = s->out_t_next[b];
     if (t < t_next - same_time_bound(t, t_next)) return false;
-    s->out_t_next[b] = t + s->out_interval[b];
+    s->out_t_next[b] = next_on_schedule(t, t_next, s->out_tstart[b], s->out_interval[b]);
   } else if (t < s->out_tstart[b] - same_time_bound(t, s->out_tstart[b])) {
     return false;
   }

@@ -176,9 +176,12 @@ void period::restore_start() {
 bool period::attempt() {
   next_comp_ = time_comp_;
   s_->time_next = time_after(s_->time, s_->delt, next_comp_);
-  if (s_->time_next >= t_end_ - s_->delt_min) s_->time_next = t_end_;
+  // A step that ends within delt_min of the period's end, or less than a
+  // least step short of it, ends on it: what is left would be a sliver.
+  if (s_->time_next >= t_end_ - s_->delt_min || reached_end(s_->time_next, t_end_))
+    s_->time_next = t_end_;
   fl_->time = s_->time_next;
-  s_->ssw_last_step = s_->time_next + s_->time_epsilon >= t_end_ ? 1 : 0;
+  s_->ssw_last_step = reached_end(s_->time_next, t_end_) ? 1 : 0;
   if (trapezoidal()) {
     s_->find_trns_constants();
     derivative_sensitivities();
@@ -224,7 +227,7 @@ void period::build_ssw_mat() {
 bool period::on_accept() {
   s_->time = s_->time_next;
   time_comp_ = next_comp_;
-  const bool end = s_->time + s_->time_epsilon >= t_end_;
+  const bool end = reached_end(s_->time, t_end_);
   if (!final_) {
     // The sensitivities follow the solution to the new point.
     for (int l = 0; l < mat_->n_ssw_state; l++) solve_linear_ssw(l, s_, fl_, mat_);

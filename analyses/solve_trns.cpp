@@ -112,12 +112,11 @@ class time_loop {
     return time_after(s_->time, h, next_comp_);
   }
 
-  // Whether a loop time t has reached t_end: within time_epsilon, or short
-  // of it by less than a step the doubles there resolve (a break that
-  // stands for t_end, computed from other times, can end that close).
+  // Whether a loop time t has reached t_end (reached_end), or lies within
+  // time_epsilon of it: a step cut to land on t_end ends time_epsilon past
+  // it (land_on_end).
   bool at_end(double t) const {
-    const double rest = fl_->t_end - t;
-    return rest <= s_->time_epsilon || rest < least_step(t, fl_->t_end);
+    return reached_end(t, fl_->t_end) || fl_->t_end - t <= s_->time_epsilon;
   }
 
   bool has_e() const { return r_.ebeu != nullptr && r_.ebeu->n > 0; }
@@ -138,6 +137,7 @@ class time_loop {
   void follow_dac(double te);
   void progress(int iter);
   bool x_step_due();
+  bool step_changed() const;
   void x_step();
   void first_x_time();
   void finish();
@@ -529,14 +529,23 @@ void time_loop::first_x_time() {
 bool time_loop::x_step_due() {
   double comp = s_->time == time_comp_at_ ? time_comp_ : 0.0;
   const double t = time_after(s_->time, s_->delt, comp);
-  return t >= s_->time_next_x - s_->time_epsilon || same_time(t, s_->time_next_x);
+  return t >= s_->time_next_x || same_time(t, s_->time_next_x);
+}
+
+// Whether the present step differs from the one before by more than the
+// rounding of the times where it lies; the last step, cut to land on
+// t_end, is no change.
+bool time_loop::step_changed() const {
+  const double from = mixed() ? s_->time_anlg : s_->time;
+  const double end = from + s_->delt;
+  return !same_time(end, from + s_->delt_prev) && !reached_end(end, fl_->t_end);
 }
 
 void time_loop::analog_step() {
   if (cct_->flag_x_mixed && x_step_due()) x_step();
   if (s_->iter_trns_cur != 0 && cct_->flag_modulo_g) gbce_modulo(r_.gbeu, r_.ebeu, mat_, s_, cct_);
   if (s_->flag_gear2) s_->delt_old = s_->delt_prev;
-  if (s_->flag_gear2_fixed && std::fabs(s_->delt - s_->delt_prev) > s_->time_epsilon)
+  if (s_->flag_gear2_fixed && step_changed())
     halt_lines({"solve_trns:", "   cannot use gear2 when step", "   size may be changed"});
   if (mixed()) s_->time = s_->time_anlg;
   s_->delt_prev = s_->delt;

@@ -234,8 +234,7 @@ class x_loop {
   void take_step(double h) {
     s_->time_cur_x = s_->time_out_x = time_after(s_->time_cur_x, h, comp_);
   }
-  // Whether the step just taken ends the run: time_cur_x lies within
-  // time_epsilon_x past t_end's side, or is the same time as t_end.
+  // Whether the step just taken ends the run (reached_end of the numbers).
   bool reached_end() const;
   // The step just taken left the x circuit holding a value that is not a
   // number or is infinite: halt, naming which, before it reaches a result
@@ -305,10 +304,10 @@ void x_loop::require_resolved(const char* name) const {
                         s_->delt_max_x, s_->delt_min_x);
 }
 
-// A remainder within the rounding of the times would be a sliver of a
-// step that writes a second line at t_end: the same time ends the run.
+// A remainder shorter than a least step would be a sliver of a step that
+// writes a second line at t_end: the one end rule of the loops.
 bool x_loop::reached_end() const {
-  return s_->time_cur_x + s_->time_epsilon_x >= fl_->t_end || same_time(s_->time_cur_x, fl_->t_end);
+  return ::reached_end(s_->time_cur_x, fl_->t_end);
 }
 
 void x_loop::end_step() {

@@ -19,7 +19,7 @@ namespace {
 // section messages.
 std::string unresolved_lines(const char* loop, double time, double h, double least) {
   return std::string(loop) + ": the step " + message_number(h) + " at t = " + message_number(time) +
-         " is not resolved:\n  the times there lie " + message_number(least / 2) +
+         " is not resolved:\n  the times there lie " + message_number(least / 16) +
          " apart, and a step must span sixteen of them;\n";
 }
 

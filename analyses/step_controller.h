@@ -9,19 +9,22 @@
 
 #include <algorithm>
 
+#include "numbers.h"
 #include "result_lines.h"
 #include "solve_class.h"
 
 class cct_class;
 class mat_class;
 
-// A step that would pass t_end is cut to end eps past it, so that the last
-// point lies on t_end within eps, even where that makes it shorter than
-// h_min: a step of h_min would carry it past the end, where no line is
-// written. A loop already at t_end (within eps) that goes on stepping
-// takes h_min.
+// A step that would pass t_end, or end less than a least step short of it
+// but not the same time as it (the loop would end there, short), is cut or
+// stretched to end eps past it, so that the last point lies on t_end within eps, even where
+// that makes it shorter than h_min: a step of h_min would carry it past
+// the end, where no line is written. A loop already at t_end (within eps)
+// that goes on stepping takes h_min.
 inline double land_on_end(double time, double h, double t_end, double h_min, double eps) {
-  if (time + h < t_end) return h;
+  const double end = time + h;
+  if (end < t_end && (same_time(end, t_end) || !reached_end(end, t_end))) return h;
   const double rest = t_end - time;
   return rest > eps ? rest + eps : std::max(h_min, rest + eps);
 }

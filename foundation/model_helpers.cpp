@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "halt.h"
+#include "numbers.h"
 
 int round_1(double x) {
   double r = (x >= 0.0) ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
@@ -242,12 +243,21 @@ void pnlimit_ngspice(double& v_new, double v_old, double vt, double v_crit, int&
   }
 }
 
+void crossing_margins(double t_now, double t_c, double margin, double& before, double& after) {
+  after = std::max(margin, same_time_bound(t_now, t_c));
+  before = std::max(margin, least_step(t_now, t_c) - after);
+}
+
 void get_t_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,
                 double h, double& t_next) {
   t_next = t_now + h;
   if (y_a * y_b > 0.0 && std::fabs(y_a - y_b) >= 1e-10) {
     double t_c = t_a - y_a * (t_a - t_b) / (y_a - y_b);
-    if (t_c > t_now) t_next = (t_c - t_now > 2.0 * delta) ? t_c - delta : t_now + 2.0 * delta;
+    if (t_c > t_now) {
+      double before = 0, after = 0;
+      crossing_margins(t_now, t_c, delta, before, after);
+      t_next = (t_c - t_now > before + after) ? t_c - before : t_now + before + after;
+    }
   }
 }
 

@@ -55,6 +55,15 @@ void pnlimit(double& v_new, double vt, double v_old);
 // by the rule (the rule's check flag).
 void pnlimit_ngspice(double& v_new, double v_old, double vt, double v_crit, int& count);
 
+// The margins of a comparator's break around a predicted crossing t_c seen
+// from t_now (its t_margin = margin): the break is t_c - before while the
+// crossing lies more than before + after ahead, else just after it. Where
+// the times lie far apart, after is at least the same-time bound (so that
+// the point is after the crossing) and before at least the rest of a least
+// step (so that the step across is no shorter); a 1 ns margin is one
+// spacing of the doubles at 5e6 s. Near t = 0 both are the margin.
+void crossing_margins(double t_now, double t_c, double margin, double& before, double& after);
+
 // Next time point of a comparator from its last two samples (t_a, y_a), (t_b, y_b),
 // y being input minus threshold: just before an extrapolated crossing, else t_now + h.
 void get_t_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,

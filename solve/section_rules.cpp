@@ -109,6 +109,17 @@ void check_step_resolution(const char* step_name, double step, bool fixed, const
   }
 }
 
+// A smallest step the card gives (h_min, keyword name): it may end a step
+// before a break or an event, so it must be a least step at the section's
+// time farthest from 0. The one derived from the step (2e-4 x the step) is
+// judged where a step takes it.
+void given_smallest_step(double h_min, bool given, const char* name, const flags_class* flags) {
+  if (!given || h_min >= least_fixed_step(flags)) return;
+  std::cout << "solve_class: " << name << " = " << message_number(h_min)
+            << " in the method card is not allowed:" << '\n';
+  halt_unresolved_step(name, h_min, flags);
+}
+
 // delt_const, t_start, t_end (trns), delt_min and delt_max of the implicit runs.
 void implicit_steps(solve_class& s, flags_class* flags) {
   if (s.given_delt_const == 0)
@@ -136,6 +147,7 @@ void implicit_steps(solve_class& s, flags_class* flags) {
   }
   check_step_resolution("delt_const", s.delt_const, !s.step_control(), "time_epsilon",
                         s.time_epsilon, flags);
+  given_smallest_step(s.delt_min, s.given_delt_min == 1, "delt_min", flags);
 }
 
 // "ssw_period = T" or "ssw_frequency = f", as the card gave it; period is
@@ -311,6 +323,7 @@ void x_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& fac
   }
   check_step_resolution("delt_const_x", s.delt_const_x, s.flag_RKF45 == 0 && s.flag_BS23 == 0,
                         "time_epsilon_x", s.time_epsilon_x, flags);
+  given_smallest_step(s.delt_min_x, s.given_delt_min_x == 1, "delt_min_x", flags);
   if (s.flag_forward_euler == 0 && facts.n_xbeu_integ == 0)
     halt({"solve_class: only F.Euler is allowed when there are",
           "   no integrator type elements. Halting..."});
@@ -366,11 +379,8 @@ void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts
 void digital_step_resolved(solve_class& s, const flags_class* flags) {
   const double least = least_fixed_step(flags);
   if (s.delt_min >= least) return;
-  if (s.given_delt_min == 1) {
-    std::cout << "solve_class: delt_min = " << message_number(s.delt_min)
-              << " is not allowed in a circuit with digital events:" << '\n';
-    halt_unresolved_step("delt_min", s.delt_min, flags);
-  }
+  // A delt_min the card gives below the least step is refused with the
+  // other steps of the card (given_smallest_step).
   if (least > s.delt_const) {
     std::cout << "solve_class: delt_const = " << message_number(s.delt_const)
               << " is not allowed in a circuit with digital events:" << '\n';

@@ -82,7 +82,9 @@ double x_two_line_next(const flags_class* flags, const double* h, double c, doub
   const double time = flags->time_x;
   if (flags->iter_x >= first_iter && std::fabs((a1 - a0) - (b1 - b0)) > least) {
     const double tc = (b0 - a0 + c) / ((a1 - a0) / (t1 - t0) - (b1 - b0) / (t1 - t0)) + t0;
-    if (tc > time) return tc - time > 2.0 * margin ? tc - margin : tc + margin;
+    double before = 0, after = 0;
+    crossing_margins(time, tc, margin, before, after);
+    if (tc > time) return tc - time > before + after ? tc - before : tc + after;
   }
   return time + step;
 }

@@ -105,6 +105,14 @@ TEST(StepController, TheLastStepEndsJustPastTheEndEvenBelowTheSmallestStep) {
   EXPECT_DOUBLE_EQ(land_on_end(0.9921875, 0.25, 1.0, 0.01, 1e-3), 0.0078125 + 1e-3);
   // Already at the end: the smallest step, not a step of eps.
   EXPECT_EQ(land_on_end(1.0, 0.25, 1.0, 0.01, 1e-3), 0.01);
+  // A step ending less than a least step short of the end (the loop would
+  // end there, short) is stretched to it; one ending the same time as the
+  // end, or a least step or more short, stays. From 1e4 s (2^-39 s apart).
+  const double t = 1e4, d = std::ldexp(1.0, -39), end = t + 1e-6;
+  const double h = (end - t) - 10 * d;
+  EXPECT_EQ(land_on_end(t, h, end, 1e-9, 1e-13), (end - t) + 1e-13);
+  EXPECT_EQ(land_on_end(t, (end - t) - 16 * d, end, 1e-9, 1e-13), (end - t) - 16 * d);
+  EXPECT_EQ(land_on_end(t, (end - t) - 4 * d, end, 1e-9, 1e-13), (end - t) - 4 * d);
 }
 
 // The least step is sixteen spacings of the doubles where the step lies:

@@ -211,34 +211,47 @@ TEST(LateBreaks, ABuckStartedLateIsItsRunFromZero) {
   }
 }
 
-// TR-BDF2's error control on the 1 MHz buck's edges asks for steps near
-// 1.6e-9 s: from 1e5 s (times 1.5e-11 s apart) it takes them and ends
-// 10 us later within 1e-4 V of its run from 0; from 1e7 s (times 1.9e-9 s
-// apart, with a clock slow enough that its period is resolved there) the
-// halt says that the error control needs steps the times there
-// cannot resolve, and names its tolerance rather than delt_min, which would
-// only move the halt to the rejections of itmax_trbdf2.
+// TR-BDF2's error control on the 1 MHz buck's edges asks for steps down to
+// 1.2e-10 s: from 3e4 s (a least step of 5.8e-11 s) it takes them and
+// ends 10 us later within 1e-4 V of its run from 0; from 1e5 s (a least
+// step of 2.3e-10 s), and from 1e7 s with a clock slow enough that its
+// period is resolved there, the halt says that the error control needs
+// steps the times there cannot resolve, and names its tolerance rather
+// than delt_min, which would only move the halt to the rejections of
+// itmax_trbdf2.
 TEST(LateBreaks, TheErrorControlAskingForUnresolvedStepsIsNamed) {
   const buck_parts fast = {"12", "0.5u", "10u", "10u", "2"};
   const char* steps = "delt_const=10n trbdf2=yes";
   const rows zero = run_rows(buck(fast, 0, 10e-6, steps));
-  const rows late = run_rows(buck(fast, 1e5, 10e-6, steps));
+  const rows late = run_rows(buck(fast, 3e4, 10e-6, steps));
   ASSERT_FALSE(zero.empty());
   ASSERT_FALSE(late.empty());
   EXPECT_NEAR(late.back()[1], zero.back()[1], 1e-4);
   // From 1e7 s the 1 MHz clock's own period is not resolved (it is
-  // refused by that); a 10 kHz clock with the same edges is.
+  // refused by that); a 10 kHz clock with the same edges is. Its first
+  // step, 30 ns, is a least step there (10 ns is refused as delt_const).
   const buck_parts slow_edges = {"12", "50u", "10u", "10u", "2"};
-  run_folder rf;
-  const run_result r = run_circuit(rf, buck(slow_edges, 1e7, 10e-6, steps));
-  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
-  EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
-  for (const char* line : {" at t = 10000000 is not resolved:",
-                           "  the times there lie 1.862645149e-09 apart, and a step must span two "
-                           "of them;",
-                           "  the error control (trbdf2_tolr = 1e-05) needs steps",
-                           "  that the times there cannot resolve. Halting..."})
-    EXPECT_NE(r.torvel.output.find(line), std::string::npos) << line << '\n' << r.log();
+  struct refused_case {
+    std::string circuit, at, spacing;
+  };
+  const refused_case cases[] = {
+      {buck(fast, 1e5, 10e-6, steps), " at t = 100000 is not resolved:", "1.455191523e-11"},
+      {buck(slow_edges, 1e7, 10e-6, "delt_const=30n trbdf2=yes"),
+       " at t = 10000000 is not resolved:", "1.862645149e-09"},
+  };
+  for (const refused_case& c : cases) {
+    SCOPED_TRACE(c.at);
+    run_folder rf;
+    const run_result r = run_circuit(rf, c.circuit);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+    const std::string lines[] = {
+        c.at, "  the times there lie " + c.spacing + " apart, and a step must span sixteen of them;",
+        "  the error control (trbdf2_tolr = 1e-05) needs steps",
+        "  that the times there cannot resolve. Halting..."};
+    for (const std::string& line : lines)
+      EXPECT_NE(r.torvel.output.find(line), std::string::npos) << line << '\n' << r.log();
+  }
 }
 
 }  // namespace late_breaks_test_file

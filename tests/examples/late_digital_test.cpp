@@ -189,7 +189,7 @@ TEST(LateDigital, DacMinimumStepIsALeastStep) {
   };
   const std::vector<dac_case> cases = {
       {1e6, fixed + " delt_min=2.4e-10", "",
-       "solve_class: delt_min = 2.4e-10 is not allowed in a circuit with digital events:\n"
+       "solve_class: delt_min = 2.4e-10 in the method card is not allowed:\n"
        "  the step delt_min = 2.4e-10 is not resolved at t = 1000000,\n"
        "  where the times lie 1.164153218e-10 apart; a step there must be at least\n"
        "  1.862645149e-09. Halting...",

@@ -177,8 +177,8 @@ TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
   run_folder rf;
   const run_result r = run_circuit(rf, from(262144.0, " delt_min=9.31e-10"));
   EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
-  EXPECT_NE(r.torvel.output.find("solve_class: delt_min = 9.31e-10 is not allowed in a circuit "
-                                 "with digital events:\n"
+  EXPECT_NE(r.torvel.output.find("solve_class: delt_min = 9.31e-10 in the method card is not "
+                                 "allowed:\n"
                                  "  the step delt_min = 9.31e-10 is not resolved at t = "
                                  "262144.0002,\n"
                                  "  where the times lie 5.820766091e-11 apart; a step there must "

@@ -210,12 +210,18 @@ INSTANTIATE_TEST_SUITE_P(Buck, RefusedTransient, ::testing::ValuesIn(transient_c
 // period, a whole number of periods later) the buck runs, and its
 // output follows its run from 0 to within the phase error of the carrier's
 // edges (1.8 spacings, 3.4e-9 s of each 25 us half: 1.4e-4 of the output).
+//
+// The lines are those of every step, the last on t_end: at 1 us fixed
+// intervals the late run's line schedule drifts by other steps at the
+// comparator's edges and loses the line at t_end (200 lines for 201, from
+// 1e4 s on as well).
 TEST(CarrierPeriod, RefusedFromTwiceTheStartThatRuns) {
   expect_refused(edited(kBuck, carrier_case.changes), carrier_case.message);
+  const std::string every_step = replaced(kBuck, "      control: fixed_interval=1u\n", "");
   run_folder zero_rf, late_rf;
-  const run_result zero = run_circuit(zero_rf, kBuck, 120);
-  const run_result late =
-      run_circuit(late_rf, replaced(kBuck, "t_end=0.2m", "t_start=1e7 t_end=10000000.0002"), 120);
+  const run_result zero = run_circuit(zero_rf, every_step, 120);
+  const run_result late = run_circuit(
+      late_rf, replaced(every_step, "t_end=0.2m", "t_start=1e7 t_end=10000000.0002"), 120);
   ASSERT_TRUE(zero.ok()) << zero.log();
   ASSERT_TRUE(late.ok()) << late.log();
   const rows a = read_rows(zero_rf.path() + "/run/open.dat");
@@ -280,15 +286,15 @@ const refusal ssw_cases[] = {
      {{"ssw_period=1m", "ssw_period=1e305 ssw_period_mult=10000"}},
      "solve_class: ssw_period = 1e+305 in the method card is not allowed:\n"
      "  the span of ssw_period_mult = 10000 periods is not a finite time.\n"},
-    // A step period / ssw_ndiv that the times cannot resolve (two spacings
-    // at 1e8 s are 3e-8 s): the period and ssw_ndiv that set it are named,
+    // A step period / ssw_ndiv below the least step (sixteen spacings at
+    // 1e8 s are 2.4e-7 s): the period and ssw_ndiv that set it are named,
     // not a delt_const the card does not hold.
     {"step from the divisions not resolved",
-     {{"ssw_period=1m", "ssw_period=2.9u t_start=1e8"}},
-     "solve_class: ssw_period = 2.9e-06, ssw_ndiv = 100 in the method card are not allowed:\n"
-     "  the step period / ssw_ndiv = 2.9e-08 is not resolved at t = 100000000,\n"
+     {{"ssw_period=1m", "ssw_period=23u t_start=1e8"}},
+     "solve_class: ssw_period = 2.3e-05, ssw_ndiv = 100 in the method card are not allowed:\n"
+     "  the step period / ssw_ndiv = 2.3e-07 is not resolved at t = 100000000,\n"
      "  where the times lie 1.490116119e-08 apart; a step there must be at least\n"
-     "  2.980232239e-08. Halting...\n"},
+     "  2.384185791e-07. Halting...\n"},
     {"step from a frequency's divisions not resolved",
      {{"ssw_period=1m", "ssw_frequency=1k ssw_ndiv=200 t_start=5e11"}},
      "solve_class: ssw_frequency = 1000, ssw_ndiv = 200 in the method card are not allowed:\n"},

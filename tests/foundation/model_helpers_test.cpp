@@ -10,6 +10,7 @@
 #include "fatal.h"
 #include "math_cnst_class.h"
 #include "model_helpers.h"
+#include "numbers.h"
 
 namespace model_helpers_test_file {
 
@@ -242,6 +243,35 @@ TEST(ModelHelpers, GetTNextAimsJustBeforeTheCrossing) {
   EXPECT_DOUBLE_EQ(t_next, 1.5);
   get_t_next(0.0, 1.0, 1.0, 1.0, 1.0, 0.1, 0.5, t_next);  // flat
   EXPECT_DOUBLE_EQ(t_next, 1.5);
+}
+
+// Near 0 a comparator's margins are its t_margin; where the times lie far
+// apart the one after the crossing is at least the same-time bound and the
+// two make a least step: a 1 ns margin at 5e6 s (a spacing of 0.93 ns)
+// asks for a break 14.9 ns before the crossing, then 3.7 ns after it. A
+// margin above the least step is kept on both sides.
+TEST(ModelHelpers, CrossingMarginsMakeTheStepAcrossALeastStep) {
+  struct margin_case {
+    double t, margin, before, after;
+  };
+  const double d = time_spacing(5e6);
+  const margin_case cases[] = {
+      {1e-3, 1e-9, 1e-9, 1e-9},
+      {5e6, 1e-9, 12 * d, 4 * d},
+      {5e6, 5 * d, 11 * d, 5 * d},
+      {5e6, 20 * d, 20 * d, 20 * d},
+  };
+  for (const margin_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.t << " " << c.margin);
+    double before = 0, after = 0;
+    crossing_margins(c.t, c.t + 1e-6, c.margin, before, after);
+    EXPECT_DOUBLE_EQ(before, c.before);
+    EXPECT_DOUBLE_EQ(after, c.after);
+  }
+  // The crossing 5 ns ahead: the break a least step on, just after it.
+  double t_next = 0;
+  get_t_next(5e6 - 1e-6, 5e6, 1.0, 0.005, 5e6, 1e-9, 1e-3, t_next);
+  EXPECT_EQ(t_next, 5e6 + 16 * d);
 }
 
 TEST(ModelHelpers, GetZ1) {

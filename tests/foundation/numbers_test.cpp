@@ -687,6 +687,22 @@ TEST(SameTime, IsFourSpacingsOfTheDoublesEitherSide) {
   }
 }
 
+// Every loop ends at the same time as t_end or less than a least step
+// (sixteen spacings) short of it, and past it; a time a least step or more
+// short has a step left to take. Near 0 and at long times alike.
+TEST(SameTime, TheEndIsReachedWithinALeastStep) {
+  for (double t_end : {1.0, 1e4, 86400.0, 5e6}) {
+    SCOPED_TRACE(t_end);
+    const double d = time_spacing(t_end);
+    EXPECT_EQ(least_step(t_end, t_end), 16 * d);
+    EXPECT_TRUE(reached_end(t_end, t_end));
+    EXPECT_TRUE(reached_end(t_end + 100 * d, t_end));
+    EXPECT_TRUE(reached_end(t_end - 15 * d, t_end));
+    EXPECT_FALSE(reached_end(t_end - 16 * d, t_end));
+    EXPECT_FALSE(reached_end(t_end - 17 * d, t_end));
+  }
+}
+
 // A loop time summed by time_after stays the exact sum of its steps
 // rounded once: ten million steps of 0.1 us from 86,400 s (a plain sum
 // drifts by thousands of spacings) end on the time 86400 + n * h gives,
