@@ -69,7 +69,7 @@ std::string input_name(const gelu_class* gelu, const cct_class* cct, int i, int 
 void write_line(const solve_class& s, int b, const char* routine, double first,
                 const std::vector<double>& values, const input_registry* inputs) {
   const char* file = s.out_file[sz(b)].data();
-  check_written_file(inputs, "result file", file);
+  check_written_file(inputs, "result file", file, s.block_words(b).c_str());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out)
     halt_lines({std::string(routine) + ": cannot open " + file + " for writing. Halting..."});
