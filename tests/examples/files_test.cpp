@@ -146,6 +146,34 @@ const dump_case dump_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, DumpRefused, ::testing::ValuesIn(dump_cases), name_from_what());
 
+// A dump over a file that reads as a circuit is refused as a result file
+// is, without a block to name; a file whose first statement is another is
+// written over.
+TEST(DumpRefused, OverAFileThatReadsAsACircuit) {
+  for (const bool circuit : {true, false}) {
+    SCOPED_TRACE(circuit ? "title first" : "title second");
+    run_folder rf;
+    const std::string text = circuit ? "title: notes\nbegin_circuit\n" : "notes\ntitle: x\n";
+    rf.write("run/ov.dat", text);
+    const run_result r = run_circuit(
+        rf, replaced(example("rc_lowpass"), "   refnode 0\n", "   refnode 0\n   output ov\n"));
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    if (circuit) {
+      EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
+      EXPECT_NE(
+          r.torvel.output.find("main: cannot write dump file ov.dat.\n  It reads as a circuit "
+                               "file (its first statement is a title: line), which a run "
+                               "never writes over.\n  Halting...\n"),
+          std::string::npos)
+          << r.torvel.output;
+      EXPECT_EQ(rf.read("run/ov.dat"), text);
+    } else {
+      EXPECT_EQ(r.torvel.exit_status, 0) << r.torvel.output;
+      EXPECT_NE(rf.read("run/ov.dat"), text);
+    }
+  }
+}
+
 // One count that would claim unbounded memory is refused before anything is
 // allocated, naming its keyword; a short run is the proof that nothing big
 // was asked for first.
