@@ -273,7 +273,13 @@ void solve_system(const ac_records& r, bool first_point, const char* routine) {
   mat_class& m = *r.mat;
   for (int k = 0; k < m.sys_c.m.nrow; k++)
     m.sys_c.rhs[static_cast<size_t>(k)] = -m.sys_c.rhs[static_cast<size_t>(k)];
-  if (first_point) m.solve_jac_ac(0, 1, 2, 0, 0);
+  // A floating island fails the elimination whatever the values: the
+  // halt opens with the nodes and the remedy, the elimination's lines
+  // follow.
+  if (first_point) {
+    std::cout << m.ac_island_lead;
+    m.solve_jac_ac(0, 1, 2, 0, 0);
+  }
   m.solve_jac_ac(1, 0, 0, 1, 3);
   const size_t n = static_cast<size_t>(m.n_svec_ac);
   if (m.delsvec_c.size() < n) m.delsvec_c.resize(n);

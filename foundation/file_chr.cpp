@@ -77,6 +77,36 @@ line_kind classify(char* text, bool blank, int& words_from) {
 
 }  // namespace
 
+bool reads_as_circuit_file(const char* name) {
+  // Not noted as an input: the file is only looked at before it is written.
+  memory_file in(name, file_need::regular);
+  if (!in.is_open()) return false;
+  std::string line;
+  bool too_long = false;
+  for (int physical = 0; physical < file_chr::max_phys_lines; ++physical) {
+    if (!read_line_bounded(in, line, static_cast<size_t>(file_chr::max_line_chr), too_long) ||
+        too_long)
+      return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (physical == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    std::vector<char> text(line.begin(), line.end());
+    text.push_back('\0');
+    truefalse blank;
+    check_blank_line(text.data(), blank);
+    if (blank != T) remove_space_pre(text.data());
+    int words_from;
+    const line_kind kind = classify(text.data(), blank == T, words_from);
+    if (kind == lk_skip) continue;
+    if (kind == lk_continue) return false;
+    std::vector<char> words(text.size(), '\0');
+    std::vector<int> w_offs(text.size() / 2 + 2, 0);
+    int nw = 0, nc = 0;
+    parse_line_2(text.data(), words.data(), w_offs.data(), nw, nc);
+    return nw > 0 && std::string(words.data() + w_offs[0], words.data() + w_offs[1]) == "title:";
+  }
+  return false;
+}
+
 file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs)
     : n_lines(0), n_words(0), n_chr(0) {
   std::vector<std::string> lines = file_chr_physical_lines(file_name, need, inputs);

@@ -37,6 +37,12 @@ std::vector<std::string> file_chr_physical_lines(const char* file_name,
                                                  file_need need = file_need::stream,
                                                  input_registry* inputs = nullptr);
 
+// Whether the file name reads as a circuit file: a regular file whose first
+// statement under the line rules above (past a byte-order mark, blank and
+// comment lines) begins with the word "title:", as every circuit file's
+// does. A line past the limits ends the search: no circuit holds it.
+bool reads_as_circuit_file(const char* name);
+
 class file_chr {
  public:
   static const int max_phys_lines = 4999;  // physical lines a file may hold

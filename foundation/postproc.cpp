@@ -98,31 +98,68 @@ void postproc_avg(double /*t_start*/, double /*t_end*/, int n, const double t[],
   avg = std::ldexp(trapezoid(n, t, [&](int k) { return std::ldexp(y[k], -e); }) / span, e);
 }
 
+namespace {
+
+// The RMS value of y over span at the scale 2^-e of its largest sample.
+// The squares of large values would overflow, those of small ones lose
+// their digits below the normal numbers.
+double scaled_rms(int n, const double t[], const double y[], double span, int& e) {
+  double y_max = 0.0;
+  norm_inf(n, y, y_max);
+  e = scale_exponent(y_max);
+  const double s = trapezoid(n, t, [&](int k) { return scaled_square(y[k], e); });
+  return std::sqrt(s / span);
+}
+
+// The mean of v i over span at the scale 2^-e: v and i are taken at the
+// scale of their largest values (exact: an ordinary mean is the unscaled
+// one to the last bit).
+double scaled_pavg(int n, const double t[], const double v[], const double i[], double span,
+                   int& e) {
+  double v_max = 0.0, i_max = 0.0;
+  norm_inf(n, v, v_max);
+  norm_inf(n, i, i_max);
+  const int ev = scale_exponent(v_max), ei = scale_exponent(i_max);
+  e = ev + ei;
+  const double s =
+      trapezoid(n, t, [&](int k) { return std::ldexp(v[k], -ev) * std::ldexp(i[k], -ei); });
+  return s / span;
+}
+
+}  // namespace
+
 void postproc_rms(double /*t_start*/, double /*t_end*/, int n, const double t[], const double y[],
                   double& rms) {
   double span = checked_span("postproc_rms", n, t);
-  // The squares of large values would overflow: they are summed at the
-  // scale of the largest one.
-  double y_max = 0.0;
-  norm_inf(n, y, y_max);
-  const int e = scale_exponent(y_max);
-  const double s = trapezoid(n, t, [&](int k) { return scaled_square(y[k], e); });
-  rms = std::ldexp(std::sqrt(s / span), e);
+  int e = 0;
+  const double r = scaled_rms(n, t, y, span, e);
+  rms = std::ldexp(r, e);
 }
 
 void postproc_pavg(double /*t_start*/, double /*t_end*/, int n, const double t[], const double v[],
                    const double i[], double& pavg) {
   double span = checked_span("postproc_pavg", n, t);
   // A finite mean of large products may come of samples whose sum would
-  // overflow: v and i are taken at the scale of their largest values (exact:
-  // an ordinary mean is the unscaled one to the last bit).
-  double v_max = 0.0, i_max = 0.0;
-  norm_inf(n, v, v_max);
-  norm_inf(n, i, i_max);
-  const int ev = scale_exponent(v_max), ei = scale_exponent(i_max);
-  const double s =
-      trapezoid(n, t, [&](int k) { return std::ldexp(v[k], -ev) * std::ldexp(i[k], -ei); });
-  pavg = std::ldexp(s / span, ev + ei);
+  // overflow.
+  int e = 0;
+  const double p = scaled_pavg(n, t, v, i, span, e);
+  pavg = std::ldexp(p, e);
+}
+
+void postproc_pf(double /*t_start*/, double /*t_end*/, int n, const double t[], const double v[],
+                 const double t_i[], const double i[], double& pf) {
+  const double span = checked_span("postproc_pf", n, t);
+  const double span_i = checked_span("postproc_pf", n, t_i);
+  // The ratio is formed at the scale the sums are: the power and the
+  // product of the RMS values of tiny samples lie below the normal numbers
+  // (their digits lost), those of large ones beyond the range. The scales
+  // cancel; where neither is reached the ratio is the unscaled one to the
+  // last bit.
+  int ep = 0, ev = 0, ei = 0;
+  const double p = scaled_pavg(n, t, v, i, span, ep);
+  const double v_rms = scaled_rms(n, t, v, span, ev);
+  const double i_rms = scaled_rms(n, t_i, i, span_i, ei);
+  pf = p / (v_rms * i_rms);
 }
 
 void postproc_thd(double /*t_start*/, double /*t_end*/, int n, const double t[], const double y[],

@@ -21,6 +21,12 @@ void postproc_rms(double t_start, double t_end, int n, const double t[], const d
                   double& rms);
 void postproc_pavg(double t_start, double t_end, int n, const double t[], const double v[],
                    const double i[], double& pavg);
+// Power factor: the average of v i (both at the times t) over the product
+// of the RMS values of v (at t) and i (at t_i, the times of its own
+// column), formed at the scale of the samples: no digit is lost to the
+// range of the numbers, whatever their size.
+void postproc_pf(double t_start, double t_end, int n, const double t[], const double v[],
+                 const double t_i[], const double i[], double& pf);
 // Total harmonic distortion as a ratio: the harmonics 2..39 of the span's
 // Fourier series against the fundamental.
 void postproc_thd(double t_start, double t_end, int n, const double t[], const double y[],

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "circuit_source.h"
+#include "file_chr.h"
 #include "halt.h"
 #include "input_registry.h"
 #include "memory_file.h"
@@ -60,7 +61,8 @@ void untrusted_record_note(const char* name, const std::string& why) {
 
 // Why name may not be written, as written_file_refusal; distrust: why a
 // record naming it as the circuit is not trusted ("" when none does).
-std::string refusal(const input_registry* inputs, const char* name, std::string& distrust) {
+std::string refusal(const input_registry* inputs, const char* name, const char* writer,
+                    std::string& distrust) {
   // Writing over an input would destroy the run folder for the next run.
   std::string input;
   if (inputs != nullptr && inputs->find(name, input))
@@ -76,6 +78,13 @@ std::string refusal(const input_registry* inputs, const char* name, std::string&
   // circuit, and finds the run by its project file.
   if (holds_the_circuit(name))
     return "It holds the circuit (a copy of .tvlaux/cct.in), which the plot viewer reads.";
+  // Any circuit, edited since the preparation or never prepared, whether a
+  // record names it or not: a record may be lost, moved or of an earlier
+  // build.
+  if (reads_as_circuit_file(name))
+    return std::string("It reads as a circuit file (its first statement is a title: line), ") +
+           "which a run never writes over" +
+           (writer != nullptr ? std::string(": give ") + writer + " another filename." : ".");
   if (viewer_project(name)) return "It is named as the plot viewer's project files (.tvproj).";
   struct stat st;
   if (::stat(name, &st) == 0 && S_ISFIFO(st.st_mode))
@@ -85,9 +94,10 @@ std::string refusal(const input_registry* inputs, const char* name, std::string&
 
 }  // namespace
 
-std::string written_file_refusal(const input_registry* inputs, const char* name) {
+std::string written_file_refusal(const input_registry* inputs, const char* name,
+                                 const char* writer) {
   std::string distrust;
-  const std::string why = refusal(inputs, name, distrust);
+  const std::string why = refusal(inputs, name, writer, distrust);
   if (why.empty() && !distrust.empty()) untrusted_record_note(name, distrust);
   return why;
 }
@@ -99,8 +109,9 @@ void written_file_halt(const char* kind, const char* name, const std::string& wh
   halt_run();
 }
 
-void check_written_file(const input_registry* inputs, const char* kind, const char* name) {
-  const std::string why = written_file_refusal(inputs, name);
+void check_written_file(const input_registry* inputs, const char* kind, const char* name,
+                        const char* writer) {
+  const std::string why = written_file_refusal(inputs, name, writer);
   if (!why.empty()) written_file_halt(kind, name, why);
 }
 

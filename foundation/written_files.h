@@ -12,16 +12,22 @@
 class input_registry;
 
 // Why name may not be written ("" when it may), in one sentence; inputs:
-// the run's inputs read (none: no file is known as one).
-std::string written_file_refusal(const input_registry* inputs, const char* name);
+// the run's inputs read (none: no file is known as one). A file that reads
+// as a circuit file is never written over, whatever .tvlaux/ records: no
+// file a run writes starts as one, so none of the run's own is refused.
+// writer names what would write it ("output block 1 of solve section 2")
+// for the refusal's remedy, or is null.
+std::string written_file_refusal(const input_registry* inputs, const char* name,
+                                 const char* writer = nullptr);
 
 // The refusal report: "main: cannot write <kind> <name>.", "  <why>",
 // "  Halting...", then the halt.
 [[noreturn]] void written_file_halt(const char* kind, const char* name, const std::string& why);
 
 // Halts with the report when name may not be written as a file of kind
-// ("result file", "dump file").
-void check_written_file(const input_registry* inputs, const char* kind, const char* name);
+// ("result file", "dump file"); writer as for written_file_refusal.
+void check_written_file(const input_registry* inputs, const char* kind, const char* name,
+                        const char* writer = nullptr);
 
 // Whether the last of the size bytes of the regular file name is a line
 // end (true too when it cannot be read).

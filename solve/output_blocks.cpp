@@ -586,7 +586,7 @@ void solve_class::open_out_files(const input_registry* inputs) {
     const char* name = out_file[b].data();
     // Writing over an input would destroy the run folder for the next run;
     // two blocks in one file interleave their lines.
-    check_written_file(inputs, "result file", name);
+    check_written_file(inputs, "result file", name, block_words(b).c_str());
     file_id id;
     if (regular_file_id(name, id) &&
         std::find(section_files.begin(), section_files.end(), id) != section_files.end())
@@ -625,6 +625,11 @@ void solve_class::open_out_files(const input_registry* inputs) {
       os.precision(out_prec);
     }
   }
+}
+
+std::string solve_class::block_words(int b) const {
+  return "output block " + std::to_string(b + 1) + " of solve section " +
+         std::to_string(index_solve + 1);
 }
 
 void solve_class::flush_result(int b) {

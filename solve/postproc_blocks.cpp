@@ -69,7 +69,7 @@ std::string input_name(const gelu_class* gelu, const cct_class* cct, int i, int 
 void write_line(const solve_class& s, int b, const char* routine, double first,
                 const std::vector<double>& values, const input_registry* inputs) {
   const char* file = s.out_file[sz(b)].data();
-  check_written_file(inputs, "result file", file);
+  check_written_file(inputs, "result file", file, s.block_words(b).c_str());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out)
     halt_lines({std::string(routine) + ": cannot open " + file + " for writing. Halting..."});
@@ -164,7 +164,10 @@ void solve_class::postproc_1(int b, const gels_class* gels, const gelu_class* ge
       postproc_rms(t_start, t_end, n, t[0].data(), y[0].data(), v_rms);
       postproc_rms(t_start, t_end, n, t[1].data(), y[1].data(), i_rms);
       postproc_pavg(t_start, t_end, n, t[0].data(), y[0].data(), y[1].data(), p_avg);
-      const double results[] = {v_rms, i_rms, p_avg, v_rms * i_rms, p_avg / (v_rms * i_rms)};
+      double pf = 0.0;
+      if (m == 4)
+        postproc_pf(t_start, t_end, n, t[0].data(), y[0].data(), t[1].data(), y[1].data(), pf);
+      const double results[] = {v_rms, i_rms, p_avg, v_rms * i_rms, pf};
       value = results[m];
     } else {
       halt_lines({"postproc_1: gels name = " + name + "? Halting..."});

@@ -499,6 +499,9 @@ class solve_class {
   // The line that names block b's file and its line limit, for the limit
   // halts (ended by a newline).
   std::string limit_lines_note(int b) const;
+  // "output block <b + 1> of solve section <index_solve + 1>", as a
+  // message names block b.
+  std::string block_words(int b) const;
 
   // Counting pass of the set, sweep and frequency statements of the section
   // lines first .. last.

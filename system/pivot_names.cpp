@@ -536,10 +536,53 @@ void name_ac_node_rows(mat_class* mat, const ebau_class& e, int ref, const Name&
   }
 }
 
+// The lines an AC halt opens with: each floating island's nodes, in
+// either sense of the marks (its rows or its columns), then the remedy the
+// README gives. The elimination's own lines follow them.
+template <typename Name>
+std::string ac_island_lead(const mat_class& m, const ebau_class& e, int ref,
+                           const Name& node_name) {
+  const std::vector<int>& rows = m.sys_c.elim.row_group;
+  const std::vector<int>& cols = m.sys_c.elim.col_group;
+  std::vector<std::vector<std::string>> members;
+  const auto add = [&members](int g, const std::string& name) {
+    if (g < 0) return;
+    if (ix(g) >= members.size()) members.resize(ix(g) + 1);
+    members[ix(g)].push_back(name);
+  };
+  const int offs = m.offs_var_ac[IGL_NV_AC];
+  for (int k = 0; k < e.n_nd; ++k) {
+    if (k == ref) continue;
+    const int er = ix(k) < m.nd_to_ebce_c_row.size() ? m.nd_to_ebce_c_row[ix(k)] : -1;
+    const int r = er >= 0 && ix(er) < m.ebce_c_row_to_m_c.size() ? m.ebce_c_row_to_m_c[ix(er)] : -1;
+    if (r >= 0 && ix(r) < rows.size()) add(rows[ix(r)], node_name(k));
+    const int c = offs + (k > ref ? k - 1 : k);
+    if (c >= 0 && ix(c) < cols.size()) add(cols[ix(c)], node_name(k));
+  }
+  // An island whose rows and columns are both marked is listed once.
+  std::vector<std::vector<std::string>> islands;
+  for (const std::vector<std::string>& on : members)
+    if (!on.empty() && std::find(islands.begin(), islands.end(), on) == islands.end())
+      islands.push_back(on);
+  if (islands.empty()) return "";
+  std::string out;
+  for (size_t i = 0; i < islands.size() && i < max_listed; ++i) {
+    const bool one = islands[i].size() == 1;
+    out += std::string("solve_jac_ac: node") + (one ? " " : "s ") + listed(islands[i]) +
+           (one ? " floats: no element ties it" : " float: no element ties them") +
+           " to the reference node\n";
+  }
+  if (islands.size() > max_listed) out += "solve_jac_ac: and further floating nodes\n";
+  return out +
+         "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
+         "  voltage source of any value is enough (a current source or a meter ties nothing).\n";
+}
+
 }  // namespace
 
 void name_ac_system_columns(mat_class* mat, const naming_records& names) {
   mat->sys_c.elim.row_label.clear();
+  mat->ac_island_lead.clear();
   std::vector<std::string>& label = mat->sys_c.elim.col_label;
   const int n = std::min(mat->n_svec_ac, static_cast<int>(mat->svec_flag_ac.size()));
   label.assign(ix(std::max(n, 0)), std::string());
@@ -578,7 +621,10 @@ void name_ac_system_columns(mat_class* mat, const naming_records& names) {
     const int named = r >= 0 && ix(r) < cct.eelu_to_ect.size() ? cct.eelu_to_ect[ix(r)] : -1;
     return at_or(cct.ect_name, named, "(internal " + std::to_string(k) + ")");
   };
-  if (e != nullptr) name_ac_node_rows(mat, *e, cct.ebau_ref_node, node_name, on_node);
+  if (e != nullptr) {
+    name_ac_node_rows(mat, *e, cct.ebau_ref_node, node_name, on_node);
+    mat->ac_island_lead = ac_island_lead(*mat, *e, cct.ebau_ref_node, node_name);
+  }
   for (int c = 0; c < n; ++c) {
     const int code = mat->svec_flag_ac[ix(c)];
     if (code < 0 || code >= mat_class::n_codes) continue;

@@ -146,6 +146,34 @@ const dump_case dump_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, DumpRefused, ::testing::ValuesIn(dump_cases), name_from_what());
 
+// A dump over a file that reads as a circuit is refused as a result file
+// is, without a block to name; a file whose first statement is another is
+// written over.
+TEST(DumpRefused, OverAFileThatReadsAsACircuit) {
+  for (const bool circuit : {true, false}) {
+    SCOPED_TRACE(circuit ? "title first" : "title second");
+    run_folder rf;
+    const std::string text = circuit ? "title: notes\nbegin_circuit\n" : "notes\ntitle: x\n";
+    rf.write("run/ov.dat", text);
+    const run_result r = run_circuit(
+        rf, replaced(example("rc_lowpass"), "   refnode 0\n", "   refnode 0\n   output ov\n"));
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    if (circuit) {
+      EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
+      EXPECT_NE(
+          r.torvel.output.find("main: cannot write dump file ov.dat.\n  It reads as a circuit "
+                               "file (its first statement is a title: line), which a run "
+                               "never writes over.\n  Halting...\n"),
+          std::string::npos)
+          << r.torvel.output;
+      EXPECT_EQ(rf.read("run/ov.dat"), text);
+    } else {
+      EXPECT_EQ(r.torvel.exit_status, 0) << r.torvel.output;
+      EXPECT_NE(rf.read("run/ov.dat"), text);
+    }
+  }
+}
+
 // One count that would claim unbounded memory is refused before anything is
 // allocated, naming its keyword; a short run is the proof that nothing big
 // was asked for first.
@@ -425,14 +453,17 @@ INSTANTIATE_TEST_SUITE_P(Files, PreparedCircuitKept, ::testing::ValuesIn(circuit
 // is prepared into a/job and names ../circuit.in (or ../other.in) as a
 // result file; then it is edited or the folders moved, and the run is
 // started in the folder given. A trusted record refuses the file, edited or
-// not; an untrusted one (edited by hand, of an earlier form, a run folder
-// moved without its circuit) lets it be written and the run says why.
+// not. An untrusted one (edited by hand, of an earlier form, a run folder
+// moved without its circuit) never protects less than no record: a file
+// that reads as a circuit is refused all the same, any other file is
+// written and the run says why the record was not trusted.
 struct record_case {
   const char* what;
   const char* filename;  // the result file the circuit names
   void (*change)(const run_folder& rf);
   const char* run_in;    // the run folder afterwards, in rf
-  const char* distrust;  // the reason printed; nullptr: refused
+  const char* refusal;   // the refusal's reason line; nullptr: written
+  const char* distrust;  // the reason printed for a file written
 };
 
 void PrintTo(const record_case& c, std::ostream* os) {
@@ -456,9 +487,15 @@ void move(const run_folder& rf, const char* from, const char* to) {
   std::filesystem::rename(rf.path() + "/" + from, rf.path() + "/" + to);
 }
 
+const char* const prepared_from = "It is the circuit file that this run folder was prepared from.";
+// The circuit's result block: the fourth section's first.
+const char* const reads_as_circuit =
+    "It reads as a circuit file (its first statement is a title: line), which a run never "
+    "writes over: give output block 1 of solve section 4 another filename.";
+
 class CircuitRecord : public ::testing::TestWithParam<record_case> {};
 
-TEST_P(CircuitRecord, TrustedOnlyWhileItLeadsToTheFileRead) {
+TEST_P(CircuitRecord, NeverProtectsLessThanNoRecord) {
   const record_case& c = GetParam();
   run_folder rf;
   rf.write("a/circuit.in", replaced(example("rc_lowpass"), "filename rc_be.dat",
@@ -469,11 +506,10 @@ TEST_P(CircuitRecord, TrustedOnlyWhileItLeadsToTheFileRead) {
   const std::string target = std::string(c.run_in) + "/" + c.filename;
   const std::string before = rf.read(target);
   const fatal_result r = run_in(rf.path() + "/" + c.run_in, TORVEL_PROGRAM, {}, 120);
-  if (c.distrust == nullptr) {
+  if (c.refusal != nullptr) {
     EXPECT_EQ(r.exit_status, 1) << r.output;
-    EXPECT_NE(r.output.find(std::string("main: cannot write result file ") + c.filename +
-                            ".\n  It is the circuit file that this run folder was prepared "
-                            "from.\n  Halting...\n"),
+    EXPECT_NE(r.output.find(std::string("main: cannot write result file ") + c.filename + ".\n  " +
+                            c.refusal + "\n  Halting...\n"),
               std::string::npos)
         << r.output;
     EXPECT_EQ(rf.read(target), before);
@@ -493,42 +529,151 @@ TEST_P(CircuitRecord, TrustedOnlyWhileItLeadsToTheFileRead) {
 
 const record_case record_cases[] = {
     {"edited in place", "../circuit.in",
-     [](const run_folder& rf) { edit_in_place(rf, "a/circuit.in"); }, "a/job", nullptr},
+     [](const run_folder& rf) { edit_in_place(rf, "a/circuit.in"); }, "a/job", prepared_from,
+     nullptr},
     {"saved as a new file", "../circuit.in",
-     [](const run_folder& rf) { edit_as_new_file(rf, "a/circuit.in"); }, "a/job", nullptr},
+     [](const run_folder& rf) { edit_as_new_file(rf, "a/circuit.in"); }, "a/job", prepared_from,
+     nullptr},
     {"moved with its circuit and edited", "../circuit.in",
      [](const run_folder& rf) {
        move(rf, "a", "b");
        edit_in_place(rf, "b/circuit.in");
      },
-     "b/job", nullptr},
+     "b/job", prepared_from, nullptr},
     {"record pointed elsewhere by hand", "../other.in",
      [](const run_folder& rf) {
        const std::string record = rf.read("a/job/.tvlaux/cct.from");
        rf.write("a/job/.tvlaux/cct.from", "../other.in" + record.substr(record.find('\n')));
      },
-     "a/job", "its check does not match it and .tvlaux/cct.in"},
-    {"record of a path alone", "../circuit.in",
+     "a/job", nullptr, "its check does not match it and .tvlaux/cct.in"},
+    // Notes that name a title further down are no circuit.
+    {"record pointed by hand at notes with a title line", "../other.in",
+     [](const run_folder& rf) {
+       rf.write("a/other.in", "my notes\ntitle: of a talk\n");
+       const std::string record = rf.read("a/job/.tvlaux/cct.from");
+       rf.write("a/job/.tvlaux/cct.from", "../other.in" + record.substr(record.find('\n')));
+     },
+     "a/job", nullptr, "its check does not match it and .tvlaux/cct.in"},
+    {"moved alone beside another file", "../circuit.in",
+     [](const run_folder& rf) {
+       move(rf, "a/job", "b/job");
+       rf.write("b/circuit.in", "another file\n");
+     },
+     "b/job", nullptr, "the run folder has moved since its preparation in "},
+    // The workflows where the record is not trusted and the file named is
+    // a circuit: refused as with no record at all.
+    {"record of a path alone (an earlier build), circuit edited", "../circuit.in",
      [](const run_folder& rf) {
        rf.write("a/job/.tvlaux/cct.from", "../circuit.in\n");
        edit_in_place(rf, "a/circuit.in");
      },
-     "a/job", "it is not in the form torvel-prepare writes"},
-    {"moved alone beside another circuit", "../circuit.in",
-     [](const run_folder& rf) {
-       move(rf, "a/job", "b/job");
-       rf.write("b/circuit.in", "another circuit\n");
-     },
-     "b/job", "the run folder has moved since its preparation in "},
+     "a/job", reads_as_circuit, nullptr},
     {"moved with its circuit saved as a new file", "../circuit.in",
      [](const run_folder& rf) {
        move(rf, "a", "b");
        edit_as_new_file(rf, "b/circuit.in");
      },
-     "b/job", "the run folder has moved since its preparation in "},
+     "b/job", reads_as_circuit, nullptr},
+    {"run folder renamed, circuit saved as a new file", "../circuit.in",
+     [](const run_folder& rf) {
+       move(rf, "a/job", "a/job2");
+       edit_as_new_file(rf, "a/circuit.in");
+     },
+     "a/job2", reads_as_circuit, nullptr},
+    {"moved alone beside another circuit", "../circuit.in",
+     [](const run_folder& rf) {
+       move(rf, "a/job", "b/job");
+       rf.write("b/circuit.in", example("rc_ladder"));
+     },
+     "b/job", reads_as_circuit, nullptr},
+    {"copy edited by hand, circuit untouched", "../circuit.in",
+     [](const run_folder& rf) { edit_in_place(rf, "a/job/.tvlaux/cct.in"); }, "a/job",
+     reads_as_circuit, nullptr},
+    {"record removed, circuit edited", "../circuit.in",
+     [](const run_folder& rf) {
+       std::filesystem::remove(rf.path() + "/a/job/.tvlaux/cct.from");
+       edit_in_place(rf, "a/circuit.in");
+     },
+     "a/job", reads_as_circuit, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CircuitRecord, ::testing::ValuesIn(record_cases), name_from_what());
+
+// A result file named over a file of the run folder that no record names:
+// one that reads as a circuit, as the circuit reader finds its first
+// statement, is refused whatever the block's mode; an older result file, or
+// notes whose title line is not their first statement, are written over.
+struct existing_case {
+  const char* what;
+  const char* text;     // the file's text before the run; nullptr: example's
+  const char* example;  // nullptr with no text: the block's rows of a run before
+  bool append;          // the block appends to it (a circuit or a run's rows)
+  bool refused;
+};
+
+void PrintTo(const existing_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class ExistingFile : public ::testing::TestWithParam<existing_case> {};
+
+TEST_P(ExistingFile, WrittenOverUnlessItReadsAsACircuit) {
+  const existing_case& c = GetParam();
+  run_folder rf;
+  const std::string plain =
+      replaced(example("rc_lowpass"), "filename rc_be.dat", "filename old.dat");
+  const std::string circuit =
+      c.append ? replaced(plain, "filename old.dat", "filename old.dat append yes") : plain;
+  bool earlier_run = false;
+  if (c.text != nullptr) {
+    rf.write("run/old.dat", c.text);
+  } else if (c.example != nullptr) {
+    rf.write("run/old.dat", example(c.example));
+  } else {
+    ASSERT_EQ(run_circuit(rf, plain).torvel.exit_status, 0);
+    earlier_run = true;
+  }
+  const std::string before = rf.read("run/old.dat");
+  const run_result r = run_circuit(rf, circuit);
+  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+  if (c.refused) {
+    EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+    EXPECT_NE(r.torvel.output.find(std::string("main: cannot write result file old.dat.\n  ") +
+                                   reads_as_circuit + "\n  Halting...\n"),
+              std::string::npos)
+        << r.torvel.output;
+    EXPECT_EQ(rf.read("run/old.dat"), before);
+    return;
+  }
+  ASSERT_EQ(r.torvel.exit_status, 0) << r.log();
+  const rows lines = read_rows(rf.path() + "/run/old.dat");
+  // Only the earlier run's rows are appended to (the others are written
+  // over): they stay, the new ones follow.
+  const size_t kept = c.append && earlier_run ? 501u : 0u;
+  ASSERT_EQ(lines.size(), kept + 501u);
+  if (kept > 0) expect_rc_rows(lines, 0, rc_back_euler, "the earlier run's rows");
+  expect_rc_rows(lines, kept, rc_back_euler, c.what);
+}
+
+const existing_case existing_cases[] = {
+    {"older result file", nullptr, nullptr, false, false},
+    {"older result file appended to", nullptr, nullptr, true, false},
+    {"notes with a title line below their first", "my notes\ntitle: of a talk\n", nullptr, false,
+     false},
+    {"title word run into the next", "title:notes\n", nullptr, false, false},
+    {"a comment naming a title", "# title: x\n", nullptr, false, false},
+    {"a tab before the comment sign", "\t# notes\ntitle: x\n", nullptr, false, false},
+    {"another circuit", nullptr, "rc_ladder", false, true},
+    {"another circuit appended to", nullptr, "rc_ladder", true, true},
+    {"title after a byte-order mark, blank and comment lines",
+     "\xEF\xBB\xBF\n  \t=\n   # a comment\n   title: x\nbegin_circuit\n", nullptr, false, true},
+    {"title with CRLF line ends", "title: x\r\nbegin_circuit\r\n", nullptr, false, true},
+    {"title joined by an equals sign", "title:=x\n", nullptr, false, true},
+    {"title after a tab", "\ttitle: x\n", nullptr, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ExistingFile, ::testing::ValuesIn(existing_cases),
+                         name_from_what());
 
 // program run with args in dir, files limited to fsize bytes. The signal
 // that a write beyond the limit raises is left as it is: the programs

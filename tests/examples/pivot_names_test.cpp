@@ -143,6 +143,9 @@ struct whole_case {
   const char* what;
   const char* circuit;  // the whole circuit file
   const char* tail;     // the own lines and the naming line, the output's last
+  const char* island;   // the AC halt's first line after "solve_jac_ac: " (a
+                        // floating island's nodes), before the own lines;
+                        // nullptr: none
 };
 
 const whole_case whole_cases[] = {
@@ -158,7 +161,8 @@ const whole_case whole_cases[] = {
      "end_solve\nend_cf\n",
      "nnz_active_k_1_c: valmax_col=0. i_col=2\n"
      "  Singular matrix? Halting...\n"
-     "solve_jac_ac: the pivot that failed is that of an auxiliary variable of V2\n"},
+     "solve_jac_ac: the pivot that failed is that of an auxiliary variable of V2\n",
+     nullptr},
     // Node m between two current sources: no equation depends on its
     // voltage.
     {"node between two current sources, ac",
@@ -173,7 +177,8 @@ const whole_case whole_cases[] = {
      "end_solve\nend_cf\n",
      "nnz_active_k_1_c: valmax_col=0. i_col=1\n"
      "  Singular matrix? Halting...\n"
-     "solve_jac_ac: the pivot that failed is that of node m (elements on it: I1, I2)\n"},
+     "solve_jac_ac: the pivot that failed is that of node m (elements on it: I1, I2)\n",
+     "node m floats: no element ties it to the reference node"},
     // R3 parallel C3 between two nodes tied to nothing else: the island's
     // last row cancels to the rounding of its admittance, which at 1 kHz is
     // not exactly 0 in complex arithmetic (the nodes would read 0 V).
@@ -192,7 +197,8 @@ const whole_case whole_cases[] = {
      "solve_jac_ac: error in gauss_2_c again!\n"
      "  (even after reordering)\n"
      "  Halting...\n"
-     "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n"},
+     "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n",
+     "nodes a, b float: no element ties them to the reference node"},
     // The same for an island whose 5 uOhm link makes the rounding of its
     // last row far larger than that of the 1 GOhm beside it.
     {"floating island of a 5 uOhm link and 1 GOhm, ac",
@@ -209,7 +215,8 @@ const whole_case whole_cases[] = {
      "solve_jac_ac: error in gauss_2_c again!\n"
      "  (even after reordering)\n"
      "  Halting...\n"
-     "solve_jac_ac: the pivot that failed is that of node a (elements on it: R2, R3)\n"},
+     "solve_jac_ac: the pivot that failed is that of node a (elements on it: R2, R3)\n",
+     "nodes a, b float: no element ties them to the reference node"},
     // The island's rows taken before the rest: its last pivot fails while
     // the factor goes on, not in the substitution.
     {"floating island ordered first, ac",
@@ -229,7 +236,8 @@ const whole_case whole_cases[] = {
      "solve_jac_ac: error in gauss_2_c again!\n"
      "  (even after reordering)\n"
      "  Halting...\n"
-     "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n"},
+     "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n",
+     "nodes a, b float: no element ties them to the reference node"},
     // The traced replay (debug_gauss_2) fails the island as the plain one.
     {"floating island, traced replay, ac",
      "title: ac\nbegin_circuit\n   refnode 0\n"
@@ -245,7 +253,8 @@ const whole_case whole_cases[] = {
      "solve_jac_ac: error in gauss_2_c again!\n"
      "  (even after reordering)\n"
      "  Halting...\n"
-     "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n"},
+     "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n",
+     "nodes a, b float: no element ties them to the reference node"},
     // R3 parallel C3 between a and b, tied to the rest only through an
     // element that fixes no voltage of its terminals: a current source, a
     // current output, a meter. The island's voltages are free.
@@ -260,7 +269,8 @@ const whole_case whole_cases[] = {
      "begin_solve\n   solve_type ac\n   set_freq 1k\n"
      "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
      "   end_output\nend_solve\nend_cf\n",
-     "solve_jac_ac: the pivot that failed is that of node a (elements on it: I1, R3, C3)\n"},
+     "solve_jac_ac: the pivot that failed is that of node a (elements on it: I1, R3, C3)\n",
+     "nodes a, b float: no element ties them to the reference node"},
     {"island fed by a current output, ac",
      "title: ac\nbegin_circuit\n   refnode 0\n"
      "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
@@ -272,7 +282,8 @@ const whole_case whole_cases[] = {
      "begin_solve\n   solve_type ac\n   set_freq 1k\n"
      "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
      "   end_output\nend_solve\nend_cf\n",
-     "solve_jac_ac: the pivot that failed is that of node a (elements on it: G1, R3, C3)\n"},
+     "solve_jac_ac: the pivot that failed is that of node a (elements on it: G1, R3, C3)\n",
+     "nodes a, b float: no element ties them to the reference node"},
     {"island read by a meter, ac",
      "title: ac\nbegin_circuit\n   refnode 0\n"
      "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
@@ -285,7 +296,8 @@ const whole_case whole_cases[] = {
      "begin_solve\n   solve_type ac\n   set_freq 1k\n"
      "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
      "   end_output\nend_solve\nend_cf\n",
-     "solve_jac_ac: the pivot that failed is that of node b (elements on it: R3, C3)\n"},
+     "solve_jac_ac: the pivot that failed is that of node b (elements on it: R3, C3)\n",
+     "nodes a, b float: no element ties them to the reference node"},
     // A voltage output fixes the difference of its terminals, not where the
     // pair stands: its load's currents cancel in an empty row.
     {"floating voltage output, ac",
@@ -301,7 +313,8 @@ const whole_case whole_cases[] = {
      "nnz_active_k_1_c: valmax_row=0. i_row=3\n"
      "  Singular matrix? Halting...\n"
      "solve_jac_ac: the row that failed is that of the currents at node b (elements on it: E1, "
-     "RL); no element ties nodes a, b to the reference node\n"},
+     "RL); no element ties nodes a, b to the reference node\n",
+     "nodes a, b float: no element ties them to the reference node"},
     // A capacitor fed by a sinusoidal current and drained by nothing: a
     // period brings its charge back to where it started, whatever that was,
     // so I - S has an empty column.
@@ -316,7 +329,8 @@ const whole_case whole_cases[] = {
      "   begin_output\n      filename ssw.dat\n      variables: va\n   end_output\n"
      "end_solve\nend_cf\n",
      "invrs: singular matrix. Halting..\n"
-     "invrs: the pivot that failed is that of the state qp of C1\n"},
+     "invrs: the pivot that failed is that of the state qp of C1\n",
+     nullptr},
     // The same for an inductor's current across a sinusoidal source.
     {"inductor across a source, ssw",
      "title: ssw\nbegin_circuit\n   refnode 0\n"
@@ -329,7 +343,8 @@ const whole_case whole_cases[] = {
      "   begin_output\n      filename ssw.dat\n      variables: va\n   end_output\n"
      "end_solve\nend_cf\n",
      "invrs: singular matrix. Halting..\n"
-     "invrs: the pivot that failed is that of the state i of L1\n"},
+     "invrs: the pivot that failed is that of the state i of L1\n",
+     nullptr},
 };
 
 TEST(PivotNames, AcAndShootingHaltsNameTheirNodeVariableOrState) {
@@ -343,6 +358,19 @@ TEST(PivotNames, AcAndShootingHaltsNameTheirNodeVariableOrState) {
     const std::string tail = c.tail;
     ASSERT_GE(out.size(), tail.size()) << out;
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+    const std::string remedy =
+        "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
+        "  voltage source of any value is enough (a current source or a meter ties nothing).\n";
+    const size_t lead = out.find(std::string("\nsolve_jac_ac: ") +
+                                 (c.island != nullptr ? c.island : "") + "\n" + remedy);
+    if (c.island == nullptr) {
+      EXPECT_EQ(out.find(remedy), std::string::npos) << out;
+      continue;
+    }
+    // The node and the remedy lead; the elimination's lines follow.
+    ASSERT_NE(lead, std::string::npos) << out;
+    EXPECT_LT(lead, out.size() - tail.size()) << out;
+    EXPECT_EQ(out.find("gauss_"), out.find("gauss_", lead)) << out;
   }
 }
 

@@ -438,6 +438,47 @@ TEST(LargePower, BeyondTheRangeHaltsNamingTheVariable) {
   }
 }
 
+// calc_pf of a voltage and a current sine of amplitude a, the current
+// lagging by half a degree: pf = cos(0.5 deg) = 0.9999619 at any scale. At
+// 1e-160 the mean power and the product of the RMS values (some 1e-320)
+// lie below the normal numbers, which keep about three digits of them; the
+// ratio is formed at the samples' scale all the same.
+TEST(PowerFactor, SameAtANormalAndASubnormalScale) {
+  for (const char* a : {"1", "1e-160"}) {
+    SCOPED_TRACE(std::string("amplitude ") + a);
+    const std::string circuit = std::string(
+                                    "title: power factor\n"
+                                    "begin_circuit\n"
+                                    "   gelement type=srcac name=SV y=vv f=1k a=") +
+                                a + "\n   gelement type=srcac name=SI y=ii f=1k phi=-0.5 a=" + a +
+                                "\n"
+                                "   gelement type=calc_pf name=P1 v=vv i=ii t_start=0 t_end=1m\n"
+                                "   outvar: v=var_of_vv i=var_of_ii pf=pf_of_P1\n"
+                                "end_circuit\n"
+                                "begin_solve\n"
+                                "   solve_type trns\n"
+                                "   method: t_end=1m delt_const=2u delt_max=2u back_euler=yes\n"
+                                "   begin_output\n"
+                                "      filename vi.dat\n"
+                                "      variables: v i\n"
+                                "   end_output\n"
+                                "   begin_output\n"
+                                "      filename pf.dat\n"
+                                "      variables: pf\n"
+                                "   end_output\n"
+                                "end_solve\n"
+                                "end_cf\n";
+    run_folder rf;
+    const run_result r = run_circuit(rf, circuit);
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows pf = read_rows(rf.path() + "/run/pf.dat");
+    ASSERT_EQ(pf.size(), 1u);
+    ASSERT_EQ(pf[0].size(), 2u);
+    // The samples are read back with the seven digits written.
+    EXPECT_NEAR(pf[0][1], std::cos(0.5 * 3.14159265358979323846 / 180.0), 2e-7);
+  }
+}
+
 // The mean of a sine of 1.7e308 sampled every 10 us: two neighbouring
 // samples near the peak sum beyond the range of the numbers, yet the mean
 // over the period is 0 and is written as such (within the seven digits of

@@ -1,6 +1,7 @@
 // The text file in memory: line rules, offsets, the line and word methods
 // and their reports; and the blank trimming it relies on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -149,6 +150,50 @@ TEST(FileChr, PhysicalLineLimits) {
   EXPECT_EQ(r.output,
             "file_chr: line 2 of file .tvlaux/cct.in is too long (more than 4999 "
             "characters). Halting...\n");
+}
+
+// A file reads as a circuit where the circuit reader's first statement
+// begins with title:, within the reader's limits; no file is read as an
+// input or opened when it is not regular (a FIFO would hold the open).
+TEST(FileChr, ReadsAsCircuitFile) {
+  run_folder rf;
+  const std::string longest_comment = "#" + std::string(4998, 'c') + "\n";  // 4999 characters
+  const struct {
+    const char* what;
+    std::string text;
+    bool circuit;
+  } cases[] = {
+      {"title first", "title: x\nbegin_circuit\n", true},
+      {"title alone", "title:", true},
+      {"after a byte-order mark and blank lines", "\xEF\xBB\xBF\n \t=\ntitle: x\n", true},
+      {"after comments and leading blanks", "# c\n   # d\n   title: x\n", true},
+      {"after a tab", "\ttitle: x\n", true},
+      {"CRLF", "title: x\r\n", true},
+      {"CR alone", "title: x\rbegin_circuit\r", true},
+      {"joined by =", "title:=x\n", true},
+      {"byte-order mark after the first line", "\n\xEF\xBB\xBFtitle: x\n", false},
+      {"another statement first", "begin_circuit\ntitle: x\n", false},
+      {"continuation first", "+ title: x\n", false},
+      {"comment after a tab", "\t# c\ntitle: x\n", false},
+      {"word run on", "title:x\n", false},
+      {"other case", "Title: x\n", false},
+      {"result rows", "0.000000e+00 1.000000e+00\n", false},
+      {"empty", "", false},
+      {"comments only", "# title: x\n\n", false},
+      {"4998 lines before the title", lines_of(4998, "#\n") + "title: x\n", true},
+      {"4999 lines before the title", lines_of(4999, "#\n") + "title: x\n", false},
+      {"comment of the longest line", longest_comment + "title: x\n", true},
+      {"comment one character longer", "#" + longest_comment + "title: x\n", false},
+  };
+  for (const auto& c : cases) {
+    rf.write("f.in", c.text);
+    EXPECT_EQ(reads_as_circuit_file("f.in"), c.circuit) << c.what;
+  }
+  EXPECT_FALSE(reads_as_circuit_file("missing.in"));
+  rf.write("folder/f.in", "title: x\n");
+  EXPECT_FALSE(reads_as_circuit_file("folder"));
+  ASSERT_EQ(mkfifo("fifo.in", 0600), 0);
+  EXPECT_FALSE(reads_as_circuit_file("fifo.in"));
 }
 
 TEST(FileChr, FindString1And5) {

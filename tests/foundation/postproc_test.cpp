@@ -117,6 +117,53 @@ TEST(Postproc, LargeAndSmallWaveforms) {
   EXPECT_NEAR(rms_1, std::sqrt(0.5 * 1.01), 1e-7);
 }
 
+// The power factor of v = a sin and i = b sin lagging by half a degree,
+// sampled evenly over one period (whose trapezoid sums of the products are
+// exact): cos(0.5 deg) = 0.9999619 at any scale. Where the mean power and
+// the RMS values are normal numbers the ratio is theirs to the last bit;
+// with samples of 1e-160 both lie below the normal numbers (their digits
+// lost), with 1e160 their product beyond the range.
+TEST(Postproc, PowerFactorAtTheSamplesScale) {
+  const double phi = 0.5 * kPi / 180.0;
+  const struct {
+    double a, b;
+    bool normal;  // mean power and RMS product are normal numbers
+  } cases[] = {{1.0, 1.0, true},        {230.0, 1e-3, true},    {1e-150, 1e-150, true},
+               {1e-160, 1e-160, false}, {1e-300, 1e-20, false}, {1e160, 1e160, false},
+               {1e-300, 1e300, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " V, " + std::to_string(c.b) + " A");
+    const int n = 2000;
+    std::vector<double> t(n + 1), v(n + 1), ti(n + 1), i(n + 1);
+    for (int k = 0; k <= n; k++) {
+      t[k] = 0.3 + static_cast<double>(k) / n;
+      ti[k] = t[k];
+      v[k] = c.a * std::sin(2.0 * kPi * t[k]);
+      i[k] = c.b * std::sin(2.0 * kPi * t[k] - phi);
+    }
+    double pf = 0.0, p = 0.0, v_rms = 0.0, i_rms = 0.0;
+    postproc_pf(0, 0, n + 1, t.data(), v.data(), ti.data(), i.data(), pf);
+    EXPECT_NEAR(pf, std::cos(phi), 1e-12);
+    EXPECT_NEAR(std::cos(phi), 0.9999619, 5e-8);
+    postproc_pavg(0, 0, n + 1, t.data(), v.data(), i.data(), p);
+    postproc_rms(0, 0, n + 1, t.data(), v.data(), v_rms);
+    postproc_rms(0, 0, n + 1, ti.data(), i.data(), i_rms);
+    if (c.normal) {
+      EXPECT_EQ(pf, p / (v_rms * i_rms));
+    }
+  }
+}
+
+// The current's RMS value is formed at its own times (its column may come
+// from another block): 5.5 at {0, 0.5, 2}, where v's times would give 4.5.
+TEST(Postproc, PowerFactorTakesTheCurrentsOwnTimes) {
+  double t[3] = {0.0, 1.0, 2.0}, ti[3] = {0.0, 0.5, 2.0};
+  double v[3] = {1.0, 1.0, 1.0}, i[3] = {1.0, 2.0, 3.0};
+  double pf = 0.0;
+  postproc_pf(0, 0, 3, t, v, ti, i, pf);
+  EXPECT_NEAR(pf, 2.0 / std::sqrt(5.5), 1e-15);
+}
+
 TEST(Postproc, ReductionsRefuseNoSpan) {
   double t[2] = {1.0, 1.0}, y[2] = {0.0, 0.0};
   double r;
