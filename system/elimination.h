@@ -90,8 +90,10 @@ struct gauss_record {
   std::vector<double> pivterm;    // [n] largest magnitude the pivot's entry held on its way
                                   // (its system value and each update), a bound of the
                                   // largest term summed into it
-  std::vector<unsigned char> row_small;     // [n] the pivot lies below small_pivot_ratio of an
-                                            // upper entry of its row at its step
+  bool met_trigger = false;  // the last factor met a pivot below refine_trigger_ratio of its terms
+  std::vector<unsigned char> row_small;     // [n] bits: the pivot lies below the replay's share
+                                            // of an upper entry of its row at its step (1),
+                                            // below pivot_row_floor of one (2, AC)
   std::vector<unsigned char> closes_group;  // [n], empty without row groups: the step takes
                                             // the last row of its row group in pivot order
   std::vector<double> colmax;  // [n] scratch: largest magnitude of each column's multipliers
@@ -296,14 +298,14 @@ inline double known_digits(double x, double d) {
 // through. Pivots of the threshold ordering reach 0.25 of one of the two and
 // never trigger it on the values they were chosen for. (The AC replay takes
 // the threshold ordering's own rule instead: see replay_threshold.)
-const double small_pivot_ratio = 1e-3;
+constexpr double small_pivot_ratio = 1e-3;
 
 // The threshold ordering's rule, which an AC replay checks at every
 // frequency: a pivot reaches 0.25 of its row's or its column's largest, and
 // not below 1e-8 of its row's largest while its column holds a larger
 // entry.
-const double pivot_threshold = 0.25;
-const double pivot_row_floor = 1e-8;
+constexpr double pivot_threshold = 0.25;
+constexpr double pivot_row_floor = 1e-8;
 
 // a < ratio * |u|: a pivot of magnitude a (not a number never reaches
 // here) lies far below the entry u of its row.

@@ -66,11 +66,18 @@ bool keeps_factored_values(const std::complex<double>&) {
 // have taken, losing digits that no later pass gives back. The real
 // systems keep the wider small_pivot_ratio: they replay inside Newton's
 // iteration and the step loops, whose values move a little at a time.
-bool replay_checks_threshold(double) {
+constexpr bool replay_checks_threshold(double) {
   return false;
 }
-bool replay_checks_threshold(const std::complex<double>&) {
+constexpr bool replay_checks_threshold(const std::complex<double>&) {
   return true;
+}
+// The share of an upper entry below which a row's test holds.
+constexpr double replay_share(double) {
+  return small_pivot_ratio;
+}
+constexpr double replay_share(const std::complex<double>&) {
+  return pivot_threshold;
 }
 
 // Bits of gauss_record::row_small.
@@ -157,8 +164,6 @@ class row_factor {
         row_small(f.rec.row_small.data()),
         closes(f.rec.closes_group.empty() ? nullptr : f.rec.closes_group.data()),
         zero_piv(f.zero_piv),
-        share(replay_checks_threshold(V()) ? pivot_threshold : small_pivot_ratio),
-        floor_rule(replay_checks_threshold(V())),
         nnz_m(f.rec.nnz_m),
         last(f.rec.n - 1) {}
 
@@ -212,20 +217,20 @@ class row_factor {
     if (l == last) return true;
     if (pivot_fails(mag, zero_piv)) return false;
     const int ub = u_ptr[l], ue = u_ptr[l + 1];
+    constexpr double share = replay_share(V());
     bool small = false, tiny = false;
-    for (int k = ub; k < ue && !(small && (tiny || !floor_rule)); ++k) {
-      const V u = w[u_col[k]];
-      if (!small) {
-        small = pivot_below_entry(mag, u, share);
-        if (small && !exact) {
-          refine();
-          small = pivot_below_entry(mag, u, share);
-        }
+    for (int k = ub; k < ue && !small; ++k) {
+      small = pivot_below_entry(mag, w[u_col[k]], share);
+      if (small && !exact) {
+        refine();
+        small = pivot_below_entry(mag, w[u_col[k]], share);
       }
-      // The floor lies below the share: only a row below the share can
-      // lie below it.
-      if (small && floor_rule && !tiny) tiny = pivot_below_entry(mag, u, pivot_row_floor);
     }
+    // The floor lies below the share: only a row below the share can lie
+    // below it.
+    if (replay_checks_threshold(V()) && small)
+      for (int k = ub; k < ue && !tiny; ++k)
+        tiny = pivot_below_entry(mag, w[u_col[k]], pivot_row_floor);
     pivmag[l] = mag;
     row_small[l] = static_cast<unsigned char>((small ? row_below_share : 0) |
                                               (tiny ? row_below_floor : 0));
@@ -266,8 +271,6 @@ class row_factor {
   unsigned char* row_small;
   const unsigned char* closes;  // null without row groups
   double zero_piv;
-  double share;     // a row's test: the pivot below this share of an upper entry
-  bool floor_rule;  // the threshold rule's row floor is tested too
   int nnz_m;
   int last;
 };
@@ -277,9 +280,14 @@ class row_factor {
 template <typename V>
 int factor_rows(elimination<V>& f, const V* a) {
   const row_factor<V> rf(f, a);
-  V* const w = f.rec.work.data();
-  for (int l = 0; l < f.rec.n; ++l)
+  gauss_record<V>& rec = f.rec;
+  V* const w = rec.work.data();
+  bool met = false;
+  for (int l = 0; l < rec.n; ++l) {
     if (!rf.row(l, w)) return l;
+    met = met || (rec.pivmag[l] < refine_trigger_ratio * rec.pivterm[l] && !closes_group(rec, l));
+  }
+  rec.met_trigger = met;
   return -1;
 }
 
@@ -363,7 +371,7 @@ int small_against_neighbours(elimination<V>& f) {
     c = std::max(c, magnitude(rec.l_val[k]));
   }
   const bool rule = replay_checks_threshold(V());
-  const double share = rule ? pivot_threshold : small_pivot_ratio;
+  const double share = replay_share(V());
   for (int i = first; i + 1 < n; ++i) {
     if (!rec.row_small[i]) continue;
     const double a = rule ? magnitude(rec.piv[i]) : rec.pivmag[i];
@@ -390,7 +398,7 @@ void record_traced(elimination<V>& f) {
     unsigned char small = 0;
     for (int k = rec.u_ptr[l]; k < rec.u_ptr[l + 1]; ++k) {
       const V u = f.val_w[rec.u_ent[k]] * piv;
-      if (pivot_below_entry(rec.pivmag[l], u, rule ? pivot_threshold : small_pivot_ratio))
+      if (pivot_below_entry(rec.pivmag[l], u, replay_share(V())))
         small |= row_below_share;
       if (rule && pivot_below_entry(rec.pivmag[l], u, pivot_row_floor)) small |= row_below_floor;
     }
@@ -420,6 +428,7 @@ int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
   if (debug == 1) {
     std::copy(s.a.val.begin(), s.a.val.begin() + s.a.nnz, f.val_w.begin());
     failed = factor_steps_traced(f);
+    rec.met_trigger = false;  // the trace does not measure
   } else {
     failed = factor_rows(f, s.a.val.data());
   }
@@ -634,9 +643,7 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
 
 template <typename V>
 bool elimination<V>::met_refine_trigger() const {
-  for (int l = 0; l < rec.n; ++l)
-    if (rec.pivmag[l] < refine_trigger_ratio * rec.pivterm[l] && !closes_group(rec, l)) return true;
-  return false;
+  return rec.met_trigger;
 }
 
 template <typename V>
