@@ -187,6 +187,55 @@ TEST(RefinedSolves, ChainsThatLoseDigitsNameANode) {
   }
 }
 
+// A linear transient runs no Newton iteration either: 1 V - 1 GOhm - a -
+// link - b (1 pF and 1 GOhm to 0) charges b towards 0.5 V with tau = 0.5 ms;
+// at 0.5 ms steps, backward Euler's first step gives 0.25 and each
+// trapezoidal step after it v' = (v/2 + 1/2)/1.5. Behind 0.1 Ohm no line and
+// the recurrence; behind 5 uOhm a line naming node a (once) and the
+// recurrence within the digits it states.
+TEST(RefinedSolves, LinearTransientStepsAreMeasuredToo) {
+  struct step_case {
+    const char* link;
+    bool named;
+    double tol;  // relative
+  };
+  const char* const line = "solve_jac: warning: the solution of node a (elements on it: R1, R2)";
+  for (const step_case& c : {step_case{"0.1", false, 1e-6}, step_case{"5u", true, 0.02}}) {
+    SCOPED_TRACE(c.link);
+    run_folder rf;
+    const std::string circuit =
+        std::string("title: link\nbegin_circuit\n   refnode 0\n"
+                    "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+                    "   eelement type=r name=R1 p=in n=a r=1e9\n"
+                    "   eelement type=r name=R2 p=a n=b r=") +
+        c.link +
+        "\n   eelement type=r name=R3 p=b n=0 r=1e9\n"
+        "   eelement type=c name=C1 p=b n=0 c=1p\n"
+        "   outvar: va=nodev_of_a\nend_circuit\n"
+        "begin_solve\n   solve_type trns\n"
+        "   method: t_end=5m delt_const=0.5m trapezoidal=yes\n   begin_output\n"
+        "      filename tr.dat\n      variables: va\n   end_output\nend_solve\nend_cf\n";
+    const run_result r = run_circuit(rf, circuit, 120);
+    ASSERT_TRUE(r.ok()) << r.log();
+    const std::string& out = r.torvel.output;
+    const size_t at = out.find(line);
+    EXPECT_EQ(at != std::string::npos, c.named) << out;
+    if (at != std::string::npos) {
+      EXPECT_EQ(out.find(line, at + 1), std::string::npos) << out;
+    }
+    const rows tr = read_rows(rf.path() + "/run/tr.dat");
+    ASSERT_EQ(tr.size(), 11u);
+    double v = 0.0;
+    for (size_t k = 0; k < tr.size(); ++k) {
+      ASSERT_EQ(tr[k].size(), 2u);
+      EXPECT_NEAR(tr[k][0], 0.5e-3 * k, 1e-12);
+      if (k == 1) v = 0.25;
+      if (k > 1) v = (v / 2 + 0.5) / 1.5;
+      EXPECT_NEAR(tr[k][1], v, c.tol * v + 1e-12) << "t = " << tr[k][0];
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace refined_solves_test_file
