@@ -32,7 +32,7 @@
 
 namespace {
 
-const double tiny_entry = 1e-40;      // entries at or below count as absent (threshold rule)
+const double tiny_entry = 1e-40;  // entries at or below count as absent (threshold rule)
 // The threshold rule's shares (pivot_threshold, pivot_row_floor) are in
 // elimination.h: the AC replay checks its pivots by the same rule. A pivot
 // below the row floor of its own row's largest is not taken while its

@@ -232,8 +232,8 @@ class row_factor {
       for (int k = ub; k < ue && !tiny; ++k)
         tiny = pivot_below_entry(mag, w[u_col[k]], pivot_row_floor);
     pivmag[l] = mag;
-    row_small[l] = static_cast<unsigned char>((small ? row_below_share : 0) |
-                                              (tiny ? row_below_floor : 0));
+    row_small[l] =
+        static_cast<unsigned char>((small ? row_below_share : 0) | (tiny ? row_below_floor : 0));
     const V pivinv = V(1.0) / piv;
     for (int k = ub; k < ue; ++k) {
       const V u = w[u_col[k]] * pivinv;
@@ -398,8 +398,7 @@ void record_traced(elimination<V>& f) {
     unsigned char small = 0;
     for (int k = rec.u_ptr[l]; k < rec.u_ptr[l + 1]; ++k) {
       const V u = f.val_w[rec.u_ent[k]] * piv;
-      if (pivot_below_entry(rec.pivmag[l], u, replay_share(V())))
-        small |= row_below_share;
+      if (pivot_below_entry(rec.pivmag[l], u, replay_share(V()))) small |= row_below_share;
       if (rule && pivot_below_entry(rec.pivmag[l], u, pivot_row_floor)) small |= row_below_floor;
     }
     rec.row_small[l] = small;
@@ -654,7 +653,8 @@ void elimination<V>::refine(const gauss_system<V>& s, const V* base) {
   std::vector<V> x(sol_w.begin(), sol_w.begin() + n), before(m), r(m), d(m);
   std::vector<double> sum(m), dsum(m);
   const double eps = std::numeric_limits<double>::epsilon();
-  double last = std::numeric_limits<double>::infinity();  // backward error before the last correction
+  double last =
+      std::numeric_limits<double>::infinity();  // backward error before the last correction
   for (int pass = 0; pass < refine_passes_max; ++pass) {
     const double berr = residual(s, x, r, sum);
     // A correction that left a larger residual moved x by rounding alone:
@@ -679,9 +679,8 @@ void elimination<V>::refine(const gauss_system<V>& s, const V* base) {
 }
 
 template <typename V>
-void elimination<V>::judge_digits(const gauss_system<V>& s, const std::vector<V>& x,
-                                  const V* base, const std::vector<V>& d,
-                                  const std::vector<double>& sum) {
+void elimination<V>::judge_digits(const gauss_system<V>& s, const std::vector<V>& x, const V* base,
+                                  const std::vector<V>& d, const std::vector<double>& sum) {
   const int n = static_cast<int>(x.size());
   // A value counts at least at the size it would need to weigh in the row
   // it weighs least in (that row's terms over its entry there): a value
@@ -731,5 +730,5 @@ template void elimination<std::complex<double>>::replay(const gauss_system<std::
 template void elimination<std::complex<double>>::restore(const gauss_system<std::complex<double>>&);
 template void elimination<std::complex<double>>::solve(const gauss_system<std::complex<double>>&,
                                                        const solve_steps&);
-template void elimination<std::complex<double>>::refine(
-    const gauss_system<std::complex<double>>&, const std::complex<double>*);
+template void elimination<std::complex<double>>::refine(const gauss_system<std::complex<double>>&,
+                                                        const std::complex<double>*);

@@ -41,8 +41,8 @@ void mat_class::solve_jac(int copy_rhs, int restore, int order, int solve, int m
 }
 
 void mat_class::refine_jac() {
-  sys.elim.refine(sys.system(), svec.size() >= static_cast<size_t>(sys.m.nrow) ? svec.data()
-                                                                                 : nullptr);
+  sys.elim.refine(sys.system(),
+                  svec.size() >= static_cast<size_t>(sys.m.nrow) ? svec.data() : nullptr);
 }
 
 void mat_class::gauss_1_c(int debug) {
@@ -64,9 +64,8 @@ void mat_class::solve_jac_ac(int copy_rhs, int restore, int order, int solve, in
 }
 
 void mat_class::refine_jac_ac() {
-  sys_c.elim.refine(sys_c.system(), svec_c.size() >= static_cast<size_t>(sys_c.m.nrow)
-                                        ? svec_c.data()
-                                        : nullptr);
+  sys_c.elim.refine(sys_c.system(),
+                    svec_c.size() >= static_cast<size_t>(sys_c.m.nrow) ? svec_c.data() : nullptr);
 }
 
 void mat_class::x_gauss_1(int debug) {

@@ -176,9 +176,9 @@ TEST(RefinedSolves, ChainsThatLoseDigitsNameANode) {
     run_folder rf;
     const run_result r = run_circuit(rf, ac_circuit(c.elements, c.node, "set_freq 1k"), 120);
     ASSERT_TRUE(r.ok()) << r.log();
-    EXPECT_NE(r.torvel.output.find(std::string("solve_jac_ac: warning: the solution of ") +
-                                   c.named),
-              std::string::npos)
+    EXPECT_NE(
+        r.torvel.output.find(std::string("solve_jac_ac: warning: the solution of ") + c.named),
+        std::string::npos)
         << r.torvel.output;
     const rows ac = read_rows(rf.path() + "/run/ac.dat");
     ASSERT_EQ(ac.size(), 1u);
@@ -204,10 +204,11 @@ TEST(RefinedSolves, LinearTransientStepsAreMeasuredToo) {
     SCOPED_TRACE(c.link);
     run_folder rf;
     const std::string circuit =
-        std::string("title: link\nbegin_circuit\n   refnode 0\n"
-                    "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
-                    "   eelement type=r name=R1 p=in n=a r=1e9\n"
-                    "   eelement type=r name=R2 p=a n=b r=") +
+        std::string(
+            "title: link\nbegin_circuit\n   refnode 0\n"
+            "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+            "   eelement type=r name=R1 p=in n=a r=1e9\n"
+            "   eelement type=r name=R2 p=a n=b r=") +
         c.link +
         "\n   eelement type=r name=R3 p=b n=0 r=1e9\n"
         "   eelement type=c name=C1 p=b n=0 c=1p\n"

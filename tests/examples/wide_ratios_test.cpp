@@ -142,11 +142,12 @@ TEST(WideRatios, LinkBetweenTeraOhmResistorsIsMeasuredByRefinement) {
     bool halts;
     double tol;  // of |va| against 0.5 where the run goes on
   };
-  const char* const warning = "warning: the solution of node a (elements on it: R1, R2) keeps about";
+  const char* const warning =
+      "warning: the solution of node a (elements on it: R1, R2) keeps about";
   const char* const halt = "the solution of node a (elements on it: R1, R2) keeps no digit";
   const link_case cases[] = {
-      {"0.1", "", false, 1e-6},   {"0.02", warning, false, 1e-5}, {"5u", warning, false, 0.025},
-      {"1u", warning, false, 0.1}, {"100n", halt, true, 0},       {"1n", halt, true, 0},
+      {"0.1", "", false, 1e-6},    {"0.02", warning, false, 1e-5}, {"5u", warning, false, 0.025},
+      {"1u", warning, false, 0.1}, {"100n", halt, true, 0},        {"1n", halt, true, 0},
   };
   for (const bool ac : {true, false}) {
     for (const link_case& c : cases) {
@@ -158,12 +159,12 @@ TEST(WideRatios, LinkBetweenTeraOhmResistorsIsMeasuredByRefinement) {
              : "begin_solve\n   solve_type dc\n   begin_output\n"
                "      filename out.dat\n      variables: va\n   end_output\nend_solve\n";
       const std::string circuit =
-          std::string("title: link\nbegin_circuit\n   refnode 0\n") +
-          (ac ? ac_source : dc_source) + "   eelement type=r name=R1 p=in n=a r=1G\n" +
+          std::string("title: link\nbegin_circuit\n   refnode 0\n") + (ac ? ac_source : dc_source) +
+          "   eelement type=r name=R1 p=in n=a r=1G\n" +
           "   eelement type=r name=R2 p=a n=b r=" + c.r + "\n" +
           "   eelement type=r name=R3 p=b n=0 r=1G\n" +
-          (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") +
-          "end_circuit\n" + solve + "end_cf\n";
+          (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") + "end_circuit\n" +
+          solve + "end_cf\n";
       const run_result r = run_circuit(rf, circuit, 120);
       ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
       const std::string& out = r.torvel.output;
