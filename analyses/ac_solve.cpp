@@ -281,6 +281,7 @@ void solve_system(const ac_records& r, bool first_point, const char* routine) {
     m.solve_jac_ac(0, 1, 2, 0, 0);
   }
   m.solve_jac_ac(1, 0, 0, 1, 3);
+  m.refine_jac_ac();
   const size_t n = static_cast<size_t>(m.n_svec_ac);
   if (m.delsvec_c.size() < n) m.delsvec_c.resize(n);
   if (m.svec_c.size() < n) m.svec_c.resize(n);

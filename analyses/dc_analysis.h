@@ -82,6 +82,10 @@ void clear_solvec(ebeu_class* ebeu, gbeu_class* gbeu, mat_class* mat);
 // ordered first when order is set, delsvec = the solution. Mode 3 factors
 // and solves, mode 2 solves with the present factors.
 void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mode = 3);
+// The same for a point that no Newton iteration corrects (a linear dc or
+// sweep point, a linear step): factored and solved, then refined where the
+// elimination met a cancelled pivot (mat_class::refine_jac).
+void linear_point_solve(bool order, mat_class* mat, flags_class* flags);
 // The damping in force: delsvec scaled by dmp_k_present while the
 // iteration is at most dmp_newt_max_present.
 void newton_damp(solve_class* solve, mat_class* mat);

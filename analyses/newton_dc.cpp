@@ -62,13 +62,26 @@ void write_debug_point(mat_class* m, const char* mat_file, const char* rhs_file,
 
 // ---- Shared Newton pieces ------------------------------------------------
 
-void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mode) {
+namespace {
+
+void solve_for_delsvec(bool order, mat_class* mat, flags_class* flags, int mode, bool refine) {
   vector_neg_double_1(mat->sys.rhs.data(), mat->sys.m.nrow);
   if (order) mat->solve_jac(0, 1, 2, 0, 0, flags);
   mat->solve_jac(1, 0, 0, 1, mode, flags);
+  if (refine) mat->refine_jac();
   flags->n_solve_jac++;
   std::copy(mat->sys.elim.sol_w.begin(), mat->sys.elim.sol_w.begin() + mat->sys.m.nrow,
             mat->delsvec.begin());
+}
+
+}  // namespace
+
+void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mode) {
+  solve_for_delsvec(order, mat, flags, mode, false);
+}
+
+void linear_point_solve(bool order, mat_class* mat, flags_class* flags) {
+  solve_for_delsvec(order, mat, flags, 3, true);
 }
 
 void newton_damp(solve_class* solve, mat_class* mat) {
@@ -354,7 +367,7 @@ void linear_solve(const dc_kind& kind, const newton_records& r) {
   assemble_point(kind, r);
   if (solve->newton.flag_wrt_debug_smat == 1)
     write_debug_point(mat, kind.mat_lin, kind.rhs_lin, nullptr);
-  newton_linear_solve(solve->i_vary == 0, mat, r.flags);
+  linear_point_solve(solve->i_vary == 0, mat, r.flags);
   if (solve->newton.flag_wrt_debug_smat == 1)
     write_debug_step(mat, kind.delx_lin, (std::string(kind.linear) + ": delsvec").c_str());
   for (int k = 0; k < mat->sys.m.nrow; k++) mat->svec[k] += mat->delsvec[k];

@@ -116,7 +116,7 @@ void solve_linear_ssw_trns(const newton_records& r) {
   const bool dump =
       s->newton.flag_wrt_debug_smat == 1 && s->iter_debug_trns == s->iter_trns_cur + 1;
   if (dump) write_step_dump(r, "mat_ssw_lin.dat", "rhs_ssw_lin.dat", "svec_ssw_lin.dat");
-  if (m->matrix_sparse1) newton_linear_solve(s->iter_trns_cur == 0, m, r.flags, 3);
+  if (m->matrix_sparse1) linear_point_solve(s->iter_trns_cur == 0, m, r.flags);
   // A value that is not a number must not reach the shooting matrix either.
   apply_linear_step(m, dump, "delx_ssw_lin.dat", "solve_linear_ssw_trns");
   dcmp_solvec(r.ebes, r.ebeu, r.gbeu, m, r.cct, s);

@@ -186,7 +186,8 @@ void solve_linear_trns(const newton_records& r, bool start_values) {
     write_debug_system(r.mat, "mat_trns_lin.dat", "rhs_trns_lin.dat");
     if (solve->flag_solution) write_solution(r.ebeu, r.dbeu, r.gbeu, r.xbeu, solve, r.flags);
   }
-  solve_step(r, solve->iter_trns_cur == 0 && solve->use_bdf2 != 1, 3);
+  if (r.mat->matrix_sparse1)
+    linear_point_solve(solve->iter_trns_cur == 0 && solve->use_bdf2 != 1, r.mat, r.flags);
   apply_linear_step(r.mat, dump, "delx_trns_lin.dat", "solve_linear_trns");
   refresh(r, true);
   after_point(r);

@@ -90,8 +90,10 @@ struct gauss_record {
   std::vector<double> pivterm;    // [n] largest magnitude the pivot's entry held on its way
                                   // (its system value and each update), a bound of the
                                   // largest term summed into it
-  std::vector<unsigned char> row_small;     // [n] the pivot lies below small_pivot_ratio of an
-                                            // upper entry of its row at its step
+  bool met_trigger = false;  // the last factor met a pivot below refine_trigger_ratio of its terms
+  std::vector<unsigned char> row_small;     // [n] bits: the pivot lies below the replay's share
+                                            // of an upper entry of its row at its step (1),
+                                            // below pivot_row_floor of one (2, AC)
   std::vector<unsigned char> closes_group;  // [n], empty without row groups: the step takes
                                             // the last row of its row group in pivot order
   std::vector<double> colmax;  // [n] scratch: largest magnitude of each column's multipliers
@@ -200,7 +202,7 @@ class elimination {
   // a set's last column has an exact pivot of 0.
   std::vector<int> col_group;
   int failed_step = -1;  // step of the last pivot a replay reported as failed
-  // Columns whose pivot was reported as keeping few digits (one line each).
+  // Columns whose solution was reported as keeping few digits (one line each).
   std::vector<unsigned char> warned_digits;
 
   // Zeroes the work matrix's counts (the arrays stay).
@@ -238,11 +240,24 @@ class elimination {
   // replay and a replay in retry_mode, then halt.
   void solve(const gauss_system<V>& s, const solve_steps& q);
 
-  // After a factor and solve of the AC system: a pivot whose terms
-  // cancelled to below cancel_warn_ratio of the largest of them gets a
-  // warning line naming its column and the digits left; one with no digit
-  // left halts. A step whose substituted value is exactly 0 is left alone.
-  void check_cancellation();
+  // After a solve (mode 3) of a point that no Newton iteration corrects:
+  // where the elimination met a pivot below refine_trigger_ratio of its
+  // terms, the residual b - A x from the system's own values corrects the
+  // solution with the same factors while the correction shrinks; the digits
+  // the last correction leaves are judged: below refine_warn_digits a
+  // warning line names the column (once), below refine_halt_digits the run
+  // halts. The solution is judged against base + x where the solve is for
+  // a step from base (null: against x). Without such a pivot nothing is
+  // done.
+  void refine(const gauss_system<V>& s, const V* base);
+  // The digits of each value base + x (x alone without a base) that the
+  // correction d leaves (sum: the magnitudes of each row's terms at the x
+  // that d corrects): a line per labelled column below refine_warn_digits
+  // (once each), a halt naming the worst below refine_halt_digits.
+  void judge_digits(const gauss_system<V>& s, const std::vector<V>& x, const V* base,
+                    const std::vector<V>& d, const std::vector<double>& sum);
+  // Whether the last factor met a pivot below refine_trigger_ratio.
+  bool met_refine_trigger() const;
 
   // The line that names what system column col stands for, printed before
   // a halt on a failed pivot (nothing without a label).
@@ -254,22 +269,48 @@ class elimination {
   const gauss_texts* t;  // a pointer, so the object stays assignable
 };
 
-// A pivot that cancels to below this share of the largest term summed into
-// it keeps fewer than log10(cancel_warn_ratio / eps), some 5.6, digits:
-// the run says so. Below eps times 10 none is left, and the run halts.
-const double cancel_warn_ratio = 1e-10;
+// A solve whose elimination met a pivot that cancelled to below this share
+// of the largest term summed into it is refined and its digits measured:
+// such a pivot may have lost the digits of the solution (or only those of a
+// part that carries none of it, as where only the real part cancels).
+const double refine_trigger_ratio = 1e-10;
+// Passes of refinement at most: each takes one residual and one solve, and
+// a correction that still shrinks after these would not change what is
+// written.
+const int refine_passes_max = 4;
+// A solution value whose last correction leaves fewer digits than this gets
+// a warning line; fewer than halt_digits, the run halts.
+const double refine_warn_digits = 6.0;
+const double refine_halt_digits = 1.0;
+
+// Digits of a value of magnitude x known from a correction of magnitude d
+// to it: log10(x / d); all of them (infinite) for d = 0, none (minus
+// infinity) for x = 0 beside a correction.
+inline double known_digits(double x, double d) {
+  if (d == 0.0) return std::numeric_limits<double>::infinity();
+  if (x == 0.0) return -std::numeric_limits<double>::infinity();
+  return std::log10(x / d);
+}
 
 // A factor pivot is reported as too small also when it lies below this
 // share of both the largest magnitude of its row and of its column at its
 // step: an absolute bound alone lets the tiny pivots of a structural order
 // through. Pivots of the threshold ordering reach 0.25 of one of the two and
-// never trigger it on the values they were chosen for.
-const double small_pivot_ratio = 1e-3;
+// never trigger it on the values they were chosen for. (The AC replay takes
+// the threshold ordering's own rule instead: see replay_threshold.)
+constexpr double small_pivot_ratio = 1e-3;
 
-// a < small_pivot_ratio * |u|: a pivot of magnitude a (not a number never
-// reaches here) lies far below the entry u of its row.
-inline bool pivot_below_entry(double a, double u) {
-  return a < small_pivot_ratio * std::fabs(u);
+// The threshold ordering's rule, which an AC replay checks at every
+// frequency: a pivot reaches 0.25 of its row's or its column's largest, and
+// not below 1e-8 of its row's largest while its column holds a larger
+// entry.
+constexpr double pivot_threshold = 0.25;
+constexpr double pivot_row_floor = 1e-8;
+
+// a < ratio * |u|: a pivot of magnitude a (not a number never reaches
+// here) lies far below the entry u of its row.
+inline bool pivot_below_entry(double a, double u, double ratio = small_pivot_ratio) {
+  return a < ratio * std::fabs(u);
 }
 
 // m = max(|re|, |im|) of u; true where m is a normal number (neither
@@ -287,12 +328,13 @@ inline bool normal_larger_part(const std::complex<double>& u, double& m) {
 // fl(1.5 m) and rounding is monotone, so a >= fl(ratio * fl(1.5 m)) gives
 // a >= fl(ratio * |u|): the test is false without |u|. Elsewhere
 // (subnormal, huge, not a number) |u| is taken.
-inline bool pivot_below_entry(double a, const std::complex<double>& u) {
+inline bool pivot_below_entry(double a, const std::complex<double>& u,
+                              double ratio = small_pivot_ratio) {
   double m;
   if (normal_larger_part(u, m) && m <= std::numeric_limits<double>::max() / 2 &&
-      a >= small_pivot_ratio * (1.5 * m))
+      a >= ratio * (1.5 * m))
     return false;
-  return a < small_pivot_ratio * std::abs(u);
+  return a < ratio * std::abs(u);
 }
 
 #endif

@@ -32,12 +32,12 @@
 
 namespace {
 
-const double tiny_entry = 1e-40;      // entries at or below count as absent (threshold rule)
-const double pivot_threshold = 0.25;  // a pivot reaches this share of its row's or column's largest
-// A pivot below this share of its own row's largest is not taken while its
+const double tiny_entry = 1e-40;  // entries at or below count as absent (threshold rule)
+// The threshold rule's shares (pivot_threshold, pivot_row_floor) are in
+// elimination.h: the AC replay checks its pivots by the same rule. A pivot
+// below the row floor of its own row's largest is not taken while its
 // column holds a larger entry: dividing the row by it would swamp the
 // other rows it updates, and their small terms would be lost.
-const double row_floor = 1e-8;
 
 template <typename V>
 double magnitude(const V& v) {
@@ -308,7 +308,7 @@ bool ordering<V>::accepted(int e) const {
     if (a > tiny_entry && a > colmax) colmax = a;
   }
   const double a = magnitude(f.val_w[e]);
-  if (a < row_floor * rowmax && a < colmax) return false;
+  if (a < pivot_row_floor * rowmax && a < colmax) return false;
   return a >= pivot_threshold * rowmax || a >= pivot_threshold * colmax;
 }
 

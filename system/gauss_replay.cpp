@@ -59,17 +59,30 @@ bool keeps_factored_values(const std::complex<double>&) {
   return false;
 }
 
-// Whether the pivots' cancellation is measured after a factor: the AC
-// system is solved once per frequency, so a digit its pivot lost is lost in
-// the figures written; a real system is solved inside Newton's iteration,
-// whose residual gives the lost digits back (and whose early iterates may
-// pass through far wider conductance ratios than the solution).
-bool measures_cancellation(double) {
+// Whether a replay checks its pivots by the threshold ordering's own rule
+// (pivot_threshold, pivot_row_floor) and reorders where one fails: an AC
+// sweep moves every value at every frequency, and a pivot order chosen at
+// one frequency may take a pivot at another that the ordering would never
+// have taken, losing digits that no later pass gives back. The real
+// systems keep the wider small_pivot_ratio: they replay inside Newton's
+// iteration and the step loops, whose values move a little at a time.
+constexpr bool replay_checks_threshold(double) {
   return false;
 }
-bool measures_cancellation(const std::complex<double>&) {
+constexpr bool replay_checks_threshold(const std::complex<double>&) {
   return true;
 }
+// The share of an upper entry below which a row's test holds.
+constexpr double replay_share(double) {
+  return small_pivot_ratio;
+}
+constexpr double replay_share(const std::complex<double>&) {
+  return pivot_threshold;
+}
+
+// Bits of gauss_record::row_small.
+const unsigned char row_below_share = 1;  // below the share of an upper entry of the row
+const unsigned char row_below_floor = 2;  // below pivot_row_floor of one (threshold rule)
 
 // A pivot passes when its magnitude reaches the bound; a pivot that is not a
 // number never does.
@@ -204,16 +217,23 @@ class row_factor {
     if (l == last) return true;
     if (pivot_fails(mag, zero_piv)) return false;
     const int ub = u_ptr[l], ue = u_ptr[l + 1];
-    bool small = false;
+    constexpr double share = replay_share(V());
+    bool small = false, tiny = false;
     for (int k = ub; k < ue && !small; ++k) {
-      small = pivot_below_entry(mag, w[u_col[k]]);
+      small = pivot_below_entry(mag, w[u_col[k]], share);
       if (small && !exact) {
         refine();
-        small = pivot_below_entry(mag, w[u_col[k]]);
+        small = pivot_below_entry(mag, w[u_col[k]], share);
       }
     }
+    // The floor lies below the share: only a row below the share can lie
+    // below it.
+    if (replay_checks_threshold(V()) && small)
+      for (int k = ub; k < ue && !tiny; ++k)
+        tiny = pivot_below_entry(mag, w[u_col[k]], pivot_row_floor);
     pivmag[l] = mag;
-    row_small[l] = small;
+    row_small[l] =
+        static_cast<unsigned char>((small ? row_below_share : 0) | (tiny ? row_below_floor : 0));
     const V pivinv = V(1.0) / piv;
     for (int k = ub; k < ue; ++k) {
       const V u = w[u_col[k]] * pivinv;
@@ -260,9 +280,14 @@ class row_factor {
 template <typename V>
 int factor_rows(elimination<V>& f, const V* a) {
   const row_factor<V> rf(f, a);
-  V* const w = f.rec.work.data();
-  for (int l = 0; l < f.rec.n; ++l)
+  gauss_record<V>& rec = f.rec;
+  V* const w = rec.work.data();
+  bool met = false;
+  for (int l = 0; l < rec.n; ++l) {
     if (!rf.row(l, w)) return l;
+    met = met || (rec.pivmag[l] < refine_trigger_ratio * rec.pivterm[l] && !closes_group(rec, l));
+  }
+  rec.met_trigger = met;
   return -1;
 }
 
@@ -327,8 +352,12 @@ int factor_steps_traced(elimination<V>& f) {
 }
 
 // A pivot far below both the largest magnitude of its row and of its column
-// at its step: the threshold ordering would never have taken it. The column
-// maxima are only needed where a row's test holds.
+// at its step: the threshold ordering would never have taken it. An AC
+// replay holds its pivots to that ordering's rule itself (below 0.25 of
+// both, or below the row floor while the column holds a larger entry); the
+// real replays to small_pivot_ratio of both. The column maxima are only
+// needed where a row's test holds, and the pivot's exact magnitude only
+// there.
 template <typename V>
 int small_against_neighbours(elimination<V>& f) {
   gauss_record<V>& rec = f.rec;
@@ -341,8 +370,14 @@ int small_against_neighbours(elimination<V>& f) {
     double& c = rec.colmax[rec.l_col[k]];
     c = std::max(c, magnitude(rec.l_val[k]));
   }
-  for (int i = first; i + 1 < n; ++i)
-    if (rec.row_small[i] && rec.pivmag[i] < small_pivot_ratio * rec.colmax[i]) return i;
+  const bool rule = replay_checks_threshold(V());
+  const double share = replay_share(V());
+  for (int i = first; i + 1 < n; ++i) {
+    if (!rec.row_small[i]) continue;
+    const double a = rule ? magnitude(rec.piv[i]) : rec.pivmag[i];
+    if ((rec.row_small[i] & row_below_share) && a < share * rec.colmax[i]) return i;
+    if ((rec.row_small[i] & row_below_floor) && a < rec.colmax[i]) return i;
+  }
   return -1;
 }
 
@@ -359,9 +394,13 @@ void record_traced(elimination<V>& f) {
     rec.pivmag[l] = closes_group(rec, l) ? 0.0 : magnitude(piv);
     rec.pivterm[l] = rec.pivmag[l];  // the trace does not measure
     if (l + 1 == rec.n) break;
-    bool small = false;
-    for (int k = rec.u_ptr[l]; k < rec.u_ptr[l + 1] && !small; ++k)
-      small = pivot_below_entry(rec.pivmag[l], f.val_w[rec.u_ent[k]] * piv);
+    const bool rule = replay_checks_threshold(V());
+    unsigned char small = 0;
+    for (int k = rec.u_ptr[l]; k < rec.u_ptr[l + 1]; ++k) {
+      const V u = f.val_w[rec.u_ent[k]] * piv;
+      if (pivot_below_entry(rec.pivmag[l], u, replay_share(V()))) small |= row_below_share;
+      if (rule && pivot_below_entry(rec.pivmag[l], u, pivot_row_floor)) small |= row_below_floor;
+    }
     rec.row_small[l] = small;
   }
 }
@@ -388,6 +427,7 @@ int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
   if (debug == 1) {
     std::copy(s.a.val.begin(), s.a.val.begin() + s.a.nnz, f.val_w.begin());
     failed = factor_steps_traced(f);
+    rec.met_trigger = false;  // the trace does not measure
   } else {
     failed = factor_rows(f, s.a.val.data());
   }
@@ -480,27 +520,63 @@ void check_room(const elimination<V>& f, const gauss_system<V>& s) {
   halt_run();
 }
 
-// The line on a pivot whose terms cancelled: ratio of its magnitude to the
-// largest term, digits left (below 1, none: the halt's line).
+// What system column col stands for, for the lines on digits.
 template <typename V>
-void cancellation_line(const elimination<V>& f, int col, double ratio, double digits) {
+std::string column_text(const elimination<V>& f, int col) {
+  return col >= 0 && static_cast<size_t>(col) < f.col_label.size() && !f.col_label[col].empty()
+             ? f.col_label[col]
+             : "column " + std::to_string(col);
+}
+
+// The line on a solution value that refinement left with few digits: the
+// digits and the last correction's share of the value (below
+// refine_halt_digits, none: the halt's line).
+template <typename V>
+void digits_line(const elimination<V>& f, int col, double share, double digits) {
   const gauss_texts& t = f.texts();
-  const std::string what =
-      col >= 0 && static_cast<size_t>(col) < f.col_label.size() && !f.col_label[col].empty()
-          ? f.col_label[col]
-          : "column " + std::to_string(col);
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%.2g of the largest term summed into it", ratio);
-  if (digits >= 1.0) {
+  std::snprintf(buf, sizeof buf, "its last correction %.2g of it", share);
+  if (digits >= refine_halt_digits) {
     char d[32];
     std::snprintf(d, sizeof d, "%.1f", digits);
-    std::cout << t.solve_jac << ": warning: the pivot of " << what << " keeps about " << d
-              << " digits (" << buf << "): conductances far apart beside it\n";
+    std::cout << t.solve_jac << ": warning: the solution of " << column_text(f, col)
+              << " keeps about " << d << " digits (" << buf
+              << "): conductances far apart beside it\n";
     return;
   }
-  std::cout << t.solve_jac << ": the pivot of " << what << " keeps no digit (" << buf
-            << "): conductances too far apart beside it\n";
+  std::cout << t.solve_jac << ": the solution of " << column_text(f, col) << " keeps no digit ("
+            << buf << "): conductances too far apart beside it\n";
   std::cout << "  Halting...\n";
+}
+
+// r = b - A x from the system's own entries, term by term; and the
+// componentwise backward error of x, the largest |r_i| over the sum of the
+// magnitudes of the terms of row i (|b_i| + sum |a_ij x_j|), which
+// rounding alone leaves near eps.
+template <typename V>
+double residual(const gauss_system<V>& s, const std::vector<V>& x, std::vector<V>& r,
+                std::vector<double>& sum) {
+  const int n = s.a.nrow;
+  for (int i = 0; i < n; ++i) {
+    r[i] = s.rhs[i];
+    sum[i] = magnitude(s.rhs[i]);
+  }
+  const int* const row = s.a.row.data();
+  const int* const col = s.a.col.data();
+  const V* const val = s.a.val.data();
+  for (int k = 0; k < s.a.nnz; ++k) {
+    const V term = val[k] * x[col[k]];
+    r[row[k]] = r[row[k]] - term;
+    sum[row[k]] += magnitude(term);
+  }
+  double worst = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double rm = magnitude(r[i]);
+    if (rm == 0.0) continue;
+    const double e = sum[i] > 0.0 ? rm / sum[i] : std::numeric_limits<double>::infinity();
+    if (!(e <= worst)) worst = e;
+  }
+  return worst;
 }
 
 }  // namespace
@@ -538,10 +614,7 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
   int error = 0;
   failed_step = -1;
   replay(s, q.mode, debug_2, error);
-  if (error == replay_ok) {
-    if (q.mode == 3) check_cancellation();
-    return;
-  }
+  if (error == replay_ok) return;
   // A poor pivot is routine (the values moved away from those the order
   // was chosen for): reorder quietly. A failed one is reported.
   if (error == replay_failed) {
@@ -558,10 +631,7 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
     error = replay_ok;
     if (retry_mode != 1) replay(s, 2, debug_2, error);
   }
-  if (error == replay_ok) {
-    if (retry_mode != 1) check_cancellation();
-    return;
-  }
+  if (error == replay_ok) return;
   std::cout << t->solve_jac << ": error in " << t->gauss_2 << " again!\n";
   std::cout << "  (even after reordering)\n";
   std::cout << "  Halting...\n";
@@ -571,33 +641,94 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
 }
 
 template <typename V>
-void elimination<V>::check_cancellation() {
-  if (!measures_cancellation(V())) return;
+bool elimination<V>::met_refine_trigger() const {
+  return rec.met_trigger;
+}
+
+template <typename V>
+void elimination<V>::refine(const gauss_system<V>& s, const V* base) {
+  const int n = s.a.nrow;
+  if (n <= 0 || rec.n != n || !met_refine_trigger()) return;
+  const size_t m = static_cast<size_t>(n);
+  std::vector<V> x(sol_w.begin(), sol_w.begin() + n), before(m), r(m), d(m);
+  std::vector<double> sum(m), dsum(m);
   const double eps = std::numeric_limits<double>::epsilon();
-  for (int l = 0; l < rec.n; ++l) {
-    const double term = rec.pivterm[l], piv = rec.pivmag[l];
-    if (!(piv < cancel_warn_ratio * term) || closes_group(rec, l)) continue;
-    // A step whose substituted value is 0 (nothing drives what it solves
-    // for) is exact whatever its pivot's digits.
-    if ((l + 1 < rec.n ? rhs_w[l] : x_w[l]) == V(0.0)) continue;
-    const int col = static_cast<size_t>(l) < perm_col.size() ? perm_col[l] : -1;
-    const double digits = std::log10(piv / term / eps);
-    if (digits >= 1.0) {
-      if (col < 0 || static_cast<size_t>(col) >= col_label.size()) continue;
-      warned_digits.resize(col_label.size(), 0);
-      if (warned_digits[col]) continue;
-      warned_digits[col] = 1;
+  double last =
+      std::numeric_limits<double>::infinity();  // backward error before the last correction
+  for (int pass = 0; pass < refine_passes_max; ++pass) {
+    const double berr = residual(s, x, r, sum);
+    // A correction that left a larger residual moved x by rounding alone:
+    // x goes back, and that correction measures the digits.
+    if (pass > 0 && !(berr < last)) {
+      x = before;
+      break;
     }
-    cancellation_line(*this, col, piv / term, digits);
-    if (digits < 1.0) halt_run();
+    std::copy(r.begin(), r.end(), rhs_w.begin());
+    if (!substitute(*this, s)) break;  // the factors passed it once: not reached
+    std::copy(sol_w.begin(), sol_w.begin() + n, d.begin());
+    dsum = sum;
+    // Near eps, or no longer halving: the correction measures, unapplied.
+    if (berr <= eps || !(2.0 * berr <= last) || pass + 1 == refine_passes_max) break;
+    before = x;
+    for (size_t i = 0; i < m; ++i) x[i] = x[i] + d[i];
+    last = berr;
   }
+  std::copy(x.begin(), x.end(), sol_w.begin());
+  for (int c = 0; c < n; ++c) x_w[perm_col_inv[c]] = x[c];
+  judge_digits(s, x, base, d, dsum);
+}
+
+template <typename V>
+void elimination<V>::judge_digits(const gauss_system<V>& s, const std::vector<V>& x, const V* base,
+                                  const std::vector<V>& d, const std::vector<double>& sum) {
+  const int n = static_cast<int>(x.size());
+  // A value counts at least at the size it would need to weigh in the row
+  // it weighs least in (that row's terms over its entry there): a value
+  // near 0 beside far larger terms, as the current of a source that feeds
+  // nothing, holds no digit of its own and needs none.
+  std::vector<double> floor(x.size(), std::numeric_limits<double>::infinity());
+  for (int k = 0; k < s.a.nnz; ++k) {
+    const double a = magnitude(s.a.val[k]);
+    if (a > 0.0) floor[s.a.col[k]] = std::min(floor[s.a.col[k]], sum[s.a.row[k]] / a);
+  }
+  const auto scale = [&](int i) {
+    const double v = magnitude(base != nullptr ? base[i] + x[i] : x[i]);
+    return std::isfinite(floor[i]) ? std::max(v, floor[i]) : v;
+  };
+  int worst = -1;
+  double worst_digits = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < n; ++i) {
+    const double dm = magnitude(d[i]);
+    if (dm == 0.0) continue;
+    const double digits = known_digits(scale(i), dm);
+    if (!(digits < refine_warn_digits)) continue;
+    if (!(digits >= worst_digits)) {
+      worst_digits = digits;
+      worst = i;
+    }
+    // One line per column, labelled or not at all; the halt names the worst.
+    if (!(digits >= refine_halt_digits) || static_cast<size_t>(i) >= col_label.size()) continue;
+    warned_digits.resize(col_label.size(), 0);
+    if (warned_digits[i]) continue;
+    warned_digits[i] = 1;
+    digits_line(*this, i, dm / scale(i), digits);
+  }
+  if (worst < 0 || worst_digits >= refine_halt_digits) return;
+  digits_line(*this, worst,
+              scale(worst) > 0.0 ? magnitude(d[worst]) / scale(worst)
+                                 : std::numeric_limits<double>::infinity(),
+              worst_digits);
+  halt_run();
 }
 
 template void elimination<double>::replay(const gauss_system<double>&, int, int, int&);
 template void elimination<double>::restore(const gauss_system<double>&);
 template void elimination<double>::solve(const gauss_system<double>&, const solve_steps&);
+template void elimination<double>::refine(const gauss_system<double>&, const double*);
 template void elimination<std::complex<double>>::replay(const gauss_system<std::complex<double>>&,
                                                         int, int, int&);
 template void elimination<std::complex<double>>::restore(const gauss_system<std::complex<double>>&);
 template void elimination<std::complex<double>>::solve(const gauss_system<std::complex<double>>&,
                                                        const solve_steps&);
+template void elimination<std::complex<double>>::refine(const gauss_system<std::complex<double>>&,
+                                                        const std::complex<double>*);

@@ -40,6 +40,11 @@ void mat_class::solve_jac(int copy_rhs, int restore, int order, int solve, int m
                  {copy_rhs, restore, order, solve, mode, 3, debug_gauss_1, debug_gauss_2});
 }
 
+void mat_class::refine_jac() {
+  sys.elim.refine(sys.system(),
+                  svec.size() >= static_cast<size_t>(sys.m.nrow) ? svec.data() : nullptr);
+}
+
 void mat_class::gauss_1_c(int debug) {
   sys_c.elim.order(sys_c.system(), false, debug);
 }
@@ -56,6 +61,11 @@ void mat_class::solve_jac_ac(int copy_rhs, int restore, int order, int solve, in
   // The complex retry replays in the mode of the first replay.
   sys_c.elim.solve(sys_c.system(),
                    {copy_rhs, restore, order, solve, mode, mode, debug_gauss_1, debug_gauss_2});
+}
+
+void mat_class::refine_jac_ac() {
+  sys_c.elim.refine(sys_c.system(),
+                    svec_c.size() >= static_cast<size_t>(sys_c.m.nrow) ? svec_c.data() : nullptr);
 }
 
 void mat_class::x_gauss_1(int debug) {

@@ -294,11 +294,16 @@ class mat_class {
   void gauss_2(int mode, int debug, int& error, flags_class* flags);
   // Linear solve of the real system, reordering once after a failed replay.
   void solve_jac(int copy_rhs, int restore, int order, int solve, int mode, flags_class* flags);
+  // After a solve that no Newton iteration corrects (a linear point, from
+  // svec): refinement where the elimination met a cancelled pivot.
+  void refine_jac();
 
   void gauss_1_c(int debug);
   void gauss_1a_c(int debug);
   void gauss_2_c(int mode, int debug, int& error);
   void solve_jac_ac(int copy_rhs, int restore, int order, int solve, int mode);
+  // The same for an AC frequency, from svec_c.
+  void refine_jac_ac();
 
   // --- x system: the algebraic part of an x circuit (matrix mode) ---
   // Solution layout, four blocks: block currents (kind 80), block voltages

@@ -55,7 +55,7 @@ TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInDc) {
     ASSERT_EQ(dc.size(), 1u);
     ASSERT_EQ(dc[0].size(), 1u);
     EXPECT_NEAR(dc[0][0], 1e12 / (2e12 + c.r1_value), 1e-7);
-    EXPECT_EQ(r.torvel.output.find("warning: the pivot"), std::string::npos) << r.torvel.output;
+    EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
   }
 }
 
@@ -120,73 +120,78 @@ TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInAc) {
       EXPECT_NEAR(row[1], std::abs(want), 1e-6 * std::abs(want)) << "f = " << row[0];
       EXPECT_NEAR(row[2], std::arg(want) * 180.0 / pi, 1e-4) << "f = " << row[0];
     }
-    EXPECT_EQ(r.torvel.output.find("warning: the pivot"), std::string::npos) << r.torvel.output;
+    EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
   }
 }
 
-// 1 V ac through 1 GOhm, a link and 1 GOhm to ground: node a's pivot is the
+// 1 V through 1 GOhm, a link and 1 GOhm to ground: node a's pivot is the
 // 1 GOhm conductances left of the link's own once b is eliminated, some
-// 2e-9 R_link of the largest term summed into it. Above 1e-10 (0.1 Ohm)
-// nothing is said; below it (0.02 Ohm, 5 uOhm) the run writes its figures
-// and a warning with the digits left; below one digit (1 nOhm) it halts
-// naming the node. A pair of nodes tied to the source only by 1e20 Ohm
-// keeps no digit either.
-TEST(WideRatios, PivotThatCancelsIsReportedWithTheDigitsLeft) {
-  struct cancel_case {
-    const char* what;
-    const char* elements;
+// 2e-9 R_link of the largest term summed into it, and the solution's
+// digits are measured by refinement. No double holds both node voltages
+// closer than their rounding, times the link's conductance over 1 GOhm's:
+// what is left is about log10(R_link / 1e-16 GOhm) digits. At 0.1 Ohm (some
+// 6.6) nothing is said; at 0.02 Ohm (5.8) and 1 uOhm (1.5) the run writes
+// its figures and a line with the digits left; at 100 nOhm and 1 nOhm none
+// is left and the run halts naming the node. The same in dc, where a linear
+// circuit runs no Newton iteration that could give digits back. Where the
+// run goes on, |va| is 0.5 within the digits it states.
+TEST(WideRatios, LinkBetweenTeraOhmResistorsIsMeasuredByRefinement) {
+  struct link_case {
+    const char* r;
     const char* line;  // the line naming node a ("" none), the output's last with halt
     bool halts;
     double tol;  // of |va| against 0.5 where the run goes on
   };
-  const char* const warning = "solve_jac_ac: warning: the pivot of node a (elements on it: R1, R2)";
-  const cancel_case cases[] = {
-      {"0.1 Ohm link", "   eelement type=r name=R2 p=a n=b r=0.1\n", "", false, 1e-6},
-      {"0.02 Ohm link", "   eelement type=r name=R2 p=a n=b r=0.02\n", warning, false, 1e-5},
-      {"5 uOhm link", "   eelement type=r name=R2 p=a n=b r=5u\n", warning, false, 0.025},
-      {"1 nOhm link", "   eelement type=r name=R2 p=a n=b r=1n\n",
-       "solve_jac_ac: the pivot of node a (elements on it: R1, R2) keeps no digit", true, 0},
+  const char* const warning =
+      "warning: the solution of node a (elements on it: R1, R2) keeps about";
+  const char* const halt = "the solution of node a (elements on it: R1, R2) keeps no digit";
+  const link_case cases[] = {
+      {"0.1", "", false, 1e-6},    {"0.02", warning, false, 1e-5}, {"5u", warning, false, 0.025},
+      {"1u", warning, false, 0.1}, {"100n", halt, true, 0},        {"1n", halt, true, 0},
   };
-  for (const cancel_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    run_folder rf;
-    const std::string circuit =
-        std::string("title: link\nbegin_circuit\n   refnode 0\n") + ac_source +
-        "   eelement type=r name=R1 p=in n=a r=1G\n" + c.elements +
-        "   eelement type=r name=R3 p=b n=0 r=1G\n"
-        "   outvar: va=nodev_ac_of_a\nend_circuit\n"
-        "begin_solve\n   solve_type ac\n   vary_freq type table 1 1k\n   begin_output\n"
-        "      filename ac.dat\n      variables: mag_of_va\n   end_output\nend_solve\nend_cf\n";
-    const run_result r = run_circuit(rf, circuit, 120);
-    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
-    const std::string& out = r.torvel.output;
-    if (c.halts) {
-      EXPECT_EQ(r.torvel.exit_status, 1) << out;
-      const std::string tail = std::string(c.line);
-      EXPECT_NE(out.find(tail), std::string::npos) << out;
-      EXPECT_EQ(out.substr(out.size() - 13), "  Halting...\n") << out;
-      continue;
-    }
-    ASSERT_EQ(r.torvel.exit_status, 0) << out;
-    if (std::string(c.line).empty()) {
-      EXPECT_EQ(out.find("keeps"), std::string::npos) << out;
-    } else {
-      // One line for the node, however many frequencies.
-      const size_t at = out.find(c.line);
-      ASSERT_NE(at, std::string::npos) << out;
-      EXPECT_EQ(out.find(c.line, at + 1), std::string::npos) << out;
-    }
-    const rows ac = read_rows(rf.path() + "/run/ac.dat");
-    ASSERT_EQ(ac.size(), 2u);
-    for (const std::vector<double>& row : ac) {
-      ASSERT_EQ(row.size(), 2u);
-      EXPECT_NEAR(row[1], 0.5, c.tol);
+  for (const bool ac : {true, false}) {
+    for (const link_case& c : cases) {
+      SCOPED_TRACE(std::string(c.r) + (ac ? " ac" : " dc"));
+      run_folder rf;
+      const std::string solve =
+          ac ? "begin_solve\n   solve_type ac\n   vary_freq type table 1 1k\n   begin_output\n"
+               "      filename out.dat\n      variables: mag_of_va\n   end_output\nend_solve\n"
+             : "begin_solve\n   solve_type dc\n   begin_output\n"
+               "      filename out.dat\n      variables: va\n   end_output\nend_solve\n";
+      const std::string circuit =
+          std::string("title: link\nbegin_circuit\n   refnode 0\n") + (ac ? ac_source : dc_source) +
+          "   eelement type=r name=R1 p=in n=a r=1G\n" +
+          "   eelement type=r name=R2 p=a n=b r=" + c.r + "\n" +
+          "   eelement type=r name=R3 p=b n=0 r=1G\n" +
+          (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") + "end_circuit\n" +
+          solve + "end_cf\n";
+      const run_result r = run_circuit(rf, circuit, 120);
+      ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+      const std::string& out = r.torvel.output;
+      if (c.halts) {
+        EXPECT_EQ(r.torvel.exit_status, 1) << out;
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_EQ(out.substr(out.size() - 13), "  Halting...\n") << out;
+        continue;
+      }
+      ASSERT_EQ(r.torvel.exit_status, 0) << out;
+      if (std::string(c.line).empty()) {
+        EXPECT_EQ(out.find("keeps"), std::string::npos) << out;
+      } else {
+        // One line for the node, however many frequencies.
+        const size_t at = out.find(c.line);
+        ASSERT_NE(at, std::string::npos) << out;
+        EXPECT_EQ(out.find(c.line, at + 1), std::string::npos) << out;
+      }
+      const rows res = read_rows(rf.path() + "/run/out.dat");
+      ASSERT_EQ(res.size(), ac ? 2u : 1u);
+      for (const std::vector<double>& row : res) EXPECT_NEAR(row.back(), 0.5, c.tol);
     }
   }
 }
 
-// A pair of nodes tied only by 1e20 Ohm: to the source, the pair's pivot
-// keeps no digit of the voltage it must carry (exactly 1), and the run halts
+// A pair of nodes tied only by 1e20 Ohm: to the source, refinement finds no
+// digit of the voltage the pair must carry (exactly 1), and the run halts
 // naming a node; to the reference node nothing drives the pair, its value
 // (exactly 0) does not pass through that pivot, and the run writes it.
 TEST(WideRatios, NodePairTiedOnlyByAnExtremeResistanceHaltsWhereItIsDriven) {
@@ -209,7 +214,7 @@ TEST(WideRatios, NodePairTiedOnlyByAnExtremeResistanceHaltsWhereItIsDriven) {
     const std::string& out = r.torvel.output;
     if (std::string(to) == "in") {
       EXPECT_EQ(r.torvel.exit_status, 1) << out;
-      EXPECT_NE(out.find("solve_jac_ac: the pivot of node a (elements on it: RT, R3, C3) "
+      EXPECT_NE(out.find("solve_jac_ac: the solution of node a (elements on it: RT, R3, C3) "
                          "keeps no digit"),
                 std::string::npos)
           << out;
