@@ -1,10 +1,12 @@
 #include "sweep_driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "halt.h"
 #include "mat_class.h"
+#include "numbers.h"
 #include "solve_class.h"
 
 namespace {
@@ -53,9 +55,21 @@ void table_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
   if (store) mat->delete_2(s->n_vary_parm_slots);
 }
 
+// The point p of a sweep from p_begin is its end point p_end when it lies
+// within the rounding of the sum of steps that reached it. The steps are
+// summed where the sweep lies farthest from zero, its start or its end (a
+// sweep down to 0 is rounded where it began), so the same-time bound is
+// taken there.
+bool is_end_point(double p, double p_begin, double p_end) {
+  return std::fabs(p - p_end) <= same_time_bound(farther_from_zero(p_begin, p_end), p);
+}
+
 // The adaptive sweep. Its settings are those of the automatic statement;
 // its step entry holds the present step while the sweep runs (the analysis
 // compares it with the smallest step), the nominal step again afterwards.
+// The points are compensated sums of the steps, as the times of a time
+// loop; one within their rounding of p_end is solved at p_end and ends the
+// sweep, one beyond p_end is not solved.
 // A point that does not converge writes no line: the last converged solution
 // (the section's starting solution before the first point) is put back and
 // the sweep goes on from the failed value by the reduced step, so the failed
@@ -74,10 +88,11 @@ void auto_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
   const int n = mat->n_svec;
   const double nominal = s->varprm_step[k];
   double& step = s->varprm_step[k];
-  s->p_auto = p_begin;
+  double comp = 0.0;
+  s->p_auto = is_end_point(p_begin, p_begin, p_end) ? p_end : p_begin;
   if (!linear) copy_svec(mat->svec, mat->svec_save, n);
   int count = 0;
-  while (up ? s->p_auto <= p_end : s->p_auto >= p_end) {
+  for (;;) {
     s->i_vary = count;
     a.apply_point(1);
     a.recompute();
@@ -92,9 +107,19 @@ void auto_sweep(solve_class* s, mat_class* mat, const sweep_actions& a) {
       a.unpack();
       step = std::max(s->varprm_step_min[k], s->varprm_factor_red[k] * step);
     }
-    s->p_auto = up ? s->p_auto + step : s->p_auto - step;
+    bool last = s->p_auto == p_end;
+    double next = p_end;
+    if (!last) {
+      next = time_after(s->p_auto, up ? step : -step, comp);
+      if (is_end_point(next, p_begin, p_end))
+        next = p_end;
+      else
+        last = up ? next > p_end : next < p_end;
+    }
     ++count;
-    if (count >= itmax) sweep_limit_halt(itmax, up ? s->p_auto > p_end : s->p_auto < p_end);
+    if (count >= itmax) sweep_limit_halt(itmax, last);
+    if (last) break;
+    s->p_auto = next;
   }
   step = nominal;
 }

@@ -192,6 +192,33 @@ TEST(Program, AutomaticSweepEndsWithinItsPointLimit) {
   }
 }
 
+TEST(Program, AutomaticSweepReachesItsDecimalEnd) {
+  // V1 over two equal resistors: a line per point, vout = v / 2. A plain sum
+  // of the decimal steps ends short of 0.3 upwards and of 0.1 and 0
+  // downwards, or beyond them.
+  const std::string block = rc_out + "   eelement type=r name=R2 p=out n=0 r=1k\n";
+  struct sweep_case {
+    double from, to, step;
+    int points;
+  };
+  for (const sweep_case& c : {sweep_case{0.1, 0.3, 0.1, 3}, sweep_case{0.3, 0.1, 0.1, 3},
+                              sweep_case{0, 1, 0.1, 11}, sweep_case{1, 0, 0.1, 11}}) {
+    std::ostringstream sweep;
+    sweep << "   vary_parm v_of_V1 type auto step_min=0.01 step_max=0.1 step=" << c.step
+          << " p_begin=" << c.from << " p_end=" << c.to << "\n";
+    run_folder rf;
+    ASSERT_EQ(prepare(rf, circuit(block, section("dc", sweep.str()))).exit_status, 0);
+    const fatal_result r = run_torvel(rf);
+    ASSERT_EQ(r.exit_status, 0) << r.output;
+    const auto rows = table_of(rf.read("run/out.dat"));
+    ASSERT_EQ(rows.size(), static_cast<size_t>(c.points)) << sweep.str();
+    const double dir = c.to > c.from ? 1 : -1;
+    for (size_t k = 0; k < rows.size(); ++k)
+      EXPECT_NEAR(rows[k][0], (c.from + dir * static_cast<double>(k) * c.step) / 2, 1e-9)
+          << sweep.str() << k;
+  }
+}
+
 TEST(Program, SectionHalts) {
   struct halt_case {
     std::string sections, tail;

@@ -11,6 +11,7 @@
 
 #include "fatal.h"
 #include "mat_class.h"
+#include "numbers.h"
 #include "solve_class.h"
 #include "sweep_driver.h"
 
@@ -106,6 +107,76 @@ TEST(AutoSweep, LinearCircuitPointsAndItsLimit) {
         r.output,
         std::string("main: sweep end not reached in\n  itmax_swp steps. Halting...\n") + c.added)
         << c.from << " to " << c.to << ", itmax " << c.itmax;
+  }
+}
+
+// Point k of a sweep from `from` by `step`, as the exact sum of the steps
+// (the doubles they read as) rounded once: long double holds such a sum of a
+// few decimal steps exactly.
+double summed(double from, double step, int k) {
+  return static_cast<double>(static_cast<long double>(from) +
+                             static_cast<long double>(k) * static_cast<long double>(step));
+}
+
+TEST(AutoSweep, PointsAreCompensatedSumsAndTheEndIsWithinTheirRounding) {
+  // A point within four spacings of the doubles where the sweep lies
+  // farthest from zero of p_end is the end point, solved at p_end; a point
+  // one spacing farther is not: below p_end it is a point of its own, past
+  // it the sweep has ended before it.
+  struct end_case {
+    const char* what;
+    double from, step;  // step < 0: downwards
+    int n_points;       // of the sweep to the reached point
+    // p_end: end, or with off != 0 the point n_points - 1 reaches moved by
+    // off x unit (unit 0: the spacing of the doubles there).
+    double end;
+    int off;
+    double unit;
+    bool linear;
+    int expect_points;
+    bool end_solved;  // the last point solved is p_end itself
+  };
+  const std::vector<end_case> cases = {
+      // The decimal ends that a plain sum misses or only hits by luck.
+      {"up 0.1 to 0.3", 0.1, 0.1, 3, 0.3, 0, 0, true, 3, true},
+      {"down 0.3 to 0.1", 0.3, -0.1, 3, 0.1, 0, 0, true, 3, true},
+      {"up 0 to 1", 0, 0.1, 11, 1, 0, 0, true, 11, true},
+      {"down 1 to 0", 1, -0.1, 11, 0, 0, 0, true, 11, true},
+      {"adaptive up 0.1 to 0.3", 0.1, 0.1, 3, 0.3, 0, 0, false, 3, true},
+      {"adaptive down 1 to 0", 1, -0.1, 11, 0, 0, 0, false, 11, true},
+      // Both sides of the bound, from 0 and from far from zero.
+      {"p_end 4 below, within", 0.1, 0.1, 3, 0, -4, 0, true, 3, true},
+      {"p_end 5 below, beyond", 0.1, 0.1, 3, 0, -5, 0, true, 2, false},
+      {"p_end 4 above, within", 0.1, 0.1, 3, 0, 4, 0, true, 3, true},
+      {"p_end 5 above, beyond", 0.1, 0.1, 3, 0, 5, 0, true, 3, false},
+      {"from 0, p_end 4 below", 0, 0.1, 4, 0, -4, 0, true, 4, true},
+      {"from 0, p_end 5 below", 0, 0.1, 4, 0, -5, 0, true, 3, false},
+      {"from 1e5, p_end 4 below", 1e5, 0.1, 4, 0, -4, 0, true, 4, true},
+      {"from 1e5, p_end 5 below", 1e5, 0.1, 4, 0, -5, 0, true, 3, false},
+      {"from 1e5, p_end 5 above", 1e5, 0.1, 4, 0, 5, 0, true, 4, false},
+      {"adaptive from 1e5, p_end 4 above", 1e5, 0.1, 4, 0, 4, 0, false, 4, true},
+      {"adaptive from 1e5, p_end 5 below", 1e5, 0.1, 4, 0, -5, 0, false, 3, false},
+      // Downwards to 0 the sum is rounded where it began: the bound is
+      // four spacings at 1, sixteen at 0.25, not four at 0.
+      {"down to 0, p_end 16 above, within", 1, -0.25, 5, 0, 16, 0x1p-54, true, 5, true},
+      {"down to 0, p_end 17 above, beyond", 1, -0.25, 5, 0, 17, 0x1p-54, true, 4, false},
+  };
+  for (const end_case& c : cases) {
+    const double reached = summed(c.from, c.step, c.n_points - 1);
+    const double to =
+        c.off == 0 ? c.end : reached + c.off * (c.unit > 0 ? c.unit : time_spacing(reached));
+    auto_section t(c.from, to, std::fabs(c.step), 500, c.linear);
+    t.s->varprm_factor_inc = {1.0};  // the adaptive sweep holds its step
+    t.s->varprm_step_max = {std::fabs(c.step)};
+    t.run();
+    ASSERT_EQ(t.solved.size(), static_cast<size_t>(c.expect_points)) << c.what;
+    for (size_t k = 0; k + 1 < t.solved.size(); ++k)
+      EXPECT_EQ(t.solved[k], summed(c.from, c.step, static_cast<int>(k))) << c.what << ", " << k;
+    const double last = t.solved.back();
+    if (c.end_solved)
+      EXPECT_EQ(last, to) << c.what;
+    else
+      EXPECT_EQ(last, summed(c.from, c.step, c.expect_points - 1)) << c.what;
   }
 }
 

@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -164,6 +166,27 @@ inline double interpolate(const rows& ref, size_t c, double t) {
   }
   const double w = (t - ref[lo][0]) / (ref[hi][0] - ref[lo][0]);
   return ref[lo][c] + w * (ref[hi][c] - ref[lo][c]);
+}
+
+// The start times a late-start table runs, in its own order: all of them,
+// unless TORVEL_TEST_LATE_STARTS = n (n >= 2, fewer than the table holds)
+// keeps n: the earliest, the latest and n - 2 spread evenly between. The sanitizer
+// run of .ci/run sets it: a run takes the same paths from any late start,
+// and a table that must run up to one start and be refused from a later one
+// keeps a start on each side of that bound in its earliest and latest.
+inline std::vector<double> late_starts(const std::vector<double>& all) {
+  const char* v = std::getenv("TORVEL_TEST_LATE_STARTS");
+  const long n = v == nullptr ? 0 : std::strtol(v, nullptr, 10);
+  if (n < 2 || static_cast<size_t>(n) >= all.size()) return all;
+  std::vector<double> sorted = all;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<double> keep;
+  const size_t last = sorted.size() - 1, parts = static_cast<size_t>(n - 1);
+  for (size_t i = 0; i <= parts; ++i) keep.push_back(sorted[(i * last + parts / 2) / parts]);
+  std::vector<double> out;
+  for (double t : all)
+    if (std::find(keep.begin(), keep.end(), t) != keep.end()) out.push_back(t);
+  return out;
 }
 
 }  // namespace examples_test

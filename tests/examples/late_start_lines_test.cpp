@@ -95,7 +95,7 @@ TEST(LateStartLines, RcLinesKeepTheirScheduleAndWindow) {
     };
     const rows from0 = result_of(rc_run(0, control(0)), "out.dat");
     ASSERT_EQ(from0.size(), c.lines) << c.label;
-    for (double T : {1e4, 3e4, 86400.0, 1e5}) {
+    for (double T : late_starts({1e4, 3e4, 86400.0, 1e5})) {
       SCOPED_TRACE(std::string(c.label) + " from " + std::to_string(T));
       expect_moved(from0, result_of(rc_run(T, control(T)), "out.dat"), T);
     }
@@ -218,7 +218,7 @@ TEST(LateStartLines, XOnlyRunsKeepTheirLinesAndEnd) {
     const rows from0 = result_of(circuit(0, method), "o.dat");
     ASSERT_EQ(from0.size(), 101u) << method;
     EXPECT_NEAR(from0.back()[1], 1e-3, 1e-12) << method;
-    for (double T : {1e4, 86400.0, 1e5}) {
+    for (double T : late_starts({1e4, 86400.0, 1e5})) {
       SCOPED_TRACE(std::string(method) + " from " + std::to_string(T));
       const rows late = result_of(circuit(T, method), "o.dat");
       // w = t - T is the time the doubles hold there: its rounding, a few
@@ -237,7 +237,7 @@ TEST(LateStartLines, XMixedStepsKeepTheirGrid) {
   const std::string ex = example("x_mixed");
   const rows from0 = result_of(ex, "x_mixed.dat");
   ASSERT_EQ(from0.size(), 5001u);
-  for (double T : {1e4, 86400.0, 1e5}) {
+  for (double T : late_starts({1e4, 86400.0, 1e5})) {
     SCOPED_TRACE(T);
     const std::string span =
         "t_start=" + std::to_string(T) + " t_end=" + std::to_string(T + 5e-3) + " ";

@@ -381,9 +381,14 @@ std::vector<late_row> rows_of_table() {
   const std::vector<late_case> c = cases();
   const std::vector<std::pair<double, std::string>> starts = {
       {1e4, "1e4"}, {3e4, "3e4"}, {86400, "86400"}, {1e5, "1e5"}, {1e6, "1e6"}};
+  std::vector<double> times;
+  for (const auto& s : starts) times.push_back(s.first);
+  const std::vector<double> used = late_starts(times);
   std::vector<late_row> rows;
   for (size_t i = 0; i < c.size(); i++)
-    for (const auto& s : starts) rows.push_back({c[i].what + "_from_" + s.second, i, s.first});
+    for (const auto& s : starts)
+      if (std::find(used.begin(), used.end(), s.first) != used.end())
+        rows.push_back({c[i].what + "_from_" + s.second, i, s.first});
   return rows;
 }
 
@@ -552,6 +557,41 @@ INSTANTIATE_TEST_SUITE_P(Table, LateStart, ::testing::ValuesIn(rows_of_table()),
                          [](const ::testing::TestParamInfo<late_row>& i) {
                            return case_name(i.param.what);
                          });
+
+// The sanitizer run keeps fewer start times of each table; which ones
+// decides what it still covers.
+TEST(LateStarts, TheVariableKeepsTheEarliestTheLatestAndOthersSpread) {
+  const char* before = std::getenv("TORVEL_TEST_LATE_STARTS");
+  const std::string saved = before == nullptr ? "" : before;
+  const std::vector<double> table = {1e4, 3e4, 86400, 1e5, 1e6};
+  struct keep_case {
+    const char* value;  // nullptr: unset
+    std::vector<double> all, kept;
+  };
+  const std::vector<keep_case> cases = {
+      {nullptr, table, table},
+      {"", table, table},
+      {"2", table, {1e4, 1e6}},
+      {"3", table, {1e4, 86400, 1e6}},
+      {"4", table, {1e4, 3e4, 1e5, 1e6}},
+      {"5", table, table},
+      {"1", table, table},
+      {"x", table, table},
+      // In the table's own order, not sorted.
+      {"2", {262144, 86400, 1e4}, {262144, 1e4}},
+  };
+  for (const keep_case& c : cases) {
+    if (c.value == nullptr)
+      unsetenv("TORVEL_TEST_LATE_STARTS");
+    else
+      setenv("TORVEL_TEST_LATE_STARTS", c.value, 1);
+    EXPECT_EQ(late_starts(c.all), c.kept) << (c.value == nullptr ? "unset" : c.value);
+  }
+  if (before == nullptr)
+    unsetenv("TORVEL_TEST_LATE_STARTS");
+  else
+    setenv("TORVEL_TEST_LATE_STARTS", saved.c_str(), 1);
+}
 
 }  // namespace
 
