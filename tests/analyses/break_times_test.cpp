@@ -83,8 +83,9 @@ TEST(BreakTimes, LandingOnTheEarliestPendingBreak) {
     int flag;
   };
   // From 3e4 s the times lie 2^-38 s apart: a break closer than delt_min is
-  // skipped as at t = 0; where delt_min lies below the least step (sixteen
-  // spacings), a break ahead ends the step, but not before the least step.
+  // skipped as at t = 0, and so is one the same time as the present time;
+  // where delt_min lies below the least step (sixteen spacings), a later
+  // break ends the step, but not before the least step.
   const double t = 3e4, sp = std::ldexp(1.0, -38), six_us = (t + 6e-6) - t;
   const land_case cases[] = {
       {"no break inside", 0, 1e-9, 10e-6, 20e-6, 30e-6, 10e-6, 0},
@@ -95,8 +96,10 @@ TEST(BreakTimes, LandingOnTheEarliestPendingBreak) {
       {"late, a break closer than delt_min is skipped", t, 1e-9, 10e-6, t + sp, t + 6e-6, six_us,
        1},
       {"late, a break at the present time is skipped", t, 1e-12, 10e-6, t, t + 6e-6, six_us, 1},
-      {"late, a break a spacing ahead ends a least step", t, 1e-12, 10e-6, t + sp, t + 6e-6,
-       16 * sp, 1},
+      {"late, a break a spacing ahead (the same time) is skipped", t, 1e-12, 10e-6, t + sp,
+       t + 6e-6, six_us, 1},
+      {"late, a break five spacings ahead ends a least step", t, 1e-12, 10e-6, t + 5 * sp,
+       t + 6e-6, 16 * sp, 1},
       {"late, a break fifteen spacings ahead ends a least step", t, 1e-12, 10e-6, t + 15 * sp,
        t + 6e-6, 16 * sp, 1},
       {"late, a break sixteen spacings ahead is landed on", t, 1e-12, 10e-6, t + 16 * sp,

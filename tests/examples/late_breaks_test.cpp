@@ -232,12 +232,13 @@ TEST(LateBreaks, TheErrorControlAskingForUnresolvedStepsIsNamed) {
   // step, 30 ns, is a least step there (10 ns is refused as delt_const).
   const buck_parts slow_edges = {"12", "50u", "10u", "10u", "2"};
   struct refused_case {
-    std::string circuit, at, spacing;
+    std::string circuit, at, spacing, passing;
   };
   const refused_case cases[] = {
-      {buck(fast, 1e5, 10e-6, steps), " at t = 100000 is not resolved:", "1.455191523e-11"},
+      {buck(fast, 1e5, 10e-6, steps), " at t = 100000 is not resolved:", "1.455191523e-11",
+       "6e-05"},
       {buck(slow_edges, 1e7, 10e-6, "delt_const=30n trbdf2=yes"),
-       " at t = 10000000 is not resolved:", "1.862645149e-09"},
+       " at t = 10000000 is not resolved:", "1.862645149e-09", "0.005"},
   };
   for (const refused_case& c : cases) {
     SCOPED_TRACE(c.at);
@@ -248,7 +249,8 @@ TEST(LateBreaks, TheErrorControlAskingForUnresolvedStepsIsNamed) {
     const std::string lines[] = {
         c.at, "  the times there lie " + c.spacing + " apart, and a step must span sixteen of them;",
         "  the error control (trbdf2_tolr = 1e-05) needs steps",
-        "  that the times there cannot resolve. Halting..."};
+        "  that the times there cannot resolve;",
+        "  trbdf2_tolr = " + c.passing + " lets the least step pass there. Halting..."};
     for (const std::string& line : lines)
       EXPECT_NE(r.torvel.output.find(line), std::string::npos) << line << '\n' << r.log();
   }

@@ -266,18 +266,17 @@ std::vector<late_case> cases() {
        0},
       // An event moved by d moves the filter's output by 1 V d / 1 us at
       // each of the 20 events, against 15 V.
-      // Its default delt_min (2e-11 s) is within half a spacing of the
-      // doubles from 262,144 s on: refused there, naming it. An event's line
-      // lies at the clock's edge plus the gates' delays, time_epsilon and
-      // delt_min, each sum rounded at T: twice the spread of a step's time.
+      // An event's line lies at the clock's edge plus the gates' delays,
+      // each sum rounded at T: twice the spread of a step's time. Its
+      // default delt_min (2e-11 s) is below the least step from 8,192 s on
+      // and raised to it (sixteen spacings), so the filter follows each
+      // change up to sixteen spacings later than from 0: a spread of 18.
       {"CounterDacExample",
        [](double T) { return example_from("counter_dac", T, "t_end=200u", 200e-6, "vdac vout"); },
        {{"dac.dat", true}, {"bits.dat", false}},
        20 * 1e6 / 15,
-       2,
-       1e5,
-       1e6,
-       "delt_min"},
+       18,
+       1e6},
       // 5 V, 50 kHz into 1 kOhm and 10 nF at fixed steps: an edge moved by
       // d moves vout by 5 V d / 10 us, and the decays of the edges before
       // add up to less than two edges' worth, against a few volts.

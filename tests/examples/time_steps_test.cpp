@@ -763,7 +763,7 @@ TEST(TimeResolution, SourcePeriodsAreResolvedAtTheSectionsTimes) {
        "  its period 2e-06 is not resolved at t = 17000000, where the times lie\n"
        "  3.725290298e-09 apart; a period must span at least 1024 of them. Halting...\n"},
       // The clock of the first report: 2 us at 1e9 s, 16.8 spacings a period.
-      {clock_dac_rc("t_start=1e9 t_end=1000000000.00002 delt_const=2u delt_min=0.2u"),
+      {clock_dac_rc("t_start=1e9 t_end=1000000000.00002 delt_const=2u delt_min=2u"),
        "solve_trns: t_phase1 + t_phase0 = 2e-06 of CLK is not allowed:\n"},
   };
   for (const period_case& c : cases) {
