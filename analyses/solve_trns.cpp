@@ -487,7 +487,11 @@ void time_loop::attempts_trbdf2() {
     // cannot resolve.
     const double least = least_step_from(s_->time);
     if (h > least) s_->delt = std::max(s_->delt, least);
-    require_resolved_error_step("solve_trns", s_->time, s_->delt, "trbdf2_tolr", s_->trbdf2_tolr,
+    // A step that cannot shrink (the least step, or a delt_min raised to
+    // it) would be tried again as it failed: the step asked for is the
+    // estimate's own.
+    const double asked = s_->delt < h ? s_->delt : std::min(s_->delt, s_->delt_new);
+    require_resolved_error_step("solve_trns", s_->time, asked, "trbdf2_tolr", s_->trbdf2_tolr,
                                 tolerance_passing(s_, h, least));
     ctl_.require_resolved();
     restore_from_hist2();

@@ -120,6 +120,21 @@ void given_smallest_step(double h_min, bool given, const char* name, const flags
   halt_unresolved_step(name, h_min, flags);
 }
 
+// The smallest step derived from the step (2e-4 x the step) is raised to
+// the least step at the section's farthest time, with a line saying so: a
+// reduction or a cut to a break would otherwise take a step the times
+// there cannot hold. Not above the step itself: a step below the least
+// step is refused where it is judged, by its own keyword.
+void raise_derived_smallest_step(double& h_min, double step, const char* name,
+                                 const flags_class* flags) {
+  const double least = least_fixed_step(flags);
+  if (h_min >= least || least > step) return;
+  std::cout << "solve_class: " << name << " = " << message_number(h_min) << " is raised to "
+            << message_number(least) << ", the least step at t = "
+            << message_number(flags->farthest_time()) << "." << '\n';
+  h_min = least;
+}
+
 // delt_const, t_start, t_end (trns), delt_min and delt_max of the implicit runs.
 void implicit_steps(solve_class& s, flags_class* flags) {
   if (s.given_delt_const == 0)
@@ -148,6 +163,7 @@ void implicit_steps(solve_class& s, flags_class* flags) {
   check_step_resolution("delt_const", s.delt_const, !s.step_control(), "time_epsilon",
                         s.time_epsilon, flags);
   given_smallest_step(s.delt_min, s.given_delt_min == 1, "delt_min", flags);
+  if (s.given_delt_min == 0) raise_derived_smallest_step(s.delt_min, s.delt_const, "delt_min", flags);
 }
 
 // "ssw_period = T" or "ssw_frequency = f", as the card gave it; period is
@@ -324,6 +340,8 @@ void x_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& fac
   check_step_resolution("delt_const_x", s.delt_const_x, s.flag_RKF45 == 0 && s.flag_BS23 == 0,
                         "time_epsilon_x", s.time_epsilon_x, flags);
   given_smallest_step(s.delt_min_x, s.given_delt_min_x == 1, "delt_min_x", flags);
+  if (s.given_delt_min_x == 0)
+    raise_derived_smallest_step(s.delt_min_x, s.delt_const_x, "delt_min_x", flags);
   if (s.flag_forward_euler == 0 && facts.n_xbeu_integ == 0)
     halt({"solve_class: only F.Euler is allowed when there are",
           "   no integrator type elements. Halting..."});

@@ -233,6 +233,35 @@ TEST(LateSteps, AGivenDeltMinBelowTheLeastStepIsRefused) {
   }
 }
 
+// The delt_min derived from delt_const (2e-4 of it, 2e-10 s for 1 us) is
+// raised to the least step where that is longer, with one line saying so:
+// from 1e5 s (least step 2.3e-10 s) it is, from 6e4 s (1.2e-10 s) and from
+// 0 it is not. Either way the automatic RC gives its closed form.
+TEST(LateSteps, ADerivedDeltMinIsRaisedToTheLeastStep) {
+  struct raise_case {
+    double t0;
+    const char* line;  // the raise's line, "" for none
+  };
+  for (const raise_case& c :
+       {raise_case{0, ""}, raise_case{6e4, ""},
+        raise_case{1e5, "solve_class: delt_min = 2e-10 is raised to 2.328306437e-10, the least "
+                        "step at t = 100000.005.\n"}}) {
+    SCOPED_TRACE(c.t0);
+    const std::string times = "t_start=" + word(c.t0) + " t_end=" + word(c.t0 + 5e-3) +
+                              " delt_const=1u trapezoidal_auto=yes";
+    run_folder rf;
+    const run_result r = run_circuit(rf, rc_circuit(kDc, "1k", "1u", "trns", times, ""));
+    ASSERT_TRUE(r.ok()) << r.log();
+    EXPECT_EQ(r.torvel.output.find("is raised to") != std::string::npos, *c.line != 0) << r.log();
+    if (*c.line) {
+      EXPECT_NE(r.torvel.output.find(c.line), std::string::npos) << r.log();
+    }
+    const rows lines = read_rows(rf.path() + "/run/o.dat");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NEAR(lines.back()[1], 1 - std::exp(-5.0), 1e-3);
+  }
+}
+
 // The open-loop PWM example, its last two periods at every step, from 0 and
 // from 5e6 s (a whole number of its 50 us carrier periods): the
 // comparator's 1 ns t_margin is 1.07 spacings there, and its break after
