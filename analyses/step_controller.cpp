@@ -79,7 +79,8 @@ void step_controller::next_step(bool adapted, double t_end) {
   s_->delt = std::max(s_->delt_min, adapted ? s_->delt : s_->delt_const);
   // A short step was no choice of the step control: what grows from it is
   // raised to the resolution rather than judged.
-  if (cut_ && !error_step_) s_->delt = std::max(s_->delt, least_step(s_->time, s_->time + s_->delt));
+  if (cut_ && !error_step_)
+    s_->delt = std::max(s_->delt, least_step(s_->time, s_->time + s_->delt));
   require_resolved();
   cut_ = error_step_ = false;
   if (cct_->flag_limit_tstep) break_cut();

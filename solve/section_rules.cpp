@@ -82,8 +82,7 @@ bool fixed_step_resolved(double step, const flags_class* flags) {
             << " is not resolved at t = " << message_number(t) << "," << '\n'
             << "  where the times lie " << message_number(time_spacing(t))
             << " apart; a step there must be at least" << '\n'
-            << "  " << message_number(least_fixed_step(flags)) << ". Halting..."
-            << '\n';
+            << "  " << message_number(least_fixed_step(flags)) << ". Halting..." << '\n';
   halt_run();
 }
 
@@ -130,8 +129,8 @@ void raise_derived_smallest_step(double& h_min, double step, const char* name,
   const double least = least_fixed_step(flags);
   if (h_min >= least || least > step) return;
   std::cout << "solve_class: " << name << " = " << message_number(h_min) << " is raised to "
-            << message_number(least) << ", the least step at t = "
-            << message_number(flags->farthest_time()) << "." << '\n';
+            << message_number(least)
+            << ", the least step at t = " << message_number(flags->farthest_time()) << "." << '\n';
   h_min = least;
 }
 
@@ -163,7 +162,8 @@ void implicit_steps(solve_class& s, flags_class* flags) {
   check_step_resolution("delt_const", s.delt_const, !s.step_control(), "time_epsilon",
                         s.time_epsilon, flags);
   given_smallest_step(s.delt_min, s.given_delt_min == 1, "delt_min", flags);
-  if (s.given_delt_min == 0) raise_derived_smallest_step(s.delt_min, s.delt_const, "delt_min", flags);
+  if (s.given_delt_min == 0)
+    raise_derived_smallest_step(s.delt_min, s.delt_const, "delt_min", flags);
 }
 
 // "ssw_period = T" or "ssw_frequency = f", as the card gave it; period is
@@ -405,8 +405,8 @@ void digital_step_resolved(solve_class& s, const flags_class* flags) {
     halt_unresolved_step("delt_const", s.delt_const, flags);
   }
   std::cout << "solve_class: delt_min = " << message_number(s.delt_min) << " is raised to "
-            << message_number(least) << ", the least step at t = "
-            << message_number(flags->farthest_time()) << "." << '\n';
+            << message_number(least)
+            << ", the least step at t = " << message_number(flags->farthest_time()) << "." << '\n';
   s.delt_min = least;
 }
 

@@ -247,7 +247,8 @@ TEST(LateBreaks, TheErrorControlAskingForUnresolvedStepsIsNamed) {
     ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
     EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
     const std::string lines[] = {
-        c.at, "  the times there lie " + c.spacing + " apart, and a step must span sixteen of them;",
+        c.at,
+        "  the times there lie " + c.spacing + " apart, and a step must span sixteen of them;",
         "  the error control (trbdf2_tolr = 1e-05) needs steps",
         "  that the times there cannot resolve;",
         "  trbdf2_tolr = " + c.passing + " lets the least step pass there. Halting..."};

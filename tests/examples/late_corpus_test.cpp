@@ -125,8 +125,7 @@ TEST(LateCorpus, TrBdf2RunsLateOrNamesATolerancePassingTheLeastStep) {
   };
   for (const tol_case& c :
        {tol_case{1e4, "1e-5", "", false, 2e-5, 3e-4}, tol_case{1e6, "1e-5", "1e-05", true, 0, 0},
-        tol_case{1e6, "3e-5", "3e-05", true, 0, 0},
-        tol_case{1e6, "7e-5", "", false, 1e-4, 1e-3}}) {
+        tol_case{1e6, "3e-5", "3e-05", true, 0, 0}, tol_case{1e6, "7e-5", "", false, 1e-4, 1e-3}}) {
     SCOPED_TRACE(testing::Message() << "t_start = " << c.t0 << ", trbdf2_tolr = " << c.tol);
     const rows zero = run_rows(trbdf2_buck(0, c.tol));
     ASSERT_GT(zero.size(), 40u);

@@ -124,8 +124,10 @@ TEST(LateDigital, AnEdgeWithinALeastStepOfTheEndLiesAfterTheRun) {
     size_t lines;
   };
   const std::vector<end_case> cases = {
-      {0, 3e-21, 160}, {0, 1e-20, 162},      // least step 6.8e-21 s
-      {1e4, 1e-11, 160}, {1e4, 6e-11, 162},  // least step 2.9e-11 s
+      {0, 3e-21, 160},
+      {0, 1e-20, 162},  // least step 6.8e-21 s
+      {1e4, 1e-11, 160},
+      {1e4, 6e-11, 162},  // least step 2.9e-11 s
   };
   for (bool mixed : {true, false})
     for (const end_case& c : cases) {
@@ -158,7 +160,8 @@ std::string dac_circuit(double T, const std::string& method) {
          "begin_solve\n"
          "   solve_type trns\n"
          "   method: t_start=" +
-         exact(T) + " t_end=" + exact(T + 5e-6) + method + "\n"
+         exact(T) + " t_end=" + exact(T + 5e-6) + method +
+         "\n"
          "   begin_output\n"
          "      filename d.dat\n"
          "      control: fixed_interval=5n\n"
@@ -204,8 +207,8 @@ TEST(LateDigital, DacMinimumStepIsALeastStep) {
        "solve_class: delt_const = 1.8e-09 is not allowed in a circuit with digital events:\n"
        "  the step delt_const = 1.8e-09 is not resolved at t = 1000000,",
        false},
-      {1e6, control + "1.9e-9", "",
-       "solve_class: delt_min = 3.8e-13 is raised to 1.862645149e-09", true},
+      {1e6, control + "1.9e-9", "", "solve_class: delt_min = 3.8e-13 is raised to 1.862645149e-09",
+       true},
       {0, fixed + " delt_min=1e-20", "", "  1.355252716e-20. Halting...", false},
       {0, fixed + " delt_min=1.4e-20", "", "", true},
       {0, fixed + " delt_min=2.4e-10", "", "", true},

@@ -193,18 +193,16 @@ TEST(LateSteps, StepsAtTheLeastStepRunAndBelowItAreRefused) {
                     std::string("  ") + c.least + ". Halting..."});
     // The RC.
     const std::string r = "1", cap = word(30 * h);
-    const outcome rc = run_rows(
-        rc_circuit(kDc, r, cap, "trns", times + " delt_const=" + word(h) + " trapezoidal=yes",
-                   lines));
+    const outcome rc = run_rows(rc_circuit(
+        kDc, r, cap, "trns", times + " delt_const=" + word(h) + " trapezoidal=yes", lines));
     ASSERT_TRUE(rc.run.ok()) << rc.run.log();
     ASSERT_EQ(rc.lines.size(), 101u);
     for (size_t k = 1; k < rc.lines.size(); k++)
       EXPECT_NEAR(rc.lines[k][1], 1 - std::exp(-(10.0 * k) / 30), 1e-3) << "line " << k;
-    expect_refused(
-        rc_circuit(kDc, r, cap, "trns", times + " delt_const=" + word(below) + " trapezoidal=yes",
-                   lines),
-        {"in the method card is not allowed:", "a step there must be at least",
-         std::string("  ") + c.least + ". Halting..."});
+    expect_refused(rc_circuit(kDc, r, cap, "trns",
+                              times + " delt_const=" + word(below) + " trapezoidal=yes", lines),
+                   {"in the method card is not allowed:", "a step there must be at least",
+                    std::string("  ") + c.least + ". Halting..."});
   }
 }
 
@@ -244,8 +242,9 @@ TEST(LateSteps, ADerivedDeltMinIsRaisedToTheLeastStep) {
   };
   for (const raise_case& c :
        {raise_case{0, ""}, raise_case{6e4, ""},
-        raise_case{1e5, "solve_class: delt_min = 2e-10 is raised to 2.328306437e-10, the least "
-                        "step at t = 100000.005.\n"}}) {
+        raise_case{1e5,
+                   "solve_class: delt_min = 2e-10 is raised to 2.328306437e-10, the least "
+                   "step at t = 100000.005.\n"}}) {
     SCOPED_TRACE(c.t0);
     const std::string times = "t_start=" + word(c.t0) + " t_end=" + word(c.t0 + 5e-3) +
                               " delt_const=1u trapezoidal_auto=yes";
@@ -277,9 +276,9 @@ TEST(LateSteps, PwmEdgesSwitchOnTimeFromLateStarts) {
     const std::string circuit =
         replaced(ex, "name=CMP x1=duty x2=carrier y=gate",
                  std::string("name=CMP x1=duty x2=carrier y=gate") + margin);
-    const std::string late = replaced(
-        replaced(circuit, "t_end=10m", "t_start=5e6 t_end=" + word(5e6 + 10e-3)),
-        "out_tstart=9.9m", "out_tstart=" + word(5e6 + 9.9e-3));
+    const std::string late =
+        replaced(replaced(circuit, "t_end=10m", "t_start=5e6 t_end=" + word(5e6 + 10e-3)),
+                 "out_tstart=9.9m", "out_tstart=" + word(5e6 + 9.9e-3));
     std::vector<rows> last;
     for (const std::string& c : {circuit, late}) {
       run_folder rf;

@@ -231,8 +231,7 @@ bool dgtl_bench::next_event() {
   flags.process = T;
   const std::vector<int> before = states();
   for (dgtl_inst& d : inst)
-    if (d.stbl == 0 && (d.t_next <= t_min || same_time(d.t_next, t_min)))
-      call(d, before, before);
+    if (d.stbl == 0 && (d.t_next <= t_min || same_time(d.t_next, t_min))) call(d, before, before);
   settle_states();
 
   changed.assign(nodes.size(), 0);

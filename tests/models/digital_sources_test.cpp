@@ -117,8 +117,7 @@ std::string grid_fault(const char* name, double t0) {
     const double edge = t0 + k * 25e-9;
     if (!same_time(c.b.flags.time, edge) || c.b.state(c.out) != (k % 2 == 0 ? 1 : 0)) {
       std::ostringstream o;
-      o << "edge " << k << ": " << c.b.flags.time - edge << " s off, output "
-        << c.b.state(c.out);
+      o << "edge " << k << ": " << c.b.flags.time - edge << " s off, output " << c.b.state(c.out);
       return o.str();
     }
   }
