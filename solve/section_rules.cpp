@@ -392,22 +392,14 @@ void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts
 // delt_min before a digital event and follows a digital change after
 // delt_min: those steps must be least steps at the section's times, or
 // the analog point could end the same time as the event, or before the
-// point it started from. The delt_min derived from delt_const is raised to
-// the least step; one the method card gives below it is refused.
-void digital_step_resolved(solve_class& s, const flags_class* flags) {
-  const double least = least_fixed_step(flags);
-  if (s.delt_min >= least) return;
-  // A delt_min the card gives below the least step is refused with the
-  // other steps of the card (given_smallest_step).
-  if (least > s.delt_const) {
-    std::cout << "solve_class: delt_const = " << message_number(s.delt_const)
-              << " is not allowed in a circuit with digital events:" << '\n';
-    halt_unresolved_step("delt_const", s.delt_const, flags);
-  }
-  std::cout << "solve_class: delt_min = " << message_number(s.delt_min) << " is raised to "
-            << message_number(least)
-            << ", the least step at t = " << message_number(flags->farthest_time()) << "." << '\n';
-  s.delt_min = least;
+// point it started from. implicit_steps has refused a delt_min the card
+// gives below the least step and raised a derived one to it, but not
+// above delt_const: a delt_const below the least step is refused here.
+void digital_step_resolved(const solve_class& s, const flags_class* flags) {
+  if (s.delt_min >= least_fixed_step(flags)) return;
+  std::cout << "solve_class: delt_const = " << message_number(s.delt_const)
+            << " is not allowed in a circuit with digital events:" << '\n';
+  halt_unresolved_step("delt_const", s.delt_const, flags);
 }
 
 void other_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
