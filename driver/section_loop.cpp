@@ -14,6 +14,7 @@
 #include "analysis_table.h"
 #include "fourier_lines.h"
 #include "halt.h"
+#include "margin_rules.h"
 #include "section_messages.h"
 #include "run_builder.h"
 #include "solve_ssw.h"
@@ -94,6 +95,8 @@ void set_up_section(run_records& r, int k,
   if (s->n_set_parm != 0) flags->set_parm = T;
   s->set_parm(c, flags);
   call_compute_rparms(r, true, here);
+  if (s->trns == 1 || s->ssw == 1)
+    comparator_margins(flags, *r.gels, r.gelu, *r.gbes, r.gbeu, *r.xels, r.xelu, *r.xbes, r.xbeu);
   call_one_time_parms(r);
   if (r.xbeu.n > 0) call_one_time_parms_x(r);
   debug_line(r, "main: one_time_parms done");

@@ -5,7 +5,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "flags_class.h"
 #include "halt.h"
+#include "numbers.h"
 
 void result_file_halt(const char* name, int error) {
   std::cout << "main: cannot write result file " << name << "." << '\n';
@@ -35,4 +37,19 @@ std::string section_words(int solve_type) {
     default:
       return "section";
   }
+}
+
+double least_fixed_step(const flags_class* flags) {
+  const double t = flags->farthest_time();
+  return least_step(t, t);
+}
+
+void halt_unresolved_step(const char* what, double step, const flags_class* flags) {
+  const double t = flags->farthest_time();
+  std::cout << "  the step " << what << " = " << message_number(step)
+            << " is not resolved at t = " << message_number(t) << "," << '\n'
+            << "  where the times lie " << message_number(time_spacing(t))
+            << " apart; a step there must be at least" << '\n'
+            << "  " << message_number(least_fixed_step(flags)) << ". Halting..." << '\n';
+  halt_run();
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class flags_class;
+
 // "main: cannot write result file <name>." and "  Halting...", then the
 // system's reason for error (an errno value; 0: no line): results that
 // cannot be written in full must not end in a completed run.
@@ -16,5 +18,16 @@ std::string message_number(double v);
 // The section type word of the solve record ("dc", "ac", ...) followed by
 // " section".
 std::string section_words(int solve_type);
+
+// The least step at the section's time farthest from 0: a fixed step, a
+// smallest step or a margin the section takes must be at least this (the
+// loop holds every step it takes to the same bound): from t_start = 1e12
+// the times lie 122 us apart, and 1 us steps would not move the time at
+// all.
+double least_fixed_step(const flags_class* flags);
+
+// The lines after a refusal's first one: the step (what = its value) is not
+// resolved at the section's time farthest from 0, and the least step there.
+[[noreturn]] void halt_unresolved_step(const char* what, double step, const flags_class* flags);
 
 #endif

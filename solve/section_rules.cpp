@@ -61,29 +61,8 @@ void check_time_span(const flags_class* flags) {
           "   in transient simulation. Halting..."});
 }
 
-// A fixed step must be at least the least step at every time of the
-// section (the loop holds every step it takes to the same bound): from
-// t_start = 1e12 the times lie 122 us apart, and 1 us steps would not move
-// the time at all.
-double least_fixed_step(const flags_class* flags) {
-  const double t = flags->farthest_time();
-  return least_step(t, t);
-}
-
 bool fixed_step_resolved(double step, const flags_class* flags) {
   return step >= least_fixed_step(flags);
-}
-
-// The lines after a refusal's first one: the step (what = its value) is not
-// resolved at the section's time farthest from 0, and the least step there.
-[[noreturn]] void halt_unresolved_step(const char* what, double step, const flags_class* flags) {
-  const double t = flags->farthest_time();
-  std::cout << "  the step " << what << " = " << message_number(step)
-            << " is not resolved at t = " << message_number(t) << "," << '\n'
-            << "  where the times lie " << message_number(time_spacing(t))
-            << " apart; a step there must be at least" << '\n'
-            << "  " << message_number(least_fixed_step(flags)) << ". Halting..." << '\n';
-  halt_run();
 }
 
 // The step of the card and its time tolerance. Only what every run of the

@@ -195,6 +195,14 @@ void stmt_double_values(element_stmt& s, name_table t, int row, int n, double ou
   });
 }
 
+std::vector<int> stmt_named(const element_stmt& s, name_table t, int row, int n) {
+  std::vector<int> named(static_cast<size_t>(n > 0 ? n : 0), 0);
+  for (int k = 0; k < n; ++k)
+    named[static_cast<size_t>(k)] =
+        s.find_odd(table_row_word(t.chars, t.start, t.offs, row, k)) >= 0;
+  return named;
+}
+
 void stmt_char_values(element_stmt& s, name_table t, int row, int n, string_slots& out,
                       const gprm_class& g) {
   each_given(s, t, row, n, [&](int k, const std::string& v) {

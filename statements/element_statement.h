@@ -125,6 +125,12 @@ void stmt_double_values(element_stmt& s, name_table t, int row, int n, double ou
 void stmt_char_values(element_stmt& s, name_table t, int row, int n, string_slots& out,
                       const gprm_class& g);
 
+// Per name of row (n of them): 1 where the statement writes a pair of it,
+// else 0. A value the user wrote and one the library gives are judged
+// differently by the rules that follow (a default may be raised, a
+// written value only refused).
+std::vector<int> stmt_named(const element_stmt& s, name_table t, int row, int n);
+
 // A quantity that an output variable may name on an instance besides its
 // real parameters (e.g. "pwr_elec"), with the code the variable takes.
 struct output_quantity {

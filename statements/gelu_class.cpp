@@ -21,8 +21,8 @@ void gelu_class::allocate_1(int n_given, circuit_file& cf, const gels_class& gel
   compute_acp.assign(m, 0);
   write_parms.assign(m, 0);
   flag_rprm_changed.assign(m, -1);
-  for (auto* v : {&iprm, &i_gprm_rprm, &i_gprm_iprm, &vr, &xvr, &i_bias, &i_gmeu_iprm, &j_gmeu_iprm,
-                  &i_gmeu_rprm, &j_gmeu_rprm})
+  for (auto* v : {&iprm, &i_gprm_rprm, &i_gprm_iprm, &rprm_named, &vr, &xvr, &i_bias, &i_gmeu_iprm,
+                  &j_gmeu_iprm, &i_gmeu_rprm, &j_gmeu_rprm})
     v->assign(m, {});
   sprm.assign(m, string_slots());
   rprm.assign(m, {});
@@ -67,6 +67,7 @@ void gelu_class::allocate_1(int n_given, circuit_file& cf, const gels_class& gel
 void gelu_class::allocate_arrays_1(int e, const gels_class& gels) {
   const size_t i = static_cast<size_t>(n);
   size_param_rows(*this, i, gels, e);
+  rprm_named[i] = sized_row(gels.n_rprm[e], 0);
   sv[i] = sized_row(gels.n_sv[e], 0.0);
   ig[i] = sized_row(gels.n_ig[e], 0.0);
   vr[i] = sized_row(gels.n_vr[e], -1);
@@ -123,6 +124,8 @@ void gelu_class::set_values_1(int line, circuit_file& cf, const gels_class& gels
   const model_choice models = {"gelu",    "gmodel",    false,          type,
                                gcem.name, gcem.i_gels, gels.gels_name, gels.gels_name_offs,
                                cf.inputs};
+  rprm_named[i] = stmt_named(s, rprm_table(gels), e, n_plain);
+  rprm_named[i].resize(static_cast<size_t>(gels.n_rprm[e]), 0);
   stmt_param_values(s, e, models, gprm, ki, ks, kr, kv, kg);
 
   eval_entry_derived(rprm[i].data(), gels, e, "gelu", line);

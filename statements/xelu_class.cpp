@@ -26,7 +26,8 @@ void xelu_class::allocate_1(int n_given, circuit_file& cf, const xels_class& xel
   compute_acp.assign(m, 0);
   write_parms.assign(m, 0);
   flag_rprm_changed.assign(m, -1);
-  for (auto* v : {&iprm, &i_gprm_rprm, &i_gprm_iprm, &vr, &gvr, &i_bias}) v->assign(m, {});
+  for (auto* v : {&iprm, &i_gprm_rprm, &i_gprm_iprm, &rprm_named, &vr, &gvr, &i_bias})
+    v->assign(m, {});
   sprm.assign(m, string_slots());
   rprm.assign(m, {});
   ig.assign(m, {});
@@ -57,6 +58,7 @@ void xelu_class::allocate_1(int n_given, circuit_file& cf, const xels_class& xel
 void xelu_class::allocate_arrays_1(int e, const xels_class& xels) {
   const size_t i = static_cast<size_t>(n);
   size_param_rows(*this, i, xels, e);
+  rprm_named[i] = sized_row(xels.n_rprm[e], 0);
   ig[i] = sized_row(xels.n_ig[e], 0.0);
   vr[i] = sized_row(xels.n_vr[e], -1);
   gvr[i] = sized_row(xels.n_gvr[e], -1);
@@ -113,6 +115,8 @@ void xelu_class::set_values_1(int line, circuit_file& cf, const xels_class& xels
   const model_choice models = {"xelu",    "xmodel",    true,           type,
                                xcem.name, xcem.i_xels, xels.xels_name, xels.xels_name_offs,
                                cf.inputs};
+  rprm_named[i] = stmt_named(s, rprm_table(xels), e, n_plain);
+  rprm_named[i].resize(static_cast<size_t>(xels.n_rprm[e]), 0);
   stmt_param_values(s, e, models, gprm, ki, ks, kr, kg);
 
   eval_entry_derived(rprm[i].data(), xels, e, "xelu", line);

@@ -36,6 +36,7 @@ class xelu_class {
   std::vector<std::vector<double>> ig;        // [n][n_ig] initial guesses
   std::vector<std::vector<int>> i_gprm_rprm;  // [n][n_rprm] greal named as the value, -1 none
   std::vector<std::vector<int>> i_gprm_iprm;  // [n][n_iprm] ginteger named as the value, -1 none
+  std::vector<std::vector<int>> rprm_named;   // [n][n_rprm] 1 where the statement wrote the pair
   std::vector<std::vector<int>> vr;           // [n][n_vr] x variable of each entry variable
   std::vector<std::vector<int>> gvr;     // [n][n_gvr] control variable of each general variable
   std::vector<std::vector<int>> i_bias;  // [n][n_bias] position of each bias value among the
