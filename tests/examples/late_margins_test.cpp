@@ -1,0 +1,245 @@
+// The comparators' t_margin against the least step of a section: the
+// library's 1 ns is raised to the least step at the section's farthest
+// time, with one line naming the element; a margin the user wrote below
+// it is refused. From 5e6 s a 1 ns margin is 1.07 spacings of the doubles,
+// and the PWM example once switched some of its edges a whole 100 ns step
+// late there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "examples_util.h"
+#include "numbers.h"
+
+namespace late_margins_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+// t as a word of a circuit file: the shortest decimal that reads back as t.
+std::string word(double t) {
+  char text[40];
+  for (int digits = 6; digits <= 17; digits++) {
+    std::snprintf(text, sizeof text, "%.*g", digits, t);
+    if (std::strtod(text, nullptr) == t) break;
+  }
+  return text;
+}
+
+// A number as the program's messages print it (ten significant digits).
+std::string printed(double v) {
+  std::ostringstream os;
+  os.precision(10);
+  os << v;
+  return os.str();
+}
+
+double least_at(double t_end) {
+  return least_step(t_end, t_end);
+}
+
+std::string raise_line(const std::string& element, double t_end) {
+  return element + ": t_margin = 1e-09 is raised to " + printed(least_at(t_end)) +
+         ", the least step at t = " + printed(t_end) + ".\n";
+}
+
+// The PWM example from T (T = 0 as shipped), with an integrator of 1 (tau
+// = t - T, the time its lines are written at, to more digits than the
+// time column holds from a late start) and a file edges.dat of tau and
+// the comparator's output at every step.
+std::string pwm_from(double T) {
+  std::string c = example("buck_open_loop_pwm");
+  c = replaced(c, "   outvar: vout=",
+               "   gelement type=const name=K1 y=one c=1\n"
+               "   gelement type=intgrtr name=TAU x=one y=tau k=1\n"
+               "   outvar: tau=y_of_TAU vout=");
+  c = replaced(c, "end_solve",
+               "   begin_output\n"
+               "      filename edges.dat limit_lines=200000\n"
+               "      variables: tau gate\n"
+               "   end_output\n"
+               "end_solve");
+  if (T == 0) return c;
+  c = replaced(c, "method: t_end=10m", "method: t_start=" + word(T) + " t_end=" + word(T + 10e-3));
+  return replaced(c, "out_tstart=9.9m", "out_tstart=" + word(T + 9.9e-3));
+}
+
+// The PWM edges: per change of the comparator's output between two steps,
+// the middle of the two (tau) and the output after it.
+struct edge {
+  double t, level;
+};
+std::vector<edge> edges_of(const rows& r) {
+  std::vector<edge> out;
+  for (size_t i = 1; i < r.size(); i++)
+    if (r[i].size() == 3 && r[i - 1].size() == 3 && r[i][2] != r[i - 1][2])
+      out.push_back({0.5 * (r[i][1] + r[i - 1][1]), r[i][2]});
+  return out;
+}
+
+struct pwm_run {
+  std::string log;
+  rows lines, edges;
+};
+pwm_run run_pwm(double T) {
+  run_folder rf;
+  const run_result r = run_circuit(rf, pwm_from(T));
+  EXPECT_TRUE(r.ok()) << r.log();
+  return {r.log(), read_rows(rf.path() + "/run/pwm.dat"), read_rows(rf.path() + "/run/edges.dat")};
+}
+
+// From 0 the 1 ns margin stands (no line). From late starts it is raised
+// to the least step there, and the run is its run from 0: every edge at
+// its time from 0 and vout and il on every 1 us line close to theirs.
+// From 0 the output rises at the first step and then twice a period for
+// 200 periods: 401 edges. An edge is found from the comparator's two-point prediction at the
+// late times, to the same-time bound there, and its time is read from
+// tau printed to seven digits (1e-9 s below 10 ms). The points around an
+// edge lie a least step (14.9 ns at 5e6 s) from it instead of 1 ns, so
+// the switch changes over up to a least step later or earlier than from
+// 0: each edge moves il by at most 24 V x least / 100 uH (3.6 mA at
+// 5e6 s), two edges a period, and the 100 uF averages that charge over a
+// period of 50 us into vout. An edge a whole 100 ns step late, as before,
+// moves il by 24 mA and the edge by 1e-7 s.
+TEST(LateMargins, PwmExampleFromLateStartsSwitchesAtItsEdgesFromZero) {
+  const pwm_run from0 = run_pwm(0);
+  EXPECT_EQ(from0.log.find("t_margin"), std::string::npos) << from0.log;
+  const std::vector<edge> e0 = edges_of(from0.edges);
+  ASSERT_EQ(e0.size(), 401u);
+  for (double T : late_starts({3e6, 5e6, 8e6})) {
+    SCOPED_TRACE(T);
+    const pwm_run late = run_pwm(T);
+    const double t_end = T + 10e-3, least = least_at(t_end);
+    EXPECT_NE(late.log.find(raise_line("CMP", t_end)), std::string::npos) << late.log;
+    const std::vector<edge> e = edges_of(late.edges);
+    ASSERT_EQ(e.size(), e0.size());
+    for (size_t i = 0; i < e.size(); i++) {
+      ASSERT_EQ(e[i].level, e0[i].level) << "edge " << i;
+      ASSERT_NEAR(e[i].t, e0[i].t, same_time_bound(T, T) + 1e-9) << "edge " << i;
+    }
+    const double di = 2 * 24 * least / 100e-6, dv = di * 50e-6 / 100e-6;
+    ASSERT_EQ(late.lines.size(), from0.lines.size());
+    for (size_t i = 0; i < late.lines.size(); i++) {
+      ASSERT_EQ(late.lines[i].size(), 3u) << "line " << i;
+      ASSERT_NEAR(late.lines[i][1], from0.lines[i][1], dv) << "vout, line " << i;
+      ASSERT_NEAR(late.lines[i][2], from0.lines[i][2], di) << "il, line " << i;
+    }
+  }
+}
+
+// A ramp (an integrator of 1) compared with 50 us over 100 us at 1 us
+// steps: a control comparator into a source and 1 Ohm, or an x comparator
+// in an x circuit; margin the element's t_margin word, empty for none.
+std::string ramp_circuit(bool x, double T, const std::string& margin) {
+  const std::string m = margin.empty() ? "" : " t_margin=" + margin;
+  const std::string span = "t_start=" + word(T) + " t_end=" + word(T + 100e-6);
+  if (x)
+    return x_circuit(
+        "   xelement type=const name=XK y=u c=1\n"
+        "   xelement type=intgrtr name=I1 x=u y=w\n"
+        "   xelement type=cmprtr_2 name=XC x=w y=c x_ref=50u" +
+            m +
+            "\n"
+            "   outvar: y=y_of_XC\n",
+        span + " delt_const_x=1u RK4=yes");
+  return "title: ramp comparator\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   gelement type=const name=K1 y=one c=1\n"
+         "   gelement type=intgrtr name=TAU x=one y=ramp k=1\n"
+         "   gelement type=cmprtr_2 name=GC x=ramp y=gate x_ref=50u" +
+         m +
+         "\n"
+         "   eelement type=vsrc_1 name=V1 p=a n=0 v_ctl=gate\n"
+         "   eelement type=r name=R1 p=a n=0 r=1\n"
+         "   outvar: y=nodev_of_a\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   initial_sol initialize\n"
+         "   method: " +
+         span +
+         " delt_const=1u trapezoidal=yes\n"
+         "   begin_output\n"
+         "      filename out.dat\n"
+         "      variables: y\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// Both sides of the bound, from 0 (t_end 100 us, a least step of 2.2e-19
+// s) and from 5e6 s: the least step itself runs, the double below it is
+// refused naming the element, the keyword and the least value, and the
+// library's margin is raised with a line only where it is below the
+// least step. A run that goes switches once, at 50 us, and writes the
+// lines of its run from 0: the 50 steps to 49 us, the points a margin
+// before and after the crossing, the 49 steps on from there and the end
+// at 100 us, the last 51 of them high. The step across the crossing (two
+// margins) shorter than delt_min (2e-4 x delt_const from 0) is passed
+// over: the output switches at the next step, 51 us, one line fewer.
+TEST(LateMargins, WrittenMarginIsRefusedBelowTheLeastStepAndDefaultRaised) {
+  for (bool x : {false, true}) {
+    SCOPED_TRACE(x ? "x comparator" : "control comparator");
+    const std::string name = x ? "XC" : "GC";
+    for (double T : late_starts({0.0, 5e6})) {
+      SCOPED_TRACE(T);
+      const double t_end = T + 100e-6, least = least_at(t_end);
+      struct margin_case {
+        std::string margin;
+        double value;  // the margin it runs with
+        bool runs;
+        std::string line;  // a line it writes ("" none about t_margin)
+      };
+      const std::string refusal =
+          name + ": t_margin = " + printed(std::nextafter(least, 0.0)) +
+          " is not allowed:\n  the step t_margin = " + printed(std::nextafter(least, 0.0)) +
+          " is not resolved at t = " + printed(t_end) + ",\n";
+      const std::vector<margin_case> cases = {
+          {"", std::max(1e-9, least), true, T == 0 ? "" : raise_line(name, t_end)},
+          {"1n", 1e-9, T == 0, T == 0 ? "" : name + ": t_margin = 1e-09 is not allowed:\n"},
+          {word(least), least, true, ""},
+          {word(std::nextafter(least, 0.0)), 0, false, refusal},
+      };
+      for (const margin_case& c : cases) {
+        SCOPED_TRACE("t_margin " + c.margin);
+        run_folder rf;
+        const run_result r = run_circuit(rf, ramp_circuit(x, T, c.margin));
+        EXPECT_EQ(r.prepare.exit_status, 0) << r.log();
+        if (c.line.empty())
+          EXPECT_EQ(r.torvel.output.find("t_margin"), std::string::npos) << r.log();
+        else
+          EXPECT_NE(r.torvel.output.find(c.line), std::string::npos) << r.log();
+        if (!c.runs) {
+          EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+          EXPECT_NE(r.torvel.output.find("a step there must be at least\n  " + printed(least) +
+                                         ". Halting..."),
+                    std::string::npos)
+              << r.log();
+          continue;
+        }
+        ASSERT_EQ(r.torvel.exit_status, 0) << r.log();
+        const rows out = read_rows(rf.path() + "/run/out.dat");
+        const double delt_min = std::max(2e-4 * 1e-6, least);
+        const size_t lines = 2 * c.value >= delt_min ? 102 : 101;
+        ASSERT_EQ(out.size(), lines);
+        size_t high = 0;
+        for (const std::vector<double>& row : out) high += row.at(1) > 0.5 ? 1 : 0;
+        EXPECT_EQ(out.front().at(1), 0.0);
+        EXPECT_EQ(out.back().at(1), 1.0);
+        EXPECT_EQ(high, lines - 51);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace late_margins_test_file
