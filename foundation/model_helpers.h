@@ -58,13 +58,13 @@ void pnlimit_ngspice(double& v_new, double v_old, double vt, double v_crit, int&
 // The margins of a comparator's break around a predicted crossing t_c seen
 // from t_now (its t_margin = margin): the break is t_c - before while the
 // crossing lies more than before + after ahead, else just after it. A
-// section raises a default margin to the least step at its farthest time
-// and refuses a smaller one the user wrote, so both are the margin there.
-// A margin can still be shorter where the crossing is predicted past that
-// time, or where a block writes the margin during the run: then after is
-// at least the same-time bound (so that the point is after the crossing)
-// and before at least the rest of a least step (so that the step across is
-// no shorter, and the break never lies at or before t_now).
+// section raises a default margin to half the least step at its farthest
+// time and refuses a smaller one the user wrote, so both are the margin
+// there. A margin can still be shorter where the crossing is predicted
+// past that time, or where a block writes the margin during the run: then
+// after is at least the same-time bound (so that the point is after the
+// crossing) and before at least the rest of a least step (so that the
+// step across is no shorter, and the break never lies at or before t_now).
 void crossing_margins(double t_now, double t_c, double margin, double& before, double& after);
 
 // Next time point of a comparator from its last two samples (t_a, y_a), (t_b, y_b),

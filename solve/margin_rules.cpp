@@ -81,8 +81,28 @@ void set_margin(margin_view& v, int b, int j, double value) {
   v.rprm1d[static_cast<size_t>(v.ip_rprm1d[bb] + j)] = value;
 }
 
+// A margin below half the least step: the line of the refusal after its
+// first (the step across the crossing, the spacing there, the margin that
+// would run).
+[[noreturn]] void halt_unresolved_margin(double margin, const flags_class* flags) {
+  const double t = flags->farthest_time();
+  std::cout << "  the step across a crossing, twice " << margin_name << " = "
+            << message_number(2 * margin) << ", is not resolved at t = " << message_number(t) << ","
+            << '\n'
+            << "  where the times lie " << message_number(time_spacing(t)) << " apart; "
+            << margin_name << " there must be at least" << '\n'
+            << "  " << message_number(0.5 * least_fixed_step(flags))
+            << " (half the least step). Halting..." << '\n';
+  halt_run();
+}
+
+// The points before and after a crossing lie a margin from it, so the step
+// across it is twice the margin and must be a least step: a margin of half
+// the least step. No more than that: the pair must fit within one fixed
+// step (at least a least step) wherever the crossing falls in it, or an
+// edge is only found to the step.
 void judge_margins(const flags_class* flags, margin_view v) {
-  const double least = least_fixed_step(flags);
+  const double least = 0.5 * least_fixed_step(flags);
   int reported = -1;  // the element whose line is out (its blocks follow one another)
   for (int b = 0; b < static_cast<int>(v.tpl_of.size()); ++b) {
     const int t = v.tpl_of[static_cast<size_t>(b)];
@@ -98,14 +118,14 @@ void judge_margins(const flags_class* flags, margin_view v) {
     if (m.given) {
       std::cout << element_words(v, elu) << ": " << margin_name << " = " << message_number(m.value)
                 << " is not allowed:" << '\n';
-      halt_unresolved_step(margin_name, m.value, flags);
+      halt_unresolved_margin(m.value, flags);
     }
     set_margin(v, b, j, least);
     if (elu == reported) continue;
     reported = elu;
     std::cout << element_words(v, elu) << ": " << margin_name << " = " << message_number(m.value)
               << " is raised to " << message_number(least)
-              << ", the least step at t = " << message_number(flags->farthest_time()) << "."
+              << ", half the least step at t = " << message_number(flags->farthest_time()) << "."
               << '\n';
   }
 }

@@ -1,9 +1,11 @@
-// The comparators' t_margin against the least step of a section: the
-// library's 1 ns is raised to the least step at the section's farthest
-// time, with one line naming the element; a margin the user wrote below
-// it is refused. From 5e6 s a 1 ns margin is 1.07 spacings of the doubles,
-// and the PWM example once switched some of its edges a whole 100 ns step
-// late there.
+// The comparators' t_margin against the least step of a section: the step
+// across a crossing is twice the margin, so the library's 1 ns is raised
+// to half the least step at the section's farthest time, with one line
+// naming the element, and a margin the user wrote below it is refused.
+// From 5e6 s a 1 ns margin is 1.07 spacings of the doubles, and the PWM
+// example once switched some of its edges a whole 100 ns step late there;
+// at 1.7e7 s a whole least step on each side of a crossing (119 ns) would
+// not fit in its 100 ns step, and its edges would be found to the step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,13 +43,14 @@ std::string printed(double v) {
   return os.str();
 }
 
-double least_at(double t_end) {
-  return least_step(t_end, t_end);
+// The least margin of a section ending at t_end: half its least step.
+double least_margin(double t_end) {
+  return 0.5 * least_step(t_end, t_end);
 }
 
 std::string raise_line(const std::string& element, double t_end) {
-  return element + ": t_margin = 1e-09 is raised to " + printed(least_at(t_end)) +
-         ", the least step at t = " + printed(t_end) + ".\n";
+  return element + ": t_margin = 1e-09 is raised to " + printed(least_margin(t_end)) +
+         ", half the least step at t = " + printed(t_end) + ".\n";
 }
 
 // The PWM example from T (T = 0 as shipped), with an integrator of 1 (tau
@@ -96,27 +99,28 @@ pwm_run run_pwm(double T) {
 }
 
 // From 0 the 1 ns margin stands (no line). From late starts it is raised
-// to the least step there, and the run is its run from 0: every edge at
-// its time from 0 and vout and il on every 1 us line close to theirs.
+// to half the least step there, and the run is its run from 0: every edge
+// at its time from 0 and vout and il on every 1 us line close to theirs.
 // From 0 the output rises at the first step and then twice a period for
-// 200 periods: 401 edges. An edge is found from the comparator's two-point prediction at the
-// late times, to the same-time bound there, and its time is read from
-// tau printed to seven digits (1e-9 s below 10 ms). The points around an
-// edge lie a least step (14.9 ns at 5e6 s) from it instead of 1 ns, so
-// the switch changes over up to a least step later or earlier than from
-// 0: each edge moves il by at most 24 V x least / 100 uH (3.6 mA at
+// 200 periods: 401 edges. An edge is found from the comparator's
+// two-point prediction at the late times, to the same-time bound there,
+// and its time is read from tau printed to seven digits (1e-9 s below
+// 10 ms). The points around an edge lie half a least step (7.5 ns at
+// 5e6 s) from it instead of 1 ns, and the 1 us lines lie on steps moved
+// as far: each edge moves il by at most 24 V x least / 100 uH (3.6 mA at
 // 5e6 s), two edges a period, and the 100 uF averages that charge over a
 // period of 50 us into vout. An edge a whole 100 ns step late, as before,
-// moves il by 24 mA and the edge by 1e-7 s.
+// moves il by 24 mA and the edge by 1e-7 s; one found to the step at
+// 1.7e7 s, by up to 50 ns.
 TEST(LateMargins, PwmExampleFromLateStartsSwitchesAtItsEdgesFromZero) {
   const pwm_run from0 = run_pwm(0);
   EXPECT_EQ(from0.log.find("t_margin"), std::string::npos) << from0.log;
   const std::vector<edge> e0 = edges_of(from0.edges);
   ASSERT_EQ(e0.size(), 401u);
-  for (double T : late_starts({3e6, 5e6, 8e6})) {
+  for (double T : late_starts({3e6, 5e6, 8e6, 1.7e7})) {
     SCOPED_TRACE(T);
     const pwm_run late = run_pwm(T);
-    const double t_end = T + 10e-3, least = least_at(t_end);
+    const double t_end = T + 10e-3, least = 2 * least_margin(t_end);
     EXPECT_NE(late.log.find(raise_line("CMP", t_end)), std::string::npos) << late.log;
     const std::vector<edge> e = edges_of(late.edges);
     ASSERT_EQ(e.size(), e0.size());
@@ -175,12 +179,11 @@ std::string ramp_circuit(bool x, double T, const std::string& margin) {
          "end_cf\n";
 }
 
-// Both sides of the bound, from 0 (t_end 100 us, a least step of 2.2e-19
-// s) and from 5e6 s: the least step itself runs, the double below it is
-// refused naming the element, the keyword and the least value, and the
-// library's margin is raised with a line only where it is below the
-// least step. A run that goes switches once, at 50 us, and writes the
-// lines of its run from 0: the 50 steps to 49 us, the points a margin
+// Both sides of the bound, from 0 (t_end 100 us, a least margin of 1.1e-19
+// s) and from 5e6 s: the least margin itself runs, the double below it is
+// refused naming the element, the keyword and the least margin, and the
+// library's margin is raised with a line only where it is below it. A run that goes switches once,
+// at 50 us, and writes the lines of its run from 0: the 50 steps to 49 us, the points a margin
 // before and after the crossing, the 49 steps on from there and the end
 // at 100 us, the last 51 of them high. The step across the crossing (two
 // margins) shorter than delt_min (2e-4 x delt_const from 0) is passed
@@ -191,22 +194,23 @@ TEST(LateMargins, WrittenMarginIsRefusedBelowTheLeastStepAndDefaultRaised) {
     const std::string name = x ? "XC" : "GC";
     for (double T : late_starts({0.0, 5e6})) {
       SCOPED_TRACE(T);
-      const double t_end = T + 100e-6, least = least_at(t_end);
+      const double t_end = T + 100e-6, least = least_margin(t_end);
       struct margin_case {
         std::string margin;
         double value;  // the margin it runs with
         bool runs;
         std::string line;  // a line it writes ("" none about t_margin)
       };
+      const double below = std::nextafter(least, 0.0);
       const std::string refusal =
-          name + ": t_margin = " + printed(std::nextafter(least, 0.0)) +
-          " is not allowed:\n  the step t_margin = " + printed(std::nextafter(least, 0.0)) +
-          " is not resolved at t = " + printed(t_end) + ",\n";
+          name + ": t_margin = " + printed(below) +
+          " is not allowed:\n  the step across a crossing, twice t_margin = " + printed(2 * below) +
+          ", is not resolved at t = " + printed(t_end) + ",\n";
       const std::vector<margin_case> cases = {
           {"", std::max(1e-9, least), true, T == 0 ? "" : raise_line(name, t_end)},
           {"1n", 1e-9, T == 0, T == 0 ? "" : name + ": t_margin = 1e-09 is not allowed:\n"},
           {word(least), least, true, ""},
-          {word(std::nextafter(least, 0.0)), 0, false, refusal},
+          {word(below), 0, false, refusal},
       };
       for (const margin_case& c : cases) {
         SCOPED_TRACE("t_margin " + c.margin);
@@ -219,15 +223,15 @@ TEST(LateMargins, WrittenMarginIsRefusedBelowTheLeastStepAndDefaultRaised) {
           EXPECT_NE(r.torvel.output.find(c.line), std::string::npos) << r.log();
         if (!c.runs) {
           EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
-          EXPECT_NE(r.torvel.output.find("a step there must be at least\n  " + printed(least) +
-                                         ". Halting..."),
+          EXPECT_NE(r.torvel.output.find("t_margin there must be at least\n  " + printed(least) +
+                                         " (half the least step). Halting..."),
                     std::string::npos)
               << r.log();
           continue;
         }
         ASSERT_EQ(r.torvel.exit_status, 0) << r.log();
         const rows out = read_rows(rf.path() + "/run/out.dat");
-        const double delt_min = std::max(2e-4 * 1e-6, least);
+        const double delt_min = std::max(2e-4 * 1e-6, 2 * least);
         const size_t lines = 2 * c.value >= delt_min ? 102 : 101;
         ASSERT_EQ(out.size(), lines);
         size_t high = 0;
