@@ -278,7 +278,7 @@ step_keyword delt_min_source(const solve_class& s, double p) {
   const double most = p / 2;
   if (s.given_delt_min == 1)
     return {"delt_min = " + message_number(s.delt_min), "delt_min",
-            "at most " + message_number(most)};
+            "at most " + message_at_most(most)};
   if (s.ssw == 1 && s.ssw_step_from_ndiv == 1) {
     // delt_min is period / ssw_ndiv times a fixed fraction.
     double n = std::ceil(s.ssw_ndiv * (s.delt_min / most));
@@ -287,7 +287,7 @@ step_keyword delt_min_source(const solve_class& s, double p) {
             "at least " + message_number(n)};
   }
   return {"delt_const = " + message_number(s.delt_const), "delt_const",
-          "at most " + message_number(most * (s.delt_const / s.delt_min))};
+          "at most " + message_at_most(most * (s.delt_const / s.delt_min))};
 }
 
 // No step is shorter than delt_min, and the steps land on a source's breaks

@@ -33,7 +33,7 @@ void require_resolved_step(const char* loop, double time, double h, const step_k
   const double value = h == h_const ? h_const : h == h_max ? h_max : h_min;
   halt_run(unresolved_lines(loop, time, h, least) + "  it comes from " + name + " = " +
            message_number(value) + ", which the method card must set\n  to at least " +
-           message_number(least) + ". Halting...\n");
+           message_at_least(least) + ". Halting...\n");
 }
 
 void require_resolved_error_step(const char* loop, double time, double h, const char* tol_name,
@@ -44,7 +44,7 @@ void require_resolved_error_step(const char* loop, double time, double h, const 
                     " = " + message_number(tol) +
                     ") needs steps\n  that the times there cannot resolve";
   if (tol_passing > 0)
-    out += ";\n  " + std::string(tol_name) + " = " + message_number(tol_passing) +
+    out += ";\n  " + std::string(tol_name) + " = " + message_at_least(tol_passing) +
            " lets the least step pass there";
   halt_run(out + ". Halting...\n");
 }

@@ -91,7 +91,7 @@ void set_margin(margin_view& v, int b, int j, double value) {
             << '\n'
             << "  where the times lie " << message_number(time_spacing(t)) << " apart; "
             << margin_name << " there must be at least" << '\n'
-            << "  " << message_number(0.5 * least_fixed_step(flags))
+            << "  " << message_at_least(0.5 * least_fixed_step(flags))
             << " (half the least step). Halting..." << '\n';
   halt_run();
 }

@@ -1,5 +1,7 @@
 #include "section_messages.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iomanip>
 #include <iostream>
@@ -21,6 +23,28 @@ std::string message_number(double v) {
   os << std::setprecision(10) << v;
   return os.str();
 }
+
+namespace {
+
+// The printed v moved by a part in 5e9 of v until it reads back on the
+// side of v that up (or down) asks: at most three moves, as ten digits
+// round by at most 5e-10 of the value.
+std::string message_bound(double v, bool up) {
+  if (!std::isfinite(v) || v == 0.0) return message_number(v);
+  const double move = (up ? 2e-10 : -2e-10) * std::fabs(v);
+  double x = v;
+  std::string text = message_number(x);
+  while (up ? std::strtod(text.c_str(), nullptr) < v : std::strtod(text.c_str(), nullptr) > v) {
+    x += move;
+    text = message_number(x);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string message_at_least(double v) { return message_bound(v, true); }
+std::string message_at_most(double v) { return message_bound(v, false); }
 
 std::string section_words(int solve_type) {
   switch (solve_type) {
@@ -50,6 +74,6 @@ void halt_unresolved_step(const char* what, double step, const flags_class* flag
             << " is not resolved at t = " << message_number(t) << "," << '\n'
             << "  where the times lie " << message_number(time_spacing(t))
             << " apart; a step there must be at least" << '\n'
-            << "  " << message_number(least_fixed_step(flags)) << ". Halting..." << '\n';
+            << "  " << message_at_least(least_fixed_step(flags)) << ". Halting..." << '\n';
   halt_run();
 }

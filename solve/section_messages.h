@@ -15,6 +15,12 @@ class flags_class;
 // A number in a message: 10 significant digits, general notation.
 std::string message_number(double v);
 
+// A bound in a message, as message_number but rounded away from the values
+// the bound refuses: a value typed back as printed then passes (the nearest
+// ten digits of a least step can lie just below it).
+std::string message_at_least(double v);
+std::string message_at_most(double v);
+
 // The section type word of the solve record ("dc", "ac", ...) followed by
 // " section".
 std::string section_words(int solve_type);
