@@ -375,20 +375,14 @@ void time_loop::on_failure(step_failure f, int stepred) {
   newton_failed_fallback();
 }
 
-// The least step from t: sixteen spacings where it ends (more than where
-// it begins when it crosses a power of two).
-double least_step_from(double t) {
-  return least_step(t, t + least_step(t, t));
-}
-
 // A tolerance of TR-BDF2 that lets a step of least pass where a step h
-// (no longer) has just failed with the estimate t that set delt_new (to
-// 0.9 h t^-0.333333333, as trzbdf2_1 rejects a step): twice
+// (no longer) has just failed with the estimate t that set delt_new (as
+// trzbdf2_1 rejects a step, from trns_terms.h's two constants): twice
 // what the failed estimate needs (the next edges of a run may need more
 // than this one), scaled to least as a smooth error would grow (as the
 // cube of the step), rounded up to one digit.
 double tolerance_passing(const solve_class* s, double h, double least) {
-  const double t = std::pow(s->delt_new / (0.9 * h), -1.0 / 0.333333333);
+  const double t = std::pow(s->delt_new / (trbdf2_reject_factor * h), 1.0 / trbdf2_step_exponent);
   const double needed = s->trbdf2_tolr * t * std::pow(std::max(1.0, least / h), 3.0);
   if (!std::isfinite(needed) || needed <= 0) return 0;
   const double unit = std::pow(10.0, std::floor(std::log10(needed)));

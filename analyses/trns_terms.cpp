@@ -260,13 +260,12 @@ void trzbdf2_1(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu, solve_class
   const double h = solve->delt;
   const double e = std::sqrt(sum);
   const double t = 2.0 * std::fabs(solve->trbdf2_c) * h * e / solve->trbdf2_tolr;
-  // The exponent is this decimal, not exactly -1/3; with no error t is 0
-  // and the ratio infinite, so the step doubles.
-  const double ratio = std::pow(t, -0.333333333);
+  // With no error t is 0 and the ratio infinite, so the step doubles.
+  const double ratio = std::pow(t, trbdf2_step_exponent);
   const double r_new = h * ratio;
   if (t >= 2.0) {
     solve->flag_accept = 0;
-    solve->delt_new = 0.9 * r_new;
+    solve->delt_new = trbdf2_reject_factor * r_new;
   } else {
     solve->flag_accept = 1;
     solve->delt_new = std::min(2.0 * h, solve->trbdf2_sfty * r_new);

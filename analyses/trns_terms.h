@@ -81,6 +81,11 @@ void find_ebe_cur_trns(const newton_records& r, bool node_currents);
 // them (ebce_mat_2_trns with start_values). True when there are none such,
 // so that the step's pass keeps every start value.
 bool find_ebe_func_stateful(const newton_records& r);
+// TR-BDF2's step estimate: a step h whose error estimate is t asks for
+// h t^trbdf2_step_exponent, and one it rejects for trbdf2_reject_factor of
+// that. The exponent is this decimal, not exactly -1/3.
+constexpr double trbdf2_step_exponent = -0.333333333;
+constexpr double trbdf2_reject_factor = 0.9;
 // Local error of a converged BDF2 stage: sets flag_accept and delt_new.
 void trzbdf2_1(ebes_class* ebes, ebeu_class* ebeu, gbeu_class* gbeu, solve_class* solve,
                mat_class* mat);

@@ -356,6 +356,10 @@ double least_step(double a, double b) {
   return 4.0 * same_time_bound(a, b);
 }
 
+double least_step_from(double t) {
+  return least_step(t, t + least_step(t, t));
+}
+
 bool reached_end(double t, double t_end) {
   return same_time(t, t_end) || t_end - t < least_step(t, t_end);
 }

@@ -68,6 +68,10 @@ bool same_time(double a, double b);
 // times around it are rounded.
 double least_step(double a, double b);
 
+// The least step from t: sixteen spacings where it ends (more than where
+// it begins when it crosses a power of two).
+double least_step_from(double t);
+
 // The one end test of every time loop: t has reached t_end when it is the
 // same time as t_end, or short of it by less than a least step (no step is
 // left to take).

@@ -5,10 +5,12 @@
 #ifndef TEST_EXAMPLES_UTIL_H
 #define TEST_EXAMPLES_UTIL_H
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -148,6 +150,66 @@ inline rows read_rows(const std::string& path) {
     out.push_back(row);
   }
   return out;
+}
+
+// t as a word of a circuit file: the shortest decimal that reads back as t.
+inline std::string time_word(double t) {
+  char text[40];
+  for (int digits = 6; digits <= 17; digits++) {
+    std::snprintf(text, sizeof text, "%.*g", digits, t);
+    if (std::strtod(text, nullptr) == t) break;
+  }
+  return text;
+}
+
+// The method card's times of a run of the given length from T.
+inline std::string span_words(double T, double length) {
+  return "t_start=" + time_word(T) + " t_end=" + time_word(T + length);
+}
+
+// A circuit text's run in a temporary run folder: how it went, and the
+// rows of one of its result files when both programs ran.
+struct run_outcome {
+  run_result run;
+  rows lines;
+};
+
+inline run_outcome run_text(const std::string& circuit, const std::string& file,
+                            unsigned limit_s = 300) {
+  run_folder rf;
+  run_outcome o{run_circuit(rf, circuit, limit_s), {}};
+  if (o.run.ok()) o.lines = read_rows(rf.path() + "/run/" + file);
+  return o;
+}
+
+// The rows of file after a run of circuit that must succeed.
+inline rows run_rows(const std::string& circuit, const std::string& file, unsigned limit_s = 300) {
+  const run_outcome o = run_text(circuit, file, limit_s);
+  EXPECT_TRUE(o.run.ok()) << o.run.log();
+  return o.lines;
+}
+
+// Where a refused circuit halts: in torvel-prepare or torvel, or in torvel
+// after a clean preparation (the words it names are then torvel's own).
+enum class halts_in { either, torvel };
+
+// Expects the run of circuit to halt with status 1 without completing,
+// each of lines in what the halting program wrote.
+inline void expect_halt(const std::string& circuit, const std::vector<std::string>& lines,
+                        halts_in where = halts_in::either, unsigned limit_s = 300) {
+  run_folder rf;
+  const run_result r = run_circuit(rf, circuit, limit_s);
+  if (where == halts_in::torvel) {
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+  } else {
+    EXPECT_EQ(r.prepare.exit_status != 0 ? r.prepare.exit_status : r.torvel.exit_status, 1)
+        << r.log();
+  }
+  const std::string said = where == halts_in::torvel ? r.torvel.output : r.log();
+  for (const std::string& line : lines)
+    EXPECT_NE(said.find(line), std::string::npos) << line << "\n---\n" << r.log();
+  EXPECT_EQ(r.log().find("TORVEL: Program completed."), std::string::npos) << r.log();
 }
 
 inline std::string fixture(const std::string& name) {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <string>
 
 #include "examples_util.h"
 
@@ -13,19 +13,6 @@ namespace late_breaks_test_file {
 namespace {
 
 using namespace examples_test;
-
-// t_start + span as the method card reads it: every digit of the double.
-std::string time_word(double t) {
-  std::ostringstream os;
-  os.precision(17);
-  os << t;
-  return os.str();
-}
-
-// The method card's span: t_start = t0 and t_end = t0 + span.
-std::string span_words(double t0, double span) {
-  return "t_start=" + time_word(t0) + " t_end=" + time_word(t0 + span);
-}
 
 // A 5 V, 50 kHz clock (10 us high, 10 ns edges) into 1 kOhm and 10 nF
 // (tau = 10 us) over ten periods at fixed trapezoidal steps of step.
@@ -116,14 +103,6 @@ std::string buck(const buck_parts& p, double t0, double span, const std::string&
          "end_cf\n";
 }
 
-// The rows of o.dat after a run of circuit that must succeed.
-rows run_rows(const std::string& circuit) {
-  run_folder rf;
-  const run_result r = run_circuit(rf, circuit, 600);
-  EXPECT_TRUE(r.ok()) << r.log();
-  return read_rows(rf.path() + "/run/o.dat");
-}
-
 // The highest vout of the rows: the peak of the output filter's first
 // ring, which the printed times (seven digits, at late starts no finer
 // than the run) do not enter.
@@ -162,8 +141,8 @@ TEST(LateBreaks, AClockRcStartedLateMeetsEveryEdgeOfItsRunFromZero) {
   const double closed = clock_rc_closed_form();
   for (const clock_case& c : {clock_case{3e4, "100n", 1e-5}, clock_case{2e4, "20n", 1e-6}}) {
     SCOPED_TRACE(testing::Message() << "t_start = " << c.t0 << ", steps of " << c.step);
-    const rows zero = run_rows(clock_rc(0, c.step));
-    const rows late = run_rows(clock_rc(c.t0, c.step));
+    const rows zero = run_rows(clock_rc(0, c.step), "o.dat", 600);
+    const rows late = run_rows(clock_rc(c.t0, c.step), "o.dat", 600);
     ASSERT_GT(zero.size(), 1u);
     ASSERT_EQ(late.size(), zero.size());
     EXPECT_NEAR(zero.back()[1], closed, c.closed_tol * closed);
@@ -202,8 +181,8 @@ TEST(LateBreaks, ABuckStartedLateIsItsRunFromZero) {
        {buck_case{slow, 10e-3, automatic, 3e4, 1e-4}, buck_case{slow, 10e-3, automatic, 1e6, 1e-4},
         buck_case{fast, 1e-3, fixed, 1e5, 1e-4}}) {
     SCOPED_TRACE(testing::Message() << "t_start = " << c.t0 << ", " << c.steps);
-    const rows zero = run_rows(buck(c.parts, 0, c.span, c.steps));
-    const rows late = run_rows(buck(c.parts, c.t0, c.span, c.steps));
+    const rows zero = run_rows(buck(c.parts, 0, c.span, c.steps), "o.dat", 600);
+    const rows late = run_rows(buck(c.parts, c.t0, c.span, c.steps), "o.dat", 600);
     ASSERT_GT(zero.size(), 1u);
     ASSERT_GT(late.size(), 1u);
     EXPECT_NEAR(peak(late), peak(zero), c.tol);
@@ -222,8 +201,8 @@ TEST(LateBreaks, ABuckStartedLateIsItsRunFromZero) {
 TEST(LateBreaks, TheErrorControlAskingForUnresolvedStepsIsNamed) {
   const buck_parts fast = {"12", "0.5u", "10u", "10u", "2"};
   const char* steps = "delt_const=10n trbdf2=yes";
-  const rows zero = run_rows(buck(fast, 0, 10e-6, steps));
-  const rows late = run_rows(buck(fast, 3e4, 10e-6, steps));
+  const rows zero = run_rows(buck(fast, 0, 10e-6, steps), "o.dat", 600);
+  const rows late = run_rows(buck(fast, 3e4, 10e-6, steps), "o.dat", 600);
   ASSERT_FALSE(zero.empty());
   ASSERT_FALSE(late.empty());
   EXPECT_NEAR(late.back()[1], zero.back()[1], 1e-4);
@@ -242,18 +221,14 @@ TEST(LateBreaks, TheErrorControlAskingForUnresolvedStepsIsNamed) {
   };
   for (const refused_case& c : cases) {
     SCOPED_TRACE(c.at);
-    run_folder rf;
-    const run_result r = run_circuit(rf, c.circuit);
-    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
-    EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
-    const std::string lines[] = {
-        c.at,
-        "  the times there lie " + c.spacing + " apart, and a step must span sixteen of them;",
-        "  the error control (trbdf2_tolr = 1e-05) needs steps",
-        "  that the times there cannot resolve;",
-        "  trbdf2_tolr = " + c.passing + " lets the least step pass there. Halting..."};
-    for (const std::string& line : lines)
-      EXPECT_NE(r.torvel.output.find(line), std::string::npos) << line << '\n' << r.log();
+    expect_halt(
+        c.circuit,
+        {c.at,
+         "  the times there lie " + c.spacing + " apart, and a step must span sixteen of them;",
+         "  the error control (trbdf2_tolr = 1e-05) needs steps",
+         "  that the times there cannot resolve;",
+         "  trbdf2_tolr = " + c.passing + " lets the least step pass there. Halting..."},
+        halts_in::torvel);
   }
 }
 

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,28 +21,6 @@ namespace late_clocks_test_file {
 namespace {
 
 using namespace examples_test;
-
-// t as a word of a circuit file: the shortest decimal that reads back as t.
-std::string word(double t) {
-  char text[40];
-  for (int digits = 6; digits <= 17; digits++) {
-    std::snprintf(text, sizeof text, "%.*g", digits, t);
-    if (std::strtod(text, nullptr) == t) break;
-  }
-  return text;
-}
-
-std::string span(double T, double length) {
-  return "t_start=" + word(T) + " t_end=" + word(T + length);
-}
-
-// The output rows of circuit, which must run.
-rows result_of(const std::string& circuit, const std::string& file) {
-  run_folder rf;
-  const run_result r = run_circuit(rf, circuit);
-  EXPECT_TRUE(r.ok()) << r.log();
-  return read_rows(rf.path() + "/run/" + file);
-}
 
 // Expects late, the rows of a run from T, to be from0 moved by T: as many
 // lines, each line's time T later on the printed digits, every value v of
@@ -91,7 +67,7 @@ std::string clock_into_source(double T) {
          "   solve_type trns\n"
          "   initial_sol initialize\n"
          "   method: " +
-         span(T, 20e-6) +
+         span_words(T, 20e-6) +
          " delt_const=1u trapezoidal=yes\n"
          "   begin_output\n"
          "      filename out.dat\n"
@@ -106,15 +82,15 @@ std::string clock_into_source(double T) {
 // starts below 2^21 s and between 2^21 and 2^22 s, where the 10 ns edge is
 // 21 and 11 spacings long and its hundredth no longer reaches a spacing.
 TEST(LateClocks, ControlClockMeetsItsEdgesFromLateStarts) {
-  const rows from0 = result_of(clock_into_source(0), "out.dat");
+  const rows from0 = run_rows(clock_into_source(0), "out.dat");
   ASSERT_EQ(from0.size(), 25u);
   for (const std::vector<double>& row : from0) {
     ASSERT_EQ(row.size(), 2u);
     EXPECT_NEAR(row[1], clock_value(row[0], 1e-5, 1e-8), 1e-9) << "t = " << row[0];
   }
-  for (double T : {2e6, 3e6, 4e6}) {
+  for (double T : late_starts({2e6, 3e6, 4e6})) {
     SCOPED_TRACE(T);
-    expect_moved(from0, result_of(clock_into_source(T), "out.dat"), T, {0, 1e-9}, {0, 0});
+    expect_moved(from0, run_rows(clock_into_source(T), "out.dat"), T, {0, 1e-9}, {0, 0});
   }
 }
 
@@ -145,7 +121,7 @@ TEST(LateClocks, GatedBuckFromALateStartWritesItsLinesFromZero) {
            "   solve_type trns\n"
            "   initial_sol initialize\n"
            "   method: " +
-           span(T, 2e-3) +
+           span_words(T, 2e-3) +
            " delt_const=100n trapezoidal=yes itmax_trns=1000000\n"
            "   begin_output\n"
            "      filename out.dat\n"
@@ -154,11 +130,11 @@ TEST(LateClocks, GatedBuckFromALateStartWritesItsLinesFromZero) {
            "end_solve\n"
            "end_cf\n";
   };
-  const rows from0 = result_of(buck(0), "out.dat");
+  const rows from0 = run_rows(buck(0), "out.dat");
   ASSERT_EQ(from0.size(), 20401u);
   const double T = 4e6;
   const double di = 10 * 24 * time_spacing(T) / 100e-6;
-  expect_moved(from0, result_of(buck(T), "out.dat"), T, {0, 5 * di, di}, {0, 0, 0});
+  expect_moved(from0, run_rows(buck(T), "out.dat"), T, {0, 5 * di, di}, {0, 0, 0});
 }
 
 // An integrator of 1 beside an x clock of 1 ms (1 us edges) under RK4 at
@@ -177,7 +153,7 @@ TEST(LateClocks, XClockLeavesTheConstantStepBetweenItsEdges) {
            "begin_solve\n"
            "   solve_type trns\n"
            "   method: " +
-           span(T, 2e-3) +
+           span_words(T, 2e-3) +
            " delt_const_x=1u RK4=yes\n"
            "   begin_output\n"
            "      filename o.dat\n"
@@ -186,7 +162,7 @@ TEST(LateClocks, XClockLeavesTheConstantStepBetweenItsEdges) {
            "end_solve\n"
            "end_cf\n";
   };
-  const rows from0 = result_of(circuit(0), "o.dat");
+  const rows from0 = run_rows(circuit(0), "o.dat");
   ASSERT_EQ(from0.size(), 2001u);
   for (const std::vector<double>& row : from0) {
     ASSERT_EQ(row.size(), 3u);
@@ -194,11 +170,11 @@ TEST(LateClocks, XClockLeavesTheConstantStepBetweenItsEdges) {
     EXPECT_NEAR(row[2], clock_value(row[0], 1e-3, 1e-6), 1e-9) << "t = " << row[0];
   }
   EXPECT_EQ(from0[500][1], 5e-4);
-  for (double T : {1e4, 6e5}) {
+  for (double T : late_starts({1e4, 6e5})) {
     SCOPED_TRACE(T);
     // w to two units of its seven printed digits: a step rounded to the
     // doubles at 6e5 s is 7.6e-6 of itself longer.
-    expect_moved(from0, result_of(circuit(T), "o.dat"), T, {0, 0, 1e-9}, {0, 2e-6, 0});
+    expect_moved(from0, run_rows(circuit(T), "o.dat"), T, {0, 0, 1e-9}, {0, 2e-6, 0});
   }
 }
 

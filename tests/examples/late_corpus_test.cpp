@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 
 #include "examples_util.h"
@@ -15,14 +14,6 @@ namespace late_corpus_test_file {
 namespace {
 
 using namespace examples_test;
-
-// t_start = t0 and t_end = t0 + span, every digit of the doubles.
-std::string span_words(double t0, double span) {
-  std::ostringstream os;
-  os.precision(17);
-  os << "t_start=" << t0 << " t_end=" << t0 + span;
-  return os.str();
-}
 
 // The 100 kHz buck (24 V, 100 uH, 100 uF, 5 Ohm; a clock with 10 ns edges
 // drives the switch) over its first two periods under TR-BDF2 with the
@@ -87,13 +78,6 @@ std::string comparator_boost(double t0) {
          "end_cf\n";
 }
 
-rows run_rows(const std::string& circuit) {
-  run_folder rf;
-  const run_result r = run_circuit(rf, circuit);
-  EXPECT_TRUE(r.ok()) << r.log();
-  return read_rows(rf.path() + "/run/o.dat");
-}
-
 // Column col of the rows at time t (column 1), by straight lines between
 // the rows around it.
 double value_at(const rows& out, double t, size_t col) {
@@ -127,20 +111,17 @@ TEST(LateCorpus, TrBdf2RunsLateOrNamesATolerancePassingTheLeastStep) {
        {tol_case{1e4, "1e-5", "", false, 2e-5, 3e-4}, tol_case{1e6, "1e-5", "1e-05", true, 0, 0},
         tol_case{1e6, "3e-5", "3e-05", true, 0, 0}, tol_case{1e6, "7e-5", "", false, 1e-4, 1e-3}}) {
     SCOPED_TRACE(testing::Message() << "t_start = " << c.t0 << ", trbdf2_tolr = " << c.tol);
-    const rows zero = run_rows(trbdf2_buck(0, c.tol));
+    const rows zero = run_rows(trbdf2_buck(0, c.tol), "o.dat");
     ASSERT_GT(zero.size(), 40u);
     if (c.refused) {
-      run_folder rf;
-      const run_result r = run_circuit(rf, trbdf2_buck(c.t0, c.tol));
-      ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
-      EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
-      const std::string named = "  the error control (trbdf2_tolr = " + std::string(c.printed) +
-                                ") needs steps\n  that the times there cannot resolve;\n"
-                                "  trbdf2_tolr = 7e-05 lets the least step pass there. Halting...";
-      EXPECT_NE(r.torvel.output.find(named), std::string::npos) << r.log();
+      expect_halt(trbdf2_buck(c.t0, c.tol),
+                  {"  the error control (trbdf2_tolr = " + std::string(c.printed) +
+                   ") needs steps\n  that the times there cannot resolve;\n"
+                   "  trbdf2_tolr = 7e-05 lets the least step pass there. Halting..."},
+                  halts_in::torvel);
       continue;
     }
-    const rows late = run_rows(trbdf2_buck(c.t0, c.tol));
+    const rows late = run_rows(trbdf2_buck(c.t0, c.tol), "o.dat");
     ASSERT_EQ(late.size(), zero.size());
     for (size_t k = 0; k < zero.size(); k++) {
       ASSERT_EQ(late[k].size(), 3u);
@@ -159,11 +140,11 @@ TEST(LateCorpus, TrBdf2RunsLateOrNamesATolerancePassingTheLeastStep) {
 // same run) and from 1e6 s. A missed or late edge moves the current by
 // 0.12 A/us.
 TEST(LateCorpus, AComparatorBoostStartedLateIsItsRunFromZeroAtItsOwnTimes) {
-  const rows zero = run_rows(comparator_boost(0));
+  const rows zero = run_rows(comparator_boost(0), "o.dat");
   ASSERT_GT(zero.size(), 100u);
-  for (double t0 : {0.0, 1e6}) {
+  for (double t0 : late_starts({0.0, 1e6})) {
     SCOPED_TRACE(testing::Message() << "t_start = " << t0);
-    const rows late = run_rows(comparator_boost(t0));
+    const rows late = run_rows(comparator_boost(t0), "o.dat");
     ASSERT_GT(late.size(), 100u);
     double i_high = 0;
     for (const std::vector<double>& row : late) {

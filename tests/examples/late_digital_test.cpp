@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iomanip>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,25 +19,6 @@ namespace late_digital_test_file {
 namespace {
 
 using namespace examples_test;
-
-// A time as the method card must read it: every digit of the double.
-std::string exact(double t) {
-  std::ostringstream o;
-  o << std::setprecision(17) << t;
-  return o.str();
-}
-
-struct outcome {
-  run_result r;
-  rows lines;
-};
-
-outcome run(const std::string& circuit, const std::string& file) {
-  run_folder rf;
-  outcome o{run_circuit(rf, circuit), {}};
-  if (o.r.ok()) o.lines = read_rows(rf.path() + "/run/" + file);
-  return o;
-}
 
 // late, the rows of a run from T, are from0 moved by T: as many lines,
 // the time column T later on the printed digits, each value within tol
@@ -73,7 +52,7 @@ std::string clock_circuit(bool mixed, double T, const std::string& t_end) {
          "begin_solve\n"
          "   solve_type trns\n"
          "   method: t_start=" +
-         exact(T) + " t_end=" + t_end + " delt_const=5n" + (mixed ? " trapezoidal=yes" : "") +
+         time_word(T) + " t_end=" + t_end + " delt_const=5n" + (mixed ? " trapezoidal=yes" : "") +
          " itmax_trns=1000000\n"
          "   begin_output\n"
          "      filename clk.dat limit_lines=200000\n"
@@ -93,8 +72,8 @@ std::string clock_circuit(bool mixed, double T, const std::string& t_end) {
 TEST(LateDigital, ClockEdgesLieOnTheirGridFromZeroAndLate) {
   for (bool mixed : {true, false}) {
     SCOPED_TRACE(mixed ? "clock, converter and RC" : "clock alone");
-    const outcome from0 = run(clock_circuit(mixed, 0, "2m"), "clk.dat");
-    ASSERT_TRUE(from0.r.ok()) << from0.r.log();
+    const run_outcome from0 = run_text(clock_circuit(mixed, 0, "2m"), "clk.dat");
+    ASSERT_TRUE(from0.run.ok()) << from0.run.log();
     ASSERT_EQ(from0.lines.size(), 160000u);
     for (size_t i = 1; i + 1 < from0.lines.size(); i++) {
       const double t = from0.lines[i][0];
@@ -102,10 +81,10 @@ TEST(LateDigital, ClockEdgesLieOnTheirGridFromZeroAndLate) {
       ASSERT_NEAR(t, k * 25e-9, 5e-7 * t) << "line " << i;
       ASSERT_EQ(from0.lines[i][1], i % 4 == 1 || i % 4 == 0 ? 1.0 : 0.0) << "line " << i;
     }
-    for (double T : {1e4, 86400.0}) {
+    for (double T : late_starts({1e4, 86400.0})) {
       SCOPED_TRACE(T);
-      const outcome late = run(clock_circuit(mixed, T, exact(T + 2e-3)), "clk.dat");
-      ASSERT_TRUE(late.r.ok()) << late.r.log();
+      const run_outcome late = run_text(clock_circuit(mixed, T, time_word(T + 2e-3)), "clk.dat");
+      ASSERT_TRUE(late.run.ok()) << late.run.log();
       expect_moved(from0.lines, late.lines, T, 0.0);
     }
   }
@@ -132,11 +111,11 @@ TEST(LateDigital, AnEdgeWithinALeastStepOfTheEndLiesAfterTheRun) {
   for (bool mixed : {true, false})
     for (const end_case& c : cases) {
       SCOPED_TRACE(std::string(mixed ? "mixed" : "digital") + " from " + std::to_string(c.T) +
-                   ", edge " + exact(c.before_end) + " s before t_end");
+                   ", edge " + time_word(c.before_end) + " s before t_end");
       const double t_end = c.T + 2e-6 + c.before_end;
       ASSERT_LT(c.T + 2e-6, t_end);
-      const outcome o = run(clock_circuit(mixed, c.T, exact(t_end)), "clk.dat");
-      ASSERT_TRUE(o.r.ok()) << o.r.log();
+      const run_outcome o = run_text(clock_circuit(mixed, c.T, time_word(t_end)), "clk.dat");
+      ASSERT_TRUE(o.run.ok()) << o.run.log();
       EXPECT_EQ(o.lines.size(), c.lines);
     }
 }
@@ -160,7 +139,7 @@ std::string dac_circuit(double T, const std::string& method) {
          "begin_solve\n"
          "   solve_type trns\n"
          "   method: t_start=" +
-         exact(T) + " t_end=" + exact(T + 5e-6) + method +
+         time_word(T) + " t_end=" + time_word(T + 5e-6) + method +
          "\n"
          "   begin_output\n"
          "      filename d.dat\n"
@@ -216,21 +195,21 @@ TEST(LateDigital, DacMinimumStepIsALeastStep) {
   };
   for (const dac_case& c : cases) {
     SCOPED_TRACE(std::to_string(c.T) + c.method);
-    const outcome o = run(dac_circuit(c.T, c.method), "d.dat");
-    EXPECT_NE(o.r.torvel.output.find(c.message), std::string::npos) << o.r.log();
+    const run_outcome o = run_text(dac_circuit(c.T, c.method), "d.dat");
+    EXPECT_NE(o.run.torvel.output.find(c.message), std::string::npos) << o.run.log();
     if (!c.runs) {
-      EXPECT_EQ(o.r.torvel.exit_status, 1) << o.r.log();
+      EXPECT_EQ(o.run.torvel.exit_status, 1) << o.run.log();
       continue;
     }
-    ASSERT_TRUE(o.r.ok()) << o.r.log();
+    ASSERT_TRUE(o.run.ok()) << o.run.log();
     ASSERT_FALSE(o.lines.empty());
     for (const std::vector<double>& line : o.lines) {
       EXPECT_GE(line[2], -1e-9);
       EXPECT_LE(line[2], 15.0 + 1e-9);
     }
     if (c.method0.empty()) continue;
-    const outcome from0 = run(dac_circuit(0, c.method0), "d.dat");
-    ASSERT_TRUE(from0.r.ok()) << from0.r.log();
+    const run_outcome from0 = run_text(dac_circuit(0, c.method0), "d.dat");
+    ASSERT_TRUE(from0.run.ok()) << from0.run.log();
     expect_moved(from0.lines, o.lines, c.T, 15.0 / 10e-9 * time_spacing(c.T));
   }
 }

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -38,21 +37,6 @@ namespace {
 using namespace examples_test;
 
 const double kPi = 3.14159265358979323846;
-
-// t as a word of a circuit file: the shortest decimal that reads back as t.
-std::string word(double t) {
-  char text[40];
-  for (int digits = 6; digits <= 17; digits++) {
-    std::snprintf(text, sizeof text, "%.*g", digits, t);
-    if (std::strtod(text, nullptr) == t) break;
-  }
-  return text;
-}
-
-// The method card's times of a run of the given length from T.
-std::string span(double T, double length) {
-  return "t_start=" + word(T) + " t_end=" + word(T + length);
-}
 
 // The clock hands, as control blocks beside an electrical circuit (kind
 // "gelement") or as x blocks (kind "xelement"), and their output variables.
@@ -78,7 +62,7 @@ std::string block(const std::string& file, const std::string& variables,
 
 std::string trns(double T, double length, const std::string& method, const std::string& blocks) {
   return "begin_solve\n   solve_type trns\n   initial_sol initialize\n   method: " +
-         span(T, length) + " " + method + "\n" + blocks + "end_solve\nend_cf\n";
+         span_words(T, length) + " " + method + "\n" + blocks + "end_solve\nend_cf\n";
 }
 
 // 1 V at f into R and C from rest, with the clock hand.
@@ -153,7 +137,7 @@ const char* const kSwitchE =
 std::string example_from(const std::string& name, double T, const std::string& t_end, double length,
                          const std::string& variables) {
   std::string text = example(name);
-  text = replaced(text, t_end, span(T, length));
+  text = replaced(text, t_end, span_words(T, length));
   text = replaced(text, "end_circuit", hand("gelement") + "end_circuit");
   return replaced(text, "variables: " + variables, "variables: " + variables + " " + kHands);
 }
@@ -242,7 +226,7 @@ std::vector<late_case> cases() {
          return rc_sine("1k", "100", "1u") +
                 "begin_solve\n   solve_type ssw\n   method: ssw_period=1m trapezoidal=yes "
                 "t_start=" +
-                word(T) + "\n" + block("ssw.dat", "vout " + kHands) + "end_solve\nend_cf\n";
+                time_word(T) + "\n" + block("ssw.dat", "vout " + kHands) + "end_solve\nend_cf\n";
        },
        {{"ssw.dat", true}},
        kilohertz_sine},
@@ -327,8 +311,8 @@ std::vector<late_case> cases() {
        [](double T) {
          return replaced(
              buck(T,
-                  "eelement type=vpulse name=VG p=gate n=0 y1=0 y2=1 t1=" + word(T + 2e-6) +
-                      " t3=" + word(T + 7e-6) + " t_rise=10n t_fall=10n",
+                  "eelement type=vpulse name=VG p=gate n=0 y1=0 y2=1 t1=" + time_word(T + 2e-6) +
+                      " t3=" + time_word(T + 7e-6) + " t_rise=10n t_fall=10n",
                   kSwitchE),
              "variables: vout il vsw", "variables: vout il");
        },
@@ -349,9 +333,10 @@ std::vector<late_case> cases() {
                 trns(T, 2e-3, "delt_const=100n trapezoidal=yes",
                      block("fixed.dat", "vout " + kHands, "fixed_interval=1u") +
                          block("late_fixed.dat", "vout " + kHands,
-                               "fixed_interval=10u out_tstart=" + word(T + 0.5e-3)) +
+                               "fixed_interval=10u out_tstart=" + time_word(T + 0.5e-3)) +
                          block("window.dat", "vout " + kHands,
-                               "out_tstart=" + word(T + 1.5e-3) + " out_tend=" + word(T + 1.6e-3)));
+                               "out_tstart=" + time_word(T + 1.5e-3) +
+                                   " out_tend=" + time_word(T + 1.6e-3)));
        },
        {{"fixed.dat", true}, {"late_fixed.dat", true}, {"window.dat", true}},
        kilohertz_sine},

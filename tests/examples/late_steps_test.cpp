@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,35 +77,6 @@ std::string x_ramp(const std::string& method, const std::string& control) {
          "end_cf\n";
 }
 
-// t as a word of a circuit file, to the last digit.
-std::string word(double t) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", t);
-  return text;
-}
-
-struct outcome {
-  run_result run;
-  rows lines;
-};
-
-outcome run_rows(const std::string& circuit) {
-  run_folder rf;
-  outcome o{run_circuit(rf, circuit), {}};
-  if (o.run.ok()) o.lines = read_rows(rf.path() + "/run/o.dat");
-  return o;
-}
-
-// Expects the run to halt with status 1 and each of lines in its output.
-void expect_refused(const std::string& circuit, const std::vector<std::string>& lines) {
-  run_folder rf;
-  const run_result r = run_circuit(rf, circuit);
-  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
-  EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
-  for (const std::string& line : lines)
-    EXPECT_NE(r.torvel.output.find(line), std::string::npos) << line << '\n' << r.log();
-}
-
 // gear2_fixed keeps its step: from 5000 s on, the last step, cut to land on
 // t_end, differs from the others by the rounding of the times there (a
 // spacing is 9.1e-13 s, beyond time_epsilon), which once halted the run
@@ -123,9 +93,8 @@ TEST(LateSteps, GearFixedRunsToItsLastStep) {
       {0, 3e-3, 1501}, {5000, 3e-3, 1501}, {0, 3.001e-3, 1502}, {5000, 3.001e-3, 1502}};
   for (const gear_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.t0 << " over " << c.span);
-    const std::string method = "t_start=" + word(c.t0) + " t_end=" + word(c.t0 + c.span) +
-                               " delt_const=2u gear2_fixed=yes";
-    const outcome o = run_rows(rc_circuit(kDc, "1k", "0.2u", "trns", method, ""));
+    const std::string method = span_words(c.t0, c.span) + " delt_const=2u gear2_fixed=yes";
+    const run_outcome o = run_text(rc_circuit(kDc, "1k", "0.2u", "trns", method, ""), "o.dat");
     ASSERT_TRUE(o.run.ok()) << o.run.log();
     ASSERT_EQ(o.lines.size(), c.n_lines);
     for (size_t k = 0; k < o.lines.size(); k += 50) {
@@ -145,14 +114,15 @@ TEST(LateSteps, ShootingPeriodEndsOnItsEnd) {
       "type=clock name=V1 p=in n=0 t_a=0.5u t_b=0.5u level_a=1 level_b=0 t_rise=10n t_fall=10n";
   auto circuit = [&](double t0) {
     return rc_circuit(clock, "1k", "1n", "ssw",
-                      "ssw_period=1u delt_const=5n t_start=" + word(t0) + " trapezoidal=yes", "");
+                      "ssw_period=1u delt_const=5n t_start=" + time_word(t0) + " trapezoidal=yes",
+                      "");
   };
-  const outcome zero = run_rows(circuit(0));
+  const run_outcome zero = run_text(circuit(0), "o.dat");
   ASSERT_TRUE(zero.run.ok()) << zero.run.log();
   ASSERT_EQ(zero.lines.size(), 201u);
-  for (double t0 : {1.5e5, 2e5}) {
+  for (double t0 : late_starts({1.5e5, 2e5})) {
     SCOPED_TRACE(t0);
-    const outcome late = run_rows(circuit(t0));
+    const run_outcome late = run_text(circuit(t0), "o.dat");
     ASSERT_TRUE(late.run.ok()) << late.run.log();
     ASSERT_EQ(late.lines.size(), zero.lines.size());
     for (size_t k = 0; k < late.lines.size(); k++)
@@ -180,29 +150,35 @@ TEST(LateSteps, StepsAtTheLeastStepRunAndBelowItAreRefused) {
     const double span = 1000 * h;
     const double t_end = c.t0 == 0 ? 1.0 : c.t0 + span;
     const double t_start = c.t0 == 0 ? 1.0 - span : c.t0;
-    const std::string times = "t_start=" + word(t_start) + " t_end=" + word(t_end) +
-                              " time_epsilon=" + word(h / 100) + " time_epsilon_x=" + word(h / 100);
-    const std::string lines = "fixed_interval=" + word(10 * h);
+    const std::string times = "t_start=" + time_word(t_start) + " t_end=" + time_word(t_end) +
+                              " time_epsilon=" + time_word(h / 100) +
+                              " time_epsilon_x=" + time_word(h / 100);
+    const std::string lines = "fixed_interval=" + time_word(10 * h);
     // The x ramp.
-    const outcome x = run_rows(x_ramp(times + " delt_const_x=" + word(h) + " RK4=yes", lines));
+    const run_outcome x =
+        run_text(x_ramp(times + " delt_const_x=" + time_word(h) + " RK4=yes", lines), "o.dat");
     ASSERT_TRUE(x.run.ok()) << x.run.log();
     ASSERT_EQ(x.lines.size(), 101u);
     EXPECT_NEAR(x.lines.back()[1], t_end - t_start, 1e-6 * span);
-    expect_refused(x_ramp(times + " delt_const_x=" + word(below) + " RK4=yes", lines),
-                   {"solve_class: delt_const_x = ", " in the method card is not allowed:",
-                    std::string("  ") + c.least + ". Halting..."});
+    expect_halt(x_ramp(times + " delt_const_x=" + time_word(below) + " RK4=yes", lines),
+                {"solve_class: delt_const_x = ", " in the method card is not allowed:",
+                 std::string("  ") + c.least + ". Halting..."},
+                halts_in::torvel);
     // The RC.
-    const std::string r = "1", cap = word(30 * h);
-    const outcome rc = run_rows(rc_circuit(
-        kDc, r, cap, "trns", times + " delt_const=" + word(h) + " trapezoidal=yes", lines));
+    const std::string r = "1", cap = time_word(30 * h);
+    const run_outcome rc =
+        run_text(rc_circuit(kDc, r, cap, "trns",
+                            times + " delt_const=" + time_word(h) + " trapezoidal=yes", lines),
+                 "o.dat");
     ASSERT_TRUE(rc.run.ok()) << rc.run.log();
     ASSERT_EQ(rc.lines.size(), 101u);
     for (size_t k = 1; k < rc.lines.size(); k++)
       EXPECT_NEAR(rc.lines[k][1], 1 - std::exp(-(10.0 * k) / 30), 1e-3) << "line " << k;
-    expect_refused(rc_circuit(kDc, r, cap, "trns",
-                              times + " delt_const=" + word(below) + " trapezoidal=yes", lines),
-                   {"in the method card is not allowed:", "a step there must be at least",
-                    std::string("  ") + c.least + ". Halting..."});
+    expect_halt(rc_circuit(kDc, r, cap, "trns",
+                           times + " delt_const=" + time_word(below) + " trapezoidal=yes", lines),
+                {"in the method card is not allowed:", "a step there must be at least",
+                 std::string("  ") + c.least + ". Halting..."},
+                halts_in::torvel);
   }
 }
 
@@ -220,14 +196,16 @@ TEST(LateSteps, AGivenDeltMinBelowTheLeastStepIsRefused) {
     const double t_end = c.t0 == 0 ? 1.0 : c.t0 + 5e-3;
     const double t_start = t_end - 5e-3;
     const double least = least_step(t_end, t_end);
-    const std::string times = "t_start=" + word(t_start) + " t_end=" + word(t_end) +
+    const std::string times = "t_start=" + time_word(t_start) + " t_end=" + time_word(t_end) +
                               " delt_const=10u trapezoidal=yes delt_min=";
-    const outcome at = run_rows(rc_circuit(kDc, "1k", "1u", "trns", times + word(least), ""));
+    const run_outcome at =
+        run_text(rc_circuit(kDc, "1k", "1u", "trns", times + time_word(least), ""), "o.dat");
     ASSERT_TRUE(at.run.ok()) << at.run.log();
     EXPECT_NEAR(at.lines.back()[1], 1 - std::exp(-5.0), 1e-4);
-    expect_refused(rc_circuit(kDc, "1k", "1u", "trns", times + word(least * 0.99), ""),
-                   {"solve_class: delt_min = ", " in the method card is not allowed:",
-                    std::string("  ") + c.least + ". Halting..."});
+    expect_halt(rc_circuit(kDc, "1k", "1u", "trns", times + time_word(least * 0.99), ""),
+                {"solve_class: delt_min = ", " in the method card is not allowed:",
+                 std::string("  ") + c.least + ". Halting..."},
+                halts_in::torvel);
   }
 }
 
@@ -246,18 +224,17 @@ TEST(LateSteps, ADerivedDeltMinIsRaisedToTheLeastStep) {
                    "solve_class: delt_min = 2e-10 is raised to 2.328306437e-10, the least "
                    "step at t = 100000.005.\n"}}) {
     SCOPED_TRACE(c.t0);
-    const std::string times = "t_start=" + word(c.t0) + " t_end=" + word(c.t0 + 5e-3) +
+    const std::string times = "t_start=" + time_word(c.t0) + " t_end=" + time_word(c.t0 + 5e-3) +
                               " delt_const=1u trapezoidal_auto=yes";
-    run_folder rf;
-    const run_result r = run_circuit(rf, rc_circuit(kDc, "1k", "1u", "trns", times, ""));
+    const run_outcome o = run_text(rc_circuit(kDc, "1k", "1u", "trns", times, ""), "o.dat");
+    const run_result& r = o.run;
     ASSERT_TRUE(r.ok()) << r.log();
     EXPECT_EQ(r.torvel.output.find("is raised to") != std::string::npos, *c.line != 0) << r.log();
     if (*c.line) {
       EXPECT_NE(r.torvel.output.find(c.line), std::string::npos) << r.log();
     }
-    const rows lines = read_rows(rf.path() + "/run/o.dat");
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NEAR(lines.back()[1], 1 - std::exp(-5.0), 1e-3);
+    ASSERT_FALSE(o.lines.empty());
+    EXPECT_NEAR(o.lines.back()[1], 1 - std::exp(-5.0), 1e-3);
   }
 }
 
@@ -277,15 +254,10 @@ TEST(LateSteps, PwmEdgesSwitchOnTimeFromLateStarts) {
         replaced(ex, "name=CMP x1=duty x2=carrier y=gate",
                  std::string("name=CMP x1=duty x2=carrier y=gate") + margin);
     const std::string late =
-        replaced(replaced(circuit, "t_end=10m", "t_start=5e6 t_end=" + word(5e6 + 10e-3)),
-                 "out_tstart=9.9m", "out_tstart=" + word(5e6 + 9.9e-3));
+        replaced(replaced(circuit, "t_end=10m", "t_start=5e6 t_end=" + time_word(5e6 + 10e-3)),
+                 "out_tstart=9.9m", "out_tstart=" + time_word(5e6 + 9.9e-3));
     std::vector<rows> last;
-    for (const std::string& c : {circuit, late}) {
-      run_folder rf;
-      const run_result r = run_circuit(rf, c);
-      ASSERT_TRUE(r.ok()) << r.log();
-      last.push_back(read_rows(rf.path() + "/run/pwm_last.dat"));
-    }
+    for (const std::string& c : {circuit, late}) last.push_back(run_rows(c, "pwm_last.dat"));
     ASSERT_EQ(last[0].size(), 1005u);
     ASSERT_EQ(last[1].size(), last[0].size());
     for (size_t k = 0; k < last[0].size(); k++)

@@ -133,13 +133,7 @@ class NamedMessage : public ::testing::TestWithParam<fault> {};
 
 TEST_P(NamedMessage, KeepsItsMessageAndNamesTheFault) {
   const fault& f = GetParam();
-  run_folder rf;
-  const run_result r = run_circuit(rf, edited(kBuck, f.edits), 120);
-  const int status = r.prepare.exit_status != 0 ? r.prepare.exit_status : r.torvel.exit_status;
-  EXPECT_EQ(status, 1) << r.log();
-  EXPECT_NE(r.log().find(f.message), std::string::npos) << r.log();
-  EXPECT_NE(r.log().find(f.named), std::string::npos) << r.log();
-  EXPECT_EQ(r.log().find("TORVEL: Program completed."), std::string::npos) << r.log();
+  expect_halt(edited(kBuck, f.edits), {f.message, f.named}, halts_in::either, 120);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buck, NamedMessage, ::testing::ValuesIn(faults),

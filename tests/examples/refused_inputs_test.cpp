@@ -93,15 +93,6 @@ std::string test_name(const char* what) {
   return n;
 }
 
-void expect_refused(const std::string& circuit, const char* message) {
-  run_folder rf;
-  const run_result r = run_circuit(rf, circuit, 120);
-  const int status = r.prepare.exit_status != 0 ? r.prepare.exit_status : r.torvel.exit_status;
-  EXPECT_EQ(status, 1) << r.log();
-  EXPECT_NE(r.log().find(message), std::string::npos) << message << "\n---\n" << r.log();
-  EXPECT_EQ(r.log().find("TORVEL: Program completed."), std::string::npos) << r.log();
-}
-
 const std::string kMethod = "trapezoidal=yes itmax_trns=1000000";
 
 std::pair<std::string, std::string> method_adds(const std::string& words) {
@@ -198,7 +189,7 @@ const refusal carrier_case = {
 class RefusedTransient : public ::testing::TestWithParam<refusal> {};
 
 TEST_P(RefusedTransient, HaltsNamingTheCause) {
-  expect_refused(edited(kBuck, GetParam().changes), GetParam().message);
+  expect_halt(edited(kBuck, GetParam().changes), {GetParam().message}, halts_in::either, 120);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buck, RefusedTransient, ::testing::ValuesIn(transient_cases),
@@ -216,16 +207,15 @@ INSTANTIATE_TEST_SUITE_P(Buck, RefusedTransient, ::testing::ValuesIn(transient_c
 // comparator's edges and loses the line at t_end (200 lines for 201, from
 // 1e4 s on as well).
 TEST(CarrierPeriod, RefusedFromTwiceTheStartThatRuns) {
-  expect_refused(edited(kBuck, carrier_case.changes), carrier_case.message);
+  expect_halt(edited(kBuck, carrier_case.changes), {carrier_case.message}, halts_in::either, 120);
   const std::string every_step = replaced(kBuck, "      control: fixed_interval=1u\n", "");
-  run_folder zero_rf, late_rf;
-  const run_result zero = run_circuit(zero_rf, every_step, 120);
-  const run_result late = run_circuit(
-      late_rf, replaced(every_step, "t_end=0.2m", "t_start=1e7 t_end=10000000.0002"), 120);
-  ASSERT_TRUE(zero.ok()) << zero.log();
-  ASSERT_TRUE(late.ok()) << late.log();
-  const rows a = read_rows(zero_rf.path() + "/run/open.dat");
-  const rows b = read_rows(late_rf.path() + "/run/open.dat");
+  const run_outcome zero = run_text(every_step, "open.dat", 120);
+  const run_outcome late = run_text(
+      replaced(every_step, "t_end=0.2m", "t_start=1e7 t_end=10000000.0002"), "open.dat", 120);
+  ASSERT_TRUE(zero.run.ok()) << zero.run.log();
+  ASSERT_TRUE(late.run.ok()) << late.run.log();
+  const rows& a = zero.lines;
+  const rows& b = late.lines;
   ASSERT_FALSE(a.empty());
   ASSERT_FALSE(b.empty());
   for (int col : {1, 2})
@@ -355,7 +345,7 @@ const refusal ssw_cases[] = {
 class RefusedSteadyState : public ::testing::TestWithParam<refusal> {};
 
 TEST_P(RefusedSteadyState, HaltsNamingTheKeyword) {
-  expect_refused(edited(kSquareRc, GetParam().changes), GetParam().message);
+  expect_halt(edited(kSquareRc, GetParam().changes), {GetParam().message}, halts_in::either, 120);
 }
 
 INSTANTIATE_TEST_SUITE_P(SquareRc, RefusedSteadyState, ::testing::ValuesIn(ssw_cases),
@@ -378,7 +368,7 @@ class RefusedMachine : public ::testing::TestWithParam<refusal> {};
 TEST_P(RefusedMachine, HaltsNamingTheParameter) {
   refusal f = GetParam();
   f.changes.push_back({"t_end=1 ", "t_end=1m "});
-  expect_refused(edited(example("machine_drive"), f.changes), f.message);
+  expect_halt(edited(example("machine_drive"), f.changes), {f.message}, halts_in::either, 120);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive, RefusedMachine, ::testing::ValuesIn(machine_cases),
@@ -422,11 +412,11 @@ class SteadyStateDamping : public ::testing::TestWithParam<damping> {};
 
 TEST_P(SteadyStateDamping, DampedUpdatesScaleTheResidual) {
   const damping& c = GetParam();
-  run_folder plain_rf, damped_rf;
-  const run_result plain = run_circuit(plain_rf, kSquareRc, 120);
-  const run_result damped = run_circuit(
-      damped_rf, replaced(kSquareRc, "ssw_period=1m", std::string("ssw_period=1m ") + c.words),
-      120);
+  const run_outcome plain_run = run_text(kSquareRc, "ssw.dat", 120);
+  const run_outcome damped_run =
+      run_text(replaced(kSquareRc, "ssw_period=1m", std::string("ssw_period=1m ") + c.words),
+               "ssw.dat", 120);
+  const run_result &plain = plain_run.run, &damped = damped_run.run;
   ASSERT_TRUE(plain.ok()) << plain.log();
   ASSERT_TRUE(damped.ok()) << damped.log();
   const std::vector<double> p = shooting_norms(plain.torvel.output);
@@ -442,8 +432,7 @@ TEST_P(SteadyStateDamping, DampedUpdatesScaleTheResidual) {
     for (size_t k = 1; k < 5; k++) EXPECT_NEAR(d[k] / d[k - 1], c.ratio, 1e-3) << k;
     EXPECT_LT(d[5], 1e-6 * d[0]);
   }
-  const rows a = read_rows(plain_rf.path() + "/run/ssw.dat");
-  const rows b = read_rows(damped_rf.path() + "/run/ssw.dat");
+  const rows &a = plain_run.lines, &b = damped_run.lines;
   ASSERT_EQ(a.size(), b.size());
   for (size_t k = 0; k < a.size(); k++) EXPECT_NEAR(a[k][1], b[k][1], 1e-6) << k;
 }
@@ -493,17 +482,17 @@ INSTANTIATE_TEST_SUITE_P(SquareRc, SteadyStateDampingWord, ::testing::ValuesIn(d
 // trapezoidal=1 reads as no: the non-linear buck gets the default method,
 // backward Euler, with its warning, and runs.
 TEST(MethodCardWord, ANumberForAMethodReadsAsNo) {
-  run_folder rf;
-  const run_result r = run_circuit(rf, replaced(kBuck, "trapezoidal=yes", "trapezoidal=1"), 120);
+  const run_outcome o =
+      run_text(replaced(kBuck, "trapezoidal=yes", "trapezoidal=1"), "open.dat", 120);
+  const run_result& r = o.run;
   ASSERT_TRUE(r.ok()) << r.log();
   EXPECT_NE(r.torvel.output.find("solve_class: trns method not sepcified.\n"
                                  "   Setting back Euler by default.\n"
                                  "   (non-linear circuit)\n"),
             std::string::npos)
       << r.log();
-  const rows out = read_rows(rf.path() + "/run/open.dat");
-  ASSERT_FALSE(out.empty());
-  EXPECT_GT(out.back()[0], 0.19e-3);
+  ASSERT_FALSE(o.lines.empty());
+  EXPECT_GT(o.lines.back()[0], 0.19e-3);
 }
 
 // A steady-state section ends at t_start + ssw_period_mult x the period,
@@ -521,13 +510,12 @@ void PrintTo(const ssw_span& c, std::ostream* os) {
 class SteadyStateSpan : public ::testing::TestWithParam<ssw_span> {};
 
 TEST_P(SteadyStateSpan, EndsOnePeriodSpanAfterItsStart) {
-  run_folder rf;
-  const run_result r = run_circuit(
-      rf, replaced(kSquareRc, "ssw_period=1m", std::string("ssw_period=1m ") + GetParam().method),
-      120);
-  ASSERT_TRUE(r.ok()) << r.log();
-  const rows out = read_rows(rf.path() + "/run/ssw.dat");
-  ASSERT_GE(out.size(), 2u) << r.log();
+  const run_outcome o = run_text(
+      replaced(kSquareRc, "ssw_period=1m", std::string("ssw_period=1m ") + GetParam().method),
+      "ssw.dat", 120);
+  ASSERT_TRUE(o.run.ok()) << o.run.log();
+  const rows& out = o.lines;
+  ASSERT_GE(out.size(), 2u) << o.run.log();
   EXPECT_NEAR(out.front()[0], GetParam().t_first, 1e-12);
   EXPECT_NEAR(out.back()[0], GetParam().t_last, 1e-12);
 }
@@ -568,15 +556,14 @@ class TimeTolerance : public ::testing::TestWithParam<tolerance_case> {};
 TEST_P(TimeTolerance, NegativeIsRefusedZeroRuns) {
   const tolerance_case& c = GetParam();
   const std::string with = std::string(c.method) + " " + c.keyword + "=";
-  expect_refused(replaced(c.circuit, c.method, with + "-1"),
-                 (std::string("solve_class: ") + c.keyword +
-                  " = -1 in the method card is not allowed:\n  it must not be negative.\n")
-                     .c_str());
-  run_folder rf;
-  const run_result r = run_circuit(rf, replaced(c.circuit, c.method, with + "0"), 120);
-  ASSERT_TRUE(r.ok()) << r.log();
-  const rows out = read_rows(rf.path() + "/run/" + c.result);
-  ASSERT_FALSE(out.empty()) << r.log();
+  expect_halt(replaced(c.circuit, c.method, with + "-1"),
+              {std::string("solve_class: ") + c.keyword +
+               " = -1 in the method card is not allowed:\n  it must not be negative.\n"},
+              halts_in::either, 120);
+  const run_outcome o = run_text(replaced(c.circuit, c.method, with + "0"), c.result, 120);
+  ASSERT_TRUE(o.run.ok()) << o.run.log();
+  const rows& out = o.lines;
+  ASSERT_FALSE(out.empty()) << o.run.log();
   ASSERT_FALSE(out.back().empty());
   EXPECT_NEAR(out.back()[0], c.t_end, 1e-12);
 }

@@ -703,6 +703,20 @@ TEST(SameTime, TheEndIsReachedWithinALeastStep) {
   }
 }
 
+// The least step from t is sixteen spacings where the step ends: one that
+// ends on a power of two or past it, twice those where it begins (32); one
+// that ends a spacing short of it, the spacings of t.
+TEST(SameTime, TheLeastStepFromATimeIsTakenWhereItEnds) {
+  for (double p : {1.0, 8192.0, 4194304.0}) {
+    SCOPED_TRACE(p);
+    const double d = time_spacing(std::nextafter(p, 0.0));
+    EXPECT_EQ(least_step_from(p - 17 * d), 16 * d);
+    EXPECT_EQ(least_step_from(p - 16 * d), 32 * d);
+    EXPECT_EQ(least_step_from(p - 8 * d), 32 * d);
+    EXPECT_EQ(least_step_from(p), 32 * d);
+  }
+}
+
 // A loop time summed by time_after stays the exact sum of its steps
 // rounded once: ten million steps of 0.1 us from 86,400 s (a plain sum
 // drifts by thousands of spacings) end on the time 86400 + n * h gives,
