@@ -44,7 +44,7 @@ void require_resolved_error_step(const char* loop, double time, double h, const 
                     " = " + message_number(tol) +
                     ") needs steps\n  that the times there cannot resolve";
   if (tol_passing > 0)
-    out += ";\n  " + std::string(tol_name) + " = " + message_at_least(tol_passing) +
+    out += ";\n  " + std::string(tol_name) + " = " + message_number(tol_passing) +
            " lets the least step pass there";
   halt_run(out + ". Halting...\n");
 }

@@ -26,12 +26,12 @@ std::string message_number(double v) {
 
 namespace {
 
-// The printed v moved by a part in 5e9 of v until it reads back on the
-// side of v that up (or down) asks: at most three moves, as ten digits
-// round by at most 5e-10 of the value.
+// The printed v moved by a part in 1e11 of v until it reads back on the
+// side of v that up (or down) asks: the first ten-digit figure on that
+// side, as ten digits round by at most 5e-10 of the value (fifty moves).
 std::string message_bound(double v, bool up) {
   if (!std::isfinite(v) || v == 0.0) return message_number(v);
-  const double move = (up ? 2e-10 : -2e-10) * std::fabs(v);
+  const double move = (up ? 1e-11 : -1e-11) * std::fabs(v);
   double x = v;
   std::string text = message_number(x);
   while (up ? std::strtod(text.c_str(), nullptr) < v : std::strtod(text.c_str(), nullptr) > v) {

@@ -174,10 +174,12 @@ TEST(LateDigital, DacMinimumStepIsALeastStep) {
        "solve_class: delt_min = 2.4e-10 in the method card is not allowed:\n"
        "  the step delt_min = 2.4e-10 is not resolved at t = 1000000,\n"
        "  where the times lie 1.164153218e-10 apart; a step there must be at least\n"
-       "  1.862645149e-09. Halting...",
+       "  1.86264515e-09. Halting...",
        false},
-      {1e6, fixed + " delt_min=1.86e-9", "", "  1.862645149e-09. Halting...", false},
+      {1e6, fixed + " delt_min=1.86e-9", "", "  1.86264515e-09. Halting...", false},
       {1e6, fixed + " delt_min=1.87e-9", fixed + " delt_min=1.87e-9", "", true},
+      // The bound as the refusal prints it, typed back, runs.
+      {1e6, fixed + " delt_min=1.86264515e-09", fixed + " delt_min=1.86264515e-09", "", true},
       {1e6, fixed, fixed + " delt_min=1.862645149e-09",
        "solve_class: delt_min = 1e-12 is raised to 1.862645149e-09, the least step at t = "
        "1000000.",

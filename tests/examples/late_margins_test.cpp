@@ -223,10 +223,15 @@ TEST(LateMargins, WrittenMarginIsRefusedBelowTheLeastStepAndDefaultRaised) {
           EXPECT_NE(r.torvel.output.find(c.line), std::string::npos) << r.log();
         if (!c.runs) {
           EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
-          EXPECT_NE(r.torvel.output.find("t_margin there must be at least\n  " + printed(least) +
-                                         " (half the least step). Halting..."),
-                    std::string::npos)
-              << r.log();
+          // The bound is printed rounded up: typed back as printed, it passes.
+          const std::string lead = "t_margin there must be at least\n  ";
+          const size_t at = r.torvel.output.find(lead);
+          ASSERT_NE(at, std::string::npos) << r.log();
+          const std::string rest = r.torvel.output.substr(at + lead.size());
+          EXPECT_NE(rest.find(" (half the least step). Halting..."), std::string::npos) << r.log();
+          const double bound = std::strtod(rest.c_str(), nullptr);
+          EXPECT_GE(bound, least);
+          EXPECT_LE(bound, least * (1 + 1e-9));
           continue;
         }
         ASSERT_EQ(r.torvel.exit_status, 0) << r.log();

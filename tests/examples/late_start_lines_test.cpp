@@ -183,7 +183,7 @@ TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
                                  "262144.0002,\n"
                                  "  where the times lie 5.820766091e-11 apart; a step there must "
                                  "be at least\n"
-                                 "  9.313225746e-10. Halting..."),
+                                 "  9.313225747e-10. Halting..."),
             std::string::npos)
       << r.log();
 }

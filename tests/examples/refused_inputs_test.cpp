@@ -284,7 +284,7 @@ const refusal ssw_cases[] = {
      "solve_class: ssw_period = 2.3e-05, ssw_ndiv = 100 in the method card are not allowed:\n"
      "  the step period / ssw_ndiv = 2.3e-07 is not resolved at t = 100000000,\n"
      "  where the times lie 1.490116119e-08 apart; a step there must be at least\n"
-     "  2.384185791e-07. Halting...\n"},
+     "  2.384185792e-07. Halting...\n"},
     {"step from a frequency's divisions not resolved",
      {{"ssw_period=1m", "ssw_frequency=1k ssw_ndiv=200 t_start=5e11"}},
      "solve_class: ssw_frequency = 1000, ssw_ndiv = 200 in the method card are not allowed:\n"},
