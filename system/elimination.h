@@ -292,18 +292,17 @@ inline double known_digits(double x, double d) {
   return std::log10(x / d);
 }
 
-// A factor pivot is reported as too small also when it lies below this
-// share of both the largest magnitude of its row and of its column at its
-// step: an absolute bound alone lets the tiny pivots of a structural order
-// through. Pivots of the threshold ordering reach 0.25 of one of the two and
-// never trigger it on the values they were chosen for. (The AC replay takes
-// the threshold ordering's own rule instead: see replay_threshold.)
+// A real replay's pivot fails also when it lies below this share of both
+// the largest magnitude of its row and of its column at its step: an
+// absolute bound alone lets the tiny pivots of a structural order through.
+// Pivots of the threshold ordering reach 0.25 of one of the two and never
+// fail it on the values they were chosen for.
 constexpr double small_pivot_ratio = 1e-3;
 
-// The threshold ordering's rule, which an AC replay checks at every
-// frequency: a pivot reaches 0.25 of its row's or its column's largest, and
-// not below 1e-8 of its row's largest while its column holds a larger
-// entry.
+// The threshold ordering's rule: a pivot reaches 0.25 of its row's or its
+// column's largest, and not below 1e-8 of its row's largest while its
+// column holds a larger entry. An AC replay checks the whole rule at every
+// frequency; every replay checks the row floor at every point.
 constexpr double pivot_threshold = 0.25;
 constexpr double pivot_row_floor = 1e-8;
 

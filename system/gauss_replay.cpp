@@ -59,20 +59,14 @@ bool keeps_factored_values(const std::complex<double>&) {
   return false;
 }
 
-// Whether a replay checks its pivots by the threshold ordering's own rule
-// (pivot_threshold, pivot_row_floor) and reorders where one fails: an AC
-// sweep moves every value at every frequency, and a pivot order chosen at
-// one frequency may take a pivot at another that the ordering would never
-// have taken, losing digits that no later pass gives back. The real
-// systems keep the wider small_pivot_ratio: they replay inside Newton's
-// iteration and the step loops, whose values move a little at a time.
-constexpr bool replay_checks_threshold(double) {
-  return false;
-}
-constexpr bool replay_checks_threshold(const std::complex<double>&) {
-  return true;
-}
-// The share of an upper entry below which a row's test holds.
+// The share of its row's and its column's largest below which a replayed
+// pivot fails (the threshold ordering's row floor holds for every system
+// beside it). An AC sweep moves every value at every frequency and holds
+// its pivots to the ordering's own pivot_threshold; the real systems keep
+// the wider small_pivot_ratio: their values move a little at a time, and
+// at 0.25 a switching converter reorders where the order it has keeps
+// every digit Newton's iteration asks for (the buck examples' figures then
+// move in their last digit, within the iteration's tolerance).
 constexpr double replay_share(double) {
   return small_pivot_ratio;
 }
@@ -228,7 +222,7 @@ class row_factor {
     }
     // The floor lies below the share: only a row below the share can lie
     // below it.
-    if (replay_checks_threshold(V()) && small)
+    if (small)
       for (int k = ub; k < ue && !tiny; ++k)
         tiny = pivot_below_entry(mag, w[u_col[k]], pivot_row_floor);
     pivmag[l] = mag;
@@ -352,12 +346,14 @@ int factor_steps_traced(elimination<V>& f) {
 }
 
 // A pivot far below both the largest magnitude of its row and of its column
-// at its step: the threshold ordering would never have taken it. An AC
-// replay holds its pivots to that ordering's rule itself (below 0.25 of
-// both, or below the row floor while the column holds a larger entry); the
-// real replays to small_pivot_ratio of both. The column maxima are only
-// needed where a row's test holds, and the pivot's exact magnitude only
-// there.
+// at its step (replay_share of both), or below pivot_row_floor of its row
+// while its column holds a larger entry: the threshold ordering's own rule
+// for an AC replay, its row floor for every replay. Values move away from
+// those an order was chosen for (an AC sweep at every frequency, a dc sweep
+// or a transient at every point), and a pivot the ordering would not take
+// there may lose digits that no later pass gives back. The column maxima
+// are only needed where a row's test holds, and the pivot's exact
+// magnitude only there.
 template <typename V>
 int small_against_neighbours(elimination<V>& f) {
   gauss_record<V>& rec = f.rec;
@@ -370,12 +366,10 @@ int small_against_neighbours(elimination<V>& f) {
     double& c = rec.colmax[rec.l_col[k]];
     c = std::max(c, magnitude(rec.l_val[k]));
   }
-  const bool rule = replay_checks_threshold(V());
-  const double share = replay_share(V());
   for (int i = first; i + 1 < n; ++i) {
     if (!rec.row_small[i]) continue;
-    const double a = rule ? magnitude(rec.piv[i]) : rec.pivmag[i];
-    if ((rec.row_small[i] & row_below_share) && a < share * rec.colmax[i]) return i;
+    const double a = magnitude(rec.piv[i]);
+    if ((rec.row_small[i] & row_below_share) && a < replay_share(V()) * rec.colmax[i]) return i;
     if ((rec.row_small[i] & row_below_floor) && a < rec.colmax[i]) return i;
   }
   return -1;
@@ -394,12 +388,11 @@ void record_traced(elimination<V>& f) {
     rec.pivmag[l] = closes_group(rec, l) ? 0.0 : magnitude(piv);
     rec.pivterm[l] = rec.pivmag[l];  // the trace does not measure
     if (l + 1 == rec.n) break;
-    const bool rule = replay_checks_threshold(V());
     unsigned char small = 0;
     for (int k = rec.u_ptr[l]; k < rec.u_ptr[l + 1]; ++k) {
       const V u = f.val_w[rec.u_ent[k]] * piv;
       if (pivot_below_entry(rec.pivmag[l], u, replay_share(V()))) small |= row_below_share;
-      if (rule && pivot_below_entry(rec.pivmag[l], u, pivot_row_floor)) small |= row_below_floor;
+      if (pivot_below_entry(rec.pivmag[l], u, pivot_row_floor)) small |= row_below_floor;
     }
     rec.row_small[l] = small;
   }
