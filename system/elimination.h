@@ -21,6 +21,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -91,6 +92,7 @@ struct gauss_record {
                                   // (its system value and each update), a bound of the
                                   // largest term summed into it
   bool met_trigger = false;  // the last factor met a pivot below refine_trigger_ratio of its terms
+  bool met_part_trigger = false;  // ... a complex pivot with a part below refine_part_ratio of it
   std::vector<unsigned char> row_small;     // [n] bits: the pivot lies below the replay's share
                                             // of an upper entry of its row at its step (1),
                                             // below pivot_row_floor of one (2, AC)
@@ -250,6 +252,12 @@ class elimination {
   // a step from base (null: against x). Without such a pivot nothing is
   // done.
   void refine(const gauss_system<V>& s, const V* base);
+  // The same with the residual of the elements themselves (each one's
+  // currents from its own values, as Newton's residual is): what the
+  // system's summed entries rounded away is in it, and its last correction
+  // measures the digits. element_residual(x, r) gives r = b - A x so.
+  void refine(const gauss_system<V>& s, const V* base,
+              const std::function<void(const std::vector<V>&, std::vector<V>&)>& element_residual);
   // The digits of each value base + x (x alone without a base) that the
   // correction d leaves (sum: the magnitudes of each row's terms at the x
   // that d corrects): a line per labelled column below refine_warn_digits
@@ -257,7 +265,9 @@ class elimination {
   void judge_digits(const gauss_system<V>& s, const std::vector<V>& x, const V* base,
                     const std::vector<V>& d, const std::vector<double>& sum);
   // Whether the last factor met a pivot below refine_trigger_ratio.
-  bool met_refine_trigger() const;
+  bool met_refine_trigger() const { return rec.met_trigger; }
+  // Whether it met either trigger: what an element residual refines.
+  bool met_any_trigger() const { return rec.met_trigger || rec.met_part_trigger; }
 
   // The line that names what system column col stands for, printed before
   // a halt on a failed pivot (nothing without a label).
@@ -274,6 +284,11 @@ class elimination {
 // such a pivot may have lost the digits of the solution (or only those of a
 // part that carries none of it, as where only the real part cancels).
 const double refine_trigger_ratio = 1e-10;
+// The same for one part of a complex pivot: a part cancelled below this
+// share of the largest of that part summed into it keeps fewer than eight
+// of its digits, and the figures it carries (a phase) fewer than the seven
+// written.
+const double refine_part_ratio = 1e-8;
 // Passes of refinement at most: each takes one residual and one solve, and
 // a correction that still shrinks after these would not change what is
 // written.
