@@ -126,46 +126,33 @@ TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInAc) {
 
 // 1 V through 1 GOhm, a link and 1 GOhm to ground: node a's pivot is the
 // 1 GOhm conductances left of the link's own once b is eliminated, some
-// 2e-9 R_link of the largest term summed into it, and the solution's
-// digits are measured by refinement. In dc the residual comes from the
-// system's entries, whose sum on a's row already rounded 1 GOhm's
-// conductance against the link's: about log10(R_link / 1e-16 GOhm) digits
-// are left. At 0.1 Ohm (some 6.6) nothing is said; at 0.02 Ohm (5.8) and
-// 1 uOhm (1.5) the run writes its figures and a line with the digits
-// left; at 100 nOhm and 1 nOhm none is left and the run halts naming the
-// node (a linear circuit runs no Newton iteration that could give digits
-// back). In ac the residual is the elements' own currents: the link's
-// current from the difference of its ends, which no sum rounded, and the
-// refinement gives 0.5 back while the factors keep a digit of the pivot
-// (down to 5 uOhm, no line); at 1 uOhm and 100 nOhm it gains less at each
-// pass, and the line says how many digits are left; at 1 nOhm the pivot
-// keeps none and the run halts. Where the run goes on, |va| is 0.5 within
-// the digits it states.
+// 2e-9 R_link of the largest term summed into it, and the solve is refined
+// by the elements' own residual (the link's current from the difference of
+// its ends, which no sum of the system's entries rounded), in dc, where a
+// linear circuit runs no Newton iteration, as in ac. While the factors keep
+// a digit of that pivot each pass gains some, and 0.5 comes back to the
+// digits written without a line (down to 5 uOhm, where the system's
+// entries alone give 0.505); at 1 uOhm and 100 nOhm the passes gain less
+// and the line says how many digits are left; at 1 nOhm the pivot keeps
+// none and the run halts naming the node. Where the run goes on, |va| is
+// 0.5 within the digits it states.
 TEST(WideRatios, LinkBetweenTeraOhmResistorsIsMeasuredByRefinement) {
   const char* const warning =
       "warning: the solution of node a (elements on it: R1, R2) keeps about";
   const char* const halt = "the solution of node a (elements on it: R1, R2) keeps no digit";
-  struct outcome {
+  struct link_case {
+    const char* r;
     const char* line;  // the line naming node a ("" none), the output's last with halt
     bool halts;
     double tol;  // of |va| against 0.5 where the run goes on
   };
-  struct link_case {
-    const char* r;
-    outcome ac, dc;
-  };
   const link_case cases[] = {
-      {"0.1", {"", false, 1e-6}, {"", false, 1e-6}},
-      {"0.02", {"", false, 1e-6}, {warning, false, 1e-5}},
-      {"5u", {"", false, 1e-6}, {warning, false, 0.025}},
-      {"1u", {warning, false, 1e-4}, {warning, false, 0.1}},
-      {"100n", {warning, false, 0.05}, {halt, true, 0}},
-      {"1n", {halt, true, 0}, {halt, true, 0}},
+      {"0.1", "", false, 1e-7},     {"0.02", "", false, 1e-7},      {"5u", "", false, 1e-7},
+      {"1u", warning, false, 1e-4}, {"100n", warning, false, 0.05}, {"1n", halt, true, 0},
   };
   for (const bool ac : {true, false}) {
-    for (const link_case& lc : cases) {
-      const outcome& c = ac ? lc.ac : lc.dc;
-      SCOPED_TRACE(std::string(lc.r) + (ac ? " ac" : " dc"));
+    for (const link_case& c : cases) {
+      SCOPED_TRACE(std::string(c.r) + (ac ? " ac" : " dc"));
       run_folder rf;
       const std::string solve =
           ac ? "begin_solve\n   solve_type ac\n   vary_freq type table 1 1k\n   begin_output\n"
@@ -175,7 +162,7 @@ TEST(WideRatios, LinkBetweenTeraOhmResistorsIsMeasuredByRefinement) {
       const std::string circuit =
           std::string("title: link\nbegin_circuit\n   refnode 0\n") + (ac ? ac_source : dc_source) +
           "   eelement type=r name=R1 p=in n=a r=1G\n" +
-          "   eelement type=r name=R2 p=a n=b r=" + lc.r + "\n" +
+          "   eelement type=r name=R2 p=a n=b r=" + c.r + "\n" +
           "   eelement type=r name=R3 p=b n=0 r=1G\n" +
           (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") + "end_circuit\n" +
           solve + "end_cf\n";
