@@ -92,7 +92,8 @@ struct gauss_record {
                                   // (its system value and each update), a bound of the
                                   // largest term summed into it
   bool met_trigger = false;  // the last factor met a pivot below refine_trigger_ratio of its terms
-  bool met_part_trigger = false;  // ... a complex pivot with a part below refine_part_ratio of it
+  bool met_part_trigger = false;  // it met a complex pivot with a part below refine_part_ratio
+                                  // of the largest of that part summed into it
   std::vector<unsigned char> row_small;     // [n] bits: the pivot lies below the replay's share
                                             // of an upper entry of its row at its step (1),
                                             // below pivot_row_floor of one (2, AC)
