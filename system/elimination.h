@@ -96,7 +96,7 @@ struct gauss_record {
                                   // of the largest of that part summed into it
   std::vector<unsigned char> row_small;     // [n] bits: the pivot lies below the replay's share
                                             // of an upper entry of its row at its step (1),
-                                            // below pivot_row_floor of one (2, AC)
+                                            // below pivot_row_floor of one (2)
   std::vector<unsigned char> closes_group;  // [n], empty without row groups: the step takes
                                             // the last row of its row group in pivot order
   std::vector<double> colmax;  // [n] scratch: largest magnitude of each column's multipliers
