@@ -266,10 +266,44 @@ void debug_dump(const ac_records& r) {
   halt_run();
 }
 
+// r = -rhs_m_c at x, the solution from zero: the elements' own functions
+// there (the system's rows then hold what each element's currents sum to).
+void element_residual(const ac_records& r, const std::vector<cplx>& x, std::vector<cplx>& res) {
+  mat_class& m = *r.mat;
+  flags_class* flags = r.flags;
+  std::copy(x.begin(), x.end(), m.svec_c.begin());
+  dcmp_solvec_ac(r);
+  ebce_form_arrays_ac(r);
+  flags->function = T;
+  const pass_scratch s = ebe_scratch(r.ebes);
+  stamp_of(r).functions(r, s, ebe_flags_idle(flags));
+  flags->function = F;
+  for (size_t k = 0; k < x.size(); k++) res[k] = -m.sys_c.rhs[k];
+}
+
+// A solve that met a cancelled pivot is refined. Where the electrical AC
+// pass makes the whole system, by the elements' own residual; else by the
+// system's entries.
+void refine_solution(const ac_records& r, bool elements) {
+  mat_class& m = *r.mat;
+  const size_t n = static_cast<size_t>(m.sys_c.m.nrow);
+  if (!elements || m.svec_c.size() < n) {
+    m.refine_jac_ac();
+    return;
+  }
+  if (!m.sys_c.elim.met_any_trigger()) return;
+  const std::vector<cplx> rhs(m.sys_c.rhs.begin(), m.sys_c.rhs.begin() + n);
+  m.sys_c.elim.refine(
+      m.sys_c.system(), nullptr,
+      [&r](const std::vector<cplx>& x, std::vector<cplx>& res) { element_residual(r, x, res); });
+  std::copy(rhs.begin(), rhs.end(), m.sys_c.rhs.begin());
+  std::fill(m.svec_c.begin(), m.svec_c.end(), cplx(0.0, 0.0));
+}
+
 // m_c x = -rhs_m_c, ordered at first_point; svec_c takes the solution. A
 // solution that holds a NaN or an infinite part ends the run, naming which:
 // it would go into the result files as if it were one.
-void solve_system(const ac_records& r, bool first_point, const char* routine) {
+void solve_system(const ac_records& r, bool first_point, const char* routine, bool elements) {
   mat_class& m = *r.mat;
   for (int k = 0; k < m.sys_c.m.nrow; k++)
     m.sys_c.rhs[static_cast<size_t>(k)] = -m.sys_c.rhs[static_cast<size_t>(k)];
@@ -281,7 +315,7 @@ void solve_system(const ac_records& r, bool first_point, const char* routine) {
     m.solve_jac_ac(0, 1, 2, 0, 0);
   }
   m.solve_jac_ac(1, 0, 0, 1, 3);
-  m.refine_jac_ac();
+  refine_solution(r, elements);
   const size_t n = static_cast<size_t>(m.n_svec_ac);
   if (m.delsvec_c.size() < n) m.delsvec_c.resize(n);
   if (m.svec_c.size() < n) m.svec_c.resize(n);
@@ -458,7 +492,8 @@ void solve_ac(const ac_records& r) {
   debug_dump(r);
   // The sparse elimination is the one solver there is; it also serves a
   // section whose method card turns matrix_sparse1 off.
-  solve_system(r, r.solve->i_vary == 0 && r.solve->i_freq == 0, "solve_ac");
+  solve_system(r, r.solve->i_vary == 0 && r.solve->i_freq == 0, "solve_ac",
+               r.ebau->n > 0 && r.gbau->n == 0);
   dcmp_solvec_ac(r);
   if (r.ebau->n > 0) {
     ebce_form_arrays_ac(r);
@@ -471,7 +506,7 @@ void solve_ac_x(const ac_records& r) {
   clear_solvec_ac_x(r.xbau, r.mat);
   form_jac_rhs_ac_x(r);
   debug_dump(r);
-  solve_system(r, r.solve->i_freq == 0, "solve_ac_x");
+  solve_system(r, r.solve->i_freq == 0, "solve_ac_x", false);
   dcmp_solvec_ac_x(r);
   if (r.cct->flag_pstprc_x != 1) write_ac_x(r);
 }

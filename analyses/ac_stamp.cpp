@@ -170,6 +170,17 @@ void ac_stamp::assemble(const ac_records& r, const pass_scratch& s, bool idle) c
   }
 }
 
+void ac_stamp::functions(const ac_records& r, const pass_scratch& s, bool idle) const {
+  clears_.clear_rows(r.mat->sys_c.rhs.data());
+  cplx* rhs = r.mat->sys_c.rhs.data();
+  const cplx* f = r.ebau->f.data();
+  for (int i = 0; i < r.ebau->n; i++) {
+    call(i, r, s, true, idle);
+    for (const rhs_op* o = rhs_.begin(i); o != rhs_.end(i); ++o)
+      rhs[o->row] = o->assign ? f[o->f] : rhs[o->row] + f[o->f];
+  }
+}
+
 void ac_stamp::find_currents(const ac_records& r, const pass_scratch& s, bool idle, bool kept,
                              bool admittances) const {
   ebau_class& u = *r.ebau;

@@ -48,6 +48,11 @@ class ac_stamp {
   void find_currents(const ac_records& r, const pass_scratch& s, bool idle, bool kept,
                      bool admittances = true) const;
 
+  // The residual pass of a point: every instance's call with function
+  // alone on the solution the arrays hold and its function values into
+  // rhs_m_c (its KCL rows cleared first); m_c is left as it is.
+  void functions(const ac_records& r, const pass_scratch& s, bool idle) const;
+
   // The first pass of the point at omega has run: its admittances serve
   // the currents pass at the same omega, until drop_point.
   void keep_point(double omega) {

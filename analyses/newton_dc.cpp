@@ -358,6 +358,27 @@ bool newton_iterate(const dc_kind& kind, const newton_records& r) {
   return converged;
 }
 
+// A linear point whose elimination met a cancelled pivot is refined by
+// the elements' own residual: the point assembled again at svec + x gives
+// the Newton residual there, each element's currents from its own values,
+// in which nothing a sum of the system's entries rounded away is lost.
+// svec and the system's values are as they were after it.
+void refine_by_elements(const dc_kind& kind, const newton_records& r) {
+  mat_class* mat = r.mat;
+  if (!mat->sys.elim.met_refine_trigger()) return;
+  const int n = mat->sys.m.nrow;
+  const std::vector<double> base(mat->svec.begin(), mat->svec.begin() + n);
+  mat->sys.elim.refine(mat->sys.system(), base.data(),
+                       [&](const std::vector<double>& x, std::vector<double>& res) {
+                         for (int k = 0; k < n; k++) mat->svec[k] = base[k] + x[k];
+                         dcmp_solvec(r.ebes, r.ebeu, r.gbeu, mat, r.cct, r.solve);
+                         assemble_point(kind, r);
+                         for (int k = 0; k < n; k++) res[k] = -mat->sys.rhs[k];
+                       });
+  std::copy(base.begin(), base.end(), mat->svec.begin());
+  std::copy(mat->sys.elim.sol_w.begin(), mat->sys.elim.sol_w.begin() + n, mat->delsvec.begin());
+}
+
 // One assembly, one solve, one update.
 void linear_solve(const dc_kind& kind, const newton_records& r) {
   solve_class* solve = r.solve;
@@ -367,7 +388,8 @@ void linear_solve(const dc_kind& kind, const newton_records& r) {
   assemble_point(kind, r);
   if (solve->newton.flag_wrt_debug_smat == 1)
     write_debug_point(mat, kind.mat_lin, kind.rhs_lin, nullptr);
-  linear_point_solve(solve->i_vary == 0, mat, r.flags);
+  newton_linear_solve(solve->i_vary == 0, mat, r.flags);
+  refine_by_elements(kind, r);
   if (solve->newton.flag_wrt_debug_smat == 1)
     write_debug_step(mat, kind.delx_lin, (std::string(kind.linear) + ": delsvec").c_str());
   for (int k = 0; k < mat->sys.m.nrow; k++) mat->svec[k] += mat->delsvec[k];

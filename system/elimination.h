@@ -21,6 +21,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -91,9 +92,11 @@ struct gauss_record {
                                   // (its system value and each update), a bound of the
                                   // largest term summed into it
   bool met_trigger = false;  // the last factor met a pivot below refine_trigger_ratio of its terms
+  bool met_part_trigger = false;  // it met a complex pivot with a part below refine_part_ratio
+                                  // of the largest of that part summed into it
   std::vector<unsigned char> row_small;     // [n] bits: the pivot lies below the replay's share
                                             // of an upper entry of its row at its step (1),
-                                            // below pivot_row_floor of one (2, AC)
+                                            // below pivot_row_floor of one (2)
   std::vector<unsigned char> closes_group;  // [n], empty without row groups: the step takes
                                             // the last row of its row group in pivot order
   std::vector<double> colmax;  // [n] scratch: largest magnitude of each column's multipliers
@@ -250,6 +253,12 @@ class elimination {
   // a step from base (null: against x). Without such a pivot nothing is
   // done.
   void refine(const gauss_system<V>& s, const V* base);
+  // The same with the residual of the elements themselves (each one's
+  // currents from its own values, as Newton's residual is): what the
+  // system's summed entries rounded away is in it, and its last correction
+  // measures the digits. element_residual(x, r) gives r = b - A x so.
+  void refine(const gauss_system<V>& s, const V* base,
+              const std::function<void(const std::vector<V>&, std::vector<V>&)>& element_residual);
   // The digits of each value base + x (x alone without a base) that the
   // correction d leaves (sum: the magnitudes of each row's terms at the x
   // that d corrects): a line per labelled column below refine_warn_digits
@@ -257,7 +266,9 @@ class elimination {
   void judge_digits(const gauss_system<V>& s, const std::vector<V>& x, const V* base,
                     const std::vector<V>& d, const std::vector<double>& sum);
   // Whether the last factor met a pivot below refine_trigger_ratio.
-  bool met_refine_trigger() const;
+  bool met_refine_trigger() const { return rec.met_trigger; }
+  // Whether it met either trigger: what an element residual refines.
+  bool met_any_trigger() const { return rec.met_trigger || rec.met_part_trigger; }
 
   // The line that names what system column col stands for, printed before
   // a halt on a failed pivot (nothing without a label).
@@ -274,6 +285,11 @@ class elimination {
 // such a pivot may have lost the digits of the solution (or only those of a
 // part that carries none of it, as where only the real part cancels).
 const double refine_trigger_ratio = 1e-10;
+// The same for one part of a complex pivot: a part cancelled below this
+// share of the largest of that part summed into it keeps fewer than eight
+// of its digits, and the figures it carries (a phase) fewer than the seven
+// written.
+const double refine_part_ratio = 1e-8;
 // Passes of refinement at most: each takes one residual and one solve, and
 // a correction that still shrinks after these would not change what is
 // written.
@@ -292,18 +308,17 @@ inline double known_digits(double x, double d) {
   return std::log10(x / d);
 }
 
-// A factor pivot is reported as too small also when it lies below this
-// share of both the largest magnitude of its row and of its column at its
-// step: an absolute bound alone lets the tiny pivots of a structural order
-// through. Pivots of the threshold ordering reach 0.25 of one of the two and
-// never trigger it on the values they were chosen for. (The AC replay takes
-// the threshold ordering's own rule instead: see replay_threshold.)
+// A real replay's pivot fails also when it lies below this share of both
+// the largest magnitude of its row and of its column at its step: an
+// absolute bound alone lets the tiny pivots of a structural order through.
+// Pivots of the threshold ordering reach 0.25 of one of the two and never
+// fail it on the values they were chosen for.
 constexpr double small_pivot_ratio = 1e-3;
 
-// The threshold ordering's rule, which an AC replay checks at every
-// frequency: a pivot reaches 0.25 of its row's or its column's largest, and
-// not below 1e-8 of its row's largest while its column holds a larger
-// entry.
+// The threshold ordering's rule: a pivot reaches 0.25 of its row's or its
+// column's largest, and not below 1e-8 of its row's largest while its
+// column holds a larger entry. An AC replay checks the whole rule at every
+// frequency; every replay checks the row floor at every point.
 constexpr double pivot_threshold = 0.25;
 constexpr double pivot_row_floor = 1e-8;
 

@@ -14,6 +14,7 @@
 #include <complex>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -59,25 +60,39 @@ bool keeps_factored_values(const std::complex<double>&) {
   return false;
 }
 
-// Whether a replay checks its pivots by the threshold ordering's own rule
-// (pivot_threshold, pivot_row_floor) and reorders where one fails: an AC
-// sweep moves every value at every frequency, and a pivot order chosen at
-// one frequency may take a pivot at another that the ordering would never
-// have taken, losing digits that no later pass gives back. The real
-// systems keep the wider small_pivot_ratio: they replay inside Newton's
-// iteration and the step loops, whose values move a little at a time.
-constexpr bool replay_checks_threshold(double) {
-  return false;
-}
-constexpr bool replay_checks_threshold(const std::complex<double>&) {
-  return true;
-}
-// The share of an upper entry below which a row's test holds.
+// The share of its row's and its column's largest below which a replayed
+// pivot fails (the threshold ordering's row floor holds for every system
+// beside it). An AC sweep moves every value at every frequency and holds
+// its pivots to the ordering's own pivot_threshold; the real systems keep
+// the wider small_pivot_ratio: their values move a little at a time, and
+// at 0.25 a switching converter reorders where the order it has keeps
+// every digit Newton's iteration asks for (the buck examples' figures then
+// move in their last digit, within the iteration's tolerance).
 constexpr double replay_share(double) {
   return small_pivot_ratio;
 }
 constexpr double replay_share(const std::complex<double>&) {
   return pivot_threshold;
+}
+
+// The largest magnitude each part of a pivot's entry held on its way, and
+// whether one part of the pivot cancelled to below refine_part_ratio of
+// it. The magnitude of a complex pivot may stand while one of its parts
+// cancels: that part (the real one of a capacitive node behind a small
+// link, which sets the phase) may carry what the solution needs, and a
+// part's figure, as a phase, is written to its own seven digits. A real
+// pivot has one part, its magnitude.
+inline void part_sizes(double, double&, double&) {}
+inline void part_sizes(const std::complex<double>& v, double& re, double& im) {
+  re = std::max(re, std::fabs(v.real()));
+  im = std::max(im, std::fabs(v.imag()));
+}
+inline bool part_cancelled(double, double, double) {
+  return false;
+}
+inline bool part_cancelled(const std::complex<double>& p, double re, double im) {
+  return std::fabs(p.real()) < refine_part_ratio * re ||
+         std::fabs(p.imag()) < refine_part_ratio * im;
 }
 
 // Bits of gauss_record::row_small.
@@ -228,7 +243,7 @@ class row_factor {
     }
     // The floor lies below the share: only a row below the share can lie
     // below it.
-    if (replay_checks_threshold(V()) && small)
+    if (small)
       for (int k = ub; k < ue && !tiny; ++k)
         tiny = pivot_below_entry(mag, w[u_col[k]], pivot_row_floor);
     pivmag[l] = mag;
@@ -245,14 +260,21 @@ class row_factor {
 
   // All of row l, with the largest magnitude its pivot entry held on the
   // way (a fill-in pivot holds nothing before the step that creates it).
-  bool row(int l, V* w) const {
+  // Where a part of the pivot cancelled (part_cancelled), part is set.
+  bool row(int l, V* w, bool& part) const {
     gather(l, w);
-    double big = pp[l] < nnz_m ? magnitude_floor(w[l]) : 0.0;
+    double big = 0.0, re = 0.0, im = 0.0;
+    if (pp[l] < nnz_m) {
+      big = magnitude_floor(w[l]);
+      part_sizes(w[l], re, im);
+    }
     for (int k = l_ptr[l], ke = l_ptr[l + 1]; k < ke; ++k) {
       update(k, w);
       big = std::max(big, magnitude_floor(w[l]));
+      part_sizes(w[l], re, im);
     }
     pivterm[l] = big;
+    if (part_cancelled(w[l], re, im) && !(closes != nullptr && closes[l])) part = true;
     return finish(l, w);
   }
 
@@ -282,12 +304,13 @@ int factor_rows(elimination<V>& f, const V* a) {
   const row_factor<V> rf(f, a);
   gauss_record<V>& rec = f.rec;
   V* const w = rec.work.data();
-  bool met = false;
+  bool met = false, part = false;
   for (int l = 0; l < rec.n; ++l) {
-    if (!rf.row(l, w)) return l;
+    if (!rf.row(l, w, part)) return l;
     met = met || (rec.pivmag[l] < refine_trigger_ratio * rec.pivterm[l] && !closes_group(rec, l));
   }
   rec.met_trigger = met;
+  rec.met_part_trigger = part;
   return -1;
 }
 
@@ -352,12 +375,14 @@ int factor_steps_traced(elimination<V>& f) {
 }
 
 // A pivot far below both the largest magnitude of its row and of its column
-// at its step: the threshold ordering would never have taken it. An AC
-// replay holds its pivots to that ordering's rule itself (below 0.25 of
-// both, or below the row floor while the column holds a larger entry); the
-// real replays to small_pivot_ratio of both. The column maxima are only
-// needed where a row's test holds, and the pivot's exact magnitude only
-// there.
+// at its step (replay_share of both), or below pivot_row_floor of its row
+// while its column holds a larger entry: the threshold ordering's own rule
+// for an AC replay, its row floor for every replay. Values move away from
+// those an order was chosen for (an AC sweep at every frequency, a dc sweep
+// or a transient at every point), and a pivot the ordering would not take
+// there may lose digits that no later pass gives back. The column maxima
+// are only needed where a row's test holds, and the pivot's exact
+// magnitude only there.
 template <typename V>
 int small_against_neighbours(elimination<V>& f) {
   gauss_record<V>& rec = f.rec;
@@ -370,12 +395,10 @@ int small_against_neighbours(elimination<V>& f) {
     double& c = rec.colmax[rec.l_col[k]];
     c = std::max(c, magnitude(rec.l_val[k]));
   }
-  const bool rule = replay_checks_threshold(V());
-  const double share = replay_share(V());
   for (int i = first; i + 1 < n; ++i) {
     if (!rec.row_small[i]) continue;
-    const double a = rule ? magnitude(rec.piv[i]) : rec.pivmag[i];
-    if ((rec.row_small[i] & row_below_share) && a < share * rec.colmax[i]) return i;
+    const double a = magnitude(rec.piv[i]);
+    if ((rec.row_small[i] & row_below_share) && a < replay_share(V()) * rec.colmax[i]) return i;
     if ((rec.row_small[i] & row_below_floor) && a < rec.colmax[i]) return i;
   }
   return -1;
@@ -394,12 +417,11 @@ void record_traced(elimination<V>& f) {
     rec.pivmag[l] = closes_group(rec, l) ? 0.0 : magnitude(piv);
     rec.pivterm[l] = rec.pivmag[l];  // the trace does not measure
     if (l + 1 == rec.n) break;
-    const bool rule = replay_checks_threshold(V());
     unsigned char small = 0;
     for (int k = rec.u_ptr[l]; k < rec.u_ptr[l + 1]; ++k) {
       const V u = f.val_w[rec.u_ent[k]] * piv;
       if (pivot_below_entry(rec.pivmag[l], u, replay_share(V()))) small |= row_below_share;
-      if (rule && pivot_below_entry(rec.pivmag[l], u, pivot_row_floor)) small |= row_below_floor;
+      if (pivot_below_entry(rec.pivmag[l], u, pivot_row_floor)) small |= row_below_floor;
     }
     rec.row_small[l] = small;
   }
@@ -427,7 +449,7 @@ int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
   if (debug == 1) {
     std::copy(s.a.val.begin(), s.a.val.begin() + s.a.nnz, f.val_w.begin());
     failed = factor_steps_traced(f);
-    rec.met_trigger = false;  // the trace does not measure
+    rec.met_trigger = rec.met_part_trigger = false;  // the trace does not measure
   } else {
     failed = factor_rows(f, s.a.val.data());
   }
@@ -579,6 +601,22 @@ double residual(const gauss_system<V>& s, const std::vector<V>& x, std::vector<V
   return worst;
 }
 
+// Whether x + d is x in every value: a correction below half a unit of
+// each part has nothing left to give.
+template <typename V>
+bool changes_nothing(const std::vector<V>& x, const std::vector<V>& d) {
+  for (size_t i = 0; i < x.size(); ++i)
+    if (x[i] + d[i] != x[i]) return false;
+  return true;
+}
+
+template <typename V>
+double largest(const std::vector<V>& d) {
+  double m = 0.0;
+  for (const V& v : d) m = std::max(m, magnitude(v));
+  return m;
+}
+
 }  // namespace
 
 template <typename V>
@@ -640,9 +678,37 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
   halt_run();
 }
 
-template <typename V>
-bool elimination<V>::met_refine_trigger() const {
-  return rec.met_trigger;
+// x corrected by the residuals that residual_of gives, with the factors,
+// while the corrections shrink: each pass takes what the factors resolve of
+// the error left. d is the correction that stopped it (unapplied): x's
+// error as far as that residual sees it.
+template <typename V, typename R>
+void correct_while_shrinking(elimination<V>& f, const gauss_system<V>& s, std::vector<V>& x,
+                             std::vector<V>& d, const R& residual_of) {
+  const size_t m = x.size();
+  std::vector<V> before(m), r(m), d_before(m);
+  double last = std::numeric_limits<double>::infinity();  // the last applied correction
+  for (int pass = 0; pass < refine_passes_max; ++pass) {
+    residual_of(x, r);
+    std::copy(r.begin(), r.end(), f.rhs_w.begin());
+    if (!substitute(f, s)) break;  // the factors passed it once: not reached
+    std::copy(f.sol_w.begin(), f.sol_w.begin() + static_cast<long>(m), d.begin());
+    const double size = largest(d);
+    if (pass > 0 && !(size <= 0.5 * last)) {
+      // Grown: that correction moved x away; the x before it stands, with
+      // the correction it was given.
+      if (!(size <= last)) {
+        x = before;
+        d = d_before;
+      }
+      return;
+    }
+    if (changes_nothing(x, d) || pass + 1 == refine_passes_max) return;
+    before = x;
+    d_before = d;
+    for (size_t i = 0; i < m; ++i) x[i] = x[i] + d[i];
+    last = size;
+  }
 }
 
 template <typename V>
@@ -676,6 +742,22 @@ void elimination<V>::refine(const gauss_system<V>& s, const V* base) {
   std::copy(x.begin(), x.end(), sol_w.begin());
   for (int c = 0; c < n; ++c) x_w[perm_col_inv[c]] = x[c];
   judge_digits(s, x, base, d, dsum);
+}
+
+template <typename V>
+void elimination<V>::refine(
+    const gauss_system<V>& s, const V* base,
+    const std::function<void(const std::vector<V>&, std::vector<V>&)>& element_residual) {
+  const int n = s.a.nrow;
+  if (n <= 0 || rec.n != n || !met_any_trigger()) return;
+  const size_t m = static_cast<size_t>(n);
+  std::vector<V> x(sol_w.begin(), sol_w.begin() + n), r(m), d(m);
+  std::vector<double> sum(m);
+  residual(s, x, r, sum);  // the rows' terms, before the residuals take the right-hand side
+  correct_while_shrinking(*this, s, x, d, element_residual);
+  std::copy(x.begin(), x.end(), sol_w.begin());
+  for (int c = 0; c < n; ++c) x_w[perm_col_inv[c]] = x[c];
+  judge_digits(s, x, base, d, sum);
 }
 
 template <typename V>
@@ -725,6 +807,9 @@ template void elimination<double>::replay(const gauss_system<double>&, int, int,
 template void elimination<double>::restore(const gauss_system<double>&);
 template void elimination<double>::solve(const gauss_system<double>&, const solve_steps&);
 template void elimination<double>::refine(const gauss_system<double>&, const double*);
+template void elimination<double>::refine(
+    const gauss_system<double>&, const double*,
+    const std::function<void(const std::vector<double>&, std::vector<double>&)>&);
 template void elimination<std::complex<double>>::replay(const gauss_system<std::complex<double>>&,
                                                         int, int, int&);
 template void elimination<std::complex<double>>::restore(const gauss_system<std::complex<double>>&);
@@ -732,3 +817,7 @@ template void elimination<std::complex<double>>::solve(const gauss_system<std::c
                                                        const solve_steps&);
 template void elimination<std::complex<double>>::refine(const gauss_system<std::complex<double>>&,
                                                         const std::complex<double>*);
+template void elimination<std::complex<double>>::refine(
+    const gauss_system<std::complex<double>>&, const std::complex<double>*,
+    const std::function<void(const std::vector<std::complex<double>>&,
+                             std::vector<std::complex<double>>&)>&);

@@ -1,12 +1,14 @@
 // Linear solves that measure their own digits: capacitive dividers behind
 // small links are exact and say nothing; an AC sweep's figure at a
 // frequency is the figure of that frequency solved alone, whatever the
-// sweep passed before; chains whose digits are lost name a node.
+// sweep passed before; chains around a small link are refined by the
+// elements' own residual.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <string>
+#include <vector>
 
 #include "examples_util.h"
 
@@ -31,55 +33,69 @@ std::string ac_circuit(const std::string& elements, const std::string& node,
          "   end_output\nend_solve\nend_cf\n";
 }
 
-// 1 V - R0 - C1 - a - link - b - C2 - 0 (no R0 where it is 0): vb is C1's
-// share of the chain, exactly C1/(C1+C2) without R0 at every frequency. The
-// pivot of a cancels in its real part only, which carries none of the
-// answer: no line, the closed form from 1 mHz to 1 GHz. Behind 50 Ohm, the
-// 10 pF pair's phase (some 1e-12 of vb below 10 kHz) rests on the link's
-// current, which no double resolves: its line says about 4.7 digits, and the
-// phase is within that of |vb| (2e-5 rad, 1e-3 degree).
+// Whether a written figure (seven significant digits) is want rounded:
+// within half a unit of its last digit (and a hair for the closed form's
+// own rounding).
+void expect_printed(double written, double want, const std::string& what) {
+  const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(want))) - 6);
+  EXPECT_LE(std::fabs(written - want), 0.501 * unit) << what << ": " << written << " for " << want;
+}
+
+// 1 V - R0 - C1 - a - link - b - C2 - 0 (no R0 where it is 0), C1 = C2 = C:
+// vb = 1 / (2 + j w C (R0 + link)), the pair behaving as C/2 behind R0 and
+// the link. The pivot of the node the link joins cancels (the link's large
+// conductance against itself), in its magnitude or, where the capacitors'
+// admittance stands, in its real part alone, which sets the phase (some
+// 1e-12 of vb at 1 mHz): the solve is refined by the elements' own
+// residual, in which the link's current is its conductance times the
+// difference of its ends. Every figure from 1 mHz to 1 GHz, magnitude and
+// phase, is the closed form to the seven digits written, and no line is
+// written: on the frequencies of the sweep the real part's cancellation
+// passes refine_part_ratio both ways (below it refined, above it kept).
 TEST(RefinedSolves, CapacitiveDividersBehindSmallLinksKeepTheClosedForm) {
   struct divider_case {
-    const char* what;
-    double r0, c1, link, c2;
-    bool quiet;        // no line
-    double phase_tol;  // degrees
+    const char* c;
+    const char* link;
+    const char* r0;  // "" none
   };
-  const divider_case cases[] = {
-      {"1 pF - 1 uOhm - 1 pF", 0.0, 1e-12, 1e-6, 1e-12, true, 1e-4},
-      {"50 Ohm, 100 pF - 10 mOhm - 100 pF", 50.0, 100e-12, 10e-3, 100e-12, true, 1e-4},
-      {"50 Ohm, 10 pF - 1 uOhm - 10 pF", 50.0, 10e-12, 1e-6, 10e-12, false, 3e-3},
-      {"1 nF - 1 mOhm - 1 nF", 0.0, 1e-9, 1e-3, 1e-9, true, 1e-4},
+  std::vector<divider_case> cases;
+  for (const char* c : {"1p", "10p", "100p", "1n"})
+    for (const char* link : {"1u", "100u", "10m"})
+      for (const char* r0 : {"", "50"}) cases.push_back({c, link, r0});
+  const auto value = [](const std::string& v) {
+    const double scale = v.back() == 'p'   ? 1e-12
+                         : v.back() == 'n' ? 1e-9
+                         : v.back() == 'u' ? 1e-6
+                         : v.back() == 'm' ? 1e-3
+                                           : 1.0;
+    return std::stod(v) * scale;
   };
   for (const divider_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    char buf[400];
-    std::string elements;
-    if (c.r0 > 0) {
-      std::snprintf(buf, sizeof buf, "   eelement type=r name=R0 p=in n=x r=%.17g\n", c.r0);
-      elements = buf;
-    }
-    std::snprintf(buf, sizeof buf,
-                  "   eelement type=c name=C1 p=%s n=a c=%.17g\n"
-                  "   eelement type=r name=R2 p=a n=b r=%.17g\n"
-                  "   eelement type=c name=C2 p=b n=0 c=%.17g\n",
-                  c.r0 > 0 ? "x" : "in", c.c1, c.link, c.c2);
-    elements += buf;
+    const std::string what = std::string(c.c) + " - " + c.link + " - " + c.c +
+                             (*c.r0 != 0 ? std::string(" behind ") + c.r0 : std::string());
+    SCOPED_TRACE(what);
+    const bool r0 = *c.r0 != 0;
+    const std::string elements =
+        (r0 ? std::string("   eelement type=r name=R0 p=in n=x r=") + c.r0 + "\n" : std::string()) +
+        "   eelement type=c name=C1 p=" + (r0 ? "x" : "in") + " n=a c=" + c.c +
+        "\n   eelement type=r name=R2 p=a n=b r=" + c.link +
+        "\n   eelement type=c name=C2 p=b n=0 c=" + c.c + "\n";
     run_folder rf;
     const run_result r = run_circuit(
         rf, ac_circuit(elements, "b", "vary_freq from 1m to 1e9 type log n_points 37"), 120);
     ASSERT_TRUE(r.ok()) << r.log();
-    EXPECT_EQ(r.torvel.output.find("keeps") == std::string::npos, c.quiet) << r.torvel.output;
+    EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
     const rows ac = read_rows(rf.path() + "/run/ac.dat");
     ASSERT_EQ(ac.size(), 37u);
-    for (const std::vector<double>& row : ac) {
-      ASSERT_EQ(row.size(), 3u);
-      const double w = 2 * pi * row[0];
-      const cplx z1(0.0, -1.0 / (w * c.c1)), z2(0.0, -1.0 / (w * c.c2));
-      const cplx want = z2 / (c.r0 + z1 + c.link + z2);
-      // Seven printed digits.
-      EXPECT_NEAR(row[1], std::abs(want), 1e-6 * std::abs(want)) << "f = " << row[0];
-      EXPECT_NEAR(row[2], std::arg(want) * 180.0 / pi, c.phase_tol) << "f = " << row[0];
+    const double cap = value(c.c), series = (r0 ? value(c.r0) : 0.0) + value(c.link);
+    for (size_t k = 0; k < ac.size(); ++k) {
+      ASSERT_EQ(ac[k].size(), 3u);
+      // The sweep's own frequency (the file rounds it).
+      const double w = 2 * pi * std::pow(10.0, -3.0 + static_cast<double>(k) / 3.0);
+      const cplx want = 1.0 / cplx(2.0, w * cap * series);
+      const std::string at = "f = " + std::to_string(ac[k][0]);
+      expect_printed(ac[k][1], std::abs(want), at + " magnitude");
+      expect_printed(ac[k][2], std::arg(want) * 180.0 / pi, at + " phase");
     }
   }
 }
@@ -142,48 +158,46 @@ TEST(RefinedSolves, SweepFiguresDoNotDependOnWhereTheSweepBegan) {
   }
 }
 
-// Chains of gigaohms around a 10 uOhm link at 1 kHz: no double holds the
-// link's ends apart finely enough for its current, so some two digits are
-// all any solve can keep. The run names a node of the link with the digits
-// left and writes figures within them: the divider (ve exactly 1/2.1, with or
-// without a 1 MOhm stub from a to an open node) and a chain with no path to
-// ground (every node exactly at 1 V).
-TEST(RefinedSolves, ChainsThatLoseDigitsNameANode) {
+// Chains of gigaohms around a 10 uOhm link at 1 kHz: the link's ends lie
+// closer than the rounding of the sums on their rows, so the first solve
+// keeps some two digits; the elements' residual (the link's current from
+// the difference of its ends) gives them back, and no line is written: the
+// divider (ve exactly 1/2.1, with or without a 1 MOhm stub from a to an
+// open node) to the seven digits written, and a chain with no path to
+// ground (every node exactly at 1 V) within the six digits the run keeps
+// without a line.
+TEST(RefinedSolves, ChainsAroundASmallLinkAreRefinedByTheElements) {
   struct chain_case {
     const char* what;
     const char* elements;
     const char* node;  // written
-    const char* named;
-    double want;
+    double want, tol;
   };
   const chain_case cases[] = {
       {"divider with a stub",
        "   eelement type=r name=R1 p=in n=a r=1e9\n   eelement type=r name=R2 p=a n=d r=1e8\n"
        "   eelement type=r name=R3 p=d n=e r=10u\n   eelement type=r name=R4 p=e n=0 r=1e9\n"
        "   eelement type=r name=R5 p=a n=s r=1e6\n",
-       "e", "node e (elements on it: R3, R4) keeps about", 1.0 / 2.1},
+       "e", 1.0 / 2.1, 5e-7},
       {"divider",
        "   eelement type=r name=R1 p=in n=a r=1e9\n   eelement type=r name=R2 p=a n=d r=1e8\n"
        "   eelement type=r name=R3 p=d n=e r=10u\n   eelement type=r name=R4 p=e n=0 r=1e9\n",
-       "e", "node d (elements on it: R2, R3) keeps about", 1.0 / 2.1},
+       "e", 1.0 / 2.1, 5e-7},
       {"chain with no path to ground",
        "   eelement type=r name=R1 p=in n=a r=1e9\n   eelement type=r name=R2 p=a n=b r=10u\n"
        "   eelement type=r name=R3 p=b n=c r=1e9\n   eelement type=r name=R4 p=c n=d r=10u\n",
-       "d", "node d (elements on it: R4) keeps about", 1.0},
+       "d", 1.0, 1e-6},
   };
   for (const chain_case& c : cases) {
     SCOPED_TRACE(c.what);
     run_folder rf;
     const run_result r = run_circuit(rf, ac_circuit(c.elements, c.node, "set_freq 1k"), 120);
     ASSERT_TRUE(r.ok()) << r.log();
-    EXPECT_NE(
-        r.torvel.output.find(std::string("solve_jac_ac: warning: the solution of ") + c.named),
-        std::string::npos)
-        << r.torvel.output;
+    EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
     const rows ac = read_rows(rf.path() + "/run/ac.dat");
     ASSERT_EQ(ac.size(), 1u);
     ASSERT_EQ(ac[0].size(), 3u);
-    EXPECT_NEAR(ac[0][1], c.want, 0.05 * c.want);
+    EXPECT_NEAR(ac[0][1], c.want, c.tol * c.want);
   }
 }
 

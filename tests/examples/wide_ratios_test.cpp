@@ -126,28 +126,29 @@ TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInAc) {
 
 // 1 V through 1 GOhm, a link and 1 GOhm to ground: node a's pivot is the
 // 1 GOhm conductances left of the link's own once b is eliminated, some
-// 2e-9 R_link of the largest term summed into it, and the solution's
-// digits are measured by refinement. No double holds both node voltages
-// closer than their rounding, times the link's conductance over 1 GOhm's:
-// what is left is about log10(R_link / 1e-16 GOhm) digits. At 0.1 Ohm (some
-// 6.6) nothing is said; at 0.02 Ohm (5.8) and 1 uOhm (1.5) the run writes
-// its figures and a line with the digits left; at 100 nOhm and 1 nOhm none
-// is left and the run halts naming the node. The same in dc, where a linear
-// circuit runs no Newton iteration that could give digits back. Where the
-// run goes on, |va| is 0.5 within the digits it states.
+// 2e-9 R_link of the largest term summed into it, and the solve is refined
+// by the elements' own residual (the link's current from the difference of
+// its ends, which no sum of the system's entries rounded), in dc, where a
+// linear circuit runs no Newton iteration, as in ac. While the factors keep
+// a digit of that pivot each pass gains some, and 0.5 comes back to the
+// digits written without a line (down to 5 uOhm, where the system's
+// entries alone give 0.505); at 1 uOhm and 100 nOhm the passes gain less
+// and the line says how many digits are left; at 1 nOhm the pivot keeps
+// none and the run halts naming the node. Where the run goes on, |va| is
+// 0.5 within the digits it states.
 TEST(WideRatios, LinkBetweenTeraOhmResistorsIsMeasuredByRefinement) {
+  const char* const warning =
+      "warning: the solution of node a (elements on it: R1, R2) keeps about";
+  const char* const halt = "the solution of node a (elements on it: R1, R2) keeps no digit";
   struct link_case {
     const char* r;
     const char* line;  // the line naming node a ("" none), the output's last with halt
     bool halts;
     double tol;  // of |va| against 0.5 where the run goes on
   };
-  const char* const warning =
-      "warning: the solution of node a (elements on it: R1, R2) keeps about";
-  const char* const halt = "the solution of node a (elements on it: R1, R2) keeps no digit";
   const link_case cases[] = {
-      {"0.1", "", false, 1e-6},    {"0.02", warning, false, 1e-5}, {"5u", warning, false, 0.025},
-      {"1u", warning, false, 0.1}, {"100n", halt, true, 0},        {"1n", halt, true, 0},
+      {"0.1", "", false, 1e-7},     {"0.02", "", false, 1e-7},      {"5u", "", false, 1e-7},
+      {"1u", warning, false, 1e-4}, {"100n", warning, false, 0.05}, {"1n", halt, true, 0},
   };
   for (const bool ac : {true, false}) {
     for (const link_case& c : cases) {

@@ -523,6 +523,41 @@ TEST(GaussSolve, PoorPivotReordersQuietly) {
   EXPECT_LE(changed.residual(sol), 1e-12);
 }
 
+// Every replay holds the ordering's row floor: a pivot below pivot_row_floor
+// of its row while its column holds a larger entry is reordered, even where
+// it lies above small_pivot_ratio of its column (the real share); just
+// above the floor the order stands. The first pivot of a tridiagonal system
+// with its column scaled down (the column's other entries ten times it).
+TEST(GaussSolve, PivotBelowTheRowFloorReordersARealReplay) {
+  struct floor_case {
+    double pivot;  // its row's other entries are 1 and more
+    bool reorders;
+  };
+  for (const floor_case& c :
+       {floor_case{0.5 * pivot_row_floor, true}, floor_case{2.0 * pivot_row_floor, false}}) {
+    SCOPED_TRACE(c.pivot);
+    sys<double> s = tridiagonal(6);
+    mat_class m;
+    load(m, s);
+    m.solve_jac(0, 1, 2, 0, 0, nullptr);
+    const int first = m.sys.elim.mat_pp[0];
+    sys<double> changed = s;
+    for (size_t e = 0; e < s.v.size(); ++e) {
+      if (static_cast<int>(e) == first)
+        changed.v[e] = c.pivot;
+      else if (s.j[e] == s.j[first])
+        changed.v[e] = 10.0 * c.pivot;
+    }
+    std::copy(changed.v.begin(), changed.v.end(), m.sys.m.val.begin());
+    CaptureStdout();
+    m.solve_jac(1, 0, 0, 1, 3, nullptr);
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(m.sys.elim.mat_pp[0] != first, c.reorders);
+    std::vector<double> sol(m.sys.elim.sol_w.begin(), m.sys.elim.sol_w.begin() + s.n);
+    EXPECT_LE(changed.residual(sol), 1e-12);
+  }
+}
+
 TEST(GaussSolve, NotANumberPivotFails) {
   fatal_result r = run_fatal([] {
     sys<double> s = tridiagonal(5);
