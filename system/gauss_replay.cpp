@@ -773,8 +773,13 @@ void elimination<V>::judge_digits(const gauss_system<V>& s, const std::vector<V>
     const double a = magnitude(s.a.val[k]);
     if (a > 0.0) floor[s.a.col[k]] = std::min(floor[s.a.col[k]], sum[s.a.row[k]] / a);
   }
+  // Nor is a value judged below the range where a double holds all its
+  // digits: within 2^52 of the subnormals the terms summed into its row
+  // lose theirs, and a correction there is rounding of values that print as
+  // 0 or nearly so (the far end of a ladder that attenuates by 1e300).
+  const double tiny = std::numeric_limits<double>::min() / std::numeric_limits<double>::epsilon();
   const auto scale = [&](int i) {
-    const double v = magnitude(base != nullptr ? base[i] + x[i] : x[i]);
+    const double v = std::max(magnitude(base != nullptr ? base[i] + x[i] : x[i]), tiny);
     return std::isfinite(floor[i]) ? std::max(v, floor[i]) : v;
   };
   int worst = -1;

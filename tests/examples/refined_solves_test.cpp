@@ -251,6 +251,35 @@ TEST(RefinedSolves, LinearTransientStepsAreMeasuredToo) {
   }
 }
 
+// A 1000-section LC ladder of values spread over eight decades
+// (fixtures/lc_wide_1000.cir), 50 Ohm at both ends, swept 1 Hz - 1 GHz: its
+// pivots cancel at the resonances, and its far end falls through the
+// doubles' range (1e-143 at 100 Hz, below the subnormals above 400 Hz).
+// Refined, the figures keep the closed form (the ladder's impedances
+// walked back from the load in 60 digits); the nodes deep in the subnormal
+// range hold no digit a double could keep and are not judged: no line, and
+// the lines past the underflow print 0.
+TEST(RefinedSolves, LadderFallingThroughTheDoublesRangeRunsQuietly) {
+  run_folder rf;
+  const run_result r = run_circuit(rf, read_text(fixture("lc_wide_1000.cir")), 120);
+  ASSERT_EQ(r.torvel.exit_status, 0) << r.log();
+  EXPECT_EQ(r.torvel.output.find("digit"), std::string::npos) << r.log();
+  const rows out = read_rows(rf.path() + "/run/out.dat");
+  ASSERT_EQ(out.size(), 46u);
+  struct exact_point {
+    size_t line;
+    double mag, tol;
+  };
+  // The closed form; the deep values within what the ladder's rounding
+  // leaves of them (each of a thousand sections adds its rounding).
+  const exact_point points[] = {{0, 4.4830678e-01, 1e-5},
+                                {5, 8.0292109e-15, 1e-5},
+                                {10, 5.4836638e-143, 1e-5}};
+  for (const exact_point& p : points)
+    EXPECT_NEAR(out[p.line][1] / p.mag, 1.0, p.tol) << "line " << p.line;
+  for (size_t i = 14; i < out.size(); ++i) EXPECT_EQ(out[i][1], 0.0) << "line " << i;
+}
+
 }  // namespace
 
 }  // namespace refined_solves_test_file
