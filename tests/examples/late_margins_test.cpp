@@ -117,7 +117,7 @@ TEST(LateMargins, PwmExampleFromLateStartsSwitchesAtItsEdgesFromZero) {
   EXPECT_EQ(from0.log.find("t_margin"), std::string::npos) << from0.log;
   const std::vector<edge> e0 = edges_of(from0.edges);
   ASSERT_EQ(e0.size(), 401u);
-  for (double T : late_starts({3e6, 5e6, 8e6, 1.7e7})) {
+  for (double T : late_starts({1.5e6, 3e6, 5e6, 8e6, 1.7e7})) {
     SCOPED_TRACE(T);
     const pwm_run late = run_pwm(T);
     const double t_end = T + 10e-3, least = 2 * least_margin(t_end);
