@@ -43,8 +43,12 @@ std::string message_bound(double v, bool up) {
 
 }  // namespace
 
-std::string message_at_least(double v) { return message_bound(v, true); }
-std::string message_at_most(double v) { return message_bound(v, false); }
+std::string message_at_least(double v) {
+  return message_bound(v, true);
+}
+std::string message_at_most(double v) {
+  return message_bound(v, false);
+}
 
 std::string section_words(int solve_type) {
   switch (solve_type) {

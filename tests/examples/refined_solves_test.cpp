@@ -272,9 +272,8 @@ TEST(RefinedSolves, LadderFallingThroughTheDoublesRangeRunsQuietly) {
   };
   // The closed form; the deep values within what the ladder's rounding
   // leaves of them (each of a thousand sections adds its rounding).
-  const exact_point points[] = {{0, 4.4830678e-01, 1e-5},
-                                {5, 8.0292109e-15, 1e-5},
-                                {10, 5.4836638e-143, 1e-5}};
+  const exact_point points[] = {
+      {0, 4.4830678e-01, 1e-5}, {5, 8.0292109e-15, 1e-5}, {10, 5.4836638e-143, 1e-5}};
   for (const exact_point& p : points)
     EXPECT_NEAR(out[p.line][1] / p.mag, 1.0, p.tol) << "line " << p.line;
   for (size_t i = 14; i < out.size(); ++i) EXPECT_EQ(out[i][1], 0.0) << "line " << i;
