@@ -136,6 +136,7 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
       const break_scratch s = scratch(ebes->scratch, ebes->widest_count, n_runs);
       ebeu->t_nextbreak[i] =
           next_break_past(solve->time, lim, flags->t_end, flags->time, flags->time_nextbreak,
+                          flags->nextbreak_ahead,
                           [&] { ebe_break_call(i, true, ebe_jac, ebeu, s, flags, dp, math_cnst); });
     }
   }
@@ -147,6 +148,7 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
       gbce_form_arrays1(gbeu->ip_vr1d[i], gbeu->ip_vr1d[i + 1] - gbeu->ip_vr1d[i], gbeu);
       gbeu->t_nextbreak[i] =
           next_break_past(solve->time, lim, flags->t_end, flags->time, flags->time_nextbreak,
+                          flags->nextbreak_ahead,
                           [&] { gbe_break_call(i, true, gbe_jac, gbeu, s, flags, dp, math_cnst); });
     }
   }

@@ -49,18 +49,25 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
                   mat_class* mat, solve_class* solve, flags_class* flags, dp_class* dp,
                   math_cnst_class* math_cnst);
 // The next break an element reports from time: call() asks it at the time
-// in at and leaves its answer in found. A break closer than lim, which a
+// in at and leaves its answer in found, and sets ahead when the answer is
+// a look-ahead (flags_class::look_ahead). A break closer than lim, which a
 // step would not land on, is passed: the element is asked again from lim
 // on (from just past the present time when that is farther, so that a
 // corner within the rounding of the doubles at time counts as reached).
 // Otherwise the step would pass over it and over every later break before
 // its end, and an edge shorter than delt_min would hide the whole waveform.
+// A look-ahead closer than lim is kept, and skipped where the step lands:
+// asked again from lim on it would move on with the asking time, and every
+// step would end a look-ahead past lim (a comparator at minute steps would
+// step by delt_min + its default step until its inputs turn).
 template <class F>
-double next_break_past(double time, double lim, double t_end, double& at, double& found, F call) {
+double next_break_past(double time, double lim, double t_end, double& at, double& found, int& ahead,
+                       F call) {
   at = time;
   found = t_end;
+  ahead = 0;
   call();
-  if (found - time >= lim) return found;
+  if (found - time >= lim || ahead != 0) return found;
   at = std::max(time + same_time_bound(time, time), time + lim);
   // time + lim rounded down would be a corner still closer than lim.
   if (at - time < lim) at = std::nextafter(at, t_end);

@@ -39,9 +39,10 @@ void check_tnext1_x(const x_records& r) {
     const size_t ii = static_cast<size_t>(i);
     if (!(t1 >= x->t_nextbreak[ii]) && xbes->save_history[x->i_xbes[ii]] == 0) continue;
     xbe_gather(i, r);
-    x->t_nextbreak[ii] = next_break_past(
-        solve->time_cur_x, break_skip_limit(solve->time_cur_x, solve->delt_min_x), flags->t_end,
-        flags->time_x, flags->time_nextbreak_x, [&] { call_xbe(i, x_pass::next_break, r); });
+    x->t_nextbreak[ii] =
+        next_break_past(solve->time_cur_x, break_skip_limit(solve->time_cur_x, solve->delt_min_x),
+                        flags->t_end, flags->time_x, flags->time_nextbreak_x,
+                        flags->nextbreak_ahead, [&] { call_xbe(i, x_pass::next_break, r); });
   }
   flags->nexttime = F;
 }

@@ -71,8 +71,11 @@ class flags_class {
 
   int flag_limited;        // junction-voltage limitings during the present element pass
   int flag_nextbreak = 0;  // 1 when a pending break time lies inside the proposed step
-  int n_solve_jac = 0;     // linear solves of the run
-  int flag_debug_int;      // debug selector of the method card, copied in by the driver
+  // 1 when the model's answer to a nexttime call is a look-ahead: it sees no
+  // break coming and asks to be called again a default step on (no break in time).
+  int nextbreak_ahead = 0;
+  int n_solve_jac = 0;  // linear solves of the run
+  int flag_debug_int;   // debug selector of the method card, copied in by the driver
 
   flags_class();
   void init_flags();
@@ -81,6 +84,15 @@ class flags_class {
   void write_all_true();
   // The section's time farthest from 0, where its times are least resolved.
   double farthest_time() const;
+  // The answer of a model that sees no break coming and asks to be called
+  // again a step h after now: marked as a look-ahead (nextbreak_ahead),
+  // since it moves on with the time it is asked at. The time loop skips one
+  // closer than its smallest step, as it skips a break, and the model gives
+  // a later one at its next refresh.
+  double look_ahead(double now, double h) {
+    nextbreak_ahead = 1;
+    return now + h;
+  }
 
  private:
   truefalse* tf_flag(int k);  // k-th truefalse flag in declaration order

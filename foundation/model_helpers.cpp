@@ -248,17 +248,20 @@ void crossing_margins(double t_now, double t_c, double margin, double& before, d
   before = std::max(margin, least_step(t_now, t_c) - after);
 }
 
+bool crossing_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,
+                   double& t_next) {
+  if (!(y_a * y_b > 0.0 && std::fabs(y_a - y_b) >= 1e-10)) return false;
+  const double t_c = t_a - y_a * (t_a - t_b) / (y_a - y_b);
+  if (!(t_c > t_now)) return false;
+  double before = 0, after = 0;
+  crossing_margins(t_now, t_c, delta, before, after);
+  t_next = (t_c - t_now > before + after) ? t_c - before : t_now + before + after;
+  return true;
+}
+
 void get_t_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,
                 double h, double& t_next) {
-  t_next = t_now + h;
-  if (y_a * y_b > 0.0 && std::fabs(y_a - y_b) >= 1e-10) {
-    double t_c = t_a - y_a * (t_a - t_b) / (y_a - y_b);
-    if (t_c > t_now) {
-      double before = 0, after = 0;
-      crossing_margins(t_now, t_c, delta, before, after);
-      t_next = (t_c - t_now > before + after) ? t_c - before : t_now + before + after;
-    }
-  }
+  if (!crossing_next(t_a, t_b, y_a, y_b, t_now, delta, t_next)) t_next = t_now + h;
 }
 
 void get_z_1(double w, double T, std::complex<double>& z, std::complex<double>& z_inv) {

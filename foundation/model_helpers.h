@@ -71,6 +71,10 @@ void crossing_margins(double t_now, double t_c, double margin, double& before, d
 // y being input minus threshold: just before an extrapolated crossing, else t_now + h.
 void get_t_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,
                 double h, double& t_next);
+// The crossing part of get_t_next: true, with t_next, when the samples
+// extrapolate to a crossing after t_now; false (t_next untouched) otherwise.
+bool crossing_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,
+                   double& t_next);
 
 // z = exp(j w T) and 1/z, for sampled-data blocks of sampling period T.
 void get_z_1(double w, double T, std::complex<double>& z, std::complex<double>& z_inv);

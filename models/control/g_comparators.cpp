@@ -69,9 +69,10 @@ void save_one(const flags_class* flags, const double* vr, double* r) {
 // Two-line prediction: the time at which the straight lines through the
 // last two points of vr[0] and vr[1] differ by c. h holds the history (as
 // save_two), least the least slope difference, margin and step the break
-// margin and default step.
-double two_line_next(const flags_class* flags, const double* h, double c, double least,
-                     double margin, double step) {
+// margin and default step. Without a crossing ahead the answer is a
+// look-ahead of the default step.
+double two_line_next(flags_class* flags, const double* h, double c, double least, double margin,
+                     double step) {
   const double a1 = h[0], a0 = h[1], b1 = h[2], b0 = h[3], t1 = h[4], t0 = h[5];
   const double time = flags->time;
   if (flags->iter > 0 && std::fabs((a1 - a0) - (b1 - b0)) > least) {
@@ -80,16 +81,16 @@ double two_line_next(const flags_class* flags, const double* h, double c, double
     crossing_margins(time, tc, margin, before, after);
     if (tc > time) return tc - time > before + after ? tc - before : tc + after;
   }
-  return time + step;
+  return flags->look_ahead(time, step);
 }
 
-// Zero-crossing estimate from the one-input history h (as save_one).
-double zero_cross_next(const flags_class* flags, const double* h, double c, double margin,
-                       double step) {
-  if (flags->iter <= 1) return flags->time + step;
+// Zero-crossing estimate from the one-input history h (as save_one), as
+// get_t_next; without a crossing ahead a look-ahead of the default step.
+double zero_cross_next(flags_class* flags, const double* h, double c, double margin, double step) {
   double t_next = 0.0;
-  get_t_next(h[2], h[3], h[0] - c, h[1] - c, flags->time, margin, step, t_next);
-  return t_next;
+  if (flags->iter > 1 && crossing_next(h[2], h[3], h[0] - c, h[1] - c, flags->time, margin, t_next))
+    return t_next;
+  return flags->look_ahead(flags->time, step);
 }
 
 // cmprtr_1b and cmprtr_1c: vr[1] high and vr[2] low when vr[0] > r2.

@@ -88,13 +88,14 @@ void comparator(double a, double b, double* rparm, double* v, double* aux, doubl
     rparm[5] = t;
   } else if (flags->nexttime == T) {
     const double d1 = rparm[1] - rparm[2], d2 = rparm[3] - rparm[4];
-    double next = t + rparm[9];
+    double tc = t;
     if (flags->iter > 0 && std::fabs(d1 - d2) > rparm[7]) {
       const double dt = rparm[5] - rparm[6];
-      const double tc = (rparm[4] - rparm[2]) / (d1 / dt - d2 / dt) + rparm[6];
-      if (tc > t) next = tc - t > 2 * rparm[8] ? tc - rparm[8] : tc + rparm[8];
+      tc = (rparm[4] - rparm[2]) / (d1 / dt - d2 / dt) + rparm[6];
     }
-    flags->time_nextbreak = next;
+    // Without a crossing ahead: a look-ahead of the default step.
+    flags->time_nextbreak = tc > t ? (tc - t > 2 * rparm[8] ? tc - rparm[8] : tc + rparm[8])
+                                   : flags->look_ahead(t, rparm[9]);
   }
 }
 

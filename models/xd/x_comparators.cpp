@@ -76,8 +76,8 @@ void x_save_one(const flags_class* flags, const double* vr, double* r) {
 // Two-line prediction from the history h (as x_save_two) of the time at
 // which the lines through vr[0] and vr[1] differ by c; used from step
 // first_iter on.
-double x_two_line_next(const flags_class* flags, const double* h, double c, double least,
-                       double margin, double step, int first_iter) {
+double x_two_line_next(flags_class* flags, const double* h, double c, double least, double margin,
+                       double step, int first_iter) {
   const double a1 = h[0], a0 = h[1], b1 = h[2], b0 = h[3], t1 = h[4], t0 = h[5];
   const double time = flags->time_x;
   if (flags->iter_x >= first_iter && std::fabs((a1 - a0) - (b1 - b0)) > least) {
@@ -86,17 +86,19 @@ double x_two_line_next(const flags_class* flags, const double* h, double c, doub
     crossing_margins(time, tc, margin, before, after);
     if (tc > time) return tc - time > before + after ? tc - before : tc + after;
   }
-  return time + step;
+  return flags->look_ahead(time, step);
 }
 
 // Zero-crossing estimate from the one-input history h (as x_save_one),
-// from the third step on.
-double x_zero_cross_next(const flags_class* flags, const double* h, double c, double margin,
+// from the third step on; without a crossing ahead a look-ahead of the
+// default step.
+double x_zero_cross_next(flags_class* flags, const double* h, double c, double margin,
                          double step) {
-  if (flags->iter_x <= 1) return flags->time_x + step;
   double t_next = 0.0;
-  get_t_next(h[2], h[3], h[0] - c, h[1] - c, flags->time_x, margin, step, t_next);
-  return t_next;
+  if (flags->iter_x > 1 &&
+      crossing_next(h[2], h[3], h[0] - c, h[1] - c, flags->time_x, margin, t_next))
+    return t_next;
+  return flags->look_ahead(flags->time_x, step);
 }
 
 void x_trace(const char* name, const char* pass, const flags_class* flags) {

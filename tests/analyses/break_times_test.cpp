@@ -233,16 +233,56 @@ TEST(BreakTimes, ACornerWithinTheRoundingOfThePresentTimeIsPassed) {
                  << "t = " << c.time << ", corner " << c.corner_after << " on, lim " << c.lim);
     const double corner = c.time + c.corner_after, edge_end = corner + 10e-9;
     double at = -1, found = -1;
-    int calls = 0;
+    int calls = 0, ahead = 1;
     // The element: its corner until the time has passed it, then the
     // edge's end.
-    const double b = next_break_past(c.time, c.lim, 1.0e6, at, found, [&] {
+    const double b = next_break_past(c.time, c.lim, 1.0e6, at, found, ahead, [&] {
       calls++;
       found = at > corner ? edge_end : corner;
     });
     EXPECT_EQ(b, c.asked_again ? edge_end : corner);
     EXPECT_EQ(calls, c.asked_again ? 2 : 1);
     EXPECT_EQ(at, c.time);
+    EXPECT_EQ(ahead, 0);
+  }
+}
+
+// A look-ahead (an element that sees no break coming asks to be called
+// again a default step on) closer than lim is not asked again: from lim on
+// it would answer lim + its step, a break the step would land on. It is
+// kept, for the landing to skip; one at lim or beyond is kept as a break.
+// A break closer than lim is still passed where the element's answer from
+// lim on is a look-ahead (a comparator just past its crossing).
+TEST(BreakTimes, ALookAheadCloserThanLimIsNotAskedAgain) {
+  struct ahead_case {
+    double first;      // the first answer lies this far past time
+    bool first_ahead;  // and is a look-ahead
+    double expected;   // the answer kept, past time (asked again: lim + step)
+    int calls;
+  };
+  const double time = 86400, lim = 12e-3, step = 1e-3;
+  const ahead_case cases[] = {
+      {step, true, step, 1},
+      {20e-3, true, 20e-3, 1},
+      {2e-9, false, 0, 2},  // asked again from lim on: a look-ahead there
+  };
+  for (const ahead_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "first answer " << c.first << " on");
+    double at = -1, found = -1;
+    int calls = 0, ahead = 0;
+    const double b = next_break_past(time, lim, 2 * time, at, found, ahead, [&] {
+      calls++;
+      ahead = calls > 1 || c.first_ahead ? 1 : 0;
+      found = calls > 1 ? at + step : time + c.first;
+    });
+    if (c.calls == 1) {
+      EXPECT_EQ(b, time + c.expected);
+    } else {
+      EXPECT_GE(b - time, lim + step);
+      EXPECT_LT(b - time, lim + step + 1e-9);
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(at, time);
   }
 }
 

@@ -1,0 +1,165 @@
+// A comparator at steps much longer than its default step: the look-ahead
+// it reports while no crossing is coming (dt_default, 1 ms) lies closer
+// than delt_min (2e-4 of a step of seconds or more) and is skipped, so the
+// run keeps its steps and still lands on every crossing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "examples_util.h"
+
+namespace comparator_steps_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+const double pi = 3.14159265358979323846;
+
+// A level detector: a sine of 8 V at f through 10 mOhm into 100 kF, read by
+// a voltmeter_fb into a cmprtr_1 against a const of 2 (heat is 1 while 2
+// lies above the sine), every step written.
+std::string level_detector(const std::string& f, const std::string& method) {
+  return "title: level detector\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcac name=VAMB p=amb n=0 v_peak=8 f=" +
+         f +
+         "\n"
+         "   eelement type=r name=RW p=amb n=room r=10m\n"
+         "   eelement type=c name=CM p=room n=0 c=100k\n"
+         "   eelement type=voltmeter_fb name=VM p=amb n=0 k=1 v_meas=tamb\n"
+         "   gelement type=const name=SET y=tset c=2\n"
+         "   gelement type=cmprtr_1 name=TH x1=tset x2=tamb y=heat\n"
+         "   outvar: troom=nodev_of_room heat=y_of_TH\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: " +
+         method +
+         " trapezoidal=yes\n"
+         "   begin_output\n"
+         "      filename a.dat\n"
+         "      variables: troom heat\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+const std::string daily = "1.1574074074074073e-05";  // 1 / 86400 s
+
+// The times from t0 to t1 where 8 sin(2 pi f t) crosses 2: upwards at
+// asin(1/4) / w and downwards at (pi - asin(1/4)) / w, each period 1 / f.
+std::vector<double> crossings(double f, double t0, double t1) {
+  const double w = 2 * pi * f, a = std::asin(0.25);
+  std::vector<double> out;
+  for (int k = 0; 2 * pi * k / w < t1; k++)
+    for (double phase : {a, pi - a}) {
+      const double t = (2 * pi * k + phase) / w;
+      if (t0 < t && t < t1) out.push_back(t);
+    }
+  return out;
+}
+
+// The first row after tc whose heat differs from the last row before tc,
+// as its time; -1 when there is none.
+double switched_at(const rows& r, double tc) {
+  double before = -1;
+  for (const std::vector<double>& row : r) {
+    if (row.size() != 3) return -1;
+    if (row[0] < tc) before = row[2];
+    if (row[0] > tc && row[2] != before) return row[0];
+  }
+  return -1;
+}
+
+// The daily level detector at 6 s, 60 s and 600 s steps over a day, and at
+// 60 s and 600 s over a week. Each crossing is landed on, and heat switches
+// on the row after it (voltmeter_fb reads its voltage a step late): the
+// first switched row lies within a step and 1 % of the closed-form
+// crossing (measured: 0.05 % at 6 s, 0.03 % at 60 s, 0.4 % at 600 s, where
+// the comparator's two-point prediction lands 2.2 s after the downward
+// crossing). The rows are the steps to t_end and at most two per crossing
+// (measured 1.5: the point landed before a crossing, and one a step of
+// delt_min and the default step after it where the prediction lay just
+// ahead). Asked again from delt_min on, the look-ahead moved on with the
+// asking time, every step after the first crossing was delt_min + 1 ms
+// (13 ms at 60 s steps) and the run halted at limit_lines (100,000 rows by
+// 4,774 s); skipped, without the step after the crossing, heat switched
+// two steps after it.
+TEST(ComparatorSteps, ADailyLevelDetectorSwitchesAStepAfterEachCrossing) {
+  struct day_case {
+    double t_end, step;
+  };
+  const day_case cases[] = {
+      {86400, 6}, {86400, 60}, {86400, 600}, {604800, 60}, {604800, 600},
+  };
+  const double f = std::strtod(daily.c_str(), nullptr);
+  for (const day_case& c : cases) {
+    const std::string method = "t_end=" + time_word(c.t_end) + " delt_const=" + time_word(c.step);
+    SCOPED_TRACE(method);
+    const rows r = run_rows(level_detector(daily, method), "a.dat", 120);
+    ASSERT_GT(r.size(), 2u);
+    ASSERT_EQ(r.back().size(), 3u);
+    EXPECT_NEAR(r.back()[0], c.t_end, 1e-6 * c.t_end);
+    const std::vector<double> tc = crossings(f, 0, c.t_end);
+    ASSERT_EQ(tc.size(), c.t_end == 86400 ? 2u : 14u);
+    EXPECT_LE(r.size(), c.t_end / c.step + 1 + 2 * tc.size());
+    for (double t : tc) {
+      SCOPED_TRACE(testing::Message() << "crossing at " << t);
+      const double at = switched_at(r, t);
+      EXPECT_GT(at, t);
+      EXPECT_LE(at, t + 1.01 * c.step);
+    }
+  }
+}
+
+// The same day started 10 and 1000 days late (whole periods of the sine,
+// where the times lie 1.2e-10 and 1.5e-8 s apart) writes the rows of its
+// run from 0, each value within a unit of the seventh printed digit
+// (measured: the same digits); asked again from delt_min on, the
+// look-ahead halted these runs at limit_lines as it did the run from 0.
+TEST(ComparatorSteps, TheDailyLevelDetectorStartedLateIsItsRunFromZero) {
+  const rows zero = run_rows(level_detector(daily, "t_end=86400 delt_const=60"), "a.dat", 120);
+  ASSERT_GT(zero.size(), 1440u);
+  for (double days : {10.0, 1000.0}) {
+    const double t0 = 86400 * days;
+    SCOPED_TRACE(testing::Message() << "from " << t0);
+    const rows late =
+        run_rows(level_detector(daily, span_words(t0, 86400) + " delt_const=60"), "a.dat", 120);
+    ASSERT_EQ(late.size(), zero.size());
+    for (size_t k = 0; k < zero.size(); k++) {
+      ASSERT_EQ(late[k].size(), 3u);
+      EXPECT_NEAR(late[k][1], zero[k][1], 1e-5) << k;
+      EXPECT_EQ(late[k][2], zero[k][2]) << k;
+    }
+  }
+}
+
+// delt_min below the default step (a 0.01 Hz sine at 69 ms steps, delt_min
+// 13.8 us): the point landed just before the crossing is followed by one a
+// step of delt_min and the default step on, and heat switches on the row
+// after that, 2.0 ms after the crossing (skipping the break just past the
+// crossing, a whole step of 69 ms on); from there the comparator, which
+// sees no crossing coming while its input rises away from the level, asks
+// for a point every default step (1 ms) until the input's peak at 25 s,
+// and the run takes them, as the element asks through dt_default.
+TEST(ComparatorSteps, BelowTheDefaultStepTheStepsFollowTheComparator) {
+  const rows r = run_rows(level_detector("0.01", "t_end=30 delt_const=69m"), "a.dat", 120);
+  const double tc = crossings(0.01, 0, 30).at(0), dt_default = 1e-3, delt_min = 2e-4 * 69e-3;
+  const double at = switched_at(r, tc);
+  EXPECT_GT(at, tc);
+  EXPECT_LE(at, tc + 2 * dt_default + delt_min);
+  double widest = 0;
+  for (size_t k = 1; k < r.size(); k++)
+    if (r[k - 1][0] > tc && r[k][0] < 25) widest = std::max(widest, r[k][0] - r[k - 1][0]);
+  // The printed times carry seven digits: 1e-5 s here.
+  EXPECT_NEAR(widest, dt_default, 2e-5);
+}
+
+}  // namespace
+
+}  // namespace comparator_steps_test_file
