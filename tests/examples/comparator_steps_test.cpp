@@ -64,14 +64,14 @@ std::vector<double> crossings(double f, double t0, double t1) {
   return out;
 }
 
-// The first row after tc whose heat differs from the last row before tc,
-// as its time; -1 when there is none.
+// The first row after tc whose output (its last column) differs from the
+// last row before tc, as its time; -1 when there is none.
 double switched_at(const rows& r, double tc) {
   double before = -1;
   for (const std::vector<double>& row : r) {
-    if (row.size() != 3) return -1;
-    if (row[0] < tc) before = row[2];
-    if (row[0] > tc && row[2] != before) return row[0];
+    if (row.size() < 2) return -1;
+    if (row[0] < tc) before = row.back();
+    if (row[0] > tc && row.back() != before) return row[0];
   }
   return -1;
 }
@@ -114,6 +114,33 @@ TEST(ComparatorSteps, ADailyLevelDetectorSwitchesAStepAfterEachCrossing) {
       EXPECT_GT(at, t);
       EXPECT_LE(at, t + 1.01 * c.step);
     }
+  }
+}
+
+// The x form: an x sine of 8 at the daily frequency against an x const of
+// 2 in an x cmprtr_1, at forward Euler steps of 60 s over a day. Its output
+// reads its inputs at the same point, so it switches on the first row
+// past each crossing (measured 13 ms and 0.09 s past them), within a step;
+// and the rows are the steps and at most two more per crossing (measured
+// 1445, the 1441 steps and 4). Asked again from delt_min on, the
+// look-ahead halted this run at limit_lines too.
+TEST(ComparatorSteps, AnXLevelDetectorSwitchesOnTheRowAfterEachCrossing) {
+  const rows r = run_rows(x_circuit("   xelement type=srcac name=XS y=u a=8 f=" + daily +
+                                        "\n"
+                                        "   xelement type=const name=XK y=k c=2\n"
+                                        "   xelement type=cmprtr_1 name=XC x1=k x2=u y=heat\n"
+                                        "   outvar: y=y_of_XC\n",
+                                    "t_end=86400 delt_const_x=60 forward_euler=yes"),
+                          "out.dat", 120);
+  ASSERT_GT(r.size(), 2u);
+  const std::vector<double> tc = crossings(std::strtod(daily.c_str(), nullptr), 0, 86400);
+  ASSERT_EQ(tc.size(), 2u);
+  EXPECT_LE(r.size(), 86400 / 60 + 1 + 2 * tc.size());
+  for (double t : tc) {
+    SCOPED_TRACE(testing::Message() << "crossing at " << t);
+    const double at = switched_at(r, t);
+    EXPECT_GT(at, t);
+    EXPECT_LE(at, t + 60);
   }
 }
 
