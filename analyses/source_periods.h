@@ -24,8 +24,8 @@ struct analysis_context;
 // lines' times agree within a spacing, so what differs is the source's
 // phase at the late time): a sine's output is off by 4.5e-3 of its peak
 // at 1074 spacings, 1.4e-3 at 4295, 6.8e-4 at 8590, 1.8e-4 at 34360 and
-// 1.0e-4 at 68719; a clock with edges of a tenth of its period by 1.4e-3
-// at 2147, 2.5e-4 at 8590, 1.2e-4 at 34360 and 6e-5 at 68719. Refusing
+// 1.0e-4 at 68719; a clock of 0.8 us with 0.1 us edges by 1.4e-3 at 1718,
+// 2.5e-4 at 6872, 1.2e-4 at 27488 and 6e-5 at 54975. Refusing
 // every such run off by more than 1e-4 would take 131072 spacings, and
 // would refuse the buck above from 65536 s, where it is right (within
 // 1.8e-5 at 1e6 s).
