@@ -18,7 +18,17 @@ struct analysis_context;
 // is within 1.8e-5. A sine into an RC (w tau = 1, nothing averaged) is
 // off by 2.2e-4 of its amplitude at 8590 spacings and 1.8e-3 at 1074, but
 // a run that averages its sources can be right there, so only where even
-// that run cannot be right within 1e-4 is the period refused.
+// that run cannot be right within 1e-4 is the period refused. The least
+// favourable kinds, 1 MHz into 1 kOhm / 159 pF (w tau = 1) at 25 ns
+// steps over ten periods, each line against the same line from 0 (the
+// lines' times agree within a spacing, so what differs is the source's
+// phase at the late time): a sine's output is off by 4.5e-3 of its peak
+// at 1074 spacings, 1.4e-3 at 4295, 6.8e-4 at 8590, 1.8e-4 at 34360 and
+// 1.0e-4 at 68719; a clock of 0.8 us with 0.1 us edges by 1.4e-3 at 1718,
+// 2.5e-4 at 6872, 1.2e-4 at 27488 and 6e-5 at 54975. Refusing
+// every such run off by more than 1e-4 would take 131072 spacings, and
+// would refuse the buck above from 65536 s, where it is right (within
+// 1.8e-5 at 1e6 s).
 constexpr double period_spacings = 1024;
 
 // How a template's parameters give its period.
