@@ -29,6 +29,8 @@
 #include "step_controller.h"
 #include "x_coupling.h"
 #include "dbe_events.h"
+#include "eelu_class.h"
+#include "section_messages.h"
 #include "solution_file.h"
 #include "switching_report.h"
 #include "trns_terms.h"
@@ -99,7 +101,15 @@ class time_loop {
   switching_levels switching_;
   double t_far_ = 0;
   double event_time_ = 0;  // time of the earliest pending digital event, s
-  int x_steps_ = 0;        // x steps of the section so far (x-mixed circuits)
+  // The next analog step follows a digital change from the point at its
+  // time: backward Euler, which takes nothing from before the change.
+  bool restart_ = false;
+  // The present analog step ends on a digital event (step_to_event).
+  bool on_event_ = false;
+  // Where the points meet the events (points_at_events): the time each
+  // digital node a converter reads last changed, t_far_ for none.
+  std::vector<double> dac_changes_;
+  int x_steps_ = 0;  // x steps of the section so far (x-mixed circuits)
   // The section's first step is backward Euler (see start_point).
   bool be_start_ = false;
   // Rounding of the summed step times (time_after): the loop time stays
@@ -124,6 +134,9 @@ class time_loop {
   bool mixed() const { return cct_->flag_mixed_ad == 1; }
   bool pure_dgtl() const { return cct_->flag_pure_dgtl == 1; }
   bool trbdf2() const { return s_->flag_trbdf2 == 1; }
+  // Whether the analog points meet a digital change at its own time (see
+  // analog_step_due).
+  bool points_at_events() const { return cct_->flag_dac && s_->delt_min_unraised > 0; }
 
   void start();
   void mark_digital_nodes();
@@ -131,10 +144,13 @@ class time_loop {
   void check_start_values();
   void functions_at_present();
   bool analog_step_due();
+  bool step_to_event(double d);
   void analog_step();
   void attempts_trbdf2();
   bool digital_event();
   void follow_dac(double te);
+  void check_dac_pulses(double te);
+  void restart_at(double te);
   void progress(int iter);
   bool x_step_due();
   bool step_changed() const;
@@ -293,6 +309,7 @@ bool time_loop::analog_step_due() {
   if (reached_end(d, fl_->t_end)) d = t_far_;
   s_->time_next_dgtl = event_time_ = d;
   if (pure_dgtl()) return false;
+  if (points_at_events()) return step_to_event(d);
   // An event the same time as the analog step comes after it.
   if (d >= s_->time_next_anlg || same_time(d, s_->time_next_anlg)) return true;
   // The analog step ends half a minimum step before the event; a step
@@ -304,6 +321,29 @@ bool time_loop::analog_step_due() {
     return true;
   }
   return false;
+}
+
+// Where delt_min was raised to the least step, an analog point half of it
+// before a change and one after it would move the change by a quarter of
+// it (the trapezoidal rule averages the levels over the step across it)
+// and a pulse of a few least steps would lose its points. The analog step
+// ends on the event itself instead: cut to it, or stretched to it where
+// it lies less than a least step beyond the step (the step after would be
+// too short to take). An event within a least step of the last analog
+// point has that point for its own; the step after the change restarts
+// (restart_at). Without a raise, delt_min lies far below the step and the
+// points around a change stay as they were.
+bool time_loop::step_to_event(double d) {
+  const double next = s_->time_next_anlg;
+  on_event_ = same_time(d, next);
+  if (on_event_) return true;
+  if (d > next && d - next >= least_step(next, d)) return true;
+  const double from = mixed() ? s_->time_anlg : s_->time;
+  if (same_time(d, from) || d - from < least_step(from, d)) return false;
+  s_->delt = d - from;
+  ctl_.mark_cut();
+  on_event_ = true;
+  return true;
 }
 
 // With start_values, a linear step keeps the start values
@@ -406,7 +446,7 @@ void time_loop::attempts_trbdf2() {
     s_->time_next = s_->time + s_->delt;
     fl_->time = s_->time_next;
     s_->use_trz = 1;
-    s_->use_be = be_start_ && s_->iter_trns_anlg == 0 ? 1 : 0;
+    s_->use_be = (be_start_ && s_->iter_trns_anlg == 0) || restart_ ? 1 : 0;
     s_->use_bdf2 = 0;
     cp_func_to_old(r_.ebeu, r_.gbeu);
     s_->find_trns_constants();
@@ -565,10 +605,15 @@ void time_loop::analog_step() {
       s_->use_be = 0;
     }
   }
+  if (restart_) s_->use_be = 1;
   if (trbdf2())
     attempts_trbdf2();
   else
     ctl_.attempts(*this);
+  if (restart_) {
+    restart_ = false;
+    s_->use_be = s_->flag_back_euler == 1 || s_->flag_back_euler_auto == 1 ? 1 : 0;
+  }
 }
 
 // Returns true when the run has reached its end.
@@ -582,7 +627,8 @@ bool time_loop::on_accept() {
   time_comp_at_ = s_->time;
   if (mixed()) s_->time_anlg = s_->time;
   s_->time_out = s_->time;
-  write_trns(5, r_);
+  write_trns(on_event_ ? 8 : 5, r_);
+  on_event_ = false;
   if (!cct_->flag_dgtl && at_end(s_->time)) {
     fl_->init_flags();
     return true;
@@ -614,6 +660,7 @@ bool time_loop::digital_event() {
   fl_->time = te;
   if (cct_->n_adc > 0) assign_dbeu_anlg(cct_, r_.dbeu, r_.ebeu);
   dbe_process(dbes_, r_.dbeu, s_->time_next, fl_, r_.dp, r_.math_cnst);
+  if (cct_->flag_dac && points_at_events()) check_dac_pulses(te);
   write_trns(4, r_);
   dbe_schedule(dbes_, r_.dbeu, fl_, r_.dp, r_.math_cnst);
   s_->time = te;
@@ -627,6 +674,7 @@ bool time_loop::digital_event() {
 // the last analog point where that lies the same time as te or after it
 // (no step goes back in time or is shorter than the least step).
 void time_loop::follow_dac(double te) {
+  if (points_at_events()) return restart_at(te);
   const double e = te + s_->delt_min;
   if (!(s_->time_next_anlg > e)) return;
   const double from = mixed() ? s_->time_anlg : s_->time;
@@ -641,6 +689,50 @@ void time_loop::follow_dac(double te) {
   s_->delt = reduced;
   s_->time_next_anlg = next;
   ctl_.mark_cut();
+}
+
+// Where the analog point before a change lies on it (step_to_event), the
+// change is followed by one backward Euler step (restart_) of the delt_min
+// the circuit asked for, before its raise: that step takes nothing from
+// before the change, and it solves the new levels a hair after the
+// change as the run from 0 does, however few spacings of the doubles it
+// spans (its formula has its own length). The steps go on from there.
+void time_loop::restart_at(double te) {
+  const double from = mixed() ? s_->time_anlg : s_->time;
+  restart_ = true;
+  s_->delt = (te - from) + s_->delt_min_unraised;
+  s_->time_next_anlg = te + s_->delt_min_unraised;
+  ctl_.mark_cut();
+}
+
+// A converter's input that changes back within a least step (and the
+// step after the first change) has no analog point at the second change:
+// the analog solution would lose the pulse that the run from 0 follows.
+// The run ends, naming the converter and the least pulse the times there
+// resolve.
+void time_loop::check_dac_pulses(double te) {
+  const ebeu_class* e = r_.ebeu;
+  const dbeu_class* d = r_.dbeu;
+  if (dac_changes_.empty()) dac_changes_.assign(d->val_nd.size(), t_far_);
+  for (int i = 0; i < e->n; i++)
+    for (int k = e->ip_dgtl1d[i]; k < e->ip_dgtl1d[i + 1]; k++) {
+      const int n = e->dgtl1d[k];
+      if (n < 0 || static_cast<size_t>(n) >= dac_changes_.size()) continue;
+      if (d->val_nd[n] == d->val_nd_old[n]) continue;
+      const double before = dac_changes_[n];
+      const double least = least_step(before, te) + s_->delt_min_unraised;
+      if (before != t_far_ && !same_time(before, te) && te - before < least) {
+        const std::string& name = r_.eelu->name[e->i_eelu[i]];
+        std::cout << "solve_trns: the digital input of " << (name.empty() ? "a converter" : name)
+                  << " changes at t = " << message_number(before) << '\n'
+                  << "  and again " << message_number(te - before)
+                  << " later, which no analog step there resolves:" << '\n'
+                  << "  a pulse into it must last at least " << message_at_least(least)
+                  << ". Halting..." << '\n';
+        halt_run();
+      }
+      dac_changes_[n] = te;
+    }
 }
 
 void time_loop::finish() {

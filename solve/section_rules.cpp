@@ -102,15 +102,17 @@ void given_smallest_step(double h_min, bool given, const char* name, const flags
 // the least step at the section's farthest time, with a line saying so: a
 // reduction or a cut to a break would otherwise take a step the times
 // there cannot hold. Not above the step itself: a step below the least
-// step is refused where it is judged, by its own keyword.
-void raise_derived_smallest_step(double& h_min, double step, const char* name,
+// step is refused where it is judged, by its own keyword. Returns whether
+// it raised h_min.
+bool raise_derived_smallest_step(double& h_min, double step, const char* name,
                                  const flags_class* flags) {
   const double least = least_fixed_step(flags);
-  if (h_min >= least || least > step) return;
+  if (h_min >= least || least > step) return false;
   std::cout << "solve_class: " << name << " = " << message_number(h_min) << " is raised to "
             << message_number(least)
             << ", the least step at t = " << message_number(flags->farthest_time()) << "." << '\n';
   h_min = least;
+  return true;
 }
 
 // delt_const, t_start, t_end (trns), delt_min and delt_max of the implicit runs.
@@ -141,8 +143,11 @@ void implicit_steps(solve_class& s, flags_class* flags) {
   check_step_resolution("delt_const", s.delt_const, !s.step_control(), "time_epsilon",
                         s.time_epsilon, flags);
   given_smallest_step(s.delt_min, s.given_delt_min == 1, "delt_min", flags);
-  if (s.given_delt_min == 0)
-    raise_derived_smallest_step(s.delt_min, s.delt_const, "delt_min", flags);
+  const double derived = s.delt_min;
+  s.delt_min_unraised = 0;
+  if (s.given_delt_min == 0 &&
+      raise_derived_smallest_step(s.delt_min, s.delt_const, "delt_min", flags))
+    s.delt_min_unraised = derived;
 }
 
 // "ssw_period = T" or "ssw_frequency = f", as the card gave it; period is

@@ -234,6 +234,10 @@ class solve_class {
   // An ssw section's delt_const is its period / ssw_ndiv, not a value of
   // the card (set by the section rules).
   int ssw_step_from_ndiv = 0;
+  // The derived delt_min before the section rules raised it to the least
+  // step at the section's times, s; 0 when it was not raised. The analog
+  // steps around a digital change keep it (see the transient loop).
+  double delt_min_unraised = 0;
 
   // ---- Newton method type -------------------------------------------------
   int method_linear, method_newton;      // set by define_method_type

@@ -156,9 +156,10 @@ std::string dac_circuit(double T, const std::string& method) {
 // raised to it with one line, unless delt_const itself lies below it (a
 // method with step control, whose delt_const no fixed-step rule judges).
 // Both sides at 1e6 s (least step 1.862645149e-09 s) and from 0
-// (1.355252716e-20 s at 5 us). A run from 1e6 s at fixed steps gives the
-// run from 0 with the same delt_min, within what a spacing there moves the
-// load right after an edge (15 V / 10 ns).
+// (1.355252716e-20 s at 5 us). A run from 1e6 s at fixed steps with a
+// delt_min the card gives is the run from 0 with the same card, within
+// what a spacing there moves the load right after an edge (15 V / 10 ns);
+// one whose delt_min was raised is judged against the plain run from 0.
 TEST(LateDigital, DacMinimumStepIsALeastStep) {
   const std::string fixed = " delt_const=5n trapezoidal=yes";
   const std::string control = " trapezoidal_auto=yes delt_const=";
@@ -180,7 +181,7 @@ TEST(LateDigital, DacMinimumStepIsALeastStep) {
       {1e6, fixed + " delt_min=1.87e-9", fixed + " delt_min=1.87e-9", "", true},
       // The bound as the refusal prints it, typed back, runs.
       {1e6, fixed + " delt_min=1.86264515e-09", fixed + " delt_min=1.86264515e-09", "", true},
-      {1e6, fixed, fixed + " delt_min=1.862645149e-09",
+      {1e6, fixed, fixed,
        "solve_class: delt_min = 1e-12 is raised to 1.862645149e-09, the least step at t = "
        "1000000.",
        true},
@@ -212,7 +213,162 @@ TEST(LateDigital, DacMinimumStepIsALeastStep) {
     if (c.method0.empty()) continue;
     const run_outcome from0 = run_text(dac_circuit(0, c.method0), "d.dat");
     ASSERT_TRUE(from0.run.ok()) << from0.run.log();
-    expect_moved(from0.lines, o.lines, c.T, 15.0 / 10e-9 * time_spacing(c.T));
+    if (std::string(c.message).find(" is raised to ") == std::string::npos) {
+      expect_moved(from0.lines, o.lines, c.T, 15.0 / 10e-9 * time_spacing(c.T));
+      continue;
+    }
+    // The raised delt_min against the plain run from 0: the late run keeps
+    // its 5 ns schedule, which the run from 0 moves by delt_min at each
+    // edge, so it also writes the line due at t_end (one more). A line on
+    // an edge shows either level; the load after an edge lies within 0.75 %
+    // of the scale (measured 0.71 %), the run from 0 averaging the two
+    // levels over its step across the edge (6.0007 V 5 ns after a rise,
+    // where the closed form is 5.902 V and the late run 5.895 V).
+    ASSERT_GE(o.lines.size(), from0.lines.size());
+    ASSERT_LE(o.lines.size(), from0.lines.size() + 1);
+    for (size_t i = 0; i < from0.lines.size(); i++) {
+      if (o.lines[i][1] != from0.lines[i][1]) continue;
+      EXPECT_NEAR(o.lines[i][2], from0.lines[i][2], 0.0075 * 15) << "line " << i;
+    }
+  }
+}
+
+// A pulse of width w every period p, the first at the start, through a
+// converter (1 V) into an RC of time constant tau from 0 V: the exact
+// output s after the start.
+double pulse_train_rc(double s, double w, double p, double tau) {
+  double v = 0, at = 0;
+  for (double on = 0;; on += p) {
+    if (s <= on) return v * std::exp(-(s - at) / tau);
+    v *= std::exp(-(on - at) / tau);
+    if (s <= on + w) return 1 + (v - 1) * std::exp(-(s - on) / tau);
+    v = 1 + (v - 1) * std::exp(-w / tau);
+    at = on + w;
+  }
+}
+
+// A digital clock of 8 ns pulses every 8 us into a converter (1 V) and
+// 1 kOhm / 1 nF at 20 ns trapezoidal steps over ten periods from T; an
+// integrator writes the time since T (the time column has 7 digits).
+std::string narrow_pulse_circuit(double T) {
+  return "title: narrow digital pulse\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   delement type=clock name=CLK clk=clk t_phase1=8n t_phase0=7.992u\n"
+         "   eelement type=dac1a name=DA p=dac n=0 d0=clk vh=1\n"
+         "   eelement type=r name=R1 p=dac n=out r=1k\n"
+         "   eelement type=c name=C1 p=out n=0 c=1n\n"
+         "   gelement type=const name=GC y=one c=1\n"
+         "   gelement type=intgrtr name=GI x=one y=tau k=1\n"
+         "   outvar: vout=nodev_of_out tau=var_of_tau\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: " +
+         span_words(T, 80e-6) +
+         " delt_const=0.02u trapezoidal=yes\n"
+         "   begin_output\n"
+         "      filename a.dat\n"
+         "      variables: tau vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// Where delt_min is raised to the least step, an analog point lies on
+// each digital change and the step after it restarts, so that a pulse a
+// little over one least step wide acts for its whole width: from 1.23e6 s
+// the 8 ns pulse spans 2.1 least steps (3.7e-9 s), where its points once
+// lay half delt_min before and delt_min after each edge: a pulse of 6.8 ns
+// with 9 of 4,030 lines lost, 85 % of the peak off the run from 0. Line by
+// line it is now within 1.1 % of the peak of the run from 0, which is
+// within 0.4 % of the closed form: the edges lie on the doubles there, a
+// spacing (2.3e-10 s, 2.9 % of the width) apart. A pulse narrower than a
+// least step and delt_min (from 2^22 s: 1.5e-8 s) has no analog point at
+// its second edge and is refused, naming the converter and the least
+// pulse; from 2e6 s (7.5e-9 s) it runs.
+TEST(LateDigital, NarrowPulseIntoAConverterActsForItsWidth) {
+  const double peak = pulse_train_rc(8e-9, 8e-9, 8e-6, 1e-6);
+  const run_outcome from0 = run_text(narrow_pulse_circuit(0), "a.dat");
+  ASSERT_TRUE(from0.run.ok()) << from0.run.log();
+  ASSERT_EQ(from0.lines.size(), 4030u);
+  double worst0 = 0;
+  for (const std::vector<double>& line : from0.lines)
+    worst0 = std::max(worst0, std::fabs(line[2] - pulse_train_rc(line[0], 8e-9, 8e-6, 1e-6)));
+  EXPECT_LE(worst0, 0.005 * peak);
+  struct pulse_case {
+    double T;
+    bool runs;
+  };
+  for (const pulse_case& c :
+       {pulse_case{1.23e6, true}, pulse_case{2.0e6, true}, pulse_case{4194304.0, false}}) {
+    SCOPED_TRACE(c.T);
+    const run_outcome o = run_text(narrow_pulse_circuit(c.T), "a.dat");
+    if (!c.runs) {
+      EXPECT_EQ(o.run.torvel.exit_status, 1) << o.run.log();
+      EXPECT_NE(o.run.torvel.output.find("solve_trns: the digital input of DA changes at t = "),
+                std::string::npos)
+          << o.run.log();
+      EXPECT_NE(o.run.torvel.output.find("a pulse into it must last at least"), std::string::npos)
+          << o.run.log();
+      continue;
+    }
+    ASSERT_TRUE(o.run.ok()) << o.run.log();
+    ASSERT_EQ(o.lines.size(), from0.lines.size());
+    for (size_t i = 0; i < o.lines.size(); i++)
+      ASSERT_NEAR(o.lines[i][2], from0.lines[i][2], peak * time_spacing(c.T) / 8e-9)
+          << "line " << i << ", t - T = " << from0.lines[i][0];
+  }
+}
+
+// A clock of 5 ms phases through a converter (15 V) into 1 kOhm / 1 nF
+// (1 us) at 1 us trapezoidal steps, the lines around its fall at 5 ms
+// from T. From 1e6 and 4e6 s delt_min (2e-10 s) is raised to the least
+// step; the analog point lay half of it before the fall, the next delt_min
+// after it, and the load was 8.3e-4 and 3.7e-3 of the 15 V off the run from
+// 0 (which writes the plain delt_min). With the point on the fall and one
+// backward Euler step of the plain delt_min after it, the load is within
+// 1.0e-4 of the scale: the run from 0 averages the two levels over its
+// step across the fall (a quarter of delt_min, 15 V / 1 us x 5e-11 s).
+std::string dac_fall_circuit(double T) {
+  return "title: dac fall\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   delement type=clock name=CLK clk=clk t_phase1=5m t_phase0=5m\n"
+         "   eelement type=dac1a name=X1 p=a n=0 d0=clk vh=15\n"
+         "   eelement type=r name=R1 p=a n=out r=1k\n"
+         "   eelement type=c name=C1 p=out n=0 c=1n\n"
+         "   outvar: va=nodev_of_a vout=nodev_of_out\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: " +
+         span_words(T, 5.03e-3) +
+         " delt_const=1u trapezoidal=yes itmax_trns=100000000\n"
+         "   begin_output\n"
+         "      filename a.dat\n"
+         "      control: out_tstart=" +
+         time_word(T + 4.99e-3) +
+         "\n"
+         "      variables: va vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+TEST(LateDigital, ConverterChangeActsAtItsTimeWhateverDeltMin) {
+  const rows from0 = run_rows(dac_fall_circuit(0), "a.dat");
+  ASSERT_EQ(from0.size(), 42u);
+  for (double T : late_starts({1e6, 4e6})) {
+    SCOPED_TRACE(T);
+    const run_outcome o = run_text(dac_fall_circuit(T), "a.dat");
+    ASSERT_TRUE(o.run.ok()) << o.run.log();
+    EXPECT_NE(o.run.torvel.output.find("solve_class: delt_min = 2e-10 is raised to "),
+              std::string::npos);
+    ASSERT_EQ(o.lines.size(), from0.size());
+    for (size_t i = 0; i < from0.size(); i++)
+      for (size_t c = 1; c < 3; c++)
+        ASSERT_NEAR(o.lines[i][c], from0[i][c], 1.0001e-4 * 15) << "line " << i << ", column " << c;
   }
 }
 

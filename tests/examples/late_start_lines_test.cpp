@@ -124,14 +124,13 @@ TEST(LateStartLines, RectifierLinesADayLaterAreItsLinesFromZero) {
 // its grid, so the event lines are those of the run from 0. The minimum
 // step must be a least step at the section's times: from 8,192 s on, the
 // one derived from delt_const (2e-11 s) is raised to it with one line, and
-// the run gives the run from 0 with that delt_min; one the card gives
-// below it is refused by name with the least value, and one just above it
-// runs. A minimum step skipped where it rounded below delt_min once put 8
-// of the 20 steps 100 ns late from 1e5 s. The step after an event is
-// delt_min rounded to the doubles at T: it moves by up to a spacing, on
-// which each of the 20 converter steps (1 V in 1 us, against a scale of
-// 15 V) moves the load by 1 V / 1 us per second: 20e6 / 15 per second of
-// the scale.
+// the run gives the plain run from 0 within 1e-4 of the scale (measured
+// 8.8e-6 from 1e5 s): the analog point lies on each change and one
+// backward Euler step of the plain delt_min follows it, where the raised
+// delt_min around the change once moved the load by 1.5e-4; one the card
+// gives below it is refused by name with the least value, and one just
+// above it runs. A minimum step skipped where it rounded below delt_min
+// once put 8 of the 20 steps 100 ns late from 1e5 s.
 TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
   const std::string card = "t_end=200u";
   const std::string ex = example("counter_dac");
@@ -145,11 +144,6 @@ TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
     return replaced(ex, card,
                     "t_start=" + std::to_string(T) + " t_end=" + std::to_string(T + 200e-6) + more);
   };
-  auto digits = [](double v) {
-    std::ostringstream o;
-    o << std::setprecision(17) << v;
-    return o.str();
-  };
   struct late_run {
     double T;
     const char* more;  // of the late run's card; "" raises the derived delt_min
@@ -157,11 +151,6 @@ TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
   for (const late_run& c : {late_run{86400.0, ""}, late_run{1e5, ""}, late_run{262144.0, ""},
                             late_run{262144.0, " delt_min=9.32e-10"}}) {
     SCOPED_TRACE(std::to_string(c.T) + c.more);
-    const double far = c.T + 200e-6;
-    const double least = least_step(far, far);
-    const std::string delt_min = *c.more ? std::string(c.more) : " delt_min=" + digits(least);
-    run_folder rf_same;
-    ASSERT_TRUE(run_circuit(rf_same, replaced(ex, card, card + delt_min)).ok());
     run_folder rf;
     const run_result r = run_circuit(rf, from(c.T, c.more));
     ASSERT_TRUE(r.ok()) << r.log();
@@ -170,8 +159,17 @@ TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
                 std::string::npos)
           << r.log();
     }
-    expect_moved(read_rows(rf_same.path() + "/run/dac.dat"), read_rows(rf.path() + "/run/dac.dat"),
-                 c.T, 20e6 / 15 * time_spacing(c.T));
+    if (*c.more) {
+      // A delt_min the card gives moves each change as much from 0: the
+      // run from 0 with the same card, within what a spacing at T moves
+      // the load (20 steps of 1 V in 1 us, against 15 V).
+      run_folder rf_same;
+      ASSERT_TRUE(run_circuit(rf_same, replaced(ex, card, card + c.more)).ok());
+      expect_moved(read_rows(rf_same.path() + "/run/dac.dat"),
+                   read_rows(rf.path() + "/run/dac.dat"), c.T, 20e6 / 15 * time_spacing(c.T));
+    } else {
+      expect_moved(dac0, read_rows(rf.path() + "/run/dac.dat"), c.T, 1e-4);
+    }
     expect_moved(bits0, read_rows(rf.path() + "/run/bits.dat"), c.T);
   }
   run_folder rf;
