@@ -569,9 +569,7 @@ void write_trns(int kind, const result_records& r) {
     // The kind is tested first: only a line that is written counts and
     // moves the fixed-interval schedule.
     const bool digital = s->out_kind[b] == 4;
-    const int plain = kind == 8 ? 5 : kind == 9 ? 7 : kind;
-    if (digital ? plain == 5 : plain == 4) continue;
-    if (plain != kind && s->out_fixed[b]) continue;
+    if (digital ? kind == 5 : kind == 4) continue;
     if (!line_due(b, t, s->time_epsilon, "write_trns", s)) continue;
     std::ostream& os = s->out_stream[b];
     if (!digital) {

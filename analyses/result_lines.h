@@ -77,10 +77,7 @@ void assign_ov_dgtl(int iov, int& value, dbeu_class* dbeu, ov_class* ov);
 // One line per solved point of a dc or start-up section.
 void write_dc(const result_records& r);
 // The lines at time_out of a transient or steady-state section: kind 5
-// analog blocks, 4 digital blocks, 7 both; kinds 8 and 9 as 5 and 7 at
-// an analog point or an event on a digital event's time before the event
-// is processed, where a fixed-interval line due waits for the state after
-// it (the point that follows the event, the same time).
+// analog blocks, 4 digital blocks, 7 both.
 void write_trns(int kind, const result_records& r);
 
 // The value of output variable iov of an x circuit under reading type

@@ -104,8 +104,6 @@ class time_loop {
   // The next analog step follows a digital change from the point at its
   // time: backward Euler, which takes nothing from before the change.
   bool restart_ = false;
-  // The present analog step ends on a digital event (step_to_event).
-  bool on_event_ = false;
   // Where the points meet the events (points_at_events): the time each
   // digital node a converter reads last changed, t_far_ for none.
   std::vector<double> dac_changes_;
@@ -135,8 +133,12 @@ class time_loop {
   bool pure_dgtl() const { return cct_->flag_pure_dgtl == 1; }
   bool trbdf2() const { return s_->flag_trbdf2 == 1; }
   // Whether the analog points meet a digital change at its own time (see
-  // analog_step_due).
-  bool points_at_events() const { return cct_->flag_dac && s_->delt_min_unraised > 0; }
+  // step_to_event). Not where a block writes at a fixed interval: a line
+  // due the same time as a change would be written at the point on it,
+  // before the change, where the run from 0 writes the point after it.
+  bool points_at_events() const {
+    return cct_->flag_dac && s_->delt_min_unraised > 0 && s_->flag_fixed_interval == 0;
+  }
 
   void start();
   void mark_digital_nodes();
@@ -335,14 +337,12 @@ bool time_loop::analog_step_due() {
 // points around a change stay as they were.
 bool time_loop::step_to_event(double d) {
   const double next = s_->time_next_anlg;
-  on_event_ = same_time(d, next);
-  if (on_event_) return true;
+  if (same_time(d, next)) return true;
   if (d > next && d - next >= least_step(next, d)) return true;
   const double from = mixed() ? s_->time_anlg : s_->time;
   if (same_time(d, from) || d - from < least_step(from, d)) return false;
   s_->delt = d - from;
   ctl_.mark_cut();
-  on_event_ = true;
   return true;
 }
 
@@ -627,8 +627,7 @@ bool time_loop::on_accept() {
   time_comp_at_ = s_->time;
   if (mixed()) s_->time_anlg = s_->time;
   s_->time_out = s_->time;
-  write_trns(on_event_ ? 8 : 5, r_);
-  on_event_ = false;
+  write_trns(5, r_);
   if (!cct_->flag_dgtl && at_end(s_->time)) {
     fl_->init_flags();
     return true;

@@ -20,11 +20,8 @@
 //
 // The clocks and dsrc keep an event pending (stbl 0) for as long as they
 // have a next switching time, so no schedule pass ever reaches them.
-// The phase at a time is fmod(time - offset, period), taken on the grid of
-// offset + k periods for every k: a time before the offset lies in the
-// period before it, as a late start after it would find it, so that a
-// run from 0 and one from a late start agree on the level before the
-// offset (as the electrical clock keeps its origin).
+// The phase at a time is fmod(time - offset, period); a time before the
+// offset gives a phase of 0 or below, that is phase 1.
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -48,8 +45,7 @@ int active_level(const int* iparm) {
 }
 
 double phase_at(double time, double offset, double period) {
-  const double p = std::fmod(time - offset, period);
-  return p < 0 ? p + period : p;
+  return std::fmod(time - offset, period);
 }
 
 // The edge after the one processed at time, where the phase `phase` ends,

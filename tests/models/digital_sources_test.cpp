@@ -64,23 +64,12 @@ TEST(DigitalSources, ClockStartEdgeCases) {
   a.flag_pass(&flags_class::startup, nullptr, 0.25);
   EXPECT_EQ(a.b.state(a.out), 1);
   EXPECT_DOUBLE_EQ(a.b[a.s].t_next, 0.25);
-  // Before the offset the clock keeps its grid of offset + k periods, as a
-  // start after the offset finds it: at 1.5 it is in phase 0 of the period
-  // that began at 1 (until 2), at 1.1 in phase 1 (until 1.25); as from 2.5.
-  struct offset_start {
-    double time;
-    int level;
-    double t_next;
-  };
-  for (const offset_start& c : {offset_start{1.5, 0, 2.0}, offset_start{1.1, 1, 1.25},
-                                offset_start{2.5, 0, 3.0}, offset_start{2.1, 1, 2.25}}) {
-    SCOPED_TRACE(c.time);
-    source_bench o("clock");
-    o.b[o.s].rparm = {0.25, 0.75, 0.0, 2.0};
-    o.flag_pass(&flags_class::startup, nullptr, c.time);
-    EXPECT_EQ(o.b.state(o.out), c.level);
-    EXPECT_NEAR(o.b[o.s].t_next, c.t_next, 1e-15);
-  }
+  // Before the offset the phase is 0 or below: phase 1 until offset + rparm[0].
+  source_bench o("clock");
+  o.b[o.s].rparm = {0.25, 0.75, 0.0, 2.0};
+  o.flag_pass(&flags_class::startup, nullptr, 1.5);
+  EXPECT_EQ(o.b.state(o.out), 1);
+  EXPECT_DOUBLE_EQ(o.b[o.s].t_next, 2.25);
 }
 
 TEST(DigitalSources, Clock1TakesSetBDurationsFromItsSwitchingTime) {
