@@ -127,7 +127,7 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
   flags->time = solve->time;
   flags->nexttime = T;
   const double te = solve->time + solve->delt;
-  const double lim = break_skip_limit(solve->time, solve->delt_min);
+  const double lim = break_skip_limit(solve->time, solve->delt_min_asked);
   if (ebeu != nullptr && ebeu->n > 0) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
     for (int i = 0; i < ebeu->n; i++) {
@@ -154,7 +154,7 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
 }
 
 double break_landing(double time, double te, double b, double lim) {
-  if (b - time < lim) return te;
+  if (b <= time || b - time < lim) return te;
   return std::min(te, std::max(b, time + least_step(time, b)));
 }
 
@@ -164,7 +164,7 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
   // A minimum step is never shortened.
   if (solve->delt == solve->delt_min) return solve->delt;
   double te = solve->time + solve->delt;
-  const double lim = break_skip_limit(solve->time, solve->delt_min);
+  const double lim = break_skip_limit(solve->time, solve->delt_min_asked);
   bool cut = false;
   auto land = [&](double b) {
     // A break the same time as t_end but further short of it than

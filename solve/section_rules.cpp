@@ -141,6 +141,7 @@ void implicit_steps(solve_class& s, flags_class* flags) {
   check_step_resolution("delt_const", s.delt_const, !s.step_control(), "time_epsilon",
                         s.time_epsilon, flags);
   given_smallest_step(s.delt_min, s.given_delt_min == 1, "delt_min", flags);
+  s.delt_min_asked = s.delt_min;
   if (s.given_delt_min == 0)
     raise_derived_smallest_step(s.delt_min, s.delt_const, "delt_min", flags);
 }
