@@ -158,6 +158,13 @@ double break_landing(double time, double te, double b, double lim) {
   return std::min(te, std::max(b, time + least_step(time, b)));
 }
 
+double end_short_of_break(double time, double te, double b, double lim) {
+  const double least = least_step(te, b);
+  if (same_time(te, b) || b - te >= least || least < lim) return te;
+  const double end = b - least;
+  return end - time >= least_step(time, end) ? end : te;
+}
+
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
                     solve_class* solve, flags_class* flags) {
   flags->flag_nextbreak = 0;
@@ -172,7 +179,12 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
     // start) is t_end: a step to it would leave a sliver of a step.
     const double short_by = flags->t_end - b;
     if (short_by > solve->time_epsilon && same_time(b, flags->t_end)) b = flags->t_end;
-    if (te < b) return;
+    if (te < b) {
+      const double short_of = end_short_of_break(solve->time, te, b, lim);
+      cut = cut || short_of != te;
+      te = short_of;
+      return;
+    }
     flags->flag_nextbreak = 1;
     // A break closer to the present time than lim is skipped: the element
     // reports a later one at the next refresh.

@@ -79,6 +79,14 @@ double next_break_past(double time, double lim, double t_end, double& at, double
 // step, which spans at least the least step (least_step): an edge shorter
 // than that is taken over a least step, never spread over a whole one.
 double break_landing(double time, double te, double b, double lim);
+// The end of a step from time that would end at te, short of the break b:
+// a break less than a least step past te (and not the same time as it)
+// could be landed on by no step from te, whose least step would carry it
+// past the break and spread the edge there over that step. The step ends
+// a least step short of the break instead, so that the next one lands on
+// it, where that leaves it a least step itself and the next one is not
+// skipped (lim, at t = 0 delt_min, beyond a least step); otherwise te.
+double end_short_of_break(double time, double te, double b, double lim);
 // The proposed step shortened to end on the earliest pending break
 // (break_landing with lim from break_skip_limit); also stored in delt.
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,

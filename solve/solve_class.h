@@ -193,9 +193,7 @@ class solve_class {
   double delt_const;                      // time step of the implicit methods, s (not reset)
   double delt_const_x;                    // time step of the x solver, s (not reset)
   double delt_min;                        // smallest step, s (not reset)
-  // delt_min as the card gives or derives it, before any raise to the
-  // least step: a break closer than this is passed, as from t = 0.
-  double delt_min_asked = 0;
+  double delt_min_asked = 0;              // delt_min before a raise to the least step, s
   double delt_max;                        // largest step, s (not reset)
   double delt_min_x;                      // smallest x step, s (not reset)
   double delt_max_x;                      // largest x step, s (not reset)

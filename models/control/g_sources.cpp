@@ -69,8 +69,8 @@ void triangle_pass(const triangle& c, double* vr, double* f, gbes1_class* jac, f
   const bool peak =
       tau == 0.0 && std::fabs(raw - c.t1) <= same_time_bound(flags->time, flags->time);
   if (flags->nexttime == T) {
-    flags->time_nextbreak = peak ? flags->time - raw + c.period
-                                 : triangle_break(flags->time, tau, c.t1, c.period, eps);
+    flags->time_nextbreak =
+        peak ? flags->time - raw + c.period : triangle_break(flags->time, tau, c.t1, c.period, eps);
     return;
   }
   const double value = triangle_value(c, peak ? c.t1 : tau);
