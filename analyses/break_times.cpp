@@ -180,6 +180,9 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
     const double short_by = flags->t_end - b;
     if (short_by > solve->time_epsilon && same_time(b, flags->t_end)) b = flags->t_end;
     if (te < b) {
+      // A step the step control chooses grows and shrinks of itself; a
+      // constant one keeps its grid, which a least step past an edge moves.
+      if (solve->step_control()) return;
       const double short_of = end_short_of_break(solve->time, te, b, lim);
       cut = cut || short_of != te;
       te = short_of;

@@ -86,6 +86,8 @@ double break_landing(double time, double te, double b, double lim);
 // a least step short of the break instead, so that the next one lands on
 // it, where that leaves it a least step itself and the next one is not
 // skipped (lim, at t = 0 delt_min, beyond a least step); otherwise te.
+// Only a constant step (no step control) is so cut: its grid, which a
+// least step past an edge has moved, would end short of each later edge.
 double end_short_of_break(double time, double te, double b, double lim);
 // The proposed step shortened to end on the earliest pending break
 // (break_landing with lim from break_skip_limit); also stored in delt.
