@@ -127,7 +127,7 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
   flags->time = solve->time;
   flags->nexttime = T;
   const double te = solve->time + solve->delt;
-  const double lim = break_skip_limit(solve->time, solve->delt_min);
+  const double lim = break_skip_limit(solve->time, solve->delt_min_asked);
   if (ebeu != nullptr && ebeu->n > 0) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
     for (int i = 0; i < ebeu->n; i++) {
@@ -156,8 +156,15 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
 }
 
 double break_landing(double time, double te, double b, double lim) {
-  if (b - time < lim) return te;
+  if (b <= time || b - time < lim) return te;
   return std::min(te, std::max(b, time + least_step(time, b)));
+}
+
+double end_short_of_break(double time, double te, double b, double lim) {
+  const double least = least_step(te, b);
+  if (same_time(te, b) || b - te >= least || least < lim) return te;
+  const double end = b - least;
+  return end - time >= least_step(time, end) ? end : te;
 }
 
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
@@ -166,7 +173,7 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
   // A minimum step is never shortened.
   if (solve->delt == solve->delt_min) return solve->delt;
   double te = solve->time + solve->delt;
-  const double lim = break_skip_limit(solve->time, solve->delt_min);
+  const double lim = break_skip_limit(solve->time, solve->delt_min_asked);
   bool cut = false;
   auto land = [&](double b) {
     // A break the same time as t_end but further short of it than
@@ -174,7 +181,15 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
     // start) is t_end: a step to it would leave a sliver of a step.
     const double short_by = flags->t_end - b;
     if (short_by > solve->time_epsilon && same_time(b, flags->t_end)) b = flags->t_end;
-    if (te < b) return;
+    if (te < b) {
+      // A step the step control chooses grows and shrinks of itself; a
+      // constant one keeps its grid, which a least step past an edge moves.
+      if (solve->step_control()) return;
+      const double short_of = end_short_of_break(solve->time, te, b, lim);
+      cut = cut || short_of != te;
+      te = short_of;
+      return;
+    }
     flags->flag_nextbreak = 1;
     // A break closer to the present time than lim is skipped: the element
     // reports a later one at the next refresh.

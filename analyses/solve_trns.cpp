@@ -137,7 +137,8 @@ class time_loop {
   // due the same time as a change would be written at the point on it,
   // before the change, where the run from 0 writes the point after it.
   bool points_at_events() const {
-    return cct_->flag_dac && s_->delt_min_unraised > 0 && s_->flag_fixed_interval == 0;
+    return cct_->flag_dac && s_->delt_min_asked > 0 && s_->delt_min_asked < s_->delt_min &&
+           s_->flag_fixed_interval == 0;
   }
 
   void start();
@@ -699,8 +700,8 @@ void time_loop::follow_dac(double te) {
 void time_loop::restart_at(double te) {
   const double from = mixed() ? s_->time_anlg : s_->time;
   restart_ = true;
-  s_->delt = (te - from) + s_->delt_min_unraised;
-  s_->time_next_anlg = te + s_->delt_min_unraised;
+  s_->delt = (te - from) + s_->delt_min_asked;
+  s_->time_next_anlg = te + s_->delt_min_asked;
   ctl_.mark_cut();
 }
 
@@ -719,7 +720,7 @@ void time_loop::check_dac_pulses(double te) {
       if (n < 0 || static_cast<size_t>(n) >= dac_changes_.size()) continue;
       if (d->val_nd[n] == d->val_nd_old[n]) continue;
       const double before = dac_changes_[n];
-      const double least = least_step(before, te) + s_->delt_min_unraised;
+      const double least = least_step(before, te) + s_->delt_min_asked;
       if (before != t_far_ && !same_time(before, te) && te - before < least) {
         const std::string& name = r_.eelu->name[e->i_eelu[i]];
         std::cout << "solve_trns: the digital input of " << (name.empty() ? "a converter" : name)

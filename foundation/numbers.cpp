@@ -352,6 +352,10 @@ bool same_time(double a, double b) {
   return std::fabs(a - b) <= same_time_bound(a, b);
 }
 
+double corner_snap(double eps, double time) {
+  return std::max(eps, same_time_bound(time, time));
+}
+
 double least_step(double a, double b) {
   return 4.0 * same_time_bound(a, b);
 }

@@ -60,6 +60,13 @@ double farther_from_zero(double a, double b);
 double same_time_bound(double a, double b);
 bool same_time(double a, double b);
 
+// The snap of a waveform's corners at time: eps, the element's own (a
+// fraction of an edge, or a given time), within which a time is at the
+// corner; but a step that lands on a corner ends the same time as the
+// corner only to the rounding of the doubles at time, which a late start
+// makes coarser than eps.
+double corner_snap(double eps, double time);
+
 // The least step: no step a run takes or is given is shorter, whatever set
 // it (a fixed step, delt_min, a cut to a break or an event, a margin, the
 // last step to t_end). Four times the same-time bound, sixteen spacings of

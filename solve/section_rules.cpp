@@ -143,11 +143,9 @@ void implicit_steps(solve_class& s, flags_class* flags) {
   check_step_resolution("delt_const", s.delt_const, !s.step_control(), "time_epsilon",
                         s.time_epsilon, flags);
   given_smallest_step(s.delt_min, s.given_delt_min == 1, "delt_min", flags);
-  const double derived = s.delt_min;
-  s.delt_min_unraised = 0;
-  if (s.given_delt_min == 0 &&
-      raise_derived_smallest_step(s.delt_min, s.delt_const, "delt_min", flags))
-    s.delt_min_unraised = derived;
+  s.delt_min_asked = s.delt_min;
+  if (s.given_delt_min == 0)
+    raise_derived_smallest_step(s.delt_min, s.delt_const, "delt_min", flags);
 }
 
 // "ssw_period = T" or "ssw_frequency = f", as the card gave it; period is

@@ -193,6 +193,7 @@ class solve_class {
   double delt_const;                      // time step of the implicit methods, s (not reset)
   double delt_const_x;                    // time step of the x solver, s (not reset)
   double delt_min;                        // smallest step, s (not reset)
+  double delt_min_asked = 0;              // delt_min before a raise to the least step, s
   double delt_max;                        // largest step, s (not reset)
   double delt_min_x;                      // smallest x step, s (not reset)
   double delt_max_x;                      // largest x step, s (not reset)
@@ -234,10 +235,6 @@ class solve_class {
   // An ssw section's delt_const is its period / ssw_ndiv, not a value of
   // the card (set by the section rules).
   int ssw_step_from_ndiv = 0;
-  // The derived delt_min before the section rules raised it to the least
-  // step at the section's times, s; 0 when it was not raised. The analog
-  // steps around a digital change keep it (see the transient loop).
-  double delt_min_unraised = 0;
 
   // ---- Newton method type -------------------------------------------------
   int method_linear, method_newton;      // set by define_method_type

@@ -119,9 +119,10 @@ void delay_parms(const delay_slots& s, int* iparm, double* rparm, const flags_cl
   rparm[8] = rparm[9] = flags->t_end;
 }
 
-// The break for a pending edge e after time: just before it, then just after.
+// The break for a pending edge e after time: just before it, then just
+// after (once time is within the snap of the edge, corner_snap).
 double edge_break(double e, double time, const double* rparm) {
-  return e - time < rparm[12] ? e + rparm[11] : e - rparm[11];
+  return e - time < corner_snap(rparm[12], time) ? e + rparm[11] : e - rparm[11];
 }
 
 // The passes both delayed clocks share; true when the call is answered.

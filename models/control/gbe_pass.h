@@ -56,15 +56,7 @@ inline double periodic_local_time(double time, double t0, double period) {
 }
 inline double clock_local_time(double time, double t0, double period, double snap = 0.0) {
   const double tau = periodic_local_time(time, t0, period);
-  return std::fabs(tau - period) <= std::max(snap, same_time_bound(time, time)) ? 0.0 : tau;
-}
-
-// The snap of a periodic waveform's corners at time: eps, the block's own
-// (a fraction of an edge, or a given time), but a step that lands on a
-// corner ends the same time as the corner only to the rounding of the
-// doubles at time, which a late start makes coarser than eps.
-inline double corner_snap(double eps, double time) {
-  return std::max(eps, same_time_bound(time, time));
+  return std::fabs(tau - period) <= corner_snap(snap, time) ? 0.0 : tau;
 }
 
 // Frequency or period of a periodic block: exactly one flag set; the other

@@ -60,13 +60,6 @@ void check_ramps(const char* name, double t_rise, double t_fall) {
   }
 }
 
-// A tolerance tol of a waveform's corners at t (a fraction of a ramp, or a
-// given time), never finer than the rounding of the doubles at t, where a
-// step that lands on a corner ends the same time as it and no closer.
-double corner_tolerance(double tol, double t) {
-  return std::max(tol, same_time_bound(t, t));
-}
-
 // ---- Single pulse -------------------------------------------------------------
 
 void pulse_derive(double* rparm, int i_delta) {
@@ -90,9 +83,13 @@ double pulse_next_break(const double* rparm, int i_delta, double t, double t_end
   const double corners[4] = {rparm[2], rparm[6], rparm[3], rparm[7]};
   // A break lands delta (a hundredth of the shorter ramp) before each
   // corner: an offset of the shape, no comparison of times.
-  const double delta = rparm[i_delta], near = corner_tolerance(rparm[i_delta + 1], t);
+  const double delta = rparm[i_delta], near = corner_snap(rparm[i_delta + 1], t);
   for (int k = 0; k < 4; k++) {
     if (corners[k] <= t) continue;
+    // Two corners the same time as t, the one passed and this one, are the
+    // ends of an edge shorter than the doubles at t resolve: its end is the
+    // break, which the step after lands a least step on.
+    if (k > 0 && same_time(corners[k - 1], t) && same_time(corners[k], t)) return corners[k];
     if (corners[k] - t <= near) return k < 3 ? corners[k + 1] : t_end;
     return corners[k] - delta;
   }
@@ -137,7 +134,7 @@ double train_value(const int* iparm, const double* rparm, double t) {
 
 double train_next_break(const int* iparm, const double* rparm, double t, double t_end) {
   const int n = bounded_count(iparm[1]);
-  const double delta = corner_tolerance(rparm[24], t);
+  const double delta = corner_snap(rparm[24], t);
   const int h = train_position(iparm, rparm, t);
   if (n == 0) return t_end;
   if (h == 1) return rparm[0] - t >= delta ? rparm[0] : rparm[0] + train_ramp(iparm, rparm, 1);
@@ -164,22 +161,25 @@ struct clock_shape {
   double t1, period, tr, tf, p1, p2, w;
 };
 
-clock_shape clock_of(const int* iparm, const double* rparm) {
+// The clock at t: w, the snap of its corners, is a tenth of the shorter
+// edge (corner_snap).
+clock_shape clock_of(const int* iparm, const double* rparm, double t) {
   const double p1 = iparm[0] != 0 ? rparm[4] : rparm[9];
   const double p2 = iparm[0] != 0 ? rparm[9] : rparm[4];
-  return {rparm[0], rparm[2], rparm[5], rparm[6], p1, p2, std::min(rparm[5], rparm[6]) / 10};
+  const double w = corner_snap(std::min(rparm[5], rparm[6]) / 10, t);
+  return {rparm[0], rparm[2], rparm[5], rparm[6], p1, p2, w};
 }
 
-// A phase within the tolerance of the period, or within the rounding of the
-// doubles at t (which passes the tolerance at late times), is a period start.
+// A phase within the tolerance of the period (corner_snap) is a period
+// start.
 double clock_phase(const double* rparm, double t) {
   double v = phase_of(t, rparm[3], rparm[2]);
-  if (std::max(rparm[10], same_time_bound(t, t)) > std::fabs(v - rparm[2])) v = 0;
+  if (corner_snap(rparm[10], t) > std::fabs(v - rparm[2])) v = 0;
   return v;
 }
 
 double clock_value(const int* iparm, const double* rparm, double t) {
-  const clock_shape c = clock_of(iparm, rparm);
+  const clock_shape c = clock_of(iparm, rparm, t);
   const double v = clock_phase(rparm, t);
   auto near = [&](double x) { return std::fabs(v - x) <= c.w; };
   if (near(c.t1)) return c.p1;
@@ -191,7 +191,7 @@ double clock_value(const int* iparm, const double* rparm, double t) {
 }
 
 double clock_next_break(const int* iparm, const double* rparm, double t) {
-  const clock_shape c = clock_of(iparm, rparm);
+  const clock_shape c = clock_of(iparm, rparm, t);
   const double v = clock_phase(rparm, t);
   auto near = [&](double x) { return std::fabs(v - x) <= c.w; };
   const double u = t + c.period - v;       // next period start
@@ -279,14 +279,26 @@ double triangle_phase(const double* rparm, double t) {
   return o;
 }
 
+// A peak the same time as the period's end (a second slope shorter than
+// the rounding at t, where the phase is the next period's start) is the
+// peak, and breaks at that end just ahead, which the step after lands a
+// least step on: the slope is never spread over a whole step.
+bool triangle_merged_peak(const double* rparm, double t, double& raw) {
+  raw = phase_of(t, rparm[3], rparm[2]);
+  return triangle_phase(rparm, t) == 0.0 && std::fabs(raw - rparm[0]) <= same_time_bound(t, t);
+}
+
 double triangle_value(const int* iparm, const double* rparm, double t) {
   const double s = iparm[0] == 1 ? rparm[5] : rparm[4], p = iparm[0] == 1 ? rparm[4] : rparm[5];
-  const double o = triangle_phase(rparm, t);
+  double raw = 0;
+  const double o = triangle_merged_peak(rparm, t, raw) ? rparm[0] : triangle_phase(rparm, t);
   return o < rparm[0] ? s + o * rparm[6] : p + (o - rparm[0]) * rparm[7];
 }
 
 double triangle_next_break(const double* rparm, double t) {
-  const double o = triangle_phase(rparm, t), t1 = rparm[0], c = corner_tolerance(rparm[8], t);
+  const double o = triangle_phase(rparm, t), t1 = rparm[0], c = corner_snap(rparm[8], t);
+  double raw = 0;
+  if (triangle_merged_peak(rparm, t, raw)) return t + rparm[2] - raw;
   if (std::fabs(o - t1) <= c || (std::fabs(o) > c && o >= t1)) return t + rparm[2] - o;
   return t + t1 - o;
 }
@@ -383,7 +395,7 @@ void e_clock(const int, int* iparm, char**, double* rparm, double*, double*, dou
          << ", t_b = " << rparm[1] << "\n   Halting...\n";
       model_halt(os.str());
     }
-    const clock_shape c = clock_of(iparm, rparm);
+    const clock_shape c = clock_of(iparm, rparm, 0.0);
     rparm[2] = rparm[0] + rparm[1];
     rparm[7] = (c.p1 - c.p2) / c.tr;
     rparm[8] = (c.p2 - c.p1) / c.tf;

@@ -83,9 +83,10 @@ TEST(BreakTimes, LandingOnTheEarliestPendingBreak) {
     int flag;
   };
   // From 3e4 s the times lie 2^-38 s apart: a break closer than delt_min is
-  // skipped as at t = 0, and so is one the same time as the present time;
-  // where delt_min lies below the least step (sixteen spacings), a later
-  // break ends the step, but not before the least step.
+  // skipped as at t = 0, and so is one at the present time; where delt_min
+  // lies below the least step (sixteen spacings), a later break ends the
+  // step, the same time as the present time or not (the end of an edge
+  // the doubles there cannot resolve), but not before the least step.
   const double t = 3e4, sp = std::ldexp(1.0, -38), six_us = (t + 6e-6) - t;
   const land_case cases[] = {
       {"no break inside", 0, 1e-9, 10e-6, 20e-6, 30e-6, 10e-6, 0},
@@ -96,8 +97,8 @@ TEST(BreakTimes, LandingOnTheEarliestPendingBreak) {
       {"late, a break closer than delt_min is skipped", t, 1e-9, 10e-6, t + sp, t + 6e-6, six_us,
        1},
       {"late, a break at the present time is skipped", t, 1e-12, 10e-6, t, t + 6e-6, six_us, 1},
-      {"late, a break a spacing ahead (the same time) is skipped", t, 1e-12, 10e-6, t + sp,
-       t + 6e-6, six_us, 1},
+      {"late, a break a spacing ahead (the same time) ends a least step", t, 1e-12, 10e-6, t + sp,
+       t + 6e-6, 16 * sp, 1},
       {"late, a break five spacings ahead ends a least step", t, 1e-12, 10e-6, t + 5 * sp, t + 6e-6,
        16 * sp, 1},
       {"late, a break fifteen spacings ahead ends a least step", t, 1e-12, 10e-6, t + 15 * sp,
@@ -109,7 +110,7 @@ TEST(BreakTimes, LandingOnTheEarliestPendingBreak) {
   };
   for (const land_case& c : cases) {
     s.time = c.time;
-    s.delt_min = c.delt_min;
+    s.delt_min = s.delt_min_asked = c.delt_min;
     s.delt = c.delt;
     u.ebeu.t_nextbreak = {c.b1, c.b2, 0.0};
     const double h = check_tnext2(u.ebes.get(), &u.ebeu, u.gbes.get(), &u.gbeu, &s, e.flags.get());
@@ -154,7 +155,7 @@ TEST(BreakTimes, ABreakTheSameTimeAsTheEndIsTheEnd) {
     const double b = t_end - c.short_by;
     e.flags->t_end = t_end;
     s.time = c.time;
-    s.delt_min = 1e-12;
+    s.delt_min = s.delt_min_asked = 1e-12;
     s.delt = 20e-6;
     u.ebeu.t_nextbreak = {b, t_end + 1.0, 0.0};
     const double h = check_tnext2(u.ebes.get(), &u.ebeu, u.gbes.get(), &u.gbeu, &s, e.flags.get());
@@ -165,8 +166,9 @@ TEST(BreakTimes, ABreakTheSameTimeAsTheEndIsTheEnd) {
 // A break delt_min ahead is landed on however the doubles round the
 // distance to it: from 3e4 s (times 2^-38 s apart) a break three spacings
 // short of delt_min is still landed on, one six spacings short is skipped,
-// and so at 1e-2 s (2^-59 s apart); one within the rounding of the present
-// time is that time, skipped whatever delt_min.
+// and so at 1e-2 s (2^-59 s apart); where delt_min lies within the rounding
+// of the present time, a break ahead of it ends a least step, the same time
+// as the present time or not.
 TEST(BreakTimes, ABreakTheSmallestStepAheadIsLandedOnAtTheRoundingOfTheTimes) {
   trns_env e(
       "refnode 0\n"
@@ -188,14 +190,14 @@ TEST(BreakTimes, ABreakTheSmallestStepAheadIsLandedOnAtTheRoundingOfTheTimes) {
       {late, 1e-9, 1e-9, true},
       {late, 1e-9, 1e-9 - 3 * sp, true},
       {late, 1e-9, 1e-9 - 6 * sp, false},
-      {late, 1e-12, 3 * sp, false},
+      {late, 1e-12, 3 * sp, true},
       {late, 1e-12, 5 * sp, true},
   };
   for (const min_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.time << ", " << c.delt_min << ", " << c.ahead);
     const double b = c.time + c.ahead;
     s.time = c.time;
-    s.delt_min = c.delt_min;
+    s.delt_min = s.delt_min_asked = c.delt_min;
     s.delt = 10e-6;
     u.ebeu.t_nextbreak = {b, 0.0};
     const double h = check_tnext2(u.ebes.get(), &u.ebeu, u.gbes.get(), &u.gbeu, &s, e.flags.get());
