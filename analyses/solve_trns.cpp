@@ -583,7 +583,7 @@ bool time_loop::step_changed() const {
 void time_loop::analog_step() {
   if (cct_->flag_x_mixed && x_step_due()) x_step();
   if (s_->iter_trns_cur != 0 && cct_->flag_modulo_g) gbce_modulo(r_.gbeu, r_.ebeu, mat_, s_, cct_);
-  if (s_->flag_gear2) s_->delt_old = s_->delt_prev;
+  if (s_->flag_gear2 || s_->flag_gear2_fixed) s_->delt_old = s_->delt_prev;
   if (s_->flag_gear2_fixed && step_changed())
     halt_lines({"solve_trns:", "   cannot use gear2 when step", "   size may be changed"});
   if (mixed()) s_->time = s_->time_anlg;
@@ -601,8 +601,13 @@ void time_loop::analog_step() {
   } else {
     fl_->trns_first = F;
     if (gear2) {
-      s_->use_gear2_fixed = s_->flag_gear2_fixed;
-      s_->use_gear2_var = s_->flag_gear2;
+      // A fixed-step run's last step, landed on t_end, is of another
+      // length: the equal-step coefficients would integrate it as a whole
+      // step, and the point would hold the solution a step's difference
+      // past t_end. It takes the coefficients of its own length.
+      const bool other_length = s_->flag_gear2_fixed == 1 && s_->delt != s_->delt_old;
+      s_->use_gear2_fixed = s_->flag_gear2_fixed == 1 && !other_length ? 1 : 0;
+      s_->use_gear2_var = s_->flag_gear2 == 1 || other_length ? 1 : 0;
       s_->use_be = 0;
     }
   }

@@ -156,10 +156,13 @@ std::string dac_circuit(double T, const std::string& method) {
 // raised to it with one line, unless delt_const itself lies below it (a
 // method with step control, whose delt_const no fixed-step rule judges).
 // Both sides at 1e6 s (least step 1.862645149e-09 s) and from 0
-// (1.355252716e-20 s at 5 us). A run from 1e6 s at fixed steps with a
-// delt_min the card gives is the run from 0 with the same card, within
-// what a spacing there moves the load right after an edge (15 V / 10 ns);
-// one whose delt_min was raised is judged against the plain run from 0.
+// (1.355252716e-20 s at 5 us). A run from 1e6 s at fixed steps gives the
+// run from 0 with the same delt_min, within what a spacing there moves the
+// load right after an edge (15 V / 10 ns). This section writes at a fixed
+// interval, so its analog points keep their place a delt_min after each
+// change (a line due on a change shows the state after it, as from 0);
+// the converter tests below, without one, are judged against the plain
+// run from 0.
 TEST(LateDigital, DacMinimumStepIsALeastStep) {
   const std::string fixed = " delt_const=5n trapezoidal=yes";
   const std::string control = " trapezoidal_auto=yes delt_const=";
@@ -181,7 +184,7 @@ TEST(LateDigital, DacMinimumStepIsALeastStep) {
       {1e6, fixed + " delt_min=1.87e-9", fixed + " delt_min=1.87e-9", "", true},
       // The bound as the refusal prints it, typed back, runs.
       {1e6, fixed + " delt_min=1.86264515e-09", fixed + " delt_min=1.86264515e-09", "", true},
-      {1e6, fixed, fixed,
+      {1e6, fixed, fixed + " delt_min=1.862645149e-09",
        "solve_class: delt_min = 1e-12 is raised to 1.862645149e-09, the least step at t = "
        "1000000.",
        true},
@@ -213,23 +216,7 @@ TEST(LateDigital, DacMinimumStepIsALeastStep) {
     if (c.method0.empty()) continue;
     const run_outcome from0 = run_text(dac_circuit(0, c.method0), "d.dat");
     ASSERT_TRUE(from0.run.ok()) << from0.run.log();
-    if (std::string(c.message).find(" is raised to ") == std::string::npos) {
-      expect_moved(from0.lines, o.lines, c.T, 15.0 / 10e-9 * time_spacing(c.T));
-      continue;
-    }
-    // The raised delt_min against the plain run from 0: the late run keeps
-    // its 5 ns schedule, which the run from 0 moves by delt_min at each
-    // edge, so it also writes the line due at t_end (one more). A line on
-    // an edge shows either level; the load after an edge lies within 0.75 %
-    // of the scale (measured 0.71 %), the run from 0 averaging the two
-    // levels over its step across the edge (6.0007 V 5 ns after a rise,
-    // where the closed form is 5.902 V and the late run 5.895 V).
-    ASSERT_GE(o.lines.size(), from0.lines.size());
-    ASSERT_LE(o.lines.size(), from0.lines.size() + 1);
-    for (size_t i = 0; i < from0.lines.size(); i++) {
-      if (o.lines[i][1] != from0.lines[i][1]) continue;
-      EXPECT_NEAR(o.lines[i][2], from0.lines[i][2], 0.0075 * 15) << "line " << i;
-    }
+    expect_moved(from0.lines, o.lines, c.T, 15.0 / 10e-9 * time_spacing(c.T));
   }
 }
 

@@ -1,0 +1,82 @@
+// The end of a transient run: every loop's last point is t_end itself,
+// taken with the formula of the step that lands there. Judged against
+// closed forms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "examples_util.h"
+
+namespace run_ends_test_file {
+
+namespace {
+
+using namespace examples_test;
+
+const double kPi = 3.14159265358979323846;
+
+// An RC (1 kOhm, 1 uF) under a 1 V, 60 Hz sine from t_start, its capacitor
+// empty there, and an integrator of the constant 1, which reads the time
+// since t_start: a.dat holds tau and vout.
+std::string rc_sine(const std::string& method) {
+  return "title: rc sine\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1 f=60\n"
+         "   eelement type=r name=R1 p=in n=out r=1k\n"
+         "   eelement type=c name=C1 p=out n=0 c=1u\n"
+         "   gelement type=const name=GC y=one c=1\n"
+         "   gelement type=intgrtr name=GI x=one y=tau k=1\n"
+         "   outvar: tau=var_of_tau vout=nodev_of_out\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   initial_sol initialize\n"
+         "   method: " +
+         method +
+         "\n"
+         "   begin_output\n"
+         "      filename a.dat\n"
+         "      variables: tau vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// The capacitor voltage of rc_sine at t, empty at t0: the steady sine
+// response less its value at t0, decaying with tau = 1 ms.
+double rc_sine_closed_form(double t0, double t) {
+  const double w = 2 * kPi * 60, tau = 1e-3, k = 1 + w * tau * w * tau;
+  auto steady = [&](double x) { return (std::sin(w * x) - w * tau * std::cos(w * x)) / k; };
+  return steady(t) - steady(t0) * std::exp(-(t - t0) / tau);
+}
+
+// gear2_fixed at 7 us steps over 50 ms, which is no whole number of them:
+// the last step, 6 us, landed on t_end, once took the equal-step formula,
+// which integrated it as 7 us: the integrator read 0.05000033 and vout was
+// 1.09e-4 off the closed form, against at most 4.7e-6 on the other lines.
+// With the coefficients of its own length the integrator reads 0.05 and
+// vout is within the other lines' error, from 0 and from 1e4 s. Over 49 ms,
+// a whole number of steps, every step keeps the equal-step formula.
+TEST(RunEnds, GearFixedTakesItsLastStepAtItsOwnLength) {
+  for (double t0 : {0.0, 1e4}) {
+    for (double span : {0.05, 0.049}) {
+      SCOPED_TRACE(testing::Message() << "from " << t0 << " over " << span);
+      const rows lines =
+          run_rows(rc_sine(span_words(t0, span) + " delt_const=7u gear2_fixed=yes"), "a.dat");
+      ASSERT_EQ(lines.size(), static_cast<size_t>(std::ceil(span / 7e-6 - 1e-6)) + 1);
+      double worst = 0;
+      for (size_t k = 100; k + 1 < lines.size(); k++)
+        worst = std::max(worst, std::fabs(lines[k][2] - rc_sine_closed_form(t0, t0 + k * 7e-6)));
+      EXPECT_LT(worst, 5e-6);
+      EXPECT_NEAR(lines.back()[1], span, 1e-9);
+      EXPECT_NEAR(lines.back()[2], rc_sine_closed_form(t0, t0 + span), worst);
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace run_ends_test_file
