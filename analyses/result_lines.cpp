@@ -371,9 +371,10 @@ double next_on_schedule(double t, double t_next, double start, double interval) 
 // the time loops, not of the line schedule) would take a step before the
 // scheduled time as on it, and one fixed in seconds is smaller than the
 // spacing of the doubles at long times, where lines would slip a step. At
-// the end of the window the last step, which ends late_by (the loop's time
-// tolerance) past t_end, and a digital event, processed time_epsilon past
-// its time, stand for the times they passed: late_by more is let in there.
+// the end of the window the last step, which the card aims late_by (its
+// time_epsilon) past t_end, stands for t_end: late_by more is let in
+// there. That is an offset of the landing, not a comparison of times (a
+// digital event is processed at the time it was scheduled for).
 bool line_due(int b, double t, double late_by, const char* routine, solve_class* s) {
   const double end = s->out_tend[b];
   if (end + late_by + same_time_bound(t, end) < t) return false;

@@ -469,7 +469,6 @@ bool solve_ssw(analysis_context& c) {
     halt_lines({"solve_ssw: n_statevar < 2", "   is not allowed when period is not known.",
                 "   Halting..."});
   check_lmttstep(r.ebes, r.gbes, r.ebeu, r.gbeu, cct);
-  const double window_end = r.flags->t_end + s->time_epsilon;
   for (int j = 0; j < n; j++) mat->ssw_x[j] = mat->svec[mat->ssw_state_col[j]];
   const bool done = shooting(c).iterate(s->ssw_itmax_newton);
   // The count of the iterations made, as the lines below print it.
@@ -479,7 +478,7 @@ bool solve_ssw(analysis_context& c) {
   // one, so that the result files hold the whole period found.
   if (free_period)
     for (int b = 0; b < s->n_out; b++)
-      if (s->out_tend[b] == window_end)
+      if (s->out_tend_section[b] == 1)
         s->out_tend[b] = r.flags->t_start + s->ssw_period + s->time_epsilon;
   std::cout << "solve_ssw: calling solve_ssw_1 for one more trns step" << '\n';
   solve_ssw_1(true, c);

@@ -61,6 +61,14 @@ void cp_func_to_old_x2(ebeu_class* e, gbeu_class* g) {
 
 namespace {
 
+// The attempts of one TR-BDF2 step so far, for the messages of a step
+// that cannot be taken.
+struct trbdf2_counts {
+  int attempts = 0;
+  int rejects = 0;
+  int n_bdf2 = 0;
+};
+
 class time_loop {
  public:
   explicit time_loop(analysis_context& c)
@@ -150,6 +158,12 @@ class time_loop {
   bool step_to_event(double d);
   void analog_step();
   void attempts_trbdf2();
+  bool trbdf2_stage_tr(double h, const trbdf2_counts& n);
+  bool trbdf2_stage_bdf2(double h, trbdf2_counts& n);
+  void trbdf2_reduce(double h);
+  [[noreturn]] void trbdf2_no_convergence(const char* stage, const char* count_name, int count,
+                                          const trbdf2_counts& n);
+  bool trbdf2_accepted(double h);
   bool digital_event();
   void follow_dac(double te);
   void check_dac_pulses(double te);
@@ -430,110 +444,128 @@ double tolerance_passing(const solve_class* s, double h, double least) {
   return std::ceil(needed / unit) * unit;
 }
 
+// One step of TR-BDF2: attempts until a step passes the error test, each a
+// trapezoidal stage and a BDF2 stage, a failed solve reducing the step.
 void time_loop::attempts_trbdf2() {
-  int attempts = 0, rejects = 0, n_bdf2 = 0;
+  trbdf2_counts n;
   for (;;) {
-    if (++attempts > s_->itmax_trbdf2) {
+    if (++n.attempts > s_->itmax_trbdf2) {
       std::cout << "solve_trns: iter_trbdf2 has exceeded itmax_trbdf2" << '\n'
-                << "  iter_trbdf2=" << attempts << '\n'
+                << "  iter_trbdf2=" << n.attempts << '\n'
                 << "  itmax_trbdf2=" << s_->itmax_trbdf2 << '\n'
-                << "  number_reject=" << rejects << '\n'
+                << "  number_reject=" << n.rejects << '\n'
                 << "  time_given=" << fl_->time << '\n';
       halt_lines({"  Halting..."});
     }
-    // Trapezoidal stage to t + gamma h.
     const double h = s_->delt;
-    s_->delt = h * s_->trbdf2_gamma;
-    s_->time_next = s_->time + s_->delt;
-    fl_->time = s_->time_next;
-    s_->use_trz = 1;
-    s_->use_be = (be_start_ && s_->iter_trns_anlg == 0) || restart_ ? 1 : 0;
-    s_->use_bdf2 = 0;
-    cp_func_to_old(r_.ebeu, r_.gbeu);
-    s_->find_trns_constants();
-    bool converged = true;
-    solve_step(converged);
-    if (s_->method_linear) functions_at_present();
-    if (!converged) {
-      if (s_->delt == s_->delt_min) {
-        std::cout << "solve_trns: no convergence even with" << '\n'
-                  << "  the smallest time step." << '\n'
-                  << "  iter_tr=" << attempts << '\n'
-                  << "  iter_trbdf2=" << attempts << '\n'
-                  << "  number_reject=" << rejects << '\n'
-                  << "  iter_trns_1=" << s_->iter_trns << '\n';
-        halt_lines({"  Halting..."});
-      }
-      s_->delt = std::max(s_->delt_min, h * s_->fctr_stepred);
-      ctl_.error_control_step(false);
-      ctl_.require_resolved();
-      restore_from_hist1();
-      continue;
-    }
-    // BDF2 stage to t + h over the start and the trapezoidal point.
-    svec_copy(mat_->svec_hist2, mat_->svec_hist1);
-    svec_copy(mat_->svec_hist1, mat_->svec);
-    if (has_e()) {
-      r_.ebeu->locv1d_hist2 = r_.ebeu->locv1d_hist1;
-      r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d;
-    }
-    cp_func_to_old_1(r_.ebeu, r_.gbeu);
-    cp_func_to_old(r_.ebeu, r_.gbeu);
-    s_->use_trz = 0;
-    s_->use_be = 0;  // a backward Euler start covers the first stage only
-    s_->use_bdf2 = 1;
-    s_->time_next = step_end(h);
-    fl_->time = s_->time_next;
-    s_->delt = h;
-    s_->find_trns_constants();
-    n_bdf2++;
-    solve_step(converged);
-    if (s_->method_linear) functions_at_present();
-    if (!converged) {
-      if (h == s_->delt_min) {
-        std::cout << "solve_trns: no convergence (in bdf2) even with" << '\n'
-                  << "  the smallest time step." << '\n'
-                  << "  iter_tr=" << attempts << '\n'
-                  << "  iter_bdf2=" << n_bdf2 << '\n'
-                  << "  number_reject=" << rejects << '\n'
-                  << "  iter_trns_1=" << s_->iter_trns << '\n';
-        halt_lines({"  Halting..."});
-      }
-      s_->delt = std::max(s_->delt_min, h * s_->fctr_stepred);
-      ctl_.error_control_step(false);
-      ctl_.require_resolved();
-      restore_from_hist2();
-      continue;
-    }
-    trzbdf2_1(r_.ebes, r_.ebeu, r_.gbeu, s_, mat_);
-    s_->delt = std::min(s_->delt_max, std::max(s_->delt_min, s_->delt_new));
-    // Below twice the step and delt_max, the error estimate set the step.
-    ctl_.error_control_step(s_->delt_new < 2.0 * h && s_->delt < s_->delt_max);
-    if (s_->flag_accept) {
-      // A step no longer than one that passed the error test passes it too:
-      // the least step stands for a shorter one the estimate asks for (a
-      // delt_max below the least step is named by the step control).
-      const double least = least_step_from(s_->time_next);
-      if (h >= least && least <= s_->delt_max) s_->delt = std::max(s_->delt, least);
-      return;
-    }
-    // A rejected step longer than the least step is tried again at the
-    // least step; only a least step that fails asks for steps the times
-    // cannot resolve.
-    const double least = least_step_from(s_->time);
-    if (h > least) s_->delt = std::max(s_->delt, least);
-    // A step that cannot shrink (the least step, or a delt_min raised to
-    // it) would be tried again as it failed: the step asked for is the
-    // estimate's own.
-    const double asked = s_->delt < h ? s_->delt : std::min(s_->delt, s_->delt_new);
-    require_resolved_error_step("solve_trns", s_->time, asked, "trbdf2_tolr", s_->trbdf2_tolr,
-                                tolerance_passing(s_, h, least));
-    ctl_.require_resolved();
-    restore_from_hist2();
-    cp_func_to_old_x2(r_.ebeu, r_.gbeu);
-    dcmp_solvec(r_.ebes, r_.ebeu, r_.gbeu, mat_, cct_, s_);
-    rejects++;
+    if (!trbdf2_stage_tr(h, n)) continue;
+    if (!trbdf2_stage_bdf2(h, n)) continue;
+    if (trbdf2_accepted(h)) return;
+    n.rejects++;
   }
+}
+
+// The trapezoidal stage to t + gamma h; false when its solve failed (the
+// step reduced, the start restored).
+bool time_loop::trbdf2_stage_tr(double h, const trbdf2_counts& n) {
+  s_->delt = h * s_->trbdf2_gamma;
+  s_->time_next = s_->time + s_->delt;
+  fl_->time = s_->time_next;
+  s_->use_trz = 1;
+  s_->use_be = (be_start_ && s_->iter_trns_anlg == 0) || restart_ ? 1 : 0;
+  s_->use_bdf2 = 0;
+  cp_func_to_old(r_.ebeu, r_.gbeu);
+  s_->find_trns_constants();
+  bool converged = true;
+  solve_step(converged);
+  if (s_->method_linear) functions_at_present();
+  if (converged) return true;
+  if (s_->delt == s_->delt_min) trbdf2_no_convergence("", "iter_trbdf2", n.attempts, n);
+  trbdf2_reduce(h);
+  restore_from_hist1();
+  return false;
+}
+
+// The BDF2 stage to t + h over the start and the trapezoidal point; false
+// when its solve failed (the step reduced, the start restored).
+bool time_loop::trbdf2_stage_bdf2(double h, trbdf2_counts& n) {
+  svec_copy(mat_->svec_hist2, mat_->svec_hist1);
+  svec_copy(mat_->svec_hist1, mat_->svec);
+  if (has_e()) {
+    r_.ebeu->locv1d_hist2 = r_.ebeu->locv1d_hist1;
+    r_.ebeu->locv1d_hist1 = r_.ebeu->locv1d;
+  }
+  cp_func_to_old_1(r_.ebeu, r_.gbeu);
+  cp_func_to_old(r_.ebeu, r_.gbeu);
+  s_->use_trz = 0;
+  s_->use_be = 0;  // a backward Euler start covers the first stage only
+  s_->use_bdf2 = 1;
+  s_->time_next = step_end(h);
+  fl_->time = s_->time_next;
+  s_->delt = h;
+  s_->find_trns_constants();
+  n.n_bdf2++;
+  bool converged = true;
+  solve_step(converged);
+  if (s_->method_linear) functions_at_present();
+  if (converged) return true;
+  if (h == s_->delt_min) trbdf2_no_convergence(" (in bdf2)", "iter_bdf2", n.n_bdf2, n);
+  trbdf2_reduce(h);
+  restore_from_hist2();
+  return false;
+}
+
+// A stage's solve failed: the step is reduced by fctr_stepred, no further
+// than delt_min, and must still be one the times resolve.
+void time_loop::trbdf2_reduce(double h) {
+  s_->delt = std::max(s_->delt_min, h * s_->fctr_stepred);
+  ctl_.error_control_step(false);
+  ctl_.require_resolved();
+}
+
+void time_loop::trbdf2_no_convergence(const char* stage, const char* count_name, int count,
+                                      const trbdf2_counts& n) {
+  std::cout << "solve_trns: no convergence" << stage << " even with" << '\n'
+            << "  the smallest time step." << '\n'
+            << "  iter_tr=" << n.attempts << '\n'
+            << "  " << count_name << "=" << count << '\n'
+            << "  number_reject=" << n.rejects << '\n'
+            << "  iter_trns_1=" << s_->iter_trns << '\n';
+  halt_lines({"  Halting..."});
+}
+
+// The error test of a step whose two stages converged: true when it
+// passes, with the next step from the estimate; otherwise the step to try
+// again is set and the start restored.
+bool time_loop::trbdf2_accepted(double h) {
+  trzbdf2_1(r_.ebes, r_.ebeu, r_.gbeu, s_, mat_);
+  s_->delt = std::min(s_->delt_max, std::max(s_->delt_min, s_->delt_new));
+  // Below twice the step and delt_max, the error estimate set the step.
+  ctl_.error_control_step(s_->delt_new < 2.0 * h && s_->delt < s_->delt_max);
+  if (s_->flag_accept) {
+    // A step no longer than one that passed the error test passes it too:
+    // the least step stands for a shorter one the estimate asks for (a
+    // delt_max below the least step is named by the step control).
+    const double least = least_step_from(s_->time_next);
+    if (h >= least && least <= s_->delt_max) s_->delt = std::max(s_->delt, least);
+    return true;
+  }
+  // A rejected step longer than the least step is tried again at the
+  // least step; only a least step that fails asks for steps the times
+  // cannot resolve.
+  const double least = least_step_from(s_->time);
+  if (h > least) s_->delt = std::max(s_->delt, least);
+  // A step that cannot shrink (the least step, or a delt_min raised to
+  // it) would be tried again as it failed: the step asked for is the
+  // estimate's own.
+  const double asked = s_->delt < h ? s_->delt : std::min(s_->delt, s_->delt_new);
+  require_resolved_error_step("solve_trns", s_->time, asked, "trbdf2_tolr", s_->trbdf2_tolr,
+                              tolerance_passing(s_, h, least));
+  ctl_.require_resolved();
+  restore_from_hist2();
+  cp_func_to_old_x2(r_.ebeu, r_.gbeu);
+  dcmp_solvec(r_.ebes, r_.ebeu, r_.gbeu, mat_, cct_, s_);
+  return false;
 }
 
 // One explicit step of the x blocks of an x-mixed circuit, on the control

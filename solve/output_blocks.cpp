@@ -148,7 +148,7 @@ void solve_class::size_out_blocks(int nb_in) {
         &out_fourier,     &out_n_harm,      &out_nyquist, &out_sweep_format, &out_kind,
         &out_n_var,       &out_var_start,   &out_fixed,   &out_min_phase_on, &out_max_phase_on,
         &out_solution,    &out_solution_ac, &out_parms,   &out_all_nodes,    &out_all_outvars,
-        &out_postproc,    &out_postproc_ac, &four_first})
+        &out_postproc,    &out_postproc_ac, &four_first,  &out_tend_section})
     v->assign(nb, 0);
   for (std::vector<double>* v : {&out_interval, &out_t_next, &out_tstart, &out_tend, &out_min_phase,
                                  &out_max_phase, &out_delta_phase, &four_t_prev, &four_t_start})
@@ -519,7 +519,8 @@ void solve_class::check_output_blocks(flags_class* flags, const circuit_facts& f
       halt_run();
     }
     if (out_tstart[b] == not_given) out_tstart[b] = flags->t_start;
-    if (out_tend[b] == not_given) out_tend[b] = flags->t_end + time_epsilon;
+    out_tend_section[b] = out_tend[b] == not_given ? 1 : 0;
+    if (out_tend_section[b] == 1) out_tend[b] = flags->t_end + time_epsilon;
   }
   if (ac == 1)
     for (int b = 0; b < n_out; ++b)

@@ -284,6 +284,9 @@ class solve_class {
   std::vector<double> out_interval;          // that interval, s
   std::vector<double> out_t_next;            // next fixed-interval time, s (writer's)
   std::vector<double> out_tstart, out_tend;  // time window, s; -1000 when not given
+  // 1 where the window ends with the section's end (out_tend not given), which a
+  // steady-state section with a free period moves to the end of the period found.
+  std::vector<int> out_tend_section;
   std::vector<int> out_min_phase_on, out_max_phase_on;  // AC phase bounds given
   std::vector<double> out_min_phase, out_max_phase;     // the bounds, degrees
   std::vector<double> out_delta_phase;  // largest phase jump before a 360 shift, degrees
