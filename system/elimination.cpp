@@ -102,18 +102,20 @@ void elimination<V>::zero_counts() {
 }
 
 // Row arrays of the system's row capacity; the entry arrays grow with the
-// entries in use, up to f_mnz_w times the system's entry capacity. Products
-// in 64 bits.
+// entries in use, from f_mnz_w times the system's entry capacity on.
+// Products in 64 bits.
 template <typename V>
 void elimination<V>::size(int mrow, int mnz, int f_mnz_w, long long m_list2, long long m_list3) {
-  const long long mnz_wide = static_cast<long long>(mnz) * static_cast<long long>(f_mnz_w);
-  if (mrow < 0 || mnz < 0 || f_mnz_w < 1 || mnz_wide > INT_MAX) {
-    std::cout << t->size << ": work matrix too large: " << t->pfx << "mnz_m" << t->sfx << "=" << mnz
-              << " x F_MNZ_W=" << f_mnz_w << " = " << mnz_wide << " entries, limit " << INT_MAX
-              << "\n";
+  if (mrow < 0 || mnz < 0 || f_mnz_w < 1) {
+    std::cout << t->size << ": no work matrix for " << t->pfx << "mnz_m" << t->sfx << "=" << mnz
+              << ", F_MNZ_W=" << f_mnz_w << ", rows=" << mrow << "\n";
     std::cout << "  Halting..\n";
     halt_run();
   }
+  // Room past the int range could never be indexed; the fill-in that
+  // would need it is reported when it comes.
+  const long long mnz_wide = std::min(static_cast<long long>(mnz) * static_cast<long long>(f_mnz_w),
+                                      static_cast<long long>(INT_MAX));
   mnz_w = static_cast<int>(mnz_wide);
   for (std::vector<int>* v : {&row_w, &col_w, &prow_w, &pcol_w}) *v = std::vector<int>();
   val_w = std::vector<V>();
@@ -125,6 +127,18 @@ void elimination<V>::size(int mrow, int mnz, int f_mnz_w, long long m_list2, lon
   m_matttlop2 = m_list2;
   m_matttlop3 = m_list3;
   rec.clear();
+}
+
+// Doubling keeps the growth at a constant cost per entry, as fit_entries
+// does for the arrays themselves.
+template <typename V>
+bool elimination<V>::grow_entries(long long count) {
+  if (count <= mnz_w) return true;
+  if (count > INT_MAX) return false;
+  const long long doubled = std::min(2LL * std::max(mnz_w, 1), static_cast<long long>(INT_MAX));
+  mnz_w = static_cast<int>(std::max(count, doubled));
+  m_matttlop1 = std::max(m_matttlop1, static_cast<long long>(mnz_w));
+  return true;
 }
 
 template <typename V>

@@ -161,9 +161,12 @@ class elimination {
   // --- work matrix (knuth form) ---
   int nrow_w = 0, ncol_w = 0;  // rows and columns (equal)
   int nnz_w = 0;               // entries in use, fill-in included
-  int mnz_w = 0;               // entry capacity: the system's times F_MNZ_W
+  int mnz_w = 0;               // entry capacity: the system's times F_MNZ_W to start with
   // The entry arrays hold the entries in use (the system's and the fill-in
-  // made so far), growing up to mnz_w: the capacity is a limit, not a size.
+  // made so far). The capacities are where the work starts, not limits: a
+  // fill-in or an operation list that passes its capacity doubles it, so
+  // that a network runs as far as the int index of an entry reaches and
+  // memory lasts (see grow_entries).
   std::vector<int> row_w,
       col_w;  // [nnz_w] row and column of each entry (pivot order after ordering)
   std::vector<int> prow_w, pcol_w;  // [nnz_w] next entry of the same row / column
@@ -180,9 +183,9 @@ class elimination {
   // Lengths of the three operation lists of the last ordering (64 bits: the
   // row updates of a large system pass the int range) and their capacities.
   long long n_matttlop1 = 0, n_matttlop2 = 0, n_matttlop3 = 0;
-  long long m_matttlop1 = 0;  // list 1 capacity: mnz_w
-  long long m_matttlop2 = 0;  // list 2 capacity: M_MATTTLOP2
-  long long m_matttlop3 = 0;  // list 3 capacity: M_MATTTLOP3
+  long long m_matttlop1 = 0;  // list 1 capacity: mnz_w to start with
+  long long m_matttlop2 = 0;  // list 2 capacity: M_MATTTLOP2 to start with
+  long long m_matttlop3 = 0;  // list 3 capacity: M_MATTTLOP3 to start with
   gauss_record<V> rec;        // the recorded elimination that the replays follow
   // What each system column stands for (a circuit node with its elements, an
   // element's variable, a control variable), set by the system's owner
@@ -212,18 +215,23 @@ class elimination {
   void zero_counts();
 
   // Sizes the work arrays for a system of mrow rows and mnz entries: mnz_w
-  // is mnz times f_mnz_w, the list capacities as given. The product is
-  // formed in 64 bits; a work matrix past the int range halts with a
-  // capacity report. The entry arrays start empty (see fit_entries).
+  // is mnz times f_mnz_w (formed in 64 bits, at most the int range: it is
+  // only where the room starts), the list capacities as given. The entry
+  // arrays start empty (see fit_entries).
   void size(int mrow, int mnz, int f_mnz_w, long long m_list2, long long m_list3);
+
+  // Makes mnz_w (and m_matttlop1 with it) at least count: doubled, or count
+  // where that is more, and never past the int range an entry's index has.
+  // False where count lies past that range (nothing changed).
+  bool grow_entries(long long count);
 
   // Grows the row arrays to mrow rows where they hold fewer, the new rows
   // as size leaves them: a system that takes a wider layout on.
   void fit_rows(int mrow);
 
   // Grows the entry arrays to hold count entries, count at most mnz_w (the
-  // callers halt on more): a large system's capacity times F_MNZ_W is many
-  // times what its factors use.
+  // callers grow mnz_w first): a large system's capacity times F_MNZ_W is
+  // many times what its factors use, so the arrays follow the entries.
   void fit_entries(int count);
 
   // Ordering of the work matrix, which holds the system's pattern:

@@ -19,6 +19,8 @@
 #include <climits>
 #include <complex>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <utility>
@@ -44,13 +46,22 @@ double magnitude(const V& v) {
   return std::abs(v);
 }
 
-[[noreturn]] void storage_halt(const char* name, const std::string& used,
-                               const std::string& capacity, long long n, long long cap) {
+// The room of the work matrix and of the lists grows with the fill-in (the
+// capacities from tmpdim.in are where it starts); what can really run out
+// is the int index of an entry and the machine's memory. Either ends the
+// run with what ran out and how far the fill-in had come.
+[[noreturn]] void storage_halt(const char* name, const std::string& used, long long n,
+                               const std::string& what) {
   std::cout << name << ": " << used << " = " << n << "\n";
-  std::cout << name << ": " << capacity << " = " << cap << "\n";
+  std::cout << name << ": " << what << "\n";
   std::cout << "   Error in Gauss elimination routine\n";
   std::cout << "   Insufficient storage\n";
   halt_run();
+}
+
+// A list capacity that the ordering passes: doubled, or what is needed.
+void grow_list(long long& capacity, long long need) {
+  if (need > capacity) capacity = std::max(need, 2 * std::max(capacity, 1LL));
 }
 
 // Per step of an order whose positions hold the system rows (or columns)
@@ -417,8 +428,10 @@ void ordering<V>::update_row(int pl) {
       }
       if (debug) op2.push_back(6);
     } else {
-      if (f.nnz_w >= f.mnz_w) {
-        storage_halt(name, lab("nnz_w"), lab("mnz_w"), f.nnz_w + 1LL, f.mnz_w);
+      if (!f.grow_entries(f.nnz_w + 1LL)) {
+        storage_halt(name, lab("nnz_w"), f.nnz_w + 1LL,
+                     "the fill-in passes the " + std::to_string(INT_MAX) +
+                         " entries a work matrix can index");
       }
       nn = f.nnz_w++;
       f.fit_entries(f.nnz_w);
@@ -504,11 +517,7 @@ void ordering<V>::step(int m) {
 
   // List 1: the pivot row divided by the pivot.
   const long long start1 = f.n_matttlop1;
-  if (f.n_matttlop1 + static_cast<long long>(upper.size()) > f.m_matttlop1) {
-    storage_halt(name, lab("n_matttlop1"), lab("m_matttlop1"),
-                 std::min(f.n_matttlop1 + static_cast<long long>(upper.size()), f.m_matttlop1 + 1),
-                 f.m_matttlop1);
-  }
+  grow_list(f.m_matttlop1, f.n_matttlop1 + static_cast<long long>(upper.size()));
   f.n_matttlop1 += static_cast<long long>(upper.size());
   if (thr) {
     const V pivinv = V(1.0) / f.val_w[pe];
@@ -547,10 +556,7 @@ void ordering<V>::step(int m) {
 
   // List 2: the rows with a multiplier, in row order.
   const long long ops = static_cast<long long>(lower.size()) * static_cast<long long>(upper.size());
-  if (f.n_matttlop2 + ops > f.m_matttlop2) {
-    storage_halt(name, lab("n_matttlop2"), lab("m_matttlop2"),
-                 std::min(f.n_matttlop2 + ops, f.m_matttlop2 + 1), f.m_matttlop2);
-  }
+  grow_list(f.m_matttlop2, f.n_matttlop2 + ops);
   for (size_t k = 0; k < upper.size(); ++k) colmark[cid[upper[k]]] = static_cast<int>(k);
   size_t next = 0;
   for (int l = m + 1; l < n; ++l) {
@@ -698,12 +704,7 @@ void ordering<V>::run() {
   }
   f.n_matttlop1 = f.n_matttlop2 = f.n_matttlop3 = 0;
   f.rec.clear();
-  if (sys.a.nnz > f.mnz_w) {
-    std::cout << name << ": " << lab("nnz_w") << "=" << sys.a.nnz << ", " << lab("mnz_w") << "="
-              << f.mnz_w << "\n";
-    std::cout << "  Halting..\n";
-    halt_run();
-  }
+  f.grow_entries(sys.a.nnz);  // an int count: always within the index range
   f.fit_entries(sys.a.nnz);
   if (static_cast<size_t>(n) > f.srow_w.size() ||
       static_cast<size_t>(sys.a.nnz) > sys.a.val.size()) {
@@ -759,10 +760,7 @@ void ordering<V>::run() {
   if (n > 0) last_pivot();
   finish();
   f.n_matttlop3 = f.n_matttlop1;
-  if (f.n_matttlop3 > f.m_matttlop3) {
-    storage_halt(name, lab("n_matttlop3"), lab("m_matttlop3"),
-                 std::min(f.n_matttlop3, f.m_matttlop3 + 1), f.m_matttlop3);
-  }
+  grow_list(f.m_matttlop3, f.n_matttlop3);
   if (!thr) {
     std::cout << t.gauss_1 << " debug 6:\n";
     std::cout << lab("n_matttlop1") << "=" << f.n_matttlop1 << "\n";
@@ -775,8 +773,16 @@ void ordering<V>::run() {
 
 template <typename V>
 void elimination<V>::order(const gauss_system<V>& s, bool threshold, int debug) {
-  ordering<V> o(*this, s, threshold, debug);
-  o.run();
+  try {
+    ordering<V> o(*this, s, threshold, debug);
+    o.run();
+  } catch (const std::bad_alloc&) {
+    storage_halt(threshold ? t->gauss_1a : t->gauss_1, std::string(t->pfx) + "nnz_w" + t->sfx,
+                 nnz_w, "not enough memory for the fill-in of this system");
+  } catch (const std::length_error&) {
+    storage_halt(threshold ? t->gauss_1a : t->gauss_1, std::string(t->pfx) + "nnz_w" + t->sfx,
+                 nnz_w, "the fill-in needs arrays larger than this machine can hold");
+  }
 }
 
 template void elimination<double>::order(const gauss_system<double>&, bool, int);

@@ -2,8 +2,13 @@
 // complex, against the straight step-by-step elimination of the fixture.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -299,21 +304,6 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
        {"1 x 1 without its entry", [](mat_class& m) { m.solve_jac(0, 1, 1, 0, 0, nullptr); },
         "gauss_1 starting...\ngauss_1: last row: zero pivot?\n   Error in Gauss elimination "
         "routine\n   zero pivot\n"}},
-      {arrow(4),
-       {"system larger than the work matrix",
-        [](mat_class& m) {
-          m.sys.elim.mnz_w = 3;
-          m.solve_jac(0, 1, 2, 0, 0, nullptr);
-        },
-        "gauss_1a: nnz_w=10, mnz_w=3\n  Halting..\n"}},
-      {arrow(6),
-       {"row updates beyond list 2",
-        [](mat_class& m) {
-          m.sys.elim.m_matttlop2 = 0;
-          m.solve_jac(0, 1, 1, 0, 0, nullptr);
-        },
-        "gauss_1 starting...\ngauss_1: n_matttlop2 = 1\ngauss_1: m_matttlop2 = 0\n   Error in "
-        "Gauss elimination routine\n   Insufficient storage\n"}},
       {two,
        {"second failure after reordering",
         [](mat_class& m) {
@@ -339,26 +329,7 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
       EXPECT_EQ(r.output, c.second.lines);
     }
   }
-  // the lines whose numbers depend on the pattern
   fatal_result r = run_fatal([] {
-    mat_class m;
-    load(m, arrow(4));
-    m.sys.elim.mnz_w = m.sys.m.nnz;
-    m.solve_jac(0, 1, 2, 0, 0, nullptr);
-  });
-  EXPECT_EQ(r.exit_status, 0);  // the threshold order of an arrow needs no fill-in
-  r = run_fatal([] {
-    sys<double> s = random_sparse(30, 4, 3);
-    mat_class m;
-    load(m, s);
-    m.sys.elim.mnz_w = m.sys.m.nnz + 1;
-    m.solve_jac(0, 1, 1, 0, 0, nullptr);
-  });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.output.find("gauss_1: nnz_w = "), std::string::npos);
-  EXPECT_NE(r.output.find("gauss_1: mnz_w = "), std::string::npos);
-  EXPECT_NE(r.output.find("   Insufficient storage\n"), std::string::npos);
-  r = run_fatal([] {
     mat_class m;
     load(m, arrow(4));
     m.sys.elim.gauss_epsln = 1e3;
@@ -424,16 +395,82 @@ TEST(GaussHalts, SingularPatternsEndAsTheKitEnds) {
   }
 }
 
-TEST(GaussHalts, WorkMatrixPastTheIntRangeIsRefused) {
-  fatal_result r = run_fatal([] {
+// The room of the work matrix and of the operation lists is where the
+// work starts: an ordering whose fill-in or lists pass it grows it, and the
+// factors and the solution are those of ample room, bit for bit; room past
+// the int range starts at the int range.
+TEST(GaussRoom, FillInGrowsTheRoomItPasses) {
+  struct room_case {
+    const char* what;
+    std::function<void(elimination<double>&, int nnz)> cut;
+  };
+  const std::vector<room_case> cuts = {
+      {"work matrix of the system's entries",
+       [](elimination<double>& f, int nnz) { f.mnz_w = nnz; }},
+      {"work matrix below the system's entries", [](elimination<double>& f, int) { f.mnz_w = 3; }},
+      {"lists of none",
+       [](elimination<double>& f, int) { f.m_matttlop1 = f.m_matttlop2 = f.m_matttlop3 = 0; }},
+  };
+  for (const sys<double>& s : {arrow(6), random_sparse(30, 4, 3), random_sparse(300, 4, 13)}) {
+    for (int kind : {1, 2}) {
+      mat_class ample;
+      load(ample, s);
+      ample.solve_jac(0, 1, kind, 0, 0, nullptr);
+      const int n = s.n;
+      for (const room_case& c : cuts) {
+        SCOPED_TRACE(s.name + " " + c.what + (kind == 2 ? " threshold" : " structural"));
+        mat_class m;
+        load(m, s);
+        c.cut(m.sys.elim, m.sys.m.nnz);
+        CaptureStdout();
+        m.solve_jac(0, 1, kind, 0, 0, nullptr);
+        m.solve_jac(1, 0, 0, 1, 3, nullptr);
+        ample.solve_jac(1, 0, 0, 1, 3, nullptr);
+        GetCapturedStdout();
+        const elimination<double>& f = m.sys.elim;
+        EXPECT_GE(f.mnz_w, f.nnz_w);
+        EXPECT_GE(f.m_matttlop2, f.n_matttlop2);
+        EXPECT_GE(f.m_matttlop3, f.n_matttlop3);
+        EXPECT_EQ(f.nnz_w, ample.sys.elim.nnz_w);
+        for (int k = 0; k < n; ++k)
+          ASSERT_TRUE(same_bits(f.sol_w[k], ample.sys.elim.sol_w[k])) << "column " << k;
+      }
+    }
+  }
+  mat_class m;
+  m.sys.m.mrow = 10;
+  m.sys.m.mnz = 100000;
+  m.sys.size_elimination(100000, 10, 10);
+  EXPECT_EQ(m.sys.elim.mnz_w, std::numeric_limits<int>::max());
+}
+
+// Where the machine's memory runs out under the fill-in, the ordering ends
+// the run naming it, with status 1 (the child's address space is cut to a
+// little above what it holds; the address sanitizer reserves far more).
+TEST(GaussRoom, MemoryThatRunsOutEndsTheRunNamingIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's reserve leaves no limit to set";
+#else
+  const sys<double> s = random_sparse(3000, 4, 21);
+  const fatal_result r = run_fatal([&s] {
     mat_class m;
-    m.sys.m.mrow = 10;
-    m.sys.m.mnz = 100000;
-    m.sys.size_elimination(100000, 10, 10);
+    load(m, s);
+    long pages = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> pages;
+    const rlim_t room =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(4) << 20);
+    struct rlimit lim = {room, room};
+    setrlimit(RLIMIT_AS, &lim);
+    m.solve_jac(0, 1, 1, 0, 0, nullptr);
   });
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.output.find("size_elimination: work matrix too large: mnz_m=100000 x F_MNZ_W=100000"),
-            std::string::npos);
+  EXPECT_NE(r.output.find("gauss_1: nnz_w = "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("gauss_1: not enough memory for the fill-in of this system\n   Error in "
+                          "Gauss elimination routine\n   Insufficient storage\n"),
+            std::string::npos)
+      << r.output;
+#endif
 }
 
 // A pivot brought to zero between two factorisations: one reorder, then the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "enum1.h"
@@ -191,8 +192,8 @@ TEST(SysmatFatal, SizesBeyondTheIntRange) {
                }),
                "mat_class::system_mat_1_allocate: mnz_m = 2147483648 is beyond the capacity "
                "limit 2147483647.\n  Halting...\n");
-  // The work matrix: mnz_m times F_MNZ_W one beyond the int range halts
-  // before anything is allocated.
+  // The work matrix: mnz_m times F_MNZ_W one beyond the int range is only
+  // room to start from, so it starts at the int range and the run goes on.
   int mnz_m = 0;
   {
     sysmat_run run;
@@ -203,10 +204,11 @@ TEST(SysmatFatal, SizesBeyondTheIntRange) {
   ASSERT_EQ(mnz_m, 23);  // 4 KCL entries and the widest electrical pattern
   sysmat_run run("", 200, 200, INT_MAX / mnz_m + 1);
   run.src_r_c();
-  const fatal_result f = run_fatal([&] { run.startup(); });
-  EXPECT_EQ(f.exit_status, 1);
-  EXPECT_NE(f.output.find("work matrix too large: mnz_m=23 x F_MNZ_W=93368855"), std::string::npos)
-      << f.output;
+  const fatal_result f = run_fatal([&] {
+    run.startup();
+    if (run.mat.sys.elim.mnz_w != INT_MAX) std::exit(2);
+  });
+  EXPECT_EQ(f.exit_status, 0) << f.output;
 }
 
 }  // namespace
