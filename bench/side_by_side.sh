@@ -21,6 +21,12 @@
 #   ac1000                 the RC ladder of 1000 sections driven by a 1 V AC
 #                          source, 201 frequencies from 10 Hz to 1 GHz
 #                          (25 a decade), magnitudes at n1 and n1000
+#   random1000 random2000 random5000
+#                          bench/random_network.sh N 3N+2 1: a random R, L,
+#                          C network of N nodes and 3N + 2 elements (seed
+#                          1), AC at 1 kHz and 10 kHz, magnitudes at x0 and
+#                          xN-1; its elimination fills in far more than a
+#                          ladder's or a grid's
 #
 #   bench/side_by_side.sh [BUILD_DIR]        (default: build)
 #
@@ -33,7 +39,7 @@ root=$(cd "$here/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 reps=${REPS:-3}
 cpus=${CPUS:-0,1}
-cases=${CASES:-buck pwm pi inverter ladder1000 ladder10000 ladder30000 grid10 grid1000 ac1000}
+cases=${CASES:-buck pwm pi inverter ladder1000 ladder10000 ladder30000 grid10 grid1000 ac1000 random1000 random2000 random5000}
 grid=${GRID:-100}
 prepare=$build/prepare/torvel-prepare
 torvel=$build/torvel
@@ -245,6 +251,24 @@ ac_ladder() {
   side_by_side "AC ladder N=$size, 201 f" "$d/torvel/run" "$d/ngspice"
 }
 
+# The random network (bench/random_network.sh) as both programs' copies:
+# the library blocks where the circuit file would pass its 4999 lines.
+random_case() {
+  local size=$1 d=$work/random_$1 lib=()
+  mkdir -p "$d/torvel" "$d/ngspice"
+  if [ "$size" -gt 1500 ]; then lib=("$d/library"); fi
+  FREQS="1e3 1e4 1" STRIDE=$size "$here/random_network.sh" "$size" $((3 * size + 2)) 1 "$d/gen" "${lib[@]}"
+  sed -e 's/filename random.dat/filename cmp.dat limit_lines=100000000/' \
+    -e "s/variables: .*/variables: mag_of_v_x0 mag_of_v_x$((size - 1))/" "$d/gen/random.in" >"$d/torvel/circuit.in"
+  sed -e "s/^wrdata .*/wrdata cmp.txt vm(x0) vm(x$((size - 1)))/" "$d/gen/random.cir" >"$d/ngspice/c.cir"
+  if [ "$size" -gt 1500 ]; then
+    TORVEL_LIBRARY=$d/library prepare_run "$d/torvel"
+  else
+    prepare_run "$d/torvel"
+  fi
+  side_by_side "AC random N=$size, 2 f" "$d/torvel/run" "$d/ngspice"
+}
+
 for c in $cases; do
   case "$c" in
   buck) converter "buck 10 ms" buck out sw ;;
@@ -254,6 +278,7 @@ for c in $cases; do
   ladder*) ladder "${c#ladder}" ;;
   grid*) grid_case "${c#grid}" ;;
   ac*) ac_ladder "${c#ac}" ;;
+  random*) random_case "${c#random}" ;;
   *)
     echo "side_by_side.sh: unknown case $c" >&2
     exit 1
