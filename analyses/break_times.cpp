@@ -178,7 +178,10 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
   auto land = [&](double b) {
     // A break the same time as t_end but further short of it than
     // time_epsilon (a period's end computed from other times at a late
-    // start) is t_end: a step to it would leave a sliver of a step.
+    // start) is t_end: a step to it would leave a sliver of a step. One
+    // within time_epsilon of t_end is left where it is: the step to it
+    // ends the run there (at_end), and moving it to t_end moves the last
+    // line of runs from 0 (a PWM carrier's value at a period end on t_end).
     const double short_by = flags->t_end - b;
     if (short_by > solve->time_epsilon && same_time(b, flags->t_end)) b = flags->t_end;
     if (te < b) {

@@ -374,10 +374,14 @@ double next_on_schedule(double t, double t_next, double start, double interval) 
 // the end of the window the last step, which the card aims late_by (its
 // time_epsilon) past t_end, stands for t_end: late_by more is let in
 // there. That is an offset of the landing, not a comparison of times (a
-// digital event is processed at the time it was scheduled for).
+// digital event is processed at the time it was scheduled for). A window
+// that ends with the section carries the card's time_epsilon in out_tend
+// already (the Fourier window takes its length from it): the landing is
+// let in once, by the larger of the two offsets.
 bool line_due(int b, double t, double late_by, const char* routine, solve_class* s) {
   const double end = s->out_tend[b];
-  if (end + late_by + same_time_bound(t, end) < t) return false;
+  const double carried = s->out_tend_section[b] == 1 ? s->time_epsilon : 0.0;
+  if (end + std::max(late_by - carried, 0.0) + same_time_bound(t, end) < t) return false;
   if (s->out_fixed[b]) {
     const double t_next = s->out_t_next[b];
     if (t < t_next - same_time_bound(t, t_next)) return false;

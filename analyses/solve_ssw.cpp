@@ -178,6 +178,9 @@ bool period::attempt() {
   s_->time_next = time_after(s_->time, s_->delt, next_comp_);
   // A step that ends within delt_min of the period's end, or less than a
   // least step short of it, ends on it: what is left would be a sliver.
+  // delt_min here is a length of step (the shortest the card lets a step
+  // of the period be), not a tolerance of times; the times themselves are
+  // judged by reached_end.
   if (s_->time_next >= t_end_ - s_->delt_min || reached_end(s_->time_next, t_end_))
     s_->time_next = t_end_;
   fl_->time = s_->time_next;

@@ -130,7 +130,11 @@ class time_loop {
 
   // Whether a loop time t has reached t_end (reached_end), or lies within
   // time_epsilon of it: a step cut to land on t_end ends time_epsilon past
-  // it (land_on_end).
+  // it (land_on_end). The second test is the card's own end tolerance and
+  // stays for the runs from 0 that end on it: reached_end alone, with
+  // check_tnext2's break on t_end, moved the last lines of PWM runs from 0.
+  // From 32 s on a least step is longer than the default time_epsilon, and
+  // reached_end alone decides there.
   bool at_end(double t) const {
     return reached_end(t, fl_->t_end) || fl_->t_end - t <= s_->time_epsilon;
   }
@@ -589,7 +593,8 @@ void time_loop::x_step() {
 // The first x step. The x steps keep delt_const_x, and one that would pass
 // t_end is not taken; but a delt_const_x longer than the whole run would
 // leave the x blocks at their start values to t_end: that one step is cut
-// to end on t_end.
+// to end on t_end. time_epsilon is the card's landing offset here: a step
+// that ends no further past t_end than the last step aims is kept whole.
 void time_loop::first_x_time() {
   const double run = fl_->t_end - fl_->t_start;
   s_->delta_t_x = s_->delt_const_x > run + s_->time_epsilon ? run : s_->delt_const_x;

@@ -356,6 +356,10 @@ double corner_snap(double eps, double time) {
   return std::max(eps, same_time_bound(time, time));
 }
 
+bool merged_peak(double phase, double raw, double t1, double time) {
+  return phase == 0.0 && std::fabs(raw - t1) <= same_time_bound(time, time);
+}
+
 double least_step(double a, double b) {
   return 4.0 * same_time_bound(a, b);
 }

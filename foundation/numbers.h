@@ -67,6 +67,13 @@ bool same_time(double a, double b);
 // makes coarser than eps.
 double corner_snap(double eps, double time);
 
+// Whether a waveform's peak at t1 within its period lies the same time as
+// the period's end: a second slope shorter than the rounding at time makes
+// the phase there (phase) the next period's start, 0, while the phase
+// before it wraps (raw) is still the peak. The peak is the value there, and
+// its break is that end: the slope is never spread over a whole step.
+bool merged_peak(double phase, double raw, double t1, double time);
+
 // The least step: no step a run takes or is given is shorter, whatever set
 // it (a fixed step, delt_min, a cut to a break or an event, a margin, the
 // last step to t_end). Four times the same-time bound, sixteen spacings of

@@ -102,17 +102,15 @@ void given_smallest_step(double h_min, bool given, const char* name, const flags
 // the least step at the section's farthest time, with a line saying so: a
 // reduction or a cut to a break would otherwise take a step the times
 // there cannot hold. Not above the step itself: a step below the least
-// step is refused where it is judged, by its own keyword. Returns whether
-// it raised h_min.
-bool raise_derived_smallest_step(double& h_min, double step, const char* name,
+// step is refused where it is judged, by its own keyword.
+void raise_derived_smallest_step(double& h_min, double step, const char* name,
                                  const flags_class* flags) {
   const double least = least_fixed_step(flags);
-  if (h_min >= least || least > step) return false;
+  if (h_min >= least || least > step) return;
   std::cout << "solve_class: " << name << " = " << message_number(h_min) << " is raised to "
             << message_number(least)
             << ", the least step at t = " << message_number(flags->farthest_time()) << "." << '\n';
   h_min = least;
-  return true;
 }
 
 // delt_const, t_start, t_end (trns), delt_min and delt_max of the implicit runs.
@@ -176,7 +174,10 @@ void ssw_span_values(const solve_class& s) {
 
 // A period that its steps cannot resolve: a step period / ssw_ndiv below
 // time_epsilon cannot be told from the period's end (the first step's matrix
-// turns singular), and a span that overflows never ends.
+// turns singular), and a span that overflows never ends. time_epsilon is
+// the offset past the end that the card's last step aims at, and a step
+// is measured against it: no two times are compared here (the rounding of
+// the section's times is judged by ssw_step_resolved).
 void ssw_period_resolved(const solve_class& s, double period) {
   const double step = period / s.ssw_ndiv;
   const double span = s.ssw_period_mult * period;

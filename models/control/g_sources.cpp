@@ -61,13 +61,10 @@ void triangle_pass(const triangle& c, double* vr, double* f, gbes1_class* jac, f
   if (!wave_pass(flags)) return;
   const double eps = corner_snap(c.eps, flags->time);
   const double tau = clock_local_time(flags->time, c.t0, c.period);
-  // A peak the same time as the period's end (a second slope shorter than
-  // the rounding at time, where tau is the next period's start) is the
-  // peak, and breaks at that end just ahead, which the step after lands a
-  // least step on: the slope is never spread over a whole step.
+  // A peak merged with the period's end breaks at that end just ahead,
+  // which the step after lands a least step on.
   const double raw = periodic_local_time(flags->time, c.t0, c.period);
-  const bool peak =
-      tau == 0.0 && std::fabs(raw - c.t1) <= same_time_bound(flags->time, flags->time);
+  const bool peak = merged_peak(tau, raw, c.t1, flags->time);
   if (flags->nexttime == T) {
     flags->time_nextbreak =
         peak ? flags->time - raw + c.period : triangle_break(flags->time, tau, c.t1, c.period, eps);

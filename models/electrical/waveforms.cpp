@@ -279,13 +279,11 @@ double triangle_phase(const double* rparm, double t) {
   return o;
 }
 
-// A peak the same time as the period's end (a second slope shorter than
-// the rounding at t, where the phase is the next period's start) is the
-// peak, and breaks at that end just ahead, which the step after lands a
-// least step on: the slope is never spread over a whole step.
+// A peak merged with the period's end (merged_peak) breaks at that end
+// just ahead, which the step after lands a least step on.
 bool triangle_merged_peak(const double* rparm, double t, double& raw) {
   raw = phase_of(t, rparm[3], rparm[2]);
-  return triangle_phase(rparm, t) == 0.0 && std::fabs(raw - rparm[0]) <= same_time_bound(t, t);
+  return merged_peak(triangle_phase(rparm, t), raw, rparm[0], t);
 }
 
 double triangle_value(const int* iparm, const double* rparm, double t) {
