@@ -21,6 +21,12 @@
 #   ac1000                 the RC ladder of 1000 sections driven by a 1 V AC
 #                          source, 201 frequencies from 10 Hz to 1 GHz
 #                          (25 a decade), magnitudes at n1 and n1000
+#   rnet400                bench/random_network.sh 400 1: a random R, L, C
+#                          network of 400 nodes, 61 frequencies from 1 kHz
+#                          to 1 GHz, magnitudes at n1 and n399; values 13
+#                          decades apart, so that its solves meet cancelled
+#                          pivots and poor replayed ones: the cost of the
+#                          refinement
 #
 #   bench/side_by_side.sh [BUILD_DIR]        (default: build)
 #
@@ -33,7 +39,7 @@ root=$(cd "$here/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 reps=${REPS:-3}
 cpus=${CPUS:-0,1}
-cases=${CASES:-buck pwm pi inverter ladder1000 ladder10000 ladder30000 grid10 grid1000 ac1000}
+cases=${CASES:-buck pwm pi inverter ladder1000 ladder10000 ladder30000 grid10 grid1000 ac1000 rnet400}
 grid=${GRID:-100}
 prepare=$build/prepare/torvel-prepare
 torvel=$build/torvel
@@ -245,6 +251,14 @@ ac_ladder() {
   side_by_side "AC ladder N=$size, 201 f" "$d/torvel/run" "$d/ngspice"
 }
 
+random_net() {
+  local size=$1 d=$work/rnet_$1
+  mkdir -p "$d/torvel" "$d/ngspice"
+  "$here/random_network.sh" "$size" 1 "$d/torvel/circuit.in" "$d/ngspice/c.cir"
+  prepare_run "$d/torvel"
+  side_by_side "random RLC N=$size, 61 f" "$d/torvel/run" "$d/ngspice"
+}
+
 for c in $cases; do
   case "$c" in
   buck) converter "buck 10 ms" buck out sw ;;
@@ -254,6 +268,7 @@ for c in $cases; do
   ladder*) ladder "${c#ladder}" ;;
   grid*) grid_case "${c#grid}" ;;
   ac*) ac_ladder "${c#ac}" ;;
+  rnet*) random_net "${c#rnet}" ;;
   *)
     echo "side_by_side.sh: unknown case $c" >&2
     exit 1
