@@ -271,14 +271,15 @@ void debug_dump(const ac_records& r) {
 void element_residual(const ac_records& r, const std::vector<cplx>& x, std::vector<cplx>& res) {
   mat_class& m = *r.mat;
   flags_class* flags = r.flags;
-  std::copy(x.begin(), x.end(), m.svec_c.begin());
+  const long n = m.sys_c.m.nrow;  // x and res may be longer
+  std::copy(x.begin(), x.begin() + n, m.svec_c.begin());
   dcmp_solvec_ac(r);
   ebce_form_arrays_ac(r);
   flags->function = T;
   const pass_scratch s = ebe_scratch(r.ebes);
   stamp_of(r).functions(r, s, ebe_flags_idle(flags));
   flags->function = F;
-  for (size_t k = 0; k < x.size(); k++) res[k] = -m.sys_c.rhs[k];
+  for (long k = 0; k < n; k++) res[k] = -m.sys_c.rhs[k];
 }
 
 // A solve that met a cancelled pivot is refined. Where the electrical AC
@@ -287,17 +288,33 @@ void element_residual(const ac_records& r, const std::vector<cplx>& x, std::vect
 void refine_solution(const ac_records& r, bool elements) {
   mat_class& m = *r.mat;
   const size_t n = static_cast<size_t>(m.sys_c.m.nrow);
+  m.sys_c.elim.point_format = " at f = %.10g Hz";
+  m.sys_c.elim.point_value = r.flags->omega / r.math_cnst->two_pi;
   if (!elements || m.svec_c.size() < n) {
     m.refine_jac_ac();
     return;
   }
-  if (!m.sys_c.elim.met_any_trigger()) return;
-  const std::vector<cplx> rhs(m.sys_c.rhs.begin(), m.sys_c.rhs.begin() + n);
-  m.sys_c.elim.refine(
-      m.sys_c.system(), nullptr,
-      [&r](const std::vector<cplx>& x, std::vector<cplx>& res) { element_residual(r, x, res); });
-  std::copy(rhs.begin(), rhs.end(), m.sys_c.rhs.begin());
+  elimination<cplx>& elim = m.sys_c.elim;
+  if (!elim.met_any_trigger() && !elim.kept_poor) return;
+  std::vector<cplx>& rhs = m.refine_rhs_c;
+  if (rhs.size() < n) rhs.resize(n);
+  std::copy(m.sys_c.rhs.begin(), m.sys_c.rhs.begin() + static_cast<long>(n), rhs.begin());
+  elim.refine(m.sys_c.system(), nullptr, [&r](const std::vector<cplx>& x, std::vector<cplx>& res) {
+    element_residual(r, x, res);
+  });
+  std::copy(rhs.begin(), rhs.begin() + static_cast<long>(n), m.sys_c.rhs.begin());
   std::fill(m.svec_c.begin(), m.svec_c.end(), cplx(0.0, 0.0));
+  if (!elim.kept_poor) return;
+  // Solved over an order whose pivots fail the ordering's rule at this
+  // frequency: the refined figures stand where they keep every digit
+  // written and three more; elsewhere the values of this frequency choose
+  // the order, and that solve is refined and judged as any other.
+  elim.kept_poor = false;
+  if (elim.kept_digits >= refine_keep_digits) return;
+  elim.keep_poor_replays = false;
+  m.solve_jac_ac(1, 1, 2, 1, 3);
+  elim.check_residual(m.sys_c.system());
+  refine_solution(r, elements);
 }
 
 // m_c x = -rhs_m_c, ordered at first_point; svec_c takes the solution. A
@@ -314,7 +331,12 @@ void solve_system(const ac_records& r, bool first_point, const char* routine, bo
     std::cout << m.ac_island_lead;
     m.solve_jac_ac(0, 1, 2, 0, 0);
   }
+  // The electrical system refines every solve over poor pivots by its
+  // elements (refine_solution) and reorders only where that falls short.
+  m.sys_c.elim.keep_poor_replays =
+      elements && m.svec_c.size() >= static_cast<size_t>(m.sys_c.m.nrow);
   m.solve_jac_ac(1, 0, 0, 1, 3);
+  if (elements) m.sys_c.elim.check_residual(m.sys_c.system());
   refine_solution(r, elements);
   const size_t n = static_cast<size_t>(m.n_svec_ac);
   if (m.delsvec_c.size() < n) m.delsvec_c.resize(n);

@@ -84,8 +84,16 @@ void clear_solvec(ebeu_class* ebeu, gbeu_class* gbeu, mat_class* mat);
 void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mode = 3);
 // The same for a point that no Newton iteration corrects (a linear dc or
 // sweep point, a linear step): factored and solved, then refined where the
-// elimination met a cancelled pivot (mat_class::refine_jac).
-void linear_point_solve(bool order, mat_class* mat, flags_class* flags);
+// elimination met a cancelled pivot: by the elements' own residual where
+// assemble is given (refine_linear_point), else by the system's entries
+// (mat_class::refine_jac).
+void linear_point_solve(bool order, mat_class* mat, flags_class* flags,
+                        const std::function<void()>& assemble = nullptr);
+// After such a solve (delsvec the step from svec): where the elimination
+// met a cancelled pivot, the step refined by the residual that assemble()
+// leaves in rhs_m with svec at svec + step (it unpacks svec itself), and
+// its digits judged; svec is as it was, delsvec the refined step.
+void refine_linear_point(mat_class* mat, const std::function<void()>& assemble);
 // The damping in force: delsvec scaled by dmp_k_present while the
 // iteration is at most dmp_newt_max_present.
 void newton_damp(solve_class* solve, mat_class* mat);

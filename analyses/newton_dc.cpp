@@ -80,8 +80,34 @@ void newton_linear_solve(bool order, mat_class* mat, flags_class* flags, int mod
   solve_for_delsvec(order, mat, flags, mode, false);
 }
 
-void linear_point_solve(bool order, mat_class* mat, flags_class* flags) {
-  solve_for_delsvec(order, mat, flags, 3, true);
+void linear_point_solve(bool order, mat_class* mat, flags_class* flags,
+                        const std::function<void()>& assemble) {
+  solve_for_delsvec(order, mat, flags, 3, !assemble);
+  if (assemble) refine_linear_point(mat, assemble);
+}
+
+void refine_linear_point(mat_class* mat, const std::function<void()>& assemble) {
+  elimination<double>& elim = mat->sys.elim;
+  if (!elim.met_any_trigger()) return;
+  const int n = mat->sys.m.nrow;
+  std::vector<double>& base = mat->refine_base;
+  if (base.size() < static_cast<size_t>(n)) base.resize(static_cast<size_t>(n));
+  std::copy(mat->svec.begin(), mat->svec.begin() + n, base.begin());
+  // One pointer captured: the residual's function object stays in place.
+  const struct {
+    mat_class* mat;
+    int n;
+    const std::function<void()>* assemble;
+  } at{mat, n, &assemble};
+  elim.refine(mat->sys.system(), base.data(),
+              [&at](const std::vector<double>& x, std::vector<double>& res) {
+                mat_class* m = at.mat;
+                for (int k = 0; k < at.n; k++) m->svec[k] = m->refine_base[k] + x[k];
+                (*at.assemble)();
+                for (int k = 0; k < at.n; k++) res[k] = -m->sys.rhs[k];
+              });
+  std::copy(base.begin(), base.begin() + n, mat->svec.begin());
+  std::copy(elim.sol_w.begin(), elim.sol_w.begin() + n, mat->delsvec.begin());
 }
 
 void newton_damp(solve_class* solve, mat_class* mat) {
@@ -364,19 +390,10 @@ bool newton_iterate(const dc_kind& kind, const newton_records& r) {
 // in which nothing a sum of the system's entries rounded away is lost.
 // svec and the system's values are as they were after it.
 void refine_by_elements(const dc_kind& kind, const newton_records& r) {
-  mat_class* mat = r.mat;
-  if (!mat->sys.elim.met_refine_trigger()) return;
-  const int n = mat->sys.m.nrow;
-  const std::vector<double> base(mat->svec.begin(), mat->svec.begin() + n);
-  mat->sys.elim.refine(mat->sys.system(), base.data(),
-                       [&](const std::vector<double>& x, std::vector<double>& res) {
-                         for (int k = 0; k < n; k++) mat->svec[k] = base[k] + x[k];
-                         dcmp_solvec(r.ebes, r.ebeu, r.gbeu, mat, r.cct, r.solve);
-                         assemble_point(kind, r);
-                         for (int k = 0; k < n; k++) res[k] = -mat->sys.rhs[k];
-                       });
-  std::copy(base.begin(), base.end(), mat->svec.begin());
-  std::copy(mat->sys.elim.sol_w.begin(), mat->sys.elim.sol_w.begin() + n, mat->delsvec.begin());
+  refine_linear_point(r.mat, [&kind, &r] {
+    dcmp_solvec(r.ebes, r.ebeu, r.gbeu, r.mat, r.cct, r.solve);
+    assemble_point(kind, r);
+  });
 }
 
 // One assembly, one solve, one update.
@@ -389,6 +406,10 @@ void linear_solve(const dc_kind& kind, const newton_records& r) {
   if (solve->newton.flag_wrt_debug_smat == 1)
     write_debug_point(mat, kind.mat_lin, kind.rhs_lin, nullptr);
   newton_linear_solve(solve->i_vary == 0, mat, r.flags);
+  mat->sys.elim.check_residual(mat->sys.system());
+  // The point the lines on digits name: a sweep's by its number.
+  mat->sys.elim.point_format = solve->n_vary_parm > 0 ? " at sweep point %.0f" : " at the dc point";
+  mat->sys.elim.point_value = solve->i_vary + 1;
   refine_by_elements(kind, r);
   if (solve->newton.flag_wrt_debug_smat == 1)
     write_debug_step(mat, kind.delx_lin, (std::string(kind.linear) + ": delsvec").c_str());

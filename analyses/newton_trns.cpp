@@ -2,6 +2,7 @@
 #include "newton_trns.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -186,8 +187,16 @@ void solve_linear_trns(const newton_records& r, bool start_values) {
     write_debug_system(r.mat, "mat_trns_lin.dat", "rhs_trns_lin.dat");
     if (solve->flag_solution) write_solution(r.ebeu, r.dbeu, r.gbeu, r.xbeu, solve, r.flags);
   }
+  r.mat->sys.elim.point_format = " at t = %.10g s";
+  r.mat->sys.elim.point_value = r.flags->time;
+  // An electrical circuit's step is refined by its elements' own residual,
+  // as a dc point is: at the step's end, the start values kept above.
   if (r.mat->matrix_sparse1)
-    linear_point_solve(solve->iter_trns_cur == 0 && solve->use_bdf2 != 1, r.mat, r.flags);
+    linear_point_solve(solve->iter_trns_cur == 0 && solve->use_bdf2 != 1, r.mat, r.flags,
+                       r.has_g() ? std::function<void()>() : std::function<void()>([&r] {
+                         dcmp_solvec(r.ebes, r.ebeu, r.gbeu, r.mat, r.cct, r.solve);
+                         assemble_step(r);
+                       }));
   apply_linear_step(r.mat, dump, "delx_trns_lin.dat", "solve_linear_trns");
   refresh(r, true);
   after_point(r);

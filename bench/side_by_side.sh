@@ -27,6 +27,12 @@
 #                          1), AC at 1 kHz and 10 kHz, magnitudes at x0 and
 #                          xN-1; its elimination fills in far more than a
 #                          ladder's or a grid's
+#   rnet400                bench/rlc_sweep_network.sh 400 1: a random R, L, C
+#                          network of 400 nodes, 61 frequencies from 1 kHz
+#                          to 1 GHz, magnitudes at n1 and n399; values 13
+#                          decades apart, so that its solves meet cancelled
+#                          pivots and poor replayed ones: the cost of the
+#                          refinement
 #
 #   bench/side_by_side.sh [BUILD_DIR]        (default: build)
 #
@@ -39,7 +45,7 @@ root=$(cd "$here/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 reps=${REPS:-3}
 cpus=${CPUS:-0,1}
-cases=${CASES:-buck pwm pi inverter ladder1000 ladder10000 ladder30000 grid10 grid1000 ac1000 random1000 random2000 random5000}
+cases=${CASES:-buck pwm pi inverter ladder1000 ladder10000 ladder30000 grid10 grid1000 ac1000 random1000 random2000 random5000 rnet400}
 grid=${GRID:-100}
 prepare=$build/prepare/torvel-prepare
 torvel=$build/torvel
@@ -269,6 +275,15 @@ random_case() {
   side_by_side "AC random N=$size, 2 f" "$d/torvel/run" "$d/ngspice"
 }
 
+# The refinement's cost row (bench/rlc_sweep_network.sh).
+random_net() {
+  local size=$1 d=$work/rnet_$1
+  mkdir -p "$d/torvel" "$d/ngspice"
+  "$here/rlc_sweep_network.sh" "$size" 1 "$d/torvel/circuit.in" "$d/ngspice/c.cir"
+  prepare_run "$d/torvel"
+  side_by_side "random RLC N=$size, 61 f" "$d/torvel/run" "$d/ngspice"
+}
+
 for c in $cases; do
   case "$c" in
   buck) converter "buck 10 ms" buck out sw ;;
@@ -279,6 +294,7 @@ for c in $cases; do
   grid*) grid_case "${c#grid}" ;;
   ac*) ac_ladder "${c#ac}" ;;
   random*) random_case "${c#random}" ;;
+  rnet*) random_net "${c#rnet}" ;;
   *)
     echo "side_by_side.sh: unknown case $c" >&2
     exit 1

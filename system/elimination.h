@@ -92,8 +92,10 @@ struct gauss_record {
                                   // (its system value and each update), a bound of the
                                   // largest term summed into it
   bool met_trigger = false;  // the last factor met a pivot below refine_trigger_ratio of its terms
-  bool met_part_trigger = false;  // it met a complex pivot with a part below refine_part_ratio
-                                  // of the largest of that part summed into it
+  bool met_part_trigger = false;      // it met a complex pivot with a part below refine_part_ratio
+                                      // of the largest of that part summed into it
+  bool met_residual_trigger = false;  // its solution's backward error passed
+                                      // refine_residual_ratio (check_residual)
   std::vector<unsigned char> row_small;     // [n] bits: the pivot lies below the replay's share
                                             // of an upper entry of its row at its step (1),
                                             // below pivot_row_floor of one (2)
@@ -116,6 +118,19 @@ struct gauss_record {
   // of the ordering), once l_*, f_*, u_* are in place.
   void derive(const std::vector<V>& val, const std::vector<int>& mat_pp,
               const std::vector<int>& mat_rowexch);
+};
+
+// The work vectors of a refinement, held by the elimination and grown to
+// the system's rows once: a solve allocates nothing.
+template <typename V>
+struct refine_scratch {
+  std::vector<V> x, before, r, d, d_before;  // [rows] solution, its copy, residual, corrections
+  std::vector<double> sum, dsum, floor;      // [rows] the rows' terms, the columns' least sizes
+  void fit(std::size_t n) {
+    if (x.size() >= n) return;
+    for (std::vector<V>* v : {&x, &before, &r, &d, &d_before}) v->resize(n);
+    for (std::vector<double>* v : {&sum, &dsum, &floor}) v->resize(n);
+  }
 };
 
 // The square sparse system an elimination solves (knuth form), read only:
@@ -210,6 +225,21 @@ class elimination {
   int failed_step = -1;  // step of the last pivot a replay reported as failed
   // Columns whose solution was reported as keeping few digits (one line each).
   std::vector<unsigned char> warned_digits;
+  // The point a solve is for, as its lines on digits name it: a format with
+  // one %g (or none) and its value, e.g. " at f = %.10g Hz"; set by the
+  // analysis before each solve (nothing is formed until a line is written).
+  const char* point_format = "";
+  double point_value = 0.0;
+  refine_scratch<V> scratch;  // the refinement's work vectors
+  // A replay whose pivots fail the ordering's rule (replay_poor) solves
+  // with its factors where the owner sets keep_poor_replays (it refines
+  // every such solve by the elements' residual and reorders where the
+  // refined solution keeps fewer than refine_keep_digits): kept_poor tells
+  // it so for the last solve, and the element refinement of such a solve
+  // leaves its least digits in kept_digits, with no line.
+  bool keep_poor_replays = false;
+  bool kept_poor = false;
+  double kept_digits = 0.0;
 
   // Zeroes the work matrix's counts (the arrays stay).
   void zero_counts();
@@ -267,16 +297,30 @@ class elimination {
   // measures the digits. element_residual(x, r) gives r = b - A x so.
   void refine(const gauss_system<V>& s, const V* base,
               const std::function<void(const std::vector<V>&, std::vector<V>&)>& element_residual);
-  // The digits of each value base + x (x alone without a base) that the
-  // correction d leaves (sum: the magnitudes of each row's terms at the x
-  // that d corrects): a line per labelled column below refine_warn_digits
-  // (once each), a halt naming the worst below refine_halt_digits.
+  // The digits of each value base + x (x alone without a base) that its
+  // error bound, factor times the correction d, leaves (sum: the
+  // magnitudes of each row's terms at the x that d corrects): a line per
+  // labelled column below refine_warn_digits (once each), a halt naming the
+  // worst below refine_halt_digits.
   void judge_digits(const gauss_system<V>& s, const std::vector<V>& x, const V* base,
-                    const std::vector<V>& d, const std::vector<double>& sum);
+                    const std::vector<V>& d, const std::vector<double>& sum, double factor);
+  // The least of those digits over the columns, with no line.
+  double least_digits(const gauss_system<V>& s, const std::vector<V>& x, const V* base,
+                      const std::vector<V>& d, const std::vector<double>& sum, double factor);
   // Whether the last factor met a pivot below refine_trigger_ratio.
   bool met_refine_trigger() const { return rec.met_trigger; }
-  // Whether it met either trigger: what an element residual refines.
-  bool met_any_trigger() const { return rec.met_trigger || rec.met_part_trigger; }
+  // Whether it met either trigger, or check_residual found the solution
+  // inconsistent: what an element residual refines.
+  bool met_any_trigger() const {
+    return rec.met_trigger || rec.met_part_trigger || rec.met_residual_trigger;
+  }
+  // After a solve (mode 3): the componentwise backward error of sol_w
+  // from the system's own entries (each row's residual over the sum of its
+  // terms' magnitudes). Above refine_residual_ratio the solution does not
+  // satisfy its own equations to the digits written, whatever its pivots
+  // said (a pivot order whose solution cancels to a value far below its
+  // row's terms), and met_any_trigger() holds. One pass over the entries.
+  void check_residual(const gauss_system<V>& s);
 
   // The line that names what system column col stands for, printed before
   // a halt on a failed pivot (nothing without a label).
@@ -286,6 +330,9 @@ class elimination {
 
  private:
   const gauss_texts* t;  // a pointer, so the object stays assignable
+  double column_digits(const gauss_system<V>& s, const std::vector<V>& x, const V* base,
+                       const std::vector<V>& d, const std::vector<double>& sum, double factor,
+                       bool judge);
 };
 
 // A solve whose elimination met a pivot that cancelled to below this share
@@ -298,10 +345,20 @@ const double refine_trigger_ratio = 1e-10;
 // of its digits, and the figures it carries (a phase) fewer than the seven
 // written.
 const double refine_part_ratio = 1e-8;
+// A solution whose componentwise backward error passes this share is
+// refined whatever its pivots: rounding leaves a few units of eps, and a
+// solution that satisfies its rows to fewer than nine digits may keep
+// fewer than the seven written.
+const double refine_residual_ratio = 1e-9;
 // Passes of refinement at most: each takes one residual and one solve, and
 // a correction that still shrinks after these would not change what is
 // written.
 const int refine_passes_max = 4;
+// A solve over factors whose pivots fail the ordering's rule stands where
+// its refined values keep this many digits (ten, three beyond the seven
+// written, so that a figure is the same whatever order solved it);
+// elsewhere the system is ordered again for the values it has.
+const double refine_keep_digits = 10.0;
 // A solution value whose last correction leaves fewer digits than this gets
 // a warning line; fewer than halt_digits, the run halts.
 const double refine_warn_digits = 6.0;

@@ -81,14 +81,19 @@ constexpr double replay_share(const std::complex<double>&) {
 // cancels: that part (the real one of a capacitive node behind a small
 // link, which sets the phase) may carry what the solution needs, and a
 // part's figure, as a phase, is written to its own seven digits. A real
-// pivot has one part, its magnitude.
-inline void part_sizes(double, double&, double&) {}
+// pivot has one part, its value: cancelled below refine_part_ratio it
+// keeps fewer than eight digits, and the solution it carries may keep
+// fewer than the seven written (12 V - 1 GOhm - 0.1 mOhm - 1 MOhm, whose
+// pivot is 1e-10 of its terms, is 2.6e-6 off unrefined).
+inline void part_sizes(double v, double& re, double&) {
+  re = std::max(re, std::fabs(v));
+}
 inline void part_sizes(const std::complex<double>& v, double& re, double& im) {
   re = std::max(re, std::fabs(v.real()));
   im = std::max(im, std::fabs(v.imag()));
 }
-inline bool part_cancelled(double, double, double) {
-  return false;
+inline bool part_cancelled(double p, double re, double) {
+  return std::fabs(p) < refine_part_ratio * re;
 }
 inline bool part_cancelled(const std::complex<double>& p, double re, double im) {
   return std::fabs(p.real()) < refine_part_ratio * re ||
@@ -551,23 +556,30 @@ std::string column_text(const elimination<V>& f, int col) {
 }
 
 // The line on a solution value that refinement left with few digits: the
-// digits and the last correction's share of the value (below
-// refine_halt_digits, none: the halt's line).
+// digits its error bound leaves, the point it concerns, and the bound's
+// share of the value (below refine_halt_digits, none: the halt's line).
 template <typename V>
 void digits_line(const elimination<V>& f, int col, double share, double digits) {
   const gauss_texts& t = f.texts();
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "its last correction %.2g of it", share);
+  char at[96], buf[160];
+  std::snprintf(at, sizeof at, f.point_format, f.point_value);
+  // Two digits of the bound, rounded up: the figure stays a bound.
+  double up = share;
+  if (std::isfinite(share) && share > 0.0) {
+    const double unit = std::pow(10.0, std::floor(std::log10(share)) - 1.0);
+    up = std::ceil(share / unit) * unit;
+  }
+  std::snprintf(buf, sizeof buf, "its error at most %.2g of it", up);
   if (digits >= refine_halt_digits) {
     char d[32];
-    std::snprintf(d, sizeof d, "%.1f", digits);
+    std::snprintf(d, sizeof d, "%.1f", std::floor(digits * 10.0) / 10.0);
     std::cout << t.solve_jac << ": warning: the solution of " << column_text(f, col)
-              << " keeps about " << d << " digits (" << buf
+              << " keeps at least " << d << " digits" << at << " (" << buf
               << "): conductances far apart beside it\n";
     return;
   }
-  std::cout << t.solve_jac << ": the solution of " << column_text(f, col) << " keeps no digit ("
-            << buf << "): conductances too far apart beside it\n";
+  std::cout << t.solve_jac << ": the solution of " << column_text(f, col) << " keeps no digit" << at
+            << " (" << buf << "): conductances too far apart beside it\n";
   std::cout << "  Halting...\n";
 }
 
@@ -577,8 +589,7 @@ void digits_line(const elimination<V>& f, int col, double share, double digits) 
 // rounding alone leaves near eps.
 template <typename V>
 double residual(const gauss_system<V>& s, const std::vector<V>& x, std::vector<V>& r,
-                std::vector<double>& sum) {
-  const int n = s.a.nrow;
+                std::vector<double>& sum, int n) {
   for (int i = 0; i < n; ++i) {
     r[i] = s.rhs[i];
     sum[i] = magnitude(s.rhs[i]);
@@ -601,20 +612,59 @@ double residual(const gauss_system<V>& s, const std::vector<V>& x, std::vector<V
   return worst;
 }
 
-// Whether x + d is x in every value: a correction below half a unit of
-// each part has nothing left to give.
+// sum_i = b_i + the magnitudes of row i's terms at x (b: the right-hand
+// side's magnitudes, kept before a residual took it over).
 template <typename V>
-bool changes_nothing(const std::vector<V>& x, const std::vector<V>& d) {
-  for (size_t i = 0; i < x.size(); ++i)
+void term_sums(const gauss_system<V>& s, const std::vector<V>& x, const std::vector<double>& b,
+               std::vector<double>& sum, int n) {
+  std::copy(b.begin(), b.begin() + n, sum.begin());
+  for (int k = 0; k < s.a.nnz; ++k) sum[s.a.row[k]] += magnitude(s.a.val[k] * x[s.a.col[k]]);
+}
+
+// Whether every one of the first n values is finite: a solution that is
+// not is reported as such by its owner, not refined.
+template <typename V>
+bool all_finite(const std::vector<V>& x, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(magnitude(x[i]))) return false;
+  return true;
+}
+
+// Whether x + d is x in every one of the first m values: a correction
+// below half a unit of each part has nothing left to give.
+template <typename V>
+bool changes_nothing(const std::vector<V>& x, const std::vector<V>& d, size_t m) {
+  for (size_t i = 0; i < m; ++i)
     if (x[i] + d[i] != x[i]) return false;
   return true;
 }
 
 template <typename V>
-double largest(const std::vector<V>& d) {
-  double m = 0.0;
-  for (const V& v : d) m = std::max(m, magnitude(v));
-  return m;
+double largest(const std::vector<V>& d, size_t m) {
+  double c = 0.0;
+  for (size_t i = 0; i < m; ++i) c = std::max(c, magnitude(d[i]));
+  return c;
+}
+
+// The bound of a value's error over its last correction. Each pass leaves
+// the share rho of the error it corrects (the ratio of two corrections in
+// a row), so the correction d is (1 - rho) of the error it measures: the
+// error is about d / (1 - rho), twice d where the passes halve it (the
+// 100 nOhm link between 1 GOhm resistors in dc: rho = 0.463 on every pass,
+// d = 0.01235, the error 0.0230 = d / 0.537). The ratio is measured on the
+// largest corrections, not on each value's: a quarter more is taken. The
+// 1 uOhm and 100 nOhm links then state 2.0e-4 and 6.5e-2 of the value in
+// dc and ac, where the errors are 8.42e-5 and 4.6e-2, and a transient step
+// behind them (1 pF at b, 0.5 ms steps) 1.1e-5 and 1.2e-2, where they are
+// 4.4e-6 and 6.5e-3. Where no second correction gave a ratio the passes
+// are taken as halving (the loop stops there only where the correction
+// changes nothing); where they stopped shrinking, the last correction
+// bounds little, and ten times it is taken.
+double error_factor(double rho) {
+  const double margin = 1.25;
+  if (rho <= 0.0) return 2.0 * margin;
+  if (rho < 0.9) return margin * std::max(2.0, 1.0 / (1.0 - rho));
+  return 10.0 * margin;
 }
 
 }  // namespace
@@ -651,8 +701,19 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
   if (q.solve != 1) return;
   int error = 0;
   failed_step = -1;
+  kept_poor = false;
+  rec.met_residual_trigger = false;
   replay(s, q.mode, debug_2, error);
   if (error == replay_ok) return;
+  // A poor pivot where the owner refines and measures the solution: the
+  // factors are complete, and solving with them costs a substitution where
+  // an ordering costs the elimination's search over again; the owner
+  // reorders where the refined solution falls short.
+  if (error == replay_poor && keep_poor_replays && q.mode == 3) {
+    replay(s, 2, debug_2, error);
+    kept_poor = error == replay_ok;
+    if (kept_poor) return;
+  }
   // A poor pivot is routine (the values moved away from those the order
   // was chosen for): reorder quietly. A failed one is reported.
   if (error == replay_failed) {
@@ -681,67 +742,79 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
 // x corrected by the residuals that residual_of gives, with the factors,
 // while the corrections shrink: each pass takes what the factors resolve of
 // the error left. d is the correction that stopped it (unapplied): x's
-// error as far as that residual sees it.
+// error as far as that residual sees it. Returns the ratio of that
+// correction to the one before it (0 where it is the first): the share of
+// the error each pass leaves.
 template <typename V, typename R>
-void correct_while_shrinking(elimination<V>& f, const gauss_system<V>& s, std::vector<V>& x,
-                             std::vector<V>& d, const R& residual_of) {
+double correct_while_shrinking(elimination<V>& f, const gauss_system<V>& s, std::vector<V>& x,
+                               std::vector<V>& d, const R& residual_of) {
+  refine_scratch<V>& w = f.scratch;
   const size_t m = x.size();
-  std::vector<V> before(m), r(m), d_before(m);
+  std::vector<V>&before = w.before, &r = w.r, &d_before = w.d_before;
   double last = std::numeric_limits<double>::infinity();  // the last applied correction
   for (int pass = 0; pass < refine_passes_max; ++pass) {
     residual_of(x, r);
-    std::copy(r.begin(), r.end(), f.rhs_w.begin());
+    std::copy(r.begin(), r.begin() + static_cast<long>(m), f.rhs_w.begin());
     if (!substitute(f, s)) break;  // the factors passed it once: not reached
     std::copy(f.sol_w.begin(), f.sol_w.begin() + static_cast<long>(m), d.begin());
-    const double size = largest(d);
+    const double size = largest(d, m);
+    const double rho = pass > 0 ? size / last : 0.0;
+
     if (pass > 0 && !(size <= 0.5 * last)) {
       // Grown: that correction moved x away; the x before it stands, with
-      // the correction it was given.
+      // the correction it was given (whose error the growth leaves open).
       if (!(size <= last)) {
-        x = before;
-        d = d_before;
+        std::copy(before.begin(), before.begin() + static_cast<long>(m), x.begin());
+        std::copy(d_before.begin(), d_before.begin() + static_cast<long>(m), d.begin());
       }
-      return;
+      return rho;
     }
-    if (changes_nothing(x, d) || pass + 1 == refine_passes_max) return;
-    before = x;
-    d_before = d;
+    if (changes_nothing(x, d, m) || pass + 1 == refine_passes_max) return rho;
+    std::copy(x.begin(), x.begin() + static_cast<long>(m), before.begin());
+    std::copy(d.begin(), d.begin() + static_cast<long>(m), d_before.begin());
     for (size_t i = 0; i < m; ++i) x[i] = x[i] + d[i];
     last = size;
   }
+  return 0.0;
 }
 
 template <typename V>
 void elimination<V>::refine(const gauss_system<V>& s, const V* base) {
   const int n = s.a.nrow;
-  if (n <= 0 || rec.n != n || !met_refine_trigger()) return;
+  if (n <= 0 || rec.n != n || !met_refine_trigger() || !all_finite(sol_w, n)) return;
   const size_t m = static_cast<size_t>(n);
-  std::vector<V> x(sol_w.begin(), sol_w.begin() + n), before(m), r(m), d(m);
-  std::vector<double> sum(m), dsum(m);
+  refine_scratch<V>& w = scratch;
+  w.fit(m);
+  std::vector<V>&x = w.x, &before = w.before, &r = w.r, &d = w.d;
+  std::copy(sol_w.begin(), sol_w.begin() + n, x.begin());
   const double eps = std::numeric_limits<double>::epsilon();
   double last =
       std::numeric_limits<double>::infinity();  // backward error before the last correction
+  double applied = 0.0, rho = 0.0;              // the last applied correction; their ratio
   for (int pass = 0; pass < refine_passes_max; ++pass) {
-    const double berr = residual(s, x, r, sum);
+    const double berr = residual(s, x, r, w.sum, n);
     // A correction that left a larger residual moved x by rounding alone:
     // x goes back, and that correction measures the digits.
     if (pass > 0 && !(berr < last)) {
-      x = before;
+      std::copy(before.begin(), before.begin() + n, x.begin());
       break;
     }
-    std::copy(r.begin(), r.end(), rhs_w.begin());
+    std::copy(r.begin(), r.begin() + n, rhs_w.begin());
     if (!substitute(*this, s)) break;  // the factors passed it once: not reached
     std::copy(sol_w.begin(), sol_w.begin() + n, d.begin());
-    dsum = sum;
+    std::copy(w.sum.begin(), w.sum.begin() + n, w.dsum.begin());
+    const double size = largest(d, m);
+    rho = pass > 0 && applied > 0.0 ? size / applied : 0.0;
     // Near eps, or no longer halving: the correction measures, unapplied.
     if (berr <= eps || !(2.0 * berr <= last) || pass + 1 == refine_passes_max) break;
-    before = x;
+    std::copy(x.begin(), x.begin() + n, before.begin());
     for (size_t i = 0; i < m; ++i) x[i] = x[i] + d[i];
     last = berr;
+    applied = size;
   }
-  std::copy(x.begin(), x.end(), sol_w.begin());
+  std::copy(x.begin(), x.begin() + n, sol_w.begin());
   for (int c = 0; c < n; ++c) x_w[perm_col_inv[c]] = x[c];
-  judge_digits(s, x, base, d, dsum);
+  judge_digits(s, x, base, d, w.dsum, error_factor(rho));
 }
 
 template <typename V>
@@ -749,29 +822,74 @@ void elimination<V>::refine(
     const gauss_system<V>& s, const V* base,
     const std::function<void(const std::vector<V>&, std::vector<V>&)>& element_residual) {
   const int n = s.a.nrow;
-  if (n <= 0 || rec.n != n || !met_any_trigger()) return;
-  const size_t m = static_cast<size_t>(n);
-  std::vector<V> x(sol_w.begin(), sol_w.begin() + n), r(m), d(m);
-  std::vector<double> sum(m);
-  residual(s, x, r, sum);  // the rows' terms, before the residuals take the right-hand side
-  correct_while_shrinking(*this, s, x, d, element_residual);
-  std::copy(x.begin(), x.end(), sol_w.begin());
+  if (n <= 0 || rec.n != n || !(met_any_trigger() || kept_poor)) return;
+  // A kept order that gave no finite solution keeps no digit: the owner
+  // orders again.
+  if (!all_finite(sol_w, n)) {
+    kept_digits = -std::numeric_limits<double>::infinity();
+    return;
+  }
+  refine_scratch<V>& w = scratch;
+  w.fit(static_cast<size_t>(n));
+  std::vector<V>&x = w.x, &d = w.d;
+  std::copy(sol_w.begin(), sol_w.begin() + n, x.begin());
+  // The right-hand side's magnitudes, before the residuals take it.
+  for (int i = 0; i < n; ++i) w.dsum[i] = magnitude(s.rhs[i]);
+  const double rho = correct_while_shrinking(*this, s, x, d, element_residual);
+  term_sums(s, x, w.dsum, w.sum, n);  // the rows' terms at the x that d corrects
+  std::copy(x.begin(), x.begin() + n, sol_w.begin());
   for (int c = 0; c < n; ++c) x_w[perm_col_inv[c]] = x[c];
-  judge_digits(s, x, base, d, sum);
+  if (kept_poor) {
+    kept_digits = least_digits(s, x, base, d, w.sum, error_factor(rho));
+    return;
+  }
+  judge_digits(s, x, base, d, w.sum, error_factor(rho));
+}
+
+template <typename V>
+void elimination<V>::check_residual(const gauss_system<V>& s) {
+  const int n = s.a.nrow;
+  rec.met_residual_trigger = false;
+  if (n <= 0 || rec.n != n || !all_finite(sol_w, n)) return;
+  scratch.fit(static_cast<size_t>(n));
+  std::copy(sol_w.begin(), sol_w.begin() + n, scratch.x.begin());
+  rec.met_residual_trigger =
+      !(residual(s, scratch.x, scratch.r, scratch.sum, n) <= refine_residual_ratio);
+}
+
+template <typename V>
+double elimination<V>::least_digits(const gauss_system<V>& s, const std::vector<V>& x,
+                                    const V* base, const std::vector<V>& d,
+                                    const std::vector<double>& sum, double factor) {
+  return column_digits(s, x, base, d, sum, factor, false);
 }
 
 template <typename V>
 void elimination<V>::judge_digits(const gauss_system<V>& s, const std::vector<V>& x, const V* base,
-                                  const std::vector<V>& d, const std::vector<double>& sum) {
-  const int n = static_cast<int>(x.size());
+                                  const std::vector<V>& d, const std::vector<double>& sum,
+                                  double factor) {
+  column_digits(s, x, base, d, sum, factor, true);
+}
+
+template <typename V>
+double elimination<V>::column_digits(const gauss_system<V>& s, const std::vector<V>& x,
+                                     const V* base, const std::vector<V>& d,
+                                     const std::vector<double>& sum, double factor, bool judge) {
+  const int n = s.a.nrow;
   // A value counts at least at the size it would need to weigh in the row
-  // it weighs least in (that row's terms over its entry there): a value
-  // near 0 beside far larger terms, as the current of a source that feeds
-  // nothing, holds no digit of its own and needs none.
-  std::vector<double> floor(x.size(), std::numeric_limits<double>::infinity());
+  // it weighs least in (that row's other terms over its entry there): a
+  // value near 0 beside far larger terms, as the current of a source that
+  // feeds nothing, holds no digit of its own and needs none. Its own term
+  // is left out: beside a small link it is as large as the link's other
+  // end's, and the pair would count each value at twice its size.
+  std::vector<double>& floor = scratch.floor;
+  std::fill(floor.begin(), floor.begin() + n, std::numeric_limits<double>::infinity());
   for (int k = 0; k < s.a.nnz; ++k) {
     const double a = magnitude(s.a.val[k]);
-    if (a > 0.0) floor[s.a.col[k]] = std::min(floor[s.a.col[k]], sum[s.a.row[k]] / a);
+    const int c = s.a.col[k];
+    if (a > 0.0)
+      floor[c] =
+          std::min(floor[c], std::max(0.0, sum[s.a.row[k]] - magnitude(s.a.val[k] * x[c])) / a);
   }
   // Nor is a value judged below the range where a double holds all its
   // digits: within 2^52 of the subnormals the terms summed into its row
@@ -785,9 +903,15 @@ void elimination<V>::judge_digits(const gauss_system<V>& s, const std::vector<V>
   int worst = -1;
   double worst_digits = std::numeric_limits<double>::infinity();
   for (int i = 0; i < n; ++i) {
-    const double dm = magnitude(d[i]);
+    const double dm = magnitude(d[i]) * factor;
     if (dm == 0.0) continue;
-    const double digits = known_digits(scale(i), dm);
+    // A correction that is not a number, or infinite, leaves no digit.
+    const double digits =
+        std::isfinite(dm) ? known_digits(scale(i), dm) : -std::numeric_limits<double>::infinity();
+    if (!judge) {
+      if (digits < worst_digits) worst_digits = digits;
+      continue;
+    }
     if (!(digits < refine_warn_digits)) continue;
     if (!(digits >= worst_digits)) {
       worst_digits = digits;
@@ -800,18 +924,22 @@ void elimination<V>::judge_digits(const gauss_system<V>& s, const std::vector<V>
     warned_digits[i] = 1;
     digits_line(*this, i, dm / scale(i), digits);
   }
-  if (worst < 0 || worst_digits >= refine_halt_digits) return;
+  if (!judge || worst < 0 || worst_digits >= refine_halt_digits) return worst_digits;
   digits_line(*this, worst,
-              scale(worst) > 0.0 ? magnitude(d[worst]) / scale(worst)
+              scale(worst) > 0.0 ? magnitude(d[worst]) * factor / scale(worst)
                                  : std::numeric_limits<double>::infinity(),
               worst_digits);
   halt_run();
+  return worst_digits;
 }
 
 template void elimination<double>::replay(const gauss_system<double>&, int, int, int&);
 template void elimination<double>::restore(const gauss_system<double>&);
 template void elimination<double>::solve(const gauss_system<double>&, const solve_steps&);
 template void elimination<double>::refine(const gauss_system<double>&, const double*);
+template void elimination<double>::check_residual(const gauss_system<double>&);
+template void elimination<std::complex<double>>::check_residual(
+    const gauss_system<std::complex<double>>&);
 template void elimination<double>::refine(
     const gauss_system<double>&, const double*,
     const std::function<void(const std::vector<double>&, std::vector<double>&)>&);

@@ -158,7 +158,12 @@ class mat_class {
   // The shooting's period ends, sized by the first ssw section (empty before).
   std::vector<double> svec_ssw_old, tol_spice_ssw, delx_abs_ssw;
   std::vector<std::complex<double>> svec_c, delsvec_c;  // [n_svec_ac] AC solution and step
-  std::vector<std::vector<double>> svec_store;          // sweep store of allocate_2
+  // The point a refinement by the elements starts from (svec before the
+  // step) and the right-hand side it leaves as it found it: kept here so
+  // that a refined solve allocates nothing.
+  std::vector<double> refine_base;
+  std::vector<std::complex<double>> refine_rhs_c;
+  std::vector<std::vector<double>> svec_store;  // sweep store of allocate_2
 
   // --- steady-state state list and shooting work [n_ssw_state] ---
   std::vector<int> ssw_state_flag, ssw_state_no, ssw_state_col;

@@ -161,6 +161,42 @@ TEST(Overflow, TheLargestFiniteConstantRuns) {
   }
 }
 
+// The series RLC example with C = 1e300 F: its capacitor's admittance
+// (6e302 S at 100 Hz, 6e306 S at 1 MHz) swamps the inductor's beside it,
+// and the capacitor's voltage, 1.588e-304 at 100 Hz (the closed form
+// 1/|1 - w^2 LC + j w RC|; ngspice writes the same), comes out of the
+// elimination as the rounding of values near 1 (8.67e-19 at 180 degrees,
+// then 0, and a NaN at 218776 Hz in an earlier order). Such a solution
+// does not satisfy its own rows, and its refinement keeps no digit: the
+// run halts naming the node and the frequency before its first line,
+// never writes the sweep with status 0. With C = 1 uF, as shipped, it
+// runs quietly.
+TEST(Overflow, SwampedCapacitorVoltageHaltsInAc) {
+  const std::string shipped = example("rlc_ac");
+  const size_t at = shipped.find("c=1u");
+  ASSERT_NE(at, std::string::npos);
+  for (const bool swamped : {false, true}) {
+    SCOPED_TRACE(swamped ? "1e300 F" : "1 uF");
+    std::string text = shipped;
+    if (swamped) text.replace(at, 4, "c=1e300");
+    run_folder rf;
+    const run_result r = run_circuit(rf, text, 120);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    const std::string& out = r.torvel.output;
+    if (!swamped) {
+      ASSERT_TRUE(r.ok()) << r.log();
+      EXPECT_EQ(out.find("keeps"), std::string::npos) << out;
+      continue;
+    }
+    EXPECT_EQ(r.torvel.exit_status, 1) << out;
+    EXPECT_NE(out.find("the solution of node b (elements on it: L1, C1) keeps no digit at "
+                       "f = 100 Hz"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(read_rows(rf.path() + "/run/rlc_ac.dat").empty());
+  }
+}
+
 }  // namespace
 
 }  // namespace non_finite_test_file

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -204,17 +206,27 @@ TEST(RefinedSolves, ChainsAroundASmallLinkAreRefinedByTheElements) {
 // A linear transient runs no Newton iteration either: 1 V - 1 GOhm - a -
 // link - b (1 pF and 1 GOhm to 0) charges b towards 0.5 V with tau = 0.5 ms;
 // at 0.5 ms steps, backward Euler's first step gives 0.25 and each
-// trapezoidal step after it v' = (v/2 + 1/2)/1.5. Behind 0.1 Ohm no line and
-// the recurrence; behind 5 uOhm a line naming node a (once) and the
-// recurrence within the digits it states.
+// trapezoidal step after it v' = (v/2 + 1/2)/1.5. A step is refined by the
+// elements' own residual, as a dc point is: behind 0.1 Ohm and 5 uOhm the
+// recurrence with no line (5 uOhm left 0.2 % before); behind 1 uOhm and
+// 100 nOhm a line naming node a (once) and the first step's time, whose
+// stated share bounds that step's error; behind 1 nOhm the first step keeps
+// no digit and the run halts there, naming the node.
 TEST(RefinedSolves, LinearTransientStepsAreMeasuredToo) {
   struct step_case {
     const char* link;
-    bool named;
-    double tol;  // relative
+    const char* line;  // "" none
+    double tol;        // relative, on every line
   };
-  const char* const line = "solve_jac: warning: the solution of node a (elements on it: R1, R2)";
-  for (const step_case& c : {step_case{"0.1", false, 1e-6}, step_case{"5u", true, 0.02}}) {
+  const std::string node = "the solution of node a (elements on it: R1, R2) keeps ";
+  const std::string warning = "solve_jac: warning: " + node + "at least";
+  const std::string halt = "solve_jac: " + node + "no digit at t = 0.0005 s";
+  const step_case cases[] = {{"0.1", "", 1e-6},
+                             {"5u", "", 1e-6},
+                             {"1u", warning.c_str(), 2e-5},
+                             {"100n", warning.c_str(), 2e-2},
+                             {"1n", halt.c_str(), 0}};
+  for (const step_case& c : cases) {
     SCOPED_TRACE(c.link);
     run_folder rf;
     const std::string circuit =
@@ -231,13 +243,14 @@ TEST(RefinedSolves, LinearTransientStepsAreMeasuredToo) {
         "   method: t_end=5m delt_const=0.5m trapezoidal=yes\n   begin_output\n"
         "      filename tr.dat\n      variables: va\n   end_output\nend_solve\nend_cf\n";
     const run_result r = run_circuit(rf, circuit, 120);
-    ASSERT_TRUE(r.ok()) << r.log();
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
     const std::string& out = r.torvel.output;
-    const size_t at = out.find(line);
-    EXPECT_EQ(at != std::string::npos, c.named) << out;
-    if (at != std::string::npos) {
-      EXPECT_EQ(out.find(line, at + 1), std::string::npos) << out;
+    if (c.line == halt) {
+      EXPECT_EQ(r.torvel.exit_status, 1) << out;
+      EXPECT_NE(out.find(halt), std::string::npos) << out;
+      continue;
     }
+    ASSERT_EQ(r.torvel.exit_status, 0) << out;
     const rows tr = read_rows(rf.path() + "/run/tr.dat");
     ASSERT_EQ(tr.size(), 11u);
     double v = 0.0;
@@ -248,6 +261,22 @@ TEST(RefinedSolves, LinearTransientStepsAreMeasuredToo) {
       if (k > 1) v = (v / 2 + 0.5) / 1.5;
       EXPECT_NEAR(tr[k][1], v, c.tol * v + 1e-12) << "t = " << tr[k][0];
     }
+    if (*c.line == 0) {
+      EXPECT_EQ(out.find("keeps"), std::string::npos) << out;
+      continue;
+    }
+    const size_t at = out.find(c.line);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find(c.line, at + 1), std::string::npos) << out;
+    double digits = 0.0, share = 0.0;
+    ASSERT_EQ(
+        std::sscanf(out.c_str() + at + std::strlen(c.line),
+                    " %lf digits at t = 0.0005 s (its error at most %lf of it)", &digits, &share),
+        2)
+        << out.substr(at);
+    const double err = std::fabs(tr[1][1] - 0.25) / 0.25;
+    EXPECT_LE(err, share);
+    EXPECT_LE(digits, -std::log10(err));
   }
 }
 

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "examples_util.h"
@@ -133,12 +135,13 @@ TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInAc) {
 // a digit of that pivot each pass gains some, and 0.5 comes back to the
 // digits written without a line (down to 5 uOhm, where the system's
 // entries alone give 0.505); at 1 uOhm and 100 nOhm the passes gain less
-// and the line says how many digits are left; at 1 nOhm the pivot keeps
-// none and the run halts naming the node. Where the run goes on, |va| is
-// 0.5 within the digits it states.
+// and the line says how many digits are left, at the first point they
+// concern: a bound, the error of |va| (against 0.5) no larger than the
+// share it states, nor the digits more than those it states; at 1 nOhm the
+// pivot keeps none and the run halts naming the node.
 TEST(WideRatios, LinkBetweenTeraOhmResistorsIsMeasuredByRefinement) {
   const char* const warning =
-      "warning: the solution of node a (elements on it: R1, R2) keeps about";
+      "warning: the solution of node a (elements on it: R1, R2) keeps at least";
   const char* const halt = "the solution of node a (elements on it: R1, R2) keeps no digit";
   struct link_case {
     const char* r;
@@ -178,15 +181,64 @@ TEST(WideRatios, LinkBetweenTeraOhmResistorsIsMeasuredByRefinement) {
       ASSERT_EQ(r.torvel.exit_status, 0) << out;
       if (std::string(c.line).empty()) {
         EXPECT_EQ(out.find("keeps"), std::string::npos) << out;
-      } else {
-        // One line for the node, however many frequencies.
-        const size_t at = out.find(c.line);
-        ASSERT_NE(at, std::string::npos) << out;
-        EXPECT_EQ(out.find(c.line, at + 1), std::string::npos) << out;
       }
       const rows res = read_rows(rf.path() + "/run/out.dat");
       ASSERT_EQ(res.size(), ac ? 2u : 1u);
       for (const std::vector<double>& row : res) EXPECT_NEAR(row.back(), 0.5, c.tol);
+      if (std::string(c.line).empty()) continue;
+      // One line for the node, however many frequencies, naming the first.
+      const size_t at = out.find(c.line);
+      ASSERT_NE(at, std::string::npos) << out;
+      EXPECT_EQ(out.find(c.line, at + 1), std::string::npos) << out;
+      double digits = 0.0, share = 0.0;
+      char point[64] = "";
+      ASSERT_EQ(std::sscanf(out.c_str() + at + std::strlen(c.line),
+                            " %lf digits at %63[^(](its error at most %lf of it)", &digits, point,
+                            &share),
+                3)
+          << out.substr(at);
+      EXPECT_EQ(std::string(point), ac ? "f = 1 Hz " : "the dc point ");
+      const double err = std::fabs(res[0].back() - 0.5) / 0.5;
+      EXPECT_LE(err, share) << "error " << err;
+      EXPECT_LE(digits, -std::log10(err)) << "error " << err;
+    }
+  }
+}
+
+// 12 V - 1 GOhm - a - link - b - 1 MOhm - 0: node b's pivot is the 1 MOhm's
+// conductance left of the link's once a is eliminated, 1e-10 R_link / 1 mOhm
+// of its terms. Unrefined, the 0.1 mOhm link left va 2.6e-6 off (1.198798e-02
+// for 1.198801e-02) in dc with no line, its pivot just above the magnitude
+// trigger; in dc as in ac the pivot's cancellation is caught and refined,
+// and va is the closed form 12 (1e6 + R) / (1e9 + 1e6 + R) to the digits
+// written, with no line.
+TEST(WideRatios, MegaOhmLoadBehindASmallLinkIsRefinedInDcAsInAc) {
+  for (const bool ac : {false, true}) {
+    for (const double link : {1e-4, 1e-3, 1e-2}) {
+      SCOPED_TRACE(std::to_string(link) + (ac ? " ac" : " dc"));
+      char r2[32];
+      std::snprintf(r2, sizeof r2, "%g", link);
+      const std::string solve =
+          ac ? "begin_solve\n   solve_type ac\n   set_freq 1k\n   begin_output\n"
+               "      filename out.dat\n      variables: mag_of_va\n   end_output\nend_solve\n"
+             : "begin_solve\n   solve_type dc\n   begin_output\n"
+               "      filename out.dat\n      variables: va\n   end_output\nend_solve\n";
+      const std::string circuit =
+          std::string("title: load\nbegin_circuit\n   refnode 0\n") +
+          (ac ? "   eelement type=vsrcac name=V1 p=in n=0 v_peak=12\n"
+              : "   eelement type=vsrcdc name=V1 p=in n=0 v=12\n") +
+          "   eelement type=r name=R1 p=in n=a r=1G\n   eelement type=r name=R2 p=a n=b r=" + r2 +
+          "\n   eelement type=r name=R3 p=b n=0 r=1M\n" +
+          (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") + "end_circuit\n" +
+          solve + "end_cf\n";
+      run_folder rf;
+      const run_result r = run_circuit(rf, circuit, 120);
+      ASSERT_TRUE(r.ok()) << r.log();
+      EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
+      const rows res = read_rows(rf.path() + "/run/out.dat");
+      ASSERT_EQ(res.size(), 1u);
+      const double want = 12.0 * (1e6 + link) / (1e9 + 1e6 + link);
+      EXPECT_NEAR(res[0].back(), want, 5e-7 * want);
     }
   }
 }
