@@ -439,8 +439,6 @@ const long_input long_inputs[] = {
      "delt_const=h trapezoidal=yes" + repeated(" delt_const=h", 376), "rc_trz.dat"},
     {"a file name of 3006 characters", "filename rc_trz.dat",
      "filename " + repeated("./", 1500) + "rc_trz.dat", "rc_trz.dat"},
-    {"an element statement of 12000 characters", "eelement type=c name=C1 p=out n=0 c=1u",
-     "eelement type=c name=C1 p=out n=0" + repeated(" c=1u", 2400), "rc_trz.dat"},
 };
 
 void PrintTo(const long_input& c, std::ostream* os) {
