@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "circuit_source.h"
 #include "halt.h"
 #include "logic.h"
 #include "words.h"
@@ -39,9 +40,8 @@ const output_word output_words[] = {
     {"ssw", &circuit_file::flag_ssw},
 };
 
-// Limits of the split of one element line.
-const int max_element_chr = 10000;
-const int max_element_words = 500;
+// The copy of the circuit that a run reads.
+const char* const CIRCUIT_COPY_NAME = ".tvlaux/cct.in";
 
 }  // namespace
 
@@ -62,7 +62,13 @@ circuit_file::circuit_file(const char* file_name, input_registry* inputs)
       n_x_ground_dummy(0),
       inputs(inputs) {
   for (const output_word& w : output_words) this->*(w.flag) = 0;
+  // A run reads the prepared copy, whose lines are the circuit's own: the
+  // reports name both.
+  const std::string source =
+      std::strcmp(file_name, CIRCUIT_COPY_NAME) == 0 ? prepared_circuit_path() : std::string();
+  if (!source.empty()) this->file_name += ", the copy of " + source;
   find_sections();
+  check_empty_values();
   count_solve_types();
   check_result_file_names();
   read_output_statements();
@@ -141,6 +147,17 @@ void circuit_file::find_sections() {
     line_used[i_end] = 1;
     ++n_solve;
     start = i_end + 1;
+  }
+}
+
+void circuit_file::check_empty_values() const {
+  // The title's text is free; lines after end_cf are never read.
+  for (const auto& e : empty_values) {
+    if (e.first == 0 || e.first >= n_end_cf) continue;
+    std::cout << "circuit_file: " << where(e.first) << ": keyword " << e.second
+              << " has no value (its \"=\" is followed by the next keyword or the line's end)."
+              << " Halting..." << '\n';
+    halt_run();
   }
 }
 
@@ -227,13 +244,14 @@ void circuit_file::read_refnode(const char* refnode_word, const char* element_wo
     name = word.data();
   }
 
-  std::vector<char> line(max_element_chr + 1);
-  std::vector<int> w_offs(max_element_words);
-  std::vector<char> node(max_element_chr + 1);
+  std::vector<char> line;
+  std::vector<int> w_offs;
+  std::vector<char> node;
   for (int i = n_begin_cct + 1; i < n_end_cct; ++i) {
     if (!word_is(i, 0, element_word)) continue;
     int n_w;
-    file_line_to_chrarr_1(i, line.data(), w_offs.data(), n_w, max_element_chr, max_element_words);
+    file_line_to_chrarr(i, line, w_offs, n_w);
+    node.assign(line.size(), '\0');
     // Parameter names stand at the odd positions; a value that happens to
     // read "type" or "c" must not be taken for the name.
     evenodd eo = eo_odd;

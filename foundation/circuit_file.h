@@ -97,6 +97,8 @@ class circuit_file : public file_chr {
  private:
   void find_sections();
   void count_solve_types();
+  // A keyword followed by "=" and no value, in a line that is read.
+  void check_empty_values() const;
   // A filename statement of a solve section without the file's name.
   void check_result_file_names();
   void read_output_statements();

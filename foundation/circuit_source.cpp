@@ -93,3 +93,8 @@ circuit_record_verdict prepared_circuit_record(const char* name) {
   if (v.names_it) v.distrust = distrust(r, parsed);
   return v;
 }
+
+std::string prepared_circuit_path() {
+  const std::string text = whole_file(std::string(".tvlaux/") + CIRCUIT_SOURCE_FILE);
+  return text.substr(0, text.find('\n'));
+}

@@ -34,4 +34,8 @@ struct circuit_record_verdict {
 // (nothing of the user's would be lost).
 circuit_record_verdict prepared_circuit_record(const char* name);
 
+// The circuit's path, relative to the run folder, that the record of the
+// working directory names; "" without a record.
+std::string prepared_circuit_path();
+
 #endif

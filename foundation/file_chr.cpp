@@ -27,12 +27,18 @@ std::vector<std::string> file_chr_physical_lines(const char* file_name, file_nee
   }
   std::vector<std::string> lines;
   std::string line;
-  // A last line without a final newline is a line too; a line is read no
-  // further than one character past its limit.
+  // A regular file ends: its lines are held whatever their number and
+  // length. A stream may never end, so it is read no further than one
+  // character past a line's limit, and no further than its line limit.
+  const bool bounded = need != file_need::regular;
+  const size_t max_chr =
+      bounded ? static_cast<size_t>(file_chr::max_line_chr) : std::string().max_size() - 1;
   bool too_long = false;
-  while (read_line_bounded(in, line, static_cast<size_t>(file_chr::max_line_chr), too_long)) {
-    if (static_cast<int>(lines.size()) >= file_chr::max_phys_lines) {
-      std::cout << "filr_chr: file end not reached. Halting.." << '\n';
+  while (read_line_bounded(in, line, max_chr, too_long)) {
+    if (bounded && static_cast<int>(lines.size()) >= file_chr::max_phys_lines) {
+      std::cout << "file_chr: file " << file_name << " has more than " << file_chr::max_phys_lines
+                << " lines, the most a file read as a stream (not a regular file) may hold."
+                << " Halting..." << '\n';
       halt_run();
     }
     // Lines ended by CR alone (an old Mac format) read as one line: no
@@ -46,7 +52,16 @@ std::vector<std::string> file_chr_physical_lines(const char* file_name, file_nee
     if (too_long) {
       std::cout << "file_chr: line " << lines.size() + 1 << " of file " << file_name
                 << " is too long (more than " << file_chr::max_line_chr
-                << " characters). Halting..." << '\n';
+                << " characters, the most a line of a file read as a stream may hold)."
+                << " Halting..." << '\n';
+      halt_run();
+    }
+    // The words of a line would end at a NUL byte, and the rest of the line
+    // be lost without a word: no text file holds one.
+    if (line.find('\0') != std::string::npos) {
+      std::cout << "file_chr: line " << lines.size() + 1 << " of file " << file_name
+                << " holds a NUL byte (character code 0), which no text file holds;" << '\n'
+                << "  remove it, or save the file again as plain text. Halting..." << '\n';
       halt_run();
     }
     // A circuit file saved with CRLF line ends, or with a UTF-8 byte-order
@@ -107,24 +122,59 @@ bool reads_as_circuit_file(const char* name) {
   return false;
 }
 
+namespace {
+
+inline bool is_blank_or_tab(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// The keyword of the first "=" in text that has no value after it: the
+// line ends after it, another "=" follows it, or the next word is itself
+// followed by "=" (a keyword, "t_end= delt_const=1u"). "" when every "="
+// has its value.
+std::string keyword_without_value(const std::string& text) {
+  const size_t n = text.size();
+  for (size_t eq = text.find('='); eq != std::string::npos; eq = text.find('=', eq + 1)) {
+    size_t k = eq;
+    while (k > 0 && is_blank_or_tab(text[k - 1])) --k;
+    const size_t key_end = k;
+    while (k > 0 && !is_blank_or_tab(text[k - 1]) && text[k - 1] != '=') --k;
+    // An "=" with no keyword before it is left to the statement's reader.
+    if (k == key_end) continue;
+    size_t v = eq + 1;
+    while (v < n && is_blank_or_tab(text[v])) ++v;
+    bool empty = v == n || text[v] == '=';
+    if (!empty) {
+      size_t w = v;
+      while (w < n && !is_blank_or_tab(text[w]) && text[w] != '=') ++w;
+      while (w < n && is_blank_or_tab(text[w])) ++w;
+      empty = w < n && text[w] == '=';
+    }
+    if (empty) return text.substr(k, key_end - k);
+  }
+  return "";
+}
+
+}  // namespace
+
 file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs)
-    : n_lines(0), n_words(0), n_chr(0) {
+    : n_lines(0), n_words(0), n_chr(0), file_name(file_name) {
   std::vector<std::string> lines = file_chr_physical_lines(file_name, need, inputs);
 
   std::vector<char> text;
   std::vector<char> words;
   std::vector<int> w_offs;
+  // The text of the logical line being read, continuations joined, for the
+  // search of a keyword without a value.
+  std::string logical;
+  const auto end_logical = [&] {
+    if (n_lines == 0) return;
+    const std::string key = keyword_without_value(logical);
+    if (!key.empty()) empty_values.emplace_back(n_lines - 1, key);
+  };
   int physical = 0;
-  bool nul_noted = false;
   for (const std::string& line : lines) {
     ++physical;
-    // The words of a line end at a NUL byte: whatever halts on the words
-    // lost says so after its own report.
-    if (!nul_noted && line.find('\0') != std::string::npos) {
-      set_halt_note("   line " + std::to_string(physical) + " of " + file_name +
-                    " holds a NUL byte: the line is read only up to it");
-      nul_noted = true;
-    }
     text.assign(line.begin(), line.end());
     text.push_back('\0');
     truefalse blank;
@@ -139,10 +189,15 @@ file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs
       halt_run();
     }
     if (kind == lk_new) {
+      end_logical();
+      logical.clear();
       i_word_line.push_back(n_words);
       i_chr_line.push_back(n_chr);
+      line_number.push_back(physical);
       ++n_lines;
     }
+    logical += ' ';
+    logical += text.data() + words_from;
     // A line of n characters holds at most (n + 1) / 2 words.
     words.assign(text.size(), '\0');
     w_offs.assign(text.size() / 2 + 2, 0);
@@ -153,6 +208,7 @@ file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs
     n_words += nw;
     n_chr += nc;
   }
+  end_logical();
   chr.push_back('\0');
   offs.push_back(n_chr);
   i_word_line.push_back(n_words);
@@ -161,32 +217,33 @@ file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs
   for (int i = 0; i < n_lines; ++i) n_words_line[i] = i_word_line[i + 1] - i_word_line[i];
 }
 
-void file_chr::copy_short_word(int i, int j, char* buf, const char* routine) const {
-  int len = word_len(i, j);
-  if (len > max_word_chr) {
-    std::cout << routine << ": word " << j << " of line " << i << " is too long (more than "
-              << max_word_chr << " characters). Halting..." << '\n';
-    halt_run();
-  }
-  std::memcpy(buf, &chr[offs[i_word_line[i] + j]], len);
-  buf[len] = '\0';
+std::string file_chr::where(int i) const {
+  const int n = i >= 0 && i < n_lines ? line_number[static_cast<size_t>(i)] : 0;
+  return "line " + std::to_string(n) + " of " + file_name;
 }
 
-bool file_chr::first_word_is(int i, const char* word, const char* routine) const {
-  char buf[max_word_chr + 1];
-  copy_short_word(i, 0, buf, routine);
-  return std::strcmp(buf, word) == 0;
+bool file_chr::first_word_is(int i, const char* word) const {
+  const int len = word_len(i, 0);
+  return len == static_cast<int>(std::strlen(word)) &&
+         std::memcmp(&chr[offs[i_word_line[i]]], word, static_cast<size_t>(len)) == 0;
 }
 
-void file_chr::file_get_word(int i, int j, char* out) const {
+void file_chr::check_word_index(int i, int j, const char* routine) const {
   if (i < 0 || i >= n_lines) {
-    std::cout << "get_word: line_given is too large! Halting.." << '\n';
+    std::cout << routine << ": line_given is too large! Halting.." << '\n';
     halt_run();
   }
   if (j < 0 || j >= n_words_line[i]) {
-    std::cout << "get_word: word_given is too large! Halting.." << '\n';
+    std::cout << routine << ": " << where(i) << " holds " << n_words_line[i] << " words, no word "
+              << j + 1 << " (";
+    if (j > 0) std::cout << "the value after " << word_at(i, j - 1) << "";
+    std::cout << "). Halting.." << '\n';
     halt_run();
   }
+}
+
+void file_chr::file_get_word(int i, int j, char* out) const {
+  check_word_index(i, j, "get_word");
   int len = word_len(i, j);
   std::memcpy(out, &chr[offs[i_word_line[i] + j]], len);
   out[len] = '\0';
@@ -194,7 +251,7 @@ void file_chr::file_get_word(int i, int j, char* out) const {
 
 void file_chr::file_get_word(int i, int j, char* out, int out_size) const {
   if (i >= 0 && i < n_lines && j >= 0 && j < n_words_line[i] && word_len(i, j) >= out_size) {
-    std::cout << "get_word: word " << j << " of line " << i << " is too long (more than "
+    std::cout << "get_word: word " << j + 1 << " of " << where(i) << " is too long (more than "
               << out_size - 1 << " characters). Halting..." << '\n';
     halt_run();
   }
@@ -256,7 +313,7 @@ void file_chr::file_find_string_2(int i, const char* word, truefalse& found) con
     std::cout << "file_find_string_2: line_given is too large! Halting.." << '\n';
     halt_run();
   }
-  found = first_word_is(i, word, "file_find_string_2") ? T : F;
+  found = first_word_is(i, word) ? T : F;
 }
 
 int file_chr::file_find_string_2a(int i, const char* word) const {
@@ -270,7 +327,7 @@ void file_chr::file_find_string_3(int i_start, const char* word, truefalse& foun
   found = F;
   i_line = 0;
   for (int i = i_start < 0 ? 0 : i_start; i < n_lines; ++i) {
-    if (first_word_is(i, word, "file_find_string_3")) {
+    if (first_word_is(i, word)) {
       found = T;
       i_line = i;
       return;
@@ -287,7 +344,7 @@ void file_chr::file_find_string_4(int i_start, int i_end, const char* word, true
       std::cout << "file_find_string_2: line_given is too large! Halting.." << '\n';
       halt_run();
     }
-    if (first_word_is(i, word, "file_find_string_4")) {
+    if (first_word_is(i, word)) {
       found = T;
       i_line = i;
       return;
@@ -302,39 +359,31 @@ int file_chr::file_count_lines_1(int i_start, int i_end, const char* word) const
       std::cout << "file_find_string_2: line_given is too large! Halting.." << '\n';
       halt_run();
     }
-    if (first_word_is(i, word, "file_count_lines_1")) ++count;
+    if (first_word_is(i, word)) ++count;
   }
   return count;
 }
 
 void file_chr::file_append_word_1(int i, int j, char* chr_out, int* offs_out, int& n,
                                   int& pos) const {
-  char buf[max_word_chr + 1];
-  if (i < 0 || i >= n_lines) {
-    std::cout << "get_word: line_given is too large! Halting.." << '\n';
+  check_word_index(i, j, "get_word");
+  // The caller's list holds words of at most max_word_chr characters.
+  if (word_len(i, j) > max_word_chr) {
+    std::cout << "file_append_word_1: word " << j + 1 << " of " << where(i)
+              << " is too long (more than " << max_word_chr << " characters). Halting..." << '\n';
     halt_run();
   }
-  if (j < 0 || j >= n_words_line[i]) {
-    std::cout << "get_word: word_given is too large! Halting.." << '\n';
-    halt_run();
-  }
-  copy_short_word(i, j, buf, "file_append_word_1");
-  append_word_1(chr_out, offs_out, n, pos, buf);
+  append_word_1(chr_out, offs_out, n, pos, word_at(i, j).c_str());
 }
 
 void file_chr::file_chr_to_double(int i, int j, double& value) const {
-  char buf[max_word_chr + 1];
   if (i < 0 || i >= n_lines) {
     std::cout << "file_chr_to_double: line_given is too large!" << '\n';
     std::cout << "   Halting.." << '\n';
     halt_run();
   }
-  if (j < 0 || j >= n_words_line[i]) {
-    std::cout << "get_word: word_given is too large! Halting.." << '\n';
-    halt_run();
-  }
-  copy_short_word(i, j, buf, "file_chr_to_double");
-  value = chr_to_double(buf);
+  check_word_index(i, j, "get_word");
+  value = chr_to_double(word_at(i, j).c_str());
 }
 
 void file_chr::file_line_to_chrarr(int i, char* chr_out, int* offs_out, int& n_words_out) const {
@@ -359,14 +408,25 @@ void file_chr::file_line_to_chrarr_1(int i, char* chr_out, int* offs_out, int& n
     halt_run();
   }
   if (i_chr_line[i + 1] - i_chr_line[i] > max_chr) {
-    std::cout << "file_line_to_chrarr_1: n_chr_1 is too large!" << '\n';
-    std::cout << "  Halting.." << '\n';
+    std::cout << "file_line_to_chrarr_1: the statement of " << where(i) << " holds "
+              << i_chr_line[i + 1] - i_chr_line[i] << " characters in its words, more than the "
+              << max_chr << " a statement may hold. Halting.." << '\n';
     halt_run();
   }
   if (n_words_line[i] >= max_words) {
-    std::cout << "file_line_to_chrarr_1: n_words_1 is too large!" << '\n';
-    std::cout << "  Halting.." << '\n';
+    std::cout << "file_line_to_chrarr_1: the statement of " << where(i) << " holds "
+              << n_words_line[i] << " words, more than the " << max_words - 1
+              << " a statement may hold. Halting.." << '\n';
     halt_run();
   }
   file_line_to_chrarr(i, chr_out, offs_out, n_words_out);
+}
+
+void file_chr::file_line_to_chrarr(int i, std::vector<char>& chr_out, std::vector<int>& offs_out,
+                                   int& n_words_out) const {
+  if (i >= 0 && i < n_lines) {
+    chr_out.resize(static_cast<size_t>(i_chr_line[i + 1] - i_chr_line[i]) + 1);
+    offs_out.resize(static_cast<size_t>(n_words_line[i]) + 1);
+  }
+  file_line_to_chrarr(i, chr_out.data(), offs_out.data(), n_words_out);
 }

@@ -16,21 +16,28 @@
 //  - words are separated by blanks, tabs and "=".
 // A last line without a final newline is a line like any other; a
 // carriage return ending a line and a UTF-8 byte-order mark starting the
-// file are dropped. A file may
-// hold at most 4999 physical lines of at most 4999 characters each.
+// file are dropped. A regular file may hold any number of lines of any
+// length; one read as a stream (a pipe, a device, which may never end) at
+// most 4999 physical lines of at most 4999 characters each. A NUL byte
+// anywhere refuses the file: its line would otherwise be read only up to it.
+//
+// Reports name a line as an editor does: "line N of FILE", N counted from 1
+// over the physical lines, title, blank and comment lines included.
 #ifndef FILE_CHR_H
 #define FILE_CHR_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "enum1.h"
 #include "memory_file.h"
 
 // The physical lines of the named file, read once, every limit on the raw
-// text checked before any line is interpreted: a missing file, more than
-// max_phys_lines lines or a line of more than max_line_chr characters halt
-// with the reports of file_chr's constructor. need says what the file must
+// text checked before any line is interpreted: a missing file, a NUL byte
+// and, in a file read as a stream, more than max_phys_lines lines or a line
+// of more than max_line_chr characters halt with the reports of file_chr's
+// constructor. need says what the file must
 // be (see memory_file.h): a file that is not that reads as a missing one.
 // A regular file is noted in inputs when one is given.
 std::vector<std::string> file_chr_physical_lines(const char* file_name,
@@ -45,10 +52,10 @@ bool reads_as_circuit_file(const char* name);
 
 class file_chr {
  public:
-  static const int max_phys_lines = 4999;  // physical lines a file may hold
-  static const int max_line_chr = 4999;    // characters of one physical line
-  static const int max_word_chr = 99;      // characters of a word that the
-                                           // single-word methods compare or convert
+  static const int max_phys_lines = 4999;  // physical lines a stream may hold
+  static const int max_line_chr = 4999;    // characters of one physical line of a stream
+  static const int max_word_chr = 99;      // characters of a word file_append_word_1
+                                           // copies into its caller's list
 
   int n_lines;                    // number of logical lines (statements)
   int n_words;                    // total number of words over all logical lines
@@ -62,12 +69,22 @@ class file_chr {
                                   // entry is n_chr
   std::vector<char> chr;          // [n_chr + 1] the characters of all words run together,
                                   // with one terminator at the end
+  std::string file_name;          // the name the file was read by
+  std::vector<int> line_number;   // [n_lines] the editor's number (from 1) of the physical
+                                  // line where each logical line starts
+  // Logical lines holding a keyword followed by "=" and no value ("h=" at the
+  // end of a line, or "t_end= delt_const=1u"): the line and the keyword, in
+  // file order. The readers that know which lines hold statements refuse them.
+  std::vector<std::pair<int, std::string>> empty_values;
 
   // Reads the named file (relative to the working directory). A missing
-  // file, too many or too long lines, or a continuation line before the
-  // first statement halt.
+  // file, a NUL byte, too many or too long lines of a stream, or a
+  // continuation line before the first statement halt.
   explicit file_chr(const char* file_name, file_need need = file_need::stream,
                     input_registry* inputs = nullptr);
+
+  // "line N of FILE" for logical line i, N the editor's line number.
+  std::string where(int i) const;
 
   // Copies word j of line i into out as a terminated string; out must hold
   // the word's length + 1 characters.
@@ -107,20 +124,27 @@ class file_chr {
   void file_line_to_chrarr(int i, char* chr_out, int* offs_out, int& n_words_out) const;
   // As file_line_to_chrarr, after checking that line i has at most max_chr
   // characters and fewer than max_words words; chr_out holds max_chr + 1
-  // characters and offs_out max_words entries.
+  // characters and offs_out max_words entries. A longer line halts naming
+  // the line and the limit.
   void file_line_to_chrarr_1(int i, char* chr_out, int* offs_out, int& n_words_out, int max_chr,
                              int max_words) const;
+  // As file_line_to_chrarr into vectors grown to what line i holds.
+  void file_line_to_chrarr(int i, std::vector<char>& chr_out, std::vector<int>& offs_out,
+                           int& n_words_out) const;
 
  private:
   // Length of word j of line i (both already checked).
   int word_len(int i, int j) const {
     return offs[i_word_line[i] + j + 1] - offs[i_word_line[i] + j];
   }
-  // Copies word j of line i into buf (max_word_chr + 1 characters), halting
-  // under routine's name when the word is longer than max_word_chr.
-  void copy_short_word(int i, int j, char* buf, const char* routine) const;
-  // First word of line i equals word (line checked, word length limited).
-  bool first_word_is(int i, const char* word, const char* routine) const;
+  // Word j of line i (both already checked).
+  std::string word_at(int i, int j) const {
+    return std::string(&chr[offs[i_word_line[i] + j]], static_cast<size_t>(word_len(i, j)));
+  }
+  // First word of line i equals word (line checked).
+  bool first_word_is(int i, const char* word) const;
+  // Halts with routine's report when line i has no word j.
+  void check_word_index(int i, int j, const char* routine) const;
 };
 
 #endif

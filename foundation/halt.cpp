@@ -27,6 +27,14 @@ void set_halt_note(const std::string& line) {
   halt_note() = line;
 }
 
+halt_note_scope::halt_note_scope(const std::string& line) : before_(halt_note()) {
+  halt_note() = line;
+}
+
+halt_note_scope::~halt_note_scope() {
+  halt_note() = before_;
+}
+
 void halt_run() {
   if (!halt_note().empty()) std::cout << halt_note() << '\n';
   std::cout.flush();

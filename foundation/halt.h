@@ -32,6 +32,20 @@ void guarded_main_start();
 // whose parameters a model is checking, say.
 void set_halt_note(const std::string& line);
 
+// The halt note while it lives, the one before restored after it: the
+// place (file, line, element, keyword) a reader is converting a value for,
+// which the routine that converts it does not know.
+class halt_note_scope {
+ public:
+  explicit halt_note_scope(const std::string& line);
+  ~halt_note_scope();
+  halt_note_scope(const halt_note_scope&) = delete;
+  halt_note_scope& operator=(const halt_note_scope&) = delete;
+
+ private:
+  std::string before_;
+};
+
 // A routine that halt_run calls once the report is out, before it ends the
 // process: a harness that feeds many inputs to one reader in one process
 // throws from it to go on with the next input. Null, the default, ends the

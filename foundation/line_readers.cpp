@@ -165,6 +165,10 @@ void read_statement(std::istream& stream, truefalse& eof, stmt_sink& sink, int& 
       return;
     }
 
+    // The words would end at a NUL byte and the rest of the line be lost
+    // without a word: no text file holds one.
+    if (line.find('\0') != std::string::npos) halt_nul_byte(rules.name, stream);
+
     const char* text = line.c_str();
     if (rules.strip_blanks) {
       while (*text == ' ') text++;
@@ -208,6 +212,19 @@ const reader_rules rules_next_line_3 = {"next_line_3", "next_line", false, cont_
 
 }  // namespace
 
+void halt_nul_byte(const char* name, std::istream& stream) {
+  std::cout << name << ": ";
+  // The line just read ends one byte before the stream's place.
+  auto* mem = dynamic_cast<memory_file_buf*>(stream.rdbuf());
+  if (mem != nullptr)
+    std::cout << mem->place(
+        static_cast<std::streamoff>(mem->pubseekoff(0, std::ios_base::cur, std::ios_base::in)) - 1);
+  else
+    std::cout << "a line";
+  std::cout << " holds a NUL byte (character code 0), which no text file holds. Halting..." << '\n';
+  halt_run();
+}
+
 void halt_line_too_long(const char* name, const std::string& line, int max) {
   std::cout << name << ": line is too long (more than " << max << " characters). Halting..."
             << '\n';
@@ -219,6 +236,7 @@ bool read_line_or_halt(std::istream& stream, std::string& line, const char* name
   bool too_long = false;
   const bool got = read_line_bounded(stream, line, static_cast<size_t>(max), too_long);
   if (too_long) halt_line_too_long(name, line, max);
+  if (got && line.find('\0') != std::string::npos) halt_nul_byte(name, stream);
   return got;
 }
 

@@ -50,8 +50,13 @@ bool read_line_bounded(std::istream& stream, std::string& line, size_t max, bool
 [[noreturn]] void halt_line_too_long(const char* name, const std::string& line,
                                      int max = LINE_READ_MAX);
 
+// The report of a line just read from stream that holds a NUL byte, which
+// would cut its words short: name, the file and line where the stream is a
+// run's file in memory; ends the run.
+[[noreturn]] void halt_nul_byte(const char* name, std::istream& stream);
+
 // read_line_bounded with the limit max, halting with the line-length report
-// of name on a longer line.
+// of name on a longer line and with halt_nul_byte on a NUL byte.
 bool read_line_or_halt(std::istream& stream, std::string& line, const char* name,
                        int max = LINE_READ_MAX);
 

@@ -163,6 +163,13 @@ memory_file_buf::line_end memory_file_buf::take_line(std::string& line, size_t m
   }
 }
 
+std::string memory_file_buf::place(std::streamoff pos) const {
+  const size_t end = std::min(data_.size(), static_cast<size_t>(pos < 0 ? 0 : pos));
+  const auto lines =
+      std::count(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(end), '\n');
+  return "line " + std::to_string(lines + 1) + " of " + path_;
+}
+
 memory_file_buf::pos_type memory_file_buf::seekoff(off_type off, std::ios_base::seekdir dir,
                                                    std::ios_base::openmode which) {
   const pos_type fail = pos_type(off_type(-1));

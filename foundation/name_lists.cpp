@@ -95,6 +95,7 @@ void read_list(const char* routine, const char* list_file, const char* ext, word
     bool cut = false;
     if (!read_line_bounded(in, line, static_cast<size_t>(NAME_LIST_MAX_LINE), cut)) break;
     if (cut) line.resize(NAME_LIST_MAX_LINE);
+    if (!cut && line.find('\0') != std::string::npos) halt_nul_byte(routine, in);
 
     truefalse blank;
     check_blank_line(line.c_str(), blank);
@@ -146,6 +147,7 @@ bool collect_line(memory_file& in, const char* routine, const char* file, std::s
     std::cout << "  Halting..." << '\n';
     halt_run();
   }
+  if (line.find('\0') != std::string::npos) halt_nul_byte(routine, in);
   return true;
 }
 

@@ -14,11 +14,11 @@ using solve_lookup::halt_lines;
 namespace {
 
 bool word_is(const solve_class& s, int j, const char* w) {
-  return find_word_2a(s.stmt_chr, s.stmt_offs, s.stmt_n, w, j) == 1;
+  return find_word_2a(s.stmt_chr.data(), s.stmt_offs.data(), s.stmt_n, w, j) == 1;
 }
 
 double number(const solve_class& s, int j) {
-  return chr_to_double_3(s.stmt_chr, s.stmt_offs, s.stmt_n, j);
+  return chr_to_double_3(s.stmt_chr.data(), s.stmt_offs.data(), s.stmt_n, j);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void solve_class::read_vary_freq(circuit_file* cf, int line) {
   }
   if (!word_is(*this, 7, "n_points")) halt_lines({"solve_class: <n_points> not found in", tail});
   int n = 0;
-  chr_to_int_2(stmt_chr, stmt_offs, stmt_n, 8, n);
+  chr_to_int_2(stmt_chr.data(), stmt_offs.data(), stmt_n, 8, n);
   if (n < 2)
     halt_lines({"solve_class: n_points cannot be < 2", "   in vary_freq statement. Halting.."});
   n_freq = n;

@@ -430,12 +430,17 @@ void solve_class::read_method_card(circuit_file* cf, int line, const gprm_class*
                                    flags_class* flags) {
   cf->line_used[line] = 1;
   read_statement(cf, line);
-  char key[m_stmt_chr + 1];
-  char value[m_stmt_chr + 1];
+  std::vector<char> key_buf = word_buffer(cf);
+  char* key = key_buf.data();
+  std::vector<char> value_buf = word_buffer(cf);
+  char* value = value_buf.data();
   int len = 0;
   for (int k = 1; k < stmt_n - 1; k += 2) {
-    pick_word_1(stmt_chr, stmt_offs, stmt_n, k, key, len);
-    pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, value, len);
+    pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k, key, len);
+    pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k + 1, value, len);
+    // A value that is no number is reported by its converter: the note
+    // names the line and the keyword.
+    const halt_note_scope note("   at " + cf->where(line) + ": method:, keyword " + key);
     const card_entry* c = find_keyword(key);
     if (c == nullptr || !group_allowed(*this, c->group)) {
       std::cout << "solve_class: An unknown keyword is found" << '\n';

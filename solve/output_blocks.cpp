@@ -125,14 +125,14 @@ void resolve_of_word(const char* word, const ov_class* ov, int& ref, int& prefix
 // A second variables: line would write past the lists that the first one
 // sized.
 [[noreturn]] void halt_second_variables(const circuit_file* cf, int line, int end) {
-  char name[solve_class::m_stmt_chr + 1] = "";
+  std::vector<char> name = word_buffer(cf);
   for (int j = line + 1; j < end; ++j) {
     if (cf->file_find_string_2a(j, "filename") == 0) continue;
-    if (cf->n_words_line[j] > 1) cf->file_get_word(j, 1, name, solve_class::m_stmt_chr + 1);
+    if (cf->n_words_line[j] > 1) cf->file_get_word(j, 1, name.data());
     break;
   }
   std::cout << "solve_class: only one variables: line is allowed" << '\n';
-  std::cout << "   in an output block. Check the block of file " << name << '\n';
+  std::cout << "   in an output block. Check the block of file " << name.data() << '\n';
   std::cout << "   Halting..." << '\n';
   halt_run();
 }
@@ -186,9 +186,10 @@ void solve_class::count_output_blocks(circuit_file* cf, int first, int last) {
     if (line < 0) continue;
     read_statement(cf, line);
     if (stmt_n < 2) halt_lines("Output block does not have any variables?", "   Halting..");
-    char word[m_stmt_chr + 1];
+    std::vector<char> word_buf = word_buffer(cf);
+    char* word = word_buf.data();
     int len = 0;
-    pick_word_1(stmt_chr, stmt_offs, stmt_n, 1, word, len);
+    pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, 1, word, len);
     const special_output* sp = find_special(word);
     if (sp != nullptr) {
       (this->*sp->block)[b] = 1;
@@ -226,7 +227,8 @@ void solve_class::count_output_blocks(circuit_file* cf, int first, int last) {
 }
 
 void solve_class::count_fourier_block(circuit_file* cf, int b, int begin, int end) {
-  char word[m_stmt_chr + 1];
+  std::vector<char> word_buf = word_buffer(cf);
+  char* word = word_buf.data();
   int len = 0;
   out_n_harm[b] = 1;
   out_fourier[b] = 0;
@@ -236,17 +238,17 @@ void solve_class::count_fourier_block(circuit_file* cf, int b, int begin, int en
     read_statement(cf, i);
     int k = 0;
     truefalse found = F;
-    find_word_EO_1(stmt_chr, stmt_offs, stmt_n, "fourier", eo_even, k, found);
+    find_word_EO_1(stmt_chr.data(), stmt_offs.data(), stmt_n, "fourier", eo_even, k, found);
     if (found == T && k + 1 < stmt_n &&
-        check_word_1a(stmt_chr, stmt_offs, stmt_n, k + 1, "yes") == 1) {
+        check_word_1a(stmt_chr.data(), stmt_offs.data(), stmt_n, k + 1, "yes") == 1) {
       out_fourier[b] = 1;
       out_n_harm[b] = 11;
       for (int j = begin + 1; j < end; ++j) {
         if (cf->file_find_string_2a(j, "control:") == 0) continue;
         read_statement(cf, j);
-        find_word_EO_1(stmt_chr, stmt_offs, stmt_n, "n_fourier", eo_odd, k, found);
+        find_word_EO_1(stmt_chr.data(), stmt_offs.data(), stmt_n, "n_fourier", eo_odd, k, found);
         if (found == F) continue;
-        pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, word, len);
+        pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k + 1, word, len);
         const int n_fourier = chr_to_int(word);
         if (n_fourier < 0) {
           // A negative count would size the harmonic storage below zero.
@@ -265,9 +267,9 @@ void solve_class::count_fourier_block(circuit_file* cf, int b, int begin, int en
       }
       read_statement(cf, i);
     }
-    find_word_EO_1(stmt_chr, stmt_offs, stmt_n, "nyquist", eo_even, k, found);
+    find_word_EO_1(stmt_chr.data(), stmt_offs.data(), stmt_n, "nyquist", eo_even, k, found);
     if (found == T && k + 1 < stmt_n &&
-        check_word_1a(stmt_chr, stmt_offs, stmt_n, k + 1, "yes") == 1)
+        check_word_1a(stmt_chr.data(), stmt_offs.data(), stmt_n, k + 1, "yes") == 1)
       out_nyquist[b] = 1;
   }
 }
@@ -350,16 +352,18 @@ void check_filename_option(const char* file, const char* option, bool has_value)
 
 void solve_class::read_out_filename(circuit_file* cf, int i, int b, const gprm_class* gprm) {
   cf->line_used[i] = 1;
-  char word[m_stmt_chr + 1];
-  char value[m_stmt_chr + 1];
+  std::vector<char> word_buf = word_buffer(cf);
+  char* word = word_buf.data();
+  std::vector<char> value_buf = word_buffer(cf);
+  char* value = value_buf.data();
   int len = 0;
   read_statement(cf, i);
-  pick_word_1(stmt_chr, stmt_offs, stmt_n, 1, word, len);
+  pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, 1, word, len);
   out_file[b].assign(word, word + len + 1);
   for (int k = 2; k < stmt_n; k += 2) {
-    pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
+    pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k, word, len);
     check_filename_option(out_file[b].data(), word, k + 1 < stmt_n);
-    pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, value, len);
+    pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k + 1, value, len);
     const int yes = std::strcmp(value, "yes") == 0 ? 1 : 0;
     if (std::strcmp(word, "limit_lines") == 0) {
       gprm->gprm_int_1(value, out_limit_lines[b]);
@@ -386,13 +390,14 @@ void solve_class::read_out_filename(circuit_file* cf, int i, int b, const gprm_c
 void solve_class::read_out_variables(circuit_file* cf, int i, int b, const gprm_class* gprm,
                                      const ov_class* ov) {
   cf->line_used[i] = 1;
-  char word[m_stmt_chr + 1];
+  std::vector<char> word_buf = word_buffer(cf);
+  char* word = word_buf.data();
   int len = 0;
   int n_read = 0;  // variables stored so far
   read_statement(cf, i);
   if (stmt_n < 2) halt_lines("Output block does not have any variables?.", "   Halting..");
   for (int k = 1; k < stmt_n; ++k) {
-    pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
+    pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k, word, len);
     const special_output* sp = find_special(word);
     if (sp != nullptr) {
       const std::string w(word);
@@ -467,13 +472,15 @@ void solve_class::read_out_variables(circuit_file* cf, int i, int b, const gprm_
 
 void solve_class::read_out_control(circuit_file* cf, int i, int b, const gprm_class* gprm) {
   cf->line_used[i] = 1;
-  char word[m_stmt_chr + 1];
-  char value[m_stmt_chr + 1];
+  std::vector<char> word_buf = word_buffer(cf);
+  char* word = word_buf.data();
+  std::vector<char> value_buf = word_buffer(cf);
+  char* value = value_buf.data();
   int len = 0;
   read_statement(cf, i);
   for (int k = 1; k + 1 < stmt_n; k += 2) {
-    pick_word_1(stmt_chr, stmt_offs, stmt_n, k, word, len);
-    pick_word_1(stmt_chr, stmt_offs, stmt_n, k + 1, value, len);
+    pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k, word, len);
+    pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k + 1, value, len);
     if (trns == 1 || ssw == 1) {
       if (std::strcmp(word, "fixed_interval") == 0) {
         if (out_fourier[b] == 1) {

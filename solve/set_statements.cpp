@@ -26,7 +26,7 @@
 namespace solve_lookup {
 
 std::string stmt_word(const solve_class& s, int j) {
-  return words_list_word(s.stmt_chr, s.stmt_offs, j);
+  return words_list_word(s.stmt_chr.data(), s.stmt_offs.data(), j);
 }
 
 bool split_of(const std::string& ref, std::string& prm, std::string& inst) {

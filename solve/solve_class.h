@@ -100,11 +100,14 @@ circuit_facts gather_circuit_facts(const cct_class* cct, const ebes_class* ebes,
                                    const gbeu_class* gbeu, const dbeu_class* dbeu,
                                    const xbeu_class* xbeu);
 
+// A buffer that holds any word of the circuit file cf, terminated.
+inline std::vector<char> word_buffer(const circuit_file* cf) {
+  return std::vector<char>(static_cast<size_t>(cf->n_chr) + 1, '\0');
+}
+
 class solve_class {
  public:
-  static const int m_filename = 52;    // initial_sol file name, terminator included
-  static const int m_stmt_chr = 2000;  // characters of words in one statement
-  static const int m_stmt_words = 99;  // words in one statement
+  static const int m_filename = 52;  // initial_sol file name, terminator included
 
   // ---- Solve type --------------------------------------------------------
   int dc, ac, trns, startup, ssw;  // the section's type; one of them is 1
@@ -436,8 +439,8 @@ class solve_class {
   int bs23_n_accept = 0, bs23_n_reject = 0;
 
   // ---- Statement words of the line being read ------------------------------
-  char stmt_chr[m_stmt_chr + 1];
-  int stmt_offs[m_stmt_words + 2];
+  std::vector<char> stmt_chr;  // grown to the statement read
+  std::vector<int> stmt_offs;
   int stmt_n;
 
   // Defaults of the method card before every section.

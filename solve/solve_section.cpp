@@ -35,8 +35,9 @@ const int m_freq_points = 10000000;
 }  // namespace
 
 void solve_class::read_statement(const circuit_file* cf, int line) {
-  // Fewer than m_stmt_words + 1 words, so at most 99.
-  cf->file_line_to_chrarr_1(line, stmt_chr, stmt_offs, stmt_n, m_stmt_chr, m_stmt_words + 1);
+  // The buffers grow to what the line holds: a long statement (a variables:
+  // line of many outputs, a long file name) is not a fault.
+  cf->file_line_to_chrarr(line, stmt_chr, stmt_offs, stmt_n);
 }
 
 void solve_class::count_statements(circuit_file* cf, int first, int last) {
@@ -72,9 +73,9 @@ void solve_class::count_statements(circuit_file* cf, int first, int last) {
     if (counted || cf->file_find_string_2a(i, "vary_freq") == 0) continue;
     read_statement(cf, i);
     truefalse found = F;
-    find_word_2(stmt_chr, stmt_offs, stmt_n, "type", 1, found);
+    find_word_2(stmt_chr.data(), stmt_offs.data(), stmt_n, "type", 1, found);
     if (found == T) {
-      find_word_2(stmt_chr, stmt_offs, stmt_n, "table", 2, found);
+      find_word_2(stmt_chr.data(), stmt_offs.data(), stmt_n, "table", 2, found);
       if (found == F) {
         std::cout << "solve_class: check vary_freq statement. Halting..." << '\n';
         halt_run();
@@ -83,8 +84,8 @@ void solve_class::count_statements(circuit_file* cf, int first, int last) {
       continue;
     }
     int k = 0;
-    find_word_1(stmt_chr, stmt_offs, stmt_n, "n_points", found, k);
-    if (found == T) chr_to_int_2(stmt_chr, stmt_offs, stmt_n, k + 1, n_freq);
+    find_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, "n_points", found, k);
+    if (found == T) chr_to_int_2(stmt_chr.data(), stmt_offs.data(), stmt_n, k + 1, n_freq);
     // The frequency lists are sized from this count before anything else
     // of the section is read: one number must not claim unbounded memory.
     if (n_freq > m_freq_points) {
@@ -101,18 +102,19 @@ void solve_class::read_initial_sol(circuit_file* cf, int line) {
   cf->line_used[line] = 1;
   read_statement(cf, line);
   truefalse found = F;
-  find_word_2(stmt_chr, stmt_offs, stmt_n, "file", 1, found);
+  find_word_2(stmt_chr.data(), stmt_offs.data(), stmt_n, "file", 1, found);
   if (found == T) {
     initial_sol_file = 1;
-    find_word_2(stmt_chr, stmt_offs, stmt_n, "filename", 2, found);
+    find_word_2(stmt_chr.data(), stmt_offs.data(), stmt_n, "filename", 2, found);
     if (found == F) {
       std::cout << "solve_class: filename not found in" << '\n';
       std::cout << "  in the initial_sol card. Halting..." << '\n';
       halt_run();
     }
-    char name[m_stmt_chr + 1];
+    std::vector<char> name_buf = word_buffer(cf);
+    char* name = name_buf.data();
     int len = 0;
-    pick_word_1(stmt_chr, stmt_offs, stmt_n, 3, name, len);
+    pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, 3, name, len);
     if (len > m_filename - 1) {
       std::cout << "solve_class: the initial_sol file name is longer than " << m_filename - 1
                 << " characters:" << '\n';
@@ -124,12 +126,12 @@ void solve_class::read_initial_sol(circuit_file* cf, int line) {
     initial_sol_filename_len = len;
     return;
   }
-  find_word_2(stmt_chr, stmt_offs, stmt_n, "initialize", 1, found);
+  find_word_2(stmt_chr.data(), stmt_offs.data(), stmt_n, "initialize", 1, found);
   if (found == T) {
     initial_sol_initialize = 1;
     return;
   }
-  find_word_2(stmt_chr, stmt_offs, stmt_n, "previous", 1, found);
+  find_word_2(stmt_chr.data(), stmt_offs.data(), stmt_n, "previous", 1, found);
   if (found == T) {
     initial_sol_previous = 1;
     return;
@@ -232,9 +234,10 @@ void solve_class::set_values_1(int index, gprm_class* gprm, flags_class* flags,
   given_delt_const = given_delt_const_x = given_delt_min = given_delt_max = 0;
   given_delt_min_x = given_delt_max_x = given_ssw_period = given_ssw_frequency = 0;
   read_statement(cf, first);
-  char word[m_stmt_chr + 1];
+  std::vector<char> word_buf = word_buffer(cf);
+  char* word = word_buf.data();
   int len = 0;
-  pick_word_1(stmt_chr, stmt_offs, stmt_n, 1, word, len);
+  pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, 1, word, len);
   bool known = false;
   for (const type_word& t : solve_types) {
     if (std::strcmp(word, t.word) != 0) continue;

@@ -29,11 +29,11 @@ size_t sz(int i) {
 const long long m_sweep_points = 10000000;
 
 bool word_is(const solve_class& s, int j, const char* w) {
-  return find_word_2a(s.stmt_chr, s.stmt_offs, s.stmt_n, w, j) == 1;
+  return find_word_2a(s.stmt_chr.data(), s.stmt_offs.data(), s.stmt_n, w, j) == 1;
 }
 
 double number(const solve_class& s, int j) {
-  return chr_to_double_3(s.stmt_chr, s.stmt_offs, s.stmt_n, j);
+  return chr_to_double_3(s.stmt_chr.data(), s.stmt_offs.data(), s.stmt_n, j);
 }
 
 // One sweep statement's columns, the same for both tables.
@@ -139,7 +139,7 @@ void solve_class::read_vary_parm(circuit_file* cf, int line, const solve_circuit
     const std::string few_2 = "   in " + name + " statement. Halting..";
     if (word_is(*this, 8, "n_points")) {
       int n = 0;
-      chr_to_int_2(stmt_chr, stmt_offs, stmt_n, 9, n);
+      chr_to_int_2(stmt_chr.data(), stmt_offs.data(), stmt_n, 9, n);
       if (n < 2) halt_lines({few_1, few_2});
       r.n_points[s] = n;
     } else if (r.type[s] == 2) {
@@ -211,7 +211,7 @@ void solve_class::read_vary_parm(circuit_file* cf, int line, const solve_circuit
       known = true;
     }
     if (w == "itmax_sweep") {
-      chr_to_int_2(stmt_chr, stmt_offs, stmt_n, j + 1, varprm_itmax_sweep[s]);
+      chr_to_int_2(stmt_chr.data(), stmt_offs.data(), stmt_n, j + 1, varprm_itmax_sweep[s]);
       known = true;
     }
     if (!known)

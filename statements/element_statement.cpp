@@ -40,23 +40,19 @@ void string_slots::set(int k, const char* s, const std::string& what) {
 
 void element_stmt::read(const circuit_file& cf, int i) {
   line = i;
-  // The buffers hold the line and no more: clearing the largest statement
-  // for every one of a large circuit's statements was a tenth of its
-  // start-up. Every reader of a statement stops at n_words words and
-  // offs[n_words] characters (as for a model file's statement, read into
-  // buffers of its own size). A line over the limits, or no line, halts in
-  // the copy before anything is written.
-  size_t n_chr = 1, n_offs = 1;
-  if (i >= 0 && i < cf.n_lines) {
-    n_chr =
-        static_cast<size_t>(std::min(cf.i_chr_line[i + 1] - cf.i_chr_line[i], STMT_MAX_CHR)) + 1;
-    n_offs = static_cast<size_t>(std::min(cf.n_words_line[i], STMT_MAX_WORDS)) + 1;
-  }
-  chr.assign(n_chr, '\0');
-  offs.assign(n_offs, 0);
-  cf.file_line_to_chrarr_1(i, chr.data(), offs.data(), n_words, STMT_MAX_CHR, STMT_MAX_WORDS);
+  place = cf.where(i);
+  // The buffers hold the line and no more, grown to what it holds: a long
+  // statement is a long statement, not a fault.
+  cf.file_line_to_chrarr(i, chr, offs, n_words);
   ticks.assign(static_cast<size_t>(n_words), 0);
   if (n_words > 0) ticks[0] = 1;
+}
+
+std::string element_stmt::value_note(const std::string& key) const {
+  const int p = find_odd("name");
+  std::string note = "   at " + place + ": " + word(0);
+  if (p >= 0 && p + 1 < n_words) note += " " + word(p + 1);
+  return note + ", keyword " + key;
 }
 
 std::string element_stmt::word(int i) const {
@@ -161,7 +157,10 @@ void each_given(element_stmt& s, name_table t, int row, int n, Set set) {
   for (int k = 0; k < n; ++k) {
     const std::string name = table_row_word(t.chars, t.start, t.offs, row, k);
     const int p = s.find_odd(name);
-    if (p >= 0) set(k, s.take(p));
+    if (p < 0) continue;
+    const std::string value = s.take(p);
+    const halt_note_scope note(s.value_note(name));
+    set(k, value);
   }
 }
 

@@ -21,9 +21,6 @@
 #include "ov_class.h"
 #include "ragged.h"
 
-// Limits of one circuit-block statement read into statement words.
-const int STMT_MAX_CHR = 10000;  // characters
-const int STMT_MAX_WORDS = 500;  // words (a statement must have fewer)
 // A model-file name holds at most 99 characters.
 const int MODEL_FILE_NAME_SLOT = 100;
 // An x model file's first line holds at most 9999 characters.
@@ -67,13 +64,14 @@ class string_slots {
 class element_stmt {
  public:
   int line = 0;            // logical line of the statement in the circuit file
+  std::string place;       // the line for the reports: "line N of FILE"
   std::vector<char> chr;   // statement words (see words.h)
   std::vector<int> offs;   // n_words + 1 offsets
   int n_words = 0;         // word count
   std::vector<int> ticks;  // 1 per word once it is consumed
 
-  // Reads logical line i (at most STMT_MAX_CHR characters and fewer than
-  // STMT_MAX_WORDS words; more halt); every tick is cleared but word 0's.
+  // Reads logical line i, whatever its length; every tick is cleared but
+  // word 0's.
   void read(const circuit_file& cf, int i);
 
   std::string word(int i) const;
@@ -100,6 +98,9 @@ class element_stmt {
   // ticked.", "   word: <word>", "   Halting...", then, when element is
   // given, the line "   in <element>" (the statement's kind, name and type).
   void check_ticks(const char* routine, const std::string& element = "") const;
+  // The note a value's report ends with: "   at line N of FILE: <kind>
+  // <name>, keyword <key>".
+  std::string value_note(const std::string& key) const;
 };
 
 // "<head>string <name> not found.", "   Check this line:", the statement as

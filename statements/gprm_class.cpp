@@ -91,6 +91,10 @@ gprm_class::gprm_class(circuit_file& cf)
     cf.line_used[i] = 1;
     int w = cf.n_words_line[i];
     for (int j = 1; j < w; j += 2) {
+      // A value that is no number, or an expression that fails, is reported
+      // by its converter; the note names the line and the parameter.
+      const halt_note_scope note("   at " + cf.where(i) + ": " + line_word(cf, i, 0) + " " +
+                                 line_word(cf, i, j));
       // A name without its value word halts before the pair is stored.
       std::string value = line_word(cf, i, j + 1);
       if (kind == kind_int) {

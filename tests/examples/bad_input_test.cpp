@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -62,6 +63,21 @@ const std::string an_input = "It is one of the run's inputs (";
 // A control source that reads its points from file name, for rc_lowpass.
 std::string reads_points(const std::string& name) {
   return "   gelement type=pwl_file name=P1 y=gp file=" + name + "\n   refnode 0\n";
+}
+
+// The run reads the prepared copy of circuit.in, whose lines are the circuit's.
+const std::string copy_line = "line %d of .tvlaux/cct.in, the copy of ../circuit.in";
+
+std::string at_copy_line(int line) {
+  std::string s = copy_line;
+  return s.replace(s.find("%d"), 2, std::to_string(line));
+}
+
+// The report of a word that is no number, and the note naming where it stands.
+std::string no_number(const std::string& word, int line, const std::string& what) {
+  return "check double string: <" + word +
+         ">\n  (brackets are not part of the string)\n  Halting...\n   at " + at_copy_line(line) +
+         ": " + what + "\n";
 }
 
 const fault faults[] = {
@@ -173,6 +189,55 @@ const fault faults[] = {
     {"initial solution from an endless device", "rc_lowpass", "   solve_type startup\n",
      "   solve_type dc\n   initial_sol file filename /dev/zero\n",
      "cct_class::read_solution: \nfile /dev/zero does not exist. Halting...\n", rc_results, 5e-3},
+    // Where a fault lies: the file and the line as an editor counts them
+    // (title and comments included), the element and the keyword.
+    {"NUL byte in a statement",
+     "rc_lowpass",
+     "n=out r=1k",
+     std::string("n=out\0 r=2k", 11),
+     "file_chr: line 13 of file circuit.in holds a NUL byte (character code 0)",
+     rc_results,
+     5e-3,
+     {},
+     true},
+    {"resistance past the doubles", "rc_lowpass", "r=1k", "r=1e400",
+     no_number("1e400", 13, "eelement R1, keyword r"), rc_results, 5e-3},
+    {"resistance nan", "rc_lowpass", "r=1k", "r=nan",
+     no_number("nan", 13, "eelement R1, keyword r"), rc_results, 5e-3},
+    {"resistance inf", "rc_lowpass", "r=1k", "r=inf",
+     no_number("inf", 13, "eelement R1, keyword r"), rc_results, 5e-3},
+    {"suffix inside a number", "rc_lowpass", "r=1k", "r=1k5",
+     no_number("1k5", 13, "eelement R1, keyword r"), rc_results, 5e-3},
+    {"hexadecimal resistance", "rc_lowpass", "r=1k", "r=0x10",
+     no_number("0x10", 13, "eelement R1, keyword r"), rc_results, 5e-3},
+    {"capacitance of an undefined greal", "rc_lowpass", "c=1u", "c=cx",
+     no_number("cx", 14, "eelement C1, keyword c"), rc_results, 5e-3},
+    {"expression of an undefined greal", "rc_lowpass", "greal h=10u", "greal h=$((q)*(2))",
+     no_number("q", 9, "greal h"), rc_results, 5e-3},
+    {"greal through itself", "rc_lowpass", "greal h=10u", "greal h=$((h)*(2))",
+     "gprm_class: greal refers to itself in\n   global string.\n   string is h\n   at " +
+         at_copy_line(9) + ": greal h\n",
+     rc_results, 5e-3},
+    {"method value no number", "rc_lowpass", "t_end=5m", "t_end=5q",
+     no_number("5q", 23, "method:, keyword t_end"), rc_results, 5e-3},
+    {"greal without its value",
+     "rc_lowpass",
+     "greal h=10u",
+     "greal h=",
+     "circuit_file: line 9 of circuit.in: keyword h has no value",
+     rc_results,
+     5e-3,
+     {},
+     true},
+    {"method keyword without its value",
+     "rc_lowpass",
+     "t_end=5m",
+     "t_end=",
+     "circuit_file: line 23 of circuit.in: keyword t_end has no value",
+     rc_results,
+     5e-3,
+     {},
+     true},
 };
 
 // Short test names in CTest's list.
@@ -346,18 +411,60 @@ TEST(ResultFiles, ALaterSectionMayAppend) {
   EXPECT_EQ(read_rows(rf.path() + "/run/rc_trz.dat").size(), 2u * 501u);
 }
 
-// A circuit file longer than the reader takes is refused by torvel-prepare,
-// with the reader's own report, before any run folder is written.
-TEST(BadInputForm, FileOfTooManyLinesStopsThePreparation) {
-  std::string circuit = example("rc_lowpass");
-  for (int k = 0; k < 5000; k++) circuit += "# padding\n";
-  run_folder rf;
-  const run_result r = run_circuit(rf, circuit, 120);
-  EXPECT_EQ(r.prepare.exit_status, 1) << r.log();
-  EXPECT_NE(r.log().find("filr_chr: file end not reached. Halting.."), std::string::npos)
-      << r.log();
-  EXPECT_FALSE(rf.exists("run/.tvlaux/cct.in"));
+// Sizes that only a buffer limited: a circuit of many lines, a statement of
+// many words or characters, a long result file name. Each runs where memory
+// allows and writes what the plain example writes: the trapezoidal step
+// response of the RC low-pass, 1 - exp(-t / 1 ms).
+struct long_input {
+  const char* what;
+  const char* from;  // text of rc_lowpass replaced by to
+  std::string to;
+  const char* result;  // the first section's result file, in the run folder
+};
+
+std::string repeated(const std::string& piece, int n) {
+  std::string s;
+  for (int k = 0; k < n; k++) s += piece;
+  return s;
 }
+
+const long_input long_inputs[] = {
+    {"6000 lines", "begin_circuit\n", repeated("# padding\n", 6000) + "begin_circuit\n",
+     "rc_trz.dat"},
+    {"a line of 6000 characters", "begin_circuit\n",
+     "# " + std::string(6000, 'x') + "\nbegin_circuit\n", "rc_trz.dat"},
+    {"a variables: line of 121 words", "variables: vout vin",
+     "variables: vout vin" + repeated(" vout vin", 60), "rc_trz.dat"},
+    {"a method: line of 4900 characters", "delt_const=h trapezoidal=yes",
+     "delt_const=h trapezoidal=yes" + repeated(" delt_const=h", 376), "rc_trz.dat"},
+    {"a file name of 3006 characters", "filename rc_trz.dat",
+     "filename " + repeated("./", 1500) + "rc_trz.dat", "rc_trz.dat"},
+};
+
+void PrintTo(const long_input& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class LongInput : public ::testing::TestWithParam<long_input> {};
+
+TEST_P(LongInput, RunsAsThePlainCircuit) {
+  const long_input& c = GetParam();
+  const std::string circuit = example("rc_lowpass");
+  ASSERT_NE(circuit.find(c.from), std::string::npos) << c.from;
+  run_folder rf;
+  const run_result r = run_circuit(rf, replaced(circuit, c.from, c.to), 120);
+  ASSERT_TRUE(r.ok()) << r.log().substr(0, 2000);
+  const rows out = read_rows(rf.path() + "/run/" + c.result);
+  ASSERT_EQ(out.size(), 501u);
+  for (const auto& row : out) {
+    ASSERT_GE(row.size(), 3u);
+    // Trapezoidal at h = tau / 100: within 1e-5 of the closed form.
+    EXPECT_NEAR(row[1], 1 - std::exp(-row[0] / 1e-3), 1e-5) << "t = " << row[0];
+    EXPECT_DOUBLE_EQ(row[2], 1.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, LongInput, ::testing::ValuesIn(long_inputs), name_from_what());
 
 }  // namespace
 

@@ -133,12 +133,12 @@ const message_case message_cases[] = {
               "solve_type startup\n   initial_sol file filename sol.dat\n"),
      {{"sol.dat/", ""}},
      "file sol.dat does not exist. Halting...\n   sol.dat is a folder, not a regular file\n"},
-    // The words of a line stop at a NUL byte; the halt on the lost words
-    // says where the byte is.
+    // The words of a line would stop at a NUL byte: the file is refused,
+    // naming the line, before anything runs.
     {"NUL byte in a node name",
      replaced(example("rc_lowpass"), "name=R1 p=in", std::string("name=R1 p=i\0n", 13)),
      {},
-     " holds a NUL byte: the line is read only up to it\n"},
+     "line 13 of file circuit.in holds a NUL byte (character code 0)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, FileMessage, ::testing::ValuesIn(message_cases), name_from_what());

@@ -290,10 +290,13 @@ TEST(CircuitFile, GroundDummyReports) {
        "circuit_file (xce ground_dummy): type not found. Halting..\n"},
       {"x_refnode 0\nxelement type=e_ground_dummy name=g\n",
        "circuit_file (xce ground_dummy): c not found. Halting..\n"},
-      {"refnode 0\neelement type=r " + std::string(4983, 'a') + "\n+ " + std::string(4997, 'b') +
+      // A statement of any length is read: its words past the buffer of old.
+      {"refnode 0\neelement name=r " + std::string(4983, 'a') + "\n+ " + std::string(4997, 'b') +
            "\n+ " + std::string(4997, 'c') + "\n",
-       "file_line_to_chrarr_1: n_chr_1 is too large!\n  Halting..\n"},
-      {"refnode\n", "get_word: word_given is too large! Halting..\n"},
+       "circuit_file (ece ground_dummy): type not found. Halting..\n"},
+      {"refnode\n",
+       "get_word: line 3 of .tvlaux/cct.in holds 1 words, no word 2 (the value after refnode). "
+       "Halting..\n"},
   };
   for (auto& c : cases) {
     fatal_result r = read_fatal(rf, circuit(c.block, ""));

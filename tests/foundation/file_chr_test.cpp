@@ -127,6 +127,8 @@ TEST(FileChr, ReadReports) {
   }
 }
 
+// A stream (a pipe, a device) may never end: it is read no further than its
+// limits, which the reports name. A regular file is read whole.
 TEST(FileChr, PhysicalLineLimits) {
   run_folder rf;
   rf.write(kFile, lines_of(4999, "w\n"));
@@ -136,7 +138,10 @@ TEST(FileChr, PhysicalLineLimits) {
     rf.write(kFile, text);
     fatal_result r = run_fatal([] { file_chr f(kFile); });
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.output, "filr_chr: file end not reached. Halting..\n");
+    EXPECT_EQ(r.output,
+              "file_chr: file .tvlaux/cct.in has more than 4999 lines, the most a file read as a "
+              "stream (not a regular file) may hold. Halting...\n");
+    EXPECT_EQ(file_chr(kFile, file_need::regular).n_lines, text[0] == 'w' ? 5000 : 1);
   }
 
   std::string longest = std::string(4997, 'a') + " b";  // 4999 characters
@@ -148,8 +153,59 @@ TEST(FileChr, PhysicalLineLimits) {
   fatal_result r = run_fatal([] { file_chr g(kFile); });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,
-            "file_chr: line 2 of file .tvlaux/cct.in is too long (more than 4999 "
-            "characters). Halting...\n");
+            "file_chr: line 2 of file .tvlaux/cct.in is too long (more than 4999 characters, the "
+            "most a line of a file read as a stream may hold). Halting...\n");
+  const file_chr whole(kFile, file_need::regular);
+  EXPECT_EQ(whole.n_chr, 5000);
+}
+
+// Reports count lines as an editor does: from 1, over every physical line.
+// A NUL byte refuses the file, naming the line.
+TEST(FileChr, LinesAsAnEditorCountsThem) {
+  run_folder rf;
+  rf.write(kFile, "title: t\n# c\n\n  a b\n+ c\nd\n");
+  file_chr f(kFile);
+  ASSERT_EQ(f.n_lines, 3);
+  EXPECT_EQ(f.where(0), "line 1 of .tvlaux/cct.in");
+  EXPECT_EQ(f.where(1), "line 4 of .tvlaux/cct.in");
+  EXPECT_EQ(f.where(2), "line 6 of .tvlaux/cct.in");
+  rf.write(kFile, std::string("title: t\n# c\na b\0 c\n", 21));
+  fatal_result r = run_fatal([] { file_chr g(kFile); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "file_chr: line 3 of file .tvlaux/cct.in holds a NUL byte (character code 0), which "
+            "no text file holds;\n  remove it, or save the file again as plain text. Halting...\n");
+}
+
+// A keyword followed by "=" and no value is noted with its line.
+TEST(FileChr, KeywordsWithoutValues) {
+  run_folder rf;
+  const struct {
+    const char* text;
+    const char* keyword;  // "" for none
+  } cases[] = {
+      {"greal h=10u", ""},
+      {"greal h = 10u", ""},
+      {"greal h=", "h"},
+      {"greal h=  \t", "h"},
+      {"method: t_end= delt_const=1u", "t_end"},
+      {"method: t_end=5m delt_const= ", "delt_const"},
+      {"method: t_end==5m", "t_end"},
+      {"method: t_end =\n+ 5m", ""},
+      {"method: t_end=\n+ delt_const=1u", "t_end"},
+      {"outvar: v=nodev_of_a i=", "i"},
+  };
+  for (const auto& c : cases) {
+    rf.write(kFile, std::string("title: x\n") + c.text + "\nend\n");
+    file_chr f(kFile);
+    if (c.keyword[0] == '\0') {
+      EXPECT_TRUE(f.empty_values.empty()) << c.text;
+      continue;
+    }
+    ASSERT_EQ(f.empty_values.size(), 1u) << c.text;
+    EXPECT_EQ(f.empty_values[0].first, 1) << c.text;
+    EXPECT_EQ(f.empty_values[0].second, c.keyword) << c.text;
+  }
 }
 
 // A file reads as a circuit where the circuit reader's first statement
@@ -285,36 +341,37 @@ TEST(FileChr, FirstWordSearches) {
   EXPECT_EQ(r.output, past);
 }
 
-// Words that the single-word methods compare or convert are limited to 99
-// characters; a longer one halts instead of overrunning the copy.
-TEST(FileChr, LongWordsHalt) {
+// Words of any length are compared and converted whole; a copy into a
+// caller's buffer that is too short halts naming the word and its line.
+TEST(FileChr, LongWords) {
   run_folder rf;
   std::string w99(99, 'a'), w100(100, 'b');
-  rf.write(kFile, w99 + " 1\n" + w100 + " 2 " + w100 + "\n");
+  const std::string n100 = "1" + std::string(99, '0');
+  rf.write(kFile, w99 + " 1\n" + w100 + " 2 " + n100 + "\n");
   file_chr f(kFile);
   EXPECT_EQ(f.file_find_string_2a(0, w99.c_str()), 1);
+  EXPECT_EQ(f.file_find_string_2a(1, w100.c_str()), 1);
   truefalse found;
   int line;
-  fatal_result r = run_fatal([&] { f.file_find_string_3(0, "x", found, line); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output,
-            "file_find_string_3: word 0 of line 1 is too long (more than 99 characters). "
-            "Halting...\n");
-  r = run_fatal([&] {
-    double v;
-    f.file_chr_to_double(1, 2, v);
-  });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output,
-            "file_chr_to_double: word 2 of line 1 is too long (more than 99 characters). "
-            "Halting...\n");
-  r = run_fatal([&] {
+  f.file_find_string_3(0, "x", found, line);
+  EXPECT_EQ(found, F);
+  double v = 0;
+  f.file_chr_to_double(1, 2, v);
+  EXPECT_DOUBLE_EQ(v, 1e99);
+  fatal_result r = run_fatal([&] {
     char buf[50];
     f.file_get_word(0, 0, buf, sizeof(buf));
   });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,
-            "get_word: word 0 of line 0 is too long (more than 49 characters). Halting...\n");
+            "get_word: word 1 of line 1 of .tvlaux/cct.in is too long (more than 49 characters). "
+            "Halting...\n");
+  // A word past the line's last names the line and the word it follows.
+  r = run_fatal([&] { f.file_chr_to_double(0, 2, v); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "get_word: line 1 of .tvlaux/cct.in holds 2 words, no word 3 (the value after 1). "
+            "Halting..\n");
 }
 
 TEST(FileChr, GetAppendAndConvert) {
@@ -342,10 +399,16 @@ TEST(FileChr, GetAppendAndConvert) {
   EXPECT_EQ(offs[2], 3);
 
   const std::string line_msg = "get_word: line_given is too large! Halting..\n";
-  const std::string word_msg = "get_word: word_given is too large! Halting..\n";
+  // A word past a line's last: the line as an editor counts it, and the word
+  // the missing one follows.
+  const std::string word_msg =
+      "get_word: line 2 of .tvlaux/cct.in holds 3 words, no word 4 (the value after 4u). "
+      "Halting..\n";
   fatal_result r = run_fatal([&] { word(f, 0, 3); });
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, word_msg);
+  EXPECT_EQ(r.output,
+            "get_word: line 1 of .tvlaux/cct.in holds 3 words, no word 4 (the value after 1.5k). "
+            "Halting..\n");
   r = run_fatal([&] { f.file_append_word_1(2, 0, chr, offs, n, pos); });
   EXPECT_EQ(r.output, line_msg);
   r = run_fatal([&] { f.file_append_word_1(1, 3, chr, offs, n, pos); });
@@ -379,8 +442,14 @@ TEST(FileChr, LineToChrarr) {
     int i, max_chr, max_words;
     const char* out;
   } cases[] = {
-      {1, 19, 5, "file_line_to_chrarr_1: n_words_1 is too large!\n  Halting..\n"},
-      {1, 18, 6, "file_line_to_chrarr_1: n_chr_1 is too large!\n  Halting..\n"},
+      // The report names the line as an editor counts it (a statement
+      // continued over lines 2 and 3) and the limit.
+      {1, 19, 5,
+       "file_line_to_chrarr_1: the statement of line 2 of .tvlaux/cct.in holds 5 words, more "
+       "than the 4 a statement may hold. Halting..\n"},
+      {1, 18, 6,
+       "file_line_to_chrarr_1: the statement of line 2 of .tvlaux/cct.in holds 19 characters in "
+       "its words, more than the 18 a statement may hold. Halting..\n"},
       {2, 19, 6, "file_line_to_chrarr_1: i_line is too large!\n  Halting..\n"},
   };
   for (auto& c : cases) {
@@ -392,6 +461,13 @@ TEST(FileChr, LineToChrarr) {
   fatal_result r = run_fatal([&] { f.file_line_to_chrarr(2, chr, offs, n); });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output, "file_line_to_chrarr: i_line is too large!\n  Halting..\n");
+  // Into vectors: grown to the statement.
+  std::vector<char> grown_chr;
+  std::vector<int> grown_offs;
+  f.file_line_to_chrarr(1, grown_chr, grown_offs, n);
+  EXPECT_EQ(n, 5);
+  EXPECT_STREQ(grown_chr.data(), "eelementtypernamer1");
+  EXPECT_EQ(grown_offs.back(), 19);
 }
 
 }  // namespace

@@ -165,30 +165,33 @@ TEST_F(Prepare, BadInputHaltsAndLeavesNoRunFolder) {
   }
 }
 
-// The simulator reads at most 4999 physical lines of at most 4999
-// characters: a longer circuit file is refused by torvel-prepare with the
-// reader's own report, and no run folder is written; one at the limit runs.
-TEST_F(Prepare, ACircuitFileTheReaderRefusesForItsLengthIsRefused) {
+// A circuit file is read whole, whatever the number and length of its lines:
+// past the 4999 lines of 4999 characters a stream may hold, it is
+// prepared. A NUL byte, which would cut its line short, is refused with the
+// file and the line, and no run folder is written.
+TEST_F(Prepare, ACircuitFileIsReadWholeAndANulByteIsRefused) {
   struct length_case {
     const char* what;
     int filler_lines;     // comment lines added to a one-element circuit
-    size_t long_comment;  // characters of one more comment line (0: none)
+    std::string comment;  // one more comment line (empty: none)
     std::string message;  // empty: accepted
   };
   // circuit_of adds 7 lines around the element statement.
   const std::vector<length_case> cases = {
-      {"4999 lines", 4991, 0, ""},
-      {"5000 lines", 4992, 0, "filr_chr: file end not reached. Halting..\n"},
-      {"a line of 4999 characters", 0, 4999, ""},
-      {"a line of 5000 characters", 0, 5000,
-       "file_chr: line 3 of file circuit.in is too long (more than 4999 characters). "
-       "Halting...\n"},
+      {"4999 lines", 4991, "", ""},
+      {"5000 lines", 4992, "", ""},
+      {"6000 lines", 5992, "", ""},
+      {"a line of 4999 characters", 0, "#" + std::string(4995, 'x'), ""},
+      {"a line of 6000 characters", 0, "#" + std::string(5996, 'x'), ""},
+      {"a NUL byte", 0, std::string("# a\0b", 5),
+       "file_chr: line 3 of file circuit.in holds a NUL byte (character code 0), which no text "
+       "file holds;\n  remove it, or save the file again as plain text. Halting...\n"},
   };
   for (const length_case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(dir + "/run");
     std::vector<std::string> statements;
-    if (c.long_comment > 0) statements.push_back("#" + std::string(c.long_comment - 4, 'x'));
+    if (!c.comment.empty()) statements.push_back(c.comment);
     for (int i = 0; i < c.filler_lines; i++) statements.push_back("# filler");
     statements.push_back("eelement type=lone_d name=D1 a=1 b=0");
     rf.write("circuit.in", circuit_of(statements));

@@ -143,22 +143,21 @@ TEST(CountStatements, VaryFreqTypeWithoutTableHalts) {
   EXPECT_EQ(r.output, "solve_class: check vary_freq statement. Halting...\n");
 }
 
-TEST(StatementLoop, StatementLimits) {
-  // 99 words pass, 100 halt; a statement's words hold at most 2000 characters.
+// A statement is read whatever its number of words or characters: the
+// buffers grow to it.
+TEST(StatementLoop, LongStatementsAreRead) {
   std::string ok = "method:";
   for (int k = 0; k < 49; ++k) ok += " dmp_k 0.5";  // 1 + 98 words
-  std::string words_100 = ok + " dmp";
-  std::string long_line = "method: dmp_k " + std::string(1990, '1');
-  section_env e({"solve_type dc\n" + ok + "\n", "solve_type dc\n" + words_100 + "\n",
+  std::string words_101 = ok + " dmp_k 0.25";
+  std::string long_line = "method: dmp_k 0.75" + std::string(2990, '0');
+  section_env e({"solve_type dc\n" + ok + "\n", "solve_type dc\n" + words_101 + "\n",
                  "solve_type dc\n" + long_line + "\n"});
   e.read(0);
   EXPECT_EQ(e.s->newton.dmp_k, 0.5);
-  fatal_result r = run_fatal([&] { e.read(1); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "file_line_to_chrarr_1: n_words_1 is too large!\n  Halting..\n");
-  r = run_fatal([&] { e.read(2); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "file_line_to_chrarr_1: n_chr_1 is too large!\n  Halting..\n");
+  e.read(1);
+  EXPECT_EQ(e.s->newton.dmp_k, 0.25);
+  e.read(2);
+  EXPECT_EQ(e.s->newton.dmp_k, 0.75);
 }
 
 TEST(StatementLoop, OnlyTheFirstWordDecidesAndCaseMatters) {

@@ -255,34 +255,42 @@ TEST(Gprm, BadInputHalts) {
   struct {
     std::string globals;
     std::string output;
+    // The parameter the note after the report names, with its line.
+    std::string parm;
   } cases[] = {
       {"greal a=1 b=$(tan(a))\n",
-       "gprm_class: unknown function in\n   global string.\n   string is tan\n"},
+       "gprm_class: unknown function in\n   global string.\n   string is tan\n", "greal b"},
       {"greal a=1 b=$((a)%(2))\n",
-       "gprm_class: unknown operation in\n   global string.\n   string is %\n"},
+       "gprm_class: unknown operation in\n   global string.\n   string is %\n", "greal b"},
       // A real defined through itself would drift at every re-evaluation.
       {"greal z=$((z)+(1))\n",
-       "gprm_class: greal refers to itself in\n   global string.\n   string is z\n"},
+       "gprm_class: greal refers to itself in\n   global string.\n   string is z\n", "greal z"},
       // Operands name earlier reals only.
       {"greal y $((x)*(3)) x 2\n",
-       "check double string: <x>\n  (brackets are not part of the string)\n  Halting...\n"},
+       "check double string: <x>\n  (brackets are not part of the string)\n  Halting...\n",
+       "greal y"},
       // Two operands need their brackets.
       {"greal a=2 b=$(a*3)\n",
-       "expr_eval_2: opening bracket was not found.\n  Error 4. Halting...\n"},
+       "expr_eval_2: opening bracket was not found.\n  Error 4. Halting...\n", "greal b"},
       {"greal a=$(exp(1)x\n",
-       "expr_eval_1: $( was found, but closing bracket\n  was not found. Halting...\n"},
+       "expr_eval_1: $( was found, but closing bracket\n  was not found. Halting...\n", "greal a"},
       {"greal a=$((1)+(2)\n",
-       "expr_eval_2: closing bracket was not found.\n  Error 3. Halting...\n"},
-      {"greal a=1 b\n", "get_word: word_given is too large! Halting..\n"},
+       "expr_eval_2: closing bracket was not found.\n  Error 3. Halting...\n", "greal a"},
+      {"greal a=1 b\n",
+       "get_word: line 2 of .tvlaux/cct.in holds 4 words, no word 5 (the value after b). "
+       "Halting..\n",
+       "greal b"},
       {"ginteger n=2.5\n",
-       "check integer string: <2.5>\n  (brackets are not part of the string)\n  Halting...\n"},
+       "check integer string: <2.5>\n  (brackets are not part of the string)\n  Halting...\n",
+       "ginteger n"},
       {"gstring f=" + long_string + "\n",
-       "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + long_string + "\n  Halting...\n"},
+       "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + long_string + "\n  Halting...\n",
+       "gstring f"},
   };
   for (auto& c : cases) {
     fatal_result r = read_fatal(c.globals);
     EXPECT_EQ(r.exit_status, 1) << c.globals;
-    EXPECT_EQ(r.output, c.output) << c.globals;
+    EXPECT_EQ(r.output, c.output + "   at line 2 of .tvlaux/cct.in: " + c.parm + "\n") << c.globals;
   }
 }
 

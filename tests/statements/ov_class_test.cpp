@@ -94,7 +94,9 @@ TEST(Ov, MalformedPairsHalt) {
 
   r = read_fatal("", "   outvar: vout volt_of_out il\n");
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "get_word: word_given is too large! Halting..\n");
+  EXPECT_EQ(r.output,
+            "get_word: line 3 of .tvlaux/cct.in holds 4 words, no word 5 (the value after il). "
+            "Halting..\n");
 }
 
 }  // namespace
