@@ -108,7 +108,7 @@ bool reads_as_circuit_file(const char* name) {
 }
 
 file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs)
-    : n_lines(0), n_words(0), n_chr(0) {
+    : n_lines(0), n_words(0), n_chr(0), file_name(file_name) {
   std::vector<std::string> lines = file_chr_physical_lines(file_name, need, inputs);
 
   std::vector<char> text;
@@ -141,6 +141,7 @@ file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs
     if (kind == lk_new) {
       i_word_line.push_back(n_words);
       i_chr_line.push_back(n_chr);
+      line_in_file.push_back(physical);
       ++n_lines;
     }
     // A line of n characters holds at most (n + 1) / 2 words.
@@ -159,6 +160,13 @@ file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs
   i_chr_line.push_back(n_chr);
   n_words_line.resize(n_lines);
   for (int i = 0; i < n_lines; ++i) n_words_line[i] = i_word_line[i + 1] - i_word_line[i];
+}
+
+std::string file_chr::place(int i) const {
+  const int line = i >= 0 && i < static_cast<int>(line_in_file.size())
+                       ? line_in_file[static_cast<size_t>(i)]
+                       : 0;
+  return "line " + std::to_string(line) + " of " + file_name;
 }
 
 void file_chr::copy_short_word(int i, int j, char* buf, const char* routine) const {

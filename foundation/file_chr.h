@@ -62,12 +62,20 @@ class file_chr {
                                   // entry is n_chr
   std::vector<char> chr;          // [n_chr + 1] the characters of all words run together,
                                   // with one terminator at the end
+  std::string file_name;          // the file as it was named to the constructor
+  std::vector<int> line_in_file;  // [n_lines] the line (from 1, as an editor counts them,
+                                  // comments and blank lines included) each logical
+                                  // line begins on
 
   // Reads the named file (relative to the working directory). A missing
   // file, too many or too long lines, or a continuation line before the
   // first statement halt.
   explicit file_chr(const char* file_name, file_need need = file_need::stream,
                     input_registry* inputs = nullptr);
+
+  // "line <n> of <file>": where logical line i begins, as the user finds it
+  // in an editor.
+  std::string place(int i) const;
 
   // Copies word j of line i into out as a terminated string; out must hold
   // the word's length + 1 characters.
