@@ -103,11 +103,74 @@ std::string ac_plain_note(const ov_class* ov, int iov, int flag) {
   halt_run();
 }
 
-[[noreturn]] void not_mapped_halt(const char* routine) {
+// The variable of block position v as its variables: line gives it.
+std::string block_variable_word(const result_records& r, int v) {
+  const solve_class* s = r.solve;
+  const int ref = s->out_var_ref[static_cast<size_t>(v)];
+  const int prefix = s->out_var_prefix[static_cast<size_t>(v)];
+  if (prefix == 3) {
+    const gprm_class* g = r.gprm;
+    if (g != nullptr && ref >= 0 && ref < g->r_name_n)
+      return std::string(g->r_name.data() + g->r_name_ofs[static_cast<size_t>(ref)],
+                         g->r_name.data() + g->r_name_ofs[static_cast<size_t>(ref) + 1]);
+    return "(a global real parameter)";
+  }
+  const std::string name =
+      r.ov != nullptr && ref >= 0 && static_cast<size_t>(ref) < r.ov->name.size()
+          ? r.ov->name[static_cast<size_t>(ref)]
+          : "(output variable " + std::to_string(ref) + ")";
+  if (prefix == 1) return "phase_of_" + name;
+  if (prefix == 2) return "mag_of_" + name;
+  return name;
+}
+
+// The section's kind as its solve_type line names it.
+const char* section_kind_word(int solve_type) {
+  switch (solve_type) {
+    case 1:
+      return "dc";
+    case 3:
+      return "trns";
+    case 4:
+      return "startup";
+    case 8:
+      return "ssw";
+    case 2:
+      return "ac";
+    default:
+      return "";
+  }
+}
+
+// refused(type): whether the section's lines (transient ones, or dc) cannot
+// read a variable so prefixed. The report names every such variable of block b, the block and
+// the section, and what the section's lines do read.
+template <typename Refused>
+[[noreturn]] void not_mapped_halt(const char* routine, const result_records& r, int b,
+                                  bool transient, const Refused& refused) {
+  const solve_class* s = r.solve;
   std::cout << routine << ": Check output variables." << '\n'
             << "  Some output variables has not been" << '\n'
             << "  mapped to any system variable." << '\n'
             << "  Halting..." << '\n';
+  std::string words;
+  for (int j = 0; j < s->out_n_var[b]; j++) {
+    const int v = s->out_var_start[b] + j;
+    if (!refused(s->out_var_prefix[static_cast<size_t>(v)])) continue;
+    words += (words.empty() ? "" : ", ") + block_variable_word(r, v);
+  }
+  const std::string kind = section_kind_word(s->solve_type);
+  std::cout << "  " << words << ": " << s->block_words(b) << " ("
+            << (kind.empty() ? "" : kind + ", ") << "file "
+            << s->out_file[static_cast<size_t>(b)].data() << ")" << '\n';
+  if (transient)
+    std::cout << "  a transient line holds time-domain values only; phase_of_ and mag_of_ read"
+              << '\n'
+              << "  AC outputs in an ac section, and a dc section writes global real parameters."
+              << '\n';
+  else
+    std::cout << "  a dc line holds operating-point values only; phase_of_ and mag_of_ read" << '\n'
+              << "  AC outputs in an ac section." << '\n';
   halt_run();
 }
 
@@ -254,7 +317,9 @@ void read_plain_block(int b, const result_records& r, bool x_lines = false) {
   solve_class* s = r.solve;
   for (int j = 0; j < s->out_n_var[b]; j++) {
     const int v = s->out_var_start[b] + j;
-    if (s->out_var_prefix[v] != 0) not_mapped_halt(x_lines ? "write_trns_x" : "write_trns");
+    if (s->out_var_prefix[v] != 0)
+      not_mapped_halt(x_lines ? "write_trns_x" : "write_trns", r, b, true,
+                      [](int p) { return p != 0; });
     double x = 0.0;  // a post-processor column stays 0
     if (x_lines)
       assign_ov_x(b, s->out_var_ref[v], 0, x, r);
@@ -550,7 +615,9 @@ void write_dc(const result_records& r) {
     for (int j = 0; j < s->out_n_var[b]; j++) {
       const int v = s->out_var_start[b] + j;
       const int type = s->out_var_prefix[v];
-      if (type != 0 && type != 3 && type != 4 && type != 5) not_mapped_halt("write_dc");
+      if (type != 0 && type != 3 && type != 4 && type != 5)
+        not_mapped_halt("write_dc", r, b, false,
+                        [](int p) { return p != 0 && p != 3 && p != 4 && p != 5; });
       double x = 0.0;
       assign_ov(b, s->out_var_ref[v], type, x, r);
       s->out_val[b][j] = x;

@@ -54,7 +54,7 @@ std::string table_word(const char* chars, const int* start, int* const* offs, in
 struct missing_terminal {
   const char* first;
   const char* second;
-  const char* third;  // nullptr when the report has two lines
+  const char* third;  // the line that names the element, up to its name
 };
 
 // One network being numbered: its names, counts and the two maps between
@@ -85,17 +85,24 @@ struct network {
 
 // Numbers the nets of the terminals of one group of a statement. A net
 // tied to a reference node by ground dummies reads as its name.
+// The element is named by its name and type, and the statement by its line
+// (where: "line <n> of <file>"): the type alone is shared by every element
+// of its kind.
 void name_terminals(const element_stmt& s, const std::string& type, network net, const char* chars,
                     const int* start, int* const* offs, int row, int count,
                     const missing_terminal& report, const std::vector<std::string>* grounded,
-                    const std::string& reference) {
+                    const std::string& reference, const std::string& where) {
   for (int k = 0; k < count; ++k) {
     const std::string term = table_word(chars, start, offs, row, k);
     const int p = s.find_odd(term);
     if (p < 0) {
+      const int at = s.find_odd("name");
+      const std::string name = at >= 0 && at + 1 < s.n_words ? s.word(at + 1) : "(no name)";
       std::cout << report.first << '\n';
       std::cout << report.second << term << '\n';
-      if (report.third != nullptr) std::cout << report.third << type << '\n';
+      std::cout << report.third << name << ", of type " << type << '\n';
+      std::cout << "   " << where << ": the statement has no pair " << term
+                << "=<name> for the terminal " << term << '\n';
       std::cout << "   Halting..." << '\n';
       halt_run();
     }
@@ -234,7 +241,7 @@ void cct_construction::name_networks() {
                      eels.n_nd[c],
                      {"cct_class: (eelement) node name not found.", "   node name is ",
                       "   eelement name is "},
-                     e_gnd, cf.refnode_name);
+                     e_gnd, cf.refnode_name, cf.where(l.line));
       ++cct.n_eelu;
     } else if (l.kind == K_DELEMENT) {
       const int c = entry_of(dels.dels_name, dels.dels_name_offs, dels.n_dels_name, t,
@@ -243,7 +250,7 @@ void cct_construction::name_networks() {
                      dels.n_nd[c],
                      {"cct_class: (delement) node name not found.", "   node name is ",
                       "   delement name is "},
-                     nullptr, "");
+                     nullptr, "", cf.where(l.line));
       ++cct.n_delu;
     } else if (l.kind == K_GELEMENT) {
       const int c = entry_of(gels.gels_name, gels.gels_name_offs, gels.n_gels_name, t,
@@ -252,7 +259,7 @@ void cct_construction::name_networks() {
                      gels.n_vr[c],
                      {"cct_class: (gelement) node name not found.", "   node name is ",
                       "   gelement name is "},
-                     nullptr, "");
+                     nullptr, "", cf.where(l.line));
       ++cct.n_gelu;
     } else if (l.kind == K_XELEMENT) {
       const int c = entry_of(xels.xels_name, xels.xels_name_offs, xels.n_xels_name, t,
@@ -260,7 +267,7 @@ void cct_construction::name_networks() {
       name_terminals(
           s, t, x_net, xels.vr_name, xels.vr_name_start, xels.vr_name_offs, c, xels.n_vr[c],
           {"cct_class: (xelement) var name not found.", "   var name is ", "   xelement name is "},
-          x_gnd, cf.x_refnode_name);
+          x_gnd, cf.x_refnode_name, cf.where(l.line));
       ++cct.n_xelu;
     } else {
       // A mixed element: its internal nodes and variables take the
@@ -272,17 +279,21 @@ void cct_construction::name_networks() {
                      gmes.n_nda[c],
                      {"cct_class: (gmelement) nda name not found.", "   node name is ",
                       "   gmelement name is "},
-                     e_gnd, cf.refnode_name);
+                     e_gnd, cf.refnode_name, cf.where(l.line));
       gmeu.ect_nd_ofs[g] = cct.n_eelu_nd - 1;
       e_net.add_internal(gmes.ttlnda[c] - gmes.n_nda[c]);
-      name_terminals(
-          s, t, d_net, gmes.ndd_name, gmes.ndd_name_start, gmes.ndd_name_offs, c, gmes.n_ndd[c],
-          {"cct_class: (gmelement) ndd name not found.", "   node name is ", nullptr}, nullptr, "");
+      name_terminals(s, t, d_net, gmes.ndd_name, gmes.ndd_name_start, gmes.ndd_name_offs, c,
+                     gmes.n_ndd[c],
+                     {"cct_class: (gmelement) ndd name not found.", "   node name is ",
+                      "   gmelement name is "},
+                     nullptr, "", cf.where(l.line));
       gmeu.dct_nd_ofs[g] = cct.n_delu_nd - 1;
       d_net.add_internal(gmes.ttlndd[c] - gmes.n_ndd[c]);
-      name_terminals(
-          s, t, g_net, gmes.vr_name, gmes.vr_name_start, gmes.vr_name_offs, c, gmes.n_vr[c],
-          {"cct_class: (gmelement) vr name not found.", "   node name is ", nullptr}, nullptr, "");
+      name_terminals(s, t, g_net, gmes.vr_name, gmes.vr_name_start, gmes.vr_name_offs, c,
+                     gmes.n_vr[c],
+                     {"cct_class: (gmelement) vr name not found.", "   node name is ",
+                      "   gmelement name is "},
+                     nullptr, "", cf.where(l.line));
       gmeu.gct_vr_ofs[g] = cct.n_gelu_vr - 1;
       g_net.add_internal(gmes.ttlvr[c] - gmes.n_vr[c]);
       ++cct.n_gmeu;

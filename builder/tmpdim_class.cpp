@@ -1,5 +1,6 @@
 #include "tmpdim_class.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -47,6 +48,28 @@ std::string word_at(const std::vector<char>& chr, const std::vector<int>& offs, 
   return w;
 }
 
+// "line <n> of <file>" for the statement that ends at position at of text
+// (a statement here is one line; -1: at the end), counted as an editor
+// counts, from 1.
+std::string statement_place(const char* file_name, const std::string& text, std::streamoff at) {
+  const size_t end = at < 0 ? text.size() : std::min(static_cast<size_t>(at), text.size());
+  size_t line =
+      static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
+  if (end == 0 || text[end - 1] != '\n') ++line;
+  return "line " + std::to_string(line) + " of " + file_name;
+}
+
+// Ends a report on the statement of the file that ends at position at of
+// text with where it stands and what the file must hold.
+[[noreturn]] void halt_tmpdim(const char* file_name, const std::string& text, std::streamoff at) {
+  std::cout << "   " << statement_place(file_name, text, at)
+            << ": tmpdim.in holds the run's array sizes, one per line:" << '\n'
+            << "   a keyword and a whole number above 0, as \"M_ECT_ND_TMP 1030\" (torvel-prepare"
+            << '\n'
+            << "   writes one where the run folder has none)." << '\n';
+  halt_run();
+}
+
 }  // namespace
 
 tmpdim_class::tmpdim_class(const char* file_name, input_registry* inputs) {
@@ -68,6 +91,12 @@ tmpdim_class::tmpdim_class(const char* file_name, input_registry* inputs) {
   std::vector<char> chr(n_buf + 1, '\0');
   std::vector<int> offs(n_buf + 2, 0);
 
+  // The text once more, to name the line of a statement that is wrong.
+  std::string text(n_buf, '\0');
+  in.read(&text[0], static_cast<std::streamsize>(n_buf));
+  in.clear();
+  in.seekg(0, std::ios::beg);
+
   bool seen[n_keywords] = {};
   for (int i_stmt = 0; i_stmt < max_statements; ++i_stmt) {
     truefalse eof = F;
@@ -78,11 +107,18 @@ tmpdim_class::tmpdim_class(const char* file_name, input_registry* inputs) {
     // A CR standing alone after the last word (CRLF line ends) is no word.
     if (n_words > 0 && word_at(chr, offs, n_words - 1).empty()) --n_words;
     if (n_words == 0) continue;
+    const std::streamoff at = in.tellg();
     if (n_words != 2) {
-      halt_run("tmpdim_class: number of words must be 2.\n   Halting...\n");
+      std::cout << "tmpdim_class: number of words must be 2." << '\n' << "   Halting..." << '\n';
+      halt_tmpdim(file_name, text, at);
     }
     const std::string key = word_at(chr, offs, 0);
-    const int value = chr_to_int(word_at(chr, offs, 1).c_str());
+    const std::string number = word_at(chr, offs, 1);
+    int value = 0;
+    if (!int_word(number.c_str(), value)) {
+      report_integer_string(number.c_str());
+      halt_tmpdim(file_name, text, at);
+    }
 
     int k = 0;
     while (k < n_keywords && key != keywords[k].keyword) ++k;
@@ -90,13 +126,13 @@ tmpdim_class::tmpdim_class(const char* file_name, input_registry* inputs) {
       std::cout << "tmpdim_class: wrong keyword." << '\n';
       std::cout << "   string is: " << key << '\n';
       std::cout << "   Halting..." << '\n';
-      halt_run();
+      halt_tmpdim(file_name, text, at);
     }
     // Every reader sizes an allocation or a bound with the value.
     if (value <= 0) {
       std::cout << "tmpdim_class: value of " << key << " must be > 0." << '\n';
       std::cout << "   Halting..." << '\n';
-      halt_run();
+      halt_tmpdim(file_name, text, at);
     }
     this->*keywords[k].field = value;
     seen[k] = true;

@@ -1,9 +1,11 @@
 #include "analysis_table.h"
 
 #include <iostream>
+#include <string>
 
 #include "ac_check.h"
 #include "ac_loop.h"
+#include "floating_nodes.h"
 #include "analysis_calls.h"
 #include "analysis_context.h"
 #include "halt.h"
@@ -59,6 +61,11 @@ void structure_real(run_records& r) {
   if (r.cct->flag_x_only != 1) call_init_sol(r);
   system_mat_section_structure(&r.mat, section_records(r), s);
   name_system_columns(&r.mat, *r.cct, &r.ebeu, &r.gbeu, &r.eelu, &r.gelu, s->ssw == 1);
+  // A failed pivot of a network with floating nodes opens with them, in
+  // the AC section's words.
+  r.mat.sys.elim.failure_lead =
+      r.ebeu.n > 0 ? real_floating_lead(*r.ebes, r.ebeu, *r.cct) : std::string();
+  r.mat.sys.elim.failure_lead_shown = false;
   if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1)
     name_x_system_columns(&r.mat, names_of(section_records(r)));
 }

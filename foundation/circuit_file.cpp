@@ -191,8 +191,10 @@ void circuit_file::check_result_file_names() {
   for (int s = 0; s < n_solve; ++s)
     for (int i = n_begin_solve[s] + 1; i < n_end_solve[s]; ++i) {
       if (n_words_line[i] != 1 || !word_is(i, 0, "filename")) continue;
-      std::cout << "circuit_file: a filename statement in solve section " << s + 1
+      // Sections counted from 0, as every message counts them.
+      std::cout << "circuit_file: a filename statement in solve section " << s
                 << " names no file. Halting..." << '\n';
+      std::cout << "   " << place(i) << ": give the block's result file after filename" << '\n';
       halt_run();
     }
 }

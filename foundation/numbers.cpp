@@ -256,21 +256,34 @@ void extract_middle_1(const char* word, char keychar, char* middle, int max_len)
   std::memcpy(middle, inner.c_str(), n - 1);  // with its terminator
 }
 
-int chr_to_int(const char* word) {
+bool int_word(const char* word, int& value) {
   const char* p = word;
   bool negative = (*p == '-');
   if (negative) ++p;
   // An empty word or a lone "-" holds no digit: no number either.
-  if (*p == '\0') halt_integer_string(word);
+  if (*p == '\0') return false;
   // Accumulate with a bound so that a long digit string cannot wrap.
   long long v = 0;
   const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
   for (; *p != '\0'; ++p) {
-    if (!std::isdigit(static_cast<unsigned char>(*p))) halt_integer_string(word);
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
     v = 10 * v + (*p - '0');
-    if (v > limit) halt_integer_string(word);
+    if (v > limit) return false;
   }
-  return static_cast<int>(negative ? -v : v);
+  value = static_cast<int>(negative ? -v : v);
+  return true;
+}
+
+void report_integer_string(const char* word) {
+  std::cout << "check integer string: <" << escaped_excerpt(word) << ">\n"
+            << "  (brackets are not part of the string)\n"
+            << "  Halting...\n";
+}
+
+int chr_to_int(const char* word) {
+  int value = 0;
+  if (!int_word(word, value)) halt_integer_string(word);
+  return value;
 }
 
 void chr_to_int_2(const char* chr, const int* offs, int n_words, int i, int& value) {

@@ -103,6 +103,11 @@ double time_after(double t, double h, double& comp);
 // An optional leading "-" followed by decimal digits only, within the int
 // range; anything else halts with the integer-string report.
 int chr_to_int(const char* word);
+// Whether chr_to_int takes word; value is set to its value when it does.
+bool int_word(const char* word, int& value);
+// The lines with which chr_to_int halts on word, for a reader that adds
+// its own before it halts.
+void report_integer_string(const char* word);
 
 // value = chr_to_int of word i of a statement (the word below 100 characters).
 void chr_to_int_2(const char* chr, const int* offs, int n_words, int i, int& value);

@@ -636,8 +636,7 @@ void solve_class::open_out_files(const input_registry* inputs) {
 }
 
 std::string solve_class::block_words(int b) const {
-  return "output block " + std::to_string(b + 1) + " of solve section " +
-         std::to_string(index_solve + 1);
+  return "output block " + std::to_string(b) + " of solve section " + std::to_string(index_solve);
 }
 
 void solve_class::flush_result(int b) {

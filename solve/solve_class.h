@@ -506,8 +506,9 @@ class solve_class {
   // The line that names block b's file and its line limit, for the limit
   // halts (ended by a newline).
   std::string limit_lines_note(int b) const;
-  // "output block <b + 1> of solve section <index_solve + 1>", as a
-  // message names block b.
+  // "output block <b> of solve section <index_solve>", as a message names
+  // block b: blocks and sections counted from 0 in file order, as the
+  // README and the limit reports count them.
   std::string block_words(int b) const;
 
   // Counting pass of the set, sweep and frequency statements of the section

@@ -164,6 +164,13 @@ void elimination<V>::fit_entries(int count) {
 }
 
 template <typename V>
+void elimination<V>::lead_failure() const {
+  if (failure_lead_shown) return;
+  failure_lead_shown = true;
+  std::cout << failure_lead;
+}
+
+template <typename V>
 void elimination<V>::name_failed_column(int col) const {
   if (col < 0 || static_cast<std::size_t>(col) >= col_label.size() || col_label[col].empty())
     return;

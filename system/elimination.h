@@ -222,6 +222,11 @@ class elimination {
   // values (node voltages that can all move together): the step that takes
   // a set's last column has an exact pivot of 0.
   std::vector<int> col_group;
+  // Lines that open the first report of a failed pivot or an empty row or
+  // column (the owner's diagnosis of why the system is singular, empty for
+  // none); shown once, until the owner sets them again.
+  std::string failure_lead;
+  mutable bool failure_lead_shown = false;
   int failed_step = -1;  // step of the last pivot a replay reported as failed
   // Columns whose solution was reported as keeping few digits (one line each).
   std::vector<unsigned char> warned_digits;
@@ -321,6 +326,9 @@ class elimination {
   // said (a pivot order whose solution cancels to a value far below its
   // row's terms), and met_any_trigger() holds. One pass over the entries.
   void check_residual(const gauss_system<V>& s);
+
+  // Prints failure_lead, the first time only.
+  void lead_failure() const;
 
   // The line that names what system column col stands for, printed before
   // a halt on a failed pivot (nothing without a label).

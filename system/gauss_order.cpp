@@ -292,12 +292,14 @@ void ordering<V>::zero_check(int m) {
   if (!zero_pending) return;
   for (int i = m; i < n; ++i) {
     if (r_cnt[rat[i]] == 0) {
+      f.lead_failure();
       std::cout << t.count_1 << ": valmax_row=0. i_row=" << i << "\n";
       std::cout << "  Singular matrix? Halting...\n";
       f.name_failed_row(rat[i]);
       halt_run();
     }
     if (c_cnt[cat[i]] == 0) {
+      f.lead_failure();
       std::cout << t.count_1 << ": valmax_col=0. i_col=" << i << "\n";
       std::cout << "  Singular matrix? Halting...\n";
       f.name_failed_column(cat[i]);
@@ -326,6 +328,7 @@ bool ordering<V>::accepted(int e) const {
 template <typename V>
 void ordering<V>::choose(int m, int& pe) {
   if (keys.empty()) {
+    f.lead_failure();
     std::cout << (thr ? t.search_2 : t.search_1) << ": no active entry at step k = " << m << "\n";
     std::cout << "  Singular matrix? Halting...\n";
     halt_run();
@@ -497,6 +500,7 @@ void ordering<V>::step(int m) {
   f.mat_rowexch[m] = rp;
   f.mat_pp[m] = pe;
   if (thr && !(magnitude(f.val_w[pe]) >= f.gauss_epsln)) {
+    f.lead_failure();
     std::cout << name << ": val_piv" << sfx << "=" << f.val_w[pe] << "\n";
     std::cout << "   Error in Gauss elimination routine.\n";
     std::cout << "   Pivot is too small. Halting...\n";
@@ -591,6 +595,7 @@ void ordering<V>::last_pivot() {
   for (int e : arow[lr])
     if (cpos[cid[e]] == f.ncol_w - 1) pe = e;
   if (pe < 0) {
+    f.lead_failure();
     std::cout << name << ": last row: zero pivot?\n";
     std::cout << "   Error in Gauss elimination routine\n";
     std::cout << "   zero pivot\n";

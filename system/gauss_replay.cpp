@@ -131,6 +131,7 @@ void check_recorded(const elimination<V>& f, const gauss_system<V>& s) {
 template <typename V>
 void report_factor_pivot(const elimination<V>& f, int i, const V& piv) {
   const gauss_texts& t = f.texts();
+  f.lead_failure();
   std::cout << t.gauss_2 << ": type 1 val_piv" << t.sfx << " = " << piv << "\n";
   std::cout << t.gauss_2 << ": zero_piv" << t.sfx << " = " << f.zero_piv << "\n";
   std::cout << t.gauss_2 << ": pntr_piv" << t.sfx << " = " << f.mat_pp[i] << "\n";
@@ -504,6 +505,7 @@ bool substitute(elimination<V>& f, const gauss_system<V>& sys) {
     const V piv = piv_of[l];
     if (pivot_fails(pivmag[l], zero_piv)) {
       f.failed_step = l;
+      f.lead_failure();
       if (l + 1 < n) {
         std::cout << t.gauss_2 << ": val_piv" << t.sfx << " = " << piv << "\n";
         std::cout << t.gauss_2 << ": i_row_outer = " << l << "\n";

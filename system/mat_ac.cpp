@@ -14,6 +14,7 @@
 #include "gbac_class.h"
 #include "gbau_class.h"
 #include "halt.h"
+#include "floating_nodes.h"
 #include "mat_class.h"
 #include "mat_sparse.h"
 #include "tmpdim_class.h"
@@ -110,78 +111,32 @@ void identity_map(std::vector<int>& map, int n, int offset) {
   for (int k = 0; k < n; k++) map[static_cast<size_t>(k)] = offset + k;
 }
 
-// The root of node k in the union-find parent (halving the path).
-int root_of(std::vector<int>& parent, int k) {
-  while (parent[static_cast<size_t>(k)] != k) {
-    int& p = parent[static_cast<size_t>(k)];
-    p = parent[static_cast<size_t>(p)];
-    k = p;
-  }
-  return k;
-}
-
-// Nodes joined by union-find; the reference node is one of them.
-class node_sets {
- public:
-  explicit node_sets(int n) : parent(static_cast<size_t>(n)) {
-    for (int k = 0; k < n; k++) parent[static_cast<size_t>(k)] = k;
-  }
-  void join(int a, int b) {
-    a = root_of(parent, a);
-    b = root_of(parent, b);
-    if (a != b) parent[static_cast<size_t>(b)] = a;
-  }
-  int root(int k) { return root_of(parent, k); }
-
- private:
-  std::vector<int> parent;
-};
-
-// What element l's stamp ties, in the two senses in which a set of nodes
-// S can float:
-// - its node rows sum to zero (a left null vector): every element that
-//   writes an entry into the current row of a node of S writes into those
-//   of all its such terminals in S, and an element's currents sum to zero
-//   over its terminals. By_rows joins the terminals whose current row
-//   holds an entry: a current source (no entry) joins nothing, a meter
-//   (its own row only) neither.
-// - its node voltages can move together (a right null vector): every
-//   element whose equations read a voltage of S reads only voltages of S,
-//   and its equations read differences. By_columns joins the nodes whose
-//   voltage any of its equations reads: a current output reads its
-//   control pair only, a current source nothing.
-// One node alone in either sense is taken as tied to the reference node
-// (an equation that reads, or a current that leaves, one node only); so
-// is a ground dummy's node.
+// What element l's stamp ties (see element_ties).
 void join_element(const ebac_class& ebac, const ebau_class& ebau, int l, int ref,
                   node_sets& by_rows, node_sets& by_columns) {
   const size_t ll = static_cast<size_t>(l);
   const int n_nd = ebau.n_nd;
   const auto valid = [n_nd](int k) { return k >= 0 && k < n_nd; };
+  element_ties ties;
   if (ll < ebau.flag_gnd.size() && ebau.flag_gnd[ll] == 1) {
+    ties.grounded = true;
     for (int node : ebau.nd[ll])
-      if (valid(node)) by_rows.join(ref, node), by_columns.join(ref, node);
+      if (valid(node)) ties.terminals.push_back(node);
+    join_ties(ties, ref, by_rows, by_columns);
     return;
   }
   const int t = ebau.i_ebac[ll];
-  int row_first = -1, col_first = -1, rows = 0, cols = 0;
-  const auto add = [](node_sets& s, int& first, int& count, int node) {
-    if (first < 0) first = node;
-    if (node != first) ++count;
-    s.join(first, node);
-  };
   for (int j = 0; j < ebac.n_func[t]; j++) {
     const size_t jj = static_cast<size_t>(j);
     const auto kind = ebau.var_kind[ll][jj];
     const auto index = ebau.var_index[ll][jj];
     if (ebac.is_kcl[ebac.func_base[t] + j] && !kind.empty() && jj < ebau.nd[ll].size() &&
         valid(ebau.nd[ll][jj]))
-      add(by_rows, row_first, rows, ebau.nd[ll][jj]);
+      ties.row_nodes.push_back(ebau.nd[ll][jj]);
     for (size_t k = 0; k < kind.size(); k++)
-      if (kind[k] == IGL_NV_AC && valid(index[k])) add(by_columns, col_first, cols, index[k]);
+      if (kind[k] == IGL_NV_AC && valid(index[k])) ties.read_nodes.push_back(index[k]);
   }
-  if (row_first >= 0 && rows == 0) by_rows.join(ref, row_first);
-  if (col_first >= 0 && cols == 0) by_columns.join(ref, col_first);
+  join_ties(ties, ref, by_rows, by_columns);
 }
 
 // The m_c row of node k's currents, -1 none.

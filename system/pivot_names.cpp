@@ -17,6 +17,7 @@
 #include "gbeu_class.h"
 #include "gelu_class.h"
 #include "mat_class.h"
+#include "floating_nodes.h"
 #include "pivot_names.h"
 #include "xbau_class.h"
 #include "xbeu_class.h"
@@ -564,18 +565,7 @@ std::string ac_island_lead(const mat_class& m, const ebau_class& e, int ref,
   for (const std::vector<std::string>& on : members)
     if (!on.empty() && std::find(islands.begin(), islands.end(), on) == islands.end())
       islands.push_back(on);
-  if (islands.empty()) return "";
-  std::string out;
-  for (size_t i = 0; i < islands.size() && i < max_listed; ++i) {
-    const bool one = islands[i].size() == 1;
-    out += std::string("solve_jac_ac: node") + (one ? " " : "s ") + listed(islands[i]) +
-           (one ? " floats: no element ties it" : " float: no element ties them") +
-           " to the reference node\n";
-  }
-  if (islands.size() > max_listed) out += "solve_jac_ac: and further floating nodes\n";
-  return out +
-         "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
-         "  voltage source of any value is enough (a current source or a meter ties nothing).\n";
+  return floating_lead("solve_jac_ac", islands);
 }
 
 }  // namespace

@@ -267,12 +267,18 @@ TEST(ResultLines, FailureTexts) {
        5,
        true,
        "write_dc: Check output variables.\n  Some output variables has not been\n"
-       "  mapped to any system variable.\n  Halting...\n"},
+       "  mapped to any system variable.\n  Halting...\n"
+       "  phase_of_(output variable 0): output block 0 of solve section 0 (file b0.dat)\n"
+       "  a dc line holds operating-point values only; phase_of_ and mag_of_ read\n"
+       "  AC outputs in an ac section.\n"},
       {{IGL_NV, 1, 3},
        5,
        false,
        "write_trns: Check output variables.\n  Some output variables has not been\n"
-       "  mapped to any system variable.\n  Halting...\n"},
+       "  mapped to any system variable.\n  Halting...\n"
+       "  (a global real parameter): output block 0 of solve section 0 (file b0.dat)\n"
+       "  a transient line holds time-domain values only; phase_of_ and mag_of_ read\n"
+       "  AC outputs in an ac section, and a dc section writes global real parameters.\n"},
       {{99, 2, 0},
        5,
        true,

@@ -95,7 +95,9 @@ TEST(CctConstruct, FailuresHaltWithTheirReport) {
        "cct_class: ect node name not found.\n   Check outvars of type nodev_of_xxx.\n"
        "   nodev_of_zz: the circuit has no zz (output variable o1)\n   Halting...\n"},
       {"terminal missing", "refnode b\neelement type=rac name=R1 p=b\n", 100,
-       "cct_class: (eelement) node name not found.\n   node name is n\n   eelement name is rac\n"
+       "cct_class: (eelement) node name not found.\n   node name is n\n"
+       "   eelement name is R1, of type rac\n"
+       "   line 4 of .tvlaux/cct.in: the statement has no pair n=<name> for the terminal n\n"
        "   Halting...\n"},
       {"ground_dummy_1 called directly", "eelement type=ground_dummy_1 name=G c=a\n", 100,
        "cct_class: ground_dummy_1.ece cannot be called\n  directly from the circuit file. "

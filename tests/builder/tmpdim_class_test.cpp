@@ -69,6 +69,15 @@ TEST(TmpdimClass, RepeatedKeywordKeepsLastValue) {
   EXPECT_EQ(t.m_ect_nd_tmp, 250);
 }
 
+// A statement's report, then its line (an editor's count) and what the
+// file holds.
+std::string at_line(const std::string& report, int line) {
+  return report + "   line " + std::to_string(line) +
+         " of tmpdim.in: tmpdim.in holds the run's array sizes, one per line:\n"
+         "   a keyword and a whole number above 0, as \"M_ECT_ND_TMP 1030\" (torvel-prepare\n"
+         "   writes one where the run folder has none).\n";
+}
+
 TEST(TmpdimClass, FailuresHaltWithTheirReport) {
   struct failure {
     const char* what;
@@ -77,15 +86,21 @@ TEST(TmpdimClass, FailuresHaltWithTheirReport) {
   };
   const failure cases[] = {
       {"three words", all_keywords() + "M_ECT_ND_TMP 5 6\n",
-       "tmpdim_class: number of words must be 2.\n   Halting...\n"},
+       at_line("tmpdim_class: number of words must be 2.\n   Halting...\n", 18)},
       {"keyword with an extra letter", all_keywords() + "M_ECT_ND_TMPX 5\n",
-       "tmpdim_class: wrong keyword.\n   string is: M_ECT_ND_TMPX\n   Halting...\n"},
+       at_line("tmpdim_class: wrong keyword.\n   string is: M_ECT_ND_TMPX\n   Halting...\n", 18)},
       {"missing MNZ_GBCE and M_RMS_MV_XBE", all_keywords(" MNZ_GBCE M_RMS_MV_XBE "),
        "MNZ_GBCE not assigned? Halting...\n"},
       {"zero value", all_keywords() + "MNZ_XBCE 0\n",
-       "tmpdim_class: value of MNZ_XBCE must be > 0.\n   Halting...\n"},
+       at_line("tmpdim_class: value of MNZ_XBCE must be > 0.\n   Halting...\n", 18)},
       {"negative value", "F_MNZ_W -3\n" + all_keywords(),
-       "tmpdim_class: value of F_MNZ_W must be > 0.\n   Halting...\n"},
+       at_line("tmpdim_class: value of F_MNZ_W must be > 0.\n   Halting...\n", 1)},
+      // Past comments and blank lines, the line is still the editor's.
+      {"number that is no integer after a comment",
+       "# sizes\n\n" + all_keywords() + "MNZ_XBCE 1.5\n",
+       at_line(
+           "check integer string: <1.5>\n  (brackets are not part of the string)\n  Halting...\n",
+           20)},
   };
   for (const failure& c : cases) {
     SCOPED_TRACE(c.what);

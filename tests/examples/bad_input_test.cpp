@@ -124,7 +124,8 @@ const fault faults[] = {
      "rc_lowpass",
      "filename rc_trz.dat",
      "filename",
-     "circuit_file: a filename statement in solve section 2 names no file. Halting...\n",
+     "circuit_file: a filename statement in solve section 1 names no file. Halting...\n"
+     "   line 25 of circuit.in: give the block's result file after filename\n",
      rc_results,
      5e-3,
      {},
@@ -238,6 +239,99 @@ const fault faults[] = {
      5e-3,
      {},
      true},
+    // Messages that name their place: the element by name and type, the
+    // file and line (an editor's count, from 1), the output block and
+    // section (both counted from 0), and what to do.
+    {"terminal keyword missing", "rc_lowpass", "name=R1 p=in n=out", "name=R1 p=in",
+     "cct_class: (eelement) node name not found.\n   node name is n\n"
+     "   eelement name is R1, of type r\n"
+     "   line 13 of .tvlaux/cct.in: the statement has no pair n=<name> for the terminal n\n"
+     "   Halting...\n",
+     rc_results, 5e-3},
+    // Result lines where the array sizes were: the reader names the file,
+    // the line (past a comment and a blank line) and what it holds.
+    {"tmpdim.in of result lines",
+     "rc_lowpass",
+     "greal h=10u",
+     "greal h=10u",
+     "check integer string: <1.000000e+00>\n  (brackets are not part of the string)\n"
+     "  Halting...\n   line 3 of tmpdim.in: tmpdim.in holds the run's array sizes, one per line:\n"
+     "   a keyword and a whole number above 0, as \"M_ECT_ND_TMP 1030\"",
+     rc_results,
+     5e-3,
+     {{"tmpdim.in", "# my sizes\n\n0.000000e+00 1.000000e+00\n"}}},
+    {"tmpdim.in with an unknown keyword",
+     "rc_lowpass",
+     "greal h=10u",
+     "greal h=10u",
+     "tmpdim_class: wrong keyword.\n   string is: M_NODES\n   Halting...\n"
+     "   line 1 of tmpdim.in: tmpdim.in holds the run's array sizes",
+     rc_results,
+     5e-3,
+     {{"tmpdim.in", "M_NODES 100\n"}}},
+    // The AC outputs of an AC circuit read in its transient section.
+    {"AC outputs in a transient block",
+     "rc_ac",
+     "   solve_type ac\n   vary_freq from 10 to 1e6 type log n_points 101\n",
+     "   solve_type trns\n   method: t_end=1m delt_const=10u back_euler=yes\n",
+     "write_trns: Check output variables.\n  Some output variables has not been\n"
+     "  mapped to any system variable.\n  Halting...\n"
+     "  mag_of_vout, phase_of_vout: output block 0 of solve section 0 (trns, file rc_ac.dat)\n"
+     "  a transient line holds time-domain values only; phase_of_ and mag_of_ read\n",
+     {"rc_ac.dat"},
+     1e-3},
+    {"phase of a dc output in a dc block",
+     "diode_divider",
+     "variables: vin vmid",
+     "variables: vin phase_of_vmid",
+     "write_dc: Check output variables.\n  Some output variables has not been\n"
+     "  mapped to any system variable.\n  Halting...\n"
+     "  phase_of_vmid: output block 0 of solve section 0 (dc, file divider.dat)\n"
+     "  a dc line holds operating-point values only; phase_of_ and mag_of_ read\n",
+     {"divider.dat"},
+     1},
+    // The circuit guard names the block as every message does.
+    {"result file over another circuit",
+     "rc_lowpass",
+     "filename rc_trz.dat",
+     "filename notes.in",
+     "which a run never writes over: give output block 0 of solve section 1 another filename.",
+     rc_results,
+     5e-3,
+     {{"notes.in", "title: my own circuit\n"}}},
+    // Two nodes tied to each other only: every section opens its halt with
+    // them and the remedy, before the elimination's own lines.
+    {"floating pair in a start-up section", "rc_lowpass", "   refnode 0\n",
+     "   refnode 0\n   eelement type=r name=R3 p=a n=b r=1k\n",
+     "solve_jac: nodes a, b float: no element ties them to the reference node\n"
+     "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
+     "  voltage source of any value is enough (a current source or a meter ties nothing).\n"
+     "gauss_2: ",
+     rc_results, 5e-3},
+    {"floating pair in a dc section",
+     "diode_divider",
+     "   refnode 0\n",
+     "   refnode 0\n   eelement type=r name=R3 p=a n=b r=1k\n",
+     "solve_jac: nodes a, b float: no element ties them to the reference node\n"
+     "  Connect each to the rest of the circuit:",
+     {"divider.dat"},
+     1},
+    {"floating pair in a transient section",
+     "rc_ladder",
+     "   refnode 0\n",
+     "   refnode 0\n   eelement type=r name=RF p=a n=b r=1k\n",
+     "iter_trns=0 time=0\nsolve_jac: nodes a, b float: no element ties them to the reference "
+     "node\n  Connect each to the rest of the circuit:",
+     {"ladder.dat"},
+     10e-6},
+    {"floating pair in an ac section",
+     "rc_ac",
+     "   refnode 0\n",
+     "   refnode 0\n   eelement type=r name=R3 p=a n=b r=1k\n",
+     "solve_jac_ac: nodes a, b float: no element ties them to the reference node\n"
+     "  Connect each to the rest of the circuit:",
+     {"rc_ac.dat"},
+     1e6},
 };
 
 // Short test names in CTest's list.

@@ -488,10 +488,10 @@ void move(const run_folder& rf, const char* from, const char* to) {
 }
 
 const char* const prepared_from = "It is the circuit file that this run folder was prepared from.";
-// The circuit's result block: the fourth section's first.
+// The circuit's result block: the fourth section's first, counted from 0.
 const char* const reads_as_circuit =
     "It reads as a circuit file (its first statement is a title: line), which a run never "
-    "writes over: give output block 1 of solve section 4 another filename.";
+    "writes over: give output block 0 of solve section 3 another filename.";
 
 class CircuitRecord : public ::testing::TestWithParam<record_case> {};
 

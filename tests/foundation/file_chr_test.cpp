@@ -93,6 +93,10 @@ TEST(FileChr, LineRulesAndOffsets) {
   EXPECT_EQ(f.offs[0], 0);
   EXPECT_EQ(f.offs[3], 8);
   EXPECT_EQ(f.offs[14], 24);
+  // Each statement's line as an editor counts: comments, blank lines and
+  // continuation lines count too.
+  EXPECT_EQ(f.line_number, (std::vector<int>{1, 2, 8, 9, 11}));
+  EXPECT_EQ(f.where(2), "line 8 of .tvlaux/cct.in");
 }
 
 TEST(FileChr, EmptyAndCommentOnlyFiles) {

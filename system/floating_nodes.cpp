@@ -1,0 +1,148 @@
+#include "floating_nodes.h"
+
+#include <algorithm>
+
+#include "cct_class.h"
+#include "ebes_class.h"
+#include "ebeu_class.h"
+#include "enum1.h"
+
+namespace {
+
+// Islands named at most; the rest are summed up in one line.
+const size_t max_islands = 8;
+// Nodes named per island at most.
+const size_t max_nodes = 8;
+
+size_t ix(int i) {
+  return static_cast<size_t>(i);
+}
+
+// The root of node k in the union-find parent (halving the path).
+int root_of(std::vector<int>& parent, int k) {
+  while (parent[ix(k)] != k) {
+    int& p = parent[ix(k)];
+    p = parent[ix(p)];
+    k = p;
+  }
+  return k;
+}
+
+std::string listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size() && i < max_nodes; ++i) out += (i == 0 ? "" : ", ") + names[i];
+  if (names.size() > max_nodes) out += ", ...";
+  return out;
+}
+
+// Joins the nodes of one sense: the first with every other; a lone node to
+// the reference node.
+void join_all(const std::vector<int>& nodes, int ref, node_sets& sets) {
+  if (nodes.empty()) return;
+  bool other = false;
+  for (int k : nodes) {
+    if (k != nodes.front()) other = true;
+    sets.join(nodes.front(), k);
+  }
+  if (!other) sets.join(ref, nodes.front());
+}
+
+}  // namespace
+
+node_sets::node_sets(int n) : parent(ix(std::max(n, 0))) {
+  for (int k = 0; k < n; k++) parent[ix(k)] = k;
+}
+
+void node_sets::join(int a, int b) {
+  a = root_of(parent, a);
+  b = root_of(parent, b);
+  if (a != b) parent[ix(b)] = a;
+}
+
+int node_sets::root(int k) {
+  return root_of(parent, k);
+}
+
+void join_ties(const element_ties& t, int ref, node_sets& by_rows, node_sets& by_columns) {
+  if (t.grounded) {
+    for (int node : t.terminals) by_rows.join(ref, node), by_columns.join(ref, node);
+    return;
+  }
+  join_all(t.row_nodes, ref, by_rows);
+  join_all(t.read_nodes, ref, by_columns);
+}
+
+std::string floating_lead(const char* routine,
+                          const std::vector<std::vector<std::string>>& islands) {
+  if (islands.empty()) return "";
+  std::string out;
+  for (size_t i = 0; i < islands.size() && i < max_islands; ++i) {
+    const bool one = islands[i].size() == 1;
+    out += std::string(routine) + ": node" + (one ? " " : "s ") + listed(islands[i]) +
+           (one ? " floats: no element ties it" : " float: no element ties them") +
+           " to the reference node\n";
+  }
+  if (islands.size() > max_islands) out += std::string(routine) + ": and further floating nodes\n";
+  return out +
+         "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
+         "  voltage source of any value is enough (a current source or a meter ties nothing).\n";
+}
+
+std::string real_floating_lead(const ebes_class& ebes, const ebeu_class& e, const cct_class& cct) {
+  const int n_nd = e.n_nd;
+  const int ref = cct.ebeu_ref_node;
+  if (ref < 0 || ref >= n_nd) return "";
+  node_sets by_rows(n_nd), by_columns(n_nd);
+  std::vector<char> used(ix(n_nd), 0);
+  const auto valid = [n_nd](int k) { return k >= 0 && k < n_nd; };
+  for (int l = 0; l < e.n && ix(l) < e.nd.size() && ix(l) + 1 < e.ip_f.size(); l++) {
+    element_ties t;
+    const auto nd = e.nd[ix(l)];
+    if (ix(l) < e.flag_gnd.size() && e.flag_gnd[ix(l)] == 1) {
+      t.grounded = true;
+      for (int k : nd)
+        if (valid(k)) t.terminals.push_back(k);
+    } else {
+      const int type = e.i_ebes[ix(l)];
+      for (int k = 0; k < ebes.n_func[type] && e.ip_f[ix(l)] + k < e.ip_f[ix(l) + 1]; k++) {
+        const size_t f = ix(e.ip_f[ix(l)] + k);
+        const auto kind = e.var_kind[f];
+        const auto index = e.var_index[f];
+        if (ebes.is_kcl[ebes.func_base[type] + k] == 1 && kind.size() > 0 && ix(k) < nd.size() &&
+            valid(nd[ix(k)]))
+          t.row_nodes.push_back(nd[ix(k)]);
+        for (size_t j = 0; j < kind.size(); j++)
+          if (kind[j] == IGL_NV && valid(index[j])) t.read_nodes.push_back(index[j]);
+      }
+    }
+    for (int k : t.row_nodes) used[ix(k)] = 1;
+    for (int k : t.read_nodes) used[ix(k)] = 1;
+    join_ties(t, ref, by_rows, by_columns);
+  }
+  const auto node_name = [&](int k) {
+    const int r = ix(k) < e.ebeu_to_eelu.size() ? e.ebeu_to_eelu[ix(k)] : -1;
+    const int c = r >= 0 && ix(r) < cct.eelu_to_ect.size() ? cct.eelu_to_ect[ix(r)] : -1;
+    return c >= 0 && ix(c) < cct.ect_name.size() && !cct.ect_name[ix(c)].empty()
+               ? cct.ect_name[ix(c)]
+               : "(internal " + std::to_string(k) + ")";
+  };
+  // Each sense's islands by root, in node order; one found in both senses
+  // is listed once.
+  std::vector<std::vector<std::string>> islands;
+  for (node_sets* sets : {&by_rows, &by_columns}) {
+    const int grounded = sets->root(ref);
+    std::vector<std::vector<std::string>> of_root(ix(n_nd));
+    std::vector<int> order;
+    for (int k = 0; k < n_nd; k++) {
+      if (k == ref || !used[ix(k)]) continue;
+      const int r = sets->root(k);
+      if (r == grounded) continue;
+      if (of_root[ix(r)].empty()) order.push_back(r);
+      of_root[ix(r)].push_back(node_name(k));
+    }
+    for (int r : order)
+      if (std::find(islands.begin(), islands.end(), of_root[ix(r)]) == islands.end())
+        islands.push_back(of_root[ix(r)]);
+  }
+  return floating_lead("solve_jac", islands);
+}

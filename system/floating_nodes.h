@@ -1,0 +1,62 @@
+// Nodes that float: a part of the electrical network that no element ties
+// to the reference node. Its equations are singular whatever the values,
+// so every analysis halts on it; the halt opens with the nodes and what to
+// do, in the same words for the real and the AC systems.
+#ifndef FLOATING_NODES_H
+#define FLOATING_NODES_H
+
+#include <string>
+#include <vector>
+
+class cct_class;
+class ebes_class;
+class ebeu_class;
+
+// Nodes joined by union-find; the reference node is one of them.
+class node_sets {
+ public:
+  explicit node_sets(int n);
+  void join(int a, int b);
+  int root(int k);
+
+ private:
+  std::vector<int> parent;
+};
+
+// What one element's stamp ties, in the two senses in which a set of nodes
+// S can float:
+// - its node rows sum to zero (a left null vector): every element that
+//   writes an entry into the current row of a node of S writes into those
+//   of all its such terminals in S, and an element's currents sum to zero
+//   over its terminals. row_nodes are the terminals whose current row
+//   holds an entry: a current source (no entry) joins nothing, a meter
+//   (its own row only) neither.
+// - its node voltages can move together (a right null vector): every
+//   element whose equations read a voltage of S reads only voltages of S,
+//   and its equations read differences. read_nodes are the nodes whose
+//   voltage any of its equations reads: a current output reads its control
+//   pair only, a current source nothing.
+// One node alone in either sense is taken as tied to the reference node
+// (an equation that reads, or a current that leaves, one node only); so
+// is every terminal of a ground dummy (grounded).
+struct element_ties {
+  bool grounded = false;
+  std::vector<int> terminals;  // the element's nodes (grounded only)
+  std::vector<int> row_nodes;
+  std::vector<int> read_nodes;
+};
+void join_ties(const element_ties& t, int ref, node_sets& by_rows, node_sets& by_columns);
+
+// The lines a halt on a singular system opens with: each floating island's
+// node names under routine's name, then the remedy the README gives; empty
+// when islands is.
+std::string floating_lead(const char* routine,
+                          const std::vector<std::vector<std::string>>& islands);
+
+// The islands of the real electrical network of ebeu (templates ebes, the
+// reference node ref), in either sense, by their circuit node names; the
+// lead of floating_lead under "solve_jac".
+std::string real_floating_lead(const ebes_class& ebes, const ebeu_class& ebeu,
+                               const cct_class& cct);
+
+#endif
