@@ -194,7 +194,7 @@ void circuit_file::check_result_file_names() {
       // Sections counted from 0, as every message counts them.
       std::cout << "circuit_file: a filename statement in solve section " << s
                 << " names no file. Halting..." << '\n';
-      std::cout << "   " << place(i) << ": give the block's result file after filename" << '\n';
+      std::cout << "   " << where(i) << ": give the block's result file after filename" << '\n';
       halt_run();
     }
 }

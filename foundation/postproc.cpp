@@ -1,5 +1,11 @@
 #include "postproc.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -7,6 +13,7 @@
 
 #include "enum1.h"
 #include "halt.h"
+#include "halt_reason.h"
 #include "line_readers.h"
 #include "memory_file.h"
 #include "numbers.h"
@@ -14,8 +21,7 @@
 
 namespace {
 
-const int MAX_COUNTED_LINES = 99999;  // lines the counters read before giving up
-const int N_HARMONICS = 40;           // Fourier terms formed by postproc_thd (0..39)
+const int N_HARMONICS = 40;  // Fourier terms formed by postproc_thd (0..39)
 
 // Opens a result file of the run for reading; a file that cannot be opened,
 // or is no regular file (a device would be counted without end), halts
@@ -186,32 +192,42 @@ void postproc_thd(double /*t_start*/, double /*t_end*/, int n, const double t[],
   thd = scaled_root_ratio(s, e, c[1]);
 }
 
-void file_count_lines(const char* file, int& count) {
-  memory_file is;
-  open_or_halt(is, "file_count_lines", file);
+void file_count_lines(const char* file, long long& count) {
   count = 0;
-  std::string line;
-  // A last line without a line feed is not counted.
-  while (std::getline(is, line) && !is.eof()) {
-    if (count == MAX_COUNTED_LINES) {
-      std::cout << "file_count_lines: file end not reached. Halting.." << '\n';
-      halt_run();
-    }
-    count++;
+  struct stat st;
+  const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // A file that is not regular (a device would be counted without end)
+  // reads as a missing one, as open_or_halt has it.
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    std::cout << "file_count_lines: " << '\n';
+    std::cout << "file " << file << " does not exist. Halting..." << '\n';
+    halt_run();
   }
+  // Only the line ends are counted, a piece at a time: a file of any length
+  // is counted in the same memory. A last line without a line feed is not
+  // counted.
+  std::vector<char> piece(1 << 16);
+  for (;;) {
+    const ssize_t n = ::read(fd, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      std::cout << "file_count_lines: cannot read " << file << ". Halting..." << '\n';
+      halt_run_with_reason(error);
+    }
+    if (n == 0) break;
+    count += std::count(piece.data(), piece.data() + n, '\n');
+  }
+  ::close(fd);
 }
 
-void file_count_lines_1(const char* file, int& count) {
+void file_count_lines_1(const char* file, long long& count) {
   row_reader r(next_line);
   open_or_halt(r.is, "file_count_lines_1", file);
   count = 0;
-  while (r.next()) {
-    if (count == MAX_COUNTED_LINES) {
-      std::cout << "file_count_lines_1: file end not reached. Halting.." << '\n';
-      halt_run();
-    }
-    count++;
-  }
+  while (r.next()) count++;
 }
 
 namespace {

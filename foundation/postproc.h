@@ -32,10 +32,10 @@ void postproc_pf(double t_start, double t_end, int n, const double t[], const do
 void postproc_thd(double t_start, double t_end, int n, const double t[], const double y[],
                   double& thd);
 
-// Raw lines ended by a line feed (at most 99999).
-void file_count_lines(const char* file, int& count);
-// Logical lines (at most 99999).
-void file_count_lines_1(const char* file, int& count);
+// Raw lines ended by a line feed, however many.
+void file_count_lines(const char* file, long long& count);
+// Logical lines, however many.
+void file_count_lines_1(const char* file, long long& count);
 // Rows with t_start <= time <= t_end, read up to the first row at or after
 // t_end, plus 2 (room for the window's end points).
 void file_count_lines_trns(const char* file, int& count, double t_start, double t_end);

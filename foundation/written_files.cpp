@@ -18,17 +18,64 @@
 
 namespace {
 
-// Whether name lies in the prepared folder .tvlaux/, which torvel-prepare
-// replaces whole: libraries, lists and the circuit's copy.
-bool in_prepared_folder(const char* name) {
-  namespace fs = std::filesystem;
+namespace fs = std::filesystem;
+
+// Where a write to name lands: the links of name followed to their end, a
+// link that leads nowhere yet too (the open would create its target), and
+// the folders above made absolute without "." or "..". Empty when that
+// cannot be told (a loop of links: the open fails on it anyway).
+fs::path landing_path(const char* name) {
+  std::error_code ec;
+  fs::path p = fs::absolute(name, ec);
+  if (ec) return {};
+  for (int hops = 0; fs::is_symlink(fs::symlink_status(p, ec)); hops++) {
+    // The system's own bound on the links one path may pass through.
+    if (hops == 40) return {};
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) return {};
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  // A name that ends in a folder step ("..") names no file beside it.
+  const fs::path last = p.filename();
+  if (last.empty() || last == "." || last == "..") return fs::weakly_canonical(p, ec);
+  const fs::path parent = fs::weakly_canonical(p.parent_path(), ec);
+  if (ec) return {};
+  return parent / last;
+}
+
+// Whether the file at landing path lies in the prepared folder .tvlaux/
+// of the run, which torvel-prepare replaces whole: libraries, lists and the
+// circuit's copy.
+bool in_prepared_folder(const fs::path& landing) {
   std::error_code ec;
   const fs::path aux = fs::weakly_canonical(".tvlaux", ec);
-  if (ec) return false;
-  const fs::path file = fs::weakly_canonical(name, ec);
-  if (ec) return false;
-  const auto d = std::mismatch(aux.begin(), aux.end(), file.begin(), file.end());
+  if (ec || landing.empty()) return false;
+  const auto d = std::mismatch(aux.begin(), aux.end(), landing.begin(), landing.end());
   return d.first == aux.end();
+}
+
+// The .tvlaux/ folder of any run folder that landing lies in, or empty: its
+// files are that run's inputs, replaced whole by its next preparation.
+fs::path prepared_folder_above(const fs::path& landing) {
+  fs::path above;
+  for (const fs::path& part : landing.parent_path()) {
+    above /= part;
+    if (part == ".tvlaux") return above;
+  }
+  return {};
+}
+
+// Whether landing is a tmpdim.in beside a .tvlaux/ folder: the array sizes
+// of a run folder, which every run there reads first.
+bool run_folder_tmpdim(const fs::path& landing) {
+  std::error_code ec;
+  return landing.filename() == "tmpdim.in" &&
+         fs::is_directory(landing.parent_path() / ".tvlaux", ec);
+}
+
+// The remedy that ends a refusal: the writer's, or none.
+std::string remedy(const char* writer) {
+  return writer != nullptr ? std::string(": give ") + writer + " another filename." : ".";
 }
 
 // Whether name is a regular file holding the bytes of the prepared circuit
@@ -67,8 +114,18 @@ std::string refusal(const input_registry* inputs, const char* name, const char* 
   std::string input;
   if (inputs != nullptr && inputs->find(name, input))
     return "It is one of the run's inputs (" + input + ").";
-  if (in_prepared_folder(name))
+  const fs::path landing = landing_path(name);
+  if (in_prepared_folder(landing))
     return "It lies in .tvlaux/, which holds the prepared run's inputs.";
+  // Another run folder's inputs, reached through "..", an absolute path or
+  // a link: that run would halt on them, or read result lines as its own.
+  const fs::path other_aux = prepared_folder_above(landing);
+  if (!other_aux.empty())
+    return "It lies in " + other_aux.string() +
+           "/, which holds the inputs of a prepared run folder" + remedy(writer);
+  if (run_folder_tmpdim(landing))
+    return "It is the array sizes of the run folder " + landing.parent_path().string() +
+           " (a tmpdim.in beside its .tvlaux/), which every run there reads" + remedy(writer);
   // The circuit file the run folder was prepared from, edited since or not.
   const circuit_record_verdict circuit = prepared_circuit_record(name);
   if (circuit.names_it && circuit.distrust.empty())
@@ -83,8 +140,7 @@ std::string refusal(const input_registry* inputs, const char* name, const char* 
   // build.
   if (reads_as_circuit_file(name))
     return std::string("It reads as a circuit file (its first statement is a title: line), ") +
-           "which a run never writes over" +
-           (writer != nullptr ? std::string(": give ") + writer + " another filename." : ".");
+           "which a run never writes over" + remedy(writer);
   if (viewer_project(name)) return "It is named as the plot viewer's project files (.tvproj).";
   struct stat st;
   if (::stat(name, &st) == 0 && S_ISFIFO(st.st_mode))

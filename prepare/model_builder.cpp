@@ -172,6 +172,9 @@ void write_own_models(const std::string& path, const std::set<std::string> own[n
 
 }  // namespace
 
+const char* const OWN_MODELS_FILE = "own_models.cpp";
+const char* const MODEL_PROGRAM_FILE = "torvel";
+
 std::string master_library_dir() {
   return env_or("TORVEL_LIBRARY", TORVEL_BUILD_LIBRARY);
 }
@@ -203,12 +206,14 @@ void build_model_program(const std::string& dir, const std::set<std::string> own
     written.push_back(sub);
     written.push_back(get);
   }
-  write_own_models(dir + "/.tvlaux/own_models.cpp", own);
-  written.push_back(".tvlaux/own_models.cpp");
-  argv.push_back(dir + "/.tvlaux/own_models.cpp");
+  const std::string own_models = std::string(".tvlaux/") + OWN_MODELS_FILE;
+  write_own_models(dir + "/" + own_models, own);
+  written.push_back(own_models);
+  argv.push_back(dir + "/" + own_models);
   argv.push_back(core.main_source);
   argv.push_back("-o");
-  argv.push_back(dir + "/.tvlaux/torvel");
+  const std::string program = std::string(".tvlaux/") + MODEL_PROGRAM_FILE;
+  argv.push_back(dir + "/" + program);
   argv.push_back("-Wl,--start-group");
   argv.insert(argv.end(), core.archives.begin(), core.archives.end());
   argv.push_back("-Wl,--end-group");
@@ -220,5 +225,5 @@ void build_model_program(const std::string& dir, const std::set<std::string> own
     halt_run();
   }
   std::remove(log.c_str());
-  written.push_back(".tvlaux/torvel");
+  written.push_back(program);
 }

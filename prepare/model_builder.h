@@ -18,6 +18,11 @@
 
 #include "library_kinds.h"
 
+// The files the model program leaves in ".tvlaux/" besides the generated
+// models and dispatchers (template_libraries' sub_file and get_file).
+extern const char* const OWN_MODELS_FILE;     // "own_models.cpp"
+extern const char* const MODEL_PROGRAM_FILE;  // "torvel"
+
 // Generates and compiles in the staging folder dir (which holds ".tvlaux/");
 // own[k] are the templates of kind k with their own source. The files
 // written (relative to dir) are appended to written. Failure halts.

@@ -20,6 +20,7 @@
 #include "list_tools.h"
 #include "memory_file.h"
 #include "model_builder.h"
+#include "prepared_folder.h"
 #include "run_folder_check.h"
 #include "staging_folder.h"
 #include "template_sums.h"
@@ -358,6 +359,7 @@ void prepare_run_folder(const std::string& circuit, const std::string& run_arg) 
 
   preparation p;
   p.keep_tmpdim = keeps_tmpdim(circuit, run);
+  check_prepared_folder(circuit, run);
   staging_folder staging(run);
   stage_run_folder(circuit, run, master, sel, staging.path(), p);
   const std::vector<std::string> viewer =

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "halt.h"
+#include "prepared_folder.h"
 
 namespace {
 
@@ -96,14 +97,24 @@ void staging_folder::commit(bool with_tmpdim, const std::vector<std::string>& fi
     chmod(path_.c_str(), 0777 & ~current_umask());
     move(path_, run_, run_);
   } else {
-    const std::string aux = run_ + "/.tvlaux";
+    const std::string aux = run_ + "/.tvlaux", old = path_ + "/.tvlaux.old";
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(aux, ec)))
-      move(aux, path_ + "/.tvlaux.old", run_);
-    move(path_ + "/.tvlaux", aux, run_);
+    const bool had_aux = std::filesystem::exists(std::filesystem::symlink_status(aux, ec));
+    if (had_aux) move(aux, old, run_);
+    if (std::rename((path_ + "/.tvlaux").c_str(), aux.c_str()) != 0) {
+      // The earlier folder goes back, as the halt promises.
+      const int error = errno;
+      if (had_aux) std::rename(old.c_str(), aux.c_str());
+      cannot_write(run_, std::strerror(error));
+    }
     if (with_tmpdim) move(path_ + "/tmpdim.in", run_ + "/tmpdim.in", run_);
     for (const std::string& f : files) move(path_ + "/" + f, run_ + "/" + f, run_);
-    remove_tree(path_);
+    // Only the files a preparation writes are removed with the old folder.
+    if (!had_aux || retire_prepared_folder(old, aux))
+      remove_tree(path_);
+    else
+      std::cout << "torvel-prepare: kept " << old << " (files not written by torvel-prepare)"
+                << '\n';
   }
   path_.clear();
   pending().clear();

@@ -6,7 +6,8 @@
 // it and becomes it. When it exists (it may hold the circuit and the user's
 // own files), the temporary folder stands inside it and only ".tvlaux/",
 // "tmpdim.in" and the files named at the commit are moved into place, the old
-// ".tvlaux/" being replaced.
+// ".tvlaux/" being replaced: the files a preparation writes go with it,
+// nothing else (prepared_folder.h).
 //
 // A run that ends on an error (through halt_run and exit) removes the
 // temporary folder on its way out.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <limits>
 
 #include "enum1.h"
 #include "halt.h"
@@ -144,11 +145,11 @@ void solve_class::size_out_blocks(int nb_in) {
   out_stream = std::vector<std::ofstream>(nb);  // destroying old streams closes their files
   out_file.assign(nb, std::vector<char>(1, '\0'));
   for (std::vector<int>* v :
-       {&out_limit_lines, &out_n_lines,     &out_append,  &out_hz,           &out_freq_unit,
-        &out_fourier,     &out_n_harm,      &out_nyquist, &out_sweep_format, &out_kind,
-        &out_n_var,       &out_var_start,   &out_fixed,   &out_min_phase_on, &out_max_phase_on,
-        &out_solution,    &out_solution_ac, &out_parms,   &out_all_nodes,    &out_all_outvars,
-        &out_postproc,    &out_postproc_ac, &four_first,  &out_tend_section})
+       {&out_limit_lines,  &out_n_lines,  &out_kept_lines,  &out_append,  &out_hz,
+        &out_freq_unit,    &out_fourier,  &out_n_harm,      &out_nyquist, &out_sweep_format,
+        &out_kind,         &out_n_var,    &out_var_start,   &out_fixed,   &out_min_phase_on,
+        &out_max_phase_on, &out_solution, &out_solution_ac, &out_parms,   &out_all_nodes,
+        &out_all_outvars,  &out_postproc, &out_postproc_ac, &four_first,  &out_tend_section})
     v->assign(nb, 0);
   for (std::vector<double>* v : {&out_interval, &out_t_next, &out_tstart, &out_tend, &out_min_phase,
                                  &out_max_phase, &out_delta_phase, &four_t_prev, &four_t_start})
@@ -588,6 +589,14 @@ bool regular_file_id(const char* name, file_id& id) {
 
 }  // namespace
 
+void solve_class::append_limit_halt(int b, long long lines) const {
+  std::cout << "main: cannot append to result file " << out_file[static_cast<size_t>(b)].data()
+            << " (append=yes)." << '\n'
+            << "  It holds " << lines << " lines, more than limit_lines can allow." << '\n'
+            << "  Halting..." << '\n';
+  halt_run();
+}
+
 void solve_class::open_out_files(const input_registry* inputs) {
   std::vector<file_id> section_files;
   for (int b = 0; b < n_out; ++b) {
@@ -604,15 +613,19 @@ void solve_class::open_out_files(const input_registry* inputs) {
     const bool exists = ::stat(name, &st) == 0;
     const bool regular = exists && S_ISREG(st.st_mode);
     out_kept_bytes[b] = 0;
+    out_kept_lines[b] = 0;
     bool open_line = false;  // the kept text ends inside a line
     if (out_append[b] == 1) {
       // A device or a pipe holds no lines to count, and reading one for
       // them would never end; a folder holds none either, and its open
       // below halts with the system's reason, as without append.
-      if (exists && !regular)
-        out_n_lines[b] = 0;
-      else
-        file_count_lines(name, out_n_lines[b]);
+      long long lines = 0;
+      if (!exists || regular) file_count_lines(name, lines);
+      // The block's line count is kept as limit_lines is given: a file
+      // beyond that range is beyond every limit.
+      if (lines >= std::numeric_limits<int>::max()) append_limit_halt(b, lines);
+      out_n_lines[b] = static_cast<int>(lines);
+      out_kept_lines[b] = out_n_lines[b];
       if (regular) {
         out_kept_bytes[b] = static_cast<long long>(st.st_size);
         open_line = st.st_size > 0 && !ends_in_newline(name, st.st_size);
@@ -651,8 +664,15 @@ void solve_class::flush_result(int b) {
 std::string solve_class::limit_lines_note(int b) const {
   const size_t k = static_cast<size_t>(b);
   const int limit = out_limit_lines[k];
-  return std::string("  the block of file ") + out_file[k].data() + " writes at most " +
-         std::to_string(limit) + (limit == 1 ? " line" : " lines") + " (limit_lines).\n";
+  std::string note = std::string("  the block of file ") + out_file[k].data() + " writes at most " +
+                     std::to_string(limit) + (limit == 1 ? " line" : " lines") +
+                     " (limit_lines).\n";
+  // An appending block counts the lines that were there before it.
+  const int kept = out_kept_lines[k];
+  if (out_append[k] == 1 && kept > 0)
+    note += "  With append=yes the " + std::to_string(kept) + (kept == 1 ? " line" : " lines") +
+            " the file held before count too.\n";
+  return note;
 }
 
 void solve_class::result_write_failed(int b, int error) {

@@ -272,6 +272,7 @@ class solve_class {
   std::vector<std::vector<char>> out_file;   // file name (terminated)
   std::vector<int> out_limit_lines;          // most lines the writers may write
   std::vector<int> out_n_lines;              // lines in the file
+  std::vector<int> out_kept_lines;           // lines it held when opened to append to
   std::vector<int> out_append;               // keep the content and write behind it
   std::vector<long long> out_kept_bytes;     // bytes the file held before this section
   std::vector<int> out_hz;                   // AC frequency column in Hz (1) or rad/s (0)
@@ -504,8 +505,12 @@ class solve_class {
   // halts naming the file and error, the system's reason (errno; 0: none).
   [[noreturn]] void result_write_failed(int b, int error);
   // The line that names block b's file and its line limit, for the limit
-  // halts (ended by a newline).
+  // halts (ended by a newline); an appending block's adds the lines the
+  // file held before, which count towards it.
   std::string limit_lines_note(int b) const;
+  // The halt of an appending block b whose file already holds more lines
+  // than any limit_lines: it names the file, the lines and both options.
+  [[noreturn]] void append_limit_halt(int b, long long lines) const;
   // "output block <b> of solve section <index_solve>", as a message names
   // block b: blocks and sections counted from 0 in file order, as the
   // README and the limit reports count them.

@@ -299,7 +299,8 @@ TEST(Postproc, WindowsThatCannotBeCut) {
 TEST(Postproc, LineAndRowCounters) {
   run_folder rf;
   rf.write("a.dat", "1 2 3\n\n# note\n4 5\n+ 6 7\n8 9 10 11\n12");  // last line unterminated
-  int count = 0, n_rows = 0, n_cols = 0;
+  long long count = 0;
+  int n_rows = 0, n_cols = 0;
   file_count_lines("a.dat", count);
   EXPECT_EQ(count, 6);
   file_count_lines_1("a.dat", count);
@@ -312,14 +313,21 @@ TEST(Postproc, LineAndRowCounters) {
   EXPECT_EQ(n_rows, 0);
   EXPECT_EQ(n_cols, 0);
 
-  rf.write("full.dat", std::string(99999, '\n'));
-  file_count_lines("full.dat", count);
-  EXPECT_EQ(count, 99999);
-  rf.write("over.dat", std::string(100000, '\n'));
-  fatal_result r = run_fatal([&] { file_count_lines("over.dat", count); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "file_count_lines: file end not reached. Halting..\n");
-  r = run_fatal([&] { file_count_lines("none.dat", count); });
+  // No count is too large: past the 99,999 lines of an earlier bound, past
+  // the pieces the file is read in, with or without a last line end.
+  for (const size_t n : {size_t(99999), size_t(100000), size_t(65536), size_t(250001)}) {
+    rf.write("many.dat", std::string(n, '\n'));
+    file_count_lines("many.dat", count);
+    EXPECT_EQ(count, static_cast<long long>(n));
+    std::string rows;
+    for (size_t i = 0; i < n; i++) rows += "1e-3 2\n";
+    rf.write("rows.dat", rows + "4");
+    file_count_lines("rows.dat", count);
+    EXPECT_EQ(count, static_cast<long long>(n));
+    file_count_lines_1("rows.dat", count);
+    EXPECT_EQ(count, static_cast<long long>(n) + 1);
+  }
+  fatal_result r = run_fatal([&] { file_count_lines("none.dat", count); });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output, "file_count_lines: \nfile none.dat does not exist. Halting...\n");
   r = run_fatal([&] { file_count_rows_cols("none.dat", n_rows, n_cols); });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "prepare_test_util.h"
+#include "prepared_folder.h"
 #include "run_folder.h"
 #include "run_folder_check.h"
 #include "template_sums.h"
@@ -82,13 +83,15 @@ TEST_F(Prepare, TheRunFolderDefaultsToTheCircuitsFolderAndKeepsTheUsersFiles) {
   rf.write("job/circuit.in", circuit_of({"eelement type=lone_d name=D1 a=1 b=0"}));
   rf.write("job/tmpdim.in", "# my own values\nM_ECT_ND_TMP 7\n");
   rf.write("job/data.txt", "user data\n");
-  rf.write("job/.tvlaux/stale.txt", "from an earlier preparation\n");
+  // A model program an earlier preparation compiled; the user's own files
+  // there are refused (tests/examples/user_files_test.cpp).
+  rf.write("job/.tvlaux/own_models.cpp", "from an earlier preparation\n");
   const fatal_result r = run_prepare(dir, {"job/circuit.in"}, master);
   ASSERT_EQ(r.exit_status, 0) << r.output;
   EXPECT_EQ(block_names(dir + "/job/.tvlaux/eels.aux", "ece"), std::vector<std::string>{"lone_d"});
   EXPECT_EQ(rf.read("job/tmpdim.in"), "# my own values\nM_ECT_ND_TMP 7\n");
   EXPECT_EQ(rf.read("job/data.txt"), "user data\n");
-  EXPECT_FALSE(rf.exists("job/.tvlaux/stale.txt"));  // .tvlaux/ is replaced whole
+  EXPECT_FALSE(rf.exists("job/.tvlaux/own_models.cpp"));  // no stale prepared file stays
   EXPECT_EQ(r.output.find("wrote job/tmpdim.in"), std::string::npos);
   EXPECT_TRUE(template_sums_match(dir + "/job/.tvlaux"));
   EXPECT_NE(r.output.find("torvel-prepare: kept job/tmpdim.in (the user's own values)\n"),
@@ -349,6 +352,19 @@ TEST_F(Prepare, ATemplateWithItsOwnSourceIsGeneratedCompiledAndCalled) {
   const std::string done = "TORVEL: Program completed.\n";
   ASSERT_GE(p.output.size(), done.size());
   EXPECT_EQ(p.output.substr(p.output.size() - done.size()), done);
+  EXPECT_EQ(read_text(dir + "/run/v1.dat"), "-1.000000e+00 \n");
+  // Every file of the folder, the model program's too, is one a
+  // preparation writes: preparing again is not refused, and a circuit
+  // without templates of its own leaves no model program behind.
+  for (const auto& e : fs::directory_iterator(dir + "/run/.tvlaux")) {
+    EXPECT_FALSE(e.is_directory()) << e.path();
+    EXPECT_TRUE(written_by_prepare(e.path().filename().string())) << e.path();
+  }
+  rf.write("plain.in", circuit_of({"eelement type=lone_d name=D1 a=1 b=0"}));
+  const fatal_result again = run_prepare(dir, {"plain.in", "run"}, master);
+  ASSERT_EQ(again.exit_status, 0) << again.output;
+  for (const char* f : {"subebe.cpp", "getebe.cpp", "own_models.cpp", "torvel"})
+    EXPECT_FALSE(fs::exists(dir + "/run/.tvlaux/" + std::string(f))) << f;
   EXPECT_EQ(read_text(dir + "/run/v1.dat"), "-1.000000e+00 \n");
 }
 
