@@ -35,6 +35,8 @@
 #include "math_cnst_class.h"
 #include "ov_class.h"
 #include "real_text.h"
+#include "result_lines.h"
+#include "section_messages.h"
 #include "solve_class.h"
 #include "subxbe.h"
 #include "xbac1_class.h"
@@ -611,8 +613,6 @@ void write_lines(const ac_records& r, bool x, const char* routine) {
     }
     std::ostream& os = s->out_stream[bb];
     const double f = s->out_hz[bb] ? r.flags->omega / r.math_cnst->two_pi : r.flags->omega;
-    put_real(os, f, s->out_width);
-    os << ' ';
     for (int j = 0; j < s->out_n_var[bb]; j++) {
       const int ref = s->out_var_start[bb] + j;
       const int type = s->out_var_prefix[static_cast<size_t>(ref)];
@@ -623,7 +623,13 @@ void write_lines(const ac_records& r, bool x, const char* routine) {
         assign_ov(b, s->out_var_ref[static_cast<size_t>(ref)], type, value, v);
       if (type == 1 && !s->out_nyquist[bb]) value = correct_phase(b, j, value, x, s);
       s->out_val[bb][static_cast<size_t>(j)] = value;
-      put_real(os, value, s->out_width);
+    }
+    check_columns_finite(routine, b,
+                         "frequency=" + message_number(f) + (s->out_hz[bb] ? " Hz" : " rad/s"), v);
+    put_real(os, f, s->out_width);
+    os << ' ';
+    for (int j = 0; j < s->out_n_var[bb]; j++) {
+      put_real(os, s->out_val[bb][static_cast<size_t>(j)], s->out_width);
       os << ' ';
     }
     os << '\n';

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "dbeu_class.h"
@@ -35,6 +37,7 @@
 #include "numbers.h"
 #include "ov_class.h"
 #include "real_text.h"
+#include "section_messages.h"
 #include "solve_class.h"
 #include "template_words.h"
 #include "x_circuit.h"
@@ -180,6 +183,43 @@ template <typename Refused>
             << "  Halting..." << '\n'
             << s->limit_lines_note(block);
   halt_run();
+}
+
+// The name column j of block b has in its variables: line.
+std::string column_name(int b, int j, const result_records& r) {
+  const solve_class* s = r.solve;
+  const int v = s->out_var_start[b] + j;
+  const int ref = s->out_var_ref[v];
+  const int type = s->out_var_prefix[v];
+  if (type == 3) {
+    const gprm_class* g = r.gprm;
+    if (g == nullptr || ref < 0 || static_cast<size_t>(ref) + 1 >= g->r_name_ofs.size())
+      return "greal " + std::to_string(ref);
+    return std::string(&g->r_name[static_cast<size_t>(g->r_name_ofs[ref])]);
+  }
+  const std::string name =
+      r.ov != nullptr && ref >= 0 && static_cast<size_t>(ref) < r.ov->name.size()
+          ? r.ov->name[static_cast<size_t>(ref)]
+          : "number " + std::to_string(ref);
+  return type == 1 ? "phase_of_" + name : type == 2 ? "mag_of_" + name : name;
+}
+
+// Where a line is in a message: its time, or for a dc or start-up point
+// the line of the file it would be.
+// The time has as many digits as tell it from its neighbours: a late
+// start's steps differ in the last of them.
+std::string time_words(double t) {
+  std::ostringstream os;
+  for (int digits = 10; digits <= 17; digits++) {
+    os.str("");
+    os << std::setprecision(digits) << t;
+    if (std::strtod(os.str().c_str(), nullptr) == t) break;
+  }
+  return "time=" + os.str();
+}
+std::string point_words(int b, const solve_class* s) {
+  return section_words(s->solve_type) + ", line " + std::to_string(s->out_n_lines[b]) +
+         " of the file";
 }
 
 // Blocks the line writers never write: the solution, AC solution and
@@ -381,6 +421,11 @@ void fourier_sample(int b, double t, const result_records& r, bool x_lines = fal
       for (int j = 0; j < nv; j++) {
         const double slope = (s->out_val[b][j] - prev[j]) / (t - tp);
         const double xa = prev[j] + slope * (a - tp), xb = prev[j] + slope * (e - tp);
+        // A sample that is not finite would leave no amplitude finite.
+        if (!std::isfinite(xa) || !std::isfinite(xb))
+          s->non_finite_column_halt(x_lines ? "write_trns_x" : "write_trns", b,
+                                    column_name(b, j, r), std::isfinite(xb) ? xa : xb,
+                                    time_words(t));
         s->four_x_1[b][j] = xa;
         s->four_x_2[b][j] = xb;
         s->four_int_x[b][j] += 0.5 * (xa + xb) * h;
@@ -456,6 +501,30 @@ bool line_due(int b, double t, double late_by, const char* routine, solve_class*
   }
   if (++s->out_n_lines[b] > s->out_limit_lines[b]) limit_halt(routine, s, b);
   return true;
+}
+
+}  // namespace
+
+void check_columns_finite(const char* routine, int b, const std::string& where,
+                          const result_records& r) {
+  const solve_class* s = r.solve;
+  for (int j = 0; j < s->out_n_var[b]; j++) {
+    const double v = s->out_val[b][j];
+    if (!std::isfinite(v)) s->non_finite_column_halt(routine, b, column_name(b, j, r), v, where);
+  }
+}
+
+namespace {
+
+// The same for a digital transient line: a column is its value raised by
+// j offsets, which can overflow where the value cannot.
+void check_digital_columns_finite(int b, double t, const result_records& r) {
+  const solve_class* s = r.solve;
+  for (int j = 0; j < s->out_n_var[b]; j++) {
+    const double v = j * s->offset_dgtl + s->out_val_dgtl[b][j];
+    if (!std::isfinite(v))
+      s->non_finite_column_halt("write_trns", b, column_name(b, j, r), v, time_words(t));
+  }
 }
 
 void write_analog_line(std::ostream& os, int width, double t, bool with_time, int b,
@@ -622,6 +691,7 @@ void write_dc(const result_records& r) {
       assign_ov(b, s->out_var_ref[v], type, x, r);
       s->out_val[b][j] = x;
     }
+    check_columns_finite("write_dc", b, point_words(b, s), r);
     write_analog_line(os, s->out_width, 0.0, false, b, s);
   }
 }
@@ -646,6 +716,7 @@ void write_trns(int kind, const result_records& r) {
     std::ostream& os = s->out_stream[b];
     if (!digital) {
       read_plain_block(b, r);
+      check_columns_finite("write_trns", b, time_words(t), r);
       write_analog_line(os, s->out_width, t, true, b, s);
       continue;
     }
@@ -654,6 +725,7 @@ void write_trns(int kind, const result_records& r) {
       assign_ov_dgtl(s->out_var_ref[s->out_var_start[b] + j], x, r.dbeu, r.ov);
       s->out_val_dgtl[b][j] = x;
     }
+    check_digital_columns_finite(b, t, r);
     os.setf(std::ios::scientific, std::ios::floatfield);
     os.precision(s->out_prec_time_dgtl);
     os << std::setw(s->out_width_time_dgtl) << t << ' ';
@@ -733,6 +805,7 @@ void write_trns_x(const result_records& r) {
     if (s->out_kind[b] != 5)
       halt_lines({"write_trns_x: output variables must be", "  of type analog only. Halting..."});
     read_plain_block(b, r, true);
+    check_columns_finite("write_trns_x", b, time_words(t), r);
     write_analog_line(s->out_stream[b], s->out_width, t, true, b, s);
   }
 }

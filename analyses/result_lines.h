@@ -5,6 +5,8 @@
 #ifndef RESULT_LINES_H
 #define RESULT_LINES_H
 
+#include <string>
+
 class ebes_class;
 class ebes1_class;
 class ebac_class;
@@ -86,5 +88,12 @@ void assign_ov_x(int block, int iov, int type, double& value, const result_recor
 // The lines at time_out_x of an x transient: analog blocks only, every
 // value a plain reading.
 void write_trns_x(const result_records& r);
+
+// Halts before block b's line is written when a value in its buffer
+// (out_val) is not finite, naming the column's variable, the block, its
+// file and where (the time or point of the line): an overflow or a NaN is
+// no result, and the line that would hold it is never written.
+void check_columns_finite(const char* routine, int b, const std::string& where,
+                          const result_records& r);
 
 #endif

@@ -350,6 +350,7 @@ void write_ect(eels_class* eels, eelu_class* eelu, ebes_class* ebes, ebeu_class*
     f.stream() << std::flush;
     f.line("----------------");
   }
+  f.close();
 }
 
 void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class* gbeu,
@@ -399,6 +400,7 @@ void write_gct(gels_class* gels, gelu_class* gelu, gbes_class* gbes, gbeu_class*
       });
 
   write_ac_blocks(f, "gbau", "gbac", c, c.i_gbac, a, a.gbe_ac_names, a.gbe_ac_names_offs);
+  f.close();
 }
 
 void write_dct(dels_class* dels, delu_class* delu, dbes_class* dbes, dbeu_class* dbeu,
@@ -453,6 +455,7 @@ void write_dct(dels_class* dels, delu_class* delu, dbes_class* dbes, dbeu_class*
         write_list(f, "analog nodes:", TORVEL_TEMPLATE_WORDS(d, anlg), i, row_of(b.anlg, k), false,
                    " ");
       });
+  f.close();
 }
 
 void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class* xbeu,
@@ -549,4 +552,5 @@ void write_xct(xels_class* xels, xelu_class* xelu, xbes_class* xbes, xbeu_class*
   table("xbeu->vr1d:", b.n_ttlvr, b.vr1d);
   table("xbeu->ip_gvr1d:", b.n, b.ip_gvr1d);
   table("xbeu->gvr1d:", b.n_ttlgvr, b.gvr1d);
+  f.close();
 }

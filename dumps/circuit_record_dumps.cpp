@@ -67,6 +67,7 @@ void write_models(const Models& m, const std::vector<int>& entry, const char* mo
     f.line(library_label, i);
     sections(f, k, i);
   }
+  f.close();
 }
 
 // The models of the circuit-element libraries share their sections: the
@@ -135,6 +136,7 @@ void write_gprm(gprm_class* gprm, const char* file) {
       f.line("i = ", p, ", pntr = ", k, ", rprm_dep =", g.rprm_dep[static_cast<size_t>(k)]);
     f.empty();
   }
+  f.close();
 }
 
 void write_ecem(ecem_class* ecem, eels_class* eels, const char* file) {
@@ -176,4 +178,5 @@ void write_ov(ov_class* ov, const char* file) {
     f.line("i = ", v, ", name = ", o.name[q], ", ovl = ", o.ovl[q], ", ovr = ", o.ovr[q],
            ", ov = ", o.ov[q], ", flag = ", o.flag[q]);
   }
+  f.close();
 }

@@ -2,8 +2,9 @@
 // A dump is written as a byte stream (binary mode, truncated), one line at
 // a time, every line ending in a single line feed and flushed, with the
 // stream's default number formatting (integers in plain decimal, reals as
-// "%g" writes them). A file that cannot be created loses its output
-// silently: the dumps are diagnostics and never stop a run.
+// "%g" writes them). A dump the circuit asked for is not lost without a
+// word: a file that cannot be created, a line that cannot be written and a
+// close that fails halt the run naming the file and the system's reason.
 #ifndef DUMP_FILE_H
 #define DUMP_FILE_H
 
@@ -46,11 +47,12 @@ class dump_file {
  public:
   explicit dump_file(const char* file);
 
-  // One line: the pieces in order, a line feed, a flush.
+  // One line: the pieces in order, a line feed, a flush, the check.
   template <class... A>
   void line(const A&... pieces) {
     ((os_ << pieces), ...);
     os_ << '\n' << std::flush;
+    check();
   }
   void empty() { line(); }
 
@@ -63,10 +65,18 @@ class dump_file {
     line(" j = ", j, rest...);
   }
 
+  // For a writer of its own lines; they are checked at the next line and
+  // at the close.
   std::ostream& stream() { return os_; }
+
+  // Halts when a write so far has failed.
+  void check();
+  // The last flush and the close, checked: every writer ends with it.
+  void close();
 
  private:
   std::ofstream os_;
+  std::string name_;
 };
 
 #endif

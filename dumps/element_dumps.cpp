@@ -309,6 +309,7 @@ void write_eels(eels_class* eels, ebes_class* ebes, ebac_class* ebac, const char
                              ", branch = ", l.beac_ib, {l.beac_ib_start, l.beac_ib_offs}, i, b)});
     });
   }
+  f.close();
 }
 
 void write_gels(gels_class* gels, gbes_class* gbes, gbac_class* gbac, const char* file) {
@@ -371,6 +372,7 @@ void write_gels(gels_class* gels, gbes_class* gbes, gbac_class* gbac, const char
                                 ", var = ", l.beac_vr, {l.beac_vr_start, l.beac_vr_offs}, i, b)});
     });
   }
+  f.close();
 }
 
 void write_dels(dels_class* dels, dbes_class* dbes, const char* file) {
@@ -421,6 +423,7 @@ void write_dels(dels_class* dels, dbes_class* dbes, const char* file) {
                         {l.be_anlg_start, l.be_anlg_offs}, i, b)});
     });
   }
+  f.close();
 }
 
 void write_xels(xels_class* xels, xbes_class* xbes, xbac_class* xbac, const char* file) {
@@ -501,6 +504,7 @@ void write_xels(xels_class* xels, xbes_class* xbes, xbac_class* xbac, const char
                         {l.beac_vr_start, l.beac_vr_offs}, i, b)});
     });
   }
+  f.close();
 }
 
 namespace {
@@ -690,4 +694,5 @@ void write_gmes(gmes_class* gmes, dels_class* dels, eels_class* eels, gels_class
                      {l.gce_vr_start, l.gce_vr_offs}, i, m)});
     });
   }
+  f.close();
 }

@@ -13,4 +13,5 @@ void write_input(circuit_file* cf, const char* file) {
     f.line("i = ", i, "  n_begin_solve=", cf->n_begin_solve[static_cast<size_t>(i)]);
     f.line("i = ", i, "  n_end_solve=", cf->n_end_solve[static_cast<size_t>(i)]);
   }
+  f.close();
 }

@@ -23,6 +23,7 @@ void write_frame(const char* file, const char* count_label, int n, const char* i
     block(f.stream(), i);
     f.line("----------------");
   }
+  f.close();
 }
 
 }  // namespace

@@ -144,6 +144,7 @@ void write_library(const L& l, const library_dump& d, const char* file,
     if (d.functions) d.functions(f, t);
   }
   if (trailer) trailer(f);
+  f.close();
 }
 
 // The dependency lines of n_func functions (global numbers g0, g0 + 1, ...;

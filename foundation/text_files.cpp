@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "halt.h"
+#include "written_files.h"
 #include "line_readers.h"
 #include "memory_file.h"
 #include "text_utils.h"
@@ -177,6 +178,7 @@ void print_all_double_1(const char* file, const double values[], int n, const ch
     std::snprintf(buf, sizeof buf, "%3d  %11.4e", k, values[k]);
     os << buf << '\n';
   }
+  close_dump_file(os, file);
 }
 
 void write_dummy_file_1(const char* file) {

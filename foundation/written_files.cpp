@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "circuit_source.h"
 #include "file_chr.h"
 #include "halt.h"
+#include "halt_reason.h"
 #include "input_registry.h"
 #include "memory_file.h"
 
@@ -204,4 +206,44 @@ void cut_to_whole_lines(const char* name, long long floor) {
     if (::ftruncate(fd, keep) != 0) keep = st.st_size;
   }
   ::close(fd);
+}
+
+void write_failed_halt(const char* kind, const char* name, int error) {
+  std::cout << "main: cannot write " << kind << " " << name << "." << '\n';
+  std::cout << "  Halting..." << '\n';
+  halt_run_with_reason(error);
+}
+
+namespace {
+
+// The failed stream's file closed (bytes it still holds must not land
+// behind the cut), cut back to whole lines, and the halt.
+[[noreturn]] void dump_write_failed(std::ofstream& os, const char* name, int error) {
+  os.close();
+  cut_to_whole_lines(name, 0);
+  write_failed_halt("dump file", name, error);
+}
+
+}  // namespace
+
+void open_dump_stream(std::ofstream& os, const char* name) {
+  errno = 0;
+  os.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!os.is_open()) write_failed_halt("dump file", name, errno);
+}
+
+void check_dump_stream(std::ofstream& os, const char* name) {
+  // The failed write has left its reason in errno; nothing has run since.
+  if (!os) dump_write_failed(os, name, errno);
+}
+
+void close_dump_file(std::ofstream& os, const char* name) {
+  if (!os.is_open()) return;
+  check_dump_stream(os, name);
+  errno = 0;
+  os.close();
+  if (os) return;
+  const int error = errno;
+  cut_to_whole_lines(name, 0);
+  write_failed_halt("dump file", name, error);
 }

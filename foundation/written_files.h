@@ -7,6 +7,7 @@
 #ifndef WRITTEN_FILES_H
 #define WRITTEN_FILES_H
 
+#include <fstream>
 #include <string>
 
 class input_registry;
@@ -37,5 +38,27 @@ bool ends_in_newline(const char* name, long long size);
 // below floor bytes (what it held before the run wrote to it): a write that
 // failed part way leaves no cut line behind. Anything else is left as it is.
 void cut_to_whole_lines(const char* name, long long floor);
+
+// The halt of a file the run writes (kind "result file", "dump file") that
+// could not be written in full: "main: cannot write <kind> <name>.",
+// "  Halting..." and the system's reason for error (0: no reason line).
+// Whatever was lost, the run does not end as completed.
+[[noreturn]] void write_failed_halt(const char* kind, const char* name, int error);
+
+// Opens the dump file name for os (created or emptied; binary: lines end
+// in a line feed alone); a file that cannot be opened halts as
+// write_failed_halt does.
+void open_dump_stream(std::ofstream& os, const char* name);
+
+// Halts as write_failed_halt does when a write to os, the stream of dump
+// file name, has failed: each writer checks after its flushes, and once
+// more when it closes the file (close_dump_file).
+void check_dump_stream(std::ofstream& os, const char* name);
+
+// Flushes and closes the dump file name written through os. A write that
+// failed before, or the flush or close itself, cuts the file back to its
+// last whole line and halts (write_failed_halt). A stream that never
+// opened (its writer has already said so) is left alone.
+void close_dump_file(std::ofstream& os, const char* name);
 
 #endif

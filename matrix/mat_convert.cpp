@@ -52,6 +52,7 @@ void to_dense(const char* name, int n_row, int n_col, int m_row, int m_col, V** 
     for (int j = 0; j < n_col; ++j) out << i << "  " << j << "  " << a[i][j] << "\n";
     out << "\n";
   }
+  close_dump_file(out, "mat_ij.dat");
 }
 
 // The column walk shared by the three compressed conversions; place(k, p)
@@ -96,6 +97,7 @@ void to_col_compressed(const char* name, int n_row, int n_col, const V* val, con
     out << std::setw(3) << i << " " << std::setw(3) << cc_row_index[i] << " " << std::setw(11)
         << cc_val[i] << "\n";
   }
+  close_dump_file(out, "mat_cc.dat");
 }
 
 template <typename V>
@@ -139,6 +141,7 @@ void to_knuth(const char* name, int n_row, int n_col, int m_row, int m_col, V** 
   if (!open_listing(out, name, "mat_knuth.dat")) return;
   write_knuth_listing(out, true, n_row, n_col, nnz, val, row, col, srow, scol, prow, pcol, erow,
                       ecol);
+  close_dump_file(out, "mat_knuth.dat");
 }
 
 }  // namespace
@@ -194,6 +197,7 @@ void knuth_to_col_compressed_1(int n_row, int n_col, const int* row, const int* 
   out << "map_knuth_to_cc:\n";
   for (int i = 0; i < nnz; ++i)
     out << std::setw(3) << i << " " << std::setw(3) << map_knuth_to_cc[i] << "\n";
+  close_dump_file(out, "mat_cc_map.dat");
 }
 
 void ij_to_knuth(const int& n_row, const int& n_col, int m_row, int m_col, double** a, int& nnz,

@@ -11,6 +11,7 @@
 
 #include "halt.h"
 #include "listing_file.h"
+#include "written_files.h"
 #include "memory_file.h"
 #include "mat_convert.h"
 
@@ -163,6 +164,7 @@ void checked_write_ij(const char* routine, std::ostream* console, int n_row, int
   std::ofstream out;
   if (!open_listing(out, routine, file_name)) return;
   write_ij(out, n_row, n_col, a);
+  close_dump_file(out, file_name);
 }
 
 // A temporary dense block filled by the conversion, then listed; capacities
@@ -203,6 +205,7 @@ void write_knuthij1(const char* routine, int n_row, int n_col, int nnz, const V*
       k = prow[k];
     }
   }
+  close_dump_file(out, file_name);
 }
 
 }  // namespace
@@ -213,12 +216,14 @@ void vector_write(int n, const double* x, const char* file_name, const input_reg
   out << std::scientific << std::setprecision(4);
   for (int i = 0; i < n; ++i)
     out << std::setw(2) << i << "  " << std::setw(11) << x[i] << std::endl;
+  close_dump_file(out, file_name);
 }
 
 void vector_write_c(int n, const cplx* x, const char* file_name, const input_registry* inputs) {
   std::ofstream out;
   if (!open_listing(out, "vector_write_c", file_name, inputs)) return;
   for (int i = 0; i < n; ++i) out << i << "  " << x[i] << std::endl;
+  close_dump_file(out, file_name);
 }
 
 void vector_write_console(int n, const double* x) {
@@ -301,6 +306,7 @@ void mat_write_knuth(int n_row, int n_col, int nnz, const double* val, const int
   if (!open_listing(out, "mat_write_knuth", file_name)) return;
   write_knuth_listing(out, true, n_row, n_col, nnz, val, row, col, srow, scol, prow, pcol, erow,
                       ecol);
+  close_dump_file(out, file_name);
 }
 
 void mat_write_knuth_c(int n_row, int n_col, int nnz, const cplx* val, const int* row,
@@ -310,6 +316,7 @@ void mat_write_knuth_c(int n_row, int n_col, int nnz, const cplx* val, const int
   if (!open_listing(out, "mat_write_knuth_c", file_name)) return;
   write_knuth_listing(out, true, n_row, n_col, nnz, val, row, col, srow, scol, prow, pcol, erow,
                       ecol);
+  close_dump_file(out, file_name);
 }
 
 void mat_write_knuth_console(int n_row, int n_col, int nnz, const double* val, const int* row,
@@ -340,4 +347,5 @@ void mat_write_colcompressed(int n_col, int nnz, const int* cn, const int* row_i
     out << std::setw(3) << i << " " << std::setw(3) << row_index[i] << " " << std::setw(11)
         << val[i] << std::endl;
   }
+  close_dump_file(out, file_name);
 }

@@ -675,6 +675,16 @@ std::string solve_class::limit_lines_note(int b) const {
   return note;
 }
 
+void solve_class::non_finite_column_halt(const char* routine, int b, const std::string& variable,
+                                         double value, const std::string& where) const {
+  std::cout << routine << ": output variable " << variable << " is not finite ("
+            << message_number(value) << "): its line is not written." << '\n';
+  std::cout << "  " << block_words(b) << ", file " << out_file[static_cast<size_t>(b)].data()
+            << ", " << where << '\n';
+  std::cout << "  Halting..." << '\n';
+  halt_run();
+}
+
 void solve_class::result_write_failed(int b, int error) {
   const size_t k = static_cast<size_t>(b);
   const char* name = out_file[k].data();

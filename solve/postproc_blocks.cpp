@@ -64,11 +64,25 @@ std::string input_name(const gelu_class* gelu, const cct_class* cct, int i, int 
   return cct->gct_name[sz(gelu->vr[sz(i)][sz(q)])];
 }
 
+// The output variable of column j of block b, by name.
+std::string column_words(const solve_class& s, int b, int j, const ov_class* ov) {
+  const int k = s.out_var_ref[sz(s.out_var_start[sz(b)] + j)];
+  if (ov == nullptr || k < 0 || sz(k) >= ov->name.size()) return "number " + std::to_string(k);
+  return ov->name[sz(k)];
+}
+
 // One line: the first number, then the values, each in the block's format
 // followed by a blank.
 void write_line(const solve_class& s, int b, const char* routine, double first,
-                const std::vector<double>& values, const input_registry* inputs) {
+                const std::vector<double>& values, const ov_class* ov,
+                const input_registry* inputs) {
   const char* file = s.out_file[sz(b)].data();
+  // A reduction that overflowed, or met a value that is not finite, is no
+  // result: the line is not written.
+  for (size_t j = 0; j < values.size(); ++j)
+    if (!std::isfinite(values[j]))
+      s.non_finite_column_halt(routine, b, column_words(s, b, static_cast<int>(j), ov), values[j],
+                               "its one line");
   check_written_file(inputs, "result file", file, s.block_words(b).c_str());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out)
@@ -182,7 +196,7 @@ void solve_class::postproc_1(int b, const gels_class* gels, const gelu_class* ge
     values.push_back(value);
   }
   if (out_append[sz(b)] == 1) halt_lines({"postproc_1: append not allowed. Halting..."});
-  write_line(*this, b, "postproc_1", 0.0, values, inputs);
+  write_line(*this, b, "postproc_1", 0.0, values, ov, inputs);
 }
 
 void solve_class::postproc_1_ac(int b, const gels_class* gels, const gelu_class* gelu,
@@ -231,5 +245,5 @@ void solve_class::postproc_1_ac(int b, const gels_class* gels, const gelu_class*
     values.push_back(results[m]);
   }
   if (out_append[sz(b)] == 1) halt_lines({"postproc_1_ac: append not allowed. Halting..."});
-  write_line(*this, b, "postproc_1_ac", freq_list[0], values, inputs);
+  write_line(*this, b, "postproc_1_ac", freq_list[0], values, ov, inputs);
 }

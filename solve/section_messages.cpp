@@ -10,12 +10,10 @@
 #include "flags_class.h"
 #include "halt.h"
 #include "numbers.h"
+#include "written_files.h"
 
 void result_file_halt(const char* name, int error) {
-  std::cout << "main: cannot write result file " << name << "." << '\n';
-  std::cout << "  Halting..." << '\n';
-  if (error != 0) std::cout << "  the system's reason: " << std::strerror(error) << '\n';
-  halt_run();
+  write_failed_halt("result file", name, error);
 }
 
 std::string message_number(double v) {

@@ -515,6 +515,11 @@ class solve_class {
   // block b: blocks and sections counted from 0 in file order, as the
   // README and the limit reports count them.
   std::string block_words(int b) const;
+  // The halt of a line of block b that would hold a value that is not
+  // finite (an overflow to inf, a NaN) in the column of variable: the
+  // line is not written. where names the line's time or point.
+  [[noreturn]] void non_finite_column_halt(const char* routine, int b, const std::string& variable,
+                                           double value, const std::string& where) const;
 
   // Counting pass of the set, sweep and frequency statements of the section
   // lines first .. last.

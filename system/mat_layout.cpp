@@ -267,7 +267,8 @@ void mat_class::ebeu_mat_1a(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, 
   map_ebeu(*ebes, *ebeu, cct, solve->startup == 1, solve->ssw == 1 ? this : nullptr);
   if (cf->flag_ebce != 1) return;
   check_written_file(inputs, "dump file", "ebce.dat");
-  std::ofstream out("ebce.dat");
+  std::ofstream out;
+  open_dump_stream(out, "ebce.dat");
   for (int l = 0; l < ebeu->n; l++) {
     const size_t ll = static_cast<size_t>(l);
     const int t = ebeu->i_ebes[ll];
@@ -281,6 +282,7 @@ void mat_class::ebeu_mat_1a(ebes_class* ebes, ebeu_class* ebeu, cct_class* cct, 
             << "  " << k + offs_var[code] << '\n';
       }
   }
+  close_dump_file(out, "ebce.dat");
 }
 
 void mat_class::gbeu_mat_1a(gbes_class* gbes, gbeu_class* gbeu, solve_class* solve,
@@ -288,7 +290,8 @@ void mat_class::gbeu_mat_1a(gbes_class* gbes, gbeu_class* gbeu, solve_class* sol
   map_gbeu(*gbes, *gbeu, "mat_class::gbeu_mat_1", solve->ssw == 1 ? this : nullptr);
   if (cf->flag_gbce != 1) return;
   check_written_file(inputs, "dump file", "gbce.dat");
-  std::ofstream out("gbce.dat");
+  std::ofstream out;
+  open_dump_stream(out, "gbce.dat");
   for (int l = 0; l < gbeu->n; l++) {
     const size_t ll = static_cast<size_t>(l);
     const int t = gbeu->i_gbes[ll];
@@ -301,4 +304,5 @@ void mat_class::gbeu_mat_1a(gbes_class* gbes, gbeu_class* gbeu, solve_class* sol
             << '\n';
       }
   }
+  close_dump_file(out, "gbce.dat");
 }

@@ -60,7 +60,7 @@ void map_block_ac(const L& lib, U& u, const std::vector<int>& i_tmpl, int vr_cod
   std::ofstream out;
   if (dump == 1) {
     check_written_file(inputs, "dump file", file);
-    out.open(file);
+    open_dump_stream(out, file);
   }
   for (int l = 0; l < u.n; l++) {
     const size_t ll = static_cast<size_t>(l);
@@ -85,6 +85,7 @@ void map_block_ac(const L& lib, U& u, const std::vector<int>& i_tmpl, int vr_cod
       }
     }
   }
+  close_dump_file(out, file);
 }
 
 }  // namespace
@@ -93,7 +94,7 @@ void mat_class::ebau_mat_1(ebac_class* ebac, ebau_class* ebau, cct_class* cct, c
   std::ofstream out;
   if (cf->flag_ebce == 1) {
     check_written_file(inputs, "dump file", "ebce_c.dat");
-    out.open("ebce_c.dat");
+    open_dump_stream(out, "ebce_c.dat");
   }
   for (int l = 0; l < ebau->n; l++) {
     const size_t ll = static_cast<size_t>(l);
@@ -133,6 +134,7 @@ void mat_class::ebau_mat_1(ebac_class* ebac, ebau_class* ebau, cct_class* cct, c
       }
     }
   }
+  close_dump_file(out, "ebce_c.dat");
 }
 
 void mat_class::gbau_mat_1(gbac_class* gbac, gbau_class* gbau, circuit_file* cf) {

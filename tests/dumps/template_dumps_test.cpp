@@ -15,6 +15,7 @@
 #include "ebac_class.h"
 #include "ebes_class.h"
 #include "element_library_reader.h"
+#include "fatal.h"
 #include "gbac_class.h"
 #include "gbes_class.h"
 #include "xbac_class.h"
@@ -153,12 +154,21 @@ TEST(TemplateDumps, InputListsTheSectionsOfTheCircuitFile) {
   EXPECT_EQ(cf.n_end_solve[0], cf.n_begin_solve[0] + 2);
 }
 
-TEST(TemplateDumps, FileThatCannotBeCreatedIsLeftOutSilently) {
+// A dump the circuit asked for is not lost without a word: a file that
+// cannot be created halts naming it and the system's reason, and what is
+// in its place stays.
+TEST(TemplateDumps, FileThatCannotBeCreatedHaltsNamingIt) {
   run_folder rf;
   rf.write("input.dat/keep", "");  // a folder of the dump's name
   rf.write(".tvlaux/cct.in", "title: dumps\nbegin_circuit\nend_circuit\nend_cf\n");
-  circuit_file cf(".tvlaux/cct.in");
-  write_input(&cf, "input.dat");
+  const fatal_result r = run_fatal([] {
+    circuit_file cf(".tvlaux/cct.in");
+    write_input(&cf, "input.dat");
+  });
+  EXPECT_EQ(r.exit_status, 1) << r.output;
+  EXPECT_EQ(r.output,
+            "main: cannot write dump file input.dat.\n  Halting...\n"
+            "  the system's reason: Is a directory\n");
   EXPECT_TRUE(rf.exists("input.dat/keep"));
 }
 

@@ -4,7 +4,9 @@
 // written.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "examples_util.h"
 
@@ -194,6 +196,119 @@ TEST(Overflow, SwampedCapacitorVoltageHaltsInAc) {
               std::string::npos)
         << out;
     EXPECT_TRUE(read_rows(rf.path() + "/run/rlc_ac.dat").empty());
+  }
+}
+
+// Output variables that overflow where every value the system solves is
+// finite: the power of a resistor across a source of v is v^2 / R, beyond
+// the range of the numbers from v = 1e155 across 10 Ohm on. No section
+// kind writes the line that would hold it, and the halt names the
+// variable, its block, its file and the line's time or point.
+std::string power_circuit(const char* v, const std::string& solve) {
+  return "title: power\nbegin_circuit\n   refnode 0\n"
+         "   eelement type=vsrcdc name=V1 p=in n=0 v=" +
+         std::string(v) +
+         "\n   eelement type=r name=R1 p=in n=0 r=10\n"
+         "   outvar: vin=nodev_of_in p=pwr_elec_of_R1\nend_circuit\nbegin_solve\n" +
+         solve +
+         "   begin_output\n      filename out.dat\n      variables: vin p\n   end_output\n"
+         "end_solve\nend_cf\n";
+}
+
+struct column_case {
+  const char* label;
+  std::string circuit;
+  const char* file;
+  std::vector<std::string> lines;  // words the halt holds
+};
+
+const char* const late_trns =
+    "   solve_type trns\n   initial_sol initialize\n"
+    "   method: t_start=1e6 t_end=1000000.00001 delt_const=1u back_euler=yes\n";
+
+const column_case column_cases[] = {
+    {"dc",
+     power_circuit("1e300", "   solve_type dc\n"),
+     "out.dat",
+     {"write_dc: output variable p is not finite (inf): its line is not written.\n",
+      ", file out.dat, dc section, line 1 of the file\n  Halting...\n"}},
+    {"startup",
+     power_circuit("1e300", "   solve_type startup\n"),
+     "out.dat",
+     {"write_dc: output variable p is not finite (inf): its line is not written.\n",
+      ", file out.dat, startup section, line 1 of the file\n  Halting...\n"}},
+    {"trns",
+     power_circuit("1e300", trns_solve),
+     "out.dat",
+     {"write_trns: output variable p is not finite (inf): its line is not written.\n",
+      ", file out.dat, time=1e-06\n  Halting...\n"}},
+    {"trns_late_start",
+     power_circuit("1e300", late_trns),
+     "out.dat",
+     {"write_trns: output variable p is not finite (inf): its line is not written.\n",
+      ", file out.dat, time=1000000.000001\n  Halting...\n"}},
+    // The example's start-up line with a source of 1e300: its source
+    // current and RP's power are beyond the range.
+    {"lc_startup",
+     replaced(example("lc_startup"), "v=48", "v=1e300"),
+     "startup.dat",
+     {"write_dc: output variable ", " is not finite (", "file startup.dat, startup section"}},
+    // A digital block's columns are raised by j offsets: the third column
+    // of bits.dat is 2 x -1e308, whatever the bit.
+    {"digital_offsets",
+     replaced(example("counter_dac"), "offset_dgtl=0", "offset_dgtl=-1e308"),
+     "bits.dat",
+     {"write_trns: output variable q1 is not finite (-inf): its line is not written.\n",
+      ", file bits.dat, time=0\n  Halting...\n"}},
+};
+
+class OutputOverflow : public ::testing::TestWithParam<column_case> {};
+
+TEST_P(OutputOverflow, HaltsNamingTheColumnAndWritesNoLine) {
+  const column_case& c = GetParam();
+  run_folder rf;
+  const run_result r = run_circuit(rf, c.circuit);
+  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+  EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
+  for (const std::string& l : c.lines)
+    EXPECT_NE(r.torvel.output.find(l), std::string::npos) << l << "\n---\n" << r.torvel.output;
+  EXPECT_EQ(r.torvel.output.find("Program completed."), std::string::npos) << r.torvel.output;
+  const std::string text = read_text(rf.path() + "/run/" + c.file);
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, OutputOverflow, ::testing::ValuesIn(column_cases),
+                         [](const ::testing::TestParamInfo<column_case>& i) {
+                           return std::string(i.param.label);
+                         });
+
+// The other side: a source of 1e150 gives p = 1e300 / 10 = 1e299, finite,
+// and every section writes it (from t = 0 and from a late start); offsets
+// of -1e300 keep every digital column finite.
+TEST(OutputOverflow, FiniteColumnsAreWritten) {
+  const std::string solves[] = {"   solve_type dc\n", "   solve_type startup\n", trns_solve,
+                                late_trns};
+  for (const std::string& solve : solves) {
+    const rows out = run_rows(power_circuit("1e150", solve), "out.dat");
+    // The last line: a transient from initial guesses of 0 writes them
+    // at its start.
+    ASSERT_FALSE(out.empty()) << solve;
+    const std::vector<double>& row = out.back();
+    ASSERT_GE(row.size(), 2u) << solve;
+    EXPECT_NEAR(row[row.size() - 2], 1e150, 1e141) << solve;
+    EXPECT_NEAR(row.back(), 1e299, 1e290) << solve;
+  }
+  const rows bits =
+      run_rows(replaced(example("counter_dac"), "offset_dgtl=0", "offset_dgtl=-1e300"), "bits.dat");
+  ASSERT_FALSE(bits.empty());
+  for (const std::vector<double>& row : bits) {
+    ASSERT_EQ(row.size(), 6u);
+    for (size_t j = 1; j < row.size(); j++) {
+      const double value = row[j] - (j - 1) * -1e300;
+      EXPECT_TRUE(std::isfinite(row[j]));
+      EXPECT_LE(std::fabs(value), 1e285) << j;
+    }
   }
 }
 
