@@ -245,7 +245,8 @@ const fault faults[] = {
     {"terminal keyword missing", "rc_lowpass", "name=R1 p=in n=out", "name=R1 p=in",
      "cct_class: (eelement) node name not found.\n   node name is n\n"
      "   eelement name is R1, of type r\n"
-     "   line 13 of .tvlaux/cct.in: the statement has no pair n=<name> for the terminal n\n"
+     "   line 13 of .tvlaux/cct.in, the copy of ../circuit.in: the statement has no pair n=<name> "
+     "for the terminal n\n"
      "   Halting...\n",
      rc_results, 5e-3},
     // Result lines where the array sizes were: the reader names the file,

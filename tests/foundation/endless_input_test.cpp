@@ -107,7 +107,8 @@ TEST(EndlessInput, ReadersHaltAtTheLineLimit) {
        },
        "read_file_int: line longer than 199 characters. Halting...\n"},
       {"file_chr", [] { file_chr f("f"); },
-       "file_chr: line 1 of file f is too long (more than 4999 characters). Halting...\n"},
+       "file_chr: line 1 of file f is too long (more than 4999 characters, the most a line "
+       "of a file read as a stream may hold). Halting...\n"},
       {"name collector",
        [] {
          std::vector<char> names(NAME_LIST_MAX_CHR + 1);

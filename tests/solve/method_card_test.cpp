@@ -60,7 +60,9 @@ TEST(MethodCard, BackEulerInDcIsUnknown) {
   section_env e({"solve_type dc\nmethod: back_euler yes\n"});
   fatal_result r = run_fatal([&] { e.read(0); });
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, kUnknownBackEuler);
+  // The message, then the line and the keyword it concerns.
+  EXPECT_EQ(r.output.rfind(kUnknownBackEuler, 0), 0u) << r.output;
+  EXPECT_NE(r.output.find("method:, keyword back_euler"), std::string::npos) << r.output;
 }
 
 TEST(MethodCard, KeywordGroupsBySectionType) {
