@@ -359,6 +359,63 @@ TEST(LateDigital, ConverterChangeActsAtItsTimeWhateverDeltMin) {
   }
 }
 
+// A clock of 1 us phases whose phase 1 begins at 0.3 us + k x 2 us, its
+// level written at 0.1 us steps over 5 us from T. Both runs take the phase
+// at their start as fmod(t - offset, period): from 0 that is -0.3 us, a
+// clock started before its offset, in phase 1 until 0.3 + 1 us; from T on
+// the grid (a whole number of periods) it is 1.7 us, phase 0, until the
+// grid's next edge at T + 0.3 us. From there both follow the grid: each
+// line of the run from T after its rise is the run from 0's line after its
+// fall moved by T, the levels and the times on k x 2 us + 0.3 or 1.3 us.
+std::string offset_clock_circuit(double T) {
+  return "title: clock offset\n"
+         "begin_circuit\n"
+         "   delement type=clock name=CLK clk=clk t_phase1=1u t_phase0=1u t_offset=0.3u\n"
+         "   outvar: clk=dvar_of_clk\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: " +
+         span_words(T, 5e-6) +
+         " delt_const=0.1u\n"
+         "   begin_output\n"
+         "      filename clk.dat\n"
+         "      variables: clk\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+TEST(LateDigital, ClockOffsetTakesThePhaseAtTheStartFromAnyStart) {
+  const rows from0 = run_rows(offset_clock_circuit(0), "clk.dat");
+  // 0 high; falls at 1.3 us, rises at 2.3, falls at 3.3, rises at 4.3; t_end.
+  const std::vector<std::vector<double>> expected0 = {
+      {0, 1},      {1.3e-6, 1}, {1.3e-6, 0}, {2.3e-6, 0}, {2.3e-6, 1},
+      {3.3e-6, 1}, {3.3e-6, 0}, {4.3e-6, 0}, {4.3e-6, 1}, {5e-6, 1}};
+  ASSERT_EQ(from0.size(), expected0.size());
+  for (size_t i = 0; i < from0.size(); i++) {
+    EXPECT_NEAR(from0[i][0], expected0[i][0], 1e-12) << "line " << i;
+    EXPECT_EQ(from0[i][1], expected0[i][1]) << "line " << i;
+  }
+  for (double T : late_starts({1e-5, 1e4, 1.23e6})) {
+    SCOPED_TRACE(T);
+    const rows late = run_rows(offset_clock_circuit(T), "clk.dat");
+    const double digits = 1e-6 * std::max(T, 1e-6);  // the printed time's last digit
+    // Low at T, rising at T + 0.3 us: the first period the run from 0 does
+    // not have, then the run from 0 from its first fall on.
+    ASSERT_EQ(late.size(), from0.size() + 2);
+    EXPECT_EQ(late[0][1], 0.0);
+    EXPECT_EQ(late[1][1], 0.0);
+    EXPECT_EQ(late[2][1], 1.0);
+    EXPECT_NEAR(late[1][0], T + 0.3e-6, digits);
+    EXPECT_NEAR(late[2][0], T + 0.3e-6, digits);
+    for (size_t i = 1; i < from0.size(); i++) {
+      ASSERT_NEAR(late[i + 2][0], from0[i][0] + T, digits) << "line " << i;
+      ASSERT_EQ(late[i + 2][1], from0[i][1]) << "line " << i;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace late_digital_test_file

@@ -77,6 +77,36 @@ TEST(RunEnds, GearFixedTakesItsLastStepAtItsOwnLength) {
   }
 }
 
+// The sum of 7 us steps misses t_end by some spacings of the doubles from
+// a late start (t_end is T + the span rounded once; the loop time is the
+// sum of its steps rounded once): the last step is stretched or cut to
+// land on t_end, with no sliver step after it and no line lost. Over 49
+// ms (7,000 steps) and 50 ms (the last one 6 us) each late run writes the
+// lines of the run from 0, its last at t_end (the integrator reads the
+// span), and vout follows the closed form as from 0.
+TEST(RunEnds, TheLastLineIsTEndFromAnyStart) {
+  for (const char* method : {"trapezoidal=yes", "back_euler=yes"}) {
+    for (double span : {0.049, 0.05}) {
+      SCOPED_TRACE(testing::Message() << method << " over " << span);
+      const std::string card = std::string(" delt_const=7u ") + method;
+      const rows from0 = run_rows(rc_sine(span_words(0, span) + card), "a.dat");
+      ASSERT_EQ(from0.size(), static_cast<size_t>(std::ceil(span / 7e-6 - 1e-6)) + 1);
+      double worst0 = 0;
+      for (const std::vector<double>& line : from0)
+        worst0 = std::max(worst0, std::fabs(line[2] - rc_sine_closed_form(0, line[1])));
+      for (double T : late_starts({1e4, 86400, 5e6})) {
+        SCOPED_TRACE(T);
+        const rows late = run_rows(rc_sine(span_words(T, span) + card), "a.dat");
+        ASSERT_EQ(late.size(), from0.size());
+        EXPECT_NEAR(late.back()[1], span, 1e-9);
+        for (size_t k = 0; k < late.size(); k++)
+          ASSERT_NEAR(late[k][2], from0[k][2], worst0 + 1e-6) << "line " << k;
+        EXPECT_NEAR(late.back()[2], rc_sine_closed_form(T, T + span), worst0 + 1e-6);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace run_ends_test_file
