@@ -56,17 +56,6 @@ bool in_prepared_folder(const fs::path& landing) {
   return d.first == aux.end();
 }
 
-// The .tvlaux/ folder of any run folder that landing lies in, or empty: its
-// files are that run's inputs, replaced whole by its next preparation.
-fs::path prepared_folder_above(const fs::path& landing) {
-  fs::path above;
-  for (const fs::path& part : landing.parent_path()) {
-    above /= part;
-    if (part == ".tvlaux") return above;
-  }
-  return {};
-}
-
 // Whether landing is a tmpdim.in beside a .tvlaux/ folder: the array sizes
 // of a run folder, which every run there reads first.
 bool run_folder_tmpdim(const fs::path& landing) {
@@ -121,7 +110,7 @@ std::string refusal(const input_registry* inputs, const char* name, const char* 
     return "It lies in .tvlaux/, which holds the prepared run's inputs.";
   // Another run folder's inputs, reached through "..", an absolute path or
   // a link: that run would halt on them, or read result lines as its own.
-  const fs::path other_aux = prepared_folder_above(landing);
+  const fs::path other_aux = prepared_folder_above(landing.parent_path());
   if (!other_aux.empty())
     return "It lies in " + other_aux.string() +
            "/, which holds the inputs of a prepared run folder" + remedy(writer);
@@ -208,6 +197,15 @@ void cut_to_whole_lines(const char* name, long long floor) {
   ::close(fd);
 }
 
+fs::path prepared_folder_above(const fs::path& path) {
+  fs::path above;
+  for (const fs::path& part : path) {
+    above /= part;
+    if (part == ".tvlaux") return above;
+  }
+  return {};
+}
+
 void write_failed_halt(const char* kind, const char* name, int error) {
   std::cout << "main: cannot write " << kind << " " << name << "." << '\n';
   std::cout << "  Halting..." << '\n';
@@ -242,8 +240,5 @@ void close_dump_file(std::ofstream& os, const char* name) {
   check_dump_stream(os, name);
   errno = 0;
   os.close();
-  if (os) return;
-  const int error = errno;
-  cut_to_whole_lines(name, 0);
-  write_failed_halt("dump file", name, error);
+  if (!os) dump_write_failed(os, name, errno);
 }

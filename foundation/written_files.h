@@ -7,6 +7,7 @@
 #ifndef WRITTEN_FILES_H
 #define WRITTEN_FILES_H
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -60,5 +61,9 @@ void check_dump_stream(std::ofstream& os, const char* name);
 // last whole line and halts (write_failed_halt). A stream that never
 // opened (its writer has already said so) is left alone.
 void close_dump_file(std::ofstream& os, const char* name);
+
+// The first ".tvlaux" folder among path's parts (path itself included), or
+// empty: a run folder's prepared inputs, which its next preparation replaces.
+std::filesystem::path prepared_folder_above(const std::filesystem::path& path);
 
 #endif

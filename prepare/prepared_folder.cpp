@@ -15,6 +15,7 @@
 #include "library_kinds.h"
 #include "model_builder.h"
 #include "template_sums.h"
+#include "written_files.h"
 
 namespace fs = std::filesystem;
 
@@ -44,16 +45,11 @@ bool lies_in(const fs::path& inner, const fs::path& outer) {
 }
 
 // The first ".tvlaux" folder that the run folder itself lies in, or empty.
-fs::path prepared_folder_above(const std::string& run) {
+fs::path prepared_folder_of_run(const std::string& run) {
   std::error_code ec;
   const fs::path real = fs::weakly_canonical(fs::absolute(run, ec), ec);
   if (ec) return {};
-  fs::path above;
-  for (const fs::path& part : real) {
-    above /= part;
-    if (part == ".tvlaux") return above;
-  }
-  return {};
+  return prepared_folder_above(real);
 }
 
 // What in aux a preparation did not write, sorted; folders end in "/".
@@ -84,7 +80,7 @@ void check_prepared_folder(const std::string& circuit, const std::string& run) {
   std::error_code ec;
   // Results are never written under a .tvlaux/: a run folder there could
   // write none, and the next preparation of the folder above would find it.
-  const fs::path above = prepared_folder_above(run);
+  const fs::path above = prepared_folder_of_run(run);
   if (!above.empty()) {
     std::cout << "torvel-prepare: the run folder " << run << " lies in " << above.string()
               << ", which holds a run folder's prepared files;" << '\n'
