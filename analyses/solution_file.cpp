@@ -1,6 +1,7 @@
 // Writing and reading the solution file.
 #include "solution_file.h"
 
+#include <cerrno>
 #include <complex>
 #include <fstream>
 #include <iomanip>
@@ -16,6 +17,7 @@
 #include "gbau_class.h"
 #include "gbeu_class.h"
 #include "halt.h"
+#include "halt_reason.h"
 #include "memory_file.h"
 #include "solve_class.h"
 #include "vectors.h"
@@ -133,13 +135,21 @@ void write_solution_ac_x(xbau_class* xbau, solve_class* solve) {
 
 void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_class* xbeu,
                    solve_class* solve, flags_class* flags) {
-  const std::string name(solve->initial_sol_filename);
+  const std::string& name = solve->initial_sol_filename;
   // Lines are read whole: a device would give one without end.
+  errno = 0;
   memory_file in(name, file_need::result);
   if (!in.is_open()) {
-    std::cout << "cct_class::read_solution: " << '\n'
-              << "file " << name << " does not exist. Halting..." << '\n';
+    const int error = errno;
     const std::string kind = not_regular_kind(name);
+    std::cout << "cct_class::read_solution: " << '\n';
+    // A name the system refuses (a part of it longer than the system
+    // allows, say) is there or not: the message says why it did not open.
+    if (kind.empty() && error != 0 && error != ENOENT) {
+      std::cout << "file " << name << " (initial_sol file) cannot be opened. Halting..." << '\n';
+      halt_run_with_reason(error);
+    }
+    std::cout << "file " << name << " does not exist. Halting..." << '\n';
     if (!kind.empty())
       std::cout << "   " << name << " is " << kind << ", not a regular file" << '\n';
     halt_run();

@@ -54,17 +54,25 @@ bool find_value(const char* chr, const int* offs, int n_words, const std::string
 }
 
 // The shared shape of the element_to_model family: defaults first, then the
-// statement's values, parameter by parameter.
+// statement's values, parameter by parameter. A value that halts its
+// converter is followed by the note "<stem>, keyword <name>" where a stem
+// is given: the converter knows neither the statement nor the keyword.
 template <typename SetDefault, typename SetValue>
 void fill_model(const char* chr, const int* offs, int n_words, const char chars[],
                 const int row_off[], int* const word_off[], int row, int n_parms,
-                SetDefault set_default, SetValue set_value) {
+                SetDefault set_default, SetValue set_value, const std::string& note_stem = "") {
   if (n_parms <= 0) return;
   for (int k = 0; k < n_parms; ++k) set_default(k);
   std::string value;
   for (int k = 0; k < n_parms; ++k) {
     const std::string name = table_word(chars, row_off, word_off, row, k);
-    if (find_value(chr, offs, n_words, name, value)) set_value(k, name, value);
+    if (!find_value(chr, offs, n_words, name, value)) continue;
+    if (note_stem.empty()) {
+      set_value(k, name, value);
+      continue;
+    }
+    const halt_note_scope note(note_stem + ", keyword " + name);
+    set_value(k, name, value);
   }
 }
 
@@ -126,7 +134,7 @@ void element_to_model_int_2(const char* chr, const int* offs, int n_words, const
                             const int row_off[], int* const word_off[], int row, int n_parms,
                             const int defaults[], const int default_offsets[], int out[],
                             const int global_values[], const char* g_chr, const int* g_offs,
-                            int n_globals) {
+                            int n_globals, const std::string& note_stem) {
   fill_model(
       chr, offs, n_words, chars, row_off, word_off, row, n_parms,
       [&](int k) { out[k] = defaults[default_offsets[row] + k]; },
@@ -135,14 +143,15 @@ void element_to_model_int_2(const char* chr, const int* offs, int n_words, const
         int index = 0;
         extract_int_gparm_1(g_chr, g_offs, n_globals, v.c_str(), found, index, global_values,
                             out[k]);
-      });
+      },
+      note_stem);
 }
 
 void element_to_model_double_2(const char* chr, const int* offs, int n_words, const char chars[],
                                const int row_off[], int* const word_off[], int row, int n_parms,
                                const double defaults[], const int default_offsets[], double out[],
                                const double global_values[], const char* g_chr, const int* g_offs,
-                               int n_globals) {
+                               int n_globals, const std::string& note_stem) {
   fill_model(
       chr, offs, n_words, chars, row_off, word_off, row, n_parms,
       [&](int k) { out[k] = defaults[default_offsets[row] + k]; },
@@ -151,14 +160,16 @@ void element_to_model_double_2(const char* chr, const int* offs, int n_words, co
         int index = 0;
         extract_double_gparm_1(g_chr, g_offs, n_globals, v.c_str(), found, index, global_values,
                                out[k]);
-      });
+      },
+      note_stem);
 }
 
 void element_to_model_char_2(const char* chr, const int* offs, int n_words, const char chars[],
                              const int row_off[], int* const word_off[], int row, int n_parms,
                              const char* const defaults[], const int default_offsets[],
                              char* const out[], const char* const global_values[],
-                             const char* g_chr, const int* g_offs, int n_globals) {
+                             const char* g_chr, const int* g_offs, int n_globals,
+                             const std::string& note_stem) {
   fill_model(
       chr, offs, n_words, chars, row_off, word_off, row, n_parms,
       [&](int k) { strcpy_chk(out[k], defaults[default_offsets[row] + k], ELEMENT_STRING_SLOT); },
@@ -168,7 +179,8 @@ void element_to_model_char_2(const char* chr, const int* offs, int n_words, cons
         const char* s =
             global_or_word(g_chr, g_offs, n_globals, v.c_str(), found, index, global_values);
         copy_to_slot("element_to_model_char_2", name, s, out[k]);
-      });
+      },
+      note_stem);
 }
 
 // ---- A value that may name a global parameter ---------------------------

@@ -20,6 +20,8 @@
 #ifndef ELEMENT_HELPERS_H
 #define ELEMENT_HELPERS_H
 
+#include <string>
+
 #include "enum1.h"
 #include "words_index.h"
 
@@ -52,22 +54,25 @@ void element_to_model_char_1(const char* chr, const int* offs, int n_words, cons
                              char* const out[]);
 
 // As the _1 forms, but a value word that names a global parameter of the
-// matching kind gives that global's value.
+// matching kind gives that global's value. A value that halts is followed
+// by the note "<note_stem>, keyword <parameter>" when note_stem is not
+// empty: the statement's place, which the converter does not know.
 void element_to_model_int_2(const char* chr, const int* offs, int n_words, const char chars[],
                             const int row_off[], int* const word_off[], int row, int n_parms,
                             const int defaults[], const int default_offsets[], int out[],
                             const int global_values[], const char* g_chr, const int* g_offs,
-                            int n_globals);
+                            int n_globals, const std::string& note_stem = "");
 void element_to_model_double_2(const char* chr, const int* offs, int n_words, const char chars[],
                                const int row_off[], int* const word_off[], int row, int n_parms,
                                const double defaults[], const int default_offsets[], double out[],
                                const double global_values[], const char* g_chr, const int* g_offs,
-                               int n_globals);
+                               int n_globals, const std::string& note_stem = "");
 void element_to_model_char_2(const char* chr, const int* offs, int n_words, const char chars[],
                              const int row_off[], int* const word_off[], int row, int n_parms,
                              const char* const defaults[], const int default_offsets[],
                              char* const out[], const char* const global_values[],
-                             const char* g_chr, const int* g_offs, int n_globals);
+                             const char* g_chr, const int* g_offs, int n_globals,
+                             const std::string& note_stem = "");
 
 // ---- A value that may name a global parameter ---------------------------
 // found and index report the search of word among the global names (index 0

@@ -1,5 +1,10 @@
 #include "file_chr.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -92,34 +97,111 @@ line_kind classify(char* text, bool blank, int& words_from) {
 
 }  // namespace
 
+namespace {
+
+inline bool is_separator_char(int c) {
+  return c == ' ' || c == '\t' || c == '=';
+}
+
+// The bytes of a regular file one at a time, read a piece at a time: only
+// the piece is held, whatever the file's size.
+class byte_reader {
+ public:
+  // O_NONBLOCK keeps the open of a FIFO without a writer from waiting; it
+  // is then refused as no regular file.
+  explicit byte_reader(const char* name)
+      : fd_(::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK)), piece_(64 * 1024) {
+    struct stat st;
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~byte_reader() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  byte_reader(const byte_reader&) = delete;
+  byte_reader& operator=(const byte_reader&) = delete;
+
+  bool is_open() const { return fd_ >= 0; }
+  // The next byte, or -1 at the end of the file (a read that fails too).
+  int next() {
+    if (at_ == held_ && !fill()) return -1;
+    return static_cast<unsigned char>(piece_[at_++]);
+  }
+  // The next byte, left to be read again; -1 at the end.
+  int peek() {
+    if (at_ == held_ && !fill()) return -1;
+    return static_cast<unsigned char>(piece_[at_]);
+  }
+
+ private:
+  bool fill() {
+    ssize_t got;
+    do {
+      got = ::read(fd_, piece_.data(), piece_.size());
+    } while (got < 0 && errno == EINTR);
+    at_ = 0;
+    held_ = got > 0 ? static_cast<size_t>(got) : 0;
+    return held_ > 0;
+  }
+
+  int fd_;
+  std::vector<char> piece_;
+  size_t at_ = 0;
+  size_t held_ = 0;
+};
+
+}  // namespace
+
 bool reads_as_circuit_file(const char* name) {
   // Not noted as an input: the file is only looked at before it is written.
-  memory_file in(name, file_need::regular);
+  // It is read byte by byte under the line rules up to the first word of
+  // its first statement, so neither the number nor the length of the
+  // blank and comment lines before it bounds the search, and only a piece
+  // of the file is held at a time.
+  byte_reader in(name);
   if (!in.is_open()) return false;
-  std::string line;
-  bool too_long = false;
-  for (int physical = 0; physical < file_chr::max_phys_lines; ++physical) {
-    if (!read_line_bounded(in, line, static_cast<size_t>(file_chr::max_line_chr), too_long) ||
-        too_long)
-      return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (physical == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    std::vector<char> text(line.begin(), line.end());
-    text.push_back('\0');
-    truefalse blank;
-    check_blank_line(text.data(), blank);
-    if (blank != T) remove_space_pre(text.data());
-    int words_from;
-    const line_kind kind = classify(text.data(), blank == T, words_from);
-    if (kind == lk_skip) continue;
-    if (kind == lk_continue) return false;
-    std::vector<char> words(text.size(), '\0');
-    std::vector<int> w_offs(text.size() / 2 + 2, 0);
-    int nw = 0, nc = 0;
-    parse_line_2(text.data(), words.data(), w_offs.data(), nw, nc);
-    return nw > 0 && std::string(words.data() + w_offs[0], words.data() + w_offs[1]) == "title:";
+  static const std::string title = "title:";
+  bool first_line = true;
+  for (;;) {
+    // One physical line. A CR right before the line end is dropped; one
+    // elsewhere is a word character. A NUL ends the line's text, as it
+    // ends the text the line rules look at.
+    int c = in.next();
+    if (c < 0) return false;
+    if (first_line && c == 0xEF && in.peek() == 0xBB) {
+      in.next();
+      // Without its last byte it is no mark but the start of a word.
+      if (in.peek() != 0xBF) return false;
+      in.next();
+      c = in.next();
+    }
+    first_line = false;
+    const auto line_end = [&](int ch) {
+      return ch < 0 || ch == '\n' || ch == 0 ||
+             (ch == '\r' && (in.peek() == '\n' || in.peek() < 0));
+    };
+    // Leading blanks, then the comment and continuation marks.
+    while (c == ' ') c = in.next();
+    if (c == '+') return false;  // a continuation before any statement
+    if (c != '#') {
+      while (!line_end(c) && is_separator_char(c)) c = in.next();
+      if (!line_end(c)) {
+        // The first word: compared with title: as it is read.
+        std::string word;
+        while (!line_end(c) && !is_separator_char(c)) {
+          if (word.size() > title.size()) return false;
+          word += static_cast<char>(c);
+          c = in.next();
+        }
+        return word == title;
+      }
+    }
+    // The rest of a comment or blank line, and the line end.
+    while (c >= 0 && c != '\n') c = in.next();
+    if (c < 0) return false;
   }
-  return false;
 }
 
 namespace {

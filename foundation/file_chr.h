@@ -47,7 +47,9 @@ std::vector<std::string> file_chr_physical_lines(const char* file_name,
 // Whether the file name reads as a circuit file: a regular file whose first
 // statement under the line rules above (past a byte-order mark, blank and
 // comment lines) begins with the word "title:", as every circuit file's
-// does. A line past the limits ends the search: no circuit holds it.
+// does. The blank and comment lines before that statement may be of any
+// number and length: the file is read up to the statement's first word,
+// a piece at a time.
 bool reads_as_circuit_file(const char* name);
 
 class file_chr {

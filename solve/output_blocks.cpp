@@ -123,6 +123,14 @@ void resolve_of_word(const char* word, const ov_class* ov, int& ref, int& prefix
   prefix = phase ? 1 : 2;
 }
 
+// The note a block value's report ends with, for the converter, which
+// knows neither the line nor the keyword: "   at line N of FILE: control:
+// line of output block 0 of solve section 1, keyword out_tstart".
+std::string block_value_note(const circuit_file* cf, int line, const char* statement,
+                             const std::string& block, const char* key) {
+  return "   at " + cf->where(line) + ": " + statement + " line of " + block + ", keyword " + key;
+}
+
 // A second variables: line would write past the lists that the first one
 // sized.
 [[noreturn]] void halt_second_variables(const circuit_file* cf, int line, int end) {
@@ -250,6 +258,8 @@ void solve_class::count_fourier_block(circuit_file* cf, int b, int begin, int en
         find_word_EO_1(stmt_chr.data(), stmt_offs.data(), stmt_n, "n_fourier", eo_odd, k, found);
         if (found == F) continue;
         pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k + 1, word, len);
+        const halt_note_scope note(
+            block_value_note(cf, j, "control:", block_words(b), "n_fourier"));
         const int n_fourier = chr_to_int(word);
         if (n_fourier < 0) {
           // A negative count would size the harmonic storage below zero.
@@ -367,6 +377,8 @@ void solve_class::read_out_filename(circuit_file* cf, int i, int b, const gprm_c
     pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k + 1, value, len);
     const int yes = std::strcmp(value, "yes") == 0 ? 1 : 0;
     if (std::strcmp(word, "limit_lines") == 0) {
+      const halt_note_scope note(
+          block_value_note(cf, i, "filename", block_words(b), "limit_lines"));
       gprm->gprm_int_1(value, out_limit_lines[b]);
     } else if (std::strcmp(word, "append") == 0) {
       out_append[b] = yes;
@@ -482,6 +494,8 @@ void solve_class::read_out_control(circuit_file* cf, int i, int b, const gprm_cl
   for (int k = 1; k + 1 < stmt_n; k += 2) {
     pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k, word, len);
     pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k + 1, value, len);
+    // A value that is no number is reported by its converter.
+    const halt_note_scope note(block_value_note(cf, i, "control:", block_words(b), word));
     if (trns == 1 || ssw == 1) {
       if (std::strcmp(word, "fixed_interval") == 0) {
         if (out_fourier[b] == 1) {

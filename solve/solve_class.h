@@ -107,8 +107,6 @@ inline std::vector<char> word_buffer(const circuit_file* cf) {
 
 class solve_class {
  public:
-  static const int m_filename = 52;  // initial_sol file name, terminator included
-
   // ---- Solve type --------------------------------------------------------
   int dc, ac, trns, startup, ssw;  // the section's type; one of them is 1
   int solve_type;                  // dc 1, ac 2, trns 3, startup 4, ssw 8
@@ -116,11 +114,10 @@ class solve_class {
   int index_solve;                 // 0-based number of the section being run
 
   // ---- Initial solution --------------------------------------------------
-  int initial_sol_file;                   // start from a solution file
-  int initial_sol_initialize;             // start from the elements' initial guesses
-  int initial_sol_previous;               // start from what the section before left
-  char initial_sol_filename[m_filename];  // the solution file's name
-  int initial_sol_filename_len;           // characters in initial_sol_filename
+  int initial_sol_file;              // start from a solution file
+  int initial_sol_initialize;        // start from the elements' initial guesses
+  int initial_sol_previous;          // start from what the section before left
+  std::string initial_sol_filename;  // the solution file's name, of any length
   int previous_exists;  // set by the driver: a dc, startup, trns or ssw section has run
 
   // ---- Method card: the Newton solvers of the circuit's system and of the

@@ -112,18 +112,11 @@ void solve_class::read_initial_sol(circuit_file* cf, int line) {
       halt_run();
     }
     std::vector<char> name_buf = word_buffer(cf);
-    char* name = name_buf.data();
     int len = 0;
-    pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, 3, name, len);
-    if (len > m_filename - 1) {
-      std::cout << "solve_class: the initial_sol file name is longer than " << m_filename - 1
-                << " characters:" << '\n';
-      std::cout << "  " << name << '\n';
-      std::cout << "  Halting..." << '\n';
-      halt_run();
-    }
-    std::memcpy(initial_sol_filename, name, static_cast<size_t>(len) + 1);
-    initial_sol_filename_len = len;
+    pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, 3, name_buf.data(), len);
+    // The name is held as long as it is; a path the system refuses halts
+    // where the file is opened, with the system's reason.
+    initial_sol_filename.assign(name_buf.data(), static_cast<size_t>(len));
     return;
   }
   find_word_2(stmt_chr.data(), stmt_offs.data(), stmt_n, "initialize", 1, found);

@@ -36,7 +36,7 @@ void cem_int(const element_stmt& s, name_table t, int row, int n, const int* def
   out.assign(static_cast<size_t>(n > 0 ? n : 0), 0);
   element_to_model_int_2(s.chr.data(), s.offs.data(), s.n_words, t.chars, t.start, t.offs, row, n,
                          defaults, start, out.data(), g.i_val.data(), g.i_name.data(),
-                         g.i_name_ofs.data(), g.i_n);
+                         g.i_name_ofs.data(), g.i_n, s.statement_note());
 }
 
 void cem_double(const element_stmt& s, name_table t, int row, int n, const double* defaults,
@@ -44,7 +44,7 @@ void cem_double(const element_stmt& s, name_table t, int row, int n, const doubl
   out.assign(static_cast<size_t>(n > 0 ? n : 0), 0.0);
   element_to_model_double_2(s.chr.data(), s.offs.data(), s.n_words, t.chars, t.start, t.offs, row,
                             n, defaults, start, out.data(), g.r_val.data(), g.r_name.data(),
-                            g.r_name_ofs.data(), g.r_n);
+                            g.r_name_ofs.data(), g.r_n, s.statement_note());
 }
 
 void cem_char(const element_stmt& s, name_table t, int row, int n, char* const* defaults,
@@ -52,7 +52,7 @@ void cem_char(const element_stmt& s, name_table t, int row, int n, char* const* 
   out.resize(n);
   element_to_model_char_2(s.chr.data(), s.offs.data(), s.n_words, t.chars, t.start, t.offs, row, n,
                           defaults, start, out.data(), g.s_val.data(), g.s_name.data(),
-                          g.s_name_ofs.data(), g.s_n);
+                          g.s_name_ofs.data(), g.s_n, s.statement_note());
 }
 
 namespace {

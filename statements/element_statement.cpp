@@ -48,11 +48,15 @@ void element_stmt::read(const circuit_file& cf, int i) {
   if (n_words > 0) ticks[0] = 1;
 }
 
-std::string element_stmt::value_note(const std::string& key) const {
+std::string element_stmt::statement_note() const {
   const int p = find_odd("name");
   std::string note = "   at " + place + ": " + word(0);
   if (p >= 0 && p + 1 < n_words) note += " " + word(p + 1);
-  return note + ", keyword " + key;
+  return note;
+}
+
+std::string element_stmt::value_note(const std::string& key) const {
+  return statement_note() + ", keyword " + key;
 }
 
 std::string element_stmt::word(int i) const {

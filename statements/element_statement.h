@@ -101,6 +101,8 @@ class element_stmt {
   // The note a value's report ends with: "   at line N of FILE: <kind>
   // <name>, keyword <key>".
   std::string value_note(const std::string& key) const;
+  // The same without its keyword: "   at line N of FILE: <kind> <name>".
+  std::string statement_note() const;
 };
 
 // "<head>string <name> not found.", "   Check this line:", the statement as

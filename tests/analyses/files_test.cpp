@@ -36,8 +36,7 @@ std::string solution_section(const std::string& type, const std::string& control
 }
 
 void set_file(solve_class& s, const char* name) {
-  std::strcpy(s.initial_sol_filename, name);
-  s.initial_sol_filename_len = static_cast<int>(std::strlen(name));
+  s.initial_sol_filename = name;
 }
 
 TEST(SolutionFile, ReadBackRestoresEveryArray) {

@@ -221,6 +221,43 @@ const fault faults[] = {
      rc_results, 5e-3},
     {"method value no number", "rc_lowpass", "t_end=5m", "t_end=5q",
      no_number("5q", 23, "method:, keyword t_end"), rc_results, 5e-3},
+    // Named models and output blocks name their statement and keyword as
+    // element statements do; blocks and sections are counted from 0.
+    {"named-model value no number", "rc_lowpass", "   refnode 0\n",
+     "   refnode 0\n   emodel name=RM type=r r=1k5\n", no_number("1k5", 12, "emodel RM, keyword r"),
+     rc_results, 5e-3},
+    {"named-model value of an undefined greal", "rc_lowpass", "   refnode 0\n",
+     "   refnode 0\n   emodel name=RM type=r r=rx\n", no_number("rx", 12, "emodel RM, keyword r"),
+     rc_results, 5e-3},
+    {"named-model value past the doubles", "rc_lowpass", "   refnode 0\n",
+     "   refnode 0\n   emodel name=RM type=r r=1e400\n",
+     no_number("1e400", 12, "emodel RM, keyword r"), rc_results, 5e-3},
+    {"output window of no number", "rc_lowpass", "filename rc_trz.dat\n",
+     "filename rc_trz.dat\n      control: out_tstart=1e400\n",
+     no_number("1e400", 26,
+               "control: line of output block 0 of solve section 1, keyword out_tstart"),
+     rc_results, 5e-3},
+    {"output interval of an undefined greal",
+     "rc_lowpass",
+     "filename rc_be.dat\n",
+     "filename rc_be.dat\n      control: fixed_interval=dt\n",
+     no_number("dt", 38,
+               "control: line of output block 0 of solve section 3, keyword fixed_interval"),
+     {"rc_be.dat", "rc_gear2.dat"},
+     5e-3},
+    // A name of any length is read; one the system refuses says why.
+    {"initial_sol file name past the system's limit", "rc_lowpass", "   initial_sol previous\n",
+     "   initial_sol file filename " + std::string(300, 'a') + ".sol\n",
+     "cct_class::read_solution: \nfile " + std::string(300, 'a') +
+         ".sol (initial_sol file) cannot be opened. Halting...\n"
+         "  the system's reason: File name too long\n",
+     rc_results, 5e-3},
+    {"line limit of no number", "rc_lowpass", "filename rc_trz.dat",
+     "filename rc_trz.dat limit_lines 1k5",
+     "check integer string: <1k5>\n  (brackets are not part of the string)\n  Halting...\n   at " +
+         at_copy_line(25) +
+         ": filename line of output block 0 of solve section 1, keyword limit_lines\n",
+     rc_results, 5e-3},
     {"greal without its value",
      "rc_lowpass",
      "greal h=10u",
@@ -534,6 +571,16 @@ const long_input long_inputs[] = {
      "delt_const=h trapezoidal=yes" + repeated(" delt_const=h", 376), "rc_trz.dat"},
     {"a file name of 3006 characters", "filename rc_trz.dat",
      "filename " + repeated("./", 1500) + "rc_trz.dat", "rc_trz.dat"},
+    // The start-up section writes its solution under a long name and the
+    // transient starts from it, as it starts from the section before.
+    {"an initial_sol file name of 3009 characters",
+     "begin_solve\n   solve_type startup\nend_solve\nbegin_solve\n   solve_type trns\n"
+     "   initial_sol previous\n",
+     "begin_solve\n   solve_type startup\n   begin_output\n      filename " + repeated("./", 1500) +
+         "start.sol\n      variables: solution\n   end_output\n"
+         "end_solve\nbegin_solve\n   solve_type trns\n   initial_sol file filename " +
+         repeated("./", 1500) + "start.sol\n",
+     "rc_trz.dat"},
 };
 
 void PrintTo(const long_input& c, std::ostream* os) {

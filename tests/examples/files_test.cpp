@@ -655,6 +655,16 @@ TEST_P(ExistingFile, WrittenOverUnlessItReadsAsACircuit) {
   expect_rc_rows(lines, kept, rc_back_euler, c.what);
 }
 
+// A circuit whose title follows many comment lines, or a very long one,
+// is a circuit still: the search has no count or length of its own.
+std::string many_lines_then(const std::string& line, int n, const std::string& last) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += line;
+  return text + last;
+}
+const std::string title_after_many_lines = many_lines_then("# notes\n", 6000, "title: x\n");
+const std::string title_after_long_comment = "#" + std::string(6000, 'c') + "\ntitle: x\n";
+
 const existing_case existing_cases[] = {
     {"older result file", nullptr, nullptr, false, false},
     {"older result file appended to", nullptr, nullptr, true, false},
@@ -670,6 +680,9 @@ const existing_case existing_cases[] = {
     {"title with CRLF line ends", "title: x\r\nbegin_circuit\r\n", nullptr, false, true},
     {"title joined by an equals sign", "title:=x\n", nullptr, false, true},
     {"title after a tab", "\ttitle: x\n", nullptr, false, true},
+    {"title after 6000 comment lines", title_after_many_lines.c_str(), nullptr, false, true},
+    {"title after a comment of 6000 characters", title_after_long_comment.c_str(), nullptr, true,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ExistingFile, ::testing::ValuesIn(existing_cases),

@@ -213,7 +213,7 @@ TEST(FileChr, KeywordsWithoutValues) {
 }
 
 // A file reads as a circuit where the circuit reader's first statement
-// begins with title:, within the reader's limits; no file is read as an
+// begins with title:, whatever comes before it; no file is read as an
 // input or opened when it is not regular (a FIFO would hold the open).
 TEST(FileChr, ReadsAsCircuitFile) {
   run_folder rf;
@@ -240,10 +240,17 @@ TEST(FileChr, ReadsAsCircuitFile) {
       {"result rows", "0.000000e+00 1.000000e+00\n", false},
       {"empty", "", false},
       {"comments only", "# title: x\n\n", false},
-      {"4998 lines before the title", lines_of(4998, "#\n") + "title: x\n", true},
-      {"4999 lines before the title", lines_of(4999, "#\n") + "title: x\n", false},
-      {"comment of the longest line", longest_comment + "title: x\n", true},
-      {"comment one character longer", "#" + longest_comment + "title: x\n", false},
+      // No count or length of the lines before the title ends the search.
+      {"4999 lines before the title", lines_of(4999, "#\n") + "title: x\n", true},
+      {"200000 lines before the title", lines_of(200000, "# c\n \t\n") + "title: x\n", true},
+      {"comment of 5000 characters", "#" + longest_comment + "title: x\n", true},
+      {"comment of a million characters", "#" + std::string(1000000, 'c') + "\ntitle: x\n", true},
+      {"10000 blanks before the title", std::string(10000, ' ') + "title: x\n", true},
+      {"first word run on far", "title:" + std::string(1000000, 'x') + "\n", false},
+      {"CR inside the first word", "title:\r\r\n", false},
+      {"NUL after the first word", std::string("title:\0x\n", 9), true},
+      {"NUL before the title on its line", std::string("\0title: x\ntitle: y\n", 19), true},
+      {"broken byte-order mark", "\xEF\xBBtitle: x\n", false},
   };
   for (const auto& c : cases) {
     rf.write("f.in", c.text);

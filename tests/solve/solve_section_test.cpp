@@ -69,23 +69,24 @@ TEST(InitialSol, Choices) {
   e.read(1);
   EXPECT_EQ(e.s->initial_sol_file, 1);
   EXPECT_EQ(e.s->initial_sol_previous, 0);
-  EXPECT_STREQ(e.s->initial_sol_filename, "sol_1.dat");
-  EXPECT_EQ(e.s->initial_sol_filename_len, 9);
+  EXPECT_EQ(e.s->initial_sol_filename, "sol_1.dat");
   e.read(2);
   EXPECT_EQ(e.s->initial_sol_initialize, 1);
   EXPECT_EQ(e.s->initial_sol_file, 0);
 }
 
-TEST(InitialSol, FileNameOfFiftyOneCharactersFits) {
-  const std::string name(51, 'a');
-  section_env e({"solve_type dc\ninitial_sol file filename " + name + "\n"});
-  e.read(0);
-  EXPECT_EQ(std::string(e.s->initial_sol_filename), name);
-  EXPECT_EQ(e.s->initial_sol_filename_len, 51);
+// The name is held as given, however long: 51 characters was once a
+// buffer's end.
+TEST(InitialSol, FileNameOfAnyLengthIsHeldWhole) {
+  for (const size_t n : {size_t{51}, size_t{52}, size_t{4096}, size_t{20000}}) {
+    const std::string name = "d/" + std::string(n, 'a');
+    section_env e({"solve_type dc\ninitial_sol file filename " + name + "\n"});
+    e.read(0);
+    EXPECT_EQ(e.s->initial_sol_filename, name) << n;
+  }
 }
 
 TEST(InitialSol, Halts) {
-  const std::string long_name(52, 'b');
   struct halt_case {
     std::string line;
     std::string output;
@@ -97,9 +98,6 @@ TEST(InitialSol, Halts) {
        "solve_class: something wrong with\n  the initial_sol card. Halting...\n"},
       {"initial_sol file", "find_word_2: position not in valid range. position = 2\n Halting...\n"},
       {"initial_sol", "find_word_2: position not in valid range. position = 1\n Halting...\n"},
-      {"initial_sol file filename " + long_name,
-       "solve_class: the initial_sol file name is longer than 51 characters:\n  " + long_name +
-           "\n  Halting...\n"},
   };
   for (const halt_case& c : cases) {
     section_env e({"solve_type dc\n" + c.line + "\n"});
