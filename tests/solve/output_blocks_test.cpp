@@ -183,7 +183,9 @@ std::vector<block_halt> block_halts() {
        "   in an output block. Check the block of file two.dat\n   Halting...\n"},
       {"negative n_fourier",
        kTrns + block("filename a.dat fourier yes\nvariables: v1\ncontrol: n_fourier -3\n"),
-       "solve_class: n_fourier = -3 is not allowed.\n   Halting...\n"},
+       "solve_class: n_fourier = -3 is not allowed.\n   Halting...\n"
+       "   at line 13 of .tvlaux/cct.in: control: line of output block 0 of solve section 0, "
+       "keyword n_fourier\n"},
       {"both phase bounds",
        ac + block("filename a.dat\nvariables: v1\ncontrol: min_phase 0 max_phase 90\n"),
        "solve_class: cannot specify both min-phase\n   and max-phase in output blocks. "
