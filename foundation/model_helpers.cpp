@@ -248,14 +248,18 @@ void crossing_margins(double t_now, double t_c, double margin, double& before, d
   before = std::max(margin, least_step(t_now, t_c) - after);
 }
 
+double crossing_break(double t_now, double t_c, double margin) {
+  double before = 0, after = 0;
+  crossing_margins(t_now, t_c, margin, before, after);
+  return (t_c - t_now > before + after) ? t_c - before : t_c + after;
+}
+
 bool crossing_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,
                    double& t_next) {
   if (!(y_a * y_b > 0.0 && std::fabs(y_a - y_b) >= 1e-10)) return false;
   const double t_c = t_a - y_a * (t_a - t_b) / (y_a - y_b);
   if (!(t_c > t_now)) return false;
-  double before = 0, after = 0;
-  crossing_margins(t_now, t_c, delta, before, after);
-  t_next = (t_c - t_now > before + after) ? t_c - before : t_now + before + after;
+  t_next = crossing_break(t_now, t_c, delta);
   return true;
 }
 

@@ -66,6 +66,11 @@ void pnlimit_ngspice(double& v_new, double v_old, double vt, double v_crit, int&
 // crossing) and before at least the rest of a least step (so that the
 // step across is no shorter, and the break never lies at or before t_now).
 void crossing_margins(double t_now, double t_c, double margin, double& before, double& after);
+// The break a comparator asks for when a crossing is predicted at t_c > t_now:
+// before ahead of it where there is room for before + after, else after
+// past it. Such a break can lie within a least step of t_now; the time
+// loop then ends a least step there, which still lies past the crossing.
+double crossing_break(double t_now, double t_c, double margin);
 
 // Next time point of a comparator from its last two samples (t_a, y_a), (t_b, y_b),
 // y being input minus threshold: just before an extrapolated crossing, else t_now + h.

@@ -77,9 +77,7 @@ double two_line_next(flags_class* flags, const double* h, double c, double least
   const double time = flags->time;
   if (flags->iter > 0 && std::fabs((a1 - a0) - (b1 - b0)) > least) {
     const double tc = (b0 - a0 + c) / ((a1 - a0) / (t1 - t0) - (b1 - b0) / (t1 - t0)) + t0;
-    double before = 0, after = 0;
-    crossing_margins(time, tc, margin, before, after);
-    if (tc > time) return tc - time > before + after ? tc - before : tc + after;
+    if (tc > time) return crossing_break(time, tc, margin);
   }
   return flags->look_ahead(time, step);
 }

@@ -82,9 +82,7 @@ double x_two_line_next(flags_class* flags, const double* h, double c, double lea
   const double time = flags->time_x;
   if (flags->iter_x >= first_iter && std::fabs((a1 - a0) - (b1 - b0)) > least) {
     const double tc = (b0 - a0 + c) / ((a1 - a0) / (t1 - t0) - (b1 - b0) / (t1 - t0)) + t0;
-    double before = 0, after = 0;
-    crossing_margins(time, tc, margin, before, after);
-    if (tc > time) return tc - time > before + after ? tc - before : tc + after;
+    if (tc > time) return crossing_break(time, tc, margin);
   }
   return flags->look_ahead(time, step);
 }

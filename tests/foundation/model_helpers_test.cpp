@@ -236,7 +236,7 @@ TEST(ModelHelpers, GetTNextAimsJustBeforeTheCrossing) {
   get_t_next(0.0, 1.0, 2.0, 1.0, 1.0, 0.1, 0.5, t_next);
   EXPECT_DOUBLE_EQ(t_next, 1.9);
   get_t_next(0.0, 1.0, 2.0, 1.0, 1.0, 0.6, 0.5, t_next);  // crossing within 2 delta
-  EXPECT_DOUBLE_EQ(t_next, 2.2);
+  EXPECT_DOUBLE_EQ(t_next, 2.6);
   get_t_next(0.0, 1.0, 2.0, -1.0, 1.0, 0.1, 0.5, t_next);  // sign already changed
   EXPECT_DOUBLE_EQ(t_next, 1.5);
   get_t_next(0.0, 1.0, 1.0, 2.0, 1.0, 0.1, 0.5, t_next);  // crossing behind (t = -1)
@@ -268,10 +268,13 @@ TEST(ModelHelpers, CrossingMarginsMakeTheStepAcrossALeastStep) {
     EXPECT_DOUBLE_EQ(before, c.before);
     EXPECT_DOUBLE_EQ(after, c.after);
   }
-  // The crossing 5 ns ahead: the break a least step on, just after it.
+  // The crossing 5 ns ahead: the break the same-time bound after it, as
+  // the two-line comparators place it.
   double t_next = 0;
   get_t_next(5e6 - 1e-6, 5e6, 1.0, 0.005, 5e6, 1e-9, 1e-3, t_next);
-  EXPECT_EQ(t_next, 5e6 + 16 * d);
+  const double t_c = (5e6 - 1e-6) - 1.0 * (-1e-6) / (1.0 - 0.005);
+  EXPECT_EQ(t_next, t_c + 4 * d);
+  EXPECT_EQ(t_next, crossing_break(5e6, t_c, 1e-9));
 }
 
 TEST(ModelHelpers, GetZ1) {
