@@ -317,7 +317,9 @@ TEST(LateDigital, NarrowPulseIntoAConverterActsForItsWidth) {
 // backward Euler step of the plain delt_min after it, the load is within
 // 1.0e-4 of the scale: the run from 0 averages the two levels over its
 // step across the fall (a quarter of delt_min, 15 V / 1 us x 5e-11 s).
-std::string dac_fall_circuit(double T) {
+// With an interval, the lines come at that fixed interval from 4.99 ms on
+// over span.
+std::string dac_fall_circuit(double T, double span = 5.03e-3, const std::string& interval = "") {
   return "title: dac fall\n"
          "begin_circuit\n"
          "   refnode 0\n"
@@ -330,12 +332,13 @@ std::string dac_fall_circuit(double T) {
          "begin_solve\n"
          "   solve_type trns\n"
          "   method: " +
-         span_words(T, 5.03e-3) +
+         span_words(T, span) +
          " delt_const=1u trapezoidal=yes itmax_trns=100000000\n"
          "   begin_output\n"
          "      filename a.dat\n"
-         "      control: out_tstart=" +
-         time_word(T + 4.99e-3) +
+         "      control: " +
+         (interval.empty() ? "" : "fixed_interval=" + interval + " ") +
+         "out_tstart=" + time_word(T + 4.99e-3) +
          "\n"
          "      variables: va vout\n"
          "   end_output\n"
@@ -356,6 +359,39 @@ TEST(LateDigital, ConverterChangeActsAtItsTimeWhateverDeltMin) {
     for (size_t i = 0; i < from0.size(); i++)
       for (size_t c = 1; c < 3; c++)
         ASSERT_NEAR(o.lines[i][c], from0[i][c], 1.0001e-4 * 15) << "line " << i << ", column " << c;
+  }
+}
+
+// The same load under lines at a fixed 1 us interval, over the fall at
+// 5 ms and the rise at 10 ms: a line is due on each change. The run from 0
+// writes the line at 5 ms at the change, before it (its points still on
+// the grid from the start), and after its first change its points, and so
+// its lines, lie delt_min behind the changes: the line at 10 ms shows the
+// load a hair after the rise. From late starts where delt_min (2e-10 s) is
+// a least step or is raised by a little (to 2.3e-10 s from 1.2e5 s), every
+// line is within 1e-4 of the 15 V of the run from 0's (measured 1.0e-7,
+// 1.0e-6 and 2.8e-5), the lines due on the changes among them.
+TEST(LateDigital, FixedIntervalLinesOnConverterChangesFromLateStarts) {
+  const rows from0 = run_rows(dac_fall_circuit(0, 10.03e-3, "1u"), "a.dat");
+  ASSERT_EQ(from0.size(), 5040u);
+  // The lines at 5 ms and 10 ms: the old level at the fall, the new one
+  // (and the load a hair into its charge) at the rise.
+  ASSERT_NEAR(from0[10][0], 5e-3, 1e-9);
+  EXPECT_EQ(from0[10][1], 15.0);
+  EXPECT_NEAR(from0[10][2], 15.0, 1e-9);
+  ASSERT_NEAR(from0[5010][0], 10e-3, 1e-9);
+  EXPECT_EQ(from0[5010][1], 15.0);
+  EXPECT_GT(from0[5010][2], 1e-3);
+  EXPECT_LT(from0[5010][2], 1e-2);
+  for (double T : late_starts({1e4, 6e4, 1.2e5})) {
+    SCOPED_TRACE(T);
+    const run_outcome o = run_text(dac_fall_circuit(T, 10.03e-3, "1u"), "a.dat");
+    ASSERT_TRUE(o.run.ok()) << o.run.log();
+    ASSERT_EQ(o.lines.size(), from0.size());
+    for (size_t i = 0; i < from0.size(); i++)
+      for (size_t c = 1; c < 3; c++)
+        ASSERT_NEAR(o.lines[i][c], from0[i][c], 1e-4 * 15)
+            << "line " << i << ", column " << c << ", t - T = " << from0[i][0];
   }
 }
 
