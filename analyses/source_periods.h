@@ -29,7 +29,9 @@ struct analysis_context;
 // every such run off by more than 1e-4 would take 131072 spacings, and
 // would refuse the buck above from 65536 s, where it is right (within
 // 1.8e-5 at 1e6 s).
-constexpr double period_spacings = 1024;
+// Defined alone in period_spacings.cpp (1024), so that a test build can
+// link a smaller count in its place and run the periods it refuses.
+extern const double period_spacings;
 
 // How a template's parameters give its period.
 enum class period_from {

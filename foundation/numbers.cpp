@@ -374,7 +374,7 @@ bool merged_peak(double phase, double raw, double t1, double time) {
 }
 
 double least_step(double a, double b) {
-  return 4.0 * same_time_bound(a, b);
+  return least_step_spacings * time_spacing(farther_from_zero(a, b));
 }
 
 double least_step_from(double t) {

@@ -82,6 +82,11 @@ bool merged_peak(double phase, double raw, double t1, double time);
 // times around it are rounded.
 double least_step(double a, double b);
 
+// The least step in spacings of the doubles (16). It is defined alone in
+// least_step_spacings.cpp, so that a test build can link a smaller count
+// in its place and show the runs the bound refuses going wrong.
+extern const double least_step_spacings;
+
 // The least step from t: sixteen spacings where it ends (more than where
 // it begins when it crosses a power of two).
 double least_step_from(double t);

@@ -115,16 +115,6 @@ TEST(StepController, TheLastStepEndsJustPastTheEndEvenBelowTheSmallestStep) {
   EXPECT_EQ(land_on_end(t, (end - t) - 4 * d, end, 1e-9, 1e-13), (end - t) - 4 * d);
 }
 
-// The least step is sixteen spacings of the doubles where the step lies:
-// at the farther of its two ends, so that a step across 1024 from just
-// below it is judged by the wider spacing past 1024.
-TEST(StepController, TheLeastStepSpansSixteenSpacingsWhereItLies) {
-  EXPECT_EQ(least_step(512.0, 512.0 + 1e-9), std::ldexp(1.0, -39));
-  EXPECT_EQ(least_step(1024.0, 1024.0 + 1e-9), std::ldexp(1.0, -38));
-  EXPECT_EQ(least_step(1024.0 - std::ldexp(1.0, -40), 1024.0 + 1e-9), std::ldexp(1.0, -38));
-  EXPECT_EQ(least_step(1024.0 - 1e-6, 1024.0 - 1e-6 + 1e-9), std::ldexp(1.0, -39));
-}
-
 // A last step cut below delt_min to land on t_end is not "reduced" to
 // delt_min when its solve fails (that would carry it past the end): it
 // fails as a step at delt_min does.

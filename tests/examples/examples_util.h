@@ -110,16 +110,15 @@ struct run_result {
   std::string log() const { return prepare.output + torvel.output; }
 };
 
-// Prepares the circuit text into rf/run and runs torvel there; torvel runs
-// only when the preparation succeeded.
+// Prepares the circuit text into rf/run and runs torvel there (or another
+// build of it, program); torvel runs only when the preparation succeeded.
 inline run_result run_circuit(const run_folder& rf, const std::string& circuit,
-                              unsigned limit_s = 300) {
+                              unsigned limit_s = 300, const char* program = TORVEL_PROGRAM) {
   rf.write("circuit.in", circuit);
   run_result r;
   r.prepare = run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60);
   r.torvel = {-2, ""};
-  if (r.prepare.exit_status == 0)
-    r.torvel = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, limit_s);
+  if (r.prepare.exit_status == 0) r.torvel = run_in(rf.path() + "/run", program, {}, limit_s);
   return r;
 }
 

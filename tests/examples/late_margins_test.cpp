@@ -249,6 +249,45 @@ TEST(LateMargins, WrittenMarginIsRefusedBelowTheLeastStepAndDefaultRaised) {
   }
 }
 
+// Where a run puts its points around a crossing: t_margin before it and
+// after it, so the step across is twice the margin. The ramp of
+// ramp_circuit (the integrator, tau since T) crosses 50 us; the line before
+// the switch and the line after it lie on either side. From 0 the
+// library's 1 ns stands on each side; from 5e6 s it is raised to half the
+// least step, eight spacings (7.5 ns) on each side, and a written margin
+// of twenty spacings is kept on each side. Each side is found within a
+// spacing (where T + 50 us rounds to), the two together to the rounding of
+// the printed ramp.
+TEST(LateMargins, PointsLieAMarginEitherSideOfTheCrossing) {
+  const double d = time_spacing(5e6);
+  struct side_case {
+    double T;
+    std::string margin;  // the written t_margin, empty: the library's
+    double side;         // each side, as run
+  };
+  const side_case cases[] = {
+      {0, "", 1e-9},
+      {5e6, "", 8 * d},
+      {5e6, word(20 * d), 20 * d},
+  };
+  for (const side_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.T << " t_margin " << c.margin);
+    std::string circuit = ramp_circuit(false, c.T, c.margin);
+    circuit = replaced(circuit, "outvar: y=nodev_of_a", "outvar: y=nodev_of_a r=y_of_TAU");
+    circuit = replaced(circuit, "variables: y", "variables: r y");
+    const rows out = run_rows(circuit, "out.dat");
+    size_t k = 1;
+    while (k < out.size() && out[k].at(2) == out[k - 1].at(2)) k++;
+    ASSERT_LT(k, out.size());
+    EXPECT_EQ(out[k].at(2), 1.0);
+    const double before = 50e-6 - out[k - 1].at(1), after = out[k].at(1) - 50e-6;
+    const double printed = 5e-12, at = time_spacing(c.T + 50e-6);  // the ramp's seven digits
+    EXPECT_NEAR(before + after, 2 * c.side, 2 * printed);
+    EXPECT_NEAR(before, c.side, at + printed);
+    EXPECT_NEAR(after, c.side, at + printed);
+  }
+}
+
 }  // namespace
 
 }  // namespace late_margins_test_file

@@ -249,7 +249,10 @@ TEST(ModelHelpers, GetTNextAimsJustBeforeTheCrossing) {
 // apart the one after the crossing is at least the same-time bound and the
 // two make a least step: a 1 ns margin at 5e6 s (a spacing of 0.93 ns)
 // asks for a break 14.9 ns before the crossing, then 3.7 ns after it. A
-// margin above the least step is kept on both sides.
+// margin above the least step is kept on both sides. Uneven sides come
+// only from a margin the section did not raise (a crossing predicted past
+// its end, a margin a block writes during the run); where a run puts its
+// points around a crossing is in LateMargins.PointsLieAMarginEitherSideOfTheCrossing.
 TEST(ModelHelpers, CrossingMarginsMakeTheStepAcrossALeastStep) {
   struct margin_case {
     double t, margin, before, after;

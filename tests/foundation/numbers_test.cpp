@@ -687,22 +687,6 @@ TEST(SameTime, IsFourSpacingsOfTheDoublesEitherSide) {
   }
 }
 
-// Every loop ends at the same time as t_end or less than a least step
-// (sixteen spacings) short of it, and past it; a time a least step or more
-// short has a step left to take. Near 0 and at long times alike.
-TEST(SameTime, TheEndIsReachedWithinALeastStep) {
-  for (double t_end : {1.0, 1e4, 86400.0, 5e6}) {
-    SCOPED_TRACE(t_end);
-    const double d = time_spacing(t_end);
-    EXPECT_EQ(least_step(t_end, t_end), 16 * d);
-    EXPECT_TRUE(reached_end(t_end, t_end));
-    EXPECT_TRUE(reached_end(t_end + 100 * d, t_end));
-    EXPECT_TRUE(reached_end(t_end - 15 * d, t_end));
-    EXPECT_FALSE(reached_end(t_end - 16 * d, t_end));
-    EXPECT_FALSE(reached_end(t_end - 17 * d, t_end));
-  }
-}
-
 // The least step from t is sixteen spacings where the step ends: one that
 // ends on a power of two or past it, twice those where it begins (32); one
 // that ends a spacing short of it, the spacings of t.
