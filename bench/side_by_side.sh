@@ -37,7 +37,9 @@
 #   bench/side_by_side.sh [BUILD_DIR]        (default: build)
 #
 # Environment: REPS (default 3 runs of each program), CPUS (default 0,1),
-# CASES, GRID (default 100), KEEP (a folder to keep the run folders in).
+# CASES, GRID (default 100), KEEP (a folder to keep the run folders in),
+# LIMIT (seconds a run may take before it is stopped and shown as
+# "timeout"; default no limit).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -118,10 +120,16 @@ ngspice_copy() {
 # 10 ms steps, as long as a small case takes); GNU time gives the peak
 # memory.
 time_once() {
-  local dir=$1 out=$2 t0 t1
+  local dir=$1 out=$2 t0 t1 limit=()
   shift 2
+  if [ -n "${LIMIT:-}" ]; then limit=(timeout "$LIMIT"); fi
+  rm -f "$dir/cmp.txt" "$dir/cmp.dat"
   t0=$EPOCHREALTIME
-  if ! (cd "$dir" && taskset -c "$cpus" /usr/bin/time -f "%e %M" -o time.txt "$@" >run.log 2>&1); then
+  if ! (cd "$dir" && taskset -c "$cpus" /usr/bin/time -f "%e %M" -o time.txt "${limit[@]}" "$@" >run.log 2>&1); then
+    if [ -n "${LIMIT:-}" ] && grep -q "status 124" "$dir/time.txt"; then
+      echo timeout >>"$out"
+      return
+    fi
     # ngspice -b may end with status 1 after a .control block: its
     # written file tells whether the run went through.
     if [ ! -s "$dir/cmp.txt" ]; then
@@ -135,6 +143,10 @@ time_once() {
 
 # median of the first field of FILE's lines, max of the second: "s rss_kb".
 summary() {
+  if grep -q timeout "$1"; then
+    echo timeout
+    return
+  fi
   if grep -q failed "$1"; then
     echo failed
     return
@@ -309,9 +321,9 @@ for r in "${rows[@]}"; do
   IFS='|' read -r name t n load last <<<"$r"
   awk -v name="$name" -v t="$t" -v n="$n" -v load="$load" -v last="$last" 'BEGIN {
     split(t, a, " "); split(n, b, " ")
-    ts = (t == "failed") ? sprintf("%9s %8s", "failed", "-") : sprintf("%9.4f %8.1f", a[1], a[2] / 1024)
-    ns = (n == "failed") ? sprintf("%9s %8s", "failed", "-") : sprintf("%9.4f %8.1f", b[1], b[2] / 1024)
-    r = (t != "failed" && n != "failed" && b[1] > 0) ? sprintf("%6.2f %8.2f", a[1] / b[1], a[2] / b[2]) : sprintf("%6s %8s", "-", "-")
+    ts = (t ~ /^(failed|timeout)$/) ? sprintf("%9s %8s", t, "-") : sprintf("%9.4f %8.1f", a[1], a[2] / 1024)
+    ns = (n ~ /^(failed|timeout)$/) ? sprintf("%9s %8s", n, "-") : sprintf("%9.4f %8.1f", b[1], b[2] / 1024)
+    r = (t !~ /^(failed|timeout)$/ && n !~ /^(failed|timeout)$/ && b[1] > 0) ? sprintf("%6.2f %8.2f", a[1] / b[1], a[2] / b[2]) : sprintf("%6s %8s", "-", "-")
     printf "%-26s | %s | %s | %s | %5s | %s\n", name, ts, ns, r, load, last
   }'
 done

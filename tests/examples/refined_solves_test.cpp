@@ -308,6 +308,68 @@ TEST(RefinedSolves, LadderFallingThroughTheDoublesRangeRunsQuietly) {
   for (size_t i = 14; i < out.size(); ++i) EXPECT_EQ(out[i][1], 0.0) << "line " << i;
 }
 
+// Two decoupling networks swept 1 Hz - 1 GHz (91 points), whose solves
+// meet no small pivot but satisfy their own rows only to some 1e-10 to
+// 2e-8 (componentwise backward error): 1 V - RB - b (CD to 0, or CD, 10
+// mOhm and 5 nH to 0) - 10 kOhm - c (1 nF to 0). Refined above
+// refine_residual_ratio, left as solved below it. Measured: the frequencies
+// of the second network lie on both sides (1.0e-9 to 3.2e-9 above, 1e-10 to
+// 9.5e-10 below), and every figure is the closed form either way; the first
+// at 50118.72 Hz lies at 1.5e-8, where the unrefined solution writes
+// 9.611204e-12 for the exact 9.6112045089e-12 (half a unit past the
+// rounding) and the refined one 9.611205e-12. Every magnitude of b and c is
+// the closed form rounded to the seven digits written.
+TEST(RefinedSolves, SolutionsThatMissTheirOwnRowsAreRefined) {
+  struct network {
+    const char* what;
+    const char* rb;
+    double rb_v;
+    bool esl;  // CD in series with 10 mOhm and 5 nH
+  };
+  const network nets[] = {{"10 MOhm, 10 mF", "10e6", 10e6, false},
+                          {"1 MOhm, 1 mF with ESR and ESL", "1e6", 1e6, true}};
+  for (const network& n : nets) {
+    SCOPED_TRACE(n.what);
+    const double cd = n.esl ? 1e-3 : 1e-2;
+    const std::string elements =
+        std::string("   eelement type=r name=RB p=in n=b r=") + n.rb +
+        (n.esl ? "\n   eelement type=c name=CD p=b n=e1 c=1e-3\n"
+                 "   eelement type=r name=RESR p=e1 n=e2 r=0.01\n"
+                 "   eelement type=l name=LESL p=e2 n=0 l=5e-9\n"
+               : "\n   eelement type=c name=CD p=b n=0 c=1e-2\n") +
+        "   eelement type=r name=R2 p=b n=c r=1e4\n   eelement type=c name=C2 p=c n=0 c=1e-9\n";
+    const std::string circuit =
+        "title: decoupling\nbegin_circuit\n   refnode 0\n"
+        "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n" +
+        elements +
+        "   outvar: vb=nodev_ac_of_b\n   outvar: vc=nodev_ac_of_c\nend_circuit\n"
+        "begin_solve\n   solve_type ac\n   method: compute_acp=no\n"
+        "   vary_freq from 1 to 1e9 type log n_points 91\n"
+        "   begin_output\n      filename ac.dat\n      variables: mag_of_vb mag_of_vc\n"
+        "   end_output\nend_solve\nend_cf\n";
+    run_folder rf;
+    const run_result r = run_circuit(rf, circuit, 120);
+    ASSERT_TRUE(r.ok()) << r.log();
+    EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
+    const rows ac = read_rows(rf.path() + "/run/ac.dat");
+    ASSERT_EQ(ac.size(), 91u);
+    typedef std::complex<long double> lcplx;
+    for (size_t k = 0; k < ac.size(); ++k) {
+      ASSERT_EQ(ac[k].size(), 3u);
+      const long double w = 2.0L * 3.14159265358979323846264338L *
+                            std::pow(10.0L, static_cast<long double>(k) / 10.0L);
+      const lcplx zd =
+          1.0L / lcplx(0.0L, w * cd) + (n.esl ? lcplx(0.01L, w * 5e-9L) : lcplx(0.0L, 0.0L));
+      const lcplx zc2 = 1.0L / lcplx(0.0L, w * 1e-9L), zr = 1e4L + zc2;
+      const lcplx zp = 1.0L / (1.0L / zd + 1.0L / zr);
+      const lcplx vb = zp / (static_cast<long double>(n.rb_v) + zp), vc = vb * zc2 / zr;
+      const std::string at = "f = " + std::to_string(ac[k][0]);
+      expect_printed(ac[k][1], static_cast<double>(std::abs(vb)), at + " |vb|");
+      expect_printed(ac[k][2], static_cast<double>(std::abs(vc)), at + " |vc|");
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace refined_solves_test_file
