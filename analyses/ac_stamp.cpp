@@ -95,6 +95,43 @@ void ac_stamp::bind(const ac_records& r) {
       w.admittance = ebe_ac_admittance(calls_[static_cast<int>(i)].model) && (w.dc < 0 || w.idle);
     }
     kept_ = false;
+    find_inductors(r);
+  }
+}
+
+void ac_stamp::find_inductors(const ac_records& r) {
+  const int n = static_cast<int>(twins_.size());
+  swamped_.reset(n, r.mat->sys_c.m.nnz, r.mat->sys_c.m.ncol);
+  for (int i = 0; i < n; i++) {
+    const auto& c = calls_[i];
+    if (c.model == nullptr || !ebe_ac_inductor(c.model)) continue;
+    cplx** d = r.ebac1[c.t].dfdv;
+    int pp = -1, nn = -1, pn = -1, np = -1;
+    for (const val_op* o = val_.begin(i); o != val_.end(i); ++o) {
+      if (o->src == &d[0][0]) pp = o->entry;
+      if (o->src == &d[1][1]) nn = o->entry;
+      if (o->src == &d[0][1]) pn = o->entry;
+      if (o->src == &d[1][0]) np = o->entry;
+    }
+    swamped_.add_inductor(i, pp, nn, pn, np, r.mat->sys_c.m);
+  }
+}
+
+inline void ac_stamp::note_swamped(int i, const ac_records& r) const {
+  const int k = swamped_.inductor_of(i);
+  if (k < 0) {
+    if (!swamped_.carried())
+      for (const val_op* o = val_.begin(i); o != val_.end(i); ++o)
+        swamped_.add_other(o->entry, *o->src);
+    return;
+  }
+  cplx** d = r.ebac1[calls_[i].t].dfdv;
+  if (!swamped_.carried()) {
+    swamped_.set_admittance(k, d[0][0]);
+  } else if (swamped_.is_carried(k)) {
+    const cplx s = swamped_.stand_in(k);
+    d[0][0] = d[1][1] = s;
+    d[0][1] = d[1][0] = -s;
   }
 }
 
@@ -164,8 +201,10 @@ inline void ac_stamp::scatter(int i, const ebau_class* ebau, mat_class* mat) con
 // per instance they are a few loads and the model call.
 void ac_stamp::assemble(const ac_records& r, const pass_scratch& s, bool idle) const {
   const int n = r.ebau->n;
+  const bool watch = swamped_.any();
   for (int i = 0; i < n; i++) {
     call(i, r, s, true, idle);
+    if (watch) note_swamped(i, r);
     scatter(i, r.ebau, r.mat);
   }
 }
@@ -188,6 +227,13 @@ void ac_stamp::find_currents(const ac_records& r, const pass_scratch& s, bool id
   for (int i = 0; i < n; i++) {
     if (!admittances && twins_[static_cast<size_t>(i)].admittance) continue;
     call_again(i, r, s, idle, kept);
+    const int k = swamped_.carried() ? swamped_.inductor_of(i) : -1;
+    if (k >= 0 && swamped_.is_carried(k)) {
+      // Its own current, not y times a difference of nearly equal voltages.
+      const cur_op* o = currents(i);
+      for (int j = 0; o != currents_end(i); ++o, ++j)
+        u.f[static_cast<size_t>(o->f)] = j == 0 ? swamped_.current(k) : -swamped_.current(k);
+    }
     ebce_mat_3b_ac(currents(i), currents_end(i), &u);
   }
 }
