@@ -331,11 +331,14 @@ void refine_solution(const ac_records& r, bool elements) {
 // have: above it the solve is not trusted.
 constexpr double carried_error_max = 1e-7;
 
-// A solve with carried inductors is refined by the elements' own residual
-// (every inductor with its own y), each correction solved as the point's
-// solution was, while the corrections shrink: what the stand-ins' system
-// rounded away at the other nodes is in that residual. Returns the last
-// correction's size as a share of the values: the error left.
+// A solve with carried inductors is refined by a mixed residual: the node
+// rows' by the elements' own currents, each carried inductor's its carried
+// current, and each carried branch's own equation v_p - v_n - i / y, in
+// volts. No term of it is y times a difference of nearly equal voltages,
+// so what the stand-ins' system rounded away at the other nodes is there
+// to be found. Each correction is solved as the point's solution was,
+// while the corrections shrink. Returns the last correction's size as a
+// share of the values: the error left.
 double refine_carried(const ac_records& r, swamped_branches& swamped) {
   mat_class& m = *r.mat;
   elimination<cplx>& e = m.sys_c.elim;
@@ -347,7 +350,7 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
   for (int pass = 0; pass < refine_passes_max; ++pass) {
     element_residual(r, x, res);
     std::copy(res.begin(), res.end(), e.rhs_w.begin());
-    swamped.solve(e, m.sys_c.system(), d);
+    swamped.solve(e, m.sys_c.system(), x, d);
     // Each value's correction as a share of it: a small voltage is
     // refined as far as a large one.
     double size = 0.0, scale = 0.0;
@@ -417,12 +420,15 @@ void solve_system(const ac_records& r, bool first_point, const char* routine, bo
     }
   }
   // The electrical system refines every solve over poor pivots by its
-  // elements (refine_solution) and reorders only where that falls short; a
-  // carried solve is refined by its own routine over fresh factors.
+  // elements (refine_solution) and reorders only where that falls short. A
+  // carried solve keeps its factors too: its own refinement judges them,
+  // and an order chosen on the stand-ins' values would be the one every
+  // later point replays.
   m.sys_c.elim.keep_poor_replays =
-      elements && !carried && m.svec_c.size() >= static_cast<size_t>(m.sys_c.m.nrow);
+      elements && m.svec_c.size() >= static_cast<size_t>(m.sys_c.m.nrow);
   m.solve_jac_ac(1, 0, 0, 1, 3);
   if (carried) {
+    m.sys_c.elim.kept_poor = false;
     swamped->correct(m.sys_c.elim, m.sys_c.system(), m.sys_c.elim.sol_w);
     // A bordered solve over many carried branches can go wrong (a long
     // chain of them: its refinement then does not settle): the point is

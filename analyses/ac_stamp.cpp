@@ -209,12 +209,25 @@ void ac_stamp::assemble(const ac_records& r, const pass_scratch& s, bool idle) c
   }
 }
 
+// A carried inductor's functions are its own current, not y times a
+// difference of nearly equal voltages: that product brings back the
+// rounding the carrying avoids.
+inline void ac_stamp::carried_current(int i, ebau_class* ebau) const {
+  const int k = swamped_.inductor_of(i);
+  if (k < 0 || !swamped_.is_carried(k)) return;
+  const cur_op* o = currents(i);
+  for (int j = 0; o != currents_end(i); ++o, ++j)
+    ebau->f[static_cast<size_t>(o->f)] = j == 0 ? swamped_.current(k) : -swamped_.current(k);
+}
+
 void ac_stamp::functions(const ac_records& r, const pass_scratch& s, bool idle) const {
   clears_.clear_rows(r.mat->sys_c.rhs.data());
   cplx* rhs = r.mat->sys_c.rhs.data();
   const cplx* f = r.ebau->f.data();
+  const bool carried = swamped_.carried();
   for (int i = 0; i < r.ebau->n; i++) {
     call(i, r, s, true, idle);
+    if (carried) carried_current(i, r.ebau);
     for (const rhs_op* o = rhs_.begin(i); o != rhs_.end(i); ++o)
       rhs[o->row] = o->assign ? f[o->f] : rhs[o->row] + f[o->f];
   }
@@ -227,13 +240,7 @@ void ac_stamp::find_currents(const ac_records& r, const pass_scratch& s, bool id
   for (int i = 0; i < n; i++) {
     if (!admittances && twins_[static_cast<size_t>(i)].admittance) continue;
     call_again(i, r, s, idle, kept);
-    const int k = swamped_.carried() ? swamped_.inductor_of(i) : -1;
-    if (k >= 0 && swamped_.is_carried(k)) {
-      // Its own current, not y times a difference of nearly equal voltages.
-      const cur_op* o = currents(i);
-      for (int j = 0; o != currents_end(i); ++o, ++j)
-        u.f[static_cast<size_t>(o->f)] = j == 0 ? swamped_.current(k) : -swamped_.current(k);
-    }
+    if (swamped_.carried()) carried_current(i, &u);
     ebce_mat_3b_ac(currents(i), currents_end(i), &u);
   }
 }

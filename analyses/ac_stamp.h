@@ -62,7 +62,9 @@ class ac_stamp {
 
   // The residual pass of a point: every instance's call with function
   // alone on the solution the arrays hold and its function values into
-  // rhs_m_c (its KCL rows cleared first); m_c is left as it is.
+  // rhs_m_c (its KCL rows cleared first); m_c is left as it is. A carried
+  // inductor adds its carried current (its branch equation is the carried
+  // solve's own residual).
   void functions(const ac_records& r, const pass_scratch& s, bool idle) const;
 
   // The first pass of the point at omega has run: its admittances serve
@@ -111,6 +113,9 @@ class ac_stamp {
   // admittance (its stand-in written in its place where carried), another
   // instance's entries.
   void note_swamped(int i, const ac_records& r) const;
+  // Where instance i is a carried inductor, its functions take its
+  // carried current.
+  void carried_current(int i, ebau_class* ebau) const;
   // The inductors of the stamp as the models bound name them.
   void find_inductors(const ac_records& r);
   // Instance i's terminal currents, cur_nd[nd] = f[f] for its KCL

@@ -216,6 +216,7 @@ void swamped_branches::correct(elimination<cplx>& e, const gauss_system<cplx>& s
     for (size_t j = 0; j < k; j++) c0_[i * k + j] = across(b, w_.data() + j * n);
     c0_[i * k + i] += 1.0 / (b.y - b.s);
   }
+  g_.assign(k, cplx(0.0));
   bordered(x);
   for (size_t j = 0; j < k; j++) {
     branch& b = branches_[static_cast<size_t>(carried_[j])];
@@ -230,7 +231,7 @@ void swamped_branches::bordered(std::vector<cplx>& x) {
   c_ = c0_;
   z_.assign(k, cplx(0.0));
   for (size_t i = 0; i < k; i++)
-    z_[i] = across(branches_[static_cast<size_t>(carried_[i])], xs_.data());
+    z_[i] = across(branches_[static_cast<size_t>(carried_[i])], xs_.data()) + g_[i];
   dense_solve(c_, z_, k);
   for (size_t r = 0; r < n; r++) {
     cplx v = xs_[r];
@@ -239,9 +240,19 @@ void swamped_branches::bordered(std::vector<cplx>& x) {
   }
 }
 
+// With z = d_i - s C^T d (the step's current beyond its stand-in's), the
+// branch equation C^T d - d_i / y = -(C^T x - i / y) becomes
+// C^T d - z / (y - s) = -(C^T x - i / y) y / (y - s): the bordered system's
+// right-hand side takes that branch residual, in volts.
 void swamped_branches::solve(elimination<cplx>& e, const gauss_system<cplx>& s,
-                             std::vector<cplx>& d) {
+                             const std::vector<cplx>& x, std::vector<cplx>& d) {
   const size_t n = static_cast<size_t>(s.a.nrow);
+  const size_t k = carried_.size();
+  g_.assign(k, cplx(0.0));
+  for (size_t j = 0; j < k; j++) {
+    const branch& b = branches_[static_cast<size_t>(carried_[j])];
+    g_[j] = (across(b, x.data()) - b.i / b.y) * (b.y / (b.y - b.s));
+  }
   int error = 0;
   e.replay(s, 2, 0, error);
   xs_.assign(e.sol_w.begin(), e.sol_w.begin() + static_cast<long>(n));

@@ -74,10 +74,12 @@ class swamped_branches {
   // x solves the system with the stand-ins (e's factors of it): brings
   // the carried branches back, x then solves the system with every y.
   void correct(elimination<cplx>& e, const gauss_system<cplx>& s, std::vector<cplx>& x);
-  // d = A^-1 b for the system with every y, after correct: the stand-ins'
-  // factors and the bordered system of the last correct. b is taken from
-  // e.rhs_w; d may not be b.
-  void solve(elimination<cplx>& e, const gauss_system<cplx>& s, std::vector<cplx>& d);
+  // The step d of a carried solve x (its currents those the branches
+  // hold) for the node rows' residual b, taken from e.rhs_w, and the
+  // branches' own residual v_p - v_n - i / y at x: the stand-ins' factors
+  // and the bordered system of the last correct. d may not be b or x.
+  void solve(elimination<cplx>& e, const gauss_system<cplx>& s, const std::vector<cplx>& x,
+             std::vector<cplx>& d);
   // The step d of the last solve is taken: the currents take its share.
   void take_step(const std::vector<cplx>& d);
   // The current of inductor k from p to n, as the last correct found it.
@@ -106,7 +108,8 @@ class swamped_branches {
   // Marks the swamping inductors of the clusters whose common mode only
   // the small admittances hold as carried.
   void choose_clusters();
-  // The bordered step on the stand-ins' solution in xs_, into x.
+  // The bordered step on the stand-ins' solution in xs_ and the branch
+  // residuals in g_, into x.
   void bordered(std::vector<cplx>& x);
 
   std::vector<int> index_;    // per instance its inductor, -1 none
@@ -123,7 +126,8 @@ class swamped_branches {
   bool plain_ = false;
   // The bordered solve's work: W by columns, the small system and its
   // right-hand side, the solution with the stand-ins.
-  std::vector<cplx> w_, c_, c0_, z_, xs_;
+  // The branches' residuals in the bordered system's right-hand side.
+  std::vector<cplx> w_, c_, c0_, z_, xs_, g_;
 };
 
 #endif

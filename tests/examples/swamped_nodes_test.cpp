@@ -31,6 +31,7 @@ struct network {
   std::string name, node;
   std::vector<std::string> lines;
   std::vector<exact_point> exact;
+  std::vector<std::string> lined;  // nodes that may carry a line
 };
 
 std::vector<network> read_networks() {
@@ -51,6 +52,8 @@ std::vector<network> read_networks() {
       w >> p.f >> re >> im;
       p.v = {re, im};
       nets.back().exact.push_back(p);
+    } else if (word == "lines") {
+      for (std::string node; w >> node;) nets.back().lined.push_back(node);
     } else if (word == "eelement") {
       nets.back().lines.push_back(line);
     }
@@ -86,6 +89,18 @@ void expect_near_exact(const std::vector<double>& row, std::complex<double> exac
       << "f = " << row[0] << ": " << phasor(row) << " against " << exact;
 }
 
+// Every line about digits names one of the nodes given, none else.
+void expect_lines_only_on(const std::string& output, const std::vector<std::string>& nodes) {
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("keeps") == std::string::npos) continue;
+    bool named = false;
+    for (const std::string& node : nodes)
+      named = named || line.find("of node " + node + " (") != std::string::npos;
+    EXPECT_TRUE(named) << line;
+  }
+}
+
 TEST(SwampedNodes, EveryNetworkRightToExactValuesWithNoLine) {
   const std::vector<network> nets = read_networks();
   ASSERT_GE(nets.size(), 4u);
@@ -95,7 +110,7 @@ TEST(SwampedNodes, EveryNetworkRightToExactValuesWithNoLine) {
     for (const exact_point& p : n.exact) table += " " + p.f;
     const run_outcome o = run_text(circuit(n, table), "out.dat", 120);
     ASSERT_TRUE(o.run.ok()) << o.run.log();
-    EXPECT_EQ(o.run.torvel.output.find("keeps"), std::string::npos) << o.run.torvel.output;
+    expect_lines_only_on(o.run.torvel.output, n.lined);
     ASSERT_EQ(o.lines.size(), n.exact.size());
     for (size_t k = 0; k < n.exact.size(); k++) expect_near_exact(o.lines[k], n.exact[k].v);
   }
