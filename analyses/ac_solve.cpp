@@ -7,6 +7,7 @@
 #include <complex>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 #include "ac_analysis.h"
@@ -84,7 +85,14 @@ void ebce_mat_2_ac(const ac_records& r) {
   ebe_init_func_jac_ac(stamp, r.mat);
   const pass_scratch s = ebe_scratch(r.ebes);
   const bool idle = ebe_flags_idle(flags);
+  stamp.begin_point();
   stamp.assemble(r, s, idle);
+  // An inductor that swamps its nodes is carried by its current: the
+  // system takes its stand-in, the solve brings its branch back.
+  if (stamp.carry_swamped()) {
+    ebe_init_func_jac_ac(stamp, r.mat);
+    stamp.assemble(r, s, idle);
+  }
   stamp.keep_point(flags->omega);
   flags->function = flags->jacobian = F;
 }
@@ -319,27 +327,124 @@ void refine_solution(const ac_records& r, bool elements) {
   refine_solution(r, elements);
 }
 
-// m_c x = -rhs_m_c, ordered at first_point; svec_c takes the solution. A
-// solution that holds a NaN or an infinite part ends the run, naming which:
-// it would go into the result files as if it were one.
-void solve_system(const ac_records& r, bool first_point, const char* routine, bool elements) {
+// The largest share of the values a carried solve's last correction may
+// have: above it the solve is not trusted.
+constexpr double carried_error_max = 1e-7;
+
+// A solve with carried inductors is refined by a mixed residual: the node
+// rows' by the elements' own currents, each carried inductor's its carried
+// current, and each carried branch's own equation v_p - v_n - i / y, in
+// volts. No term of it is y times a difference of nearly equal voltages,
+// so what the stand-ins' system rounded away at the other nodes is there
+// to be found. Each correction is solved as the point's solution was,
+// while the corrections shrink. Returns the last correction's size as a
+// share of the values: the error left.
+double refine_carried(const ac_records& r, swamped_branches& swamped) {
   mat_class& m = *r.mat;
+  elimination<cplx>& e = m.sys_c.elim;
+  const size_t n = static_cast<size_t>(m.sys_c.m.nrow);
+  if (m.svec_c.size() < n) return 0.0;
+  const std::vector<cplx> rhs(m.sys_c.rhs.begin(), m.sys_c.rhs.begin() + static_cast<long>(n));
+  std::vector<cplx> x(e.sol_w.begin(), e.sol_w.begin() + static_cast<long>(n)), res(n), d(n);
+  double last = std::numeric_limits<double>::infinity(), left = 0.0;
+  for (int pass = 0; pass < refine_passes_max; ++pass) {
+    element_residual(r, x, res);
+    std::copy(res.begin(), res.end(), e.rhs_w.begin());
+    swamped.solve(e, m.sys_c.system(), x, d);
+    // Each value's correction as a share of it: a small voltage is
+    // refined as far as a large one.
+    double size = 0.0, scale = 0.0;
+    bool moves = false;
+    for (size_t k = 0; k < n; k++) {
+      scale = std::max(scale, std::abs(x[k]));
+      if (x[k] + d[k] == x[k]) continue;
+      moves = true;
+      size = std::max(size, std::abs(d[k]) / std::max(std::abs(x[k]), std::abs(d[k])));
+    }
+    // What is left: each value's correction as a share of it, but for
+    // values within the rounding of the largest (an open branch's
+    // current), which move by all of themselves and say nothing.
+    const double floor = std::numeric_limits<double>::epsilon() * scale;
+    left = 0.0;
+    for (size_t k = 0; k < n; k++)
+      if (std::abs(x[k]) > floor)
+        left = std::max(left, std::abs(d[k]) / std::max(std::abs(x[k]), std::abs(d[k])));
+    if (!(size < 0.5 * last) || !moves) break;
+    for (size_t k = 0; k < n; k++) x[k] += d[k];
+    swamped.take_step(d);
+    last = size;
+  }
+  std::copy(x.begin(), x.end(), e.sol_w.begin());
+  std::copy(rhs.begin(), rhs.end(), m.sys_c.rhs.begin());
+  std::fill(m.svec_c.begin(), m.svec_c.end(), cplx(0.0, 0.0));
+  return left;
+}
+
+void negate_rhs(mat_class& m) {
   for (int k = 0; k < m.sys_c.m.nrow; k++)
     m.sys_c.rhs[static_cast<size_t>(k)] = -m.sys_c.rhs[static_cast<size_t>(k)];
-  // A floating island fails the elimination whatever the values: the
-  // halt opens with the nodes and the remedy, the elimination's lines
-  // follow.
+}
+
+// The point's system again with every inductor's own stamp, its
+// right-hand side negated as the solve takes it.
+void assemble_plain(const ac_records& r, swamped_branches& swamped) {
+  swamped.set_plain(true);
+  clear_solvec_ac(r.ebau, r.gbau, r.mat);
+  form_jac_rhs_ac(r);
+  swamped.set_plain(false);
+  negate_rhs(*r.mat);
+}
+
+// m_c x = -rhs_m_c, ordered at first_point; svec_c takes the solution (the
+// carried inductors brought back, where swamped holds any). A
+// solution that holds a NaN or an infinite part ends the run, naming which:
+// it would go into the result files as if it were one.
+void solve_system(const ac_records& r, bool first_point, const char* routine, bool elements,
+                  swamped_branches* swamped) {
+  mat_class& m = *r.mat;
+  negate_rhs(m);
+  const bool carried = swamped != nullptr && swamped->carried();
   if (first_point) {
+    // The order is found on the inductors' own stamps, so that the points
+    // that carry none keep the figures they have without carrying.
+    if (carried) assemble_plain(r, *swamped);
+    // A floating island fails the elimination whatever the values: the
+    // halt opens with the nodes and the remedy, the elimination's lines
+    // follow.
     std::cout << m.ac_island_lead;
     m.solve_jac_ac(0, 1, 2, 0, 0);
+    if (carried) {
+      clear_solvec_ac(r.ebau, r.gbau, r.mat);
+      form_jac_rhs_ac(r);
+      negate_rhs(m);
+    }
   }
   // The electrical system refines every solve over poor pivots by its
-  // elements (refine_solution) and reorders only where that falls short.
+  // elements (refine_solution) and reorders only where that falls short. A
+  // carried solve keeps its factors too: its own refinement judges them,
+  // and an order chosen on the stand-ins' values would be the one every
+  // later point replays.
   m.sys_c.elim.keep_poor_replays =
       elements && m.svec_c.size() >= static_cast<size_t>(m.sys_c.m.nrow);
   m.solve_jac_ac(1, 0, 0, 1, 3);
-  if (elements) m.sys_c.elim.check_residual(m.sys_c.system());
-  refine_solution(r, elements);
+  if (carried) {
+    m.sys_c.elim.kept_poor = false;
+    swamped->correct(m.sys_c.elim, m.sys_c.system(), m.sys_c.elim.sol_w);
+    // A bordered solve over many carried branches can go wrong (a long
+    // chain of them: its refinement then does not settle): the point is
+    // solved again with every inductor's own stamp.
+    if (elements && !(refine_carried(r, *swamped) <= carried_error_max)) {
+      assemble_plain(r, *swamped);
+      m.sys_c.elim.keep_poor_replays =
+          elements && m.svec_c.size() >= static_cast<size_t>(m.sys_c.m.nrow);
+      m.solve_jac_ac(1, 0, 0, 1, 3);
+      m.sys_c.elim.check_residual(m.sys_c.system());
+      refine_solution(r, elements);
+    }
+  } else {
+    if (elements) m.sys_c.elim.check_residual(m.sys_c.system());
+    refine_solution(r, elements);
+  }
   const size_t n = static_cast<size_t>(m.n_svec_ac);
   if (m.delsvec_c.size() < n) m.delsvec_c.resize(n);
   if (m.svec_c.size() < n) m.svec_c.resize(n);
@@ -517,7 +622,8 @@ void solve_ac(const ac_records& r) {
   // The sparse elimination is the one solver there is; it also serves a
   // section whose method card turns matrix_sparse1 off.
   solve_system(r, r.solve->i_vary == 0 && r.solve->i_freq == 0, "solve_ac",
-               r.ebau->n > 0 && r.gbau->n == 0);
+               r.ebau->n > 0 && r.gbau->n == 0,
+               r.ebau->n > 0 ? &r.stamps->ac(r).swamped() : nullptr);
   dcmp_solvec_ac(r);
   if (r.ebau->n > 0) {
     ebce_form_arrays_ac(r);
@@ -530,7 +636,7 @@ void solve_ac_x(const ac_records& r) {
   clear_solvec_ac_x(r.xbau, r.mat);
   form_jac_rhs_ac_x(r);
   debug_dump(r);
-  solve_system(r, r.solve->i_freq == 0, "solve_ac_x", false);
+  solve_system(r, r.solve->i_freq == 0, "solve_ac_x", false, nullptr);
   dcmp_solvec_ac_x(r);
   if (r.cct->flag_pstprc_x != 1) write_ac_x(r);
 }

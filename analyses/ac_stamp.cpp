@@ -95,6 +95,43 @@ void ac_stamp::bind(const ac_records& r) {
       w.admittance = ebe_ac_admittance(calls_[static_cast<int>(i)].model) && (w.dc < 0 || w.idle);
     }
     kept_ = false;
+    find_inductors(r);
+  }
+}
+
+void ac_stamp::find_inductors(const ac_records& r) {
+  const int n = static_cast<int>(twins_.size());
+  swamped_.reset(n, r.mat->sys_c.m.nnz, r.mat->sys_c.m.ncol);
+  for (int i = 0; i < n; i++) {
+    const auto& c = calls_[i];
+    if (c.model == nullptr || !ebe_ac_inductor(c.model)) continue;
+    cplx** d = r.ebac1[c.t].dfdv;
+    int pp = -1, nn = -1, pn = -1, np = -1;
+    for (const val_op* o = val_.begin(i); o != val_.end(i); ++o) {
+      if (o->src == &d[0][0]) pp = o->entry;
+      if (o->src == &d[1][1]) nn = o->entry;
+      if (o->src == &d[0][1]) pn = o->entry;
+      if (o->src == &d[1][0]) np = o->entry;
+    }
+    swamped_.add_inductor(i, pp, nn, pn, np, r.mat->sys_c.m);
+  }
+}
+
+inline void ac_stamp::note_swamped(int i, const ac_records& r) const {
+  const int k = swamped_.inductor_of(i);
+  if (k < 0) {
+    if (!swamped_.carried())
+      for (const val_op* o = val_.begin(i); o != val_.end(i); ++o)
+        swamped_.add_other(o->entry, *o->src);
+    return;
+  }
+  cplx** d = r.ebac1[calls_[i].t].dfdv;
+  if (!swamped_.carried()) {
+    swamped_.set_admittance(k, d[0][0]);
+  } else if (swamped_.is_carried(k)) {
+    const cplx s = swamped_.stand_in(k);
+    d[0][0] = d[1][1] = s;
+    d[0][1] = d[1][0] = -s;
   }
 }
 
@@ -164,18 +201,33 @@ inline void ac_stamp::scatter(int i, const ebau_class* ebau, mat_class* mat) con
 // per instance they are a few loads and the model call.
 void ac_stamp::assemble(const ac_records& r, const pass_scratch& s, bool idle) const {
   const int n = r.ebau->n;
+  const bool watch = swamped_.any();
   for (int i = 0; i < n; i++) {
     call(i, r, s, true, idle);
+    if (watch) note_swamped(i, r);
     scatter(i, r.ebau, r.mat);
   }
+}
+
+// A carried inductor's functions are its own current, not y times a
+// difference of nearly equal voltages: that product brings back the
+// rounding the carrying avoids.
+inline void ac_stamp::carried_current(int i, ebau_class* ebau) const {
+  const int k = swamped_.inductor_of(i);
+  if (k < 0 || !swamped_.is_carried(k)) return;
+  const cur_op* o = currents(i);
+  for (int j = 0; o != currents_end(i); ++o, ++j)
+    ebau->f[static_cast<size_t>(o->f)] = j == 0 ? swamped_.current(k) : -swamped_.current(k);
 }
 
 void ac_stamp::functions(const ac_records& r, const pass_scratch& s, bool idle) const {
   clears_.clear_rows(r.mat->sys_c.rhs.data());
   cplx* rhs = r.mat->sys_c.rhs.data();
   const cplx* f = r.ebau->f.data();
+  const bool carried = swamped_.carried();
   for (int i = 0; i < r.ebau->n; i++) {
     call(i, r, s, true, idle);
+    if (carried) carried_current(i, r.ebau);
     for (const rhs_op* o = rhs_.begin(i); o != rhs_.end(i); ++o)
       rhs[o->row] = o->assign ? f[o->f] : rhs[o->row] + f[o->f];
   }
@@ -188,6 +240,7 @@ void ac_stamp::find_currents(const ac_records& r, const pass_scratch& s, bool id
   for (int i = 0; i < n; i++) {
     if (!admittances && twins_[static_cast<size_t>(i)].admittance) continue;
     call_again(i, r, s, idle, kept);
+    if (swamped_.carried()) carried_current(i, &u);
     ebce_mat_3b_ac(currents(i), currents_end(i), &u);
   }
 }

@@ -63,3 +63,8 @@ bool ebe_ac_admittance(ebe_ac_model* m) {
                                               e_ac_c_delay, e_ac_l,      e_ac_l_crystal};
   return listed(m, admittances);
 }
+
+bool ebe_ac_inductor(ebe_ac_model* m) {
+  static ebe_ac_model* const inductors[] = {e_ac_l, e_ac_l_crystal};
+  return listed(m, inductors);
+}

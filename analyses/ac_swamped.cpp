@@ -1,0 +1,268 @@
+// The carried inductors of an AC point: which swamp their nodes, and the
+// bordered solve that brings their branches back.
+#include "ac_swamped.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+void swamped_branches::reset(int n_instances, int nnz, int n_cols) {
+  const size_t cols = static_cast<size_t>(std::max(n_cols, 0));
+  parent_.assign(cols, -1);
+  grounded_.assign(cols, 0);
+  counted_.assign(cols, 0);
+  big_.assign(cols, 0.0);
+  small_.assign(cols, 0.0);
+  touched_.clear();
+  touched_.reserve(cols);
+  index_.assign(static_cast<size_t>(std::max(n_instances, 0)), -1);
+  watched_.assign(static_cast<size_t>(std::max(nnz, 0)), -1);
+  others_.clear();
+  branches_.clear();
+  carried_.clear();
+}
+
+int swamped_branches::slot_of(int e) {
+  if (e < 0 || static_cast<size_t>(e) >= watched_.size()) return -1;
+  int& k = watched_[static_cast<size_t>(e)];
+  if (k < 0) {
+    k = static_cast<int>(others_.size());
+    others_.push_back(0.0);
+  }
+  return k;
+}
+
+void swamped_branches::add_inductor(int i, int pp, int nn, int pn, int np,
+                                    const sparse_matrix<cplx>& a) {
+  branch b;
+  b.instance = i;
+  const int entries[4] = {pp, nn, pn, np};
+  for (int k = 0; k < 4; k++) b.slot[k] = slot_of(entries[k]);
+  const auto row = [&a](int e) { return e < 0 ? -1 : a.row[static_cast<size_t>(e)]; };
+  const auto col = [&a](int e) { return e < 0 ? -1 : a.col[static_cast<size_t>(e)]; };
+  b.row_p = row(pp);
+  b.col_p = col(pp);
+  b.row_n = row(nn);
+  b.col_n = col(nn);
+  index_[static_cast<size_t>(i)] = static_cast<int>(branches_.size());
+  branches_.push_back(b);
+}
+
+void swamped_branches::begin_point() {
+  std::fill(others_.begin(), others_.end(), cplx(0.0));
+  for (branch& b : branches_) b.carried = false;
+  carried_.clear();
+}
+
+// An inductor swamps its nodes where |y| exceeds swamp_ratio times the
+// smallest sum of the other instances' values in its entries. Only the
+// swamping inductors of a cluster whose common mode is lost are carried:
+// a chain held at its ends by moderate admittances keeps its digits and
+// its plain stamp. A carried inductor's stand-in has the largest others'
+// sum's magnitude (no larger than |y| / swamp_ratio, so that y - s stays
+// y's size) and y's phase: the system keeps its scale.
+bool swamped_branches::choose() {
+  if (plain_) return false;
+  for (size_t k = 0; k < branches_.size(); k++) {
+    branch& b = branches_[k];
+    double least = 0.0, most = 0.0;
+    for (int slot : b.slot) {
+      if (slot < 0) continue;
+      const double m = std::abs(others_[static_cast<size_t>(slot)]);
+      if (m == 0.0) continue;
+      least = least == 0.0 ? m : std::min(least, m);
+      most = std::max(most, m);
+    }
+    const double y = std::abs(b.y);
+    b.most = most;
+    b.swamps = least > 0.0 && y > swamp_ratio * least && std::isfinite(y);
+  }
+  choose_clusters();
+  return !carried_.empty();
+}
+
+int swamped_branches::root(int c) {
+  while (parent_[static_cast<size_t>(c)] != c) {
+    int& p = parent_[static_cast<size_t>(c)];
+    p = parent_[static_cast<size_t>(p)];
+    c = p;
+  }
+  return c;
+}
+
+void swamped_branches::join(int a, int b) {
+  for (int c : {a, b})
+    if (c >= 0 && parent_[static_cast<size_t>(c)] < 0) {
+      parent_[static_cast<size_t>(c)] = c;
+      touched_.push_back(c);
+    }
+  if (a < 0 || b < 0) {
+    const int c = a < 0 ? b : a;
+    if (c >= 0) grounded_[static_cast<size_t>(root(c))] = 1;
+    return;
+  }
+  const int ra = root(a), rb = root(b);
+  if (ra == rb) return;
+  parent_[static_cast<size_t>(rb)] = ra;
+  grounded_[static_cast<size_t>(ra)] |= grounded_[static_cast<size_t>(rb)];
+}
+
+void swamped_branches::choose_clusters() {
+  for (const branch& b : branches_)
+    if (b.swamps) join(b.col_p, b.col_n);
+  if (touched_.empty()) return;
+  // S: each node's others on its diagonal, and every inductor that does
+  // not swamp (it is one more moderate admittance there).
+  for (const branch& b : branches_) {
+    const int cols[2] = {b.col_p, b.col_n};
+    for (int q = 0; q < 2; q++) {
+      const int c = cols[q];
+      if (c < 0 || parent_[static_cast<size_t>(c)] < 0) continue;
+      const int r = root(c);
+      if (!b.swamps) {
+        small_[static_cast<size_t>(r)] += std::abs(b.y);
+        continue;
+      }
+      big_[static_cast<size_t>(r)] = std::max(big_[static_cast<size_t>(r)], std::abs(b.y));
+      if (counted_[static_cast<size_t>(c)] || b.slot[q] < 0) continue;
+      counted_[static_cast<size_t>(c)] = 1;
+      small_[static_cast<size_t>(r)] += std::abs(others_[static_cast<size_t>(b.slot[q])]);
+    }
+  }
+  for (size_t k = 0; k < branches_.size(); k++) {
+    branch& b = branches_[k];
+    if (!b.swamps) continue;
+    const size_t r = static_cast<size_t>(root(b.col_p >= 0 ? b.col_p : b.col_n));
+    if (grounded_[r] || !(big_[r] > cluster_ratio * small_[r])) continue;
+    b.carried = true;
+    const double y = std::abs(b.y);
+    b.s = b.y * (std::min(b.most, y / swamp_ratio) / y);
+    carried_.push_back(static_cast<int>(k));
+  }
+  for (int c : touched_) {
+    const size_t u = static_cast<size_t>(c);
+    parent_[u] = -1;
+    grounded_[u] = counted_[u] = 0;
+    big_[u] = small_[u] = 0.0;
+  }
+  touched_.clear();
+}
+
+swamped_branches::cplx swamped_branches::across(const branch& b, const cplx* x) {
+  cplx d = 0.0;
+  if (b.col_p >= 0) d += x[static_cast<size_t>(b.col_p)];
+  if (b.col_n >= 0) d -= x[static_cast<size_t>(b.col_n)];
+  return d;
+}
+
+namespace {
+
+// c z = g for a small dense c (k x k, by rows), partial pivoting; z in g.
+// A zero pivot leaves its unknown 0: the bordered system of a carried
+// inductor always holds its 1/(y - s).
+void dense_solve(std::vector<std::complex<double>>& c, std::vector<std::complex<double>>& g,
+                 size_t k) {
+  for (size_t j = 0; j < k; j++) {
+    size_t p = j;
+    for (size_t i = j + 1; i < k; i++)
+      if (std::abs(c[i * k + j]) > std::abs(c[p * k + j])) p = i;
+    if (p != j) {
+      for (size_t q = 0; q < k; q++) std::swap(c[j * k + q], c[p * k + q]);
+      std::swap(g[j], g[p]);
+    }
+    const std::complex<double> piv = c[j * k + j];
+    if (piv == 0.0) continue;
+    for (size_t i = j + 1; i < k; i++) {
+      const std::complex<double> l = c[i * k + j] / piv;
+      if (l == 0.0) continue;
+      for (size_t q = j; q < k; q++) c[i * k + q] -= l * c[j * k + q];
+      g[i] -= l * g[j];
+    }
+  }
+  for (size_t j = k; j-- > 0;) {
+    std::complex<double> s = g[j];
+    for (size_t q = j + 1; q < k; q++) s -= c[j * k + q] * g[q];
+    const std::complex<double> piv = c[j * k + j];
+    g[j] = piv == 0.0 ? 0.0 : s / piv;
+  }
+}
+
+}  // namespace
+
+// The system is A = A_s + R D C^T, with R's and C's columns the carried
+// branches' row and column pairs and D = diag(y - s). With W = A_s^-1 R
+// and z = D C^T x (the current each branch carries beyond its stand-in's),
+// (D^-1 + C^T W) z = C^T x_s and x = x_s - W z.
+void swamped_branches::correct(elimination<cplx>& e, const gauss_system<cplx>& s,
+                               std::vector<cplx>& x) {
+  const size_t k = carried_.size();
+  const size_t n = static_cast<size_t>(s.a.nrow);
+  if (k == 0 || n == 0) return;
+  xs_.assign(x.begin(), x.begin() + static_cast<long>(n));
+  w_.assign(n * k, cplx(0.0));
+  for (size_t j = 0; j < k; j++) {
+    const branch& b = branches_[static_cast<size_t>(carried_[j])];
+    std::fill(e.rhs_w.begin(), e.rhs_w.begin() + static_cast<long>(n), cplx(0.0));
+    if (b.row_p >= 0) e.rhs_w[static_cast<size_t>(b.row_p)] += 1.0;
+    if (b.row_n >= 0) e.rhs_w[static_cast<size_t>(b.row_n)] -= 1.0;
+    int error = 0;
+    e.replay(s, 2, 0, error);
+    std::copy(e.sol_w.begin(), e.sol_w.begin() + static_cast<long>(n),
+              w_.begin() + static_cast<long>(j * n));
+  }
+  c0_.assign(k * k, cplx(0.0));
+  for (size_t i = 0; i < k; i++) {
+    const branch& b = branches_[static_cast<size_t>(carried_[i])];
+    for (size_t j = 0; j < k; j++) c0_[i * k + j] = across(b, w_.data() + j * n);
+    c0_[i * k + i] += 1.0 / (b.y - b.s);
+  }
+  g_.assign(k, cplx(0.0));
+  bordered(x);
+  for (size_t j = 0; j < k; j++) {
+    branch& b = branches_[static_cast<size_t>(carried_[j])];
+    b.i = b.s * across(b, x.data()) + z_[j];
+  }
+}
+
+// x = x_s - W z, (D^-1 + C^T W) z = C^T x_s, x_s in xs_.
+void swamped_branches::bordered(std::vector<cplx>& x) {
+  const size_t k = carried_.size();
+  const size_t n = xs_.size();
+  c_ = c0_;
+  z_.assign(k, cplx(0.0));
+  for (size_t i = 0; i < k; i++)
+    z_[i] = across(branches_[static_cast<size_t>(carried_[i])], xs_.data()) + g_[i];
+  dense_solve(c_, z_, k);
+  for (size_t r = 0; r < n; r++) {
+    cplx v = xs_[r];
+    for (size_t j = 0; j < k; j++) v -= w_[j * n + r] * z_[j];
+    x[r] = v;
+  }
+}
+
+// With z = d_i - s C^T d (the step's current beyond its stand-in's), the
+// branch equation C^T d - d_i / y = -(C^T x - i / y) becomes
+// C^T d - z / (y - s) = -(C^T x - i / y) y / (y - s): the bordered system's
+// right-hand side takes that branch residual, in volts.
+void swamped_branches::solve(elimination<cplx>& e, const gauss_system<cplx>& s,
+                             const std::vector<cplx>& x, std::vector<cplx>& d) {
+  const size_t n = static_cast<size_t>(s.a.nrow);
+  const size_t k = carried_.size();
+  g_.assign(k, cplx(0.0));
+  for (size_t j = 0; j < k; j++) {
+    const branch& b = branches_[static_cast<size_t>(carried_[j])];
+    g_[j] = (across(b, x.data()) - b.i / b.y) * (b.y / (b.y - b.s));
+  }
+  int error = 0;
+  e.replay(s, 2, 0, error);
+  xs_.assign(e.sol_w.begin(), e.sol_w.begin() + static_cast<long>(n));
+  if (d.size() < n) d.resize(n);
+  bordered(d);
+}
+
+void swamped_branches::take_step(const std::vector<cplx>& d) {
+  for (size_t j = 0; j < carried_.size(); j++) {
+    branch& b = branches_[static_cast<size_t>(carried_[j])];
+    b.i += b.s * across(b, d.data()) + z_[j];
+  }
+}

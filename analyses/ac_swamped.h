@@ -1,0 +1,133 @@
+// Inductors that swamp their nodes, carried by their currents.
+//
+// At a low frequency a small inductor's admittance y = -j/(w L) can lie
+// many orders above every other admittance at its nodes (1 nH at 1 mHz is
+// 1.6e11 S beside a 1 MOhm's 1e-6 S). Added into the nodal rows, y rounds
+// the others away, and the elimination then cancels y against itself
+// without a small pivot ever showing the loss. Such an inductor is carried
+// by its current instead, as a voltage source's is: the system is solved
+// with a moderate admittance s in y's place (same pattern, same
+// elimination), and the inductor's own branch, v_p - v_n = i / y, is
+// brought back by a bordered solve over the carried currents
+// (x = x_s - W z, W = A_s^-1 R, (1/(y - s) + C^T W) z = C^T x_s), in which
+// no sum mixes y with the small admittances. An inductor that swamps
+// nothing keeps the plain nodal stamp, and its point the figures it had.
+#ifndef AC_SWAMPED_H
+#define AC_SWAMPED_H
+
+#include <complex>
+#include <vector>
+
+#include "elimination.h"
+#include "sparse_matrix.h"
+
+// An inductor swamps its nodes where its admittance exceeds the others at
+// one of them by more than this: the nodal sum then keeps fewer than 10
+// of the other admittances' 16 digits.
+constexpr double swamp_ratio = 1e6;
+// Inductors that swamp their nodes and join each other make a cluster,
+// whose common voltage only the other admittances at its nodes hold (the
+// inductors' own sum over the cluster is zero). The elimination finds
+// that common mode as a difference of the inductors' sums: it keeps about
+// 16 - log10(Y / S) digits, Y the largest admittance of the cluster, S the
+// others' at its nodes. A cluster is carried where Y > cluster_ratio S.
+constexpr double cluster_ratio = 1e8;
+
+class swamped_branches {
+ public:
+  using cplx = std::complex<double>;
+
+  // --- the inductors of the stamp, once per binding ---
+  // Forgets every inductor; n instances in all, nnz system entries,
+  // n_cols system columns.
+  void reset(int n_instances, int nnz, int n_cols);
+  // Instance i is an inductor whose stamp adds into the system entries pp,
+  // nn (its diagonal ones), pn and np (-1 where a terminal is the
+  // reference node); a reads their rows and columns.
+  void add_inductor(int i, int pp, int nn, int pn, int np, const sparse_matrix<cplx>& a);
+  bool any() const { return !branches_.empty(); }
+  // The inductor number of instance i, -1 for another instance.
+  int inductor_of(int i) const { return index_[static_cast<size_t>(i)]; }
+
+  // --- one frequency point ---
+  // Starts the point: no other admittance summed, nothing carried.
+  void begin_point();
+  // An instance other than an inductor adds v into system entry e.
+  void add_other(int e, const cplx& v) {
+    const int k = watched_[static_cast<size_t>(e)];
+    if (k >= 0) others_[static_cast<size_t>(k)] += v;
+  }
+  // Inductor k's admittance at the point.
+  void set_admittance(int k, const cplx& y) { branches_[static_cast<size_t>(k)].y = y; }
+  // Chooses the inductors the point carries; whether there is one (none
+  // while plain).
+  bool choose();
+  // Whether the point's next assemble keeps every inductor's own stamp:
+  // a carried solve its refinement could not settle is solved again so.
+  void set_plain(bool plain) { plain_ = plain; }
+  bool carried() const { return !carried_.empty(); }
+  // Whether inductor k is carried, and the admittance the system takes in
+  // its place.
+  bool is_carried(int k) const { return branches_[static_cast<size_t>(k)].carried; }
+  const cplx& stand_in(int k) const { return branches_[static_cast<size_t>(k)].s; }
+
+  // x solves the system with the stand-ins (e's factors of it): brings
+  // the carried branches back, x then solves the system with every y.
+  void correct(elimination<cplx>& e, const gauss_system<cplx>& s, std::vector<cplx>& x);
+  // The step d of a carried solve x (its currents those the branches
+  // hold) for the node rows' residual b, taken from e.rhs_w, and the
+  // branches' own residual v_p - v_n - i / y at x: the stand-ins' factors
+  // and the bordered system of the last correct. d may not be b or x.
+  void solve(elimination<cplx>& e, const gauss_system<cplx>& s, const std::vector<cplx>& x,
+             std::vector<cplx>& d);
+  // The step d of the last solve is taken: the currents take its share.
+  void take_step(const std::vector<cplx>& d);
+  // The current of inductor k from p to n, as the last correct found it.
+  const cplx& current(int k) const { return branches_[static_cast<size_t>(k)].i; }
+
+ private:
+  struct branch {
+    int instance;
+    int slot[4];          // places in others_ of the entries pp, nn, pn, np (-1 none)
+    int row_p, row_n;     // system rows of the terminals' currents, -1 at the reference
+    int col_p, col_n;     // system columns of their voltages, -1 at the reference
+    cplx y = 0.0;         // the admittance at the point
+    cplx s = 0.0;         // the stand-in the system holds while carried
+    cplx i = 0.0;         // the current from p to n once corrected
+    double most = 0.0;    // the largest others' sum in its entries
+    bool swamps = false;  // it swamps one of its nodes
+    bool carried = false;
+  };
+  // v_p - v_n of inductor b in x.
+  static cplx across(const branch& b, const cplx* x);
+  int slot_of(int e);
+  // The cluster (a column standing for it) of node column c.
+  int root(int c);
+  // Joins the clusters of columns a and b (-1: the reference node).
+  void join(int a, int b);
+  // Marks the swamping inductors of the clusters whose common mode only
+  // the small admittances hold as carried.
+  void choose_clusters();
+  // The bordered step on the stand-ins' solution in xs_ and the branch
+  // residuals in g_, into x.
+  void bordered(std::vector<cplx>& x);
+
+  std::vector<int> index_;    // per instance its inductor, -1 none
+  std::vector<int> watched_;  // per system entry its place in others_, -1 none
+  std::vector<cplx> others_;  // per watched entry the sum of every instance's values
+  std::vector<branch> branches_;
+  std::vector<int> carried_;  // the inductors the point carries
+  // Per node column, for the clusters: its parent, whether the cluster
+  // reaches the reference node, Y and S (the root's), the nodes touched.
+  std::vector<int> parent_;
+  std::vector<char> grounded_, counted_;
+  std::vector<double> big_, small_;
+  std::vector<int> touched_;
+  bool plain_ = false;
+  // The bordered solve's work: W by columns, the small system and its
+  // right-hand side, the solution with the stand-ins.
+  // The branches' residuals in the bordered system's right-hand side.
+  std::vector<cplx> w_, c_, c0_, z_, xs_, g_;
+};
+
+#endif
