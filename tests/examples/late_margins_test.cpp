@@ -282,7 +282,9 @@ TEST(LateMargins, PointsLieAMarginEitherSideOfTheCrossing) {
     EXPECT_EQ(out[k].at(2), 1.0);
     const double before = 50e-6 - out[k - 1].at(1), after = out[k].at(1) - 50e-6;
     const double printed = 5e-12, at = time_spacing(c.T + 50e-6);  // the ramp's seven digits
-    EXPECT_NEAR(before + after, 2 * c.side, 2 * printed);
+    // The crossing is predicted from the last two points, so the step
+    // across may take one spacing more than the two margins.
+    EXPECT_NEAR(before + after, 2 * c.side, at + 2 * printed);
     EXPECT_NEAR(before, c.side, at + printed);
     EXPECT_NEAR(after, c.side, at + printed);
   }
