@@ -60,6 +60,25 @@ inline std::string rc_step_circuit_block(const std::string& title = "rc step") {
 // The lines with which routine reports a value that is not a number, or
 // (kind "inf") an infinite one: the NaN line either way, then for inf the
 // line that says the value is infinite.
+// The circuit of a 1 MHz buck switched by a clock source with 125 ns
+// edges into 10 uH / 10 uF / 5 Ohm, writing vout and il; the solve
+// section is the caller's.
+inline std::string mhz_buck_circuit() {
+  return "title: 1 MHz buck\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcdc name=VIN p=in n=0 v=12\n"
+         "   eelement type=clock name=VG p=gate n=0 t_a=0.5u t_b=0.5u level_a=1 level_b=0"
+         " t_rise=125n t_fall=125n\n"
+         "   eelement type=switch_e name=S1 p=in n=sw cp=gate cn=0 r_on=10m r_off=1M g_high=1.2\n"
+         "   eelement type=diode name=D1 p=0 n=sw is=1e-14 n_em=1 vt=25.85m\n"
+         "   eelement type=l name=L1 p=sw n=out l=10u\n"
+         "   eelement type=c name=C1 p=out n=0 c=10u\n"
+         "   eelement type=r name=RL p=out n=0 r=5\n"
+         "   outvar: vout=nodev_of_out il=i_of_L1\n"
+         "end_circuit\n";
+}
+
 inline std::string non_finite_lines(const std::string& routine, const std::string& kind) {
   return routine + ": NaN found!\n" +
          (kind == "inf" ? "  the value found is infinite (inf), not NaN.\n" : "");

@@ -68,23 +68,10 @@ std::string pwm_buck(double T, const std::string& margin) {
 // A 1 MHz buck switched by a clock source at 125 ns steps over 50 us from
 // T, a line each microsecond.
 std::string mhz_buck(double T) {
-  return "title: 1 MHz buck\n"
-         "begin_circuit\n"
-         "   refnode 0\n"
-         "   eelement type=vsrcdc name=VIN p=in n=0 v=12\n"
-         "   eelement type=clock name=VG p=gate n=0 t_a=0.5u t_b=0.5u level_a=1 level_b=0"
-         " t_rise=125n t_fall=125n\n"
-         "   eelement type=switch_e name=S1 p=in n=sw cp=gate cn=0 r_on=10m r_off=1M g_high=1.2\n"
-         "   eelement type=diode name=D1 p=0 n=sw is=1e-14 n_em=1 vt=25.85m\n"
-         "   eelement type=l name=L1 p=sw n=out l=10u\n"
-         "   eelement type=c name=C1 p=out n=0 c=10u\n"
-         "   eelement type=r name=RL p=out n=0 r=5\n"
-         "   outvar: vout=nodev_of_out il=i_of_L1\n"
-         "end_circuit\n" +
-         section(span_words(T, 50e-6) + " delt_const=125n",
-                 "      filename o.dat\n"
-                 "      control: fixed_interval=1u\n"
-                 "      variables: vout il\n");
+  return mhz_buck_circuit() + section(span_words(T, 50e-6) + " delt_const=125n",
+                                      "      filename o.dat\n"
+                                      "      control: fixed_interval=1u\n"
+                                      "      variables: vout il\n");
 }
 
 // A 1 MHz sine into 1 kOhm / 159 pF (w tau = 1) at 31.25 ns steps (above
