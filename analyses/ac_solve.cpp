@@ -344,12 +344,18 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
   elimination<cplx>& e = m.sys_c.elim;
   const size_t n = static_cast<size_t>(m.sys_c.m.nrow);
   if (m.svec_c.size() < n) return 0.0;
-  const std::vector<cplx> rhs(m.sys_c.rhs.begin(), m.sys_c.rhs.begin() + static_cast<long>(n));
-  std::vector<cplx> x(e.sol_w.begin(), e.sol_w.begin() + static_cast<long>(n)), res(n), d(n);
+  // The plain refinement's work vectors, which no call below touches: a
+  // carried point allocates nothing once the first has sized them.
+  refine_scratch<cplx>& w = e.scratch;
+  w.fit(n);
+  std::vector<cplx>&rhs = w.before, &x = w.x, &res = w.r, &d = w.d;
+  const long nl = static_cast<long>(n);
+  std::copy(m.sys_c.rhs.begin(), m.sys_c.rhs.begin() + nl, rhs.begin());
+  std::copy(e.sol_w.begin(), e.sol_w.begin() + nl, x.begin());
   double last = std::numeric_limits<double>::infinity(), left = 0.0;
   for (int pass = 0; pass < refine_passes_max; ++pass) {
     element_residual(r, x, res);
-    std::copy(res.begin(), res.end(), e.rhs_w.begin());
+    std::copy(res.begin(), res.begin() + nl, e.rhs_w.begin());
     swamped.solve(e, m.sys_c.system(), x, d);
     // Each value's correction as a share of it: a small voltage is
     // refined as far as a large one.
@@ -374,8 +380,8 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
     swamped.take_step(d);
     last = size;
   }
-  std::copy(x.begin(), x.end(), e.sol_w.begin());
-  std::copy(rhs.begin(), rhs.end(), m.sys_c.rhs.begin());
+  std::copy(x.begin(), x.begin() + nl, e.sol_w.begin());
+  std::copy(rhs.begin(), rhs.begin() + nl, m.sys_c.rhs.begin());
   std::fill(m.svec_c.begin(), m.svec_c.end(), cplx(0.0, 0.0));
   return left;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "dense_lu.h"
+
 void swamped_branches::reset(int n_instances, int nnz, int n_cols) {
   const size_t cols = static_cast<size_t>(std::max(n_cols, 0));
   parent_.assign(cols, -1);
@@ -155,40 +157,6 @@ swamped_branches::cplx swamped_branches::across(const branch& b, const cplx* x) 
   return d;
 }
 
-namespace {
-
-// c z = g for a small dense c (k x k, by rows), partial pivoting; z in g.
-// A zero pivot leaves its unknown 0: the bordered system of a carried
-// inductor always holds its 1/(y - s).
-void dense_solve(std::vector<std::complex<double>>& c, std::vector<std::complex<double>>& g,
-                 size_t k) {
-  for (size_t j = 0; j < k; j++) {
-    size_t p = j;
-    for (size_t i = j + 1; i < k; i++)
-      if (std::abs(c[i * k + j]) > std::abs(c[p * k + j])) p = i;
-    if (p != j) {
-      for (size_t q = 0; q < k; q++) std::swap(c[j * k + q], c[p * k + q]);
-      std::swap(g[j], g[p]);
-    }
-    const std::complex<double> piv = c[j * k + j];
-    if (piv == 0.0) continue;
-    for (size_t i = j + 1; i < k; i++) {
-      const std::complex<double> l = c[i * k + j] / piv;
-      if (l == 0.0) continue;
-      for (size_t q = j; q < k; q++) c[i * k + q] -= l * c[j * k + q];
-      g[i] -= l * g[j];
-    }
-  }
-  for (size_t j = k; j-- > 0;) {
-    std::complex<double> s = g[j];
-    for (size_t q = j + 1; q < k; q++) s -= c[j * k + q] * g[q];
-    const std::complex<double> piv = c[j * k + j];
-    g[j] = piv == 0.0 ? 0.0 : s / piv;
-  }
-}
-
-}  // namespace
-
 // The system is A = A_s + R D C^T, with R's and C's columns the carried
 // branches' row and column pairs and D = diag(y - s). With W = A_s^-1 R
 // and z = D C^T x (the current each branch carries beyond its stand-in's),
@@ -199,7 +167,9 @@ void swamped_branches::correct(elimination<cplx>& e, const gauss_system<cplx>& s
   const size_t n = static_cast<size_t>(s.a.nrow);
   if (k == 0 || n == 0) return;
   xs_.assign(x.begin(), x.begin() + static_cast<long>(n));
-  w_.assign(n * k, cplx(0.0));
+  // Every entry of W and of the small system is written below: the
+  // arrays only grow (clearing them cost as much as the point's replays).
+  if (w_.size() < n * k) w_.resize(n * k);
   for (size_t j = 0; j < k; j++) {
     const branch& b = branches_[static_cast<size_t>(carried_[j])];
     std::fill(e.rhs_w.begin(), e.rhs_w.begin() + static_cast<long>(n), cplx(0.0));
@@ -210,12 +180,13 @@ void swamped_branches::correct(elimination<cplx>& e, const gauss_system<cplx>& s
     std::copy(e.sol_w.begin(), e.sol_w.begin() + static_cast<long>(n),
               w_.begin() + static_cast<long>(j * n));
   }
-  c0_.assign(k * k, cplx(0.0));
+  if (c0_.size() < k * k) c0_.resize(k * k);
   for (size_t i = 0; i < k; i++) {
     const branch& b = branches_[static_cast<size_t>(carried_[i])];
     for (size_t j = 0; j < k; j++) c0_[i * k + j] = across(b, w_.data() + j * n);
     c0_[i * k + i] += 1.0 / (b.y - b.s);
   }
+  dense_factor(c0_, pivot_, k);
   g_.assign(k, cplx(0.0));
   bordered(x);
   for (size_t j = 0; j < k; j++) {
@@ -228,15 +199,17 @@ void swamped_branches::correct(elimination<cplx>& e, const gauss_system<cplx>& s
 void swamped_branches::bordered(std::vector<cplx>& x) {
   const size_t k = carried_.size();
   const size_t n = xs_.size();
-  c_ = c0_;
   z_.assign(k, cplx(0.0));
   for (size_t i = 0; i < k; i++)
     z_[i] = across(branches_[static_cast<size_t>(carried_[i])], xs_.data()) + g_[i];
-  dense_solve(c_, z_, k);
-  for (size_t r = 0; r < n; r++) {
-    cplx v = xs_[r];
-    for (size_t j = 0; j < k; j++) v -= w_[j * n + r] * z_[j];
-    x[r] = v;
+  dense_substitute(c0_, pivot_, z_, k);
+  // W's columns one after another (each value takes them in the same
+  // order), so that W is read once in its own order.
+  std::copy(xs_.begin(), xs_.end(), x.begin());
+  for (size_t j = 0; j < k; j++) {
+    const cplx zj = z_[j];
+    const cplx* w = w_.data() + j * n;
+    for (size_t r = 0; r < n; r++) x[r] -= w[r] * zj;
   }
 }
 

@@ -124,10 +124,12 @@ class swamped_branches {
   std::vector<double> big_, small_;
   std::vector<int> touched_;
   bool plain_ = false;
-  // The bordered solve's work: W by columns, the small system and its
-  // right-hand side, the solution with the stand-ins.
-  // The branches' residuals in the bordered system's right-hand side.
-  std::vector<cplx> w_, c_, c0_, z_, xs_, g_;
+  // The bordered solve's work: W by columns, the small system (factored
+  // once a point, its row exchanges in pivot_) and its right-hand side,
+  // the solution with the stand-ins, the branches' residuals in the
+  // bordered system's right-hand side.
+  std::vector<cplx> w_, c0_, z_, xs_, g_;
+  std::vector<size_t> pivot_;
 };
 
 #endif
