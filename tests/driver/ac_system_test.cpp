@@ -1,13 +1,16 @@
 // The AC system and the real-parameter pass on the run's own records: an
-// AC node that no node function uses, and the flags an ac section keeps
-// through a real-parameter pass.
+// AC node that no node function uses, a frequency's solution from any
+// sweep start, and the flags an ac section keeps through a real-parameter
+// pass.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,88 @@ TEST(AcSystem, KeptAdmittancesGiveTheModelsCurrents) {
   });
   EXPECT_EQ(r.exit_status, 0) << r.output;
   EXPECT_NE(r.output.find("same 3 nonzero 1"), std::string::npos) << r.output;
+}
+
+// One frequency, one solution: the network with two picohenry inductors
+// among megohms and gigaohms (whose admittances swamp their nodes' at the
+// low frequencies, so that the points carry them) swept over the same
+// frequencies, ten a decade up to 1 kHz, from four starts. Each sweep's
+// order is chosen at its first point and replayed after, and its carried
+// branches are chosen at each point; every node voltage of a frequency
+// (at full precision, not the seven digits a result file keeps) agrees
+// from every start to 1e-9 of the largest.
+TEST(AcSystem, AFrequencysSolutionDoesNotDependOnTheSweepStart) {
+  run_folder rf;
+  const std::string dir = prepared(rf,
+                                   "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+                                   "   eelement type=r name=R0 p=in n=x0 r=50\n"
+                                   "   eelement type=r name=R1 p=x1 n=x0 r=1510\n"
+                                   "   eelement type=l name=L1 p=x2 n=x0 l=3.57p\n"
+                                   "   eelement type=l name=L2 p=x3 n=x1 l=5.84p\n"
+                                   "   eelement type=r name=R2 p=x0 n=0 r=166e6\n"
+                                   "   eelement type=c name=C1 p=x3 n=x2 c=103p\n"
+                                   "   eelement type=r name=R3 p=0 n=x2 r=1.61e6\n"
+                                   "   eelement type=r name=R4 p=x0 n=0 r=526G\n"
+                                   "   eelement type=c name=C2 p=x2 n=0 c=176n\n");
+  // Decade steps from 1 mHz: the sweeps start at steps 0, 10, 30 and 40.
+  const int steps = 61;
+  const auto freq = [](int k) { return std::pow(10.0, -3.0 + k / 10.0); };
+  std::vector<std::vector<std::vector<std::complex<double>>>> runs;
+  for (const int first : {0, 10, 30, 40}) {
+    SCOPED_TRACE(first);
+    const fatal_result r = run_fatal([&] {
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      run_records run(startup_kind::run);
+      ac_layout(run);
+      run.mat.svec_flag_ac.resize(static_cast<size_t>(run.mat.n_svec_ac));
+      ac_layout(run);
+      solve_class* s = run.solve.get();
+      s->ac = 1;
+      s->i_vary = s->i_freq = 0;
+      s->n_out = 0;
+      ac_section_structure(run);
+      const ac_records v = ac_view(run);
+      std::cout.precision(17);
+      for (int k = first; k < steps; k++) {
+        run.flags->omega = 2 * M_PI * freq(k);
+        solve_ac(v);
+        s->i_freq++;
+        std::cout << "point";
+        for (const std::complex<double>& x : run.ebau.val_nd)
+          std::cout << ' ' << x.real() << ' ' << x.imag();
+        std::cout << '\n';
+      }
+      std::cout.flush();
+      _exit(0);
+    });
+    ASSERT_EQ(r.exit_status, 0) << r.output;
+    EXPECT_EQ(r.output.find("keeps"), std::string::npos) << r.output;
+    std::vector<std::vector<std::complex<double>>> points(static_cast<size_t>(first));
+    std::istringstream in(r.output);
+    for (std::string word; in >> word;) {
+      if (word != "point") continue;
+      std::vector<std::complex<double>> nodes;
+      std::string line;
+      std::getline(in, line);
+      std::istringstream values(line);
+      for (double re = 0.0, im = 0.0; values >> re >> im;) nodes.emplace_back(re, im);
+      points.push_back(nodes);
+    }
+    ASSERT_EQ(points.size(), static_cast<size_t>(steps));
+    runs.push_back(points);
+  }
+  const auto& full = runs[0];
+  for (size_t k = 0; k < full.size(); k++) {
+    double largest = 0.0;
+    for (const std::complex<double>& x : full[k]) largest = std::max(largest, std::abs(x));
+    for (size_t r = 1; r < runs.size(); r++) {
+      if (runs[r][k].empty()) continue;
+      ASSERT_EQ(runs[r][k].size(), full[k].size());
+      for (size_t n = 0; n < full[k].size(); n++)
+        EXPECT_LE(std::abs(runs[r][k][n] - full[k][n]), 1e-9 * largest)
+            << "f = " << freq(static_cast<int>(k)) << " Hz, node " << n << ", start " << r;
+    }
+  }
 }
 
 // A library entry that computes its real parameters (coolmos_L3: vth from

@@ -207,6 +207,16 @@ inline rows run_rows(const std::string& circuit, const std::string& file, unsign
   return o.lines;
 }
 
+// The rows of file after a run of circuit that must succeed with no line
+// about the digits a solve keeps: the run is right to every digit written.
+inline rows run_quiet_rows(const std::string& circuit, const std::string& file,
+                           unsigned limit_s = 300) {
+  const run_outcome o = run_text(circuit, file, limit_s);
+  EXPECT_TRUE(o.run.ok()) << o.run.log();
+  EXPECT_EQ(o.run.torvel.output.find("keeps"), std::string::npos) << o.run.torvel.output;
+  return o.lines;
+}
+
 // Where a refused circuit halts: in torvel-prepare or torvel, or in torvel
 // after a clean preparation (the words it names are then torvel's own).
 enum class halts_in { either, torvel };

@@ -82,12 +82,8 @@ TEST(RefinedSolves, CapacitiveDividersBehindSmallLinksKeepTheClosedForm) {
         "   eelement type=c name=C1 p=" + (r0 ? "x" : "in") + " n=a c=" + c.c +
         "\n   eelement type=r name=R2 p=a n=b r=" + c.link +
         "\n   eelement type=c name=C2 p=b n=0 c=" + c.c + "\n";
-    run_folder rf;
-    const run_result r = run_circuit(
-        rf, ac_circuit(elements, "b", "vary_freq from 1m to 1e9 type log n_points 37"), 120);
-    ASSERT_TRUE(r.ok()) << r.log();
-    EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
-    const rows ac = read_rows(rf.path() + "/run/ac.dat");
+    const rows ac = run_quiet_rows(
+        ac_circuit(elements, "b", "vary_freq from 1m to 1e9 type log n_points 37"), "ac.dat", 120);
     ASSERT_EQ(ac.size(), 37u);
     const double cap = value(c.c), series = (r0 ? value(c.r0) : 0.0) + value(c.link);
     for (size_t k = 0; k < ac.size(); ++k) {
@@ -192,11 +188,7 @@ TEST(RefinedSolves, ChainsAroundASmallLinkAreRefinedByTheElements) {
   };
   for (const chain_case& c : cases) {
     SCOPED_TRACE(c.what);
-    run_folder rf;
-    const run_result r = run_circuit(rf, ac_circuit(c.elements, c.node, "set_freq 1k"), 120);
-    ASSERT_TRUE(r.ok()) << r.log();
-    EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
-    const rows ac = read_rows(rf.path() + "/run/ac.dat");
+    const rows ac = run_quiet_rows(ac_circuit(c.elements, c.node, "set_freq 1k"), "ac.dat", 120);
     ASSERT_EQ(ac.size(), 1u);
     ASSERT_EQ(ac[0].size(), 3u);
     EXPECT_NEAR(ac[0][1], c.want, c.tol * c.want);
@@ -347,11 +339,7 @@ TEST(RefinedSolves, SolutionsThatMissTheirOwnRowsAreRefined) {
         "   vary_freq from 1 to 1e9 type log n_points 91\n"
         "   begin_output\n      filename ac.dat\n      variables: mag_of_vb mag_of_vc\n"
         "   end_output\nend_solve\nend_cf\n";
-    run_folder rf;
-    const run_result r = run_circuit(rf, circuit, 120);
-    ASSERT_TRUE(r.ok()) << r.log();
-    EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
-    const rows ac = read_rows(rf.path() + "/run/ac.dat");
+    const rows ac = run_quiet_rows(circuit, "ac.dat", 120);
     ASSERT_EQ(ac.size(), 91u);
     typedef std::complex<long double> lcplx;
     for (size_t k = 0; k < ac.size(); ++k) {

@@ -45,19 +45,15 @@ TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInDc) {
   };
   for (const dc_case& c : {dc_case{"1", 1.0}, dc_case{"1u", 1e-6}, dc_case{"1M", 1e6}}) {
     SCOPED_TRACE(c.r1);
-    run_folder rf;
     const std::string circuit = divider(dc_source, c.r1, "") +
                                 "   outvar: va=nodev_of_a\nend_circuit\n"
                                 "begin_solve\n   solve_type dc\n   begin_output\n"
                                 "      filename dc.dat\n      variables: va\n   end_output\n"
                                 "end_solve\nend_cf\n";
-    const run_result r = run_circuit(rf, circuit, 120);
-    ASSERT_TRUE(r.ok()) << r.log();
-    const rows dc = read_rows(rf.path() + "/run/dc.dat");
+    const rows dc = run_quiet_rows(circuit, "dc.dat", 120);
     ASSERT_EQ(dc.size(), 1u);
     ASSERT_EQ(dc[0].size(), 1u);
     EXPECT_NEAR(dc[0][0], 1e12 / (2e12 + c.r1_value), 1e-7);
-    EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
   }
 }
 
@@ -103,7 +99,6 @@ TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInAc) {
   for (const ac_case& c : {ac_case{"1m", 1e-3, 0}, ac_case{"1u", 1e-6, 0}, ac_case{"1n", 1e-9, 0},
                            ac_case{"1M", 1e6, 0}, ac_case{"1m", 1e-3, 1e3}}) {
     SCOPED_TRACE(std::string(c.r1) + (c.load > 0 ? " with a load" : ""));
-    run_folder rf;
     const std::string load =
         c.load > 0 ? "   eelement type=r name=RL p=m n=0 r=1k\n" : std::string();
     const std::string circuit =
@@ -112,9 +107,7 @@ TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInAc) {
         "begin_solve\n   solve_type ac\n   vary_freq type table 1m 1 1k\n   begin_output\n"
         "      filename ac.dat\n      variables: mag_of_va phase_of_va\n   end_output\n"
         "end_solve\nend_cf\n";
-    const run_result r = run_circuit(rf, circuit, 120);
-    ASSERT_TRUE(r.ok()) << r.log();
-    const rows ac = read_rows(rf.path() + "/run/ac.dat");
+    const rows ac = run_quiet_rows(circuit, "ac.dat", 120);
     ASSERT_EQ(ac.size(), 3u);
     for (const std::vector<double>& row : ac) {
       ASSERT_EQ(row.size(), 3u);
@@ -122,7 +115,6 @@ TEST(WideRatios, TeraOhmDividerBehindASmallResistanceSolvesInAc) {
       EXPECT_NEAR(row[1], std::abs(want), 1e-6 * std::abs(want)) << "f = " << row[0];
       EXPECT_NEAR(row[2], std::arg(want) * 180.0 / pi, 1e-4) << "f = " << row[0];
     }
-    EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
   }
 }
 
@@ -231,11 +223,7 @@ TEST(WideRatios, MegaOhmLoadBehindASmallLinkIsRefinedInDcAsInAc) {
           "\n   eelement type=r name=R3 p=b n=0 r=1M\n" +
           (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") + "end_circuit\n" +
           solve + "end_cf\n";
-      run_folder rf;
-      const run_result r = run_circuit(rf, circuit, 120);
-      ASSERT_TRUE(r.ok()) << r.log();
-      EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
-      const rows res = read_rows(rf.path() + "/run/out.dat");
+      const rows res = run_quiet_rows(circuit, "out.dat", 120);
       ASSERT_EQ(res.size(), 1u);
       const double want = 12.0 * (1e6 + link) / (1e9 + 1e6 + link);
       EXPECT_NEAR(res[0].back(), want, 5e-7 * want);
