@@ -356,10 +356,14 @@ bool time_loop::analog_step_due() {
 // points around a change stay as they were.
 bool time_loop::step_to_event(double d) {
   const double next = s_->time_next_anlg;
-  if (same_time(d, next)) return true;
   if (d > next && d - next >= least_step(next, d)) return true;
   const double from = mixed() ? s_->time_anlg : s_->time;
   if (same_time(d, from) || d - from < least_step(from, d)) return false;
+  // A step that ends the same time as the change ends on it too: after a
+  // change the points lie delt_min_asked behind the grid, which can be
+  // less than the same time, and a point there would come after a change
+  // it has not taken.
+  if (next == d) return true;
   s_->delt = d - from;
   ctl_.mark_cut();
   return true;

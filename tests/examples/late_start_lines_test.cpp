@@ -130,7 +130,11 @@ TEST(LateStartLines, RectifierLinesADayLaterAreItsLinesFromZero) {
 // delt_min around the change once moved the load by 1.5e-4; one the card
 // gives below it is refused by name with the least value, and one just
 // above it runs. A minimum step skipped where it rounded below delt_min
-// once put 8 of the 20 steps 100 ns late from 1e5 s.
+// once put 8 of the 20 steps 100 ns late from 1e5 s. The load never
+// passes the converter's top level, 15 V (the run from 0 reaches
+// 14.99995 V): from 2.6e5 and 3e5 s, where the point after a change lay
+// within the same time of the next change and was taken as on it, the
+// load once read 15.00009 and 15.00053 V (now 14.99995 V, the run from 0).
 TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
   const std::string card = "t_end=200u";
   const std::string ex = example("counter_dac");
@@ -148,8 +152,9 @@ TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
     double T;
     const char* more;  // of the late run's card; "" raises the derived delt_min
   };
-  for (const late_run& c : {late_run{86400.0, ""}, late_run{1e5, ""}, late_run{262144.0, ""},
-                            late_run{262144.0, " delt_min=9.32e-10"}}) {
+  for (const late_run& c :
+       {late_run{86400.0, ""}, late_run{1e5, ""}, late_run{262144.0, ""},
+        late_run{262144.0, " delt_min=9.32e-10"}, late_run{2.6e5, ""}, late_run{3e5, ""}}) {
     SCOPED_TRACE(std::to_string(c.T) + c.more);
     run_folder rf;
     const run_result r = run_circuit(rf, from(c.T, c.more));
@@ -168,7 +173,9 @@ TEST(LateStartLines, CounterDacEventsComeOnTimeFromLateStarts) {
       expect_moved(read_rows(rf_same.path() + "/run/dac.dat"),
                    read_rows(rf.path() + "/run/dac.dat"), c.T, 20e6 / 15 * time_spacing(c.T));
     } else {
-      expect_moved(dac0, read_rows(rf.path() + "/run/dac.dat"), c.T, 1e-4);
+      const rows dac = read_rows(rf.path() + "/run/dac.dat");
+      expect_moved(dac0, dac, c.T, 1e-4);
+      for (const std::vector<double>& row : dac) EXPECT_LE(row[2], 15.0) << row[0];
     }
     expect_moved(bits0, read_rows(rf.path() + "/run/bits.dat"), c.T);
   }
