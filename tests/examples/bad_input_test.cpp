@@ -281,6 +281,26 @@ const fault faults[] = {
      no_number_in_model_file("1e400"), rc_results, 5e-3, model_file("1e400"), false, r_mf_entry},
     {"model-file value of a greal", "rc_lowpass", r1, r1_from_file, no_number_in_model_file("h"),
      rc_results, 5e-3, model_file("h"), false, r_mf_entry},
+    {"model file missing",
+     "rc_lowpass",
+     r1,
+     r1_from_file,
+     "set_values_1 (eelu model):\n  file name rm.mod is not found.\n  Halting... \n   at " +
+         at_copy_line(13) + ": eelement R1, keyword model_file\n",
+     rc_results,
+     5e-3,
+     {},
+     false,
+     r_mf_entry},
+    {"greal expression past the doubles", "rc_lowpass", "greal h=10u", "greal h=$((1)/(0))",
+     "gprm_class: greal h is inf.\n   Halting...\n   at " + at_copy_line(9) + ": greal h\n",
+     rc_results, 5e-3},
+    {"result file name past the system's limit", "rc_lowpass", "filename rc_trz.dat",
+     "filename " + std::string(300, 'a') + ".dat",
+     "main: cannot write result file " + std::string(300, 'a') +
+         ".dat.\n  Halting...\n  the system's reason: File name too long\n"
+         "  output block 0 of solve section 1, keyword filename\n",
+     rc_results, 5e-3},
     // A name of any length is read; one the system refuses says why.
     {"initial_sol file name past the system's limit", "rc_lowpass", "   initial_sol previous\n",
      "   initial_sol file filename " + std::string(300, 'a') + ".sol\n",
