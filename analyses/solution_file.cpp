@@ -136,6 +136,10 @@ void write_solution_ac_x(xbau_class* xbau, solve_class* solve) {
 void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_class* xbeu,
                    solve_class* solve, flags_class* flags) {
   const std::string& name = solve->initial_sol_filename;
+  // A file that cannot be read is named by the statement that names it.
+  const std::string& place = solve->initial_sol_place;
+  const halt_note_scope note(
+      place.empty() ? place : "   at " + place + ": initial_sol file, keyword filename");
   // Lines are read whole: a device would give one without end.
   errno = 0;
   memory_file in(name, file_need::result);

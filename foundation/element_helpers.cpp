@@ -102,32 +102,37 @@ const char* global_or_word(const char* g_chr, const int* g_offs, int n_globals, 
 
 void element_to_model_int_1(const char* chr, const int* offs, int n_words, const char chars[],
                             const int row_off[], int* const word_off[], int row, int n_parms,
-                            const int defaults[], const int default_offsets[], int out[]) {
+                            const int defaults[], const int default_offsets[], int out[],
+                            const std::string& note_stem) {
   fill_model(
       chr, offs, n_words, chars, row_off, word_off, row, n_parms,
       [&](int k) { out[k] = defaults[default_offsets[row] + k]; },
-      [&](int k, const std::string&, const std::string& v) { out[k] = chr_to_int(v.c_str()); });
+      [&](int k, const std::string&, const std::string& v) { out[k] = chr_to_int(v.c_str()); },
+      note_stem);
 }
 
 void element_to_model_double_1(const char* chr, const int* offs, int n_words, const char chars[],
                                const int row_off[], int* const word_off[], int row, int n_parms,
-                               const double defaults[], const int default_offsets[], double out[]) {
+                               const double defaults[], const int default_offsets[], double out[],
+                               const std::string& note_stem) {
   fill_model(
       chr, offs, n_words, chars, row_off, word_off, row, n_parms,
       [&](int k) { out[k] = defaults[default_offsets[row] + k]; },
-      [&](int k, const std::string&, const std::string& v) { out[k] = chr_to_double(v.c_str()); });
+      [&](int k, const std::string&, const std::string& v) { out[k] = chr_to_double(v.c_str()); },
+      note_stem);
 }
 
 void element_to_model_char_1(const char* chr, const int* offs, int n_words, const char chars[],
                              const int row_off[], int* const word_off[], int row, int n_parms,
                              const char* const defaults[], const int default_offsets[],
-                             char* const out[]) {
+                             char* const out[], const std::string& note_stem) {
   fill_model(
       chr, offs, n_words, chars, row_off, word_off, row, n_parms,
       [&](int k) { strcpy_chk(out[k], defaults[default_offsets[row] + k], ELEMENT_STRING_SLOT); },
       [&](int k, const std::string& name, const std::string& v) {
         copy_to_slot("element_to_model_char_1", name, v.c_str(), out[k]);
-      });
+      },
+      note_stem);
 }
 
 void element_to_model_int_2(const char* chr, const int* offs, int n_words, const char chars[],

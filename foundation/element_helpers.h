@@ -39,19 +39,23 @@ const int ELEMENT_STRING_BUFFER = 100;
 // happens to equal another parameter's name is never taken for it). Nothing
 // is ticked. n_parms of 0 or less leaves out untouched. A name in the last
 // position halts in pick_word_1; a bad number halts in the number parser; a
-// string of ELEMENT_STRING_SLOT or more characters halts.
+// string of ELEMENT_STRING_SLOT or more characters halts. A value that
+// halts is followed by the note "<note_stem>, keyword <parameter>" when
+// note_stem is not empty.
 
 void element_to_model_int_1(const char* chr, const int* offs, int n_words, const char chars[],
                             const int row_off[], int* const word_off[], int row, int n_parms,
-                            const int defaults[], const int default_offsets[], int out[]);
+                            const int defaults[], const int default_offsets[], int out[],
+                            const std::string& note_stem = "");
 void element_to_model_double_1(const char* chr, const int* offs, int n_words, const char chars[],
                                const int row_off[], int* const word_off[], int row, int n_parms,
-                               const double defaults[], const int default_offsets[], double out[]);
+                               const double defaults[], const int default_offsets[], double out[],
+                               const std::string& note_stem = "");
 // out[k] are string slots of ELEMENT_STRING_SLOT characters.
 void element_to_model_char_1(const char* chr, const int* offs, int n_words, const char chars[],
                              const int row_off[], int* const word_off[], int row, int n_parms,
                              const char* const defaults[], const int default_offsets[],
-                             char* const out[]);
+                             char* const out[], const std::string& note_stem = "");
 
 // As the _1 forms, but a value word that names a global parameter of the
 // matching kind gives that global's value. A value that halts is followed

@@ -649,7 +649,13 @@ void solve_class::open_out_files(const input_registry* inputs) {
       os.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
       out_n_lines[b] = 0;
     }
-    if (!os.is_open()) result_file_halt(name, errno);
+    if (!os.is_open()) {
+      // The name alone may not show which block gave it (one cut short by
+      // the system's limit, say).
+      const int error = errno;
+      const halt_note_scope note("  " + block_words(b) + ", keyword filename");
+      result_file_halt(name, error);
+    }
     // The appended lines start on a line of their own.
     if (open_line) os << '\n';
     if (regular_file_id(name, id)) section_files.push_back(id);

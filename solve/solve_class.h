@@ -118,6 +118,7 @@ class solve_class {
   int initial_sol_initialize;        // start from the elements' initial guesses
   int initial_sol_previous;          // start from what the section before left
   std::string initial_sol_filename;  // the solution file's name, of any length
+  std::string initial_sol_place;     // "line N of FILE" of the initial_sol statement
   int previous_exists;  // set by the driver: a dc, startup, trns or ssw section has run
 
   // ---- Method card: the Newton solvers of the circuit's system and of the

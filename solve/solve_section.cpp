@@ -117,6 +117,7 @@ void solve_class::read_initial_sol(circuit_file* cf, int line) {
     // The name is held as long as it is; a path the system refuses halts
     // where the file is opened, with the system's reason.
     initial_sol_filename.assign(name_buf.data(), static_cast<size_t>(len));
+    initial_sol_place = cf->where(line);
     return;
   }
   find_word_2(stmt_chr.data(), stmt_offs.data(), stmt_n, "initialize", 1, found);

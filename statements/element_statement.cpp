@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "element_library_reader.h"
 #include "halt.h"
@@ -271,6 +272,29 @@ model_source stmt_model_source(element_stmt& s, name_table sprm, int row, int n_
 
 namespace {
 
+// The editor's number (from 1) of the physical line where the first
+// statement of in starts, once next_line has read it whole: the first line
+// that, read alone under the same rules, holds a statement. Every line up
+// to it has been read already, so none is read without end.
+int statement_start_line(std::istream& in) {
+  in.clear();
+  in.seekg(0);
+  std::string text;
+  std::vector<char> chr;
+  std::vector<int> offs;
+  int line = 0;
+  while (std::getline(in, text)) {
+    ++line;
+    std::istringstream alone(text);
+    truefalse eof = F;
+    int n_words = 0;
+    int n_chr = 0;
+    next_line(alone, eof, chr, offs, n_words, n_chr);
+    if (eof != T && n_words > 0) return line;
+  }
+  return line;
+}
+
 [[noreturn]] void model_file_halt(const char* short_name, const std::string& line_2) {
   std::cout << "set_values_1 (" << short_name << " model):" << '\n';
   std::cout << line_2 << '\n';
@@ -302,6 +326,7 @@ void read_model_file(const std::string& file_name, const char* short_name, const
       check_word_1a(m.chr.data(), m.offs.data(), m.n_words, 0, keyword) == 0)
     model_file_halt(short_name, std::string("  keyword ") + keyword + " not found.");
   m.ticks.assign(static_cast<size_t>(m.n_words), 0);
+  m.place = "line " + std::to_string(statement_start_line(in)) + " of " + file_name;
   check_model_type(short_name, type, m);
 }
 
@@ -331,6 +356,7 @@ void read_xmodel_file(const std::string& file_name, const std::string& type, ele
   int n_chr = 0;
   parse_line_2(text.c_str(), m.chr.data(), m.offs.data(), m.n_words, n_chr);
   m.ticks.assign(static_cast<size_t>(m.n_words), 0);
+  m.place = "line 1 of " + file_name;
   check_model_type("xelu", type, m);
 }
 
@@ -373,17 +399,29 @@ void kind_defaults(const string_kind& k, int row) {
   for (int j = 0; j < k.count; ++j) k.out->set(j, k.defaults[k.start[row] + j]);
 }
 
+namespace {
+
+// The model file's statement and line, for a value of it that halts.
+std::string model_file_note(const element_stmt& m) {
+  return m.place.empty() ? std::string() : m.statement_note();
+}
+
+}  // namespace
+
 void kind_from_model_file(const element_stmt& m, const param_kind<int>& k, int row) {
   element_to_model_int_1(m.chr.data(), m.offs.data(), m.n_words, k.names.chars, k.names.start,
-                         k.names.offs, row, k.count, k.defaults, k.start, k.out);
+                         k.names.offs, row, k.count, k.defaults, k.start, k.out,
+                         model_file_note(m));
 }
 void kind_from_model_file(const element_stmt& m, const param_kind<double>& k, int row) {
   element_to_model_double_1(m.chr.data(), m.offs.data(), m.n_words, k.names.chars, k.names.start,
-                            k.names.offs, row, k.count, k.defaults, k.start, k.out);
+                            k.names.offs, row, k.count, k.defaults, k.start, k.out,
+                            model_file_note(m));
 }
 void kind_from_model_file(const element_stmt& m, const string_kind& k, int row) {
   element_to_model_char_1(m.chr.data(), m.offs.data(), m.n_words, k.names.chars, k.names.start,
-                          k.names.offs, row, k.count, k.defaults, k.start, k.out->data());
+                          k.names.offs, row, k.count, k.defaults, k.start, k.out->data(),
+                          model_file_note(m));
 }
 
 void kind_from_model(const param_kind<int>& k, size_t model) {

@@ -18,6 +18,7 @@
 #include "circuit_file.h"
 #include "element_helpers.h"
 #include "gprm_class.h"
+#include "halt.h"
 #include "ov_class.h"
 #include "ragged.h"
 
@@ -286,10 +287,15 @@ void stmt_param_values(element_stmt& s, int e, const model_choice& c, const gprm
   const model_source src = stmt_model_source(s, ks.names, e, ks.count, c.short_name);
   if (src.from_file) {
     element_stmt m;
-    if (c.first_line_only)
-      read_xmodel_file(src.file_name, c.type, m, c.inputs);
-    else
-      read_model_file(src.file_name, c.short_name, c.keyword, c.type, m, c.inputs);
+    {
+      // A model file that is missing or of another kind is named where the
+      // circuit names it.
+      const halt_note_scope note(s.value_note("model_file"));
+      if (c.first_line_only)
+        read_xmodel_file(src.file_name, c.type, m, c.inputs);
+      else
+        read_model_file(src.file_name, c.short_name, c.keyword, c.type, m, c.inputs);
+    }
     kinds_from_model_file(m, e, ki, ks, kr, rest...);
   } else if (src.model_pos >= 0) {
     const size_t k = stmt_named_model(s, src.model_pos, c.models, c.entries, e, c.lib_names,

@@ -187,7 +187,10 @@ void read_parameters(element_stmt& s, const std::string& type, const gmes_class&
   const model_source src = stmt_model_source(s, ks.names, g, ks.count, "gmeu");
   if (src.from_file) {
     element_stmt m;
-    read_model_file(src.file_name, "gmeu", "gmmodel", type, m, inputs);
+    {
+      const halt_note_scope note(s.value_note("model_file"));
+      read_model_file(src.file_name, "gmeu", "gmmodel", type, m, inputs);
+    }
     kinds_from_model_file(m, g, ki, kvd, kgd, kr, kva, kga, ks);
   } else if (src.model_pos >= 0) {
     kinds_from_model(stmt_named_model(s, src.model_pos, gmem.name, gmem.i_gmes, g, gmes.gmes_name,

@@ -85,6 +85,7 @@ gprm_class::gprm_class(circuit_file& cf)
   int i_pos = 0;
   int s_pos = 0;
   int r_pos = 0;
+  std::vector<int> r_line;  // the line of each real, for the reports
   for (int i = 0; i < cf.n_begin_cct; ++i) {
     gprm_kind kind = line_kind(cf, i);
     if (kind == kind_none) continue;
@@ -110,6 +111,7 @@ gprm_class::gprm_class(circuit_file& cf)
         // as a self-reference.
         cf.file_append_word_1(i, j, r_name.data(), r_name_ofs.data(), r_name_n, r_pos);
         ++r_n;
+        r_line.push_back(i);
         read_real(cf, i, j + 1, r_n - 1);
       }
     }
@@ -131,10 +133,10 @@ gprm_class::gprm_class(circuit_file& cf)
   // parameter that names it.
   for (int k = 0; k < r_n; ++k) {
     if (std::isfinite(r_val[k])) continue;
-    std::cout << "gprm_class: greal "
-              << std::string(&r_name[r_name_ofs[k]], &r_name[0] + r_name_ofs[k + 1]) << " is "
-              << r_val[k] << "." << '\n';
+    const std::string name(&r_name[r_name_ofs[k]], &r_name[0] + r_name_ofs[k + 1]);
+    std::cout << "gprm_class: greal " << name << " is " << r_val[k] << "." << '\n';
     std::cout << "   Halting..." << '\n';
+    std::cout << "   at " << cf.where(r_line[static_cast<size_t>(k)]) << ": greal " << name << '\n';
     halt_run();
   }
   expr_2();

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -36,6 +37,9 @@ struct fault {
   // The circuit's form is at fault: torvel-prepare refuses it before any
   // run folder is written.
   bool by_prepare = false;
+  // An electrical entry added to a copy of the master library, which the
+  // preparation then reads (null: the shipped library).
+  const char* eels_entry = nullptr;
 };
 
 const std::vector<std::string> rc_results = {"rc_trz.dat", "rc_be.dat", "rc_gear2.dat"};
@@ -78,6 +82,27 @@ std::string no_number(const std::string& word, int line, const std::string& what
   return "check double string: <" + word +
          ">\n  (brackets are not part of the string)\n  Halting...\n   at " + at_copy_line(line) +
          ": " + what + "\n";
+}
+
+// A resistor that may take its values from a model file, and R1 of
+// rc_lowpass as one: a model file names its own line, model and keyword.
+const char* const r_mf_entry =
+    "\nece xx r_mf allow_ac yes\nbegin_dc\nmainnodes: p n\nauxnodes:\noutvar:\nbias:\n"
+    "stparms:\nigparms:\nind_nodes:\nind_branches:\ndigital_nodes:\nmain_var:\nxvar:\n"
+    "iparms:\nsparms: model_file none\nrparms: r 1k\nrparms_derived:\n"
+    "ebe type=r name=X1 p=p n=n r=r\nend_dc\nC:\nendC\nbegin_ac\noutvar_ac:\n"
+    "ind_nodes_ac:\nind_branches_ac:\nebe_ac type=r name=A1 p=p n=n r=r\nend_ac\nendece\n";
+const char* const r1 = "type=r name=R1 p=in n=out r=1k";
+const char* const r1_from_file = "type=r_mf name=R1 p=in n=out model_file=rm.mod";
+// rm.mod with the value word of r; the model statement stands on line 3.
+std::vector<std::pair<std::string, std::string>> model_file(const std::string& r) {
+  return {{"rm.mod", "# R1's model\n\nemodel name RM type r_mf\n+ r " + r + "\n"}};
+}
+// The report of a word of rm.mod that is no number.
+std::string no_number_in_model_file(const std::string& word) {
+  return "check double string: <" + word +
+         ">\n  (brackets are not part of the string)\n  Halting...\n"
+         "   at line 3 of rm.mod: emodel RM, keyword r\n";
 }
 
 const fault faults[] = {
@@ -189,7 +214,10 @@ const fault faults[] = {
      rc_results, 5e-3},
     {"initial solution from an endless device", "rc_lowpass", "   solve_type startup\n",
      "   solve_type dc\n   initial_sol file filename /dev/zero\n",
-     "cct_class::read_solution: \nfile /dev/zero does not exist. Halting...\n", rc_results, 5e-3},
+     "cct_class::read_solution: \nfile /dev/zero does not exist. Halting...\n"
+     "   /dev/zero is a device, not a regular file\n   at " +
+         at_copy_line(19) + ": initial_sol file, keyword filename\n",
+     rc_results, 5e-3},
     // Where a fault lies: the file and the line as an editor counts them
     // (title and comments included), the element and the keyword.
     {"NUL byte in a statement",
@@ -245,12 +273,41 @@ const fault faults[] = {
                "control: line of output block 0 of solve section 3, keyword fixed_interval"),
      {"rc_be.dat", "rc_gear2.dat"},
      5e-3},
+    // Values of a model file name its line (from 1, comments included),
+    // model and keyword.
+    {"model-file value no number", "rc_lowpass", r1, r1_from_file, no_number_in_model_file("1k5"),
+     rc_results, 5e-3, model_file("1k5"), false, r_mf_entry},
+    {"model-file value past the doubles", "rc_lowpass", r1, r1_from_file,
+     no_number_in_model_file("1e400"), rc_results, 5e-3, model_file("1e400"), false, r_mf_entry},
+    {"model-file value of a greal", "rc_lowpass", r1, r1_from_file, no_number_in_model_file("h"),
+     rc_results, 5e-3, model_file("h"), false, r_mf_entry},
+    {"model file missing",
+     "rc_lowpass",
+     r1,
+     r1_from_file,
+     "set_values_1 (eelu model):\n  file name rm.mod is not found.\n  Halting... \n   at " +
+         at_copy_line(13) + ": eelement R1, keyword model_file\n",
+     rc_results,
+     5e-3,
+     {},
+     false,
+     r_mf_entry},
+    {"greal expression past the doubles", "rc_lowpass", "greal h=10u", "greal h=$((1)/(0))",
+     "gprm_class: greal h is inf.\n   Halting...\n   at " + at_copy_line(9) + ": greal h\n",
+     rc_results, 5e-3},
+    {"result file name past the system's limit", "rc_lowpass", "filename rc_trz.dat",
+     "filename " + std::string(300, 'a') + ".dat",
+     "main: cannot write result file " + std::string(300, 'a') +
+         ".dat.\n  Halting...\n  the system's reason: File name too long\n"
+         "  output block 0 of solve section 1, keyword filename\n",
+     rc_results, 5e-3},
     // A name of any length is read; one the system refuses says why.
     {"initial_sol file name past the system's limit", "rc_lowpass", "   initial_sol previous\n",
      "   initial_sol file filename " + std::string(300, 'a') + ".sol\n",
      "cct_class::read_solution: \nfile " + std::string(300, 'a') +
          ".sol (initial_sol file) cannot be opened. Halting...\n"
-         "  the system's reason: File name too long\n",
+         "  the system's reason: File name too long\n   at " +
+         at_copy_line(22) + ": initial_sol file, keyword filename\n",
      rc_results, 5e-3},
     {"line limit of no number", "rc_lowpass", "filename rc_trz.dat",
      "filename rc_trz.dat limit_lines 1k5",
@@ -385,7 +442,16 @@ TEST_P(BadInput, EndsWithItsMessageAndNoFinishedResult) {
   ASSERT_NE(circuit.find(f.from), std::string::npos) << f.from;
   run_folder rf;
   for (const auto& file : f.files) rf.write("run/" + file.first, file.second);
+  if (f.eels_entry != nullptr) {
+    const std::string lib = rf.path() + "/library";
+    std::filesystem::copy(std::string(TORVEL_SOURCE_DIR) + "/library", lib,
+                          std::filesystem::copy_options::recursive);
+    rf.write("library/eels.aux", rf.read("library/eels.aux") + f.eels_entry);
+    rf.write("library/ece_all.lst", rf.read("library/ece_all.lst") + "r_mf.ece\n");
+    setenv("TORVEL_LIBRARY", lib.c_str(), 1);
+  }
   const run_result r = run_circuit(rf, replaced(circuit, f.from, f.to), 120);
+  unsetenv("TORVEL_LIBRARY");
   // The fault stops the preparation or the run, with status 1 either way.
   const int status = r.prepare.exit_status != 0 ? r.prepare.exit_status : r.torvel.exit_status;
   EXPECT_EQ(status, 1) << r.log();

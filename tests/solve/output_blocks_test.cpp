@@ -263,7 +263,8 @@ TEST(OpenOutFiles, TruncateAppendAndFailures) {
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,
             "main: cannot write result file no_dir/x.dat.\n  Halting...\n"
-            "  the system's reason: No such file or directory\n");
+            "  the system's reason: No such file or directory\n"
+            "  output block 0 of solve section 2, keyword filename\n");
 }
 
 TEST(SolveSections, ThreeSectionsReadAndFreedInTurn) {

@@ -269,7 +269,8 @@ TEST(DgxFailures, EndlessXModelFile) {
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,
             "set_values_1 (xelu model):\n  the first line of f is too long (more than 9999 "
-            "characters).\n  Halting... \n");
+            "characters).\n  Halting... \n"
+            "   at line 8 of .tvlaux/cct.in: xelement, keyword model_file\n");
 }
 
 TEST(DgxFailures, ReportsAndExitStatus) {
@@ -281,6 +282,10 @@ TEST(DgxFailures, ReportsAndExitStatus) {
   const std::string g = "gelement type=amp in=v1 out=v2 xa=xa";
   const std::string d = "delement type=nand2 a=d1 b=d2 y=d3";
   const std::string x = "xelement type=sum2 in1=xa in2=xb out=xg gA=v1 gB=v2";
+  // The statement that names the model file, after the halt's own lines.
+  const auto named_at = [](const char* statement) {
+    return std::string("   at line 11 of .tvlaux/cct.in: ") + statement + ", keyword model_file\n";
+  };
   const std::vector<c> cases = {
       {"g unused word", g + " zz 1\n",
        "gelu:set_values_1: some word has not been ticked.\n   word: zz\n"
@@ -310,18 +315,22 @@ TEST(DgxFailures, ReportsAndExitStatus) {
       {"d model and model file", "delement type=dmf a=d1 y=d2 va=0 model=dm model_file=f\n",
        "set_values_1 (delu):\n  flag_model_sparm and flag_model_cct are both T\n  Halting...\n"},
       {"g model file missing", "gelement type=gmf in=v1 out=v2 model_file=none.txt\n",
-       "set_values_1 (gelu model):\n  file name none.txt is not found.\n  Halting... \n"},
+       "set_values_1 (gelu model):\n  file name none.txt is not found.\n  Halting... \n" +
+           named_at("gelement")},
       {"d model file keyword",
        "delement type=dmf a=d1 y=d2 va=0 model_file=f\n",
-       "set_values_1 (delu model):\n  keyword dmodel not found.\n  Halting... \n",
+       "set_values_1 (delu model):\n  keyword dmodel not found.\n  Halting... \n" +
+           named_at("delement"),
        {{"f", "xmodel name a type dmf\n"}}},
       {"x model file begins with a comment",
        "xelement type=xmf in1=xa in2=xb out=xg g=v1 model_file=f\n",
-       "set_values_1 (xelu model):\n  keyword xmodel not found.\n  Halting... \n",
+       "set_values_1 (xelu model):\n  keyword xmodel not found.\n  Halting... \n" +
+           named_at("xelement"),
        {{"f", "# a comment\nxmodel name a type xmf\n"}}},
       {"x model file type",
        "xelement type=xmf in1=xa in2=xb out=xg g=v1 model_file=f\n",
-       "set_values_1 (xelu model):\n  xmf was expected, but sum2 was found.\n  Halting... \n",
+       "set_values_1 (xelu model):\n  xmf was expected, but sum2 was found.\n  Halting... \n" +
+           named_at("xelement"),
        {{"f", "  = xmodel name a type sum2\n"}}},
       {"x terminal missing", "xelement type=sum2 in1=xa in2=xb gA=v1 gB=v2\n",
        "assign_elu_nodes: string <out> not found.\n   Check this line:\n"
@@ -354,7 +363,8 @@ TEST(DgxFailures, ReportsAndExitStatus) {
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,
             "set_values_1 (xelu model):\n  the first line of f is too long (more than 9999 "
-            "characters).\n  Halting... \n");
+            "characters).\n  Halting... \n" +
+                named_at("xelement"));
 }
 
 }  // namespace

@@ -270,6 +270,8 @@ struct failure_case {
 
 TEST(EeluFailures, ReportsAndExitStatus) {
   const std::string ok = "eelement type=rc name=R1 p=in n=0";
+  // The statement that names the model file, after the halt's own lines.
+  const std::string named_at = "   at line 8 of .tvlaux/cct.in: eelement R1, keyword model_file\n";
   const std::string long_name(100, 'f');
   const std::vector<failure_case> cases = {
       {"unused word", ok + " zz 1\n",
@@ -312,19 +314,22 @@ TEST(EeluFailures, ReportsAndExitStatus) {
       {"model and model file", ok + " model=mv model_file=m.txt\n",
        "set_values_1 (eelu):\n  flag_model_sparm and flag_model_cct are both T\n  Halting...\n"},
       {"model file missing", ok + " model_file=nofile.txt\n",
-       "set_values_1 (eelu model):\n  file name nofile.txt is not found.\n  Halting... \n"},
+       "set_values_1 (eelu model):\n  file name nofile.txt is not found.\n  Halting... \n" +
+           named_at},
       {"model file keyword",
        ok + " model_file=m.txt\n",
-       "set_values_1 (eelu model):\n  keyword emodel not found.\n  Halting... \n",
+       "set_values_1 (eelu model):\n  keyword emodel not found.\n  Halting... \n" + named_at,
        {{"m.txt", "gmodel name a type rc\n"}}},
       {"model file type",
        ok + " model_file=m.txt\n",
-       "set_values_1 (eelu model):\n  rc was expected, but vs was found.\n  Halting... \n",
+       "set_values_1 (eelu model):\n  rc was expected, but vs was found.\n  Halting... \n" +
+           named_at,
        {{"m.txt", "emodel name a type vs\n"}}},
       {"model file without type",
        ok + " model_file=m.txt\n",
        "find_word_4: word not found.\n   message from calling routine:\n"
-       "   set_values_1 (eelu model): type not found\n   Halting...\n",
+       "   set_values_1 (eelu model): type not found\n   Halting...\n" +
+           named_at,
        {{"m.txt", "emodel name a kind rc\n"}}},
       {"derived parameter infinite", ok + " r=1e200 c=1e200\n",
        "set_values_1 (eelu): derived parameter tau is inf.\n   Check this line:\n" + ok +
@@ -389,7 +394,9 @@ TEST(EeluFailures, SpecialModelFiles) {
   EXPECT_EQ(r.output, "33 4e-06 fromfile\n");
   r = run_fed("/proc/self/status", "", "");
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "set_values_1 (eelu model):\n  keyword emodel not found.\n  Halting... \n");
+  EXPECT_EQ(r.output,
+            "set_values_1 (eelu model):\n  keyword emodel not found.\n  Halting... \n"
+            "   at line 7 of .tvlaux/cct.in: eelement R1, keyword model_file\n");
   const std::string too_long =
       "next_line: line is too long (more than 4999 characters). Halting...\n";
   r = run_fed("fifo", "emodel name any type rc ", "r 1 ");

@@ -330,6 +330,8 @@ TEST(GmeFailures, ReportsAndExitStatus) {
     std::string block, expected;
   };
   const std::string ok = "gmelement type=cell name=G a=n1 b=0 u=v1 d1=q1";
+  // The statement that names the model file, after the halt's own lines.
+  const std::string named_at = "   at line 5 of .tvlaux/cct.in: gmelement, keyword model_file\n";
   const std::vector<c> cases = {
       {"unused word", ok + " zz 1\n",
        "gmeu:set_values_1: some word has not been ticked.\n   word: zz\n"
@@ -355,11 +357,12 @@ TEST(GmeFailures, ReportsAndExitStatus) {
       {"model and model file", "gmelement type=gmf a=n1 b=0 model=tm model_file=f.txt\n",
        "set_values_1 (gmeu):\n  flag_model_sparm and flag_model_cct are both T\n  Halting...\n"},
       {"model file missing", "gmelement type=gmf a=n1 b=0 model_file=nofile\n",
-       "set_values_1 (gmeu model):\n  file name nofile is not found.\n  Halting... \n"},
+       "set_values_1 (gmeu model):\n  file name nofile is not found.\n  Halting... \n" + named_at},
       {"model file keyword", "gmelement type=gmf a=n1 b=0 model_file=bad.txt\n",
-       "set_values_1 (gmeu model):\n  keyword gmmodel not found.\n  Halting... \n"},
+       "set_values_1 (gmeu model):\n  keyword gmmodel not found.\n  Halting... \n" + named_at},
       {"model file type", "gmelement type=gmf a=n1 b=0 model_file=cell.txt\n",
-       "set_values_1 (gmeu model):\n  gmf was expected, but cell was found.\n  Halting... \n"},
+       "set_values_1 (gmeu model):\n  gmf was expected, but cell was found.\n  Halting... \n" +
+           named_at},
       {"unknown gme type", "gmelement type=nope\n",
        "find_word_3: word not found.\n   word is: nope\n   message from calling routine:\n"
        "   delu_class: gmes_name not found\n   Halting...\n"},

@@ -195,10 +195,14 @@ TEST(Gprm, NonFiniteRealsHalt) {
   const struct {
     std::string line, expected;
   } cases[] = {
-      {"greal a=1 z=$((1)/(0))", "gprm_class: greal z is inf.\n   Halting...\n"},
-      {"greal r=$((-2)**(0.5))", "gprm_class: greal r is -nan.\n   Halting...\n"},
-      {"greal g=2000 e=$(exp(g))", "gprm_class: greal e is inf.\n   Halting...\n"},
-      {"greal n=$((0)-(1e308)) m=$((n)*(10))", "gprm_class: greal m is -inf.\n   Halting...\n"},
+      {"greal a=1 z=$((1)/(0))",
+       "gprm_class: greal z is inf.\n   Halting...\n   at line 2 of .tvlaux/cct.in: greal z\n"},
+      {"greal r=$((-2)**(0.5))",
+       "gprm_class: greal r is -nan.\n   Halting...\n   at line 2 of .tvlaux/cct.in: greal r\n"},
+      {"greal g=2000 e=$(exp(g))",
+       "gprm_class: greal e is inf.\n   Halting...\n   at line 2 of .tvlaux/cct.in: greal e\n"},
+      {"greal n=$((0)-(1e308)) m=$((n)*(10))",
+       "gprm_class: greal m is -inf.\n   Halting...\n   at line 2 of .tvlaux/cct.in: greal m\n"},
   };
   for (const auto& c : cases) {
     run_folder rf;
