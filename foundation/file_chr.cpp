@@ -17,6 +17,17 @@
 #include "text_utils.h"
 #include "words.h"
 
+namespace {
+
+// A circuit file saved with CRLF line ends, or with a UTF-8 byte-order mark
+// before its first line, holds the same words: both are dropped.
+void drop_line_marks(std::string& line, bool first) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+}
+
+}  // namespace
+
 std::vector<std::string> file_chr_physical_lines(const char* file_name, file_need need,
                                                  input_registry* inputs) {
   memory_file in(file_name, need, inputs);
@@ -41,7 +52,8 @@ std::vector<std::string> file_chr_physical_lines(const char* file_name, file_nee
   bool too_long = false;
   while (read_line_bounded(in, line, max_chr, too_long)) {
     if (bounded && static_cast<int>(lines.size()) >= file_chr::max_phys_lines) {
-      std::cout << "file_chr: file " << file_name << " has more than " << file_chr::max_phys_lines
+      std::cout << "file_chr: line " << lines.size() + 1 << " of file " << file_name
+                << " is one past " << file_chr::max_phys_lines
                 << " lines, the most a file read as a stream (not a regular file) may hold."
                 << " Halting..." << '\n';
       halt_run();
@@ -69,10 +81,7 @@ std::vector<std::string> file_chr_physical_lines(const char* file_name, file_nee
                 << "  remove it, or save the file again as plain text. Halting..." << '\n';
       halt_run();
     }
-    // A circuit file saved with CRLF line ends, or with a UTF-8 byte-order
-    // mark before its first line, holds the same words.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    drop_line_marks(line, lines.empty());
     lines.push_back(line);
   }
   return lines;
@@ -95,16 +104,24 @@ line_kind classify(char* text, bool blank, int& words_from) {
   return lk_new;
 }
 
-}  // namespace
-
-namespace {
+// The line rules on one physical line (its marks dropped): text is the
+// line as the words are read from it, terminated, and the result what the
+// line contributes, its words starting at words_from.
+line_kind apply_line_rules(const std::string& line, std::vector<char>& text, int& words_from) {
+  text.assign(line.begin(), line.end());
+  text.push_back('\0');
+  truefalse blank;
+  check_blank_line(text.data(), blank);
+  if (blank != T) remove_space_pre(text.data());
+  return classify(text.data(), blank == T, words_from);
+}
 
 inline bool is_separator_char(int c) {
   return c == ' ' || c == '\t' || c == '=';
 }
 
-// The bytes of a regular file one at a time, read a piece at a time: only
-// the piece is held, whatever the file's size.
+// The physical lines of a regular file, read a piece at a time: only the
+// piece and the start of a line are held, whatever the file's size.
 class byte_reader {
  public:
   // O_NONBLOCK keeps the open of a FIFO without a writer from waiting; it
@@ -124,15 +141,28 @@ class byte_reader {
   byte_reader& operator=(const byte_reader&) = delete;
 
   bool is_open() const { return fd_ >= 0; }
-  // The next byte, or -1 at the end of the file (a read that fails too).
-  int next() {
-    if (at_ == held_ && !fill()) return -1;
-    return static_cast<unsigned char>(piece_[at_++]);
-  }
-  // The next byte, left to be read again; -1 at the end.
-  int peek() {
-    if (at_ == held_ && !fill()) return -1;
-    return static_cast<unsigned char>(piece_[at_]);
+  // The next physical line, its newline taken and not kept; false at the
+  // end of the file. Only what decides the line's first word is kept: the
+  // separators that open it (after the byte-order mark of the first line),
+  // then at most prefix_keep bytes more, for a longer word is no keyword;
+  // the rest of the line is passed over.
+  bool take_line(std::string& line, bool first) {
+    static const char mark[] = "\xEF\xBB\xBF";
+    line.clear();
+    bool any = false;     // a byte of the line taken
+    bool opening = true;  // only the mark and separators so far
+    size_t kept = 0;      // bytes kept after them
+    size_t mark_len = 0;  // bytes of the mark that open the line
+    for (;;) {
+      if (at_ == held_ && !fill()) return any;
+      const char c = piece_[at_++];
+      if (c == '\n') return true;
+      const bool in_mark = first && mark_len < 3 && line.size() == mark_len && c == mark[mark_len];
+      if (in_mark) mark_len++;
+      any = true;
+      if (opening && !in_mark && !is_separator_char(c)) opening = false;
+      if (opening || kept++ < prefix_keep) line.push_back(c);
+    }
   }
 
  private:
@@ -146,6 +176,8 @@ class byte_reader {
     return held_ > 0;
   }
 
+  static const size_t prefix_keep = 16;
+
   int fd_;
   std::vector<char> piece_;
   size_t at_ = 0;
@@ -156,52 +188,27 @@ class byte_reader {
 
 bool reads_as_circuit_file(const char* name) {
   // Not noted as an input: the file is only looked at before it is written.
-  // It is read byte by byte under the line rules up to the first word of
-  // its first statement, so neither the number nor the length of the
-  // blank and comment lines before it bounds the search, and only a piece
-  // of the file is held at a time.
+  // Its lines go one at a time through the line rules of the circuit
+  // reader up to the first word of its first statement, so neither the
+  // number nor the length of the blank and comment lines before it bounds
+  // the search, and only a piece of the file is held at a time.
   byte_reader in(name);
   if (!in.is_open()) return false;
-  static const std::string title = "title:";
-  bool first_line = true;
-  for (;;) {
-    // One physical line. A CR right before the line end is dropped; one
-    // elsewhere is a word character. A NUL ends the line's text, as it
-    // ends the text the line rules look at.
-    int c = in.next();
-    if (c < 0) return false;
-    if (first_line && c == 0xEF && in.peek() == 0xBB) {
-      in.next();
-      // Without its last byte it is no mark but the start of a word.
-      if (in.peek() != 0xBF) return false;
-      in.next();
-      c = in.next();
-    }
-    first_line = false;
-    const auto line_end = [&](int ch) {
-      return ch < 0 || ch == '\n' || ch == 0 ||
-             (ch == '\r' && (in.peek() == '\n' || in.peek() < 0));
-    };
-    // Leading blanks, then the comment and continuation marks.
-    while (c == ' ') c = in.next();
-    if (c == '+') return false;  // a continuation before any statement
-    if (c != '#') {
-      while (!line_end(c) && is_separator_char(c)) c = in.next();
-      if (!line_end(c)) {
-        // The first word: compared with title: as it is read.
-        std::string word;
-        while (!line_end(c) && !is_separator_char(c)) {
-          if (word.size() > title.size()) return false;
-          word += static_cast<char>(c);
-          c = in.next();
-        }
-        return word == title;
-      }
-    }
-    // The rest of a comment or blank line, and the line end.
-    while (c >= 0 && c != '\n') c = in.next();
-    if (c < 0) return false;
+  std::string line;
+  std::vector<char> text;
+  for (bool first = true; in.take_line(line, first); first = false) {
+    drop_line_marks(line, first);
+    int words_from;
+    const line_kind kind = apply_line_rules(line, text, words_from);
+    if (kind == lk_skip) continue;
+    if (kind == lk_continue) return false;
+    std::vector<char> words(text.size(), '\0');
+    std::vector<int> w_offs(text.size() / 2 + 2, 0);
+    int nw = 0, nc = 0;
+    parse_line_2(text.data(), words.data(), w_offs.data(), nw, nc);
+    return nw > 0 && std::string(words.data() + w_offs[0], words.data() + w_offs[1]) == "title:";
   }
+  return false;
 }
 
 namespace {
@@ -257,13 +264,8 @@ file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs
   int physical = 0;
   for (const std::string& line : lines) {
     ++physical;
-    text.assign(line.begin(), line.end());
-    text.push_back('\0');
-    truefalse blank;
-    check_blank_line(text.data(), blank);
-    if (blank != T) remove_space_pre(text.data());
     int words_from;
-    line_kind kind = classify(text.data(), blank == T, words_from);
+    const line_kind kind = apply_line_rules(line, text, words_from);
     if (kind == lk_skip) continue;
     if (kind == lk_continue && n_lines == 0) {
       std::cout << "count_file_1: " << '\n';

@@ -2,6 +2,8 @@
 #include "line_readers.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -58,34 +60,76 @@ void print_start(const char* label, const char* s, size_t n) {
             << '\n';
 }
 
+// The line-length report, without the halt.
+void report_line_too_long(const char* name, const std::string& line, size_t max) {
+  std::cout << name << ": line is too long (more than " << max << " characters). Halting..."
+            << '\n';
+  print_start("   line begins: ", line.c_str(), line.size());
+}
+
 struct word_span {
   int start;  // position of the word in the split text
   int len;    // number of characters
 };
 
-// Splits text as parse_line_2 does, refusing more words per line or longer
-// words than the reader's limits.
-void split_checked(const char* text, const reader_rules& rules, std::vector<word_span>& words) {
-  words.clear();
-  int i = 0;
-  while (text[i] != '\0') {
-    while (is_separator(text[i])) i++;
-    if (text[i] == '\0') break;
-    int start = i;
-    while (text[i] != '\0' && !is_separator(text[i])) i++;
-    int len = i - start;
-    if (len > LINE_WORD_MAX) {
-      std::cout << rules.name << ": word is too long (" << len << " characters, at most "
-                << LINE_WORD_MAX << "). Halting..." << '\n';
-      print_start("   word begins: ", text + start, static_cast<size_t>(len));
-      halt_run();
-    }
-    words.push_back({start, len});
+// The limits of a stream that may never end, and of the readers that fill a
+// caller's fixed buffers.
+const line_limits stream_limits = {static_cast<size_t>(LINE_READ_MAX),
+                                   static_cast<size_t>(LINE_WORDS_MAX),
+                                   static_cast<size_t>(LINE_WORD_MAX), LINE_READ_BUDGET};
+
+// "   at line N of FILE" for the physical line of stream that starts at pos,
+// with what the file is when it is no regular file; "" for a stream that is
+// no file.
+std::string place_note(std::istream& stream, std::streampos pos) {
+  auto* mem = dynamic_cast<memory_file_buf*>(stream.rdbuf());
+  if (mem == nullptr || pos < 0) return "";
+  std::string note = "   at " + mem->place(static_cast<std::streamoff>(pos));
+  if (!mem->regular()) {
+    const std::string kind = not_regular_kind(mem->path());
+    note += ", " + (kind.empty() ? std::string("read as a stream") : kind) +
+            ", which is read no further than this limit";
   }
-  if (static_cast<int>(words.size()) > LINE_WORDS_MAX) {
+  return note + "\n";
+}
+
+void split_words(const char* text, const char* end, std::vector<word_span>& words) {
+  words.clear();
+  const char* p = text;
+  while (p < end) {
+    while (p < end && is_separator(*p)) p++;
+    if (p == end) break;
+    const char* start = p;
+    while (p < end && !is_separator(*p)) p++;
+    words.push_back({static_cast<int>(start - text), static_cast<int>(p - start)});
+  }
+}
+
+// The first word of words longer than the limit; words.size() when none is.
+size_t first_long_word(const std::vector<word_span>& words, const line_limits& limits) {
+  size_t k = 0;
+  while (k < words.size() && static_cast<size_t>(words[k].len) <= limits.word_chr) k++;
+  return k;
+}
+
+// Splits text as parse_line_2 does, refusing more words per line or longer
+// words than the limits; the line of stream starting at pos is named.
+void split_checked(const char* text, const reader_rules& rules, const line_limits& limits,
+                   std::istream& stream, std::streampos pos, std::vector<word_span>& words) {
+  split_words(text, text + std::strlen(text), words);
+  const size_t k = first_long_word(words, limits);
+  if (k < words.size()) {
+    std::cout << rules.name << ": word is too long (" << words[k].len << " characters, at most "
+              << limits.word_chr << "). Halting..." << '\n';
+    print_start("   word begins: ", text + words[k].start, static_cast<size_t>(words[k].len));
+    std::cout << place_note(stream, pos);
+    halt_run();
+  }
+  if (words.size() > limits.words) {
     std::cout << rules.name << ": too many words in a line (" << words.size() << ", at most "
-              << LINE_WORDS_MAX << "). Halting..." << '\n';
+              << limits.words << "). Halting..." << '\n';
     print_start("   line begins: ", text, std::strlen(text));
+    std::cout << place_note(stream, pos);
     halt_run();
   }
 }
@@ -115,6 +159,13 @@ void append_words(const char* text, const std::vector<word_span>& words, size_t 
                   stmt_sink& sink, int& n_words, int& n_chr) {
   size_t add_chr = 0;
   for (size_t k = first; k < words.size(); k++) add_chr += static_cast<size_t>(words[k].len);
+  // A statement's characters and words are counted in int.
+  if (add_chr + static_cast<size_t>(n_chr) > static_cast<size_t>(INT_MAX) - 1 ||
+      words.size() + static_cast<size_t>(n_words) > static_cast<size_t>(INT_MAX) - 1) {
+    std::cout << "next_line: a statement of more than " << INT_MAX - 1
+              << " characters or words, the most one statement may hold. Halting..." << '\n';
+    halt_run();
+  }
   sink.reserve(static_cast<size_t>(n_chr) + add_chr,
                static_cast<size_t>(n_words) + words.size() - std::min(first, words.size()));
   char* chr = sink.chr;
@@ -128,36 +179,53 @@ void append_words(const char* text, const std::vector<word_span>& words, size_t 
   }
 }
 
-[[noreturn]] void budget_halt(const reader_rules& rules) {
-  std::cout << rules.budget_name << ": eof not reached in MAXLINES? Halting..." << '\n';
+// The stream failed other than at its end: a file never opened, or a read
+// that failed.
+[[noreturn]] void unreadable_halt(const reader_rules& rules) {
+  std::cout << rules.budget_name << ": the file could not be read (never opened, or a read failed)."
+            << " Halting..." << '\n';
+  halt_run();
+}
+
+// One statement took as many physical lines as a stream may give.
+[[noreturn]] void budget_halt(const reader_rules& rules, const line_limits& limits,
+                              std::istream& stream, std::streampos pos) {
+  std::cout << rules.budget_name << ": " << limits.lines
+            << " lines read without the end of a statement, the most one statement may take"
+            << " from a file that is no regular file. Halting..." << '\n';
+  std::cout << place_note(stream, pos);
   halt_run();
 }
 
 void read_statement(std::istream& stream, truefalse& eof, stmt_sink& sink, int& n_words, int& n_chr,
-                    const reader_rules& rules) {
+                    const reader_rules& rules, const line_limits& limits) {
   n_words = 0;
   n_chr = 0;
   sink.reserve(0, 0);
   sink.offs[0] = 0;
   eof = F;
   bool started = false;
-  int budget = LINE_READ_BUDGET;
+  long n_read = 0;  // physical lines read in this call
   std::string line;
   std::vector<word_span> words;
 
   for (;;) {
     // A stream that failed other than at the end of the file (never opened,
     // or a failed read) can give no more lines.
-    if (stream.fail() && !stream.eof()) budget_halt(rules);
+    if (stream.fail() && !stream.eof()) unreadable_halt(rules);
     // An unterminated last line leaves the end-of-file mark behind; clear it
     // so that the position can be taken and the next read tried.
     stream.clear();
     std::streampos pos = stream.tellg();
     bool too_long = false;
-    read_line_bounded(stream, line, LINE_READ_MAX, too_long);
-    if (too_long) halt_line_too_long(rules.name, line);
+    read_line_bounded(stream, line, limits.line_chr, too_long);
+    if (too_long) {
+      report_line_too_long(rules.name, line, limits.line_chr);
+      std::cout << place_note(stream, pos);
+      halt_run();
+    }
     if (stream.fail()) {
-      if (!stream.eof()) budget_halt(rules);
+      if (!stream.eof()) unreadable_halt(rules);
       // End of the file: nothing more was read.
       if (!started) eof = T;
       stream.clear();
@@ -182,10 +250,10 @@ void read_statement(std::istream& stream, truefalse& eof, stmt_sink& sink, int& 
         halt_run();
       }
       if (rules.cont == cont_drop_first) {
-        split_checked(text, rules, words);
+        split_checked(text, rules, limits, stream, pos, words);
         append_words(text, words, 1, sink, n_words, n_chr);
       } else {
-        split_checked(text + 1, rules, words);
+        split_checked(text + 1, rules, limits, stream, pos, words);
         append_words(text + 1, words, 0, sink, n_words, n_chr);
       }
     } else {
@@ -195,13 +263,12 @@ void read_statement(std::istream& stream, truefalse& eof, stmt_sink& sink, int& 
         stream.seekg(pos);
         return;
       }
-      split_checked(text, rules, words);
+      split_checked(text, rules, limits, stream, pos, words);
       append_words(text, words, 0, sink, n_words, n_chr);
       started = true;
     }
 
-    budget--;
-    if (budget == 0) budget_halt(rules);
+    if (++n_read == limits.lines) budget_halt(rules, limits, stream, pos);
   }
 }
 
@@ -226,10 +293,21 @@ void halt_nul_byte(const char* name, std::istream& stream) {
 }
 
 void halt_line_too_long(const char* name, const std::string& line, int max) {
-  std::cout << name << ": line is too long (more than " << max << " characters). Halting..."
-            << '\n';
-  print_start("   line begins: ", line.c_str(), line.size());
+  report_line_too_long(name, line, static_cast<size_t>(max));
   halt_run();
+}
+
+line_limits line_limits_of(std::istream& stream) {
+  auto* mem = dynamic_cast<memory_file_buf*>(stream.rdbuf());
+  if (mem == nullptr || !mem->regular()) return stream_limits;
+  // A line's characters are counted in int.
+  return {static_cast<size_t>(INT_MAX) - 1, SIZE_MAX, static_cast<size_t>(LINE_WORD_MAX), LONG_MAX};
+}
+
+bool line_words_fit(const char* text, const char* end, const line_limits& limits) {
+  std::vector<word_span> words;
+  split_words(text, end, words);
+  return first_long_word(words, limits) == words.size() && words.size() <= limits.words;
 }
 
 bool read_line_or_halt(std::istream& stream, std::string& line, const char* name, int max) {
@@ -276,13 +354,13 @@ namespace {
 void read_fixed(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
                 int& n_chr, const reader_rules& rules) {
   stmt_sink sink = {chr, offs, nullptr, nullptr};
-  read_statement(stream, eof, sink, n_words, n_chr, rules);
+  read_statement(stream, eof, sink, n_words, n_chr, rules, stream_limits);
 }
 
 void read_grown(std::istream& stream, truefalse& eof, std::vector<char>& chr,
                 std::vector<int>& offs, int& n_words, int& n_chr, const reader_rules& rules) {
   stmt_sink sink = {nullptr, nullptr, &chr, &offs};
-  read_statement(stream, eof, sink, n_words, n_chr, rules);
+  read_statement(stream, eof, sink, n_words, n_chr, rules, line_limits_of(stream));
   chr[static_cast<size_t>(n_chr)] = '\0';
 }
 

@@ -17,15 +17,21 @@
 //                beginning with "#ifndef", "#define" or "#endif" are
 //                statements, not comments.
 //
-// A physical line holds at most LINE_READ_MAX characters, at most
-// LINE_WORDS_MAX words of at most LINE_WORD_MAX characters each; a longer
-// line or word, or more words, halt with a report; a line is read no further
-// than one character past its limit, so a file that never ends (a device, a
-// pipe) cannot grow it. A last line without a final newline is read like any
-// other. 5000 physical lines read in one call halt the run.
+// A regular file read through memory_file ends, so its lines and
+// statements are read whole, of any length and number of words and lines
+// that the int counts of a statement hold; only a word is held to
+// LINE_WORD_MAX characters, the buffers the readers' callers copy a word
+// into. Any other stream (a pipe, a device, a stream of the caller's) may
+// never end: a physical line of it holds at most LINE_READ_MAX characters
+// and LINE_WORDS_MAX words, is read no further than one character past its
+// limit, and LINE_READ_BUDGET physical lines read in one call halt the run.
+// A limit passed halts with a report naming the limit and, for a file, the
+// file and line. A last line without a final newline is read like any
+// other.
 //
 // With chr and offs given as vectors the reader grows them to what the
-// statement holds; given as pointers they must hold the whole statement.
+// statement holds. Given as pointers they must hold the whole statement, so
+// those readers keep every limit, whatever the stream.
 #ifndef LINE_READERS_H
 #define LINE_READERS_H
 
@@ -39,6 +45,22 @@ const int LINE_READ_MAX = 4999;     // characters of one physical line
 const int LINE_WORDS_MAX = 999;     // words of one physical line
 const int LINE_WORD_MAX = 100;      // characters of one word
 const int LINE_READ_BUDGET = 5000;  // physical lines read in one call
+
+// The limits a statement reader holds one stream's physical lines to.
+struct line_limits {
+  size_t line_chr;  // characters of one physical line
+  size_t words;     // words of one physical line
+  size_t word_chr;  // characters of one word
+  long lines;       // physical lines read for one statement
+};
+
+// The limits of the statement readers for stream (see above).
+line_limits line_limits_of(std::istream& stream);
+
+// Whether the words of the text [text, end), split as the readers split
+// it, stay within the word limits: none longer than limits.word_chr, and
+// no more than limits.words of them.
+bool line_words_fit(const char* text, const char* end, const line_limits& limits);
 
 // Reads one physical line as std::getline does, but no more than max + 1
 // characters of it: a longer line sets too_long and leaves its rest unread.

@@ -79,6 +79,9 @@ class memory_file_buf : public std::streambuf {
   bool open(const char* path, file_need need, input_registry* inputs);
   void close();
   bool is_open() const { return open_; }
+  // A regular file, which ends: its readers need no limit against endless input.
+  bool regular() const { return regular_; }
+  const std::string& path() const { return path_; }
 
   // What take_line met at the end of the bytes it took.
   enum class line_end { newline, too_long, file_end };

@@ -39,19 +39,6 @@ bool word_equals(const char* w, size_t len, const char* keyword) {
   return std::strlen(keyword) == len && std::memcmp(w, keyword, len) == 0;
 }
 
-// Whether splitting [text, end) would pass next_line's word limits.
-bool words_fit(const char* text, const char* end) {
-  int n = 0;
-  for (const char* p = text; p < end;) {
-    while (p < end && is_separator(*p)) p++;
-    if (p == end) break;
-    const char* start = p;
-    while (p < end && !is_separator(*p)) p++;
-    if (p - start > LINE_WORD_MAX || ++n > LINE_WORDS_MAX) return false;
-  }
-  return true;
-}
-
 // The text the statement reader sees of a line: up to its first NUL.
 const char* text_end(const char* line, const char* end) {
   const void* z = std::memchr(line, '\0', static_cast<size_t>(end - line));
@@ -62,18 +49,20 @@ const char* text_end(const char* line, const char* end) {
 // to the statement reader, whose own limits stop it.
 const size_t SKIM_BYTES_MAX = size_t(1) << 26;
 
-// The blocks of text counted as next_line would count them; false where
-// one of its limits could stop it.
-bool count_plain(const std::string& text, const char* block_word, int& n_blocks) {
+// The blocks of text counted as next_line would count them under its
+// limits; false where one of them could stop it.
+bool count_plain(const std::string& text, const line_limits& limits, const char* block_word,
+                 int& n_blocks) {
   long n_lines = 0;
-  int quiet = 0;  // lines since the last statement began
+  long quiet = 0;  // lines since the last statement began
   bool started = false;
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
     const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
     const char* line_end = nl != nullptr ? static_cast<const char*>(nl) : end;
-    if (line_end - p > LINE_READ_MAX || ++n_lines >= COUNT_PASS_LINES) return false;
+    if (static_cast<size_t>(line_end - p) > limits.line_chr || ++n_lines >= COUNT_PASS_LINES)
+      return false;
     const char* te = text_end(p, line_end);
     const char* w0 = nullptr;
     size_t len = 0;
@@ -82,11 +71,12 @@ bool count_plain(const std::string& text, const char* block_word, int& n_blocks)
       started = true;
       quiet = 0;
       if (word_equals(w0, len, block_word)) n_blocks++;
-    } else if (++quiet >= LINE_READ_BUDGET / 2 || (k == lk_continuation && !started)) {
+    } else if (++quiet >= limits.lines / 2 || (k == lk_continuation && !started)) {
       return false;
     }
     // A line no longer than a word holds neither too long a word nor too many.
-    if (te - p > LINE_WORD_MAX && !words_fit(p, te)) return false;
+    if (static_cast<size_t>(te - p) > limits.word_chr && !line_words_fit(p, te, limits))
+      return false;
     p = line_end + 1;
   }
   return true;
@@ -98,6 +88,7 @@ int count_template_blocks(const library_names& names, const char* block_word,
                           input_registry* inputs) {
   memory_file in;
   open_library_file(in, names, inputs);
+  const line_limits limits = line_limits_of(in);
   std::string text;
   std::vector<char> piece(size_t(1) << 16);
   bool held = true;
@@ -112,14 +103,14 @@ int count_template_blocks(const library_names& names, const char* block_word,
     if (nl != std::string::npos && nl >= at) line_start = nl + 1;
     // A line already too long stops the statement reader at once: a device
     // without line ends (/dev/zero) is read no further.
-    if (text.size() > SKIM_BYTES_MAX || text.size() - line_start > size_t(LINE_READ_MAX)) {
+    if (text.size() > SKIM_BYTES_MAX || text.size() - line_start > limits.line_chr) {
       held = false;
       break;
     }
   }
   in.close();
   int n_blocks = 0;
-  if (held && count_plain(text, block_word, n_blocks)) return n_blocks;
+  if (held && count_plain(text, limits, block_word, n_blocks)) return n_blocks;
   // The statement reader reports what it stops at, as it always has; the
   // line after its report names the file, and what it is when it is no
   // regular file.
@@ -135,13 +126,14 @@ void skip_template_block(const library_names& names, const char* end_block, std:
                          library_stmt& s) {
   in.clear();
   const std::streampos start = in.tellg();
+  const line_limits limits = line_limits_of(in);
   std::streamoff at = 0;  // bytes taken from start
   std::string line;
   for (;;) {
     const std::streamoff line_at = at;
     bool too_long = false;
-    if (!read_line_bounded(in, line, LINE_READ_MAX, too_long)) break;
-    if (too_long) halt_line_too_long("next_line", line);
+    if (!read_line_bounded(in, line, limits.line_chr, too_long)) break;
+    if (too_long) halt_line_too_long("next_line", line, static_cast<int>(limits.line_chr));
     at += static_cast<std::streamoff>(line.size()) + 1;  // and its newline
     const char* w0 = nullptr;
     size_t len = 0;

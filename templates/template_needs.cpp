@@ -35,9 +35,11 @@ template_needs template_needs::named_in(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     memory_file in(path, file_need::regular);
     if (!in) return template_needs();
+    // The lines the statement reader takes whole.
+    const size_t line_max = line_limits_of(in).line_chr;
     for (;;) {
       bool too_long = false;
-      if (!read_line_bounded(in, line, LINE_READ_MAX, too_long)) break;
+      if (!read_line_bounded(in, line, line_max, too_long)) break;
       if (too_long) return template_needs();
       add_words(line.c_str(), needs.words_);
     }

@@ -39,10 +39,10 @@ int* int_map(int n) {
   return m;
 }
 
-// One statement of a data file.
+// One statement of a data file, its buffers grown to what it holds.
 struct data_line {
-  char chr[LINE_READ_MAX + 1];
-  int offs[LINE_WORDS_MAX + 2];
+  std::vector<char> chr;
+  std::vector<int> offs;
   int n_words = 0;
   int n_chr = 0;
 
@@ -52,7 +52,10 @@ struct data_line {
     next_line_1(in, eof, chr, offs, n_words, n_chr);
     return eof != T;
   }
-  std::string word(int i) const { return std::string(chr + offs[i], chr + offs[i + 1]); }
+  std::string word(int i) const {
+    return std::string(chr.data() + offs[static_cast<size_t>(i)],
+                       chr.data() + offs[static_cast<size_t>(i) + 1]);
+  }
 };
 
 // Ends the run with a loader's report: its header, the lines, "  Halting...".
@@ -144,7 +147,7 @@ std::vector<int> table_sizes(std::istream& in, const char* loader, const std::st
     char w[LINE_WORD_MAX + 1];
     int len = 0;
     for (int k = 0; k < n_sizes; k++) {
-      pick_word_1(l.chr, l.offs, l.n_words, k, w, len);
+      pick_word_1(l.chr.data(), l.offs.data(), l.n_words, k, w, len);
       std::cout << "  s2= " << w << '\n';
     }
     std::cout << "  Halting..." << '\n';

@@ -105,6 +105,12 @@ std::string no_number_in_model_file(const std::string& word) {
          "   at line 3 of rm.mod: emodel RM, keyword r\n";
 }
 
+std::string repeated(const std::string& piece, int n) {
+  std::string s;
+  for (int k = 0; k < n; k++) s += piece;
+  return s;
+}
+
 const fault faults[] = {
     {"missing end word", "rc_lowpass", "end_cf", "", "circuit_file: end_cf not found. Halting...",
      rc_results, 5e-3},
@@ -301,6 +307,27 @@ const fault faults[] = {
          ".dat.\n  Halting...\n  the system's reason: File name too long\n"
          "  output block 0 of solve section 1, keyword filename\n",
      rc_results, 5e-3},
+    // A data file's word is held to its length: the report names the file,
+    // the line and the limit.
+    {"data file word of 300 characters",
+     "rc_lowpass",
+     "   refnode 0\n",
+     reads_points("pts.dat"),
+     "next_line_1: word is too long (300 characters, at most 100). Halting...\n"
+     "   word begins: 1000." +
+         std::string(95, '0') + "...\n   at line 3 of pts.dat\n",
+     rc_results,
+     5e-3,
+     {{"pts.dat", "# ramp\n0 0\n1 1000." + std::string(295, '0') + "\n"}}},
+    // Words past the two of a point: the loader names the file.
+    {"data file line of 2000 words",
+     "rc_lowpass",
+     "   refnode 0\n",
+     reads_points("pts.dat"),
+     "  number of words is 2000\n  Check file: pts.dat\n",
+     rc_results,
+     5e-3,
+     {{"pts.dat", "0 0\n" + repeated("1 ", 2000) + "\n"}}},
     // A name of any length is read; one the system refuses says why.
     {"initial_sol file name past the system's limit", "rc_lowpass", "   initial_sol previous\n",
      "   initial_sol file filename " + std::string(300, 'a') + ".sol\n",
@@ -618,13 +645,17 @@ struct long_input {
   const char* from;  // text of rc_lowpass replaced by to
   std::string to;
   const char* result;  // the first section's result file, in the run folder
+  // A data file of the run folder, pts.dat: its points are 0 0 and 1 1000,
+  // a ramp of 1000 per second written as the block's third column.
+  std::string points = "";
 };
 
-std::string repeated(const std::string& piece, int n) {
-  std::string s;
-  for (int k = 0; k < n; k++) s += piece;
-  return s;
-}
+// rc_lowpass with its result blocks writing the ramp of pts.dat too.
+const char* const plain_block = "variables: vout vin\n   end_output\nend_solve\n";
+const std::string ramp_block = "variables: vout vin ramp\n   end_output\nend_solve\n";
+const std::string ramp_source =
+    "   gelement type=pwl_file name=P1 y=gp file=pts.dat\n   outvar: ramp=var_of_gp\n"
+    "   refnode 0\n";
 
 const long_input long_inputs[] = {
     {"6000 lines", "begin_circuit\n", repeated("# padding\n", 6000) + "begin_circuit\n",
@@ -647,6 +678,14 @@ const long_input long_inputs[] = {
          "end_solve\nbegin_solve\n   solve_type trns\n   initial_sol file filename " +
          repeated("./", 1500) + "start.sol\n",
      "rc_trz.dat"},
+    // A data file's lines, words and lines before its points are buffers
+    // of a regular file: read whole.
+    {"a data file line of 10000 characters", "", "", "rc_trz.dat",
+     "0 0\n1" + std::string(10000, ' ') + "1000\n"},
+    {"a data file with 6000 lines before its points", "", "", "rc_trz.dat",
+     repeated("# comment\n", 6000) + "0 0\n1 1000\n"},
+    {"a data file with 6000 lines between its points", "", "", "rc_trz.dat",
+     "0 0\n" + repeated("\n", 6000) + "1 1000\n"},
 };
 
 void PrintTo(const long_input& c, std::ostream* os) {
@@ -657,18 +696,30 @@ class LongInput : public ::testing::TestWithParam<long_input> {};
 
 TEST_P(LongInput, RunsAsThePlainCircuit) {
   const long_input& c = GetParam();
-  const std::string circuit = example("rc_lowpass");
-  ASSERT_NE(circuit.find(c.from), std::string::npos) << c.from;
+  std::string circuit = example("rc_lowpass");
   run_folder rf;
-  const run_result r = run_circuit(rf, replaced(circuit, c.from, c.to), 120);
+  const bool ramp = !c.points.empty();
+  if (ramp) {
+    ASSERT_NE(circuit.find(plain_block), std::string::npos);
+    circuit = replaced(replaced(circuit, "   refnode 0\n", ramp_source), plain_block, ramp_block);
+    rf.write("run/pts.dat", c.points);
+  } else {
+    ASSERT_NE(circuit.find(c.from), std::string::npos) << c.from;
+    circuit = replaced(circuit, c.from, c.to);
+  }
+  const run_result r = run_circuit(rf, circuit, 120);
   ASSERT_TRUE(r.ok()) << r.log().substr(0, 2000);
   const rows out = read_rows(rf.path() + "/run/" + c.result);
   ASSERT_EQ(out.size(), 501u);
   for (const auto& row : out) {
-    ASSERT_GE(row.size(), 3u);
+    ASSERT_GE(row.size(), ramp ? 4u : 3u);
     // Trapezoidal at h = tau / 100: within 1e-5 of the closed form.
     EXPECT_NEAR(row[1], 1 - std::exp(-row[0] / 1e-3), 1e-5) << "t = " << row[0];
     EXPECT_DOUBLE_EQ(row[2], 1.0);
+    // The ramp between the file's two points, to the 7 digits written.
+    if (ramp) {
+      EXPECT_NEAR(row[3], 1000 * row[0], 1e-6 * (1 + 1000 * row[0])) << "t = " << row[0];
+    }
   }
 }
 

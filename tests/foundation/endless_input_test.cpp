@@ -52,7 +52,9 @@ TEST(EndlessInput, ReadersHaltAtTheLineLimit) {
        },
        "next_line: line is too long (more than 4999 characters). Halting...\n"
        "   line begins: " +
-           x100 + "...\n"},
+           x100 +
+           "...\n   at line 1 of f, a FIFO (named pipe), which is read no further than this "
+           "limit\n"},
       {"file_count_non_blank_lines",
        [] {
          int count = 0;

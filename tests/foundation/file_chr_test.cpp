@@ -143,8 +143,8 @@ TEST(FileChr, PhysicalLineLimits) {
     fatal_result r = run_fatal([] { file_chr f(kFile); });
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.output,
-              "file_chr: file .tvlaux/cct.in has more than 4999 lines, the most a file read as a "
-              "stream (not a regular file) may hold. Halting...\n");
+              "file_chr: line 5000 of file .tvlaux/cct.in is one past 4999 lines, the most a file "
+              "read as a stream (not a regular file) may hold. Halting...\n");
     EXPECT_EQ(file_chr(kFile, file_need::regular).n_lines, text[0] == 'w' ? 5000 : 1);
   }
 
@@ -261,6 +261,18 @@ TEST(FileChr, ReadsAsCircuitFile) {
   EXPECT_FALSE(reads_as_circuit_file("folder"));
   ASSERT_EQ(mkfifo("fifo.in", 0600), 0);
   EXPECT_FALSE(reads_as_circuit_file("fifo.in"));
+}
+
+// A FIFO may never end: its line count stays bounded, and the report
+// names the file, the line and the limit.
+TEST(FileChr, StreamLineLimitNamesTheLine) {
+  run_folder rf;
+  fifo_feed feed("f", "title: x\n", "\n");
+  const fatal_result r = run_fatal_bounded([] { file_chr f("f"); });
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.output,
+            "file_chr: line 5000 of file f is one past 4999 lines, the most a file read as a "
+            "stream (not a regular file) may hold. Halting...\n");
 }
 
 TEST(FileChr, FindString1And5) {

@@ -9,6 +9,7 @@
 
 #include "fatal.h"
 #include "line_readers.h"
+#include "memory_file.h"
 #include "run_folder.h"
 
 namespace line_readers_test_file {
@@ -182,12 +183,12 @@ TEST(LineReaders, LineBudgetOfOneCall) {
   std::string ok(4998, '\n');
   EXPECT_EQ(read_all(next_line, ok + "x\n"), (std::vector<statement>{{"x"}}));
   std::string over(4999, '\n');
-  expect_fatal([&] { read_all(next_line, over + "x\n"); },
-               "next_line: eof not reached in MAXLINES? Halting...\n");
-  expect_fatal([&] { read_all(next_line_2, over + "x\n"); },
-               "next_line: eof not reached in MAXLINES? Halting...\n");
-  expect_fatal([&] { read_all(next_line_1, std::string(5000, '\n')); },
-               "next_line_1: eof not reached in MAXLINES? Halting...\n");
+  const std::string budget =
+      ": 5000 lines read without the end of a statement, the most one statement may take from a "
+      "file that is no regular file. Halting...\n";
+  expect_fatal([&] { read_all(next_line, over + "x\n"); }, "next_line" + budget);
+  expect_fatal([&] { read_all(next_line_2, over + "x\n"); }, "next_line" + budget);
+  expect_fatal([&] { read_all(next_line_1, std::string(5000, '\n')); }, "next_line_1" + budget);
 }
 
 TEST(LineReaders, StreamThatNeverOpened) {
@@ -201,7 +202,8 @@ TEST(LineReaders, StreamThatNeverOpened) {
           reader r(in, rc.fn);
           r.next();
         },
-        budget_name + ": eof not reached in MAXLINES? Halting...\n");
+        budget_name +
+            ": the file could not be read (never opened, or a read failed). Halting...\n");
   }
 }
 
@@ -239,6 +241,79 @@ TEST(LineReaders, LineAndWordLimits) {
                "next_line: word is too long (101 characters, at most 100). Halting...\n"
                "   word begins: " +
                    w100 + "...\n");
+}
+
+// A regular file ends: its lines, words per line and lines per statement
+// are only buffers, read whole whatever their size. A word stays held to its
+// length, and its report names the file and the line.
+TEST(LineReaders, RegularFileIsReadWhole) {
+  run_folder dir;
+  std::string long_line = "a";
+  for (int i = 0; i < 2000; i++) long_line += " w" + std::to_string(i % 10) + "   ";
+  ASSERT_GT(long_line.size(), 10000u);
+  std::string statement = "head";
+  for (int i = 0; i < 6000; i++) statement += "\n+ p" + std::to_string(i);
+  dir.write("lib.aux", std::string(6000, '\n') + "# c\n" + long_line + "\n" + statement + "\n");
+  memory_file in("lib.aux", file_need::regular);
+  std::vector<char> chr;
+  std::vector<int> offs;
+  truefalse eof = F;
+  int n_words = 0, n_chr = 0;
+  next_line(in, eof, chr, offs, n_words, n_chr);
+  ASSERT_EQ(eof, F);
+  ASSERT_EQ(n_words, 2001);
+  EXPECT_EQ(std::string(chr.data() + offs[2000], chr.data() + offs[2001]), "w9");
+  next_line(in, eof, chr, offs, n_words, n_chr);
+  ASSERT_EQ(n_words, 6001);
+  EXPECT_EQ(std::string(chr.data() + offs[6000], chr.data() + offs[6001]), "p5999");
+  next_line(in, eof, chr, offs, n_words, n_chr);
+  EXPECT_EQ(eof, T);
+
+  const std::string w300(300, 'v');
+  dir.write("data.dat", "# points\n0 0\n1 " + w300 + "\n");
+  expect_fatal(
+      [&] {
+        memory_file data("data.dat");
+        for (truefalse end = F; end != T;) next_line_1(data, end, chr, offs, n_words, n_chr);
+      },
+      "next_line_1: word is too long (300 characters, at most 100). Halting...\n"
+      "   word begins: " +
+          w300.substr(0, 100) + "...\n   at line 3 of data.dat\n");
+}
+
+// A FIFO may never end: its limits stay, and each report names the file,
+// the line and the limit.
+TEST(LineReaders, StreamLimitsNameTheFileAndLine) {
+  run_folder dir;
+  const auto read_fifo = [] {
+    memory_file in("f");
+    std::vector<char> chr;
+    std::vector<int> offs;
+    truefalse eof = F;
+    int n_words = 0, n_chr = 0;
+    for (int i = 0; i < 3 && eof != T; i++) next_line(in, eof, chr, offs, n_words, n_chr);
+  };
+  const std::string note = ", a FIFO (named pipe), which is read no further than this limit\n";
+  {
+    fifo_feed feed("f", "a\n", "\n");
+    const fatal_result r = run_fatal_bounded(read_fifo);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output,
+              "next_line: 5000 lines read without the end of a statement, the most one statement "
+              "may take from a file that is no regular file. Halting...\n   at line 5000 of f" +
+                  note);
+  }
+  {
+    std::string many;
+    for (int i = 0; i < 1000; i++) many += "a ";
+    fifo_feed feed("f", "x\n" + many + "\n");
+    const fatal_result r = run_fatal_bounded(read_fifo);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output,
+              "next_line: too many words in a line (1000, at most 999). Halting...\n"
+              "   line begins: " +
+                  many.substr(0, 100) + "...\n   at line 2 of f" + note);
+  }
 }
 
 }  // namespace

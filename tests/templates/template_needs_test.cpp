@@ -114,10 +114,10 @@ TEST(TemplateNeeds, PassedOverBlocksKeepTheirStructureChecks) {
                          "gbes_class: gbe of next gbe before endgbe of current gbe? Halting...\n"));
   EXPECT_TRUE(halts_with(construct(used + "gbe name=other\nJacobian: constant\n"),
                          "gbes_class: end_dc not found. Halting...\n"));
-  // A line no statement reader takes stops the run as before.
-  EXPECT_TRUE(
-      halts_containing(construct(used + "gbe name=other\n" + std::string(5000, 'x') + "\nendgbe\n"),
-                       "next_line: line is too long (more than 4999 characters). Halting...\n"));
+  // A library is a regular file: a line of any length is passed over as
+  // the statement reader would read it, whole.
+  EXPECT_TRUE(loads_silently(
+      construct(used + "gbe name=other\n" + std::string(6000, ' ') + "x\nendgbe\n")));
 }
 
 }  // namespace
