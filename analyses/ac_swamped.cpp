@@ -57,6 +57,7 @@ void swamped_branches::begin_point() {
   std::fill(others_c_.begin(), others_c_.end(), cplx(0.0));
   for (branch& b : branches_) b.carried = false;
   carried_.clear();
+  carries_grounded_ = false;
 }
 
 // A branch swamps its nodes where |y| exceeds swamp_ratio times the
@@ -147,6 +148,7 @@ void swamped_branches::choose_clusters() {
     const size_t r = static_cast<size_t>(root(b.col_p >= 0 ? b.col_p : b.col_n));
     if ((grounded_[r] && !capacitive_[r]) || !(big_[r] > cluster_ratio * small_[r])) continue;
     b.carried = true;
+    if (b.col_p < 0 || b.col_n < 0) carries_grounded_ = true;
     const double y = std::abs(b.y);
     b.s = b.y * (std::min(b.most, y / swamp_ratio) / y);
     carried_.push_back(static_cast<int>(k));
@@ -249,6 +251,20 @@ void swamped_branches::bordered(std::vector<cplx>& x) {
     cplx v = xs_[r];
     for (size_t j = 0; j < k; j++) v -= w_[j * n + r] * z_[j];
     x[r] = v;
+  }
+  // The sum above finds a carried branch's voltage as the difference of
+  // two values of the stand-ins' size: a branch to the reference node
+  // whose voltage is many orders below them (a swamping capacitor's, the
+  // small admittances' current over y) would keep no digit of it. The
+  // bordered rows give it whole: C^T x = D^-1 z - g.
+  for (size_t j = 0; j < k; j++) {
+    const branch& b = branches_[static_cast<size_t>(carried_[j])];
+    if ((b.col_p < 0) == (b.col_n < 0)) continue;
+    const cplx v = z_[j] / (b.y - b.s) - g_[j];
+    if (b.col_p >= 0)
+      x[static_cast<size_t>(b.col_p)] = v;
+    else
+      x[static_cast<size_t>(b.col_n)] = -v;
   }
 }
 

@@ -81,6 +81,10 @@ class swamped_branches {
   // its place.
   bool is_carried(int k) const { return branches_[static_cast<size_t>(k)].carried; }
   const cplx& stand_in(int k) const { return branches_[static_cast<size_t>(k)].s; }
+  // Whether a carried branch goes to the reference node: the voltages it
+  // holds, and those beyond it, may lie far below the others and are still
+  // the ones the carrying is for, so every value's refinement is judged.
+  bool carries_grounded() const { return carries_grounded_; }
 
   // x solves the system with the stand-ins (e's factors of it): brings
   // the carried branches back, x then solves the system with every y.
@@ -131,6 +135,7 @@ class swamped_branches {
   std::vector<cplx> others_, others_c_;
   std::vector<branch> branches_;
   std::vector<int> carried_;  // the branches the point carries
+  bool carries_grounded_ = false;
   // Per node column, for the clusters: its parent, whether the cluster
   // reaches the reference node and holds a capacitor, Y and S (the
   // root's), the nodes touched.
