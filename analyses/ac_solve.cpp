@@ -369,11 +369,12 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
     }
     // What is left: each value's correction as a share of it, but for
     // values within the rounding of the largest (an open branch's
-    // current), which move by all of themselves and say nothing.
+    // current), which move by all of themselves and say nothing. Behind a
+    // carried branch to the reference node every value is judged.
     const double floor = std::numeric_limits<double>::epsilon() * scale;
     left = 0.0;
     for (size_t k = 0; k < n; k++)
-      if (std::abs(x[k]) > floor)
+      if (std::abs(x[k]) > floor || swamped.carries_grounded())
         left = std::max(left, std::abs(d[k]) / std::max(std::abs(x[k]), std::abs(d[k])));
     if (!(size < 0.5 * last) || !moves) break;
     for (size_t k = 0; k < n; k++) x[k] += d[k];

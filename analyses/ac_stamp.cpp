@@ -95,16 +95,18 @@ void ac_stamp::bind(const ac_records& r) {
       w.admittance = ebe_ac_admittance(calls_[static_cast<int>(i)].model) && (w.dc < 0 || w.idle);
     }
     kept_ = false;
-    find_inductors(r);
+    find_branches(r);
   }
 }
 
-void ac_stamp::find_inductors(const ac_records& r) {
+void ac_stamp::find_branches(const ac_records& r) {
   const int n = static_cast<int>(twins_.size());
   swamped_.reset(n, r.mat->sys_c.m.nnz, r.mat->sys_c.m.ncol);
   for (int i = 0; i < n; i++) {
     const auto& c = calls_[i];
-    if (c.model == nullptr || !ebe_ac_inductor(c.model)) continue;
+    if (c.model == nullptr) continue;
+    const bool capacitor = ebe_ac_capacitor(c.model);
+    if (!capacitor && !ebe_ac_inductor(c.model)) continue;
     cplx** d = r.ebac1[c.t].dfdv;
     int pp = -1, nn = -1, pn = -1, np = -1;
     for (const val_op* o = val_.begin(i); o != val_.end(i); ++o) {
@@ -113,18 +115,16 @@ void ac_stamp::find_inductors(const ac_records& r) {
       if (o->src == &d[0][1]) pn = o->entry;
       if (o->src == &d[1][0]) np = o->entry;
     }
-    swamped_.add_inductor(i, pp, nn, pn, np, r.mat->sys_c.m);
+    swamped_.add_branch(i, capacitor, pp, nn, pn, np, r.mat->sys_c.m);
   }
 }
 
 inline void ac_stamp::note_swamped(int i, const ac_records& r) const {
-  const int k = swamped_.inductor_of(i);
-  if (k < 0) {
-    if (!swamped_.carried())
-      for (const val_op* o = val_.begin(i); o != val_.end(i); ++o)
-        swamped_.add_other(o->entry, *o->src);
-    return;
-  }
+  const int k = swamped_.branch_of(i);
+  if (!swamped_.carried())
+    for (const val_op* o = val_.begin(i); o != val_.end(i); ++o)
+      swamped_.add_other(k, o->entry, *o->src);
+  if (k < 0) return;
   cplx** d = r.ebac1[calls_[i].t].dfdv;
   if (!swamped_.carried()) {
     swamped_.set_admittance(k, d[0][0]);
@@ -209,11 +209,11 @@ void ac_stamp::assemble(const ac_records& r, const pass_scratch& s, bool idle) c
   }
 }
 
-// A carried inductor's functions are its own current, not y times a
+// A carried branch's functions are its own current, not y times a
 // difference of nearly equal voltages: that product brings back the
 // rounding the carrying avoids.
 inline void ac_stamp::carried_current(int i, ebau_class* ebau) const {
-  const int k = swamped_.inductor_of(i);
+  const int k = swamped_.branch_of(i);
   if (k < 0 || !swamped_.is_carried(k)) return;
   const cur_op* o = currents(i);
   for (int j = 0; o != currents_end(i); ++o, ++j)

@@ -41,17 +41,17 @@ class ac_stamp {
   // The first pass of a point: every instance's calls (call, acparms set
   // around the twins) and its values scattered into m_c and rhs_m_c, in
   // instance order, into entries and rows clear_entries set to zero. Where
-  // the point carries inductors (carry_swamped), they scatter their
+  // the point carries branches (carry_swamped), they scatter their
   // stand-ins.
   void assemble(const ac_records& r, const pass_scratch& s, bool idle) const;
-  // After the point's first assemble: chooses the inductors that swamp
+  // After the point's first assemble: chooses the branches that swamp
   // their nodes; whether there is one (then clear and assemble again).
   bool carry_swamped() const { return swamped_.any() && swamped_.choose(); }
   // Before a point's first assemble: nothing carried, nothing summed.
   void begin_point() const {
     if (swamped_.any()) swamped_.begin_point();
   }
-  // The point's carried inductors, for the solve that brings them back.
+  // The point's carried branches, for the solve that brings them back.
   swamped_branches& swamped() const { return swamped_; }
   // The currents pass of a point: every instance's call_again, its terminal
   // currents (currents) into cur_nd. Without admittances, the plain
@@ -63,7 +63,7 @@ class ac_stamp {
   // The residual pass of a point: every instance's call with function
   // alone on the solution the arrays hold and its function values into
   // rhs_m_c (its KCL rows cleared first); m_c is left as it is. A carried
-  // inductor adds its carried current (its branch equation is the carried
+  // branch adds its carried current (its branch equation is the carried
   // solve's own residual).
   void functions(const ac_records& r, const pass_scratch& s, bool idle) const;
 
@@ -109,15 +109,15 @@ class ac_stamp {
   // Instance i's function values into rhs_m_c (KCL rows add, other rows
   // assign) and its derivatives added into m_c.
   void scatter(int i, const ebau_class* ebau, mat_class* mat) const;
-  // What instance i's call tells the carried inductors: an inductor's
+  // What instance i's call tells the carried branches: a branch's
   // admittance (its stand-in written in its place where carried), another
   // instance's entries.
   void note_swamped(int i, const ac_records& r) const;
-  // Where instance i is a carried inductor, its functions take its
+  // Where instance i is a carried branch, its functions take its
   // carried current.
   void carried_current(int i, ebau_class* ebau) const;
-  // The inductors of the stamp as the models bound name them.
-  void find_inductors(const ac_records& r);
+  // The inductors and capacitors of the stamp as the models bound name them.
+  void find_branches(const ac_records& r);
   // Instance i's terminal currents, cur_nd[nd] = f[f] for its KCL
   // functions: [currents(i), currents_end(i)).
   struct cur_op {

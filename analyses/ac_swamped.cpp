@@ -1,4 +1,4 @@
-// The carried inductors of an AC point: which swamp their nodes, and the
+// The carried branches of an AC point: which swamp their nodes, and the
 // bordered solve that brings their branches back.
 #include "ac_swamped.h"
 
@@ -12,6 +12,7 @@ void swamped_branches::reset(int n_instances, int nnz, int n_cols) {
   const size_t cols = static_cast<size_t>(std::max(n_cols, 0));
   parent_.assign(cols, -1);
   grounded_.assign(cols, 0);
+  capacitive_.assign(cols, 0);
   counted_.assign(cols, 0);
   big_.assign(cols, 0.0);
   small_.assign(cols, 0.0);
@@ -20,6 +21,7 @@ void swamped_branches::reset(int n_instances, int nnz, int n_cols) {
   index_.assign(static_cast<size_t>(std::max(n_instances, 0)), -1);
   watched_.assign(static_cast<size_t>(std::max(nnz, 0)), -1);
   others_.clear();
+  others_c_.clear();
   branches_.clear();
   carried_.clear();
 }
@@ -30,14 +32,16 @@ int swamped_branches::slot_of(int e) {
   if (k < 0) {
     k = static_cast<int>(others_.size());
     others_.push_back(0.0);
+    others_c_.push_back(0.0);
   }
   return k;
 }
 
-void swamped_branches::add_inductor(int i, int pp, int nn, int pn, int np,
-                                    const sparse_matrix<cplx>& a) {
+void swamped_branches::add_branch(int i, bool capacitor, int pp, int nn, int pn, int np,
+                                  const sparse_matrix<cplx>& a) {
   branch b;
   b.instance = i;
+  b.capacitor = capacitor;
   const int entries[4] = {pp, nn, pn, np};
   for (int k = 0; k < 4; k++) b.slot[k] = slot_of(entries[k]);
   const auto row = [&a](int e) { return e < 0 ? -1 : a.row[static_cast<size_t>(e)]; };
@@ -52,25 +56,28 @@ void swamped_branches::add_inductor(int i, int pp, int nn, int pn, int np,
 
 void swamped_branches::begin_point() {
   std::fill(others_.begin(), others_.end(), cplx(0.0));
+  std::fill(others_c_.begin(), others_c_.end(), cplx(0.0));
   for (branch& b : branches_) b.carried = false;
   carried_.clear();
+  carries_grounded_ = false;
 }
 
-// An inductor swamps its nodes where |y| exceeds swamp_ratio times the
+// A branch swamps its nodes where |y| exceeds swamp_ratio times the
 // smallest sum of the other instances' values in its entries. Only the
-// swamping inductors of a cluster whose common mode is lost are carried:
+// swamping branches of a cluster whose voltages are lost are carried:
 // a chain held at its ends by moderate admittances keeps its digits and
-// its plain stamp. A carried inductor's stand-in has the largest others'
+// its plain stamp. A carried branch's stand-in has the largest others'
 // sum's magnitude (no larger than |y| / swamp_ratio, so that y - s stays
 // y's size) and y's phase: the system keeps its scale.
 bool swamped_branches::choose() {
   if (plain_) return false;
   for (size_t k = 0; k < branches_.size(); k++) {
     branch& b = branches_[k];
+    const std::vector<cplx>& others = b.capacitor ? others_c_ : others_;
     double least = 0.0, most = 0.0;
     for (int slot : b.slot) {
       if (slot < 0) continue;
-      const double m = std::abs(others_[static_cast<size_t>(slot)]);
+      const double m = std::abs(others[static_cast<size_t>(slot)]);
       if (m == 0.0) continue;
       least = least == 0.0 ? m : std::min(least, m);
       most = std::max(most, m);
@@ -107,14 +114,19 @@ void swamped_branches::join(int a, int b) {
   if (ra == rb) return;
   parent_[static_cast<size_t>(rb)] = ra;
   grounded_[static_cast<size_t>(ra)] |= grounded_[static_cast<size_t>(rb)];
+  capacitive_[static_cast<size_t>(ra)] |= capacitive_[static_cast<size_t>(rb)];
 }
 
 void swamped_branches::choose_clusters() {
   for (const branch& b : branches_)
-    if (b.swamps) join(b.col_p, b.col_n);
+    if (b.swamps) {
+      join(b.col_p, b.col_n);
+      if (b.capacitor) capacitive_[static_cast<size_t>(root(b.col_p >= 0 ? b.col_p : b.col_n))] = 1;
+    }
   if (touched_.empty()) return;
   // S: each node's others on its diagonal, and every inductor that does
-  // not swamp (it is one more moderate admittance there).
+  // not swamp (it is one more moderate admittance there; a capacitor that
+  // does not swamp is among an inductor's others already).
   for (const branch& b : branches_) {
     const int cols[2] = {b.col_p, b.col_n};
     for (int q = 0; q < 2; q++) {
@@ -122,21 +134,23 @@ void swamped_branches::choose_clusters() {
       if (c < 0 || parent_[static_cast<size_t>(c)] < 0) continue;
       const int r = root(c);
       if (!b.swamps) {
-        small_[static_cast<size_t>(r)] += std::abs(b.y);
+        if (!b.capacitor) small_[static_cast<size_t>(r)] += std::abs(b.y);
         continue;
       }
       big_[static_cast<size_t>(r)] = std::max(big_[static_cast<size_t>(r)], std::abs(b.y));
       if (counted_[static_cast<size_t>(c)] || b.slot[q] < 0) continue;
       counted_[static_cast<size_t>(c)] = 1;
-      small_[static_cast<size_t>(r)] += std::abs(others_[static_cast<size_t>(b.slot[q])]);
+      const std::vector<cplx>& others = b.capacitor ? others_c_ : others_;
+      small_[static_cast<size_t>(r)] += std::abs(others[static_cast<size_t>(b.slot[q])]);
     }
   }
   for (size_t k = 0; k < branches_.size(); k++) {
     branch& b = branches_[k];
     if (!b.swamps) continue;
     const size_t r = static_cast<size_t>(root(b.col_p >= 0 ? b.col_p : b.col_n));
-    if (grounded_[r] || !(big_[r] > cluster_ratio * small_[r])) continue;
+    if ((grounded_[r] && !capacitive_[r]) || !(big_[r] > cluster_ratio * small_[r])) continue;
     b.carried = true;
+    if (b.col_p < 0 || b.col_n < 0) carries_grounded_ = true;
     const double y = std::abs(b.y);
     b.s = b.y * (std::min(b.most, y / swamp_ratio) / y);
     carried_.push_back(static_cast<int>(k));
@@ -144,7 +158,7 @@ void swamped_branches::choose_clusters() {
   for (int c : touched_) {
     const size_t u = static_cast<size_t>(c);
     parent_[u] = -1;
-    grounded_[u] = counted_[u] = 0;
+    grounded_[u] = capacitive_[u] = counted_[u] = 0;
     big_[u] = small_[u] = 0.0;
   }
   touched_.clear();
@@ -210,6 +224,20 @@ void swamped_branches::bordered(std::vector<cplx>& x) {
     const cplx zj = z_[j];
     const cplx* w = w_.data() + j * n;
     for (size_t r = 0; r < n; r++) x[r] -= w[r] * zj;
+  }
+  // The sum above finds a carried branch's voltage as the difference of
+  // two values of the stand-ins' size: a branch to the reference node
+  // whose voltage is many orders below them (a swamping capacitor's, the
+  // small admittances' current over y) would keep no digit of it. The
+  // bordered rows give it whole: C^T x = D^-1 z - g.
+  for (size_t j = 0; j < k; j++) {
+    const branch& b = branches_[static_cast<size_t>(carried_[j])];
+    if ((b.col_p < 0) == (b.col_n < 0)) continue;
+    const cplx v = z_[j] / (b.y - b.s) - g_[j];
+    if (b.col_p >= 0)
+      x[static_cast<size_t>(b.col_p)] = v;
+    else
+      x[static_cast<size_t>(b.col_n)] = -v;
   }
 }
 

@@ -1,16 +1,17 @@
-// Inductors that swamp their nodes, carried by their currents.
+// Branches that swamp their nodes, carried by their currents.
 //
 // At a low frequency a small inductor's admittance y = -j/(w L) can lie
 // many orders above every other admittance at its nodes (1 nH at 1 mHz is
-// 1.6e11 S beside a 1 MOhm's 1e-6 S). Added into the nodal rows, y rounds
-// the others away, and the elimination then cancels y against itself
-// without a small pivot ever showing the loss. Such an inductor is carried
-// by its current instead, as a voltage source's is: the system is solved
-// with a moderate admittance s in y's place (same pattern, same
-// elimination), and the inductor's own branch, v_p - v_n = i / y, is
-// brought back by a bordered solve over the carried currents
-// (x = x_s - W z, W = A_s^-1 R, (1/(y - s) + C^T W) z = C^T x_s), in which
-// no sum mixes y with the small admittances. An inductor that swamps
+// 1.6e11 S beside a 1 MOhm's 1e-6 S); at a high one a large capacitor's
+// y = j w C can (1e12 F at 100 Hz is 6e14 S beside a 1 mH's 1.6 S). Added
+// into the nodal rows, y rounds the others away, and the elimination then
+// cancels y against itself without a small pivot ever showing the loss.
+// Such a branch is carried by its current instead, as a voltage source's
+// is: the system is solved with a moderate admittance s in y's place
+// (same pattern, same elimination), and the branch's own equation,
+// v_p - v_n = i / y, is brought back by a bordered solve over the carried
+// currents (x = x_s - W z, W = A_s^-1 R, (1/(y - s) + C^T W) z = C^T x_s),
+// in which no sum mixes y with the small admittances. A branch that swamps
 // nothing keeps the plain nodal stamp, and its point the figures it had.
 #ifndef AC_SWAMPED_H
 #define AC_SWAMPED_H
@@ -21,55 +22,69 @@
 #include "elimination.h"
 #include "sparse_matrix.h"
 
-// An inductor swamps its nodes where its admittance exceeds the others at
+// A branch swamps its nodes where its admittance exceeds the others at
 // one of them by more than this: the nodal sum then keeps fewer than 10
 // of the other admittances' 16 digits.
 constexpr double swamp_ratio = 1e6;
-// Inductors that swamp their nodes and join each other make a cluster,
+// Branches that swamp their nodes and join each other make a cluster,
 // whose common voltage only the other admittances at its nodes hold (the
-// inductors' own sum over the cluster is zero). The elimination finds
-// that common mode as a difference of the inductors' sums: it keeps about
+// branches' own sum over the cluster is zero). The elimination finds
+// that common mode as a difference of the branches' sums: it keeps about
 // 16 - log10(Y / S) digits, Y the largest admittance of the cluster, S the
 // others' at its nodes. A cluster is carried where Y > cluster_ratio S.
+// A cluster that reaches the reference node has no common mode; but where
+// it holds a capacitor, its nodes' voltages are the small admittances'
+// currents over Y, which the same sums round away.
 constexpr double cluster_ratio = 1e8;
 
 class swamped_branches {
  public:
   using cplx = std::complex<double>;
 
-  // --- the inductors of the stamp, once per binding ---
-  // Forgets every inductor; n instances in all, nnz system entries,
+  // --- the inductors and capacitors of the stamp, once per binding ---
+  // Forgets every branch; n instances in all, nnz system entries,
   // n_cols system columns.
   void reset(int n_instances, int nnz, int n_cols);
-  // Instance i is an inductor whose stamp adds into the system entries pp,
-  // nn (its diagonal ones), pn and np (-1 where a terminal is the
-  // reference node); a reads their rows and columns.
-  void add_inductor(int i, int pp, int nn, int pn, int np, const sparse_matrix<cplx>& a);
+  // Instance i is an inductor (a capacitor where capacitor) whose stamp
+  // adds into the system entries pp, nn (its diagonal ones), pn and np (-1
+  // where a terminal is the reference node); a reads their rows and
+  // columns.
+  void add_branch(int i, bool capacitor, int pp, int nn, int pn, int np,
+                  const sparse_matrix<cplx>& a);
   bool any() const { return !branches_.empty(); }
-  // The inductor number of instance i, -1 for another instance.
-  int inductor_of(int i) const { return index_[static_cast<size_t>(i)]; }
+  // The branch number of instance i, -1 for another instance.
+  int branch_of(int i) const { return index_[static_cast<size_t>(i)]; }
 
   // --- one frequency point ---
   // Starts the point: no other admittance summed, nothing carried.
   void begin_point();
-  // An instance other than an inductor adds v into system entry e.
-  void add_other(int e, const cplx& v) {
-    const int k = watched_[static_cast<size_t>(e)];
-    if (k >= 0) others_[static_cast<size_t>(k)] += v;
+  // Instance i (its branch number k, -1 for none) adds v into system
+  // entry e: an inductor's others are every instance but the inductors, a
+  // capacitor's every instance but the capacitors.
+  void add_other(int k, int e, const cplx& v) {
+    const int w = watched_[static_cast<size_t>(e)];
+    if (w < 0) return;
+    const bool capacitor = k >= 0 && branches_[static_cast<size_t>(k)].capacitor;
+    if (k < 0 || capacitor) others_[static_cast<size_t>(w)] += v;
+    if (!capacitor) others_c_[static_cast<size_t>(w)] += v;
   }
-  // Inductor k's admittance at the point.
+  // Branch k's admittance at the point.
   void set_admittance(int k, const cplx& y) { branches_[static_cast<size_t>(k)].y = y; }
-  // Chooses the inductors the point carries; whether there is one (none
+  // Chooses the branches the point carries; whether there is one (none
   // while plain).
   bool choose();
-  // Whether the point's next assemble keeps every inductor's own stamp:
+  // Whether the point's next assemble keeps every branch's own stamp:
   // a carried solve its refinement could not settle is solved again so.
   void set_plain(bool plain) { plain_ = plain; }
   bool carried() const { return !carried_.empty(); }
-  // Whether inductor k is carried, and the admittance the system takes in
+  // Whether branch k is carried, and the admittance the system takes in
   // its place.
   bool is_carried(int k) const { return branches_[static_cast<size_t>(k)].carried; }
   const cplx& stand_in(int k) const { return branches_[static_cast<size_t>(k)].s; }
+  // Whether a carried branch goes to the reference node: the voltages it
+  // holds, and those beyond it, may lie far below the others and are still
+  // the ones the carrying is for, so every value's refinement is judged.
+  bool carries_grounded() const { return carries_grounded_; }
 
   // x solves the system with the stand-ins (e's factors of it): brings
   // the carried branches back, x then solves the system with every y.
@@ -82,45 +97,50 @@ class swamped_branches {
              std::vector<cplx>& d);
   // The step d of the last solve is taken: the currents take its share.
   void take_step(const std::vector<cplx>& d);
-  // The current of inductor k from p to n, as the last correct found it.
+  // The current of branch k from p to n, as the last correct found it.
   const cplx& current(int k) const { return branches_[static_cast<size_t>(k)].i; }
 
  private:
   struct branch {
     int instance;
-    int slot[4];          // places in others_ of the entries pp, nn, pn, np (-1 none)
-    int row_p, row_n;     // system rows of the terminals' currents, -1 at the reference
-    int col_p, col_n;     // system columns of their voltages, -1 at the reference
-    cplx y = 0.0;         // the admittance at the point
-    cplx s = 0.0;         // the stand-in the system holds while carried
-    cplx i = 0.0;         // the current from p to n once corrected
-    double most = 0.0;    // the largest others' sum in its entries
+    int slot[4];        // places in others_ of the entries pp, nn, pn, np (-1 none)
+    int row_p, row_n;   // system rows of the terminals' currents, -1 at the reference
+    int col_p, col_n;   // system columns of their voltages, -1 at the reference
+    cplx y = 0.0;       // the admittance at the point
+    cplx s = 0.0;       // the stand-in the system holds while carried
+    cplx i = 0.0;       // the current from p to n once corrected
+    double most = 0.0;  // the largest others' sum in its entries
+    bool capacitor = false;
     bool swamps = false;  // it swamps one of its nodes
     bool carried = false;
   };
-  // v_p - v_n of inductor b in x.
+  // v_p - v_n of branch b in x.
   static cplx across(const branch& b, const cplx* x);
   int slot_of(int e);
   // The cluster (a column standing for it) of node column c.
   int root(int c);
   // Joins the clusters of columns a and b (-1: the reference node).
   void join(int a, int b);
-  // Marks the swamping inductors of the clusters whose common mode only
-  // the small admittances hold as carried.
+  // Marks the swamping branches of the clusters whose voltages only the
+  // small admittances hold as carried.
   void choose_clusters();
   // The bordered step on the stand-ins' solution in xs_ and the branch
   // residuals in g_, into x.
   void bordered(std::vector<cplx>& x);
 
-  std::vector<int> index_;    // per instance its inductor, -1 none
+  std::vector<int> index_;    // per instance its branch, -1 none
   std::vector<int> watched_;  // per system entry its place in others_, -1 none
-  std::vector<cplx> others_;  // per watched entry the sum of every instance's values
+  // Per watched entry the sum of the values of every instance but the
+  // inductors (others_), but the capacitors (others_c_).
+  std::vector<cplx> others_, others_c_;
   std::vector<branch> branches_;
-  std::vector<int> carried_;  // the inductors the point carries
+  std::vector<int> carried_;  // the branches the point carries
+  bool carries_grounded_ = false;
   // Per node column, for the clusters: its parent, whether the cluster
-  // reaches the reference node, Y and S (the root's), the nodes touched.
+  // reaches the reference node and holds a capacitor, Y and S (the
+  // root's), the nodes touched.
   std::vector<int> parent_;
-  std::vector<char> grounded_, counted_;
+  std::vector<char> grounded_, capacitive_, counted_;
   std::vector<double> big_, small_;
   std::vector<int> touched_;
   bool plain_ = false;

@@ -92,6 +92,9 @@ bool ebe_ac_admittance(ebe_ac_model* m);
 // Whether m is an inductor's AC model (an admittance as above, y = -j/(w L)):
 // the admittance that grows without bound as the frequency falls.
 bool ebe_ac_inductor(ebe_ac_model* m);
+// Whether m is a capacitor's AC model (an admittance, y = j w C): the
+// admittance that grows without bound as the frequency rises.
+bool ebe_ac_capacitor(ebe_ac_model* m);
 
 // The case tables: template name (without "e_" / "e_ac_") and model of case
 // k, or nullptr outside the table.

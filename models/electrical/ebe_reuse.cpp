@@ -68,3 +68,8 @@ bool ebe_ac_inductor(ebe_ac_model* m) {
   static ebe_ac_model* const inductors[] = {e_ac_l, e_ac_l_crystal};
   return listed(m, inductors);
 }
+
+bool ebe_ac_capacitor(ebe_ac_model* m) {
+  static ebe_ac_model* const capacitors[] = {e_ac_c, e_ac_c_crystal, e_ac_c_delay};
+  return listed(m, capacitors);
+}

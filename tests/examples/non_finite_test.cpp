@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -165,37 +166,38 @@ TEST(Overflow, TheLargestFiniteConstantRuns) {
 
 // The series RLC example with C = 1e300 F: its capacitor's admittance
 // (6e302 S at 100 Hz, 6e306 S at 1 MHz) swamps the inductor's beside it,
-// and the capacitor's voltage, 1.588e-304 at 100 Hz (the closed form
-// 1/|1 - w^2 LC + j w RC|; ngspice writes the same), comes out of the
-// elimination as the rounding of values near 1 (8.67e-19 at 180 degrees,
-// then 0, and a NaN at 218776 Hz in an earlier order). Such a solution
-// does not satisfy its own rows, and its refinement keeps no digit: the
-// run halts naming the node and the frequency before its first line,
-// never writes the sweep with status 0. With C = 1 uF, as shipped, it
-// runs quietly.
-TEST(Overflow, SwampedCapacitorVoltageHaltsInAc) {
+// and the capacitor's voltage, 1.588e-304 at 100 Hz (ngspice writes the
+// same), came out of the nodal elimination as the rounding of values near
+// 1 (8.67e-19 at 180 degrees, then 0, and a NaN at 218776 Hz in an earlier
+// order). The capacitor is carried by its current, and every line is the
+// closed form (1/(j w C)) / (R + j w L + 1/(j w C)), written so that no
+// product overflows, to 1e-6, down to 2.5e-311 at 1 MHz. With C = 1 uF,
+// as shipped, it runs quietly too.
+TEST(Overflow, SwampedCapacitorVoltageIsRightInAc) {
   const std::string shipped = example("rlc_ac");
   const size_t at = shipped.find("c=1u");
   ASSERT_NE(at, std::string::npos);
-  for (const bool swamped : {false, true}) {
-    SCOPED_TRACE(swamped ? "1e300 F" : "1 uF");
+  const double pi = 3.14159265358979323846;
+  for (const double c : {1e-6, 1e300}) {
+    SCOPED_TRACE(c);
     std::string text = shipped;
-    if (swamped) text.replace(at, 4, "c=1e300");
+    if (c > 1.0) text.replace(at, 4, "c=1e300");
     run_folder rf;
     const run_result r = run_circuit(rf, text, 120);
-    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
-    const std::string& out = r.torvel.output;
-    if (!swamped) {
-      ASSERT_TRUE(r.ok()) << r.log();
-      EXPECT_EQ(out.find("keeps"), std::string::npos) << out;
-      continue;
+    ASSERT_TRUE(r.ok()) << r.log();
+    EXPECT_EQ(r.torvel.output.find("keeps"), std::string::npos) << r.torvel.output;
+    const rows out = read_rows(rf.path() + "/run/rlc_ac.dat");
+    ASSERT_EQ(out.size(), 201u);
+    for (const std::vector<double>& row : out) {
+      const double w = 2.0 * pi * row[0];
+      const std::complex<double> zc = 1.0 / std::complex<double>(0.0, w * c);
+      const std::complex<double> v = zc / (10.0 + std::complex<double>(0.0, w * 1e-3) + zc);
+      // Each figure and the frequency are read back at seven digits: that
+      // alone moves the magnitude by up to 1.7e-6 of it, and near the 1 uF
+      // circuit's resonance the phase by up to 4e-5 degrees.
+      EXPECT_NEAR(row[1], std::abs(v), 3e-6 * std::abs(v)) << row[0];
+      EXPECT_NEAR(row[2], std::arg(v) * 180.0 / pi, 1e-4) << row[0];
     }
-    EXPECT_EQ(r.torvel.exit_status, 1) << out;
-    EXPECT_NE(out.find("the solution of node b (elements on it: L1, C1) keeps no digit at "
-                       "f = 100 Hz"),
-              std::string::npos)
-        << out;
-    EXPECT_TRUE(read_rows(rf.path() + "/run/rlc_ac.dat").empty());
   }
 }
 

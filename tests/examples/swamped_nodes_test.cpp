@@ -1,5 +1,6 @@
-// Inductors whose admittance swamps the other admittances at their nodes
-// (picohenries at millihertz beside kilo- and gigaohms): an AC solve keeps
+// Inductors and capacitors whose admittance swamps the other admittances
+// at their nodes (picohenries at millihertz beside kilo- and gigaohms, a
+// 1e12 F capacitor at 100 Hz beside 1 mH): an AC solve keeps
 // the digits of the node voltages, checked against exact values (60-digit
 // arithmetic, kept in fixtures/swamped_nodes.txt) with no line about
 // digits; and a frequency's figures do not depend on where its sweep began.
