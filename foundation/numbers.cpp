@@ -369,6 +369,10 @@ double corner_snap(double eps, double time) {
   return std::max(eps, same_time_bound(time, time));
 }
 
+bool at_corner(double time, double to_corner, double eps) {
+  return std::fabs(to_corner) <= eps || same_time(time, time + to_corner);
+}
+
 bool merged_peak(double phase, double raw, double t1, double time) {
   return phase == 0.0 && std::fabs(raw - t1) <= same_time_bound(time, time);
 }

@@ -67,6 +67,15 @@ bool same_time(double a, double b);
 // makes coarser than eps.
 double corner_snap(double eps, double time);
 
+// Whether time lies on a waveform's corner to_corner away from it (a
+// phase's distance to the corner, ahead or behind): within eps, the
+// element's own snap, or the same time as the corner once the corner's
+// time is rounded to the doubles where time lies, as any two times are
+// compared (same_time). A phase is finer than the doubles at time: a
+// step that ends on a corner's rounded time may still lie a fraction of
+// a spacing more than the same-time bound from the exact corner.
+bool at_corner(double time, double to_corner, double eps);
+
 // Whether a waveform's peak at t1 within its period lies the same time as
 // the period's end: a second slope shorter than the rounding at time makes
 // the phase there (phase) the next period's start, 0, while the phase

@@ -46,17 +46,16 @@ inline void output_row(flags_class* flags, double* vr, double* f, gbes1_class* j
 }
 
 // Local time of a periodic source of period T started at t0: before t0 the
-// waveform continues backwards by whole periods; a local time within snap
-// of T (the corner snap of the block's waveform, a fraction of an edge), or
-// the same time as T at the doubles of time, is the start of the next
-// period.
+// waveform continues backwards by whole periods; a local time at T
+// (at_corner, with snap, the block's own fraction of an edge) is the
+// start of the next period.
 inline double periodic_local_time(double time, double t0, double period) {
   if (time < t0) t0 -= std::trunc((t0 - time) / period + 1.0) * period;
   return std::fmod(time - t0, period);
 }
 inline double clock_local_time(double time, double t0, double period, double snap = 0.0) {
   const double tau = periodic_local_time(time, t0, period);
-  return std::fabs(tau - period) <= corner_snap(snap, time) ? 0.0 : tau;
+  return at_corner(time, period - tau, snap) ? 0.0 : tau;
 }
 
 // Frequency or period of a periodic block: exactly one flag set; the other

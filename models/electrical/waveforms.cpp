@@ -162,26 +162,26 @@ struct clock_shape {
 };
 
 // The clock at t: w, the snap of its corners, is a tenth of the shorter
-// edge (corner_snap).
-clock_shape clock_of(const int* iparm, const double* rparm, double t) {
+// edge (at_corner).
+clock_shape clock_of(const int* iparm, const double* rparm) {
   const double p1 = iparm[0] != 0 ? rparm[4] : rparm[9];
   const double p2 = iparm[0] != 0 ? rparm[9] : rparm[4];
-  const double w = corner_snap(std::min(rparm[5], rparm[6]) / 10, t);
+  const double w = std::min(rparm[5], rparm[6]) / 10;
   return {rparm[0], rparm[2], rparm[5], rparm[6], p1, p2, w};
 }
 
-// A phase within the tolerance of the period (corner_snap) is a period
-// start.
+// A phase at the period's end (at_corner, with the phase tolerance) is a
+// period start.
 double clock_phase(const double* rparm, double t) {
   double v = phase_of(t, rparm[3], rparm[2]);
-  if (corner_snap(rparm[10], t) > std::fabs(v - rparm[2])) v = 0;
+  if (at_corner(t, rparm[2] - v, rparm[10])) v = 0;
   return v;
 }
 
 double clock_value(const int* iparm, const double* rparm, double t) {
-  const clock_shape c = clock_of(iparm, rparm, t);
+  const clock_shape c = clock_of(iparm, rparm);
   const double v = clock_phase(rparm, t);
-  auto near = [&](double x) { return std::fabs(v - x) <= c.w; };
+  auto near = [&](double x) { return at_corner(t, x - v, c.w); };
   if (near(c.t1)) return c.p1;
   if (near(0) || near(c.t1 + c.tf)) return c.p2;
   if (near(c.tr) || (c.tr < v && v <= c.t1)) return c.p1;
@@ -191,9 +191,9 @@ double clock_value(const int* iparm, const double* rparm, double t) {
 }
 
 double clock_next_break(const int* iparm, const double* rparm, double t) {
-  const clock_shape c = clock_of(iparm, rparm, t);
+  const clock_shape c = clock_of(iparm, rparm);
   const double v = clock_phase(rparm, t);
-  auto near = [&](double x) { return std::fabs(v - x) <= c.w; };
+  auto near = [&](double x) { return at_corner(t, x - v, c.w); };
   const double u = t + c.period - v;       // next period start
   const double e = u - (rparm[1] - c.tf);  // end of the second transition
   if (near(c.t1)) return e;
@@ -393,7 +393,7 @@ void e_clock(const int, int* iparm, char**, double* rparm, double*, double*, dou
          << ", t_b = " << rparm[1] << "\n   Halting...\n";
       model_halt(os.str());
     }
-    const clock_shape c = clock_of(iparm, rparm, 0.0);
+    const clock_shape c = clock_of(iparm, rparm);
     rparm[2] = rparm[0] + rparm[1];
     rparm[7] = (c.p1 - c.p2) / c.tr;
     rparm[8] = (c.p2 - c.p1) / c.tf;

@@ -119,7 +119,9 @@ TEST_F(Waveforms, Clock) {
 // A phase just short of a whole period is the next period's start when it
 // lies within the clock's eps or within four spacings of the doubles at t,
 // whichever is larger: at t = 1 eps (1e-12) decides, at t = 32768 (times
-// 2^-38 apart below it) the rounding of t does. A snapped phase starts the
+// 2^-38 apart below it, 2^-37 above) the rounding of the times does, as
+// same_time compares them, by the spacing of the farther one: 32768 - 5 x
+// 2^-38 is the same time as 32768, 32768 - 9 x 2^-38 is not. A snapped phase starts the
 // rise (next break at t + t_rise); otherwise the next break is the period
 // start itself. The period 2^-16 divides both times exactly.
 TEST_F(Waveforms, ClockPhaseSnapsWithinEpsOrTheRoundingOfTheTimes) {
@@ -137,12 +139,34 @@ TEST_F(Waveforms, ClockPhaseSnapsWithinEpsOrTheRoundingOfTheTimes) {
   for (const snap_case& c : std::vector<snap_case>{{1, 0.9e-12, true},
                                                    {1, 1.1e-12, false},
                                                    {32768, 3 * below_32768, true},
-                                                   {32768, 5 * below_32768, false}}) {
+                                                   {32768, 5 * below_32768, true},
+                                                   {32768, 9 * below_32768, false}}) {
     const double t = c.start - c.short_by;
     SCOPED_TRACE(testing::Message() << "t = " << c.start << " - " << c.short_by);
     EXPECT_EQ(value(in, "clock", t), 0);
     EXPECT_EQ(next_break(in, "clock", t, 1e5), c.snapped ? t + tr : c.start);
   }
+}
+
+// A phase is finer than the doubles at t: where the period does not divide
+// the times, a point the same time as the period's start (its time rounded
+// to the doubles at t) may lie a fraction of a spacing more than four
+// from the exact start. That point is on the corner too. Measured on a
+// 100 kHz buck under TR-BDF2 from 2.2e6 s: a step ended 4.27 spacings short
+// of a period's start; taken as off the corner, its break was the start
+// itself, four spacings on, which the step skips, and the next steps ran
+// over the rise's end by least steps instead of landing on it.
+TEST_F(Waveforms, ClockPhaseSnapsWhereTheStartsRoundedTimeIsTheSameTime) {
+  const double half = 5 * 1e-6, period = half + half, tr = 1e-8;  // t_a = t_b = 5u
+  instance in = derived(
+      "clock", {{0, half}, {1, half}, {3, 0}, {4, 1}, {5, tr}, {6, tr}, {9, 0}, {10, 1e-12}}, {1});
+  const double t = 2200000.0005699978;  // 4.27 spacings short of a period's start
+  const double spacing = std::ldexp(1.0, -31);
+  const double short_by = period - std::fmod(t, period);
+  ASSERT_GT(short_by, 4.2 * spacing);
+  ASSERT_LT(short_by, 4.3 * spacing);
+  EXPECT_EQ(value(in, "clock", t), 0);
+  EXPECT_EQ(next_break(in, "clock", t, 3e6), t + tr);
 }
 
 // The triangle's corners: its peak at T1 is passed within its tolerance
