@@ -40,6 +40,20 @@ void ac_layout(run_records& run) {
   run.mat.define_offs_solvec_ac(&run.ebau, &run.gbau, &run.xbau);
 }
 
+// The AC section of the prepared run, laid out and structured for solves
+// at the section's first frequency, with no output blocks.
+solve_class* ac_section_ready(run_records& run) {
+  ac_layout(run);
+  run.mat.svec_flag_ac.resize(static_cast<size_t>(run.mat.n_svec_ac));
+  ac_layout(run);
+  solve_class* s = run.solve.get();
+  s->ac = 1;
+  s->i_vary = s->i_freq = 0;
+  s->n_out = 0;
+  ac_section_structure(run);
+  return s;
+}
+
 // An AC node that no node function uses (here one added to the AC network
 // of an RC low-pass) gets a unit row: it solves to 0 and the others are
 // solved as without it. An empty row would make the system singular.
@@ -55,14 +69,7 @@ TEST(AcSystem, UnusedNodeSolvesToZero) {
     run.ebau.n_nd += 1;
     run.ebau.val_nd.push_back({7.0, 7.0});  // must come out 0
     const int extra = run.ebau.n_nd - 1;
-    ac_layout(run);
-    run.mat.svec_flag_ac.resize(static_cast<size_t>(run.mat.n_svec_ac));
-    ac_layout(run);
-    solve_class* s = run.solve.get();
-    s->ac = 1;
-    s->i_vary = s->i_freq = 0;
-    s->n_out = 0;
-    ac_section_structure(run);
+    ac_section_ready(run);
     const double fc = 1.0 / (2 * M_PI * 1e3 * 100e-9);
     run.flags->omega = 2 * M_PI * fc;
     solve_ac(ac_view(run));
@@ -98,14 +105,7 @@ TEST(AcSystem, KeptAdmittancesGiveTheModelsCurrents) {
   const fatal_result r = run_fatal([&] {
     if (chdir(dir.c_str()) != 0) _exit(127);
     run_records run(startup_kind::run);
-    ac_layout(run);
-    run.mat.svec_flag_ac.resize(static_cast<size_t>(run.mat.n_svec_ac));
-    ac_layout(run);
-    solve_class* s = run.solve.get();
-    s->ac = 1;
-    s->i_vary = s->i_freq = 0;
-    s->n_out = 0;
-    ac_section_structure(run);
+    solve_class* s = ac_section_ready(run);
     // Post-processing reads the currents of every point (and writes no
     // lines here): the currents pass takes every instance.
     run.cct->flag_pstprc = 1;
@@ -164,14 +164,7 @@ TEST(AcSystem, AFrequencysSolutionDoesNotDependOnTheSweepStart) {
     const fatal_result r = run_fatal([&] {
       if (chdir(dir.c_str()) != 0) _exit(127);
       run_records run(startup_kind::run);
-      ac_layout(run);
-      run.mat.svec_flag_ac.resize(static_cast<size_t>(run.mat.n_svec_ac));
-      ac_layout(run);
-      solve_class* s = run.solve.get();
-      s->ac = 1;
-      s->i_vary = s->i_freq = 0;
-      s->n_out = 0;
-      ac_section_structure(run);
+      solve_class* s = ac_section_ready(run);
       const ac_records v = ac_view(run);
       std::cout.precision(17);
       for (int k = first; k < steps; k++) {
