@@ -31,7 +31,8 @@ std::size_t gauss_record<V>::bytes() const {
         &s_ptr, &s_pos, &g_ptr, &g_col, &g_ent, &exch})
     ints += v->capacity();
   return ints * sizeof(int) +
-         (pivmag.capacity() + pivterm.capacity() + colmax.capacity()) * sizeof(double) +
+         (pivmag.capacity() + pivterm.capacity() + reach.capacity() + colmax.capacity()) *
+             sizeof(double) +
          row_small.capacity() + closes_group.capacity() +
          (l_val.capacity() + u_val.capacity() + piv.capacity() + work.capacity() +
           factored_from.capacity()) *
@@ -51,6 +52,7 @@ void gauss_record<V>::derive(const std::vector<V>& val, const std::vector<int>& 
     pivmag[l] = std::abs(piv[l]);
   }
   pivterm = pivmag;
+  reach = pivmag;
   r_ptr.assign(1, 0);
   r_beg.clear();
   r_len.clear();

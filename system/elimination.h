@@ -91,9 +91,14 @@ struct gauss_record {
   std::vector<double> pivterm;    // [n] largest magnitude the pivot's entry held on its way
                                   // (its system value and each update), a bound of the
                                   // largest term summed into it
+  std::vector<double> reach;      // [n] complex systems: largest magnitude a term summed into
+                                  // any entry of the row held on its way, the upper entries'
+                                  // own terms (carried by the multipliers) included
   bool met_trigger = false;  // the last factor met a pivot below refine_trigger_ratio of its terms
   bool met_part_trigger = false;      // it met a complex pivot with a part below refine_part_ratio
                                       // of the largest of that part summed into it
+  bool met_reach_trigger = false;     // it met a complex pivot below refine_reach_ratio of
+                                      // its row's reach
   bool met_residual_trigger = false;  // its solution's backward error passed
                                       // refine_residual_ratio (check_residual)
   std::vector<unsigned char> row_small;     // [n] bits: the pivot lies below the replay's share
@@ -317,7 +322,8 @@ class elimination {
   // Whether it met either trigger, or check_residual found the solution
   // inconsistent: what an element residual refines.
   bool met_any_trigger() const {
-    return rec.met_trigger || rec.met_part_trigger || rec.met_residual_trigger;
+    return rec.met_trigger || rec.met_part_trigger || rec.met_reach_trigger ||
+           rec.met_residual_trigger;
   }
   // After a solve (mode 3): the componentwise backward error of sol_w
   // from the system's own entries (each row's residual over the sum of its
@@ -353,6 +359,13 @@ const double refine_trigger_ratio = 1e-10;
 // of its digits, and the figures it carries (a phase) fewer than the seven
 // written.
 const double refine_part_ratio = 1e-8;
+// The same for a complex pivot against its row's reach (the terms summed
+// into any entry of its row, a cancelled upper entry's included): the
+// imaginary part of a swamping inductor's node cancels there, beside a
+// real part that stands, and leaves rounding of the inductor's admittance
+// next to the others' sum; at this share that rounding reaches 2.2e-8 of
+// the pivot, and the phase it sets less than one unit of its seventh digit.
+const double refine_reach_ratio = 1e-8;
 // A solution whose componentwise backward error passes this share is
 // refined whatever its pivots: rounding leaves a few units of eps, and a
 // solution that satisfies its rows to fewer than nine digits may keep

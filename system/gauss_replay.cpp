@@ -18,6 +18,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "elimination.h"
@@ -182,6 +183,7 @@ class row_factor {
         piv_of(f.rec.piv.data()),
         pivmag(f.rec.pivmag.data()),
         pivterm(f.rec.pivterm.data()),
+        reach(f.rec.reach.data()),
         row_small(f.rec.row_small.data()),
         closes(f.rec.closes_group.empty() ? nullptr : f.rec.closes_group.data()),
         zero_piv(f.zero_piv),
@@ -274,17 +276,37 @@ class row_factor {
       big = magnitude_floor(w[l]);
       part_sizes(w[l], re, im);
     }
+    double far = reaches ? system_reach(l) : 0.0;
     for (int k = l_ptr[l], ke = l_ptr[l + 1]; k < ke; ++k) {
+      if (reaches) far = std::max(far, carried_reach(k, w));
       update(k, w);
       big = std::max(big, magnitude_floor(w[l]));
       part_sizes(w[l], re, im);
     }
     pivterm[l] = big;
+    if (reaches) reach[l] = std::max(far, big);
     if (part_cancelled(w[l], re, im) && !(closes != nullptr && closes[l])) part = true;
     return finish(l, w);
   }
 
  private:
+  // The largest of row l's system entries.
+  double system_reach(int l) const {
+    double r = 0.0;
+    for (int k = g_ptr[l], ke = g_ptr[l + 1]; k < ke; ++k)
+      r = std::max(r, magnitude_floor(a[g_ent[k]]));
+    return r;
+  }
+  // A bound of the terms the update of lower entry k adds into the row:
+  // its multiplier's share of the pivot row's reach. An upper entry of
+  // that row may have cancelled on its way (a swamping admittance's
+  // diagonal against its own update), and the terms it then passes on
+  // are as large as those it held, though no pivot's own entry shows them.
+  double carried_reach(int k, const V* w) const {
+    const int m = l_col[k];
+    return pivmag[m] > 0.0 ? magnitude_floor(w[m]) * (reach[m] / pivmag[m]) : 0.0;
+  }
+
   const V* a;
   V* val;
   const int* pp;
@@ -296,11 +318,17 @@ class row_factor {
   V* piv_of;
   double* pivmag;
   double* pivterm;
+  double* reach;
   unsigned char* row_small;
   const unsigned char* closes;  // null without row groups
   double zero_piv;
   int nnz_m;
   int last;
+
+ public:
+  // Whether rows measure their reach: complex systems only (see
+  // met_reach_trigger).
+  static constexpr bool reaches = std::is_same<V, std::complex<double>>::value;
 };
 
 // Row by row over the record. Returns the first step whose pivot fails, or
@@ -310,13 +338,16 @@ int factor_rows(elimination<V>& f, const V* a) {
   const row_factor<V> rf(f, a);
   gauss_record<V>& rec = f.rec;
   V* const w = rec.work.data();
-  bool met = false, part = false;
+  bool met = false, part = false, far = false;
   for (int l = 0; l < rec.n; ++l) {
     if (!rf.row(l, w, part)) return l;
-    met = met || (rec.pivmag[l] < refine_trigger_ratio * rec.pivterm[l] && !closes_group(rec, l));
+    if (closes_group(rec, l)) continue;
+    met = met || rec.pivmag[l] < refine_trigger_ratio * rec.pivterm[l];
+    if (row_factor<V>::reaches) far = far || rec.pivmag[l] < refine_reach_ratio * rec.reach[l];
   }
   rec.met_trigger = met;
   rec.met_part_trigger = part;
+  rec.met_reach_trigger = far;
   return -1;
 }
 
@@ -455,7 +486,7 @@ int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
   if (debug == 1) {
     std::copy(s.a.val.begin(), s.a.val.begin() + s.a.nnz, f.val_w.begin());
     failed = factor_steps_traced(f);
-    rec.met_trigger = rec.met_part_trigger = false;  // the trace does not measure
+    rec.met_trigger = rec.met_part_trigger = rec.met_reach_trigger = false;  // not measured
   } else {
     failed = factor_rows(f, s.a.val.data());
   }

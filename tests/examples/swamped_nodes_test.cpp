@@ -154,6 +154,30 @@ TEST(SwampedNodes, AFrequencysFiguresDoNotDependOnTheSweepStart) {
   }
 }
 
+// 1.25 pH and 0.144 mOhm from x0 to open nodes: no current flows, and
+// v(x0) is 1 at 0 deg at every frequency. Between 0.2 Hz and 1 kHz the
+// inductor's imaginary part cancels at x0 beside the resistor's real one,
+// with no pivot small, and rounding of its admittance set the phase
+// wherever it did not come back exact (0.0109 deg at 5.01 Hz from a 1 Hz
+// start, 2.7e-3 deg at 25.1 Hz from 1 mHz, 8.5e-5 deg at 501 Hz from 1 mHz
+// and from 10 Hz). Every row of every start is right.
+TEST(SwampedNodes, ACancelledPartIsRightFromEverySweepStart) {
+  const std::vector<network> nets = read_networks();
+  const network* q = nullptr;
+  for (const network& n : nets)
+    if (n.name == "n39") q = &n;
+  ASSERT_NE(q, nullptr);
+  for (const char* sweep :
+       {"from 1e-3 to 1e3 type log n_points 61", "from 1e-2 to 1e3 type log n_points 51",
+        "from 1 to 1e3 type log n_points 31", "from 10 to 1e3 type log n_points 21"}) {
+    SCOPED_TRACE(sweep);
+    const run_outcome o = run_text(circuit(*q, std::string("vary_freq ") + sweep), "out.dat", 120);
+    ASSERT_TRUE(o.run.ok()) << o.run.log();
+    expect_lines_only_on(o.run.torvel.output, {});
+    for (const std::vector<double>& row : o.lines) expect_near_exact(row, 1.0);
+  }
+}
+
 }  // namespace
 
 }  // namespace swamped_nodes_test_file
