@@ -18,6 +18,7 @@
 #include "gbeu_class.h"
 #include "halt.h"
 #include "halt_reason.h"
+#include "line_readers.h"
 #include "memory_file.h"
 #include "solve_class.h"
 #include "vectors.h"
@@ -138,8 +139,9 @@ void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_cl
   const std::string& name = solve->initial_sol_filename;
   // A file that cannot be read is named by the statement that names it.
   const std::string& place = solve->initial_sol_place;
-  const halt_note_scope note(
-      place.empty() ? place : "   at " + place + ": initial_sol file, keyword filename");
+  const std::string statement =
+      place.empty() ? place : "   at " + place + ": initial_sol file, keyword filename";
+  const halt_note_scope note(statement);
   // Lines are read whole: a device would give one without end.
   errno = 0;
   memory_file in(name, file_need::result);
@@ -158,8 +160,14 @@ void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_cl
       std::cout << "   " << name << " is " << kind << ", not a regular file" << '\n';
     halt_run();
   }
+  // A fault of the file's data names its line as well as the statement.
+  auto line_note = [&]() {
+    const std::string at = stream_place(in, in.tellg());
+    return at.empty() ? statement : "   at " + at + (statement.empty() ? "" : "\n" + statement);
+  };
   for (const section& s : sections(ebeu, dbeu, gbeu, xbeu)) {
     std::string line;
+    const halt_note_scope label_note(line_note());
     if (!std::getline(in, line)) {
       std::cout << "read_file_string: eof reached! Halting..." << '\n';
       halt_run();
@@ -174,10 +182,17 @@ void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_cl
                 << "  Halting..." << '\n';
       halt_run();
     }
-    if (s.real != nullptr)
-      for (double& v : *s.real) v = read_file_double(in);
-    else if (s.integer != nullptr)
-      for (int& v : *s.integer) v = read_file_int(in);
+    if (s.real != nullptr) {
+      for (double& v : *s.real) {
+        const halt_note_scope value_note(line_note());
+        v = read_file_double(in);
+      }
+    } else if (s.integer != nullptr) {
+      for (int& v : *s.integer) {
+        const halt_note_scope value_note(line_note());
+        v = read_file_int(in);
+      }
+    }
   }
   if (dbeu != nullptr)
     for (int i = 0; i < dbeu->n; i++) dbeu->tschdl_abs[i] = flags->t_start + dbeu->tschdl_rel[i];

@@ -79,14 +79,26 @@ void run_records::make_block_data() {
 }
 
 void run_records::check_circuit_block() {
+  // Before begin_circuit only the title and the global parameters stand: a
+  // line no reader took would otherwise be passed over without a word.
+  for (int i = 1; i < cf->n_begin_cct; ++i) {
+    if (cf->line_used[static_cast<size_t>(i)] == 1) continue;
+    cf->halt_unused_line(i, "ccmain: illegal statement before begin_circuit?");
+  }
   for (int i = cf->n_begin_cct + 1; i < cf->n_end_cct; ++i) {
     if (cf->line_used[static_cast<size_t>(i)] == 1) continue;
-    std::vector<char> word(static_cast<size_t>(cf->n_end_cf) + 2000, '\0');
-    cf->file_get_word(i, 0, word.data(), static_cast<int>(word.size()));
-    std::cout << "ccmain: illegal statement in circuit section?" << '\n';
-    std::cout << "  Check line starting with: " << word.data() << '\n';
-    std::cout << "  Halting..." << '\n';
-    halt_run();
+    cf->halt_unused_line(i, "ccmain: illegal statement in circuit section?");
+  }
+  // Between the blocks and before end_cf nothing stands either; the lines
+  // of each solve section are checked when the section is read.
+  int s = 0;
+  for (int i = cf->n_end_cct + 1; i < cf->n_end_cf; ++i) {
+    while (s < cf->n_solve && i > cf->n_end_solve[static_cast<size_t>(s)]) ++s;
+    if (s < cf->n_solve && i >= cf->n_begin_solve[static_cast<size_t>(s)]) continue;
+    if (cf->line_used[static_cast<size_t>(i)] == 1) continue;
+    cf->halt_unused_line(i,
+                         "ccmain: illegal statement outside the circuit block and the solve "
+                         "sections?");
   }
 }
 

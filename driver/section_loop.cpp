@@ -28,13 +28,9 @@ void check_section_lines(run_records& r, int k) {
   const circuit_file& cf = *r.cf;
   for (int i = cf.n_begin_solve[k] + 1; i < cf.n_end_solve[k]; ++i) {
     if (cf.line_used[static_cast<size_t>(i)] == 1) continue;
-    std::vector<char> word(static_cast<size_t>(cf.n_end_cf) + 2000, '\0');
-    cf.file_get_word(i, 0, word.data(), static_cast<int>(word.size()));
-    std::cout << "main: illegal statement in a solve section?" << '\n';
-    std::cout << "  Check solve section number " << k << '\n';
-    std::cout << "  Check line starting with: " << word.data() << '\n';
-    std::cout << "  Halting..." << '\n';
-    halt_run();
+    cf.halt_unused_line(
+        i, "main: illegal statement in a solve section?\n  Check solve section number " +
+               std::to_string(k));
   }
 }
 

@@ -78,6 +78,17 @@ circuit_file::circuit_file(const char* file_name, input_registry* inputs)
                x_refnode_name, x_ground_dummy_nodes, n_x_ground_dummy);
 }
 
+void circuit_file::halt_unused_line(int i, const std::string& report) const {
+  std::cout << report << '\n';
+  std::cout << "  Check line starting with: ";
+  const int k = i_word_line[i];
+  if (n_words_line[i] > 0) std::cout.write(&chr[offs[k]], offs[k + 1] - offs[k]);
+  std::cout << '\n';
+  std::cout << "  Halting..." << '\n';
+  std::cout << "   at " << where(i) << '\n';
+  halt_run();
+}
+
 bool circuit_file::word_is(int i, int j, const char* word) const {
   int k = i_word_line[i] + j;
   int len = offs[k + 1] - offs[k];

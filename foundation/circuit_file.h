@@ -94,6 +94,10 @@ class circuit_file : public file_chr {
   // sections; a malformed layout halts.
   explicit circuit_file(const char* file_name, input_registry* inputs = nullptr);
 
+  // A line that no reader took: report (the region's own lines), the
+  // line's first word and where it stands; ends the run.
+  [[noreturn]] void halt_unused_line(int i, const std::string& report) const;
+
  private:
   void find_sections();
   void count_solve_types();

@@ -67,11 +67,6 @@ void report_line_too_long(const char* name, const std::string& line, size_t max)
   print_start("   line begins: ", line.c_str(), line.size());
 }
 
-struct word_span {
-  int start;  // position of the word in the split text
-  int len;    // number of characters
-};
-
 // The limits of a stream that may never end, and of the readers that fill a
 // caller's fixed buffers.
 const line_limits stream_limits = {static_cast<size_t>(LINE_READ_MAX),
@@ -82,9 +77,10 @@ const line_limits stream_limits = {static_cast<size_t>(LINE_READ_MAX),
 // with what the file is when it is no regular file; "" for a stream that is
 // no file.
 std::string place_note(std::istream& stream, std::streampos pos) {
+  const std::string at = stream_place(stream, pos);
+  if (at.empty()) return "";
   auto* mem = dynamic_cast<memory_file_buf*>(stream.rdbuf());
-  if (mem == nullptr || pos < 0) return "";
-  std::string note = "   at " + mem->place(static_cast<std::streamoff>(pos));
+  std::string note = "   at " + at;
   if (!mem->regular()) {
     const std::string kind = not_regular_kind(mem->path());
     note += ", " + (kind.empty() ? std::string("read as a stream") : kind) +
@@ -197,8 +193,11 @@ void append_words(const char* text, const std::vector<word_span>& words, size_t 
   halt_run();
 }
 
+// start, where given, is set to the position of the physical line where the
+// statement begins (the end of the stream when there is none).
 void read_statement(std::istream& stream, truefalse& eof, stmt_sink& sink, int& n_words, int& n_chr,
-                    const reader_rules& rules, const line_limits& limits) {
+                    const reader_rules& rules, const line_limits& limits,
+                    std::streampos* start = nullptr) {
   n_words = 0;
   n_chr = 0;
   sink.reserve(0, 0);
@@ -228,6 +227,7 @@ void read_statement(std::istream& stream, truefalse& eof, stmt_sink& sink, int& 
       if (!stream.eof()) unreadable_halt(rules);
       // End of the file: nothing more was read.
       if (!started) eof = T;
+      if (!started && start != nullptr) *start = pos;
       stream.clear();
       stream.seekg(pos);
       return;
@@ -266,6 +266,7 @@ void read_statement(std::istream& stream, truefalse& eof, stmt_sink& sink, int& 
       split_checked(text, rules, limits, stream, pos, words);
       append_words(text, words, 0, sink, n_words, n_chr);
       started = true;
+      if (start != nullptr) *start = pos;
     }
 
     if (++n_read == limits.lines) budget_halt(rules, limits, stream, pos);
@@ -278,6 +279,12 @@ const reader_rules rules_next_line_2 = {"next_line_2", "next_line", false, cont_
 const reader_rules rules_next_line_3 = {"next_line_3", "next_line", false, cont_drop_first, true};
 
 }  // namespace
+
+std::string stream_place(std::istream& stream, std::streampos pos) {
+  auto* mem = dynamic_cast<memory_file_buf*>(stream.rdbuf());
+  if (mem == nullptr || pos < 0) return "";
+  return mem->place(static_cast<std::streamoff>(pos));
+}
 
 void halt_nul_byte(const char* name, std::istream& stream) {
   std::cout << name << ": ";
@@ -304,8 +311,8 @@ line_limits line_limits_of(std::istream& stream) {
   return {static_cast<size_t>(INT_MAX) - 1, SIZE_MAX, static_cast<size_t>(LINE_WORD_MAX), LONG_MAX};
 }
 
-bool line_words_fit(const char* text, const char* end, const line_limits& limits) {
-  std::vector<word_span> words;
+bool line_words_fit(const char* text, const char* end, const line_limits& limits,
+                    std::vector<word_span>& words) {
   split_words(text, end, words);
   return first_long_word(words, limits) == words.size() && words.size() <= limits.words;
 }
@@ -358,9 +365,10 @@ void read_fixed(std::istream& stream, truefalse& eof, char* chr, int* offs, int&
 }
 
 void read_grown(std::istream& stream, truefalse& eof, std::vector<char>& chr,
-                std::vector<int>& offs, int& n_words, int& n_chr, const reader_rules& rules) {
+                std::vector<int>& offs, int& n_words, int& n_chr, const reader_rules& rules,
+                std::streampos* start = nullptr) {
   stmt_sink sink = {nullptr, nullptr, &chr, &offs};
-  read_statement(stream, eof, sink, n_words, n_chr, rules, line_limits_of(stream));
+  read_statement(stream, eof, sink, n_words, n_chr, rules, line_limits_of(stream), start);
   chr[static_cast<size_t>(n_chr)] = '\0';
 }
 
@@ -394,6 +402,16 @@ void next_line(std::istream& stream, truefalse& eof, std::vector<char>& chr, std
 void next_line_1(std::istream& stream, truefalse& eof, std::vector<char>& chr,
                  std::vector<int>& offs, int& n_words, int& n_chr) {
   read_grown(stream, eof, chr, offs, n_words, n_chr, rules_next_line_1);
+}
+
+void next_line(std::istream& stream, truefalse& eof, std::vector<char>& chr, std::vector<int>& offs,
+               int& n_words, int& n_chr, std::streampos& start) {
+  read_grown(stream, eof, chr, offs, n_words, n_chr, rules_next_line, &start);
+}
+
+void next_line_1(std::istream& stream, truefalse& eof, std::vector<char>& chr,
+                 std::vector<int>& offs, int& n_words, int& n_chr, std::streampos& start) {
+  read_grown(stream, eof, chr, offs, n_words, n_chr, rules_next_line_1, &start);
 }
 
 void next_line_2(std::istream& stream, truefalse& eof, std::vector<char>& chr,

@@ -57,10 +57,23 @@ struct line_limits {
 // The limits of the statement readers for stream (see above).
 line_limits line_limits_of(std::istream& stream);
 
+// One word of a split line.
+struct word_span {
+  int start;  // position of the word in the split text
+  int len;    // number of characters
+};
+
 // Whether the words of the text [text, end), split as the readers split
 // it, stay within the word limits: none longer than limits.word_chr, and
-// no more than limits.words of them.
-bool line_words_fit(const char* text, const char* end, const line_limits& limits);
+// no more than limits.words of them. words is the caller's room for them,
+// kept from line to line so that checking many lines allocates once.
+bool line_words_fit(const char* text, const char* end, const line_limits& limits,
+                    std::vector<word_span>& words);
+
+// "line N of FILE" (N from 1, as an editor counts) for the physical line of
+// stream that starts at pos, where stream is a run's file in memory; ""
+// for any other stream.
+std::string stream_place(std::istream& stream, std::streampos pos);
 
 // Reads one physical line as std::getline does, but no more than max + 1
 // characters of it: a longer line sets too_long and leaves its rest unread.
@@ -99,5 +112,12 @@ void next_line_2(std::istream& stream, truefalse& eof, std::vector<char>& chr,
                  std::vector<int>& offs, int& n_words, int& n_chr);
 void next_line_3(std::istream& stream, truefalse& eof, std::vector<char>& chr,
                  std::vector<int>& offs, int& n_words, int& n_chr);
+
+// As above, and start set to the position of the physical line where the
+// statement begins (the stream's end when eof): stream_place names it.
+void next_line(std::istream& stream, truefalse& eof, std::vector<char>& chr, std::vector<int>& offs,
+               int& n_words, int& n_chr, std::streampos& start);
+void next_line_1(std::istream& stream, truefalse& eof, std::vector<char>& chr,
+                 std::vector<int>& offs, int& n_words, int& n_chr, std::streampos& start);
 
 #endif

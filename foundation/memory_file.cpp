@@ -96,6 +96,8 @@ void memory_file_buf::close() {
   size_hint_ = 0;
   regular_ = false;
   path_.clear();
+  counted_to_ = 0;
+  counted_lines_ = 0;
   setg(nullptr, nullptr, nullptr);
 }
 
@@ -165,9 +167,16 @@ memory_file_buf::line_end memory_file_buf::take_line(std::string& line, size_t m
 
 std::string memory_file_buf::place(std::streamoff pos) const {
   const size_t end = std::min(data_.size(), static_cast<size_t>(pos < 0 ? 0 : pos));
-  const auto lines =
-      std::count(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(end), '\n');
-  return "line " + std::to_string(lines + 1) + " of " + path_;
+  // A reader that names each line it reads asks in file order: the count
+  // goes on from the last place asked, so the whole file is counted once.
+  if (end < counted_to_) {
+    counted_to_ = 0;
+    counted_lines_ = 0;
+  }
+  counted_lines_ += std::count(data_.begin() + static_cast<std::ptrdiff_t>(counted_to_),
+                               data_.begin() + static_cast<std::ptrdiff_t>(end), '\n');
+  counted_to_ = end;
+  return "line " + std::to_string(counted_lines_ + 1) + " of " + path_;
 }
 
 memory_file_buf::pos_type memory_file_buf::seekoff(off_type off, std::ios_base::seekdir dir,

@@ -111,6 +111,9 @@ class memory_file_buf : public std::streambuf {
   bool regular_ = false;    // a regular file: read in pieces of its size
   int fd_ = -1;             // open descriptor until the end of the file is met
   bool open_ = false;
+  // The newlines before byte counted_to_, where place counted to last.
+  mutable size_t counted_to_ = 0;
+  mutable long counted_lines_ = 0;
 };
 
 class memory_file : public std::istream {

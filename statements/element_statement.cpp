@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "element_library_reader.h"
 #include "halt.h"
@@ -272,29 +271,6 @@ model_source stmt_model_source(element_stmt& s, name_table sprm, int row, int n_
 
 namespace {
 
-// The editor's number (from 1) of the physical line where the first
-// statement of in starts, once next_line has read it whole: the first line
-// that, read alone under the same rules, holds a statement. Every line up
-// to it has been read already, so none is read without end.
-int statement_start_line(std::istream& in) {
-  in.clear();
-  in.seekg(0);
-  std::string text;
-  std::vector<char> chr;
-  std::vector<int> offs;
-  int line = 0;
-  while (std::getline(in, text)) {
-    ++line;
-    std::istringstream alone(text);
-    truefalse eof = F;
-    int n_words = 0;
-    int n_chr = 0;
-    next_line(alone, eof, chr, offs, n_words, n_chr);
-    if (eof != T && n_words > 0) return line;
-  }
-  return line;
-}
-
 [[noreturn]] void model_file_halt(const char* short_name, const std::string& line_2) {
   std::cout << "set_values_1 (" << short_name << " model):" << '\n';
   std::cout << line_2 << '\n';
@@ -321,12 +297,13 @@ void read_model_file(const std::string& file_name, const char* short_name, const
   // file reports says nothing for a pipe, a device or a /proc file.
   truefalse eof = F;
   int n_chr = 0;
-  next_line(in, eof, m.chr, m.offs, m.n_words, n_chr);
+  std::streampos start;
+  next_line(in, eof, m.chr, m.offs, m.n_words, n_chr, start);
   if (eof == T || m.n_words == 0 ||
       check_word_1a(m.chr.data(), m.offs.data(), m.n_words, 0, keyword) == 0)
     model_file_halt(short_name, std::string("  keyword ") + keyword + " not found.");
   m.ticks.assign(static_cast<size_t>(m.n_words), 0);
-  m.place = "line " + std::to_string(statement_start_line(in)) + " of " + file_name;
+  m.place = stream_place(in, start);
   check_model_type(short_name, type, m);
 }
 

@@ -56,6 +56,7 @@ bool count_plain(const std::string& text, const line_limits& limits, const char*
   long n_lines = 0;
   long quiet = 0;  // lines since the last statement began
   bool started = false;
+  std::vector<word_span> words;  // room for a line's words, kept from line to line
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
@@ -75,7 +76,7 @@ bool count_plain(const std::string& text, const line_limits& limits, const char*
       return false;
     }
     // A line no longer than a word holds neither too long a word nor too many.
-    if (static_cast<size_t>(te - p) > limits.word_chr && !line_words_fit(p, te, limits))
+    if (static_cast<size_t>(te - p) > limits.word_chr && !line_words_fit(p, te, limits, words))
       return false;
     p = line_end + 1;
   }

@@ -45,12 +45,22 @@ struct data_line {
   std::vector<int> offs;
   int n_words = 0;
   int n_chr = 0;
+  std::streampos start;  // where the statement's line starts (the file's end after the last)
+  bool ended = false;    // the last call found no statement
 
   // Reads the next statement; false at the end of the file.
   bool next(std::istream& in) {
     truefalse eof = F;
-    next_line_1(in, eof, chr, offs, n_words, n_chr);
-    return eof != T;
+    next_line_1(in, eof, chr, offs, n_words, n_chr, start);
+    ended = eof == T;
+    return !ended;
+  }
+  // "   at line N of FILE", the note that names the statement's line in a
+  // report; past the last statement, the line where the file ends.
+  std::string at(std::istream& in) const {
+    const std::string place = stream_place(in, start);
+    if (place.empty()) return "";
+    return "   at " + place + (ended ? ", where the file ends" : "");
   }
   std::string word(int i) const {
     return std::string(chr.data() + offs[static_cast<size_t>(i)],
@@ -58,11 +68,14 @@ struct data_line {
   }
 };
 
-// Ends the run with a loader's report: its header, the lines, "  Halting...".
-[[noreturn]] void loader_halt(const char* loader, const std::vector<std::string>& lines) {
+// Ends the run with a loader's report: its header, the lines, "  Halting...",
+// and the note naming the line of the file where one is given.
+[[noreturn]] void loader_halt(const char* loader, const std::vector<std::string>& lines,
+                              const std::string& at = "") {
   std::cout << "dp_class::" << loader << ":" << '\n';
   for (const std::string& l : lines) std::cout << l << '\n';
   std::cout << "  Halting..." << '\n';
+  if (!at.empty()) std::cout << at << '\n';
   halt_run();
 }
 
@@ -100,10 +113,15 @@ void read_slot(point_file_set& s, int slot, std::istream& in, const char* loader
   for (data_line l; l.next(in);) {
     if (l.n_words != 2)
       loader_halt(loader,
-                  {"  number of words is " + std::to_string(l.n_words), "  Check file: " + name});
+                  {"  number of words is " + std::to_string(l.n_words), "  Check file: " + name},
+                  l.at(in));
     if (static_cast<int>(x.size()) + 1 > DP_POINT_LINES_MAX)
-      loader_halt(loader, {"  number of lines = " + std::to_string(DP_POINT_LINES_MAX + 1) + " ?",
-                           "  Check file: " + name});
+      loader_halt(loader,
+                  {"  number of lines = " + std::to_string(DP_POINT_LINES_MAX + 1) + " ?",
+                   "  Check file: " + name},
+                  l.at(in));
+    // A word that is no number is reported by its converter: the note names the line.
+    const halt_note_scope note(l.at(in));
     x.push_back(chr_to_double(l.word(0).c_str()));
     y.push_back(chr_to_double(l.word(1).c_str()));
   }
@@ -151,16 +169,22 @@ std::vector<int> table_sizes(std::istream& in, const char* loader, const std::st
       std::cout << "  s2= " << w << '\n';
     }
     std::cout << "  Halting..." << '\n';
+    const std::string at = l.at(in);
+    if (!at.empty()) std::cout << at << '\n';
     halt_run();
   }
   std::vector<int> n(static_cast<size_t>(n_sizes));
-  for (int k = 0; k < n_sizes; k++) n[static_cast<size_t>(k)] = chr_to_int(l.word(k).c_str());
-  if (three_outputs && n[1] != 3) loader_halt(loader, {"  n2 must be 3", "  Check file: " + name});
+  {
+    const halt_note_scope note(l.at(in));
+    for (int k = 0; k < n_sizes; k++) n[static_cast<size_t>(k)] = chr_to_int(l.word(k).c_str());
+  }
+  if (three_outputs && n[1] != 3)
+    loader_halt(loader, {"  n2 must be 3", "  Check file: " + name}, l.at(in));
   long long product = 1;
   for (int v : n) {
     product = v > 0 ? product * v : 0;
     if (product <= 0 || product > INT_MAX)
-      loader_halt(loader, {"  table size must be > 0", "  Check file: " + name});
+      loader_halt(loader, {"  table size must be > 0", "  Check file: " + name}, l.at(in));
   }
   return n;
 }
@@ -173,10 +197,14 @@ void read_slot(lut_file_set& s, int slot, std::istream& in, const char* loader,
   const long long total = static_cast<long long>(n[0]) * n[1] * n[2] * n[3];
   std::vector<double> values;
   for (data_line l; static_cast<long long>(values.size()) < total;) {
-    if (!l.next(in)) loader_halt(loader, {"  not enough numbers?", "  Check file: " + name});
+    if (!l.next(in))
+      loader_halt(loader, {"  not enough numbers?", "  Check file: " + name}, l.at(in));
     if (l.n_words != 1)
-      loader_halt(loader, {"  expecting n_words=1 here",
-                           "  n_words is " + std::to_string(l.n_words), "  Check file: " + name});
+      loader_halt(loader,
+                  {"  expecting n_words=1 here", "  n_words is " + std::to_string(l.n_words),
+                   "  Check file: " + name},
+                  l.at(in));
+    const halt_note_scope note(l.at(in));
     values.push_back(chr_to_double(l.word(0).c_str()));
   }
   s.n1[slot] = n[0];
@@ -212,15 +240,24 @@ void block_times(angle_file_set& s, const template_names& lib, const block_insta
 void read_slot(angle_file_set& s, int slot, std::istream& in, const char* loader,
                const std::string& name, int /*n_sizes*/) {
   data_line l;
-  if (!l.next(in)) loader_halt(loader, {"  Check file: " + name});
-  const int n = chr_to_int(l.word(0).c_str());
-  if (n <= 0) loader_halt(loader, {"  table size must be > 0", "  Check file: " + name});
+  if (!l.next(in)) loader_halt(loader, {"  Check file: " + name}, l.at(in));
+  int n = 0;
+  {
+    const halt_note_scope note(l.at(in));
+    n = chr_to_int(l.word(0).c_str());
+  }
+  if (n <= 0) loader_halt(loader, {"  table size must be > 0", "  Check file: " + name}, l.at(in));
   std::vector<double> angle;
   while (static_cast<int>(angle.size()) < n) {
-    if (!l.next(in)) loader_halt(loader, {"  Check file: " + name});
-    const double a = chr_to_double(l.word(0).c_str());
+    if (!l.next(in)) loader_halt(loader, {"  Check file: " + name}, l.at(in));
+    double a = 0;
+    {
+      const halt_note_scope note(l.at(in));
+      a = chr_to_double(l.word(0).c_str());
+    }
     if (!angle.empty() && a <= angle.back())
-      loader_halt(loader, {"  time points not in ascending order?", "  Check file: " + name});
+      loader_halt(loader, {"  time points not in ascending order?", "  Check file: " + name},
+                  l.at(in));
     angle.push_back(a);
   }
   s.n_angle[slot] = n;

@@ -142,7 +142,8 @@ TEST(SolutionFile, FileOfAnotherCircuitHaltsAtItsFirstWrongLabel) {
             "read_solution: file diode_sol.dat does not match the circuit.\n"
             "  expected: ebeu->cur_nd:\n"
             "  found:     5.000000e+00\n"
-            "  Halting...\n");
+            "  Halting...\n"
+            "   at line 2 of diode_sol.dat\n");
 }
 
 TEST(SolutionFile, MissingFileAndLineLimitHalt) {

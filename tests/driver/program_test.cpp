@@ -33,7 +33,8 @@ TEST(Program, StrayWordInTheCircuitBlockHalts) {
   EXPECT_EQ(r.output,
             "ccmain: illegal statement in circuit section?\n"
             "  Check line starting with: stray_word\n"
-            "  Halting...\n");
+            "  Halting...\n"
+            "   at line 7 of .tvlaux/cct.in, the copy of ../circuit.in\n");
 }
 
 // Every writer call as "<point> <file>", with whether the records of its
@@ -238,7 +239,8 @@ TEST(Program, SectionHalts) {
   const std::vector<halt_case> cases = {
       {section("dc", "   stray_solve_word 3\n"),
        "main: illegal statement in a solve section?\n  Check solve section number 0\n"
-       "  Check line starting with: stray_solve_word\n  Halting...\n"},
+       "  Check line starting with: stray_solve_word\n  Halting...\n"
+       "   at line 11 of .tvlaux/cct.in, the copy of ../circuit.in\n"},
       {section("dc", "", "/dev/full"),
        "main: cannot write result file /dev/full.\n  Halting...\n"
        "  the system's reason: No space left on device\n"},

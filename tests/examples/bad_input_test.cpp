@@ -319,15 +319,46 @@ const fault faults[] = {
      rc_results,
      5e-3,
      {{"pts.dat", "# ramp\n0 0\n1 1000." + std::string(295, '0') + "\n"}}},
-    // Words past the two of a point: the loader names the file.
+    // Words past the two of a point: the loader names the file and the line.
     {"data file line of 2000 words",
      "rc_lowpass",
      "   refnode 0\n",
      reads_points("pts.dat"),
-     "  number of words is 2000\n  Check file: pts.dat\n",
+     "  number of words is 2000\n  Check file: pts.dat\n  Halting...\n   at line 2 of pts.dat\n",
      rc_results,
      5e-3,
      {{"pts.dat", "0 0\n" + repeated("1 ", 2000) + "\n"}}},
+    // The line counts comments and blank lines, as an editor does.
+    {"data file point of one word",
+     "rc_lowpass",
+     "   refnode 0\n",
+     reads_points("pts.dat"),
+     "  number of words is 1\n  Check file: pts.dat\n  Halting...\n   at line 5 of pts.dat\n",
+     rc_results,
+     5e-3,
+     {{"pts.dat", "# ramp\n0 0\n\n# next\n1\n2 2\n"}}},
+    {"data file value no number",
+     "rc_lowpass",
+     "   refnode 0\n",
+     reads_points("pts.dat"),
+     "check double string: <1k5>\n  (brackets are not part of the string)\n  Halting...\n"
+     "   at line 4 of pts.dat\n",
+     rc_results,
+     5e-3,
+     {{"pts.dat", "# ramp\n0 0\n\n1 1k5\n"}}},
+    // A table that ends before its sizes are filled: the line where the
+    // file ends.
+    {"data table short of its values",
+     "rc_lowpass",
+     "   refnode 0\n",
+     "   gelement type=lut_file_2_to_1 name=T1 x1=ga x2=gb y=gt file=tab.dat\n"
+     "   gelement type=const name=KA y=ga c=1\n   gelement type=const name=KB y=gb c=1\n"
+     "   refnode 0\n",
+     "  not enough numbers?\n  Check file: tab.dat\n  Halting...\n"
+     "   at line 5 of tab.dat, where the file ends\n",
+     rc_results,
+     5e-3,
+     {{"tab.dat", "# sizes\n3 2\n1\n2\n"}}},
     // A name of any length is read; one the system refuses says why.
     {"initial_sol file name past the system's limit", "rc_lowpass", "   initial_sol previous\n",
      "   initial_sol file filename " + std::string(300, 'a') + ".sol\n",
@@ -335,6 +366,64 @@ const fault faults[] = {
          ".sol (initial_sol file) cannot be opened. Halting...\n"
          "  the system's reason: File name too long\n   at " +
          at_copy_line(22) + ": initial_sol file, keyword filename\n",
+     rc_results, 5e-3},
+    // Data inside a solution file: its line, then the statement naming it.
+    {"initial solution value no number",
+     "rc_lowpass",
+     "   solve_type startup\n",
+     "   solve_type dc\n   initial_sol file filename sol.dat\n",
+     "check double string: <1k5>\n  (brackets are not part of the string)\n  Halting...\n"
+     "   at line 3 of sol.dat\n   at " +
+         at_copy_line(19) + ": initial_sol file, keyword filename\n",
+     rc_results,
+     5e-3,
+     {{"sol.dat", "ebeu->val_nd:\n1\n1k5\n"}}},
+    {"initial solution of another circuit",
+     "rc_lowpass",
+     "   solve_type startup\n",
+     "   solve_type dc\n   initial_sol file filename sol.dat\n",
+     "read_solution: file sol.dat does not match the circuit.\n  expected: ebeu->cur_nd:\n"
+     "  found:    0.5\n  Halting...\n   at line 5 of sol.dat\n   at " +
+         at_copy_line(19) + ": initial_sol file, keyword filename\n",
+     rc_results,
+     5e-3,
+     {{"sol.dat", "ebeu->val_nd:\n1\n0.5\n0\n0.5\n"}}},
+    // A line no reader takes halts wherever it stands, naming its file,
+    // line and first word.
+    {"unknown word before the circuit block", "rc_lowpass", "greal h=10u\n",
+     "greal h=10u\n" + std::string(120, 'w') + " y\n",
+     "ccmain: illegal statement before begin_circuit?\n  Check line starting with: " +
+         std::string(120, 'w') + "\n  Halting...\n   at " + at_copy_line(10) + "\n",
+     rc_results, 5e-3},
+    {"misspelt keyword before the circuit block", "rc_lowpass", "greal h=10u\n",
+     "greal h=10u\ngint n=3\n",
+     "ccmain: illegal statement before begin_circuit?\n  Check line starting with: gint\n"
+     "  Halting...\n   at " +
+         at_copy_line(10) + "\n",
+     rc_results, 5e-3},
+    {"unknown word in the circuit block", "rc_lowpass", "   refnode 0\n",
+     "   refnode 0\n   stray_word x\n",
+     "ccmain: illegal statement in circuit section?\n  Check line starting with: stray_word\n"
+     "  Halting...\n   at " +
+         at_copy_line(12) + "\n",
+     rc_results, 5e-3},
+    {"unknown word between solve sections", "rc_lowpass", "end_solve\nbegin_solve",
+     "end_solve\nstray_word x\nbegin_solve",
+     "ccmain: illegal statement outside the circuit block and the solve sections?\n"
+     "  Check line starting with: stray_word\n  Halting...\n   at " +
+         at_copy_line(20) + "\n",
+     rc_results, 5e-3},
+    {"unknown word after the circuit block", "rc_lowpass", "end_circuit\n",
+     "end_circuit\nstray_word x\n",
+     "ccmain: illegal statement outside the circuit block and the solve sections?\n"
+     "  Check line starting with: stray_word\n  Halting...\n   at " +
+         at_copy_line(17) + "\n",
+     rc_results, 5e-3},
+    {"unknown word in a solve section", "rc_lowpass", "   solve_type startup\n",
+     "   solve_type startup\n   stray_word x\n",
+     "main: illegal statement in a solve section?\n  Check solve section number 0\n"
+     "  Check line starting with: stray_word\n  Halting...\n   at " +
+         at_copy_line(19) + "\n",
      rc_results, 5e-3},
     {"line limit of no number", "rc_lowpass", "filename rc_trz.dat",
      "filename rc_trz.dat limit_lines 1k5",

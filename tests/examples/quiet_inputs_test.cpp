@@ -77,7 +77,8 @@ TEST(OutputStatements, TheFiftyFirstIsAnIllegalStatement) {
     const std::string tail =
         "ccmain: illegal statement in circuit section?\n"
         "  Check line starting with: output\n"
-        "  Halting...\n";
+        "  Halting...\n"
+        "   at line 59 of .tvlaux/cct.in, the copy of ../circuit.in\n";
     ASSERT_GE(end.output.size(), tail.size()) << r.log();
     EXPECT_EQ(end.output.substr(end.output.size() - tail.size()), tail) << r.log();
   }

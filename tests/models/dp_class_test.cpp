@@ -187,7 +187,7 @@ TEST(BlockData, PointFilesHoldAtMost999Lines) {
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,
             "dp_class::gbe_pwl_file:\n  number of lines = 1000 ?\n  Check file: long.txt\n"
-            "  Halting...\n");
+            "  Halting...\n   at line 1000 of long.txt\n");
 }
 
 TEST(BlockData, BadFilesHaltWithTheLoadersReport) {
@@ -197,32 +197,45 @@ TEST(BlockData, BadFilesHaltWithTheLoadersReport) {
     std::string report;
   };
   const std::string h = "  Halting...\n";
+  // The note naming the line of f (from 1, as an editor counts).
+  auto at = [](int line) { return "   at line " + std::to_string(line) + " of f\n"; };
+  const std::string at_end = ", where the file ends\n";
   const std::vector<row> rows = {
-      {2, "1 2 3\n", "dp_class::gbe_src_table_1:\n  number of words is 3\n  Check file: f\n" + h},
+      {2, "1 2 3\n",
+       "dp_class::gbe_src_table_1:\n  number of words is 3\n  Check file: f\n" + h + at(1)},
+      {2, "# two points\n0 0\n\n1\n",
+       "dp_class::gbe_src_table_1:\n  number of words is 1\n  Check file: f\n" + h + at(4)},
       {9, "# nothing\n\n",
        "dp_class::gbe_pwl_file_xy_1:\n  number of lines = 0 ?\n  Check file: f\n" + h},
       {4, "2 3 4\n",
        "dp_class::gbe_lut_file_2_to_1:\n  expecting n1 n2 here\n  number of words is 3\n"
        "  Check file: f\n  s2= 2\n  s2= 3\n" +
-           h},
-      {3, "2 4\n", "dp_class::gbe_lut_file_1_to_3:\n  n2 must be 3\n  Check file: f\n" + h},
+           h + at(1)},
+      {3, "2 4\n", "dp_class::gbe_lut_file_1_to_3:\n  n2 must be 3\n  Check file: f\n" + h + at(1)},
       {4, "0 3\n",
-       "dp_class::gbe_lut_file_2_to_1:\n  table size must be > 0\n  Check file: f\n" + h},
+       "dp_class::gbe_lut_file_2_to_1:\n  table size must be > 0\n  Check file: f\n" + h + at(1)},
       {5, "-1 2 3\n",
-       "dp_class::gbe_lut_file_3_to_1:\n  table size must be > 0\n  Check file: f\n" + h},
+       "dp_class::gbe_lut_file_3_to_1:\n  table size must be > 0\n  Check file: f\n" + h + at(1)},
       {6, "65536 65536 1 1\n",
-       "dp_class::gbe_lut_file_4_to_1:\n  table size must be > 0\n  Check file: f\n" + h},
+       "dp_class::gbe_lut_file_4_to_1:\n  table size must be > 0\n  Check file: f\n" + h + at(1)},
       {4, "1 2\n1 2\n",
        "dp_class::gbe_lut_file_2_to_1:\n  expecting n_words=1 here\n  n_words is 2\n"
        "  Check file: f\n" +
-           h},
+           h + at(2)},
       {4, "1 2\n1\n",
-       "dp_class::gbe_lut_file_2_to_1:\n  not enough numbers?\n  Check file: f\n" + h},
-      {7, "", "dp_class::gbe_pwm_file_1:\n  Check file: f\n" + h},
-      {8, "3\n10\n20\n", "dp_class::gbe_pwm_file_2:\n  Check file: f\n" + h},
-      {8, "0\n", "dp_class::gbe_pwm_file_2:\n  table size must be > 0\n  Check file: f\n" + h},
+       "dp_class::gbe_lut_file_2_to_1:\n  not enough numbers?\n  Check file: f\n" + h +
+           "   at line 3 of f" + at_end},
+      {7, "", "dp_class::gbe_pwm_file_1:\n  Check file: f\n" + h + "   at line 1 of f" + at_end},
+      {8, "3\n10\n20\n",
+       "dp_class::gbe_pwm_file_2:\n  Check file: f\n" + h + "   at line 4 of f" + at_end},
+      {8, "0\n",
+       "dp_class::gbe_pwm_file_2:\n  table size must be > 0\n  Check file: f\n" + h + at(1)},
       {7, "2\n90\n90\n",
-       "dp_class::gbe_pwm_file_1:\n  time points not in ascending order?\n  Check file: f\n" + h},
+       "dp_class::gbe_pwm_file_1:\n  time points not in ascending order?\n  Check file: f\n" + h +
+           at(3)},
+      // A value that is no number: its converter's report, and the line.
+      {2, "0 0\n# next\n1 1k5\n",
+       "check double string: <1k5>\n  (brackets are not part of the string)\n" + h + at(3)},
   };
   for (const row& r : rows) {
     run_folder rf;
