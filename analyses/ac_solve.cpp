@@ -353,6 +353,8 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
   std::copy(m.sys_c.rhs.begin(), m.sys_c.rhs.begin() + nl, rhs.begin());
   std::copy(e.sol_w.begin(), e.sol_w.begin() + nl, x.begin());
   double last = std::numeric_limits<double>::infinity(), left = 0.0;
+  // Behind a carried branch to the reference node every value is judged.
+  const bool judge_all = swamped.carries_grounded();
   for (int pass = 0; pass < refine_passes_max; ++pass) {
     element_residual(r, x, res);
     std::copy(res.begin(), res.begin() + nl, e.rhs_w.begin());
@@ -369,12 +371,11 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
     }
     // What is left: each value's correction as a share of it, but for
     // values within the rounding of the largest (an open branch's
-    // current), which move by all of themselves and say nothing. Behind a
-    // carried branch to the reference node every value is judged.
+    // current), which move by all of themselves and say nothing.
     const double floor = std::numeric_limits<double>::epsilon() * scale;
     left = 0.0;
     for (size_t k = 0; k < n; k++)
-      if (std::abs(x[k]) > floor || swamped.carries_grounded())
+      if (judge_all || std::abs(x[k]) > floor)
         left = std::max(left, std::abs(d[k]) / std::max(std::abs(x[k]), std::abs(d[k])));
     if (!(size < 0.5 * last) || !moves) break;
     for (size_t k = 0; k < n; k++) x[k] += d[k];

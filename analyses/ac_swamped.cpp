@@ -164,6 +164,23 @@ void swamped_branches::choose_clusters() {
   touched_.clear();
 }
 
+namespace {
+
+// v holds at least size values, none of them kept: the arrays only grow
+// (clearing them cost as much as the point's replays), and where they
+// grow, twice at a time, nothing is copied.
+void grow_unkept(std::vector<std::complex<double>>& v, size_t size) {
+  if (v.size() >= size) return;
+  if (v.capacity() < size) {
+    const size_t room = std::max(size, 2 * v.capacity());
+    v.clear();
+    v.reserve(room);
+  }
+  v.resize(size);
+}
+
+}  // namespace
+
 swamped_branches::cplx swamped_branches::across(const branch& b, const cplx* x) {
   cplx d = 0.0;
   if (b.col_p >= 0) d += x[static_cast<size_t>(b.col_p)];
@@ -181,9 +198,8 @@ void swamped_branches::correct(elimination<cplx>& e, const gauss_system<cplx>& s
   const size_t n = static_cast<size_t>(s.a.nrow);
   if (k == 0 || n == 0) return;
   xs_.assign(x.begin(), x.begin() + static_cast<long>(n));
-  // Every entry of W and of the small system is written below: the
-  // arrays only grow (clearing them cost as much as the point's replays).
-  if (w_.size() < n * k) w_.resize(n * k);
+  // Every entry of W and of the small system is written below.
+  grow_unkept(w_, n * k);
   for (size_t j = 0; j < k; j++) {
     const branch& b = branches_[static_cast<size_t>(carried_[j])];
     std::fill(e.rhs_w.begin(), e.rhs_w.begin() + static_cast<long>(n), cplx(0.0));
@@ -194,7 +210,7 @@ void swamped_branches::correct(elimination<cplx>& e, const gauss_system<cplx>& s
     std::copy(e.sol_w.begin(), e.sol_w.begin() + static_cast<long>(n),
               w_.begin() + static_cast<long>(j * n));
   }
-  if (c0_.size() < k * k) c0_.resize(k * k);
+  grow_unkept(c0_, k * k);
   for (size_t i = 0; i < k; i++) {
     const branch& b = branches_[static_cast<size_t>(carried_[i])];
     for (size_t j = 0; j < k; j++) c0_[i * k + j] = across(b, w_.data() + j * n);
