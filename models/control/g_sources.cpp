@@ -70,7 +70,10 @@ void triangle_pass(const triangle& c, double* vr, double* f, gbes1_class* jac, f
         peak ? flags->time - raw + c.period : triangle_break(flags->time, tau, c.t1, c.period, eps);
     return;
   }
-  const double value = triangle_value(c, peak ? c.t1 : tau);
+  // A point the same time as the peak takes the peak, as the electrical
+  // triangle's does.
+  const double value =
+      triangle_value(c, peak || at_corner(flags->time, c.t1 - tau, 0.0) ? c.t1 : tau);
   residual(flags, vr, f, jac, 0, value);
   if (flags->init_guess == T) vr[0] = guess_value ? value : 0.0;
 }
@@ -157,18 +160,23 @@ void g_pulse(GBE_ARGS) {
   } else if (flags->init_guess == T) {
     vr[0] = time <= t1 ? y0 : (time <= t2 ? y1 : y2);
   } else if (flags->nexttime == T) {
-    // Breaks eps before each corner; within 1.1 eps of one, the next.
+    // Breaks eps before each corner; within 1.1 eps of one, the next. On
+    // an edge's start (the same time as it) with its end within the snap
+    // too, the edge is shorter than the doubles at time resolve: its end is
+    // the break, which the step after lands a least step on.
     double t;
     if (time < t1)
       t = t1 - time > eps11 ? t1 - eps : rise_end - eps;
     else if (time < rise_end)
-      t = rise_end - time > eps11 ? rise_end - eps : t2;
+      t = rise_end - time > eps11 ? rise_end - eps : (same_time(t1, time) ? rise_end : t2);
     else if (time < t2)
       t = t2 - time > eps11 ? t2 - eps : fall_end - eps;
-    else if (time >= fall_end || fall_end - time <= eps11)
+    else if (time >= fall_end)
       t = flags->t_end;
-    else
+    else if (fall_end - time > eps11)
       t = fall_end - eps;
+    else
+      t = same_time(t2, time) ? fall_end : flags->t_end;
     flags->time_nextbreak = t;
   }
 }

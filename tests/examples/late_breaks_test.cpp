@@ -7,6 +7,7 @@
 #include <string>
 
 #include "examples_util.h"
+#include "numbers.h"
 
 namespace late_breaks_test_file {
 
@@ -122,6 +123,38 @@ bool on_edge(double t) {
   return false;
 }
 
+// A sawtooth of 1 V and 8 us falling over 1 ns (an electrical triangle_1,
+// or a control one through vsrc_1) into 10 kOhm and 1 nF (tau = 10 us) at
+// 1 us trapezoidal steps over 80 us from t0.
+std::string sawtooth_rc(double t0, bool control) {
+  const std::string source =
+      control ? "   gelement type=triangle_1 name=GT y=g t_rise=7.999u t_fall=1n t0=0.37u"
+                " g_high=1 g_low=0 eps=1e-12\n"
+                "   eelement type=vsrc_1 name=V1 p=a n=0 v_ctl=g\n"
+              : "   eelement type=triangle_1 name=TR p=a n=0 t_1=7.999u t_2=1n period=8u"
+                " t0=0.37u level_a=0 level_b=1\n";
+  return "title: sawtooth rc\n"
+         "begin_circuit\n"
+         "   refnode 0\n" +
+         source +
+         "   eelement type=r name=R1 p=a n=out r=10k\n"
+         "   eelement type=c name=C1 p=out n=0 c=1n\n"
+         "   outvar: vout=nodev_of_out\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   initial_sol initialize\n"
+         "   method: " +
+         span_words(t0, 80e-6) +
+         " delt_const=1u trapezoidal=yes\n"
+         "   begin_output\n"
+         "      filename o.dat\n"
+         "      variables: vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
 }  // namespace
 
 // The clock RC from t_start = 3e4 s at 100 ns steps and from 2e4 s at 20 ns
@@ -229,6 +262,28 @@ TEST(LateBreaks, TheErrorControlAskingForUnresolvedStepsIsNamed) {
          "  that the times there cannot resolve;",
          "  trbdf2_tolr = " + c.passing + " lets the least step pass there. Halting..."},
         halts_in::torvel);
+  }
+}
+
+// The sawtooths from late starts write every line of their run from 0,
+// each within a least step's share of the swing (least step / tau): the
+// 1 ns fall is met a least step after the peak there. A point the same
+// time as the peak once took the fall's value a fraction of a spacing past
+// it (0.96 of the peak where measured), and the output was 3.4e-3 and 4.2e-3 off its
+// run from 0 from 2^19 s and 1e6 s.
+TEST(LateBreaks, ASawtoothStartedLateTakesItsPeakAtThePeak) {
+  for (bool control : {false, true}) {
+    SCOPED_TRACE(control ? "control triangle_1" : "electrical triangle_1");
+    const rows zero = run_rows(sawtooth_rc(0, control), "o.dat");
+    for (double t0 : late_starts({524288, 1e6})) {
+      SCOPED_TRACE(t0);
+      const rows late = run_rows(sawtooth_rc(t0, control), "o.dat");
+      ASSERT_EQ(late.size(), zero.size());
+      for (size_t k = 0; k < zero.size(); k++) {
+        ASSERT_EQ(late[k].size(), 2u);
+        EXPECT_NEAR(late[k][1], zero[k][1], least_step_from(t0) / 10e-6) << "line " << k;
+      }
+    }
   }
 }
 

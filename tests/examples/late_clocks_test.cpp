@@ -94,6 +94,72 @@ TEST(LateClocks, ControlClockMeetsItsEdgesFromLateStarts) {
   }
 }
 
+// A control pulse of 1 V (1 ns edges, t_start + 5 us to t_start + 10 us)
+// through vsrc_1 into 10 kOhm and 1 nF (tau = 10 us) at 1 us trapezoidal
+// steps over 20 us from T.
+std::string pulse_into_rc(double T) {
+  return "title: control pulse\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   gelement type=pulse name=GP y=g t1=" +
+         time_word(T + 5e-6) + " t2=" + time_word(T + 10e-6) +
+         " y0=0 y1=1 y2=0 tr=1n tf=1n\n"
+         "   eelement type=vsrc_1 name=V1 p=a n=0 v_ctl=g\n"
+         "   eelement type=r name=R1 p=a n=out r=10k\n"
+         "   eelement type=c name=C1 p=out n=0 c=1n\n"
+         "   outvar: vout=nodev_of_out\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   initial_sol initialize\n"
+         "   method: " +
+         span_words(T, 20e-6) +
+         " delt_const=1u trapezoidal=yes\n"
+         "   begin_output\n"
+         "      filename out.dat\n"
+         "      variables: vout\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// The RC's output at t from 0: the exact response to each linear piece of
+// the pulse (low, rise, high, fall, low).
+double pulse_rc_closed_form(double t) {
+  const double tau = 10e-6, e = 1e-9;
+  const double ends[5] = {5e-6, 5e-6 + e, 10e-6, 10e-6 + e, 1};
+  const double from[5] = {0, 0, 1, 1, 0}, slope[5] = {0, 1 / e, 0, -1 / e, 0};
+  double v = 0, start = 0;
+  for (int k = 0; k < 5 && start < t; k++) {
+    const double h = std::min(t, ends[k]) - start, a = from[k], b = slope[k];
+    v = a + b * h - b * tau + (v - a + b * tau) * std::exp(-h / tau);
+    start = ends[k];
+  }
+  return v;
+}
+
+// From 0 the output is the closed form within the trapezoidal rule's error
+// at 1 us steps on a 10 us time constant (h^2 / 12 tau^2 of the swing).
+// From late starts every line of the run from 0 is written, each within
+// that error (the points around an edge lie elsewhere there) and a least
+// step's share of the swing (least step / tau) of it: from 2^21 s on a
+// 1 ns edge ends within four spacings of its start, and taking its end as
+// passed there once ran a whole 1 us step over each edge (two lines of 23
+// lost, 5.4e-2 V off).
+TEST(LateClocks, ControlPulseMeetsEdgesShorterThanTheRoundingFromLateStarts) {
+  const rows from0 = run_rows(pulse_into_rc(0), "out.dat");
+  ASSERT_GT(from0.size(), 21u);
+  for (const std::vector<double>& row : from0) {
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_NEAR(row[1], pulse_rc_closed_form(row[0]), 1.0 / 1200) << "t = " << row[0];
+  }
+  for (double T : late_starts({1e6, 3e6, 5e6})) {
+    SCOPED_TRACE(T);
+    expect_moved(from0, run_rows(pulse_into_rc(T), "out.dat"), T,
+                 {0, 1.0 / 1200 + least_step_from(T) / 10e-6}, {0, 0});
+  }
+}
+
 // A buck of 24 V gated by the control clock, 2 ms at 100 ns steps: 20,401
 // lines from 0 and from 4e6 s, where the snap of a hundredth of an edge
 // once wrote 20,495. An edge is met to a spacing of the doubles at T

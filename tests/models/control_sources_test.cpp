@@ -160,6 +160,40 @@ TEST(ControlSources, PulseCornerIsMetAtItsToleranceOrTheRoundingOfTheTimes) {
   }
 }
 
+// On an edge's start, the edge's end is the break however short the edge:
+// a 1 ns ramp at 3e6 s (times 4.7e-10 s apart there) ends within the snap
+// of its start, and taking it as passed made the next break the following
+// corner, so a whole step ran over the edge (a control pulse into an RC
+// lost two lines in 324 and was 4.7e-2 of its 1 V off the closed form).
+// A 10 ns ramp there, and the 1 ns ramp near t = 0, end beyond the snap:
+// their ends less the offset, as before.
+TEST(ControlSources, PulseEdgeShorterThanTheRoundingEndsAtItsEnd) {
+  const double far_end = 4e6;
+  const struct {
+    double t1, ramp;
+    bool merged;  // the ramp's end within the snap of its start
+  } rows[] = {
+      {3e6 + 1e-5, 1e-9, true},
+      {3e6 + 1e-5, 1e-8, false},
+      {1e-5, 1e-9, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "t1 = " << r.t1 << ", ramps of " << r.ramp);
+    block_call b(g_pulse);
+    b.rparm[0] = r.t1;
+    b.rparm[1] = r.t1 + 1e-6;
+    b.rparm[2] = 0.0;
+    b.rparm[3] = 1.0;
+    b.rparm[4] = 0.0;
+    b.rparm[5] = r.ramp;
+    b.rparm[6] = r.ramp;
+    b.one_time();
+    const double t1 = b.rparm[0], t2 = b.rparm[1], eps = r.ramp / 100;
+    EXPECT_EQ(b.nexttime(t1, far_end), r.merged ? t1 + r.ramp : (t1 + r.ramp) - eps);
+    EXPECT_EQ(b.nexttime(t2, far_end), r.merged ? t2 + r.ramp : (t2 + r.ramp) - eps);
+  }
+}
+
 TEST(ControlSources, Pulse20TransitionsAndBreaks) {
   block_call b(g_pulse20);
   b.iparm[0] = 0;  // starts at A

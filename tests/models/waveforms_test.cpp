@@ -169,6 +169,33 @@ TEST_F(Waveforms, ClockPhaseSnapsWhereTheStartsRoundedTimeIsTheSameTime) {
   EXPECT_EQ(next_break(in, "clock", t, 3e6), t + tr);
 }
 
+// A point the same time as the triangle's peak (four spacings of the
+// doubles where it lies) takes the peak, however steep the slope after it:
+// a sawtooth of period 2^-17 s falling over 2^-28 s (sixteen spacings at
+// 2^20 s) once gave a point one spacing past the peak 15/16 of it, and
+// from 2^19 s on the RC it fed was 5e-3 off where it is 1e-3 from 0. Five
+// spacings past, and 1e-13 s past near t = 1 (far above the rounding
+// there), the point lies on the fall.
+TEST_F(Waveforms, TrianglePeakIsTheValueAtTheSameTimeAsThePeak) {
+  const double period = std::ldexp(1.0, -17), fall = std::ldexp(1.0, -28);
+  instance in = derived("triangle_1",
+                        {{0, period - fall}, {1, fall}, {3, 0}, {4, 0}, {5, 1}, {8, 1e-12}}, {0});
+  const double sp = std::ldexp(1.0, -32);  // the spacing from 2^20 s
+  struct peak_case {
+    double start;  // a whole number of periods
+    double past;   // of the peak
+    double value;
+  };
+  for (const peak_case& c : std::vector<peak_case>{{std::ldexp(1.0, 20), sp, 1},
+                                                   {std::ldexp(1.0, 20), -sp, 1},
+                                                   {std::ldexp(1.0, 20), 5 * sp, 1 - 5 * sp / fall},
+                                                   {1, 1e-13, 1 - 1e-13 / fall}}) {
+    const double t = c.start + (period - fall) + c.past;
+    SCOPED_TRACE(testing::Message() << "t = " << c.start << " + peak + " << c.past);
+    EXPECT_NEAR(value(in, "triangle_1", t), c.value, 1e-6);
+  }
+}
+
 // The triangle's corners: its peak at T1 is passed within its tolerance
 // (1e-12 here) near t = 1, or within four spacings of the doubles at
 // 32768 s (2^-38 s apart below it), where the next break is the period's
