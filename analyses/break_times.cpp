@@ -167,15 +167,39 @@ double end_short_of_break(double time, double te, double b, double lim) {
   return end - time >= least_step(time, end) ? end : te;
 }
 
+double break_reported_at(bool control, int i, double t, ebes_class* ebes, ebes1_class* ebe_jac,
+                         ebeu_class* ebeu, gbes_class* gbes, gbes1_class* gbe_jac, gbeu_class* gbeu,
+                         flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+  const double time = flags->time, found = flags->time_nextbreak;
+  const auto nexttime = flags->nexttime;
+  flags->time = t;
+  flags->nexttime = T;
+  if (control) {
+    flags->time_nextbreak = gbeu->t_nextbreak[i];
+    const break_scratch s = scratch(gbes->scratch, gbes->widest_count, n_runs);
+    gbce_form_arrays1(gbeu->ip_vr1d[i], gbeu->ip_vr1d[i + 1] - gbeu->ip_vr1d[i], gbeu);
+    gbe_break_call(i, true, gbe_jac, gbeu, s, flags, dp, math_cnst);
+  } else {
+    flags->time_nextbreak = ebeu->t_nextbreak[i];
+    const break_scratch s = scratch(ebes->scratch, ebes->widest_count, n_runs);
+    ebe_break_call(i, true, ebe_jac, ebeu, s, flags, dp, math_cnst);
+  }
+  const double reported = flags->time_nextbreak;
+  flags->time = time;
+  flags->time_nextbreak = found;
+  flags->nexttime = nexttime;
+  return reported;
+}
+
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
-                    solve_class* solve, flags_class* flags) {
+                    solve_class* solve, flags_class* flags, const break_seen_at& seen_at) {
   flags->flag_nextbreak = 0;
   // A minimum step is never shortened.
   if (solve->delt == solve->delt_min) return solve->delt;
   double te = solve->time + solve->delt;
   const double lim = break_skip_limit(solve->time, solve->delt_min_asked);
   bool cut = false;
-  auto land = [&](double b) {
+  auto land = [&](bool control, int i, double b) {
     // A break the same time as t_end but further short of it than
     // time_epsilon (a period's end computed from other times at a late
     // start) is t_end: a step to it would leave a sliver of a step. One
@@ -187,7 +211,24 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
     if (te < b) {
       // A step the step control chooses grows and shrinks of itself; a
       // constant one keeps its grid, which a least step past an edge moves.
-      if (solve->step_control()) return;
+      // But a chosen step that ends less than a least step short of a
+      // break, where the break would not be skipped from there, is
+      // stretched to end on it: the step after it would otherwise end a
+      // least step past the corner, over the edge, and move a
+      // fixed-interval line that is due there.
+      // A point the instance already counts as on the corner (within its
+      // own snap) is left as it is: from there it reports a later break,
+      // as it does to the run from 0.
+      if (solve->step_control()) {
+        if (seen_at && b - te < least_step(te, b) && b - te >= lim) {
+          const double r = seen_at(control, i, te);
+          if (r <= b || same_time(r, b)) {
+            te = b;
+            cut = true;
+          }
+        }
+        return;
+      }
       const double short_of = end_short_of_break(solve->time, te, b, lim);
       cut = cut || short_of != te;
       te = short_of;
@@ -204,10 +245,10 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
   };
   if (ebeu != nullptr)
     for (int i = 0; i < ebeu->n; i++)
-      if (ebes->limit_tstep[ebeu->i_ebes[i]]) land(ebeu->t_nextbreak[i]);
+      if (ebes->limit_tstep[ebeu->i_ebes[i]]) land(false, i, ebeu->t_nextbreak[i]);
   if (gbeu != nullptr)
     for (int i = 0; i < gbeu->n; i++)
-      if (gbes->limit_tstep[gbeu->i_gbes[i]]) land(gbeu->t_nextbreak[i]);
+      if (gbes->limit_tstep[gbeu->i_gbes[i]]) land(true, i, gbeu->t_nextbreak[i]);
   // A step no break cuts stays the step chosen: the loop sums it exactly.
   if (cut) solve->delt = te - solve->time;
   return solve->delt;

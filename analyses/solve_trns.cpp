@@ -558,6 +558,14 @@ bool time_loop::trbdf2_accepted(double h) {
     if (h >= least && least <= s_->delt_max) s_->delt = std::max(s_->delt, least);
     return true;
   }
+  // A step stretched onto a break that fails is tried again at the length
+  // the step control chose, as the run from 0 tries it. Retries scaled
+  // from the stretched step come out longer than the run from 0's; where
+  // the step holds a switching instant the estimate grows with the step
+  // itself, not its cube, so a longer retry fails again and the run takes
+  // more points, at other times, than from 0.
+  const double chosen = ctl_.chosen_length(h);
+  if (chosen < h) s_->delt = chosen;
   // A rejected step longer than the least step is tried again at the
   // least step; only a least step that fails asks for steps the times
   // cannot resolve.

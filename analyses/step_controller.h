@@ -157,6 +157,11 @@ class step_controller {
   // The present step cut to end on t_end (land_on_end).
   void land(double t_end);
 
+  // The length the step control chose for a step of length h: where a
+  // break stretched the present step onto it, the length before the
+  // stretch, else h.
+  double chosen_length(double h) const { return h == stretched_ ? chosen_ : h; }
+
   // Ends the run when the present step, as the step control chose it, is
   // not resolved at the present time (require_resolved_step, or
   // require_resolved_error_step for a step of the error control).
@@ -174,6 +179,9 @@ class step_controller {
   bool cut_ = false;
   // The present step is the one the error control asked for.
   bool error_step_ = false;
+  // A step a break stretched (check_tnext2): its length, and the length
+  // the step control chose; 0 for none.
+  double stretched_ = 0, chosen_ = 0;
 
   // A converged Newton step of an automatic method lets the next one grow.
   void grow();

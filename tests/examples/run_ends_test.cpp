@@ -53,6 +53,39 @@ double rc_sine_closed_form(double t0, double t) {
   return steady(t) - steady(t0) * std::exp(-(t - t0) / tau);
 }
 
+// A buck (24 V, a 100 kHz clock with 10 ns edges, 100 uH, 100 uF, 5 Ohm)
+// under TR-BDF2 (trbdf2_tolr = 1e-3) over 2 ms from T, with a line every
+// 10 us and an integrator of 1 that reads the time since T.
+std::string buck_trbdf2(double T) {
+  return "title: buck trbdf2\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcdc name=VIN p=in n=0 v=24\n"
+         "   eelement type=clock name=VG p=gate n=0 t_a=5u t_b=5u level_a=1 level_b=0 "
+         "t_rise=10n t_fall=10n\n"
+         "   eelement type=switch_e name=S1 p=in n=sw cp=gate cn=0 r_on=10m r_off=1M g_high=1\n"
+         "   eelement type=diode name=D1 p=0 n=sw is=1e-14 n_em=1 vt=25.85m\n"
+         "   eelement type=l name=L1 p=sw n=out l=100u\n"
+         "   eelement type=c name=C1 p=out n=0 c=100u\n"
+         "   eelement type=r name=RL p=out n=0 r=5\n"
+         "   gelement type=const name=GC y=one c=1\n"
+         "   gelement type=intgrtr name=GI x=one y=tau k=1\n"
+         "   outvar: vout=nodev_of_out il=i_of_L1 tau=var_of_tau\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: " +
+         span_words(T, 2e-3) +
+         " delt_const=50n delt_max=1u trbdf2=yes trbdf2_tolr=1e-3 itmax_trns=10000000\n"
+         "   begin_output\n"
+         "      filename buck.dat\n"
+         "      control: fixed_interval=10u\n"
+         "      variables: tau vout il\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
 // gear2_fixed at 7 us steps over 50 ms, which is no whole number of them:
 // the last step, 6 us, landed on t_end, once took the equal-step formula,
 // which integrated it as 7 us: the integrator read 0.05000033 and vout was
@@ -103,6 +136,35 @@ TEST(RunEnds, TheLastLineIsTEndFromAnyStart) {
           ASSERT_NEAR(late[k][2], from0[k][2], worst0 + 1e-6) << "line " << k;
         EXPECT_NEAR(late.back()[2], rc_sine_closed_form(T, T + span), worst0 + 1e-6);
       }
+    }
+  }
+}
+
+// From 4e6 s a TR-BDF2 step ended a few spacings of the doubles short of a
+// clock edge that a line falls due on, and the next point came a least
+// step past it. The schedule went on from that line, and the one due at
+// t_end lay past the last point: 200 lines of 201, the last at 1.99 ms,
+// 0.019 V and 0.041 A from the run from 0's last. A chosen step that ends
+// less than a least step short of a break the clock still reports from
+// there now ends on it. Each late run writes the run from 0's 201 lines,
+// the last at t_end (tau reads 2 ms to its seven printed digits), every
+// vout and il within the error control's 1e-3 of the run from 0
+// (measured: at most 2.7e-4 V and 3.2e-4 A from 4e6 s, 3.3e-4 and 3.9e-4
+// from 3e6 s).
+TEST(RunEnds, AFixedIntervalLineIsWrittenAtTEndAfterEdgesFromLateStarts) {
+  const rows from0 = run_rows(buck_trbdf2(0), "buck.dat");
+  ASSERT_EQ(from0.size(), 201u);
+  EXPECT_NEAR(from0.back()[1], 2e-3, 1e-12);
+  for (double T : late_starts({3e6, 4e6})) {
+    SCOPED_TRACE(T);
+    const rows late = run_rows(buck_trbdf2(T), "buck.dat");
+    ASSERT_EQ(late.size(), from0.size());
+    EXPECT_NEAR(late.back()[1], 2e-3, 2e-9);
+    for (size_t k = 0; k < late.size(); k++) {
+      ASSERT_EQ(late[k].size(), 4u);
+      EXPECT_NEAR(late[k][1], from0[k][1], 2e-9) << "line " << k;
+      EXPECT_NEAR(late[k][2], from0[k][2], 1e-3) << "line " << k;
+      EXPECT_NEAR(late[k][3], from0[k][3], 1e-3) << "line " << k;
     }
   }
 }
