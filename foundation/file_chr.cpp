@@ -43,10 +43,11 @@ std::vector<std::string> file_chr_physical_lines(const char* file_name, file_nee
   }
   std::vector<std::string> lines;
   std::string line;
-  // A regular file ends: its lines are held whatever their number and
-  // length. A stream may never end, so it is read no further than one
-  // character past a line's limit, and no further than its line limit.
-  const bool bounded = need != file_need::regular;
+  // A regular file ends, whatever need asked of it: its lines are held
+  // whatever their number and length. A stream may never end, so it is read
+  // no further than one character past a line's limit, and no further than
+  // its line limit.
+  const bool bounded = !stream_ends(in);
   const size_t max_chr =
       bounded ? static_cast<size_t>(file_chr::max_line_chr) : std::string().max_size() - 1;
   bool too_long = false;

@@ -35,11 +35,11 @@
 
 // The physical lines of the named file, read once, every limit on the raw
 // text checked before any line is interpreted: a missing file, a NUL byte
-// and, in a file read as a stream, more than max_phys_lines lines or a line
-// of more than max_line_chr characters halt with the reports of file_chr's
-// constructor. need says what the file must
-// be (see memory_file.h): a file that is not that reads as a missing one.
-// A regular file is noted in inputs when one is given.
+// and, in a file that is no regular file (a pipe, a device), more than
+// max_phys_lines lines or a line of more than max_line_chr characters halt
+// with the reports of file_chr's constructor; a regular file is read whole. need says what the file
+// must be (see memory_file.h): a file that is not that reads as a missing one. A regular file is
+// noted in inputs when one is given.
 std::vector<std::string> file_chr_physical_lines(const char* file_name,
                                                  file_need need = file_need::stream,
                                                  input_registry* inputs = nullptr);

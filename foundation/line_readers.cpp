@@ -304,9 +304,13 @@ void halt_line_too_long(const char* name, const std::string& line, int max) {
   halt_run();
 }
 
-line_limits line_limits_of(std::istream& stream) {
+bool stream_ends(std::istream& stream) {
   auto* mem = dynamic_cast<memory_file_buf*>(stream.rdbuf());
-  if (mem == nullptr || !mem->regular()) return stream_limits;
+  return mem != nullptr && mem->regular();
+}
+
+line_limits line_limits_of(std::istream& stream) {
+  if (!stream_ends(stream)) return stream_limits;
   // A line's characters are counted in int.
   return {static_cast<size_t>(INT_MAX) - 1, SIZE_MAX, static_cast<size_t>(LINE_WORD_MAX), LONG_MAX};
 }
@@ -317,10 +321,11 @@ bool line_words_fit(const char* text, const char* end, const line_limits& limits
   return first_long_word(words, limits) == words.size() && words.size() <= limits.words;
 }
 
-bool read_line_or_halt(std::istream& stream, std::string& line, const char* name, int max) {
+bool read_line_or_halt(std::istream& stream, std::string& line, const char* name) {
+  const size_t max = line_limits_of(stream).line_chr;
   bool too_long = false;
-  const bool got = read_line_bounded(stream, line, static_cast<size_t>(max), too_long);
-  if (too_long) halt_line_too_long(name, line, max);
+  const bool got = read_line_bounded(stream, line, max, too_long);
+  if (too_long) halt_line_too_long(name, line, static_cast<int>(max));
   if (got && line.find('\0') != std::string::npos) halt_nul_byte(name, stream);
   return got;
 }

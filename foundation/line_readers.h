@@ -63,6 +63,10 @@ struct word_span {
   int len;    // number of characters
 };
 
+// Whether stream is a regular file held in memory, which ends: its readers
+// need no bound of their own on the number or length of its lines.
+bool stream_ends(std::istream& stream);
+
 // Whether the words of the text [text, end), split as the readers split
 // it, stay within the word limits: none longer than limits.word_chr, and
 // no more than limits.words of them. words is the caller's room for them,
@@ -90,10 +94,10 @@ bool read_line_bounded(std::istream& stream, std::string& line, size_t max, bool
 // run's file in memory; ends the run.
 [[noreturn]] void halt_nul_byte(const char* name, std::istream& stream);
 
-// read_line_bounded with the limit max, halting with the line-length report
-// of name on a longer line and with halt_nul_byte on a NUL byte.
-bool read_line_or_halt(std::istream& stream, std::string& line, const char* name,
-                       int max = LINE_READ_MAX);
+// read_line_bounded with the line limit of stream (line_limits_of), halting
+// with the line-length report of name on a longer line and with
+// halt_nul_byte on a NUL byte. A regular file's line is read whole.
+bool read_line_or_halt(std::istream& stream, std::string& line, const char* name);
 
 void next_line(std::istream& stream, truefalse& eof, char* chr, int* offs, int& n_words,
                int& n_chr);

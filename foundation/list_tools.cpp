@@ -1,6 +1,7 @@
 #include "list_tools.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -17,15 +18,25 @@
 
 namespace {
 
-const int MAX_OUTER_LINES = 100000;  // lines read outside blocks, and by find_keyword_plus
-const int MAX_BLOCK_LINES = 10000;   // lines of one block after its head
-const int MAX_WORD_LINES = 1000;     // lines of a word file (the string tools)
+// Lines read of a stream that may never end (a pipe, a device); a regular
+// file is read to its end.
+const long MAX_OUTER_LINES = 100000;  // lines read outside blocks, and by find_keyword_plus
+const long MAX_BLOCK_LINES = 10000;   // lines of one block after its head
 
-// A line is read no further than the statement limit (4999 characters): a
-// longer one halts with the line-length report, so that input that never
-// ends is not read without bound. Below it, lines are held whole (also in
-// the string tools, whose words may be long); the word buffers are sized
-// from each line.
+long outer_lines_of(std::istream& is) {
+  return stream_ends(is) ? LONG_MAX : MAX_OUTER_LINES;
+}
+
+long block_lines_of(std::istream& is) {
+  return stream_ends(is) ? LONG_MAX : MAX_BLOCK_LINES;
+}
+const int MAX_WORD_LINES = 1000;  // lines of a word file (the string tools)
+
+// A regular file's lines are held whole. A stream's line is read no further
+// than the statement limit (4999 characters): a longer one halts with the
+// line-length report, so that input that never ends is not read without
+// bound. The word buffers are sized from each line (also in the string
+// tools, whose words may be long).
 class line_words {
  public:
   // Splits line into words as parse_line_2 does.
@@ -121,7 +132,8 @@ void copy_block(std::istream& is, std::ostream& os, const std::string& head, con
                 bool keep_directives, const char* name) {
   os << head << '\n';
   std::string line;
-  for (int i = 0; i < MAX_BLOCK_LINES; i++) {
+  const long max_lines = block_lines_of(is);
+  for (long i = 0; i < max_lines; i++) {
     if (!read_line_or_halt(is, line, name)) {
       std::cout << name << ": " << word_b << " not found (1). Halting..." << '\n';
       halt_run();
@@ -136,7 +148,8 @@ void copy_block(std::istream& is, std::ostream& os, const std::string& head, con
 }
 
 [[noreturn]] void outer_lines_halt(const char* name) {
-  std::cout << name << ": file end not reached. Halting.." << '\n';
+  std::cout << name << ": file end not reached within the " << MAX_OUTER_LINES
+            << " lines a stream is read. Halting.." << '\n';
   halt_run();
 }
 
@@ -147,9 +160,10 @@ void extract_listed(std::istream& is, std::ostream& os, const char* word_a, cons
                     std::vector<char>& found, const char* name) {
   std::string line;
   line_words w;
-  for (int i = 0;; i++) {
+  const long max_lines = outer_lines_of(is);
+  for (long i = 0;; i++) {
     if (!read_line_or_halt(is, line, name)) return;
-    if (i >= MAX_OUTER_LINES) outer_lines_halt(name);
+    if (i >= max_lines) outer_lines_halt(name);
     if (!begins_with_keyword(line, word_a)) continue;
     w.parse(line);
     int k = list_index(chars, offsets, n, w.word(2));
@@ -212,13 +226,14 @@ void extract_elements_3(std::istream& is, std::ostream& os, const char* word_a, 
   const char* routine = "extract_elements_3";
   std::string line;
   line_words w;
-  for (int i = 0;; i++) {
+  const long max_lines = outer_lines_of(is);
+  for (long i = 0;; i++) {
     if (!read_line_or_halt(is, line, routine)) {
       std::cout << "extract_elements_3: end_of_file reached, but " << name
                 << " was not found. Halting..." << '\n';
       halt_run();
     }
-    if (i >= MAX_OUTER_LINES) outer_lines_halt(routine);
+    if (i >= max_lines) outer_lines_halt(routine);
     if (!begins_with_keyword(line, word_a)) continue;
     w.parse(line);
     if (w.word(2) != name) continue;
@@ -271,7 +286,8 @@ void order_elements_1(const char* file_in, const char* file_out, const char* wor
       // The block waits when it names an element not yet written.
       bool ready = true;
       bool ended = false;
-      for (int i = 0; i < MAX_BLOCK_LINES && ready && !ended; i++) {
+      const long max_lines = block_lines_of(is);
+      for (long i = 0; i < max_lines && ready && !ended; i++) {
         if (!read_line_or_halt(is, line, routine)) {
           std::cout << routine << ": " << word_b << " not found (1). Halting..." << '\n';
           halt_run();
@@ -390,15 +406,17 @@ void find_keyword_plus(const char* file_list, const char* keyword) {
   open_in(list, name, file_list);
   std::string entry, line;
   line_words w;
-  for (int i = 0; read_line_or_halt(list, entry, name); i++) {
-    if (i >= MAX_OUTER_LINES) outer_lines_halt(name);
+  const long max_entries = outer_lines_of(list);
+  for (long i = 0; read_line_or_halt(list, entry, name); i++) {
+    if (i >= max_entries) outer_lines_halt(name);
     if (is_blank(entry)) continue;
     w.parse(entry);
     std::string file = w.word(0);
     memory_file is;
     open_in(is, name, file.c_str());
-    for (int k = 0; read_line_or_halt(is, line, name); k++) {
-      if (k >= MAX_OUTER_LINES) outer_lines_halt(name);
+    const long max_lines = outer_lines_of(is);
+    for (long k = 0; read_line_or_halt(is, line, name); k++) {
+      if (k >= max_lines) outer_lines_halt(name);
       w.parse(line);
       if (w.n_words() == 0 || w.word(0) != keyword) continue;
       if (!read_line_or_halt(is, line, name)) break;

@@ -1,9 +1,9 @@
 #include "name_lists.h"
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,8 +26,14 @@ const dispatch_list dispatch_lists[N_DISPATCH_LISTS] = {
 
 namespace {
 
-// Lines of the collectors make_chrarray_1..3.
-const int COLLECT_MAX_LINE = 4999;
+// Lines the collectors make_chrarray_1..3 read at most of a stream that may
+// never end (a pipe, a device); a regular file is read to its end, and its
+// lines whole.
+const long COLLECT_MAX_LINES = 99999;
+
+long collect_lines_of(std::istream& in) {
+  return stream_ends(in) ? LONG_MAX : COLLECT_MAX_LINES;
+}
 
 void open_or_halt(memory_file& in, const char* routine, const char* file,
                   input_registry* inputs = nullptr, file_need need = file_need::stream) {
@@ -70,13 +76,27 @@ void word_too_long(const char* routine, const char* file, const std::string& w, 
   halt_run();
 }
 
-// Statement words of one line.
+// Statement words of one line, held in buffers sized from the line.
 struct line_words {
-  char chr[COLLECT_MAX_LINE + 1];
-  int offs[COLLECT_MAX_LINE + 2];
-  int n_words;
-  int n_chr;
-  std::string word(int i) const { return std::string(chr + offs[i], chr + offs[i + 1]); }
+  std::vector<char> chr;
+  std::vector<int> offs;
+  int n_words = 0;
+  int n_chr = 0;
+  void parse(const std::string& line) {
+    chr.assign(line.size() + 1, '\0');
+    offs.assign(line.size() + 2, 0);
+    parse_line_2(line.c_str(), chr.data(), offs.data(), n_words, n_chr);
+  }
+  std::string word(int i) const {
+    return std::string(chr.data() + offs[i], chr.data() + offs[i + 1]);
+  }
+  // Word i; a missing word halts in pick_word_1.
+  std::string picked(int i) const {
+    std::vector<char> out(chr.size() + 1);
+    int len;
+    pick_word_1(chr.data(), offs.data(), n_words, i, out.data(), len);
+    return out.data();
+  }
 };
 
 // Reads the list file and appends its entries to l (steps 1 and 2 of the
@@ -86,8 +106,7 @@ void read_list(const char* routine, const char* list_file, const char* ext, word
                input_registry* inputs, file_need need) {
   memory_file in;
   open_or_halt(in, routine, list_file, inputs, need);
-  std::unique_ptr<line_words> lwp(new line_words());
-  line_words& lw = *lwp;
+  line_words lw;
   std::string line;
   for (int i_line = 0; i_line < NAME_LIST_MAX_LINES; i_line++) {
     // A line too long for the line buffer is cut there and ends the reading;
@@ -100,7 +119,7 @@ void read_list(const char* routine, const char* list_file, const char* ext, word
     truefalse blank;
     check_blank_line(line.c_str(), blank);
     if (blank == F) {
-      parse_line_2(line.c_str(), lw.chr, lw.offs, lw.n_words, lw.n_chr);
+      lw.parse(line);
       const std::string entry = lw.word(0);
       if (entry.size() > static_cast<size_t>(NAME_LIST_MAX_WORD))
         word_too_long(routine, list_file, entry, NAME_LIST_MAX_WORD);
@@ -139,11 +158,12 @@ void read_list(const char* routine, const char* list_file, const char* ext, word
 
 // Reads one line of a collector's file; false at the end of the file.
 bool collect_line(memory_file& in, const char* routine, const char* file, std::string& line) {
+  const size_t max = line_limits_of(in).line_chr;
   bool too_long = false;
-  if (!read_line_bounded(in, line, static_cast<size_t>(COLLECT_MAX_LINE), too_long)) return false;
+  if (!read_line_bounded(in, line, max, too_long)) return false;
   if (too_long) {
     std::cout << routine << ": in file " << file << "," << '\n';
-    std::cout << "  a line is longer than " << COLLECT_MAX_LINE << " characters." << '\n';
+    std::cout << "  a line is longer than " << max << " characters." << '\n';
     std::cout << "  Halting..." << '\n';
     halt_run();
   }
@@ -166,19 +186,18 @@ void collect_word(const char* routine, const char* file, word_list& l, const std
 std::string word_after_key(const char* routine, const line_words& lw, const char* key_word) {
   truefalse found;
   int index;
-  find_word_1(lw.chr, lw.offs, lw.n_words, key_word, found, index);
+  find_word_1(lw.chr.data(), lw.offs.data(), lw.n_words, key_word, found, index);
   if (found == F) {
     std::cout << routine << ": " << key_word << " not found. Halting..." << '\n';
     halt_run();
   }
-  char out[COLLECT_MAX_LINE + 1];
-  int len;
-  pick_word_1(lw.chr, lw.offs, lw.n_words, index + 1, out, len);
-  return out;
+  return lw.picked(index + 1);
 }
 
-void file_end_not_reached(const char* routine) {
-  std::cout << routine << ": file end not reached. Halting.." << '\n';
+// Only a stream is read no further than its lines.
+void file_end_not_reached(const char* routine, const char* file) {
+  std::cout << routine << ": file " << file << ", read as a stream, holds more than "
+            << COLLECT_MAX_LINES << " lines. Halting.." << '\n';
   halt_run();
 }
 
@@ -225,16 +244,16 @@ void make_chrarray_1(const char* file, const char* first_word, const char* key_w
   count = 0;
   offsets[0] = n_chr;
   word_list l = {names, offsets, count, n_chr};
-  std::unique_ptr<line_words> lwp(new line_words());
-  line_words& lw = *lwp;
+  line_words lw;
   std::string line;
-  for (int i_line = 0;; i_line++) {
-    if (i_line >= 99999) file_end_not_reached(routine);
+  const long max_lines = collect_lines_of(in);
+  for (long i_line = 0;; i_line++) {
+    if (i_line >= max_lines) file_end_not_reached(routine, file);
     if (!collect_line(in, routine, file, line)) break;
     truefalse match;
     find_word_first(line.c_str(), first_word, match);
     if (match == F) continue;
-    parse_line_2(line.c_str(), lw.chr, lw.offs, lw.n_words, lw.n_chr);
+    lw.parse(line);
     collect_word(routine, file, l, word_after_key(routine, lw, key_word));
   }
 }
@@ -249,11 +268,10 @@ void make_chrarray_2(const char* file, const char* first_word, const char* key_w
   memory_file in;
   open_or_halt(in, routine, file);
   word_list l = {names, offsets, count, n_chr};
-  std::unique_ptr<line_words> lwp(new line_words());
-  line_words& lw = *lwp;
+  line_words lw;
   std::string line;
-  const int max_lines = 100000;
-  int i_line = 0;
+  const long max_lines = collect_lines_of(in);
+  long i_line = 0;
   bool begun = false;
   for (; i_line < max_lines && !begun; i_line++) {
     if (!collect_line(in, routine, file, line)) break;
@@ -275,13 +293,13 @@ void make_chrarray_2(const char* file, const char* first_word, const char* key_w
     if (match == T) return;
     find_word_first(line.c_str(), first_word, match);
     if (match == F) continue;
-    parse_line_2(line.c_str(), lw.chr, lw.offs, lw.n_words, lw.n_chr);
+    lw.parse(line);
     const std::string w = word_after_key(routine, lw, key_word);
     bool skip = false;
     for (const char* s : skipped) skip = skip || w == s;
     if (!skip) collect_word(routine, file, l, w);
   }
-  file_end_not_reached(routine);
+  file_end_not_reached(routine, file);
 }
 
 void make_chrarray_3(const char* file, const char* first_word, char* names, int* offsets,
@@ -290,20 +308,17 @@ void make_chrarray_3(const char* file, const char* first_word, char* names, int*
   memory_file in;
   open_or_halt(in, routine, file);
   word_list l = {names, offsets, count, n_chr};
-  std::unique_ptr<line_words> lwp(new line_words());
-  line_words& lw = *lwp;
+  line_words lw;
   std::string line;
-  for (int i_line = 0;; i_line++) {
-    if (i_line >= 99999) file_end_not_reached(routine);
+  const long max_lines = collect_lines_of(in);
+  for (long i_line = 0;; i_line++) {
+    if (i_line >= max_lines) file_end_not_reached(routine, file);
     if (!collect_line(in, routine, file, line)) break;
     truefalse match;
     find_word_first(line.c_str(), first_word, match);
     if (match == F) continue;
-    parse_line_2(line.c_str(), lw.chr, lw.offs, lw.n_words, lw.n_chr);
-    char out[COLLECT_MAX_LINE + 1];
-    int len;
-    pick_word_1(lw.chr, lw.offs, lw.n_words, 1, out, len);
-    collect_word(routine, file, l, out);
+    lw.parse(line);
+    collect_word(routine, file, l, lw.picked(1));
   }
 }
 

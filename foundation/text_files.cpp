@@ -1,5 +1,6 @@
 // Scanning text files for keywords and sections, counting lines, and the
 // small files the solvers write for debugging.
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,7 +19,8 @@ namespace {
 
 // Logical lines each phase of count_words_2 reads at most.
 const int SCAN_MAX_LINES = 100000;
-// Lines the file counters read at most.
+// Lines the file counters read at most of a stream that may never end (a
+// pipe, a device); a regular file is counted to its end.
 const int COUNT_MAX_LINES = 99999;
 
 bool is_separator(char c) {
@@ -31,16 +33,26 @@ bool is_separator(char c) {
   halt_run();
 }
 
-// Reads the next raw line of a counted file. A line longer than the
-// counters' limit halts instead of growing without bound (an endless pipe or
-// device would never end it).
+// Reads the next raw line of a counted file. A regular file's line is read
+// whole; a stream's line longer than the line limit, or a stream's line past
+// its counted lines, halts instead of growing without bound (an endless pipe
+// or device would never end it). A regular file's lines are bounded only by
+// the int count.
 bool next_counted_line(std::istream& in, std::string& line, const char* routine, const char* file,
                        int n) {
+  const bool ends = stream_ends(in);
+  const size_t max = line_limits_of(in).line_chr;
   bool too_long = false;
-  if (!read_line_bounded(in, line, LINE_READ_MAX, too_long)) return false;
+  if (!read_line_bounded(in, line, max, too_long)) return false;
   if (too_long) {
     std::cout << routine << ": line " << n + 1 << " of file " << file << " is too long (more than "
-              << LINE_READ_MAX << " characters). Halting..." << '\n';
+              << max << " characters). Halting..." << '\n';
+    halt_run();
+  }
+  const int max_lines = ends ? INT_MAX - 1 : COUNT_MAX_LINES;
+  if (n >= max_lines) {
+    std::cout << routine << ": file " << file << (ends ? "" : ", read as a stream,")
+              << " holds more than " << max_lines << " lines. Halting.." << '\n';
     halt_run();
   }
   return true;
@@ -102,10 +114,6 @@ void file_count_non_blank_lines(const char* file, int& count) {
   if (!in) no_file("file_count_non_blank_lines", file);
   std::string line;
   for (int n = 0; next_counted_line(in, line, "file_count_non_blank_lines", file, n); ++n) {
-    if (n == COUNT_MAX_LINES) {
-      std::cout << "file_count_non_blank_lines: file end not reached. Halting.." << '\n';
-      halt_run();
-    }
     for (char c : line) {
       if (!is_separator(c)) {
         ++count;
@@ -122,14 +130,17 @@ void file_count_keyword_1(const char* file, const char* keyword, int& count) {
   const size_t lk = std::strlen(keyword);
   std::string line;
   for (int n = 0; next_counted_line(in, line, "file_count_keyword_1", file, n); ++n) {
-    if (n == COUNT_MAX_LINES) {
-      std::cout << "file_count_keyword_1: file end not reached. Halting.." << '\n';
-      halt_run();
-    }
     if (!line.empty() && (line[0] == '#' || line[0] == '+')) continue;
     for (size_t p = 0; p < line.size(); ++p) {
       if (is_separator(line[p])) continue;
-      if (line.size() - p >= lk && line.compare(p, lk, keyword) == 0) ++count;
+      if (line.size() - p < lk || line.compare(p, lk, keyword) != 0) continue;
+      // A regular file is read to its end: only the int count bounds it.
+      if (count == INT_MAX) {
+        std::cout << "file_count_keyword_1: file " << file << " holds more than " << INT_MAX
+                  << " keywords " << keyword << ". Halting.." << '\n';
+        halt_run();
+      }
+      ++count;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "text_utils_extra.h"
 
+#include <climits>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -8,12 +9,12 @@
 #include "line_readers.h"
 
 void read_until_word(std::istream& is, const char* word) {
-  const int max_lines = 100000;
+  // A regular file is read to its end and its lines whole; a stream's lines
+  // are held to the statement limit and counted, as it may never end.
+  const long max_lines = stream_ends(is) ? LONG_MAX : 100000;
   size_t n = std::strlen(word);
   std::string line;
-  // Lines are held whole up to the statement limit; a longer one halts
-  // rather than growing without bound.
-  for (int i = 0; i < max_lines; i++) {
+  for (long i = 0; i < max_lines; i++) {
     if (!read_line_or_halt(is, line, "read_until_word")) {
       std::cout << "read_until_word: end_of_file reached," << '\n';
       std::cout << "but " << word << " was not found. Halting..." << '\n';

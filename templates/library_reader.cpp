@@ -1,6 +1,7 @@
 #include "library_reader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iostream>
 #include <vector>
@@ -14,8 +15,6 @@
 
 namespace {
 
-// Logical lines the counting pass reads at most (the file holds fewer).
-const int LIBRARY_MAX_LINES = 50000;
 // Physical lines one part of a source section, or logical lines the skip to
 // the block end, may take.
 const int LIBRARY_PART_LINES = 5000;
@@ -87,16 +86,20 @@ int count_library_blocks(const library_names& names, library_line_reader reader,
   memory_file in;
   open_library_file(in, names, inputs);
   library_stmt s;
+  // A library is a regular file and ends: its statements are counted to its
+  // end, bounded only by the int count of its blocks.
   int n_blocks = 0;
-  for (int n_lines = 0;;) {
+  for (;;) {
     truefalse eof;
     s.read(in, eof, reader);
     if (eof == T) break;
-    if (s.word_is(0, block_word)) n_blocks++;
-    if (++n_lines >= LIBRARY_MAX_LINES) {
-      std::cout << names.cls << ": end of file not reached. Halting..." << '\n';
+    if (!s.word_is(0, block_word)) continue;
+    if (n_blocks == INT_MAX) {
+      std::cout << names.cls << ": " << names.path << " holds more than " << INT_MAX << " "
+                << block_word << " blocks. Halting..." << '\n';
       halt_run();
     }
+    n_blocks++;
   }
   return n_blocks;
 }

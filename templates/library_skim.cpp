@@ -11,9 +11,6 @@
 
 namespace {
 
-// The counting pass's bound on the lines of a library (count_library_blocks).
-const long COUNT_PASS_LINES = 50000;
-
 bool is_separator(char c) {
   return c == ' ' || c == '\t' || c == '=';
 }
@@ -53,7 +50,6 @@ const size_t SKIM_BYTES_MAX = size_t(1) << 26;
 // limits; false where one of them could stop it.
 bool count_plain(const std::string& text, const line_limits& limits, const char* block_word,
                  int& n_blocks) {
-  long n_lines = 0;
   long quiet = 0;  // lines since the last statement began
   bool started = false;
   std::vector<word_span> words;  // room for a line's words, kept from line to line
@@ -62,8 +58,7 @@ bool count_plain(const std::string& text, const line_limits& limits, const char*
   while (p < end) {
     const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
     const char* line_end = nl != nullptr ? static_cast<const char*>(nl) : end;
-    if (static_cast<size_t>(line_end - p) > limits.line_chr || ++n_lines >= COUNT_PASS_LINES)
-      return false;
+    if (static_cast<size_t>(line_end - p) > limits.line_chr) return false;
     const char* te = text_end(p, line_end);
     const char* w0 = nullptr;
     size_t len = 0;

@@ -14,8 +14,8 @@
 // count_library_blocks with next_line, without splitting the lines: a file
 // that one of next_line's limits could stop (a line, a word or the words of
 // a line over its limit, a statement opened by "+", a long run of lines
-// without a statement, as many lines as the counting pass reads at most) is
-// counted by count_library_blocks itself, which halts as it always has.
+// without a statement) or that is too large to hold at once is counted by
+// count_library_blocks itself, which halts where next_line does.
 int count_template_blocks(const library_names& names, const char* block_word,
                           input_registry* inputs);
 

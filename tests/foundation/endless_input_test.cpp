@@ -142,6 +142,58 @@ TEST(EndlessInput, ReadersHaltAtTheLineLimit) {
   }
 }
 
+// A stream of short lines that never ends: each reader that counts lines
+// halts at its count, naming the file and the count where it has them; a
+// regular file is read to its end (LineReaders.RegularFilesAreReadToTheirEnd).
+TEST(EndlessInput, ReadersHaltAtTheirLineCount) {
+  const std::vector<endless_case> cases = {
+      {"file_count_non_blank_lines",
+       [] {
+         int count = 0;
+         file_count_non_blank_lines("f", count);
+       },
+       "file_count_non_blank_lines: file f, read as a stream, holds more than 99999 lines. "
+       "Halting..\n"},
+      {"file_count_keyword_1",
+       [] {
+         int count = 0;
+         file_count_keyword_1("f", "x", count);
+       },
+       "file_count_keyword_1: file f, read as a stream, holds more than 99999 lines. "
+       "Halting..\n"},
+      {"name collector",
+       [] {
+         std::vector<char> names(NAME_LIST_MAX_CHR + 1);
+         std::vector<int> offs(NAME_LIST_MAX_NAMES + 2);
+         int count = 0;
+         int n_chr = 0;
+         make_chrarray_3("f", "a", names.data(), offs.data(), count, n_chr);
+       },
+       "make_chrarray_3: file f, read as a stream, holds more than 99999 lines. Halting..\n"},
+      {"extract_elements_1",
+       [] {
+         const char chars[] = "a";
+         const int offsets[] = {0, 1};
+         extract_elements_1("f", "out", "ece", "endece", chars, offsets, 1);
+       },
+       "extract_elements_1: file end not reached within the 100000 lines a stream is read. "
+       "Halting..\n"},
+      {"read_until_word",
+       [] {
+         std::ifstream in("f", std::ios::binary);
+         read_until_word(in, "end");
+       },
+       "read_until_word: MAXLINES reached,\n   but end was not found. Halting...\n"},
+  };
+  for (const endless_case& c : cases) {
+    run_folder rf;
+    fifo_feed feed("f", "", "w\n");
+    const fatal_result r = run_fatal_bounded(c.read);
+    EXPECT_EQ(r.exit_status, 1) << c.label;
+    EXPECT_EQ(r.output, c.expected) << c.label;
+  }
+}
+
 TEST(EndlessInput, BoundedLineReadsLikeGetline) {
   run_folder rf;
   rf.write("t", "ab\n\nlast");

@@ -131,8 +131,9 @@ TEST(FileChr, ReadReports) {
   }
 }
 
-// A stream (a pipe, a device) may never end: it is read no further than its
-// limits, which the reports name. A regular file is read whole.
+// A regular file ends: it is read whole past the limits of a stream, whatever
+// need asked of it. A stream (a pipe, a device) may never end: it is read no
+// further than its limits, which the reports name.
 TEST(FileChr, PhysicalLineLimits) {
   run_folder rf;
   rf.write(kFile, lines_of(4999, "w\n"));
@@ -140,12 +141,8 @@ TEST(FileChr, PhysicalLineLimits) {
   // Blank and comment lines count as physical lines too.
   for (const std::string& text : {lines_of(5000, "w\n"), lines_of(4999, "#\n") + "w"}) {
     rf.write(kFile, text);
-    fatal_result r = run_fatal([] { file_chr f(kFile); });
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.output,
-              "file_chr: line 5000 of file .tvlaux/cct.in is one past 4999 lines, the most a file "
-              "read as a stream (not a regular file) may hold. Halting...\n");
-    EXPECT_EQ(file_chr(kFile, file_need::regular).n_lines, text[0] == 'w' ? 5000 : 1);
+    for (const file_need need : {file_need::stream, file_need::regular})
+      EXPECT_EQ(file_chr(kFile, need).n_lines, text[0] == 'w' ? 5000 : 1);
   }
 
   std::string longest = std::string(4997, 'a') + " b";  // 4999 characters
@@ -154,13 +151,25 @@ TEST(FileChr, PhysicalLineLimits) {
   EXPECT_EQ(f.n_chr, 4999);
   EXPECT_EQ(f.n_words_line[1], 2);
   rf.write(kFile, "x\n" + longest + "c\n");
-  fatal_result r = run_fatal([] { file_chr g(kFile); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output,
-            "file_chr: line 2 of file .tvlaux/cct.in is too long (more than 4999 characters, the "
-            "most a line of a file read as a stream may hold). Halting...\n");
-  const file_chr whole(kFile, file_need::regular);
-  EXPECT_EQ(whole.n_chr, 5000);
+  for (const file_need need : {file_need::stream, file_need::regular})
+    EXPECT_EQ(file_chr(kFile, need).n_chr, 5000);
+
+  {
+    fifo_feed feed("f", "", "w\n");
+    const fatal_result r = run_fatal_bounded([] { file_chr g("f"); });
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output,
+              "file_chr: line 5000 of file f is one past 4999 lines, the most a file read as a "
+              "stream (not a regular file) may hold. Halting...\n");
+  }
+  {
+    fifo_feed feed("f", "x\n" + longest + "c\n");
+    const fatal_result r = run_fatal_bounded([] { file_chr g("f"); });
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output,
+              "file_chr: line 2 of file f is too long (more than 4999 characters, the most a "
+              "line of a file read as a stream may hold). Halting...\n");
+  }
 }
 
 // Reports count lines as an editor does: from 1, over every physical line.

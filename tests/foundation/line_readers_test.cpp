@@ -2,15 +2,22 @@
 // read-ahead position, the last line of a file and the line limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fatal.h"
+#include "file_chr.h"
 #include "line_readers.h"
+#include "list_tools.h"
 #include "memory_file.h"
+#include "name_lists.h"
 #include "run_folder.h"
+#include "text_utils.h"
+#include "text_utils_extra.h"
 
 namespace line_readers_test_file {
 
@@ -279,6 +286,134 @@ TEST(LineReaders, RegularFileIsReadWhole) {
       "next_line_1: word is too long (300 characters, at most 100). Halting...\n"
       "   word begins: " +
           w300.substr(0, 100) + "...\n   at line 3 of data.dat\n");
+}
+
+// The readers of a regular file read it to its end: its number of lines and
+// the length of a line are only buffers, also past the bounds a stream is
+// held to (99,999 or 100,000 lines counted, 10,000 lines of a block, 4,999
+// characters of a line). Each row reads a file past those bounds and checks
+// what it finds against the file's own content.
+struct to_the_end_case {
+  const char* label;
+  std::function<std::string()> read;  // writes its file and reads it
+  std::string expected;
+};
+
+// n lines of filler, none of them a keyword the rows look for: two of every
+// three are "fD g" (3 word characters), the third blank.
+std::string filler(int n) {
+  std::string text;
+  for (int i = 0; i < n; i++) text += i % 3 == 2 ? "\n" : "f" + std::to_string(i % 7) + " g\n";
+  return text;
+}
+
+int filler_non_blank(int n) {
+  return n / 3 * 2 + std::min(n % 3, 2);
+}
+
+TEST(LineReaders, RegularFilesAreReadToTheirEnd) {
+  run_folder dir;
+  const int many = 100001;
+  const std::string long_line = "z " + std::string(5998, 'y');  // 6000 characters
+  const auto names_of = [](const std::vector<char>& chr, const std::vector<int>& offs, int n) {
+    std::string out;
+    for (int i = 0; i < n; i++) out += std::string(&chr[offs[i]], &chr[offs[i + 1]]) + ";";
+    return out;
+  };
+  std::vector<char> names(NAME_LIST_MAX_CHR + 1);
+  std::vector<int> offs(NAME_LIST_MAX_NAMES + 2);
+  int count = 0, n_chr = 0;
+  const std::vector<to_the_end_case> cases = {
+      {"read_line_or_halt: a line past 4999 characters",
+       [&] {
+         dir.write("a.txt", "first\n" + long_line + "\nlast\n");
+         memory_file in("a.txt");
+         std::string line, got;
+         while (read_line_or_halt(in, line, "test")) got += std::to_string(line.size()) + ";";
+         return got;
+       },
+       "5;6000;4;"},
+      {"file_count_non_blank_lines: 100,001 lines and a long one",
+       [&] {
+         dir.write("c.txt", filler(many) + long_line + "\n");
+         int n = 0;
+         file_count_non_blank_lines("c.txt", n);
+         return std::to_string(n);
+       },
+       std::to_string(filler_non_blank(many) + 1)},
+      {"file_count_keyword_1: a keyword on each of 100,001 lines",
+       [&] {
+         std::string text;
+         for (int i = 0; i < many; i++) text += "vsrc v" + std::to_string(i) + "\n";
+         dir.write("k.txt", text + "vsrc " + long_line + "\n");
+         int n = 0;
+         file_count_keyword_1("k.txt", "vsrc", n);
+         return std::to_string(n);
+       },
+       std::to_string(many + 1)},
+      {"make_chrarray_1: names after 100,001 lines, one on a long line",
+       [&] {
+         dir.write("m1.txt", filler(many) + "ebe type late\nebe type wide " + long_line + "\n");
+         count = n_chr = 0;
+         make_chrarray_1("m1.txt", "ebe", "type", names.data(), offs.data(), count, n_chr);
+         return names_of(names, offs, count);
+       },
+       "late;wide;"},
+      {"make_chrarray_2: a section begun after 100,001 lines",
+       [&] {
+         dir.write("m2.txt", filler(many) + "begin_x\n" + filler(many) + "ebe type late\nend_x\n");
+         count = n_chr = 0;
+         make_chrarray_2("m2.txt", "ebe", "type", "begin_x", "end_x", names.data(), offs.data(),
+                         count, n_chr);
+         return names_of(names, offs, count);
+       },
+       "late;"},
+      {"make_chrarray_3: a name after 100,001 lines, one on a long line",
+       [&] {
+         dir.write("m3.txt", filler(many) + "xbe late\nxbe wide " + long_line + "\n");
+         count = n_chr = 0;
+         make_chrarray_3("m3.txt", "xbe", names.data(), offs.data(), count, n_chr);
+         return names_of(names, offs, count);
+       },
+       "late;wide;"},
+      {"extract_elements_1: a block after 100,001 lines, of 10,001 lines and a long one",
+       [&] {
+         std::string block = "ebe name= A\n";
+         for (int i = 0; i < 10001; i++) block += "   p" + std::to_string(i) + "\n";
+         block += long_line + "\nendebe\n";
+         dir.write("lib.aux", filler(many) + block);
+         extract_elements_1("lib.aux", "out.aux", "ebe", "endebe", "A",
+                            std::vector<int>{0, 1}.data(), 1);
+         return std::string(dir.read("out.aux") == block ? "the block" : dir.read("out.aux"));
+       },
+       "the block"},
+      {"read_until_word: a word after 100,001 lines and a long one",
+       [&] {
+         dir.write("u.txt", filler(many) + long_line + "\nend\nafter\n");
+         memory_file in("u.txt");
+         read_until_word(in, "end");
+         std::string line;
+         std::getline(in, line);
+         return line;
+       },
+       "after"},
+      {"file_chr: 5,000 lines and a line past 4999 characters, opened as a stream",
+       [&] {
+         dir.write("cct.in", filler(4999) + "w " + long_line + "\n");
+         const file_chr f("cct.in");
+         return std::to_string(f.n_lines) + " " + std::to_string(f.n_chr);
+       },
+       std::to_string(filler_non_blank(4999) + 1) + " " +
+           std::to_string(filler_non_blank(4999) * 3 + 1 + 1 + 5998)},
+  };
+  for (const to_the_end_case& c : cases) {
+    const fatal_result r = run_fatal([&] {
+      const std::string found = c.read();
+      std::cout << found;
+    });
+    EXPECT_EQ(r.exit_status, 0) << c.label;
+    EXPECT_EQ(r.output, c.expected) << c.label;
+  }
 }
 
 // A FIFO may never end: its limits stay, and each report names the file,

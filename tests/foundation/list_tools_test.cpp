@@ -98,13 +98,18 @@ TEST(ListTools, ExtractElements1Reports) {
     }
   }
 
-  // 10000 lines after a head without its end line
+  // A block of more than 10000 lines in a regular file is copied whole; a
+  // stream, which may never end, is read no further than 10000 lines of a
+  // block.
   std::string longblock = "ebe name= A\n";
   for (int i = 0; i < 10001; i++) longblock += " x\n";
   longblock += "endebe\n";
   rf.write("long.aux", longblock);
-  fatal_result r = run_fatal([&] {
-    extract_elements_1("long.aux", "out.aux", "ebe", "endebe", a.chars.c_str(), a.offs.data(),
+  extract_elements_1("long.aux", "out.aux", "ebe", "endebe", a.chars.c_str(), a.offs.data(), a.n());
+  EXPECT_EQ(rf.read("out.aux"), longblock);
+  fifo_feed feed("endless.aux", "ebe name= A\n", " x\n");
+  const fatal_result r = run_fatal_bounded([&] {
+    extract_elements_1("endless.aux", "out.aux", "ebe", "endebe", a.chars.c_str(), a.offs.data(),
                        a.n());
   });
   EXPECT_EQ(r.exit_status, 1);

@@ -338,30 +338,22 @@ TEST(FileCounts, NonBlankLinesAndKeywords) {
   }
 }
 
-TEST(FileCounts, LineLimit) {
+// A regular file is counted to its end, past the 99,999 lines the counters
+// were once held to; a stream that never ends still halts at its count
+// (EndlessInput.ReadersHaltAtTheirLineCount).
+TEST(FileCounts, RegularFileCountedToItsEnd) {
   run_folder rf;
-  std::string text;
-  for (int k = 0; k < 99999; ++k) text += "x\n";
-  rf.write("ok.txt", text);
-  rf.write("big.txt", text + "x\n");
-  int count = 0;
-  file_count_non_blank_lines("ok.txt", count);
-  EXPECT_EQ(count, 99999);
-  file_count_keyword_1("ok.txt", "x", count);
-  EXPECT_EQ(count, 99999);
-
-  fatal_result r = run_fatal([] {
-    int c;
-    file_count_non_blank_lines("big.txt", c);
-  });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "file_count_non_blank_lines: file end not reached. Halting..\n");
-  r = run_fatal([] {
-    int c;
-    file_count_keyword_1("big.txt", "x", c);
-  });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "file_count_keyword_1: file end not reached. Halting..\n");
+  for (const int n : {99999, 100000, 150001}) {
+    std::string text;
+    for (int k = 0; k < n; ++k) text += k % 4 == 3 ? "\n" : "x\n";
+    rf.write("big.txt", text);
+    const int non_blank = n - n / 4;
+    int count = 0;
+    file_count_non_blank_lines("big.txt", count);
+    EXPECT_EQ(count, non_blank) << n;
+    file_count_keyword_1("big.txt", "x", count);
+    EXPECT_EQ(count, non_blank) << n;
+  }
 }
 
 TEST(ExtractLR3b, KeyFollowedByTheNumber) {

@@ -4,7 +4,10 @@
 // and the library's failure reports and capacities.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -299,19 +302,24 @@ TEST(DbesFailures, SourceSectionWithTheWriteFlag) {
   }
 }
 
-// The source section is copied line by line: a line over the statement
-// limit halts with the statement readers' report rather than being copied
-// (or, from a source that never ends, growing without bound).
-TEST(DbesFailures, SourceLineOverTheLimit) {
-  const std::string report =
-      "dbes_class: line is too long (more than 4999 characters). "
-      "Halting...\n   line begins: " +
-      std::string(100, 'x') + "...\n";
-  EXPECT_TRUE(halts_with(
-      construct(block({{11, "C:"},
-                       {12, "variables:\nsource:\n" + std::string(6000, 'x') + "\nendC\nenddbe"}}),
-                T, 3),
-      report));
+// The source section is copied line by line, each line whole: in a library,
+// a regular file, a line past the 4999 characters a stream's line is held to
+// is copied as it stands (a stream that never ends still halts at that
+// limit: EndlessInput.ReadersHaltAtTheLineLimit).
+TEST(DbesFailures, SourceLinePastTheStreamLimitIsCopiedWhole) {
+  const std::string line = "   k = " + std::string(6000, '1') + ";";
+  const fatal_result r = construct_library<dbes_class>(
+      block({{11, "C:"}, {12, "variables:\nsource:\n" + line + "\nendC\nenddbe"}}), T, 1,
+      [&](dbes_class&) {
+        std::ifstream in(".tvlaux/subdbe.cpp");
+        std::stringstream model;
+        model << in.rdbuf();
+        std::cout << (model.str().find("\n" + line + "\n") != std::string::npos ? "copied"
+                                                                                : "not copied");
+      });
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+  EXPECT_NE(r.output.find("copied"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("not copied"), std::string::npos) << r.output;
 }
 
 // A block with the given node lines and nothing else.

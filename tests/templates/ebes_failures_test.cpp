@@ -286,15 +286,15 @@ TEST(EbesFailures, SourceSectionInGeneratorMode) {
         << c.what;
 }
 
-TEST(EbesFailures, CountingPassReadsAtMost49999Lines) {
-  std::string lines;
-  for (int i = 0; i < 49999; i++) lines += "x\n";
-  fatal_result r = construct(lines);
-  EXPECT_EQ(r.output, keyword_report("x", "ebe", "ebes_class: ebe not found. Debug 1."));
-  // The statement reader's halts name the library after their report.
-  EXPECT_TRUE(halts_with(construct(lines + "x\n"),
-                         "ebes_class: end of file not reached. Halting...\n"
-                         "   in .tvlaux/ebes.aux\n"));
+// A library is a regular file: the counting pass reads it to its end, past
+// the 50,000 lines it once stopped at, and finds what the file holds.
+TEST(EbesFailures, CountingPassReadsToTheFileEnd) {
+  for (const int n : {49999, 50000, 60000}) {
+    std::string lines;
+    for (int i = 0; i < n; i++) lines += "x\n";
+    const fatal_result r = construct(lines);
+    EXPECT_EQ(r.output, keyword_report("x", "ebe", "ebes_class: ebe not found. Debug 1.")) << n;
+  }
 }
 
 // A minimal block: no names, no functions.

@@ -11,6 +11,10 @@
 
 #include "ebes1_class.h"
 #include "gbes_class.h"
+#include "library_reader.h"
+#include "library_skim.h"
+#include "line_readers.h"
+#include "run_folder.h"
 #include "template_needs.h"
 #include "template_test_util.h"
 
@@ -118,6 +122,22 @@ TEST(TemplateNeeds, PassedOverBlocksKeepTheirStructureChecks) {
   // the statement reader would read it, whole.
   EXPECT_TRUE(loads_silently(
       construct(used + "gbe name=other\n" + std::string(6000, ' ') + "x\nendgbe\n")));
+}
+
+// A library is a regular file and ends: its blocks are counted to its end,
+// past the 50,000 lines and statements the count was once held to, by the
+// quick count and by the statement reader alike; the count is the number of
+// blocks the file was written with.
+TEST(TemplateNeeds, BlocksAreCountedToTheLibrarysEnd) {
+  run_folder rf;
+  const library_names names = {"xbes_class", "xbe", "lib.aux"};
+  for (const int n : {100, 24999, 30000, 60000}) {
+    std::string text;
+    for (int i = 0; i < n; i++) text += "xbe b" + std::to_string(i) + "\n  x: 1\nendxbe\n";
+    rf.write("lib.aux", text);
+    EXPECT_EQ(count_template_blocks(names, "xbe", nullptr), n) << n;
+    EXPECT_EQ(count_library_blocks(names, next_line, "xbe", nullptr), n) << n;
+  }
 }
 
 }  // namespace
