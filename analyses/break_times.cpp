@@ -191,6 +191,20 @@ double break_reported_at(bool control, int i, double t, ebes_class* ebes, ebes1_
   return reported;
 }
 
+namespace {
+// Whether a fixed-interval line is due at the break b (the same time) that
+// a step ending at te would not write (te is not the same time as it): the
+// step after would write it a least step late and move the schedule off.
+bool line_missed_at(const solve_class* solve, double te, double b) {
+  for (int k = 0; k < solve->n_out; k++) {
+    if (!solve->out_fixed[k]) continue;
+    const double due = solve->out_t_next[k];
+    if (same_time(due, b) && !same_time(due, te) && te < due) return true;
+  }
+  return false;
+}
+}  // namespace
+
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
                     solve_class* solve, flags_class* flags, const break_seen_at& seen_at) {
   flags->flag_nextbreak = 0;
@@ -218,11 +232,13 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
       // fixed-interval line that is due there.
       // A point the instance already counts as on the corner (within its
       // own snap) is left as it is: from there it reports a later break,
-      // as it does to the run from 0.
+      // as it does to the run from 0. Unless a fixed-interval line is due
+      // on the break and the step's end is not yet on it: the step after
+      // would write that line a least step late.
       if (solve->step_control()) {
         if (seen_at && b - te < least_step(te, b) && b - te >= lim) {
           const double r = seen_at(control, i, te);
-          if (r <= b || same_time(r, b)) {
+          if (r <= b || same_time(r, b) || line_missed_at(solve, te, b)) {
             te = b;
             cut = true;
           }
