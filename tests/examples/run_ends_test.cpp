@@ -151,11 +151,16 @@ TEST(RunEnds, TheLastLineIsTEndFromAnyStart) {
 // vout and il within the error control's 1e-3 of the run from 0
 // (measured: at most 2.7e-4 V and 3.2e-4 A from 4e6 s, 3.3e-4 and 3.9e-4
 // from 3e6 s).
+// From 2.2e6 s the step ended 4 spacings short of the clock's period start
+// and 5 short of the line due there: the clock counts that end as on its
+// corner and reports the edge's end, so the line came a least step late and
+// again the last was lost. A step is also stretched where a fixed-interval
+// line is due on the break and not yet reached.
 TEST(RunEnds, AFixedIntervalLineIsWrittenAtTEndAfterEdgesFromLateStarts) {
   const rows from0 = run_rows(buck_trbdf2(0), "buck.dat");
   ASSERT_EQ(from0.size(), 201u);
   EXPECT_NEAR(from0.back()[1], 2e-3, 1e-12);
-  for (double T : late_starts({3e6, 4e6})) {
+  for (double T : late_starts({2.2e6, 3e6, 4e6})) {
     SCOPED_TRACE(T);
     const rows late = run_rows(buck_trbdf2(T), "buck.dat");
     ASSERT_EQ(late.size(), from0.size());
