@@ -451,6 +451,12 @@ void solve_system(const ac_records& r, bool first_point, const char* routine, bo
     }
   } else {
     if (elements) m.sys_c.elim.check_residual(m.sys_c.system());
+    // A branch that swamps its nodes and is not carried (a grounded chain
+    // of small inductors) rounds away the other admittances there with no
+    // small pivot and no residual to show it; the values it holds down are
+    // found again by the elements' own currents.
+    if (elements && swamped != nullptr && swamped->swamps_uncarried())
+      m.sys_c.elim.rec.met_residual_trigger = true;
     refine_solution(r, elements);
   }
   const size_t n = static_cast<size_t>(m.n_svec_ac);

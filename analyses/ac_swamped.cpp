@@ -60,6 +60,7 @@ void swamped_branches::begin_point() {
   for (branch& b : branches_) b.carried = false;
   carried_.clear();
   carries_grounded_ = false;
+  swamps_uncarried_ = false;
 }
 
 // A branch swamps its nodes where |y| exceeds swamp_ratio times the
@@ -87,6 +88,8 @@ bool swamped_branches::choose() {
     b.swamps = least > 0.0 && y > swamp_ratio * least && std::isfinite(y);
   }
   choose_clusters();
+  for (const branch& b : branches_)
+    swamps_uncarried_ = swamps_uncarried_ || (b.swamps && !b.carried);
   return !carried_.empty();
 }
 

@@ -85,6 +85,9 @@ class swamped_branches {
   // holds, and those beyond it, may lie far below the others and are still
   // the ones the carrying is for, so every value's refinement is judged.
   bool carries_grounded() const { return carries_grounded_; }
+  // Whether a branch swamps its nodes and the point does not carry it:
+  // the point's solve is then refined by the elements' currents.
+  bool swamps_uncarried() const { return swamps_uncarried_; }
 
   // x solves the system with the stand-ins (e's factors of it): brings
   // the carried branches back, x then solves the system with every y.
@@ -136,6 +139,7 @@ class swamped_branches {
   std::vector<branch> branches_;
   std::vector<int> carried_;  // the branches the point carries
   bool carries_grounded_ = false;
+  bool swamps_uncarried_ = false;
   // Per node column, for the clusters: its parent, whether the cluster
   // reaches the reference node and holds a capacitor, Y and S (the
   // root's), the nodes touched.
