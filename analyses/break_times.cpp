@@ -18,6 +18,7 @@
 #include "gbeu_class.h"
 #include "mat_class.h"
 #include "numbers.h"
+#include "result_lines.h"
 #include "scratch_store.h"
 #include "solve_class.h"
 #include "solvec.h"
@@ -82,6 +83,24 @@ void gbe_break_call(int i, bool with_state, gbes1_class* jac, gbeu_class* g, con
 
 const int n_runs = 14;
 
+// Asks instance i (a control block where control) for its next break from
+// its present state: ask(call) is given call, which runs the model's break
+// routine at flags->time and leaves the answer in flags->time_nextbreak, and
+// may run it more than once. The stand-ins are zeroed, and a control
+// block's inputs copied in, once before.
+template <class Ask>
+double ask_break(bool control, int i, ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu,
+                 gbes_class* gbes, gbes1_class* gbe_jac, gbeu_class* gbeu, flags_class* flags,
+                 dp_class* dp, math_cnst_class* math_cnst, const Ask& ask) {
+  if (control) {
+    const break_scratch s = scratch(gbes->scratch, gbes->widest_count, n_runs);
+    gbce_form_arrays1(gbeu->ip_vr1d[i], gbeu->ip_vr1d[i + 1] - gbeu->ip_vr1d[i], gbeu);
+    return ask([&] { gbe_break_call(i, true, gbe_jac, gbeu, s, flags, dp, math_cnst); });
+  }
+  const break_scratch s = scratch(ebes->scratch, ebes->widest_count, n_runs);
+  return ask([&] { ebe_break_call(i, true, ebe_jac, ebeu, s, flags, dp, math_cnst); });
+}
+
 }  // namespace
 
 void check_lmttstep(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
@@ -128,28 +147,25 @@ void check_tnext1(ebes_class* ebes, ebes1_class* ebe_jac, ebeu_class* ebeu, gbes
   flags->nexttime = T;
   const double te = solve->time + solve->delt;
   const double lim = break_skip_limit(solve->time, solve->delt_min_asked);
+  auto past = [&](const auto& call) {
+    return next_break_past(solve->time, lim, flags->t_end, flags->time, flags->time_nextbreak,
+                           flags->nextbreak_ahead, call);
+  };
   if (ebeu != nullptr && ebeu->n > 0) {
     ebce_form_arrays(ebes, ebeu, gbeu, dbeu, cct, solve, mat);
     for (int i = 0; i < ebeu->n; i++) {
       const int t = ebeu->i_ebes[i];
       if (!(te >= ebeu->t_nextbreak[i] || ebes->save_history[t])) continue;
-      const break_scratch s = scratch(ebes->scratch, ebes->widest_count, n_runs);
       ebeu->t_nextbreak[i] =
-          next_break_past(solve->time, lim, flags->t_end, flags->time, flags->time_nextbreak,
-                          flags->nextbreak_ahead,
-                          [&] { ebe_break_call(i, true, ebe_jac, ebeu, s, flags, dp, math_cnst); });
+          ask_break(false, i, ebes, ebe_jac, ebeu, gbes, gbe_jac, gbeu, flags, dp, math_cnst, past);
     }
   }
   if (gbeu != nullptr && gbeu->n > 0) {
     for (int i = 0; i < gbeu->n; i++) {
       const int t = gbeu->i_gbes[i];
       if (!(te >= gbeu->t_nextbreak[i] || gbes->save_history[t])) continue;
-      const break_scratch s = scratch(gbes->scratch, gbes->widest_count, n_runs);
-      gbce_form_arrays1(gbeu->ip_vr1d[i], gbeu->ip_vr1d[i + 1] - gbeu->ip_vr1d[i], gbeu);
       gbeu->t_nextbreak[i] =
-          next_break_past(solve->time, lim, flags->t_end, flags->time, flags->time_nextbreak,
-                          flags->nextbreak_ahead,
-                          [&] { gbe_break_call(i, true, gbe_jac, gbeu, s, flags, dp, math_cnst); });
+          ask_break(true, i, ebes, ebe_jac, ebeu, gbes, gbe_jac, gbeu, flags, dp, math_cnst, past);
     }
   }
   flags->nexttime = F;
@@ -167,24 +183,18 @@ double end_short_of_break(double time, double te, double b, double lim) {
   return end - time >= least_step(time, end) ? end : te;
 }
 
-double break_reported_at(bool control, int i, double t, ebes_class* ebes, ebes1_class* ebe_jac,
-                         ebeu_class* ebeu, gbes_class* gbes, gbes1_class* gbe_jac, gbeu_class* gbeu,
-                         flags_class* flags, dp_class* dp, math_cnst_class* math_cnst) {
+double break_reported_at(const result_records& r, bool control, int i, double t) {
+  flags_class* flags = r.flags;
   const double time = flags->time, found = flags->time_nextbreak;
   const auto nexttime = flags->nexttime;
   flags->time = t;
   flags->nexttime = T;
-  if (control) {
-    flags->time_nextbreak = gbeu->t_nextbreak[i];
-    const break_scratch s = scratch(gbes->scratch, gbes->widest_count, n_runs);
-    gbce_form_arrays1(gbeu->ip_vr1d[i], gbeu->ip_vr1d[i + 1] - gbeu->ip_vr1d[i], gbeu);
-    gbe_break_call(i, true, gbe_jac, gbeu, s, flags, dp, math_cnst);
-  } else {
-    flags->time_nextbreak = ebeu->t_nextbreak[i];
-    const break_scratch s = scratch(ebes->scratch, ebes->widest_count, n_runs);
-    ebe_break_call(i, true, ebe_jac, ebeu, s, flags, dp, math_cnst);
-  }
-  const double reported = flags->time_nextbreak;
+  flags->time_nextbreak = control ? r.gbeu->t_nextbreak[i] : r.ebeu->t_nextbreak[i];
+  const double reported = ask_break(control, i, r.ebes, r.ebes1, r.ebeu, r.gbes, r.gbes1, r.gbeu,
+                                    flags, r.dp, r.math_cnst, [&](const auto& call) {
+                                      call();
+                                      return flags->time_nextbreak;
+                                    });
   flags->time = time;
   flags->time_nextbreak = found;
   flags->nexttime = nexttime;
@@ -206,7 +216,7 @@ bool line_missed_at(const solve_class* solve, double te, double b) {
 }  // namespace
 
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
-                    solve_class* solve, flags_class* flags, const break_seen_at& seen_at) {
+                    solve_class* solve, flags_class* flags, const result_records* asked) {
   flags->flag_nextbreak = 0;
   // A minimum step is never shortened.
   if (solve->delt == solve->delt_min) return solve->delt;
@@ -236,8 +246,8 @@ double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_c
       // on the break and the step's end is not yet on it: the step after
       // would write that line a least step late.
       if (solve->step_control()) {
-        if (seen_at && b - te < least_step(te, b) && b - te >= lim) {
-          const double r = seen_at(control, i, te);
+        if (asked != nullptr && b - te < least_step(te, b) && b - te >= lim) {
+          const double r = break_reported_at(*asked, control, i, te);
           if (r <= b || same_time(r, b) || line_missed_at(solve, te, b)) {
             te = b;
             cut = true;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "numbers.h"
 
@@ -25,6 +24,7 @@ class solve_class;
 class flags_class;
 class dp_class;
 class math_cnst_class;
+struct result_records;
 
 // flag_limit_tstep of the circuit: some instance's template limits the step.
 void check_lmttstep(ebes_class* ebes, gbes_class* gbes, ebeu_class* ebeu, gbeu_class* gbeu,
@@ -99,18 +99,14 @@ double break_landing(double time, double te, double b, double lim);
 double end_short_of_break(double time, double te, double b, double lim);
 // The proposed step shortened to end on the earliest pending break
 // (break_landing with lim from break_skip_limit); also stored in delt.
-// seen_at(control, i, t), where given, is the break instance i (a control
-// block where control) reports when asked at t: a step the step control
-// chose that ends less than a least step short of a break the instance
-// still reports from its end is stretched onto the break.
-using break_seen_at = std::function<double(bool control, int i, double t)>;
+// Where asked is given, a step the step control chose that ends less than
+// a least step short of a break the instance still reports from its end
+// (break_reported_at from asked) is stretched onto the break.
 double check_tnext2(ebes_class* ebes, ebeu_class* ebeu, gbes_class* gbes, gbeu_class* gbeu,
-                    solve_class* solve, flags_class* flags, const break_seen_at& seen_at = {});
+                    solve_class* solve, flags_class* flags, const result_records* asked = nullptr);
 // The break instance i (a control block where control) reports when
 // asked at t, from the present solution (formed by check_tnext1).
-double break_reported_at(bool control, int i, double t, ebes_class* ebes, ebes1_class* ebe_jac,
-                         ebeu_class* ebeu, gbes_class* gbes, gbes1_class* gbe_jac, gbeu_class* gbeu,
-                         flags_class* flags, dp_class* dp, math_cnst_class* math_cnst);
+double break_reported_at(const result_records& r, bool control, int i, double t);
 // Wraps the first output variable of every modulo block into [lo, hi).
 void gbce_modulo(gbeu_class* gbeu, ebeu_class* ebeu, mat_class* mat, solve_class* solve,
                  cct_class* cct);

@@ -53,11 +53,7 @@ void step_controller::break_cut() {
   check_tnext1(r_.ebes, r_.ebes1, r_.ebeu, r_.gbes, r_.gbes1, r_.gbeu, r_.dbeu, cct_, mat_, s_,
                r_.flags, r_.dp, r_.math_cnst);
   const double h = s_->delt;
-  check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, r_.flags,
-               [&](bool control, int i, double t) {
-                 return break_reported_at(control, i, t, r_.ebes, r_.ebes1, r_.ebeu, r_.gbes,
-                                          r_.gbes1, r_.gbeu, r_.flags, r_.dp, r_.math_cnst);
-               });
+  check_tnext2(r_.ebes, r_.ebeu, r_.gbes, r_.gbeu, s_, r_.flags, &r_);
   if (s_->delt < h) cut_ = true;
   stretched_ = s_->delt > h ? s_->delt : 0.0;
   chosen_ = h;

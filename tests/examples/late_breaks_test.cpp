@@ -7,6 +7,7 @@
 #include <string>
 
 #include "examples_util.h"
+#include "late_circuits.h"
 #include "numbers.h"
 
 namespace late_breaks_test_file {
@@ -18,27 +19,10 @@ using namespace examples_test;
 // A 5 V, 50 kHz clock (10 us high, 10 ns edges) into 1 kOhm and 10 nF
 // (tau = 10 us) over ten periods at fixed trapezoidal steps of step.
 std::string clock_rc(double t0, const std::string& step) {
-  return "title: clock rc\n"
-         "begin_circuit\n"
-         "   refnode 0\n"
-         "   eelement type=clock name=VG p=in n=0 t_a=10u t_b=10u level_a=5 level_b=0"
-         " t_rise=10n t_fall=10n\n"
-         "   eelement type=r name=R1 p=in n=out r=1k\n"
-         "   eelement type=c name=C1 p=out n=0 c=10n\n"
-         "   outvar: vout=nodev_of_out\n"
-         "end_circuit\n"
-         "begin_solve\n"
-         "   solve_type trns\n"
-         "   initial_sol initialize\n"
-         "   method: " +
-         span_words(t0, 200e-6) + " delt_const=" + step +
-         " trapezoidal=yes\n"
-         "   begin_output\n"
-         "      filename o.dat\n"
-         "      variables: vout\n"
-         "   end_output\n"
-         "end_solve\n"
-         "end_cf\n";
+  return source_into_rc(
+      "   eelement type=clock name=VG p=a n=0 t_a=10u t_b=10u level_a=5 level_b=0"
+      " t_rise=10n t_fall=10n\n",
+      "1k", "10n", t0, 200e-6, step);
 }
 
 // The clock RC's output after ten periods from rest: the exact response to
@@ -133,26 +117,7 @@ std::string sawtooth_rc(double t0, bool control) {
                 "   eelement type=vsrc_1 name=V1 p=a n=0 v_ctl=g\n"
               : "   eelement type=triangle_1 name=TR p=a n=0 t_1=7.999u t_2=1n period=8u"
                 " t0=0.37u level_a=0 level_b=1\n";
-  return "title: sawtooth rc\n"
-         "begin_circuit\n"
-         "   refnode 0\n" +
-         source +
-         "   eelement type=r name=R1 p=a n=out r=10k\n"
-         "   eelement type=c name=C1 p=out n=0 c=1n\n"
-         "   outvar: vout=nodev_of_out\n"
-         "end_circuit\n"
-         "begin_solve\n"
-         "   solve_type trns\n"
-         "   initial_sol initialize\n"
-         "   method: " +
-         span_words(t0, 80e-6) +
-         " delt_const=1u trapezoidal=yes\n"
-         "   begin_output\n"
-         "      filename o.dat\n"
-         "      variables: vout\n"
-         "   end_output\n"
-         "end_solve\n"
-         "end_cf\n";
+  return source_into_rc(source, "10k", "1n", t0, 80e-6, "1u");
 }
 
 }  // namespace

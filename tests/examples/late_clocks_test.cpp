@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "examples_util.h"
+#include "late_circuits.h"
 #include "numbers.h"
 
 namespace late_clocks_test_file {
@@ -53,28 +54,11 @@ const char* const kControlClock = "gelement type=clock name=CG y=g t1=5u t2=5u d
 // The control clock into vsrc_1 and 1 Ohm at 1 us trapezoidal steps over
 // 20 us from T: va is the clock.
 std::string clock_into_source(double T) {
-  return std::string(
-             "title: control clock\n"
-             "begin_circuit\n"
-             "   refnode 0\n   ") +
-         kControlClock +
-         "\n"
-         "   eelement type=vsrc_1 name=V1 p=a n=0 v_ctl=g\n"
-         "   eelement type=r name=R1 p=a n=0 r=1\n"
-         "   outvar: va=nodev_of_a\n"
-         "end_circuit\n"
-         "begin_solve\n"
-         "   solve_type trns\n"
-         "   initial_sol initialize\n"
-         "   method: " +
-         span_words(T, 20e-6) +
-         " delt_const=1u trapezoidal=yes\n"
-         "   begin_output\n"
-         "      filename out.dat\n"
-         "      variables: va\n"
-         "   end_output\n"
-         "end_solve\n"
-         "end_cf\n";
+  return trapezoidal_run(std::string("   ") + kControlClock +
+                             "\n"
+                             "   eelement type=vsrc_1 name=V1 p=a n=0 v_ctl=g\n"
+                             "   eelement type=r name=R1 p=a n=0 r=1\n",
+                         "va", "nodev_of_a", T, 20e-6, "1u");
 }
 
 // Lines at 0, at each edge's start and end, and 1 us on from each: 25 from
@@ -82,7 +66,7 @@ std::string clock_into_source(double T) {
 // starts below 2^21 s and between 2^21 and 2^22 s, where the 10 ns edge is
 // 21 and 11 spacings long and its hundredth no longer reaches a spacing.
 TEST(LateClocks, ControlClockMeetsItsEdgesFromLateStarts) {
-  const rows from0 = run_rows(clock_into_source(0), "out.dat");
+  const rows from0 = run_rows(clock_into_source(0), "o.dat");
   ASSERT_EQ(from0.size(), 25u);
   for (const std::vector<double>& row : from0) {
     ASSERT_EQ(row.size(), 2u);
@@ -90,7 +74,7 @@ TEST(LateClocks, ControlClockMeetsItsEdgesFromLateStarts) {
   }
   for (double T : late_starts({2e6, 3e6, 4e6})) {
     SCOPED_TRACE(T);
-    expect_moved(from0, run_rows(clock_into_source(T), "out.dat"), T, {0, 1e-9}, {0, 0});
+    expect_moved(from0, run_rows(clock_into_source(T), "o.dat"), T, {0, 1e-9}, {0, 0});
   }
 }
 
@@ -98,29 +82,11 @@ TEST(LateClocks, ControlClockMeetsItsEdgesFromLateStarts) {
 // through vsrc_1 into 10 kOhm and 1 nF (tau = 10 us) at 1 us trapezoidal
 // steps over 20 us from T.
 std::string pulse_into_rc(double T) {
-  return "title: control pulse\n"
-         "begin_circuit\n"
-         "   refnode 0\n"
-         "   gelement type=pulse name=GP y=g t1=" +
-         time_word(T + 5e-6) + " t2=" + time_word(T + 10e-6) +
-         " y0=0 y1=1 y2=0 tr=1n tf=1n\n"
-         "   eelement type=vsrc_1 name=V1 p=a n=0 v_ctl=g\n"
-         "   eelement type=r name=R1 p=a n=out r=10k\n"
-         "   eelement type=c name=C1 p=out n=0 c=1n\n"
-         "   outvar: vout=nodev_of_out\n"
-         "end_circuit\n"
-         "begin_solve\n"
-         "   solve_type trns\n"
-         "   initial_sol initialize\n"
-         "   method: " +
-         span_words(T, 20e-6) +
-         " delt_const=1u trapezoidal=yes\n"
-         "   begin_output\n"
-         "      filename out.dat\n"
-         "      variables: vout\n"
-         "   end_output\n"
-         "end_solve\n"
-         "end_cf\n";
+  return source_into_rc("   gelement type=pulse name=GP y=g t1=" + time_word(T + 5e-6) +
+                            " t2=" + time_word(T + 10e-6) +
+                            " y0=0 y1=1 y2=0 tr=1n tf=1n\n"
+                            "   eelement type=vsrc_1 name=V1 p=a n=0 v_ctl=g\n",
+                        "10k", "1n", T, 20e-6, "1u");
 }
 
 // The RC's output at t from 0: the exact response to each linear piece of
@@ -147,7 +113,7 @@ double pulse_rc_closed_form(double t) {
 // passed there once ran a whole 1 us step over each edge (two lines of 23
 // lost, 5.4e-2 V off).
 TEST(LateClocks, ControlPulseMeetsEdgesShorterThanTheRoundingFromLateStarts) {
-  const rows from0 = run_rows(pulse_into_rc(0), "out.dat");
+  const rows from0 = run_rows(pulse_into_rc(0), "o.dat");
   ASSERT_GT(from0.size(), 21u);
   for (const std::vector<double>& row : from0) {
     ASSERT_EQ(row.size(), 2u);
@@ -155,7 +121,7 @@ TEST(LateClocks, ControlPulseMeetsEdgesShorterThanTheRoundingFromLateStarts) {
   }
   for (double T : late_starts({1e6, 3e6, 5e6})) {
     SCOPED_TRACE(T);
-    expect_moved(from0, run_rows(pulse_into_rc(T), "out.dat"), T,
+    expect_moved(from0, run_rows(pulse_into_rc(T), "o.dat"), T,
                  {0, 1.0 / 1200 + least_step_from(T) / 10e-6}, {0, 0});
   }
 }
