@@ -269,7 +269,7 @@ class eels_class {
   // Scratch of the tree builders: the "rparms:" names and values of an entry.
   int n_trprm;
   double trprm[300];
-  char** trprm_name;  // 300 slots of 50 characters
+  std::string* trprm_name;  // 300 names
 
   // Scratch of the entry or part being read.
   int nend;  // auxiliary nodes of the entry

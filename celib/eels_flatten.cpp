@@ -213,14 +213,16 @@ void eels_class::ebe_name_bindings(const std::string& inst, int i, int j, int t,
     if (ov_preset[k] == 1 || words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst) continue;
     const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
     const int slot = ov_start[i] + k;
-    char inner[ELEMENT_WORD], head[ELEMENT_WORD];
+    // Room for the whole word, so that neither part can overflow.
+    std::vector<char> inner(v.size() + 1), head(v.size() + 1);
     truefalse bracket;
-    extract_brckt_4(v.c_str(), inner, head, bracket);
+    extract_brckt_4(v.c_str(), inner.data(), head.data(), bracket);
     if (bracket == T) {
-      compare_word_1b(head, "cur", "eels_ebe: expect cur in outvar statement.");
+      compare_word_1b(head.data(), "cur", "eels_ebe: expect cur in outvar statement.");
       int nd = 0;
       find_word_2D_chr_1a(ebes->nd_names, ebes->nd_names_start, ebes->nd_names_offs, t,
-                          ebes->n_nd[t], inner, nd, "eels_ebe: node in cur(node) not found.");
+                          ebes->n_nd[t], inner.data(), nd,
+                          "eels_ebe: node in cur(node) not found.");
       ov_flag[slot] = IGL_NDCUR;
       ov[slot] = off_nd + nd;
     } else {

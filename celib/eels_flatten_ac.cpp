@@ -158,14 +158,16 @@ void eels_class::ebe_ac_name_bindings(const std::string& inst, int i, int j, int
         words_list_word(ov_inst_name, ov_inst_name_offs, k) != inst)
       continue;
     const std::string v = words_list_word(ov_var_name, ov_var_name_offs, k);
-    char inner[ELEMENT_WORD], head[ELEMENT_WORD];
+    // Room for the whole word, so that neither part can overflow.
+    std::vector<char> inner(v.size() + 1), head(v.size() + 1);
     truefalse bracket;
-    extract_brckt_4(v.c_str(), inner, head, bracket);
+    extract_brckt_4(v.c_str(), inner.data(), head.data(), bracket);
     int pos = 0;
     if (bracket == T) {
-      compare_word_1b(head, "cur", "eels_ebe_ac: expect cur in outvar statement.");
+      compare_word_1b(head.data(), "cur", "eels_ebe_ac: expect cur in outvar statement.");
       find_word_2D_chr_1a(ebac->nd_names, ebac->nd_names_start, ebac->nd_names_offs, t,
-                          ebac->n_nd[t], inner, pos, "eels_ebe_ac: node in cur(node) not found.");
+                          ebac->n_nd[t], inner.data(), pos,
+                          "eels_ebe_ac: node in cur(node) not found.");
       ovac_flag[slot] = IGL_NDCUR_AC;
       ovac[slot] = off_ndac + pos;
     } else {

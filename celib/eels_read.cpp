@@ -61,8 +61,7 @@ eels_class::eels_class(ebes_class* ebes, ebac_class* ebac, input_registry* input
   sprm_val = element_sprm_slots<eels_class, ess_sprm>(100);
   be_sprm = element_sprm_slots<eels_class, ess_be_sprm>(200);
   beac_sprm = element_sprm_slots<eels_class, ess_beac_sprm>(200);
-  trprm_name = new char*[300];
-  for (int k = 0; k < 300; k++) trprm_name[k] = new char[LIBRARY_SPRM_SLOT]();
+  trprm_name = new std::string[300];
 
   read_element_library(
       eels_names, false, n, n_eels_name, n_eels_namechr,

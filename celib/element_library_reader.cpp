@@ -98,11 +98,18 @@ void element_seek(std::istream& in, std::streampos pos) {
   in.seekg(pos);
 }
 
-std::string element_header_name(const library_stmt& s) {
-  char w[ELEMENT_WORD];
+std::string element_pick_word(const char* chr, const int* offs, int n_words, int i) {
+  // Sized to the word, so that a word of any length fits; pick_word_1 halts
+  // on a position past the statement before it copies anything.
+  const bool inside = i >= 0 && i < n_words;
+  std::vector<char> w(inside ? static_cast<size_t>(offs[i + 1] - offs[i]) + 1 : 1);
   int len = 0;
-  pick_word_1(s.chr, s.offs, s.n_words, 2, w, len);
-  return std::string(w, static_cast<size_t>(len));
+  pick_word_1(chr, offs, n_words, i, w.data(), len);
+  return std::string(w.data(), static_cast<size_t>(len));
+}
+
+std::string element_header_name(const library_stmt& s) {
+  return element_pick_word(s.chr, s.offs, s.n_words, 2);
 }
 
 int element_next_entry(const library_stmt& s, const library_names& names, int& n, int m_entries) {
@@ -241,11 +248,9 @@ std::string ticked_stmt::word(int i) const {
 }
 
 std::string ticked_stmt::value(int idx) {
-  char w[ELEMENT_WORD];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, idx + 1, w, len);
+  std::string w = element_pick_word(chr, offs, n_words, idx + 1);
   ticked[static_cast<size_t>(idx)] = ticked[static_cast<size_t>(idx + 1)] = 1;
-  return std::string(w, static_cast<size_t>(len));
+  return w;
 }
 
 bool ticked_stmt::find(const std::string& key, evenodd eo, std::string& val) {
@@ -328,13 +333,10 @@ void element_check_sprm_value(const char* routine, const std::string& w, const c
 int element_called_entry(const char* chr, const int* offs, int n_words, const char* names,
                          const int* names_offs, int n_names, int i, const char* msg,
                          const char* routine, const char* lib, const char* prefix) {
-  // Room for the whole statement, so that no word can overflow it.
-  std::vector<char> name(static_cast<size_t>(offs[n_words > 0 ? n_words : 0]) + 1);
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, name.data(), len);
+  const std::string name = element_pick_word(chr, offs, n_words, 1);
   int c = 0;
-  find_word_3(names, names_offs, n_names, name.data(), c, msg);
-  if (c == i) element_halt_self_call(routine, lib, prefix, name.data());
+  find_word_3(names, names_offs, n_names, name.c_str(), c, msg);
+  if (c == i) element_halt_self_call(routine, lib, prefix, name);
   return c;
 }
 

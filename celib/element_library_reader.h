@@ -16,10 +16,6 @@
 #include "library_reader.h"
 #include "line_readers.h"
 
-// Buffer for one statement word of a library: the line readers refuse
-// longer words, so every word and every part of one fits.
-const int ELEMENT_WORD = LINE_WORD_MAX + 1;
-
 // ---------------------------------------------------------------------------
 // Entry statements.
 // ---------------------------------------------------------------------------
@@ -137,6 +133,10 @@ void element_skip_source(std::istream& in, library_stmt& s, const char* cls, con
 
 // Clears the stream state and moves to pos (a remembered statement start).
 void element_seek(std::istream& in, std::streampos pos);
+
+// Word i of a statement, whole whatever its length; a position past the
+// statement halts in pick_word_1.
+std::string element_pick_word(const char* chr, const int* offs, int n_words, int i);
 
 // Word 2 of an entry header, the entry's name; a shorter header halts in
 // pick_word_1.

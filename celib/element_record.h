@@ -293,12 +293,14 @@ void element_read_outvars(L& l, const library_stmt& s, int i, const library_name
     const int slot = o.total - 1;
     o.flag[slot] = 0;
     o.val[slot] = 0;
-    char kind[ELEMENT_WORD], target[ELEMENT_WORD];
-    extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", kind, target, of_msg.c_str());
-    bind(p, o.flag[slot], o.val[slot], kind, target);
-    append_library_name(names, kind, l.ov_var_name, l.ov_var_name_offs, l.n_ov_var_name,
+    // Room for the whole word, so that neither part can overflow.
+    const std::string w = s.word(2 + 2 * p);
+    std::vector<char> kind(w.size() + 1), target(w.size() + 1);
+    extract_l_r_1(w.c_str(), "_of_", kind.data(), target.data(), of_msg.c_str());
+    bind(p, o.flag[slot], o.val[slot], kind.data(), target.data());
+    append_library_name(names, kind.data(), l.ov_var_name, l.ov_var_name_offs, l.n_ov_var_name,
                         l.n_ov_var_namechr, capacity_of(l.ov_var_name), "n_ov_var_namechr");
-    append_library_name(names, target, l.ov_inst_name, l.ov_inst_name_offs, l.n_ov_inst_name,
+    append_library_name(names, target.data(), l.ov_inst_name, l.ov_inst_name_offs, l.n_ov_inst_name,
                         l.n_ov_inst_namechr, capacity_of(l.ov_inst_name), "n_ov_inst_namechr");
   }
   o.n_out[i] = n_pairs;

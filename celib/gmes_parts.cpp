@@ -111,11 +111,9 @@ int find_model(ticked_stmt& st, const element_model_table& t, const std::string&
 
 // Word 1, the called entry's name; words 0 and 1 are ticked.
 std::string called_name(ticked_stmt& st) {
-  char w[ELEMENT_WORD];
-  int len = 0;
-  pick_word_1(st.chr, st.offs, st.n_words, 1, w, len);
+  std::string w = element_pick_word(st.chr, st.offs, st.n_words, 1);
   st.ticked[0] = st.ticked[1] = 1;
-  return std::string(w, static_cast<size_t>(len));
+  return w;
 }
 
 // Parts of the entry must stay within the cell slots the counting pass
@@ -620,11 +618,10 @@ void gmes_class::gmes_gce(int i_gmes, const char* chr, const int* offs, int n_wo
 // ------------------------------------------------------------ "callgme"
 
 void gmes_class::gmes_gmes_1(int i_gmes, const char* chr, const int* offs, int n_words) {
-  char name[ELEMENT_WORD];
-  int len = 0;
-  pick_word_1(chr, offs, n_words, 1, name, len);
+  const std::string name = element_pick_word(chr, offs, n_words, 1);
   int c = 0;
-  find_word_3(gmes_name, gmes_name_offs, n_gmes_name, name, c, "gmes_gmes_1: gmes_name not found");
+  find_word_3(gmes_name, gmes_name_offs, n_gmes_name, name.c_str(), c,
+              "gmes_gmes_1: gmes_name not found");
   // The entry's own name is registered before its body is read; a call of it
   // would copy its half-built tables.
   if (c == i_gmes) element_halt_self_call("gmes_gmes_1", "gme", "gmes", name);

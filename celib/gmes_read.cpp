@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "gmes_class.h"
 #include "halt.h"
@@ -514,9 +515,11 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
     x.ov1[slot] = 0;
     x.ov2[slot] = -1;
 
-    char left[ELEMENT_WORD], right[ELEMENT_WORD];
-    extract_l_r_1(s.word(2 + 2 * p).c_str(), "_of_", left, right, x.of_msg);
-    const std::string l = left, r = right;
+    // Room for the whole word, so that neither part can overflow.
+    const std::string w = s.word(2 + 2 * p);
+    std::vector<char> left(w.size() + 1), right(w.size() + 1);
+    extract_l_r_1(w.c_str(), "_of_", left.data(), right.data(), x.of_msg);
+    const std::string l = left.data(), r = right.data();
     if (kind == 1) {
       ovd_is_dvar[p] = 0;
       if (l == "dvar") {

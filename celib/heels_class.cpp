@@ -24,9 +24,8 @@ namespace {
 
 const int HEELS_SCAN_MAX = 5000;     // statements one scan reads at most
 const int HEELS_ENTRIES_MAX = 500;   // entries one pass reads at most
-const int HEELS_NAME = 80;           // node and record names, terminator included
+const int HEELS_NAME = 80;           // template record names, terminator included
 const int HEELS_TRPRM_MAX = 300;     // given real parameters of one entry
-const int HEELS_TRPRM_NAME = 50;     // their names, terminator included
 const int HEELS_PARENT_STEPS = 100;  // longest walk up the parent chain
 
 // ------------------------------------------------------------ what differs between DC and AC
@@ -86,7 +85,7 @@ T* new_array(int n) {
 template <class N>
 void node_clear(N& n) {
   n.level = n.level_max = n.compute_rparms = n.index_root = n.nrprm = 0;
-  n.name[0] = '\0';
+  n.name.clear();
   n.rprm_name = nullptr;
   n.rprm = nullptr;
   n.n_ttl_elements = 0;
@@ -105,7 +104,7 @@ template <class N>
 void node_allocate(N& n, bool is_root, int root, const char* name, int nh, int nn, int np,
                    const double* values, const char* const* names) {
   using R = typename std::remove_pointer<decltype(n.hebes)>::type;
-  strcpy_chk(n.name, name, HEELS_NAME);
+  n.name = name;
   if (is_root) {
     n.level = 0;
     n.level_max = 0;
@@ -172,7 +171,7 @@ template <class N>
 void node_find_fixed(N* roots, const char* name, int count, int& index) {
   using tr = typename tree_of<N>::type;
   for (int k = 0; k < count - 1; k++) {
-    if (std::strcmp(roots[k].name, name) == 0) {
+    if (roots[k].name == name) {
       index = k;
       return;
     }
@@ -188,7 +187,8 @@ void node_copy_heels(N& p, typename tree_of<N>::type::lib* l, N* roots, int coun
   check_slot("copy_heels_to_heels", slot, p.n_heels);
   const N& t = roots[f];
   N& c = p.heels[slot];
-  c.allocate_1(false, p.index_root, t.name, t.n_hebes, t.n_heels, t.nrprm, t.rprm, t.rprm_name);
+  c.allocate_1(false, p.index_root, t.name.c_str(), t.n_hebes, t.n_heels, t.nrprm, t.rprm,
+               t.rprm_name);
   p.i_heels[slot] = f;
   for (int e = 0; e < t.n_ttl_elements; e++) {
     c.flag_order[e] = t.flag_order[e];
@@ -203,7 +203,7 @@ void node_copy_heels(N& p, typename tree_of<N>::type::lib* l, N* roots, int coun
       for (int k = 0; k < t.hebes[m].nrprm; k++) c.hebes[m].map_rprm[k] = t.hebes[m].map_rprm[k];
     } else if (t.flag_order[e] == tr::code_nested) {
       int g = 0;
-      node_find_fixed(roots, t.heels[m].name, count, g);
+      node_find_fixed(roots, t.heels[m].name.c_str(), count, g);
       node_copy_heels(c, l, roots, count, g, next_nested++);
     }
   }
@@ -276,7 +276,7 @@ void read_trprm(eels_class& e, const library_stmt& s, const char* builder) {
       std::cout << "  Halting..." << '\n';
       halt_run();
     }
-    strcpy_chk(e.trprm_name[e.n_trprm], s.word(p).c_str(), HEELS_TRPRM_NAME);
+    e.trprm_name[e.n_trprm] = s.word(p);
     e.trprm[e.n_trprm] = chr_to_double(s.word(p + 1).c_str());
     e.n_trprm++;
   }

@@ -21,6 +21,7 @@
 #define HEELS_CLASS_H
 
 #include <ostream>
+#include <string>
 
 #include "hebes_class.h"
 
@@ -40,7 +41,7 @@ class heels_class {
   int compute_rparms;  // at a root: 1 when the entry or one nested in it computes its rparms
   int index_root;      // entry whose tree the node belongs to
   int nrprm;           // number of real parameters
-  char name[80];       // the entry's name, at most 79 characters
+  std::string name;    // the entry's name
   char** rprm_name;    // nrprm parameter names, each an allocated copy
   double* rprm;        // nrprm parameter values
   int n_ttl_elements;  // children: n_hebes + n_heels
@@ -80,7 +81,7 @@ class heels_ac_class {
   int compute_rparms;
   int index_root;
   int nrprm;
-  char name[80];
+  std::string name;
   char** rprm_name;
   double* rprm;
   int n_ttl_elements;

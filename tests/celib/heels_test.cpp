@@ -67,7 +67,7 @@ class HeelsFixture : public ::testing::Test {
 TEST_F(HeelsFixture, DcRootsMapTheirTemplateInstances) {
   // rc_a: C1 c=cv (parameter 1), C2 c=3n (a number).
   const heels_class& r = e->heels[0];
-  EXPECT_STREQ(r.name, "rc_a");
+  EXPECT_EQ(r.name, "rc_a");
   EXPECT_EQ(r.level, 0);
   EXPECT_EQ(r.level_max, 0);
   EXPECT_EQ(r.index_root, 0);
@@ -98,7 +98,7 @@ TEST_F(HeelsFixture, DcNestedEntriesCarryTheirMaps) {
   EXPECT_EQ(r.i_heels[0], 0);
   EXPECT_EQ(r.i_heels[1], 1);
   const heels_class& x1 = r.heels[0];
-  EXPECT_STREQ(x1.name, "rc_a");
+  EXPECT_EQ(x1.name, "rc_a");
   EXPECT_EQ(x1.parent, &r);
   EXPECT_EQ(x1.level, 1);
   EXPECT_EQ(x1.index_root, 2);
@@ -120,14 +120,14 @@ TEST_F(HeelsFixture, LevelsOfAnEntryCallingANestingEntryTwice) {
   EXPECT_EQ(order(r), (std::vector<int>{2, 0, 2, 1}));
   for (int q = 0; q < 2; q++) {
     const heels_class& t = r.heels[q];
-    EXPECT_STREQ(t.name, "top_a");
+    EXPECT_EQ(t.name, "top_a");
     EXPECT_EQ(t.level, 1);
     EXPECT_EQ(t.level_max, 1);
     ASSERT_EQ(t.n_heels, 2);
     EXPECT_EQ(t.heels[0].level, 2);
     EXPECT_EQ(t.heels[0].index_root, 3);
     EXPECT_EQ(t.heels[0].parent, &t);
-    EXPECT_STREQ(t.heels[1].name, "src_a");
+    EXPECT_EQ(t.heels[1].name, "src_a");
     // Below the first level the maps are the top-level trees' (-1 at a root).
     EXPECT_EQ(maps(t.heels[0]), (std::vector<int>{-1, -1}));
   }
@@ -271,6 +271,25 @@ TEST(HeelsInline, ThreeHundredGivenParametersAreAccepted) {
   EXPECT_DOUBLE_EQ(l.eels->heels[0].rprm[299], 299.0);
 }
 
+// An entry's name and its parameters' names are kept whole in both trees,
+// as long as the library's lines give them.
+TEST(HeelsInline, LongNamesAreKeptWhole) {
+  for (size_t n : {size_t{50}, size_t{80}, size_t{100}}) {
+    SCOPED_TRACE(n);
+    const std::string name(n, 'e'), prm(n, 'n');
+    run_folder rf;
+    libs l = load_text(rf, one([&](entry_text& t) {
+                         t.name = name;
+                         t.rparms = "rparms: " + prm + " 1";
+                       }));
+    EXPECT_EQ(l.eels->heels[0].name, name);
+    EXPECT_EQ(l.eels->heels_ac[0].name, name);
+    ASSERT_EQ(l.eels->heels[0].nrprm, 1);
+    EXPECT_EQ(std::string(l.eels->heels[0].rprm_name[0]), prm);
+    EXPECT_EQ(std::string(l.eels->heels_ac[0].rprm_name[0]), prm);
+  }
+}
+
 TEST(HeelsInline, EmptyLibraryHasNoRoots) {
   run_folder rf;
   libs l = load_text(rf, "");
@@ -307,17 +326,6 @@ const tree_failure tree_cases[] = {
     {"301 given real parameters",
      [] { load_library(one([](entry_text& t) { t.rparms = many_rparms(301); })); },
      "form_heels: n_trprm = 301 is too large.\n  Halting...\n"},
-    {"real parameter name of 50 characters",
-     [] {
-       load_library(
-           one([](entry_text& t) { t.rparms = "rparms: " + std::string(50, 'n') + " 1"; }));
-     },
-     "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + std::string(50, 'n') +
-         "\n  Halting...\n"},
-    {"entry name of 80 characters",
-     [] { load_library(one([](entry_text& t) { t.name = std::string(80, 'e'); })); },
-     "strcpy_chk: M is too small. l=80, M=80\n  a_src=" + std::string(80, 'e') +
-         "\n  Halting...\n"},
     {"find_heels of no entry",
      [] {
        libs l = load(true);
