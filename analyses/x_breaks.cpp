@@ -13,6 +13,16 @@
 #include "xbes_class.h"
 #include "xbeu_class.h"
 
+namespace {
+// The skip limit of the x loop at its present time: from delt_min_x as
+// the card asks for it (written, or derived before a raise to the least
+// step). A raised one would skip both corners of an edge shorter than the
+// least step, and the step over the edge would run on for a whole step.
+double x_skip_limit(const solve_class* solve) {
+  return break_skip_limit(solve->time_cur_x, solve->delt_min_x_asked);
+}
+}  // namespace
+
 void xbe_find_nextbreak(const x_records& r) {
   xbes_class* xbes = r.xbes;
   xbeu_class* x = r.xbeu;
@@ -40,9 +50,9 @@ void check_tnext1_x(const x_records& r) {
     if (!(t1 >= x->t_nextbreak[ii]) && xbes->save_history[x->i_xbes[ii]] == 0) continue;
     xbe_gather(i, r);
     x->t_nextbreak[ii] =
-        next_break_past(solve->time_cur_x, break_skip_limit(solve->time_cur_x, solve->delt_min_x),
-                        flags->t_end, flags->time_x, flags->time_nextbreak_x,
-                        flags->nextbreak_ahead, [&] { call_xbe(i, x_pass::next_break, r); });
+        next_break_past(solve->time_cur_x, x_skip_limit(solve), flags->t_end, flags->time_x,
+                        flags->time_nextbreak_x, flags->nextbreak_ahead,
+                        [&] { call_xbe(i, x_pass::next_break, r); });
   }
   flags->nexttime = F;
 }
@@ -52,7 +62,7 @@ void check_tnext2_x(xbes_class* xbes, xbeu_class* x, solve_class* solve, flags_c
   if (solve->delta_t_x == solve->delt_min_x) return;
   const double t = solve->time_cur_x;
   const double t_step = t + solve->delta_t_x;
-  const double lim = break_skip_limit(t, solve->delt_min_x);
+  const double lim = x_skip_limit(solve);
   double t1 = t_step;
   for (int i = 0; i < x->n; i++) {
     const size_t ii = static_cast<size_t>(i);

@@ -323,6 +323,7 @@ void x_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& fac
   check_step_resolution("delt_const_x", s.delt_const_x, s.flag_RKF45 == 0 && s.flag_BS23 == 0,
                         "time_epsilon_x", s.time_epsilon_x, flags);
   given_smallest_step(s.delt_min_x, s.given_delt_min_x == 1, "delt_min_x", flags);
+  s.delt_min_x_asked = s.delt_min_x;
   if (s.given_delt_min_x == 0)
     raise_derived_smallest_step(s.delt_min_x, s.delt_const_x, "delt_min_x", flags);
   if (s.flag_forward_euler == 0 && facts.n_xbeu_integ == 0)

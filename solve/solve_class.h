@@ -197,6 +197,7 @@ class solve_class {
   double delt_min_asked = 0;              // delt_min before a raise to the least step, s
   double delt_max;                        // largest step, s (not reset)
   double delt_min_x;                      // smallest x step, s (not reset)
+  double delt_min_x_asked = 0;            // delt_min_x before a raise to the least step, s
   double delt_max_x;                      // largest x step, s (not reset)
   double fctr_stepred;                    // step reduction after a failed solve
   double fctr_stepinc;                    // step increase after a good step of an _auto method

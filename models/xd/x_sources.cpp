@@ -82,18 +82,23 @@ void x_pulse(XBE_ARGS) {
   const double rise_end = t1 + tr, fall_end = t2 + tf;
   if (flags->nexttime == T) {
     // Breaks eps before each corner; within 1.1 eps of t1 or t2 the end of
-    // the ramp that starts there.
+    // the ramp that starts there. On an edge's start (the same time as it)
+    // with its end within the snap too, the edge is shorter than the
+    // doubles at time resolve: its end is the break, which the step after
+    // lands a least step on, never a whole step over the edge.
     double t;
     if (time < t1)
       t = t1 - time > eps11 ? t1 - eps : rise_end;
     else if (time < rise_end)
-      t = rise_end - time > eps11 ? rise_end - eps : t2;
+      t = rise_end - time > eps11 ? rise_end - eps : (same_time(t1, time) ? rise_end : t2);
     else if (time < t2)
       t = t2 - time > eps11 ? t2 - eps : fall_end;
-    else if (time >= fall_end || fall_end - time <= eps11)
+    else if (time >= fall_end)
       t = flags->t_end;
-    else
+    else if (fall_end - time > eps11)
       t = fall_end - eps;
+    else
+      t = same_time(t2, time) ? fall_end : flags->t_end;
     flags->time_nextbreak_x = t;
     return;
   }

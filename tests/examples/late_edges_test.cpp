@@ -11,6 +11,7 @@
 #include <string>
 
 #include "examples_util.h"
+#include "numbers.h"
 
 namespace late_edges_test_file {
 
@@ -168,6 +169,94 @@ TEST(LateEdges, TheStepAfterAnEdgeWithinTheRoundingStartsSmall) {
   EXPECT_GE(late, early - 2);
   EXPECT_TRUE(early_rising);
   EXPECT_TRUE(late_rising);
+}
+
+// An x pulse of 1 (1 ns edges, T + 5 us to T + 6 us) into an integrator
+// of 1, at delt_const_x = 1 us over 10 us from T, under the method given.
+std::string x_pulse_integral(double T, const std::string& method) {
+  return "title: x pulse\n"
+         "begin_circuit\n"
+         "   xelement type=pulse name=XP y=p t1=" +
+         time_word(T + 5e-6) + " t2=" + time_word(T + 6e-6) +
+         " y0=0 y1=1 y2=0 tr=1n tf=1n\n"
+         "   xelement type=intgrtr name=I1 x=p y=w\n"
+         "   outvar: w=y_of_I1 p=y_of_XP\n"
+         "end_circuit\n"
+         "begin_solve\n"
+         "   solve_type trns\n"
+         "   method: " +
+         span_words(T, 10e-6) + " delt_const_x=1u " + method +
+         "\n"
+         "   begin_output\n"
+         "      filename o.dat\n"
+         "      variables: w p\n"
+         "   end_output\n"
+         "end_solve\n"
+         "end_cf\n";
+}
+
+// The integral of the pulse at t - T from 0: 0 before the rise, then
+// half of each ramp, the pulse's width w after the fall. A method takes a
+// step over an edge within the edge's area (1e-9; forward Euler's
+// 5e-10 is the most).
+double x_pulse_area(double t, double w) {
+  const double e = 1e-9, a = 5e-6, b = a + w;
+  auto ramp = [e](double s) { return s <= 0 ? 0 : s >= e ? s - e / 2 : s * s / (2 * e); };
+  return ramp(t - a) - ramp(t - b);
+}
+
+// From 1e6 s and 3e6 s the x loop's delt_min_x is raised to the least
+// step (1.9 ns and 7.5 ns), longer than the 1 ns edge. It once skipped the
+// break at the edge's end as closer than that raised step, as from 3e6 s
+// the pulse skipped it as the same time as the edge's start, and took
+// each edge over a whole 1 us step: 11 of the 13 lines from 0, w 8.3e-7
+// on the line after the rise where it is 1 us after the rise started
+// (1.0e-6), and, under RKF45, 2.4e-8 short of the pulse's width at the
+// end. Now each edge is taken over a least step, as the electrical loop
+// takes it: the fixed-step methods write the lines of the run from 0,
+// each w within a least step of its value from 0 (the line after an
+// edge lies a least step past its start), and end on the pulse's width
+// as the doubles of its two times give it (1.0000076e-6 from 1e6 s,
+// 1.0002404e-6 from 3e6 s) to the printed digits; RKF45, whose steps are
+// its own, ends within a spacing of the doubles there of that width
+// (measured 0.38 and 0.64 of one).
+TEST(LateEdges, XPulseEdgesWithinALeastStepAreMet) {
+  struct x_case {
+    const char* method;
+    double T;
+  };
+  const x_case cases[] = {{"RK4=yes", 1e6},
+                          {"RK4=yes", 3e6},
+                          {"Heun=yes", 3e6},
+                          {"forward_euler=yes", 1e6},
+                          {"modified_euler=yes", 3e6},
+                          {"RKF45=yes rkf45_tolr=1e-8", 1e6},
+                          {"RKF45=yes rkf45_tolr=1e-8", 3e6}};
+  for (const x_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.method << " from " << c.T);
+    const rows zero = run_rows(x_pulse_integral(0, c.method), "o.dat");
+    const rows late = run_rows(x_pulse_integral(c.T, c.method), "o.dat");
+    ASSERT_FALSE(zero.empty());
+    ASSERT_FALSE(late.empty());
+    const bool fixed = std::string(c.method).find("RKF45") == std::string::npos;
+    for (const std::vector<double>& row : zero) {
+      ASSERT_EQ(row.size(), 3u);
+      EXPECT_NEAR(row[1], x_pulse_area(row[0], 1e-6), 1e-9) << "t = " << row[0];
+    }
+    const double width = std::strtod(time_word(c.T + 6e-6).c_str(), nullptr) -
+                         std::strtod(time_word(c.T + 5e-6).c_str(), nullptr);
+    if (!fixed) {
+      EXPECT_NEAR(late.back()[1], width, time_spacing(c.T));
+      continue;
+    }
+    EXPECT_NEAR(late.back()[1], width, 1e-12);
+    EXPECT_EQ(late.size(), zero.size());
+    for (size_t i = 0; i < late.size() && late.size() == zero.size(); i++) {
+      ASSERT_EQ(late[i].size(), 3u);
+      EXPECT_EQ(late[i][2], zero[i][2]) << "line " << i;
+      EXPECT_NEAR(late[i][1], zero[i][1], least_step_from(c.T)) << "line " << i;
+    }
+  }
 }
 
 }  // namespace late_edges_test_file
