@@ -459,6 +459,17 @@ const fault faults[] = {
      "for the terminal n\n"
      "   Halting...\n",
      rc_results, 5e-3},
+    {"misspelt element keyword", "rc_lowpass", "n=out r=1k", "n=out rr=1k",
+     "eelu:set_values_1: some word has not been ticked.\n   word: rr\n   Halting...\n"
+     "   in eelement R1 of type r\n   an unknown parameter or node, or one given twice\n"
+     "   at " +
+         at_copy_line(13) + "\n",
+     rc_results, 5e-3},
+    {"element name over its limit", "rc_lowpass", "name=R1 ", "name=R" + std::string(79, 'x') + " ",
+     "strcpy_chk: M is too small. l=80, M=80\n  a_src=R" + std::string(79, 'x') +
+         "\n  Halting...\n  an element name holds at most 79 characters\n   at " +
+         at_copy_line(13) + ": eelement R" + std::string(79, 'x') + "\n",
+     rc_results, 5e-3},
     // Result lines where the array sizes were: the reader names the file,
     // the line (past a comment and a blank line) and what it holds.
     {"tmpdim.in of result lines",
