@@ -152,6 +152,7 @@ void solve_class::size_out_blocks(int nb_in) {
   const size_t nb = static_cast<size_t>(nb_in);
   out_stream = std::vector<std::ofstream>(nb);  // destroying old streams closes their files
   out_file.assign(nb, std::vector<char>(1, '\0'));
+  out_var_place.assign(nb, std::string());
   for (std::vector<int>* v :
        {&out_limit_lines,  &out_n_lines,  &out_kept_lines,  &out_append,  &out_hz,
         &out_freq_unit,    &out_fourier,  &out_n_harm,      &out_nyquist, &out_sweep_format,
@@ -403,6 +404,7 @@ void solve_class::read_out_filename(circuit_file* cf, int i, int b, const gprm_c
 void solve_class::read_out_variables(circuit_file* cf, int i, int b, const gprm_class* gprm,
                                      const ov_class* ov) {
   cf->line_used[i] = 1;
+  out_var_place[static_cast<size_t>(b)] = cf->where(i);
   std::vector<char> word_buf = word_buffer(cf);
   char* word = word_buf.data();
   int len = 0;

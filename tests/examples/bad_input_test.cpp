@@ -502,6 +502,22 @@ const fault faults[] = {
      "  a transient line holds time-domain values only; phase_of_ and mag_of_ read\n",
      {"rc_ac.dat"},
      1e-3},
+    // An AC output read bare: the message names the variable and the
+    // variables: line that reads it.
+    {"bare AC output in a transient block",
+     "rc_ac",
+     "   solve_type ac\n   vary_freq from 10 to 1e6 type log n_points 101\n   begin_output\n"
+     "      filename rc_ac.dat\n      variables: mag_of_vout phase_of_vout\n",
+     "   solve_type trns\n   method: t_end=1m delt_const=10u back_euler=yes\n   begin_output\n"
+     "      filename rc_ac.dat\n      variables: vout\n",
+     "assign_ov: check output variables.\n   perhaps missing phase or mag?\n"
+     "   ov_flag = 31, ov_indx = 2\n   Halting...\n"
+     "   output variable vout is an AC output: a block reads it as mag_of_vout or phase_of_vout\n"
+     "   at " +
+         at_copy_line(23) +
+         ": variables: line of output block 0 of solve section 0 (trns, file rc_ac.dat)\n",
+     {"rc_ac.dat"},
+     1e-3},
     {"phase of a dc output in a dc block",
      "diode_divider",
      "variables: vin vmid",
