@@ -634,9 +634,10 @@ void solve_class::open_out_files(const input_registry* inputs) {
     if (out_append[b] == 1) {
       // A device or a pipe holds no lines to count, and reading one for
       // them would never end; a folder holds none either, and its open
-      // below halts with the system's reason, as without append.
+      // below halts with the system's reason, as without append. A file not
+      // there yet holds no lines: appending to it starts it.
       long long lines = 0;
-      if (!exists || regular) file_count_lines(name, lines);
+      if (regular) file_count_lines(name, lines);
       // The block's line count is kept as limit_lines is given: a file
       // beyond that range is beyond every limit.
       if (lines >= std::numeric_limits<int>::max()) append_limit_halt(b, lines);
