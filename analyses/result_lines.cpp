@@ -87,16 +87,28 @@ std::string dc_output_note(const ov_class* ov, int iov, const char* ac_kinds) {
          " is a dc output: phase_of_ and mag_of_ read AC outputs (" + ac_kinds + ")";
 }
 
-// The line that names an AC output read without mag_of_ or phase_of_;
-// empty for any other kind.
-std::string ac_plain_note(const ov_class* ov, int iov, int flag) {
+// The section's kind as its solve_type line names it.
+const char* section_kind_word(int solve_type);
+
+// The lines that name an AC output read without mag_of_ or phase_of_, and
+// the variables: line of block b that reads it; empty for any other kind.
+std::string ac_plain_note(const result_records& r, int b, int iov, int flag) {
   if (flag != IGL_NV_AC && flag != IGL_EAUX_AC && flag != IGL_NDCUR_AC && flag != IGL_VR_AC &&
       flag != IGL_XVR_AC)
     return "";
+  const ov_class* ov = r.ov;
   if (ov == nullptr || iov < 0 || static_cast<size_t>(iov) >= ov->name.size()) return "";
   const std::string& n = ov->name[static_cast<size_t>(iov)];
-  return "   output variable " + n + " is an AC output: a block reads it as mag_of_" + n +
-         " or phase_of_" + n;
+  std::string note = "   output variable " + n + " is an AC output: a block reads it as mag_of_" +
+                     n + " or phase_of_" + n;
+  const solve_class* s = r.solve;
+  if (s == nullptr || b < 0 || static_cast<size_t>(b) >= s->out_var_place.size()) return note;
+  const std::string kind = section_kind_word(s->solve_type);
+  const std::string& place = s->out_var_place[static_cast<size_t>(b)];
+  note += "\n   ";
+  if (!place.empty()) note += "at " + place + ": variables: line of ";
+  return note + s->block_words(b) + " (" + (kind.empty() ? "" : kind + ", ") + "file " +
+         s->out_file[static_cast<size_t>(b)].data() + ")";
 }
 
 [[noreturn]] void swept_halt(int type, const char* routine) {
@@ -285,8 +297,8 @@ bool has_x(const result_records& r) {
   return r.xbeu != nullptr && r.xbeu->n > 0;
 }
 
-// Plain value of output variable iov.
-void plain_value(int iov, double& value, const result_records& r) {
+// Plain value of output variable iov, read for block b.
+void plain_value(int b, int iov, double& value, const result_records& r) {
   const ov_class* ov = r.ov;
   const int flag = ov->flag[iov], k = ov->ov[iov];
   switch (flag) {
@@ -339,7 +351,7 @@ void plain_value(int iov, double& value, const result_records& r) {
     if (flag == IGL_POSTPROC || flag == IGL_POSTPROC_AC) return;
     const std::string mixed = mixed_block_note(ov, iov, false);
     check_ov_halt("   perhaps missing phase or mag?", nullptr, flag, k,
-                  mixed.empty() ? ac_plain_note(ov, iov, flag) : mixed);
+                  mixed.empty() ? ac_plain_note(r, b, iov, flag) : mixed);
   }
   if (flag == IGL_RPARMX || flag == IGL_XVR || flag == IGL_IPARMXBE || flag == IGL_RPARMXBE ||
       flag == IGL_XAUX) {
@@ -347,7 +359,7 @@ void plain_value(int iov, double& value, const result_records& r) {
     return;
   }
   const std::string mixed = mixed_block_note(ov, iov, false);
-  check_ov_halt(nullptr, nullptr, flag, k, mixed.empty() ? ac_plain_note(ov, iov, flag) : mixed);
+  check_ov_halt(nullptr, nullptr, flag, k, mixed.empty() ? ac_plain_note(r, b, iov, flag) : mixed);
 }
 
 // Reads the block's variables into its buffer for the transient line and
@@ -640,7 +652,7 @@ void assign_ov(int block, int iov, int type, double& value, const result_records
       return;
     }
     default:
-      plain_value(iov, value, r);
+      plain_value(block, iov, value, r);
       return;
   }
 }

@@ -152,6 +152,7 @@ void solve_class::size_out_blocks(int nb_in) {
   const size_t nb = static_cast<size_t>(nb_in);
   out_stream = std::vector<std::ofstream>(nb);  // destroying old streams closes their files
   out_file.assign(nb, std::vector<char>(1, '\0'));
+  out_var_place.assign(nb, std::string());
   for (std::vector<int>* v :
        {&out_limit_lines,  &out_n_lines,  &out_kept_lines,  &out_append,  &out_hz,
         &out_freq_unit,    &out_fourier,  &out_n_harm,      &out_nyquist, &out_sweep_format,
@@ -403,6 +404,7 @@ void solve_class::read_out_filename(circuit_file* cf, int i, int b, const gprm_c
 void solve_class::read_out_variables(circuit_file* cf, int i, int b, const gprm_class* gprm,
                                      const ov_class* ov) {
   cf->line_used[i] = 1;
+  out_var_place[static_cast<size_t>(b)] = cf->where(i);
   std::vector<char> word_buf = word_buffer(cf);
   char* word = word_buf.data();
   int len = 0;
@@ -632,9 +634,10 @@ void solve_class::open_out_files(const input_registry* inputs) {
     if (out_append[b] == 1) {
       // A device or a pipe holds no lines to count, and reading one for
       // them would never end; a folder holds none either, and its open
-      // below halts with the system's reason, as without append.
+      // below halts with the system's reason, as without append. A file not
+      // there yet holds no lines: appending to it starts it.
       long long lines = 0;
-      if (!exists || regular) file_count_lines(name, lines);
+      if (regular) file_count_lines(name, lines);
       // The block's line count is kept as limit_lines is given: a file
       // beyond that range is beyond every limit.
       if (lines >= std::numeric_limits<int>::max()) append_limit_halt(b, lines);

@@ -269,6 +269,7 @@ class solve_class {
   // ---- Output blocks: per block (index = block number in file order) --------
   std::vector<std::ofstream> out_stream;     // result file of each block
   std::vector<std::vector<char>> out_file;   // file name (terminated)
+  std::vector<std::string> out_var_place;    // where its variables: line stands
   std::vector<int> out_limit_lines;          // most lines the writers may write
   std::vector<int> out_n_lines;              // lines in the file
   std::vector<int> out_kept_lines;           // lines it held when opened to append to

@@ -9,6 +9,7 @@
 #include "enum1.h"
 #include "gme_parts.h"
 #include "halt.h"
+#include "heelu_class.h"
 #include "ragged.h"
 #include "words.h"
 
@@ -183,6 +184,13 @@ void eelu_class::set_values_1(int line, int n_eelu, circuit_file& cf, const eels
   const int q = s.find_any("name");
   if (q >= 0) {
     name[i] = s.take(q);
+    // The parameter record keeps the name in a slot of fixed size: a name
+    // too long for it halts here, where the statement's line is known.
+    {
+      const halt_note_scope note(s.statement_note());
+      char slot[sizeof(heelu_class::name)];
+      strcpy_chk(slot, name[i].c_str(), static_cast<int>(sizeof slot), "an element name");
+    }
     stmt_bind_outputs(ov, name[i], n, true,
                       {{"pwr_elec", IGL_PWR_ELEC}, {"pwr_elec_ac", IGL_PWR_ELEC_AC}}, IGL_RPARME,
                       rprm_table(eels), e, eels.n_rprm[e]);

@@ -127,6 +127,7 @@ void element_stmt::check_ticks(const char* routine, const std::string& element) 
       // stay together as the other halts of the statement readers print them.
       if (!element.empty()) std::cout << "   in " << element << '\n';
       std::cout << "   an unknown parameter or node, or one given twice" << '\n';
+      if (!place.empty()) std::cout << "   at " << place << '\n';
       halt_run();
     }
   }

@@ -459,6 +459,17 @@ const fault faults[] = {
      "for the terminal n\n"
      "   Halting...\n",
      rc_results, 5e-3},
+    {"misspelt element keyword", "rc_lowpass", "n=out r=1k", "n=out rr=1k",
+     "eelu:set_values_1: some word has not been ticked.\n   word: rr\n   Halting...\n"
+     "   in eelement R1 of type r\n   an unknown parameter or node, or one given twice\n"
+     "   at " +
+         at_copy_line(13) + "\n",
+     rc_results, 5e-3},
+    {"element name over its limit", "rc_lowpass", "name=R1 ", "name=R" + std::string(79, 'x') + " ",
+     "strcpy_chk: M is too small. l=80, M=80\n  a_src=R" + std::string(79, 'x') +
+         "\n  Halting...\n  an element name holds at most 79 characters\n   at " +
+         at_copy_line(13) + ": eelement R" + std::string(79, 'x') + "\n",
+     rc_results, 5e-3},
     // Result lines where the array sizes were: the reader names the file,
     // the line (past a comment and a blank line) and what it holds.
     {"tmpdim.in of result lines",
@@ -489,6 +500,22 @@ const fault faults[] = {
      "  mapped to any system variable.\n  Halting...\n"
      "  mag_of_vout, phase_of_vout: output block 0 of solve section 0 (trns, file rc_ac.dat)\n"
      "  a transient line holds time-domain values only; phase_of_ and mag_of_ read\n",
+     {"rc_ac.dat"},
+     1e-3},
+    // An AC output read bare: the message names the variable and the
+    // variables: line that reads it.
+    {"bare AC output in a transient block",
+     "rc_ac",
+     "   solve_type ac\n   vary_freq from 10 to 1e6 type log n_points 101\n   begin_output\n"
+     "      filename rc_ac.dat\n      variables: mag_of_vout phase_of_vout\n",
+     "   solve_type trns\n   method: t_end=1m delt_const=10u back_euler=yes\n   begin_output\n"
+     "      filename rc_ac.dat\n      variables: vout\n",
+     "assign_ov: check output variables.\n   perhaps missing phase or mag?\n"
+     "   ov_flag = 31, ov_indx = 2\n   Halting...\n"
+     "   output variable vout is an AC output: a block reads it as mag_of_vout or phase_of_vout\n"
+     "   at " +
+         at_copy_line(23) +
+         ": variables: line of output block 0 of solve section 0 (trns, file rc_ac.dat)\n",
      {"rc_ac.dat"},
      1e-3},
     {"phase of a dc output in a dc block",

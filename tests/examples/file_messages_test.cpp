@@ -117,7 +117,9 @@ const message_case message_cases[] = {
      replaced(example("rc_lowpass"), "name=R1 ", "name=R" + std::string(79, 'x') + " "),
      {},
      "strcpy_chk: M is too small. l=80, M=80\n  a_src=R" + std::string(79, 'x') +
-         "\n  Halting...\n  an element name holds at most 79 characters\n"},
+         "\n  Halting...\n  an element name holds at most 79 characters\n   at line 13 of "
+         ".tvlaux/cct.in, the copy of ../circuit.in: eelement R" +
+         std::string(79, 'x') + "\n"},
     {"data-file name over its limit",
      replaced(reads_points(), "file=pts.dat", "file=" + std::string(46, 'p') + ".dat"),
      {},

@@ -398,6 +398,18 @@ TEST(LaterSection, AppendedLinesStartOnTheirOwnLine) {
   expect_rc_rows(lines, 0, rc_back_euler, "back Euler appended");
 }
 
+// A block that appends to a file not there yet starts it: its lines are
+// the rows of the plain run.
+TEST(LaterSection, AppendingStartsAFileNotThereYet) {
+  run_folder rf;
+  const run_result r = run_circuit(
+      rf, replaced(example("rc_lowpass"), "filename rc_be.dat", "filename rc_be.dat append yes"));
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows lines = read_rows(rf.path() + "/run/rc_be.dat");
+  ASSERT_EQ(lines.size(), 501u);
+  expect_rc_rows(lines, 0, rc_back_euler, "back Euler appended to no file");
+}
+
 // The circuit file a run folder was prepared from, edited since, named as a
 // result file: the run halts before opening it, and it keeps the user's
 // edit. Another name in the same folder is written as usual.

@@ -252,14 +252,16 @@ TEST(OpenOutFiles, TruncateAppendAndFailures) {
   EXPECT_EQ(e.rf.read("three.dat"), "a\nb\nc\n2.500000e-01\n");
   EXPECT_EQ(e.rf.read("d.dat"), "1\n");
 
+  // Appending to a file not there yet starts it.
   e.read(1);
-  fatal_result r = run_fatal([&] { e.s->open_out_files(); });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "file_count_lines: \nfile missing.dat does not exist. Halting...\n");
+  e.s->open_out_files();
+  EXPECT_EQ(e.s->out_n_lines[0], 0);
+  e.s->out_stream[0] << 0.75 << '\n';
   e.s->delete_arrays();
+  EXPECT_EQ(e.rf.read("missing.dat"), "7.500000e-01\n");
 
   e.read(2);
-  r = run_fatal([&] { e.s->open_out_files(); });
+  fatal_result r = run_fatal([&] { e.s->open_out_files(); });
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,
             "main: cannot write result file no_dir/x.dat.\n  Halting...\n"
