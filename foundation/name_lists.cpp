@@ -1,6 +1,5 @@
 #include "name_lists.h"
 
-#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "halt.h"
+#include "line_budget.h"
 #include "line_readers.h"
 #include "memory_file.h"
 #include "words.h"
@@ -32,7 +32,7 @@ namespace {
 const long COLLECT_MAX_LINES = 99999;
 
 long collect_lines_of(std::istream& in) {
-  return stream_ends(in) ? LONG_MAX : COLLECT_MAX_LINES;
+  return line_budget(in, COLLECT_MAX_LINES);
 }
 
 void open_or_halt(memory_file& in, const char* routine, const char* file,
