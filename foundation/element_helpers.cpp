@@ -205,16 +205,8 @@ void extract_double_gparm_1(const char* g_chr, const int* g_offs, int n_globals,
 
 void extract_char_gparm_1(const char* g_chr, const int* g_offs, int n_globals, const char* word,
                           truefalse& found, int& index, const char* const global_values[],
-                          char* out) {
-  const char* s = global_or_word(g_chr, g_offs, n_globals, word, found, index, global_values);
-  const size_t l = std::strlen(s);
-  if (l >= static_cast<size_t>(ELEMENT_STRING_BUFFER)) {
-    std::cout << "extract_char_gparm_1: string is too long (" << l << " characters, at most "
-              << ELEMENT_STRING_BUFFER - 1 << "). Halting..." << '\n';
-    std::cout << "   string given was " << s << '\n';
-    halt_run();
-  }
-  std::memcpy(out, s, l + 1);
+                          std::string& out) {
+  out = global_or_word(g_chr, g_offs, n_globals, word, found, index, global_values);
 }
 
 // ---- Yes/no switches -------------------------------------------------------

@@ -28,9 +28,6 @@
 // Capacity of a string slot of a model's or instance's string parameters,
 // terminator included.
 const int ELEMENT_STRING_SLOT = 50;
-// Capacity of a string work buffer handed to extract_char_gparm_1,
-// terminator included.
-const int ELEMENT_STRING_BUFFER = 100;
 
 // ---- Model parameters from a statement -------------------------------------
 // out[k] starts at the default of row's entry, k = 0 .. n_parms - 1; a
@@ -87,10 +84,9 @@ void extract_int_gparm_1(const char* g_chr, const int* g_offs, int n_globals, co
 void extract_double_gparm_1(const char* g_chr, const int* g_offs, int n_globals, const char* word,
                             truefalse& found, int& index, const double global_values[],
                             double& out);
-// out is a buffer of ELEMENT_STRING_BUFFER characters; a longer string halts.
 void extract_char_gparm_1(const char* g_chr, const int* g_offs, int n_globals, const char* word,
                           truefalse& found, int& index, const char* const global_values[],
-                          char* out);
+                          std::string& out);
 
 // ---- Yes/no switches -------------------------------------------------------
 // Only the three lower-case characters "yes" mean yes.

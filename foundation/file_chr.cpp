@@ -452,12 +452,6 @@ int file_chr::file_count_lines_1(int i_start, int i_end, const char* word) const
 void file_chr::file_append_word_1(int i, int j, char* chr_out, int* offs_out, int& n,
                                   int& pos) const {
   check_word_index(i, j, "get_word");
-  // The caller's list holds words of at most max_word_chr characters.
-  if (word_len(i, j) > max_word_chr) {
-    std::cout << "file_append_word_1: word " << j + 1 << " of " << where(i)
-              << " is too long (more than " << max_word_chr << " characters). Halting..." << '\n';
-    halt_run();
-  }
   append_word_1(chr_out, offs_out, n, pos, word_at(i, j).c_str());
 }
 

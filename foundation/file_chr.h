@@ -56,8 +56,6 @@ class file_chr {
  public:
   static const int max_phys_lines = 4999;  // physical lines a stream may hold
   static const int max_line_chr = 4999;    // characters of one physical line of a stream
-  static const int max_word_chr = 99;      // characters of a word file_append_word_1
-                                           // copies into its caller's list
 
   int n_lines;                    // number of logical lines (statements)
   int n_words;                    // total number of words over all logical lines
@@ -116,7 +114,8 @@ class file_chr {
   // Number of lines i_start .. i_end - 1 whose first word equals word.
   int file_count_lines_1(int i_start, int i_end, const char* word) const;
   // Appends word j of line i to a caller's word list (statement-words form
-  // with running count n and character position pos).
+  // with running count n and character position pos); the list must have
+  // room for the word, whatever its length.
   void file_append_word_1(int i, int j, char* chr_out, int* offs_out, int& n, int& pos) const;
   // value = word j of line i read as a real number (scale suffixes allowed).
   void file_chr_to_double(int i, int j, double& value) const;

@@ -1,7 +1,6 @@
 #include "list_tools.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -11,6 +10,7 @@
 #include "enum1.h"
 #include "halt.h"
 #include "halt_reason.h"
+#include "line_budget.h"
 #include "line_readers.h"
 #include "memory_file.h"
 #include "text_utils_extra.h"
@@ -22,15 +22,15 @@ namespace {
 // file is read to its end.
 const long MAX_OUTER_LINES = 100000;  // lines read outside blocks, and by find_keyword_plus
 const long MAX_BLOCK_LINES = 10000;   // lines of one block after its head
+const int MAX_WORD_LINES = 1000;      // lines of a word file (the string tools)
 
 long outer_lines_of(std::istream& is) {
-  return stream_ends(is) ? LONG_MAX : MAX_OUTER_LINES;
+  return line_budget(is, MAX_OUTER_LINES);
 }
 
 long block_lines_of(std::istream& is) {
-  return stream_ends(is) ? LONG_MAX : MAX_BLOCK_LINES;
+  return line_budget(is, MAX_BLOCK_LINES);
 }
-const int MAX_WORD_LINES = 1000;  // lines of a word file (the string tools)
 
 // A regular file's lines are held whole. A stream's line is read no further
 // than the statement limit (4999 characters): a longer one halts with the

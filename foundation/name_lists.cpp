@@ -1,6 +1,5 @@
 #include "name_lists.h"
 
-#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "halt.h"
+#include "line_budget.h"
 #include "line_readers.h"
 #include "memory_file.h"
 #include "words.h"
@@ -32,7 +32,7 @@ namespace {
 const long COLLECT_MAX_LINES = 99999;
 
 long collect_lines_of(std::istream& in) {
-  return stream_ends(in) ? LONG_MAX : COLLECT_MAX_LINES;
+  return line_budget(in, COLLECT_MAX_LINES);
 }
 
 void open_or_halt(memory_file& in, const char* routine, const char* file,
@@ -69,13 +69,6 @@ void append_bounded(const char* routine, const char* file, word_list& l, const s
   append_word_1(l.chr, l.offs, l.n, l.pos, name.c_str());
 }
 
-void word_too_long(const char* routine, const char* file, const std::string& w, int max) {
-  std::cout << routine << ": in file " << file << "," << '\n';
-  std::cout << "  word " << w << " is longer than " << max << " characters." << '\n';
-  std::cout << "  Halting..." << '\n';
-  halt_run();
-}
-
 // Statement words of one line, held in buffers sized from the line.
 struct line_words {
   std::vector<char> chr;
@@ -108,12 +101,15 @@ void read_list(const char* routine, const char* list_file, const char* ext, word
   open_or_halt(in, routine, list_file, inputs, need);
   line_words lw;
   std::string line;
+  // A regular file's line is read whole. A stream's line longer than the
+  // line limit is cut there and ends the reading; its rest is never read,
+  // so a list that never ends cannot grow it.
+  const size_t line_max =
+      stream_ends(in) ? line_limits_of(in).line_chr : static_cast<size_t>(NAME_LIST_MAX_LINE);
   for (int i_line = 0; i_line < NAME_LIST_MAX_LINES; i_line++) {
-    // A line too long for the line buffer is cut there and ends the reading;
-    // its rest is never read, so a list that never ends cannot grow it.
     bool cut = false;
-    if (!read_line_bounded(in, line, static_cast<size_t>(NAME_LIST_MAX_LINE), cut)) break;
-    if (cut) line.resize(NAME_LIST_MAX_LINE);
+    if (!read_line_bounded(in, line, line_max, cut)) break;
+    if (cut) line.resize(line_max);
     if (!cut && line.find('\0') != std::string::npos) halt_nul_byte(routine, in);
 
     truefalse blank;
@@ -121,8 +117,6 @@ void read_list(const char* routine, const char* list_file, const char* ext, word
     if (blank == F) {
       lw.parse(line);
       const std::string entry = lw.word(0);
-      if (entry.size() > static_cast<size_t>(NAME_LIST_MAX_WORD))
-        word_too_long(routine, list_file, entry, NAME_LIST_MAX_WORD);
       const size_t dot = entry.find('.');
       if (dot == std::string::npos) {
         std::cout << routine << ": wrong format in the input file?" << '\n';
@@ -173,8 +167,6 @@ bool collect_line(memory_file& in, const char* routine, const char* file, std::s
 
 // Adds word unless the list holds it.
 void collect_word(const char* routine, const char* file, word_list& l, const std::string& w) {
-  if (w.size() > static_cast<size_t>(NAME_LIST_MAX_WORD))
-    word_too_long(routine, file, w, NAME_LIST_MAX_WORD);
   truefalse found;
   int index;
   find_word_1(l.chr, l.offs, l.n, w.c_str(), found, index);

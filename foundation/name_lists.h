@@ -10,10 +10,10 @@
 // separate words; further words are ignored) of the form name.ext, the
 // extension exactly as expected. Lines that are empty or hold only
 // separators take no position; a line beginning with "#" is an entry like
-// any other. A line holds at most 199 characters (a longer one is cut there
-// and ends the reading), at most 1000 lines are read, an entry word holds at
-// most 99 characters, a list at most 499 names of 10000 characters in all;
-// a name may not occur twice. A last line without a final line feed is read
+// any other. A regular file's line is read whole; a line of a stream holds
+// at most 199 characters (a longer one is cut there and ends the reading).
+// At most 1000 lines are read, a list holds at most 499 names of 10000
+// characters in all; a name may not occur twice. A last line without a final line feed is read
 // like the others.
 #ifndef NAME_LISTS_H
 #define NAME_LISTS_H
@@ -24,8 +24,7 @@ class input_registry;
 
 const int NAME_LIST_MAX_NAMES = 499;   // names of one list
 const int NAME_LIST_MAX_CHR = 10000;   // characters of the names of one list
-const int NAME_LIST_MAX_WORD = 99;     // characters of one entry word
-const int NAME_LIST_MAX_LINE = 199;    // characters of one list line
+const int NAME_LIST_MAX_LINE = 199;    // characters of one line of a stream
 const int NAME_LIST_MAX_LINES = 1000;  // lines read from one list
 
 // Reads list_file, checks every entry, and sets map[i] (i < n) to the list
@@ -45,8 +44,8 @@ void make_chrarray_4(const char* list_file, const char* ext, char* names, int* o
 
 // Collect names from a text file into the caller's word list (names,
 // offsets, count, n_chr; the same capacities as make_chrarray_4), adding
-// only names the list does not hold. Lines hold at most 4999 characters and
-// words at most 99.
+// only names the list does not hold. A regular file's lines are read whole;
+// a stream's hold at most 4999 characters.
 // make_chrarray_1: count starts at 0 (n_chr is kept); from every line whose
 //   first word begins with first_word, the word after the first key_word.
 void make_chrarray_1(const char* file, const char* first_word, const char* key_word, char* names,

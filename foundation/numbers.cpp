@@ -18,9 +18,6 @@
 
 namespace {
 
-// Words picked from a statement are copied into buffers of this size.
-const int word_buf = 100;
-
 // Lines read by file_chr_to_int_1: a run of this many comment lines ends the
 // search for the number.
 const int max_comment_lines = 100;
@@ -125,19 +122,15 @@ double convert_unchecked(const char* word, bool with_tera) {
   return std::strtod(text.c_str(), nullptr) * factor;
 }
 
-// Copies word i of a statement into out (word_buf characters) for the
-// routine name. A word that does not fit halts naming it; an index past the
-// statement is left to pick_word_1's own report.
-void pick_number_word(const char* chr, const int* offs, int n_words, int i, char* out,
-                      const char* name) {
-  int len = (i >= 0 && i < n_words) ? offs[i + 1] - offs[i] : 0;
-  if (len >= word_buf) {
-    std::cout << name << ": word is too long (" << len << " characters, at most " << word_buf - 1
-              << "). Halting...\n"
-              << "   word is: " << std::string(chr + offs[i], len) << "\n";
-    halt_run();
+// Word i of a statement, whole; an index past the statement is left to
+// pick_word_1's own report.
+std::string pick_number_word(const char* chr, const int* offs, int n_words, int i) {
+  if (i < 0 || i >= n_words) {
+    char none[1];
+    int len = 0;
+    pick_word_1(chr, offs, n_words, i, none, len);  // halts
   }
-  pick_word_1(chr, offs, n_words, i, out, len);
+  return std::string(chr + offs[i], static_cast<size_t>(offs[i + 1] - offs[i]));
 }
 
 // Reads one physical line of in into line; false at the end of the stream.
@@ -184,15 +177,13 @@ double chr_to_double(const char* word) {
 }
 
 void chr_to_double_2(const char* chr, const int* offs, int n_words, int i, double& value) {
-  char word[word_buf];
-  pick_number_word(chr, offs, n_words, i, word, "chr_to_double_2");
-  value = chr_to_double(word);
+  const std::string word = pick_number_word(chr, offs, n_words, i);
+  value = chr_to_double(word.c_str());
 }
 
 double chr_to_double_3(const char* chr, const int* offs, int n_words, int i) {
-  char word[word_buf];
-  pick_number_word(chr, offs, n_words, i, word, "chr_to_double_3");
-  return chr_to_double(word);
+  const std::string word = pick_number_word(chr, offs, n_words, i);
+  return chr_to_double(word.c_str());
 }
 
 void chr_to_double_1(const char* word, double& value) {
@@ -287,15 +278,13 @@ int chr_to_int(const char* word) {
 }
 
 void chr_to_int_2(const char* chr, const int* offs, int n_words, int i, int& value) {
-  char word[word_buf];
-  pick_number_word(chr, offs, n_words, i, word, "chr_to_int_2");
-  value = chr_to_int(word);
+  const std::string word = pick_number_word(chr, offs, n_words, i);
+  value = chr_to_int(word.c_str());
 }
 
 int chr_to_int_3(const char* chr, const int* offs, int n_words, int i) {
-  char word[word_buf];
-  pick_number_word(chr, offs, n_words, i, word, "chr_to_int_3");
-  return chr_to_int(word);
+  const std::string word = pick_number_word(chr, offs, n_words, i);
+  return chr_to_int(word.c_str());
 }
 
 int file_chr_to_int(std::istream& in, int i) {

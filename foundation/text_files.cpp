@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "halt.h"
+#include "line_budget.h"
 #include "written_files.h"
 #include "line_readers.h"
 #include "memory_file.h"
@@ -49,7 +50,7 @@ bool next_counted_line(std::istream& in, std::string& line, const char* routine,
               << max << " characters). Halting..." << '\n';
     halt_run();
   }
-  const int max_lines = ends ? INT_MAX - 1 : COUNT_MAX_LINES;
+  const long max_lines = line_budget(in, COUNT_MAX_LINES, INT_MAX - 1);
   if (n >= max_lines) {
     std::cout << routine << ": file " << file << (ends ? "" : ", read as a stream,")
               << " holds more than " << max_lines << " lines. Halting.." << '\n';

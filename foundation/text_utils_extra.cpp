@@ -1,17 +1,24 @@
 #include "text_utils_extra.h"
 
-#include <climits>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "halt.h"
+#include "line_budget.h"
 #include "line_readers.h"
+
+namespace {
+
+// Lines read of a stream that may never end before the word is given up.
+const long UNTIL_WORD_MAX_LINES = 100000;
+
+}  // namespace
 
 void read_until_word(std::istream& is, const char* word) {
   // A regular file is read to its end and its lines whole; a stream's lines
   // are held to the statement limit and counted, as it may never end.
-  const long max_lines = stream_ends(is) ? LONG_MAX : 100000;
+  const long max_lines = line_budget(is, UNTIL_WORD_MAX_LINES);
   size_t n = std::strlen(word);
   std::string line;
   for (long i = 0; i < max_lines; i++) {

@@ -6,8 +6,8 @@
 
 // Advances is past the first line whose text, after its leading blanks, tabs
 // and "=", begins with word. Empty lines and lines whose first character is
-// "#" or "+" are passed over. The end of the file, or 100000 lines without
-// the word, halt.
+// "#" or "+" are passed over. The end of the file, or (of a stream that may
+// never end) 100000 lines without the word, halt.
 void read_until_word(std::istream& is, const char* word);
 
 #endif

@@ -26,12 +26,6 @@
 // Statement words: splitting, searching, picking and checking.
 // ---------------------------------------------------------------------------
 
-// Longest word that the check routines and append_word_2 take; a longer word
-// halts with a report naming it.
-const int WORDS_CHECK_MAX = 99;
-// Longest list word that add_word_1 compares (and the longest word it adds).
-const int WORDS_ADD_MAX = 199;
-
 // Splits a terminated line into statement words. Blank, tab and "=" separate
 // words; every maximal run of other characters is one word. chr must hold
 // the line's characters and offs one more entry than the line has words.

@@ -1,6 +1,7 @@
 // Statement words: splitting, searching, picking, checking and word lists.
 #include <cstring>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -64,25 +65,12 @@ void check_index(const char* routine, int n_words, int i) {
   }
 }
 
-// The check routines and append_word_2 hold the word under test in a buffer
-// of WORDS_CHECK_MAX + 1 characters; a longer word halts here.
-void check_word_length(const char* routine, const char* chr, const int* offs, int i, int max) {
-  int l = word_len(offs, i);
-  if (l <= max) return;
-  std::cout << routine << ": word is too long (" << l << " characters, at most " << max
-            << "). Halting..." << '\n';
-  std::cout << "   word is: ";
-  print_word(chr, offs, i);
-  std::cout << '\n';
-  halt_run();
-}
-
-// Word i equal to word, after the index and length checks of routine; the
-// index report of check_word_3 is the one of check_word_1.
-bool checked_equal(const char* routine, const char* index_routine, const char* chr, const int* offs,
-                   int n_words, int i, const char* word) {
+// Word i equal to word, after the index check (check_word_3 and
+// check_word_1a report as check_word_1). The word is compared in place,
+// whatever its length.
+bool checked_equal(const char* index_routine, const char* chr, const int* offs, int n_words, int i,
+                   const char* word) {
   check_index(index_routine, n_words, i);
-  check_word_length(routine, chr, offs, i, WORDS_CHECK_MAX);
   return word_equals(chr, offs, i, word, static_cast<int>(std::strlen(word)));
 }
 
@@ -265,16 +253,16 @@ void pick_word_1(const char* chr, const int* offs, int n_words, int i, char* out
 
 void check_word_1(const char* chr, const int* offs, int n_words, int i, const char* word,
                   truefalse& equal) {
-  equal = checked_equal("check_word_1", "check_word_1", chr, offs, n_words, i, word) ? T : F;
+  equal = checked_equal("check_word_1", chr, offs, n_words, i, word) ? T : F;
 }
 
 int check_word_1a(const char* chr, const int* offs, int n_words, int i, const char* word) {
-  return checked_equal("check_word_1a", "check_word_1", chr, offs, n_words, i, word) ? 1 : 0;
+  return checked_equal("check_word_1", chr, offs, n_words, i, word) ? 1 : 0;
 }
 
 void check_word_2(const char* chr, const int* offs, int n_words, int i, const char* word,
                   const char* msg) {
-  if (checked_equal("check_word_2", "check_word_2", chr, offs, n_words, i, word)) return;
+  if (checked_equal("check_word_2", chr, offs, n_words, i, word)) return;
   std::cout << "check_word_2:" << '\n';
   std::cout << "   word_out is: ";
   print_word(chr, offs, i);
@@ -288,7 +276,7 @@ void check_word_2(const char* chr, const int* offs, int n_words, int i, const ch
 
 void check_word_3(const char* chr, const int* offs, int n_words, int i, const char* word_a,
                   const char* word_b, const char* msg) {
-  if (checked_equal("check_word_3", "check_word_1", chr, offs, n_words, i, word_a)) return;
+  if (checked_equal("check_word_1", chr, offs, n_words, i, word_a)) return;
   if (word_equals(chr, offs, i, word_b, static_cast<int>(std::strlen(word_b)))) return;
   // The report carries the name of check_word_2, as it always has.
   std::cout << "check_word_2:" << '\n';
@@ -313,25 +301,20 @@ void append_word_1(char* chr, int* offs, int& n, int& pos, const char* word) {
 
 void append_word_2(const char* chr_src, const int* offs_src, int n_src, int i, char* chr, int* offs,
                    int& n, int& pos) {
-  if (i >= 0 && i < n_src)
-    check_word_length("append_word_2", chr_src, offs_src, i, WORDS_CHECK_MAX);
-  char word[WORDS_CHECK_MAX + 1];  // pick_word_1 refuses a bad index
-  int len = 0;
-  pick_word_1(chr_src, offs_src, n_src, i, word, len);
-  append_word_1(chr, offs, n, pos, word);
+  if (i < 0 || i >= n_src) {
+    char none[1];
+    int len = 0;
+    pick_word_1(chr_src, offs_src, n_src, i, none, len);  // halts
+  }
+  append_word_1(
+      chr, offs, n, pos,
+      std::string(chr_src + offs_src[i], static_cast<size_t>(word_len(offs_src, i))).c_str());
 }
 
 void add_word_1(char* chr, int* offs, int& n, int& pos, const char* word, truefalse& found,
                 int& index) {
   int lw = static_cast<int>(std::strlen(word));
-  if (lw > WORDS_ADD_MAX) {
-    std::cout << "add_word_1: word is too long (" << lw << " characters, at most " << WORDS_ADD_MAX
-              << "). Halting..." << '\n';
-    std::cout << "   word is: " << word << '\n';
-    halt_run();
-  }
   for (int i = 0; i < n; i++) {
-    check_word_length("add_word_1", chr, offs, i, WORDS_ADD_MAX);
     if (word_equals(chr, offs, i, word, lw)) {
       found = T;
       index = i;

@@ -286,30 +286,25 @@ TEST(GlobalParameter, FoundGivesValueAndIndexElseTheWordConverted) {
   EXPECT_DOUBLE_EQ(dv, 4.7e-9);
 
   const char* sg[] = {"hi", "lo", "fast"};
-  char buf[ELEMENT_STRING_BUFFER];
+  std::string buf;
   extract_char_gparm_1(globals.chr.data(), globals.offs.data(), globals.n, "gain", found, index, sg,
                        buf);
   EXPECT_EQ(found, T);
   EXPECT_EQ(index, 1);
-  EXPECT_STREQ(buf, "lo");
+  EXPECT_EQ(buf, "lo");
   extract_char_gparm_1(globals.chr.data(), globals.offs.data(), globals.n, "none", found, index, sg,
                        buf);
   EXPECT_EQ(found, F);
-  EXPECT_STREQ(buf, "none");
+  EXPECT_EQ(buf, "none");
 
-  const std::string long_word(100, 'w');
-  fatal_result r = run_fatal([&] {
-    char b[ELEMENT_STRING_BUFFER];
-    truefalse f;
-    int i;
-    extract_char_gparm_1(globals.chr.data(), globals.offs.data(), globals.n, long_word.c_str(), f,
-                         i, sg, b);
-  });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output,
-            "extract_char_gparm_1: string is too long (100 characters, at most 99)."
-            " Halting...\n   string given was " +
-                long_word + "\n");
+  // A string is held whole, whatever its length.
+  for (size_t len : {size_t{100}, size_t{150}, size_t{5000}}) {
+    const std::string long_word(len, 'w');
+    extract_char_gparm_1(globals.chr.data(), globals.offs.data(), globals.n, long_word.c_str(),
+                         found, index, sg, buf);
+    EXPECT_EQ(found, F);
+    EXPECT_EQ(buf, long_word);
+  }
 }
 
 // ---- Yes/no switches ------------------------------------------------------

@@ -121,7 +121,7 @@ TEST(EndlessInput, ReadersHaltAtTheLineLimit) {
        },
        "make_chrarray_3: in file f,\n  a line is longer than 4999 characters.\n  Halting...\n"},
       // A list line is cut at its limit and ends the list; the cut entry
-      // word is then refused.
+      // is then refused.
       {"name list",
        [] {
          std::vector<char> names(NAME_LIST_MAX_CHR + 1);
@@ -130,8 +130,8 @@ TEST(EndlessInput, ReadersHaltAtTheLineLimit) {
          int n_chr = 0;
          make_chrarray_4("f", "ebe", names.data(), offs.data(), count, n_chr);
        },
-       "make_chrarray_4: in file f,\n  word " + std::string(199, 'x') +
-           " is longer than 99 characters.\n  Halting...\n"},
+       "make_chrarray_4: wrong format in the input file?\n  . (dot) not found. Check input "
+       "file.\n  input file is: f\n  Halting...\n"},
   };
   for (const endless_case& c : cases) {
     run_folder rf;

@@ -69,10 +69,16 @@ TEST(NameLists, LinesAfterTheThousandthAreNotRead) {
   EXPECT_EQ(r.output, "make_chrarray_5: in file l.lst,\n  a is not found.\n  Halting...\n");
 }
 
-TEST(NameLists, AnOverlongLineIsCutAndEndsTheReading) {
+// A regular file's lines and entry words are read whole, whatever their
+// length (a stream's line is cut at its limit: EndlessInput).
+TEST(NameLists, LongLinesAndNamesAreReadWhole) {
   const std::string long_line = "a.ebe" + std::string(194, ' ') + "tail";  // 203 characters
-  EXPECT_EQ(map_of(long_line + "\nb.ebe\n", {"a"}), (std::vector<int>{0}));
-  EXPECT_EQ(map_fails(long_line + "\nb.ebe\n", {"b"}).exit_status, 1);
+  EXPECT_EQ(map_of(long_line + "\nb.ebe\n", {"b", "a"}), (std::vector<int>{1, 0}));
+  for (size_t len : {size_t{96}, size_t{150}, size_t{5000}}) {
+    SCOPED_TRACE(len);
+    const std::string name(len, 'x');
+    EXPECT_EQ(map_of("a.ebe\n" + name + ".ebe\n", {name, "a"}), (std::vector<int>{1, 0}));
+  }
 }
 
 TEST(NameLists, FailureReports) {
@@ -109,11 +115,6 @@ TEST(NameLists, FailureReports) {
        "a.ebe\n",
        {"a", "vsrc"},
        "make_chrarray_5: in file l.lst,\n  vsrc is not found.\n  Halting...\n"},
-      {"entry word over 99 characters",
-       std::string(96, 'x') + ".ebe\n",
-       {},
-       "make_chrarray_5: in file l.lst,\n  word " + std::string(96, 'x') +
-           ".ebe is longer than 99 characters.\n  Halting...\n"},
   };
   for (const auto& c : cases) {
     fatal_result r = map_fails(c.list, c.names);

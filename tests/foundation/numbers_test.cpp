@@ -42,7 +42,7 @@ std::string int_report(const std::string& w) {
 
 // Statement words of a line, with room for any line used here.
 struct statement {
-  char chr[512];
+  char chr[12000];
   int offs[256];
   int n_words = 0;
   int n_chr = 0;
@@ -138,22 +138,25 @@ TEST(ChrToDouble23, PickWordOfAStatement) {
   EXPECT_EQ(r.output.rfind("pick_word_1: index_word is too large! Halting..\n", 0), 0u) << r.output;
 }
 
-TEST(ChrToDouble23, WordOfHundredCharactersHaltsNamingIt) {
-  std::string w99 = "1." + std::string(97, '0');  // 99 characters: still fits
-  statement s99("x " + w99);
-  EXPECT_DOUBLE_EQ(chr_to_double_3(s99.chr, s99.offs, s99.n_words, 1), 1.0);
+// A number word is read whole, whatever its length: trailing zeros of the
+// fraction and leading zeros of an integer change nothing.
+TEST(ChrToNumber23, LongWordsAreReadWhole) {
+  for (size_t len : {size_t{99}, size_t{100}, size_t{150}, size_t{5000}}) {
+    SCOPED_TRACE(len);
+    const std::string real = "1.5" + std::string(len - 4, '0') + "k";
+    statement r("x " + real);
+    EXPECT_DOUBLE_EQ(chr_to_double_3(r.chr, r.offs, r.n_words, 1), 1500.0);
+    double d = 0.0;
+    chr_to_double_2(r.chr, r.offs, r.n_words, 1, d);
+    EXPECT_DOUBLE_EQ(d, 1500.0);
 
-  std::string w100 = w99 + "0";
-  statement s("x " + w100);
-  expect_halt(
-      [&s] { chr_to_double_3(s.chr, s.offs, s.n_words, 1); },
-      "chr_to_double_3: word is too long (100 characters, at most 99). Halting...\n   word is: " +
-          w100 + "\n");
-  double v;
-  expect_halt(
-      [&s, &v] { chr_to_double_2(s.chr, s.offs, s.n_words, 1, v); },
-      "chr_to_double_2: word is too long (100 characters, at most 99). Halting...\n   word is: " +
-          w100 + "\n");
+    const std::string integer = std::string(len - 2, '0') + "42";
+    statement n("n " + integer);
+    EXPECT_EQ(chr_to_int_3(n.chr, n.offs, n.n_words, 1), 42);
+    int v = 0;
+    chr_to_int_2(n.chr, n.offs, n.n_words, 1, v);
+    EXPECT_EQ(v, 42);
+  }
 }
 
 // ---- extract_middle_1 / _2 ------------------------------------------------
@@ -295,16 +298,11 @@ TEST(ChrToInt23, PickWordOfAStatement) {
   EXPECT_EQ(chr_to_int_3(s.chr, s.offs, s.n_words, 3), -40);
   expect_halt([&s] { chr_to_int_3(s.chr, s.offs, s.n_words, 0); }, int_report("n1"));
 
-  std::string w100(100, '1');
+  // A long word is read whole, and a value out of range is still refused.
+  const std::string w100(100, '1');
   statement big("n " + w100);
-  expect_halt(
-      [&big] { chr_to_int_3(big.chr, big.offs, big.n_words, 1); },
-      "chr_to_int_3: word is too long (100 characters, at most 99). Halting...\n   word is: " +
-          w100 + "\n");
-  expect_halt(
-      [&big, &v] { chr_to_int_2(big.chr, big.offs, big.n_words, 1, v); },
-      "chr_to_int_2: word is too long (100 characters, at most 99). Halting...\n   word is: " +
-          w100 + "\n");
+  expect_halt([&big] { chr_to_int_3(big.chr, big.offs, big.n_words, 1); },
+              int_report(std::string(40, '1') + "..."));
 }
 
 // ---- numbers straight from a stream ----------------------------------------

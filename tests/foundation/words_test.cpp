@@ -258,26 +258,36 @@ TEST(WordsCheck, IndexBeyondTheStatement) {
                "n_words_in = 3\n");
 }
 
-TEST(WordsCheck, WordLongerThanTheCheckBufferHalts) {
-  const std::string w99(99, 'a');
-  const std::string w100(100, 'b');
-  stmt s("x " + w99 + " " + w100);
-  EXPECT_EQ(check_word_1a(s.chr, s.offs, s.n, 1, w99.c_str()), 1);
-  check_word_2(s.chr, s.offs, s.n, 1, w99.c_str(), "never printed");
-  const std::string report =
-      ": word is too long (100 characters, at most 99). Halting...\n   word is: " + w100 + "\n";
-  expect_fatal([&] { check_word_2(s.chr, s.offs, s.n, 2, "x", "m"); }, "check_word_2" + report);
-  expect_fatal([&] { check_word_1a(s.chr, s.offs, s.n, 2, "x"); }, "check_word_1a" + report);
-  expect_fatal([&] { check_word_3(s.chr, s.offs, s.n, 2, "x", "y", "m"); },
-               "check_word_3" + report);
-  expect_fatal(
-      [&] {
-        char chr[300];
-        int offs[5];
-        int n = 0, pos = 0;
-        append_word_2(s.chr, s.offs, s.n, 2, chr, offs, n, pos);
-      },
-      "append_word_2" + report);
+// A word is compared and copied in place, whatever its length.
+TEST(WordsCheck, LongWordsAreComparedAndCopiedWhole) {
+  for (size_t len : {size_t{99}, size_t{100}, size_t{150}, size_t{5000}}) {
+    SCOPED_TRACE(len);
+    const std::string w(len, 'b');
+    const std::string other = std::string(len - 1, 'b') + "c";
+    stmt s("x " + w);
+    EXPECT_EQ(check_word_1a(s.chr, s.offs, s.n, 1, w.c_str()), 1);
+    EXPECT_EQ(check_word_1a(s.chr, s.offs, s.n, 1, other.c_str()), 0);
+    check_word_2(s.chr, s.offs, s.n, 1, w.c_str(), "never printed");
+    check_word_3(s.chr, s.offs, s.n, 1, other.c_str(), w.c_str(), "never printed");
+    expect_fatal([&] { check_word_2(s.chr, s.offs, s.n, 1, other.c_str(), "m"); },
+                 "check_word_2:\n   word_out is: " + w + "\n   word_given is: " + other +
+                     "\n   message from calling routine:\n   m\n   Halting...\n");
+
+    std::vector<char> chr(2 * len + 2);
+    std::vector<int> offs(4);
+    int n = 0, pos = 0;
+    append_word_2(s.chr, s.offs, s.n, 1, chr.data(), offs.data(), n, pos);
+    EXPECT_EQ(std::string(chr.data() + offs[0], static_cast<size_t>(offs[1] - offs[0])), w);
+    truefalse found = F;
+    int index = -1;
+    add_word_1(chr.data(), offs.data(), n, pos, w.c_str(), found, index);
+    EXPECT_EQ(found, T);
+    EXPECT_EQ(index, 0);
+    add_word_1(chr.data(), offs.data(), n, pos, other.c_str(), found, index);
+    EXPECT_EQ(found, F);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(std::string(chr.data() + offs[1], static_cast<size_t>(offs[2] - offs[1])), other);
+  }
 }
 
 // ---------------------------------------------------------------- word lists
@@ -313,34 +323,6 @@ TEST(WordsList, AppendAndAdd) {
   EXPECT_EQ(n, 4);
   EXPECT_EQ(pos, 9);
   EXPECT_EQ(offs[4], 9);
-
-  const std::string w199(199, 'q');
-  add_word_1(chr, offs, n, pos, w199.c_str(), found, index);
-  EXPECT_EQ(index, 4);
-  add_word_1(chr, offs, n, pos, w199.c_str(), found, index);
-  EXPECT_EQ(found, T);
-  expect_fatal(
-      [&] {
-        std::string w200(200, 'z');
-        add_word_1(chr, offs, n, pos, w200.c_str(), found, index);
-      },
-      "add_word_1: word is too long (200 characters, at most 199). Halting...\n   word is: " +
-          std::string(200, 'z') + "\n");
-}
-
-TEST(WordsList, ListWordLongerThanTheCompareBufferHalts) {
-  char chr[400];
-  int offs[4];
-  int n = 0, pos = 0;
-  append_word_1(chr, offs, n, pos, std::string(201, 'w').c_str());
-  expect_fatal(
-      [&] {
-        truefalse found;
-        int index;
-        add_word_1(chr, offs, n, pos, "x", found, index);
-      },
-      "add_word_1: word is too long (201 characters, at most 199). Halting...\n   word is: " +
-          std::string(201, 'w') + "\n");
 }
 
 TEST(WordsList, RepeatedStrings) {
