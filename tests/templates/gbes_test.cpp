@@ -243,6 +243,24 @@ TEST(Gbes, StringValueOf49CharactersIsStored) {
   EXPECT_STREQ(g->sprm_val[g->sprm_val_start[0]], s49.c_str());
 }
 
+// A library is a regular file, which ends: a source section of more lines
+// than one part of a stream may take (5000) is copied whole in the
+// generator mode and skipped whole in the simulator.
+TEST(Gbes, SourcePartsOfManyLinesAreReadToTheirEnd) {
+  std::string body;
+  for (int i = 0; i < 6000; i++) body += "   x" + std::to_string(i) + " = 0;\n";
+  const std::string source = "C:\nprototypes:\nvariables:\n" + body + "source:\n" + body + "endC";
+  {
+    run_folder rf;
+    rf.write(".tvlaux/gbes.aux", block({{12, source}}));
+    auto g = load<gbes_class>(T, 1);
+    EXPECT_EQ(g->n_source, 1);
+    EXPECT_TRUE(in_order(rf.read(".tvlaux/subgbe.cpp"),
+                         {"   x0 = 0;\n", "   x5999 = 0;\n", "   x0 = 0;\n", "   x5999 = 0;\n"}));
+  }
+  EXPECT_TRUE(loads_silently(construct(block({{12, source}}))));
+}
+
 struct failure_case {
   const char* what;
   std::map<int, std::string> changes;
