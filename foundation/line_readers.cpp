@@ -310,8 +310,8 @@ bool stream_ends(std::istream& stream) {
 
 line_limits line_limits_of(std::istream& stream) {
   if (!stream_ends(stream)) return stream_limits;
-  // A line's characters are counted in int.
-  return {static_cast<size_t>(INT_MAX) - 1, SIZE_MAX, static_cast<size_t>(LINE_WORD_MAX), LONG_MAX};
+  // A line's characters are counted in int; a word is as long as its line.
+  return {static_cast<size_t>(INT_MAX) - 1, SIZE_MAX, SIZE_MAX, LONG_MAX};
 }
 
 bool line_words_fit(const char* text, const char* end, const line_limits& limits,
