@@ -54,6 +54,22 @@ std::vector<section> sections(ebeu_class* e, dbeu_class* d, gbeu_class* g, xbeu_
           {"dbeu->tschdl_rel:", d ? &d->tschdl_rel : nullptr, nullptr}};
 }
 
+// The place of a value about to be read from the initial_sol file and the
+// statement that names the file: the note of a halt while it is converted,
+// made only if it halts.
+struct value_place {
+  std::istream* in;
+  std::streampos pos;
+  const std::string* statement;
+
+  static std::string note(const void* place) {
+    const value_place& p = *static_cast<const value_place*>(place);
+    const std::string at = stream_place(*p.in, p.pos);
+    const std::string& statement = *p.statement;
+    return at.empty() ? statement : "   at " + at + (statement.empty() ? "" : "\n" + statement);
+  }
+};
+
 size_t count_of(const section& s) {
   if (s.real != nullptr) return s.real->size();
   return s.integer != nullptr ? s.integer->size() : 0;
@@ -161,13 +177,10 @@ void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_cl
     halt_run();
   }
   // A fault of the file's data names its line as well as the statement.
-  auto line_note = [&]() {
-    const std::string at = stream_place(in, in.tellg());
-    return at.empty() ? statement : "   at " + at + (statement.empty() ? "" : "\n" + statement);
-  };
   for (const section& s : sections(ebeu, dbeu, gbeu, xbeu)) {
     std::string line;
-    const halt_note_scope label_note(line_note());
+    const value_place label_at = {&in, in.tellg(), &statement};
+    const halt_note_later label_note(value_place::note, &label_at);
     if (!std::getline(in, line)) {
       std::cout << "read_file_string: eof reached! Halting..." << '\n';
       halt_run();
@@ -184,12 +197,14 @@ void read_solution(ebeu_class* ebeu, dbeu_class* dbeu, gbeu_class* gbeu, xbeu_cl
     }
     if (s.real != nullptr) {
       for (double& v : *s.real) {
-        const halt_note_scope value_note(line_note());
+        const value_place at = {&in, in.tellg(), &statement};
+        const halt_note_later value_note(value_place::note, &at);
         v = read_file_double(in);
       }
     } else if (s.integer != nullptr) {
       for (int& v : *s.integer) {
-        const halt_note_scope value_note(line_note());
+        const value_place at = {&in, in.tellg(), &statement};
+        const halt_note_later value_note(value_place::note, &at);
         v = read_file_int(in);
       }
     }

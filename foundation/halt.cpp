@@ -15,6 +15,10 @@ std::string& halt_note() {
   return note;
 }
 
+// The note's maker while a halt_note_later lives; it stands for the note.
+std::string (*note_make)(const void*) = nullptr;
+const void* note_context = nullptr;
+
 void (*halt_hook)() = nullptr;
 
 }  // namespace
@@ -25,18 +29,43 @@ void set_halt_hook(void (*hook)()) {
 
 void set_halt_note(const std::string& line) {
   halt_note() = line;
+  note_make = nullptr;
 }
 
-halt_note_scope::halt_note_scope(const std::string& line) : before_(halt_note()) {
+halt_note_scope::halt_note_scope(const std::string& line)
+    : before_(halt_note()), before_make_(note_make), before_context_(note_context) {
   halt_note() = line;
+  note_make = nullptr;
 }
 
 halt_note_scope::~halt_note_scope() {
   halt_note() = before_;
+  note_make = before_make_;
+  note_context = before_context_;
+}
+
+halt_note_later::halt_note_later(std::string (*make)(const void*), const void* context)
+    : before_make_(note_make), before_context_(note_context) {
+  note_make = make;
+  note_context = context;
+}
+
+halt_note_later::~halt_note_later() {
+  note_make = before_make_;
+  note_context = before_context_;
 }
 
 void halt_run() {
-  if (!halt_note().empty()) std::cout << halt_note() << '\n';
+  if (note_make != nullptr) {
+    // A halt inside the maker prints no note rather than call it again.
+    std::string (*make)(const void*) = note_make;
+    note_make = nullptr;
+    const std::string line = make(note_context);
+    note_make = make;
+    if (!line.empty()) std::cout << line << '\n';
+  } else if (!halt_note().empty()) {
+    std::cout << halt_note() << '\n';
+  }
   std::cout.flush();
   std::fflush(stdout);
   if (halt_hook != nullptr) halt_hook();

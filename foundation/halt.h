@@ -44,6 +44,24 @@ class halt_note_scope {
 
  private:
   std::string before_;
+  std::string (*before_make_)(const void*);
+  const void* before_context_;
+};
+
+// A halt note made only when a halt prints it: make(context) gives the
+// line. For a reader that names the place of every value it converts, so
+// that the place is put together for the one value that halts, not for each
+// value read. context must live as long as the scope.
+class halt_note_later {
+ public:
+  halt_note_later(std::string (*make)(const void*), const void* context);
+  ~halt_note_later();
+  halt_note_later(const halt_note_later&) = delete;
+  halt_note_later& operator=(const halt_note_later&) = delete;
+
+ private:
+  std::string (*before_make_)(const void*);
+  const void* before_context_;
 };
 
 // A routine that halt_run calls once the report is out, before it ends the

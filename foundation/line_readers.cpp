@@ -77,10 +77,9 @@ const line_limits stream_limits = {static_cast<size_t>(LINE_READ_MAX),
 // with what the file is when it is no regular file; "" for a stream that is
 // no file.
 std::string place_note(std::istream& stream, std::streampos pos) {
-  const std::string at = stream_place(stream, pos);
-  if (at.empty()) return "";
   auto* mem = dynamic_cast<memory_file_buf*>(stream.rdbuf());
-  std::string note = "   at " + at;
+  if (mem == nullptr || pos < 0) return "";
+  std::string note = "   at " + mem->place(static_cast<std::streamoff>(pos));
   if (!mem->regular()) {
     const std::string kind = not_regular_kind(mem->path());
     note += ", " + (kind.empty() ? std::string("read as a stream") : kind) +
@@ -311,8 +310,8 @@ bool stream_ends(std::istream& stream) {
 
 line_limits line_limits_of(std::istream& stream) {
   if (!stream_ends(stream)) return stream_limits;
-  // A line's characters are counted in int.
-  return {static_cast<size_t>(INT_MAX) - 1, SIZE_MAX, static_cast<size_t>(LINE_WORD_MAX), LONG_MAX};
+  // A line's characters are counted in int; a word is as long as its line.
+  return {static_cast<size_t>(INT_MAX) - 1, SIZE_MAX, SIZE_MAX, LONG_MAX};
 }
 
 bool line_words_fit(const char* text, const char* end, const line_limits& limits,

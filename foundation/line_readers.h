@@ -17,14 +17,14 @@
 //                beginning with "#ifndef", "#define" or "#endif" are
 //                statements, not comments.
 //
-// A regular file read through memory_file ends, so its lines and
+// A regular file read through memory_file ends, so its lines, words and
 // statements are read whole, of any length and number of words and lines
-// that the int counts of a statement hold; only a word is held to
-// LINE_WORD_MAX characters, the buffers the readers' callers copy a word
-// into. Any other stream (a pipe, a device, a stream of the caller's) may
-// never end: a physical line of it holds at most LINE_READ_MAX characters
-// and LINE_WORDS_MAX words, is read no further than one character past its
-// limit, and LINE_READ_BUDGET physical lines read in one call halt the run.
+// that the int counts of a statement hold. Any other stream (a pipe, a
+// device, a stream of the caller's) may never end: a physical line of it
+// holds at most LINE_READ_MAX characters, LINE_WORDS_MAX words and words of
+// at most LINE_WORD_MAX characters, is read no further than one character
+// past its limit, and LINE_READ_BUDGET physical lines read in one call halt
+// the run.
 // A limit passed halts with a report naming the limit and, for a file, the
 // file and line. A last line without a final newline is read like any
 // other.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
 
 #include "halt.h"
 #include "library_reader.h"
@@ -96,7 +97,7 @@ void dbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                             std::ofstream* model_file) {
   // 1. Header. The value starts are set when a template begins; no entry
   // follows the last template.
-  char name[LINE_WORD_MAX + 1];
+  std::string name;
   const int t = begin_template_block(dbes_names, s, n, m_dbe, count_next_against_slots,
                                      {dbe_names, dbe_names_offs, &n_dbe_names, &n_dbe_names_chr,
                                       m_dbe_names_chr, "n_dbe_names_chr"},

@@ -126,7 +126,7 @@ void ebac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                             std::ofstream* model_file, const template_needs* needs) {
   // 1. Header. The value starts and func_base are set when a template
   // begins; no entry follows the last template.
-  char name[LINE_WORD_MAX + 1];
+  std::string name;
   const int t = begin_template_block(ebac_names, s, n, m_ebac, count_against_admitted,
                                      {ebe_names, ebe_names_offs, &n_ebe_names, &n_ebe_names_chr,
                                       m_ebe_names_chr, "n_ebe_names_chr"},
@@ -142,7 +142,7 @@ void ebac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                          vr = vr_list(*this, "main_var:", 50);
   const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
                          rprm = rparms_list(*this);
-  if (needs != nullptr && !needs->wants(name)) {
+  if (needs != nullptr && !needs->wants(name.c_str())) {
     // A template no element names: its body unread, its lists and functions empty.
     skip_unnamed_template(ebac_names, ebac_source.end_block, in, s, *this, t,
                           {{&nd, nullptr},
@@ -163,7 +163,7 @@ void ebac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
 
   // 10. The model functions.
   const int fvar_before = n_ttlfvar;
-  read_functions(in, s, t, std::strcmp(name, "ground_dummy_1") == 0);
+  read_functions(in, s, t, name == "ground_dummy_1");
 
   // 11. The source section and "endebe_ac".
   read_template_source(ebac_names, ebac_source, ebac_source_texts, in, s, write_code == T,

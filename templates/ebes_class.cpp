@@ -121,25 +121,25 @@ void ebes_class::set_value_starts(int t) {
 void ebes_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file, const template_needs* needs) {
   // 1. Header.
-  char name[LINE_WORD_MAX + 1];
+  std::string name;
   const int t = begin_template_block(ebes_names, s, n, m_ebe, count_next_against_slots,
                                      {ebe_names, ebe_names_offs, &n_ebe_names, &n_ebe_names_chr,
                                       m_ebe_names_chr, "n_ebe_names_chr"},
                                      name);
   set_value_starts(t);
-  ground_dummy[t] = std::strcmp(name, "ground_dummy_1") == 0 ? 1 : 0;
+  ground_dummy[t] = name == "ground_dummy_1" ? 1 : 0;
   const header_option_layout options[] = {
       {"limit_tstep", limit_tstep, 0},   {"save_history", save_history, 0},
       {"limit_newton", limit_newton, 0}, {"calc_acp", calc_acp, 0},
       {"startup_sprt", startup_sprt, 0}, {"allow_ssw", allow_ssw, 1},
       {"gmin_step", gmin_step, 0}};
   read_header_options(s, t, options, sizeof(options) / sizeof(options[0]));
-  const bool whole = needs == nullptr || needs->wants(name);
+  const bool whole = needs == nullptr || needs->wants(name.c_str());
 
   // 2. Jacobian.
   if (whole) {
     next_library_stmt(in, s);
-    read_jacobian_line(ebes_names, s, t, jac_constant, "  ebes name is: ", name);
+    read_jacobian_line(ebes_names, s, t, jac_constant, "  ebes name is: ", name.c_str());
   }
 
   // 3-16. The list lines, in file order.

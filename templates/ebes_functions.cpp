@@ -257,10 +257,12 @@ void ebes_class::read_function_line(const library_stmt& s, int t, int k, int& i_
 
   const dependency_reader deps(*this, t);
   if (role == role_locv) {
-    char word2[LINE_WORD_MAX + 1];
+    // A line without word 2 halts in pick_word_1; the buffer has room for
+    // any word of the statement.
+    std::vector<char> word2(static_cast<size_t>(s.n_chr) + 1);
     int len;
-    pick_word_1(s.chr, s.offs, s.n_words, 2, word2, len);
-    find_word_2D_chr_1a(locv_names, locv_names_start, locv_names_offs, t, n_locv[t], word2,
+    pick_word_1(s.chr, s.offs, s.n_words, 2, word2.data(), len);
+    find_word_2D_chr_1a(locv_names, locv_names_start, locv_names_offs, t, n_locv[t], word2.data(),
                         locv_index[g], "ebes_class: locvar not found in function declaration.");
   }
 

@@ -100,7 +100,7 @@ void gbac_class::set_value_starts(int t) {
 void gbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file, const template_needs* needs) {
   // 1. Header.
-  char name[LINE_WORD_MAX + 1];
+  std::string name;
   const int t =
       begin_template_block(gbac_names, s, n, m_gbac, count_against_admitted,
                            {gbe_ac_names, gbe_ac_names_offs, &n_gbe_ac_names, &n_gbe_ac_names_chr,
@@ -116,7 +116,7 @@ void gbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                          aux = aux_list(*this, "aux_vars:", 100);
   const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
                          rprm = rparms_list(*this);
-  if (needs != nullptr && !needs->wants(name)) {
+  if (needs != nullptr && !needs->wants(name.c_str())) {
     // A template no element names: its body unread, its lists and functions empty.
     skip_unnamed_template(
         gbac_names, gbac_source.end_block, in, s, *this, t,

@@ -140,7 +140,7 @@ void gbes_class::set_value_starts(int t) {
 void gbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file, const template_needs* needs) {
   // 1. Header.
-  char name[LINE_WORD_MAX + 1];
+  std::string name;
   const int t = begin_template_block(gbes_names, s, n, m_gbe, count_next_against_slots,
                                      {gbe_names, gbe_names_offs, &n_gbe_names, &n_gbe_names_chr,
                                       m_gbe_names_chr, "n_gbe_names_chr"},
@@ -153,12 +153,12 @@ void gbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
       {"set_rparm_1", set_rparm_1, 0},   {"get_rparm_1", get_rparm_1, 0},
       {"allow_ssw", allow_ssw, 1}};
   read_header_options(s, t, options, sizeof(options) / sizeof(options[0]));
-  const bool whole = needs == nullptr || needs->wants(name);
+  const bool whole = needs == nullptr || needs->wants(name.c_str());
 
   // 2. Jacobian.
   if (whole) {
     next_library_stmt(in, s);
-    read_jacobian_line(gbes_names, s, t, jac_constant, "  gbe name is ", name);
+    read_jacobian_line(gbes_names, s, t, jac_constant, "  gbe name is ", name.c_str());
   }
 
   // 3-10. The list lines, in file order.

@@ -16,8 +16,13 @@
 namespace {
 
 // Physical lines one part of a source section, or logical lines the skip to
-// the block end, may take.
-const int LIBRARY_PART_LINES = 5000;
+// the block end, may take from a stream that may never end. A library is a
+// regular file, which ends: its parts are read to the file's end.
+const long LIBRARY_PART_LINES = 5000;
+
+long part_lines_of(std::istream& in) {
+  return stream_ends(in) ? LONG_MAX : LIBRARY_PART_LINES;
+}
 
 std::string capacity_msg(const library_names& names, const char* what) {
   return std::string(names.cls) + ": " + what + " is too large!";
@@ -242,7 +247,8 @@ namespace {
 void skip_to_block_end(const library_names& names, const source_section_layout& layout,
                        std::istream& in, library_line_reader reader, library_stmt& s,
                        const char* missing) {
-  for (int i = 0; i < LIBRARY_PART_LINES; i++) {
+  const long max_lines = part_lines_of(in);
+  for (long i = 0; i < max_lines; i++) {
     truefalse eof;
     s.read(in, eof, reader);
     if (eof == T) break;
@@ -280,7 +286,8 @@ bool is_dropped(const std::string& line) {
 void read_raw_part(const library_names& names, std::istream& in, const char* marker,
                    const char* marker_alt, std::ostream* model_file, const char* missing) {
   std::string line;
-  for (int i = 0; i < LIBRARY_PART_LINES; i++) {
+  const long max_lines = part_lines_of(in);
+  for (long i = 0; i < max_lines; i++) {
     if (!read_line_or_halt(in, line, names.cls)) break;
     if (is_marker(line, marker) || is_marker(line, marker_alt)) return;
     if (is_dropped(line)) continue;
@@ -627,7 +634,8 @@ void read_template_library(
 }
 
 int begin_template_block(const library_names& names, const library_stmt& s, int& n, int slots,
-                         template_count_check check, const template_name_table& table, char* name) {
+                         template_count_check check, const template_name_table& table,
+                         std::string& name) {
   const std::string cls = names.cls;
   check_word_2(s.chr, s.offs, s.n_words, 0, names.lib,
                (cls + ": " + names.lib + " not found. Debug 1.").c_str());
@@ -639,9 +647,13 @@ int begin_template_block(const library_names& names, const library_stmt& s, int&
   else
     compare_int_1(slots - 1, n, too_many.c_str());
   expect_keyword(names, s, 1, "name");
+  // A header without the name halts in pick_word_1; the buffer has room for
+  // any word of the statement.
+  std::vector<char> word(static_cast<size_t>(s.n_chr) + 1);
   int len;
-  pick_word_1(s.chr, s.offs, s.n_words, 2, name, len);
-  append_library_name(names, name, table.chars, table.offs, *table.n_names, *table.n_chr,
+  pick_word_1(s.chr, s.offs, s.n_words, 2, word.data(), len);
+  name.assign(word.data(), static_cast<size_t>(len));
+  append_library_name(names, name.c_str(), table.chars, table.offs, *table.n_names, *table.n_chr,
                       table.chr_max, table.chr_name);
   return t;
 }

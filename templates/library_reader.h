@@ -421,10 +421,11 @@ enum template_count_check { count_next_against_slots, count_against_admitted };
 // The header statement s of a new template block: word 0 the library's block
 // keyword ("<cls>: <lib> not found. Debug 1."), then the count check
 // ("<cls>: n is too large! Debug 2."), word 1 "name" and word 2 the
-// template's name, copied to name (LINE_WORD_MAX + 1 characters) and
-// appended to the name table. Returns the template's position t; n is t + 1.
+// template's name, copied to name and appended to the name table. Returns
+// the template's position t; n is t + 1.
 int begin_template_block(const library_names& names, const library_stmt& s, int& n, int slots,
-                         template_count_check check, const template_name_table& table, char* name);
+                         template_count_check check, const template_name_table& table,
+                         std::string& name);
 
 // A per-template start array and the counts it runs over:
 // start[t] = start[t - 1] + count[t - 1], start[0] = 0.

@@ -101,7 +101,7 @@ void xbac_class::clear_record() {
 void xbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file) {
   // Header.
-  char name[LINE_WORD_MAX + 1];
+  std::string name;
   const int t =
       begin_template_block(xbac_names, s, n, m_xbe_ac, count_against_admitted,
                            {xbe_ac_names, xbe_ac_names_offs, &n_xbe_ac_names, &n_xbe_ac_names_chr,

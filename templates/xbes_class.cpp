@@ -154,17 +154,17 @@ void xbes_class::set_starts(int t) {
 void xbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_code,
                             std::ofstream* model_file) {
   // 1. Header.
-  char name[LINE_WORD_MAX + 1];
+  std::string name;
   const int t = begin_template_block(xbes_names, s, n, m_xbe, count_next_against_slots,
                                      {xbe_names, xbe_names_offs, &n_xbe_names, &n_xbe_names_chr,
                                       m_xbe_names_chr, "n_xbe_names_chr"},
                                      name);
   set_starts(t);
-  read_header(s, t, name);
+  read_header(s, t, name.c_str());
 
   // 2. Jacobian.
   next_library_stmt(in, s);
-  read_jacobian_line(xbes_names, s, t, jac_constant, "  xbe name is ", name);
+  read_jacobian_line(xbes_names, s, t, jac_constant, "  xbe name is ", name.c_str());
 
   // 3-6. Variables, circuit nodes, branch voltages. "input_vars:" and
   // "output_vars:" make one row of vr_names, inputs first, counted (and the
@@ -185,7 +185,7 @@ void xbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                                 vr_names_offs};
   read_split_name_list(xbes_names, in, next_line, s, t, vr);
   flag_no_in[t] = nipvr[t] == 0 ? 1 : 0;
-  read_circuit_nodes(in, s, t, name);
+  read_circuit_nodes(in, s, t, name.c_str());
   read_branch_voltages(in, s, t);
 
   // 7-12. Parameter and name lists.

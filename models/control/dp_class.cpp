@@ -47,10 +47,12 @@ struct data_line {
   int n_chr = 0;
   std::streampos start;  // where the statement's line starts (the file's end after the last)
   bool ended = false;    // the last call found no statement
+  std::istream* from = nullptr;  // the stream it was read from
 
   // Reads the next statement; false at the end of the file.
   bool next(std::istream& in) {
     truefalse eof = F;
+    from = &in;
     next_line_1(in, eof, chr, offs, n_words, n_chr, start);
     ended = eof == T;
     return !ended;
@@ -61,6 +63,12 @@ struct data_line {
     const std::string place = stream_place(in, start);
     if (place.empty()) return "";
     return "   at " + place + (ended ? ", where the file ends" : "");
+  }
+  // at() as the note of a halt while a value of the statement is converted:
+  // made only if it halts.
+  static std::string note_of(const void* line) {
+    const data_line& l = *static_cast<const data_line*>(line);
+    return l.from == nullptr ? "" : l.at(*l.from);
   }
   std::string word(int i) const {
     return std::string(chr.data() + offs[static_cast<size_t>(i)],
@@ -121,7 +129,7 @@ void read_slot(point_file_set& s, int slot, std::istream& in, const char* loader
                    "  Check file: " + name},
                   l.at(in));
     // A word that is no number is reported by its converter: the note names the line.
-    const halt_note_scope note(l.at(in));
+    const halt_note_later note(data_line::note_of, &l);
     x.push_back(chr_to_double(l.word(0).c_str()));
     y.push_back(chr_to_double(l.word(1).c_str()));
   }
@@ -162,11 +170,11 @@ std::vector<int> table_sizes(std::istream& in, const char* loader, const std::st
     std::cout << expecting[n_sizes] << '\n';
     std::cout << "  number of words is " << l.n_words << '\n';
     std::cout << "  Check file: " << name << '\n';
-    char w[LINE_WORD_MAX + 1];
+    std::vector<char> w(l.chr.size() + 1);  // room for any word of the line
     int len = 0;
     for (int k = 0; k < n_sizes; k++) {
-      pick_word_1(l.chr.data(), l.offs.data(), l.n_words, k, w, len);
-      std::cout << "  s2= " << w << '\n';
+      pick_word_1(l.chr.data(), l.offs.data(), l.n_words, k, w.data(), len);
+      std::cout << "  s2= " << w.data() << '\n';
     }
     std::cout << "  Halting..." << '\n';
     const std::string at = l.at(in);
@@ -175,7 +183,7 @@ std::vector<int> table_sizes(std::istream& in, const char* loader, const std::st
   }
   std::vector<int> n(static_cast<size_t>(n_sizes));
   {
-    const halt_note_scope note(l.at(in));
+    const halt_note_later note(data_line::note_of, &l);
     for (int k = 0; k < n_sizes; k++) n[static_cast<size_t>(k)] = chr_to_int(l.word(k).c_str());
   }
   if (three_outputs && n[1] != 3)
@@ -204,7 +212,7 @@ void read_slot(lut_file_set& s, int slot, std::istream& in, const char* loader,
                   {"  expecting n_words=1 here", "  n_words is " + std::to_string(l.n_words),
                    "  Check file: " + name},
                   l.at(in));
-    const halt_note_scope note(l.at(in));
+    const halt_note_later note(data_line::note_of, &l);
     values.push_back(chr_to_double(l.word(0).c_str()));
   }
   s.n1[slot] = n[0];
@@ -243,7 +251,7 @@ void read_slot(angle_file_set& s, int slot, std::istream& in, const char* loader
   if (!l.next(in)) loader_halt(loader, {"  Check file: " + name}, l.at(in));
   int n = 0;
   {
-    const halt_note_scope note(l.at(in));
+    const halt_note_later note(data_line::note_of, &l);
     n = chr_to_int(l.word(0).c_str());
   }
   if (n <= 0) loader_halt(loader, {"  table size must be > 0", "  Check file: " + name}, l.at(in));
@@ -252,7 +260,7 @@ void read_slot(angle_file_set& s, int slot, std::istream& in, const char* loader
     if (!l.next(in)) loader_halt(loader, {"  Check file: " + name}, l.at(in));
     double a = 0;
     {
-      const halt_note_scope note(l.at(in));
+      const halt_note_later note(data_line::note_of, &l);
       a = chr_to_double(l.word(0).c_str());
     }
     if (!angle.empty() && a <= angle.back())

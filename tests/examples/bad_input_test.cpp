@@ -307,18 +307,6 @@ const fault faults[] = {
          ".dat.\n  Halting...\n  the system's reason: File name too long\n"
          "  output block 0 of solve section 1, keyword filename\n",
      rc_results, 5e-3},
-    // A data file's word is held to its length: the report names the file,
-    // the line and the limit.
-    {"data file word of 300 characters",
-     "rc_lowpass",
-     "   refnode 0\n",
-     reads_points("pts.dat"),
-     "next_line_1: word is too long (300 characters, at most 100). Halting...\n"
-     "   word begins: 1000." +
-         std::string(95, '0') + "...\n   at line 3 of pts.dat\n",
-     rc_results,
-     5e-3,
-     {{"pts.dat", "# ramp\n0 0\n1 1000." + std::string(295, '0') + "\n"}}},
     // Words past the two of a point: the loader names the file and the line.
     {"data file line of 2000 words",
      "rc_lowpass",
@@ -802,6 +790,12 @@ const long_input long_inputs[] = {
      repeated("# comment\n", 6000) + "0 0\n1 1000\n"},
     {"a data file with 6000 lines between its points", "", "", "rc_trz.dat",
      "0 0\n" + repeated("\n", 6000) + "1 1000\n"},
+    // A word of a data file is a buffer too: 1000 written with 150 and with
+    // 5000 characters.
+    {"a data file word of 150 characters", "", "", "rc_trz.dat",
+     "0 0\n1 1000." + std::string(145, '0') + "\n"},
+    {"a data file word of 5000 characters", "", "", "rc_trz.dat",
+     "0 0." + std::string(4998, '0') + "\n1 1000." + std::string(4995, '0') + "\n"},
 };
 
 void PrintTo(const long_input& c, std::ostream* os) {

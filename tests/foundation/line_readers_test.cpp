@@ -250,9 +250,8 @@ TEST(LineReaders, LineAndWordLimits) {
                    w100 + "...\n");
 }
 
-// A regular file ends: its lines, words per line and lines per statement
-// are only buffers, read whole whatever their size. A word stays held to its
-// length, and its report names the file and the line.
+// A regular file ends: its lines, words, words per line and lines per
+// statement are only buffers, read whole whatever their size.
 TEST(LineReaders, RegularFileIsReadWhole) {
   run_folder dir;
   std::string long_line = "a";
@@ -276,16 +275,22 @@ TEST(LineReaders, RegularFileIsReadWhole) {
   next_line(in, eof, chr, offs, n_words, n_chr);
   EXPECT_EQ(eof, T);
 
-  const std::string w300(300, 'v');
-  dir.write("data.dat", "# points\n0 0\n1 " + w300 + "\n");
-  expect_fatal(
-      [&] {
-        memory_file data("data.dat");
-        for (truefalse end = F; end != T;) next_line_1(data, end, chr, offs, n_words, n_chr);
-      },
-      "next_line_1: word is too long (300 characters, at most 100). Halting...\n"
-      "   word begins: " +
-          w300.substr(0, 100) + "...\n   at line 3 of data.dat\n");
+  // Words past the stream's 100 characters, the longest one on a
+  // continuation line.
+  const std::string w150(150, 'v'), w5000(5000, 'u');
+  dir.write("data.dat", "# points\n0 " + w150 + "\n1 v\n+ " + w5000 + "\n");
+  memory_file data("data.dat");
+  const std::vector<std::vector<std::string>> expected = {{"0", w150}, {"1", "v", w5000}};
+  for (const std::vector<std::string>& words : expected) {
+    next_line(data, eof, chr, offs, n_words, n_chr);
+    ASSERT_EQ(eof, F);
+    ASSERT_EQ(n_words, static_cast<int>(words.size()));
+    for (int i = 0; i < n_words; i++)
+      EXPECT_EQ(std::string(chr.data() + offs[i], chr.data() + offs[i + 1]),
+                words[static_cast<size_t>(i)]);
+  }
+  next_line(data, eof, chr, offs, n_words, n_chr);
+  EXPECT_EQ(eof, T);
 }
 
 // The readers of a regular file read it to its end: its number of lines and

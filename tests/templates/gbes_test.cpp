@@ -243,6 +243,46 @@ TEST(Gbes, StringValueOf49CharactersIsStored) {
   EXPECT_STREQ(g->sprm_val[g->sprm_val_start[0]], s49.c_str());
 }
 
+// A library is a regular file, which ends: a source section of more lines
+// than one part of a stream may take (5000) is copied whole in the
+// generator mode and skipped whole in the simulator.
+TEST(Gbes, SourcePartsOfManyLinesAreReadToTheirEnd) {
+  std::string body;
+  for (int i = 0; i < 6000; i++) body += "   x" + std::to_string(i) + " = 0;\n";
+  const std::string source = "C:\nprototypes:\nvariables:\n" + body + "source:\n" + body + "endC";
+  {
+    run_folder rf;
+    rf.write(".tvlaux/gbes.aux", block({{12, source}}));
+    auto g = load<gbes_class>(T, 1);
+    EXPECT_EQ(g->n_source, 1);
+    EXPECT_TRUE(in_order(rf.read(".tvlaux/subgbe.cpp"),
+                         {"   x0 = 0;\n", "   x5999 = 0;\n", "   x0 = 0;\n", "   x5999 = 0;\n"}));
+  }
+  EXPECT_TRUE(loads_silently(construct(block({{12, source}}))));
+}
+
+// A word of a library is a buffer, read whole however long: a template
+// name and a main variable of 150 and of 5000 characters are stored and
+// found.
+TEST(Gbes, LongWordsAreReadWhole) {
+  for (const size_t n : {size_t(150), size_t(5000)}) {
+    const std::string name(n, 'n'), var(n, 'v');
+    run_folder rf;
+    rf.write(".tvlaux/gbes.aux", block({{0, "gbe name=" + name},
+                                        {2, "main_vars: " + var},
+                                        {11, "f_p d_dt(" + var + ") a"}}));
+    auto g = load<gbes_class>();
+    ASSERT_EQ(g->n, 1) << n;
+    EXPECT_EQ(std::string(g->gbe_names + g->gbe_names_offs[0], g->gbe_names + g->gbe_names_offs[1]),
+              name);
+    const char* row = g->vr_names + g->vr_names_start[0];
+    EXPECT_EQ(std::string(row + g->vr_names_offs[0][0], row + g->vr_names_offs[0][1]), var);
+    // The function's d_dt word names the main variable: variable 0.
+    EXPECT_EQ(g->n_fvar[g->func_base[0]], 2) << n;
+    EXPECT_EQ(g->var_number[g->fvar_start[0][0]], 0) << n;
+  }
+}
+
 struct failure_case {
   const char* what;
   std::map<int, std::string> changes;
