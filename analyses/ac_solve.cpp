@@ -300,6 +300,7 @@ void refine_solution(const ac_records& r, bool elements) {
   const size_t n = static_cast<size_t>(m.sys_c.m.nrow);
   m.sys_c.elim.point_format = " at f = %.10g Hz";
   m.sys_c.elim.point_value = r.flags->omega / r.math_cnst->two_pi;
+  m.sys_c.elim.sweep_point = r.solve->n_vary_parm > 0 ? r.solve->i_vary + 1 : 0;
   if (!elements || m.svec_c.size() < n) {
     m.refine_jac_ac();
     return;

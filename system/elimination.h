@@ -233,13 +233,14 @@ class elimination {
   std::string failure_lead;
   mutable bool failure_lead_shown = false;
   int failed_step = -1;  // step of the last pivot a replay reported as failed
-  // Columns whose solution was reported as keeping few digits (one line each).
-  std::vector<unsigned char> warned_digits;
+  // Per column, the largest bound a line on kept digits has stated (0: none).
+  std::vector<double> warned_bound;
   // The point a solve is for, as its lines on digits name it: a format with
   // one %g (or none) and its value, e.g. " at f = %.10g Hz"; set by the
   // analysis before each solve (nothing is formed until a line is written).
   const char* point_format = "";
   double point_value = 0.0;
+  int sweep_point = 0;        // a parameter sweep's point (from 1) the format leaves out; 0: none
   refine_scratch<V> scratch;  // the refinement's work vectors
   // A replay whose pivots fail the ordering's rule (replay_poor) solves
   // with its factors where the owner sets keep_poor_replays (it refines

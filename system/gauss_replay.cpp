@@ -591,18 +591,22 @@ std::string column_text(const elimination<V>& f, int col) {
 // The line on a solution value that refinement left with few digits: the
 // digits its error bound leaves, the point it concerns, and the bound's
 // share of the value (below refine_halt_digits, none: the halt's line).
+// Two digits of a bound, rounded up: the figure stays a bound.
+double stated_bound(double share) {
+  if (!std::isfinite(share) || !(share > 0.0)) return share;
+  const double unit = std::pow(10.0, std::floor(std::log10(share)) - 1.0);
+  return std::ceil(share / unit) * unit;
+}
+
 template <typename V>
 void digits_line(const elimination<V>& f, int col, double share, double digits) {
   const gauss_texts& t = f.texts();
-  char at[96], buf[160];
-  std::snprintf(at, sizeof at, f.point_format, f.point_value);
-  // Two digits of the bound, rounded up: the figure stays a bound.
-  double up = share;
-  if (std::isfinite(share) && share > 0.0) {
-    const double unit = std::pow(10.0, std::floor(std::log10(share)) - 1.0);
-    up = std::ceil(share / unit) * unit;
-  }
-  std::snprintf(buf, sizeof buf, "its error at most %.2g of it", up);
+  char at[128], buf[160];
+  int used = std::snprintf(at, sizeof at, f.point_format, f.point_value);
+  if (f.sweep_point > 0 && used >= 0 && static_cast<size_t>(used) < sizeof at)
+    std::snprintf(at + used, sizeof at - static_cast<size_t>(used), ", sweep point %d",
+                  f.sweep_point);
+  std::snprintf(buf, sizeof buf, "its error at most %.2g of it", stated_bound(share));
   if (digits >= refine_halt_digits) {
     char d[32];
     std::snprintf(d, sizeof d, "%.1f", std::floor(digits * 10.0) / 10.0);
@@ -950,12 +954,15 @@ double elimination<V>::column_digits(const gauss_system<V>& s, const std::vector
       worst_digits = digits;
       worst = i;
     }
-    // One line per column, labelled or not at all; the halt names the worst.
+    // A line per labelled column, and again where a later point's bound
+    // is larger than the one already stated, so that no written value is
+    // further off than a line says; the halt names the worst.
     if (!(digits >= refine_halt_digits) || static_cast<size_t>(i) >= col_label.size()) continue;
-    warned_digits.resize(col_label.size(), 0);
-    if (warned_digits[i]) continue;
-    warned_digits[i] = 1;
-    digits_line(*this, i, dm / scale(i), digits);
+    const double share = dm / scale(i);
+    warned_bound.resize(col_label.size(), 0.0);
+    if (!(stated_bound(share) > warned_bound[i])) continue;
+    warned_bound[i] = stated_bound(share);
+    digits_line(*this, i, share, digits);
   }
   if (!judge || worst < 0 || worst_digits >= refine_halt_digits) return worst_digits;
   digits_line(*this, worst,

@@ -6,11 +6,13 @@
 // naming the node where none is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "examples_util.h"
 
@@ -193,6 +195,64 @@ TEST(WideRatios, LinkBetweenTeraOhmResistorsIsMeasuredByRefinement) {
       const double err = std::fabs(res[0].back() - 0.5) / 0.5;
       EXPECT_LE(err, share) << "error " << err;
       EXPECT_LE(digits, -std::log10(err)) << "error " << err;
+    }
+  }
+}
+
+// The same link swept over a table of values, the smallest last: each
+// written value is within the largest bound a line has stated for node a
+// by then, and each line names the sweep point it concerns, so a later
+// point that keeps fewer digits gets its own line.
+TEST(WideRatios, SweptLinkStatesABoundThatHoldsForEveryPoint) {
+  const char* const line =
+      "warning: the solution of node a (elements on it: R1, R2) keeps at least";
+  for (const bool ac : {true, false}) {
+    SCOPED_TRACE(ac ? "ac" : "dc");
+    run_folder rf;
+    const std::string solve =
+        std::string("begin_solve\n   solve_type ") + (ac ? "ac" : "dc") +
+        "\n   vary_parm r_of_R2 type table 3e-6 1e-6 3e-7 1.5e-7\n" +
+        (ac ? "   set_freq 1k\n" : "") +
+        "   begin_output\n      filename out.dat\n      variables: " + (ac ? "mag_of_va" : "va") +
+        "\n   end_output\nend_solve\n";
+    const std::string circuit =
+        std::string("title: link\nbegin_circuit\n   refnode 0\n") + (ac ? ac_source : dc_source) +
+        "   eelement type=r name=R1 p=in n=a r=1G\n   eelement type=r name=R2 p=a n=b r=1u\n"
+        "   eelement type=r name=R3 p=b n=0 r=1G\n" +
+        (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") + "end_circuit\n" +
+        solve + "end_cf\n";
+    const run_result r = run_circuit(rf, circuit, 120);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    const std::string& out = r.torvel.output;
+    ASSERT_EQ(r.torvel.exit_status, 0) << out;
+    const rows res = read_rows(rf.path() + "/run/out.dat");
+    ASSERT_EQ(res.size(), 4u);
+    // The bound stated for each sweep point, carried to the later points.
+    std::vector<double> bound(res.size(), 0.0);
+    int lines = 0;
+    for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) {
+      double digits = 0.0, share = 0.0;
+      int point = 0;
+      const char* const format =
+          ac ? " %lf digits at f = 1000 Hz, sweep point %d (its error at most %lf"
+             : " %lf digits at sweep point %d (its error at most %lf";
+      ASSERT_EQ(std::sscanf(out.c_str() + at + std::strlen(line), format, &digits, &point, &share),
+                3)
+          << out.substr(at);
+      ASSERT_GE(point, 1);
+      ASSERT_LE(point, 4);
+      for (size_t k = static_cast<size_t>(point - 1); k < bound.size(); ++k)
+        bound[k] = std::max(bound[k], share);
+      ++lines;
+    }
+    // In ac the smallest link keeps fewer digits than the first one named.
+    if (ac) {
+      EXPECT_GE(lines, 2) << out;
+    }
+    for (size_t k = 0; k < res.size(); ++k) {
+      const double err = std::fabs(res[k].back() - 0.5) / 0.5;
+      if (err < 1e-6) continue;
+      EXPECT_LE(err, bound[k]) << "sweep point " << k + 1 << " error " << err << "\n" << out;
     }
   }
 }
