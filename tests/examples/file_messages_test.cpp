@@ -102,7 +102,7 @@ const message_case message_cases[] = {
     {"pwl data file of binary junk",
      reads_points(),
      {{"pts.dat", junk + " 1\n"}},
-     "   word begins: \\x01\\x02\\xff\\xfe\\x1b[2J\\x80"},
+     "check double string: <\\x01\\x02\\xff\\xfe\\x1b[2J\\x80"},
     {"pwl data file of a short junk word",
      reads_points(),
      {{"pts.dat", "\x01\xff 1\n"}},
