@@ -233,6 +233,7 @@ TEST_P(BreakCut, EndsTheStepOnTheEarliestBreakFarEnoughAhead) {
   s->time_cur_x = 1.0;
   s->delta_t_x = c.delta;
   s->delt_min_x = 1e-4;
+  s->delt_min_x_asked = 1e-4;
   s->delt_max_x = 1.0;
   flags_class fl;
   fl.init_flags();

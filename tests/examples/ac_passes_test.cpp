@@ -277,7 +277,8 @@ TEST(AcInputs, RefusedWithTheirCause) {
        "assign_ov: check output variables.\n   perhaps missing phase or mag?\n"
        "   ov_flag = 31, ov_indx = 2\n   Halting...\n"
        "   output variable vout is an AC output: a block reads it as mag_of_vout or"
-       " phase_of_vout\n"},
+       " phase_of_vout\n   at line 14 of .tvlaux/cct.in, the copy of ../circuit.in: variables: "
+       "line of output block 0 of solve section 0 (ac, file a.dat)\n"},
       // The x writer reads through the x rules.
       {"dc x variable", x_lag, "set_freq 1k", "mag_of_w_ac phase_of_w",
        "assign_ov_ac_x: check output variables.\n   perhaps phase or mag is given for\n"

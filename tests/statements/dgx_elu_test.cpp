@@ -290,15 +290,18 @@ TEST(DgxFailures, ReportsAndExitStatus) {
       {"g unused word", g + " zz 1\n",
        "gelu:set_values_1: some word has not been ticked.\n   word: zz\n"
        "   Halting...\n   in gelement of type amp\n   an unknown parameter or node, or one given "
-       "twice\n"},
+       "twice\n"
+       "   at line 11 of .tvlaux/cct.in\n"},
       {"d unused word", d + " zz 1\n",
        "delu:set_values_1: some word has not been ticked.\n   word: zz\n"
        "   Halting...\n   in delement of type nand2\n   an unknown parameter or node, or one given "
-       "twice\n"},
+       "twice\n"
+       "   at line 11 of .tvlaux/cct.in\n"},
       {"x unused word", x + " zz 1\n",
        "xelu:set_values_1: some word has not been ticked.\n   word: zz\n"
        "   Halting...\n   in xelement of type sum2\n   an unknown parameter or node, or one given "
-       "twice\n"},
+       "twice\n"
+       "   at line 11 of .tvlaux/cct.in\n"},
       {"g unknown model", g + " model=nope\n",
        "set_values_1 (gelu model): string <nope> not found.\n   Check this line:\n" + g +
            " model=nope\n   Halting...\n"},

@@ -277,19 +277,23 @@ TEST(EeluFailures, ReportsAndExitStatus) {
       {"unused word", ok + " zz 1\n",
        "eelu:set_values_1: some word has not been ticked.\n   word: zz\n"
        "   Halting...\n   in eelement R1 of type rc\n   an unknown parameter or node, or one given "
-       "twice\n"},
+       "twice\n"
+       "   at line 8 of .tvlaux/cct.in\n"},
       {"derived parameter given", ok + " tau 5\n",
        "eelu:set_values_1: some word has not been ticked.\n   word: tau\n"
        "   Halting...\n   in eelement R1 of type rc\n   an unknown parameter or node, or one given "
-       "twice\n"},
+       "twice\n"
+       "   at line 8 of .tvlaux/cct.in\n"},
       {"pair given twice", ok + " r 1 r 2\n",
        "eelu:set_values_1: some word has not been ticked.\n   word: r\n"
        "   Halting...\n   in eelement R1 of type rc\n   an unknown parameter or node, or one given "
-       "twice\n"},
+       "twice\n"
+       "   at line 8 of .tvlaux/cct.in\n"},
       {"parameter at an even position", "eelement type=rc p=in n=0 name R1 x r 5\n",
        "eelu:set_values_1: some word has not been ticked.\n   word: x\n"
        "   Halting...\n   in eelement R1 of type rc\n   an unknown parameter or node, or one given "
-       "twice\n"},
+       "twice\n"
+       "   at line 8 of .tvlaux/cct.in\n"},
       {"terminal missing", "eelement type=rc name=R1 p=in\n",
        "assign_elu_nodes: string <n> not found.\n   Check this line:\n"
        "eelement type=rc name=R1 p=in\n   Halting...\n"},

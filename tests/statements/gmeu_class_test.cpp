@@ -336,11 +336,13 @@ TEST(GmeFailures, ReportsAndExitStatus) {
       {"unused word", ok + " zz 1\n",
        "gmeu:set_values_1: some word has not been ticked.\n   word: zz\n"
        "   Halting...\n   in gmelement G of type cell\n   an unknown parameter or node, or one "
-       "given twice\n"},
+       "given twice\n"
+       "   at line 5 of .tvlaux/cct.in\n"},
       {"parameter at an even position", "gmelement type=cell a=n1 b=0 u=v1 d1=q1 name G x gi 3\n",
        "gmeu:set_values_1: some word has not been ticked.\n   word: x\n"
        "   Halting...\n   in gmelement G of type cell\n   an unknown parameter or node, or one "
-       "given twice\n"},
+       "given twice\n"
+       "   at line 5 of .tvlaux/cct.in\n"},
       {"main terminal missing", "gmelement type=cell name=G a=n1 b=0 d1=q1\n",
        "gmeu:set_values_1: <u> not found.\n   Check this line:\n"
        "gmelement type=cell name=G a=n1 b=0 d1=q1\n   Halting...\n"},
