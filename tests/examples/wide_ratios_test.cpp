@@ -35,6 +35,16 @@ std::string divider(const std::string& source, const std::string& r1, const std:
 const char* const dc_source = "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n";
 const char* const ac_source = "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n";
 
+// 1 V - 1 GOhm - a - link - b - 1 GOhm - 0, node a written, with solve.
+std::string link_circuit(bool ac, const std::string& link, const std::string& solve) {
+  return std::string("title: link\nbegin_circuit\n   refnode 0\n") + (ac ? ac_source : dc_source) +
+         "   eelement type=r name=R1 p=in n=a r=1G\n" +
+         "   eelement type=r name=R2 p=a n=b r=" + link + "\n" +
+         "   eelement type=r name=R3 p=b n=0 r=1G\n" +
+         (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") + "end_circuit\n" +
+         solve + "end_cf\n";
+}
+
 // R1 from 1 uOhm (node m's coupling to a, 1e-12 S, some 1e-18 of its row)
 // to 1 MOhm (1e-6 of its row, above the 1e-8 floor: the coupling may be
 // taken there, and keeps enough digits). The circuit is linear: its dc
@@ -156,14 +166,7 @@ TEST(WideRatios, LinkBetweenTeraOhmResistorsIsMeasuredByRefinement) {
                "      filename out.dat\n      variables: mag_of_va\n   end_output\nend_solve\n"
              : "begin_solve\n   solve_type dc\n   begin_output\n"
                "      filename out.dat\n      variables: va\n   end_output\nend_solve\n";
-      const std::string circuit =
-          std::string("title: link\nbegin_circuit\n   refnode 0\n") + (ac ? ac_source : dc_source) +
-          "   eelement type=r name=R1 p=in n=a r=1G\n" +
-          "   eelement type=r name=R2 p=a n=b r=" + c.r + "\n" +
-          "   eelement type=r name=R3 p=b n=0 r=1G\n" +
-          (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") + "end_circuit\n" +
-          solve + "end_cf\n";
-      const run_result r = run_circuit(rf, circuit, 120);
+      const run_result r = run_circuit(rf, link_circuit(ac, c.r, solve), 120);
       ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
       const std::string& out = r.torvel.output;
       if (c.halts) {
@@ -215,13 +218,7 @@ TEST(WideRatios, SweptLinkStatesABoundThatHoldsForEveryPoint) {
         (ac ? "   set_freq 1k\n" : "") +
         "   begin_output\n      filename out.dat\n      variables: " + (ac ? "mag_of_va" : "va") +
         "\n   end_output\nend_solve\n";
-    const std::string circuit =
-        std::string("title: link\nbegin_circuit\n   refnode 0\n") + (ac ? ac_source : dc_source) +
-        "   eelement type=r name=R1 p=in n=a r=1G\n   eelement type=r name=R2 p=a n=b r=1u\n"
-        "   eelement type=r name=R3 p=b n=0 r=1G\n" +
-        (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") + "end_circuit\n" +
-        solve + "end_cf\n";
-    const run_result r = run_circuit(rf, circuit, 120);
+    const run_result r = run_circuit(rf, link_circuit(ac, "1u", solve), 120);
     ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
     const std::string& out = r.torvel.output;
     ASSERT_EQ(r.torvel.exit_status, 0) << out;
