@@ -167,24 +167,51 @@ TEST(ComparatorSteps, TheDailyLevelDetectorStartedLateIsItsRunFromZero) {
 }
 
 // delt_min below the default step (a 0.01 Hz sine at 69 ms steps, delt_min
-// 13.8 us): the point landed just before the crossing is followed by one a
-// step of delt_min and the default step on, and heat switches on the row
-// after that, 2.0 ms after the crossing (skipping the break just past the
-// crossing, a whole step of 69 ms on); from there the comparator, which
-// sees no crossing coming while its input rises away from the level, asks
-// for a point every default step (1 ms) until the input's peak at 25 s,
-// and the run takes them, as the element asks through dt_default.
-TEST(ComparatorSteps, BelowTheDefaultStepTheStepsFollowTheComparator) {
-  const rows r = run_rows(level_detector("0.01", "t_end=30 delt_const=69m"), "a.dat", 120);
-  const double tc = crossings(0.01, 0, 30).at(0), dt_default = 1e-3, delt_min = 2e-4 * 69e-3;
-  const double at = switched_at(r, tc);
-  EXPECT_GT(at, tc);
-  EXPECT_LE(at, tc + 2 * dt_default + delt_min);
-  double widest = 0;
-  for (size_t k = 1; k < r.size(); k++)
-    if (r[k - 1][0] > tc && r[k][0] < 25) widest = std::max(widest, r[k][0] - r[k - 1][0]);
-  // The printed times carry seven digits: 1e-5 s here.
-  EXPECT_NEAR(widest, dt_default, 2e-5);
+// 13.8 us), over two periods with their four crossings. The point landed
+// just before each crossing is followed by one a step of delt_min and the
+// default step on, and heat switches on the row after that, within two
+// default steps and delt_min of the closed-form crossing (measured 2.0 ms).
+// Once the input has moved away from the level over a whole step, the
+// comparator sees no crossing coming and the run keeps its 69 ms steps
+// (measured: 2,911 rows). Re-armed while its inputs moved apart, the
+// comparator's look-ahead ended every step 1 ms on for half of each
+// period, and the run halted at limit_lines (100,000 rows by 100 s).
+// Started 1e6 s late (ten thousand whole periods on), it writes the rows
+// of its run from 0, each value within a unit of the seventh printed digit.
+TEST(ComparatorSteps, BelowTheDefaultStepTheRunKeepsItsStepsBetweenCrossings) {
+  const double delt_const = 69e-3, dt_default = 1e-3, delt_min = 2e-4 * delt_const;
+  const double t_end = 200;
+  const rows r = run_rows(level_detector("0.01", "t_end=200 delt_const=69m"), "a.dat", 120);
+  ASSERT_GT(r.size(), 2u);
+  ASSERT_EQ(r.back().size(), 3u);
+  EXPECT_NEAR(r.back()[0], t_end, 1e-6);
+  const std::vector<double> tc = crossings(0.01, 0, t_end);
+  ASSERT_EQ(tc.size(), 4u);
+  EXPECT_LE(r.size(), t_end / delt_const + 2 + 3 * tc.size());
+  for (double t : tc) {
+    SCOPED_TRACE(testing::Message() << "crossing at " << t);
+    const double at = switched_at(r, t);
+    EXPECT_GT(at, t);
+    EXPECT_LE(at, t + 2 * dt_default + delt_min + 1e-5);
+  }
+  // Away from the crossings and the first and last steps, every step is
+  // the step asked for (within the seven printed digits of the times).
+  for (size_t k = 3; k < r.size(); k++) {
+    const double a = r[k - 1][0], b = r[k][0];
+    bool near = b >= t_end - delt_const;
+    for (double t : tc) near = near || (a < t + 2 * delt_const && b > t - 2 * delt_const);
+    if (!near) {
+      EXPECT_NEAR(b - a, delt_const, 1e-6 * b) << a;
+    }
+  }
+  const rows late =
+      run_rows(level_detector("0.01", span_words(1e6, t_end) + " delt_const=69m"), "a.dat", 120);
+  ASSERT_EQ(late.size(), r.size());
+  for (size_t k = 0; k < r.size(); k++) {
+    ASSERT_EQ(late[k].size(), 3u);
+    EXPECT_NEAR(late[k][1], r[k][1], 1e-5) << k;
+    EXPECT_EQ(late[k][2], r[k][2]) << k;
+  }
 }
 
 }  // namespace
