@@ -91,11 +91,14 @@ double two_line_next(flags_class* flags, const double* h, double c, double least
 }
 
 // Zero-crossing estimate from the one-input history h (as save_one), as
-// get_t_next; without a crossing ahead a look-ahead of the default step.
+// get_t_next. An input that moved away from the threshold over the whole
+// last step reports no break, as two_line_next; otherwise, without a
+// crossing ahead, a look-ahead of the default step.
 double zero_cross_next(flags_class* flags, const double* h, double c, double margin, double step) {
   double t_next = 0.0;
   if (flags->iter > 1 && crossing_next(h[2], h[3], h[0] - c, h[1] - c, flags->time, margin, t_next))
     return t_next;
+  if (flags->iter > 1 && moving_apart(h[2], h[3], h[0] - c, h[1] - c)) return flags->t_end;
   return flags->look_ahead(flags->time, step);
 }
 
