@@ -263,6 +263,11 @@ bool crossing_next(double t_a, double t_b, double y_a, double y_b, double t_now,
   return true;
 }
 
+bool moving_apart(double t_a, double t_b, double y_a, double y_b) {
+  if (!(y_a * y_b > 0.0 && std::fabs(y_a - y_b) >= 1e-10)) return false;
+  return t_a - y_a * (t_a - t_b) / (y_a - y_b) < t_b;
+}
+
 void get_t_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,
                 double h, double& t_next) {
   if (!crossing_next(t_a, t_b, y_a, y_b, t_now, delta, t_next)) t_next = t_now + h;

@@ -80,6 +80,11 @@ void get_t_next(double t_a, double t_b, double y_a, double y_b, double t_now, do
 // extrapolate to a crossing after t_now; false (t_next untouched) otherwise.
 bool crossing_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,
                    double& t_next);
+// Whether the samples (t_a, y_a) latest and (t_b, y_b) of a comparator's
+// input minus its threshold move apart from the threshold over the whole
+// step between them: same sign, and the line through them met zero before
+// t_b. No crossing comes until the input turns, which the next samples show.
+bool moving_apart(double t_a, double t_b, double y_a, double y_b);
 
 // z = exp(j w T) and 1/z, for sampled-data blocks of sampling period T.
 void get_z_1(double w, double T, std::complex<double>& z, std::complex<double>& z_inv);

@@ -75,7 +75,9 @@ void x_save_one(const flags_class* flags, const double* vr, double* r) {
 
 // Two-line prediction from the history h (as x_save_two) of the time at
 // which the lines through vr[0] and vr[1] differ by c; used from step
-// first_iter on.
+// first_iter on. Lines that met before the previous point have moved apart
+// over the whole last step and report no break, as the control comparators'
+// two-line prediction.
 double x_two_line_next(flags_class* flags, const double* h, double c, double least, double margin,
                        double step, int first_iter) {
   const double a1 = h[0], a0 = h[1], b1 = h[2], b0 = h[3], t1 = h[4], t0 = h[5];
@@ -83,19 +85,22 @@ double x_two_line_next(flags_class* flags, const double* h, double c, double lea
   if (flags->iter_x >= first_iter && std::fabs((a1 - a0) - (b1 - b0)) > least) {
     const double tc = (b0 - a0 + c) / ((a1 - a0) / (t1 - t0) - (b1 - b0) / (t1 - t0)) + t0;
     if (tc > time) return crossing_break(time, tc, margin);
+    if (tc < t0) return flags->t_end;
   }
   return flags->look_ahead(time, step);
 }
 
 // Zero-crossing estimate from the one-input history h (as x_save_one),
-// from the third step on; without a crossing ahead a look-ahead of the
-// default step.
+// from the third step on. An input that moved away from the threshold over
+// the whole last step reports no break; otherwise, without a crossing
+// ahead, a look-ahead of the default step.
 double x_zero_cross_next(flags_class* flags, const double* h, double c, double margin,
                          double step) {
   double t_next = 0.0;
   if (flags->iter_x > 1 &&
       crossing_next(h[2], h[3], h[0] - c, h[1] - c, flags->time_x, margin, t_next))
     return t_next;
+  if (flags->iter_x > 1 && moving_apart(h[2], h[3], h[0] - c, h[1] - c)) return flags->t_end;
   return flags->look_ahead(flags->time_x, step);
 }
 

@@ -1,11 +1,14 @@
-// A comparator at steps much longer than its default step: the look-ahead
-// it reports while no crossing is coming (dt_default, 1 ms) lies closer
-// than delt_min (2e-4 of a step of seconds or more) and is skipped, so the
-// run keeps its steps and still lands on every crossing.
+// A comparator at steps much longer than its default step: while its
+// inputs move apart it reports no break, and the look-ahead it reports just
+// after a crossing (dt_default, 1 ms) places the point that shows the
+// switch, or lies closer than delt_min (2e-4 of a step of seconds or more)
+// and is skipped; so the run keeps its steps and still lands on every
+// crossing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,10 @@ const double pi = 3.14159265358979323846;
 // A level detector: a sine of 8 V at f through 10 mOhm into 100 kF, read by
 // a voltmeter_fb into a cmprtr_1 against a const of 2 (heat is 1 while 2
 // lies above the sine), every step written.
-std::string level_detector(const std::string& f, const std::string& method) {
+// comparator is the comparator's line, heat its output.
+std::string level_detector(
+    const std::string& f, const std::string& method,
+    const std::string& comparator = "gelement type=cmprtr_1 name=TH x1=tset x2=tamb y=heat") {
   return "title: level detector\n"
          "begin_circuit\n"
          "   refnode 0\n"
@@ -33,7 +39,9 @@ std::string level_detector(const std::string& f, const std::string& method) {
          "   eelement type=c name=CM p=room n=0 c=100k\n"
          "   eelement type=voltmeter_fb name=VM p=amb n=0 k=1 v_meas=tamb\n"
          "   gelement type=const name=SET y=tset c=2\n"
-         "   gelement type=cmprtr_1 name=TH x1=tset x2=tamb y=heat\n"
+         "   " +
+         comparator +
+         "\n"
          "   outvar: troom=nodev_of_room heat=y_of_TH\n"
          "end_circuit\n"
          "begin_solve\n"
@@ -167,24 +175,91 @@ TEST(ComparatorSteps, TheDailyLevelDetectorStartedLateIsItsRunFromZero) {
 }
 
 // delt_min below the default step (a 0.01 Hz sine at 69 ms steps, delt_min
-// 13.8 us): the point landed just before the crossing is followed by one a
-// step of delt_min and the default step on, and heat switches on the row
-// after that, 2.0 ms after the crossing (skipping the break just past the
-// crossing, a whole step of 69 ms on); from there the comparator, which
-// sees no crossing coming while its input rises away from the level, asks
-// for a point every default step (1 ms) until the input's peak at 25 s,
-// and the run takes them, as the element asks through dt_default.
-TEST(ComparatorSteps, BelowTheDefaultStepTheStepsFollowTheComparator) {
-  const rows r = run_rows(level_detector("0.01", "t_end=30 delt_const=69m"), "a.dat", 120);
-  const double tc = crossings(0.01, 0, 30).at(0), dt_default = 1e-3, delt_min = 2e-4 * 69e-3;
-  const double at = switched_at(r, tc);
-  EXPECT_GT(at, tc);
-  EXPECT_LE(at, tc + 2 * dt_default + delt_min);
-  double widest = 0;
-  for (size_t k = 1; k < r.size(); k++)
-    if (r[k - 1][0] > tc && r[k][0] < 25) widest = std::max(widest, r[k][0] - r[k - 1][0]);
-  // The printed times carry seven digits: 1e-5 s here.
-  EXPECT_NEAR(widest, dt_default, 2e-5);
+// 13.8 us), over two periods with their four crossings, for the two-line
+// and the one-input comparators, control and x. The point landed just
+// before each crossing is followed by one a step of delt_min and the
+// default step on, and heat switches on the row at most one more default
+// step on, within two default steps and delt_min of the closed-form
+// crossing (measured 2.0 ms control, 1.0 ms x). Once the input has moved
+// away from the level over a whole step, the comparator sees no crossing
+// coming and the run keeps its 69 ms steps (measured 2,911 to 2,919
+// rows). Re-armed while the input moved apart, the comparator's
+// look-ahead ended every step 1 ms on for half of each period, and every
+// one of these runs halted at limit_lines (100,000 rows by 100 s). Started
+// 1e6 s late (ten thousand whole periods on), each writes the rows of its
+// run from 0, each value within a unit of the seventh printed digit.
+TEST(ComparatorSteps, BelowTheDefaultStepTheRunKeepsItsStepsBetweenCrossings) {
+  const double delt_const = 69e-3, dt_default = 1e-3, delt_min = 2e-4 * delt_const;
+  const double t_end = 200;
+  const std::string x_lines =
+      "   xelement type=srcac name=XS y=u a=8 f=0.01\n"
+      "   xelement type=const name=XK y=k c=2\n";
+  struct form {
+    const char* name;
+    std::function<std::string(const std::string&)> circuit;
+    const char* file;
+  };
+  const form forms[] = {
+      {"cmprtr_1",
+       [](const std::string& span) { return level_detector("0.01", span + " delt_const=69m"); },
+       "a.dat"},
+      {"cmprtr_2",
+       [](const std::string& span) {
+         return level_detector("0.01", span + " delt_const=69m",
+                               "gelement type=cmprtr_2 name=TH x=tamb y=heat x_ref=2");
+       },
+       "a.dat"},
+      {"x cmprtr_1",
+       [&](const std::string& span) {
+         return x_circuit(x_lines +
+                              "   xelement type=cmprtr_1 name=XC x1=k x2=u y=heat\n"
+                              "   outvar: y=y_of_XC\n",
+                          span + " delt_const_x=69m forward_euler=yes");
+       },
+       "out.dat"},
+      {"x cmprtr_2",
+       [&](const std::string& span) {
+         return x_circuit(x_lines +
+                              "   xelement type=cmprtr_2 name=XC x=u y=heat x_ref=2\n"
+                              "   outvar: y=y_of_XC\n",
+                          span + " delt_const_x=69m forward_euler=yes");
+       },
+       "out.dat"},
+  };
+  const std::vector<double> tc = crossings(0.01, 0, t_end);
+  ASSERT_EQ(tc.size(), 4u);
+  for (const form& c : forms) {
+    SCOPED_TRACE(c.name);
+    const rows r = run_rows(c.circuit("t_end=200"), c.file, 120);
+    ASSERT_GT(r.size(), 2u);
+    EXPECT_NEAR(r.back()[0], t_end, 1e-6);
+    // The steps, the default steps at the start before the comparator has
+    // two points to go by (measured up to 4) and a few rows around each
+    // crossing (measured up to 5).
+    EXPECT_LE(r.size(), t_end / delt_const + 2 + 4 + 5 * tc.size());
+    for (double t : tc) {
+      SCOPED_TRACE(testing::Message() << "crossing at " << t);
+      const double at = switched_at(r, t);
+      EXPECT_GT(at, t);
+      EXPECT_LE(at, t + 2 * dt_default + delt_min + 1e-5);
+    }
+    // Away from the crossings, the start and the last step, every step is
+    // the step asked for (within the seven printed digits of the times).
+    for (size_t k = 1; k < r.size(); k++) {
+      const double a = r[k - 1][0], b = r[k][0];
+      bool near = a < 10 * dt_default || b >= t_end - delt_const;
+      for (double t : tc) near = near || (a < t + 2 * delt_const && b > t - 2 * delt_const);
+      if (!near) {
+        EXPECT_NEAR(b - a, delt_const, 1e-6 * b) << a;
+      }
+    }
+    const rows late = run_rows(c.circuit(span_words(1e6, t_end)), c.file, 120);
+    ASSERT_EQ(late.size(), r.size());
+    for (size_t k = 0; k < r.size(); k++) {
+      ASSERT_EQ(late[k].size(), r[k].size());
+      for (size_t m = 1; m < r[k].size(); m++) EXPECT_NEAR(late[k][m], r[k][m], 1e-5) << k;
+    }
+  }
 }
 
 }  // namespace
