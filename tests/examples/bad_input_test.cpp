@@ -17,6 +17,7 @@
 
 #include "case_names.h"
 #include "examples_util.h"
+#include "user_files.h"
 
 namespace bad_input_test_file {
 
@@ -712,6 +713,39 @@ TEST_P(LibraryFailure, EndsWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, LibraryFailure, ::testing::ValuesIn(library_failures),
                          name_from_what());
+
+// A NUL byte put into a circuit already prepared and run: the preparation
+// is refused naming the line, and the user's files (the circuit, notes, a
+// data file, the earlier results, the earlier preparation) stay byte for
+// byte; the earlier preparation runs again, twice, leaving the user's files
+// as they were.
+TEST(NulByte, RefusedKeepingEveryFile) {
+  run_folder rf;
+  const std::string circuit = reads_points("points.dat");
+  rf.write("run/points.dat", "0 0\n1 1\n");
+  rf.write("notes.txt", "my notes\n");
+  ASSERT_TRUE(run_circuit(rf, replaced(example("rc_lowpass"), "   refnode 0\n", circuit)).ok());
+  rf.write("circuit.in",
+           replaced(rf.read("circuit.in"), "n=out r=1k", std::string("n=out\0 r=2k", 11)));
+  const tree before = snapshot(rf.path());
+  const fatal_result p = run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60);
+  EXPECT_EQ(p.exit_status, 1) << p.output;
+  EXPECT_NE(p.output.find("file_chr: line 14 of file circuit.in holds a NUL byte"),
+            std::string::npos)
+      << p.output;
+  const tree after = snapshot(rf.path());
+  expect_kept(before, after, "after the refused preparation");
+  EXPECT_EQ(after.size(), before.size());
+  tree users = before;
+  for (const std::string& f : rc_results) users.erase("run/" + f);
+  for (const char* when : {"run", "run again"}) {
+    const fatal_result r = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 120);
+    EXPECT_EQ(r.exit_status, 0) << when << "\n" << r.output;
+    expect_kept(users, snapshot(rf.path()), when);
+    for (const std::string& f : rc_results)
+      EXPECT_EQ(rf.read("run/" + f), before.at("run/" + f)) << when << ": " << f;
+  }
+}
 
 // delt_const longer than the whole run: the one step is taken to t_end, as
 // the last step of any run is, and gives the one-step value of each rule

@@ -12,6 +12,7 @@
 
 #include "case_names.h"
 #include "examples_util.h"
+#include "user_files.h"
 
 namespace dump_write_test_file {
 
@@ -19,17 +20,28 @@ namespace {
 
 using namespace examples_test;
 
-// rc_lowpass with the dumps of words switched on.
+// rc_lowpass with the dumps of words switched on, and a control source
+// reading its points from the user's data file points.dat.
 std::string with_dumps(const std::string& words) {
-  return replaced(example("rc_lowpass"), "begin_circuit\n",
-                  "begin_circuit\noutput " + words + "\n");
+  return replaced(
+      replaced(example("rc_lowpass"), "begin_circuit\n", "begin_circuit\noutput " + words + "\n"),
+      "   refnode 0\n", "   gelement type=pwl_file name=P1 y=gp file=points.dat\n   refnode 0\n");
 }
 
-// Prepares circuit into rf/run; the run itself is the caller's.
-void prepare(const run_folder& rf, const std::string& circuit) {
+// Prepares circuit into rf/run beside the user's other files: notes, the
+// data file, and an earlier result in the run folder that no block names.
+// Returns them as they were before, which the preparation keeps; the run
+// itself is the caller's.
+tree prepare(const run_folder& rf, const std::string& circuit) {
   rf.write("circuit.in", circuit);
+  rf.write("notes.txt", "my notes\n");
+  rf.write("run/points.dat", "0 0\n1 1\n");
+  rf.write("run/rc_old.dat", "0.000000e+00 0.000000e+00\n");
+  const tree before = snapshot(rf.path());
   const fatal_result p = run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60);
-  ASSERT_EQ(p.exit_status, 0) << p.output;
+  EXPECT_EQ(p.exit_status, 0) << p.output;
+  expect_kept(before, snapshot(rf.path()), "prepared");
+  return before;
 }
 
 std::string dump_halt(const std::string& file, const std::string& reason) {
@@ -58,14 +70,18 @@ class FullDevice : public ::testing::TestWithParam<full_case> {};
 TEST_P(FullDevice, HaltsNamingTheDumpAndTheReason) {
   const full_case& c = GetParam();
   run_folder rf;
-  prepare(rf, with_dumps(c.word));
+  const tree users = prepare(rf, with_dumps(c.word));
   const std::string link = rf.path() + "/run/" + c.file;
   ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
-  const fatal_result r = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 120);
-  EXPECT_EQ(r.exit_status, 1) << r.output;
-  EXPECT_NE(r.output.find(dump_halt(c.file, "No space left on device")), std::string::npos)
-      << r.output;
-  EXPECT_EQ(r.output.find("Program completed."), std::string::npos) << r.output;
+  for (const char* when : {"run", "run again"}) {
+    const fatal_result r = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 120);
+    EXPECT_EQ(r.exit_status, 1) << when << "\n" << r.output;
+    EXPECT_NE(r.output.find(dump_halt(c.file, "No space left on device")), std::string::npos)
+        << when << "\n"
+        << r.output;
+    EXPECT_EQ(r.output.find("Program completed."), std::string::npos) << r.output;
+    expect_kept(users, snapshot(rf.path()), when);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dumps, FullDevice, ::testing::ValuesIn(full_cases), name_from_what());
@@ -74,14 +90,17 @@ INSTANTIATE_TEST_SUITE_P(Dumps, FullDevice, ::testing::ValuesIn(full_cases), nam
 // lines.
 TEST(FullDevice, OrdinaryFilesAreWrittenWhole) {
   run_folder rf;
-  prepare(rf, with_dumps("input ebes eels ect gmes smat ebce"));
-  const fatal_result r = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 120);
-  ASSERT_EQ(r.exit_status, 0) << r.output;
-  EXPECT_NE(r.output.find("Program completed."), std::string::npos) << r.output;
-  for (const full_case& c : full_cases) {
-    const std::string text = rf.read(std::string("run/") + c.file);
-    ASSERT_FALSE(text.empty()) << c.file;
-    EXPECT_EQ(text.back(), '\n') << c.file;
+  const tree users = prepare(rf, with_dumps("input ebes eels ect gmes smat ebce"));
+  for (const char* when : {"run", "run again"}) {
+    const fatal_result r = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 120);
+    ASSERT_EQ(r.exit_status, 0) << when << "\n" << r.output;
+    EXPECT_NE(r.output.find("Program completed."), std::string::npos) << r.output;
+    for (const full_case& c : full_cases) {
+      const std::string text = rf.read(std::string("run/") + c.file);
+      ASSERT_FALSE(text.empty()) << c.file;
+      EXPECT_EQ(text.back(), '\n') << c.file;
+    }
+    expect_kept(users, snapshot(rf.path()), when);
   }
 }
 
@@ -125,16 +144,20 @@ TEST(DumpSizeLimit, ADumpCutPartWayHaltsAndKeepsWholeLines) {
 
   const rlim_t limit = 4000;
   run_folder rf;
-  prepare(rf, with_dumps("ebes"));
-  const fatal_result r = run_size_limited(rf.path() + "/run", limit);
-  EXPECT_EQ(r.exit_status, 1) << r.output;
-  EXPECT_NE(r.output.find(dump_halt("ebes.dat", "File too large")), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("Program completed."), std::string::npos) << r.output;
-  const std::string cut = rf.read("run/ebes.dat");
-  ASSERT_FALSE(cut.empty());
-  EXPECT_LE(cut.size(), limit);
-  EXPECT_EQ(cut.back(), '\n');
-  EXPECT_EQ(full.compare(0, cut.size(), cut), 0);
+  const tree users = prepare(rf, with_dumps("ebes"));
+  for (const char* when : {"run", "run again"}) {
+    const fatal_result r = run_size_limited(rf.path() + "/run", limit);
+    EXPECT_EQ(r.exit_status, 1) << when << "\n" << r.output;
+    EXPECT_NE(r.output.find(dump_halt("ebes.dat", "File too large")), std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Program completed."), std::string::npos) << r.output;
+    const std::string cut = rf.read("run/ebes.dat");
+    ASSERT_FALSE(cut.empty());
+    EXPECT_LE(cut.size(), limit);
+    EXPECT_EQ(cut.back(), '\n');
+    EXPECT_EQ(full.compare(0, cut.size(), cut), 0);
+    expect_kept(users, snapshot(rf.path()), when);
+  }
 
   // Room for the whole dump: the same run completes with the same dump.
   run_folder roomy;

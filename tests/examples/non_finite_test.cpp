@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "examples_util.h"
+#include "user_files.h"
 
 namespace non_finite_test_file {
 
@@ -266,18 +267,30 @@ const column_case column_cases[] = {
 
 class OutputOverflow : public ::testing::TestWithParam<column_case> {};
 
+// The user's files beside the circuit (notes, and an earlier result in the
+// run folder that no block names) stay byte for byte through the
+// preparation, the run and the run again.
 TEST_P(OutputOverflow, HaltsNamingTheColumnAndWritesNoLine) {
   const column_case& c = GetParam();
   run_folder rf;
-  const run_result r = run_circuit(rf, c.circuit);
-  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
-  EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
-  for (const std::string& l : c.lines)
-    EXPECT_NE(r.torvel.output.find(l), std::string::npos) << l << "\n---\n" << r.torvel.output;
-  EXPECT_EQ(r.torvel.output.find("Program completed."), std::string::npos) << r.torvel.output;
-  const std::string text = read_text(rf.path() + "/run/" + c.file);
-  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
-  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+  rf.write("circuit.in", c.circuit);
+  rf.write("notes.txt", "my notes\n");
+  rf.write("run/old.dat", "0.000000e+00 1.000000e+299\n");
+  const tree users = snapshot(rf.path());
+  const fatal_result p = run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60);
+  ASSERT_EQ(p.exit_status, 0) << p.output;
+  expect_kept(users, snapshot(rf.path()), "prepared");
+  for (const char* when : {"run", "run again"}) {
+    const fatal_result r = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 300);
+    EXPECT_EQ(r.exit_status, 1) << when << "\n" << r.output;
+    for (const std::string& l : c.lines)
+      EXPECT_NE(r.output.find(l), std::string::npos) << l << "\n---\n" << r.output;
+    EXPECT_EQ(r.output.find("Program completed."), std::string::npos) << r.output;
+    const std::string text = read_text(rf.path() + "/run/" + c.file);
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    expect_kept(users, snapshot(rf.path()), when);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, OutputOverflow, ::testing::ValuesIn(column_cases),

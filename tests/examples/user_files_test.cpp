@@ -11,12 +11,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "case_names.h"
 #include "examples_util.h"
+#include "user_files.h"
 
 namespace user_files_test_file {
 
@@ -24,36 +24,6 @@ namespace {
 
 using namespace examples_test;
 namespace fs = std::filesystem;
-
-// Every file, link and folder below dir: its bytes, its link target, or
-// "folder", by its path relative to dir.
-typedef std::map<std::string, std::string> tree;
-
-tree snapshot(const std::string& dir) {
-  tree t;
-  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
-       ++it) {
-    const std::string rel = fs::relative(it->path(), dir).string();
-    if (it->is_symlink())
-      t[rel] = "link to " + fs::read_symlink(it->path()).string();
-    else if (it->is_directory())
-      t[rel] = "folder";
-    else
-      t[rel] = read_text(it->path().string());
-  }
-  return t;
-}
-
-// The entries of before that after lacks or holds otherwise.
-void expect_kept(const tree& before, const tree& after, const std::string& when) {
-  for (const auto& f : before) {
-    const auto a = after.find(f.first);
-    if (a == after.end())
-      ADD_FAILURE() << when << ": " << f.first << " was removed";
-    else if (a->second != f.second)
-      ADD_FAILURE() << when << ": " << f.first << " was changed";
-  }
-}
 
 // A 1 V step onto 1 kOhm and 1 uF (tau = 1 ms) from the zero start, back
 // Euler at h = 0.1 ms to 1 ms; the block writes vout to file, with the
