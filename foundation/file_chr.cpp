@@ -289,6 +289,7 @@ file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs
     int nw = 0, nc = 0;
     parse_line_2(text.data() + words_from, words.data(), w_offs.data(), nw, nc);
     for (int k = 0; k < nw; ++k) offs.push_back(n_chr + w_offs[k]);
+    word_line_number.insert(word_line_number.end(), static_cast<size_t>(nw), physical);
     chr.insert(chr.end(), words.begin(), words.begin() + nc);
     n_words += nw;
     n_chr += nc;
@@ -305,6 +306,12 @@ file_chr::file_chr(const char* file_name, file_need need, input_registry* inputs
 std::string file_chr::where(int i) const {
   const int n = i >= 0 && i < n_lines ? line_number[static_cast<size_t>(i)] : 0;
   return "line " + std::to_string(n) + " of " + file_name;
+}
+
+std::string file_chr::where_word(int i, int j) const {
+  if (i < 0 || i >= n_lines || j < 0 || j >= n_words_line[static_cast<size_t>(i)]) return where(i);
+  const int w = i_word_line[static_cast<size_t>(i)] + j;
+  return "line " + std::to_string(word_line_number[static_cast<size_t>(w)]) + " of " + file_name;
 }
 
 bool file_chr::first_word_is(int i, const char* word) const {

@@ -57,21 +57,23 @@ class file_chr {
   static const int max_phys_lines = 4999;  // physical lines a stream may hold
   static const int max_line_chr = 4999;    // characters of one physical line of a stream
 
-  int n_lines;                    // number of logical lines (statements)
-  int n_words;                    // total number of words over all logical lines
-  int n_chr;                      // total number of word characters
-  std::vector<int> n_words_line;  // [n_lines] words of each logical line
-  std::vector<int> i_word_line;   // [n_lines + 1] index in offs of the first word of each
-                                  // line; the last entry is n_words
-  std::vector<int> i_chr_line;    // [n_lines + 1] position in chr of the first character
-                                  // of each line; the last entry is n_chr
-  std::vector<int> offs;          // [n_words + 1] start of each word in chr; the last
-                                  // entry is n_chr
-  std::vector<char> chr;          // [n_chr + 1] the characters of all words run together,
-                                  // with one terminator at the end
-  std::string file_name;          // the name the file was read by
-  std::vector<int> line_number;   // [n_lines] the editor's number (from 1) of the physical
-                                  // line where each logical line starts
+  int n_lines;                        // number of logical lines (statements)
+  int n_words;                        // total number of words over all logical lines
+  int n_chr;                          // total number of word characters
+  std::vector<int> n_words_line;      // [n_lines] words of each logical line
+  std::vector<int> i_word_line;       // [n_lines + 1] index in offs of the first word of each
+                                      // line; the last entry is n_words
+  std::vector<int> i_chr_line;        // [n_lines + 1] position in chr of the first character
+                                      // of each line; the last entry is n_chr
+  std::vector<int> offs;              // [n_words + 1] start of each word in chr; the last
+                                      // entry is n_chr
+  std::vector<char> chr;              // [n_chr + 1] the characters of all words run together,
+                                      // with one terminator at the end
+  std::string file_name;              // the name the file was read by
+  std::vector<int> line_number;       // [n_lines] the editor's number (from 1) of the physical
+                                      // line where each logical line starts
+  std::vector<int> word_line_number;  // [n_words] the editor's number of the physical line
+                                      // that holds each word (a "+" line's words their own)
   // Logical lines holding a keyword followed by "=" and no value ("h=" at the
   // end of a line, or "t_end= delt_const=1u"): the line and the keyword, in
   // file order. The readers that know which lines hold statements refuse them.
@@ -85,6 +87,9 @@ class file_chr {
 
   // "line N of FILE" for logical line i, N the editor's line number.
   std::string where(int i) const;
+  // "line N of FILE" for word j of logical line i, N the editor's number of
+  // the physical line that holds it; where(i) when line i has no word j.
+  std::string where_word(int i, int j) const;
 
   // Copies word j of line i into out as a terminated string; out must hold
   // the word's length + 1 characters.

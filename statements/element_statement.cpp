@@ -46,17 +46,37 @@ void element_stmt::read(const circuit_file& cf, int i) {
   cf.file_line_to_chrarr(i, chr, offs, n_words);
   ticks.assign(static_cast<size_t>(n_words), 0);
   if (n_words > 0) ticks[0] = 1;
+  // Most statements stand on one line: the words share its place.
+  word_places.clear();
+  if (n_words > 0 && cf.where_word(i, n_words - 1) != place) {
+    word_places.resize(static_cast<size_t>(n_words));
+    for (int w = 0; w < n_words; ++w) word_places[static_cast<size_t>(w)] = cf.where_word(i, w);
+  }
 }
 
-std::string element_stmt::statement_note() const {
-  const int p = find_odd("name");
-  std::string note = "   at " + place + ": " + word(0);
-  if (p >= 0 && p + 1 < n_words) note += " " + word(p + 1);
+const std::string& element_stmt::place_of(int w) const {
+  if (w < 0 || static_cast<size_t>(w) >= word_places.size()) return place;
+  return word_places[static_cast<size_t>(w)];
+}
+
+namespace {
+
+// "   at <place>: <kind> <name>" of statement s.
+std::string note_at(const element_stmt& s, const std::string& place) {
+  const int p = s.find_odd("name");
+  std::string note = "   at " + place + ": " + s.word(0);
+  if (p >= 0 && p + 1 < s.n_words) note += " " + s.word(p + 1);
   return note;
 }
 
+}  // namespace
+
+std::string element_stmt::statement_note() const {
+  return note_at(*this, place);
+}
+
 std::string element_stmt::value_note(const std::string& key) const {
-  return statement_note() + ", keyword " + key;
+  return note_at(*this, place_of(find_odd(key))) + ", keyword " + key;
 }
 
 std::string element_stmt::word(int i) const {
@@ -127,7 +147,7 @@ void element_stmt::check_ticks(const char* routine, const std::string& element) 
       // stay together as the other halts of the statement readers print them.
       if (!element.empty()) std::cout << "   in " << element << '\n';
       std::cout << "   an unknown parameter or node, or one given twice" << '\n';
-      if (!place.empty()) std::cout << "   at " << place << '\n';
+      if (!place.empty()) std::cout << "   at " << place_of(i) << '\n';
       halt_run();
     }
   }

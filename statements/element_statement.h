@@ -64,12 +64,13 @@ class string_slots {
 // One statement of the circuit file with one tick mark per word.
 class element_stmt {
  public:
-  int line = 0;            // logical line of the statement in the circuit file
-  std::string place;       // the line for the reports: "line N of FILE"
-  std::vector<char> chr;   // statement words (see words.h)
-  std::vector<int> offs;   // n_words + 1 offsets
-  int n_words = 0;         // word count
-  std::vector<int> ticks;  // 1 per word once it is consumed
+  int line = 0;                          // logical line of the statement in the circuit file
+  std::string place;                     // the line for the reports: "line N of FILE"
+  std::vector<std::string> word_places;  // the same per word: a "+" line's words name their own
+  std::vector<char> chr;                 // statement words (see words.h)
+  std::vector<int> offs;                 // n_words + 1 offsets
+  int n_words = 0;                       // word count
+  std::vector<int> ticks;                // 1 per word once it is consumed
 
   // Reads logical line i, whatever its length; every tick is cleared but
   // word 0's.
@@ -99,8 +100,10 @@ class element_stmt {
   // ticked.", "   word: <word>", "   Halting...", then, when element is
   // given, the line "   in <element>" (the statement's kind, name and type).
   void check_ticks(const char* routine, const std::string& element = "") const;
+  // "line N of FILE" for the line that holds word w (place when none).
+  const std::string& place_of(int w) const;
   // The note a value's report ends with: "   at line N of FILE: <kind>
-  // <name>, keyword <key>".
+  // <name>, keyword <key>", the line the one that holds the keyword.
   std::string value_note(const std::string& key) const;
   // The same without its keyword: "   at line N of FILE: <kind> <name>".
   std::string statement_note() const;

@@ -246,6 +246,16 @@ const fault faults[] = {
      no_number("1k5", 13, "eelement R1, keyword r"), rc_results, 5e-3},
     {"hexadecimal resistance", "rc_lowpass", "r=1k", "r=0x10",
      no_number("0x10", 13, "eelement R1, keyword r"), rc_results, 5e-3},
+    // A statement continued over "+" lines: the line that holds the word.
+    {"value on a continuation line", "rc_lowpass", "name=R1 p=in n=out r=1k",
+     "name=R1\n+ p=in n=out\n+ r=1k5", no_number("1k5", 15, "eelement R1, keyword r"), rc_results,
+     5e-3},
+    {"unknown word on a continuation line", "rc_lowpass", "name=R1 p=in n=out r=1k",
+     "name=R1\n+ p=in n=out\n+ r=1k rr=2",
+     "eelu:set_values_1: some word has not been ticked.\n   word: rr\n   Halting...\n"
+     "   in eelement R1 of type r\n   an unknown parameter or node, or one given twice\n   at " +
+         at_copy_line(15) + "\n",
+     rc_results, 5e-3},
     {"capacitance of an undefined greal", "rc_lowpass", "c=1u", "c=cx",
      no_number("cx", 14, "eelement C1, keyword c"), rc_results, 5e-3},
     {"expression of an undefined greal", "rc_lowpass", "greal h=10u", "greal h=$((q)*(2))",
