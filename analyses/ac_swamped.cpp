@@ -67,12 +67,13 @@ void swamped_branches::begin_point() {
 // smallest sum of the other instances' values in its entries. Only the
 // swamping branches of a cluster whose voltages are lost are carried:
 // a chain held at its ends by moderate admittances keeps its digits and
-// its plain stamp. A carried branch's stand-in is the largest others' sum
-// (its magnitude no larger than |y| / swamp_ratio, so that y - s stays
-// y's size): the system keeps its scale, and the stand-in adds no part
-// the elements beside it lack. With y's phase, a resistor joined to a
-// carried inductor would make a group of mixed phase, and eliminating it
-// rounds away the small capacitor that holds the group.
+// its plain stamp. A carried branch's stand-in has the largest others'
+// sum's magnitude (no larger than |y| / swamp_ratio, so that y - s stays
+// y's size): the system keeps its scale. In a cluster that does not reach
+// the reference node it has that sum's phase too, adding no part the
+// elements beside it lack: with y's, a resistor joined to a carried
+// inductor makes a group of mixed phase, and eliminating it rounds away
+// the small capacitor that holds the group.
 bool swamped_branches::choose(const sparse_matrix<cplx>& a) {
   if (plain_) return false;
   for (size_t k = 0; k < branches_.size(); k++) {
@@ -169,7 +170,11 @@ void swamped_branches::choose_clusters(const sparse_matrix<cplx>& a) {
     b.carried = true;
     if (b.col_p < 0 || b.col_n < 0) carries_grounded_ = true;
     const double y = std::abs(b.y);
-    b.s = b.most_v * (std::min(b.most, y / swamp_ratio) / b.most);
+    // A floating group's stand-in takes the phase of the others beside it;
+    // a grounded cluster's keeps y's (its nodes are held by the
+    // reference, and its figures stay as they were).
+    const double m = std::min(b.most, y / swamp_ratio);
+    b.s = grounded_[r] ? b.y * (m / y) : b.most_v * (m / b.most);
     carried_.push_back(static_cast<int>(k));
   }
   for (int c : touched_) {
