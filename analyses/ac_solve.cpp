@@ -89,7 +89,7 @@ void ebce_mat_2_ac(const ac_records& r) {
   stamp.assemble(r, s, idle);
   // An inductor that swamps its nodes is carried by its current: the
   // system takes its stand-in, the solve brings its branch back.
-  if (stamp.carry_swamped()) {
+  if (stamp.carry_swamped(r.mat->sys_c.m)) {
     ebe_init_func_jac_ac(stamp, r.mat);
     stamp.assemble(r, s, idle);
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ac_analysis.h"
+#include "cct_class.h"
 #include "ebau_class.h"
 #include "ebeu_class.h"
 #include "element_pass.h"
@@ -102,6 +103,16 @@ void ac_stamp::bind(const ac_records& r) {
 void ac_stamp::find_branches(const ac_records& r) {
   const int n = static_cast<int>(twins_.size());
   swamped_.reset(n, r.mat->sys_c.m.nnz, r.mat->sys_c.m.ncol);
+  // Node k's voltage is column k, or k - 1 past the reference node.
+  const mat_class& m = *r.mat;
+  const int ref = r.cct->ebau_ref_node, n_nd = r.ebau->n_nd;
+  std::vector<int> rows(static_cast<size_t>(std::max(n_nd - 1, 0)), -1);
+  for (int k = 0; k < n_nd && static_cast<size_t>(k) < m.nd_to_ebce_c_row.size(); k++) {
+    const int er = m.nd_to_ebce_c_row[static_cast<size_t>(k)];
+    if (k == ref || er < 0 || static_cast<size_t>(er) >= m.ebce_c_row_to_m_c.size()) continue;
+    rows[static_cast<size_t>(k < ref ? k : k - 1)] = m.ebce_c_row_to_m_c[static_cast<size_t>(er)];
+  }
+  swamped_.set_node_rows(std::min(m.offs_ebe_ac, static_cast<int>(rows.size())), rows);
   for (int i = 0; i < n; i++) {
     const auto& c = calls_[i];
     if (c.model == nullptr) continue;

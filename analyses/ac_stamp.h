@@ -46,7 +46,9 @@ class ac_stamp {
   void assemble(const ac_records& r, const pass_scratch& s, bool idle) const;
   // After the point's first assemble: chooses the branches that swamp
   // their nodes; whether there is one (then clear and assemble again).
-  bool carry_swamped() const { return swamped_.any() && swamped_.choose(); }
+  bool carry_swamped(const sparse_matrix<cplx>& a) const {
+    return swamped_.any() && swamped_.choose(a);
+  }
   // Before a point's first assemble: nothing carried, nothing summed.
   void begin_point() const {
     if (swamped_.any()) swamped_.begin_point();

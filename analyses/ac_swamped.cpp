@@ -69,25 +69,32 @@ void swamped_branches::begin_point() {
 // a chain held at its ends by moderate admittances keeps its digits and
 // its plain stamp. A carried branch's stand-in has the largest others'
 // sum's magnitude (no larger than |y| / swamp_ratio, so that y - s stays
-// y's size) and y's phase: the system keeps its scale.
-bool swamped_branches::choose() {
+// y's size): the system keeps its scale. In a cluster that does not reach
+// the reference node it has that sum's phase too, adding no part the
+// elements beside it lack: with y's, a resistor joined to a carried
+// inductor makes a group of mixed phase, and eliminating it rounds away
+// the small capacitor that holds the group.
+bool swamped_branches::choose(const sparse_matrix<cplx>& a) {
   if (plain_) return false;
   for (size_t k = 0; k < branches_.size(); k++) {
     branch& b = branches_[k];
     const std::vector<cplx>& others = b.capacitor ? others_c_ : others_;
     double least = 0.0, most = 0.0;
-    for (int slot : b.slot) {
+    for (int q = 0; q < 4; q++) {
+      const int slot = b.slot[q];
       if (slot < 0) continue;
-      const double m = std::abs(others[static_cast<size_t>(slot)]);
+      const cplx v = others[static_cast<size_t>(slot)];
+      const double m = std::abs(v);
       if (m == 0.0) continue;
       least = least == 0.0 ? m : std::min(least, m);
+      if (m > most) b.most_v = q < 2 ? v : -v;
       most = std::max(most, m);
     }
     const double y = std::abs(b.y);
     b.most = most;
     b.swamps = least > 0.0 && y > swamp_ratio * least && std::isfinite(y);
   }
-  choose_clusters();
+  choose_clusters(a);
   for (const branch& b : branches_)
     swamps_uncarried_ = swamps_uncarried_ || (b.swamps && !b.carried);
   return !carried_.empty();
@@ -120,7 +127,7 @@ void swamped_branches::join(int a, int b) {
   capacitive_[static_cast<size_t>(ra)] |= capacitive_[static_cast<size_t>(rb)];
 }
 
-void swamped_branches::choose_clusters() {
+void swamped_branches::choose_clusters(const sparse_matrix<cplx>& a) {
   for (const branch& b : branches_)
     if (b.swamps) {
       join(b.col_p, b.col_n);
@@ -151,11 +158,23 @@ void swamped_branches::choose_clusters() {
     branch& b = branches_[k];
     if (!b.swamps) continue;
     const size_t r = static_cast<size_t>(root(b.col_p >= 0 ? b.col_p : b.col_n));
-    if ((grounded_[r] && !capacitive_[r]) || !(big_[r] > cluster_ratio * small_[r])) continue;
+    if (grounded_[r] && !capacitive_[r]) continue;
+    // A cluster that does not reach the reference node is held by what ties
+    // its whole region to the rest; found once per cluster (its root's small
+    // then holds it, marked by counted_ at the root).
+    if (!grounded_[r] && !(big_[r] > cluster_ratio * small_[r]) && counted_[r] != 2) {
+      small_[r] = region_hold(a, static_cast<int>(r), small_[r]);
+      counted_[r] = 2;
+    }
+    if (!(big_[r] > cluster_ratio * small_[r])) continue;
     b.carried = true;
     if (b.col_p < 0 || b.col_n < 0) carries_grounded_ = true;
     const double y = std::abs(b.y);
-    b.s = b.y * (std::min(b.most, y / swamp_ratio) / y);
+    // A floating group's stand-in takes the phase of the others beside it;
+    // a grounded cluster's keeps y's (its nodes are held by the
+    // reference, and its figures stay as they were).
+    const double m = std::min(b.most, y / swamp_ratio);
+    b.s = grounded_[r] ? b.y * (m / y) : b.most_v * (m / b.most);
     carried_.push_back(static_cast<int>(k));
   }
   for (int c : touched_) {
@@ -165,6 +184,59 @@ void swamped_branches::choose_clusters() {
     big_[u] = small_[u] = 0.0;
   }
   touched_.clear();
+}
+
+bool swamped_branches::ties_of(const sparse_matrix<cplx>& a, int v, double& into,
+                               double& rest) const {
+  into = rest = 0.0;
+  const int row = node_row_[static_cast<size_t>(v)];
+  if (row < 0 || row >= a.nrow) return false;
+  cplx sum = 0.0;
+  for (int e = a.srow[static_cast<size_t>(row)]; e >= 0; e = a.prow[static_cast<size_t>(e)]) {
+    const int c = a.col[static_cast<size_t>(e)];
+    if (c < 0 || c >= node_cols_) return false;
+    const cplx y = a.val[static_cast<size_t>(e)];
+    sum += y;
+    if (c == v) continue;
+    (in_region_[static_cast<size_t>(c)] ? into : rest) += std::abs(y);
+  }
+  // The row's sum is what goes to the reference node.
+  rest += std::abs(sum);
+  return true;
+}
+
+double swamped_branches::region_hold(const sparse_matrix<cplx>& a, int r, double small) {
+  if (node_row_.size() < static_cast<size_t>(node_cols_) || node_cols_ <= 0) return small;
+  if (in_region_.size() < static_cast<size_t>(node_cols_))
+    in_region_.assign(static_cast<size_t>(node_cols_), 0);
+  region_.clear();
+  for (int c : touched_)
+    if (c < node_cols_ && root(c) == r) {
+      in_region_[static_cast<size_t>(c)] = 1;
+      region_.push_back(c);
+    }
+  double hold = small;
+  // Each pass looks at the neighbours of the region as it stands; a node
+  // taken in may let another in.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t m = 0; m < region_.size(); m++) {
+      const int row = node_row_[static_cast<size_t>(region_[m])];
+      if (row < 0 || row >= a.nrow) continue;
+      for (int e = a.srow[static_cast<size_t>(row)]; e >= 0; e = a.prow[static_cast<size_t>(e)]) {
+        const int v = a.col[static_cast<size_t>(e)];
+        if (v < 0 || v >= node_cols_ || in_region_[static_cast<size_t>(v)]) continue;
+        double into = 0.0, rest = 0.0;
+        if (!ties_of(a, v, into, rest) || !(into > swamp_ratio * rest)) continue;
+        in_region_[static_cast<size_t>(v)] = 1;
+        region_.push_back(v);
+        hold = std::max(hold - into, 0.0) + rest;
+        grew = true;
+      }
+    }
+  }
+  for (int c : region_) in_region_[static_cast<size_t>(c)] = 0;
+  return hold;
 }
 
 namespace {

@@ -31,7 +31,10 @@ constexpr double swamp_ratio = 1e6;
 // branches' own sum over the cluster is zero). The elimination finds
 // that common mode as a difference of the branches' sums: it keeps about
 // 16 - log10(Y / S) digits, Y the largest admittance of the cluster, S the
-// others' at its nodes. A cluster is carried where Y > cluster_ratio S.
+// others' at its nodes, or, where nodes hang on the cluster by admittances
+// far above their other ties, what holds that whole region (a resistor
+// and an inductor behind one small capacitor: the capacitor holds them).
+// A cluster is carried where Y > cluster_ratio S.
 // A cluster that reaches the reference node has no common mode; but where
 // it holds a capacitor, its nodes' voltages are the small admittances'
 // currents over Y, which the same sums round away.
@@ -45,6 +48,12 @@ class swamped_branches {
   // Forgets every branch; n instances in all, nnz system entries,
   // n_cols system columns.
   void reset(int n_instances, int nnz, int n_cols);
+  // Node column c's currents are summed in system row r: the first
+  // n_node_cols columns are node voltages.
+  void set_node_rows(int n_node_cols, const std::vector<int>& rows) {
+    node_cols_ = n_node_cols;
+    node_row_ = rows;
+  }
   // Instance i is an inductor (a capacitor where capacitor) whose stamp
   // adds into the system entries pp, nn (its diagonal ones), pn and np (-1
   // where a terminal is the reference node); a reads their rows and
@@ -70,9 +79,9 @@ class swamped_branches {
   }
   // Branch k's admittance at the point.
   void set_admittance(int k, const cplx& y) { branches_[static_cast<size_t>(k)].y = y; }
-  // Chooses the branches the point carries; whether there is one (none
-  // while plain).
-  bool choose();
+  // Chooses the branches the point carries, a holding the point's values
+  // with every branch's own stamp; whether there is one (none while plain).
+  bool choose(const sparse_matrix<cplx>& a);
   // Whether the point's next assemble keeps every branch's own stamp:
   // a carried solve its refinement could not settle is solved again so.
   void set_plain(bool plain) { plain_ = plain; }
@@ -113,6 +122,7 @@ class swamped_branches {
     cplx s = 0.0;       // the stand-in the system holds while carried
     cplx i = 0.0;       // the current from p to n once corrected
     double most = 0.0;  // the largest others' sum in its entries
+    cplx most_v = 0.0;  // that sum, signed as a diagonal entry
     bool capacitor = false;
     bool swamps = false;  // it swamps one of its nodes
     bool carried = false;
@@ -126,7 +136,17 @@ class swamped_branches {
   void join(int a, int b);
   // Marks the swamping branches of the clusters whose voltages only the
   // small admittances hold as carried.
-  void choose_clusters();
+  void choose_clusters(const sparse_matrix<cplx>& a);
+  // The admittance that holds the region around the cluster of root r,
+  // whose nodes' other admittances sum to small: the cluster grows by every
+  // node joined to it by more than swamp_ratio times what ties that node
+  // elsewhere (a group behind one small capacitor), and the region's ties
+  // to the rest are what hold its common voltage.
+  double region_hold(const sparse_matrix<cplx>& a, int r, double small);
+  // Node v's admittance into the region (into) and elsewhere (rest);
+  // false where its row holds another kind of variable (a source's
+  // current), which holds v firmly.
+  bool ties_of(const sparse_matrix<cplx>& a, int v, double& into, double& rest) const;
   // The bordered step on the stand-ins' solution in xs_ and the branch
   // residuals in g_, into x.
   void bordered(std::vector<cplx>& x);
@@ -147,6 +167,12 @@ class swamped_branches {
   std::vector<char> grounded_, capacitive_, counted_;
   std::vector<double> big_, small_;
   std::vector<int> touched_;
+  // The node columns and their rows; per node column whether it is in
+  // the region grown, and the region's members.
+  int node_cols_ = 0;
+  std::vector<int> node_row_;
+  std::vector<char> in_region_;
+  std::vector<int> region_;
   bool plain_ = false;
   // The bordered solve's work: W by columns, the small system (factored
   // once a point, its row exchanges in pivot_) and its right-hand side,
