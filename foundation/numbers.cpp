@@ -122,14 +122,10 @@ double convert_unchecked(const char* word, bool with_tera) {
   return std::strtod(text.c_str(), nullptr) * factor;
 }
 
-// Word i of a statement, whole; an index past the statement is left to
-// pick_word_1's own report.
+// Word i of a statement, whole; an index past the statement halts with the
+// word readers' report.
 std::string pick_number_word(const char* chr, const int* offs, int n_words, int i) {
-  if (i < 0 || i >= n_words) {
-    char none[1];
-    int len = 0;
-    pick_word_1(chr, offs, n_words, i, none, len);  // halts
-  }
+  check_word_index(chr, offs, n_words, i);
   return std::string(chr + offs[i], static_cast<size_t>(offs[i + 1] - offs[i]));
 }
 

@@ -300,7 +300,11 @@ void strcpy_chk(char* dst, const char* src, int M, const std::string& what) {
     std::memcpy(dst, src, l + 1);
     return;
   }
-  std::cout << "strcpy_chk: M is too small. l=" << l << ", M=" << M << '\n';
+  halt_copy_too_long(src, M, what);
+}
+
+void halt_copy_too_long(const char* src, int M, const std::string& what) {
+  std::cout << "strcpy_chk: M is too small. l=" << std::strlen(src) << ", M=" << M << '\n';
   std::cout << "  a_src=" << src << '\n';
   std::cout << "  Halting..." << '\n';
   if (!what.empty())

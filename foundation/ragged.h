@@ -119,6 +119,9 @@ void strcpy_chk(char* dst, const char* src, int M);
 // The same; a halt then adds a line saying that what (such as "an element
 // name") holds at most M - 1 characters.
 void strcpy_chk(char* dst, const char* src, int M, const std::string& what);
+// strcpy_chk's halt for a src of M or more characters, for a caller that
+// only needs the length test.
+[[noreturn]] void halt_copy_too_long(const char* src, int M, const std::string& what);
 // Halts unless the n sampled times t[] cover [t_start, t_end] to within a
 // tenth of the window at either end (n must be at least 10).
 void check_trns_1(double t_start, double t_end, const double t[], int n);

@@ -64,6 +64,9 @@ void find_word_EO_1(const char* chr, const int* offs, int n_words, const char* w
 void find_word_EO_2(const char* chr, const int* offs, int n_words, const char* word, evenodd eo,
                     int& index, const char* msg);
 
+// Halts with the report of a word index outside the statement unless i is
+// a position of one of its n_words words.
+void check_word_index(const char* chr, const int* offs, int n_words, int i);
 // Copies word i into out as a terminated string and sets len; i must be a
 // valid position.
 void pick_word_1(const char* chr, const int* offs, int n_words, int i, char* out, int& len);

@@ -230,7 +230,7 @@ void find_word_EO_2(const char* chr, const int* offs, int n_words, const char* w
   halt_run();
 }
 
-void pick_word_1(const char* chr, const int* offs, int n_words, int i, char* out, int& len) {
+void check_word_index(const char* chr, const int* offs, int n_words, int i) {
   if (i >= n_words || i < 0) {
     std::cout << "pick_word_1: index_word is " << (i < 0 ? "negative" : "too large")
               << "! Halting.." << '\n';
@@ -246,6 +246,10 @@ void pick_word_1(const char* chr, const int* offs, int n_words, int i, char* out
     }
     halt_run();
   }
+}
+
+void pick_word_1(const char* chr, const int* offs, int n_words, int i, char* out, int& len) {
+  check_word_index(chr, offs, n_words, i);
   len = word_len(offs, i);
   std::memcpy(out, chr + offs[i], static_cast<size_t>(len));
   out[len] = '\0';

@@ -186,10 +186,10 @@ void eelu_class::set_values_1(int line, int n_eelu, circuit_file& cf, const eels
     name[i] = s.take(q);
     // The parameter record keeps the name in a slot of fixed size: a name
     // too long for it halts here, where the statement's line is known.
-    {
+    if (name[i].size() >= sizeof(heelu_class::name)) {
       const halt_note_scope note(s.statement_note());
-      char slot[sizeof(heelu_class::name)];
-      strcpy_chk(slot, name[i].c_str(), static_cast<int>(sizeof slot), "an element name");
+      halt_copy_too_long(name[i].c_str(), static_cast<int>(sizeof(heelu_class::name)),
+                         "an element name");
     }
     stmt_bind_outputs(ov, name[i], n, true,
                       {{"pwr_elec", IGL_PWR_ELEC}, {"pwr_elec_ac", IGL_PWR_ELEC_AC}}, IGL_RPARME,

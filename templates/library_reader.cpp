@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "halt.h"
+#include "line_budget.h"
 #include "line_readers.h"
 #include "logic.h"
 #include "numbers.h"
@@ -19,10 +20,6 @@ namespace {
 // the block end, may take from a stream that may never end. A library is a
 // regular file, which ends: its parts are read to the file's end.
 const long LIBRARY_PART_LINES = 5000;
-
-long part_lines_of(std::istream& in) {
-  return stream_ends(in) ? LONG_MAX : LIBRARY_PART_LINES;
-}
 
 std::string capacity_msg(const library_names& names, const char* what) {
   return std::string(names.cls) + ": " + what + " is too large!";
@@ -247,7 +244,7 @@ namespace {
 void skip_to_block_end(const library_names& names, const source_section_layout& layout,
                        std::istream& in, library_line_reader reader, library_stmt& s,
                        const char* missing) {
-  const long max_lines = part_lines_of(in);
+  const long max_lines = line_budget(in, LIBRARY_PART_LINES);
   for (long i = 0; i < max_lines; i++) {
     truefalse eof;
     s.read(in, eof, reader);
@@ -286,7 +283,7 @@ bool is_dropped(const std::string& line) {
 void read_raw_part(const library_names& names, std::istream& in, const char* marker,
                    const char* marker_alt, std::ostream* model_file, const char* missing) {
   std::string line;
-  const long max_lines = part_lines_of(in);
+  const long max_lines = line_budget(in, LIBRARY_PART_LINES);
   for (long i = 0; i < max_lines; i++) {
     if (!read_line_or_halt(in, line, names.cls)) break;
     if (is_marker(line, marker) || is_marker(line, marker_alt)) return;

@@ -20,8 +20,13 @@
 //
 // The clocks and dsrc keep an event pending (stbl 0) for as long as they
 // have a next switching time, so no schedule pass ever reaches them.
-// The phase at a time is fmod(time - offset, period); a time before the
-// offset gives a phase of 0 or below, that is phase 1.
+// The phase at a time is fmod(time - offset, period), on one grid for
+// every start: phase 1 begins at offset + k periods of the time itself, as
+// every source keeps its own times. A clock started less than its offset
+// after the run's start waits for its first phase 1 in phase 1: from 0 the
+// phase of a time before the offset is 0 or below, and a late start takes
+// it the same way, so the run from any start on the grid is the run from 0
+// moved by the start.
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -73,6 +78,10 @@ void clock_start(double* rp, const int* iparm, int* lparm, int* stbl_out, int* v
   // edge: at a late start the period, rounded to its doubles, leaves a
   // remainder a hair short of it where the grid has an edge.
   if (same_time(time, time + (rp[2] - p))) p = 0.0;
+  // Waiting for the offset counted from the run's start: the phase is
+  // taken before the next phase 1 on the grid (0 or below), unless the
+  // start is the same time as the phase 1 just begun.
+  if (time - flags->t_start < rp[3] && p > 0.0 && !same_time(time - p, time)) p -= rp[2];
   if (!(p > rp[0])) {
     lparm[0] = 1;
     val_out[0] = active_level(iparm);

@@ -395,60 +395,57 @@ TEST(LateDigital, FixedIntervalLinesOnConverterChangesFromLateStarts) {
   }
 }
 
-// A clock of 1 us phases whose phase 1 begins at 0.3 us + k x 2 us, its
-// level written at 0.1 us steps over 5 us from T. Both runs take the phase
-// at their start as fmod(t - offset, period): from 0 that is -0.3 us, a
-// clock started before its offset, in phase 1 until 0.3 + 1 us; from T on
-// the grid (a whole number of periods) it is 1.7 us, phase 0, until the
-// grid's next edge at T + 0.3 us. From there both follow the grid: each
-// line of the run from T after its rise is the run from 0's line after its
-// fall moved by T, the levels and the times on k x 2 us + 0.3 or 1.3 us.
+// A clock of 2 ms phases whose phase 1 begins at 1 ms + k x 4 ms, through
+// a converter (1 V) into 1 kOhm / 1 uF, over 20 ms from T at 0.1 ms
+// trapezoidal steps. Both runs wait for the offset from their start: from 0
+// the phase is fmod(0 - 1 ms, 4 ms) = -1 ms, phase 1 until 3 ms; from T on
+// the grid (a whole number of periods) it is 3 ms, taken as -1 ms, the
+// same. The run from T was low until T + 1 ms and wrote one period more
+// than the run from 0 (211 lines against 210).
 std::string offset_clock_circuit(double T) {
   return "title: clock offset\n"
          "begin_circuit\n"
-         "   delement type=clock name=CLK clk=clk t_phase1=1u t_phase0=1u t_offset=0.3u\n"
-         "   outvar: clk=dvar_of_clk\n"
+         "   refnode 0\n"
+         "   delement type=clock name=CLK clk=clk t_phase1=2m t_phase0=2m t_offset=1m\n"
+         "   eelement type=dac1a name=DAC p=dac n=0 d0=clk vh=1\n"
+         "   eelement type=r name=R1 p=dac n=out r=1k\n"
+         "   eelement type=c name=C1 p=out n=0 c=1u\n"
+         "   outvar: vdac=nodev_of_dac vout=nodev_of_out\n"
          "end_circuit\n"
          "begin_solve\n"
          "   solve_type trns\n"
          "   method: " +
-         span_words(T, 5e-6) +
-         " delt_const=0.1u\n"
+         span_words(T, 20e-3) +
+         " delt_const=0.1m trapezoidal=yes\n"
          "   begin_output\n"
-         "      filename clk.dat\n"
-         "      variables: clk\n"
+         "      filename out.dat\n"
+         "      variables: vdac vout\n"
          "   end_output\n"
          "end_solve\n"
          "end_cf\n";
 }
 
-TEST(LateDigital, ClockOffsetTakesThePhaseAtTheStartFromAnyStart) {
-  const rows from0 = run_rows(offset_clock_circuit(0), "clk.dat");
-  // 0 high; falls at 1.3 us, rises at 2.3, falls at 3.3, rises at 4.3; t_end.
-  const std::vector<std::vector<double>> expected0 = {
-      {0, 1},      {1.3e-6, 1}, {1.3e-6, 0}, {2.3e-6, 0}, {2.3e-6, 1},
-      {3.3e-6, 1}, {3.3e-6, 0}, {4.3e-6, 0}, {4.3e-6, 1}, {5e-6, 1}};
-  ASSERT_EQ(from0.size(), expected0.size());
-  for (size_t i = 0; i < from0.size(); i++) {
-    EXPECT_NEAR(from0[i][0], expected0[i][0], 1e-12) << "line " << i;
-    EXPECT_EQ(from0[i][1], expected0[i][1]) << "line " << i;
+// From 0 the converter follows the closed form: high from 0, each change
+// on the grid (falls at 3 + 4k ms, rises at 5 + 4k ms); from every start on
+// the grid the lines are those of the run from 0 moved by the start, the
+// levels exact and the load within 1e-4 (1.0e-5 measured from 3e7 s,
+// 2.3e-5 from 1e9 s).
+TEST(LateDigital, ClockOffsetIsWaitedForFromTheStartOfAnyRun) {
+  const rows from0 = run_rows(offset_clock_circuit(0), "out.dat");
+  ASSERT_EQ(from0.size(), 210u);
+  EXPECT_EQ(from0[1][1], 1.0);  // the start line holds the state before the first event
+  int changes = 0;
+  for (size_t i = 2; i < from0.size(); i++) {
+    if (from0[i][1] == from0[i - 1][1]) continue;
+    const double edge = 3e-3 + 2e-3 * changes;
+    EXPECT_NEAR(from0[i][0], edge, 1e-7) << "line " << i;
+    EXPECT_EQ(from0[i][1], changes % 2 == 0 ? 0.0 : 1.0) << "line " << i;
+    changes++;
   }
-  for (double T : late_starts({1e-5, 1e4, 1.23e6})) {
+  EXPECT_EQ(changes, 9);
+  for (double T : late_starts({12e-3, 1e6, 3e7, 1e9})) {
     SCOPED_TRACE(T);
-    const rows late = run_rows(offset_clock_circuit(T), "clk.dat");
-    const double digits = 1e-6 * std::max(T, 1e-6);  // the printed time's last digit
-    // Low at T, rising at T + 0.3 us: the first period the run from 0 does
-    // not have, then the run from 0 from its first fall on.
-    ASSERT_EQ(late.size(), from0.size() + 2);
-    EXPECT_EQ(late[0][1], 0.0);
-    EXPECT_EQ(late[1][1], 0.0);
-    EXPECT_EQ(late[2][1], 1.0);
-    EXPECT_NEAR(late[1][0], T + 0.3e-6, digits);
-    EXPECT_NEAR(late[2][0], T + 0.3e-6, digits);
-    for (size_t i = 1; i < from0.size(); i++) {
-      ASSERT_NEAR(late[i + 2][0], from0[i][0] + T, digits) << "line " << i;
-      ASSERT_EQ(late[i + 2][1], from0[i][1]) << "line " << i;
-    }
+    expect_moved(from0, run_rows(offset_clock_circuit(T), "out.dat"), T, 1e-4);
   }
 }
 
