@@ -29,14 +29,9 @@ std::string statement_word(const char* chr, const int* offs, int i) {
 }
 
 // The word after position p, which the statement must have: a name in the
-// last position halts in pick_word_1 (it refuses the index before it writes,
-// so the small buffer is never touched).
+// last position halts with the word readers' report (check_word_index).
 std::string word_after(const char* chr, const int* offs, int n_words, int p) {
-  if (p + 1 >= n_words) {
-    char unused[1];
-    int len = 0;
-    pick_word_1(chr, offs, n_words, p + 1, unused, len);
-  }
+  check_word_index(chr, offs, n_words, p + 1);
   return statement_word(chr, offs, p + 1);
 }
 

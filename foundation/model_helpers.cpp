@@ -256,16 +256,30 @@ double crossing_break(double t_now, double t_c, double margin) {
 
 bool crossing_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,
                    double& t_next) {
-  if (!(y_a * y_b > 0.0 && std::fabs(y_a - y_b) >= 1e-10)) return false;
-  const double t_c = t_a - y_a * (t_a - t_b) / (y_a - y_b);
-  if (!(t_c > t_now)) return false;
+  double t_c = 0.0;
+  if (!line_crossing(t_a, t_b, y_a, y_b, t_c) || !(t_c > t_now)) return false;
   t_next = crossing_break(t_now, t_c, delta);
   return true;
 }
 
-bool moving_apart(double t_a, double t_b, double y_a, double y_b) {
+bool line_crossing(double t_a, double t_b, double y_a, double y_b, double& t_c) {
   if (!(y_a * y_b > 0.0 && std::fabs(y_a - y_b) >= 1e-10)) return false;
-  return t_a - y_a * (t_a - t_b) / (y_a - y_b) < t_b;
+  t_c = t_a - y_a * (t_a - t_b) / (y_a - y_b);
+  return true;
+}
+
+bool two_line_crossing(const double* h, double c, double least, double& t_c) {
+  const double a1 = h[0], a0 = h[1], b1 = h[2], b0 = h[3], t1 = h[4], t0 = h[5];
+  if (!(std::fabs((a1 - a0) - (b1 - b0)) > least)) return false;
+  t_c = (b0 - a0 + c) / ((a1 - a0) / (t1 - t0) - (b1 - b0) / (t1 - t0)) + t0;
+  return true;
+}
+
+double comparator_break(flags_class* flags, bool known, double t_c, double t_prev, double time,
+                        double margin, double step) {
+  if (known && t_c > time) return crossing_break(time, t_c, margin);
+  if (known && t_c < t_prev) return flags->t_end;
+  return flags->look_ahead(time, step);
 }
 
 void get_t_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,

@@ -10,6 +10,7 @@
 
 #include <complex>
 
+#include "flags_class.h"
 #include "math_cnst_class.h"
 
 // x rounded half away from zero. A value outside the int range (or NaN) halts.
@@ -80,11 +81,27 @@ void get_t_next(double t_a, double t_b, double y_a, double y_b, double t_now, do
 // extrapolate to a crossing after t_now; false (t_next untouched) otherwise.
 bool crossing_next(double t_a, double t_b, double y_a, double y_b, double t_now, double delta,
                    double& t_next);
-// Whether the samples (t_a, y_a) latest and (t_b, y_b) of a comparator's
-// input minus its threshold move apart from the threshold over the whole
-// step between them: same sign, and the line through them met zero before
-// t_b. No crossing comes until the input turns, which the next samples show.
-bool moving_apart(double t_a, double t_b, double y_a, double y_b);
+// Where the line through the samples (t_a, y_a) and (t_b, y_b) of a
+// comparator's input minus its threshold meets zero: true, with t_c, when
+// both lie on one side and the line is not flat.
+bool line_crossing(double t_a, double t_b, double y_a, double y_b, double& t_c);
+// Where the straight lines through the last two points of two inputs differ
+// by c, from a two-input comparator's history h (latest and previous of the
+// first input, of the second, and their two times): true, with t_c, when
+// the lines' slopes differ by more than least over the last step.
+bool two_line_crossing(const double* h, double c, double least, double& t_c);
+// The break a comparator reports at time from its extrapolated crossing t_c
+// (known: whether its samples give one): a crossing ahead ends a step just
+// before it (crossing_break). One before the previous sample t_prev means
+// the input moved away from the threshold over the whole last step: no
+// crossing comes until it turns, which the next samples show (the
+// comparator is asked at every step), so there is no break before t_end; a
+// look-ahead there would end every step a default step on, however long
+// the step the section asks. A crossing just passed, or no line to go by,
+// keeps the look-ahead of the default step, which places the points that
+// show the switch.
+double comparator_break(flags_class* flags, bool known, double t_c, double t_prev, double time,
+                        double margin, double step);
 
 // z = exp(j w T) and 1/z, for sampled-data blocks of sampling period T.
 void get_z_1(double w, double T, std::complex<double>& z, std::complex<double>& z_inv);

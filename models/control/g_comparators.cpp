@@ -66,40 +66,23 @@ void save_one(const flags_class* flags, const double* vr, double* r) {
   r[2] = flags->time;
 }
 
-// Two-line prediction: the time at which the straight lines through the
-// last two points of vr[0] and vr[1] differ by c. h holds the history (as
-// save_two), least the least slope difference, margin and step the break
-// margin and default step. Lines that met before the previous point have
-// moved apart over the whole last step: no crossing comes until they turn,
-// which the lines through the next point show (the comparator is asked at
-// every step), so there is no break before t_end. A look-ahead there would
-// end every step a default step on, however long the step the section
-// asks, until the inputs turn. Lines that met within the last step (a
-// crossing just passed) keep the look-ahead of the default step, which
-// places the points that show the switch; so do inputs without lines to go
-// by.
+// Two-line prediction from the history h (as save_two): the break before
+// the time at which the straight lines through the last two points of
+// vr[0] and vr[1] differ by c (comparator_break). least is the least slope
+// difference, margin and step the break margin and default step.
 double two_line_next(flags_class* flags, const double* h, double c, double least, double margin,
                      double step) {
-  const double a1 = h[0], a0 = h[1], b1 = h[2], b0 = h[3], t1 = h[4], t0 = h[5];
-  const double time = flags->time;
-  if (flags->iter > 0 && std::fabs((a1 - a0) - (b1 - b0)) > least) {
-    const double tc = (b0 - a0 + c) / ((a1 - a0) / (t1 - t0) - (b1 - b0) / (t1 - t0)) + t0;
-    if (tc > time) return crossing_break(time, tc, margin);
-    if (tc < t0) return flags->t_end;
-  }
-  return flags->look_ahead(time, step);
+  double t_c = 0.0;
+  const bool known = flags->iter > 0 && two_line_crossing(h, c, least, t_c);
+  return comparator_break(flags, known, t_c, h[5], flags->time, margin, step);
 }
 
-// Zero-crossing estimate from the one-input history h (as save_one), as
-// get_t_next. An input that moved away from the threshold over the whole
-// last step reports no break, as two_line_next; otherwise, without a
-// crossing ahead, a look-ahead of the default step.
+// Zero-crossing estimate from the one-input history h (as save_one), from
+// the third step on (comparator_break).
 double zero_cross_next(flags_class* flags, const double* h, double c, double margin, double step) {
-  double t_next = 0.0;
-  if (flags->iter > 1 && crossing_next(h[2], h[3], h[0] - c, h[1] - c, flags->time, margin, t_next))
-    return t_next;
-  if (flags->iter > 1 && moving_apart(h[2], h[3], h[0] - c, h[1] - c)) return flags->t_end;
-  return flags->look_ahead(flags->time, step);
+  double t_c = 0.0;
+  const bool known = flags->iter > 1 && line_crossing(h[2], h[3], h[0] - c, h[1] - c, t_c);
+  return comparator_break(flags, known, t_c, h[3], flags->time, margin, step);
 }
 
 // cmprtr_1b and cmprtr_1c: vr[1] high and vr[2] low when vr[0] > r2.

@@ -73,35 +73,22 @@ void x_save_one(const flags_class* flags, const double* vr, double* r) {
   r[2] = flags->time_x;
 }
 
-// Two-line prediction from the history h (as x_save_two) of the time at
-// which the lines through vr[0] and vr[1] differ by c; used from step
-// first_iter on. Lines that met before the previous point have moved apart
-// over the whole last step and report no break, as the control comparators'
-// two-line prediction.
+// Two-line prediction from the history h (as x_save_two), as the control
+// comparators' (comparator_break); used from step first_iter on.
 double x_two_line_next(flags_class* flags, const double* h, double c, double least, double margin,
                        double step, int first_iter) {
-  const double a1 = h[0], a0 = h[1], b1 = h[2], b0 = h[3], t1 = h[4], t0 = h[5];
-  const double time = flags->time_x;
-  if (flags->iter_x >= first_iter && std::fabs((a1 - a0) - (b1 - b0)) > least) {
-    const double tc = (b0 - a0 + c) / ((a1 - a0) / (t1 - t0) - (b1 - b0) / (t1 - t0)) + t0;
-    if (tc > time) return crossing_break(time, tc, margin);
-    if (tc < t0) return flags->t_end;
-  }
-  return flags->look_ahead(time, step);
+  double t_c = 0.0;
+  const bool known = flags->iter_x >= first_iter && two_line_crossing(h, c, least, t_c);
+  return comparator_break(flags, known, t_c, h[5], flags->time_x, margin, step);
 }
 
 // Zero-crossing estimate from the one-input history h (as x_save_one),
-// from the third step on. An input that moved away from the threshold over
-// the whole last step reports no break; otherwise, without a crossing
-// ahead, a look-ahead of the default step.
+// from the third step on (comparator_break).
 double x_zero_cross_next(flags_class* flags, const double* h, double c, double margin,
                          double step) {
-  double t_next = 0.0;
-  if (flags->iter_x > 1 &&
-      crossing_next(h[2], h[3], h[0] - c, h[1] - c, flags->time_x, margin, t_next))
-    return t_next;
-  if (flags->iter_x > 1 && moving_apart(h[2], h[3], h[0] - c, h[1] - c)) return flags->t_end;
-  return flags->look_ahead(flags->time_x, step);
+  double t_c = 0.0;
+  const bool known = flags->iter_x > 1 && line_crossing(h[2], h[3], h[0] - c, h[1] - c, t_c);
+  return comparator_break(flags, known, t_c, h[3], flags->time_x, margin, step);
 }
 
 void x_trace(const char* name, const char* pass, const flags_class* flags) {

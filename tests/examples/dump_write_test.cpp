@@ -28,20 +28,12 @@ std::string with_dumps(const std::string& words) {
       "   refnode 0\n", "   gelement type=pwl_file name=P1 y=gp file=points.dat\n   refnode 0\n");
 }
 
-// Prepares circuit into rf/run beside the user's other files: notes, the
-// data file, and an earlier result in the run folder that no block names.
-// Returns them as they were before, which the preparation keeps; the run
-// itself is the caller's.
+// The user's files of a dump run: a data file the circuit reads and an
+// earlier result in the run folder that no block names.
 tree prepare(const run_folder& rf, const std::string& circuit) {
-  rf.write("circuit.in", circuit);
-  rf.write("notes.txt", "my notes\n");
-  rf.write("run/points.dat", "0 0\n1 1\n");
-  rf.write("run/rc_old.dat", "0.000000e+00 0.000000e+00\n");
-  const tree before = snapshot(rf.path());
-  const fatal_result p = run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60);
-  EXPECT_EQ(p.exit_status, 0) << p.output;
-  expect_kept(before, snapshot(rf.path()), "prepared");
-  return before;
+  return prepare_beside_user_files(
+      rf, circuit,
+      {{"run/points.dat", "0 0\n1 1\n"}, {"run/rc_old.dat", "0.000000e+00 0.000000e+00\n"}});
 }
 
 std::string dump_halt(const std::string& file, const std::string& reason) {

@@ -273,13 +273,8 @@ class OutputOverflow : public ::testing::TestWithParam<column_case> {};
 TEST_P(OutputOverflow, HaltsNamingTheColumnAndWritesNoLine) {
   const column_case& c = GetParam();
   run_folder rf;
-  rf.write("circuit.in", c.circuit);
-  rf.write("notes.txt", "my notes\n");
-  rf.write("run/old.dat", "0.000000e+00 1.000000e+299\n");
-  const tree users = snapshot(rf.path());
-  const fatal_result p = run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60);
-  ASSERT_EQ(p.exit_status, 0) << p.output;
-  expect_kept(users, snapshot(rf.path()), "prepared");
+  const tree users =
+      prepare_beside_user_files(rf, c.circuit, {{"run/old.dat", "0.000000e+00 1.000000e+299\n"}});
   for (const char* when : {"run", "run again"}) {
     const fatal_result r = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 300);
     EXPECT_EQ(r.exit_status, 1) << when << "\n" << r.output;

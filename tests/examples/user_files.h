@@ -45,6 +45,22 @@ inline void expect_kept(const tree& before, const tree& after, const std::string
   }
 }
 
+// Prepares circuit into rf/run beside the user's other files: notes.txt
+// and the files given by their path in rf (data files, an earlier result
+// in the run folder that no block names). Returns them as they were
+// before, which the preparation keeps; the run itself is the caller's.
+inline tree prepare_beside_user_files(const run_folder& rf, const std::string& circuit,
+                                      const std::map<std::string, std::string>& files) {
+  rf.write("circuit.in", circuit);
+  rf.write("notes.txt", "my notes\n");
+  for (const auto& f : files) rf.write(f.first, f.second);
+  const tree before = snapshot(rf.path());
+  const fatal_result p = run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60);
+  EXPECT_EQ(p.exit_status, 0) << p.output;
+  expect_kept(before, snapshot(rf.path()), "prepared");
+  return before;
+}
+
 }  // namespace examples_test
 
 #endif
