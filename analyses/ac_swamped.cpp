@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "dense_lu.h"
@@ -16,6 +17,7 @@ void swamped_branches::reset(int n_instances, int nnz, int n_cols) {
   counted_.assign(cols, 0);
   big_.assign(cols, 0.0);
   small_.assign(cols, 0.0);
+  beside_.assign(cols, cplx(0.0));
   touched_.clear();
   touched_.reserve(cols);
   index_.assign(static_cast<size_t>(std::max(n_instances, 0)), -1);
@@ -93,6 +95,11 @@ bool swamped_branches::choose(const sparse_matrix<cplx>& a) {
     const double y = std::abs(b.y);
     b.most = most;
     b.swamps = least > 0.0 && y > swamp_ratio * least && std::isfinite(y);
+    // An inductor's node may be held only through a node that hangs on it
+    // (0.2 Ohm to a node behind 130 pF), or only by other inductors (a
+    // chain to an open end): the region around its nodes decides.
+    if (!b.swamps && !b.capacitor && std::isfinite(y) && y > 0.0)
+      b.swamps = y > swamp_ratio * branch_hold(a, b);
   }
   choose_clusters(a);
   for (const branch& b : branches_)
@@ -148,6 +155,8 @@ void swamped_branches::choose_clusters(const sparse_matrix<cplx>& a) {
         continue;
       }
       big_[static_cast<size_t>(r)] = std::max(big_[static_cast<size_t>(r)], std::abs(b.y));
+      if (b.most > std::abs(beside_[static_cast<size_t>(r)]))
+        beside_[static_cast<size_t>(r)] = b.most_v;
       if (counted_[static_cast<size_t>(c)] || b.slot[q] < 0) continue;
       counted_[static_cast<size_t>(c)] = 1;
       const std::vector<cplx>& others = b.capacitor ? others_c_ : others_;
@@ -167,14 +176,19 @@ void swamped_branches::choose_clusters(const sparse_matrix<cplx>& a) {
       counted_[r] = 2;
     }
     if (!(big_[r] > cluster_ratio * small_[r])) continue;
+    // A branch with nothing else at its nodes (an inductor to an open end)
+    // takes its stand-in from the others beside its cluster.
+    const cplx& v = b.most > 0.0 ? b.most_v : beside_[r];
+    const double vm = std::abs(v);
+    if (!(vm > 0.0)) continue;
     b.carried = true;
     if (b.col_p < 0 || b.col_n < 0) carries_grounded_ = true;
     const double y = std::abs(b.y);
     // A floating group's stand-in takes the phase of the others beside it;
     // a grounded cluster's keeps y's (its nodes are held by the
     // reference, and its figures stay as they were).
-    const double m = std::min(b.most, y / swamp_ratio);
-    b.s = grounded_[r] ? b.y * (m / y) : b.most_v * (m / b.most);
+    const double m = std::min(vm, y / swamp_ratio);
+    b.s = grounded_[r] ? b.y * (m / y) : v * (m / vm);
     carried_.push_back(static_cast<int>(k));
   }
   for (int c : touched_) {
@@ -182,6 +196,7 @@ void swamped_branches::choose_clusters(const sparse_matrix<cplx>& a) {
     parent_[u] = -1;
     grounded_[u] = capacitive_[u] = counted_[u] = 0;
     big_[u] = small_[u] = 0.0;
+    beside_[u] = 0.0;
   }
   touched_.clear();
 }
@@ -205,17 +220,47 @@ bool swamped_branches::ties_of(const sparse_matrix<cplx>& a, int v, double& into
   return true;
 }
 
-double swamped_branches::region_hold(const sparse_matrix<cplx>& a, int r, double small) {
-  if (node_row_.size() < static_cast<size_t>(node_cols_) || node_cols_ <= 0) return small;
+bool swamped_branches::start_region() {
+  if (node_row_.size() < static_cast<size_t>(node_cols_) || node_cols_ <= 0) return false;
   if (in_region_.size() < static_cast<size_t>(node_cols_))
     in_region_.assign(static_cast<size_t>(node_cols_), 0);
   region_.clear();
+  return true;
+}
+
+void swamped_branches::take_in(int c) {
+  in_region_[static_cast<size_t>(c)] = 1;
+  region_.push_back(c);
+}
+
+double swamped_branches::region_hold(const sparse_matrix<cplx>& a, int r, double small) {
+  if (!start_region()) return small;
   for (int c : touched_)
-    if (c < node_cols_ && root(c) == r) {
-      in_region_[static_cast<size_t>(c)] = 1;
-      region_.push_back(c);
-    }
-  double hold = small;
+    if (c < node_cols_ && root(c) == r) take_in(c);
+  return grow_region(a, small);
+}
+
+double swamped_branches::branch_hold(const sparse_matrix<cplx>& a, const branch& b) {
+  const double none = std::numeric_limits<double>::infinity();
+  if (!start_region()) return none;
+  for (int c : {b.col_p, b.col_n})
+    if (c >= 0 && c < node_cols_) take_in(c);
+  // What ties the two nodes to the rest: a branch to the reference node is
+  // in its node's row sum, and holds it (the sum's rounding of b's own
+  // admittance is far below |y| / swamp_ratio).
+  double hold = 0.0;
+  bool nodal = !region_.empty();
+  for (int c : region_) {
+    double into = 0.0, rest = 0.0;
+    nodal = nodal && ties_of(a, c, into, rest);
+    hold += rest;
+  }
+  if (nodal) return grow_region(a, hold);
+  for (int c : region_) in_region_[static_cast<size_t>(c)] = 0;
+  return none;
+}
+
+double swamped_branches::grow_region(const sparse_matrix<cplx>& a, double hold) {
   // Each pass looks at the neighbours of the region as it stands; a node
   // taken in may let another in.
   for (bool grew = true; grew;) {
@@ -228,8 +273,7 @@ double swamped_branches::region_hold(const sparse_matrix<cplx>& a, int r, double
         if (v < 0 || v >= node_cols_ || in_region_[static_cast<size_t>(v)]) continue;
         double into = 0.0, rest = 0.0;
         if (!ties_of(a, v, into, rest) || !(into > swamp_ratio * rest)) continue;
-        in_region_[static_cast<size_t>(v)] = 1;
-        region_.push_back(v);
+        take_in(v);
         hold = std::max(hold - into, 0.0) + rest;
         grew = true;
       }

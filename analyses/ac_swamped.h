@@ -143,6 +143,16 @@ class swamped_branches {
   // elsewhere (a group behind one small capacitor), and the region's ties
   // to the rest are what hold its common voltage.
   double region_hold(const sparse_matrix<cplx>& a, int r, double small);
+  // The same for the region around branch b's two nodes, from what ties
+  // them elsewhere; infinite where a row holds another kind of variable.
+  double branch_hold(const sparse_matrix<cplx>& a, const branch& b);
+  // Clears the region (false where the node rows are not known), takes
+  // node column c into it.
+  bool start_region();
+  void take_in(int c);
+  // Grows the region by every node tied to it by more than swamp_ratio
+  // times its other ties; the region's hold, from hold, as it grows.
+  double grow_region(const sparse_matrix<cplx>& a, double hold);
   // Node v's admittance into the region (into) and elsewhere (rest);
   // false where its row holds another kind of variable (a source's
   // current), which holds v firmly.
@@ -166,6 +176,8 @@ class swamped_branches {
   std::vector<int> parent_;
   std::vector<char> grounded_, capacitive_, counted_;
   std::vector<double> big_, small_;
+  // Per root the largest others' sum beside the cluster's branches.
+  std::vector<cplx> beside_;
   std::vector<int> touched_;
   // The node columns and their rows; per node column whether it is in
   // the region grown, and the region's members.
