@@ -262,7 +262,10 @@ double swamped_branches::branch_hold(const sparse_matrix<cplx>& a, const branch&
 
 double swamped_branches::grow_region(const sparse_matrix<cplx>& a, double hold) {
   // Each pass looks at the neighbours of the region as it stands; a node
-  // taken in may let another in.
+  // taken in may let another in. A node taken in is scanned in its turn,
+  // but a tie that runs one way only (a controlled source's) is seen only
+  // from the node whose row holds it, so the whole region is scanned again
+  // until it no longer grows.
   for (bool grew = true; grew;) {
     grew = false;
     for (size_t m = 0; m < region_.size(); m++) {
