@@ -267,15 +267,15 @@ TEST(LateBounds, ARunEndsWithinALeastStepOfTEnd) {
 }
 
 // The least given step is taken where the doubles lie farther apart:
-// across a power of two, past it. A section from 0.1 us below 1024 s runs
+// across a power of two, past it. A section from 30 ns below 1024 s runs
 // at five spacings of the times below 1024 s (5.7e-13 s) while it ends
-// below it; ended 0.1 us past it, where those steps span two and a half
+// below it; ended 30 ns past it, where those steps span two and a half
 // spacings, it is refused naming delt_const and the least given step past
 // 1024 s (1.1e-12 s), and that step runs across it. A run writes every step, its
 // integrator reads the span at the end and vout is the closed form at
 // every line's own tau (to the rounding of its seven digits).
 TEST(LateBounds, TheLeastStepIsTakenWhereTheTimesLieFartherApart) {
-  const double T = 1024 - 1e-7, below = least_given_step(1023.0, 1023.0),
+  const double T = 1024 - 3e-8, below = least_given_step(1023.0, 1023.0),
                past = least_given_step(1024.0, 1024.0);
   struct across_case {
     double t_end, step;
@@ -283,8 +283,8 @@ TEST(LateBounds, TheLeastStepIsTakenWhereTheTimesLieFartherApart) {
   };
   const across_case cases[] = {
       {1024 - 1e-9, below, true},
-      {1024 + 1e-7, below, false},
-      {1024 + 1e-7, past, true},
+      {1024 + 3e-8, below, false},
+      {1024 + 3e-8, past, true},
   };
   for (const across_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "to " << time_word(c.t_end) << " at " << c.step);

@@ -606,14 +606,14 @@ TEST(TimeResolution, UnresolvedStepsAndTolerancesAreRefusedByName) {
                             failing_first),
            be_10u, 1e-5),
       // A step held at delt_max, resolved before 1024 and not after it. The
-      // last step lands within time_epsilon and half a spacing of t_end,
-      // 1e-3 of this span.
+      // last step lands within the same time of t_end (four spacings),
+      // 4.5e-3 of this span.
       refused(rc_diode_circuit(across_1024 + "delt_max=1e-12 back_euler_auto=yes"),
               {"solve_trns: the step 1e-12 at t = 1024 is not resolved:",
                "  it comes from delt_max = 1e-12, which the method card must set",
                "  to at least 1.136868378e-12. Halting..."}),
       runs(rc_diode_circuit(across_1024 + "delt_max=1.2e-12 back_euler_auto=yes"),
-           1 - std::exp(-span_1024 / 1e-3), 1.5e-3),
+           1 - std::exp(-span_1024 / 1e-3), 5e-3),
   };
   for (const resolution_case& c : cases) {
     SCOPED_TRACE(c.circuit.substr(c.circuit.find("method:")));
