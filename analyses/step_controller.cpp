@@ -18,16 +18,17 @@ namespace {
 // The first two lines of an unresolved step's halt, in the numbers of the
 // section messages.
 std::string unresolved_lines(const char* loop, double time, double h, double least) {
+  const double spacing = time_spacing(farther_from_zero(time, time + h));
   return std::string(loop) + ": the step " + message_number(h) + " at t = " + message_number(time) +
-         " is not resolved:\n  the times there lie " + message_number(least / 16) +
-         " apart, and a step must span sixteen of them;\n";
+         " is not resolved:\n  the times there lie " + message_number(spacing) +
+         " apart, and a step must span " + message_number(least / spacing) + " of them;\n";
 }
 
 }  // namespace
 
 void require_resolved_step(const char* loop, double time, double h, const step_keywords& names,
                            double h_const, double h_max, double h_min) {
-  const double least = least_step(time, time + h);
+  const double least = least_given_step(time, time + h);
   if (h >= least) return;
   const char* name = h == h_const ? names.constant : h == h_max ? names.largest : names.smallest;
   const double value = h == h_const ? h_const : h == h_max ? h_max : h_min;

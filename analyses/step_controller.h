@@ -42,7 +42,7 @@ const step_keywords implicit_step_keywords = {"delt_const", "delt_max", "delt_mi
 const step_keywords x_step_keywords = {"delt_const_x", "delt_max_x", "delt_min_x"};
 
 // Ends the run of the loop named loop when the step h it would take from
-// time is shorter than the least step (least_step), naming the time, the step and the
+// time is shorter than the least given step (least_given_step), naming the time, the step and the
 // keyword of names that sets it (see step_keywords), with its value from
 // h_const, h_max and h_min. A step cut to end on a break time or on t_end
 // is not judged: it ends on a time the doubles hold.

@@ -366,12 +366,16 @@ double least_step(double a, double b) {
   return least_step_spacings * time_spacing(farther_from_zero(a, b));
 }
 
+double least_given_step(double a, double b) {
+  return same_time_bound(a, b) + time_spacing(farther_from_zero(a, b));
+}
+
 double least_step_from(double t) {
   return least_step(t, t + least_step(t, t));
 }
 
 bool reached_end(double t, double t_end) {
-  return same_time(t, t_end) || t_end - t < least_step(t, t_end);
+  return same_time(t, t_end) || t_end - t < least_given_step(t, t_end);
 }
 
 double time_after(double t, double h, double& comp) {

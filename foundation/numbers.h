@@ -91,6 +91,13 @@ bool merged_peak(double phase, double raw, double t1, double time);
 // times around it are rounded.
 double least_step(double a, double b);
 
+// The least step a run is given (a fixed step, delt_min, delt_max): one
+// spacing past the same-time bound, the shortest step whose end is never
+// the same time as its start. Late runs at five to eleven spacings write
+// the lines of their runs from 0 within 6e-5 of scale; where a step lands
+// on a break, an event or a margin, least_step holds.
+double least_given_step(double a, double b);
+
 // The least step in spacings of the doubles (16). It is defined alone in
 // least_step_spacings.cpp, so that a test build can link a smaller count
 // in its place and show the runs the bound refuses going wrong.
@@ -101,8 +108,9 @@ extern const double least_step_spacings;
 double least_step_from(double t);
 
 // The one end test of every time loop: t has reached t_end when it is the
-// same time as t_end, or short of it by less than a least step (no step is
-// left to take).
+// same time as t_end, or short of it by less than a least given step (no
+// step is left to take). Not the least step: a run at a given step below
+// it would end that much short and fold its last steps into one.
 bool reached_end(double t, double t_end);
 
 // The end of a step h from a time t of a loop that carries comp, the

@@ -70,12 +70,17 @@ double least_fixed_step(const flags_class* flags) {
   return least_step(t, t);
 }
 
-void halt_unresolved_step(const char* what, double step, const flags_class* flags) {
+double least_given_fixed_step(const flags_class* flags) {
+  const double t = flags->farthest_time();
+  return least_given_step(t, t);
+}
+
+void halt_unresolved_step(const char* what, double step, const flags_class* flags, double least) {
   const double t = flags->farthest_time();
   std::cout << "  the step " << what << " = " << message_number(step)
             << " is not resolved at t = " << message_number(t) << "," << '\n'
             << "  where the times lie " << message_number(time_spacing(t))
             << " apart; a step there must be at least" << '\n'
-            << "  " << message_at_least(least_fixed_step(flags)) << ". Halting..." << '\n';
+            << "  " << message_at_least(least) << ". Halting..." << '\n';
   halt_run();
 }

@@ -61,8 +61,18 @@ void check_time_span(const flags_class* flags) {
           "   in transient simulation. Halting..."});
 }
 
+// The least fixed or smallest step the card may give: the least given
+// step, or the least step where digital events meet the analog steps
+// (events): the analog point after an event lies delt_min after it, and
+// below the least step a DAC's output there moves (a clock into an RC at
+// 10.7 spacings from 1e7 s is 4.7e-3 off its run from 0, at 16.1
+// spacings 4.2e-4).
+double least_card_step(bool events, const flags_class* flags) {
+  return events ? least_fixed_step(flags) : least_given_fixed_step(flags);
+}
+
 bool fixed_step_resolved(double step, const flags_class* flags) {
-  return step >= least_fixed_step(flags);
+  return step >= least_given_fixed_step(flags);
 }
 
 // The step of the card and its time tolerance. Only what every run of the
@@ -72,11 +82,12 @@ bool fixed_step_resolved(double step, const flags_class* flags) {
 // step: a tolerance as long as a step takes a point a step short of t_end
 // (or of a break) as reached, and ends the run early.
 void check_step_resolution(const char* step_name, double step, bool fixed, const char* eps_name,
-                           double eps, const flags_class* flags) {
-  if (fixed && !fixed_step_resolved(step, flags)) {
+                           double eps, bool events, const flags_class* flags) {
+  const double least = least_card_step(events, flags);
+  if (fixed && step < least) {
     std::cout << "solve_class: " << step_name << " = " << message_number(step)
               << " in the method card is not allowed:" << '\n';
-    halt_unresolved_step(step_name, step, flags);
+    halt_unresolved_step(step_name, step, flags, least);
   }
   if (!(eps < step)) {
     std::cout << "solve_class: " << eps_name << " = " << message_number(eps)
@@ -87,15 +98,16 @@ void check_step_resolution(const char* step_name, double step, bool fixed, const
   }
 }
 
-// A smallest step the card gives (h_min, keyword name): it may end a step
-// before a break or an event, so it must be a least step at the section's
-// time farthest from 0. The one derived from the step (2e-4 x the step) is
-// judged where a step takes it.
-void given_smallest_step(double h_min, bool given, const char* name, const flags_class* flags) {
-  if (!given || h_min >= least_fixed_step(flags)) return;
+// A smallest step the card gives (h_min, keyword name) must be a least
+// card step at the section's time farthest from 0. The one derived from
+// the step (2e-4 x the step) is judged where a step takes it.
+void given_smallest_step(double h_min, bool given, const char* name, bool events,
+                         const flags_class* flags) {
+  const double least = least_card_step(events, flags);
+  if (!given || h_min >= least) return;
   std::cout << "solve_class: " << name << " = " << message_number(h_min)
             << " in the method card is not allowed:" << '\n';
-  halt_unresolved_step(name, h_min, flags);
+  halt_unresolved_step(name, h_min, flags, least);
 }
 
 // The smallest step derived from the step (2e-4 x the step) is raised to
@@ -113,8 +125,14 @@ void raise_derived_smallest_step(double& h_min, double step, const char* name,
   h_min = least;
 }
 
-// delt_const, t_start, t_end (trns), delt_min and delt_max of the implicit runs.
-void implicit_steps(solve_class& s, flags_class* flags) {
+// Whether digital events meet the analog steps of a transient.
+bool digital_events(const solve_class& s, const circuit_facts& facts) {
+  return s.trns == 1 && facts.n_dbeu > 0 && facts.n_ebeu > 0;
+}
+
+// delt_const, t_start, t_end (trns), delt_min and delt_max of the implicit
+// runs; events: digital events meet the analog steps.
+void implicit_steps(solve_class& s, flags_class* flags, bool events) {
   if (s.given_delt_const == 0)
     halt({"solve_class: delt_const for transient/SSW simulation",
           "   has not been specified. Halting..."});
@@ -139,8 +157,8 @@ void implicit_steps(solve_class& s, flags_class* flags) {
     halt_run();
   }
   check_step_resolution("delt_const", s.delt_const, !s.step_control(), "time_epsilon",
-                        s.time_epsilon, flags);
-  given_smallest_step(s.delt_min, s.given_delt_min == 1, "delt_min", flags);
+                        s.time_epsilon, events, flags);
+  given_smallest_step(s.delt_min, s.given_delt_min == 1, "delt_min", events, flags);
   s.delt_min_asked = s.delt_min;
   if (s.given_delt_min == 0)
     raise_derived_smallest_step(s.delt_min, s.delt_const, "delt_min", flags);
@@ -205,7 +223,7 @@ void ssw_step_resolved(const solve_class& s, const flags_class* flags) {
   if (fixed_step_resolved(s.delt_const, flags)) return;
   std::cout << "solve_class: " << ssw_period_words(s, s.ssw_period / s.ssw_period_mult)
             << ", ssw_ndiv = " << s.ssw_ndiv << " in the method card are not allowed:" << '\n';
-  halt_unresolved_step("period / ssw_ndiv", s.delt_const, flags);
+  halt_unresolved_step("period / ssw_ndiv", s.delt_const, flags, least_given_fixed_step(flags));
 }
 
 // The steps one shooting iteration takes at the least (the step never grows
@@ -321,8 +339,8 @@ void x_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& fac
     halt_run();
   }
   check_step_resolution("delt_const_x", s.delt_const_x, s.flag_RKF45 == 0 && s.flag_BS23 == 0,
-                        "time_epsilon_x", s.time_epsilon_x, flags);
-  given_smallest_step(s.delt_min_x, s.given_delt_min_x == 1, "delt_min_x", flags);
+                        "time_epsilon_x", s.time_epsilon_x, false, flags);
+  given_smallest_step(s.delt_min_x, s.given_delt_min_x == 1, "delt_min_x", false, flags);
   s.delt_min_x_asked = s.delt_min_x;
   if (s.given_delt_min_x == 0)
     raise_derived_smallest_step(s.delt_min_x, s.delt_const_x, "delt_min_x", flags);
@@ -352,7 +370,7 @@ void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts
           "   no integrator type x-elements. Halting..."});
   choose_implicit_method(s, facts.linear, "solve_class: more than one method specified for",
                          "   transient simulation (non-x circuit)? Halting...");
-  implicit_steps(s, flags);
+  implicit_steps(s, flags, digital_events(s, facts));
   if (s.given_delt_const_x == 0) halt({"solve_class: delt_const_x not assigned.", "   Halting.."});
   // The limit is compared to the digits it is printed with: a value equal
   // to the printed limit passes, though 4 x delt_max may round above it.
@@ -383,7 +401,7 @@ void digital_step_resolved(const solve_class& s, const flags_class* flags) {
   if (s.delt_min >= least_fixed_step(flags)) return;
   std::cout << "solve_class: delt_const = " << message_number(s.delt_const)
             << " is not allowed in a circuit with digital events:" << '\n';
-  halt_unresolved_step("delt_const", s.delt_const, flags);
+  halt_unresolved_step("delt_const", s.delt_const, flags, least_fixed_step(flags));
 }
 
 void other_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {
@@ -395,8 +413,8 @@ void other_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts&
     halt({"solve_class: one of back_euler, back_euler_auto,",
           "   trapezoidal, trapezoidal_auto must be selected",
           "   for SSW simulation, Halting..."});
-  implicit_steps(s, flags);
-  if (s.trns == 1 && facts.n_dbeu > 0 && facts.n_ebeu > 0) digital_step_resolved(s, flags);
+  implicit_steps(s, flags, digital_events(s, facts));
+  if (digital_events(s, facts)) digital_step_resolved(s, flags);
 }
 
 }  // namespace

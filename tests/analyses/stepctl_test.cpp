@@ -105,14 +105,17 @@ TEST(StepController, TheLastStepEndsJustPastTheEndEvenBelowTheSmallestStep) {
   EXPECT_DOUBLE_EQ(land_on_end(0.9921875, 0.25, 1.0, 0.01, 1e-3), 0.0078125 + 1e-3);
   // Already at the end: the smallest step, not a step of eps.
   EXPECT_EQ(land_on_end(1.0, 0.25, 1.0, 0.01, 1e-3), 0.01);
-  // A step ending less than a least step short of the end (the loop would
-  // end there, short) is stretched to it; one ending the same time as the
-  // end, or a least step or more short, stays. From 1e4 s (2^-39 s apart).
+  // A step ending less than a least given step short of the end (the loop
+  // would end there, short) is stretched to it; one ending the same time
+  // as the end, or a least given step or more short, stays. From 1e4 s
+  // (2^-39 s apart), and across 1024 s, where half spacings below it
+  // leave a step 4.5 spacings of the end short.
   const double t = 1e4, d = std::ldexp(1.0, -39), end = t + 1e-6;
-  const double h = (end - t) - 10 * d;
-  EXPECT_EQ(land_on_end(t, h, end, 1e-9, 1e-13), (end - t) + 1e-13);
-  EXPECT_EQ(land_on_end(t, (end - t) - 16 * d, end, 1e-9, 1e-13), (end - t) - 16 * d);
+  EXPECT_EQ(land_on_end(t, (end - t) - 5 * d, end, 1e-9, 1e-13), (end - t) - 5 * d);
   EXPECT_EQ(land_on_end(t, (end - t) - 4 * d, end, 1e-9, 1e-13), (end - t) - 4 * d);
+  const double D = std::ldexp(1.0, -42), t2 = 1024 - 1e-6, end2 = 1024 + 4 * D;
+  const double h2 = (1024 - D / 2) - t2;
+  EXPECT_EQ(land_on_end(t2, h2, end2, 1e-9, 1e-13), (end2 - t2) + 1e-13);
 }
 
 // A last step cut below delt_min to land on t_end is not "reduced" to

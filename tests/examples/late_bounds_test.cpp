@@ -127,18 +127,14 @@ double named_value(const std::string& out, const std::string& lead) {
   return at == std::string::npos ? 0.0 : std::strtod(out.c_str() + at + lead.size(), nullptr);
 }
 
-// The least step from late starts, where the corpus went wrong when it
-// was eight spacings: a clock into an RC at steps of ten spacings from
-// 1e4 s, and the PWM buck with a comparator margin of 5.4 spacings from
-// 1e7 s (the step across its crossings, two margins, below sixteen).
-// torvel_coarse runs both, and its lines are off their runs from 0: the
-// clock's lines by 5.6e-3, 31 spacings of its 10 ns edges' slope, the
-// buck's il by 3.0e-2 (of scale). torvel refuses both naming the keyword
-// and the least value there; typed back, that value writes the lines of
-// its run from 0 at the same value: the clock's within 8.1e-4 (4.4
-// spacings' worth: the corners and the lines each lie within the same
-// time of theirs), the buck's within 1.1e-4. From 0 the count is not
-// reached: both builds write the same lines.
+// The least step where a step lands on a crossing, where the corpus went
+// wrong when it was eight spacings: the PWM buck with a comparator margin
+// of 5.4 spacings from 1e7 s (the step across its crossings, two margins,
+// below sixteen). torvel_coarse runs it, and its il is off its run from 0
+// by 3.0e-2 (of scale). torvel refuses it naming t_margin and the least
+// value there; typed back, that value writes the lines of its run from 0
+// within 1.1e-4. From 0 the count is not reached: both builds write the
+// same lines.
 TEST(LateBounds, StepsBelowTheLeastStepGoWrongAndTheNamedValueRuns) {
   struct step_case {
     const char* name;
@@ -151,9 +147,6 @@ TEST(LateBounds, StepsBelowTheLeastStepGoWrongAndTheNamedValueRuns) {
     double right;         // the named value is within (of scale)
   };
   const step_case cases[] = {
-      {"clock into an rc", clock_rc, 1e4, time_word(10 * time_spacing(1e4)),
-       "solve_class: delt_const = 1.818989404e-11 in the method card is not allowed:\n",
-       "a step there must be at least\n  ", 4e-3, 1.5e-3},
       {"pwm buck", pwm_buck, 1e7, "10n", "CMP: t_margin = 1e-08 is not allowed:\n",
        "t_margin there must be at least\n  ", 1e-2, 2e-4},
   };
@@ -243,11 +236,11 @@ std::string rc_step_to(double T, double t_end, double h = 10e-6) {
 }
 
 // A run ends where no step is left to take: at t_end or less than a least
-// step (sixteen spacings) short of it. 100 steps of 10 us from T with
-// t_end k spacings past their sum: from late starts up to 15 spacings are
-// taken into the last step or left (101 lines, the last within a least
-// step of t_end), and from 16 on a last step of its own takes them (102
-// lines, the last on t_end): the line count is where the least step lies.
+// given step (five spacings) short of it. 100 steps of 10 us from T with
+// t_end k spacings past their sum: from late starts up to 4 spacings are
+// the same time as the sum (101 lines, the last within the same time of
+// t_end), and from 5 on a last step of its own takes them (102 lines, the
+// last on t_end): the line count is where the least given step lies.
 // From 0 the spacings at t_end are 2e-19 s, and the last step takes them
 // in whatever k is. Every line's vout is the closed form at its own tau,
 // within the error of the steps from 0.
@@ -258,39 +251,40 @@ TEST(LateBounds, ARunEndsWithinALeastStepOfTEnd) {
   for (const std::vector<double>& line : from0)
     worst0 = std::max(worst0, std::fabs(line.at(2) - (1 - std::exp(-line.at(1) / 1e-3))));
   for (double T : late_starts({0.0, 1e4, 86400, 5e6})) {
-    for (int k : {0, 8, 15, 16, 17, 40}) {
+    for (int k : {0, 4, 5, 8, 15, 16, 40}) {
       SCOPED_TRACE(testing::Message() << "from " << T << ", " << k << " spacings past");
       const double sum = T + 1e-3, t_end = sum + k * time_spacing(sum);
       const rows lines = run_rows(rc_step_to(T, t_end), "o.dat");
-      ASSERT_EQ(lines.size(), T > 0 && k >= 16 ? 102u : 101u);
+      ASSERT_EQ(lines.size(), T > 0 && k >= 5 ? 102u : 101u);
       const double span = t_end - T, last = lines.back().at(1);
       // tau is written to seven digits, 1e-9 s.
       EXPECT_LE(last, span + same_time_bound(t_end, t_end) + 1e-9);
-      EXPECT_GT(last, span - least_step(t_end, t_end) - 1e-9);
+      EXPECT_GT(last, span - least_given_step(t_end, t_end) - 1e-9);
       for (const std::vector<double>& line : lines)
         ASSERT_NEAR(line.at(2), 1 - std::exp(-line.at(1) / 1e-3), worst0 + 1e-6) << line.at(1);
     }
   }
 }
 
-// The least step is taken where the doubles lie farther apart: across a
-// power of two, past it. A section from 0.1 us below 1024 s runs at
-// sixteen spacings of the times below 1024 s (1.8e-12 s) while it ends
-// below it; ended 0.1 us past it, where those steps span eight spacings,
-// it is refused naming delt_const and the least step past 1024 s
-// (3.6e-12 s), and that step runs across it. A run writes every step, its
+// The least given step is taken where the doubles lie farther apart:
+// across a power of two, past it. A section from 30 ns below 1024 s runs
+// at five spacings of the times below 1024 s (5.7e-13 s) while it ends
+// below it; ended 30 ns past it, where those steps span two and a half
+// spacings, it is refused naming delt_const and the least given step past
+// 1024 s (1.1e-12 s), and that step runs across it. A run writes every step, its
 // integrator reads the span at the end and vout is the closed form at
 // every line's own tau (to the rounding of its seven digits).
 TEST(LateBounds, TheLeastStepIsTakenWhereTheTimesLieFartherApart) {
-  const double T = 1024 - 1e-7, below = 16 * time_spacing(1023.0), past = 16 * time_spacing(1024.0);
+  const double T = 1024 - 3e-8, below = least_given_step(1023.0, 1023.0),
+               past = least_given_step(1024.0, 1024.0);
   struct across_case {
     double t_end, step;
     bool runs;
   };
   const across_case cases[] = {
       {1024 - 1e-9, below, true},
-      {1024 + 1e-7, below, false},
-      {1024 + 1e-7, past, true},
+      {1024 + 3e-8, below, false},
+      {1024 + 3e-8, past, true},
   };
   for (const across_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "to " << time_word(c.t_end) << " at " << c.step);
@@ -312,6 +306,73 @@ TEST(LateBounds, TheLeastStepIsTakenWhereTheTimesLieFartherApart) {
     for (const std::vector<double>& line : r.lines)
       ASSERT_NEAR(line.at(2), 1 - std::exp(-line.at(1) / 1e-3), 1e-9) << line.at(1);
   }
+}
+
+// A 1 V step into 1 kOhm / 1 nF (tau = 1 us) at steps of h over 1000 steps
+// from T, every step written.
+std::string rc_fine(double T, double h) {
+  return "title: rc step\n"
+         "begin_circuit\n"
+         "   refnode 0\n"
+         "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n"
+         "   eelement type=r name=R1 p=in n=out r=1k\n"
+         "   eelement type=c name=C1 p=out n=0 c=1n\n"
+         "   outvar: vout=nodev_of_out\n"
+         "end_circuit\n" +
+         section(span_words(T, 1000 * h) + " delt_const=" + time_word(h),
+                 "      filename o.dat\n"
+                 "      variables: vout\n");
+}
+
+// The quantities of a run's lines without their times (a late run writes
+// its times to seven digits, all alike).
+rows without_times(rows lines) {
+  for (std::vector<double>& line : lines) line.erase(line.begin());
+  return lines;
+}
+
+// A step the card gives runs from a late start down to one spacing past
+// the same time (five spacings): an RC step from 1e4 s at six and eleven
+// spacings writes the lines of its run from 0 at the same step, digit for
+// digit, and a clock into an RC at ten spacings with a line every 10 ns is
+// within 8.1e-4 of its run from 0, the measure at sixteen (the corners and
+// the lines each lie within the same time of theirs). At four spacings a
+// step ends the same time as it began: it is refused naming delt_const and
+// the least given step, and that value runs as from 0.
+TEST(LateBounds, GivenStepsRunDownToOneSpacingPastTheSameTime) {
+  const double T = 1e4, sp = time_spacing(T);
+  for (int k : {6, 11}) {
+    SCOPED_TRACE(testing::Message() << k << " spacings");
+    const run_lines late = run_under(TORVEL_PROGRAM, rc_fine(T, k * sp));
+    const run_lines from0 = run_under(TORVEL_PROGRAM, rc_fine(0, k * sp));
+    ASSERT_TRUE(late.run.ok()) << late.run.log();
+    ASSERT_TRUE(from0.run.ok()) << from0.run.log();
+    ASSERT_EQ(late.lines.size(), 1001u);
+    EXPECT_EQ(without_times(late.lines), without_times(from0.lines));
+    EXPECT_NEAR(late.lines.back().at(1), 1 - std::exp(-1000 * k * sp / 1e-6), 1e-4);
+  }
+  {
+    const std::string ten = time_word(10 * sp);
+    const run_lines late = run_under(TORVEL_PROGRAM, clock_rc(T, ten));
+    const run_lines from0 = run_under(TORVEL_PROGRAM, clock_rc(0, ten));
+    ASSERT_TRUE(late.run.ok()) << late.run.log();
+    ASSERT_TRUE(from0.run.ok()) << from0.run.log();
+    EXPECT_LE(off_from_zero(late.lines, from0.lines), 8.1e-4);
+  }
+  const run_lines refused = run_under(TORVEL_PROGRAM, rc_fine(T, 4 * sp));
+  EXPECT_EQ(refused.run.torvel.exit_status, 1) << refused.run.log();
+  const std::string& out = refused.run.torvel.output;
+  EXPECT_NE(out.find("solve_class: delt_const = 7.275957614e-12 in the method card is not "
+                     "allowed:\n"),
+            std::string::npos)
+      << refused.run.log();
+  const double least = named_value(out, "a step there must be at least\n  ");
+  EXPECT_EQ(least, std::strtod("9.094947018e-12", nullptr)) << refused.run.log();
+  const run_lines named = run_under(TORVEL_PROGRAM, rc_fine(T, least));
+  const run_lines named0 = run_under(TORVEL_PROGRAM, rc_fine(0, least));
+  ASSERT_TRUE(named.run.ok()) << named.run.log();
+  ASSERT_TRUE(named0.run.ok()) << named0.run.log();
+  EXPECT_LE(off_from_zero(named.lines, named0.lines), 1e-4);
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST(LateBreaks, TheErrorControlAskingForUnresolvedStepsIsNamed) {
   EXPECT_NEAR(late.back()[1], zero.back()[1], 1e-4);
   // From 1e7 s the 1 MHz clock's own period is not resolved (it is
   // refused by that); a 10 kHz clock with the same edges is. Its first
-  // step, 30 ns, is a least step there (10 ns is refused as delt_const).
+  // step, 30 ns, is resolved there (9 ns is refused as delt_const).
   const buck_parts slow_edges = {"12", "50u", "10u", "10u", "2"};
   struct refused_case {
     std::string circuit, at, spacing, passing;
@@ -221,8 +221,7 @@ TEST(LateBreaks, TheErrorControlAskingForUnresolvedStepsIsNamed) {
     SCOPED_TRACE(c.at);
     expect_halt(
         c.circuit,
-        {c.at,
-         "  the times there lie " + c.spacing + " apart, and a step must span sixteen of them;",
+        {c.at, "  the times there lie " + c.spacing + " apart, and a step must span 16 of them;",
          "  the error control (trbdf2_tolr = 1e-05) needs steps",
          "  that the times there cannot resolve;",
          "  trbdf2_tolr = " + c.passing + " lets the least step pass there. Halting..."},

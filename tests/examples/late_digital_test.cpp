@@ -91,11 +91,10 @@ TEST(LateDigital, ClockEdgesLieOnTheirGridFromZeroAndLate) {
 }
 
 // The one end test of the digital loop and of the mixed loop: of the 80
-// edges in 2 us, the last one less than a least step (sixteen spacings)
-// before t_end has reached it and is not processed (160 lines); one a few
-// spacings beyond that bound is, and adds its two lines. Both sides from 0
-// (spacings of 4.2e-22 s at 2 us) and from 1e4 s (1.8e-12 s); a plain
-// t >= t_end took an edge 1e-11 s before t_end at 1e4 s.
+// edges in 2 us, the last one less than a least given step (five
+// spacings) before t_end has reached it and is not processed (160 lines);
+// one a few spacings beyond that bound is, and adds its two lines. Both
+// sides from 0 (spacings of 4.2e-22 s at 2 us) and from 1e4 s (1.8e-12 s).
 TEST(LateDigital, AnEdgeWithinALeastStepOfTheEndLiesAfterTheRun) {
   struct end_case {
     double T;
@@ -103,10 +102,10 @@ TEST(LateDigital, AnEdgeWithinALeastStepOfTheEndLiesAfterTheRun) {
     size_t lines;
   };
   const std::vector<end_case> cases = {
-      {0, 3e-21, 160},
-      {0, 1e-20, 162},  // least step 6.8e-21 s
-      {1e4, 1e-11, 160},
-      {1e4, 6e-11, 162},  // least step 2.9e-11 s
+      {0, 1.5e-21, 160},
+      {0, 4e-21, 162},  // least given step 2.1e-21 s
+      {1e4, 6e-12, 160},
+      {1e4, 1.5e-11, 162},  // least given step 9.1e-12 s
   };
   for (bool mixed : {true, false})
     for (const end_case& c : cases) {

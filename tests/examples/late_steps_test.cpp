@@ -1,7 +1,8 @@
-// The least step and the one end rule, from t = 0 and from late starts: no
-// step a run takes or is given is shorter than sixteen spacings of the
-// doubles where it lies, and every loop ends at the same time as t_end or
-// less than a least step short of it. Each case runs on both sides of its
+// The least steps and the one end rule, from t = 0 and from late starts: no
+// step a run is given is shorter than five spacings of the doubles where
+// it lies (one past the same time), none it lands with on a break, an
+// event or a margin shorter than sixteen, and every loop ends at the same
+// time as t_end or less than a least given step short of it. Each case runs on both sides of its
 // bound, judged against its run from 0 and a closed form where one exists.
 #include <gtest/gtest.h>
 
@@ -130,9 +131,9 @@ TEST(LateSteps, ShootingPeriodEndsOnItsEnd) {
   }
 }
 
-// Steps at the least step and just below it, at t_end = 1 (from 0) and from
-// 1e4 s: a fixed step below sixteen spacings is refused naming its keyword
-// and the least value, and one at the least step runs 1000 steps with
+// Steps at the least given step and just below it, at t_end = 1 (from 0)
+// and from 1e4 s: a fixed step below five spacings is refused naming its
+// keyword and the least value, and one at 5.05 spacings runs 1000 steps with
 // fixed-interval lines every 10 steps: 101 lines, the last on t_end, each
 // the closed form (the x ramp's w = t - t_start, the RC's
 // 1 - exp(-t / tau) with tau 30 steps).
@@ -141,12 +142,12 @@ TEST(LateSteps, StepsAtTheLeastStepRunAndBelowItAreRefused) {
     double t0;
     const char* least;  // the least step there, as the refusal writes it
   };
-  const step_case cases[] = {{0, "3.552713679e-15"}, {1e4, "2.910383046e-11"}};
+  const step_case cases[] = {{0, "1.110223025e-15"}, {1e4, "9.094947018e-12"}};
   for (const step_case& c : cases) {
     SCOPED_TRACE(c.t0);
     // The farthest time lies in the same binade as t_start + 1000 steps.
     const double at = c.t0 == 0 ? 1.0 : c.t0;
-    const double h = least_step(at, at) * 1.01, below = least_step(at, at) * 0.99;
+    const double h = least_given_step(at, at) * 1.01, below = least_given_step(at, at) * 0.99;
     const double span = 1000 * h;
     const double t_end = c.t0 == 0 ? 1.0 : c.t0 + span;
     const double t_start = c.t0 == 0 ? 1.0 - span : c.t0;
@@ -183,7 +184,7 @@ TEST(LateSteps, StepsAtTheLeastStepRunAndBelowItAreRefused) {
 }
 
 // A delt_min the card gives is judged as a fixed step is: below the least
-// step at the section's farthest time it is refused naming delt_min and
+// given step at the section's farthest time it is refused naming delt_min and
 // the least value, at it the run is the RC's closed form. From 0
 // (t_end = 1 s) and from 1e5 s.
 TEST(LateSteps, AGivenDeltMinBelowTheLeastStepIsRefused) {
@@ -191,11 +192,11 @@ TEST(LateSteps, AGivenDeltMinBelowTheLeastStepIsRefused) {
     double t0;
     const char* least;  // as the refusal writes it
   };
-  for (const min_case& c : {min_case{0, "3.552713679e-15"}, min_case{1e5, "2.328306437e-10"}}) {
+  for (const min_case& c : {min_case{0, "1.110223025e-15"}, min_case{1e5, "7.275957615e-11"}}) {
     SCOPED_TRACE(c.t0);
     const double t_end = c.t0 == 0 ? 1.0 : c.t0 + 5e-3;
     const double t_start = t_end - 5e-3;
-    const double least = least_step(t_end, t_end);
+    const double least = least_given_step(t_end, t_end);
     const std::string times = "t_start=" + time_word(t_start) + " t_end=" + time_word(t_end) +
                               " delt_const=10u trapezoidal=yes delt_min=";
     const run_outcome at =

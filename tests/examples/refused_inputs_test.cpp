@@ -276,15 +276,15 @@ const refusal ssw_cases[] = {
      {{"ssw_period=1m", "ssw_period=1e305 ssw_period_mult=10000"}},
      "solve_class: ssw_period = 1e+305 in the method card is not allowed:\n"
      "  the span of ssw_period_mult = 10000 periods is not a finite time.\n"},
-    // A step period / ssw_ndiv below the least step (sixteen spacings at
-    // 1e8 s are 2.4e-7 s): the period and ssw_ndiv that set it are named,
-    // not a delt_const the card does not hold.
+    // A step period / ssw_ndiv below the least given step (five spacings
+    // at 1e8 s are 7.5e-8 s): the period and ssw_ndiv that set it are
+    // named, not a delt_const the card does not hold.
     {"step from the divisions not resolved",
-     {{"ssw_period=1m", "ssw_period=23u t_start=1e8"}},
-     "solve_class: ssw_period = 2.3e-05, ssw_ndiv = 100 in the method card are not allowed:\n"
-     "  the step period / ssw_ndiv = 2.3e-07 is not resolved at t = 100000000,\n"
+     {{"ssw_period=1m", "ssw_period=7u t_start=1e8"}},
+     "solve_class: ssw_period = 7e-06, ssw_ndiv = 100 in the method card are not allowed:\n"
+     "  the step period / ssw_ndiv = 7e-08 is not resolved at t = 100000000,\n"
      "  where the times lie 1.490116119e-08 apart; a step there must be at least\n"
-     "  2.384185792e-07. Halting...\n"},
+     "  7.450580597e-08. Halting...\n"},
     {"step from a frequency's divisions not resolved",
      {{"ssw_period=1m", "ssw_frequency=1k ssw_ndiv=200 t_start=5e11"}},
      "solve_class: ssw_frequency = 1000, ssw_ndiv = 200 in the method card are not allowed:\n"},

@@ -416,8 +416,8 @@ TEST(SteadyState, BuckFromTenThousandSecondsIsItsSteadyStateFromZero) {
 
 // The other side of the refusals (long periods of a real steady state are
 // the day/night cycle below): a step of 5 us from t_start = 3e7 s
-// spans 1342 spacings of 3.7e-9 s, and one of 2.4e-7 s from 1e8 s just
-// over sixteen spacings of 1.5e-8 s, the least step (2.3e-7 s is refused).
+// spans 1342 spacings of 3.7e-9 s, and one of 7.5e-8 s from 1e8 s just
+// over five spacings of 1.5e-8 s, the least given step (7e-8 s is refused).
 // Each runs one period of ssw_ndiv steps that ends where it started.
 TEST(SteadyState, SectionsJustWithinTheResolutionRulesRun) {
   struct within_case {
@@ -426,7 +426,7 @@ TEST(SteadyState, SectionsJustWithinTheResolutionRulesRun) {
   };
   const within_case cases[] = {
       {"ssw_frequency=1k ssw_ndiv=200 delt_min=1u t_start=3e7 back_euler=yes", 3e7, 3e7 + 1e-3},
-      {"ssw_period=24u t_start=1e8 back_euler=yes", 1e8, 1e8 + 24e-6},
+      {"ssw_period=7.5u t_start=1e8 back_euler=yes", 1e8, 1e8 + 7.5e-6},
   };
   for (const within_case& c : cases) {
     SCOPED_TRACE(c.method);

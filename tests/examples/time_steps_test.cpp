@@ -258,9 +258,8 @@ std::string x_only(const std::string& blocks, const std::string& method) {
 // run ends on one line at t_end, 1001 lines, the last with y = 20. A t_end
 // 1e-12 s or 2e-12 s on is another time: the run steps on to it and
 // writes one line more. From t = 1024, where a spacing (2.3e-13 s)
-// exceeds time_epsilon_x, a t_end fifteen spacings past the sum is less
-// than a least step on and ends the run there; sixteen spacings past is a
-// step on.
+// exceeds time_epsilon_x, a t_end four spacings past the sum is the same
+// time and ends the run there; five spacings past is a step on.
 TEST(LastStep, AnXRunWhoseStepsSumToTheEndEndsThere) {
   struct end_case {
     const char* span;
@@ -270,8 +269,8 @@ TEST(LastStep, AnXRunWhoseStepsSumToTheEndEndsThere) {
   for (const end_case& c :
        {end_case{"t_end=10", 1001, 9.99}, end_case{"t_end=10.000000000001", 1002, 9.99},
         end_case{"t_end=10.000000000002", 1002, 9.99},
-        end_case{"t_start=1024 t_end=1034.0000000000034", 1001, 1033.99},
-        end_case{"t_start=1024 t_end=1034.0000000000036", 1002, 1033.99}}) {
+        end_case{"t_start=1024 t_end=1034.0000000000009", 1001, 1033.99},
+        end_case{"t_start=1024 t_end=1034.0000000000011", 1002, 1033.99}}) {
     SCOPED_TRACE(c.span);
     run_folder rf;
     const run_result r =
@@ -461,11 +460,11 @@ double rc_at_end(double t_start, double t_end) {
 // that are resolved where they are taken run, whatever the smallest step.
 // A fixed step is judged before the run at the section's time farthest from
 // 0 (from t = 1e12 the time moves by multiples of 122 us), and must be a
-// least step there (sixteen spacings of the doubles); a tolerance of 1e308
-// took the first step for the end of the run. The first step of a method
-// with step control and a step held at the largest step are judged where
-// they are taken: each must be a least step, 3.638e-12 from t = 1024
-// (1.819e-12 just below it). A smallest step the card gives is judged
+// least given step there (five spacings of the doubles, one past the same
+// time); a tolerance of 1e308 took the first step for the end of the run.
+// The first step of a method with step control and a step held at the
+// largest step are judged where they are taken: each must be a least given
+// step, 1.137e-12 from t = 1024 (5.684e-13 just below it). A smallest step the card gives is judged
 // before the run as a fixed step is (it ends the steps before breaks and
 // events); the one derived from the step only where a step takes it.
 // An x step just below 4 x delt_max stays refused.
@@ -480,7 +479,7 @@ TEST(TimeResolution, UnresolvedStepsAndTolerancesAreRefusedByName) {
   // passes 1024.
   const std::string from_1024 = "t_start=1024 t_end=1024.005 delt_max=10u ";
   const std::string failing_first = " gmin_step=yes itmax_newton_first=0";
-  const std::string across_1024 = "t_start=1023.9999999999 t_end=1024.0000000001 delt_const=2e-12 ";
+  const std::string across_1024 = "t_start=1023.9999999999 t_end=1024.0000000001 delt_const=6e-13 ";
   const double span_1024 = 1024.0000000001 - 1023.9999999999;
   // Backward Euler's steps of 10 us over 5 ms: 1 - 1.01^-500.
   const double be_10u = 1 - std::pow(1.01, -500.0);
@@ -514,7 +513,7 @@ TEST(TimeResolution, UnresolvedStepsAndTolerancesAreRefusedByName) {
       // Fixed steps resolved at their times run: 1 ns from 512 s, 10 ns
       // from 8,192 s, 100 ns from 65,536 s (2e-4 x the step lies below the
       // least step there, and no step takes it), 1 us from 1000 s with the
-      // least delt_min there (1.819e-12; 1.8e-12 is refused), and 50 ps,
+      // least delt_min there (5.684e-13; 5.6e-13 is refused), and 50 ps,
       // whose default smallest step lies below the default time_epsilon.
       runs(replaced(trns, "t_end=5m delt_const=1u", "t_start=512 t_end=512.000001 delt_const=1n"),
            rc_at_end(512, 512.000001), 1e-6),
@@ -523,30 +522,30 @@ TEST(TimeResolution, UnresolvedStepsAndTolerancesAreRefusedByName) {
       runs(replaced(trns, "t_end=5m delt_const=1u",
                     "t_start=65536 t_end=65536.0001 delt_const=100n"),
            rc_at_end(65536, 65536.0001), 1e-6),
-      runs(replaced(trns, "t_end=5m", "t_start=1000 t_end=1000.005 delt_min=1.82e-12"),
+      runs(replaced(trns, "t_end=5m", "t_start=1000 t_end=1000.005 delt_min=5.7e-13"),
            rc_at_end(1000, 1000.005), 1e-6),
-      refused(replaced(trns, "t_end=5m", "t_start=1000 t_end=1000.005 delt_min=1.8e-12"),
-              {"solve_class: delt_min = 1.8e-12 in the method card is not allowed:",
-               "  the step delt_min = 1.8e-12 is not resolved at t = 1000.005,",
-               "  1.818989404e-12. Halting..."}),
+      refused(replaced(trns, "t_end=5m", "t_start=1000 t_end=1000.005 delt_min=5.6e-13"),
+              {"solve_class: delt_min = 5.6e-13 in the method card is not allowed:",
+               "  the step delt_min = 5.6e-13 is not resolved at t = 1000.005,",
+               "  5.684341887e-13. Halting..."}),
       runs(replaced(trns, "t_end=5m delt_const=1u", "t_end=100n delt_const=50p"),
            rc_at_end(0, 100e-9), 1e-6),
-      // A fixed step must be a least step at the section's farthest time:
-      // 2.92e-11 s from 1e4 s runs, 2.9e-11 s is refused there, also from
-      // 0. The span of 1000 such steps is itself known to a spacing, 6e-5
-      // of it.
+      // A fixed step must be a least given step at the section's farthest
+      // time: 9.1e-12 s from 1e4 s runs, 9e-12 s is refused there, also
+      // from 0. The span of 1000 such steps is itself known to a spacing,
+      // 2e-4 of it.
       runs(replaced(trns, "t_end=5m delt_const=1u",
-                    "t_start=1e4 t_end=10000.0000000292 delt_const=2.92e-11"),
-           rc_at_end(1e4, 10000.0000000292), 1e-4),
+                    "t_start=1e4 t_end=10000.0000000091 delt_const=9.1e-12"),
+           rc_at_end(1e4, 10000.0000000091), 3e-4),
       refused(replaced(trns, "t_end=5m delt_const=1u",
-                       "t_start=1e4 t_end=10000.0000000292 delt_const=2.9e-11"),
-              {"solve_class: delt_const = 2.9e-11 in the method card is not allowed:",
-               "  the step delt_const = 2.9e-11 is not resolved at t = 10000,",
+                       "t_start=1e4 t_end=10000.0000000091 delt_const=9e-12"),
+              {"solve_class: delt_const = 9e-12 in the method card is not allowed:",
+               "  the step delt_const = 9e-12 is not resolved at t = 10000,",
                "  where the times lie 1.818989404e-12 apart; a step there must be at least",
-               "  2.910383046e-11. Halting..."}),
-      refused(replaced(trns, "t_end=5m delt_const=1u", "t_end=1e4 delt_const=2.9e-11"),
-              {"solve_class: delt_const = 2.9e-11 in the method card is not allowed:",
-               "  the step delt_const = 2.9e-11 is not resolved at t = 10000,"}),
+               "  9.094947018e-12. Halting..."}),
+      refused(replaced(trns, "t_end=5m delt_const=1u", "t_end=1e4 delt_const=9e-12"),
+              {"solve_class: delt_const = 9e-12 in the method card is not allowed:",
+               "  the step delt_const = 9e-12 is not resolved at t = 10000,"}),
       // A step that grows from 1 ns to 10 s meets the resolution of the
       // times at 1e4 s (1.8e-12) long before it gets there.
       runs(rc_diode_circuit("t_end=1e4 delt_const=1n delt_max=10 back_euler_auto=yes"), 1, 1e-6),
@@ -563,59 +562,58 @@ TEST(TimeResolution, UnresolvedStepsAndTolerancesAreRefusedByName) {
       refused(rc_diode_circuit(
                   "t_start=1e12 t_end=1.000000000005e12 delt_const=1u back_euler_auto=yes"),
               {"solve_trns: the step 1e-06 at t = 1e+12 is not resolved:",
-               "  the times there lie 0.0001220703125 apart, and a step must span sixteen of "
-               "them;",
+               "  the times there lie 0.0001220703125 apart, and a step must span 5 of them;",
                "  it comes from delt_const = 1e-06, which the method card must set",
-               "  to at least 0.001953125. Halting..."}),
-      refused(rc_diode_circuit(from_1024 + "delt_const=3.6e-12 back_euler_auto=yes"),
-              {"solve_trns: the step 3.6e-12 at t = 1024 is not resolved:",
-               "  it comes from delt_const = 3.6e-12, which the method card must set",
-               "  to at least 3.637978808e-12. Halting..."}),
-      runs(rc_diode_circuit(from_1024 + "delt_const=3.7e-12 back_euler_auto=yes"), be_10u, 1e-5),
-      refused(rc_diode_circuit(from_1024 + "delt_const=3.6e-12 trbdf2=yes"),
-              {"solve_trns: the step 3.6e-12 at t = 1024 is not resolved:",
-               "  it comes from delt_const = 3.6e-12, which the method card must set",
-               "  to at least 3.637978808e-12. Halting..."}),
-      runs(rc_diode_circuit(from_1024 + "delt_const=3.7e-12 trbdf2=yes"), rc_at_end(1024, 1024.005),
+               "  to at least 0.0006103515625. Halting..."}),
+      refused(rc_diode_circuit(from_1024 + "delt_const=1.1e-12 back_euler_auto=yes"),
+              {"solve_trns: the step 1.1e-12 at t = 1024 is not resolved:",
+               "  it comes from delt_const = 1.1e-12, which the method card must set",
+               "  to at least 1.136868378e-12. Halting..."}),
+      runs(rc_diode_circuit(from_1024 + "delt_const=1.2e-12 back_euler_auto=yes"), be_10u, 1e-5),
+      refused(rc_diode_circuit(from_1024 + "delt_const=1.1e-12 trbdf2=yes"),
+              {"solve_trns: the step 1.1e-12 at t = 1024 is not resolved:",
+               "  it comes from delt_const = 1.1e-12, which the method card must set",
+               "  to at least 1.136868378e-12. Halting..."}),
+      runs(rc_diode_circuit(from_1024 + "delt_const=1.2e-12 trbdf2=yes"), rc_at_end(1024, 1024.005),
            1e-5),
       refused(
-          x_integrator("t_start=1024 t_end=1024.001 delt_const_x=3.6e-12 delt_max_x=10u RKF45=yes"),
-          {"solve_trns_x_rkf45: the step 3.6e-12 at t = 1024 is not resolved:",
-           "  it comes from delt_const_x = 3.6e-12, which the method card must set",
-           "  to at least 3.637978808e-12. Halting..."}),
+          x_integrator("t_start=1024 t_end=1024.001 delt_const_x=1.1e-12 delt_max_x=10u RKF45=yes"),
+          {"solve_trns_x_rkf45: the step 1.1e-12 at t = 1024 is not resolved:",
+           "  it comes from delt_const_x = 1.1e-12, which the method card must set",
+           "  to at least 1.136868378e-12. Halting..."}),
       runs(
-          x_integrator("t_start=1024 t_end=1024.001 delt_const_x=3.7e-12 delt_max_x=10u RKF45=yes"),
+          x_integrator("t_start=1024 t_end=1024.001 delt_const_x=1.2e-12 delt_max_x=10u RKF45=yes"),
           1024.001 - 1024, 1e-6),
       // A steady-state step from the period / ssw_ndiv under step control,
       // named by the keywords that set it (the card holds no delt_const).
-      refused(replaced(replaced(ssw, "ssw_period=1m", "ssw_period=2.9e-9 t_start=1e4"),
+      refused(replaced(replaced(ssw, "ssw_period=1m", "ssw_period=9e-10 t_start=1e4"),
                        "trapezoidal=yes", "trapezoidal_auto=yes"),
-              {"solve_ssw_1: the step 2.9e-11 at t = 10000 is not resolved:",
-               "  it comes from the period / ssw_ndiv = 2.9e-11, which the method card must set",
-               "  to at least 2.910383046e-11. Halting..."}),
-      runs(replaced(replaced(ssw, "ssw_period=1m", "ssw_period=3e-9 t_start=1e4"),
+              {"solve_ssw_1: the step 9e-12 at t = 10000 is not resolved:",
+               "  it comes from the period / ssw_ndiv = 9e-12, which the method card must set",
+               "  to at least 9.094947018e-12. Halting..."}),
+      runs(replaced(replaced(ssw, "ssw_period=1m", "ssw_period=9.2e-10 t_start=1e4"),
                     "trapezoidal=yes", "trapezoidal_auto=yes"),
            1, 1e-6),
       // A step cut down to the smallest step after failed solves: the
       // smallest step the card gives is judged before the run, at the
       // section's farthest time.
-      refused(rc_diode_circuit(from_1024 + "delt_const=1n delt_min=3.6e-12 back_euler_auto=yes" +
+      refused(rc_diode_circuit(from_1024 + "delt_const=1n delt_min=1.1e-12 back_euler_auto=yes" +
                                failing_first),
-              {"solve_class: delt_min = 3.6e-12 in the method card is not allowed:",
-               "  the step delt_min = 3.6e-12 is not resolved at t = 1024.005,",
-               "  3.637978808e-12. Halting..."}),
-      runs(rc_diode_circuit(from_1024 + "delt_const=1n delt_min=3.7e-12 back_euler_auto=yes" +
+              {"solve_class: delt_min = 1.1e-12 in the method card is not allowed:",
+               "  the step delt_min = 1.1e-12 is not resolved at t = 1024.005,",
+               "  1.136868378e-12. Halting..."}),
+      runs(rc_diode_circuit(from_1024 + "delt_const=1n delt_min=1.2e-12 back_euler_auto=yes" +
                             failing_first),
            be_10u, 1e-5),
       // A step held at delt_max, resolved before 1024 and not after it. The
-      // last step lands within time_epsilon and half a spacing of t_end,
-      // 1e-3 of this span.
-      refused(rc_diode_circuit(across_1024 + "delt_max=3e-12 back_euler_auto=yes"),
-              {"solve_trns: the step 3e-12 at t = 1024 is not resolved:",
-               "  it comes from delt_max = 3e-12, which the method card must set",
-               "  to at least 3.637978808e-12. Halting..."}),
-      runs(rc_diode_circuit(across_1024 + "delt_max=3.7e-12 back_euler_auto=yes"),
-           1 - std::exp(-span_1024 / 1e-3), 1.5e-3),
+      // last step lands within the same time of t_end (four spacings),
+      // 4.5e-3 of this span.
+      refused(rc_diode_circuit(across_1024 + "delt_max=1e-12 back_euler_auto=yes"),
+              {"solve_trns: the step 1e-12 at t = 1024 is not resolved:",
+               "  it comes from delt_max = 1e-12, which the method card must set",
+               "  to at least 1.136868378e-12. Halting..."}),
+      runs(rc_diode_circuit(across_1024 + "delt_max=1.2e-12 back_euler_auto=yes"),
+           1 - std::exp(-span_1024 / 1e-3), 5e-3),
   };
   for (const resolution_case& c : cases) {
     SCOPED_TRACE(c.circuit.substr(c.circuit.find("method:")));
