@@ -129,7 +129,7 @@ void element_halt_k_rem(const char* cls, const char* tag) {
 
 void element_append_row_word(const std::string& w, char* chars, int& chr_total, int chr_max,
                              const int* start, int* const* offs, int i, int k, const char* msg) {
-  compare_int_1(chr_max, chr_total + static_cast<int>(w.size()), msg);
+  check_library_capacity(chr_max, chr_total + static_cast<int>(w.size()), msg);
   std::memcpy(chars + chr_total, w.data(), w.size());
   chr_total += static_cast<int>(w.size());
   offs[i][k + 1] = chr_total - start[i];
@@ -204,11 +204,13 @@ void element_add_model(const library_stmt& s, element_model_table& t,
   for (int p = 0; p < n_pairs; p++) {
     const std::string name = s.word(5 + 2 * p);
     const std::string value = s.word(6 + 2 * p);
-    compare_int_1(capacity_of(t.prm1), t.n_ttlprm1chr + static_cast<int>(name.size()), x.prm1_msg);
+    check_library_capacity(capacity_of(t.prm1), t.n_ttlprm1chr + static_cast<int>(name.size()),
+                           x.prm1_msg);
     std::memcpy(t.prm1 + t.n_ttlprm1chr, name.data(), name.size());
     t.n_ttlprm1chr += static_cast<int>(name.size());
     t.prm1_offs[m][p + 1] = t.n_ttlprm1chr - t.prm1_start[m];
-    compare_int_1(capacity_of(t.prm2), t.n_ttlprm2chr + static_cast<int>(value.size()), x.prm2_msg);
+    check_library_capacity(capacity_of(t.prm2), t.n_ttlprm2chr + static_cast<int>(value.size()),
+                           x.prm2_msg);
     std::memcpy(t.prm2 + t.n_ttlprm2chr, value.data(), value.size());
     t.n_ttlprm2chr += static_cast<int>(value.size());
     t.prm2_offs[m][p + 1] = t.n_ttlprm2chr - t.prm2_start[m];
@@ -327,6 +329,17 @@ void element_check_sprm_value(const char* routine, const std::string& w, const c
   std::cout << "   word: " << w << '\n';
   std::cout << "   Calling " << lib << " is " << entry << '\n';
   std::cout << "   Halting..." << '\n';
+  const library_stmt* s = library_stmt_being_read();
+  if (s != nullptr) {
+    // A model's value is not among the statement's words: its first line.
+    int k = 1;
+    while (k < s->n_words && s->word(k) != w) k++;
+    const std::string what = std::string(lib) + " " + entry;
+    const std::string note = k < s->n_words
+                                 ? library_place_note(*s, k, what + ", keyword " + s->word(k - 1))
+                                 : library_place_note(*s, 0, what);
+    if (!note.empty()) std::cout << note << '\n';
+  }
   halt_run();
 }
 

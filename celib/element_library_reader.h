@@ -49,6 +49,7 @@ bool read_element_library(const library_names& names, bool required, int& n, int
     }
   }
   library_stmt s;
+  const library_reading reading(s);
   count(in, s);
   in.close();
 
@@ -287,7 +288,9 @@ void element_check_ticked(const ticked_stmt& st, const char* routine, const char
                           const char* entry);
 
 // A string value written on an instance statement must fit its
-// LIBRARY_SPRM_SLOT-character slot (terminator included).
+// LIBRARY_SPRM_SLOT-character slot (terminator included). The report ends
+// with the place of the statement being read (library_reading): the line
+// that holds w and its keyword where w is one of its words.
 void element_check_sprm_value(const char* routine, const std::string& w, const char* lib,
                               const std::string& entry);
 

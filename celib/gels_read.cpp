@@ -29,13 +29,15 @@ const int GELS_SCAN_MAX = 5000;
 // Statements the element scan of an AC body reads at most.
 const int GELS_AC_SCAN_MAX = 500;
 
-// A string default must fit its 50-character slot: strcpy_chk reports it.
-void check_sprm_defaults(const library_stmt& s) {
-  char slot[LIBRARY_SPRM_SLOT];
+// A string default of entry i must fit its 50-character slot: the bounded
+// copy's report, then the place of the value.
+void check_sprm_defaults(const library_stmt& s, int i) {
   for (int p = 2; p < s.n_words; p += 2) {
     const std::string w = s.word(p);
-    if (w.size() >= static_cast<size_t>(LIBRARY_SPRM_SLOT))
-      strcpy_chk(slot, w.c_str(), LIBRARY_SPRM_SLOT);
+    if (w.size() < static_cast<size_t>(LIBRARY_SPRM_SLOT)) continue;
+    const halt_note_scope at(library_place_note(
+        s, p, "gce " + find_library_block(gels_names, i).name + ", keyword " + s.word(p - 1)));
+    halt_copy_too_long(w.c_str(), LIBRARY_SPRM_SLOT, "");
   }
 }
 
@@ -103,7 +105,7 @@ void gels_class::read_entry(std::istream& in, library_stmt& s, gbes_class* gbes,
   reader.section(in, s, "iparms:");
   element_read_iparms(*this, gels_names, s, i, iprm);
   reader.section(in, s, "sparms:");
-  check_sprm_defaults(s);
+  check_sprm_defaults(s, i);
   element_read_sparms(*this, gels_names, s, i, sprm);
   read_rparms(in, s, i);
 

@@ -63,7 +63,7 @@ ebac_class::ebac_class(truefalse write_code, constants_class* constants, input_r
 
   // With no template, entry 0 still gets its one (zero) entry.
   fill_function_starts(*this, std::max(n, 1));
-  hebes_ac = parameter_records<hebes_ac_class>(*this);
+  hebes_ac = parameter_records<hebes_ac_class>(*this, ebac_names);
 }
 
 void ebac_class::clear_record() {

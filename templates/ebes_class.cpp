@@ -57,7 +57,7 @@ ebes_class::ebes_class(truefalse write_code, constants_class* constants, input_r
 
   map_jacobian();
   fill_function_starts(*this, n);
-  hebes = parameter_records<hebes_class>(*this);
+  hebes = parameter_records<hebes_class>(*this, ebes_names);
 }
 
 void ebes_class::clear_record() {

@@ -8,6 +8,7 @@
 
 #include "halt.h"
 #include "line_budget.h"
+#include "memory_file.h"
 #include "line_readers.h"
 #include "logic.h"
 #include "numbers.h"
@@ -33,25 +34,87 @@ std::string expect_msg(const library_names& names, const char* keyword) {
 // the halt: the library readers check a capacity for every word they keep.
 void check_capacity(const library_names& names, int max, int n, const char* what) {
   if (n <= max) return;
-  compare_int_1(max, n, capacity_msg(names, what).c_str());
+  check_library_capacity(max, n, capacity_msg(names, what).c_str());
+}
+
+// One word of a statement read again from its lines, with the start of the
+// physical line that holds it.
+struct placed_word {
+  std::string text;
+  std::streampos line;
+};
+
+bool is_separator(char c) {
+  return c == ' ' || c == '\t' || c == '=';
+}
+
+void split_placed(const std::string& text, size_t from, std::streampos line, bool drop_first,
+                  std::vector<placed_word>& words) {
+  bool first = true;
+  size_t p = from;
+  while (p < text.size()) {
+    while (p < text.size() && is_separator(text[p])) p++;
+    if (p == text.size()) break;
+    const size_t b = p;
+    while (p < text.size() && !is_separator(text[p])) p++;
+    if (!(first && drop_first)) words.push_back({text.substr(b, p - b), line});
+    first = false;
+  }
+}
+
+// Reads the next statement from in as next_line splits it (leading blanks,
+// blank and "#" lines passed over, a "+" line continuing the statement
+// without its first word), each word with its line; false at the end. Raw
+// lines are read and nothing halts: it serves reports.
+bool read_placed_statement(std::istream& in, std::vector<placed_word>& words) {
+  words.clear();
+  std::string line;
+  for (;;) {
+    in.clear();
+    const std::streampos pos = in.tellg();
+    if (!std::getline(in, line)) {
+      in.clear();
+      return !words.empty();
+    }
+    const size_t b = line.find_first_not_of(' ');
+    if (b == std::string::npos || line[b] == '#') continue;
+    if (line.find_first_not_of(" \t=", b) == std::string::npos) continue;
+    if (line[b] == '+') {
+      if (!words.empty()) split_placed(line, b, pos, true, words);
+      continue;
+    }
+    if (!words.empty()) {
+      in.seekg(pos);
+      return true;
+    }
+    split_placed(line, b, pos, false, words);
+  }
+}
+
+const library_stmt*& stmt_being_read() {
+  static const library_stmt* s = nullptr;
+  return s;
 }
 
 }  // namespace
 
 // ------------------------------------------------------------ library_stmt
 
-library_stmt::library_stmt() : n_words(0), n_chr(0), chr_store(1, '\0'), offs_store(1, 0) {
+library_stmt::library_stmt()
+    : n_words(0), n_chr(0), from(nullptr), start(0), chr_store(1, '\0'), offs_store(1, 0) {
   chr = chr_store.data();
   offs = offs_store.data();
 }
 
 void library_stmt::read(std::istream& in, truefalse& eof, library_line_reader reader) {
-  reader(in, eof, chr_store, offs_store, n_words, n_chr);
+  reader(in, eof, chr_store, offs_store, n_words, n_chr, start);
+  from = &in;
   chr = chr_store.data();
   offs = offs_store.data();
 }
 
 void library_stmt::parse(const std::string& line) {
+  from = nullptr;
   chr_store.assign(line.size() + 1, '\0');
   offs_store.assign(line.size() + 2, 0);
   chr = chr_store.data();
@@ -64,11 +127,65 @@ std::string library_stmt::word(int i) const {
   return std::string(chr + offs[i], chr + offs[i + 1]);
 }
 
+std::string library_stmt::place(int w) const {
+  if (from == nullptr) return "";
+  const std::streampos back = from->tellg();
+  from->clear();
+  from->seekg(start);
+  std::vector<placed_word> words;
+  read_placed_statement(*from, words);
+  const std::streampos at =
+      w >= 0 && static_cast<size_t>(w) < words.size() ? words[static_cast<size_t>(w)].line : start;
+  from->clear();
+  from->seekg(back);
+  return stream_place(*from, at);
+}
+
 bool library_stmt::word_is(int i, const char* w) const {
   if (i < 0 || i >= n_words) return false;
   const size_t len = std::strlen(w);
   return static_cast<size_t>(offs[i + 1] - offs[i]) == len &&
          std::memcmp(chr + offs[i], w, len) == 0;
+}
+
+// ------------------------------------------------------------ places
+
+library_reading::library_reading(const library_stmt& s) : before_(stmt_being_read()) {
+  stmt_being_read() = &s;
+}
+
+library_reading::~library_reading() {
+  stmt_being_read() = before_;
+}
+
+const library_stmt* library_stmt_being_read() {
+  return stmt_being_read();
+}
+
+std::string library_place_note(const library_stmt& s, int w, const std::string& what) {
+  const std::string place = s.place(w);
+  if (place.empty()) return "";
+  return "   at " + place + (what.empty() ? "" : ": " + what);
+}
+
+void check_library_capacity(int max, int n, const char* msg) {
+  if (n <= max) return;
+  const library_stmt* s = stmt_being_read();
+  halt_note_scope note(s == nullptr ? std::string() : library_place_note(*s, 0, ""));
+  compare_int_1(max, n, msg);
+}
+
+library_block_head find_library_block(const library_names& names, int t) {
+  memory_file in(names.path, file_need::regular);
+  std::vector<placed_word> words;
+  int k = 0;
+  while (in.is_open() && read_placed_statement(in, words)) {
+    if (words[0].text != names.lib) continue;
+    if (k++ < t) continue;
+    const placed_word& w = words.size() > 2 ? words[2] : words[0];
+    return {words.size() > 2 ? w.text : std::string(), stream_place(in, w.line)};
+  }
+  return {};
 }
 
 // ------------------------------------------------------------ file and lines
@@ -133,6 +250,30 @@ void read_name_list(const library_names& names, const library_stmt& s, int t,
   }
 }
 
+namespace {
+
+// A string parameter value (word w of s, in block t) that its slot cannot
+// take: one over the slot draws the "nchr_s2" report, one of exactly the
+// slot's size the bounded copy's; either names the place.
+[[noreturn]] void halt_sprm_too_long(const library_names& names, const library_stmt& s, int t,
+                                     int w) {
+  const std::string value = s.word(w);
+  const std::string note =
+      library_place_note(s, w,
+                         std::string(names.lib) + " " + find_library_block(names, t).name +
+                             ", keyword " + s.word(w - 1));
+  if (value.size() > static_cast<size_t>(LIBRARY_SPRM_SLOT)) {
+    std::cout << names.cls << ": nchr_s2=" << value.size() << " is too large. Halting..." << '\n';
+    std::cout << "  sparm string is too long." << '\n';
+    if (!note.empty()) std::cout << note << '\n';
+    halt_run();
+  }
+  const halt_note_scope at(note);
+  halt_copy_too_long(value.c_str(), LIBRARY_SPRM_SLOT, "");
+}
+
+}  // namespace
+
 void read_pair_list(const library_names& names, const library_stmt& s, int t,
                     const pair_list_layout& layout) {
   expect_keyword(names, s, 0, layout.keyword);
@@ -165,12 +306,8 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
         layout.dval[pos] = chr_to_double(value.c_str());
         break;
       case pv_string:
-        if (value.size() > static_cast<size_t>(LIBRARY_SPRM_SLOT)) {
-          std::cout << names.cls << ": nchr_s2=" << value.size() << " is too large. Halting..."
-                    << '\n';
-          std::cout << "  sparm string is too long." << '\n';
-          halt_run();
-        }
+        if (value.size() >= static_cast<size_t>(LIBRARY_SPRM_SLOT))
+          halt_sprm_too_long(names, s, t, 2 + 2 * p);
         strcpy_chk(layout.sval[pos], value.c_str(), LIBRARY_SPRM_SLOT);
         break;
       case pv_names:
@@ -490,6 +627,7 @@ void read_library_blocks(const library_names& names, library_line_reader reader,
   memory_file in;
   open_library_file(in, names, inputs);
   library_stmt s;
+  const library_reading reading(s);
   for (;;) {
     truefalse eof;
     s.read(in, eof, reader);

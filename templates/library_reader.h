@@ -21,19 +21,22 @@ struct library_names {
   const char* path;  // the library file, e.g. ".tvlaux/ebes.aux"
 };
 
-// The logical-line reader a library uses (next_line or next_line_3).
+// The logical-line reader a library uses (next_line), which also gives
+// where the statement starts.
 typedef void (*library_line_reader)(std::istream&, truefalse&, std::vector<char>&,
-                                    std::vector<int>&, int&, int&);
+                                    std::vector<int>&, int&, int&, std::streampos&);
 
 // One logical line of a library file as statement words. The buffers grow
 // to the longest statement read so far: nothing is reserved up front, and no
 // statement overruns them.
 class library_stmt {
  public:
-  char* chr;    // characters of all words run together
-  int* offs;    // n_words + 1 word offsets
-  int n_words;  // number of words
-  int n_chr;    // number of characters
+  char* chr;             // characters of all words run together
+  int* offs;             // n_words + 1 word offsets
+  int n_words;           // number of words
+  int n_chr;             // number of characters
+  std::istream* from;    // the stream it was read from, for reports; null for a parsed line
+  std::streampos start;  // position of its first physical line in from
 
   library_stmt();
   library_stmt(const library_stmt&) = delete;
@@ -46,6 +49,11 @@ class library_stmt {
 
   std::string word(int i) const;             // word i; empty when i is not a position
   bool word_is(int i, const char* w) const;  // word i exists and equals w
+  // "line N of FILE" (N from 1, as an editor counts) of the physical line
+  // that holds word w ("+" lines counted as the file has them; the first
+  // line for a w past the words); "" for a parsed line. Found again by
+  // reading the lines from start, for a report only.
+  std::string place(int w) const;
 
  private:
   std::vector<char> chr_store;
@@ -63,6 +71,41 @@ void open_library_file(memory_file& in, const library_names& names, input_regist
 // "<cls>: end of file not reached. Halting...".
 int count_library_blocks(const library_names& names, library_line_reader reader,
                          const char* block_word, input_registry* inputs);
+
+// While it lives, the capacity and length reports of a library's readers
+// name the place of s, the statement its reader is at. Scopes nest: the
+// one before is restored at the end.
+class library_reading {
+ public:
+  explicit library_reading(const library_stmt& s);
+  ~library_reading();
+  library_reading(const library_reading&) = delete;
+  library_reading& operator=(const library_reading&) = delete;
+
+ private:
+  const library_stmt* before_;
+};
+
+// The statement a library_reading names; null when none lives.
+const library_stmt* library_stmt_being_read();
+
+// "   at <place of word w of s>" followed by ": <what>" when what is not
+// empty; "" when s was not read from a file.
+std::string library_place_note(const library_stmt& s, int w, const std::string& what);
+
+// compare_int_1(max, n, msg), the statement being read (library_reading)
+// named on the line after its report.
+void check_library_capacity(int max, int n, const char* msg);
+
+// Block t (from 0, in file order) of a library, found again by reading its
+// file: the block's name (word 2 of its head statement) and "line N of
+// FILE" of the line that holds it. For reports that know the block by its
+// index only; empty strings when the file holds no such block.
+struct library_block_head {
+  std::string name;
+  std::string place;
+};
+library_block_head find_library_block(const library_names& names, int t);
 
 // Word i of s must be keyword; the report carries the context
 // "expect <keyword> here, check <lib> library".

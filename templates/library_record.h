@@ -245,14 +245,24 @@ void map_library_jacobian(L& l, const char* cls, std::initializer_list<jacobian_
 
 // One parameter record (hebes_class or hebes_ac_class) per template of an
 // electrical library: its name and its real parameters with their defaults.
+// A name longer than the record's halts naming the template's head line in
+// the library (names), found again for the report.
 template <class R, class L>
-R* parameter_records(const L& l) {
+R* parameter_records(const L& l, const library_names& names) {
   R* records = new R[std::max(l.n, 1)];
+  const int name_max = static_cast<int>(sizeof(records[0].name));
   for (int t = 0; t < l.n; t++) {
     records[t].allocate_1(l.n_rprm[t], -1);
     const std::string name(l.ebe_names + l.ebe_names_offs[t],
                            l.ebe_names + l.ebe_names_offs[t + 1]);
-    strcpy_chk(records[t].name, name.c_str(), 80, "a template name");
+    if (name.size() >= static_cast<size_t>(name_max)) {
+      const library_block_head head = find_library_block(names, t);
+      const halt_note_scope at(head.place.empty() ? std::string()
+                                                  : "   at " + head.place + ": " + names.lib + " " +
+                                                        name + ", keyword name");
+      halt_copy_too_long(name.c_str(), name_max, "a template name");
+    }
+    strcpy_chk(records[t].name, name.c_str(), name_max, "a template name");
     for (int j = 0; j < l.n_rprm[t]; j++) {
       const char* row = l.rprm_names + l.rprm_names_start[t];
       const std::string p(row + l.rprm_names_offs[t][j], row + l.rprm_names_offs[t][j + 1]);

@@ -22,6 +22,8 @@ namespace dels_read_test_file {
 
 namespace {
 
+const char* const DELS = ".tvlaux/dels.aux";
+
 std::string fixture(const std::string& name) {
   std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/tests/celib/fixtures/" + name,
                    std::ios::binary);
@@ -311,14 +313,15 @@ TEST_F(DelsFolder, StringDefaultsUpTo49Characters) {
   fatal_result r = run();
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output, "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + std::string(50, 'x') +
-                          "\n  Halting...\n");
+                          "\n  Halting...\n" + library_place(7, DELS, "dce e1, keyword s1"));
 
   e.sp = "sparms: s1=" + std::string(51, 'x');
   library(e.str());
   r = run();
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,
-            "dels_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n");
+            "dels_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n" +
+                library_place(7, DELS, "dce e1, keyword s1"));
 }
 
 TEST_F(DelsFolder, FortyNineEntriesAndNoMore) {
@@ -450,7 +453,8 @@ std::vector<failure_case> failure_cases() {
   e.body = "dbe type=gate_t in1=a in2=b out=y tag=" + std::string(50, 'v');
   v.push_back({"string value of 50 characters on dbe", e.str(),
                "dels_dbe: sparm string is too long (at most 49 characters).\n   word: " +
-                   std::string(50, 'v') + "\n   Calling dce is e1\n   Halting...\n"});
+                   std::string(50, 'v') + "\n   Calling dce is e1\n   Halting...\n" +
+                   library_place(12, DELS, "dce e1, keyword tag")});
   v.push_back(
       {"outvar name of the callee not found",
        callee.str() +
@@ -483,7 +487,8 @@ std::vector<failure_case> failure_cases() {
                }() +
                    caller("calldce e1 a=p b=q y=r lbl=" + std::string(50, 'w')).str(),
                "dels_dels: sparm string is too long (at most 49 characters).\n   word: " +
-                   std::string(50, 'w') + "\n   Calling dce is e2\n   Halting...\n"});
+                   std::string(50, 'w') + "\n   Calling dce is e2\n   Halting...\n" +
+                   library_place(25, DELS, "dce e2, keyword lbl")});
 
   // Capacities that input can overrun: checked before anything is stored.
   e = dce_text();
@@ -507,24 +512,28 @@ std::vector<failure_case> failure_cases() {
   for (int k = 0; k < 50; k++)
     e.aux += " aux_node_nr_" + std::string(k < 10 ? "000" : "00") + std::to_string(k);
   v.push_back({"auxiliary node names beyond 752 characters", e.str(),
-               capacity_report(768, 752, "dels_class: n_aux_namechr is too large!")});
+               capacity_report(768, 752, "dels_class: n_aux_namechr is too large!") +
+                   library_place(3, DELS)});
   e = dce_text();
   e.ov = "outvar:";
   for (int k = 0; k < 50; k++)
     e.ov += " o" + std::to_string(k) + "=" + std::string(60, 'v') + "_of_u1";
   v.push_back({"outvar variable parts beyond 2500 characters", e.str(),
-               capacity_report(2520, 2500, "dels_class: n_ov_var_namechr is too large!")});
+               capacity_report(2520, 2500, "dels_class: n_ov_var_namechr is too large!") +
+                   library_place(5, DELS)});
   e = dce_text();
   for (int k = 0; k < 5; k++)
     e.body += "\ndbemodel name=" + std::string(99, 'm') + char('a' + k) + " type=gate_t t_d=1n";
   v.push_back({"model names beyond 400 characters", e.str(),
-               capacity_report(500, 400, "dels_class: n_dmdbe_namechr is too large!")});
+               capacity_report(500, 400, "dels_class: n_dmdbe_namechr is too large!") +
+                   library_place(17, DELS)});
   {
     std::string text;
     for (int k = 0; k < 11; k++)
       text += "dce name=" + std::string(99, 'a') + char('a' + k) + "\nenddce\n";
     v.push_back({"entry names beyond 1000 characters", text,
-                 capacity_report(1100, 1000, "dels_class: n_dels_namechr is too large!")});
+                 capacity_report(1100, 1000, "dels_class: n_dels_namechr is too large!") +
+                     library_place(21, DELS)});
   }
   return v;
 }

@@ -21,6 +21,8 @@ namespace eels_failures_test_file {
 
 namespace {
 
+const char* const EELS = ".tvlaux/eels.aux";
+
 const std::string element_loop =
     "eels_class: something wrong in the element loop?\n   Halting...\n";
 
@@ -117,10 +119,11 @@ const failure_case library_cases[] = {
     {"string default of 50 characters",
      [] { return one([](entry_text& t) { t.sparms = "sparms: s " + std::string(50, 'x'); }); },
      "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + std::string(50, 'x') +
-         "\n  Halting...\n"},
+         "\n  Halting...\n" + library_place(15, EELS, "ece e1, keyword s")},
     {"string default of 51 characters",
      [] { return one([](entry_text& t) { t.sparms = "sparms: s " + std::string(51, 'x'); }); },
-     "eels_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n"},
+     "eels_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n" +
+         library_place(15, EELS, "ece e1, keyword s")},
     {"derived value without $()",
      [] { return one([](entry_text& t) { t.rparms_derived = "rparms_derived: g 5"; }); },
      "eels_class: check this string: 5\n  An expression was expected here. Halting...\n"},
@@ -355,7 +358,8 @@ const failure_case library_cases[] = {
        }
        return lib;
      },
-     capacity_report(1100, 1000, "eels_class: n_eels_namechr is too large!")},
+     capacity_report(1100, 1000, "eels_class: n_eels_namechr is too large!") +
+         library_place(271, EELS)},
     {"outvar variable parts over 2500 characters",
      [] {
        return one([](entry_text& t) {
@@ -364,7 +368,8 @@ const failure_case library_cases[] = {
            t.outvar += " o" + std::to_string(k) + " " + std::string(94, 'v') + "_of_C1";
        });
      },
-     capacity_report(27 * 94, 2500, "eels_class: n_ov_var_namechr is too large!")},
+     capacity_report(27 * 94, 2500, "eels_class: n_ov_var_namechr is too large!") +
+         library_place(5, EELS)},
     {"auxiliary node names over 750 characters",
      [] {
        return one([](entry_text& t) {
@@ -372,7 +377,8 @@ const failure_case library_cases[] = {
          for (int k = 0; k < 8; k++) t.auxnodes += " " + std::string(94, 'a') + std::to_string(k);
        });
      },
-     capacity_report(8 * 95, 750, "eels_class: n_aux_namechr is too large!")},
+     capacity_report(8 * 95, 750, "eels_class: n_aux_namechr is too large!") +
+         library_place(4, EELS)},
     {"model names over 400 characters",
      [] {
        return one([](entry_text& t) {
@@ -380,7 +386,8 @@ const failure_case library_cases[] = {
            t.body += "\nebemodel w " + std::string(99, 'm') + std::to_string(k) + " w c_test c 1";
        });
      },
-     capacity_report(500, 400, "eels_class: n_emebe_namechr is too large!")},
+     capacity_report(500, 400, "eels_class: n_emebe_namechr is too large!") +
+         library_place(23, EELS)},
     {"string value of 50 characters on an ebe statement",
      [] {
        return one([](entry_text& t) {
@@ -391,7 +398,8 @@ const failure_case library_cases[] = {
        });
      },
      "eels_ebe: sparm string is too long (at most 49 characters).\n   word: " +
-         std::string(50, 's') + "\n   Calling ece is e1\n   Halting...\n"},
+         std::string(50, 's') + "\n   Calling ece is e1\n   Halting...\n" +
+         library_place(18, EELS, "ece e1, keyword file")},
     {"acparm_map naming no instance",
      [] {
        return one([](entry_text& t) {

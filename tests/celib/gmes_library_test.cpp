@@ -483,7 +483,8 @@ std::vector<failure_case> reader_cases() {
     gme_text e;
     e.sparms = "sparms: gs " + std::string(51, 's');
     c.push_back({"51-character sparm", e.text(),
-                 "gmes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n"});
+                 "gmes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n" +
+                     library_place(9, ".tvlaux/gmes.aux", "gme g1, keyword gs")});
   }
   {
     gme_text e;
@@ -595,7 +596,8 @@ std::vector<failure_case> part_cases() {
   c.push_back({"statement string too long",
                with_body("callece res2 a a b b tag " + std::string(50, 't')).text(),
                "gmes_ece: sparm string is too long (at most 49 characters).\n   word: " +
-                   std::string(50, 't') + "\n   Calling gme is g1\n   Halting...\n"});
+                   std::string(50, 't') + "\n   Calling gme is g1\n   Halting...\n" +
+                   library_place(19, ".tvlaux/gmes.aux", "gme g1, keyword tag")});
   c.push_back({"16 dce parts", with_body(repeat("calldce inv a d1 y d1", 16)).text(),
                capacity_report(16, 15, "gmes_dce: n_dce[i_gmes] is too large! Halting..")});
   c.push_back({"dce string parameters",

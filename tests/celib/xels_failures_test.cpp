@@ -26,6 +26,8 @@ namespace xels_failures_test_file {
 
 namespace {
 
+const char* const XELS = ".tvlaux/xels.aux";
+
 std::string source_file(const std::string& rel) {
   std::ifstream in(std::string(TORVEL_SOURCE_DIR) + "/" + rel, std::ios::binary);
   std::ostringstream s;
@@ -221,10 +223,12 @@ const failure_case entry_cases[] = {
      "xels_class: unknown operation in\n   derived rparms.\n   string is %\n"},
     {"string default of 51 characters",
      [] { return one([](entry_text& t) { t.sparms = "sparms: f " + s51; }); },
-     "xels_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n"},
+     "xels_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n" +
+         library_place(9, XELS, "xce e1, keyword f")},
     {"string default of 50 characters",
      [] { return one([](entry_text& t) { t.sparms = "sparms: f " + s50; }); },
-     "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + s50 + "\n  Halting...\n"},
+     "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + s50 + "\n  Halting...\n" +
+         library_place(9, XELS, "xce e1, keyword f")},
     {"source line not C:", [] { return one([](entry_text& t) { t.source = ""; }); },
      keyword_report("begin_ac", "C:", "expect C: here, check xce library")},
     {"C: with another word", [] { return one([](entry_text& t) { t.source = "C: foo\nendC"; }); },
@@ -278,7 +282,7 @@ const failure_case entry_cases[] = {
          });
        return s;
      },
-     capacity_report(201, 200, "xels_class: n_ttliprm is too large!")},
+     capacity_report(201, 200, "xels_class: n_ttliprm is too large!") + library_place(92, XELS)},
 };
 INSTANTIATE_TEST_SUITE_P(Entry, XelsFailures, ::testing::ValuesIn(entry_cases), name_from_what());
 
@@ -333,7 +337,8 @@ const failure_case flatten_cases[] = {
        });
      },
      "xels_xbe: sparm string is too long (at most 49 characters).\n   word: " + s50 +
-         "\n   Calling xce is e1\n   Halting...\n"},
+         "\n   Calling xce is e1\n   Halting...\n" +
+         library_place(13, XELS, "xce e1, keyword file")},
     {"callxce of an unknown entry",
      [] { return one([](entry_text& t) { t.body += "\ncallxce zz x=a"; }); },
      not_found_report("zz", "xels_xels_1: xels_name not found")},
@@ -495,10 +500,11 @@ const failure_case fault_cases[] = {
          s += one([k](entry_text& t) { t.name = "e" + std::to_string(k) + std::string(93, 'n'); });
        return s;
      },
-     capacity_report(1046, 1000, "xels_class: n_xels_namechr is too large!")},
+     capacity_report(1046, 1000, "xels_class: n_xels_namechr is too large!") +
+         library_place(211, XELS)},
     {"auxiliary names over 752 characters",
      [] { return one([](entry_text& t) { t.aux_vars = "aux_vars:" + words("m", 48, 16); }); },
-     capacity_report(768, 752, "xels_class: n_aux_namechr is too large!")},
+     capacity_report(768, 752, "xels_class: n_aux_namechr is too large!") + library_place(4, XELS)},
     {"outvar targets over 2500 characters",
      [] {
        return one([](entry_text& t) {
@@ -507,7 +513,8 @@ const failure_case fault_cases[] = {
            t.outvar += " o" + std::to_string(k) + " k_of_" + std::string(60, 'S');
        });
      },
-     capacity_report(2520, 2500, "xels_class: n_ov_inst_namechr is too large!")},
+     capacity_report(2520, 2500, "xels_class: n_ov_inst_namechr is too large!") +
+         library_place(6, XELS)},
     {"file ends inside the AC part",
      [] {
        return one([](entry_text& t) {

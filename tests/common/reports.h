@@ -11,6 +11,13 @@ inline std::string capacity_report(int n, int m, const std::string& context) {
          "\n   message from the calling routine:\n   " + context + "\n   Halting...\n";
 }
 
+// The line a library reader's report ends with: the file and line of the
+// statement it was reading, and what (entry and keyword) where it knows it.
+inline std::string library_place(int line, const std::string& file, const std::string& what = "") {
+  return "   at line " + std::to_string(line) + " of " + file + (what.empty() ? "" : ": " + what) +
+         "\n";
+}
+
 // check_word_2: found stands where given was expected.
 inline std::string keyword_report(const std::string& found, const std::string& given,
                                   const std::string& context) {

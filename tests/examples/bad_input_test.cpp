@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,8 @@ struct fault {
   // An electrical entry added to a copy of the master library, which the
   // preparation then reads (null: the shipped library).
   const char* eels_entry = nullptr;
+  // Text appended to files of that copy (file, text).
+  std::vector<std::pair<std::string, std::string>> library_additions = {};
 };
 
 const std::vector<std::string> rc_results = {"rc_trz.dat", "rc_be.dat", "rc_gear2.dat"};
@@ -110,6 +113,63 @@ std::string repeated(const std::string& piece, int n) {
   std::string s;
   for (int k = 0; k < n; k++) s += piece;
   return s;
+}
+
+// The line of a shipped library file where a block appended after a blank
+// line (the text "\nHEAD\n...") has its line k (k = 1: its head).
+std::string appended_line(const std::string& file, int k) {
+  const std::string text = read_text(std::string(TORVEL_SOURCE_DIR) + "/library/" + file);
+  return std::to_string(std::count(text.begin(), text.end(), '\n') + 1 + k);
+}
+
+// A copy of the resistor template under a name of 80 characters, and an
+// ece entry r_long that places it.
+const std::string long_template = "r" + std::string(79, 'x');
+const std::vector<std::pair<std::string, std::string>> long_template_library = {
+    {"ebes.aux", "\nebe name=" + long_template +
+                     "\nJacobian: constant\nnodes: p n\nind_nodes:\nind_branches:\niparms:\n"
+                     "sparms:\nrparms: r=1k v_out=0 tc1=0 tc2=0 temp=300.15 g=0 k_scale=1\n"
+                     "local_var:\naux_var:\naux_var_startup:\ndigital_nodes:\nmain_var:\nxvar:\n"
+                     "stparms:\nigparms:\nno_functions=2\nf_p v(p) v(n)\nf_n v(p) v(n)\n"
+                     "C: compiled\nendebe\n"},
+    {"eels.aux",
+     "\nece xx r_long allow_ac no\nbegin_dc\nmainnodes: p n\nauxnodes:\noutvar:\n"
+     "bias:\nstparms:\nigparms:\nind_nodes:\nind_branches:\ndigital_nodes:\n"
+     "main_var:\nxvar:\niparms:\nsparms:\nrparms: r 1k\nrparms_derived:\nebe type=" +
+         long_template +
+         " name=X1 p=p n=n r=r\nend_dc\nC:\nendC\nbegin_ac\noutvar_ac:\n"
+         "ind_nodes_ac:\nind_branches_ac:\nend_ac\nendece\n"},
+    {"ece_all.lst", "r_long.ece\n"}};
+
+// A gce entry pwl_long (lines 1 to 15 of the prepared gels.aux, which holds
+// it alone: the head, then begin_dc, mainvars:, ... xvars: on line 5, ...
+// sparms: on line 11, the gbe statement on line 14) with the given lists and
+// gbe statement, placed in rc_lowpass by P1.
+std::vector<std::pair<std::string, std::string>> pwl_long(const std::string& xvars,
+                                                          const std::string& sparms,
+                                                          const std::string& gbe) {
+  return {{"gels.aux", "\n# a data file source\ngce t pwl_long\nbegin_dc\nmainvars: y\nauxvars:\n" +
+                           xvars + "\noutvar: y=var_of_y\nbias:\nstparms:\nigparms:\niparms:\n" +
+                           sparms + "\nrparms:\nrparms_derived:\n" + gbe +
+                           "\nend_dc\nC: compiled\nendC\nbegin_ac\noutvar_ac:\nend_ac\nendgce\n"},
+          {"gce_all.lst", "pwl_long.gce\n"}};
+}
+const char* const places_pwl_long = "   gelement type=pwl_long name=P1 y=gp\n   refnode 0\n";
+const std::string s50(50, 's');
+
+// The pwl_file template under another name, its file default 51 characters
+// long (line 5 of the block), and pwl_long placing it.
+std::vector<std::pair<std::string, std::string>> long_template_default() {
+  auto lib = pwl_long("xvars:", "sparms: file=none", "gbe type=pwl_long_t name=b1 y=y file=file");
+  lib.push_back({"gbes.aux",
+                 "\ngbe name=pwl_long_t save_history=yes limit_tstep=yes\n"
+                 "Jacobian: constant\nmain_vars: y\niparms: i_file=-1 i_start=0 i_seg=0\n"
+                 "sparms: file=" +
+                     std::string(51, 's') +
+                     "\nrparms:\naux_vars:\nxvar:\nstparms:\nigparms:\n"
+                     "no_functions=1\nf_y y\nC: compiled\nendgbe\n"});
+  lib.push_back({"gbe_all.lst", "pwl_long_t.gbe\n"});
+  return lib;
 }
 
 const fault faults[] = {
@@ -553,6 +613,60 @@ const fault faults[] = {
      "  Connect each to the rest of the circuit:",
      {"divider.dat"},
      1},
+    // Library faults name the prepared library's file and line (the lines
+    // of a "+" statement counted as the file has them), the entry or
+    // template, the keyword and the limit.
+    {"template name over its limit",
+     "rc_lowpass",
+     "type=r name=R1",
+     "type=r_long name=R1",
+     "strcpy_chk: M is too small. l=80, M=80\n  a_src=" + long_template +
+         "\n  Halting...\n  a template name holds at most 79 characters\n   at line " +
+         appended_line("ebes.aux", 1) + " of .tvlaux/ebes.aux: ebe " + long_template +
+         ", keyword name\n",
+     rc_results,
+     5e-3,
+     {},
+     true,
+     nullptr,
+     long_template_library},
+    {"library string default over its slot",
+     "rc_lowpass",
+     "   refnode 0\n",
+     places_pwl_long,
+     "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + s50 +
+         "\n  Halting...\n   at line 11 of .tvlaux/gels.aux: gce pwl_long, keyword file\n",
+     rc_results,
+     5e-3,
+     {},
+     true,
+     nullptr,
+     pwl_long("xvars:", "sparms: file=" + s50, "gbe type=pwl_file name=b1 y=y file=file")},
+    {"library data file name on a continuation line",
+     "rc_lowpass",
+     "   refnode 0\n",
+     places_pwl_long,
+     "gels_gbe: sparm string is too long (at most 49 characters).\n   word: " + s50 +
+         "\n   Calling gce is pwl_long\n   Halting...\n"
+         "   at line 15 of .tvlaux/gels.aux: gce pwl_long, keyword file\n",
+     rc_results,
+     5e-3,
+     {},
+     true,
+     nullptr,
+     pwl_long("xvars:", "sparms: file=none", "gbe type=pwl_file name=b1 y=y\n+ file=" + s50)},
+    {"template string default over its slot",
+     "rc_lowpass",
+     "   refnode 0\n",
+     places_pwl_long,
+     "gbes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n   at line " +
+         appended_line("gbes.aux", 5) + " of .tvlaux/gbes.aux: gbe pwl_long_t, keyword file\n",
+     rc_results,
+     5e-3,
+     {},
+     true,
+     nullptr,
+     long_template_default()},
     {"floating pair in a transient section",
      "rc_ladder",
      "   refnode 0\n",
@@ -584,12 +698,16 @@ TEST_P(BadInput, EndsWithItsMessageAndNoFinishedResult) {
   ASSERT_NE(circuit.find(f.from), std::string::npos) << f.from;
   run_folder rf;
   for (const auto& file : f.files) rf.write("run/" + file.first, file.second);
-  if (f.eels_entry != nullptr) {
+  if (f.eels_entry != nullptr || !f.library_additions.empty()) {
     const std::string lib = rf.path() + "/library";
     std::filesystem::copy(std::string(TORVEL_SOURCE_DIR) + "/library", lib,
                           std::filesystem::copy_options::recursive);
-    rf.write("library/eels.aux", rf.read("library/eels.aux") + f.eels_entry);
-    rf.write("library/ece_all.lst", rf.read("library/ece_all.lst") + "r_mf.ece\n");
+    if (f.eels_entry != nullptr) {
+      rf.write("library/eels.aux", rf.read("library/eels.aux") + f.eels_entry);
+      rf.write("library/ece_all.lst", rf.read("library/ece_all.lst") + "r_mf.ece\n");
+    }
+    for (const auto& a : f.library_additions)
+      rf.write("library/" + a.first, rf.read("library/" + a.first) + a.second);
     setenv("TORVEL_LIBRARY", lib.c_str(), 1);
   }
   const run_result r = run_circuit(rf, replaced(circuit, f.from, f.to), 120);

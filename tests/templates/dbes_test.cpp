@@ -249,10 +249,11 @@ TEST(DbesFailures, Table) {
       {"odd igparms", block({{9, "igparms: g=1 h"}}),
        "dbes_class: k_rem is not zero (ig). Halting...\n"},
       {"string value of 51 characters", block({{5, "sparms: s=" + std::string(51, 's')}}),
-       "dbes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n"},
+       "dbes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n" +
+           library_place(6, ".tvlaux/dbes.aux", "dbe t1, keyword s")},
       {"string value of 50 characters", block({{5, "sparms: s=" + std::string(50, 's')}}),
        "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + std::string(50, 's') +
-           "\n  Halting...\n"},
+           "\n  Halting...\n" + library_place(6, ".tvlaux/dbes.aux", "dbe t1, keyword s")},
       {"negative n_logical", block({{7, "n_logical -1"}}),
        "dbes_class: n_logical < 0. Halting...\n"},
       {"dbe statement inside a skipped section", block({{11, "C:"}, {12, "dbe = 3\nenddbe"}}),
@@ -357,7 +358,8 @@ TEST(DbesCapacity, NodeTotalIsCheckedBeforeNamesAreStored) {
   // The 201st node halts when the output line is counted, before the input
   // name, which would overrun the 4000-character store, is stored.
   EXPECT_TRUE(halts_with(construct(two + node_block("c", long_name, " z")),
-                         capacity_report(201, 200, "dbes_class: n_ttlnd is too large!")));
+                         capacity_report(201, 200, "dbes_class: n_ttlnd is too large!") +
+                             library_place(29, ".tvlaux/dbes.aux")));
 }
 
 TEST(DbesCapacity, CharacterStoresAreBounded) {
@@ -367,7 +369,8 @@ TEST(DbesCapacity, CharacterStoresAreBounded) {
   const std::string full = node_block("a", nodes, "");
   EXPECT_EQ(construct(full).exit_status, 0);
   EXPECT_TRUE(halts_with(construct(full + node_block("b", "", " y")),
-                         capacity_report(4001, 4000, "dbes_class: n_ttlndchr is too large!")));
+                         capacity_report(4001, 4000, "dbes_class: n_ttlndchr is too large!") +
+                             library_place(lines_in(full) + 3, ".tvlaux/dbes.aux")));
 
   // 20 names of 100 characters fill the 2000-character template-name store.
   std::string lib;
@@ -375,7 +378,8 @@ TEST(DbesCapacity, CharacterStoresAreBounded) {
     lib += node_block(std::string(97, 't') + std::to_string(100 + t), "", "");
   EXPECT_EQ(construct(lib).exit_status, 0);
   EXPECT_TRUE(halts_with(construct(lib + node_block("u", "", "")),
-                         capacity_report(2001, 2000, "dbes_class: n_dbe_names_chr is too large!")));
+                         capacity_report(2001, 2000, "dbes_class: n_dbe_names_chr is too large!") +
+                             library_place(lines_in(lib) + 1, ".tvlaux/dbes.aux")));
 }
 
 TEST(DbesCapacity, ListTotals) {

@@ -269,7 +269,8 @@ TEST(EbacFailures, Table) {
       {"odd rparms", block({{6, "rparms: r=1 q"}}),
        "ebac_class: k_rem is not zero (rprm). Halting...\n"},
       {"string value of 51 characters", block({{5, "sparms: s=" + std::string(51, 's')}}),
-       "ebac_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n"},
+       "ebac_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n" +
+           library_place(6, ".tvlaux/ebac.aux", "ebe_ac t1, keyword s")},
       {"fewer functions than nodes", block({{9, "no_functions 1"}}),
        "ebac_class: n_func < n_nodes. Halting...\n"},
       {"function word", block({{11, "g_n v(n)"}}),
@@ -291,7 +292,9 @@ TEST(EbacFailures, Table) {
        "ebac_class: endebe_ac not found. Halting...\n"},
       {"name of 80 characters", block({{0, "ebe_ac name=" + std::string(80, 'a')}}),
        "strcpy_chk: M is too small. l=80, M=80\n  a_src=" + std::string(80, 'a') +
-           "\n  Halting...\n  a template name holds at most 79 characters\n"},
+           "\n  Halting...\n  a template name holds at most 79 characters\n" +
+           library_place(1, ".tvlaux/ebac.aux",
+                         "ebe_ac " + std::string(80, 'a') + ", keyword name")},
   };
   for (const failure_case& c : cases)
     EXPECT_TRUE(halts_with(construct(c.library), c.report)) << c.what;
@@ -350,14 +353,16 @@ TEST(EbacCapacity, CharacterStores) {
   const std::string full = minimal_block({{2, "ind_nodes:" + names}});
   EXPECT_EQ(construct(full).exit_status, 0);
   EXPECT_TRUE(halts_with(construct(full + minimal_block({{2, "ind_nodes: y"}})),
-                         capacity_report(401, 400, "ebac_class: n_ttlinchr is too large!")));
+                         capacity_report(401, 400, "ebac_class: n_ttlinchr is too large!") +
+                             library_place(lines_in(full) + 3, ".tvlaux/ebac.aux")));
 
   // 20 template names of 100 characters fill the 2000-character name store.
   std::string lib;
   for (int t = 0; t < 20; t++)
     lib += minimal_block({{0, "ebe_ac name=" + std::string(97, 't') + std::to_string(100 + t)}});
   EXPECT_TRUE(halts_with(construct(lib + minimal_block()),
-                         capacity_report(2014, 2000, "ebac_class: n_ebe_names_chr is too large!")));
+                         capacity_report(2014, 2000, "ebac_class: n_ebe_names_chr is too large!") +
+                             library_place(lines_in(lib) + 1, ".tvlaux/ebac.aux")));
 }
 
 TEST(EbacCapacity, FunctionVariableTotal) {

@@ -107,12 +107,14 @@ TEST(EbesFailures, Table) {
       {"string value of 51 characters",
        {{6, "sparms: s=" + s51}},
        "",
-       "ebes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n",
+       "ebes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n" +
+           library_place(7, ".tvlaux/ebes.aux", "ebe t1, keyword s"),
        false},
       {"string value of 50 characters",
        {{6, "sparms: s=" + s50}},
        "",
-       "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + s50 + "\n  Halting...\n",
+       "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + s50 + "\n  Halting...\n" +
+           library_place(7, ".tvlaux/ebes.aux", "ebe t1, keyword s"),
        false},
       {"fewer functions than nodes",
        {{16, "no_functions=1"}},
@@ -324,7 +326,8 @@ TEST(EbesCapacity, TemplateNameStoreIsBounded) {
   }
   EXPECT_EQ(construct(lib).exit_status, 0);
   EXPECT_TRUE(halts_with(construct(lib + minimal_block("y")),
-                         capacity_report(3001, 3000, "ebes_class: n_ebe_names_chr is too large!")));
+                         capacity_report(3001, 3000, "ebes_class: n_ebe_names_chr is too large!") +
+                             library_place(lines_in(lib) + 1, ".tvlaux/ebes.aux")));
 }
 
 TEST(EbesCapacity, NodeTotal) {
@@ -336,7 +339,8 @@ TEST(EbesCapacity, NodeTotal) {
       minimal_block("ground_dummy_1", nodes) + minimal_block("ground_dummy_1", nodes);
   EXPECT_EQ(construct(two).exit_status, 0);
   EXPECT_TRUE(halts_with(construct(two + minimal_block("ground_dummy_1", " z")),
-                         capacity_report(501, 500, "ebes_class: n_ttlnd is too large!")));
+                         capacity_report(501, 500, "ebes_class: n_ttlnd is too large!") +
+                             library_place(lines_in(two) + 3, ".tvlaux/ebes.aux")));
 }
 
 TEST(EbesCapacity, FunctionVariableTotal) {

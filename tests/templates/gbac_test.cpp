@@ -200,7 +200,8 @@ TEST(GbacFailures, Table) {
       {"string value of 51 characters",
        {{3, "sparms: s=" + s51}},
        F,
-       "gbac_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n",
+       "gbac_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n" +
+           library_place(4, ".tvlaux/gbac.aux", "gbe_ac t1, keyword s"),
        false},
       {"function without f_",
        {{7, "g_p x"}},
@@ -307,7 +308,8 @@ TEST(GbacCapacity, TemplateNameStoreIsBounded) {
   EXPECT_EQ(construct(lib).exit_status, 0);
   EXPECT_TRUE(
       halts_with(construct(lib + lists_block("y", {})),
-                 capacity_report(2001, 2000, "gbac_class: n_gbe_ac_names_chr is too large!")));
+                 capacity_report(2001, 2000, "gbac_class: n_gbe_ac_names_chr is too large!") +
+                     library_place(181, ".tvlaux/gbac.aux")));
 }
 
 TEST(GbacCapacity, ListTotalsAtTheirLimitAreAccepted) {

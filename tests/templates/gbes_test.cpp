@@ -368,13 +368,15 @@ TEST(GbesFailures, Table) {
        {{4, "sparms: s=" + s51}},
        "",
        F,
-       "gbes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n",
+       "gbes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n" +
+           library_place(5, ".tvlaux/gbes.aux", "gbe t1, keyword s"),
        false},
       {"string value of 50 characters",
        {{4, "sparms: s=" + s50}},
        "",
        F,
-       "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + s50 + "\n  Halting...\n",
+       "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + s50 + "\n  Halting...\n" +
+           library_place(5, ".tvlaux/gbes.aux", "gbe t1, keyword s"),
        false},
       {"function without f_",
        {{11, "p d_dt(x) a"}},
@@ -519,7 +521,8 @@ TEST(GbesCapacity, TemplateNameStoreIsBounded) {
   }
   EXPECT_EQ(construct(lib).exit_status, 0);
   EXPECT_TRUE(halts_with(construct(lib + lists_block("y", {})),
-                         capacity_report(5001, 5000, "gbes_class: n_gbe_names_chr is too large!")));
+                         capacity_report(5001, 5000, "gbes_class: n_gbe_names_chr is too large!") +
+                             library_place(lines_in(lib) + 1, ".tvlaux/gbes.aux")));
 }
 
 TEST(GbesCapacity, ListTotalsAtTheirLimitAreAccepted) {
@@ -538,8 +541,9 @@ TEST(GbesCapacity, NameCharacters) {
   // 39 initial-guess names of 21 characters: the 39th passes 800.
   const std::string lib =
       lists_block("a", {{"igparms:", numbered_words(std::string(19, 'g'), 39, true, 10)}});
-  EXPECT_TRUE(halts_with(construct(lib),
-                         capacity_report(819, 800, "gbes_class: n_ttligchr is too large!")));
+  EXPECT_TRUE(
+      halts_with(construct(lib), capacity_report(819, 800, "gbes_class: n_ttligchr is too large!") +
+                                     library_place(10, ".tvlaux/gbes.aux")));
 }
 
 TEST(GbesCapacity, FunctionVariableTotal) {

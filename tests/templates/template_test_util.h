@@ -5,6 +5,7 @@
 #ifndef TEST_TEMPLATE_TEST_UTIL_H
 #define TEST_TEMPLATE_TEST_UTIL_H
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -197,6 +198,17 @@ inline std::string expect_report(const std::string& found, const std::string& ke
 
 // ------------------------------------------------------------------- checks
 
+// Lines of a library text whose every line ends with a newline.
+inline int lines_in(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The library file of a reader's report ("ebac_class: ..." is read from
+// .tvlaux/ebac.aux).
+inline std::string library_file_of(const std::string& report) {
+  return ".tvlaux/" + report.substr(0, report.find("_class")) + ".aux";
+}
+
 // The run ended through halt_run (exit status 1) with exactly this output.
 inline ::testing::AssertionResult halts_with(const fatal_result& r, const std::string& report) {
   if (r.exit_status == 1 && r.output == report) return ::testing::AssertionSuccess();
@@ -278,8 +290,15 @@ inline void expect_list_totals(
         lists_block("b", {{l.keyword, numbered_words("p", l.total - half, l.pairs)}});
     fatal_result r = construct(lib);
     EXPECT_EQ(r.exit_status, 0) << l.keyword << "\n" << r.output;
-    r = construct(lib + lists_block("c", {{l.keyword, l.pairs ? " q=1" : " q"}}));
-    EXPECT_TRUE(halts_with(r, capacity_report(l.total + 1, l.total, l.report))) << l.keyword;
+    const std::string c = lists_block("c", {{l.keyword, l.pairs ? " q=1" : " q"}});
+    r = construct(lib + c);
+    // The report names the line of block c's list.
+    const size_t at = c.find(l.keyword);
+    const int line = static_cast<int>(std::count(lib.begin(), lib.end(), '\n') +
+                                      std::count(c.begin(), c.begin() + at, '\n') + 1);
+    EXPECT_TRUE(halts_with(r, capacity_report(l.total + 1, l.total, l.report) +
+                                  library_place(line, library_file_of(l.report))))
+        << l.keyword;
   }
 }
 
@@ -304,7 +323,8 @@ inline void expect_list_limits(
         << c.keyword;
     EXPECT_TRUE(halts_with(
         construct(c.line, c.keyword + spaced_list(c.limit + 1, c.prefix, c.pairs)),
-        capacity_report(c.limit + 1, c.limit, owner + ": " + c.total + " is too large!")))
+        capacity_report(c.limit + 1, c.limit, owner + ": " + c.total + " is too large!") +
+            library_place(c.line + 1, library_file_of(owner))))
         << c.keyword;
   }
 }

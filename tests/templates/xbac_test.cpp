@@ -235,12 +235,14 @@ TEST(XbacFailures, Table) {
        {{3, "sparms: s=" + s51}},
        "",
        F,
-       "xbac_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n"},
+       "xbac_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n" +
+           library_place(4, ".tvlaux/xbac.aux", "xbe_ac t1, keyword s")},
       {"main variables past 200",
        {{1, "main_vars:" + many}},
        "",
        F,
-       capacity_report(201, 200, "xbac_class: n_ttlvr is too large!")},
+       capacity_report(201, 200, "xbac_class: n_ttlvr is too large!") +
+           library_place(2, ".tvlaux/xbac.aux")},
       {"negative function count",
        {{6, "no_functions -2"}},
        "",

@@ -336,7 +336,8 @@ TEST(XbesFailures, Table) {
       {"string value of 51 characters",
        {{7, "sparms: s=" + s51}},
        "",
-       "xbes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n"},
+       "xbes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n" +
+           library_place(8, ".tvlaux/xbes.aux", "xbe t1, keyword s")},
       {"f line without f_",
        {{13, "y d_dt(y)"}},
        "",
@@ -469,7 +470,8 @@ TEST(XbesLimits, VariableTotalAndNameStore) {
     EXPECT_EQ(x->n_ttlvr, 500);
   }
   EXPECT_TRUE(halts_with(construct(minimal_block(0, outs + " extra") + minimal_block(1)),
-                         capacity_report(501, 500, "xbes_class: n_ttlvr is too large!")));
+                         capacity_report(501, 500, "xbes_class: n_ttlvr is too large!") +
+                             library_place(21, ".tvlaux/xbes.aux")));
 
   // Template names are bounded by their 4000-character store.
   std::string lib;
@@ -482,7 +484,8 @@ TEST(XbesLimits, VariableTotalAndNameStore) {
   // Ten names of 62 characters and 53 of 63 fill 3959 characters; the next
   // name would need 4022.
   EXPECT_TRUE(halts_with(construct(lib),
-                         capacity_report(4022, 4000, "xbes_class: n_xbe_names_chr is too large!")));
+                         capacity_report(4022, 4000, "xbes_class: n_xbe_names_chr is too large!") +
+                             library_place(1072, ".tvlaux/xbes.aux")));
 }
 
 }  // namespace
