@@ -18,15 +18,23 @@ class mat_class;
 
 // A step that would pass t_end, or end less than a least step short of it
 // but not the same time as it (the loop would end there, short), is cut or
-// stretched to end eps past it, so that the last point lies on t_end within eps, even where
-// that makes it shorter than h_min: a step of h_min would carry it past
-// the end, where no line is written. A loop already at t_end (within eps)
-// that goes on stepping takes h_min.
+// stretched to end on it, even where that makes it shorter than h_min: a
+// step of h_min would carry it past the end, where no line is written. A
+// loop already at t_end (within eps) that goes on stepping takes h_min.
 inline double land_on_end(double time, double h, double t_end, double h_min, double eps) {
   const double end = time + h;
   if (end < t_end && (same_time(end, t_end) || !reached_end(end, t_end))) return h;
   const double rest = t_end - time;
-  return rest > eps ? rest + eps : std::max(h_min, rest + eps);
+  return rest > eps ? rest : std::max(h_min, rest + eps);
+}
+
+// The end of a step from time whose sum of steps comes to t: t_end itself
+// where t has reached or passed it, so that the last point of every loop
+// lies on t_end (the step is off by less than a least step, the rounding
+// of the sum) and every line due there is written; else t. A loop already
+// at t_end keeps its sum.
+inline double end_on_t_end(double time, double t, double t_end) {
+  return !reached_end(time, t_end) && reached_end(t, t_end) ? t_end : t;
 }
 
 // The keywords that set a step the step control chose: the constant step
