@@ -515,7 +515,9 @@ class adaptive_steps : public x_hooks {
                 << "  " << M.norm_name << "=" << norm_ << ",  " << M.tol_name << "=" << tol_ << '\n'
                 << "  delta_t_x=" << h_ << ",  delt_min_x=" << s_->delt_min_x << '\n'
                 << "  Halting..." << '\n';
-      if (h_ != s_->delt_min_x) landing_note();
+      // A delt_min_x that itself reaches t_end is the landing too.
+      if (h_ != s_->delt_min_x || reached_end(s_->time_cur_x + s_->delt_min_x, fl_->t_end))
+        landing_note();
       halt_run();
     }
     step_.restore_step_base();
