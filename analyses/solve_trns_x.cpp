@@ -299,8 +299,11 @@ void x_loop::preamble(int i) {
 // loop already there, and no comparison of times: reached_end judges the
 // end.
 void x_loop::land_on_end() {
-  s_->delta_t_x =
-      ::land_on_end(s_->time_cur_x, s_->delta_t_x, fl_->t_end, s_->delt_min_x, s_->time_epsilon_x);
+  const double h = s_->delta_t_x;
+  s_->delta_t_x = ::land_on_end(s_->time_cur_x, h, fl_->t_end, s_->delt_min_x, s_->time_epsilon_x);
+  // The step landed on t_end spans what is left of the exact sum of the
+  // steps, which lies comp_ short of time_cur_x.
+  if (s_->delta_t_x != h && !::reached_end(s_->time_cur_x, fl_->t_end)) s_->delta_t_x += comp_;
 }
 
 void x_loop::require_resolved(const char* name) const {
