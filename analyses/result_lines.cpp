@@ -493,9 +493,9 @@ double next_on_schedule(double t, double t_next, double start, double interval) 
 // the time loops, not of the line schedule) would take a step before the
 // scheduled time as on it, and one fixed in seconds is smaller than the
 // spacing of the doubles at long times, where lines would slip a step. At
-// the end of the window the last step, which the card aims late_by (its
-// time_epsilon) past t_end, stands for t_end: late_by more is let in
-// there. That is an offset of the landing, not a comparison of times (a
+// the end of the window a point up to late_by (the card's time_epsilon)
+// past it still stands for it: late_by more is let in there (the last
+// step itself lands on t_end). That is an offset, not a comparison of times (a
 // digital event is processed at the time it was scheduled for). A window
 // that ends with the section carries the card's time_epsilon in out_tend
 // already (the Fourier window takes its length from it): the landing is

@@ -130,6 +130,7 @@ void period::start_point() {
     s_->time_out = fl_->t_start;
     write_trns(5, r_);
   }
+  ctl_.aim_past_end(s_->time_epsilon);
   ctl_.start_step(t_end_);
   keep_start();
   s_->iter_wrt = 0;

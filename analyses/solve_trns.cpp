@@ -122,15 +122,18 @@ class time_loop {
   // the exact sum of its steps rounded once. It belongs to the time
   // time_comp_at_; a time set otherwise (a digital event) starts afresh.
   double time_comp_ = 0, time_comp_at_ = 0, next_comp_ = 0;
-  // The end of a step of length h from the present time.
+  // The end of a step of length h from the present time (on t_end where
+  // it reaches it: end_on_t_end).
   double step_end(double h) {
     next_comp_ = s_->time == time_comp_at_ ? time_comp_ : 0.0;
-    return time_after(s_->time, h, next_comp_);
+    const double t = time_after(s_->time, h, next_comp_);
+    const double end = end_on_t_end(s_->time, t, fl_->t_end);
+    if (end != t) next_comp_ = 0.0;
+    return end;
   }
 
   // Whether a loop time t has reached t_end (reached_end), or lies within
-  // time_epsilon of it: a step cut to land on t_end ends time_epsilon past
-  // it (land_on_end). The second test is the card's own end tolerance and
+  // time_epsilon of it. The second test is the card's own end tolerance and
   // stays for the runs from 0 that end on it: reached_end alone, with
   // check_tnext2's break on t_end, moved the last lines of PWM runs from 0.
   // From 32 s on a least step is longer than the default time_epsilon, and

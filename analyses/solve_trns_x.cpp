@@ -226,13 +226,17 @@ class x_loop {
   void end_step();
   void write_line();
   // The end of a step h from time_cur_x, and the step taken: time_cur_x
-  // stays the exact sum of its steps rounded once (time_after).
+  // stays the exact sum of its steps rounded once (time_after), but a step
+  // that reaches t_end ends on it (end_on_t_end).
   double step_end(double h) const {
     double comp = comp_;
-    return time_after(s_->time_cur_x, h, comp);
+    return end_on_t_end(s_->time_cur_x, time_after(s_->time_cur_x, h, comp), fl_->t_end);
   }
   void take_step(double h) {
-    s_->time_cur_x = s_->time_out_x = time_after(s_->time_cur_x, h, comp_);
+    const double t = time_after(s_->time_cur_x, h, comp_);
+    const double end = end_on_t_end(s_->time_cur_x, t, fl_->t_end);
+    if (end != t) comp_ = 0.0;
+    s_->time_cur_x = s_->time_out_x = end;
   }
   // Whether the step just taken ends the run (reached_end of the numbers).
   bool reached_end() const;
@@ -291,12 +295,15 @@ void x_loop::preamble(int i) {
   if (cct_->flag_modulo_x == 1) xbce_modulo(r_.xbeu, cct_);
 }
 
-// time_epsilon_x is how far past t_end the card sets the last step to aim,
-// an offset of the landing and no comparison of times: reached_end judges
-// the end.
+// The last step lands on t_end; time_epsilon_x only sets the step of a
+// loop already there, and no comparison of times: reached_end judges the
+// end.
 void x_loop::land_on_end() {
-  s_->delta_t_x =
-      ::land_on_end(s_->time_cur_x, s_->delta_t_x, fl_->t_end, s_->delt_min_x, s_->time_epsilon_x);
+  const double h = s_->delta_t_x;
+  s_->delta_t_x = ::land_on_end(s_->time_cur_x, h, fl_->t_end, s_->delt_min_x, s_->time_epsilon_x);
+  // The step landed on t_end spans what is left of the exact sum of the
+  // steps, which lies comp_ short of time_cur_x.
+  if (s_->delta_t_x != h && !::reached_end(s_->time_cur_x, fl_->t_end)) s_->delta_t_x += comp_;
 }
 
 void x_loop::require_resolved(const char* name) const {
@@ -511,7 +518,9 @@ class adaptive_steps : public x_hooks {
                 << "  " << M.norm_name << "=" << norm_ << ",  " << M.tol_name << "=" << tol_ << '\n'
                 << "  delta_t_x=" << h_ << ",  delt_min_x=" << s_->delt_min_x << '\n'
                 << "  Halting..." << '\n';
-      if (h_ != s_->delt_min_x) landing_note();
+      // A delt_min_x that itself reaches t_end is the landing too.
+      if (h_ != s_->delt_min_x || reached_end(s_->time_cur_x + s_->delt_min_x, fl_->t_end))
+        landing_note();
       halt_run();
     }
     step_.restore_step_base();

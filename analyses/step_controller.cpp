@@ -92,7 +92,7 @@ void step_controller::next_step(bool adapted, double t_end) {
 
 void step_controller::land(double t_end) {
   const double h = s_->delt;
-  s_->delt = land_on_end(s_->time, s_->delt, t_end, s_->delt_min, s_->time_epsilon);
+  s_->delt = land_on_end(s_->time, s_->delt, t_end, s_->delt_min, s_->time_epsilon, past_end_);
   short_landing_ = s_->delt < s_->delt_min ? s_->delt : 0.0;
   if (s_->delt < h) cut_ = true;
 }

@@ -18,15 +18,26 @@ class mat_class;
 
 // A step that would pass t_end, or end less than a least step short of it
 // but not the same time as it (the loop would end there, short), is cut or
-// stretched to end eps past it, so that the last point lies on t_end within eps, even where
-// that makes it shorter than h_min: a step of h_min would carry it past
-// the end, where no line is written. A loop already at t_end (within eps)
-// that goes on stepping takes h_min.
-inline double land_on_end(double time, double h, double t_end, double h_min, double eps) {
+// stretched to end on it, even where that makes it shorter than h_min: a
+// step of h_min would carry it past the end, where no line is written. A
+// loop already at t_end (within eps) that goes on stepping takes h_min.
+// past: a length the landed step keeps beyond t_end (see
+// step_controller::aim_past_end); its point is still set on t_end.
+inline double land_on_end(double time, double h, double t_end, double h_min, double eps,
+                          double past = 0) {
   const double end = time + h;
   if (end < t_end && (same_time(end, t_end) || !reached_end(end, t_end))) return h;
   const double rest = t_end - time;
-  return rest > eps ? rest + eps : std::max(h_min, rest + eps);
+  return rest > eps ? rest + past : std::max(h_min, rest + eps);
+}
+
+// The end of a step from time whose sum of steps comes to t: t_end itself
+// where t has reached or passed it, so that the last point of every loop
+// lies on t_end (the step is off by less than a least step, the rounding
+// of the sum) and every line due there is written; else t. A loop already
+// at t_end keeps its sum.
+inline double end_on_t_end(double time, double t, double t_end) {
+  return !reached_end(time, t_end) && reached_end(t, t_end) ? t_end : t;
 }
 
 // The keywords that set a step the step control chose: the constant step
@@ -157,6 +168,11 @@ class step_controller {
   // The present step cut to end on t_end (land_on_end).
   void land(double t_end);
 
+  // The shooting period sets its last point on the period's end itself
+  // and integrates its last step over the length that aims past beyond it
+  // (the card's time_epsilon), as its converged periods always have.
+  void aim_past_end(double past) { past_end_ = past; }
+
   // The length the step control chose for a step of length h: where a
   // break stretched the present step onto it, the length before the
   // stretch, else h.
@@ -173,6 +189,8 @@ class step_controller {
   cct_class* cct_;
   mat_class* mat_;
   const char* loop_;
+  // How far past t_end a landed step's length reaches (aim_past_end).
+  double past_end_ = 0;
   // The last step when land cut it below delt_min, else 0.
   double short_landing_ = 0;
   // The present step was cut short by a break, t_end or a digital event.

@@ -161,8 +161,8 @@ struct clock_shape {
   double t1, period, tr, tf, p1, p2, w;
 };
 
-// The clock at t: w, the snap of its corners, is a tenth of the shorter
-// edge (at_corner).
+// The clock at t: w, the snap of its corners where the breaks are found,
+// is a tenth of the shorter edge (at_corner).
 clock_shape clock_of(const int* iparm, const double* rparm) {
   const double p1 = iparm[0] != 0 ? rparm[4] : rparm[9];
   const double p2 = iparm[0] != 0 ? rparm[9] : rparm[4];
@@ -178,10 +178,15 @@ double clock_phase(const double* rparm, double t) {
   return v;
 }
 
+// The value follows the edges' own ramps up to their corners: a time within
+// w of a corner but not on it (to the rounding of the doubles at t) reads
+// the ramp there, not the corner's level, which lies up to a tenth of the
+// edge's swing off. The ramps are continuous, so on a corner either gives
+// its level.
 double clock_value(const int* iparm, const double* rparm, double t) {
   const clock_shape c = clock_of(iparm, rparm);
   const double v = clock_phase(rparm, t);
-  auto near = [&](double x) { return at_corner(t, x - v, c.w); };
+  auto near = [&](double x) { return at_corner(t, x - v, 0.0); };
   if (near(c.t1)) return c.p1;
   if (near(0) || near(c.t1 + c.tf)) return c.p2;
   if (near(c.tr) || (c.tr < v && v <= c.t1)) return c.p1;

@@ -47,9 +47,8 @@ TEST(SolveTrns, BackwardEulerRcIsTheExactRecursion) {
     const double expected = 1.0 - std::pow(1.0 + h / kTau, -static_cast<double>(k));
     EXPECT_NEAR(rows[k][1], expected, 1e-12 * expected) << k;
   }
-  // The last step ends time_epsilon past t_end, and is one step of its own
-  // length.
-  EXPECT_DOUBLE_EQ(rows[100][0], 1e-3 + 1e-13);
+  // The last step ends on t_end, and is one step of its own length.
+  EXPECT_EQ(rows[100][0], 1e-3);
   const double h_last = rows[100][0] - rows[99][0];
   EXPECT_NEAR(rows[100][1], (rows[99][1] + h_last / kTau) / (1.0 + h_last / kTau), 1e-12);
 }
@@ -267,7 +266,7 @@ TEST(SolveTrns, TrBdf2FollowsTheRcStepWithAdaptedSteps) {
   EXPECT_NEAR(*std::max_element(h.begin(), h.end()), 100e-6, 1e-15);  // the step grew
   EXPECT_LT(h.size(), 100u);
   for (const auto& row : rows) EXPECT_NEAR(row[1], 1.0 - std::exp(-row[0] / kTau), 5e-4) << row[0];
-  EXPECT_DOUBLE_EQ(rows.back()[0], 5e-3 + 1e-13);
+  EXPECT_EQ(rows.back()[0], 5e-3);
 }
 
 TEST(SolveTrns, NewtonFallbacksReachTheEnd) {

@@ -96,13 +96,15 @@ TEST(StepController, AGrownStepStopsAtDeltMax) {
   EXPECT_EQ(s->delt, 4.0);
 }
 
-TEST(StepController, TheLastStepEndsJustPastTheEndEvenBelowTheSmallestStep) {
-  // Before the end the step stays; across it the step ends eps past it.
+TEST(StepController, TheLastStepEndsOnTheEndEvenBelowTheSmallestStep) {
+  // Before the end the step stays; across it the step ends on it.
   EXPECT_EQ(land_on_end(0.0, 0.25, 1.0, 0.01, 1e-3), 0.25);
-  EXPECT_DOUBLE_EQ(land_on_end(0.9, 0.25, 1.0, 0.01, 1e-3), 0.1 + 1e-3);
+  EXPECT_DOUBLE_EQ(land_on_end(0.9, 0.25, 1.0, 0.01, 1e-3), 0.1);
   // Less than the smallest step left: a step of h_min would end past the
   // end, where no line is written.
-  EXPECT_DOUBLE_EQ(land_on_end(0.9921875, 0.25, 1.0, 0.01, 1e-3), 0.0078125 + 1e-3);
+  EXPECT_DOUBLE_EQ(land_on_end(0.9921875, 0.25, 1.0, 0.01, 1e-3), 0.0078125);
+  // A period that keeps its length past the end (aim_past_end).
+  EXPECT_DOUBLE_EQ(land_on_end(0.9, 0.25, 1.0, 0.01, 1e-3, 1e-3), 0.1 + 1e-3);
   // Already at the end: the smallest step, not a step of eps.
   EXPECT_EQ(land_on_end(1.0, 0.25, 1.0, 0.01, 1e-3), 0.01);
   // A step ending less than a least given step short of the end (the loop
@@ -115,7 +117,7 @@ TEST(StepController, TheLastStepEndsJustPastTheEndEvenBelowTheSmallestStep) {
   EXPECT_EQ(land_on_end(t, (end - t) - 4 * d, end, 1e-9, 1e-13), (end - t) - 4 * d);
   const double D = std::ldexp(1.0, -42), t2 = 1024 - 1e-6, end2 = 1024 + 4 * D;
   const double h2 = (1024 - D / 2) - t2;
-  EXPECT_EQ(land_on_end(t2, h2, end2, 1e-9, 1e-13), (end2 - t2) + 1e-13);
+  EXPECT_EQ(land_on_end(t2, h2, end2, 1e-9, 1e-13), end2 - t2);
 }
 
 // A last step cut below delt_min to land on t_end is not "reduced" to
@@ -129,7 +131,7 @@ TEST(StepController, AShortLastStepFailsAsASmallestStep) {
   r.solve = s.get();
   step_controller ctl(r, nullptr, nullptr, "test_loop");
   ctl.land(1.0);
-  EXPECT_DOUBLE_EQ(s->delt, 0.1 + 1e-3);
+  EXPECT_DOUBLE_EQ(s->delt, 0.1);
   scripted_step h{s.get(), 1, {}, {}};
   ctl.attempts(h);
   EXPECT_EQ(h.sizes.size(), 1u);

@@ -140,6 +140,29 @@ TEST(RunEnds, TheLastLineIsTEndFromAnyStart) {
   }
 }
 
+// The source of rc_sine at its last line is the sine at t_end itself: 50
+// ms is three periods, and 7 us steps are no whole number of them. A last
+// point 1e-13 s past t_end (the step once aimed there) read the source
+// 2 pi 60 1e-13 = 3.8e-11 V off sin(w t_end), itself within 1e-14 of 0;
+// the point on t_end reads it to the rounding of the time. From late starts
+// the doubles at t_end were already coarser than that aim.
+TEST(RunEnds, TheLastPointReadsTheSourceAtTEnd) {
+  const std::string card = " delt_const=7u trapezoidal=yes";
+  for (double T : {0.0, 1e4}) {
+    SCOPED_TRACE(T);
+    std::string text = rc_sine(span_words(T, 0.05) + card);
+    text.replace(text.find("variables: tau vout"), 19, "variables: tau vout vin");
+    text.replace(text.find("outvar: "), 8, "outvar: vin=nodev_of_in ");
+    const rows lines = run_rows(text, "a.dat");
+    ASSERT_EQ(lines.size(), 7144u);
+    const double t_end = T + 0.05, w = 2 * kPi * 60;
+    // The sine's own rounding at t_end: its slope times the time's spacing.
+    const double tol = 1e-12 + w * 4 * (std::nextafter(t_end, 1e300) - t_end);
+    EXPECT_NEAR(lines.back()[3], std::sin(w * t_end), tol);
+    EXPECT_NEAR(lines.back()[2], rc_sine_closed_form(T, t_end), 5e-6);
+  }
+}
+
 // From 4e6 s a TR-BDF2 step ended a few spacings of the doubles short of a
 // clock edge that a line falls due on, and the next point came a least
 // step past it. The schedule went on from that line, and the one due at

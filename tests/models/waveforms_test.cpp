@@ -116,6 +116,24 @@ TEST_F(Waveforms, Clock) {
   EXPECT_EQ(value(later, "clock", 1.05), 1);
 }
 
+// Within a tenth of an edge of a corner (0.01 here), but not on it, the
+// value is the ramp's: the corner's level lay up to a tenth of the swing
+// off. The breaks still take such a time as on the corner, and report the
+// edge's end.
+TEST_F(Waveforms, ClockValueNearACornerFollowsTheRamp) {
+  instance in = derived(
+      "clock", {{0, 0.5}, {1, 0.5}, {3, 0}, {4, 1}, {5, 0.1}, {6, 0.1}, {9, 0}, {10, 1e-9}}, {1});
+  const struct {
+    double t, v, next;
+  } cases[] = {{0.005, 0.05, 0.1}, {0.095, 0.95, 0.5}, {0.505, 0.95, 0.6},
+               {0.595, 0.05, 1},   {0.1, 1, 0.5},      {0.5, 1, 0.6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    EXPECT_NEAR(value(in, "clock", c.t), c.v, 1e-12);
+    EXPECT_NEAR(next_break(in, "clock", c.t), c.next, 1e-12);
+  }
+}
+
 // A phase just short of a whole period is the next period's start when it
 // lies within the clock's eps or within four spacings of the doubles at t,
 // whichever is larger: at t = 1 eps (1e-12) decides, at t = 32768 (times
