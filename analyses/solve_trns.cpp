@@ -127,20 +127,16 @@ class time_loop {
   double step_end(double h) {
     next_comp_ = s_->time == time_comp_at_ ? time_comp_ : 0.0;
     const double t = time_after(s_->time, h, next_comp_);
-    const double end = end_on_t_end(s_->time, t, fl_->t_end);
+    const double end = end_on_t_end(s_->time, t, fl_->t_end, s_->time_epsilon);
     if (end != t) next_comp_ = 0.0;
     return end;
   }
 
-  // Whether a loop time t has reached t_end (reached_end), or lies within
-  // time_epsilon of it. The second test is the card's own end tolerance and
-  // stays for the runs from 0 that end on it: reached_end alone, with
-  // check_tnext2's break on t_end, moved the last lines of PWM runs from 0.
-  // From 32 s on a least step is longer than the default time_epsilon, and
-  // reached_end alone decides there.
-  bool at_end(double t) const {
-    return reached_end(t, fl_->t_end) || fl_->t_end - t <= s_->time_epsilon;
-  }
+  // Whether a loop time t has reached t_end (loop_at_end). The card's
+  // time_epsilon in it stays for the runs from 0 that end on it:
+  // reached_end alone, with check_tnext2's break on t_end, moved the last
+  // lines of PWM runs from 0.
+  bool at_end(double t) const { return loop_at_end(t, fl_->t_end, s_->time_epsilon); }
 
   bool has_e() const { return r_.ebeu != nullptr && r_.ebeu->n > 0; }
   bool has_d() const { return r_.dbeu != nullptr && r_.dbeu->n > 0; }

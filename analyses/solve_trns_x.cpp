@@ -230,15 +230,16 @@ class x_loop {
   // that reaches t_end ends on it (end_on_t_end).
   double step_end(double h) const {
     double comp = comp_;
-    return end_on_t_end(s_->time_cur_x, time_after(s_->time_cur_x, h, comp), fl_->t_end);
+    return end_on_t_end(s_->time_cur_x, time_after(s_->time_cur_x, h, comp), fl_->t_end,
+                        s_->time_epsilon_x);
   }
   void take_step(double h) {
     const double t = time_after(s_->time_cur_x, h, comp_);
-    const double end = end_on_t_end(s_->time_cur_x, t, fl_->t_end);
+    const double end = end_on_t_end(s_->time_cur_x, t, fl_->t_end, s_->time_epsilon_x);
     if (end != t) comp_ = 0.0;
     s_->time_cur_x = s_->time_out_x = end;
   }
-  // Whether the step just taken ends the run (reached_end of the numbers).
+  // Whether the step just taken ends the run (loop_at_end).
   bool reached_end() const;
   // The step just taken left the x circuit holding a value that is not a
   // number or is infinite: halt, naming which, before it reaches a result
@@ -295,15 +296,13 @@ void x_loop::preamble(int i) {
   if (cct_->flag_modulo_x == 1) xbce_modulo(r_.xbeu, cct_);
 }
 
-// The last step lands on t_end; time_epsilon_x only sets the step of a
-// loop already there, and no comparison of times: reached_end judges the
-// end.
+// The last step lands on t_end; reached_end judges the end.
 void x_loop::land_on_end() {
   const double h = s_->delta_t_x;
   s_->delta_t_x = ::land_on_end(s_->time_cur_x, h, fl_->t_end, s_->delt_min_x, s_->time_epsilon_x);
   // The step landed on t_end spans what is left of the exact sum of the
   // steps, which lies comp_ short of time_cur_x.
-  if (s_->delta_t_x != h && !::reached_end(s_->time_cur_x, fl_->t_end)) s_->delta_t_x += comp_;
+  if (s_->delta_t_x != h && !reached_end()) s_->delta_t_x += comp_;
 }
 
 void x_loop::require_resolved(const char* name) const {
@@ -311,10 +310,10 @@ void x_loop::require_resolved(const char* name) const {
                         s_->delt_max_x, s_->delt_min_x);
 }
 
-// A remainder shorter than a least step would be a sliver of a step that
-// writes a second line at t_end: the one end rule of the loops.
+// The end test of every loop (loop_at_end): a point that close to t_end is
+// set on it, where a sliver of a step on to it would write a second line.
 bool x_loop::reached_end() const {
-  return ::reached_end(s_->time_cur_x, fl_->t_end);
+  return loop_at_end(s_->time_cur_x, fl_->t_end, s_->time_epsilon_x);
 }
 
 void x_loop::end_step() {
@@ -519,7 +518,8 @@ class adaptive_steps : public x_hooks {
                 << "  delta_t_x=" << h_ << ",  delt_min_x=" << s_->delt_min_x << '\n'
                 << "  Halting..." << '\n';
       // A delt_min_x that itself reaches t_end is the landing too.
-      if (h_ != s_->delt_min_x || reached_end(s_->time_cur_x + s_->delt_min_x, fl_->t_end))
+      if (h_ != s_->delt_min_x ||
+          loop_at_end(s_->time_cur_x + s_->delt_min_x, fl_->t_end, s_->time_epsilon_x))
         landing_note();
       halt_run();
     }

@@ -16,28 +16,36 @@
 class cct_class;
 class mat_class;
 
-// A step that would pass t_end, or end less than a least step short of it
-// but not the same time as it (the loop would end there, short), is cut or
-// stretched to end on it, even where that makes it shorter than h_min: a
-// step of h_min would carry it past the end, where no line is written. A
-// loop already at t_end (within eps) that goes on stepping takes h_min.
+// The end test of every time loop: t has reached t_end (reached_end), or
+// lies within eps of it, the card's own end tolerance (time_epsilon or
+// time_epsilon_x), which the runs from 0 end on. From 32 s on a least step
+// is longer than the default eps, and reached_end alone decides there.
+inline bool loop_at_end(double t, double t_end, double eps) {
+  return reached_end(t, t_end) || t_end - t <= eps;
+}
+
+// A step that would pass t_end, or end short of it but at the end
+// (loop_at_end) and not the same time as it (the loop would end there,
+// short), is cut or stretched to end on it, even where that makes it
+// shorter than h_min: a step of h_min would carry it past the end, where
+// no line is written. A loop already at t_end (within eps) that goes on
+// stepping takes h_min.
 // past: a length the landed step keeps beyond t_end (see
 // step_controller::aim_past_end); its point is still set on t_end.
 inline double land_on_end(double time, double h, double t_end, double h_min, double eps,
                           double past = 0) {
   const double end = time + h;
-  if (end < t_end && (same_time(end, t_end) || !reached_end(end, t_end))) return h;
+  if (end < t_end && (same_time(end, t_end) || !loop_at_end(end, t_end, eps))) return h;
   const double rest = t_end - time;
   return rest > eps ? rest + past : std::max(h_min, rest + eps);
 }
 
 // The end of a step from time whose sum of steps comes to t: t_end itself
-// where t has reached or passed it, so that the last point of every loop
-// lies on t_end (the step is off by less than a least step, the rounding
-// of the sum) and every line due there is written; else t. A loop already
-// at t_end keeps its sum.
-inline double end_on_t_end(double time, double t, double t_end) {
-  return !reached_end(time, t_end) && reached_end(t, t_end) ? t_end : t;
+// where t is at the end (loop_at_end, the same test that ends the loop),
+// so that the last point of every loop lies on t_end and every line due
+// there is written; else t. A loop already at t_end keeps its sum.
+inline double end_on_t_end(double time, double t, double t_end, double eps) {
+  return !loop_at_end(time, t_end, eps) && loop_at_end(t, t_end, eps) ? t_end : t;
 }
 
 // The keywords that set a step the step control chose: the constant step

@@ -335,10 +335,12 @@ rows without_times(rows lines) {
 // the same time (five spacings): an RC step from 1e4 s at six and eleven
 // spacings writes the lines of its run from 0 at the same step, digit for
 // digit, and a clock into an RC at ten spacings with a line every 10 ns is
-// within 8.1e-4 of its run from 0, the measure at sixteen (the corners and
-// the lines each lie within the same time of theirs). At four spacings a
-// step ends the same time as it began: it is refused naming delt_const and
-// the least given step, and that value runs as from 0.
+// within a step of its clock's ramp (1 V in 10 ns) of its run from 0: each
+// line lies on the first step at or past its time, and the two runs' steps
+// lie apart there (a line on the rise at 1 us reads the ramp 0.4446 ns into
+// it from 1e4 s, 0.455 ns from 0, each the ramp at its own time). At four
+// spacings a step ends the same time as it began: it is refused naming
+// delt_const and the least given step, and that value runs as from 0.
 TEST(LateBounds, GivenStepsRunDownToOneSpacingPastTheSameTime) {
   const double T = 1e4, sp = time_spacing(T);
   for (int k : {6, 11}) {
@@ -357,7 +359,7 @@ TEST(LateBounds, GivenStepsRunDownToOneSpacingPastTheSameTime) {
     const run_lines from0 = run_under(TORVEL_PROGRAM, clock_rc(0, ten));
     ASSERT_TRUE(late.run.ok()) << late.run.log();
     ASSERT_TRUE(from0.run.ok()) << from0.run.log();
-    EXPECT_LE(off_from_zero(late.lines, from0.lines), 8.1e-4);
+    EXPECT_LE(off_from_zero(late.lines, from0.lines), 10 * sp / 10e-9);
   }
   const run_lines refused = run_under(TORVEL_PROGRAM, rc_fine(T, 4 * sp));
   EXPECT_EQ(refused.run.torvel.exit_status, 1) << refused.run.log();
