@@ -91,7 +91,7 @@ void set_margin(margin_view& v, int b, int j, double value) {
             << '\n'
             << "  where the times lie " << message_number(time_spacing(t)) << " apart; "
             << margin_name << " there must be at least" << '\n'
-            << "  " << message_at_least(0.5 * least_fixed_step(flags))
+            << "  " << message_at_least(0.5 * least_fixed_step(flags, least_step))
             << " (half the least step). Halting..." << '\n';
   halt_run();
 }
@@ -102,7 +102,7 @@ void set_margin(margin_view& v, int b, int j, double value) {
 // step (at least a least step) wherever the crossing falls in it, or an
 // edge is only found to the step.
 void judge_margins(const flags_class* flags, margin_view v) {
-  const double least = 0.5 * least_fixed_step(flags);
+  const double least = 0.5 * least_fixed_step(flags, least_step);
   int reported = -1;  // the element whose line is out (its blocks follow one another)
   for (int b = 0; b < static_cast<int>(v.tpl_of.size()); ++b) {
     const int t = v.tpl_of[static_cast<size_t>(b)];
