@@ -92,8 +92,10 @@ bool merged_peak(double phase, double raw, double t1, double time);
 double least_step(double a, double b);
 
 // The least step a run is given (a fixed step, delt_min, delt_max): one
-// spacing past the same-time bound, the shortest step whose end is never
-// the same time as its start. Late runs at five to eleven spacings write
+// spacing past the same-time bound, the shortest step whose end, added to
+// its start, is never the same time as it (a loop's sum that crosses a
+// power of two carries half a spacing, and may put its next two points
+// four spacings apart there). Late runs at five to eleven spacings write
 // the lines of their runs from 0 within 6e-5 of scale; where a step lands
 // on a break, an event or a margin, least_step holds.
 double least_given_step(double a, double b);

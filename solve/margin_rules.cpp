@@ -91,7 +91,7 @@ void set_margin(margin_view& v, int b, int j, double value) {
             << '\n'
             << "  where the times lie " << message_number(time_spacing(t)) << " apart; "
             << margin_name << " there must be at least" << '\n'
-            << "  " << message_at_least(0.5 * least_fixed_step(flags))
+            << "  " << message_at_least(0.5 * least_fixed_step(flags, least_step))
             << " (half the least step). Halting..." << '\n';
   halt_run();
 }
@@ -100,9 +100,11 @@ void set_margin(margin_view& v, int b, int j, double value) {
 // across it is twice the margin and must be a least step: a margin of half
 // the least step. No more than that: the pair must fit within one fixed
 // step (at least a least step) wherever the crossing falls in it, or an
-// edge is only found to the step.
+// edge is only found to the step. Not half the least given step: a PWM
+// buck from 5e6 s with margins of 5.4 spacings is 9.0e-2 off its run from
+// 0 and writes a line more, with 2.6 spacings 1.4e-1; with eight, 9.1e-5.
 void judge_margins(const flags_class* flags, margin_view v) {
-  const double least = 0.5 * least_fixed_step(flags);
+  const double least = 0.5 * least_fixed_step(flags, least_step);
   int reported = -1;  // the element whose line is out (its blocks follow one another)
   for (int b = 0; b < static_cast<int>(v.tpl_of.size()); ++b) {
     const int t = v.tpl_of[static_cast<size_t>(b)];

@@ -65,14 +65,9 @@ std::string section_words(int solve_type) {
   }
 }
 
-double least_fixed_step(const flags_class* flags) {
+double least_fixed_step(const flags_class* flags, double (*bound)(double, double)) {
   const double t = flags->farthest_time();
-  return least_step(t, t);
-}
-
-double least_given_fixed_step(const flags_class* flags) {
-  const double t = flags->farthest_time();
-  return least_given_step(t, t);
+  return bound(t, t);
 }
 
 void halt_unresolved_step(const char* what, double step, const flags_class* flags, double least) {

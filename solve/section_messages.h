@@ -25,16 +25,13 @@ std::string message_at_most(double v);
 // " section".
 std::string section_words(int solve_type);
 
-// The least step at the section's time farthest from 0: a margin and a
-// smallest step the section derives must be at least this, since the
-// steps they set land on crossings and events: from t_start = 1e12 the
-// times lie 122 us apart, and 1 us steps would not move the time at all.
-double least_fixed_step(const flags_class* flags);
-
-// The least given step (least_given_step) at the section's time farthest
-// from 0: a fixed step or a smallest step the card gives must be at least
-// this (the loop holds every step it takes to the same bound).
-double least_given_fixed_step(const flags_class* flags);
+// A least step at the section's time farthest from 0, by bound: least_step
+// for a margin and a smallest step the section derives (the steps they set
+// land on crossings and events), least_given_step for a fixed step or a
+// smallest step the card gives (the loop holds every step it takes to the
+// same bound). From t_start = 1e12 the times lie 122 us apart, and 1 us
+// steps would not move the time at all.
+double least_fixed_step(const flags_class* flags, double (*bound)(double, double));
 
 // The lines after a refusal's first one: the step (what = its value) is not
 // resolved at the section's time farthest from 0, and least, the value

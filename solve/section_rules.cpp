@@ -68,11 +68,11 @@ void check_time_span(const flags_class* flags) {
 // 10.7 spacings from 1e7 s is 4.7e-3 off its run from 0, at 16.1
 // spacings 4.2e-4).
 double least_card_step(bool events, const flags_class* flags) {
-  return events ? least_fixed_step(flags) : least_given_fixed_step(flags);
+  return events ? least_fixed_step(flags, least_step) : least_fixed_step(flags, least_given_step);
 }
 
 bool fixed_step_resolved(double step, const flags_class* flags) {
-  return step >= least_given_fixed_step(flags);
+  return step >= least_fixed_step(flags, least_given_step);
 }
 
 // The step of the card and its time tolerance. Only what every run of the
@@ -117,7 +117,7 @@ void given_smallest_step(double h_min, bool given, const char* name, bool events
 // step is refused where it is judged, by its own keyword.
 void raise_derived_smallest_step(double& h_min, double step, const char* name,
                                  const flags_class* flags) {
-  const double least = least_fixed_step(flags);
+  const double least = least_fixed_step(flags, least_step);
   if (h_min >= least || least > step) return;
   std::cout << "solve_class: " << name << " = " << message_number(h_min) << " is raised to "
             << message_number(least)
@@ -223,7 +223,8 @@ void ssw_step_resolved(const solve_class& s, const flags_class* flags) {
   if (fixed_step_resolved(s.delt_const, flags)) return;
   std::cout << "solve_class: " << ssw_period_words(s, s.ssw_period / s.ssw_period_mult)
             << ", ssw_ndiv = " << s.ssw_ndiv << " in the method card are not allowed:" << '\n';
-  halt_unresolved_step("period / ssw_ndiv", s.delt_const, flags, least_given_fixed_step(flags));
+  halt_unresolved_step("period / ssw_ndiv", s.delt_const, flags,
+                       least_fixed_step(flags, least_given_step));
 }
 
 // The steps one shooting iteration takes at the least (the step never grows
@@ -398,10 +399,10 @@ void x_mixed_rule(solve_class& s, flags_class* flags, const circuit_facts& facts
 // gives below the least step and raised a derived one to it, but not
 // above delt_const: a delt_const below the least step is refused here.
 void digital_step_resolved(const solve_class& s, const flags_class* flags) {
-  if (s.delt_min >= least_fixed_step(flags)) return;
+  if (s.delt_min >= least_fixed_step(flags, least_step)) return;
   std::cout << "solve_class: delt_const = " << message_number(s.delt_const)
             << " is not allowed in a circuit with digital events:" << '\n';
-  halt_unresolved_step("delt_const", s.delt_const, flags, least_fixed_step(flags));
+  halt_unresolved_step("delt_const", s.delt_const, flags, least_fixed_step(flags, least_step));
 }
 
 void other_circuit_rule(solve_class& s, flags_class* flags, const circuit_facts& facts) {

@@ -699,6 +699,40 @@ TEST(SameTime, TheLeastStepFromATimeIsTakenWhereItEnds) {
   }
 }
 
+// A step below the least given step can end the same time as it began:
+// steps of 4 and 4.5 spacings, summed as the loops sum them, reach a time
+// the same as the one they left within a few steps (the rounding of the
+// sum takes half spacings to even), so a loop would write two lines for
+// one time and take a section one such step long as already run, also
+// across a power of two. Steps of the least given step never do over a
+// thousand steps from late starts, and end such a section only at its end.
+// (Across a power of two the sum carries half a spacing from the step
+// that crosses it, and the next two points can lie four spacings apart.)
+TEST(SameTime, AGivenStepBelowOneSpacingPastTheSameTimeCanStandStill) {
+  const double below_1024 = 1024 - 3 * time_spacing(1023.0);
+  for (double t0 : {1.0, 1e4, 86400.0015, 1e6, below_1024}) {
+    SCOPED_TRACE(t0);
+    const double least = least_given_step(t0, t0 + 16 * time_spacing(t0));
+    const double d = least / 5;  // the spacing where the steps end
+    const auto stands_still = [t0](double h, int steps) {
+      double t = t0, comp = 0.0;
+      for (int k = 0; k < steps; ++k) {
+        const double next = time_after(t, h, comp);
+        if (same_time(t, next) || !(next > t)) return true;
+        t = next;
+      }
+      return false;
+    };
+    EXPECT_TRUE(stands_still(4 * d, 8));
+    EXPECT_TRUE(stands_still(4.5 * d, 8));
+    EXPECT_TRUE(reached_end(t0, t0 + 4 * d));
+    EXPECT_FALSE(reached_end(t0, t0 + least));
+    if (t0 != below_1024) {
+      EXPECT_FALSE(stands_still(least, 1000));
+    }
+  }
+}
+
 // A loop time summed by time_after stays the exact sum of its steps
 // rounded once: ten million steps of 0.1 us from 86,400 s (a plain sum
 // drifts by thousands of spacings) end on the time 86400 + n * h gives,
