@@ -414,19 +414,14 @@ void solve_system(const ac_records& r, bool first_point, const char* routine, bo
   negate_rhs(m);
   const bool carried = swamped != nullptr && swamped->carried();
   if (first_point) {
-    // The order is found on the inductors' own stamps, so that the points
-    // that carry none keep the figures they have without carrying.
-    if (carried) assemble_plain(r, *swamped);
+    // The order is found on what the point solves: where it carries,
+    // on the stand-ins, since the inductors' own stamps can cancel a
+    // small admittance to an exactly empty column there.
     // A floating island fails the elimination whatever the values: the
     // halt opens with the nodes and the remedy, the elimination's lines
     // follow.
     std::cout << m.ac_island_lead;
     m.solve_jac_ac(0, 1, 2, 0, 0);
-    if (carried) {
-      clear_solvec_ac(r.ebau, r.gbau, r.mat);
-      form_jac_rhs_ac(r);
-      negate_rhs(m);
-    }
   }
   // The electrical system refines every solve over poor pivots by its
   // elements (refine_solution) and reorders only where that falls short. A

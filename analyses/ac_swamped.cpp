@@ -260,6 +260,25 @@ double swamped_branches::branch_hold(const sparse_matrix<cplx>& a, const branch&
   return none;
 }
 
+bool swamped_branches::held_with_hangers(const sparse_matrix<cplx>& a, int v, double into,
+                                         double rest) {
+  const int row = node_row_[static_cast<size_t>(v)];
+  if (row < 0 || row >= a.nrow) return false;
+  // v's ties to the nodes that hang on it (and the region) leave its
+  // rest; what ties those nodes elsewhere joins it.
+  in_region_[static_cast<size_t>(v)] = 1;
+  double left = rest;
+  for (int e = a.srow[static_cast<size_t>(row)]; e >= 0; e = a.prow[static_cast<size_t>(e)]) {
+    const int u = a.col[static_cast<size_t>(e)];
+    if (u < 0 || u >= node_cols_ || in_region_[static_cast<size_t>(u)]) continue;
+    double into_u = 0.0, rest_u = 0.0;
+    if (!ties_of(a, u, into_u, rest_u) || !(into_u > swamp_ratio * rest_u)) continue;
+    left += rest_u - std::abs(a.val[static_cast<size_t>(e)]);
+  }
+  in_region_[static_cast<size_t>(v)] = 0;
+  return into > swamp_ratio * std::max(left, 0.0);
+}
+
 double swamped_branches::grow_region(const sparse_matrix<cplx>& a, double hold) {
   // Each pass looks at the neighbours of the region as it stands; a node
   // taken in may let another in. A node taken in is scanned in its turn,
@@ -275,7 +294,8 @@ double swamped_branches::grow_region(const sparse_matrix<cplx>& a, double hold) 
         const int v = a.col[static_cast<size_t>(e)];
         if (v < 0 || v >= node_cols_ || in_region_[static_cast<size_t>(v)]) continue;
         double into = 0.0, rest = 0.0;
-        if (!ties_of(a, v, into, rest) || !(into > swamp_ratio * rest)) continue;
+        if (!ties_of(a, v, into, rest)) continue;
+        if (!(into > swamp_ratio * rest) && !held_with_hangers(a, v, into, rest)) continue;
         take_in(v);
         hold = std::max(hold - into, 0.0) + rest;
         grew = true;

@@ -151,8 +151,13 @@ class swamped_branches {
   bool start_region();
   void take_in(int c);
   // Grows the region by every node tied to it by more than swamp_ratio
-  // times its other ties; the region's hold, from hold, as it grows.
+  // times its other ties (or once its hangers come along); the region's
+  // hold, from hold, as it grows.
   double grow_region(const sparse_matrix<cplx>& a, double hold);
+  // Whether node v, tied into the region by into and elsewhere by rest,
+  // is held to it once the nodes that hang on v alone come with it (a
+  // resistor to a node whose other tie is an inductor to an open end).
+  bool held_with_hangers(const sparse_matrix<cplx>& a, int v, double into, double rest);
   // Node v's admittance into the region (into) and elsewhere (rest);
   // false where its row holds another kind of variable (a source's
   // current), which holds v firmly.
