@@ -165,7 +165,7 @@ memory_file_buf::line_end memory_file_buf::take_line(std::string& line, size_t m
   }
 }
 
-std::string memory_file_buf::place(std::streamoff pos) const {
+std::string memory_file_buf::place(std::streamoff pos, long lines_after) const {
   const size_t end = std::min(data_.size(), static_cast<size_t>(pos < 0 ? 0 : pos));
   // A reader that names each line it reads asks in file order: the count
   // goes on from the last place asked, so the whole file is counted once.
@@ -176,7 +176,7 @@ std::string memory_file_buf::place(std::streamoff pos) const {
   counted_lines_ += std::count(data_.begin() + static_cast<std::ptrdiff_t>(counted_to_),
                                data_.begin() + static_cast<std::ptrdiff_t>(end), '\n');
   counted_to_ = end;
-  return "line " + std::to_string(counted_lines_ + 1) + " of " + path_;
+  return "line " + std::to_string(counted_lines_ + 1 + lines_after) + " of " + path_;
 }
 
 memory_file_buf::pos_type memory_file_buf::seekoff(off_type off, std::ios_base::seekdir dir,

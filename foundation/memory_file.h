@@ -90,8 +90,9 @@ class memory_file_buf : public std::streambuf {
   // or to the end of the file: what a loop of sbumpc() would do, scanned a
   // held piece at a time instead of a byte at a time.
   line_end take_line(std::string& line, size_t max);
-  // "line N of PATH" for the line that starts at byte pos of what was read.
-  std::string place(std::streamoff pos) const;
+  // "line N of PATH" for the line that starts at byte pos of what was read,
+  // or lines_after lines below it.
+  std::string place(std::streamoff pos, long lines_after = 0) const;
 
  protected:
   int_type underflow() override;
