@@ -199,7 +199,8 @@ void dels_class::dbe_parameters(ticked_stmt& st, int i, int j, int u, int model,
       }
       kt.flags[slot] = -1;
       std::string w;
-      if (!st.find(pname, eo_odd, w)) continue;
+      int w_at = -1;
+      if (!st.find(pname, eo_odd, w, &w_at)) continue;
       const int follow = table_row_find(kt.e_chars, kt.e_start, kt.e_offs, i, kt.e_count, w);
       if (follow >= 0) {
         kt.flags[slot] = follow;
@@ -210,7 +211,7 @@ void dels_class::dbe_parameters(ticked_stmt& st, int i, int j, int u, int model,
           be_iprm[slot] = chr_to_int(w.c_str());
           break;
         case k_sprm:
-          element_check_sprm_value("dels_dbe", w, "dce", entry);
+          element_check_sprm_value("dels_dbe", w, "dce", entry, w_at);
           strcpy_chk(be_sprm[slot], w.c_str(), LIBRARY_SPRM_SLOT);
           break;
         case k_rprm:
@@ -319,7 +320,8 @@ void dels_class::call_params(ticked_stmt& st, kind_copy& kc, int kind, int model
     if (f < 0) continue;
     const std::string pname = table_row_word(kc.e_chars, kc.e_start, kc.e_offs, c, f);
     std::string w;
-    if (st.find(pname, eo_even, w)) {
+    int w_at = -1;
+    if (st.find(pname, eo_even, w, &w_at)) {
       const int follow = table_row_find(kc.e_chars, kc.e_start, kc.e_offs, i, kc.e_count[i], w);
       if (follow >= 0) {
         kc.flags[dst] = follow;
@@ -330,7 +332,7 @@ void dels_class::call_params(ticked_stmt& st, kind_copy& kc, int kind, int model
           be_iprm[dst] = chr_to_int(w.c_str());
           break;
         case k_sprm:
-          element_check_sprm_value("dels_dels", w, "dce", entry);
+          element_check_sprm_value("dels_dels", w, "dce", entry, w_at);
           strcpy_chk(be_sprm[dst], w.c_str(), LIBRARY_SPRM_SLOT);
           break;
         case k_rprm:

@@ -57,10 +57,11 @@ value_source as_source(const value_slots& v) {
   return {v.kind, v.ival, v.dval, v.sval};
 }
 
-// Slot d takes the text w read as its kind. A string longer than its slot
-// takes would overrun it: it halts.
+// Slot d takes the text w, word at of the statement (-1 for a model's
+// value), read as its kind. A string longer than its slot takes would
+// overrun it: it halts.
 void set_literal(const value_slots& to, int d, const std::string& w, const char* routine,
-                 const std::string& entry) {
+                 const std::string& entry, int at) {
   switch (to.kind) {
     case vk_int:
       to.ival[d] = chr_to_int(w.c_str());
@@ -69,7 +70,7 @@ void set_literal(const value_slots& to, int d, const std::string& w, const char*
       to.dval[d] = chr_to_double(w.c_str());
       break;
     case vk_str:
-      element_check_sprm_value(routine, w, "gme", entry);
+      element_check_sprm_value(routine, w, "gme", entry, at);
       strcpy_chk(to.sval[d], w.c_str(), LIBRARY_SPRM_SLOT);
       break;
   }
@@ -171,7 +172,7 @@ void bind_call_params(ticked_stmt& st, int i, int j, const call_prm_kind* kinds,
     for (int p = 0; p < c.names.count; p++) {
       std::string text;
       if (element_model_value(models, model, c.names.word(p), text))
-        set_literal(c.to.val, c.to.slot(i, j, p), text, routine, entry);
+        set_literal(c.to.val, c.to.slot(i, j, p), text, routine, entry, -1);
     }
   }
   for (int q = 0; q < n_kinds; q++) {
@@ -180,12 +181,13 @@ void bind_call_params(ticked_stmt& st, int i, int j, const call_prm_kind* kinds,
       const int d = c.to.slot(i, j, p);
       c.to.flags[d] = -1;
       std::string w;
-      if (!st.find(c.names.word(p), eo_even, w)) continue;
+      int w_at = -1;
+      if (!st.find(c.names.word(p), eo_even, w, &w_at)) continue;
       const int own = c.own.find(w);
       if (own >= 0)
         c.to.flags[d] = own;
       else
-        set_literal(c.to.val, d, w, routine, entry);
+        set_literal(c.to.val, d, w, routine, entry, w_at);
     }
   }
 }
@@ -836,17 +838,18 @@ void copy_prms(const call_numbering& n, const call_statement& cs, const prm_copy
     }
     const std::string pname = x.names->d_own.word(f);
     std::string w;
-    if (cs.st.find(pname, eo_even, w)) {
+    int w_at = -1;
+    if (cs.st.find(pname, eo_even, w, &w_at)) {
       const int own = x.names->i_own.find(w);
       if (own >= 0)
         x.t.flags[dst] = own;
       else
-        set_literal(x.t.val, dst, w, "gmes_gmes", cs.entry);
+        set_literal(x.t.val, dst, w, "gmes_gmes", cs.entry, w_at);
       continue;
     }
     std::string text;
     if (x.from_model && element_model_value(cs.models, cs.model, pname, text))
-      set_literal(x.t.val, dst, text, "gmes_gmes", cs.entry);
+      set_literal(x.t.val, dst, text, "gmes_gmes", cs.entry, -1);
     else
       copy_value(x.t.val, dst, x.names->d_defaults, x.names->d_first + f);
   }
