@@ -118,7 +118,7 @@ int element_next_entry(const library_stmt& s, const library_names& names, int& n
   check_word_2(s.chr, s.offs, s.n_words, 0, names.lib,
                (cls + ": " + lib + " not found. Debug 1.").c_str());
   n++;
-  compare_int_1(m_entries, n + 1, (cls + ": n is too large! Debug 2.").c_str());
+  check_library_capacity(m_entries, n + 1, (cls + ": n is too large! Debug 2.").c_str());
   return n - 1;
 }
 
@@ -181,7 +181,7 @@ void element_add_model(const library_stmt& s, element_model_table& t,
     std::cout << x.short_line << '\n';
     halt_run();
   }
-  compare_int_1(element_model_table::m_model, t.n + 1, x.count_msg);
+  check_library_capacity(element_model_table::m_model, t.n + 1, x.count_msg);
   const int m = t.n;
   const library_names names = {x.cls, "", ""};
   int n_name = t.n, n_type = t.n;
@@ -470,7 +470,7 @@ void element_copy_value(element_value_kind k, const element_prm_values& dst, int
 
 void element_grow_total(const element_kind_view& v, int t, const char* msg) {
   *v.total += v.t_count[t];
-  compare_int_1(v.total_max, *v.total, msg);
+  check_library_capacity(v.total_max, *v.total, msg);
 }
 
 void element_template_default(const element_kind_view& v, bool takes_model,

@@ -153,7 +153,7 @@ int element_next_entry(const library_stmt& s, const library_names& names, int& n
 [[noreturn]] void element_halt_k_rem(const char* cls, const char* tag);
 
 // Appends w as word k of row i of a per-entry word table whose row is being
-// built, after checking the characters against chr_max (compare_int_1 with
+// built, after checking the characters against chr_max (check_library_capacity with
 // msg).
 void element_append_row_word(const std::string& w, char* chars, int& chr_total, int chr_max,
                              const int* start, int* const* offs, int i, int k, const char* msg);
@@ -433,7 +433,7 @@ void element_store_text(element_value_kind k, const element_prm_values& dst, int
                         const std::string& entry, int at);
 
 // The kind's running total grows by template t's count of it; past the
-// table's capacity compare_int_1 halts with msg.
+// table's capacity check_library_capacity halts with msg.
 void element_grow_total(const element_kind_view& v, int t, const char* msg);
 
 // Where the parameters of a kind are being resolved: the statement (its
