@@ -69,6 +69,14 @@ void refuse_not_regular(const char* routine, const std::string& path);
 // or cannot be read.
 std::string whole_file(const std::string& path);
 
+// The lines of a file that is a copy of parts of another, for reports that
+// must name the original: line L of copy (from 1) is line original_line[L - 1]
+// of original, 0 for a line of the copy's own. Until cleared (an empty
+// copy), place names such a line by the original's file and line.
+void note_copied_lines(const std::string& copy, const std::string& original,
+                       const std::vector<int>& original_line);
+void clear_copied_lines();
+
 class memory_file_buf : public std::streambuf {
  public:
   memory_file_buf() = default;
