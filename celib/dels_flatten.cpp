@@ -59,9 +59,9 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
   // instance's template index is stored.
   const int j = n_be[i];
   n_be[i]++;
-  compare_int_1(500, n_be[i], "dels_dbe: n_be[i_dels] is too large! Halting..");
-  compare_int_1(capacity_of(i_dbes), i_dbes_start[i] + n_be[i],
-                "dels_class: n_be_ttl is too large.");
+  check_library_capacity(500, n_be[i], "dels_dbe: n_be[i_dels] is too large! Halting..");
+  check_library_capacity(capacity_of(i_dbes), i_dbes_start[i] + n_be[i],
+                         "dels_class: n_be_ttl is too large.");
   element_check_alloc("dels_dbe", "instances", n_be[i], n_be_alloc[i]);
 
   // 2. - 5. Model and template type.
@@ -88,7 +88,7 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
 
   // 7. Digital nodes: main or auxiliary nodes of the entry.
   n_be_ttlnd += dbes->n_nd[u];
-  compare_int_1(capacity_of(be_nd), n_be_ttlnd, "dels_dbe: n_be_ttlnd is too large!");
+  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "dels_dbe: n_be_ttlnd is too large!");
   for (int t = 0; t < dbes->n_nd[u]; t++) {
     const std::string w =
         st.need(table_row_word(dbes->nd_names, dbes->nd_names_start, dbes->nd_names_offs, u, t),
@@ -100,7 +100,8 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
 
   // 8. Analog nodes: analog nodes of the entry.
   n_be_ttlanlg += dbes->n_anlg[u];
-  compare_int_1(capacity_of(be_anlg), n_be_ttlanlg, "dels_dbe: n_be_ttlanlg is too large!");
+  check_library_capacity(capacity_of(be_anlg), n_be_ttlanlg,
+                         "dels_dbe: n_be_ttlanlg is too large!");
   for (int a = 0; a < dbes->n_anlg[u]; a++) {
     const std::string w = st.need(
         table_row_word(dbes->anlg_names, dbes->anlg_names_start, dbes->anlg_names_offs, u, a),
@@ -113,15 +114,16 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
 
   // 9. Parameter totals, each checked before any value of the instance is stored.
   n_be_ttliprm += dbes->n_iprm[u];
-  compare_int_1(capacity_of(be_iprm), n_be_ttliprm, "dels_dbe: n_be_ttliprm too large");
+  check_library_capacity(capacity_of(be_iprm), n_be_ttliprm, "dels_dbe: n_be_ttliprm too large");
   n_be_ttlsprm += dbes->n_sprm[u];
-  compare_int_1(capacity_of(be_sprm_flag), n_be_ttlsprm, "dels_dbe: n_be_ttlsprm too large");
+  check_library_capacity(capacity_of(be_sprm_flag), n_be_ttlsprm,
+                         "dels_dbe: n_be_ttlsprm too large");
   n_be_ttlrprm += dbes->n_rprm[u];
-  compare_int_1(capacity_of(be_rprm), n_be_ttlrprm, "dels_dbe: n_be_ttlrprm too large");
+  check_library_capacity(capacity_of(be_rprm), n_be_ttlrprm, "dels_dbe: n_be_ttlrprm too large");
   n_be_ttlsv += dbes->n_sv[u];
-  compare_int_1(capacity_of(be_sv), n_be_ttlsv, "dels_dbe: n_be_ttlsv too large");
+  check_library_capacity(capacity_of(be_sv), n_be_ttlsv, "dels_dbe: n_be_ttlsv too large");
   n_be_ttlig += dbes->n_ig[u];
-  compare_int_1(capacity_of(be_ig), n_be_ttlig, "dels_dbe: n_be_ttlig too large");
+  check_library_capacity(capacity_of(be_ig), n_be_ttlig, "dels_dbe: n_be_ttlig too large");
 
   // 10. - 12. Template default, then model value (integer and real only),
   // then statement value; a value naming an entry parameter of the same kind
@@ -199,7 +201,8 @@ void dels_class::dbe_parameters(ticked_stmt& st, int i, int j, int u, int model,
       }
       kt.flags[slot] = -1;
       std::string w;
-      if (!st.find(pname, eo_odd, w)) continue;
+      int w_at = -1;
+      if (!st.find(pname, eo_odd, w, &w_at)) continue;
       const int follow = table_row_find(kt.e_chars, kt.e_start, kt.e_offs, i, kt.e_count, w);
       if (follow >= 0) {
         kt.flags[slot] = follow;
@@ -210,7 +213,7 @@ void dels_class::dbe_parameters(ticked_stmt& st, int i, int j, int u, int model,
           be_iprm[slot] = chr_to_int(w.c_str());
           break;
         case k_sprm:
-          element_check_sprm_value("dels_dbe", w, "dce", entry);
+          element_check_sprm_value("dels_dbe", w, "dce", entry, w_at);
           strcpy_chk(be_sprm[slot], w.c_str(), LIBRARY_SPRM_SLOT);
           break;
         case k_rprm:
@@ -293,7 +296,7 @@ void dels_class::call_params(ticked_stmt& st, kind_copy& kc, int kind, int model
                              const std::string& entry, int i, int c, int b, int jj, int u) {
   const int count = kc.count[u];
   kc.total += count;
-  compare_int_1(kc.max, kc.total, kc.msg);
+  check_library_capacity(kc.max, kc.total, kc.msg);
   for (int p = 0; p < count; p++) {
     const int src = kc.start[c] + kc.toffs[c][b] + p;
     const int dst = kc.start[i] + kc.toffs[i][jj] + p;
@@ -319,7 +322,8 @@ void dels_class::call_params(ticked_stmt& st, kind_copy& kc, int kind, int model
     if (f < 0) continue;
     const std::string pname = table_row_word(kc.e_chars, kc.e_start, kc.e_offs, c, f);
     std::string w;
-    if (st.find(pname, eo_even, w)) {
+    int w_at = -1;
+    if (st.find(pname, eo_even, w, &w_at)) {
       const int follow = table_row_find(kc.e_chars, kc.e_start, kc.e_offs, i, kc.e_count[i], w);
       if (follow >= 0) {
         kc.flags[dst] = follow;
@@ -330,7 +334,7 @@ void dels_class::call_params(ticked_stmt& st, kind_copy& kc, int kind, int model
           be_iprm[dst] = chr_to_int(w.c_str());
           break;
         case k_sprm:
-          element_check_sprm_value("dels_dels", w, "dce", entry);
+          element_check_sprm_value("dels_dels", w, "dce", entry, w_at);
           strcpy_chk(be_sprm[dst], w.c_str(), LIBRARY_SPRM_SLOT);
           break;
         case k_rprm:
@@ -379,7 +383,7 @@ void dels_class::call_instance(ticked_stmt& st, kind_copy* kinds, const callee_n
 
   // Digital nodes.
   n_be_ttlnd += dbes->n_nd[u];
-  compare_int_1(capacity_of(be_nd), n_be_ttlnd, "dels_dels: n_be_ttlnd is too large!");
+  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "dels_dels: n_be_ttlnd is too large!");
   for (int t = 0; t < dbes->n_nd[u]; t++) {
     int v = 0;
     extract_3D_int(be_nd, be_nd_start, be_nd_offs, c, b, t, v);
@@ -390,7 +394,8 @@ void dels_class::call_instance(ticked_stmt& st, kind_copy* kinds, const callee_n
 
   // Analog nodes.
   n_be_ttlanlg += dbes->n_anlg[u];
-  compare_int_1(capacity_of(be_anlg), n_be_ttlanlg, "dels_dels: n_be_ttlanlg is too large!");
+  check_library_capacity(capacity_of(be_anlg), n_be_ttlanlg,
+                         "dels_dels: n_be_ttlanlg is too large!");
   for (int a = 0; a < dbes->n_anlg[u]; a++) {
     int v = 0;
     extract_3D_int(be_anlg, be_anlg_start, be_anlg_offs, c, b, a, v);
@@ -427,9 +432,9 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
   if (st.find("name", eo_even, inst)) call_outvars(inst, i, c, j0, nodes);
 
   // 6. Template indices; the instance totals are checked before they are stored.
-  compare_int_1(500, j0 + n_be[c], "dels_dels: n_be[i_dels_1] is too large!");
-  compare_int_1(capacity_of(i_dbes), i_dbes_start[i] + j0 + n_be[c],
-                "dels_class: n_be_ttl is too large.");
+  check_library_capacity(500, j0 + n_be[c], "dels_dels: n_be[i_dels_1] is too large!");
+  check_library_capacity(capacity_of(i_dbes), i_dbes_start[i] + j0 + n_be[c],
+                         "dels_class: n_be_ttl is too large.");
   element_check_alloc("dels_dels", "instances", j0 + n_be[c], n_be_alloc[i]);
   for (int b = 0; b < n_be[c]; b++) i_dbes[i_dbes_start[i] + j0 + b] = i_dbes[i_dbes_start[c] + b];
 
@@ -457,5 +462,5 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
   // 9. The callee's auxiliary and internal nodes become new internal nodes.
   ttlnd_old[i] += ttlnd_old[c] - n_nd[c];
   n_be[i] += n_be[c];
-  compare_int_1(500, n_be[i], "dels_dels: n_be[i_dels_1] is too large!");
+  check_library_capacity(500, n_be[i], "dels_dels: n_be[i_dels_1] is too large!");
 }

@@ -100,7 +100,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   off_sprm += ebes->n_sprm[t];
   off_rprm += ebes->n_rprm[t];
   off_nd += ebes->n_nd[t];
-  compare_int_1(capacity_of(be_nd), n_be_ttlnd, "eels_ebe: n_be_ttlnd is too large!");
+  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "eels_ebe: n_be_ttlnd is too large!");
 
   // 8. Nodes: main nodes, then auxiliary nodes of the entry.
   inst_nodes(st, {"eels_ebe", "ebes", "be"},
@@ -141,7 +141,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
        "eels_ebe: eels_xvr_name not found.", be_xvr, be_xvr_start, be_xvr_offs}};
   for (name_map& m : maps) {
     m.total += m.t_count;
-    compare_int_1(m.max, m.total, m.total_msg);
+    check_library_capacity(m.max, m.total, m.total_msg);
     for (int k = 0; k < m.t_count; k++) {
       const std::string w =
           st.need(table_row_word(m.t_chars, m.t_start, m.t_offs, t, k), eo_odd, m.key_msg);
@@ -156,15 +156,16 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
 
   // 14. Parameter totals.
   n_be_ttliprm += ebes->n_iprm[t];
-  compare_int_1(capacity_of(be_iprm), n_be_ttliprm, "eels_ebe: n_be_ttliprm too large");
+  check_library_capacity(capacity_of(be_iprm), n_be_ttliprm, "eels_ebe: n_be_ttliprm too large");
   n_be_ttlsprm += ebes->n_sprm[t];
-  compare_int_1(capacity_of(be_sprm_flag), n_be_ttlsprm, "eels_ebe: n_be_ttlsprm too large");
+  check_library_capacity(capacity_of(be_sprm_flag), n_be_ttlsprm,
+                         "eels_ebe: n_be_ttlsprm too large");
   n_be_ttlrprm += ebes->n_rprm[t];
-  compare_int_1(capacity_of(be_rprm), n_be_ttlrprm, "eels_ebe: n_be_ttlrprm too large");
+  check_library_capacity(capacity_of(be_rprm), n_be_ttlrprm, "eels_ebe: n_be_ttlrprm too large");
   n_be_ttlsv += ebes->n_sv[t];
-  compare_int_1(capacity_of(be_sv), n_be_ttlsv, "eels_ebe: n_be_ttlsv too large");
+  check_library_capacity(capacity_of(be_sv), n_be_ttlsv, "eels_ebe: n_be_ttlsv too large");
   n_be_ttlig += ebes->n_ig[t];
-  compare_int_1(capacity_of(be_ig), n_be_ttlig, "eels_ebe: n_be_ttlig too large");
+  check_library_capacity(capacity_of(be_ig), n_be_ttlig, "eels_ebe: n_be_ttlig too large");
 
   // 15. - 17. Parameters: template default, model value (integer and real
   // only), statement value; a value naming an entry parameter of the same
@@ -292,7 +293,8 @@ void eels_class::inst_branch_name(const inst_part& p, const branch_names& nb,
                                   const call_ind_tables& ib, const std::string& inst, int j) {
   nb.n++;
   const std::string label = nb.label;
-  compare_int_1(nb.cap, nb.n, (p.routine + (": " + label) + " is too large! Halting..").c_str());
+  check_library_capacity(nb.cap, nb.n,
+                         (p.routine + (": " + label) + " is too large! Halting..").c_str());
   int n_names = nb.n - 1;
   append_library_name({p.routine, "ece", ""}, inst.c_str(), nb.names, nb.offs, n_names, nb.n_chr,
                       20000, ("n_" + label + "_namechr").c_str());
@@ -313,7 +315,7 @@ void eels_class::inst_ind_nodes(ticked_stmt& st, const inst_part& p, const tpl_r
                                 int t) {
   const std::string r = p.routine;
   tt.total += names.n[t];
-  compare_int_1(tt.cap, tt.total, (r + ": n_" + p.tbl + "_ttlin is too large!").c_str());
+  check_library_capacity(tt.cap, tt.total, (r + ": n_" + p.tbl + "_ttlin is too large!").c_str());
   const std::string key_msg = r + ": " + p.tpl + "_in_name not found.";
   const std::string node_msg = r + ": eels node name not found.";
   for (int k = 0; k < names.n[t]; k++) {
@@ -335,7 +337,7 @@ void eels_class::inst_ind_branches(ticked_stmt& st, const inst_part& p, const tp
                                    const branch_names& nb, int i, int j, int t) {
   const std::string r = p.routine;
   tt.total += names.n[t];
-  compare_int_1(tt.cap, tt.total, (r + ": n_" + p.tbl + "_ttlib is too large!").c_str());
+  check_library_capacity(tt.cap, tt.total, (r + ": n_" + p.tbl + "_ttlib is too large!").c_str());
   const std::string key_msg = r + ": " + p.tpl + "_ib_name not found.";
   const std::string temp_msg = r + ": indbr_temp_nw is too large!";
   for (int k = 0; k < names.n[t]; k++) {
@@ -349,7 +351,7 @@ void eels_class::inst_ind_branches(ticked_stmt& st, const inst_part& p, const tp
     } else {
       flag = table_row_find(tb.names, tb.name_start, tb.name_offs, i, tb.n_names[i], w);
       if (flag < 0) {
-        compare_int_1(capacity_of(indbr_temp_be), indbr_temp_nw + 1, temp_msg.c_str());
+        check_library_capacity(capacity_of(indbr_temp_be), indbr_temp_nw + 1, temp_msg.c_str());
         int n_names = indbr_temp_nw;
         append_library_name({p.routine, "ece", ""}, w.c_str(), indbr_temp_name,
                             indbr_temp_name_offs, n_names, n_indbr_temp_namechr, 2100,
@@ -552,7 +554,7 @@ void eels_class::call_instance(ticked_stmt& st, const element_prm_site& at,
 
   // a. Nodes.
   n_be_ttlnd += ebes->n_nd[t];
-  compare_int_1(capacity_of(be_nd), n_be_ttlnd, "eels_eels: n_be_ttlnd is too large!");
+  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "eels_eels: n_be_ttlnd is too large!");
   call_nodes(nodes, be_nd, be_nd_start, be_nd_offs, i, c, b, j, ebes->n_nd[t]);
 
   // b. Digital nodes, main variables, x variables.
@@ -574,7 +576,7 @@ void eels_class::call_instance(ticked_stmt& st, const element_prm_site& at,
                        ebes->n_xvr[t], be_xvr, be_xvr_start, be_xvr_offs, imgs[2]}};
   for (copy_map& m : cmaps) {
     m.total += m.count;
-    compare_int_1(m.max, m.total, m.msg);
+    check_library_capacity(m.max, m.total, m.msg);
     for (int k = 0; k < m.count; k++) {
       int v = 0;
       extract_3D_int(m.table, m.start, m.offs, c, b, k, v);
@@ -584,14 +586,14 @@ void eels_class::call_instance(ticked_stmt& st, const element_prm_site& at,
 
   // c. Independent nodes.
   n_be_ttlin += ebes->n_in[t];
-  compare_int_1(capacity_of(be_in), n_be_ttlin, "eels_eels: n_be_ttlin is too large!");
+  check_library_capacity(capacity_of(be_in), n_be_ttlin, "eels_eels: n_be_ttlin is too large!");
   call_ind_nodes(
       st, {be_in_flag, be_in, be_in_start, be_in_offs, in_name, in_name_start, in_name_offs, n_in},
       nodes, i, c, b, j, ebes->n_in[t], "eels_eels");
 
   // d. Independent branches.
   n_be_ttlib += ebes->n_ib[t];
-  compare_int_1(capacity_of(be_ib), n_be_ttlib, "eels_eels: n_be_ttlib is too large!");
+  check_library_capacity(capacity_of(be_ib), n_be_ttlib, "eels_eels: n_be_ttlib is too large!");
   call_ind_branches(
       st, {be_ib_flag, be_ib, be_ib_start, be_ib_offs, ib_name, ib_name_start, ib_name_offs, n_ib},
       nbr_name, nbr_name_offs, nbr, nbr_be, i, c, b, j, j0, ebes->n_ib[t], "eels_eels");
@@ -637,8 +639,8 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
 
   // 8. Template indices; the library-wide total is checked before they are stored.
   const int j0 = n_be[i];
-  compare_int_1(capacity_of(i_ebes), i_ebes_start[i] + j0 + n_be[c],
-                "eels_class: n_be_ttl is too large.");
+  check_library_capacity(capacity_of(i_ebes), i_ebes_start[i] + j0 + n_be[c],
+                         "eels_class: n_be_ttl is too large.");
   element_check_alloc("eels_eels", "instances", j0 + n_be[c], n_be_alloc[i]);
   for (int b = 0; b < n_be[c]; b++) i_ebes[i_ebes_start[i] + j0 + b] = i_ebes[i_ebes_start[c] + b];
 
@@ -652,6 +654,6 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
 
   // 11. Instance count and nodes.
   n_be[i] += n_be[c];
-  compare_int_1(500, n_be[i], "eels_eels: n_be[i_eels_1] is too large!");
+  check_library_capacity(500, n_be[i], "eels_eels: n_be[i_eels_1] is too large!");
   ttlnd_old[i] += ttlnd_old[c] - n_nd[c];
 }

@@ -155,18 +155,18 @@ void eels_class::read_entry(std::istream& in, library_stmt& s, ebes_class* ebes,
   // Digital nodes, main and x variables: the totals are reported with the
   // texts of their character stores, as the library always has.
   reader.section(in, s, "digital_nodes:");
-  compare_int_1(50, s.n_words - 1, "eels_class: n_dgtl is too large!");
+  check_library_capacity(50, s.n_words - 1, "eels_class: n_dgtl is too large!");
   read_name_list(
       eels_names, s, i,
       {"digital_nodes:", n_dgtl, &n_ttldgtl, 40, "n_ttldgtlchr", dgtl_name, &n_ttldgtlchr,
        capacity_of(dgtl_name), "n_ttldgtlchr", dgtl_name_start, dgtl_name_offs});
   reader.section(in, s, "main_var:");
-  compare_int_1(50, s.n_words - 1, "eels_class: n_vr is too large!");
+  check_library_capacity(50, s.n_words - 1, "eels_class: n_vr is too large!");
   read_name_list(eels_names, s, i,
                  {"main_var:", n_vr, &n_ttlvr, 40, "n_ttlvrchr", vr_name, &n_ttlvrchr,
                   capacity_of(vr_name), "n_ttlvrchr", vr_name_start, vr_name_offs});
   reader.section(in, s, "xvar:");
-  compare_int_1(50, s.n_words - 1, "eels_class: n_xvr is too large!");
+  check_library_capacity(50, s.n_words - 1, "eels_class: n_xvr is too large!");
   read_name_list(eels_names, s, i,
                  {"xvar:", n_xvr, &n_ttlxvr, 40, "n_ttlxvrchr", xvr_name, &n_ttlxvrchr,
                   capacity_of(xvr_name), "n_ttlxvrchr", xvr_name_start, xvr_name_offs});

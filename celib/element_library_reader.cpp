@@ -118,7 +118,7 @@ int element_next_entry(const library_stmt& s, const library_names& names, int& n
   check_word_2(s.chr, s.offs, s.n_words, 0, names.lib,
                (cls + ": " + lib + " not found. Debug 1.").c_str());
   n++;
-  compare_int_1(m_entries, n + 1, (cls + ": n is too large! Debug 2.").c_str());
+  check_library_capacity(m_entries, n + 1, (cls + ": n is too large! Debug 2.").c_str());
   return n - 1;
 }
 
@@ -181,7 +181,7 @@ void element_add_model(const library_stmt& s, element_model_table& t,
     std::cout << x.short_line << '\n';
     halt_run();
   }
-  compare_int_1(element_model_table::m_model, t.n + 1, x.count_msg);
+  check_library_capacity(element_model_table::m_model, t.n + 1, x.count_msg);
   const int m = t.n;
   const library_names names = {x.cls, "", ""};
   int n_name = t.n, n_type = t.n;
@@ -255,12 +255,13 @@ std::string ticked_stmt::value(int idx) {
   return w;
 }
 
-bool ticked_stmt::find(const std::string& key, evenodd eo, std::string& val) {
+bool ticked_stmt::find(const std::string& key, evenodd eo, std::string& val, int* at) {
   int idx = 0;
   truefalse found;
   find_word_EO_1(chr, offs, n_words, key.c_str(), eo, idx, found);
   if (found == F) return false;
   val = value(idx);
+  if (at != nullptr) *at = idx + 1;
   return true;
 }
 
@@ -322,7 +323,7 @@ void element_check_ticked(const ticked_stmt& st, const char* routine, const char
 }
 
 void element_check_sprm_value(const char* routine, const std::string& w, const char* lib,
-                              const std::string& entry) {
+                              const std::string& entry, int at) {
   if (w.size() < static_cast<size_t>(LIBRARY_SPRM_SLOT)) return;
   std::cout << routine << ": sparm string is too long (at most " << LIBRARY_SPRM_SLOT - 1
             << " characters)." << '\n';
@@ -332,11 +333,9 @@ void element_check_sprm_value(const char* routine, const std::string& w, const c
   const library_stmt* s = library_stmt_being_read();
   if (s != nullptr) {
     // A model's value is not among the statement's words: its first line.
-    int k = 1;
-    while (k < s->n_words && s->word(k) != w) k++;
     const std::string what = std::string(lib) + " " + entry;
-    const std::string note = k < s->n_words
-                                 ? library_place_note(*s, k, what + ", keyword " + s->word(k - 1))
+    const std::string note = at >= 1 && at < s->n_words
+                                 ? library_place_note(*s, at, what + ", keyword " + s->word(at - 1))
                                  : library_place_note(*s, 0, what);
     if (!note.empty()) std::cout << note << '\n';
   }
@@ -471,7 +470,7 @@ void element_copy_value(element_value_kind k, const element_prm_values& dst, int
 
 void element_grow_total(const element_kind_view& v, int t, const char* msg) {
   *v.total += v.t_count[t];
-  compare_int_1(v.total_max, *v.total, msg);
+  check_library_capacity(v.total_max, *v.total, msg);
 }
 
 void element_template_default(const element_kind_view& v, bool takes_model,
@@ -482,7 +481,7 @@ void element_template_default(const element_kind_view& v, bool takes_model,
   if (takes_model &&
       element_model_value(*at.models, at.model,
                           table_row_word(v.t_chars, v.t_start, v.t_offs, t, k), text))
-    element_store_text(v.kind, v.b_val, slot, text, at.routine, at.lib, *at.entry);
+    element_store_text(v.kind, v.b_val, slot, text, at.routine, at.lib, *at.entry, -1);
 }
 
 bool element_statement_value(const element_kind_view& v, const element_prm_site& at, int b, int t,
@@ -491,13 +490,15 @@ bool element_statement_value(const element_kind_view& v, const element_prm_site&
   const int slot = v.b_start[i] + v.b_offs[i][b] + k;
   v.flags[slot] = -1;
   std::string w;
-  if (!at.st->find(table_row_word(v.t_chars, v.t_start, v.t_offs, t, k), eo_odd, w)) return false;
+  int w_at = -1;
+  if (!at.st->find(table_row_word(v.t_chars, v.t_start, v.t_offs, t, k), eo_odd, w, &w_at))
+    return false;
   const int follow = table_row_find(v.e_chars, v.e_start, v.e_offs, i, v.e_count[i], w);
   if (follow >= 0) {
     v.flags[slot] = follow;
     return false;
   }
-  element_store_text(v.kind, v.b_val, slot, w, at.routine, at.lib, *at.entry);
+  element_store_text(v.kind, v.b_val, slot, w, at.routine, at.lib, *at.entry, w_at);
   return true;
 }
 
@@ -532,14 +533,15 @@ void element_call_params(const element_kind_view& v, bool takes_model, const cha
     if (f < 0) continue;
     const std::string pname = table_row_word(v.e_chars, v.e_start, v.e_offs, c, f);
     std::string w, text;
-    if (at.st->find(pname, eo_even, w)) {
+    int w_at = -1;
+    if (at.st->find(pname, eo_even, w, &w_at)) {
       const int follow = table_row_find(v.e_chars, v.e_start, v.e_offs, i, v.e_count[i], w);
       if (follow >= 0)
         v.flags[dst] = follow;
       else
-        element_store_text(v.kind, v.b_val, dst, w, at.routine, at.lib, *at.entry);
+        element_store_text(v.kind, v.b_val, dst, w, at.routine, at.lib, *at.entry, w_at);
     } else if (takes_model && element_model_value(*at.models, at.model, pname, text)) {
-      element_store_text(v.kind, v.b_val, dst, text, at.routine, at.lib, *at.entry);
+      element_store_text(v.kind, v.b_val, dst, text, at.routine, at.lib, *at.entry, -1);
     } else {
       element_copy_value(v.kind, v.b_val, dst, v.e_val, v.e_val_start[c] + f);
     }
@@ -548,13 +550,13 @@ void element_call_params(const element_kind_view& v, bool takes_model, const cha
 
 void element_store_text(element_value_kind k, const element_prm_values& dst, int d,
                         const std::string& w, const char* routine, const char* lib,
-                        const std::string& entry) {
+                        const std::string& entry, int at) {
   switch (k) {
     case evk_int:
       dst.ival[d] = chr_to_int(w.c_str());
       break;
     case evk_string:
-      element_check_sprm_value(routine, w, lib, entry);
+      element_check_sprm_value(routine, w, lib, entry, at);
       strcpy_chk(dst.sval[d], w.c_str(), LIBRARY_SPRM_SLOT);
       break;
     default:

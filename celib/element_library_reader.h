@@ -153,7 +153,7 @@ int element_next_entry(const library_stmt& s, const library_names& names, int& n
 [[noreturn]] void element_halt_k_rem(const char* cls, const char* tag);
 
 // Appends w as word k of row i of a per-entry word table whose row is being
-// built, after checking the characters against chr_max (compare_int_1 with
+// built, after checking the characters against chr_max (check_library_capacity with
 // msg).
 void element_append_row_word(const std::string& w, char* chars, int& chr_total, int chr_max,
                              const int* start, int* const* offs, int i, int k, const char* msg);
@@ -251,9 +251,9 @@ class ticked_stmt {
   // Ticks the word at idx and the one after it, which must exist (else
   // pick_word_1 halts), and returns the latter.
   std::string value(int idx);
-  // First occurrence of key among the positions eo selects: its value, or
-  // false when absent.
-  bool find(const std::string& key, evenodd eo, std::string& val);
+  // First occurrence of key among the positions eo selects: its value (its
+  // position in at, where given), or false when absent.
+  bool find(const std::string& key, evenodd eo, std::string& val, int* at = nullptr);
   // As find, the key being required (find_word_EO_2 halts with msg).
   std::string need(const std::string& key, evenodd eo, const char* msg);
   // First word not ticked; -1 when all are.
@@ -290,9 +290,10 @@ void element_check_ticked(const ticked_stmt& st, const char* routine, const char
 // A string value written on an instance statement must fit its
 // LIBRARY_SPRM_SLOT-character slot (terminator included). The report ends
 // with the place of the statement being read (library_reading): the line
-// that holds w and its keyword where w is one of its words.
+// that holds word at, the value, and its keyword; the statement's first line
+// for an at of -1, a value that came from a model.
 void element_check_sprm_value(const char* routine, const std::string& w, const char* lib,
-                              const std::string& entry);
+                              const std::string& entry, int at);
 
 // The entry a call statement names (its word 1; a shorter statement halts
 // in pick_word_1) among the n_names entry names (find_word_3 halts with msg
@@ -424,14 +425,15 @@ element_kind_view element_kind_of(element_value_kind k, const element_prm_names&
 // dst slot d = src slot s of the same kind.
 void element_copy_value(element_value_kind k, const element_prm_values& dst, int d,
                         const element_prm_values& src, int s);
-// Slot d = the value written as text w; a string value is checked against
-// its slot first (element_check_sprm_value with routine, lib and entry).
+// Slot d = the value written as text w, word at of the statement (-1 for
+// a model's value); a string value is checked against its slot first
+// (element_check_sprm_value with routine, lib, entry and at).
 void element_store_text(element_value_kind k, const element_prm_values& dst, int d,
                         const std::string& w, const char* routine, const char* lib,
-                        const std::string& entry);
+                        const std::string& entry, int at);
 
 // The kind's running total grows by template t's count of it; past the
-// table's capacity compare_int_1 halts with msg.
+// table's capacity check_library_capacity halts with msg.
 void element_grow_total(const element_kind_view& v, int t, const char* msg);
 
 // Where the parameters of a kind are being resolved: the statement (its

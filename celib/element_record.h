@@ -94,7 +94,7 @@ void element_read_rparms(L& l, std::istream& in, library_stmt& s, int i, const c
                               capacity_of(l.rprm_name), l.rprm_name_start, l.rprm_name_offs, i, k,
                               chr_msg.c_str());
       l.n_ttlrprm++;
-      compare_int_1(capacity_of(values), l.n_ttlrprm, total_msg.c_str());
+      check_library_capacity(capacity_of(values), l.n_ttlrprm, total_msg.c_str());
       const int slot = l.n_ttlrprm - 1;
       if (flags != nullptr) flags[slot] = part;
       if (part == 0) {
@@ -194,12 +194,12 @@ void element_read_bias(L& l, const library_stmt& s, int i, const library_names& 
   const std::string total_msg = cls + ": n_ttlbias is too large!";
   const std::string of_msg = std::string("_of_ not found (bias), check ") + lib + " library";
   for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(50, p + 1, count_msg.c_str());
+    check_library_capacity(50, p + 1, count_msg.c_str());
     element_append_row_word(s.word(1 + 2 * p), l.bias_name, l.n_ttlbiaschr,
                             capacity_of(l.bias_name), l.bias_name_start, l.bias_name_offs, i, p,
                             chr_msg.c_str());
     l.n_ttlbias++;
-    compare_int_1(capacity_of(l.bias_flag), l.n_ttlbias, total_msg.c_str());
+    check_library_capacity(capacity_of(l.bias_flag), l.n_ttlbias, total_msg.c_str());
     const int slot = l.n_ttlbias - 1;
     l.bias_flag[slot] = 0;
     l.bias[slot] = 0;
@@ -285,11 +285,11 @@ void element_read_outvars(L& l, const library_stmt& s, int i, const library_name
   o.offs[i] = new int[n_pairs + 1];
   o.offs[i][0] = 0;
   for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(capacity_of(l.ov_var_name_offs) - 1, p + 1, count_msg.c_str());
+    check_library_capacity(capacity_of(l.ov_var_name_offs) - 1, p + 1, count_msg.c_str());
     element_append_row_word(s.word(1 + 2 * p), o.names, o.chr_total, o.names_max, o.start, o.offs,
                             i, p, chr_msg.c_str());
     o.total++;
-    compare_int_1(o.total_max, o.total, total_msg.c_str());
+    check_library_capacity(o.total_max, o.total, total_msg.c_str());
     const int slot = o.total - 1;
     o.flag[slot] = 0;
     o.val[slot] = 0;
@@ -312,8 +312,8 @@ void element_read_outvars(L& l, const library_stmt& s, int i, const library_name
 template <class L, std::size_t NB>
 void element_end_ac_checks(L& l, int i, const char* cls, const char* lib, const int (&bac)[NB]) {
   l.n_beac_ttl += l.n_beac[i];
-  compare_int_1(capacity_of(bac), l.n_beac_ttl,
-                (std::string(cls) + ": n_beac_ttl is too large.").c_str());
+  check_library_capacity(capacity_of(bac), l.n_beac_ttl,
+                         (std::string(cls) + ": n_beac_ttl is too large.").c_str());
   for (int k = 0; k < l.n_ovac[i]; k++) {
     if (l.ovac_flag[l.ovac_start[i] + k] != 0) continue;
     std::cout << cls << ": some outvar (ac) is not assigned?" << '\n';
@@ -338,8 +338,8 @@ struct element_end_texts {
 template <class L, std::size_t NB>
 void element_add_be_total(L& l, int i, const int (&bes)[NB], const element_end_texts& t) {
   l.n_be_ttl += l.n_be[i];
-  compare_int_1(capacity_of(bes), l.n_be_ttl,
-                (std::string(t.cls) + ": n_be_ttl is too large.").c_str());
+  check_library_capacity(capacity_of(bes), l.n_be_ttl,
+                         (std::string(t.cls) + ": n_be_ttl is too large.").c_str());
 }
 
 // Every DC outvar of entry i must have been bound by the end of the DC part.
@@ -390,7 +390,7 @@ template <class L>
 int element_read_aux_names(L& l, const library_names& names, const library_stmt& s,
                            const char* count_msg) {
   const int n_aux = s.n_words - 1;
-  compare_int_1(capacity_of(l.aux_name_offs) - 1, n_aux, count_msg);
+  check_library_capacity(capacity_of(l.aux_name_offs) - 1, n_aux, count_msg);
   l.n_aux_name = 0;
   l.n_aux_namechr = 0;
   for (int k = 1; k < s.n_words; k++)
@@ -403,7 +403,7 @@ int element_read_aux_names(L& l, const library_names& names, const library_stmt&
 // used holds halts with msg.
 template <std::size_t N>
 void element_clear_used(int (&used)[N], int n, const char* msg) {
-  compare_int_1(capacity_of(used), n, msg);
+  check_library_capacity(capacity_of(used), n, msg);
   for (int k = 0; k < n; k++) used[k] = 0;
 }
 
@@ -483,8 +483,9 @@ template <bool AC, class L>
 element_int_rows element_grow_vars(L& l, int n, const std::string& routine) {
   int& total = AC ? l.n_beac_ttlvr : l.n_be_ttlvr;
   total += n;
-  compare_int_1(AC ? capacity_of(l.beac_vr) : capacity_of(l.be_vr), total,
-                (routine + (AC ? ": n_beac_ttlvr" : ": n_be_ttlvr") + " is too large!").c_str());
+  check_library_capacity(
+      AC ? capacity_of(l.beac_vr) : capacity_of(l.be_vr), total,
+      (routine + (AC ? ": n_beac_ttlvr" : ": n_be_ttlvr") + " is too large!").c_str());
   if constexpr (AC)
     return {l.beac_vr, l.beac_vr_start, l.beac_vr_offs};
   else

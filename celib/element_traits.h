@@ -280,16 +280,16 @@ int element_new_instance(L& l, int i, const char* routine) {
   int& n = (AC ? l.n_beac : l.n_be)[i];
   const int j = n;
   n++;
-  compare_int_1(
+  check_library_capacity(
       500, n, (r + (AC ? ": n_beac[i_" : ": n_be[i_") + lib + "] is too large! Halting..").c_str());
   if constexpr (AC) {
-    compare_int_1(capacity_of(l.*R::i_bac), (l.*R::i_bac_start)[i] + n,
-                  (lib + "_class: n_beac_ttl is too large.").c_str());
+    check_library_capacity(capacity_of(l.*R::i_bac), (l.*R::i_bac_start)[i] + n,
+                           (lib + "_class: n_beac_ttl is too large.").c_str());
     element_check_alloc(routine, R::unit, n, l.n_beac_alloc[i]);
     l.beac_acprm_be[(l.*R::i_bac_start)[i] + j] = -1;
   } else {
-    compare_int_1(capacity_of(l.*R::i_bes), (l.*R::i_bes_start)[i] + n,
-                  (lib + "_class: n_be_ttl is too large.").c_str());
+    check_library_capacity(capacity_of(l.*R::i_bes), (l.*R::i_bes_start)[i] + n,
+                           (lib + "_class: n_be_ttl is too large.").c_str());
     element_check_alloc(routine, R::unit, n, l.n_be_alloc[i]);
   }
   return j;

@@ -148,7 +148,7 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
 
   // 9. External variables.
   n_be_ttlxvr += gbes->n_xvr[t];
-  compare_int_1(capacity_of(be_xvr), n_be_ttlxvr, "gels_gbe: n_be_ttlxvr is too large!");
+  check_library_capacity(capacity_of(be_xvr), n_be_ttlxvr, "gels_gbe: n_be_ttlxvr is too large!");
   for (int k = 0; k < gbes->n_xvr[t]; k++) {
     const std::string w =
         st.need(table_row_word(gbes->xvr_names, gbes->xvr_names_start, gbes->xvr_names_offs, t, k),
@@ -243,8 +243,8 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
 
   // 8. Template indices; the library-wide total is checked before they are stored.
   const int j0 = n_be[i];
-  compare_int_1(capacity_of(i_gbes), i_gbes_start[i] + j0 + n_be[c],
-                "gels_class: n_be_ttl is too large.");
+  check_library_capacity(capacity_of(i_gbes), i_gbes_start[i] + j0 + n_be[c],
+                         "gels_class: n_be_ttl is too large.");
   element_check_alloc("gels_gels", "blocks", j0 + n_be[c], n_be_alloc[i]);
   for (int e = 0; e < n_be[c]; e++) i_gbes[i_gbes_start[i] + j0 + e] = i_gbes[i_gbes_start[c] + e];
 
@@ -257,7 +257,8 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
 
     element_call_vars<false>(*this, gbes, t, i, c, e, b, "gels_gels", translate);
     n_be_ttlxvr += gbes->n_xvr[t];
-    compare_int_1(capacity_of(be_xvr), n_be_ttlxvr, "gels_gels: n_be_ttlxvr is too large!");
+    check_library_capacity(capacity_of(be_xvr), n_be_ttlxvr,
+                           "gels_gels: n_be_ttlxvr is too large!");
     for (int k = 0; k < gbes->n_xvr[t]; k++) {
       int w = 0;
       extract_3D_int(be_xvr, be_xvr_start, be_xvr_offs, c, e, k, w);
@@ -279,7 +280,7 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
   // 11. Variables and blocks taken over.
   ttlvr[i] += ttlvr[c] - n_vr[c];
   n_be[i] += n_be[c];
-  compare_int_1(500, n_be[i], "gels_gels: n_be[i_gels_1] is too large!");
+  check_library_capacity(500, n_be[i], "gels_gels: n_be[i_gels_1] is too large!");
 }
 
 // Step 6 of gels_gels: the outvars and bias entries of i that name the
@@ -449,8 +450,8 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
   // 6. Template indices; the library-wide total is checked before they are
   // stored. The copies use no DC operating point until "acparm_map:" says so.
   const int j0 = n_beac[i];
-  compare_int_1(capacity_of(i_gbac), i_gbac_start[i] + j0 + n_beac[c],
-                "gels_class: n_beac_ttl is too large.");
+  check_library_capacity(capacity_of(i_gbac), i_gbac_start[i] + j0 + n_beac[c],
+                         "gels_class: n_beac_ttl is too large.");
   element_check_alloc("gels_gels_ac", "blocks", j0 + n_beac[c], n_beac_alloc[i]);
   for (int e = 0; e < n_beac[c]; e++) {
     i_gbac[i_gbac_start[i] + j0 + e] = i_gbac[i_gbac_start[c] + e];
@@ -478,5 +479,5 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
   // 9. Variables and blocks taken over.
   ttlvr[i] += ttlvr[c] - n_vr[c];
   n_beac[i] += n_beac[c];
-  compare_int_1(500, n_beac[i], "gels_gels_ac: n_beac[i_gels_1] is too large!");
+  check_library_capacity(500, n_beac[i], "gels_gels_ac: n_beac[i_gels_1] is too large!");
 }

@@ -155,7 +155,7 @@ void gels_class::read_vars(std::istream& in, library_stmt& s, int i) {
   // text of the character store, as the library always has.
   reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "xvars:", "expect xvars: here, check gce library");
-  compare_int_1(50, s.n_words - 1, "gels_class: n_xvr is too large!");
+  check_library_capacity(50, s.n_words - 1, "gels_class: n_xvr is too large!");
   read_name_list(gels_names, s, i,
                  {"xvars:", n_xvr, &n_ttlxvr, 40, "n_ttlxvrchr", xvr_name, &n_ttlxvrchr,
                   capacity_of(xvr_name), "n_ttlxvrchr", xvr_name_start, xvr_name_offs});

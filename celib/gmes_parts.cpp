@@ -57,10 +57,11 @@ value_source as_source(const value_slots& v) {
   return {v.kind, v.ival, v.dval, v.sval};
 }
 
-// Slot d takes the text w read as its kind. A string longer than its slot
-// takes would overrun it: it halts.
+// Slot d takes the text w, word at of the statement (-1 for a model's
+// value), read as its kind. A string longer than its slot takes would
+// overrun it: it halts.
 void set_literal(const value_slots& to, int d, const std::string& w, const char* routine,
-                 const std::string& entry) {
+                 const std::string& entry, int at) {
   switch (to.kind) {
     case vk_int:
       to.ival[d] = chr_to_int(w.c_str());
@@ -69,7 +70,7 @@ void set_literal(const value_slots& to, int d, const std::string& w, const char*
       to.dval[d] = chr_to_double(w.c_str());
       break;
     case vk_str:
-      element_check_sprm_value(routine, w, "gme", entry);
+      element_check_sprm_value(routine, w, "gme", entry, at);
       strcpy_chk(to.sval[d], w.c_str(), LIBRARY_SPRM_SLOT);
       break;
   }
@@ -127,7 +128,7 @@ void check_part_slots(int count, int alloc, const char* routine) {
 // The entry's part count of the kind, just raised, within its limit and
 // within its cell slots.
 void check_part_count(int count, int max, const char* msg, int alloc, const char* routine) {
-  compare_int_1(max, count, msg);
+  check_library_capacity(max, count, msg);
   check_part_slots(count, alloc, routine);
 }
 
@@ -171,7 +172,7 @@ void bind_call_params(ticked_stmt& st, int i, int j, const call_prm_kind* kinds,
     for (int p = 0; p < c.names.count; p++) {
       std::string text;
       if (element_model_value(models, model, c.names.word(p), text))
-        set_literal(c.to.val, c.to.slot(i, j, p), text, routine, entry);
+        set_literal(c.to.val, c.to.slot(i, j, p), text, routine, entry, -1);
     }
   }
   for (int q = 0; q < n_kinds; q++) {
@@ -180,12 +181,13 @@ void bind_call_params(ticked_stmt& st, int i, int j, const call_prm_kind* kinds,
       const int d = c.to.slot(i, j, p);
       c.to.flags[d] = -1;
       std::string w;
-      if (!st.find(c.names.word(p), eo_even, w)) continue;
+      int w_at = -1;
+      if (!st.find(c.names.word(p), eo_even, w, &w_at)) continue;
       const int own = c.own.find(w);
       if (own >= 0)
         c.to.flags[d] = own;
       else
-        set_literal(c.to.val, d, w, routine, entry);
+        set_literal(c.to.val, d, w, routine, entry, w_at);
     }
   }
 }
@@ -264,7 +266,7 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
   if (st.find("name", eo_all, inst)) {
     if (eels->n_nd[u] == 2) {
       nbr++;
-      compare_int_1(capacity_of(br_ece), nbr, "gmes_ece: nbr is too large! Halting..");
+      check_library_capacity(capacity_of(br_ece), nbr, "gmes_ece: nbr is too large! Halting..");
       int n_br = nbr - 1;
       const library_names names = {"gmes_ece", "gme", ""};
       append_library_name(names, inst.c_str(), br_name, br_name_offs, n_br, n_br_namechr,
@@ -304,12 +306,13 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
     };
   };
   n_ece_ttlnd += eels->n_nd[u];
-  compare_int_1(capacity_of(ece_node), n_ece_ttlnd, "gmes_ece: n_ece_ttlnd is too large!");
+  check_library_capacity(capacity_of(ece_node), n_ece_ttlnd, "gmes_ece: n_ece_ttlnd is too large!");
   bind_terminals(st, {eels->nd_name, eels->nd_name_start, eels->nd_name_offs, u, eels->n_nd[u]},
                  "gmes_ece: eels_node_name not found.", ece_node, ece_node_start, ece_node_offs, i,
                  j, anlg("gmes_ece: aux node not found."));
   n_ece_ttldgtl += eels->n_dgtl[u];
-  compare_int_1(capacity_of(ece_dgtl), n_ece_ttldgtl, "gmes_ece: n_ece_ttldgtl is too large!");
+  check_library_capacity(capacity_of(ece_dgtl), n_ece_ttldgtl,
+                         "gmes_ece: n_ece_ttldgtl is too large!");
   bind_terminals(st,
                  {eels->dgtl_name, eels->dgtl_name_start, eels->dgtl_name_offs, u, eels->n_dgtl[u]},
                  "gmes_ece: eels_dgtl_name not found.", ece_dgtl, ece_dgtl_start, ece_dgtl_offs, i,
@@ -317,29 +320,31 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
                    return digital_node(i, w, "gmes_ece: aux node (digital) not found.");
                  });
   n_ece_ttlvr += eels->n_vr[u];
-  compare_int_1(capacity_of(ece_vr), n_ece_ttlvr, "gmes_ece: n_ece_ttlvr is too large!");
+  check_library_capacity(capacity_of(ece_vr), n_ece_ttlvr, "gmes_ece: n_ece_ttlvr is too large!");
   bind_terminals(
       st, {eels->vr_name, eels->vr_name_start, eels->vr_name_offs, u, eels->n_vr[u]},
       "gmes_ece: eels_vr_name not found.", ece_vr, ece_vr_start, ece_vr_offs, i, j,
       [this, i](const std::string& w) { return general_var(i, w, "gmes_ece: aux vr not found."); });
   n_ece_ttlin += eels->n_in[u];
-  compare_int_1(capacity_of(ece_in), n_ece_ttlin, "gmes_ece: n_ece_ttlin is too large!");
+  check_library_capacity(capacity_of(ece_in), n_ece_ttlin, "gmes_ece: n_ece_ttlin is too large!");
   bind_terminals(st, {eels->in_name, eels->in_name_start, eels->in_name_offs, u, eels->n_in[u]},
                  "gmes_ece: eels_in_name not found.", ece_in, ece_in_start, ece_in_offs, i, j,
                  ind_node("gmes_ece: ind. node of an eels not found."));
   n_ece_ttlib += eels->n_ib[u];
-  compare_int_1(capacity_of(ece_ib), n_ece_ttlib, "gmes_ece: n_ece_ttlib is too large!");
+  check_library_capacity(capacity_of(ece_ib), n_ece_ttlib, "gmes_ece: n_ece_ttlib is too large!");
   bind_terminals(st, {eels->ib_name, eels->ib_name_start, eels->ib_name_offs, u, eels->n_ib[u]},
                  "gmes_ece: eels_ib_name not found.", ece_ib, ece_ib_start, ece_ib_offs, i, j,
                  ind_branch("gmes_ece: ind. branch of an eels not found."));
   n_ece_ttlinac += eels->n_inac[u];
-  compare_int_1(capacity_of(ece_inac), n_ece_ttlinac, "gmes_ece: n_ece_ttlinac is too large!");
+  check_library_capacity(capacity_of(ece_inac), n_ece_ttlinac,
+                         "gmes_ece: n_ece_ttlinac is too large!");
   bind_terminals(st,
                  {eels->inac_name, eels->inac_name_start, eels->inac_name_offs, u, eels->n_inac[u]},
                  "gmes_ece: eels_in_name not found.", ece_inac, ece_inac_start, ece_inac_offs, i, j,
                  ind_node("gmes_ece: ind. node (ac) of an eels not found."));
   n_ece_ttlibac += eels->n_ibac[u];
-  compare_int_1(capacity_of(ece_ibac), n_ece_ttlibac, "gmes_ece: n_ece_ttlibac is too large!");
+  check_library_capacity(capacity_of(ece_ibac), n_ece_ttlibac,
+                         "gmes_ece: n_ece_ttlibac is too large!");
   bind_terminals(st,
                  {eels->ibac_name, eels->ibac_name_start, eels->ibac_name_offs, u, eels->n_ibac[u]},
                  "gmes_ece: eels_ib_name (ac) not found.", ece_ibac, ece_ibac_start, ece_ibac_offs,
@@ -347,15 +352,16 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
 
   // 13. Parameter totals, all checked before any value is stored.
   n_ece_ttliprm += eels->n_iprm[u];
-  compare_int_1(capacity_of(ece_iprm), n_ece_ttliprm, "gmes_ece: n_ece_ttliprm too large");
+  check_library_capacity(capacity_of(ece_iprm), n_ece_ttliprm, "gmes_ece: n_ece_ttliprm too large");
   n_ece_ttlsprm += eels->n_sprm[u];
-  compare_int_1(capacity_of(ece_sprm_flag), n_ece_ttlsprm, "gmes_ece: n_ece_ttlsprm too large");
+  check_library_capacity(capacity_of(ece_sprm_flag), n_ece_ttlsprm,
+                         "gmes_ece: n_ece_ttlsprm too large");
   n_ece_ttlrprm += eels->n_rprm[u];
-  compare_int_1(capacity_of(ece_rprm), n_ece_ttlrprm, "gmes_ece: n_ece_ttlrprm too large");
+  check_library_capacity(capacity_of(ece_rprm), n_ece_ttlrprm, "gmes_ece: n_ece_ttlrprm too large");
   n_ece_ttlsv += eels->n_sv[u];
-  compare_int_1(capacity_of(ece_sv), n_ece_ttlsv, "gmes_ece: n_ece_ttlsv too large");
+  check_library_capacity(capacity_of(ece_sv), n_ece_ttlsv, "gmes_ece: n_ece_ttlsv too large");
   n_ece_ttlig += eels->n_ig[u];
-  compare_int_1(capacity_of(ece_ig), n_ece_ttlig, "gmes_ece: n_ece_ttlig too large");
+  check_library_capacity(capacity_of(ece_ig), n_ece_ttlig, "gmes_ece: n_ece_ttlig too large");
 
   // 14. - 16. Parameters.
   ece_parameters(st, i, j, u, model, eels, entry);
@@ -443,14 +449,15 @@ void gmes_class::gmes_dce(int i_gmes, const char* chr, const int* offs, int n_wo
                       "gmes_dce: outvar name not found.", j, IGL_DGTLOV);
 
   n_dce_ttlnd += dels->n_nd[u];
-  compare_int_1(capacity_of(dce_node), n_dce_ttlnd, "gmes_dce: n_dce_ttlnd is too large!");
+  check_library_capacity(capacity_of(dce_node), n_dce_ttlnd, "gmes_dce: n_dce_ttlnd is too large!");
   bind_terminals(st, {dels->nd_name, dels->nd_name_start, dels->nd_name_offs, u, dels->n_nd[u]},
                  "gmes_dce: dels_node_name not found.", dce_node, dce_node_start, dce_node_offs, i,
                  j, [this, i](const std::string& w) {
                    return digital_node(i, w, "gmes_dce: aux node not found.");
                  });
   n_dce_ttlanlg += dels->n_anlg[u];
-  compare_int_1(capacity_of(dce_anlg), n_dce_ttlanlg, "gmes_dce: n_dce_ttlanlg is too large!");
+  check_library_capacity(capacity_of(dce_anlg), n_dce_ttlanlg,
+                         "gmes_dce: n_dce_ttlanlg is too large!");
   bind_terminals(st,
                  {dels->anlg_name, dels->anlg_name_start, dels->anlg_name_offs, u, dels->n_anlg[u]},
                  "gmes_dce: dels_anlg_name not found.", dce_anlg, dce_anlg_start, dce_anlg_offs, i,
@@ -459,15 +466,16 @@ void gmes_class::gmes_dce(int i_gmes, const char* chr, const int* offs, int n_wo
                  });
 
   n_dce_ttliprm += dels->n_iprm[u];
-  compare_int_1(capacity_of(dce_iprm), n_dce_ttliprm, "gmes_dce: n_dce_ttliprm too large");
+  check_library_capacity(capacity_of(dce_iprm), n_dce_ttliprm, "gmes_dce: n_dce_ttliprm too large");
   n_dce_ttlsprm += dels->n_sprm[u];
-  compare_int_1(capacity_of(dce_sprm_flag), n_dce_ttlsprm, "gmes_dce: n_dce_ttlSprm too large");
+  check_library_capacity(capacity_of(dce_sprm_flag), n_dce_ttlsprm,
+                         "gmes_dce: n_dce_ttlSprm too large");
   n_dce_ttlrprm += dels->n_rprm[u];
-  compare_int_1(capacity_of(dce_rprm), n_dce_ttlrprm, "gmes_dce: n_dce_ttlrprm too large");
+  check_library_capacity(capacity_of(dce_rprm), n_dce_ttlrprm, "gmes_dce: n_dce_ttlrprm too large");
   n_dce_ttlsv += dels->n_sv[u];
-  compare_int_1(capacity_of(dce_sv), n_dce_ttlsv, "gmes_dce: n_dce_ttlsv too large");
+  check_library_capacity(capacity_of(dce_sv), n_dce_ttlsv, "gmes_dce: n_dce_ttlsv too large");
   n_dce_ttlig += dels->n_ig[u];
-  compare_int_1(capacity_of(dce_ig), n_dce_ttlig, "gmes_dce: n_dce_ttlig too large");
+  check_library_capacity(capacity_of(dce_ig), n_dce_ttlig, "gmes_dce: n_dce_ttlig too large");
 
   // Digital start-up and initial-guess values are integers, bound to the
   // gme's digital ones.
@@ -554,7 +562,7 @@ void gmes_class::gmes_gce(int i_gmes, const char* chr, const int* offs, int n_wo
   }
 
   n_gce_ttlvr += gels->n_vr[u];
-  compare_int_1(capacity_of(gce_vr), n_gce_ttlvr, "gmes_gce: n_gce_ttlvr is too large!");
+  check_library_capacity(capacity_of(gce_vr), n_gce_ttlvr, "gmes_gce: n_gce_ttlvr is too large!");
   bind_terminals(st, {gels->vr_name, gels->vr_name_start, gels->vr_name_offs, u, gels->n_vr[u]},
                  "gmes_gce: gels_vr_name not found.", gce_vr, gce_vr_start, gce_vr_offs, i, j,
                  [this, i](const std::string& w) {
@@ -562,15 +570,16 @@ void gmes_class::gmes_gce(int i_gmes, const char* chr, const int* offs, int n_wo
                  });
 
   n_gce_ttliprm += gels->n_iprm[u];
-  compare_int_1(capacity_of(gce_iprm), n_gce_ttliprm, "gmes_gce: n_gce_ttliprm too large");
+  check_library_capacity(capacity_of(gce_iprm), n_gce_ttliprm, "gmes_gce: n_gce_ttliprm too large");
   n_gce_ttlsprm += gels->n_sprm[u];
-  compare_int_1(capacity_of(gce_sprm_flag), n_gce_ttlsprm, "gmes_gce: n_gce_ttlsprm too large");
+  check_library_capacity(capacity_of(gce_sprm_flag), n_gce_ttlsprm,
+                         "gmes_gce: n_gce_ttlsprm too large");
   n_gce_ttlrprm += gels->n_rprm[u];
-  compare_int_1(capacity_of(gce_rprm), n_gce_ttlrprm, "gmes_gce: n_gce_ttlrprm too large");
+  check_library_capacity(capacity_of(gce_rprm), n_gce_ttlrprm, "gmes_gce: n_gce_ttlrprm too large");
   n_gce_ttlsv += gels->n_sv[u];
-  compare_int_1(capacity_of(gce_sv), n_gce_ttlsv, "gmes_gce: n_gce_ttlsv too large");
+  check_library_capacity(capacity_of(gce_sv), n_gce_ttlsv, "gmes_gce: n_gce_ttlsv too large");
   n_gce_ttlig += gels->n_ig[u];
-  compare_int_1(capacity_of(gce_ig), n_gce_ttlig, "gmes_gce: n_gce_ttlig too large");
+  check_library_capacity(capacity_of(gce_ig), n_gce_ttlig, "gmes_gce: n_gce_ttlig too large");
 
   const call_prm_kind kinds[5] = {
       {{gels->iprm_name, gels->iprm_name_start, gels->iprm_name_offs, u, gels->n_iprm[u]},
@@ -783,7 +792,7 @@ void copy_terms(const call_numbering& n, const term_copy& t, int b, int c) {
   const int i = n.i, d = n.d;
   const int count = t.offs[d][b + 1] - t.offs[d][b];
   *t.total += count;
-  compare_int_1(t.max, *t.total, t.msg);
+  check_library_capacity(t.max, *t.total, t.msg);
   for (int k = 0; k < count; k++) {
     const int v = t.table[t.start[d] + t.offs[d][b] + k];
     int w = v + n.base_ece;
@@ -824,7 +833,7 @@ void copy_prms(const call_numbering& n, const call_statement& cs, const prm_copy
   const int i = n.i, d = n.d;
   const int count = x.t.offs[d][b + 1] - x.t.offs[d][b];
   *x.total += count;
-  compare_int_1(x.max, *x.total, x.msg);
+  check_library_capacity(x.max, *x.total, x.msg);
   for (int p = 0; p < count; p++) {
     const int src = x.t.slot(d, b, p);
     const int dst = x.t.slot(i, c, p);
@@ -836,17 +845,18 @@ void copy_prms(const call_numbering& n, const call_statement& cs, const prm_copy
     }
     const std::string pname = x.names->d_own.word(f);
     std::string w;
-    if (cs.st.find(pname, eo_even, w)) {
+    int w_at = -1;
+    if (cs.st.find(pname, eo_even, w, &w_at)) {
       const int own = x.names->i_own.find(w);
       if (own >= 0)
         x.t.flags[dst] = own;
       else
-        set_literal(x.t.val, dst, w, "gmes_gmes", cs.entry);
+        set_literal(x.t.val, dst, w, "gmes_gmes", cs.entry, w_at);
       continue;
     }
     std::string text;
     if (x.from_model && element_model_value(cs.models, cs.model, pname, text))
-      set_literal(x.t.val, dst, text, "gmes_gmes", cs.entry);
+      set_literal(x.t.val, dst, text, "gmes_gmes", cs.entry, -1);
     else
       copy_value(x.t.val, dst, x.names->d_defaults, x.names->d_first + f);
   }
@@ -882,7 +892,7 @@ void copy_parts(const call_numbering& n, const call_statement& cs, const part_co
   for (int b = 0; b < k.count; b++) {
     const int c = k.base + b;
     (*k.ttl)++;
-    compare_int_1(k.ttl_max, *k.ttl, k.ttl_msg);
+    check_library_capacity(k.ttl_max, *k.ttl, k.ttl_msg);
     check_part_slots(c + 1, k.alloc, "gmes_gmes");
     k.entry_of[k.entry_of_start[n.i] + c] = k.entry_of[k.entry_of_start[n.d] + b];
     for (const term_copy& t : k.terms) copy_terms(n, t, b, c);
@@ -1148,7 +1158,7 @@ void gmes_class::gmes_gmes(int i_gmes, const char* chr, const int* offs, int n_w
   n_ece[i] += n_ece[d];
   n_dce[i] += n_dce[d];
   n_gce[i] += n_gce[d];
-  compare_int_1(100, n_ece[i], "gmes_gmes: n_ece[i_gmes_1] is too large!");
-  compare_int_1(15, n_dce[i], "gmes_gmes: n_dce[i_gmes_1] is too large!");
-  compare_int_1(150, n_gce[i], "gmes_gmes: n_gce[i_gmes_1] is too large!");
+  check_library_capacity(100, n_ece[i], "gmes_gmes: n_ece[i_gmes_1] is too large!");
+  check_library_capacity(15, n_dce[i], "gmes_gmes: n_dce[i_gmes_1] is too large!");
+  check_library_capacity(150, n_gce[i], "gmes_gmes: n_gce[i_gmes_1] is too large!");
 }

@@ -27,7 +27,7 @@ const int GMES_SCAN_MAX = 5000;
 // character total it reaches.
 void append_row_word(const std::string& w, char* chars, int& chr_total, int chr_max,
                      const int* start, int* const* offs, int i, int k, const char* msg) {
-  compare_int_1(chr_max, chr_total + static_cast<int>(w.size()), msg);
+  check_library_capacity(chr_max, chr_total + static_cast<int>(w.size()), msg);
   std::memcpy(chars + chr_total, w.data(), w.size());
   chr_total += static_cast<int>(w.size());
   offs[i][k + 1] = chr_total - start[i];
@@ -57,7 +57,7 @@ struct main_section {
 void read_main_section(const library_stmt& s, int i, const main_section& x) {
   check_word_2(s.chr, s.offs, s.n_words, 0, x.keyword, x.context);
   const int cnt = s.n_words - 1;
-  compare_int_1(x.count_max, cnt, x.count_msg);
+  check_library_capacity(x.count_max, cnt, x.count_msg);
   x.count[i] = cnt;
   x.start[i] = *x.chr_total;
   x.offs[i] = new int[cnt + 1];
@@ -66,9 +66,9 @@ void read_main_section(const library_stmt& s, int i, const main_section& x) {
     append_row_word(s.word(k + 1), x.chars, *x.chr_total, x.chr_max, x.start, x.offs, i, k,
                     x.chr_msg);
     ++*x.total;
-    compare_int_1(x.total_max, *x.total, x.total_msg);
+    check_library_capacity(x.total_max, *x.total, x.total_msg);
     ++*x.one;
-    compare_int_1(x.one_max, *x.one, x.one_msg);
+    check_library_capacity(x.one_max, *x.one, x.one_msg);
   }
 }
 
@@ -94,14 +94,14 @@ struct aux_section {
 void read_aux_section(const library_stmt& s, const aux_section& x) {
   check_word_2(s.chr, s.offs, s.n_words, 0, x.keyword, x.context);
   *x.count = s.n_words - 1;
-  compare_int_1(x.count_max, *x.count, x.count_msg);
+  check_library_capacity(x.count_max, *x.count, x.count_msg);
   *x.n = 0;
   *x.n_chr = 0;
   x.offs[0] = 0;
   for (int k = 1; k < s.n_words; k++) {
     reader.append(s.word(k), x.chr, x.offs, *x.n, *x.n_chr, x.chr_max, x.chr_name);
     ++*x.one;
-    compare_int_1(x.one_max, *x.one, x.one_msg);
+    check_library_capacity(x.one_max, *x.one, x.one_msg);
   }
 }
 
@@ -504,11 +504,11 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
   x.count[i] = 0;
   const char* aux_msg = "gmes_class: aux node not found, check gme library";
   for (int p = 0; p < n_pairs; p++) {
-    compare_int_1(x.per_entry_max, p + 1, x.per_entry_msg);
+    check_library_capacity(x.per_entry_max, p + 1, x.per_entry_msg);
     append_row_word(s.word(1 + 2 * p), x.names, *x.chr_total, x.chr_max, x.start, x.offs, i, p,
                     x.chr_msg);
     ++*x.total;
-    compare_int_1(x.total_max, *x.total, x.total_msg);
+    check_library_capacity(x.total_max, *x.total, x.total_msg);
     x.count[i] = p + 1;
     const int slot = x.value_start[i] + p;
     x.flag[slot] = 0;
@@ -586,15 +586,15 @@ void gmes_class::read_parts(std::istream& in, library_stmt& s, int i, dels_class
     }
     if (s.word_is(0, "calldce")) {
       n_dce_ttl++;
-      compare_int_1(capacity_of(i_dels), n_dce_ttl, "gmes_class: n_dce_ttl is too large.");
+      check_library_capacity(capacity_of(i_dels), n_dce_ttl, "gmes_class: n_dce_ttl is too large.");
       gmes_dce(i, s.chr, s.offs, s.n_words, dels);
     } else if (s.word_is(0, "callece")) {
       n_ece_ttl++;
-      compare_int_1(capacity_of(i_eels), n_ece_ttl, "gmes_class: n_ece_ttl is too large.");
+      check_library_capacity(capacity_of(i_eels), n_ece_ttl, "gmes_class: n_ece_ttl is too large.");
       gmes_ece(i, s.chr, s.offs, s.n_words, eels);
     } else if (s.word_is(0, "callgce")) {
       n_gce_ttl++;
-      compare_int_1(capacity_of(i_gels), n_gce_ttl, "gmes_class: n_gce_ttl is too large.");
+      check_library_capacity(capacity_of(i_gels), n_gce_ttl, "gmes_class: n_gce_ttl is too large.");
       gmes_gce(i, s.chr, s.offs, s.n_words, gels);
     } else if (s.word_is(0, "callgme")) {
       gmes_gmes(i, s.chr, s.offs, s.n_words, dels, eels, gels);

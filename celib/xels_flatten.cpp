@@ -123,7 +123,7 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
 
   // 6. General variables of the entry.
   n_be_ttlgvr += xbes->n_gvr[t];
-  compare_int_1(capacity_of(be_gvr), n_be_ttlgvr, "xels_xbe: n_be_ttlgvr is too large!");
+  check_library_capacity(capacity_of(be_gvr), n_be_ttlgvr, "xels_xbe: n_be_ttlgvr is too large!");
   for (int k = 0; k < xbes->n_gvr[t]; k++) {
     const std::string w =
         st.need(table_row_word(xbes->gvr_names, xbes->gvr_names_start, xbes->gvr_names_offs, t, k),
@@ -164,7 +164,7 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
   element_refuse_derived("xels_xels", "xels", c_name, n_rprm_derived[c]);
 
   // 2. Variable map: c's main variables -> main or auxiliary variables here.
-  compare_int_1(XELS_NESTED_VR, n_vr[c], "xels_xels: n_vr of xels2 is too large!");
+  check_library_capacity(XELS_NESTED_VR, n_vr[c], "xels_xels: n_vr of xels2 is too large!");
   const std::vector<int> vmap =
       element_callee_var_map(*this, st, i, c, "xels_xels: xels2 var name not found.",
                              "xels_xels: aux var not found, check xce library");
@@ -227,9 +227,9 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
   // 7. c's instances, renamed; the instance limits are checked before any
   // of them is stored.
   const int j0 = n_be[i];
-  compare_int_1(500, j0 + n_be[c], "xels_xels: n_be[i_xels_1] is too large!");
-  compare_int_1(capacity_of(i_xbes), i_xbes_start[i] + j0 + n_be[c],
-                "xels_class: n_be_ttl is too large.");
+  check_library_capacity(500, j0 + n_be[c], "xels_xels: n_be[i_xels_1] is too large!");
+  check_library_capacity(capacity_of(i_xbes), i_xbes_start[i] + j0 + n_be[c],
+                         "xels_class: n_be_ttl is too large.");
   element_check_alloc("xels_xels", "instances", j0 + n_be[c], n_be_alloc[i]);
 
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, xbes);
@@ -243,7 +243,8 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
     element_call_vars<false>(*this, xbes, t, i, c, b, j, "xels_xels", var_of);
 
     n_be_ttlgvr += xbes->n_gvr[t];
-    compare_int_1(capacity_of(be_gvr), n_be_ttlgvr, "xels_xels: n_be_ttlgvr is too large!");
+    check_library_capacity(capacity_of(be_gvr), n_be_ttlgvr,
+                           "xels_xels: n_be_ttlgvr is too large!");
     for (int k = 0; k < xbes->n_gvr[t]; k++) {
       int g = 0;
       extract_3D_int(be_gvr, be_gvr_start, be_gvr_offs, c, b, k, g);
@@ -325,7 +326,7 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
 
   // 2. Variable map and numbering, after every variable numbered so far
   // (those of the DC part's nested entries included).
-  compare_int_1(XELS_NESTED_VR, n_vr[c], "xels_xels_ac: n_vr of xels2 is too large!");
+  check_library_capacity(XELS_NESTED_VR, n_vr[c], "xels_xels_ac: n_vr of xels2 is too large!");
   const std::vector<int> vmap =
       element_callee_var_map(*this, st, i, c, "xels_xels_ac: xels2 var name not found.",
                              "xels_xels_ac: aux var not found, check xce library");
@@ -352,9 +353,9 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
 
   // 4. c's AC instances, renamed; the limits are checked before any store.
   const int j0 = n_beac[i];
-  compare_int_1(500, j0 + n_beac[c], "xels_xels_ac: n_beac[i_xels_1] is too large!");
-  compare_int_1(capacity_of(i_xbac), i_xbac_start[i] + j0 + n_beac[c],
-                "xels_class: n_beac_ttl is too large.");
+  check_library_capacity(500, j0 + n_beac[c], "xels_xels_ac: n_beac[i_xels_1] is too large!");
+  check_library_capacity(capacity_of(i_xbac), i_xbac_start[i] + j0 + n_beac[c],
+                         "xels_class: n_beac_ttl is too large.");
   element_check_alloc("xels_xels_ac", "instances", j0 + n_beac[c], n_beac_alloc[i]);
 
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, xbac);

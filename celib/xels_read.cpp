@@ -100,7 +100,7 @@ void xels_class::read_entry(std::istream& in, library_stmt& s, xbes_class* xbes,
 
   reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "gvars:", "expect gvars: here, check xce library");
-  compare_int_1(50, s.n_words - 1, "xels_class: n_gvr is too large!");
+  check_library_capacity(50, s.n_words - 1, "xels_class: n_gvr is too large!");
   // The library total is reported with the text of the character store, as
   // the library always has.
   read_name_list(xels_names, s, i,

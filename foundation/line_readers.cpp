@@ -193,19 +193,28 @@ void append_words(const char* text, const std::vector<word_span>& words, size_t 
 }
 
 // start, where given, is set to the position of the physical line where the
-// statement begins (the end of the stream when there is none).
+// statement begins (the end of the stream when there is none); word_line,
+// where given, to each word's physical lines after that one.
 void read_statement(std::istream& stream, truefalse& eof, stmt_sink& sink, int& n_words, int& n_chr,
                     const reader_rules& rules, const line_limits& limits,
-                    std::streampos* start = nullptr) {
+                    std::streampos* start = nullptr, std::vector<int>* word_line = nullptr) {
   n_words = 0;
   n_chr = 0;
   sink.reserve(0, 0);
   sink.offs[0] = 0;
   eof = F;
   bool started = false;
-  long n_read = 0;  // physical lines read in this call
+  long n_read = 0;   // physical lines read in this call
+  long n_first = 0;  // of them, the statement's first line
   std::string line;
   std::vector<word_span> words;
+  if (word_line != nullptr) word_line->clear();
+  // The words just appended stand on the line being read.
+  auto mark_lines = [&]() {
+    if (word_line == nullptr) return;
+    const long after = std::min(n_read - n_first, static_cast<long>(INT_MAX));
+    word_line->resize(static_cast<size_t>(n_words), static_cast<int>(after));
+  };
 
   for (;;) {
     // A stream that failed other than at the end of the file (never opened,
@@ -255,6 +264,7 @@ void read_statement(std::istream& stream, truefalse& eof, stmt_sink& sink, int& 
         split_checked(text + 1, rules, limits, stream, pos, words);
         append_words(text + 1, words, 0, sink, n_words, n_chr);
       }
+      mark_lines();
     } else {
       if (started) {
         // This line starts the next statement: leave it for the next call.
@@ -265,6 +275,8 @@ void read_statement(std::istream& stream, truefalse& eof, stmt_sink& sink, int& 
       split_checked(text, rules, limits, stream, pos, words);
       append_words(text, words, 0, sink, n_words, n_chr);
       started = true;
+      n_first = n_read;
+      mark_lines();
       if (start != nullptr) *start = pos;
     }
 
@@ -279,10 +291,15 @@ const reader_rules rules_next_line_3 = {"next_line_3", "next_line", false, cont_
 
 }  // namespace
 
-std::string stream_place(std::istream& stream, std::streampos pos) {
+std::string stream_place(std::istream& stream, std::streampos pos, long lines_after) {
   auto* mem = dynamic_cast<memory_file_buf*>(stream.rdbuf());
   if (mem == nullptr || pos < 0) return "";
-  return mem->place(static_cast<std::streamoff>(pos));
+  return mem->place(static_cast<std::streamoff>(pos), lines_after);
+}
+
+std::string statement_lines::place(std::istream& stream, int w) const {
+  const bool known = w >= 0 && static_cast<size_t>(w) < word_line.size();
+  return stream_place(stream, start, known ? word_line[static_cast<size_t>(w)] : 0);
 }
 
 void halt_nul_byte(const char* name, std::istream& stream) {
@@ -370,9 +387,10 @@ void read_fixed(std::istream& stream, truefalse& eof, char* chr, int* offs, int&
 
 void read_grown(std::istream& stream, truefalse& eof, std::vector<char>& chr,
                 std::vector<int>& offs, int& n_words, int& n_chr, const reader_rules& rules,
-                std::streampos* start = nullptr) {
+                std::streampos* start = nullptr, std::vector<int>* word_line = nullptr) {
   stmt_sink sink = {nullptr, nullptr, &chr, &offs};
-  read_statement(stream, eof, sink, n_words, n_chr, rules, line_limits_of(stream), start);
+  read_statement(stream, eof, sink, n_words, n_chr, rules, line_limits_of(stream), start,
+                 word_line);
   chr[static_cast<size_t>(n_chr)] = '\0';
 }
 
@@ -416,6 +434,12 @@ void next_line(std::istream& stream, truefalse& eof, std::vector<char>& chr, std
 void next_line_1(std::istream& stream, truefalse& eof, std::vector<char>& chr,
                  std::vector<int>& offs, int& n_words, int& n_chr, std::streampos& start) {
   read_grown(stream, eof, chr, offs, n_words, n_chr, rules_next_line_1, &start);
+}
+
+void next_line(std::istream& stream, truefalse& eof, std::vector<char>& chr, std::vector<int>& offs,
+               int& n_words, int& n_chr, statement_lines& lines) {
+  read_grown(stream, eof, chr, offs, n_words, n_chr, rules_next_line, &lines.start,
+             &lines.word_line);
 }
 
 void next_line_2(std::istream& stream, truefalse& eof, std::vector<char>& chr,

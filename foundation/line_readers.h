@@ -75,9 +75,21 @@ bool line_words_fit(const char* text, const char* end, const line_limits& limits
                     std::vector<word_span>& words);
 
 // "line N of FILE" (N from 1, as an editor counts) for the physical line of
-// stream that starts at pos, where stream is a run's file in memory; ""
-// for any other stream.
-std::string stream_place(std::istream& stream, std::streampos pos);
+// stream that starts at pos, or lines_after lines below it, where stream is
+// a run's file in memory; "" for any other stream.
+std::string stream_place(std::istream& stream, std::streampos pos, long lines_after = 0);
+
+// Where a statement's words stand in its stream, kept as it is read: the
+// physical line it begins on and, per word, the physical lines after that
+// one to the word's own ("+" lines and the blank and comment lines between
+// counted).
+struct statement_lines {
+  std::streampos start;        // position of the statement's first line
+  std::vector<int> word_line;  // per word: lines after the first
+
+  // stream_place of word w's line; the first line for a w past the words.
+  std::string place(std::istream& stream, int w) const;
+};
 
 // Reads one physical line as std::getline does, but no more than max + 1
 // characters of it: a longer line sets too_long and leaves its rest unread.
@@ -123,5 +135,9 @@ void next_line(std::istream& stream, truefalse& eof, std::vector<char>& chr, std
                int& n_words, int& n_chr, std::streampos& start);
 void next_line_1(std::istream& stream, truefalse& eof, std::vector<char>& chr,
                  std::vector<int>& offs, int& n_words, int& n_chr, std::streampos& start);
+
+// As next_line, and lines set to where the statement and each word stand.
+void next_line(std::istream& stream, truefalse& eof, std::vector<char>& chr, std::vector<int>& offs,
+               int& n_words, int& n_chr, statement_lines& lines);
 
 #endif

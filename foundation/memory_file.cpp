@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "halt.h"
@@ -165,7 +166,30 @@ memory_file_buf::line_end memory_file_buf::take_line(std::string& line, size_t m
   }
 }
 
-std::string memory_file_buf::place(std::streamoff pos) const {
+namespace {
+
+struct copied_file {
+  std::string original;
+  std::vector<int> original_line;
+};
+
+std::map<std::string, copied_file>& copied_files() {
+  static std::map<std::string, copied_file> files;
+  return files;
+}
+
+}  // namespace
+
+void note_copied_lines(const std::string& copy, const std::string& original,
+                       const std::vector<int>& original_line) {
+  copied_files()[copy] = {original, original_line};
+}
+
+void clear_copied_lines() {
+  copied_files().clear();
+}
+
+std::string memory_file_buf::place(std::streamoff pos, long lines_after) const {
   const size_t end = std::min(data_.size(), static_cast<size_t>(pos < 0 ? 0 : pos));
   // A reader that names each line it reads asks in file order: the count
   // goes on from the last place asked, so the whole file is counted once.
@@ -176,7 +200,16 @@ std::string memory_file_buf::place(std::streamoff pos) const {
   counted_lines_ += std::count(data_.begin() + static_cast<std::ptrdiff_t>(counted_to_),
                                data_.begin() + static_cast<std::ptrdiff_t>(end), '\n');
   counted_to_ = end;
-  return "line " + std::to_string(counted_lines_ + 1) + " of " + path_;
+  const long line = counted_lines_ + 1 + lines_after;
+  const auto copied = copied_files().find(path_);
+  if (copied != copied_files().end()) {
+    const std::vector<int>& from = copied->second.original_line;
+    if (line >= 1 && static_cast<size_t>(line) <= from.size() &&
+        from[static_cast<size_t>(line - 1)] > 0)
+      return "line " + std::to_string(from[static_cast<size_t>(line - 1)]) + " of " +
+             copied->second.original;
+  }
+  return "line " + std::to_string(line) + " of " + path_;
 }
 
 memory_file_buf::pos_type memory_file_buf::seekoff(off_type off, std::ios_base::seekdir dir,

@@ -69,6 +69,14 @@ void refuse_not_regular(const char* routine, const std::string& path);
 // or cannot be read.
 std::string whole_file(const std::string& path);
 
+// The lines of a file that is a copy of parts of another, for reports that
+// must name the original: line L of copy (from 1) is line original_line[L - 1]
+// of original, 0 for a line of the copy's own. Until cleared (an empty
+// copy), place names such a line by the original's file and line.
+void note_copied_lines(const std::string& copy, const std::string& original,
+                       const std::vector<int>& original_line);
+void clear_copied_lines();
+
 class memory_file_buf : public std::streambuf {
  public:
   memory_file_buf() = default;
@@ -90,8 +98,9 @@ class memory_file_buf : public std::streambuf {
   // or to the end of the file: what a loop of sbumpc() would do, scanned a
   // held piece at a time instead of a byte at a time.
   line_end take_line(std::string& line, size_t max);
-  // "line N of PATH" for the line that starts at byte pos of what was read.
-  std::string place(std::streamoff pos) const;
+  // "line N of PATH" for the line that starts at byte pos of what was read,
+  // or lines_after lines below it.
+  std::string place(std::streamoff pos, long lines_after = 0) const;
 
  protected:
   int_type underflow() override;

@@ -306,6 +306,56 @@ void stage_libraries(const std::string& circuit, const std::string& run,
   }
 }
 
+// The lines of a file, from 1.
+std::vector<std::string> file_lines(const std::string& path) {
+  std::vector<std::string> lines;
+  memory_file in(path, file_need::regular);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Where each line of a library copy stands in the user's library: each
+// block of the copy is found by name among the master's blocks and its
+// lines matched in order with the block's lines there (the copy may leave
+// some out). Lines between blocks are the copy's own.
+std::vector<int> copy_origins(const library_scan& copy, const library_scan& master) {
+  const std::vector<std::string> copied = file_lines(copy.path);
+  const std::vector<std::string> original = file_lines(master.path);
+  std::vector<int> from(copied.size(), 0);
+  for (const library_block& c : copy.blocks) {
+    const library_block* m = master.find(c.name);
+    if (m == nullptr) continue;
+    int o = m->line;
+    for (int l = c.line; l <= c.end_line && l <= static_cast<int>(copied.size()); l++) {
+      while (o <= m->end_line && o <= static_cast<int>(original.size()) &&
+             original[static_cast<size_t>(o - 1)] != copied[static_cast<size_t>(l - 1)])
+        o++;
+      if (o > m->end_line || o > static_cast<int>(original.size())) break;
+      from[static_cast<size_t>(l - 1)] = o++;
+    }
+  }
+  return from;
+}
+
+// A library the run folder's check halts in is named as the user's file
+// and line, not as the staged copy the check reads.
+void note_library_origins(const master_libraries& master, const std::string& aux) {
+  for (int k = 0; k < n_template_kinds; k++) {
+    const std::string file = template_libraries[k].file;
+    note_copied_lines(
+        ".tvlaux/" + file, master.templates[k].path,
+        copy_origins(scan_template_library(aux + "/" + file, static_cast<template_kind>(k)),
+                     master.templates[k]));
+  }
+  for (int k = 0; k < n_element_kinds; k++) {
+    const std::string file = element_libraries[k].file;
+    note_copied_lines(
+        ".tvlaux/" + file, master.elements[k].path,
+        copy_origins(scan_element_library(aux + "/" + file, static_cast<element_kind>(k)),
+                     master.elements[k]));
+  }
+}
+
 // Everything the run folder gets, staged in dir and loaded there with the
 // simulator's own readers.
 void stage_run_folder(const std::string& circuit, const std::string& run,
@@ -317,7 +367,10 @@ void stage_run_folder(const std::string& circuit, const std::string& run,
     write_text(dir + "/tmpdim.in", tmpdim_text(sel));
     p.written.push_back("tmpdim.in");
   }
-  if (!run_folder_loads(dir.c_str(), !p.keep_tmpdim)) {
+  note_library_origins(master, aux);
+  const bool loads = run_folder_loads(dir.c_str(), !p.keep_tmpdim);
+  clear_copied_lines();
+  if (!loads) {
     std::cout << "torvel-prepare: the run folder for " << circuit
               << " does not load; nothing was written. Halting..." << '\n';
     halt_run();

@@ -37,60 +37,6 @@ void check_capacity(const library_names& names, int max, int n, const char* what
   check_library_capacity(max, n, capacity_msg(names, what).c_str());
 }
 
-// One word of a statement read again from its lines, with the start of the
-// physical line that holds it.
-struct placed_word {
-  std::string text;
-  std::streampos line;
-};
-
-bool is_separator(char c) {
-  return c == ' ' || c == '\t' || c == '=';
-}
-
-void split_placed(const std::string& text, size_t from, std::streampos line, bool drop_first,
-                  std::vector<placed_word>& words) {
-  bool first = true;
-  size_t p = from;
-  while (p < text.size()) {
-    while (p < text.size() && is_separator(text[p])) p++;
-    if (p == text.size()) break;
-    const size_t b = p;
-    while (p < text.size() && !is_separator(text[p])) p++;
-    if (!(first && drop_first)) words.push_back({text.substr(b, p - b), line});
-    first = false;
-  }
-}
-
-// Reads the next statement from in as next_line splits it (leading blanks,
-// blank and "#" lines passed over, a "+" line continuing the statement
-// without its first word), each word with its line; false at the end. Raw
-// lines are read and nothing halts: it serves reports.
-bool read_placed_statement(std::istream& in, std::vector<placed_word>& words) {
-  words.clear();
-  std::string line;
-  for (;;) {
-    in.clear();
-    const std::streampos pos = in.tellg();
-    if (!std::getline(in, line)) {
-      in.clear();
-      return !words.empty();
-    }
-    const size_t b = line.find_first_not_of(' ');
-    if (b == std::string::npos || line[b] == '#') continue;
-    if (line.find_first_not_of(" \t=", b) == std::string::npos) continue;
-    if (line[b] == '+') {
-      if (!words.empty()) split_placed(line, b, pos, true, words);
-      continue;
-    }
-    if (!words.empty()) {
-      in.seekg(pos);
-      return true;
-    }
-    split_placed(line, b, pos, false, words);
-  }
-}
-
 const library_stmt*& stmt_being_read() {
   static const library_stmt* s = nullptr;
   return s;
@@ -101,13 +47,13 @@ const library_stmt*& stmt_being_read() {
 // ------------------------------------------------------------ library_stmt
 
 library_stmt::library_stmt()
-    : n_words(0), n_chr(0), from(nullptr), start(0), chr_store(1, '\0'), offs_store(1, 0) {
+    : n_words(0), n_chr(0), from(nullptr), chr_store(1, '\0'), offs_store(1, 0) {
   chr = chr_store.data();
   offs = offs_store.data();
 }
 
 void library_stmt::read(std::istream& in, truefalse& eof, library_line_reader reader) {
-  reader(in, eof, chr_store, offs_store, n_words, n_chr, start);
+  reader(in, eof, chr_store, offs_store, n_words, n_chr, lines);
   from = &in;
   chr = chr_store.data();
   offs = offs_store.data();
@@ -128,17 +74,7 @@ std::string library_stmt::word(int i) const {
 }
 
 std::string library_stmt::place(int w) const {
-  if (from == nullptr) return "";
-  const std::streampos back = from->tellg();
-  from->clear();
-  from->seekg(start);
-  std::vector<placed_word> words;
-  read_placed_statement(*from, words);
-  const std::streampos at =
-      w >= 0 && static_cast<size_t>(w) < words.size() ? words[static_cast<size_t>(w)].line : start;
-  from->clear();
-  from->seekg(back);
-  return stream_place(*from, at);
+  return from == nullptr ? std::string() : lines.place(*from, w);
 }
 
 bool library_stmt::word_is(int i, const char* w) const {
@@ -177,15 +113,17 @@ void check_library_capacity(int max, int n, const char* msg) {
 
 library_block_head find_library_block(const library_names& names, int t) {
   memory_file in(names.path, file_need::regular);
-  std::vector<placed_word> words;
+  if (!in.is_open()) return {};
+  library_stmt s;
   int k = 0;
-  while (in.is_open() && read_placed_statement(in, words)) {
-    if (words[0].text != names.lib) continue;
-    if (k++ < t) continue;
-    const placed_word& w = words.size() > 2 ? words[2] : words[0];
-    return {words.size() > 2 ? w.text : std::string(), stream_place(in, w.line)};
+  for (;;) {
+    truefalse eof;
+    s.read(in, eof, next_line);
+    if (eof == T) return {};
+    if (!s.word_is(0, names.lib) || k++ < t) continue;
+    const int w = s.n_words > 2 ? 2 : 0;
+    return {s.n_words > 2 ? s.word(2) : std::string(), s.place(w)};
   }
-  return {};
 }
 
 // ------------------------------------------------------------ file and lines

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "enum1.h"
+#include "line_readers.h"
 #include "memory_file.h"
 
 // What a library calls itself in its reports.
@@ -21,22 +22,22 @@ struct library_names {
   const char* path;  // the library file, e.g. ".tvlaux/ebes.aux"
 };
 
-// The logical-line reader a library uses (next_line), which also gives
-// where the statement starts.
+// The logical-line reader a library uses (next_line), which also keeps
+// where the statement and each of its words stand.
 typedef void (*library_line_reader)(std::istream&, truefalse&, std::vector<char>&,
-                                    std::vector<int>&, int&, int&, std::streampos&);
+                                    std::vector<int>&, int&, int&, statement_lines&);
 
 // One logical line of a library file as statement words. The buffers grow
 // to the longest statement read so far: nothing is reserved up front, and no
 // statement overruns them.
 class library_stmt {
  public:
-  char* chr;             // characters of all words run together
-  int* offs;             // n_words + 1 word offsets
-  int n_words;           // number of words
-  int n_chr;             // number of characters
-  std::istream* from;    // the stream it was read from, for reports; null for a parsed line
-  std::streampos start;  // position of its first physical line in from
+  char* chr;              // characters of all words run together
+  int* offs;              // n_words + 1 word offsets
+  int n_words;            // number of words
+  int n_chr;              // number of characters
+  std::istream* from;     // the stream it was read from, for reports; null for a parsed line
+  statement_lines lines;  // where it and each word stand in from
 
   library_stmt();
   library_stmt(const library_stmt&) = delete;
@@ -51,8 +52,7 @@ class library_stmt {
   bool word_is(int i, const char* w) const;  // word i exists and equals w
   // "line N of FILE" (N from 1, as an editor counts) of the physical line
   // that holds word w ("+" lines counted as the file has them; the first
-  // line for a w past the words); "" for a parsed line. Found again by
-  // reading the lines from start, for a report only.
+  // line for a w past the words); "" for a parsed line.
   std::string place(int w) const;
 
  private:
@@ -98,9 +98,10 @@ std::string library_place_note(const library_stmt& s, int w, const std::string& 
 void check_library_capacity(int max, int n, const char* msg);
 
 // Block t (from 0, in file order) of a library, found again by reading its
-// file: the block's name (word 2 of its head statement) and "line N of
-// FILE" of the line that holds it. For reports that know the block by its
-// index only; empty strings when the file holds no such block.
+// file with the library's line reader: the block's name (word 2 of its head
+// statement) and "line N of FILE" of the line that holds it. For reports
+// that know the block by its index only; empty strings when the file holds
+// no such block.
 struct library_block_head {
   std::string name;
   std::string place;

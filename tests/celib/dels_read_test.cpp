@@ -340,7 +340,8 @@ TEST_F(DelsFolder, FortyNineEntriesAndNoMore) {
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.output,
             "compare_int_1: n > m. n = 51 m = 50\n   message from the calling routine:\n"
-            "   dels_class: n is too large! Debug 2.\n   Halting...\n");
+            "   dels_class: n is too large! Debug 2.\n   Halting...\n" +
+                library_place(49 * 13 + 1, DELS));
 }
 
 struct failure_case {
@@ -495,8 +496,9 @@ std::vector<failure_case> failure_cases() {
   e.main = "mainnodes:";
   e.body.clear();
   for (int k = 0; k < 301; k++) e.body += "dbe type=nul_t\n";
-  v.push_back({"301 instances in one entry", e.str(),
-               capacity_report(301, 300, "dels_class: n_be_ttl is too large.")});
+  v.push_back(
+      {"301 instances in one entry", e.str(),
+       capacity_report(301, 300, "dels_class: n_be_ttl is too large.") + library_place(312, DELS)});
   e = dce_text();
   e.main = "mainnodes:";
   e.body.clear();
@@ -505,7 +507,8 @@ std::vector<failure_case> failure_cases() {
     dce_text c = caller("calldce e1\ncalldce e1");
     c.main = "mainnodes:";
     v.push_back({"nested instances beyond 300", e.str() + c.str(),
-                 capacity_report(400, 300, "dels_class: n_be_ttl is too large.")});
+                 capacity_report(400, 300, "dels_class: n_be_ttl is too large.") +
+                     library_place(225, DELS)});
   }
   e = dce_text();
   e.aux = "auxnodes:";

@@ -321,7 +321,8 @@ const ac_failure ac_cases[] = {
        for (int k = 0; k < 251; k++) body += "ebe_ac type=r_ac p=a n=b\n";
        return with_ac(body);
      },
-     capacity_report(502, 500, "eels_ebe_ac: n_beac_ttlnd is too large!")},
+     capacity_report(502, 500, "eels_ebe_ac: n_beac_ttlnd is too large!") +
+         library_place(276, ".tvlaux/eels.aux")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ac, EelsAcFailures, ::testing::ValuesIn(ac_cases), name_from_what());

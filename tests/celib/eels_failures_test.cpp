@@ -179,7 +179,8 @@ const failure_case library_cases[] = {
            t.body += "\nebemodel w m" + std::to_string(k) + " w c_test c 1";
        });
      },
-     capacity_report(21, 20, "eels_class: emebe is too large!")},
+     capacity_report(21, 20, "eels_class: emebe is too large!") +
+         library_place(39, ".tvlaux/eels.aux")},
     {"ebe without type", [] { return one([](entry_text& t) { t.body = "ebe name=C1 p=a n=b"; }); },
      not_found_report("type", "eels_ebe: type not found. Halting..")},
     {"ebe of an unknown template",
@@ -227,7 +228,8 @@ const failure_case library_cases[] = {
          vsrc_lists(t);
        });
      },
-     capacity_report(21, 20, "eels_ebe: indbr_temp_nw is too large!")},
+     capacity_report(21, 20, "eels_ebe: indbr_temp_nw is too large!") +
+         library_place(38, ".tvlaux/eels.aux")},
     {"callece of a later entry",
      [] {
        entry_text a, b;
@@ -279,7 +281,8 @@ const failure_case library_cases[] = {
        }
        return lib;
      },
-     capacity_report(51, 50, "eels_class: n is too large! Debug 2.")},
+     capacity_report(51, 50, "eels_class: n is too large! Debug 2.") +
+         library_place(1324, ".tvlaux/eels.aux")},
     {"endece missing",
      [] {
        entry_text b;
@@ -337,7 +340,8 @@ const failure_case library_cases[] = {
          t.body = repeat("ebe type=ground_dummy_1 g=a", 301) + "ebe type=c_test p=a n=b";
        });
      },
-     capacity_report(301, 300, "eels_class: n_be_ttl is too large.")},
+     capacity_report(301, 300, "eels_class: n_be_ttl is too large.") +
+         library_place(318, ".tvlaux/eels.aux")},
     {"callece copies past 300 instances: total checked before the copy",
      [] {
        entry_text sub, top;
@@ -347,7 +351,8 @@ const failure_case library_cases[] = {
        top.body = "ebe type=c_test p=a n=b\ncallece sub x a y b";
        return sub.text() + top.text();
      },
-     capacity_report(202 + 201, 300, "eels_class: n_be_ttl is too large.")},
+     capacity_report(202 + 201, 300, "eels_class: n_be_ttl is too large.") +
+         library_place(246, ".tvlaux/eels.aux")},
     {"entry names over 1000 characters",
      [] {
        std::string lib;

@@ -186,6 +186,12 @@ TEST(GelsFailures, ReportsOfBrokenLibraries) {
        one_entry([&](entry& e) { e.dc = "gbe type=gain name=g x=u y=v tag=" + long_word; }),
        {"gels_gbe: sparm string is too long (at most 49 characters).", "   word: " + long_word,
         "   Calling gce is e1", "   Halting..."}},
+      {"string value on a + line, its text also an earlier word",
+       one_entry([&](entry& e) {
+         e.dc = "gbe type=gain name=" + long_word + " x=u y=v\n+ tag=" + long_word;
+       }),
+       {"gels_gbe: sparm string is too long (at most 49 characters).", "   word: " + long_word,
+        "   at line 15 of .tvlaux/gels.aux: gce e1, keyword tag"}},
       {"string default too long for its slot",
        one_entry([&](entry& e) { e.sparms = "sparms: s1=" + long_word; }),
        {"strcpy_chk: M is too small. l=50, M=50"}},

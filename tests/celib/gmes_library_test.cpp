@@ -450,8 +450,9 @@ std::vector<failure_case> reader_cases() {
   {
     std::string lib;
     for (int k = 0; k < 20; k++) lib += with_body("", "e" + std::to_string(k)).text();
-    c.push_back(
-        {"20th entry", lib, capacity_report(21, 20, "gmes_class: n is too large! Debug 2.")});
+    c.push_back({"20th entry", lib,
+                 capacity_report(21, 20, "gmes_class: n is too large! Debug 2.") +
+                     library_place(362, ".tvlaux/gmes.aux")});
   }
   {
     gme_text e;
@@ -520,7 +521,8 @@ std::vector<failure_case> reader_cases() {
   c.push_back({"odd model statement", with_body("gmemodel x gm x g0 gi 1 gr").text(),
                "gmes_class: k_rem is not zero (gmmgme, DC). Halting...\n"});
   c.push_back({"21st model", with_body(repeat("ecemodel x em x res2 cval 1", 21)).text(),
-               capacity_report(21, 20, "gmes_class: gmmece is too large.")});
+               capacity_report(21, 20, "gmes_class: gmmece is too large.") +
+                   library_place(39, ".tvlaux/gmes.aux")});
   {
     gme_text e;
     e.end = "";
@@ -599,12 +601,15 @@ std::vector<failure_case> part_cases() {
                    std::string(50, 't') + "\n   Calling gme is g1\n   Halting...\n" +
                    library_place(19, ".tvlaux/gmes.aux", "gme g1, keyword tag")});
   c.push_back({"16 dce parts", with_body(repeat("calldce inv a d1 y d1", 16)).text(),
-               capacity_report(16, 15, "gmes_dce: n_dce[i_gmes] is too large! Halting..")});
+               capacity_report(16, 15, "gmes_dce: n_dce[i_gmes] is too large! Halting..") +
+                   library_place(34, ".tvlaux/gmes.aux")});
   c.push_back({"dce string parameters",
                with_body("calldce wide a d1 y d1\ncalldce wide a d1 y d1").text(),
-               capacity_report(52, 50, "gmes_dce: n_dce_ttlSprm too large")});
+               capacity_report(52, 50, "gmes_dce: n_dce_ttlSprm too large") +
+                   library_place(20, ".tvlaux/gmes.aux")});
   c.push_back({"ece parts of the library", with_body(repeat("callece res2 a a b b", 51)).text(),
-               capacity_report(51, 50, "gmes_class: n_ece_ttl is too large.")});
+               capacity_report(51, 50, "gmes_class: n_ece_ttl is too large.") +
+                   library_place(69, ".tvlaux/gmes.aux")});
   return c;
 }
 
@@ -648,13 +653,15 @@ std::vector<failure_case> nested_cases() {
     const std::string outer =
         with_body(repeat("callgme inner a a b b u u d1 d1", 2), "outer").text();
     c.push_back({"dce parts of the caller", inner + outer,
-                 capacity_report(16, 15, "gmes_gmes: n_dce[i_gmes_1] is too large!")});
+                 capacity_report(16, 15, "gmes_gmes: n_dce[i_gmes_1] is too large!") +
+                     library_place(48, ".tvlaux/gmes.aux")});
   }
   {
     const std::string inner = with_body(repeat("calldce inv a d1 y d1", 13), "inner").text();
     const std::string outer = with_body("callgme inner a a b b u u d1 d1", "outer").text();
     c.push_back({"dce start-up parameters of the library", inner + outer,
-                 capacity_report(26, 25, "gmes_gmes: n_dce_ttlsv is too large!")});
+                 capacity_report(26, 25, "gmes_gmes: n_dce_ttlsv is too large!") +
+                     library_place(52, ".tvlaux/gmes.aux")});
   }
   return c;
 }

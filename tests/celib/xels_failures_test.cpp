@@ -256,13 +256,16 @@ const failure_case entry_cases[] = {
          s += one([k](entry_text& t) { t.name = "e" + std::to_string(k); });
        return s;
      },
-     capacity_report(51, 50, "xels_class: n is too large! Debug 2.")},
+     capacity_report(51, 50, "xels_class: n is too large! Debug 2.") +
+         library_place(1030, ".tvlaux/xels.aux")},
     {"51 auxiliary variables",
      [] { return one([](entry_text& t) { t.aux_vars = "aux_vars:" + words("m", 51); }); },
-     capacity_report(51, 50, "xels_class: nevr is too large!")},
+     capacity_report(51, 50, "xels_class: nevr is too large!") +
+         library_place(4, ".tvlaux/xels.aux")},
     {"51 general variables",
      [] { return one([](entry_text& t) { t.gvars = "gvars:" + words("g", 51); }); },
-     capacity_report(51, 50, "xels_class: n_gvr is too large!")},
+     capacity_report(51, 50, "xels_class: n_gvr is too large!") +
+         library_place(5, ".tvlaux/xels.aux")},
     {"51 outvars",
      [] {
        return one([](entry_text& t) {
@@ -270,7 +273,8 @@ const failure_case entry_cases[] = {
          for (int k = 0; k < 51; k++) t.outvar += " o" + std::to_string(k) + " xvar_of_a";
        });
      },
-     capacity_report(51, 50, "xels_class: n_ov is too large!")},
+     capacity_report(51, 50, "xels_class: n_ov is too large!") +
+         library_place(6, ".tvlaux/xels.aux")},
     {"201 integer parameters in all",
      [] {
        std::string s;
@@ -468,20 +472,23 @@ const failure_case fault_cases[] = {
          t.body = "xbe type=src_test y=b\n" + repeat("xbe type=src_test y=a", 300);
        });
      },
-     capacity_report(301, 300, "xels_class: n_be_ttl is too large.")},
+     capacity_report(301, 300, "xels_class: n_be_ttl is too large.") +
+         library_place(313, ".tvlaux/xels.aux")},
     {"301 AC instances: halted before the 300-slot table is overrun",
      [] {
        return one([](entry_text& t) {
          t.ac = "begin_ac\noutvar_ac:\n" + repeat("xbe_ac type=gain_ac u=a", 301) + "end_ac";
        });
      },
-     capacity_report(301, 300, "xels_class: n_beac_ttl is too large.")},
+     capacity_report(301, 300, "xels_class: n_beac_ttl is too large.") +
+         library_place(320, ".tvlaux/xels.aux")},
     {"nested entry counted past the 300-slot table",
      [] {
        return with_sub([](entry_text& s) { s.body += "\n" + repeat("xbe type=src_test y=x", 198); },
                        [](entry_text& t) { t.body += "\ncallxce sub x=a y=b"; });
      },
-     capacity_report(402, 300, "xels_class: n_be_ttl is too large.")},
+     capacity_report(402, 300, "xels_class: n_be_ttl is too large.") +
+         library_place(235, ".tvlaux/xels.aux")},
     {"nested entry of 201 main variables",
      [] {
        entry_text sub;
@@ -492,7 +499,8 @@ const failure_case fault_cases[] = {
          sub.body += std::string(k ? "\n" : "") + "xbe type=src_test y=v" + std::to_string(k);
        return sub.text() + one([](entry_text& t) { t.body += "\ncallxce sub v0=a"; });
      },
-     capacity_report(201, 200, "xels_xels: n_vr of xels2 is too large!")},
+     capacity_report(201, 200, "xels_xels: n_vr of xels2 is too large!") +
+         library_place(235, ".tvlaux/xels.aux")},
     {"entry names over 1000 characters",
      [] {
        std::string s;

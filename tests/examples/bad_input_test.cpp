@@ -622,7 +622,7 @@ const fault faults[] = {
      "type=r_long name=R1",
      "strcpy_chk: M is too small. l=80, M=80\n  a_src=" + long_template +
          "\n  Halting...\n  a template name holds at most 79 characters\n   at line " +
-         appended_line("ebes.aux", 1) + " of .tvlaux/ebes.aux: ebe " + long_template +
+         appended_line("ebes.aux", 1) + " of $LIB/ebes.aux: ebe " + long_template +
          ", keyword name\n",
      rc_results,
      5e-3,
@@ -634,8 +634,8 @@ const fault faults[] = {
      "rc_lowpass",
      "   refnode 0\n",
      places_pwl_long,
-     "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + s50 +
-         "\n  Halting...\n   at line 11 of .tvlaux/gels.aux: gce pwl_long, keyword file\n",
+     "strcpy_chk: M is too small. l=50, M=50\n  a_src=" + s50 + "\n  Halting...\n   at line " +
+         appended_line("gels.aux", 12) + " of $LIB/gels.aux: gce pwl_long, keyword file\n",
      rc_results,
      5e-3,
      {},
@@ -647,8 +647,8 @@ const fault faults[] = {
      "   refnode 0\n",
      places_pwl_long,
      "gels_gbe: sparm string is too long (at most 49 characters).\n   word: " + s50 +
-         "\n   Calling gce is pwl_long\n   Halting...\n"
-         "   at line 15 of .tvlaux/gels.aux: gce pwl_long, keyword file\n",
+         "\n   Calling gce is pwl_long\n   Halting...\n   at line " +
+         appended_line("gels.aux", 16) + " of $LIB/gels.aux: gce pwl_long, keyword file\n",
      rc_results,
      5e-3,
      {},
@@ -660,7 +660,7 @@ const fault faults[] = {
      "   refnode 0\n",
      places_pwl_long,
      "gbes_class: nchr_s2=51 is too large. Halting...\n  sparm string is too long.\n   at line " +
-         appended_line("gbes.aux", 5) + " of .tvlaux/gbes.aux: gbe pwl_long_t, keyword file\n",
+         appended_line("gbes.aux", 5) + " of $LIB/gbes.aux: gbe pwl_long_t, keyword file\n",
      rc_results,
      5e-3,
      {},
@@ -698,8 +698,11 @@ TEST_P(BadInput, EndsWithItsMessageAndNoFinishedResult) {
   ASSERT_NE(circuit.find(f.from), std::string::npos) << f.from;
   run_folder rf;
   for (const auto& file : f.files) rf.write("run/" + file.first, file.second);
+  // "$LIB" in the message stands for the user's library folder.
+  std::string message = f.message;
   if (f.eels_entry != nullptr || !f.library_additions.empty()) {
     const std::string lib = rf.path() + "/library";
+    if (message.find("$LIB") != std::string::npos) message = replaced(message, "$LIB", lib);
     std::filesystem::copy(std::string(TORVEL_SOURCE_DIR) + "/library", lib,
                           std::filesystem::copy_options::recursive);
     if (f.eels_entry != nullptr) {
@@ -718,7 +721,7 @@ TEST_P(BadInput, EndsWithItsMessageAndNoFinishedResult) {
   if (f.by_prepare) {
     EXPECT_EQ(r.prepare.exit_status, 1) << r.log();
   }
-  EXPECT_NE(r.log().find(f.message), std::string::npos) << r.log();
+  EXPECT_NE(r.log().find(message), std::string::npos) << r.log();
   EXPECT_EQ(r.log().find("TORVEL: Program completed."), std::string::npos) << r.log();
   for (const std::string& file : f.results) {
     const rows r = read_rows(rf.path() + "/run/" + file);

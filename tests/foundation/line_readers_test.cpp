@@ -293,6 +293,39 @@ TEST(LineReaders, RegularFileIsReadWhole) {
   EXPECT_EQ(eof, T);
 }
 
+// The reader keeps each word's physical line as it reads: "+" lines and the
+// blank and comment lines before and between them count as the editor
+// counts them, and a word past the statement names its first line.
+TEST(LineReaders, WordsKeepTheirPhysicalLines) {
+  run_folder dir;
+  dir.write("lib.aux", "# head\n\nebe name=r1\n  # c\n\n+ nodes: a\n+ b\nnext x\n");
+  memory_file in("lib.aux", file_need::regular);
+  std::vector<char> chr;
+  std::vector<int> offs;
+  truefalse eof = F;
+  int n_words = 0, n_chr = 0;
+  statement_lines lines;
+  next_line(in, eof, chr, offs, n_words, n_chr, lines);
+  ASSERT_EQ(n_words, 6);
+  EXPECT_EQ(lines.word_line, (std::vector<int>{0, 0, 0, 3, 3, 4}));
+  const std::vector<std::pair<int, std::string>> places = {
+      {0, "line 3 of lib.aux"}, {2, "line 3 of lib.aux"}, {3, "line 6 of lib.aux"},
+      {5, "line 7 of lib.aux"}, {6, "line 3 of lib.aux"}, {-1, "line 3 of lib.aux"}};
+  for (const auto& p : places) EXPECT_EQ(lines.place(in, p.first), p.second) << p.first;
+  next_line(in, eof, chr, offs, n_words, n_chr, lines);
+  ASSERT_EQ(n_words, 2);
+  EXPECT_EQ(lines.place(in, 1), "line 8 of lib.aux");
+  next_line(in, eof, chr, offs, n_words, n_chr, lines);
+  EXPECT_EQ(eof, T);
+  EXPECT_TRUE(lines.word_line.empty());
+
+  // A stream that is no run file names no place.
+  std::istringstream text("a\n+ b\n");
+  next_line(text, eof, chr, offs, n_words, n_chr, lines);
+  EXPECT_EQ(lines.word_line, (std::vector<int>{0, 1}));
+  EXPECT_EQ(lines.place(text, 1), "");
+}
+
 // The readers of a regular file read it to its end: its number of lines and
 // the length of a line are only buffers, also past the bounds a stream is
 // held to (99,999 or 100,000 lines counted, 10,000 lines of a block, 4,999
