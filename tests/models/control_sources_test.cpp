@@ -241,6 +241,13 @@ TEST(ControlSources, TrianglesAndTheirGuesses) {
   EXPECT_NEAR(t2.nexttime(1e-2), 2e-2, 1e-15);
   t2.init_guess(5e-3);
   EXPECT_DOUBLE_EQ(t2.vr[0], 0.0);
+  // A point the same time as a period's start (a fraction of a spacing
+  // past it, where a last step lands on t_end) takes the start's level,
+  // as one the same time as the peak takes the peak.
+  for (double start : {0.2, 4e-3 * 5, 86400.0, 1e6}) {
+    EXPECT_EQ(level_at(t2, std::nextafter(start, 2 * start), 0), 0.0) << start;
+    EXPECT_EQ(level_at(t2, start + 1e-2, 0), 1.0) << start;
+  }
   // triangle_3 (period given) and triangle_1 store the value.
   block_call t3(g_triangle_3);
   t3.iparm[0] = 1;
