@@ -332,6 +332,34 @@ void refine_solution(const ac_records& r, bool elements) {
 // have: above it the solve is not trusted.
 constexpr double carried_error_max = 1e-7;
 
+// The size at x of the terms each current is summed with in its rows (row
+// sums in sum), the least over its rows, into terms for the columns from
+// first on. A source's current that is the small sum of large currents
+// beside it (zero, where the network is open) is known as a share of
+// those, as the voltages they come from are, not of itself.
+void current_terms(const sparse_matrix<cplx>& a, const std::vector<cplx>& x, size_t first,
+                   std::vector<double>& sum, std::vector<double>& terms) {
+  const size_t n = static_cast<size_t>(a.nrow);
+  if (first >= n) return;
+  std::fill(sum.begin(), sum.begin() + static_cast<long>(n), 0.0);
+  for (int e = 0; e < a.nnz; e++) {
+    const size_t ee = static_cast<size_t>(e);
+    sum[static_cast<size_t>(a.row[ee])] +=
+        std::abs(a.val[ee]) * std::abs(x[static_cast<size_t>(a.col[ee])]);
+  }
+  std::fill(terms.begin() + static_cast<long>(first), terms.begin() + static_cast<long>(n),
+            std::numeric_limits<double>::infinity());
+  for (int e = 0; e < a.nnz; e++) {
+    const size_t ee = static_cast<size_t>(e);
+    const size_t c = static_cast<size_t>(a.col[ee]);
+    const double v = std::abs(a.val[ee]);
+    if (c >= first && v > 0.0)
+      terms[c] = std::min(terms[c], sum[static_cast<size_t>(a.row[ee])] / v);
+  }
+  for (size_t c = first; c < n; c++)
+    if (!std::isfinite(terms[c])) terms[c] = 0.0;
+}
+
 // A solve with carried inductors is refined by a mixed residual: the node
 // rows' by the elements' own currents, each carried inductor's its carried
 // current, and each carried branch's own equation v_p - v_n - i / y, in
@@ -356,6 +384,7 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
   double last = std::numeric_limits<double>::infinity(), left = 0.0;
   // Behind a carried branch to the reference node every value is judged.
   const bool judge_all = swamped.carries_grounded();
+  const size_t currents = swamped.node_cols() > 0 ? static_cast<size_t>(swamped.node_cols()) : n;
   for (int pass = 0; pass < refine_passes_max; ++pass) {
     element_residual(r, x, res);
     std::copy(res.begin(), res.begin() + nl, e.rhs_w.begin());
@@ -374,10 +403,16 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
     // values within the rounding of the largest (an open branch's
     // current), which move by all of themselves and say nothing.
     const double floor = std::numeric_limits<double>::epsilon() * scale;
+    current_terms(m.sys_c.m, x, currents, w.sum, w.floor);
     left = 0.0;
-    for (size_t k = 0; k < n; k++)
-      if (judge_all || std::abs(x[k]) > floor)
+    for (size_t k = 0; k < n; k++) {
+      if (k >= currents) {
+        const double terms = std::max(w.floor[k], std::abs(d[k]));
+        left = std::max(left, std::abs(d[k]) / std::max(std::abs(x[k]), terms));
+      } else if (judge_all || std::abs(x[k]) > floor) {
         left = std::max(left, std::abs(d[k]) / std::max(std::abs(x[k]), std::abs(d[k])));
+      }
+    }
     if (!(size < 0.5 * last) || !moves) break;
     for (size_t k = 0; k < n; k++) x[k] += d[k];
     swamped.take_step(d);

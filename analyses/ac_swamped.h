@@ -86,6 +86,9 @@ class swamped_branches {
   // a carried solve its refinement could not settle is solved again so.
   void set_plain(bool plain) { plain_ = plain; }
   bool carried() const { return !carried_.empty(); }
+  // The node voltage columns come first, currents (a source's) after
+  // them; 0 where the node rows are not known.
+  int node_cols() const { return node_cols_; }
   // Whether branch k is carried, and the admittance the system takes in
   // its place.
   bool is_carried(int k) const { return branches_[static_cast<size_t>(k)].carried; }
