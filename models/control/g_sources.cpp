@@ -74,9 +74,11 @@ void triangle_pass(const triangle& c, double* vr, double* f, gbes1_class* jac, f
   // triangle's does, and one the same time as the period's start (just past
   // it) takes the start: the last point lands on t_end itself, which the
   // doubles may put a fraction of a spacing past a period's start.
-  const double at = peak || at_corner(flags->time, c.t1 - tau, 0.0) ? c.t1
-                    : at_corner(flags->time, -tau, 0.0)              ? 0.0
-                                                                      : tau;
+  double at = tau;
+  if (peak || at_corner(flags->time, c.t1 - tau, 0.0))
+    at = c.t1;
+  else if (at_corner(flags->time, -tau, 0.0))
+    at = 0.0;
   const double value = triangle_value(c, at);
   residual(flags, vr, f, jac, 0, value);
   if (flags->init_guess == T) vr[0] = guess_value ? value : 0.0;
