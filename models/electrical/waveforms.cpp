@@ -294,12 +294,18 @@ bool triangle_merged_peak(const double* rparm, double t, double& raw) {
 // A point the same time as the peak (at_corner, by the rounding of the
 // times alone) takes the peak: a steep slope after it would otherwise give
 // a point a fraction of a spacing past the peak a value well below it, and
-// the step into that point would spread the peak over a whole step.
+// the step into that point would spread the peak over a whole step. One the
+// same time as the period's start (just past it) takes the start: the last
+// point lands on t_end itself, which the doubles may put a fraction of a
+// spacing past a period's start.
 double triangle_value(const int* iparm, const double* rparm, double t) {
   const double s = iparm[0] == 1 ? rparm[5] : rparm[4], p = iparm[0] == 1 ? rparm[4] : rparm[5];
   double raw = 0;
   double o = triangle_phase(rparm, t);
-  if (triangle_merged_peak(rparm, t, raw) || at_corner(t, rparm[0] - o, 0.0)) o = rparm[0];
+  if (triangle_merged_peak(rparm, t, raw) || at_corner(t, rparm[0] - o, 0.0))
+    o = rparm[0];
+  else if (at_corner(t, -o, 0.0))
+    o = 0;
   return o < rparm[0] ? s + o * rparm[6] : p + (o - rparm[0]) * rparm[7];
 }
 

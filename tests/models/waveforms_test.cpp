@@ -214,6 +214,30 @@ TEST_F(Waveforms, TrianglePeakIsTheValueAtTheSameTimeAsThePeak) {
   }
 }
 
+// Likewise a point the same time as a period's start takes the start's
+// level: a last step landing on t_end = t_start + k periods lies up to a few
+// spacings past the start, where the 2^-17 s sawtooth rises 3e-5 V a
+// spacing at 2^20 s (the run from 0 reads its start level there). Five
+// spacings past, and 1e-13 s past near t = 1, the point lies on the rise.
+TEST_F(Waveforms, TriangleStartIsTheValueAtTheSameTimeAsTheStart) {
+  const double period = std::ldexp(1.0, -17), fall = std::ldexp(1.0, -28);
+  instance in = derived("triangle_1",
+                        {{0, period - fall}, {1, fall}, {3, 0}, {4, 0}, {5, 1}, {8, 1e-12}}, {0});
+  const double sp = std::ldexp(1.0, -32), rise = 1 / (period - fall);
+  struct start_case {
+    double start;  // a whole number of periods
+    double past;   // of it
+    bool on_rise;
+  };
+  for (const start_case& c : std::vector<start_case>{{std::ldexp(1.0, 20), sp, false},
+                                                     {std::ldexp(1.0, 20), 5 * sp, true},
+                                                     {1, 1e-13, true}}) {
+    const double t = c.start + c.past, rose = c.on_rise ? (t - c.start) * rise : 0;
+    SCOPED_TRACE(testing::Message() << "t = " << c.start << " + " << c.past);
+    EXPECT_NEAR(value(in, "triangle_1", t), rose, 1e-6 * rose + 1e-15);
+  }
+}
+
 // The triangle's corners: its peak at T1 is passed within its tolerance
 // (1e-12 here) near t = 1, or within four spacings of the doubles at
 // 32768 s (2^-38 s apart below it), where the next break is the period's
