@@ -68,7 +68,7 @@ void check_time_span(const flags_class* flags) {
 // 10.7 spacings from 1e7 s is 4.7e-3 off its run from 0, at 16.1
 // spacings 4.2e-4).
 double least_card_step(bool events, const flags_class* flags) {
-  return events ? least_fixed_step(flags, least_step) : least_fixed_step(flags, least_given_step);
+  return least_fixed_step(flags, events ? least_step : least_given_step);
 }
 
 bool fixed_step_resolved(double step, const flags_class* flags) {
