@@ -11,6 +11,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "halt.h"
 #include "input_registry.h"
@@ -170,7 +171,10 @@ namespace {
 
 struct copied_file {
   std::string original;
-  std::vector<int> original_line;
+  copied_line_origins origins;     // what finds original_line, at the first report
+  std::vector<int> original_line;  // as copied_line_origins gives it, once found
+  bool found = false;
+  bool finding = false;  // origins is running: its own reports name the copy
 };
 
 std::map<std::string, copied_file>& copied_files() {
@@ -178,11 +182,32 @@ std::map<std::string, copied_file>& copied_files() {
   return files;
 }
 
+// The original's line of line (from 1) of the copy f; 0 for a line of the
+// copy's own, or while the lines are being found.
+int line_in_original(copied_file& f, long line) {
+  if (!f.found && !f.finding) {
+    // A halt that a harness turns into an exception leaves the lines to be
+    // found at the next report.
+    struct finding_scope {
+      bool& finding;
+      ~finding_scope() { finding = false; }
+    } scope{f.finding};
+    f.finding = true;
+    f.original_line = f.origins();
+    f.found = true;
+  }
+  if (!f.found || line < 1 || static_cast<size_t>(line) > f.original_line.size()) return 0;
+  return f.original_line[static_cast<size_t>(line - 1)];
+}
+
 }  // namespace
 
 void note_copied_lines(const std::string& copy, const std::string& original,
-                       const std::vector<int>& original_line) {
-  copied_files()[copy] = {original, original_line};
+                       copied_line_origins origins) {
+  copied_file& f = copied_files()[copy];
+  f = copied_file();
+  f.original = original;
+  f.origins = std::move(origins);
 }
 
 void clear_copied_lines() {
@@ -203,11 +228,8 @@ std::string memory_file_buf::place(std::streamoff pos, long lines_after) const {
   const long line = counted_lines_ + 1 + lines_after;
   const auto copied = copied_files().find(path_);
   if (copied != copied_files().end()) {
-    const std::vector<int>& from = copied->second.original_line;
-    if (line >= 1 && static_cast<size_t>(line) <= from.size() &&
-        from[static_cast<size_t>(line - 1)] > 0)
-      return "line " + std::to_string(from[static_cast<size_t>(line - 1)]) + " of " +
-             copied->second.original;
+    const int from = line_in_original(copied->second, line);
+    if (from > 0) return "line " + std::to_string(from) + " of " + copied->second.original;
   }
   return "line " + std::to_string(line) + " of " + path_;
 }

@@ -25,6 +25,7 @@
 #ifndef MEMORY_FILE_H
 #define MEMORY_FILE_H
 
+#include <functional>
 #include <istream>
 #include <streambuf>
 #include <string>
@@ -69,12 +70,20 @@ void refuse_not_regular(const char* routine, const std::string& path);
 // or cannot be read.
 std::string whole_file(const std::string& path);
 
-// The lines of a file that is a copy of parts of another, for reports that
-// must name the original: line L of copy (from 1) is line original_line[L - 1]
-// of original, 0 for a line of the copy's own. Until cleared (an empty
-// copy), place names such a line by the original's file and line.
+// Where each line of a copy stands in its original: entry L - 1 is the
+// original's line of line L of the copy (from 1), 0 for a line of the
+// copy's own.
+using copied_line_origins = std::function<std::vector<int>()>;
+
+// A file that is a copy of parts of another, for reports that must name the
+// original: until cleared (an empty copy), place names a line of copy (the
+// path its readers open it by) by original's file and line. Matching the
+// copy's lines with the original's reads both files, which only a report
+// needs: origins is called the first time place names a line of copy, once,
+// and never when nothing is reported. A report made while it runs names
+// the copy's own line.
 void note_copied_lines(const std::string& copy, const std::string& original,
-                       const std::vector<int>& original_line);
+                       copied_line_origins origins);
 void clear_copied_lines();
 
 class memory_file_buf : public std::streambuf {

@@ -317,10 +317,12 @@ std::vector<std::string> file_lines(const std::string& path) {
 // Where each line of a library copy stands in the user's library: each
 // block of the copy is found by name among the master's blocks and its
 // lines matched in order with the block's lines there (the copy may leave
-// some out). Lines between blocks are the copy's own.
-std::vector<int> copy_origins(const library_scan& copy, const library_scan& master) {
+// some out). Lines between blocks are the copy's own. master_file is the
+// master's file as this process can open it.
+std::vector<int> copy_origins(const library_scan& copy, const library_scan& master,
+                              const std::string& master_file) {
   const std::vector<std::string> copied = file_lines(copy.path);
-  const std::vector<std::string> original = file_lines(master.path);
+  const std::vector<std::string> original = file_lines(master_file);
   std::vector<int> from(copied.size(), 0);
   for (const library_block& c : copy.blocks) {
     const library_block* m = master.find(c.name);
@@ -337,23 +339,36 @@ std::vector<int> copy_origins(const library_scan& copy, const library_scan& mast
   return from;
 }
 
+// path as it names the same file from any working directory.
+std::string absolute_path(const std::string& path) {
+  std::error_code ec;
+  const fs::path a = fs::absolute(path, ec);
+  return ec ? path : a.string();
+}
+
+// The staged copy of one library, named by the check as .tvlaux/FILE, is
+// reported as the user's file and line. The copy is scanned and matched
+// with the master only when a report names one of its lines; the check
+// does that from inside the run folder, so both are found by absolute path.
+template <class Kind>
+void note_library_copy(const std::string& aux, const char* file, const library_scan& master,
+                       library_scan (*scan)(const std::string&, Kind), Kind kind) {
+  const std::string copy = absolute_path(aux + "/" + file);
+  const std::string master_file = absolute_path(master.path);
+  note_copied_lines(std::string(".tvlaux/") + file, master.path,
+                    [=, &master] { return copy_origins(scan(copy, kind), master, master_file); });
+}
+
 // A library the run folder's check halts in is named as the user's file
-// and line, not as the staged copy the check reads.
+// and line, not as the staged copy the check reads. What is noted refers
+// to master: it is cleared when the check ends.
 void note_library_origins(const master_libraries& master, const std::string& aux) {
-  for (int k = 0; k < n_template_kinds; k++) {
-    const std::string file = template_libraries[k].file;
-    note_copied_lines(
-        ".tvlaux/" + file, master.templates[k].path,
-        copy_origins(scan_template_library(aux + "/" + file, static_cast<template_kind>(k)),
-                     master.templates[k]));
-  }
-  for (int k = 0; k < n_element_kinds; k++) {
-    const std::string file = element_libraries[k].file;
-    note_copied_lines(
-        ".tvlaux/" + file, master.elements[k].path,
-        copy_origins(scan_element_library(aux + "/" + file, static_cast<element_kind>(k)),
-                     master.elements[k]));
-  }
+  for (int k = 0; k < n_template_kinds; k++)
+    note_library_copy(aux, template_libraries[k].file, master.templates[k], scan_template_library,
+                      static_cast<template_kind>(k));
+  for (int k = 0; k < n_element_kinds; k++)
+    note_library_copy(aux, element_libraries[k].file, master.elements[k], scan_element_library,
+                      static_cast<element_kind>(k));
 }
 
 // Everything the run folder gets, staged in dir and loaded there with the

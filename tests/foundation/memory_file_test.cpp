@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,77 @@ TEST(MemoryFile, RegistriesAreSeparate) {
   EXPECT_FALSE(first.find("b.txt", input));
   EXPECT_TRUE(second.find("b.txt", input));
   EXPECT_FALSE(second.find("a.txt", input));
+}
+
+// The copies noted while it lives, cleared after it, whatever the test did.
+struct copied_lines_scope {
+  ~copied_lines_scope() { clear_copied_lines(); }
+};
+
+// A line of a copy is named by the original's file and line. The two files
+// are matched at the first report on the copy, once: reading the copy,
+// reports on other files and later reports do not match them again.
+TEST(MemoryFile, ACopysOriginsAreFoundAtItsFirstReport) {
+  run_folder rf;
+  copied_lines_scope scope;
+  rf.write(".tvlaux/lib.aux", "# the copy's own\nblock b\nendblock\nmore\n");
+  rf.write("other.aux", "x\n");
+  int found = 0;
+  note_copied_lines(".tvlaux/lib.aux", "master/lib.aux", [&] {
+    found++;
+    return std::vector<int>{0, 7, 9};
+  });
+  memory_file mem(".tvlaux/lib.aux");
+  EXPECT_EQ(statements(mem).size(), 3u);  // the comment line is no statement
+  memory_file other("other.aux");
+  EXPECT_EQ(stream_place(other, 0), "line 1 of other.aux");
+  EXPECT_EQ(found, 0);
+
+  mem.clear();
+  // Byte 17 starts line 2, byte 25 line 3, byte 34 line 4.
+  const struct {
+    std::streamoff pos;
+    long lines_after;
+    const char* place;
+  } cases[] = {{17, 0, "line 7 of master/lib.aux"},
+               {17, 1, "line 9 of master/lib.aux"},
+               {0, 0, "line 1 of .tvlaux/lib.aux"},   // the copy's own line
+               {34, 0, "line 4 of .tvlaux/lib.aux"},  // past what was copied
+               {25, 0, "line 9 of master/lib.aux"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(stream_place(mem, c.pos, c.lines_after), c.place) << c.pos << "+" << c.lines_after;
+  memory_file again(".tvlaux/lib.aux");
+  again.seekg(0, std::ios::end);  // a place is counted in what was read
+  EXPECT_EQ(stream_place(again, 25), "line 9 of master/lib.aux");
+  EXPECT_EQ(found, 1);
+
+  clear_copied_lines();
+  EXPECT_EQ(stream_place(again, 25), "line 3 of .tvlaux/lib.aux");
+  EXPECT_EQ(found, 1);
+}
+
+// Finding the origins may itself report on the copy (a scan of it that
+// halts): that report names the copy's line and does not start the search
+// again. A search that ends in an exception is made again at the next
+// report.
+TEST(MemoryFile, FindingACopysOriginsIsNotReentered) {
+  run_folder rf;
+  copied_lines_scope scope;
+  rf.write("copy.aux", "a\nb\n");
+  memory_file mem("copy.aux");
+  mem.seekg(0, std::ios::end);
+  int found = 0;
+  std::string inner;
+  note_copied_lines("copy.aux", "master.aux", [&] {
+    if (++found == 1) throw std::runtime_error("halted");
+    inner = stream_place(mem, 2);
+    return std::vector<int>{3, 4};
+  });
+  EXPECT_THROW(stream_place(mem, 0), std::runtime_error);
+  EXPECT_EQ(stream_place(mem, 0), "line 3 of master.aux");
+  EXPECT_EQ(inner, "line 2 of copy.aux");
+  EXPECT_EQ(stream_place(mem, 2), "line 4 of master.aux");
+  EXPECT_EQ(found, 2);
 }
 
 }  // namespace

@@ -168,6 +168,39 @@ TEST_F(Prepare, BadInputHaltsAndLeavesNoRunFolder) {
   }
 }
 
+// A library fault that only the run folder's check finds is reported at
+// the line of the user's library, not of the staged copy (which holds the
+// chosen entries alone), also where the library folder and the run folder
+// are named from the working directory: the check reads the run folder from
+// inside it.
+TEST_F(Prepare, ALibraryFaultTheCheckFindsNamesTheUsersLine) {
+  const std::string ebes = read_text(master + "/ebes.aux");
+  const size_t head = ebes.find("ebe name=r_t\n");
+  const std::string r_t = ebes.substr(head, ebes.find("endebe\n", head) + 7 - head);
+  // The same template under the name s_t, with a string parameter tag.
+  std::string s_t = r_t;
+  s_t.replace(s_t.find("name=r_t"), 8, "name=s_t");
+  s_t.replace(s_t.find("\nsparms:\n"), 9, "\nsparms: tag=none\n");
+  append_text(master + "/ebes.aux", "\n" + s_t);
+  const std::string eels = read_text(master + "/eels.aux");
+  const std::string odd =
+      ece_entry("odd", "ebe type=s_t name=S p=a n=b\n+ tag=" + std::string(50, 's') + "\n");
+  write_text(master + "/eels.aux", eels + odd);
+  const std::string before = eels + odd.substr(0, odd.find("+ tag"));
+  const std::string tag_line = std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
+  rf.write("circuit.in",
+           circuit_of({"eelement type=leaf_a name=A a=1 b=0", "eelement type=odd name=O a=1 b=0"}));
+  const fatal_result r = run_prepare(dir, {"circuit.in", "run"}, "master");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.output.find("eels_ebe: sparm string is too long (at most 49 characters).\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("   at line " + tag_line + " of master/eels.aux: ece odd, keyword tag\n"),
+            std::string::npos)
+      << r.output;
+  expect_nothing_written(dir);
+}
+
 // A circuit file is read whole, whatever the number and length of its lines:
 // past the 4999 lines of 4999 characters a stream may hold, it is
 // prepared. A NUL byte, which would cut its line short, is refused with the
