@@ -389,15 +389,11 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
     element_residual(r, x, res);
     std::copy(res.begin(), res.begin() + nl, e.rhs_w.begin());
     swamped.solve(e, m.sys_c.system(), x, d);
-    // Each value's correction as a share of it: a small voltage is
-    // refined as far as a large one.
-    double size = 0.0, scale = 0.0;
+    double scale = 0.0;
     bool moves = false;
     for (size_t k = 0; k < n; k++) {
       scale = std::max(scale, std::abs(x[k]));
-      if (x[k] + d[k] == x[k]) continue;
-      moves = true;
-      size = std::max(size, std::abs(d[k]) / std::max(std::abs(x[k]), std::abs(d[k])));
+      moves = moves || x[k] + d[k] != x[k];
     }
     // What is left: each value's correction as a share of it, but for
     // values within the rounding of the largest (an open branch's
@@ -413,10 +409,14 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
         left = std::max(left, std::abs(d[k]) / std::max(std::abs(x[k]), std::abs(d[k])));
       }
     }
-    if (!(size < 0.5 * last) || !moves) break;
+    // Refined while what is left halves: a small voltage as far as a
+    // large one; a value that moves by all of itself (a source's current
+    // of zero, a voltage within the rounding of the largest) would stop
+    // it with its error still shrinking.
+    if (!(left < 0.5 * last) || !moves) break;
     for (size_t k = 0; k < n; k++) x[k] += d[k];
     swamped.take_step(d);
-    last = size;
+    last = left;
   }
   std::copy(x.begin(), x.begin() + nl, e.sol_w.begin());
   std::copy(rhs.begin(), rhs.begin() + nl, m.sys_c.rhs.begin());

@@ -237,7 +237,17 @@ double swamped_branches::region_hold(const sparse_matrix<cplx>& a, int r, double
   if (!start_region()) return small;
   for (int c : touched_)
     if (c < node_cols_ && root(c) == r) take_in(c);
-  return grow_region(a, small);
+  // A tie between two of the cluster's nodes (a resistor beside one of
+  // its inductors) is in small at both ends and holds nothing: what ties
+  // the cluster's nodes elsewhere does.
+  double hold = 0.0;
+  bool nodal = true;
+  for (int c : region_) {
+    double into = 0.0, rest = 0.0;
+    nodal = nodal && ties_of(a, c, into, rest);
+    hold += rest;
+  }
+  return grow_region(a, nodal ? std::min(hold, small) : small);
 }
 
 double swamped_branches::branch_hold(const sparse_matrix<cplx>& a, const branch& b) {
