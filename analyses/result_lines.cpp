@@ -572,10 +572,14 @@ void check_ac_figures_normal(const char* routine, int b, bool x, const std::stri
     const char* what = !nyquist ? "magnitude" : type == 1 ? "real part" : "imaginary part";
     char count[32];
     std::snprintf(count, sizeof count, "%.1f", digits);
+    char step[32];
+    std::snprintf(step, sizeof step, "%.2g", std::numeric_limits<double>::denorm_min() / size);
     std::cout << routine << ": warning: output variable " << name << " at " << where << " is "
               << message_number(size) << " in " << what
-              << ", below the least normal number: it keeps at most " << count << " digits."
-              << '\n';
+              << ", below the least normal number: it keeps at most " << count
+              << " digits (the doubles there lie "
+              << message_number(std::numeric_limits<double>::denorm_min()) << " apart, " << step
+              << " of it)." << '\n';
     std::cout << "  " << s->block_words(b) << ", file " << s->out_file[b].data() << '\n';
   }
 }
