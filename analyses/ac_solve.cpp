@@ -775,8 +775,9 @@ void write_lines(const ac_records& r, bool x, const char* routine) {
       if (type == 1 && !s->out_nyquist[bb]) value = correct_phase(b, j, value, x, s);
       s->out_val[bb][static_cast<size_t>(j)] = value;
     }
-    check_columns_finite(routine, b,
-                         "frequency=" + message_number(f) + (s->out_hz[bb] ? " Hz" : " rad/s"), v);
+    const std::string where = "frequency=" + message_number(f) + (s->out_hz[bb] ? " Hz" : " rad/s");
+    check_columns_finite(routine, b, where, v);
+    check_ac_figures_normal(routine, b, x, where, v);
     put_real(os, f, s->out_width);
     os << ' ';
     for (int j = 0; j < s->out_n_var[bb]; j++) {

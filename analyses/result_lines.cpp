@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -258,6 +260,15 @@ std::complex<double> ac_value(int flag, int index, const result_records& r) {
     default:  // IGL_XVR_AC
       return r.xbau->val_vr[index];
   }
+}
+
+// The AC value output variable iov is bound to (in the x AC pass, an x
+// variable's), once assign_ov or assign_ov_x has checked the binding.
+std::complex<double> ac_output(int iov, bool x, const result_records& r) {
+  const bool ac = r.ov->flag_ac[iov] != IGL_CLEAR;
+  const int flag = ac ? r.ov->flag_ac[iov] : r.ov->flag[iov];
+  const int index = ac ? r.ov->ov_ac[iov] : r.ov->ov[iov];
+  return x ? r.xbau->val_vr[index] : ac_value(flag, index, r);
 }
 
 // An AC value read as type 1 (phase in degrees, or the real part of a
@@ -523,6 +534,53 @@ void check_columns_finite(const char* routine, int b, const std::string& where,
   for (int j = 0; j < s->out_n_var[b]; j++) {
     const double v = s->out_val[b][j];
     if (!std::isfinite(v)) s->non_finite_column_halt(routine, b, column_name(b, j, r), v, where);
+  }
+}
+
+void check_ac_figures_normal(const char* routine, int b, bool x, const std::string& where,
+                             const result_records& r) {
+  solve_class* s = r.solve;
+  const bool nyquist = s->out_nyquist[b] != 0;
+  for (int j = 0; j < s->out_n_var[b]; j++) {
+    const int v = s->out_var_start[b] + j;
+    const int type = s->out_var_prefix[v];
+    if (type != 1 && type != 2) continue;
+    // A magnitude and a phase of one variable are as fine as its magnitude:
+    // one line for the first of them. A nyquist figure is a part itself.
+    bool read_before = false;
+    for (int k = 0; k < j && !nyquist; k++) {
+      const int w = s->out_var_start[b] + k;
+      read_before = read_before || (s->out_var_ref[w] == s->out_var_ref[v] &&
+                                    (s->out_var_prefix[w] == 1 || s->out_var_prefix[w] == 2));
+    }
+    if (read_before) continue;
+    const std::complex<double> z = ac_output(s->out_var_ref[v], x, r);
+    const double size = nyquist ? std::fabs(type == 1 ? z.real() : z.imag()) : std::abs(z);
+    if (!(size > 0.0 && size < std::numeric_limits<double>::min())) continue;
+    // Below the normal numbers a double is a whole multiple of the least
+    // one: it keeps fewer digits than the line prints (out_prec + 1) where
+    // it is fewer than 10^(out_prec + 1) of them. Rounded up, the count
+    // stays a bound.
+    const double kept = std::log10(size / std::numeric_limits<double>::denorm_min());
+    if (!(kept < s->out_prec + 1)) continue;
+    const double digits = std::ceil(kept * 10.0) / 10.0;
+    // Again only where a later point keeps fewer than a line has said.
+    double& said = s->out_digits_said[b][j];
+    if (!(digits < said)) continue;
+    said = digits;
+    const std::string& name = r.ov->name[static_cast<size_t>(s->out_var_ref[v])];
+    const char* what = !nyquist ? "magnitude" : type == 1 ? "real part" : "imaginary part";
+    char count[32];
+    std::snprintf(count, sizeof count, "%.1f", digits);
+    char step[32];
+    std::snprintf(step, sizeof step, "%.2g", std::numeric_limits<double>::denorm_min() / size);
+    std::cout << routine << ": warning: output variable " << name << " at " << where << " is "
+              << message_number(size) << " in " << what
+              << ", below the least normal number: it keeps at most " << count
+              << " digits (the doubles there lie "
+              << message_number(std::numeric_limits<double>::denorm_min()) << " apart, " << step
+              << " of it)." << '\n';
+    std::cout << "  " << s->block_words(b) << ", file " << s->out_file[b].data() << '\n';
   }
 }
 

@@ -96,4 +96,14 @@ void write_trns_x(const result_records& r);
 void check_columns_finite(const char* routine, int b, const std::string& where,
                           const result_records& r);
 
+// A warning for each AC figure of block b's line read from a value below
+// the least normal number that keeps fewer digits than the line prints
+// (a subnormal keeps the fewer, the smaller it is, down to none): it names
+// the variable, where (the frequency), how many digits its value can keep
+// at most, the block and its file. x: the line of the x AC pass. A
+// variable gets a line again only where a later point keeps fewer digits
+// than its last line said.
+void check_ac_figures_normal(const char* routine, int b, bool x, const std::string& where,
+                             const result_records& r);
+
 #endif

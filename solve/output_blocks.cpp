@@ -164,8 +164,8 @@ void solve_class::size_out_blocks(int nb_in) {
                                  &out_max_phase, &out_delta_phase, &four_t_prev, &four_t_start})
     v->assign(nb, 0.0);
   out_kept_bytes.assign(nb, 0);
-  for (auto* v : {&out_val, &out_phase_prev, &four_x_prev, &four_x_1, &four_x_2, &four_int_x,
-                  &four_int_x2, &out_omega_harm})
+  for (auto* v : {&out_val, &out_phase_prev, &out_digits_said, &four_x_prev, &four_x_1, &four_x_2,
+                  &four_int_x, &four_int_x2, &out_omega_harm})
     v->assign(nb, {});
   out_val_dgtl.assign(nb, {});
   four_cos.assign(nb, {});
@@ -215,6 +215,7 @@ void solve_class::count_output_blocks(circuit_file* cf, int first, int last) {
     out_val[b].assign(nv, 0.0);
     out_val_dgtl[b].assign(nv, 0);
     out_phase_prev[b].assign(nv, 0.0);
+    out_digits_said[b].assign(nv, std::numeric_limits<double>::infinity());
     if (b > 0) out_var_start[b] = out_var_start[b - 1] + out_n_var[b - 1];
   }
 

@@ -300,6 +300,9 @@ class solve_class {
   std::vector<std::vector<double>> out_val;         // [block][var] values of one line
   std::vector<std::vector<int>> out_val_dgtl;       // [block][var] digital values
   std::vector<std::vector<double>> out_phase_prev;  // [block][var] previous AC phase
+  // [block][var] fewest digits a line has said an AC figure below the least
+  // normal number keeps (infinity: none said)
+  std::vector<std::vector<double>> out_digits_said;
   // Per variable over all blocks (index = out_var_start + position).
   std::vector<int> out_var_ref;     // output variable, or global real parameter
   std::vector<int> out_var_prefix;  // 0 plain, 1 phase_of_, 2 mag_of_, 3 global real

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <complex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,96 @@ TEST(Overflow, SwampedCapacitorVoltageIsRightInAc) {
       EXPECT_NEAR(row[2], std::arg(v) * 180.0 / pi, 1e-4) << row[0];
     }
   }
+}
+
+// AC figures below the least normal number: a subnormal is a whole
+// multiple of the least one, 4.94e-324, and keeps log10(|v| / 4.94e-324)
+// digits at most, whatever the line prints. Each figure that keeps fewer
+// than the seven written gets a warning line naming the variable and the
+// frequency, and the run goes on: the figures are right as far as a double
+// holds them. 1e-11 V into 1e300 Ohm over 1e-9 Ohm gives b = 1e-320 at
+// every frequency (one line, at the first); 1 V into 1e20 Ohm and 1e290 F
+// gives c = -j / (w R C), 1.59e-316 at 100 kHz (7.5 digits: no line) down
+// to 1.59e-320 at 1 GHz (a line from 1 MHz on, each point keeping fewer
+// digits than the last). A nyquist block's figures are the parts: the
+// imaginary part of c is subnormal, its real part (1/(w R C)^2) is 0.
+TEST(Overflow, SubnormalAcFiguresAreNamed) {
+  const std::string text =
+      "title: subnormal\nbegin_circuit\n   refnode 0\n"
+      "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1e-11\n"
+      "   eelement type=r name=R1 p=in n=b r=1e300\n"
+      "   eelement type=r name=R2 p=b n=0 r=1e-9\n"
+      "   eelement type=vsrcac name=V2 p=in2 n=0 v_peak=1\n"
+      "   eelement type=r name=R3 p=in2 n=c r=1e20\n"
+      "   eelement type=c name=C3 p=c n=0 c=1e290\n"
+      "   outvar: vb=nodev_ac_of_b vc=nodev_ac_of_c\nend_circuit\n"
+      "begin_solve\n   solve_type ac\n   vary_freq from 1e5 to 1e9 type log n_points 5\n"
+      "   begin_output\n      filename out.dat\n"
+      "      variables: mag_of_vb phase_of_vb mag_of_vc phase_of_vc\n   end_output\n"
+      "   begin_output\n      filename ny.dat nyquist=yes\n"
+      "      variables: phase_of_vc mag_of_vc\n   end_output\n"
+      "end_solve\nend_cf\n";
+  run_folder rf;
+  const run_result r = run_circuit(rf, text, 120);
+  ASSERT_TRUE(r.ok()) << r.log();
+  const double least = 4.9406564584124654e-324, pi = 3.14159265358979323846;
+  const double freqs[] = {1e5, 1e6, 1e7, 1e8, 1e9};
+  // Each figure within the subnormals' rounding (half of least) of the
+  // closed form, beside the 7 digits it is printed with.
+  const auto near = [&](double figure, double exact) {
+    EXPECT_NEAR(figure, exact, 0.5 * least + 1e-6 * std::fabs(exact)) << exact;
+  };
+  const rows polar = read_rows(rf.path() + "/run/out.dat");
+  const rows parts = read_rows(rf.path() + "/run/ny.dat");
+  ASSERT_EQ(polar.size(), 5u);
+  ASSERT_EQ(parts.size(), 5u);
+  std::vector<std::string> expected;  // variable, frequency and what each line names
+  std::vector<double> exact;          // the closed form of the value it names
+  for (size_t i = 0; i < 5; ++i) {
+    const double f = freqs[i], vc = 1.0 / (2.0 * pi * f * 1e20) / 1e290;
+    SCOPED_TRACE(f);
+    EXPECT_NEAR(polar[i][0], f, 1e-6 * f);
+    near(polar[i][1], 1e-320);
+    EXPECT_EQ(polar[i][2], 0.0);
+    near(polar[i][3], vc);
+    EXPECT_EQ(polar[i][4], -90.0);
+    EXPECT_EQ(parts[i][1], 0.0);
+    near(parts[i][2], -vc);
+    const std::string hz = std::to_string(static_cast<long>(f));
+    if (i == 0) {
+      expected.push_back("vb " + hz + " magnitude");
+      exact.push_back(1e-320);
+      continue;
+    }
+    expected.push_back("vc " + hz + " magnitude");
+    expected.push_back("vc " + hz + " imaginary part");
+    exact.insert(exact.end(), {vc, vc});
+  }
+  // The lines in the order written, each with the digits it states: those
+  // the closed form's value can keep, rounded up to the tenth written.
+  std::istringstream lines(r.torvel.output);
+  std::string line;
+  size_t n = 0;
+  while (std::getline(lines, line)) {
+    if (line.find("warning: output variable") == std::string::npos) continue;
+    char var[16], hz[16], what[32];
+    double size = 0.0, digits = 0.0;
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "write_ac: warning: output variable %15s at frequency=%15s Hz is %lf "
+                          "in %31[^,], below the least normal number: it keeps at most %lf "
+                          "digits.",
+                          var, hz, &size, what, &digits),
+              5)
+        << line;
+    ASSERT_LT(n, expected.size()) << r.torvel.output;
+    EXPECT_EQ(std::string(var) + " " + hz + " " + what, expected[n]) << line;
+    EXPECT_NEAR(size, exact[n], 0.5 * least + 1e-9 * exact[n]) << line;
+    const double can = std::log10(exact[n] / least);
+    EXPECT_GE(digits, can - 1e-3) << line;
+    EXPECT_LE(digits, can + 0.1) << line;
+    ++n;
+  }
+  EXPECT_EQ(n, expected.size()) << r.torvel.output;
 }
 
 // Output variables that overflow where every value the system solves is

@@ -277,26 +277,55 @@ TEST(RefinedSolves, LinearTransientStepsAreMeasuredToo) {
 // pivots cancel at the resonances, and its far end falls through the
 // doubles' range (1e-143 at 100 Hz, below the subnormals above 400 Hz).
 // Refined, the figures keep the closed form (the ladder's impedances
-// walked back from the load in 60 digits); the nodes deep in the subnormal
-// range hold no digit a double could keep and are not judged: no line, and
-// the lines past the underflow print 0.
-TEST(RefinedSolves, LadderFallingThroughTheDoublesRangeRunsQuietly) {
+// walked back from the load in 80 digits); the nodes deep in the subnormal
+// range hold no digit a double could keep and are not judged by the
+// solve. The one figure that lies among the subnormals, at 398.1 Hz
+// (1.0449011e-323 at 50.94 degrees: 2.1 times the least subnormal, and
+// the thousand sections' rounding there), gets the writer's line, which
+// names the variable and the frequency and the digits a double keeps there
+// at most (log10 of 1.3e-322 over 4.94e-324, 1.4); past the underflow the
+// lines print 0.
+TEST(RefinedSolves, LadderFallingThroughTheDoublesRangeNamesItsSubnormalFigure) {
   run_folder rf;
   const run_result r = run_circuit(rf, read_text(fixture("lc_wide_1000.cir")), 120);
   ASSERT_EQ(r.torvel.exit_status, 0) << r.log();
-  EXPECT_EQ(r.torvel.output.find("digit"), std::string::npos) << r.log();
+  const std::string& log = r.torvel.output;
+  const std::string line = "write_ac: warning: output variable o0 at frequency=398.1071706 Hz is ";
+  const size_t at = log.find(line);
+  ASSERT_NE(at, std::string::npos) << log;
+  double size = 0.0, digits = 0.0;
+  ASSERT_EQ(std::sscanf(log.c_str() + at + line.size(),
+                        "%lf in magnitude, below the least normal number: it keeps at most %lf "
+                        "digits.",
+                        &size, &digits),
+            2)
+      << log.substr(at);
+  EXPECT_LT(size, 2.2250738585072014e-308);
+  EXPECT_LE(digits, 2.0);
+  // No other line on digits: the solves keep theirs.
+  const size_t said = log.find("digit", at);
+  EXPECT_EQ(log.find("digit"), said) << log;
+  EXPECT_EQ(log.find("digit", said + 1), std::string::npos) << log;
   const rows out = read_rows(rf.path() + "/run/out.dat");
   ASSERT_EQ(out.size(), 46u);
   struct exact_point {
     size_t line;
-    double mag, tol;
+    double mag, phase;
   };
-  // The closed form; the deep values within what the ladder's rounding
-  // leaves of them (each of a thousand sections adds its rounding).
-  const exact_point points[] = {
-      {0, 4.4830678e-01, 1e-5}, {5, 8.0292109e-15, 1e-5}, {10, 5.4836638e-143, 1e-5}};
-  for (const exact_point& p : points)
-    EXPECT_NEAR(out[p.line][1] / p.mag, 1.0, p.tol) << "line " << p.line;
+  // The closed form, the phase as the sweep unwraps it; the deep values
+  // within what the ladder's rounding leaves of them (each of a thousand
+  // sections adds its rounding).
+  const exact_point points[] = {{0, 4.4830678e-01, 0.0},
+                                {5, 8.0292109e-15, 0.0},
+                                {10, 5.4836638e-143, 90.93297388 + 360.0},
+                                {11, 2.153269581e-195, 73.27988677 + 360.0},
+                                {12, 2.819041756e-257, 66.09689176 + 360.0}};
+  for (const exact_point& p : points) {
+    EXPECT_NEAR(out[p.line][1] / p.mag, 1.0, 1e-5) << "line " << p.line;
+    if (p.phase != 0.0) {
+      EXPECT_NEAR(out[p.line][2], p.phase, 1e-3) << "line " << p.line;
+    }
+  }
   for (size_t i = 14; i < out.size(); ++i) EXPECT_EQ(out[i][1], 0.0) << "line " << i;
 }
 
