@@ -59,9 +59,10 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
   // instance's template index is stored.
   const int j = n_be[i];
   n_be[i]++;
-  check_library_capacity(500, n_be[i], "dels_dbe: n_be[i_dels] is too large! Halting..");
+  check_library_capacity(500, n_be[i], "dels_dbe: n_be[i_dels] is too large! Halting..",
+                         "instances in the entry");
   check_library_capacity(capacity_of(i_dbes), i_dbes_start[i] + n_be[i],
-                         "dels_class: n_be_ttl is too large.");
+                         "dels_class: n_be_ttl is too large.", "instances in the library");
   element_check_alloc("dels_dbe", "instances", n_be[i], n_be_alloc[i]);
 
   // 2. - 5. Model and template type.
@@ -88,7 +89,8 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
 
   // 7. Digital nodes: main or auxiliary nodes of the entry.
   n_be_ttlnd += dbes->n_nd[u];
-  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "dels_dbe: n_be_ttlnd is too large!");
+  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "dels_dbe: n_be_ttlnd is too large!",
+                         "nodes of instances in the library");
   for (int t = 0; t < dbes->n_nd[u]; t++) {
     const std::string w =
         st.need(table_row_word(dbes->nd_names, dbes->nd_names_start, dbes->nd_names_offs, u, t),
@@ -100,8 +102,8 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
 
   // 8. Analog nodes: analog nodes of the entry.
   n_be_ttlanlg += dbes->n_anlg[u];
-  check_library_capacity(capacity_of(be_anlg), n_be_ttlanlg,
-                         "dels_dbe: n_be_ttlanlg is too large!");
+  check_library_capacity(capacity_of(be_anlg), n_be_ttlanlg, "dels_dbe: n_be_ttlanlg is too large!",
+                         "analog nodes of instances in the library");
   for (int a = 0; a < dbes->n_anlg[u]; a++) {
     const std::string w = st.need(
         table_row_word(dbes->anlg_names, dbes->anlg_names_start, dbes->anlg_names_offs, u, a),
@@ -114,16 +116,21 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
 
   // 9. Parameter totals, each checked before any value of the instance is stored.
   n_be_ttliprm += dbes->n_iprm[u];
-  check_library_capacity(capacity_of(be_iprm), n_be_ttliprm, "dels_dbe: n_be_ttliprm too large");
+  check_library_capacity(capacity_of(be_iprm), n_be_ttliprm, "dels_dbe: n_be_ttliprm too large",
+                         "integer parameters of instances in the library");
   n_be_ttlsprm += dbes->n_sprm[u];
   check_library_capacity(capacity_of(be_sprm_flag), n_be_ttlsprm,
-                         "dels_dbe: n_be_ttlsprm too large");
+                         "dels_dbe: n_be_ttlsprm too large",
+                         "string parameters of instances in the library");
   n_be_ttlrprm += dbes->n_rprm[u];
-  check_library_capacity(capacity_of(be_rprm), n_be_ttlrprm, "dels_dbe: n_be_ttlrprm too large");
+  check_library_capacity(capacity_of(be_rprm), n_be_ttlrprm, "dels_dbe: n_be_ttlrprm too large",
+                         "real parameters of instances in the library");
   n_be_ttlsv += dbes->n_sv[u];
-  check_library_capacity(capacity_of(be_sv), n_be_ttlsv, "dels_dbe: n_be_ttlsv too large");
+  check_library_capacity(capacity_of(be_sv), n_be_ttlsv, "dels_dbe: n_be_ttlsv too large",
+                         "start-up values of instances in the library");
   n_be_ttlig += dbes->n_ig[u];
-  check_library_capacity(capacity_of(be_ig), n_be_ttlig, "dels_dbe: n_be_ttlig too large");
+  check_library_capacity(capacity_of(be_ig), n_be_ttlig, "dels_dbe: n_be_ttlig too large",
+                         "initial guesses of instances in the library");
 
   // 10. - 12. Template default, then model value (integer and real only),
   // then statement value; a value naming an entry parameter of the same kind
@@ -383,7 +390,8 @@ void dels_class::call_instance(ticked_stmt& st, kind_copy* kinds, const callee_n
 
   // Digital nodes.
   n_be_ttlnd += dbes->n_nd[u];
-  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "dels_dels: n_be_ttlnd is too large!");
+  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "dels_dels: n_be_ttlnd is too large!",
+                         "nodes of instances in the library");
   for (int t = 0; t < dbes->n_nd[u]; t++) {
     int v = 0;
     extract_3D_int(be_nd, be_nd_start, be_nd_offs, c, b, t, v);
@@ -395,7 +403,8 @@ void dels_class::call_instance(ticked_stmt& st, kind_copy* kinds, const callee_n
   // Analog nodes.
   n_be_ttlanlg += dbes->n_anlg[u];
   check_library_capacity(capacity_of(be_anlg), n_be_ttlanlg,
-                         "dels_dels: n_be_ttlanlg is too large!");
+                         "dels_dels: n_be_ttlanlg is too large!",
+                         "analog nodes of instances in the library");
   for (int a = 0; a < dbes->n_anlg[u]; a++) {
     int v = 0;
     extract_3D_int(be_anlg, be_anlg_start, be_anlg_offs, c, b, a, v);
@@ -432,9 +441,10 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
   if (st.find("name", eo_even, inst)) call_outvars(inst, i, c, j0, nodes);
 
   // 6. Template indices; the instance totals are checked before they are stored.
-  check_library_capacity(500, j0 + n_be[c], "dels_dels: n_be[i_dels_1] is too large!");
+  check_library_capacity(500, j0 + n_be[c], "dels_dels: n_be[i_dels_1] is too large!",
+                         "instances in the entry");
   check_library_capacity(capacity_of(i_dbes), i_dbes_start[i] + j0 + n_be[c],
-                         "dels_class: n_be_ttl is too large.");
+                         "dels_class: n_be_ttl is too large.", "instances in the library");
   element_check_alloc("dels_dels", "instances", j0 + n_be[c], n_be_alloc[i]);
   for (int b = 0; b < n_be[c]; b++) i_dbes[i_dbes_start[i] + j0 + b] = i_dbes[i_dbes_start[c] + b];
 
@@ -462,5 +472,6 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
   // 9. The callee's auxiliary and internal nodes become new internal nodes.
   ttlnd_old[i] += ttlnd_old[c] - n_nd[c];
   n_be[i] += n_be[c];
-  check_library_capacity(500, n_be[i], "dels_dels: n_be[i_dels_1] is too large!");
+  check_library_capacity(500, n_be[i], "dels_dels: n_be[i_dels_1] is too large!",
+                         "instances in the entry");
 }

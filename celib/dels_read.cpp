@@ -132,10 +132,12 @@ void dels_class::read_entry(std::istream& in, library_stmt& s, dbes_class* dbes)
 
   // 3. Auxiliary nodes.
   reader.section(in, s, "auxnodes:");
-  nend = element_read_aux_names(*this, dels_names, s, "dels_class: nend is too large!");
+  nend = element_read_aux_names(*this, dels_names, s, "dels_class: nend is too large!",
+                                "auxiliary nodes");
   ttlnd_old[i] = n_nd[i] + nend;
   n_node_used = ttlnd_old[i];
-  element_clear_used(node_used, n_node_used, "dels_class: ttlnd_old is too large!");
+  element_clear_used(node_used, n_node_used, "dels_class: ttlnd_old is too large!",
+                     "nodes of the entry");
 
   // 4. Analog nodes.
   reader.in_entry(in, s);

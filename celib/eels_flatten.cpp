@@ -100,7 +100,8 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   off_sprm += ebes->n_sprm[t];
   off_rprm += ebes->n_rprm[t];
   off_nd += ebes->n_nd[t];
-  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "eels_ebe: n_be_ttlnd is too large!");
+  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "eels_ebe: n_be_ttlnd is too large!",
+                         "nodes of instances in the library");
 
   // 8. Nodes: main nodes, then auxiliary nodes of the entry.
   inst_nodes(st, {"eels_ebe", "ebes", "be"},
@@ -156,16 +157,21 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
 
   // 14. Parameter totals.
   n_be_ttliprm += ebes->n_iprm[t];
-  check_library_capacity(capacity_of(be_iprm), n_be_ttliprm, "eels_ebe: n_be_ttliprm too large");
+  check_library_capacity(capacity_of(be_iprm), n_be_ttliprm, "eels_ebe: n_be_ttliprm too large",
+                         "integer parameters of instances in the library");
   n_be_ttlsprm += ebes->n_sprm[t];
   check_library_capacity(capacity_of(be_sprm_flag), n_be_ttlsprm,
-                         "eels_ebe: n_be_ttlsprm too large");
+                         "eels_ebe: n_be_ttlsprm too large",
+                         "string parameters of instances in the library");
   n_be_ttlrprm += ebes->n_rprm[t];
-  check_library_capacity(capacity_of(be_rprm), n_be_ttlrprm, "eels_ebe: n_be_ttlrprm too large");
+  check_library_capacity(capacity_of(be_rprm), n_be_ttlrprm, "eels_ebe: n_be_ttlrprm too large",
+                         "real parameters of instances in the library");
   n_be_ttlsv += ebes->n_sv[t];
-  check_library_capacity(capacity_of(be_sv), n_be_ttlsv, "eels_ebe: n_be_ttlsv too large");
+  check_library_capacity(capacity_of(be_sv), n_be_ttlsv, "eels_ebe: n_be_ttlsv too large",
+                         "start-up values of instances in the library");
   n_be_ttlig += ebes->n_ig[t];
-  check_library_capacity(capacity_of(be_ig), n_be_ttlig, "eels_ebe: n_be_ttlig too large");
+  check_library_capacity(capacity_of(be_ig), n_be_ttlig, "eels_ebe: n_be_ttlig too large",
+                         "initial guesses of instances in the library");
 
   // 15. - 17. Parameters: template default, model value (integer and real
   // only), statement value; a value naming an entry parameter of the same
@@ -554,7 +560,8 @@ void eels_class::call_instance(ticked_stmt& st, const element_prm_site& at,
 
   // a. Nodes.
   n_be_ttlnd += ebes->n_nd[t];
-  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "eels_eels: n_be_ttlnd is too large!");
+  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "eels_eels: n_be_ttlnd is too large!",
+                         "nodes of instances in the library");
   call_nodes(nodes, be_nd, be_nd_start, be_nd_offs, i, c, b, j, ebes->n_nd[t]);
 
   // b. Digital nodes, main variables, x variables.
@@ -586,14 +593,16 @@ void eels_class::call_instance(ticked_stmt& st, const element_prm_site& at,
 
   // c. Independent nodes.
   n_be_ttlin += ebes->n_in[t];
-  check_library_capacity(capacity_of(be_in), n_be_ttlin, "eels_eels: n_be_ttlin is too large!");
+  check_library_capacity(capacity_of(be_in), n_be_ttlin, "eels_eels: n_be_ttlin is too large!",
+                         "independent nodes of instances in the library");
   call_ind_nodes(
       st, {be_in_flag, be_in, be_in_start, be_in_offs, in_name, in_name_start, in_name_offs, n_in},
       nodes, i, c, b, j, ebes->n_in[t], "eels_eels");
 
   // d. Independent branches.
   n_be_ttlib += ebes->n_ib[t];
-  check_library_capacity(capacity_of(be_ib), n_be_ttlib, "eels_eels: n_be_ttlib is too large!");
+  check_library_capacity(capacity_of(be_ib), n_be_ttlib, "eels_eels: n_be_ttlib is too large!",
+                         "independent branches of instances in the library");
   call_ind_branches(
       st, {be_ib_flag, be_ib, be_ib_start, be_ib_offs, ib_name, ib_name_start, ib_name_offs, n_ib},
       nbr_name, nbr_name_offs, nbr, nbr_be, i, c, b, j, j0, ebes->n_ib[t], "eels_eels");
@@ -640,7 +649,7 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
   // 8. Template indices; the library-wide total is checked before they are stored.
   const int j0 = n_be[i];
   check_library_capacity(capacity_of(i_ebes), i_ebes_start[i] + j0 + n_be[c],
-                         "eels_class: n_be_ttl is too large.");
+                         "eels_class: n_be_ttl is too large.", "instances in the library");
   element_check_alloc("eels_eels", "instances", j0 + n_be[c], n_be_alloc[i]);
   for (int b = 0; b < n_be[c]; b++) i_ebes[i_ebes_start[i] + j0 + b] = i_ebes[i_ebes_start[c] + b];
 
@@ -654,6 +663,7 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
 
   // 11. Instance count and nodes.
   n_be[i] += n_be[c];
-  check_library_capacity(500, n_be[i], "eels_eels: n_be[i_eels_1] is too large!");
+  check_library_capacity(500, n_be[i], "eels_eels: n_be[i_eels_1] is too large!",
+                         "instances in the entry");
   ttlnd_old[i] += ttlnd_old[c] - n_nd[c];
 }

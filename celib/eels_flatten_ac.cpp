@@ -86,7 +86,8 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   // 5. Running counters.
   n_beac_ttlnd += ebac->n_nd[t];
   check_library_capacity(capacity_of(beac_nd), n_beac_ttlnd,
-                         "eels_ebe_ac: n_beac_ttlnd is too large!");
+                         "eels_ebe_ac: n_beac_ttlnd is too large!",
+                         "nodes of AC instances in the library");
   off_auxac += ebac->n_aux[t];
   off_ndac += ebac->n_nd[t];
 
@@ -98,7 +99,8 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   // 7. Main variables.
   n_beac_ttlvr += ebac->n_vr[t];
   check_library_capacity(capacity_of(beac_vr), n_beac_ttlvr,
-                         "eels_ebe_ac: n_beac_ttlvr is too large!");
+                         "eels_ebe_ac: n_beac_ttlvr is too large!",
+                         "variables of AC instances in the library");
   for (int k = 0; k < ebac->n_vr[t]; k++) {
     const std::string w =
         st.need(table_row_word(ebac->vr_names, ebac->vr_names_start, ebac->vr_names_offs, t, k),
@@ -256,13 +258,15 @@ void eels_class::call_ac_instance(ticked_stmt& st, const element_prm_site& at,
   // a. Nodes.
   n_beac_ttlnd += ebac->n_nd[t];
   check_library_capacity(capacity_of(beac_nd), n_beac_ttlnd,
-                         "eels_eels_ac: n_beac_ttlnd is too large!");
+                         "eels_eels_ac: n_beac_ttlnd is too large!",
+                         "nodes of AC instances in the library");
   call_nodes(nodes, beac_nd, beac_nd_start, beac_nd_offs, i, c, b, j, ebac->n_nd[t]);
 
   // b. Main variables.
   n_beac_ttlvr += ebac->n_vr[t];
   check_library_capacity(capacity_of(beac_vr), n_beac_ttlvr,
-                         "eels_eels_ac: n_beac_ttlvr is too large!");
+                         "eels_eels_ac: n_beac_ttlvr is too large!",
+                         "variables of AC instances in the library");
   for (int k = 0; k < ebac->n_vr[t]; k++) {
     int v = 0;
     extract_3D_int(beac_vr, beac_vr_start, beac_vr_offs, c, b, k, v);
@@ -272,7 +276,8 @@ void eels_class::call_ac_instance(ticked_stmt& st, const element_prm_site& at,
   // c. Independent nodes.
   n_beac_ttlin += ebac->n_in[t];
   check_library_capacity(capacity_of(beac_in), n_beac_ttlin,
-                         "eels_eels_ac: n_beac_ttlin is too large!");
+                         "eels_eels_ac: n_beac_ttlin is too large!",
+                         "independent nodes of AC instances in the library");
   call_ind_nodes(st,
                  {beac_in_flag, beac_in, beac_in_start, beac_in_offs, inac_name, inac_name_start,
                   inac_name_offs, n_inac},
@@ -282,7 +287,8 @@ void eels_class::call_ac_instance(ticked_stmt& st, const element_prm_site& at,
   // moved past the caller's earlier AC instances.
   n_beac_ttlib += ebac->n_ib[t];
   check_library_capacity(capacity_of(beac_ib), n_beac_ttlib,
-                         "eels_eels_ac: n_beac_ttlib is too large!");
+                         "eels_eels_ac: n_beac_ttlib is too large!",
+                         "independent branches of AC instances in the library");
   call_ind_branches(st,
                     {beac_ib_flag, beac_ib, beac_ib_start, beac_ib_offs, ibac_name, ibac_name_start,
                      ibac_name_offs, n_ibac},
@@ -344,7 +350,7 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
   // stored. 8. The copies use no DC instance until "acparm_map:" says so.
   const int j0 = n_beac[i];
   check_library_capacity(capacity_of(i_ebac), i_ebac_start[i] + j0 + n_beac[c],
-                         "eels_class: n_beac_ttl is too large.");
+                         "eels_class: n_beac_ttl is too large.", "AC instances in the library");
   element_check_alloc("eels_eels_ac", "instances", j0 + n_beac[c], n_beac_alloc[i]);
   for (int b = 0; b < n_beac[c]; b++) {
     i_ebac[i_ebac_start[i] + j0 + b] = i_ebac[i_ebac_start[c] + b];
@@ -362,5 +368,6 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
   // 10. Internal nodes and instances taken over.
   ttlnd_old[i] += ttlnd_old[c] - n_nd[c];
   n_beac[i] += n_beac[c];
-  check_library_capacity(500, n_beac[i], "eels_eels_ac: n_beac[i_eels_1] is too large!");
+  check_library_capacity(500, n_beac[i], "eels_eels_ac: n_beac[i_eels_1] is too large!",
+                         "AC instances in the entry");
 }

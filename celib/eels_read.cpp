@@ -129,9 +129,11 @@ void eels_class::read_entry(std::istream& in, library_stmt& s, ebes_class* ebes,
                   capacity_of(nd_name), "n_ttlndchr", nd_name_start, nd_name_offs});
 
   reader.section(in, s, "auxnodes:");
-  nend = element_read_aux_names(*this, eels_names, s, "eels_class: nend is too large!");
+  nend = element_read_aux_names(*this, eels_names, s, "eels_class: nend is too large!",
+                                "auxiliary nodes");
   ttlnd_old[i] = n_nd[i] + nend;
-  element_clear_used(node_used, ttlnd_old[i], "eels_class: ttlnd_old is too large!");
+  element_clear_used(node_used, ttlnd_old[i], "eels_class: ttlnd_old is too large!",
+                     "nodes of the entry");
 
   reader.in_entry(in, s);
   read_outvars(in, s, i, false);
@@ -155,18 +157,18 @@ void eels_class::read_entry(std::istream& in, library_stmt& s, ebes_class* ebes,
   // Digital nodes, main and x variables: the totals are reported with the
   // texts of their character stores, as the library always has.
   reader.section(in, s, "digital_nodes:");
-  check_library_capacity(50, s.n_words - 1, "eels_class: n_dgtl is too large!");
+  check_library_capacity(50, s.n_words - 1, "eels_class: n_dgtl is too large!", "names");
   read_name_list(
       eels_names, s, i,
       {"digital_nodes:", n_dgtl, &n_ttldgtl, 40, "n_ttldgtlchr", dgtl_name, &n_ttldgtlchr,
        capacity_of(dgtl_name), "n_ttldgtlchr", dgtl_name_start, dgtl_name_offs});
   reader.section(in, s, "main_var:");
-  check_library_capacity(50, s.n_words - 1, "eels_class: n_vr is too large!");
+  check_library_capacity(50, s.n_words - 1, "eels_class: n_vr is too large!", "names");
   read_name_list(eels_names, s, i,
                  {"main_var:", n_vr, &n_ttlvr, 40, "n_ttlvrchr", vr_name, &n_ttlvrchr,
                   capacity_of(vr_name), "n_ttlvrchr", vr_name_start, vr_name_offs});
   reader.section(in, s, "xvar:");
-  check_library_capacity(50, s.n_words - 1, "eels_class: n_xvr is too large!");
+  check_library_capacity(50, s.n_words - 1, "eels_class: n_xvr is too large!", "names");
   read_name_list(eels_names, s, i,
                  {"xvar:", n_xvr, &n_ttlxvr, 40, "n_ttlxvrchr", xvr_name, &n_ttlxvrchr,
                   capacity_of(xvr_name), "n_ttlxvrchr", xvr_name_start, xvr_name_offs});

@@ -60,7 +60,10 @@ bool read_element_library(const library_names& names, bool required, int& n, int
     open_library_file(in, names, inputs);
   else
     in.open(names.path, file_need::regular, inputs);
-  while (!element_read_stmt(in, s)) read(in, s);
+  while (!element_read_stmt(in, s)) {
+    const library_entry_reading entry(names.lib, s.word(2));
+    read(in, s);
+  }
   in.close();
   return true;
 }

@@ -313,7 +313,8 @@ template <class L, std::size_t NB>
 void element_end_ac_checks(L& l, int i, const char* cls, const char* lib, const int (&bac)[NB]) {
   l.n_beac_ttl += l.n_beac[i];
   check_library_capacity(capacity_of(bac), l.n_beac_ttl,
-                         (std::string(cls) + ": n_beac_ttl is too large.").c_str());
+                         (std::string(cls) + ": n_beac_ttl is too large.").c_str(),
+                         "AC instances in the library");
   for (int k = 0; k < l.n_ovac[i]; k++) {
     if (l.ovac_flag[l.ovac_start[i] + k] != 0) continue;
     std::cout << cls << ": some outvar (ac) is not assigned?" << '\n';
@@ -339,7 +340,8 @@ template <class L, std::size_t NB>
 void element_add_be_total(L& l, int i, const int (&bes)[NB], const element_end_texts& t) {
   l.n_be_ttl += l.n_be[i];
   check_library_capacity(capacity_of(bes), l.n_be_ttl,
-                         (std::string(t.cls) + ": n_be_ttl is too large.").c_str());
+                         (std::string(t.cls) + ": n_be_ttl is too large.").c_str(),
+                         "instances in the library");
 }
 
 // Every DC outvar of entry i must have been bound by the end of the DC part.
@@ -385,12 +387,13 @@ inline void element_check_used(const int* used, int n, const element_end_texts& 
 
 // The auxiliary names (nodes or variables) of section s of the entry being
 // read, into the record's scratch list; more than the list holds halts with
-// count_msg. Returns their number.
+// count_msg, the report calling them what (e.g. "auxiliary nodes"). Returns
+// their number.
 template <class L>
 int element_read_aux_names(L& l, const library_names& names, const library_stmt& s,
-                           const char* count_msg) {
+                           const char* count_msg, const char* what) {
   const int n_aux = s.n_words - 1;
-  check_library_capacity(capacity_of(l.aux_name_offs) - 1, n_aux, count_msg);
+  check_library_capacity(capacity_of(l.aux_name_offs) - 1, n_aux, count_msg, what);
   l.n_aux_name = 0;
   l.n_aux_namechr = 0;
   for (int k = 1; k < s.n_words; k++)
@@ -400,10 +403,10 @@ int element_read_aux_names(L& l, const library_names& names, const library_stmt&
 }
 
 // Clears the first n use marks of an entry's nodes or variables; more than
-// used holds halts with msg.
+// used holds halts with msg, the report calling them what.
 template <std::size_t N>
-void element_clear_used(int (&used)[N], int n, const char* msg) {
-  check_library_capacity(capacity_of(used), n, msg);
+void element_clear_used(int (&used)[N], int n, const char* msg, const char* what) {
+  check_library_capacity(capacity_of(used), n, msg, what);
   for (int k = 0; k < n; k++) used[k] = 0;
 }
 
@@ -485,7 +488,8 @@ element_int_rows element_grow_vars(L& l, int n, const std::string& routine) {
   total += n;
   check_library_capacity(
       AC ? capacity_of(l.beac_vr) : capacity_of(l.be_vr), total,
-      (routine + (AC ? ": n_beac_ttlvr" : ": n_be_ttlvr") + " is too large!").c_str());
+      (routine + (AC ? ": n_beac_ttlvr" : ": n_be_ttlvr") + " is too large!").c_str(),
+      AC ? "variables of AC instances in the library" : "variables of instances in the library");
   if constexpr (AC)
     return {l.beac_vr, l.beac_vr_start, l.beac_vr_offs};
   else

@@ -280,16 +280,20 @@ int element_new_instance(L& l, int i, const char* routine) {
   int& n = (AC ? l.n_beac : l.n_be)[i];
   const int j = n;
   n++;
+  const std::string unit = (AC ? "AC " : "") + std::string(R::unit);
   check_library_capacity(
-      500, n, (r + (AC ? ": n_beac[i_" : ": n_be[i_") + lib + "] is too large! Halting..").c_str());
+      500, n, (r + (AC ? ": n_beac[i_" : ": n_be[i_") + lib + "] is too large! Halting..").c_str(),
+      (unit + " in the entry").c_str());
   if constexpr (AC) {
     check_library_capacity(capacity_of(l.*R::i_bac), (l.*R::i_bac_start)[i] + n,
-                           (lib + "_class: n_beac_ttl is too large.").c_str());
+                           (lib + "_class: n_beac_ttl is too large.").c_str(),
+                           (unit + " in the library").c_str());
     element_check_alloc(routine, R::unit, n, l.n_beac_alloc[i]);
     l.beac_acprm_be[(l.*R::i_bac_start)[i] + j] = -1;
   } else {
     check_library_capacity(capacity_of(l.*R::i_bes), (l.*R::i_bes_start)[i] + n,
-                           (lib + "_class: n_be_ttl is too large.").c_str());
+                           (lib + "_class: n_be_ttl is too large.").c_str(),
+                           (unit + " in the library").c_str());
     element_check_alloc(routine, R::unit, n, l.n_be_alloc[i]);
   }
   return j;

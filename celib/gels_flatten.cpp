@@ -244,7 +244,7 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
   // 8. Template indices; the library-wide total is checked before they are stored.
   const int j0 = n_be[i];
   check_library_capacity(capacity_of(i_gbes), i_gbes_start[i] + j0 + n_be[c],
-                         "gels_class: n_be_ttl is too large.");
+                         "gels_class: n_be_ttl is too large.", "blocks in the library");
   element_check_alloc("gels_gels", "blocks", j0 + n_be[c], n_be_alloc[i]);
   for (int e = 0; e < n_be[c]; e++) i_gbes[i_gbes_start[i] + j0 + e] = i_gbes[i_gbes_start[c] + e];
 
@@ -280,7 +280,8 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
   // 11. Variables and blocks taken over.
   ttlvr[i] += ttlvr[c] - n_vr[c];
   n_be[i] += n_be[c];
-  check_library_capacity(500, n_be[i], "gels_gels: n_be[i_gels_1] is too large!");
+  check_library_capacity(500, n_be[i], "gels_gels: n_be[i_gels_1] is too large!",
+                         "blocks in the entry");
 }
 
 // Step 6 of gels_gels: the outvars and bias entries of i that name the
@@ -451,7 +452,7 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
   // stored. The copies use no DC operating point until "acparm_map:" says so.
   const int j0 = n_beac[i];
   check_library_capacity(capacity_of(i_gbac), i_gbac_start[i] + j0 + n_beac[c],
-                         "gels_class: n_beac_ttl is too large.");
+                         "gels_class: n_beac_ttl is too large.", "AC blocks in the library");
   element_check_alloc("gels_gels_ac", "blocks", j0 + n_beac[c], n_beac_alloc[i]);
   for (int e = 0; e < n_beac[c]; e++) {
     i_gbac[i_gbac_start[i] + j0 + e] = i_gbac[i_gbac_start[c] + e];
@@ -479,5 +480,6 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
   // 9. Variables and blocks taken over.
   ttlvr[i] += ttlvr[c] - n_vr[c];
   n_beac[i] += n_beac[c];
-  check_library_capacity(500, n_beac[i], "gels_gels_ac: n_beac[i_gels_1] is too large!");
+  check_library_capacity(500, n_beac[i], "gels_gels_ac: n_beac[i_gels_1] is too large!",
+                         "AC blocks in the entry");
 }

@@ -146,16 +146,18 @@ void gels_class::read_vars(std::istream& in, library_stmt& s, int i) {
                   capacity_of(vr_name), "n_ttlvrchr", vr_name_start, vr_name_offs});
 
   reader.section(in, s, "auxvars:");
-  nevr = element_read_aux_names(*this, gels_names, s, "gels_class: nevr is too large!");
+  nevr = element_read_aux_names(*this, gels_names, s, "gels_class: nevr is too large!",
+                                "auxiliary variables");
   ttlvr_old = n_vr[i] + nevr;
   ttlvr[i] = ttlvr_old;
-  element_clear_used(vr_used, ttlvr_old, "gels_class: ttlvr_old is too large!");
+  element_clear_used(vr_used, ttlvr_old, "gels_class: ttlvr_old is too large!",
+                     "variables of the entry");
 
   // The library holds at most 40 xvars; that total is reported with the
   // text of the character store, as the library always has.
   reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "xvars:", "expect xvars: here, check gce library");
-  check_library_capacity(50, s.n_words - 1, "gels_class: n_xvr is too large!");
+  check_library_capacity(50, s.n_words - 1, "gels_class: n_xvr is too large!", "names");
   read_name_list(gels_names, s, i,
                  {"xvars:", n_xvr, &n_ttlxvr, 40, "n_ttlxvrchr", xvr_name, &n_ttlxvrchr,
                   capacity_of(xvr_name), "n_ttlxvrchr", xvr_name_start, xvr_name_offs});

@@ -266,7 +266,8 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
   if (st.find("name", eo_all, inst)) {
     if (eels->n_nd[u] == 2) {
       nbr++;
-      check_library_capacity(capacity_of(br_ece), nbr, "gmes_ece: nbr is too large! Halting..");
+      check_library_capacity(capacity_of(br_ece), nbr, "gmes_ece: nbr is too large! Halting..",
+                             "two-node branches named in the library");
       int n_br = nbr - 1;
       const library_names names = {"gmes_ece", "gme", ""};
       append_library_name(names, inst.c_str(), br_name, br_name_offs, n_br, n_br_namechr,
@@ -306,13 +307,15 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
     };
   };
   n_ece_ttlnd += eels->n_nd[u];
-  check_library_capacity(capacity_of(ece_node), n_ece_ttlnd, "gmes_ece: n_ece_ttlnd is too large!");
+  check_library_capacity(capacity_of(ece_node), n_ece_ttlnd, "gmes_ece: n_ece_ttlnd is too large!",
+                         "nodes of ece calls in the library");
   bind_terminals(st, {eels->nd_name, eels->nd_name_start, eels->nd_name_offs, u, eels->n_nd[u]},
                  "gmes_ece: eels_node_name not found.", ece_node, ece_node_start, ece_node_offs, i,
                  j, anlg("gmes_ece: aux node not found."));
   n_ece_ttldgtl += eels->n_dgtl[u];
   check_library_capacity(capacity_of(ece_dgtl), n_ece_ttldgtl,
-                         "gmes_ece: n_ece_ttldgtl is too large!");
+                         "gmes_ece: n_ece_ttldgtl is too large!",
+                         "digital nodes of ece calls in the library");
   bind_terminals(st,
                  {eels->dgtl_name, eels->dgtl_name_start, eels->dgtl_name_offs, u, eels->n_dgtl[u]},
                  "gmes_ece: eels_dgtl_name not found.", ece_dgtl, ece_dgtl_start, ece_dgtl_offs, i,
@@ -320,31 +323,36 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
                    return digital_node(i, w, "gmes_ece: aux node (digital) not found.");
                  });
   n_ece_ttlvr += eels->n_vr[u];
-  check_library_capacity(capacity_of(ece_vr), n_ece_ttlvr, "gmes_ece: n_ece_ttlvr is too large!");
+  check_library_capacity(capacity_of(ece_vr), n_ece_ttlvr, "gmes_ece: n_ece_ttlvr is too large!",
+                         "variables of ece calls in the library");
   bind_terminals(
       st, {eels->vr_name, eels->vr_name_start, eels->vr_name_offs, u, eels->n_vr[u]},
       "gmes_ece: eels_vr_name not found.", ece_vr, ece_vr_start, ece_vr_offs, i, j,
       [this, i](const std::string& w) { return general_var(i, w, "gmes_ece: aux vr not found."); });
   n_ece_ttlin += eels->n_in[u];
-  check_library_capacity(capacity_of(ece_in), n_ece_ttlin, "gmes_ece: n_ece_ttlin is too large!");
+  check_library_capacity(capacity_of(ece_in), n_ece_ttlin, "gmes_ece: n_ece_ttlin is too large!",
+                         "independent nodes of ece calls in the library");
   bind_terminals(st, {eels->in_name, eels->in_name_start, eels->in_name_offs, u, eels->n_in[u]},
                  "gmes_ece: eels_in_name not found.", ece_in, ece_in_start, ece_in_offs, i, j,
                  ind_node("gmes_ece: ind. node of an eels not found."));
   n_ece_ttlib += eels->n_ib[u];
-  check_library_capacity(capacity_of(ece_ib), n_ece_ttlib, "gmes_ece: n_ece_ttlib is too large!");
+  check_library_capacity(capacity_of(ece_ib), n_ece_ttlib, "gmes_ece: n_ece_ttlib is too large!",
+                         "independent branches of ece calls in the library");
   bind_terminals(st, {eels->ib_name, eels->ib_name_start, eels->ib_name_offs, u, eels->n_ib[u]},
                  "gmes_ece: eels_ib_name not found.", ece_ib, ece_ib_start, ece_ib_offs, i, j,
                  ind_branch("gmes_ece: ind. branch of an eels not found."));
   n_ece_ttlinac += eels->n_inac[u];
   check_library_capacity(capacity_of(ece_inac), n_ece_ttlinac,
-                         "gmes_ece: n_ece_ttlinac is too large!");
+                         "gmes_ece: n_ece_ttlinac is too large!",
+                         "AC independent nodes of ece calls in the library");
   bind_terminals(st,
                  {eels->inac_name, eels->inac_name_start, eels->inac_name_offs, u, eels->n_inac[u]},
                  "gmes_ece: eels_in_name not found.", ece_inac, ece_inac_start, ece_inac_offs, i, j,
                  ind_node("gmes_ece: ind. node (ac) of an eels not found."));
   n_ece_ttlibac += eels->n_ibac[u];
   check_library_capacity(capacity_of(ece_ibac), n_ece_ttlibac,
-                         "gmes_ece: n_ece_ttlibac is too large!");
+                         "gmes_ece: n_ece_ttlibac is too large!",
+                         "AC independent branches of ece calls in the library");
   bind_terminals(st,
                  {eels->ibac_name, eels->ibac_name_start, eels->ibac_name_offs, u, eels->n_ibac[u]},
                  "gmes_ece: eels_ib_name (ac) not found.", ece_ibac, ece_ibac_start, ece_ibac_offs,
@@ -352,16 +360,21 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
 
   // 13. Parameter totals, all checked before any value is stored.
   n_ece_ttliprm += eels->n_iprm[u];
-  check_library_capacity(capacity_of(ece_iprm), n_ece_ttliprm, "gmes_ece: n_ece_ttliprm too large");
+  check_library_capacity(capacity_of(ece_iprm), n_ece_ttliprm, "gmes_ece: n_ece_ttliprm too large",
+                         "integer parameters of ece calls in the library");
   n_ece_ttlsprm += eels->n_sprm[u];
   check_library_capacity(capacity_of(ece_sprm_flag), n_ece_ttlsprm,
-                         "gmes_ece: n_ece_ttlsprm too large");
+                         "gmes_ece: n_ece_ttlsprm too large",
+                         "string parameters of ece calls in the library");
   n_ece_ttlrprm += eels->n_rprm[u];
-  check_library_capacity(capacity_of(ece_rprm), n_ece_ttlrprm, "gmes_ece: n_ece_ttlrprm too large");
+  check_library_capacity(capacity_of(ece_rprm), n_ece_ttlrprm, "gmes_ece: n_ece_ttlrprm too large",
+                         "real parameters of ece calls in the library");
   n_ece_ttlsv += eels->n_sv[u];
-  check_library_capacity(capacity_of(ece_sv), n_ece_ttlsv, "gmes_ece: n_ece_ttlsv too large");
+  check_library_capacity(capacity_of(ece_sv), n_ece_ttlsv, "gmes_ece: n_ece_ttlsv too large",
+                         "start-up values of ece calls in the library");
   n_ece_ttlig += eels->n_ig[u];
-  check_library_capacity(capacity_of(ece_ig), n_ece_ttlig, "gmes_ece: n_ece_ttlig too large");
+  check_library_capacity(capacity_of(ece_ig), n_ece_ttlig, "gmes_ece: n_ece_ttlig too large",
+                         "initial guesses of ece calls in the library");
 
   // 14. - 16. Parameters.
   ece_parameters(st, i, j, u, model, eels, entry);
@@ -449,7 +462,8 @@ void gmes_class::gmes_dce(int i_gmes, const char* chr, const int* offs, int n_wo
                       "gmes_dce: outvar name not found.", j, IGL_DGTLOV);
 
   n_dce_ttlnd += dels->n_nd[u];
-  check_library_capacity(capacity_of(dce_node), n_dce_ttlnd, "gmes_dce: n_dce_ttlnd is too large!");
+  check_library_capacity(capacity_of(dce_node), n_dce_ttlnd, "gmes_dce: n_dce_ttlnd is too large!",
+                         "nodes of dce calls in the library");
   bind_terminals(st, {dels->nd_name, dels->nd_name_start, dels->nd_name_offs, u, dels->n_nd[u]},
                  "gmes_dce: dels_node_name not found.", dce_node, dce_node_start, dce_node_offs, i,
                  j, [this, i](const std::string& w) {
@@ -457,7 +471,8 @@ void gmes_class::gmes_dce(int i_gmes, const char* chr, const int* offs, int n_wo
                  });
   n_dce_ttlanlg += dels->n_anlg[u];
   check_library_capacity(capacity_of(dce_anlg), n_dce_ttlanlg,
-                         "gmes_dce: n_dce_ttlanlg is too large!");
+                         "gmes_dce: n_dce_ttlanlg is too large!",
+                         "analog nodes of dce calls in the library");
   bind_terminals(st,
                  {dels->anlg_name, dels->anlg_name_start, dels->anlg_name_offs, u, dels->n_anlg[u]},
                  "gmes_dce: dels_anlg_name not found.", dce_anlg, dce_anlg_start, dce_anlg_offs, i,
@@ -466,16 +481,21 @@ void gmes_class::gmes_dce(int i_gmes, const char* chr, const int* offs, int n_wo
                  });
 
   n_dce_ttliprm += dels->n_iprm[u];
-  check_library_capacity(capacity_of(dce_iprm), n_dce_ttliprm, "gmes_dce: n_dce_ttliprm too large");
+  check_library_capacity(capacity_of(dce_iprm), n_dce_ttliprm, "gmes_dce: n_dce_ttliprm too large",
+                         "integer parameters of dce calls in the library");
   n_dce_ttlsprm += dels->n_sprm[u];
   check_library_capacity(capacity_of(dce_sprm_flag), n_dce_ttlsprm,
-                         "gmes_dce: n_dce_ttlSprm too large");
+                         "gmes_dce: n_dce_ttlSprm too large",
+                         "string parameters of dce calls in the library");
   n_dce_ttlrprm += dels->n_rprm[u];
-  check_library_capacity(capacity_of(dce_rprm), n_dce_ttlrprm, "gmes_dce: n_dce_ttlrprm too large");
+  check_library_capacity(capacity_of(dce_rprm), n_dce_ttlrprm, "gmes_dce: n_dce_ttlrprm too large",
+                         "real parameters of dce calls in the library");
   n_dce_ttlsv += dels->n_sv[u];
-  check_library_capacity(capacity_of(dce_sv), n_dce_ttlsv, "gmes_dce: n_dce_ttlsv too large");
+  check_library_capacity(capacity_of(dce_sv), n_dce_ttlsv, "gmes_dce: n_dce_ttlsv too large",
+                         "start-up values of dce calls in the library");
   n_dce_ttlig += dels->n_ig[u];
-  check_library_capacity(capacity_of(dce_ig), n_dce_ttlig, "gmes_dce: n_dce_ttlig too large");
+  check_library_capacity(capacity_of(dce_ig), n_dce_ttlig, "gmes_dce: n_dce_ttlig too large",
+                         "initial guesses of dce calls in the library");
 
   // Digital start-up and initial-guess values are integers, bound to the
   // gme's digital ones.
@@ -562,7 +582,8 @@ void gmes_class::gmes_gce(int i_gmes, const char* chr, const int* offs, int n_wo
   }
 
   n_gce_ttlvr += gels->n_vr[u];
-  check_library_capacity(capacity_of(gce_vr), n_gce_ttlvr, "gmes_gce: n_gce_ttlvr is too large!");
+  check_library_capacity(capacity_of(gce_vr), n_gce_ttlvr, "gmes_gce: n_gce_ttlvr is too large!",
+                         "variables of gce calls in the library");
   bind_terminals(st, {gels->vr_name, gels->vr_name_start, gels->vr_name_offs, u, gels->n_vr[u]},
                  "gmes_gce: gels_vr_name not found.", gce_vr, gce_vr_start, gce_vr_offs, i, j,
                  [this, i](const std::string& w) {
@@ -570,16 +591,21 @@ void gmes_class::gmes_gce(int i_gmes, const char* chr, const int* offs, int n_wo
                  });
 
   n_gce_ttliprm += gels->n_iprm[u];
-  check_library_capacity(capacity_of(gce_iprm), n_gce_ttliprm, "gmes_gce: n_gce_ttliprm too large");
+  check_library_capacity(capacity_of(gce_iprm), n_gce_ttliprm, "gmes_gce: n_gce_ttliprm too large",
+                         "integer parameters of gce calls in the library");
   n_gce_ttlsprm += gels->n_sprm[u];
   check_library_capacity(capacity_of(gce_sprm_flag), n_gce_ttlsprm,
-                         "gmes_gce: n_gce_ttlsprm too large");
+                         "gmes_gce: n_gce_ttlsprm too large",
+                         "string parameters of gce calls in the library");
   n_gce_ttlrprm += gels->n_rprm[u];
-  check_library_capacity(capacity_of(gce_rprm), n_gce_ttlrprm, "gmes_gce: n_gce_ttlrprm too large");
+  check_library_capacity(capacity_of(gce_rprm), n_gce_ttlrprm, "gmes_gce: n_gce_ttlrprm too large",
+                         "real parameters of gce calls in the library");
   n_gce_ttlsv += gels->n_sv[u];
-  check_library_capacity(capacity_of(gce_sv), n_gce_ttlsv, "gmes_gce: n_gce_ttlsv too large");
+  check_library_capacity(capacity_of(gce_sv), n_gce_ttlsv, "gmes_gce: n_gce_ttlsv too large",
+                         "start-up values of gce calls in the library");
   n_gce_ttlig += gels->n_ig[u];
-  check_library_capacity(capacity_of(gce_ig), n_gce_ttlig, "gmes_gce: n_gce_ttlig too large");
+  check_library_capacity(capacity_of(gce_ig), n_gce_ttlig, "gmes_gce: n_gce_ttlig too large",
+                         "initial guesses of gce calls in the library");
 
   const call_prm_kind kinds[5] = {
       {{gels->iprm_name, gels->iprm_name_start, gels->iprm_name_offs, u, gels->n_iprm[u]},
@@ -1158,7 +1184,10 @@ void gmes_class::gmes_gmes(int i_gmes, const char* chr, const int* offs, int n_w
   n_ece[i] += n_ece[d];
   n_dce[i] += n_dce[d];
   n_gce[i] += n_gce[d];
-  check_library_capacity(100, n_ece[i], "gmes_gmes: n_ece[i_gmes_1] is too large!");
-  check_library_capacity(15, n_dce[i], "gmes_gmes: n_dce[i_gmes_1] is too large!");
-  check_library_capacity(150, n_gce[i], "gmes_gmes: n_gce[i_gmes_1] is too large!");
+  check_library_capacity(100, n_ece[i], "gmes_gmes: n_ece[i_gmes_1] is too large!",
+                         "ece calls in the entry");
+  check_library_capacity(15, n_dce[i], "gmes_gmes: n_dce[i_gmes_1] is too large!",
+                         "dce calls in the entry");
+  check_library_capacity(150, n_gce[i], "gmes_gmes: n_gce[i_gmes_1] is too large!",
+                         "gce calls in the entry");
 }

@@ -586,15 +586,18 @@ void gmes_class::read_parts(std::istream& in, library_stmt& s, int i, dels_class
     }
     if (s.word_is(0, "calldce")) {
       n_dce_ttl++;
-      check_library_capacity(capacity_of(i_dels), n_dce_ttl, "gmes_class: n_dce_ttl is too large.");
+      check_library_capacity(capacity_of(i_dels), n_dce_ttl, "gmes_class: n_dce_ttl is too large.",
+                             "dce calls in the library");
       gmes_dce(i, s.chr, s.offs, s.n_words, dels);
     } else if (s.word_is(0, "callece")) {
       n_ece_ttl++;
-      check_library_capacity(capacity_of(i_eels), n_ece_ttl, "gmes_class: n_ece_ttl is too large.");
+      check_library_capacity(capacity_of(i_eels), n_ece_ttl, "gmes_class: n_ece_ttl is too large.",
+                             "ece calls in the library");
       gmes_ece(i, s.chr, s.offs, s.n_words, eels);
     } else if (s.word_is(0, "callgce")) {
       n_gce_ttl++;
-      check_library_capacity(capacity_of(i_gels), n_gce_ttl, "gmes_class: n_gce_ttl is too large.");
+      check_library_capacity(capacity_of(i_gels), n_gce_ttl, "gmes_class: n_gce_ttl is too large.",
+                             "gce calls in the library");
       gmes_gce(i, s.chr, s.offs, s.n_words, gels);
     } else if (s.word_is(0, "callgme")) {
       gmes_gmes(i, s.chr, s.offs, s.n_words, dels, eels, gels);

@@ -164,7 +164,8 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
   element_refuse_derived("xels_xels", "xels", c_name, n_rprm_derived[c]);
 
   // 2. Variable map: c's main variables -> main or auxiliary variables here.
-  check_library_capacity(XELS_NESTED_VR, n_vr[c], "xels_xels: n_vr of xels2 is too large!");
+  check_library_capacity(XELS_NESTED_VR, n_vr[c], "xels_xels: n_vr of xels2 is too large!",
+                         "variables of the called entry");
   const std::vector<int> vmap =
       element_callee_var_map(*this, st, i, c, "xels_xels: xels2 var name not found.",
                              "xels_xels: aux var not found, check xce library");
@@ -227,9 +228,10 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
   // 7. c's instances, renamed; the instance limits are checked before any
   // of them is stored.
   const int j0 = n_be[i];
-  check_library_capacity(500, j0 + n_be[c], "xels_xels: n_be[i_xels_1] is too large!");
+  check_library_capacity(500, j0 + n_be[c], "xels_xels: n_be[i_xels_1] is too large!",
+                         "instances in the entry");
   check_library_capacity(capacity_of(i_xbes), i_xbes_start[i] + j0 + n_be[c],
-                         "xels_class: n_be_ttl is too large.");
+                         "xels_class: n_be_ttl is too large.", "instances in the library");
   element_check_alloc("xels_xels", "instances", j0 + n_be[c], n_be_alloc[i]);
 
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, xbes);
@@ -326,7 +328,8 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
 
   // 2. Variable map and numbering, after every variable numbered so far
   // (those of the DC part's nested entries included).
-  check_library_capacity(XELS_NESTED_VR, n_vr[c], "xels_xels_ac: n_vr of xels2 is too large!");
+  check_library_capacity(XELS_NESTED_VR, n_vr[c], "xels_xels_ac: n_vr of xels2 is too large!",
+                         "variables of the called entry");
   const std::vector<int> vmap =
       element_callee_var_map(*this, st, i, c, "xels_xels_ac: xels2 var name not found.",
                              "xels_xels_ac: aux var not found, check xce library");
@@ -353,9 +356,10 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
 
   // 4. c's AC instances, renamed; the limits are checked before any store.
   const int j0 = n_beac[i];
-  check_library_capacity(500, j0 + n_beac[c], "xels_xels_ac: n_beac[i_xels_1] is too large!");
+  check_library_capacity(500, j0 + n_beac[c], "xels_xels_ac: n_beac[i_xels_1] is too large!",
+                         "AC instances in the entry");
   check_library_capacity(capacity_of(i_xbac), i_xbac_start[i] + j0 + n_beac[c],
-                         "xels_class: n_beac_ttl is too large.");
+                         "xels_class: n_beac_ttl is too large.", "AC instances in the library");
   element_check_alloc("xels_xels_ac", "instances", j0 + n_beac[c], n_beac_alloc[i]);
 
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, xbac);

@@ -94,13 +94,15 @@ void xels_class::read_entry(std::istream& in, library_stmt& s, xbes_class* xbes,
                   capacity_of(vr_name), "n_ttlvrchr", vr_name_start, vr_name_offs});
 
   reader.section(in, s, "aux_vars:");
-  nevr = element_read_aux_names(*this, xels_names, s, "xels_class: nevr is too large!");
+  nevr = element_read_aux_names(*this, xels_names, s, "xels_class: nevr is too large!",
+                                "auxiliary variables");
   ttlvr_old[i] = n_vr[i] + nevr;
-  element_clear_used(vr_used, ttlvr_old[i], "xels_class: ttlvr_old is too large!");
+  element_clear_used(vr_used, ttlvr_old[i], "xels_class: ttlvr_old is too large!",
+                     "variables of the entry");
 
   reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0, "gvars:", "expect gvars: here, check xce library");
-  check_library_capacity(50, s.n_words - 1, "xels_class: n_gvr is too large!");
+  check_library_capacity(50, s.n_words - 1, "xels_class: n_gvr is too large!", "names");
   // The library total is reported with the text of the character store, as
   // the library always has.
   read_name_list(xels_names, s, i,

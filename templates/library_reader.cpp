@@ -32,14 +32,42 @@ std::string expect_msg(const library_names& names, const char* keyword) {
 
 // compare_int_1 with the capacity message, which is put together only for
 // the halt: the library readers check a capacity for every word they keep.
-void check_capacity(const library_names& names, int max, int n, const char* what) {
+// what names the total, e.g. "n_ttlnd"; counted says what it counts.
+void check_capacity(const library_names& names, int max, int n, const char* what,
+                    const char* counted) {
   if (n <= max) return;
-  check_library_capacity(max, n, capacity_msg(names, what).c_str());
+  check_library_capacity(max, n, capacity_msg(names, what).c_str(), counted);
 }
+
+const char* const NAMES_COUNTED = "names in the library";
+const char* const PAIRS_COUNTED = "pairs in the library";
+const char* const CHARACTERS_COUNTED = "characters of names";
 
 const library_stmt*& stmt_being_read() {
   static const library_stmt* s = nullptr;
   return s;
+}
+
+const std::string*& entry_being_read() {
+  static const std::string* e = nullptr;
+  return e;
+}
+
+// "<entry>, keyword <word 0>: <n> <what>, more than the <max> allowed", the
+// parts not known left out.
+std::string capacity_what(const library_stmt* s, int max, int n, const char* what) {
+  std::string w;
+  if (entry_being_read() != nullptr) w = *entry_being_read();
+  if (s != nullptr && s->n_words > 0) {
+    // A list keyword's colon would run into the one that follows.
+    std::string k = s->word(0);
+    if (k.size() > 1 && k.back() == ':') k.pop_back();
+    w += (w.empty() ? "" : ", ") + ("keyword " + k);
+  }
+  if (!w.empty()) w += ": ";
+  w += std::to_string(n);
+  if (what != nullptr) w += std::string(" ") + what;
+  return w + ", more than the " + std::to_string(max) + " allowed";
 }
 
 }  // namespace
@@ -104,10 +132,28 @@ std::string library_place_note(const library_stmt& s, int w, const std::string& 
   return "   at " + place + (what.empty() ? "" : ": " + what);
 }
 
-void check_library_capacity(int max, int n, const char* msg) {
+library_entry_reading::library_entry_reading(const char* lib, const std::string& name)
+    : entry_(std::string(lib) + " " + name), before_(entry_being_read()) {
+  entry_being_read() = &entry_;
+}
+
+library_entry_reading::~library_entry_reading() {
+  entry_being_read() = before_;
+}
+
+void check_library_capacity(int max, int n, const char* msg, const char* what) {
   if (n <= max) return;
   const library_stmt* s = stmt_being_read();
-  halt_note_scope note(s == nullptr ? std::string() : library_place_note(*s, 0, ""));
+  // The template libraries' reports name the place alone, as they always have.
+  if (entry_being_read() == nullptr) {
+    const halt_note_scope note(s == nullptr ? std::string() : library_place_note(*s, 0, ""));
+    compare_int_1(max, n, msg);
+    return;
+  }
+  const std::string w = capacity_what(s, max, n, what);
+  // A statement not read from a file (a parsed line) has no place to name.
+  const std::string place = s == nullptr ? std::string() : library_place_note(*s, 0, w);
+  const halt_note_scope note(place.empty() ? "   " + w : place);
   compare_int_1(max, n, msg);
 }
 
@@ -174,14 +220,15 @@ void read_name_list(const library_names& names, const library_stmt& s, int t,
   const int cnt = s.n_words - 1;
   layout.count[t] = cnt;
   *layout.total += cnt;
-  check_capacity(names, layout.total_max, *layout.total, layout.total_name);
+  check_capacity(names, layout.total_max, *layout.total, layout.total_name, NAMES_COUNTED);
   layout.start[t] = *layout.chr_total;
   layout.offs[t] = new int[cnt + 1];
   layout.offs[t][0] = 0;
   for (int j = 0; j < cnt; j++) {
     const int b = s.offs[j + 1];
     const int len = s.offs[j + 2] - b;
-    check_capacity(names, layout.chr_max, *layout.chr_total + len, layout.chr_name);
+    check_capacity(names, layout.chr_max, *layout.chr_total + len, layout.chr_name,
+                   CHARACTERS_COUNTED);
     std::memcpy(layout.chars + *layout.chr_total, s.chr + b, static_cast<size_t>(len));
     *layout.chr_total += len;
     layout.offs[t][j + 1] = *layout.chr_total - layout.start[t];
@@ -227,13 +274,14 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
   for (int p = 0; p < n_pairs; p++) {
     const int b = s.offs[1 + 2 * p];
     const int len = s.offs[2 + 2 * p] - b;
-    check_capacity(names, layout.chr_max, *layout.chr_total + len, layout.chr_name);
+    check_capacity(names, layout.chr_max, *layout.chr_total + len, layout.chr_name,
+                   CHARACTERS_COUNTED);
     std::memcpy(layout.chars + *layout.chr_total, s.chr + b, static_cast<size_t>(len));
     *layout.chr_total += len;
     layout.offs[t][p + 1] = *layout.chr_total - layout.start[t];
 
     ++*layout.total;
-    check_capacity(names, layout.total_max, *layout.total, layout.total_name);
+    check_capacity(names, layout.total_max, *layout.total, layout.total_name, PAIRS_COUNTED);
     const int pos = *layout.total - 1;
     const std::string value = s.word(2 + 2 * p);
     switch (layout.kind) {
@@ -263,12 +311,12 @@ void read_split_name_list(const library_names& names, std::istream& in, library_
   expect_keyword(names, s, 0, layout.keyword_1);
   layout.count_1[t] = s.n_words - 1;
   *layout.total += layout.count_1[t];
-  check_capacity(names, layout.total_max, *layout.total, layout.total_name);
+  check_capacity(names, layout.total_max, *layout.total, layout.total_name, NAMES_COUNTED);
   s.read(in, eof, reader);
   expect_keyword(names, s, 0, layout.keyword_2);
   layout.count_2[t] = s.n_words - 1;
   *layout.total += layout.count_2[t];
-  check_capacity(names, layout.total_max, *layout.total, layout.total_name);
+  check_capacity(names, layout.total_max, *layout.total, layout.total_name, NAMES_COUNTED);
   layout.count[t] = layout.count_1[t] + layout.count_2[t];
 
   in.clear();
@@ -283,7 +331,8 @@ void read_split_name_list(const library_names& names, std::istream& in, library_
     expect_keyword(names, s, 0, keyword);
     for (int i = 1; i < s.n_words; i++, j++) {
       const int len = s.offs[i + 1] - s.offs[i];
-      check_capacity(names, layout.chr_max, *layout.chr_total + len, layout.chr_name);
+      check_capacity(names, layout.chr_max, *layout.chr_total + len, layout.chr_name,
+                     CHARACTERS_COUNTED);
       std::memcpy(layout.chars + *layout.chr_total, s.chr + s.offs[i], static_cast<size_t>(len));
       *layout.chr_total += len;
       layout.offs[t][j + 1] = *layout.chr_total - layout.start[t];
@@ -307,7 +356,7 @@ void read_header_options(const library_stmt& s, int t, const header_option_layou
 void append_library_name(const library_names& names, const char* name, char* chr, int* offs, int& n,
                          int& pos, int chr_max, const char* chr_name) {
   const int len = static_cast<int>(std::strlen(name));
-  check_capacity(names, chr_max, pos + len, chr_name);
+  check_capacity(names, chr_max, pos + len, chr_name, CHARACTERS_COUNTED);
   append_word_1(chr, offs, n, pos, name);
 }
 

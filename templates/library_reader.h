@@ -89,13 +89,33 @@ class library_reading {
 // The statement a library_reading names; null when none lives.
 const library_stmt* library_stmt_being_read();
 
+// While it lives, the capacity reports of a library's readers name the
+// entry (block) being read: its keyword and its name, e.g. "ece buck".
+// Scopes nest: the one before is restored at the end.
+class library_entry_reading {
+ public:
+  library_entry_reading(const char* lib, const std::string& name);
+  ~library_entry_reading();
+  library_entry_reading(const library_entry_reading&) = delete;
+  library_entry_reading& operator=(const library_entry_reading&) = delete;
+
+ private:
+  std::string entry_;
+  const std::string* before_;
+};
+
 // "   at <place of word w of s>" followed by ": <what>" when what is not
 // empty; "" when s was not read from a file.
 std::string library_place_note(const library_stmt& s, int w, const std::string& what);
 
-// compare_int_1(max, n, msg), the statement being read (library_reading)
-// named on the line after its report.
-void check_library_capacity(int max, int n, const char* msg);
+// compare_int_1(max, n, msg), followed by a line that names where and what
+// passed the limit: the place of the statement being read (library_reading),
+// the entry being read (library_entry_reading), the statement's keyword, and
+// "<n> <what>, more than the <max> allowed" (what, e.g. "instances", may be
+// null when the keyword says it). Where no entry is being read (the
+// template libraries, an element library's counting pass) the line names
+// the place alone.
+void check_library_capacity(int max, int n, const char* msg, const char* what = nullptr);
 
 // Block t (from 0, in file order) of a library, found again by reading its
 // file with the library's line reader: the block's name (word 2 of its head

@@ -498,7 +498,10 @@ std::vector<failure_case> failure_cases() {
   for (int k = 0; k < 301; k++) e.body += "dbe type=nul_t\n";
   v.push_back(
       {"301 instances in one entry", e.str(),
-       capacity_report(301, 300, "dels_class: n_be_ttl is too large.") + library_place(312, DELS)});
+       capacity_report(301, 300, "dels_class: n_be_ttl is too large.") +
+           library_place(
+               312, DELS,
+               "dce e1, keyword dbe: 301 instances in the library, more than the 300 allowed")});
   e = dce_text();
   e.main = "mainnodes:";
   e.body.clear();
@@ -508,28 +511,39 @@ std::vector<failure_case> failure_cases() {
     c.main = "mainnodes:";
     v.push_back({"nested instances beyond 300", e.str() + c.str(),
                  capacity_report(400, 300, "dels_class: n_be_ttl is too large.") +
-                     library_place(225, DELS)});
+                     library_place(225, DELS,
+                                   "dce e2, keyword calldce: 400 instances in the library, more "
+                                   "than the 300 allowed")});
   }
   e = dce_text();
   e.aux = "auxnodes:";
   for (int k = 0; k < 50; k++)
     e.aux += " aux_node_nr_" + std::string(k < 10 ? "000" : "00") + std::to_string(k);
-  v.push_back({"auxiliary node names beyond 752 characters", e.str(),
-               capacity_report(768, 752, "dels_class: n_aux_namechr is too large!") +
-                   library_place(3, DELS)});
+  v.push_back(
+      {"auxiliary node names beyond 752 characters", e.str(),
+       capacity_report(768, 752, "dels_class: n_aux_namechr is too large!") +
+           library_place(
+               3, DELS,
+               "dce e1, keyword auxnodes: 768 characters of names, more than the 752 allowed")});
   e = dce_text();
   e.ov = "outvar:";
   for (int k = 0; k < 50; k++)
     e.ov += " o" + std::to_string(k) + "=" + std::string(60, 'v') + "_of_u1";
-  v.push_back({"outvar variable parts beyond 2500 characters", e.str(),
-               capacity_report(2520, 2500, "dels_class: n_ov_var_namechr is too large!") +
-                   library_place(5, DELS)});
+  v.push_back(
+      {"outvar variable parts beyond 2500 characters", e.str(),
+       capacity_report(2520, 2500, "dels_class: n_ov_var_namechr is too large!") +
+           library_place(
+               5, DELS,
+               "dce e1, keyword outvar: 2520 characters of names, more than the 2500 allowed")});
   e = dce_text();
   for (int k = 0; k < 5; k++)
     e.body += "\ndbemodel name=" + std::string(99, 'm') + char('a' + k) + " type=gate_t t_d=1n";
-  v.push_back({"model names beyond 400 characters", e.str(),
-               capacity_report(500, 400, "dels_class: n_dmdbe_namechr is too large!") +
-                   library_place(17, DELS)});
+  v.push_back(
+      {"model names beyond 400 characters", e.str(),
+       capacity_report(500, 400, "dels_class: n_dmdbe_namechr is too large!") +
+           library_place(
+               17, DELS,
+               "dce e1, keyword dbemodel: 500 characters of names, more than the 400 allowed")});
   {
     std::string text;
     for (int k = 0; k < 11; k++)

@@ -322,7 +322,9 @@ const ac_failure ac_cases[] = {
        return with_ac(body);
      },
      capacity_report(502, 500, "eels_ebe_ac: n_beac_ttlnd is too large!") +
-         library_place(276, ".tvlaux/eels.aux")},
+         library_place(276, ".tvlaux/eels.aux",
+                       "ece e1, keyword ebe_ac: 502 nodes of AC instances in the library, more "
+                       "than the 500 allowed")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ac, EelsAcFailures, ::testing::ValuesIn(ac_cases), name_from_what());

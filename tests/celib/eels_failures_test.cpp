@@ -180,7 +180,8 @@ const failure_case library_cases[] = {
        });
      },
      capacity_report(21, 20, "eels_class: emebe is too large!") +
-         library_place(39, ".tvlaux/eels.aux")},
+         library_place(39, ".tvlaux/eels.aux",
+                       "ece e1, keyword ebemodel: 21, more than the 20 allowed")},
     {"ebe without type", [] { return one([](entry_text& t) { t.body = "ebe name=C1 p=a n=b"; }); },
      not_found_report("type", "eels_ebe: type not found. Halting..")},
     {"ebe of an unknown template",
@@ -229,7 +230,8 @@ const failure_case library_cases[] = {
        });
      },
      capacity_report(21, 20, "eels_ebe: indbr_temp_nw is too large!") +
-         library_place(38, ".tvlaux/eels.aux")},
+         library_place(38, ".tvlaux/eels.aux",
+                       "ece e1, keyword ebe: 21, more than the 20 allowed")},
     {"callece of a later entry",
      [] {
        entry_text a, b;
@@ -341,7 +343,9 @@ const failure_case library_cases[] = {
        });
      },
      capacity_report(301, 300, "eels_class: n_be_ttl is too large.") +
-         library_place(318, ".tvlaux/eels.aux")},
+         library_place(
+             318, ".tvlaux/eels.aux",
+             "ece e1, keyword ebe: 301 instances in the library, more than the 300 allowed")},
     {"callece copies past 300 instances: total checked before the copy",
      [] {
        entry_text sub, top;
@@ -352,7 +356,9 @@ const failure_case library_cases[] = {
        return sub.text() + top.text();
      },
      capacity_report(202 + 201, 300, "eels_class: n_be_ttl is too large.") +
-         library_place(246, ".tvlaux/eels.aux")},
+         library_place(
+             246, ".tvlaux/eels.aux",
+             "ece e1, keyword callece: 403 instances in the library, more than the 300 allowed")},
     {"entry names over 1000 characters",
      [] {
        std::string lib;
@@ -374,7 +380,9 @@ const failure_case library_cases[] = {
        });
      },
      capacity_report(27 * 94, 2500, "eels_class: n_ov_var_namechr is too large!") +
-         library_place(5, EELS)},
+         library_place(
+             5, EELS,
+             "ece e1, keyword outvar: 2538 characters of names, more than the 2500 allowed")},
     {"auxiliary node names over 750 characters",
      [] {
        return one([](entry_text& t) {
@@ -383,7 +391,9 @@ const failure_case library_cases[] = {
        });
      },
      capacity_report(8 * 95, 750, "eels_class: n_aux_namechr is too large!") +
-         library_place(4, EELS)},
+         library_place(
+             4, EELS,
+             "ece e1, keyword auxnodes: 760 characters of names, more than the 750 allowed")},
     {"model names over 400 characters",
      [] {
        return one([](entry_text& t) {
@@ -392,7 +402,9 @@ const failure_case library_cases[] = {
        });
      },
      capacity_report(500, 400, "eels_class: n_emebe_namechr is too large!") +
-         library_place(23, EELS)},
+         library_place(
+             23, EELS,
+             "ece e1, keyword ebemodel: 500 characters of names, more than the 400 allowed")},
     {"string value of 50 characters on an ebe statement",
      [] {
        return one([](entry_text& t) {

@@ -522,7 +522,8 @@ std::vector<failure_case> reader_cases() {
                "gmes_class: k_rem is not zero (gmmgme, DC). Halting...\n"});
   c.push_back({"21st model", with_body(repeat("ecemodel x em x res2 cval 1", 21)).text(),
                capacity_report(21, 20, "gmes_class: gmmece is too large.") +
-                   library_place(39, ".tvlaux/gmes.aux")});
+                   library_place(39, ".tvlaux/gmes.aux",
+                                 "gme g1, keyword ecemodel: 21, more than the 20 allowed")});
   {
     gme_text e;
     e.end = "";
@@ -602,14 +603,20 @@ std::vector<failure_case> part_cases() {
                    library_place(19, ".tvlaux/gmes.aux", "gme g1, keyword tag")});
   c.push_back({"16 dce parts", with_body(repeat("calldce inv a d1 y d1", 16)).text(),
                capacity_report(16, 15, "gmes_dce: n_dce[i_gmes] is too large! Halting..") +
-                   library_place(34, ".tvlaux/gmes.aux")});
+                   library_place(34, ".tvlaux/gmes.aux",
+                                 "gme g1, keyword calldce: 16, more than the 15 allowed")});
   c.push_back({"dce string parameters",
                with_body("calldce wide a d1 y d1\ncalldce wide a d1 y d1").text(),
                capacity_report(52, 50, "gmes_dce: n_dce_ttlSprm too large") +
-                   library_place(20, ".tvlaux/gmes.aux")});
-  c.push_back({"ece parts of the library", with_body(repeat("callece res2 a a b b", 51)).text(),
-               capacity_report(51, 50, "gmes_class: n_ece_ttl is too large.") +
-                   library_place(69, ".tvlaux/gmes.aux")});
+                   library_place(20, ".tvlaux/gmes.aux",
+                                 "gme g1, keyword calldce: 52 string parameters of dce calls in "
+                                 "the library, more than the 50 allowed")});
+  c.push_back(
+      {"ece parts of the library", with_body(repeat("callece res2 a a b b", 51)).text(),
+       capacity_report(51, 50, "gmes_class: n_ece_ttl is too large.") +
+           library_place(
+               69, ".tvlaux/gmes.aux",
+               "gme g1, keyword callece: 51 ece calls in the library, more than the 50 allowed")});
   return c;
 }
 
@@ -654,14 +661,17 @@ std::vector<failure_case> nested_cases() {
         with_body(repeat("callgme inner a a b b u u d1 d1", 2), "outer").text();
     c.push_back({"dce parts of the caller", inner + outer,
                  capacity_report(16, 15, "gmes_gmes: n_dce[i_gmes_1] is too large!") +
-                     library_place(48, ".tvlaux/gmes.aux")});
+                     library_place(48, ".tvlaux/gmes.aux",
+                                   "gme outer, keyword callgme: 16 dce calls in the entry, more "
+                                   "than the 15 allowed")});
   }
   {
     const std::string inner = with_body(repeat("calldce inv a d1 y d1", 13), "inner").text();
     const std::string outer = with_body("callgme inner a a b b u u d1 d1", "outer").text();
     c.push_back({"dce start-up parameters of the library", inner + outer,
                  capacity_report(26, 25, "gmes_gmes: n_dce_ttlsv is too large!") +
-                     library_place(52, ".tvlaux/gmes.aux")});
+                     library_place(52, ".tvlaux/gmes.aux",
+                                   "gme outer, keyword callgme: 26, more than the 25 allowed")});
   }
   return c;
 }

@@ -261,11 +261,14 @@ const failure_case entry_cases[] = {
     {"51 auxiliary variables",
      [] { return one([](entry_text& t) { t.aux_vars = "aux_vars:" + words("m", 51); }); },
      capacity_report(51, 50, "xels_class: nevr is too large!") +
-         library_place(4, ".tvlaux/xels.aux")},
+         library_place(
+             4, ".tvlaux/xels.aux",
+             "xce e1, keyword aux_vars: 51 auxiliary variables, more than the 50 allowed")},
     {"51 general variables",
      [] { return one([](entry_text& t) { t.gvars = "gvars:" + words("g", 51); }); },
      capacity_report(51, 50, "xels_class: n_gvr is too large!") +
-         library_place(5, ".tvlaux/xels.aux")},
+         library_place(5, ".tvlaux/xels.aux",
+                       "xce e1, keyword gvars: 51 names, more than the 50 allowed")},
     {"51 outvars",
      [] {
        return one([](entry_text& t) {
@@ -274,7 +277,8 @@ const failure_case entry_cases[] = {
        });
      },
      capacity_report(51, 50, "xels_class: n_ov is too large!") +
-         library_place(6, ".tvlaux/xels.aux")},
+         library_place(6, ".tvlaux/xels.aux",
+                       "xce e1, keyword outvar: 51, more than the 50 allowed")},
     {"201 integer parameters in all",
      [] {
        std::string s;
@@ -286,7 +290,10 @@ const failure_case entry_cases[] = {
          });
        return s;
      },
-     capacity_report(201, 200, "xels_class: n_ttliprm is too large!") + library_place(92, XELS)},
+     capacity_report(201, 200, "xels_class: n_ttliprm is too large!") +
+         library_place(
+             92, XELS,
+             "xce e4, keyword iparms: 201 pairs in the library, more than the 200 allowed")},
 };
 INSTANTIATE_TEST_SUITE_P(Entry, XelsFailures, ::testing::ValuesIn(entry_cases), name_from_what());
 
@@ -473,7 +480,9 @@ const failure_case fault_cases[] = {
        });
      },
      capacity_report(301, 300, "xels_class: n_be_ttl is too large.") +
-         library_place(313, ".tvlaux/xels.aux")},
+         library_place(
+             313, ".tvlaux/xels.aux",
+             "xce e1, keyword xbe: 301 instances in the library, more than the 300 allowed")},
     {"301 AC instances: halted before the 300-slot table is overrun",
      [] {
        return one([](entry_text& t) {
@@ -481,14 +490,18 @@ const failure_case fault_cases[] = {
        });
      },
      capacity_report(301, 300, "xels_class: n_beac_ttl is too large.") +
-         library_place(320, ".tvlaux/xels.aux")},
+         library_place(
+             320, ".tvlaux/xels.aux",
+             "xce e1, keyword xbe_ac: 301 AC instances in the library, more than the 300 allowed")},
     {"nested entry counted past the 300-slot table",
      [] {
        return with_sub([](entry_text& s) { s.body += "\n" + repeat("xbe type=src_test y=x", 198); },
                        [](entry_text& t) { t.body += "\ncallxce sub x=a y=b"; });
      },
      capacity_report(402, 300, "xels_class: n_be_ttl is too large.") +
-         library_place(235, ".tvlaux/xels.aux")},
+         library_place(
+             235, ".tvlaux/xels.aux",
+             "xce e1, keyword callxce: 402 instances in the library, more than the 300 allowed")},
     {"nested entry of 201 main variables",
      [] {
        entry_text sub;
@@ -500,7 +513,9 @@ const failure_case fault_cases[] = {
        return sub.text() + one([](entry_text& t) { t.body += "\ncallxce sub v0=a"; });
      },
      capacity_report(201, 200, "xels_xels: n_vr of xels2 is too large!") +
-         library_place(235, ".tvlaux/xels.aux")},
+         library_place(235, ".tvlaux/xels.aux",
+                       "xce e1, keyword callxce: 201 variables of the called entry, more than the "
+                       "200 allowed")},
     {"entry names over 1000 characters",
      [] {
        std::string s;
@@ -512,7 +527,10 @@ const failure_case fault_cases[] = {
          library_place(211, XELS)},
     {"auxiliary names over 752 characters",
      [] { return one([](entry_text& t) { t.aux_vars = "aux_vars:" + words("m", 48, 16); }); },
-     capacity_report(768, 752, "xels_class: n_aux_namechr is too large!") + library_place(4, XELS)},
+     capacity_report(768, 752, "xels_class: n_aux_namechr is too large!") +
+         library_place(
+             4, XELS,
+             "xce e1, keyword aux_vars: 768 characters of names, more than the 752 allowed")},
     {"outvar targets over 2500 characters",
      [] {
        return one([](entry_text& t) {
@@ -522,7 +540,9 @@ const failure_case fault_cases[] = {
        });
      },
      capacity_report(2520, 2500, "xels_class: n_ov_inst_namechr is too large!") +
-         library_place(6, XELS)},
+         library_place(
+             6, XELS,
+             "xce e1, keyword outvar: 2520 characters of names, more than the 2500 allowed")},
     {"file ends inside the AC part",
      [] {
        return one([](entry_text& t) {
