@@ -144,7 +144,8 @@ library_entry_reading::~library_entry_reading() {
 void check_library_capacity(int max, int n, const char* msg, const char* what) {
   if (n <= max) return;
   const library_stmt* s = stmt_being_read();
-  // The template libraries' reports name the place alone, as they always have.
+  // Outside an entry (an element library's counting pass) the report names
+  // the place alone.
   if (entry_being_read() == nullptr) {
     const halt_note_scope note(s == nullptr ? std::string() : library_place_note(*s, 0, ""));
     compare_int_1(max, n, msg);
@@ -750,7 +751,11 @@ void read_template_library(
   if (writes) model_file.open(files.model_path, std::ios::trunc);
   read_library_blocks(
       names, next_line,
-      [&](std::istream& in, library_stmt& s) { read_block(in, s, writes ? &model_file : nullptr); },
+      [&](std::istream& in, library_stmt& s) {
+        // Capacity reports name the block (its keyword and name) being read.
+        const library_entry_reading entry(names.lib, s.word(2));
+        read_block(in, s, writes ? &model_file : nullptr);
+      },
       inputs);
   if (writes) finish_library_output(files, model_file, n_source == 0, write_get);
 }

@@ -112,9 +112,8 @@ std::string library_place_note(const library_stmt& s, int w, const std::string& 
 // passed the limit: the place of the statement being read (library_reading),
 // the entry being read (library_entry_reading), the statement's keyword, and
 // "<n> <what>, more than the <max> allowed" (what, e.g. "instances", may be
-// null when the keyword says it). Where no entry is being read (the
-// template libraries, an element library's counting pass) the line names
-// the place alone.
+// null when the keyword says it). Where no entry is being read (an element
+// library's counting pass) the line names the place alone.
 void check_library_capacity(int max, int n, const char* msg, const char* what = nullptr);
 
 // Block t (from 0, in file order) of a library, found again by reading its

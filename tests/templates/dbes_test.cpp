@@ -359,7 +359,9 @@ TEST(DbesCapacity, NodeTotalIsCheckedBeforeNamesAreStored) {
   // name, which would overrun the 4000-character store, is stored.
   EXPECT_TRUE(halts_with(construct(two + node_block("c", long_name, " z")),
                          capacity_report(201, 200, "dbes_class: n_ttlnd is too large!") +
-                             library_place(29, ".tvlaux/dbes.aux")));
+                             library_place(29, ".tvlaux/dbes.aux",
+                                           capacity_what("dbe c", "output_nodes:", 201,
+                                                         "names in the library", 200))));
 }
 
 TEST(DbesCapacity, CharacterStoresAreBounded) {
@@ -370,30 +372,37 @@ TEST(DbesCapacity, CharacterStoresAreBounded) {
   EXPECT_EQ(construct(full).exit_status, 0);
   EXPECT_TRUE(halts_with(construct(full + node_block("b", "", " y")),
                          capacity_report(4001, 4000, "dbes_class: n_ttlndchr is too large!") +
-                             library_place(lines_in(full) + 3, ".tvlaux/dbes.aux")));
+                             library_place(lines_in(full) + 3, ".tvlaux/dbes.aux",
+                                           capacity_what("dbe b", "output_nodes:", 4001,
+                                                         "characters of names", 4000))));
 
   // 20 names of 100 characters fill the 2000-character template-name store.
   std::string lib;
   for (int t = 0; t < 20; t++)
     lib += node_block(std::string(97, 't') + std::to_string(100 + t), "", "");
   EXPECT_EQ(construct(lib).exit_status, 0);
-  EXPECT_TRUE(halts_with(construct(lib + node_block("u", "", "")),
-                         capacity_report(2001, 2000, "dbes_class: n_dbe_names_chr is too large!") +
-                             library_place(lines_in(lib) + 1, ".tvlaux/dbes.aux")));
+  EXPECT_TRUE(halts_with(
+      construct(lib + node_block("u", "", "")),
+      capacity_report(2001, 2000, "dbes_class: n_dbe_names_chr is too large!") +
+          library_place(lines_in(lib) + 1, ".tvlaux/dbes.aux",
+                        capacity_what("dbe u", "dbe", 2001, "characters of names", 2000))));
 }
 
 TEST(DbesCapacity, ListTotals) {
   // A list line with one entry more than its total admits, in one template.
-  expect_list_limits({{3, "analog_nodes:", "v", false, 50, "n_ttlanlg"},
-                      {4, "iparms:", "k", true, 500, "n_ttliprm"},
-                      {5, "sparms:", "s", true, 100, "n_ttlsprm"},
-                      {6, "rparms:", "r", true, 1000, "n_ttlrprm"},
-                      {8, "stparms:", "y", true, 100, "n_ttlsv"},
-                      {9, "igparms:", "g", true, 40, "n_ttlig"},
-                      {10, "aux_var:", "w", false, 100, "n_ttlaux"}},
-                     "dbes_class", [](int line, const std::string& list) {
-                       return construct(block({{line, list}}));
-                     });
+  expect_list_limits(
+      {{3, "analog_nodes:", "v", false, 50, "n_ttlanlg"},
+       {4, "iparms:", "k", true, 500, "n_ttliprm"},
+       {5, "sparms:", "s", true, 100, "n_ttlsprm"},
+       {6, "rparms:", "r", true, 1000, "n_ttlrprm"},
+       {8, "stparms:", "y", true, 100, "n_ttlsv"},
+       {9, "igparms:", "g", true, 40, "n_ttlig"},
+       {10, "aux_var:", "w", false, 100, "n_ttlaux"}},
+      "dbes_class",
+      [](int line, const std::string& list) {
+        return construct(block({{line, list}}));
+      },
+      "dbe t1");
 }
 
 TEST(DbesFailures, StringValueOf49CharactersIsStored) {

@@ -333,17 +333,20 @@ TEST(EbacCapacity, TemplateCount) {
 TEST(EbacCapacity, ListTotals) {
   // A list line with one entry more than its total admits, in one template
   // (the ground dummy needs no node equations).
-  expect_list_limits({{1, "nodes:", "n", false, 200, "n_ttlnd"},
-                      {2, "ind_nodes:", "x", false, 20, "n_ttlin"},
-                      {3, "ind_branches:", "b", false, 20, "n_ttlib"},
-                      {4, "iparms:", "k", true, 500, "n_ttliprm"},
-                      {5, "sparms:", "s", true, 100, "n_ttlsprm"},
-                      {6, "rparms:", "r", true, 1000, "n_ttlrprm"},
-                      {7, "aux_var:", "a", false, 100, "n_ttlaux"},
-                      {8, "main_var:", "c", false, 50, "n_ttlvr"}},
-                     "ebac_class", [](int line, const std::string& list) {
-                       return construct(minimal_block({{line, list}}));
-                     });
+  expect_list_limits(
+      {{1, "nodes:", "n", false, 200, "n_ttlnd"},
+       {2, "ind_nodes:", "x", false, 20, "n_ttlin"},
+       {3, "ind_branches:", "b", false, 20, "n_ttlib"},
+       {4, "iparms:", "k", true, 500, "n_ttliprm"},
+       {5, "sparms:", "s", true, 100, "n_ttlsprm"},
+       {6, "rparms:", "r", true, 1000, "n_ttlrprm"},
+       {7, "aux_var:", "a", false, 100, "n_ttlaux"},
+       {8, "main_var:", "c", false, 50, "n_ttlvr"}},
+      "ebac_class",
+      [](int line, const std::string& list) {
+        return construct(minimal_block({{line, list}}));
+      },
+      "ebe_ac ground_dummy_1");
 }
 
 TEST(EbacCapacity, CharacterStores) {
@@ -354,7 +357,9 @@ TEST(EbacCapacity, CharacterStores) {
   EXPECT_EQ(construct(full).exit_status, 0);
   EXPECT_TRUE(halts_with(construct(full + minimal_block({{2, "ind_nodes: y"}})),
                          capacity_report(401, 400, "ebac_class: n_ttlinchr is too large!") +
-                             library_place(lines_in(full) + 3, ".tvlaux/ebac.aux")));
+                             library_place(lines_in(full) + 3, ".tvlaux/ebac.aux",
+                                           capacity_what("ebe_ac ground_dummy_1", "ind_nodes:", 401,
+                                                         "characters of names", 400))));
 
   // 20 template names of 100 characters fill the 2000-character name store.
   std::string lib;
@@ -362,7 +367,9 @@ TEST(EbacCapacity, CharacterStores) {
     lib += minimal_block({{0, "ebe_ac name=" + std::string(97, 't') + std::to_string(100 + t)}});
   EXPECT_TRUE(halts_with(construct(lib + minimal_block()),
                          capacity_report(2014, 2000, "ebac_class: n_ebe_names_chr is too large!") +
-                             library_place(lines_in(lib) + 1, ".tvlaux/ebac.aux")));
+                             library_place(lines_in(lib) + 1, ".tvlaux/ebac.aux",
+                                           capacity_what("ebe_ac ground_dummy_1", "ebe_ac", 2014,
+                                                         "characters of names", 2000))));
 }
 
 TEST(EbacCapacity, FunctionVariableTotal) {

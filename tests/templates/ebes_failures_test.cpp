@@ -325,9 +325,11 @@ TEST(EbesCapacity, TemplateNameStoreIsBounded) {
     lib += minimal_block(name + std::string(30 - name.size(), 'x'));
   }
   EXPECT_EQ(construct(lib).exit_status, 0);
-  EXPECT_TRUE(halts_with(construct(lib + minimal_block("y")),
-                         capacity_report(3001, 3000, "ebes_class: n_ebe_names_chr is too large!") +
-                             library_place(lines_in(lib) + 1, ".tvlaux/ebes.aux")));
+  EXPECT_TRUE(halts_with(
+      construct(lib + minimal_block("y")),
+      capacity_report(3001, 3000, "ebes_class: n_ebe_names_chr is too large!") +
+          library_place(lines_in(lib) + 1, ".tvlaux/ebes.aux",
+                        capacity_what("ebe y", "ebe", 3001, "characters of names", 3000))));
 }
 
 TEST(EbesCapacity, NodeTotal) {
@@ -340,7 +342,9 @@ TEST(EbesCapacity, NodeTotal) {
   EXPECT_EQ(construct(two).exit_status, 0);
   EXPECT_TRUE(halts_with(construct(two + minimal_block("ground_dummy_1", " z")),
                          capacity_report(501, 500, "ebes_class: n_ttlnd is too large!") +
-                             library_place(lines_in(two) + 3, ".tvlaux/ebes.aux")));
+                             library_place(lines_in(two) + 3, ".tvlaux/ebes.aux",
+                                           capacity_what("ebe ground_dummy_1", "nodes:", 501,
+                                                         "names in the library", 500))));
 }
 
 TEST(EbesCapacity, FunctionVariableTotal) {

@@ -306,19 +306,21 @@ TEST(GbacCapacity, TemplateNameStoreIsBounded) {
   for (int t = 0; t < 20; t++)
     lib += lists_block(std::to_string(10 + t) + std::string(98, 'x'), {});
   EXPECT_EQ(construct(lib).exit_status, 0);
-  EXPECT_TRUE(
-      halts_with(construct(lib + lists_block("y", {})),
-                 capacity_report(2001, 2000, "gbac_class: n_gbe_ac_names_chr is too large!") +
-                     library_place(181, ".tvlaux/gbac.aux")));
+  EXPECT_TRUE(halts_with(
+      construct(lib + lists_block("y", {})),
+      capacity_report(2001, 2000, "gbac_class: n_gbe_ac_names_chr is too large!") +
+          library_place(181, ".tvlaux/gbac.aux",
+                        capacity_what("gbe_ac y", "gbe_ac", 2001, "characters of names", 2000))));
 }
 
 TEST(GbacCapacity, ListTotalsAtTheirLimitAreAccepted) {
-  expect_list_totals({{"main_vars:", 200, false, "gbac_class: n_ttlvr is too large!"},
-                      {"iparms:", 500, true, "gbac_class: n_ttliprm is too large!"},
-                      {"sparms:", 100, true, "gbac_class: n_ttlsprm is too large!"},
-                      {"rparms:", 1000, true, "gbac_class: n_ttlrprm is too large!"},
-                      {"aux_vars:", 100, false, "gbac_class: n_ttlaux is too large!"}},
-                     lists_block, [](const std::string& lib) { return construct(lib); });
+  expect_list_totals(
+      {{"main_vars:", 200, false, "gbac_class: n_ttlvr is too large!"},
+       {"iparms:", 500, true, "gbac_class: n_ttliprm is too large!"},
+       {"sparms:", 100, true, "gbac_class: n_ttlsprm is too large!"},
+       {"rparms:", 1000, true, "gbac_class: n_ttlrprm is too large!"},
+       {"aux_vars:", 100, false, "gbac_class: n_ttlaux is too large!"}},
+      lists_block, [](const std::string& lib) { return construct(lib); }, "gbe_ac");
 }
 
 TEST(GbacCapacity, FunctionVariableTotal) {

@@ -520,30 +520,35 @@ TEST(GbesCapacity, TemplateNameStoreIsBounded) {
     lib += lists_block(name + std::string(25 - name.size(), 'x'), {});
   }
   EXPECT_EQ(construct(lib).exit_status, 0);
-  EXPECT_TRUE(halts_with(construct(lib + lists_block("y", {})),
-                         capacity_report(5001, 5000, "gbes_class: n_gbe_names_chr is too large!") +
-                             library_place(lines_in(lib) + 1, ".tvlaux/gbes.aux")));
+  EXPECT_TRUE(halts_with(
+      construct(lib + lists_block("y", {})),
+      capacity_report(5001, 5000, "gbes_class: n_gbe_names_chr is too large!") +
+          library_place(lines_in(lib) + 1, ".tvlaux/gbes.aux",
+                        capacity_what("gbe y", "gbe", 5001, "characters of names", 5000))));
 }
 
 TEST(GbesCapacity, ListTotalsAtTheirLimitAreAccepted) {
-  expect_list_totals({{"main_vars:", 600, false, "gbes_class: n_ttlvr is too large!"},
-                      {"iparms:", 500, true, "gbes_class: n_ttliprm is too large!"},
-                      {"sparms:", 100, true, "gbes_class: n_ttlsprm is too large!"},
-                      {"rparms:", 1500, true, "gbes_class: n_ttlrprm is too large!"},
-                      {"aux_vars:", 100, false, "gbes_class: n_ttlaux is too large!"},
-                      {"xvar:", 200, false, "gbes_class: n_ttlxvr is too large!"},
-                      {"stparms:", 100, true, "gbes_class: n_ttlsv is too large!"},
-                      {"igparms:", 40, true, "gbes_class: n_ttlig is too large!"}},
-                     lists_block, [](const std::string& lib) { return construct(lib); });
+  expect_list_totals(
+      {{"main_vars:", 600, false, "gbes_class: n_ttlvr is too large!"},
+       {"iparms:", 500, true, "gbes_class: n_ttliprm is too large!"},
+       {"sparms:", 100, true, "gbes_class: n_ttlsprm is too large!"},
+       {"rparms:", 1500, true, "gbes_class: n_ttlrprm is too large!"},
+       {"aux_vars:", 100, false, "gbes_class: n_ttlaux is too large!"},
+       {"xvar:", 200, false, "gbes_class: n_ttlxvr is too large!"},
+       {"stparms:", 100, true, "gbes_class: n_ttlsv is too large!"},
+       {"igparms:", 40, true, "gbes_class: n_ttlig is too large!"}},
+      lists_block, [](const std::string& lib) { return construct(lib); }, "gbe");
 }
 
 TEST(GbesCapacity, NameCharacters) {
   // 39 initial-guess names of 21 characters: the 39th passes 800.
   const std::string lib =
       lists_block("a", {{"igparms:", numbered_words(std::string(19, 'g'), 39, true, 10)}});
-  EXPECT_TRUE(
-      halts_with(construct(lib), capacity_report(819, 800, "gbes_class: n_ttligchr is too large!") +
-                                     library_place(10, ".tvlaux/gbes.aux")));
+  EXPECT_TRUE(halts_with(
+      construct(lib),
+      capacity_report(819, 800, "gbes_class: n_ttligchr is too large!") +
+          library_place(10, ".tvlaux/gbes.aux",
+                        capacity_what("gbe a", "igparms:", 819, "characters of names", 800))));
 }
 
 TEST(GbesCapacity, FunctionVariableTotal) {

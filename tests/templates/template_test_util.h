@@ -267,6 +267,21 @@ inline ::testing::AssertionResult in_order(const std::string& s,
   return ::testing::AssertionSuccess();
 }
 
+// What a template library's capacity report names after the place: the
+// block, the statement's keyword (a list keyword without its colon), the
+// count reached and the limit.
+inline std::string capacity_what(const std::string& entry, std::string keyword, int n,
+                                 const std::string& counted, int max) {
+  if (keyword.size() > 1 && keyword.back() == ':') keyword.pop_back();
+  return entry + ", keyword " + keyword + ": " + std::to_string(n) + " " + counted +
+         ", more than the " + std::to_string(max) + " allowed";
+}
+
+// The count word of a list's capacity report.
+inline const char* list_counted(bool pairs) {
+  return pairs ? "pairs in the library" : "names in the library";
+}
+
 // A list total of a library, to be split over two templates.
 struct list_total {
   const char* keyword;  // the list's keyword, e.g. "iparms:"
@@ -277,12 +292,14 @@ struct list_total {
 
 // Each total exactly at its limit, split over two templates "a" and "b" made
 // by lists_block(name, {{keyword, list}}), loads; a third template "c" with
-// one entry more halts with the capacity report.
+// one entry more halts with the capacity report, which names block
+// "<block_keyword> c".
 inline void expect_list_totals(
     const std::vector<list_total>& totals,
     const std::function<std::string(const std::string&, const std::map<std::string, std::string>&)>&
         lists_block,
-    const std::function<fatal_result(const std::string&)>& construct) {
+    const std::function<fatal_result(const std::string&)>& construct,
+    const std::string& block_keyword) {
   for (const list_total& l : totals) {
     const int half = l.total / 2;
     const std::string lib =
@@ -296,8 +313,11 @@ inline void expect_list_totals(
     const size_t at = c.find(l.keyword);
     const int line = static_cast<int>(std::count(lib.begin(), lib.end(), '\n') +
                                       std::count(c.begin(), c.begin() + at, '\n') + 1);
-    EXPECT_TRUE(halts_with(r, capacity_report(l.total + 1, l.total, l.report) +
-                                  library_place(line, library_file_of(l.report))))
+    EXPECT_TRUE(
+        halts_with(r, capacity_report(l.total + 1, l.total, l.report) +
+                          library_place(line, library_file_of(l.report),
+                                        capacity_what(block_keyword + " c", l.keyword, l.total + 1,
+                                                      list_counted(l.pairs), l.total))))
         << l.keyword;
   }
 }
@@ -313,18 +333,22 @@ struct list_limit {
 };
 
 // A list line of limit entries loads; one of limit + 1 halts with the
-// capacity report "<owner>: <total> is too large!". construct builds a
-// library with the given text on the given line.
+// capacity report "<owner>: <total> is too large!", which names the block
+// entry (keyword and name). construct builds a library with the given text on
+// the given line.
 inline void expect_list_limits(
     const std::vector<list_limit>& limits, const std::string& owner,
-    const std::function<fatal_result(int, const std::string&)>& construct) {
+    const std::function<fatal_result(int, const std::string&)>& construct,
+    const std::string& entry) {
   for (const list_limit& c : limits) {
     EXPECT_EQ(construct(c.line, c.keyword + spaced_list(c.limit, c.prefix, c.pairs)).exit_status, 0)
         << c.keyword;
     EXPECT_TRUE(halts_with(
         construct(c.line, c.keyword + spaced_list(c.limit + 1, c.prefix, c.pairs)),
         capacity_report(c.limit + 1, c.limit, owner + ": " + c.total + " is too large!") +
-            library_place(c.line + 1, library_file_of(owner))))
+            library_place(
+                c.line + 1, library_file_of(owner),
+                capacity_what(entry, c.keyword, c.limit + 1, list_counted(c.pairs), c.limit))))
         << c.keyword;
   }
 }

@@ -242,7 +242,9 @@ TEST(XbacFailures, Table) {
        "",
        F,
        capacity_report(201, 200, "xbac_class: n_ttlvr is too large!") +
-           library_place(2, ".tvlaux/xbac.aux")},
+           library_place(
+               2, ".tvlaux/xbac.aux",
+               capacity_what("xbe_ac t1", "main_vars:", 201, "names in the library", 200))},
       {"negative function count",
        {{6, "no_functions -2"}},
        "",

@@ -471,7 +471,9 @@ TEST(XbesLimits, VariableTotalAndNameStore) {
   }
   EXPECT_TRUE(halts_with(construct(minimal_block(0, outs + " extra") + minimal_block(1)),
                          capacity_report(501, 500, "xbes_class: n_ttlvr is too large!") +
-                             library_place(21, ".tvlaux/xbes.aux")));
+                             library_place(21, ".tvlaux/xbes.aux",
+                                           capacity_what("xbe t1", "output_vars:", 501,
+                                                         "names in the library", 500))));
 
   // Template names are bounded by their 4000-character store.
   std::string lib;
@@ -485,7 +487,9 @@ TEST(XbesLimits, VariableTotalAndNameStore) {
   // name would need 4022.
   EXPECT_TRUE(halts_with(construct(lib),
                          capacity_report(4022, 4000, "xbes_class: n_xbe_names_chr is too large!") +
-                             library_place(1072, ".tvlaux/xbes.aux")));
+                             library_place(1072, ".tvlaux/xbes.aux",
+                                           capacity_what("xbe " + pad + "t63", "xbe", 4022,
+                                                         "characters of names", 4000))));
 }
 
 }  // namespace
