@@ -245,6 +245,17 @@ bool special_block(const solve_class* s, int b) {
   return s->out_solution[b] || s->out_solution_ac[b] || s->out_parms[b] || s->out_kind[b] == 0;
 }
 
+// The binding an output is read through in an AC pass: its AC one where it
+// has one (an output bound in DC and AC alike), else its only one.
+struct ac_bound {
+  int flag;
+  int index;
+};
+ac_bound ac_binding(const ov_class& ov, int iov) {
+  if (ov.flag_ac[iov] != IGL_CLEAR) return {ov.flag_ac[iov], ov.ov_ac[iov]};
+  return {ov.flag[iov], ov.ov[iov]};
+}
+
 std::complex<double> ac_value(int flag, int index, const result_records& r) {
   switch (flag) {
     case IGL_NV_AC:
@@ -265,10 +276,8 @@ std::complex<double> ac_value(int flag, int index, const result_records& r) {
 // The AC value output variable iov is bound to (in the x AC pass, an x
 // variable's), once assign_ov or assign_ov_x has checked the binding.
 std::complex<double> ac_output(int iov, bool x, const result_records& r) {
-  const bool ac = r.ov->flag_ac[iov] != IGL_CLEAR;
-  const int flag = ac ? r.ov->flag_ac[iov] : r.ov->flag[iov];
-  const int index = ac ? r.ov->ov_ac[iov] : r.ov->ov[iov];
-  return x ? r.xbau->val_vr[index] : ac_value(flag, index, r);
+  const ac_bound b = ac_binding(*r.ov, iov);
+  return x ? r.xbau->val_vr[b.index] : ac_value(b.flag, b.index, r);
 }
 
 // An AC value read as type 1 (phase in degrees, or the real part of a
@@ -683,10 +692,7 @@ void assign_ov(int block, int iov, int type, double& value, const result_records
       swept_halt(type, "assign_ov");
     case 1:
     case 2: {
-      // An output bound in DC and AC alike reads its AC binding here.
-      const bool ac = r.ov->flag_ac[iov] != IGL_CLEAR;
-      const int flag = ac ? r.ov->flag_ac[iov] : r.ov->flag[iov];
-      const int index = ac ? r.ov->ov_ac[iov] : r.ov->ov[iov];
+      const auto [flag, index] = ac_binding(*r.ov, iov);
       const bool x_ac =
           flag == IGL_XVR_AC || (flag == IGL_VR_AC && (r.gbau == nullptr || r.gbau->n == 0));
       if (x_ac && (r.xbau == nullptr || r.xbau->n == 0))
@@ -847,9 +853,7 @@ void assign_ov_x(int block, int iov, int type, double& value, const result_recor
     }
     default: {
       // Types 1 and 2 (and any other) read the AC x variables.
-      const bool ac = ov->flag_ac[iov] != IGL_CLEAR;
-      const int flag = ac ? ov->flag_ac[iov] : ov->flag[iov];
-      const int k = ac ? ov->ov_ac[iov] : ov->ov[iov];
+      const auto [flag, k] = ac_binding(*ov, iov);
       if (flag != IGL_XVR_AC || r.xbau == nullptr)
         check_ov_x_halt("assign_ov_ac_x",
                         {"   perhaps phase or mag is given for", "   a dc variable?"}, flag, k,
