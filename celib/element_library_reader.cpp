@@ -118,7 +118,11 @@ int element_next_entry(const library_stmt& s, const library_names& names, int& n
   check_word_2(s.chr, s.offs, s.n_words, 0, names.lib,
                (cls + ": " + lib + " not found. Debug 1.").c_str());
   n++;
-  check_library_capacity(m_entries, n + 1, (cls + ": n is too large! Debug 2.").c_str());
+  // The last slot holds the closing start entries: m_entries - 1 entries fit.
+  // Pass 2 names the entry already; the counting pass names it here.
+  const library_entry_reading entry(names.lib, s.word(2));
+  check_library_count(m_entries - 1, n, true, (cls + ": n is too large! Debug 2.").c_str(),
+                      "entries");
   return n - 1;
 }
 

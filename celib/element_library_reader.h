@@ -147,7 +147,10 @@ std::string element_pick_word(const char* chr, const int* offs, int n_words, int
 std::string element_header_name(const library_stmt& s);
 
 // Opens the next entry at its header statement s: s must start with the
-// library's keyword, and the entry must fit the m_entries the record holds.
+// library's keyword, and the entry must fit the m_entries slots the record
+// holds, the last of which is the closing start entries': m_entries - 1
+// entries fit. Past them the report names the entry, "<n> entries, more than
+// the <m_entries - 1> allowed".
 // Advances the entry count n and returns the new entry's index.
 int element_next_entry(const library_stmt& s, const library_names& names, int& n, int m_entries);
 

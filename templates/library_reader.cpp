@@ -141,21 +141,33 @@ library_entry_reading::~library_entry_reading() {
   entry_being_read() = before_;
 }
 
+namespace {
+
+// compare_int_1(shown_max, shown_n, msg) followed by the note line: the
+// place of the statement being read, and inside an entry the entry, the
+// keyword and "<n> <what>, more than the <max> allowed". Outside an entry
+// (an element library's counting pass) the note names the place alone; a
+// statement not read from a file (a parsed line) has no place to name.
+void halt_over_capacity(int max, int n, int shown_max, int shown_n, const char* msg,
+                        const char* what) {
+  const library_stmt* s = stmt_being_read();
+  const std::string w = entry_being_read() == nullptr ? "" : capacity_what(s, max, n, what);
+  const std::string place = s == nullptr ? std::string() : library_place_note(*s, 0, w);
+  const halt_note_scope note(!place.empty() || w.empty() ? place : "   " + w);
+  compare_int_1(shown_max, shown_n, msg);
+}
+
+}  // namespace
+
 void check_library_capacity(int max, int n, const char* msg, const char* what) {
   if (n <= max) return;
-  const library_stmt* s = stmt_being_read();
-  // Outside an entry (an element library's counting pass) the report names
-  // the place alone.
-  if (entry_being_read() == nullptr) {
-    const halt_note_scope note(s == nullptr ? std::string() : library_place_note(*s, 0, ""));
-    compare_int_1(max, n, msg);
-    return;
-  }
-  const std::string w = capacity_what(s, max, n, what);
-  // A statement not read from a file (a parsed line) has no place to name.
-  const std::string place = s == nullptr ? std::string() : library_place_note(*s, 0, w);
-  const halt_note_scope note(place.empty() ? "   " + w : place);
-  compare_int_1(max, n, msg);
+  halt_over_capacity(max, n, max, n, msg, what);
+}
+
+void check_library_count(int max, int n, bool shows_end_slot, const char* msg, const char* what) {
+  if (n <= max) return;
+  const int slot = shows_end_slot ? 1 : 0;
+  halt_over_capacity(max, n, max + slot, n + slot, msg, what);
 }
 
 library_block_head find_library_block(const library_names& names, int t) {
@@ -768,11 +780,10 @@ int begin_template_block(const library_names& names, const library_stmt& s, int&
                (cls + ": " + names.lib + " not found. Debug 1.").c_str());
   const int t = n;
   n++;
-  const std::string too_many = cls + ": n is too large! Debug 2.";
-  if (check == count_next_against_slots)
-    compare_int_1(slots, n + 1, too_many.c_str());
-  else
-    compare_int_1(slots - 1, n, too_many.c_str());
+  // Templates fill every slot but the last, which holds the closing start
+  // entries where a library keeps them.
+  check_library_count(slots - 1, n, check == count_next_against_slots,
+                      (cls + ": n is too large! Debug 2.").c_str(), "templates");
   expect_keyword(names, s, 1, "name");
   // A header without the name halts in pick_word_1; the buffer has room for
   // any word of the statement.

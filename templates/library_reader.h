@@ -116,6 +116,14 @@ std::string library_place_note(const library_stmt& s, int w, const std::string& 
 // library's counting pass) the line names the place alone.
 void check_library_capacity(int max, int n, const char* msg, const char* what = nullptr);
 
+// The count check at the header of a library's n-th entry (template block),
+// which admits max entries: past max, as check_library_capacity, except that
+// with shows_end_slot the compare_int_1 line shows n + 1 against max + 1
+// (counting the slot after the last entry, as these reports always have),
+// while the note line names the entries themselves, "<n> <what>, more than
+// the <max> allowed".
+void check_library_count(int max, int n, bool shows_end_slot, const char* msg, const char* what);
+
 // Block t (from 0, in file order) of a library, found again by reading its
 // file with the library's line reader: the block's name (word 2 of its head
 // statement) and "line N of FILE" of the line that holds it. For reports
@@ -483,7 +491,9 @@ enum template_count_check { count_next_against_slots, count_against_admitted };
 
 // The header statement s of a new template block: word 0 the library's block
 // keyword ("<cls>: <lib> not found. Debug 1."), then the count check
-// ("<cls>: n is too large! Debug 2."), word 1 "name" and word 2 the
+// ("<cls>: n is too large! Debug 2.", slots - 1 templates fit; the note line
+// names the block and "<n> templates, more than the <slots - 1> allowed"),
+// word 1 "name" and word 2 the
 // template's name, copied to name and appended to the name table. Returns
 // the template's position t; n is t + 1.
 int begin_template_block(const library_names& names, const library_stmt& s, int& n, int slots,

@@ -341,7 +341,8 @@ TEST_F(DelsFolder, FortyNineEntriesAndNoMore) {
   EXPECT_EQ(r.output,
             "compare_int_1: n > m. n = 51 m = 50\n   message from the calling routine:\n"
             "   dels_class: n is too large! Debug 2.\n   Halting...\n" +
-                library_place(49 * 13 + 1, DELS));
+                library_place(49 * 13 + 1, DELS,
+                              "dce e49, keyword dce: 50 entries, more than the 49 allowed"));
 }
 
 struct failure_case {

@@ -284,7 +284,8 @@ const failure_case library_cases[] = {
        return lib;
      },
      capacity_report(51, 50, "eels_class: n is too large! Debug 2.") +
-         library_place(1324, ".tvlaux/eels.aux")},
+         library_place(1324, ".tvlaux/eels.aux",
+                       "ece e49, keyword ece: 50 entries, more than the 49 allowed")},
     {"endece missing",
      [] {
        entry_text b;

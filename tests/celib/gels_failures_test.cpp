@@ -4,6 +4,7 @@
 // status 1; then the capacities that need large generated libraries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -251,15 +252,18 @@ TEST(GelsFailures, ReportsOfBrokenLibraries) {
 // Capacities that need generated libraries.
 TEST(GelsCapacity, EntriesXvarsBlocksAndNames) {
   std::string lib;
-  for (int k = 0; k < 50; k++)
-    lib += one_entry([k](entry& e) { e.header = "gce t e" + std::to_string(k); });
-  expect_lines(read_library(lib),
-               {"compare_int_1: n > m. n = 51 m = 50", "   gels_class: n is too large! Debug 2."},
-               "50 entries");
-  lib.clear();
   for (int k = 0; k < 49; k++)
     lib += one_entry([k](entry& e) { e.header = "gce t e" + std::to_string(k); });
   EXPECT_EQ(read_library(lib).exit_status, 0) << "49 entries";
+  // The 50th entry's header line.
+  const int line = static_cast<int>(std::count(lib.begin(), lib.end(), '\n')) + 1;
+  lib += one_entry([](entry& e) { e.header = "gce t e49"; });
+  expect_lines(read_library(lib),
+               {"compare_int_1: n > m. n = 51 m = 50", "   gels_class: n is too large! Debug 2.",
+                "   at line " + std::to_string(line) +
+                    " of .tvlaux/gels.aux: gce e49, keyword gce: 50 entries, more than the 49 "
+                    "allowed"},
+               "50 entries");
 
   std::string xvars = "xvars:";
   for (int k = 0; k < 41; k++) xvars += " x" + std::to_string(k);

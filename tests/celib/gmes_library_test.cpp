@@ -452,7 +452,8 @@ std::vector<failure_case> reader_cases() {
     for (int k = 0; k < 20; k++) lib += with_body("", "e" + std::to_string(k)).text();
     c.push_back({"20th entry", lib,
                  capacity_report(21, 20, "gmes_class: n is too large! Debug 2.") +
-                     library_place(362, ".tvlaux/gmes.aux")});
+                     library_place(362, ".tvlaux/gmes.aux",
+                                   "gme e19, keyword gme: 20 entries, more than the 19 allowed")});
   }
   {
     gme_text e;

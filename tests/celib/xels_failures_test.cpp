@@ -257,7 +257,8 @@ const failure_case entry_cases[] = {
        return s;
      },
      capacity_report(51, 50, "xels_class: n is too large! Debug 2.") +
-         library_place(1030, ".tvlaux/xels.aux")},
+         library_place(1030, ".tvlaux/xels.aux",
+                       "xce e49, keyword xce: 50 entries, more than the 49 allowed")},
     {"51 auxiliary variables",
      [] { return one([](entry_text& t) { t.aux_vars = "aux_vars:" + words("m", 51); }); },
      capacity_report(51, 50, "xels_class: nevr is too large!") +

@@ -852,6 +852,41 @@ TEST(BadRunFolder, PrepareRefusesATmpdimThatIsNoFile) {
   EXPECT_EQ(r.output.find("kept"), std::string::npos) << r.output;
 }
 
+// A run folder's element library holds at most 49 entries (the slot after
+// the last keeps the closing start entries). One more halts with the count
+// report, whose last line names the refused entry's header line, the entry,
+// the keyword, the count and the limit.
+TEST(BadRunFolder, ElementLibraryWithOneEntryTooMany) {
+  run_folder rf;
+  rf.write("circuit.in", example("rc_lowpass"));
+  ASSERT_EQ(run_in(rf.path(), TORVEL_PREPARE, {"circuit.in", "run"}, 60).exit_status, 0);
+  std::string lib = rf.read("run/.tvlaux/eels.aux");
+  int entries = lib.compare(0, 4, "ece ") == 0 ? 1 : 0;
+  for (size_t at = lib.find("\nece "); at != std::string::npos; at = lib.find("\nece ", at + 1))
+    entries++;
+  ASSERT_LT(entries, 50);
+  int header_line = 0;
+  for (int k = entries; k < 50; k++) {
+    header_line = static_cast<int>(std::count(lib.begin(), lib.end(), '\n')) + 1;
+    lib += "ece xx extra" + std::to_string(k + 1) +
+           " allow_ac no\nbegin_dc\nmainnodes: p\nauxnodes:\noutvar:\nbias:\nstparms:\n"
+           "igparms:\nind_nodes:\nind_branches:\ndigital_nodes:\nmain_var:\nxvar:\niparms:\n"
+           "sparms:\nrparms:\nrparms_derived:\nebe type=ground_dummy_1 c=p\nend_dc\nC:\nendC\n"
+           "begin_ac\noutvar_ac:\nind_nodes_ac:\nind_branches_ac:\nend_ac\nendece\n";
+  }
+  rf.write("run/.tvlaux/eels.aux", lib);
+  const fatal_result r = run_in(rf.path() + "/run", TORVEL_PROGRAM, {}, 60);
+  EXPECT_EQ(r.exit_status, 1) << r.output;
+  EXPECT_NE(r.output.find("compare_int_1: n > m. n = 51 m = 50\n   message from the calling "
+                          "routine:\n   eels_class: n is too large! Debug 2.\n   Halting...\n"
+                          "   at line " +
+                          std::to_string(header_line) +
+                          " of .tvlaux/eels.aux: ece extra50, keyword ece: 50 entries, more than "
+                          "the 49 allowed\n"),
+            std::string::npos)
+      << r.output;
+}
+
 // The standard library's failures reach each program's main, which ends
 // with a message and status 1 instead of an abort (the programs' test
 // copies throw them at the start).

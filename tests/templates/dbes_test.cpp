@@ -343,7 +343,9 @@ TEST(DbesCapacity, TemplateCount) {
   fatal_result r = construct(lib);
   EXPECT_EQ(r.exit_status, 0) << r.output;
   EXPECT_TRUE(halts_with(construct(lib + node_block("t99", "", "")),
-                         capacity_report(101, 100, "dbes_class: n is too large! Debug 2.")));
+                         capacity_report(101, 100, "dbes_class: n is too large! Debug 2.") +
+                             library_place(lines_in(lib) + 1, ".tvlaux/dbes.aux",
+                                           capacity_what("dbe t99", "dbe", 100, "templates", 99))));
 }
 
 TEST(DbesCapacity, NodeTotalIsCheckedBeforeNamesAreStored) {

@@ -326,8 +326,11 @@ TEST(EbacCapacity, TemplateCount) {
   for (int t = 0; t < 99; t++) lib += minimal_block();
   fatal_result r = construct(lib);
   EXPECT_EQ(r.exit_status, 0) << r.output;
-  EXPECT_TRUE(halts_with(construct(lib + minimal_block()),
-                         capacity_report(100, 99, "ebac_class: n is too large! Debug 2.")));
+  EXPECT_TRUE(halts_with(
+      construct(lib + minimal_block()),
+      capacity_report(100, 99, "ebac_class: n is too large! Debug 2.") +
+          library_place(lines_in(lib) + 1, ".tvlaux/ebac.aux",
+                        capacity_what("ebe_ac ground_dummy_1", "ebe_ac", 100, "templates", 99))));
 }
 
 TEST(EbacCapacity, ListTotals) {

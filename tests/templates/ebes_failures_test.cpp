@@ -312,8 +312,11 @@ TEST(EbesCapacity, TemplateCount) {
   for (int t = 0; t < 149; t++) lib += minimal_block("t" + std::to_string(t));
   fatal_result r = construct(lib);
   EXPECT_EQ(r.exit_status, 0) << r.output;
-  EXPECT_TRUE(halts_with(construct(lib + minimal_block("t149")),
-                         capacity_report(151, 150, "ebes_class: n is too large! Debug 2.")));
+  EXPECT_TRUE(
+      halts_with(construct(lib + minimal_block("t149")),
+                 capacity_report(151, 150, "ebes_class: n is too large! Debug 2.") +
+                     library_place(lines_in(lib) + 1, ".tvlaux/ebes.aux",
+                                   capacity_what("ebe t149", "ebe", 150, "templates", 149))));
 }
 
 TEST(EbesCapacity, TemplateNameStoreIsBounded) {

@@ -296,8 +296,11 @@ TEST(GbacCapacity, NinetyNineTemplatesAreAdmittedAndTheHundredthHalts) {
   for (int t = 0; t < 99; t++) lib += lists_block("t" + std::to_string(t), {});
   fatal_result r = construct(lib);
   EXPECT_EQ(r.exit_status, 0) << r.output;
-  EXPECT_TRUE(halts_with(construct(lib + lists_block("t99", {})),
-                         capacity_report(100, 99, "gbac_class: n is too large! Debug 2.")));
+  EXPECT_TRUE(
+      halts_with(construct(lib + lists_block("t99", {})),
+                 capacity_report(100, 99, "gbac_class: n is too large! Debug 2.") +
+                     library_place(lines_in(lib) + 1, ".tvlaux/gbac.aux",
+                                   capacity_what("gbe_ac t99", "gbe_ac", 100, "templates", 99))));
 }
 
 TEST(GbacCapacity, TemplateNameStoreIsBounded) {

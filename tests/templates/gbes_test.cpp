@@ -507,8 +507,11 @@ TEST(GbesCapacity, TemplateCount) {
   for (int t = 0; t < 249; t++) lib += lists_block("t" + std::to_string(t), {});
   fatal_result r = construct(lib);
   EXPECT_EQ(r.exit_status, 0) << r.output;
-  EXPECT_TRUE(halts_with(construct(lib + lists_block("t249", {})),
-                         capacity_report(251, 250, "gbes_class: n is too large! Debug 2.")));
+  EXPECT_TRUE(
+      halts_with(construct(lib + lists_block("t249", {})),
+                 capacity_report(251, 250, "gbes_class: n is too large! Debug 2.") +
+                     library_place(lines_in(lib) + 1, ".tvlaux/gbes.aux",
+                                   capacity_what("gbe t249", "gbe", 250, "templates", 249))));
 }
 
 TEST(GbesCapacity, TemplateNameStoreIsBounded) {

@@ -319,8 +319,11 @@ TEST(XbacLimits, TemplatesUpTo99) {
     EXPECT_EQ(x->n, 99);
     for (int t = 0; t <= 99; t++) EXPECT_EQ(x->fvar_base[t], t) << t;
   }
-  EXPECT_TRUE(halts_with(construct(lib + block({})),
-                         capacity_report(100, 99, "xbac_class: n is too large! Debug 2.")));
+  EXPECT_TRUE(
+      halts_with(construct(lib + block({})),
+                 capacity_report(100, 99, "xbac_class: n is too large! Debug 2.") +
+                     library_place(lines_in(lib) + 1, ".tvlaux/xbac.aux",
+                                   capacity_what("xbe_ac t1", "xbe_ac", 100, "templates", 99))));
 }
 
 // Two templates, the first with two functions of one main variable.

@@ -455,8 +455,11 @@ TEST(XbesLimits, TemplatesUpTo199) {
     EXPECT_EQ(x->fhvar_base[199], 0);
     EXPECT_EQ(x->n_ttlvr, 199);
   }
-  EXPECT_TRUE(halts_with(construct(lib + minimal_block(199)),
-                         capacity_report(201, 200, "xbes_class: n is too large! Debug 2.")));
+  EXPECT_TRUE(
+      halts_with(construct(lib + minimal_block(199)),
+                 capacity_report(201, 200, "xbes_class: n is too large! Debug 2.") +
+                     library_place(lines_in(lib) + 1, ".tvlaux/xbes.aux",
+                                   capacity_what("xbe t199", "xbe", 200, "templates", 199))));
 }
 
 TEST(XbesLimits, VariableTotalAndNameStore) {
