@@ -385,7 +385,17 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
   // Behind a carried branch to the reference node every value is judged.
   const bool judge_all = swamped.carries_grounded();
   const size_t currents = swamped.node_cols() > 0 ? static_cast<size_t>(swamped.node_cols()) : n;
-  for (int pass = 0; pass < refine_passes_max; ++pass) {
+  // A solve the usual passes leave untrusted goes on while what is left
+  // halves, to the doubles' rounding: the stand-ins' factors may close in
+  // slowly (a group held by one small capacitor beside a far larger
+  // resistor inside it leaves them a quarter of the error each pass).
+  // What is left is at most 1 and halves on every pass, so it reaches the
+  // rounding within as many passes as the doubles have bits.
+  const double eps = std::numeric_limits<double>::epsilon();
+  bool further = false;
+  for (int pass = 0; pass < std::numeric_limits<double>::digits; ++pass) {
+    if (pass == refine_passes_max) further = last > carried_error_max;
+    if (pass >= refine_passes_max && !further) break;
     element_residual(r, x, res);
     std::copy(res.begin(), res.begin() + nl, e.rhs_w.begin());
     swamped.solve(e, m.sys_c.system(), x, d);
@@ -417,6 +427,7 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
     for (size_t k = 0; k < n; k++) x[k] += d[k];
     swamped.take_step(d);
     last = left;
+    if (further && left <= eps) break;
   }
   std::copy(x.begin(), x.begin() + nl, e.sol_w.begin());
   std::copy(rhs.begin(), rhs.begin() + nl, m.sys_c.rhs.begin());
