@@ -128,6 +128,7 @@ void cct_construction::resolve_outputs() {
           if (g == name) name = *k.reference;
       const int c = k.names->find(name);
       if (c < 0) {
+        const halt_note_scope note(ov.place_note(v));
         if (k.unknown != nullptr) {
           std::cout << k.unknown;
           std::cout << "   " << k.word << "_of_" << ov.ovr[vv] << ": the circuit has no "
@@ -201,6 +202,7 @@ void cct_construction::check_connectivity() {
     std::cout << "cct_class: cct_ov_flag = IGL_CLEAR" << '\n';
     std::cout << "   for i_ov = " << v << '\n';
     explain_unbound_output(v);
+    const halt_note_scope note(ov.place_note(v));
     halt_run("   Halting...\n");
   }
 }
@@ -297,7 +299,13 @@ void cct_construction::find_reference_nodes() {
       element_stmt s;
       s.read(cf, i);
       const int c = s.n_words > 1 ? names.find(s.word(1)) : -1;
-      if (c < 0) halt_run(wrong);
+      if (c < 0) {
+        const std::string node = s.n_words > 1 ? s.word(1) : std::string();
+        const halt_note_scope note("   at " + cf.where(i) + ": " + keyword +
+                                   (node.empty() ? std::string(" names no node")
+                                                 : ", " + node + " is no node of the circuit"));
+        halt_run(wrong);
+      }
       found = c;
     }
     return found;

@@ -414,6 +414,8 @@ void solve_class::read_out_variables(circuit_file* cf, int i, int b, const gprm_
   if (stmt_n < 2) halt_lines("Output block does not have any variables?.", "   Halting..");
   for (int k = 1; k < stmt_n; ++k) {
     pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k, word, len);
+    const halt_note_scope note("   at " + cf->where_word(i, k) + ": variables: line of " +
+                               block_words(b) + ", variable " + word);
     const special_output* sp = find_special(word);
     if (sp != nullptr) {
       const std::string w(word);

@@ -2,6 +2,7 @@
 // statement loop and the initial_sol statement; freeing the section's arrays.
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "analysis_kind.h"
 #include "halt.h"
@@ -24,6 +25,13 @@ const type_word solve_types[] = {
     {"startup", &solve_class::startup, analysis_kind::startup},
     {"ssw", &solve_class::ssw, analysis_kind::ssw},
 };
+
+// What a solve_type line may give, for a report of one that gives none.
+std::string solve_type_words() {
+  std::string s = "a solve section opens with solve_type and one of";
+  for (const type_word& t : solve_types) s += std::string(" ") + t.word;
+  return s;
+}
 
 size_t sz(int n) {
   return static_cast<size_t>(n < 0 ? 0 : n);
@@ -109,6 +117,10 @@ void solve_class::read_initial_sol(circuit_file* cf, int line) {
     if (found == F) {
       std::cout << "solve_class: filename not found in" << '\n';
       std::cout << "  in the initial_sol card. Halting..." << '\n';
+      std::cout << "   at " << cf->where(line)
+                << ": initial_sol file, keyword filename: give it as initial_sol file filename "
+                   "<name>"
+                << '\n';
       halt_run();
     }
     std::vector<char> name_buf = word_buffer(cf);
@@ -132,6 +144,8 @@ void solve_class::read_initial_sol(circuit_file* cf, int line) {
   }
   std::cout << "solve_class: something wrong with" << '\n';
   std::cout << "  the initial_sol card. Halting..." << '\n';
+  std::cout << "   at " << cf->where(line)
+            << ": initial_sol takes previous, initialize or file filename <name>" << '\n';
   halt_run();
 }
 
@@ -215,6 +229,9 @@ void solve_class::set_values_1(int index, gprm_class* gprm, flags_class* flags,
 
   if (first > last || cf->file_find_string_2a(first, "solve_type") == 0) {
     std::cout << "solve_class: solve_type not found. Halting..." << '\n';
+    // A section opens with its solve_type line.
+    if (first <= last)
+      std::cout << "   at " << cf->where(first) << ": " << solve_type_words() << '\n';
     halt_run();
   }
   cf->line_used[first] = 1;
@@ -243,6 +260,7 @@ void solve_class::set_values_1(int index, gprm_class* gprm, flags_class* flags,
     // A misspelt type would otherwise run the section as the previous one.
     std::cout << "solve_class: solve_type " << word << " not recognised." << '\n';
     std::cout << "  Halting..." << '\n';
+    std::cout << "   at " << cf->where_word(first, 1) << ": " << solve_type_words() << '\n';
     halt_run();
   }
 

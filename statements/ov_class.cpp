@@ -36,6 +36,7 @@ ov_class::ov_class(circuit_file& cf, const gprm_class& gprm)
   name.assign(n, std::string());
   ovl.assign(n, std::string());
   ovr.assign(n, std::string());
+  place.assign(n, std::string());
   for (std::vector<int>* field :
        {&ov, &flag, &ov_ac, &flag_ac, &i_elu, &i_beu, &gme_flag, &i_gme_mem, &gme_mem_kind,
         &i_gme_ov, &gme_mem_kind_ac, &i_gme_mem_ac, &i_gme_ov_ac, &ov_prm_ebeu, &ov_prm_gbeu,
@@ -55,6 +56,8 @@ ov_class::ov_class(circuit_file& cf, const gprm_class& gprm)
       std::string reference = line_word(cf, i, j + 1);
       if (n >= n_pairs) break;
       name[n] = line_word(cf, i, j);
+      place[n] = cf.where_word(i, j);
+      const halt_note_scope note(place_note(n));
       // A second output variable of the same name would never be written:
       // the output blocks find the first.
       for (int k = 0; k < n; ++k) {
@@ -84,4 +87,9 @@ ov_class::ov_class(circuit_file& cf, const gprm_class& gprm)
       ++n;
     }
   }
+}
+
+std::string ov_class::place_note(int v) const {
+  const size_t k = static_cast<size_t>(v);
+  return "   at " + place[k] + ": outvar: " + name[k];
 }

@@ -15,13 +15,14 @@
 
 class ov_class {
  public:
-  int n;                          // number of output variables
-  std::vector<std::string> name;  // the output variable's name
-  std::vector<std::string> ovl;   // the quantity part of the reference (left of "_of_")
-  std::vector<std::string> ovr;   // the instance or node part (right of "_of_")
-  std::vector<int> ov;            // index of the bound quantity: a position in the solution
-                                  // layout, or a parameter's position within its instance
-  std::vector<int> flag;          // IGL_ kind code of the binding (0 while unbound)
+  int n;                           // number of output variables
+  std::vector<std::string> name;   // the output variable's name
+  std::vector<std::string> ovl;    // the quantity part of the reference (left of "_of_")
+  std::vector<std::string> ovr;    // the instance or node part (right of "_of_")
+  std::vector<std::string> place;  // where the pair stands, "line N of FILE" (an editor's count)
+  std::vector<int> ov;             // index of the bound quantity: a position in the solution
+                                   // layout, or a parameter's position within its instance
+  std::vector<int> flag;           // IGL_ kind code of the binding (0 while unbound)
   // An instance output may name a quantity of the entry's DC part and one
   // of its AC part alike (var_of_y in both): the DC binding above serves
   // the dc, start-up, transient and steady-state sections, this one the AC
@@ -59,6 +60,10 @@ class ov_class {
   // accepted; a reference without "_of_" or a name without its reference
   // halts.
   ov_class(circuit_file& cf, const gprm_class& gprm);
+
+  // The note that ends a report on output variable v: its line, statement
+  // and name, "   at line 15 of FILE: outvar: vout".
+  std::string place_note(int v) const;
 };
 
 #endif

@@ -86,14 +86,16 @@ TEST(CctConstruct, FailuresHaltWithTheirReport) {
       {"no refnode", "eelement type=rac name=R1 p=a n=b\n", 100,
        "cct_class: reference node not found.\n   Halting...\n"},
       {"refnode naming no net", "refnode q\neelement type=rac name=R1 p=a n=b\n", 100,
-       "cct_class: something wrong with refnode statement.\n   Halting...\n"},
+       "cct_class: something wrong with refnode statement.\n   Halting...\n"
+       "   at line 3 of .tvlaux/cct.in: refnode, q is no node of the circuit\n"},
       {"xelement and delement",
        "xelement type=s name=S out=x0\ndelement type=nand2 name=N1 a=d1 b=d2 y=d3\n", 100,
        "cct_class: cannot have xelements and\n  delements in the circuit simultaneously.\n"
        "  Halting..\n"},
       {"unknown nodev name", kDivider + "outvar: o1 nodev_of_zz\n", 100,
        "cct_class: ect node name not found.\n   Check outvars of type nodev_of_xxx.\n"
-       "   nodev_of_zz: the circuit has no zz (output variable o1)\n   Halting...\n"},
+       "   nodev_of_zz: the circuit has no zz (output variable o1)\n   Halting...\n"
+       "   at line 6 of .tvlaux/cct.in: outvar: o1\n"},
       {"terminal missing", "refnode b\neelement type=rac name=R1 p=b\n", 100,
        "cct_class: (eelement) node name not found.\n   node name is n\n"
        "   eelement name is R1, of type rac\n"

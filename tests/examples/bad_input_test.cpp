@@ -613,6 +613,42 @@ const fault faults[] = {
      "  a dc line holds operating-point values only; phase_of_ and mag_of_ read\n",
      {"divider.dat"},
      1},
+    // Names that stand for nothing: the note names the line (of a "+"
+    // line, the one that holds the word), the statement and the name.
+    {"output variable not defined", "rc_lowpass", "variables: vout vin", "variables: vout vni",
+     "solve_class: _of_ not found.\n   Check this outvar: vni\n   Halting...\n   at " +
+         at_copy_line(26) +
+         ": variables: line of output block 0 of solve section 1, variable vni\n",
+     rc_results, 5e-3},
+    {"output variable not defined on a continuation line", "rc_lowpass", "variables: vout vin",
+     "variables: vout\n+ vni",
+     "   at " + at_copy_line(27) +
+         ": variables: line of output block 0 of solve section 1, variable vni\n",
+     rc_results, 5e-3},
+    {"outvar of no node", "rc_lowpass", "vout=nodev_of_out", "vout=nodev_of_ou",
+     "nodev_of_ou: the circuit has no ou (output variable vout)\n   Halting...\n   at " +
+         at_copy_line(15) + ": outvar: vout\n",
+     rc_results, 5e-3},
+    {"outvar of no element", "rc_lowpass", "vout=nodev_of_out",
+     "vout=nodev_of_out p=pwr_elec_of_R9",
+     "   no element is named R9\n   Halting...\n   at " + at_copy_line(15) + ": outvar: p\n",
+     rc_results, 5e-3},
+    {"outvar given twice", "rc_lowpass", "vout=nodev_of_out", "vout=nodev_of_out vin=nodev_of_out",
+     "ov_class: outvar vin is given twice.\n   Halting...\n   at " + at_copy_line(15) +
+         ": outvar: vin\n",
+     rc_results, 5e-3},
+    {"misspelt solve type", "rc_lowpass", "   solve_type startup\n", "   solve_type strtup\n",
+     "solve_class: solve_type strtup not recognised.\n  Halting...\n   at " + at_copy_line(18) +
+         ": a solve section opens with solve_type and one of dc ac trns startup ssw\n",
+     rc_results, 5e-3},
+    {"refnode of no node", "rc_lowpass", "   refnode 0\n", "   refnode zz\n",
+     "cct_class: something wrong with refnode statement.\n   Halting...\n   at " +
+         at_copy_line(11) + ": refnode, zz is no node of the circuit\n",
+     rc_results, 5e-3},
+    {"misspelt initial_sol", "rc_lowpass", "   initial_sol previous", "   initial_sol prev",
+     "  the initial_sol card. Halting...\n   at " + at_copy_line(22) +
+         ": initial_sol takes previous, initialize or file filename <name>\n",
+     rc_results, 5e-3},
     // The circuit guard names the block as every message does.
     {"result file over another circuit",
      "rc_lowpass",

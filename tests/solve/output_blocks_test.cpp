@@ -136,42 +136,75 @@ std::vector<block_halt> block_halts() {
       {"two solution blocks",
        kTrns + block("filename a.dat\nvariables: solution\n") +
            block("filename b.dat\nvariables: solution\n"),
-       "Only one solution file is allowed as output.\n   Halting..\n"},
+       "Only one solution file is allowed as output.\n   Halting..\n"
+       "   at line 16 of .tvlaux/cct.in: variables: line of output block 1 of solve section 0, "
+       "variable solution\n"},
       {"solution with a variable", kTrns + block("filename a.dat\nvariables: v1 solution\n"),
-       "Check syntax of solution output block.\n   Halting..\n"},
+       "Check syntax of solution output block.\n   Halting..\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable solution\n"},
       {"parms with a variable", kTrns + block("filename a.dat\nvariables: parms v1\n"),
-       "Check syntax of parms output block.\n   Halting..\n"},
+       "Check syntax of parms output block.\n   Halting..\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable parms\n"},
       {"postproc after a variable", kTrns + block("filename a.dat\nvariables: v1 pp1\n"),
-       "solve_class: cannot mix postproc and other variables.\n   Halting..\n"},
+       "solve_class: cannot mix postproc and other variables.\n   Halting..\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable pp1\n"},
       {"variable after postproc", kTrns + block("filename a.dat\nvariables: pp1 pp2 v1\n"),
-       "solve_class: cannot mix postproc and other variables.\n   Halting..\n"},
+       "solve_class: cannot mix postproc and other variables.\n   Halting..\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable v1\n"},
       {"postproc in dc", "solve_type dc\n" + block("filename a.dat\nvariables: pp1\n"),
-       "solve_class: postproc variables are allowed only for trns/ssw.\n   Halting..\n"},
+       "solve_class: postproc variables are allowed only for trns/ssw.\n   Halting..\n"
+       "   at line 11 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable pp1\n"},
       {"postproc with append", kTrns + block("filename a.dat append yes\nvariables: pp1\n"),
-       "solve_class: cannot use append mode for postproc variables.\n   Halting..\n"},
+       "solve_class: cannot use append mode for postproc variables.\n   Halting..\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable pp1\n"},
       {"postproc_ac in trns", kTrns + block("filename a.dat\nvariables: pa\n"),
-       "solve_class: postproc_ac variables are allowed only for AC.\n   Halting..\n"},
+       "solve_class: postproc_ac variables are allowed only for AC.\n   Halting..\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable pa\n"},
       {"variable after postproc_ac", ac + block("filename a.dat\nvariables: pa v1\n"),
-       "solve_class: cannot mix postproc_ac and other variables.\n   Halting..\n"},
+       "solve_class: cannot mix postproc_ac and other variables.\n   Halting..\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable v1\n"},
       {"postproc_ac with append", ac + block("filename a.dat append yes\nvariables: pa\n"),
-       "solve_class: cannot use append mode for postproc_ac variables.\n   Halting..\n"},
+       "solve_class: cannot use append mode for postproc_ac variables.\n   Halting..\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable pa\n"},
       {"no _of_", kTrns + block("filename a.dat\nvariables: v9\n"),
-       "solve_class: _of_ not found.\n   Check this outvar: v9\n   Halting...\n"},
+       "solve_class: _of_ not found.\n   Check this outvar: v9\n   Halting...\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable v9\n"},
       {"unknown right part", ac + block("filename a.dat\nvariables: phase_of_v9\n"),
        "solve_class: syntax problem in output variables?\n   Check this outvar: phase_of_v9\n"
-       "   Halting...\n"},
+       "   Halting...\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable phase_of_v9\n"},
       {"unknown left part", ac + block("filename a.dat\nvariables: re_of_v1\n"),
        "solve_class: syntax problem in output variables?\n   Check this outvar: re_of_v1\n"
-       "   Halting...\n"},
+       "   Halting...\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable re_of_v1\n"},
       {"glbl_of_", ac + block("filename a.dat\nvariables: glbl_of_g1\n"),
        "solve_class: syntax problem in output variables?\n   Check this outvar: glbl_of_g1\n"
-       "   glbl_of_xxx is not allowed.\n   Halting...\n"},
+       "   glbl_of_xxx is not allowed.\n   Halting...\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable glbl_of_g1\n"},
       {"prefix in a Fourier block", kTrns + block("variables: v1 g1\nfilename a.dat fourier yes\n"),
-       prefix_msg},
+       prefix_msg + "   at line 11 of .tvlaux/cct.in: variables: line of output block 0 of solve "
+                    "section 0, variable g1\n"},
       {"phase_of_ in a Fourier block",
-       kTrns + block("filename a.dat fourier yes\nvariables: mag_of_v1\n"), prefix_msg},
+       kTrns + block("filename a.dat fourier yes\nvariables: mag_of_v1\n"),
+       prefix_msg + "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve "
+                    "section 0, variable mag_of_v1\n"},
       {"digital in ac", ac + block("filename a.dat\nvariables: d1 v1\n"),
-       "solve_class: cannot have digital outvars\n   in AC analysis.\n   Halting...\n"},
+       "solve_class: cannot have digital outvars\n   in AC analysis.\n   Halting...\n"
+       "   at line 12 of .tvlaux/cct.in: variables: line of output block 0 of solve section 0, "
+       "variable d1\n"},
       {"append on solution", kTrns + block("filename a.dat append yes\nvariables: solution\n"),
        "append is not allowed with\n  solution/solution_ac/allnodes/alloutvars.\n"
        "  Check output blocks.\n  Halting..\n"},

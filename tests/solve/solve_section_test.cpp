@@ -46,10 +46,19 @@ TEST(SolveType, Halts) {
     const char* output;
   };
   const halt_case cases[] = {
-      {"method: dmp yes\nsolve_type dc\n", "solve_class: solve_type not found. Halting...\n"},
+      {"method: dmp yes\nsolve_type dc\n",
+       "solve_class: solve_type not found. Halting...\n"
+       "   at line 5 of .tvlaux/cct.in: a solve section opens with solve_type and one of dc ac "
+       "trns startup ssw\n"},
       {"", "solve_class: solve_type not found. Halting...\n"},
-      {"solve_type DC\n", "solve_class: solve_type DC not recognised.\n  Halting...\n"},
-      {"solve_type tran\n", "solve_class: solve_type tran not recognised.\n  Halting...\n"},
+      {"solve_type DC\n",
+       "solve_class: solve_type DC not recognised.\n  Halting...\n"
+       "   at line 5 of .tvlaux/cct.in: a solve section opens with solve_type and one of dc ac "
+       "trns startup ssw\n"},
+      {"solve_type tran\n",
+       "solve_class: solve_type tran not recognised.\n  Halting...\n"
+       "   at line 5 of .tvlaux/cct.in: a solve section opens with solve_type and one of dc ac "
+       "trns startup ssw\n"},
   };
   for (const halt_case& c : cases) {
     section_env e({c.section});
@@ -93,9 +102,13 @@ TEST(InitialSol, Halts) {
   };
   const halt_case cases[] = {
       {"initial_sol file name x.dat",
-       "solve_class: filename not found in\n  in the initial_sol card. Halting...\n"},
+       "solve_class: filename not found in\n  in the initial_sol card. Halting...\n"
+       "   at line 6 of .tvlaux/cct.in: initial_sol file, keyword filename: give it as initial_sol "
+       "file filename <name>\n"},
       {"initial_sol prev",
-       "solve_class: something wrong with\n  the initial_sol card. Halting...\n"},
+       "solve_class: something wrong with\n  the initial_sol card. Halting...\n"
+       "   at line 6 of .tvlaux/cct.in: initial_sol takes previous, initialize or file filename "
+       "<name>\n"},
       {"initial_sol file", "find_word_2: position not in valid range. position = 2\n Halting...\n"},
       {"initial_sol", "find_word_2: position not in valid range. position = 1\n Halting...\n"},
   };

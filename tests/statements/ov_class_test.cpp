@@ -90,7 +90,8 @@ TEST(Ov, MalformedPairsHalt) {
   EXPECT_EQ(r.output,
             "find_sub_word: _of_ was not found.\n"
             "Message from calling routine:\n"
-            "ov_class: _of_ not found, check circuit file\n");
+            "ov_class: _of_ not found, check circuit file\n"
+            "   at line 3 of .tvlaux/cct.in: outvar: vout\n");
 
   r = read_fatal("", "   outvar: vout volt_of_out il\n");
   EXPECT_EQ(r.exit_status, 1);
