@@ -336,8 +336,8 @@ TEST(WideRatios, NodePairTiedOnlyByAnExtremeResistanceHaltsWhereItIsDriven) {
 // network of time constant tau = a b (kept as two factors: 1e155 Ohm with
 // 1e155 F gives 1e310 s, past the doubles), k / (1 + j w tau) for a
 // low-pass, k j w tau / (1 + j w tau) for a high-pass, in dc, in AC, and in
-// the transient from rest at steps h = x tau (the low-pass 0 at t = 0,
-// backward Euler's x / (1 + x) at the first step, then the trapezoidal
+// the transient from the zero start at steps h = x tau (backward Euler's
+// x / (1 + x) of the low-pass at the first step, then the trapezoidal
 // rule's v' = ((1 - x/2) v + x) / (1 + x/2)). Each of these halted as
 // singular ("valmax_col=0", "valmax_row=0") in every section.
 struct own_units_case {
@@ -380,50 +380,55 @@ double own_units_step(double x, int k) {
   return v;
 }
 
+// One section of one case, its figures against the closed form.
+void check_own_units(const own_units_case& c, const std::string& section) {
+  const bool ac = section == "ac", trns = section == "trns";
+  const std::string solve = std::string("begin_solve\n   solve_type ") + section + "\n" +
+                            (ac ? "   vary_freq type table 1m 0.1591549430918953 1 1k\n" : "") +
+                            (trns ? std::string("   initial_sol initialize\n   method: t_end=") +
+                                        c.t_end + " delt_const=" + c.h + "\n"
+                                  : std::string()) +
+                            "   begin_output\n      filename out.dat\n      variables: " +
+                            (ac ? "mag_of_va phase_of_va" : "va") + "\n   end_output\nend_solve\n";
+  const std::string circuit =
+      std::string("title: own units\nbegin_circuit\n   refnode 0\n") +
+      (ac ? ac_source : dc_source) + c.elements +
+      (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") + "end_circuit\n" +
+      solve + "end_cf\n";
+  const rows res = run_quiet_rows(circuit, "out.dat", 120);
+  ASSERT_EQ(res.size(), ac ? 4u : trns ? 11u : 1u);
+  for (size_t k = 0; k < res.size(); ++k) {
+    const std::vector<double>& row = res[k];
+    if (trns) {
+      // x = h / tau, formed without tau itself
+      const double x = c.a > 0.0 ? std::atof(c.h) / c.a / c.b : 0.0;
+      const double lp = c.a > 0.0 ? own_units_step(x, static_cast<int>(k)) : 1.0;
+      // The first line is the start the section initialises, every value 0.
+      const double want = k == 0 ? 0.0 : c.k * (c.high ? 1.0 - lp : lp);
+      EXPECT_NEAR(row.back(), want, 1e-6 * std::fabs(want)) << "t = " << row[0];
+      continue;
+    }
+    // 1 / (1 + j w tau) as y / (y + j), y = 1 / (w tau): finite for
+    // every tau here (at dc, y is infinite and the low-pass 1).
+    const double w = ac ? 2 * pi * row[0] : 0.0;
+    const double y = c.a > 0.0 ? 1.0 / (w * c.a) / c.b : HUGE_VAL;
+    const std::complex<double> lp =
+        std::isinf(y) ? std::complex<double>(1.0) : y / std::complex<double>(y, 1.0);
+    const std::complex<double> want = c.k * (c.high ? 1.0 - lp : lp);
+    if (!ac) {
+      EXPECT_NEAR(row.back(), want.real(), 1e-6 * std::abs(want));
+      continue;
+    }
+    EXPECT_NEAR(row[1], std::abs(want), 1e-6 * std::abs(want)) << "f = " << row[0];
+    EXPECT_NEAR(row[2], std::arg(want) * 180.0 / pi, 1e-4) << "f = " << row[0];
+  }
+}
+
 TEST(WideRatios, NodesOfExtremeElementsSolveInTheirOwnUnits) {
   for (const own_units_case& c : own_units_cases) {
     for (const char* section : {"dc", "ac", "trns"}) {
       SCOPED_TRACE(std::string(c.label) + " " + section);
-      const bool ac = std::string(section) == "ac", trns = std::string(section) == "trns";
-      const std::string solve =
-          std::string("begin_solve\n   solve_type ") + section + "\n" +
-          (ac ? "   vary_freq type table 1m 0.1591549430918953 1 1k\n" : "") +
-          (trns ? std::string("   initial_sol initialize\n   method: t_end=") + c.t_end +
-                      " delt_const=" + c.h + "\n"
-                : std::string()) +
-          "   begin_output\n      filename out.dat\n      variables: " +
-          (ac ? "mag_of_va phase_of_va" : "va") + "\n   end_output\nend_solve\n";
-      const std::string circuit =
-          std::string("title: own units\nbegin_circuit\n   refnode 0\n") +
-          (ac ? ac_source : dc_source) + c.elements +
-          (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") + "end_circuit\n" +
-          solve + "end_cf\n";
-      const rows res = run_quiet_rows(circuit, "out.dat", 120);
-      ASSERT_EQ(res.size(), ac ? 4u : trns ? 11u : 1u);
-      for (size_t k = 0; k < res.size(); ++k) {
-        const std::vector<double>& row = res[k];
-        if (trns) {
-          // x = h / tau, formed without tau itself
-          const double x = c.a > 0.0 ? std::atof(c.h) / c.a / c.b : 0.0;
-          const double lp = c.a > 0.0 ? own_units_step(x, static_cast<int>(k)) : 1.0;
-          const double want = c.k * (c.high ? 1.0 - lp : lp);
-          EXPECT_NEAR(row.back(), want, 1e-6 * std::fabs(want)) << "t = " << row[0];
-          continue;
-        }
-        // 1 / (1 + j w tau) as y / (y + j), y = 1 / (w tau): finite for
-        // every tau here (at dc, y is infinite and the low-pass 1).
-        const double w = ac ? 2 * pi * row[0] : 0.0;
-        const double y = c.a > 0.0 ? 1.0 / (w * c.a) / c.b : HUGE_VAL;
-        const std::complex<double> lp =
-            std::isinf(y) ? std::complex<double>(1.0) : y / std::complex<double>(y, 1.0);
-        const std::complex<double> want = c.k * (c.high ? 1.0 - lp : lp);
-        if (!ac) {
-          EXPECT_NEAR(row.back(), want.real(), 1e-6 * std::abs(want));
-          continue;
-        }
-        EXPECT_NEAR(row[1], std::abs(want), 1e-6 * std::abs(want)) << "f = " << row[0];
-        EXPECT_NEAR(row[2], std::arg(want) * 180.0 / pi, 1e-4) << "f = " << row[0];
-      }
+      check_own_units(c, section);
     }
   }
 }
