@@ -8,6 +8,7 @@
 #include <iomanip>
 #include <iostream>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "ac_analysis.h"
@@ -450,6 +451,39 @@ void assemble_plain(const ac_records& r, swamped_branches& swamped) {
   negate_rhs(*r.mat);
 }
 
+// What system column col stands for, where its owner labelled it.
+std::string column_named(const mat_class& m, size_t col) {
+  const std::vector<std::string>& labels = m.sys_c.elim.col_label;
+  return col < labels.size() ? labels[col] : std::string();
+}
+
+// A solution value k (v) that is not finite ends the run, naming what it
+// stands for; where the point's system itself holds an entry that is not
+// finite, that entry's column too: an admittance past the doubles' range
+// (1e300 F at 1 GHz is 6e309 S) leaves every value it reaches not a number.
+[[noreturn]] void non_finite_halt(const ac_records& r, const char* routine, size_t k,
+                                  const std::complex<double>& v) {
+  const mat_class& m = *r.mat;
+  const bool nan = std::isnan(v.real()) || std::isnan(v.imag());
+  const std::string what = column_named(m, k);
+  std::cout << routine << ": the AC solution holds " << (nan ? "a NaN" : "an inf")
+            << " at f = " << r.flags->omega / r.math_cnst->two_pi << " Hz (entry " << k
+            << (what.empty() ? "" : ", " + what) << ")." << '\n';
+  const sparse_matrix<std::complex<double>>& a = m.sys_c.m;
+  for (int e = 0; e < a.nnz; e++) {
+    const std::complex<double> y = a.val[static_cast<size_t>(e)];
+    if (std::isfinite(y.real()) && std::isfinite(y.imag())) continue;
+    const std::string at = column_named(m, static_cast<size_t>(a.col[static_cast<size_t>(e)]));
+    std::cout << "  the system's entry in the column of "
+              << (at.empty() ? "entry " + std::to_string(a.col[static_cast<size_t>(e)]) : at)
+              << " is " << y << ": an admittance there passes the doubles' range at this frequency"
+              << '\n';
+    break;
+  }
+  std::cout << "  Halting..." << '\n';
+  halt_run();
+}
+
 // m_c x = -rhs_m_c, ordered at first_point; svec_c takes the solution (the
 // carried inductors brought back, where swamped holds any). A
 // solution that holds a NaN or an infinite part ends the run, naming which:
@@ -508,14 +542,7 @@ void solve_system(const ac_records& r, bool first_point, const char* routine, bo
     m.delsvec_c[k] = m.sys_c.elim.sol_w[k];
     m.svec_c[k] += m.delsvec_c[k];
     const std::complex<double> v = m.svec_c[k];
-    if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) {
-      const bool nan = std::isnan(v.real()) || std::isnan(v.imag());
-      std::cout << routine << ": the AC solution holds " << (nan ? "a NaN" : "an inf")
-                << " at f = " << r.flags->omega / r.math_cnst->two_pi << " Hz (entry " << k << ")."
-                << '\n'
-                << "  Halting..." << '\n';
-      halt_run();
-    }
+    if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) non_finite_halt(r, routine, k, v);
   }
 }
 

@@ -14,7 +14,9 @@
 // (threshold rule) cross the 1e-40 bound, each row keeps its best entry and
 // the rows are kept sorted by (product, position). Exchanges renumber
 // through permutation maps; the knuth lists of the work matrix are rebuilt
-// once, in pivot order, at the end.
+// once, in pivot order, at the end. The threshold rule reads every
+// magnitude in its row's and its column's units (entry_units.h): a row of a
+// 1e155 Ohm resistor's node is an equation in small units, not an empty one.
 #include <algorithm>
 #include <climits>
 #include <complex>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "elimination.h"
+#include "entry_units.h"
 #include "halt.h"
 #include "knuth.h"
 #include "markowitz.h"
@@ -34,7 +37,6 @@
 
 namespace {
 
-const double tiny_entry = 1e-40;  // entries at or below count as absent (threshold rule)
 // The threshold rule's shares (pivot_threshold, pivot_row_floor) are in
 // elimination.h: the AC replay checks its pivots by the same rule. A pivot
 // below the row floor of its own row's largest is not taken while its
@@ -131,6 +133,7 @@ class ordering {
   std::set<std::pair<long long, int>> keys;  // (least product, position) of every active row
   std::vector<int> dirty_rows, dirty_cols;
   bool zero_pending = false;
+  entry_units units;  // the units the threshold rule reads the system's rows and columns in
   // per step
   std::vector<int> upper, lower, colmark, target;
   // recorded
@@ -140,7 +143,9 @@ class ordering {
   // the operation lists, kept only for the trace
   std::vector<int> op1, pn1, op2, pn2, nn2, np, npz;
 
-  bool counted(int e) const { return !thr || magnitude(f.val_w[e]) > tiny_entry; }
+  // The magnitude of entry e in its row's and its column's units.
+  double in_units(int e) const { return units.read(magnitude(f.val_w[e]), rid[e], cid[e]); }
+  bool counted(int e) const { return !thr || in_units(e) > tiny_entry; }
   void add_active(int e);
   void remove_from_row(int e);
   void remove_from_col(int e);
@@ -313,14 +318,14 @@ template <typename V>
 bool ordering<V>::accepted(int e) const {
   double rowmax = 0.0, colmax = 0.0;
   for (int q : arow[rid[e]]) {
-    const double a = magnitude(f.val_w[q]);
+    const double a = in_units(q);
     if (a > tiny_entry && a > rowmax) rowmax = a;
   }
   for (int q : acol[cid[e]]) {
-    const double a = magnitude(f.val_w[q]);
+    const double a = in_units(q);
     if (a > tiny_entry && a > colmax) colmax = a;
   }
-  const double a = magnitude(f.val_w[e]);
+  const double a = in_units(e);
   if (a < pivot_row_floor * rowmax && a < colmax) return false;
   return a >= pivot_threshold * rowmax || a >= pivot_threshold * colmax;
 }
@@ -499,7 +504,7 @@ void ordering<V>::step(int m) {
   }
   f.mat_rowexch[m] = rp;
   f.mat_pp[m] = pe;
-  if (thr && !(magnitude(f.val_w[pe]) >= f.gauss_epsln)) {
+  if (thr && !(in_units(pe) >= f.gauss_epsln)) {
     f.lead_failure();
     std::cout << name << ": val_piv" << sfx << "=" << f.val_w[pe] << "\n";
     std::cout << "   Error in Gauss elimination routine.\n";
@@ -720,6 +725,7 @@ void ordering<V>::run() {
   }
   f.nnz_w = sys.a.nnz;
   std::copy(sys.a.val.begin(), sys.a.val.begin() + sys.a.nnz, f.val_w.begin());
+  if (thr) units.measure(sys.a, n);
 
   const int nnz = f.nnz_w;
   // Room for the system's entries; the fill-in grows the lists as it comes.

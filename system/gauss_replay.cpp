@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "elimination.h"
+#include "entry_units.h"
 #include "halt.h"
 #include "knuth.h"
 
@@ -111,6 +112,22 @@ bool pivot_fails(double a, double bound) {
   return !(a >= bound);
 }
 
+// A pivot of step l that fails zero_piv as it stands fails in its row's
+// and its column's units too (entry_units.h): the node of a 1e155 Ohm
+// resistor holds pivots of 1e-155 and below, which are no zero there. The
+// units are measured only here, where a pivot fails as it stands (a
+// system with an entry above tiny_entry in every row and column reads 1
+// for each): nothing is measured or held for the replays that pass.
+template <typename V>
+bool fails_in_units(const elimination<V>& f, const gauss_system<V>& s, int l, double mag) {
+  if (!(mag > 0.0)) return true;  // zero, or not a number, in every unit
+  entry_units units;
+  units.measure(s.a, s.a.nrow);
+  return pivot_fails(
+      units.read(mag, f.perm_row[static_cast<size_t>(l)], f.perm_col[static_cast<size_t>(l)]),
+      f.zero_piv);
+}
+
 // Whether step l takes the last row of its row group.
 template <typename V>
 bool closes_group(const gauss_record<V>& rec, int l) {
@@ -158,8 +175,10 @@ inline void update_run(V* __restrict w, const V* __restrict u, int len, const V 
 template <typename V>
 class row_factor {
  public:
-  row_factor(elimination<V>& f, const V* a)
-      : a(a),
+  row_factor(elimination<V>& f, const gauss_system<V>& s)
+      : f(f),
+        s(s),
+        a(s.a.val.data()),
         val(f.val_w.data()),
         pp(f.mat_pp.data()),
         l_ptr(f.rec.l_ptr.data()),
@@ -238,7 +257,7 @@ class row_factor {
     if (pivot_fails(mag, zero_piv)) refine();
     pivmag[l] = mag;
     if (l == last) return true;
-    if (pivot_fails(mag, zero_piv)) return false;
+    if (pivot_fails(mag, zero_piv) && fails_in_units(f, s, l, mag)) return false;
     const int ub = u_ptr[l], ue = u_ptr[l + 1];
     constexpr double share = replay_share(V());
     bool small = false, tiny = false;
@@ -307,6 +326,8 @@ class row_factor {
     return pivmag[m] > 0.0 ? magnitude_floor(w[m]) * (reach[m] / pivmag[m]) : 0.0;
   }
 
+  elimination<V>& f;
+  const gauss_system<V>& s;
   const V* a;
   V* val;
   const int* pp;
@@ -334,8 +355,8 @@ class row_factor {
 // Row by row over the record. Returns the first step whose pivot fails, or
 // -1.
 template <typename V>
-int factor_rows(elimination<V>& f, const V* a) {
-  const row_factor<V> rf(f, a);
+int factor_rows(elimination<V>& f, const gauss_system<V>& s) {
+  const row_factor<V> rf(f, s);
   gauss_record<V>& rec = f.rec;
   V* const w = rec.work.data();
   bool met = false, part = false, far = false;
@@ -354,7 +375,7 @@ int factor_rows(elimination<V>& f, const V* a) {
 // The same factor step by step, printing each operation as the lists name
 // it (the trace asked for by debug = 1).
 template <typename V>
-int factor_steps_traced(elimination<V>& f) {
+int factor_steps_traced(elimination<V>& f, const gauss_system<V>& s) {
   const gauss_texts& t = f.texts();
   gauss_record<V>& rec = f.rec;
   const int n = rec.n;
@@ -373,7 +394,9 @@ int factor_steps_traced(elimination<V>& f) {
   long long pos1 = 0, pos2 = 0;
   for (int i = 0; i + 1 < n; ++i) {
     const V piv = val[f.mat_pp[i]];
-    if (closes_group(rec, i) || pivot_fails(magnitude(piv), f.zero_piv)) return i;
+    if (closes_group(rec, i) ||
+        (pivot_fails(magnitude(piv), f.zero_piv) && fails_in_units(f, s, i, magnitude(piv))))
+      return i;
     const V pivinv = V(1.0) / piv;
     for (int q = rec.u_ptr[i]; q < rec.u_ptr[i + 1]; ++q) {
       std::cout << t.gauss_2 << ": i_row_outer=" << i << ", i=" << pos1++ << ", optype1" << t.sfx
@@ -485,10 +508,10 @@ int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
   int failed = -1;
   if (debug == 1) {
     std::copy(s.a.val.begin(), s.a.val.begin() + s.a.nnz, f.val_w.begin());
-    failed = factor_steps_traced(f);
+    failed = factor_steps_traced(f, s);
     rec.met_trigger = rec.met_part_trigger = rec.met_reach_trigger = false;  // not measured
   } else {
-    failed = factor_rows(f, s.a.val.data());
+    failed = factor_rows(f, s);
   }
   if (failed >= 0) {
     f.failed_step = failed;
@@ -534,7 +557,7 @@ bool substitute(elimination<V>& f, const gauss_system<V>& sys) {
     V r = rhs[l];
     for (int k = l_ptr[l], ke = l_ptr[l + 1]; k < ke; ++k) r = r - l_val[k] * rhs[l_col[k]];
     const V piv = piv_of[l];
-    if (pivot_fails(pivmag[l], zero_piv)) {
+    if (pivot_fails(pivmag[l], zero_piv) && fails_in_units(f, sys, l, pivmag[l])) {
       f.failed_step = l;
       f.lead_failure();
       if (l + 1 < n) {

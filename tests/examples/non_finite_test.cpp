@@ -294,6 +294,40 @@ TEST(Overflow, SubnormalAcFiguresAreNamed) {
   EXPECT_EQ(n, expected.size()) << r.torvel.output;
 }
 
+// 1 V into 1e10 Ohm and 1e300 F: at 1 kHz the capacitor's admittance is
+// 6.3e303 S and the figure the closed form 1 / (j w R C), 1.591549e-314;
+// at 1 GHz the admittance, 6.3e309 S, passes the doubles' range, and no
+// figure of the node can be formed. The run halts there naming the node
+// of the value and of the system's entry that is not finite, and writes
+// no line for that frequency.
+TEST(Overflow, AcAdmittancePastTheDoublesHaltsNamingItsNode) {
+  const std::string text =
+      "title: past the range\nbegin_circuit\n   refnode 0\n"
+      "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+      "   eelement type=r name=R1 p=in n=a r=1e10\n"
+      "   eelement type=c name=C1 p=a n=0 c=1e300\n"
+      "   outvar: va=nodev_ac_of_a\nend_circuit\n"
+      "begin_solve\n   solve_type ac\n   vary_freq type table 1e3 1e9\n"
+      "   begin_output\n      filename out.dat\n      variables: mag_of_va phase_of_va\n"
+      "   end_output\nend_solve\nend_cf\n";
+  run_folder rf;
+  const run_result r = run_circuit(rf, text, 120);
+  ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+  EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
+  const std::string& out = r.torvel.output;
+  EXPECT_NE(out.find("solve_ac: the AC solution holds a NaN at f = 1000000000 Hz (entry 1, node a "
+                     "(elements on it: R1, C1)).\n  the system's entry in the column of node a "
+                     "(elements on it: R1, C1) is (1e-10,inf): an admittance there passes the "
+                     "doubles' range at this frequency\n  Halting...\n"),
+            std::string::npos)
+      << out;
+  const rows res = read_rows(rf.path() + "/run/out.dat");
+  ASSERT_EQ(res.size(), 1u);
+  const double pi = 3.14159265358979323846;
+  EXPECT_NEAR(res[0][1], 1.0 / (2.0 * pi * 1e3 * 1e10) / 1e300, 1e-6 * 1.591549e-314);
+  EXPECT_EQ(res[0][2], -90.0);
+}
+
 // Output variables that overflow where every value the system solves is
 // finite: the power of a resistor across a source of v is v^2 / R, beyond
 // the range of the numbers from v = 1e155 across 10 Ohm on. No section

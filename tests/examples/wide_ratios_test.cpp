@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -324,6 +325,111 @@ TEST(WideRatios, NodePairTiedOnlyByAnExtremeResistanceHaltsWhereItIsDriven) {
     ASSERT_EQ(ac.size(), 1u);
     ASSERT_EQ(ac[0].size(), 2u);
     EXPECT_EQ(ac[0][1], 0.0);
+  }
+}
+
+// Circuits whose every conductance at a node lies far below the 1e-40 at
+// which the threshold ordering counts an entry as absent: a node tied only
+// through 1e155 Ohm (1e-155 S), or an inductor of 1e155 H, whose dc row
+// holds 1/L. No digit is lost in such a row (it is an equation in smaller
+// units), and every figure is the closed form: the gain k of a first-order
+// network of time constant tau = a b (kept as two factors: 1e155 Ohm with
+// 1e155 F gives 1e310 s, past the doubles), k / (1 + j w tau) for a
+// low-pass, k j w tau / (1 + j w tau) for a high-pass, in dc, in AC, and in
+// the transient from the zero start at steps h = x tau (backward Euler's
+// x / (1 + x) of the low-pass at the first step, then the trapezoidal
+// rule's v' = ((1 - x/2) v + x) / (1 + x/2)). Each of these halted as
+// singular ("valmax_col=0", "valmax_row=0") in every section.
+struct own_units_case {
+  const char* label;
+  const char* elements;  // between V1 (node in) and the written node a
+  double k, a, b;        // gain and tau = a b (a = 0: no time constant)
+  bool high;             // high-pass (else low-pass)
+  const char* h;         // the transient's step and end
+  const char* t_end;
+};
+
+const own_units_case own_units_cases[] = {
+    {"divider of 1e155 and 3e155 Ohm",
+     "   eelement type=r name=R1 p=in n=a r=1e155\n   eelement type=r name=R2 p=a n=0 r=3e155\n",
+     0.75, 0.0, 0.0, false, "0.5", "5"},
+    {"1e155 Ohm with 1e-155 F",
+     "   eelement type=r name=R1 p=in n=a r=1e155\n   eelement type=c name=C1 p=a n=0 c=1e-155\n",
+     1.0, 1e155, 1e-155, false, "0.5", "5"},
+    {"1e155 H with 1e155 Ohm",
+     "   eelement type=l name=L1 p=in n=a l=1e155\n   eelement type=r name=R2 p=a n=0 r=1e155\n",
+     1.0, 1e155, 1e-155, false, "0.5", "5"},
+    // The capacitor swamps the node in AC and is carried by its current,
+    // with stand-ins of the node's own small sizes.
+    {"1e155 Ohm with 1 F",
+     "   eelement type=r name=R1 p=in n=a r=1e155\n   eelement type=c name=C1 p=a n=0 c=1\n", 1.0,
+     1e155, 1.0, false, "1e150", "1e151"},
+    {"1e155 Ohm with 1e155 F",
+     "   eelement type=r name=R1 p=in n=a r=1e155\n   eelement type=c name=C1 p=a n=0 c=1e155\n",
+     1.0, 1e155, 1e155, false, "1e299", "1e300"},
+    {"1 kOhm with 1e155 H to ground",
+     "   eelement type=r name=R1 p=in n=a r=1k\n   eelement type=l name=L1 p=a n=0 l=1e155\n", 1.0,
+     1e-3, 1e155, true, "0.5", "5"},
+};
+
+// The low-pass's transient from 0 V at step k (from 0) with x = h / tau.
+double own_units_step(double x, int k) {
+  double v = 0.0;
+  for (int i = 1; i <= k; ++i)
+    v = i == 1 ? x / (1.0 + x) : ((1.0 - x / 2.0) * v + x) / (1.0 + x / 2.0);
+  return v;
+}
+
+// One section of one case, its figures against the closed form.
+void check_own_units(const own_units_case& c, const std::string& section) {
+  const bool ac = section == "ac", trns = section == "trns";
+  const std::string solve = std::string("begin_solve\n   solve_type ") + section + "\n" +
+                            (ac ? "   vary_freq type table 1m 0.1591549430918953 1 1k\n" : "") +
+                            (trns ? std::string("   initial_sol initialize\n   method: t_end=") +
+                                        c.t_end + " delt_const=" + c.h + "\n"
+                                  : std::string()) +
+                            "   begin_output\n      filename out.dat\n      variables: " +
+                            (ac ? "mag_of_va phase_of_va" : "va") + "\n   end_output\nend_solve\n";
+  const std::string circuit =
+      std::string("title: own units\nbegin_circuit\n   refnode 0\n") +
+      (ac ? ac_source : dc_source) + c.elements +
+      (ac ? "   outvar: va=nodev_ac_of_a\n" : "   outvar: va=nodev_of_a\n") + "end_circuit\n" +
+      solve + "end_cf\n";
+  const rows res = run_quiet_rows(circuit, "out.dat", 120);
+  ASSERT_EQ(res.size(), ac ? 4u : trns ? 11u : 1u);
+  for (size_t k = 0; k < res.size(); ++k) {
+    const std::vector<double>& row = res[k];
+    if (trns) {
+      // x = h / tau, formed without tau itself
+      const double x = c.a > 0.0 ? std::atof(c.h) / c.a / c.b : 0.0;
+      const double lp = c.a > 0.0 ? own_units_step(x, static_cast<int>(k)) : 1.0;
+      // The first line is the start the section initialises, every value 0.
+      const double want = k == 0 ? 0.0 : c.k * (c.high ? 1.0 - lp : lp);
+      EXPECT_NEAR(row.back(), want, 1e-6 * std::fabs(want)) << "t = " << row[0];
+      continue;
+    }
+    // 1 / (1 + j w tau) as y / (y + j), y = 1 / (w tau): finite for
+    // every tau here (at dc, y is infinite and the low-pass 1).
+    const double w = ac ? 2 * pi * row[0] : 0.0;
+    const double y = c.a > 0.0 ? 1.0 / (w * c.a) / c.b : HUGE_VAL;
+    const std::complex<double> lp =
+        std::isinf(y) ? std::complex<double>(1.0) : y / std::complex<double>(y, 1.0);
+    const std::complex<double> want = c.k * (c.high ? 1.0 - lp : lp);
+    if (!ac) {
+      EXPECT_NEAR(row.back(), want.real(), 1e-6 * std::abs(want));
+      continue;
+    }
+    EXPECT_NEAR(row[1], std::abs(want), 1e-6 * std::abs(want)) << "f = " << row[0];
+    EXPECT_NEAR(row[2], std::arg(want) * 180.0 / pi, 1e-4) << "f = " << row[0];
+  }
+}
+
+TEST(WideRatios, NodesOfExtremeElementsSolveInTheirOwnUnits) {
+  for (const own_units_case& c : own_units_cases) {
+    for (const char* section : {"dc", "ac", "trns"}) {
+      SCOPED_TRACE(std::string(c.label) + " " + section);
+      check_own_units(c, section);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -722,6 +723,59 @@ TEST(GaussComplex, PivotWithZeroRealPartPassesAndFailuresUseTheComplexTexts) {
   EXPECT_NE(r.output.find("solve_jac_ac: error in gauss_2_c again!\n  (even after reordering)\n"
                           "  Halting...\n"),
             std::string::npos);
+}
+
+// The nodal system of 1 V into 1e155 Ohm with the far node open (dc):
+// v_in, v_a and the source's current in its columns. Node a's row and
+// column hold nothing above the 1e-40 at which the threshold rule counts
+// an entry as absent, yet the system is regular (v_a = v_in = 1, no
+// current): each ordering, with the replay, the real and the complex
+// system, solves it exactly. The same row made singular (its entries
+// proportional to another row's) still fails: a pivot of exactly 0 is 0 in
+// every unit.
+TEST(GaussSolve, RowsOfTinyEntriesAreReadInTheirOwnUnits) {
+  const double g = 1e-155;
+  sys<double> s;
+  s.n = 3;
+  s.add(0, 0, g);
+  s.add(0, 1, -g);
+  s.add(0, 2, 1.0);
+  s.add(1, 0, -g);
+  s.add(1, 1, g);
+  s.add(2, 0, 1.0);
+  s.b = {0.0, 0.0, 1.0};
+  for (int order : {1, 2}) {
+    SCOPED_TRACE(order);
+    // In a child: the old rule halted the run here.
+    const fatal_result r = run_fatal([&] {
+      mat_class m;
+      load(m, s);
+      load(m, to_complex(s));
+      m.solve_jac(1, 1, order, 1, 3, nullptr);
+      m.solve_jac_ac(1, 1, order, 1, 3);
+      std::cout << "solution:";
+      for (int k = 0; k < 3; ++k) std::cout << " " << m.sys.elim.sol_w[k] << m.sys_c.elim.sol_w[k];
+      std::cout << "\n";
+    });
+    EXPECT_EQ(r.exit_status, 0) << r.output;
+    EXPECT_NE(r.output.find("solution: 1(1,0) 1(1,0) 0(0,0)\n"), std::string::npos) << r.output;
+  }
+  sys<double> singular;
+  singular.n = 2;
+  singular.add(0, 0, g);
+  singular.add(0, 1, -g);
+  singular.add(1, 0, -g);
+  singular.add(1, 1, g);
+  singular.b = {1.0, 0.0};
+  for (int order : {1, 2}) {
+    SCOPED_TRACE(order);
+    const fatal_result r = run_fatal([&] {
+      mat_class m;
+      load(m, singular);
+      m.solve_jac(1, 1, order, 1, 3, nullptr);
+    });
+    EXPECT_EQ(r.exit_status, 1) << r.output;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// The units the eliminations' absolute bounds are read in.
+//
+// The bounds (tiny_entry, below which an entry counts as absent, and the
+// pivot bounds zero_piv and gauss_epsln) tell a zero from an entry at the
+// sizes a circuit's equations have: siemens beside the unit entries of the
+// sources. A row whose every entry lies at or below tiny_entry is no such
+// zero but an equation written in smaller units (the node of a 1e155 Ohm
+// resistor, whose conductance is 1e-155 S): read against the bounds as it
+// stands, it would count as empty and a system that has a solution would
+// halt as singular. Such a row is read in its own unit instead, its largest
+// entry brought into [0.5, 1) by a power of two; then each column whose
+// every entry, so read, still lies at or below tiny_entry, likewise. A power
+// of two rounds nothing: the elimination runs on the values as they are,
+// and only its tests against the absolute bounds read them so. Every other
+// row and column keeps the unit 1, so a system with an entry above the
+// bound in every row and column is read exactly as it stands.
+#ifndef ENTRY_UNITS_H
+#define ENTRY_UNITS_H
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "sparse_matrix.h"
+
+// Entries at or below this magnitude, read in their rows' and columns'
+// units, count as absent for the threshold ordering.
+const double tiny_entry = 1e-40;
+
+struct entry_units {
+  std::vector<int> row_exp, col_exp;  // per system row / column: its power of two
+  bool any = false;                   // some row or column is read in a unit of its own
+
+  // Measures the units of the n rows and columns of a's present values.
+  template <typename V>
+  void measure(const sparse_matrix<V>& a, int n);
+
+  // Magnitude m of an entry of system row r and column c, in their units.
+  double read(double m, int r, int c) const {
+    return any ? std::ldexp(m, row_exp[static_cast<size_t>(r)] + col_exp[static_cast<size_t>(c)])
+               : m;
+  }
+};
+
+namespace entry_units_detail {
+
+inline double size_of(double v) {
+  return std::fabs(v);
+}
+inline double size_of(const std::complex<double>& v) {
+  return std::abs(v);
+}
+
+// The power of two that brings a largest magnitude m at or below
+// tiny_entry into [0.5, 1); 0 for one above it, and for none (0, or not a
+// number).
+inline int own_unit(double m) {
+  if (!(m > 0.0) || m > tiny_entry) return 0;
+  int e = 0;
+  std::frexp(m, &e);
+  return -e;
+}
+
+}  // namespace entry_units_detail
+
+template <typename V>
+void entry_units::measure(const sparse_matrix<V>& a, int n) {
+  using entry_units_detail::own_unit;
+  using entry_units_detail::size_of;
+  const size_t rows = static_cast<size_t>(n);
+  std::vector<double> most(rows, 0.0);
+  row_exp.assign(rows, 0);
+  col_exp.assign(rows, 0);
+  any = false;
+  for (int k = 0; k < a.nnz; ++k) {
+    const size_t r = static_cast<size_t>(a.row[static_cast<size_t>(k)]);
+    const double m = size_of(a.val[static_cast<size_t>(k)]);
+    if (r < rows && m > most[r]) most[r] = m;
+  }
+  for (size_t r = 0; r < rows; ++r) {
+    row_exp[r] = own_unit(most[r]);
+    any = any || row_exp[r] != 0;
+  }
+  std::fill(most.begin(), most.end(), 0.0);
+  for (int k = 0; k < a.nnz; ++k) {
+    const size_t r = static_cast<size_t>(a.row[static_cast<size_t>(k)]);
+    const size_t c = static_cast<size_t>(a.col[static_cast<size_t>(k)]);
+    if (r >= rows || c >= rows) continue;
+    const double m = std::ldexp(size_of(a.val[static_cast<size_t>(k)]), row_exp[r]);
+    if (m > most[c]) most[c] = m;
+  }
+  for (size_t c = 0; c < rows; ++c) {
+    col_exp[c] = own_unit(most[c]);
+    any = any || col_exp[c] != 0;
+  }
+}
+
+#endif
