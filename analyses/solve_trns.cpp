@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "break_times.h"
@@ -122,11 +123,21 @@ class time_loop {
   // mid-step needs more than the clock edge where the least step first
   // failed), so the run goes on to t_end, writing nothing, with every
   // least step taken, and the halt names what the worst of them needed.
+  // Should anything else halt the run on the way, the halt's note says so.
   struct unresolved_error_step {
     bool on = false;
     double time = 0, h = 0;  // the first least step that failed
     double passing = 0;      // the largest tolerance_passing met so far
   } probe_;
+  std::unique_ptr<halt_note_later> probe_note_;
+  std::string probe_report() const {
+    return unresolved_error_step_report("solve_trns", probe_.time, probe_.h, "trbdf2_tolr",
+                                        s_->trbdf2_tolr, probe_.passing);
+  }
+  static std::string probe_note(const void* loop) {
+    const std::string r = static_cast<const time_loop*>(loop)->probe_report();
+    return r.substr(0, r.size() - 1);
+  }
   // The section's first step is backward Euler (see start_point).
   bool be_start_ = false;
   // Rounding of the summed step times (time_after): the loop time stays
@@ -192,10 +203,10 @@ class time_loop {
     if (!probe_.on) write_trns(kind, r_);
   }
   bool probe_step(double h, double asked, double least);
-  void end_probe() const {
-    if (probe_.on)
-      require_resolved_error_step("solve_trns", probe_.time, probe_.h, "trbdf2_tolr",
-                                  s_->trbdf2_tolr, probe_.passing);
+  void end_probe() {
+    if (!probe_.on) return;
+    probe_note_.reset();
+    halt_run(probe_report());
   }
 
   // Copies between the solution and local-variable levels.
@@ -609,7 +620,10 @@ bool time_loop::trbdf2_accepted(double h) {
 // the tolerance its least steps need (probe_); true when it is taken.
 bool time_loop::probe_step(double h, double asked, double least) {
   if (asked >= least_step(s_->time, s_->time + asked)) return false;
-  if (!probe_.on) probe_ = {true, s_->time, asked, 0.0};
+  if (!probe_.on) {
+    probe_ = {true, s_->time, asked, 0.0};
+    probe_note_ = std::make_unique<halt_note_later>(probe_note, this);
+  }
   probe_.passing = std::max(probe_.passing, tolerance_passing(s_, h, least));
   s_->delt = std::max(s_->delt, least_step_from(s_->time_next));
   return true;
