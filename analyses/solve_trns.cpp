@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "break_times.h"
@@ -116,6 +117,27 @@ class time_loop {
   // digital node a converter reads last changed, t_far_ for none.
   std::vector<double> dac_changes_;
   int x_steps_ = 0;  // x steps of the section so far (x-mixed circuits)
+  // A least step that fails TR-BDF2's error test ends the run, naming a
+  // tolerance that lets it pass. What the first such step needs says
+  // nothing of the switching instants after it (a diode turning off
+  // mid-step needs more than the clock edge where the least step first
+  // failed), so the run goes on to t_end, writing nothing, with every
+  // least step taken, and the halt names what the worst of them needed.
+  // Should anything else halt the run on the way, the halt's note says so.
+  struct unresolved_error_step {
+    bool on = false;
+    double time = 0, h = 0;  // the first least step that failed
+    double passing = 0;      // the largest tolerance_passing met so far
+  } probe_;
+  std::unique_ptr<halt_note_later> probe_note_;
+  std::string probe_report() const {
+    return unresolved_error_step_report("solve_trns", probe_.time, probe_.h, "trbdf2_tolr",
+                                        s_->trbdf2_tolr, probe_.passing);
+  }
+  static std::string probe_note(const void* loop) {
+    const std::string r = static_cast<const time_loop*>(loop)->probe_report();
+    return r.substr(0, r.size() - 1);
+  }
   // The section's first step is backward Euler (see start_point).
   bool be_start_ = false;
   // Rounding of the summed step times (time_after): the loop time stays
@@ -177,6 +199,15 @@ class time_loop {
   void x_step();
   void first_x_time();
   void finish();
+  void write_point(int kind) {
+    if (!probe_.on) write_trns(kind, r_);
+  }
+  bool probe_step(double h, double asked, double least);
+  void end_probe() {
+    if (!probe_.on) return;
+    probe_note_.reset();
+    halt_run(probe_report());
+  }
 
   // Copies between the solution and local-variable levels.
   void svec_copy(std::vector<double>& to, const std::vector<double>& from) {
@@ -574,6 +605,7 @@ bool time_loop::trbdf2_accepted(double h) {
   // it) would be tried again as it failed: the step asked for is the
   // estimate's own.
   const double asked = s_->delt < h ? s_->delt : std::min(s_->delt, s_->delt_new);
+  if (probe_step(h, asked, least)) return true;
   require_resolved_error_step("solve_trns", s_->time, asked, "trbdf2_tolr", s_->trbdf2_tolr,
                               tolerance_passing(s_, h, least));
   ctl_.require_resolved();
@@ -581,6 +613,20 @@ bool time_loop::trbdf2_accepted(double h) {
   cp_func_to_old_x2(r_.ebeu, r_.gbeu);
   dcmp_solvec(r_.ebes, r_.ebeu, r_.gbeu, mat_, cct_, s_);
   return false;
+}
+
+// A rejected step that cannot shrink to what the estimate asks (asked, a
+// step the times do not resolve) is taken as it is while the run measures
+// the tolerance its least steps need (probe_); true when it is taken.
+bool time_loop::probe_step(double h, double asked, double least) {
+  if (asked >= least_step(s_->time, s_->time + asked)) return false;
+  if (!probe_.on) {
+    probe_ = {true, s_->time, asked, 0.0};
+    probe_note_ = std::make_unique<halt_note_later>(probe_note, this);
+  }
+  probe_.passing = std::max(probe_.passing, tolerance_passing(s_, h, least));
+  s_->delt = std::max(s_->delt, least_step_from(s_->time_next));
+  return true;
 }
 
 // One explicit step of the x blocks of an x-mixed circuit, on the control
@@ -681,8 +727,9 @@ bool time_loop::on_accept() {
   time_comp_at_ = s_->time;
   if (mixed()) s_->time_anlg = s_->time;
   s_->time_out = s_->time;
-  write_trns(5, r_);
+  write_point(5);
   if (!cct_->flag_dgtl && at_end(s_->time)) {
+    end_probe();
     fl_->init_flags();
     return true;
   }
@@ -705,7 +752,7 @@ bool time_loop::digital_event() {
   fl_->trns_first = s_->iter_trns_dgtl == 0 ? T : F;
   const double te = event_time_;
   s_->time_next = s_->time_out = te;
-  write_trns(mixed() && s_->flag_fixed_interval ? 7 : 4, r_);
+  write_point(mixed() && s_->flag_fixed_interval ? 7 : 4);
   if (pure_dgtl() && reached_end(te, fl_->t_end)) {
     s_->time = s_->time_out = fl_->t_end;
     return false;
@@ -714,7 +761,7 @@ bool time_loop::digital_event() {
   if (cct_->n_adc > 0) assign_dbeu_anlg(cct_, r_.dbeu, r_.ebeu);
   dbe_process(dbes_, r_.dbeu, s_->time_next, fl_, r_.dp, r_.math_cnst);
   if (cct_->flag_dac && points_at_events()) check_dac_pulses(te);
-  write_trns(4, r_);
+  write_point(4);
   dbe_schedule(dbes_, r_.dbeu, fl_, r_.dp, r_.math_cnst);
   s_->time = te;
   if (mixed()) s_->time_dgtl = te;
@@ -789,6 +836,7 @@ void time_loop::check_dac_pulses(double te) {
 }
 
 void time_loop::finish() {
+  end_probe();
   write_trns(4, r_);
   fl_->init_flags();
 }
@@ -798,7 +846,7 @@ void time_loop::begin_pass(int iter) {
   fl_->iter = iter;
   if (cct_->n_setrparm_g > 0 || cct_->n_setrparm_x > 0) set_rparm_2(r_, dbes_, cct_);
   if (cct_->n_getrparm_g > 0 || cct_->n_getrparm_x > 0) get_rparm_2(r_, cct_, mat_);
-  progress(iter);
+  if (!probe_.on) progress(iter);
 }
 
 // An analog step or a digital event, whichever comes first.
@@ -823,6 +871,7 @@ void time_loop::run() {
   start();
   start_point();
   if (run_passes(s_->itmax_trns, *this)) return;
+  end_probe();
   // A result file that stops short of t_end is no success.
   std::cout << "warning: time_end not reached" << '\n'
             << "  in transient simulation." << '\n'

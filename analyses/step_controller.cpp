@@ -37,17 +37,22 @@ void require_resolved_step(const char* loop, double time, double h, const step_k
            message_at_least(least) + ". Halting...\n");
 }
 
-void require_resolved_error_step(const char* loop, double time, double h, const char* tol_name,
-                                 double tol, double tol_passing) {
+std::string unresolved_error_step_report(const char* loop, double time, double h,
+                                         const char* tol_name, double tol, double tol_passing) {
   const double least = least_step(time, time + h);
-  if (h >= least) return;
   std::string out = unresolved_lines(loop, time, h, least) + "  the error control (" + tol_name +
                     " = " + message_number(tol) +
                     ") needs steps\n  that the times there cannot resolve";
   if (tol_passing > 0)
     out += ";\n  " + std::string(tol_name) + " = " + message_number(tol_passing) +
            " lets the least step pass there";
-  halt_run(out + ". Halting...\n");
+  return out + ". Halting...\n";
+}
+
+void require_resolved_error_step(const char* loop, double time, double h, const char* tol_name,
+                                 double tol, double tol_passing) {
+  if (h >= least_step(time, time + h)) return;
+  halt_run(unresolved_error_step_report(loop, time, h, tol_name, tol, tol_passing));
 }
 
 void step_controller::break_cut() {

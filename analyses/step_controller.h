@@ -8,6 +8,7 @@
 #define STEP_CONTROLLER_H
 
 #include <algorithm>
+#include <string>
 
 #include "numbers.h"
 #include "result_lines.h"
@@ -75,6 +76,9 @@ void require_resolved_step(const char* loop, double time, double h, const step_k
 // loop knows one (else 0).
 void require_resolved_error_step(const char* loop, double time, double h, const char* tol_name,
                                  double tol, double tol_passing = 0);
+// The lines of require_resolved_error_step's halt, each ended by a newline.
+std::string unresolved_error_step_report(const char* loop, double time, double h,
+                                         const char* tol_name, double tol, double tol_passing);
 
 // What one pass of a time loop came to.
 enum class step_outcome {

@@ -16,9 +16,11 @@ namespace {
 using namespace examples_test;
 
 // The 100 kHz buck (24 V, 100 uH, 100 uF, 5 Ohm; a clock with 10 ns edges
-// drives the switch) over its first two periods under TR-BDF2 with the
-// error tolerance tol.
-std::string trbdf2_buck(double t0, const std::string& tol) {
+// drives the switch) over its first two periods, or span, under TR-BDF2
+// with the error tolerance tol; control, when given, is the output's
+// control card.
+std::string trbdf2_buck(double t0, const std::string& tol, double span = 20e-6,
+                        const std::string& control = "") {
   return "title: buck trbdf2\n"
          "begin_circuit\n"
          "   refnode 0\n"
@@ -35,10 +37,11 @@ std::string trbdf2_buck(double t0, const std::string& tol) {
          "begin_solve\n"
          "   solve_type trns\n"
          "   method: " +
-         span_words(t0, 20e-6) + " delt_const=50n delt_max=1u trbdf2=yes trbdf2_tolr=" + tol +
+         span_words(t0, span) + " delt_const=50n delt_max=1u trbdf2=yes trbdf2_tolr=" + tol +
          "\n"
          "   begin_output\n"
-         "      filename o.dat\n"
+         "      filename o.dat\n" +
+         (control.empty() ? "" : "      control: " + control + "\n") +
          "      variables: vout il\n"
          "   end_output\n"
          "end_solve\n"
@@ -129,6 +132,55 @@ TEST(LateCorpus, TrBdf2RunsLateOrNamesATolerancePassingTheLeastStep) {
       EXPECT_NEAR(late[k][2], zero[k][2], c.i_tol) << "line " << k;
     }
   }
+}
+
+// The largest difference of column col between two runs' lines.
+double largest_difference(const rows& a, const rows& b, size_t col) {
+  double d = 0;
+  for (size_t k = 0; k < a.size() && k < b.size(); k++)
+    d = std::max(d, std::fabs(a[k][col] - b[k][col]));
+  return d;
+}
+
+// From 1e7 s the least step is 3e-8 s, three of the clock's 10 ns edges.
+// The first least step that fails the error test at 1e-5 is the first
+// edge's, which 1e-3 lets pass; 0.36 ms on, where the diode stops
+// conducting within a least step, the least step needs 1.2e-3. The halt
+// names what the worst least step of the whole run needs, and that value,
+// typed back, runs: its lines (every 10 us over 0.5 ms) lie within 3e-3 V
+// and 2e-3 A (1.5e-4 of the 20 V peak) of its run from 0 at the same
+// tolerance. The refusal stands: those lines are 2.9e-3 V off the run from
+// 0 at the 1e-5 asked for, which is itself within 1e-4 V of one at 1e-6.
+TEST(LateCorpus, TheToleranceAHaltNamesRunsWhenTypedBack) {
+  const double span = 0.5e-3;
+  const std::string every = "fixed_interval=10u";
+  const std::string lead = "  trbdf2_tolr = ", tail = " lets the least step pass there.";
+  std::string named;
+  {
+    run_folder rf;
+    const run_result refused = run_circuit(rf, trbdf2_buck(1e7, "1e-5", span, every));
+    ASSERT_EQ(refused.torvel.exit_status, 1) << refused.log();
+    const std::string& said = refused.torvel.output;
+    const size_t end = said.find(tail);
+    ASSERT_NE(end, std::string::npos) << said;
+    const size_t begin = said.rfind(lead, end);
+    ASSERT_NE(begin, std::string::npos) << said;
+    named = said.substr(begin + lead.size(), end - begin - lead.size());
+  }
+  SCOPED_TRACE("trbdf2_tolr = " + named);
+  const rows late = run_rows(trbdf2_buck(1e7, named, span, every), "o.dat");
+  const rows zero = run_rows(trbdf2_buck(0, named, span, every), "o.dat");
+  const rows asked = run_rows(trbdf2_buck(0, "1e-5", span, every), "o.dat");
+  const rows finer = run_rows(trbdf2_buck(0, "1e-6", span, every), "o.dat");
+  ASSERT_EQ(zero.size(), 51u);
+  for (const rows* r : {&late, &asked, &finer}) {
+    ASSERT_EQ(r->size(), zero.size());
+    for (const std::vector<double>& line : *r) ASSERT_EQ(line.size(), 3u);
+  }
+  EXPECT_LT(largest_difference(late, zero, 1), 3e-3);
+  EXPECT_LT(largest_difference(late, zero, 2), 2e-3);
+  EXPECT_LT(largest_difference(asked, finer, 1), 1e-4);
+  EXPECT_GT(largest_difference(late, asked, 1), 1e-3);
 }
 
 // The comparator lands 1 ns (t_margin) before each crossing it predicts
