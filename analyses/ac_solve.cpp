@@ -409,7 +409,7 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
     // What is left: each value's correction as a share of it, but for
     // values within the rounding of the largest (an open branch's
     // current), which move by all of themselves and say nothing.
-    const double floor = std::numeric_limits<double>::epsilon() * scale;
+    const double floor = eps * scale;
     current_terms(m.sys_c.m, x, currents, w.sum, w.floor);
     left = 0.0;
     for (size_t k = 0; k < n; k++) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "halt.h"
 #include "library_record.h"
@@ -119,8 +120,10 @@ int element_next_entry(const library_stmt& s, const library_names& names, int& n
                (cls + ": " + lib + " not found. Debug 1.").c_str());
   n++;
   // The last slot holds the closing start entries: m_entries - 1 entries fit.
-  // Pass 2 names the entry already; the counting pass names it here.
-  const library_entry_reading entry(names.lib, s.word(2));
+  // Pass 2 reads each entry inside its own scope, which names it already;
+  // the counting pass opens one here.
+  std::optional<library_entry_reading> entry;
+  if (!library_entry_open()) entry.emplace(names.lib, s.word(2));
   check_library_count(m_entries - 1, n, true, (cls + ": n is too large! Debug 2.").c_str(),
                       "entries");
   return n - 1;

@@ -402,6 +402,25 @@ void solve_class::read_out_filename(circuit_file* cf, int i, int b, const gprm_c
   }
 }
 
+namespace {
+
+// The place of word k of a variables: line, put together only for the halt
+// that prints it: a section's lines are read word by word.
+struct variable_place {
+  const circuit_file* cf;
+  const solve_class* solve;
+  int i, k, b;
+  const char* word;
+
+  static std::string note(const void* context) {
+    const variable_place& p = *static_cast<const variable_place*>(context);
+    return "   at " + p.cf->where_word(p.i, p.k) + ": variables: line of " +
+           p.solve->block_words(p.b) + ", variable " + p.word;
+  }
+};
+
+}  // namespace
+
 void solve_class::read_out_variables(circuit_file* cf, int i, int b, const gprm_class* gprm,
                                      const ov_class* ov) {
   cf->line_used[i] = 1;
@@ -414,8 +433,8 @@ void solve_class::read_out_variables(circuit_file* cf, int i, int b, const gprm_
   if (stmt_n < 2) halt_lines("Output block does not have any variables?.", "   Halting..");
   for (int k = 1; k < stmt_n; ++k) {
     pick_word_1(stmt_chr.data(), stmt_offs.data(), stmt_n, k, word, len);
-    const halt_note_scope note("   at " + cf->where_word(i, k) + ": variables: line of " +
-                               block_words(b) + ", variable " + word);
+    const variable_place at{cf, this, i, k, b, word};
+    const halt_note_later note(variable_place::note, &at);
     const special_output* sp = find_special(word);
     if (sp != nullptr) {
       const std::string w(word);

@@ -30,8 +30,10 @@ std::size_t gauss_record<V>::bytes() const {
        {&l_ptr, &l_col, &l_ent, &f_ptr, &f_pos, &u_ptr, &u_col, &u_ent, &r_ptr, &r_beg, &r_len,
         &s_ptr, &s_pos, &g_ptr, &g_col, &g_ent, &exch})
     ints += v->capacity();
+  ints += units.row_exp.capacity() + units.col_exp.capacity();
   return ints * sizeof(int) +
-         (pivmag.capacity() + pivterm.capacity() + reach.capacity() + colmax.capacity()) *
+         (pivmag.capacity() + pivterm.capacity() + reach.capacity() + colmax.capacity() +
+          units.most.capacity()) *
              sizeof(double) +
          row_small.capacity() + closes_group.capacity() +
          (l_val.capacity() + u_val.capacity() + piv.capacity() + work.capacity() +
@@ -43,6 +45,7 @@ template <typename V>
 void gauss_record<V>::derive(const std::vector<V>& val, const std::vector<int>& mat_pp,
                              const std::vector<int>& mat_rowexch) {
   factors_current = false;
+  units_measured = false;
   l_val.resize(l_ent.size());
   for (size_t k = 0; k < l_ent.size(); ++k) l_val[k] = val[l_ent[k]];
   piv.resize(n);

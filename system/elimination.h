@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "entry_units.h"
 #include "sparse_matrix.h"
 
 // The texts of one instance of the elimination (routine names and the
@@ -115,6 +116,12 @@ struct gauss_record {
   std::vector<V> factored_from;
   double factored_zero_piv = 0.0;
   bool factors_current = false;
+  // The units of the rows and columns of the system the factors above were
+  // computed from (entry_units.h), measured where a pivot of theirs first
+  // failed as it stands: the factor and each substitution that follows it
+  // read them again, and the vectors are reused by the next factor.
+  entry_units units;
+  bool units_measured = false;
 
   // Bytes held by the record.
   std::size_t bytes() const;

@@ -31,6 +31,7 @@ const double tiny_entry = 1e-40;
 struct entry_units {
   std::vector<int> row_exp, col_exp;  // per system row / column: its power of two
   bool any = false;                   // some row or column is read in a unit of its own
+  std::vector<double> most;           // scratch: per row / column, its largest magnitude
 
   // Measures the units of the n rows and columns of a's present values.
   template <typename V>
@@ -69,7 +70,7 @@ void entry_units::measure(const sparse_matrix<V>& a, int n) {
   using entry_units_detail::own_unit;
   using entry_units_detail::size_of;
   const size_t rows = static_cast<size_t>(n);
-  std::vector<double> most(rows, 0.0);
+  most.assign(rows, 0.0);
   row_exp.assign(rows, 0);
   col_exp.assign(rows, 0);
   any = false;

@@ -115,16 +115,21 @@ bool pivot_fails(double a, double bound) {
 // A pivot of step l that fails zero_piv as it stands fails in its row's
 // and its column's units too (entry_units.h): the node of a 1e155 Ohm
 // resistor holds pivots of 1e-155 and below, which are no zero there. The
-// units are measured only here, where a pivot fails as it stands (a
-// system with an entry above tiny_entry in every row and column reads 1
-// for each): nothing is measured or held for the replays that pass.
+// units are measured only where a pivot fails as it stands (a system with
+// an entry above tiny_entry in every row and column reads 1 for each), once
+// for the factors that hold it: the record keeps them for the rest of the
+// factor and for the substitutions over those factors, so that a transient
+// of such a network measures nothing per solve where its factors stand.
 template <typename V>
-bool fails_in_units(const elimination<V>& f, const gauss_system<V>& s, int l, double mag) {
+bool fails_in_units(elimination<V>& f, const gauss_system<V>& s, int l, double mag) {
   if (!(mag > 0.0)) return true;  // zero, or not a number, in every unit
-  entry_units units;
-  units.measure(s.a, s.a.nrow);
+  gauss_record<V>& rec = f.rec;
+  if (!rec.units_measured) {
+    rec.units.measure(s.a, s.a.nrow);
+    rec.units_measured = true;
+  }
   return pivot_fails(
-      units.read(mag, f.perm_row[static_cast<size_t>(l)], f.perm_col[static_cast<size_t>(l)]),
+      rec.units.read(mag, f.perm_row[static_cast<size_t>(l)], f.perm_col[static_cast<size_t>(l)]),
       f.zero_piv);
 }
 
@@ -505,6 +510,7 @@ int factor(elimination<V>& f, const gauss_system<V>& s, int debug) {
       std::memcmp(rec.factored_from.data(), s.a.val.data(), nnz * sizeof(V)) == 0)
     return replay_ok;
   rec.factors_current = false;
+  rec.units_measured = false;  // new values: their units are measured where a pivot needs them
   int failed = -1;
   if (debug == 1) {
     std::copy(s.a.val.begin(), s.a.val.begin() + s.a.nnz, f.val_w.begin());

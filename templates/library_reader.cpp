@@ -141,6 +141,10 @@ library_entry_reading::~library_entry_reading() {
   entry_being_read() = before_;
 }
 
+bool library_entry_open() {
+  return entry_being_read() != nullptr;
+}
+
 namespace {
 
 // compare_int_1(shown_max, shown_n, msg) followed by the note line: the

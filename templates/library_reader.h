@@ -104,6 +104,9 @@ class library_entry_reading {
   const std::string* before_;
 };
 
+// Whether a library_entry_reading lives.
+bool library_entry_open();
+
 // "   at <place of word w of s>" followed by ": <what>" when what is not
 // empty; "" when s was not read from a file.
 std::string library_place_note(const library_stmt& s, int w, const std::string& what);
