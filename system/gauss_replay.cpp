@@ -712,6 +712,17 @@ double largest(const std::vector<V>& d, size_t m) {
   return c;
 }
 
+// The largest of the first m corrections that move their value. One below
+// half a unit of its value (the rounding of a value near 1 beside one near
+// 1e-21) is the same on every pass whatever the others did.
+template <typename V>
+double largest_moving(const std::vector<V>& x, const std::vector<V>& d, size_t m) {
+  double c = 0.0;
+  for (size_t i = 0; i < m; ++i)
+    if (x[i] + d[i] != x[i]) c = std::max(c, magnitude(d[i]));
+  return c;
+}
+
 // The bound of a value's error over its last correction. Each pass leaves
 // the share rho of the error it corrects (the ratio of two corrections in
 // a row), so the correction d is (1 - rho) of the error it measures: the
@@ -818,18 +829,25 @@ double correct_while_shrinking(elimination<V>& f, const gauss_system<V>& s, std:
   const size_t m = x.size();
   std::vector<V>&before = w.before, &r = w.r, &d_before = w.d_before;
   double last = std::numeric_limits<double>::infinity();  // the last applied correction
+  double last_moving = last;                              // its part that moved its values
   for (int pass = 0; pass < refine_passes_max; ++pass) {
     residual_of(x, r);
     std::copy(r.begin(), r.begin() + static_cast<long>(m), f.rhs_w.begin());
     if (!substitute(f, s)) break;  // the factors passed it once: not reached
     std::copy(f.sol_w.begin(), f.sol_w.begin() + static_cast<long>(m), d.begin());
     const double size = largest(d, m);
+    const double moving = largest_moving(x, d, m);
     const double rho = pass > 0 ? size / last : 0.0;
 
     if (pass > 0 && !(size <= 0.5 * last)) {
       // Grown: that correction moved x away; the x before it stands, with
       // the correction it was given (whose error the growth leaves open).
-      if (!(size <= last)) {
+      // Over the point's own order the corrections that move their values
+      // must have grown too: one that cannot move its value stays as large
+      // after a correction that set the others right, and would take that
+      // correction back. Over a kept order whose pivots failed, the larger
+      // error stands and the point orders again.
+      if (!(size <= last) && (f.kept_poor || !(moving <= last_moving))) {
         std::copy(before.begin(), before.begin() + static_cast<long>(m), x.begin());
         std::copy(d_before.begin(), d_before.begin() + static_cast<long>(m), d.begin());
       }
@@ -840,6 +858,7 @@ double correct_while_shrinking(elimination<V>& f, const gauss_system<V>& s, std:
     std::copy(d.begin(), d.begin() + static_cast<long>(m), d_before.begin());
     for (size_t i = 0; i < m; ++i) x[i] = x[i] + d[i];
     last = size;
+    last_moving = moving;
   }
   return 0.0;
 }
