@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "element_library_reader.h"
+#include "growing_table.h"
 #include "halt.h"
 #include "library_reader.h"
-#include "growing_table.h"
 #include "library_record.h"
 #include "logic.h"
 #include "numbers.h"
@@ -308,7 +308,8 @@ void element_read_outvars(L& l, const library_stmt& s, int i, const library_name
 }
 
 // The end of the AC part of entry i of library l: its AC instances join
-// the total (held in bac, whose size bounds it), and every AC outvar must
+// the total (held in bac: a fixed array's size bounds it, a growing table
+// makes room), and every AC outvar must
 // have been bound by then. The reports name cls and lib.
 template <class L, class Table>
 void element_end_ac_checks(L& l, int i, const char* cls, const char* lib, Table& bac) {
@@ -334,8 +335,8 @@ struct element_end_texts {
   bool name_unbound;
 };
 
-// The DC instances of entry i join the library total (held in bes, whose
-// size bounds it).
+// The DC instances of entry i join the library total (held in bes: a fixed
+// array's size bounds it, a growing table makes room).
 template <class L, class Table>
 void element_add_be_total(L& l, int i, Table& bes, const element_end_texts& t) {
   l.n_be_ttl += l.n_be[i];
@@ -406,7 +407,7 @@ int element_read_aux_names(L& l, const library_names& names, const library_stmt&
 }
 
 // Clears the first n use marks of an entry's nodes or variables; more than
-// used holds halts with msg, the report calling them what.
+// a fixed array holds halts with msg, the report calling them what.
 template <class Table>
 void element_clear_used(Table& used, int n, const char* msg, const char* what) {
   library_room(used, n, msg, what);
