@@ -34,6 +34,7 @@
 #include "ebac_class.h"
 #include "ebes_class.h"
 #include "element_library_reader.h"
+#include "growing_table.h"
 
 class input_registry;
 
@@ -41,8 +42,9 @@ class library_stmt;
 class heels_class;
 class heels_ac_class;
 
-class eels_class {
- public:
+// The fixed part of the library record, cleared as a whole before the
+// library is read; the tables that grow with the library are eels_class's.
+struct eels_record {
   static const int m_eels = 50;  // entry slots; at most 49 entries are admitted
 
   int n;  // number of entries
@@ -181,11 +183,9 @@ class eels_class {
 
   // DC instances. i_ebes (entry, instance): template index in ebes_class.
   int n_be[m_eels];  // DC template instances of the entry (nested entries included)
-  int n_be_ttl;      // over all entries, at most 300
-  int i_ebes[300];
+  int n_be_ttl;      // over all entries
   int i_ebes_start[m_eels];
   // Per-instance tables (ragged 3-D; see above).
-  int be_nd[500];  // entry node number: main nodes, auxiliary nodes, nested internal nodes
   int be_nd_start[m_eels];
   int* be_nd_offs[m_eels];
   int be_dgtl[100];  // position among the entry's digital nodes
@@ -203,23 +203,16 @@ class eels_class {
   int be_ib_flag[100], be_ib[100];  // -1: instance number in be_ib; k: entry ind. branch k
   int be_ib_start[m_eels];
   int* be_ib_offs[m_eels];
-  int be_iprm_flag[500], be_iprm[500];
   int be_iprm_start[m_eels];
   int* be_iprm_offs[m_eels];
   int be_sprm_flag[200];
   char** be_sprm;  // 200 slots of 50 characters, allocated once per run
   int be_sprm_start[m_eels];
   int* be_sprm_offs[m_eels];
-  int be_rprm_flag[2000];
-  double be_rprm[2000];
   int be_rprm_start[m_eels];
   int* be_rprm_offs[m_eels];
-  int be_sv_flag[500];
-  double be_sv[500];
   int be_sv_start[m_eels];
   int* be_sv_offs[m_eels];
-  int be_ig_flag[500];
-  double be_ig[500];
   int be_ig_start[m_eels];
   int* be_ig_offs[m_eels];
   // Capacity totals over the DC instances of all entries.
@@ -230,10 +223,7 @@ class eels_class {
   // the tables themselves are filled by the AC flattening.
   int n_beac[m_eels];
   int n_beac_ttl;
-  int i_ebac[300];
   int i_ebac_start[m_eels];
-  int beac_acprm_be[300];  // DC instance (of the same entry) whose parameters an AC instance
-                           // takes, -1 none
   int* beac_nd_offs[m_eels];
   int* beac_vr_offs[m_eels];
   int* beac_in_offs[m_eels];
@@ -243,7 +233,6 @@ class eels_class {
   int* beac_rprm_offs[m_eels];
   int n_be_alloc[m_eels], n_beac_alloc[m_eels];  // instance slots sized by the counting pass
   // Per-AC-instance tables (ragged 3-D, as the DC ones; the offsets above).
-  int beac_nd[500];  // entry node number: main nodes, auxiliary nodes, nested internal nodes
   int beac_nd_start[m_eels];
   int beac_vr[100];  // position among the entry's main variables
   int beac_vr_start[m_eels];
@@ -251,13 +240,10 @@ class eels_class {
   int beac_in_start[m_eels];
   int beac_ib_flag[100], beac_ib[100];  // -1: AC instance number in beac_ib; k: AC ind. branch k
   int beac_ib_start[m_eels];
-  int beac_iprm_flag[500], beac_iprm[500];
   int beac_iprm_start[m_eels];
   int beac_sprm_flag[200];
   char** beac_sprm;  // 200 slots of 50 characters, allocated once per run
   int beac_sprm_start[m_eels];
-  int beac_rprm_flag[2000];
-  double beac_rprm[2000];
   int beac_rprm_start[m_eels];
   // Capacity totals over the AC instances of all entries.
   int n_beac_ttlnd, n_beac_ttlvr, n_beac_ttlin, n_beac_ttlib, n_beac_ttliprm, n_beac_ttlsprm,
@@ -273,10 +259,7 @@ class eels_class {
 
   // Scratch of the entry or part being read.
   int nend;  // auxiliary nodes of the entry
-  char aux_name[750];
-  int aux_name_offs[51];
   int n_aux_name, n_aux_namechr;
-  int node_used[300];  // per main and auxiliary node: 1 when an instance connects to it
   // Per outvar (row k = outvar k) of the part: the nodev mark, whether it was
   // bound while the entry was read (nodev and power outvars), the variable
   // part and the instance part of its reference.
@@ -300,16 +283,10 @@ class eels_class {
   int off_auxac, off_ndac;
   // Named two-terminal DC instances of the entry: names and instance numbers.
   int nbr;
-  char nbr_name[20000];
-  int nbr_name_offs[201];
   int n_nbr_namechr;
-  int nbr_be[200];
   // Named two-terminal AC instances of the entry: names and AC instance numbers.
   int nbrac;
-  char nbrac_name[20000];
-  int nbrac_name_offs[201];
   int n_nbrac_namechr;
-  int nbrac_beac[200];
   // Branch references waiting for a later named instance (kept after they
   // are resolved): the name waited for, the waiting instance, its entry and
   // its template independent branch.
@@ -318,6 +295,46 @@ class eels_class {
   int indbr_temp_name_offs[21];
   int n_indbr_temp_namechr;
   int indbr_temp_be[20], indbr_temp_eels[20], indbr_temp_k[20];
+};
+
+class eels_class : public eels_record {
+ public:
+  // The tables that grow with the library (see growing_table.h), each
+  // beside its starts and offsets in eels_record.
+  // DC instances: template index (i_ebes), per-instance tables.
+  growing_table<int> i_ebes;
+  growing_table<int>
+      be_nd;  // entry node number: main nodes, auxiliary nodes, nested internal nodes
+  growing_table<int> be_iprm_flag, be_iprm;
+  growing_table<int> be_rprm_flag;
+  growing_table<double> be_rprm;
+  growing_table<int> be_sv_flag;
+  growing_table<double> be_sv;
+  growing_table<int> be_ig_flag;
+  growing_table<double> be_ig;
+  // AC instances: template index (i_ebac), the DC instance (of the same
+  // entry) whose parameters an AC instance takes (-1 none), per-instance
+  // tables.
+  growing_table<int> i_ebac;
+  growing_table<int> beac_acprm_be;
+  growing_table<int>
+      beac_nd;  // entry node number: main nodes, auxiliary nodes, nested internal nodes
+  growing_table<int> beac_iprm_flag, beac_iprm;
+  growing_table<int> beac_rprm_flag;
+  growing_table<double> beac_rprm;
+  // Scratch of the entry being read: auxiliary node names (n_aux_name of
+  // them) and per main and auxiliary node 1 when an instance connects to it.
+  growing_table<char> aux_name;
+  growing_table<int> aux_name_offs;
+  growing_table<int> node_used;
+  // Named two-terminal DC and AC instances of the part (nbr and nbrac of
+  // them): names and instance numbers.
+  growing_table<char> nbr_name;
+  growing_table<int> nbr_name_offs;
+  growing_table<int> nbr_be;
+  growing_table<char> nbrac_name;
+  growing_table<int> nbrac_name_offs;
+  growing_table<int> nbrac_beac;
 
   // Reads and flattens ".tvlaux/eels.aux"; a file that cannot be opened, or
   // an empty one, gives a library of no entries. Every error halts.
@@ -385,12 +402,11 @@ class eels_class {
   // their number, names (n_chr characters) and instances.
   struct branch_names {
     int& n;
-    char* names;
-    int* offs;
+    growing_table<char>& names;
+    growing_table<int>& offs;
     int& n_chr;
     const char* label;
-    int* inst;
-    int cap;
+    growing_table<int>& inst;
   };
   // An instance table of one kind (nodes, independent nodes or branches)
   // with its running total and capacity.
@@ -402,6 +418,10 @@ class eels_class {
   // (template t) of entry i.
   void inst_nodes(ticked_stmt& st, const inst_part& p, const tpl_rows& names, int* nd_table,
                   const int* start, int* const* offs, int i, int j, int t);
+  // Room in the parameter tables of the DC (AC) instances for their totals
+  // and the given counts more.
+  void hold_dc_params(int n_iprm, int n_rprm, int n_sv, int n_ig);
+  void hold_ac_params(int n_iprm, int n_rprm);
   void inst_branch_name(const inst_part& p, const branch_names& nb, const call_ind_tables& ib,
                         const std::string& inst, int j);
   void inst_ind_nodes(ticked_stmt& st, const inst_part& p, const tpl_rows& names,

@@ -100,8 +100,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   off_sprm += ebes->n_sprm[t];
   off_rprm += ebes->n_rprm[t];
   off_nd += ebes->n_nd[t];
-  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "eels_ebe: n_be_ttlnd is too large!",
-                         "nodes of instances in the library");
+  be_nd.hold(n_be_ttlnd);
 
   // 8. Nodes: main nodes, then auxiliary nodes of the entry.
   inst_nodes(st, {"eels_ebe", "ebes", "be"},
@@ -155,23 +154,16 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   // 12. - 13. Independent nodes and branches.
   ebe_independents(st, i, j, t, ebes);
 
-  // 14. Parameter totals.
+  // 14. Parameter totals; the tables grow to hold them.
   n_be_ttliprm += ebes->n_iprm[t];
-  check_library_capacity(capacity_of(be_iprm), n_be_ttliprm, "eels_ebe: n_be_ttliprm too large",
-                         "integer parameters of instances in the library");
   n_be_ttlsprm += ebes->n_sprm[t];
   check_library_capacity(capacity_of(be_sprm_flag), n_be_ttlsprm,
                          "eels_ebe: n_be_ttlsprm too large",
                          "string parameters of instances in the library");
   n_be_ttlrprm += ebes->n_rprm[t];
-  check_library_capacity(capacity_of(be_rprm), n_be_ttlrprm, "eels_ebe: n_be_ttlrprm too large",
-                         "real parameters of instances in the library");
   n_be_ttlsv += ebes->n_sv[t];
-  check_library_capacity(capacity_of(be_sv), n_be_ttlsv, "eels_ebe: n_be_ttlsv too large",
-                         "start-up values of instances in the library");
   n_be_ttlig += ebes->n_ig[t];
-  check_library_capacity(capacity_of(be_ig), n_be_ttlig, "eels_ebe: n_be_ttlig too large",
-                         "initial guesses of instances in the library");
+  hold_dc_params(0, 0, 0, 0);
 
   // 15. - 17. Parameters: template default, model value (integer and real
   // only), statement value; a value naming an entry parameter of the same
@@ -266,7 +258,19 @@ eels_class::call_ind_tables eels_class::dc_ib_tables() {
 
 // The named two-terminal DC instances.
 eels_class::branch_names eels_class::dc_branches() {
-  return {nbr, nbr_name, nbr_name_offs, n_nbr_namechr, "nbr", nbr_be, capacity_of(nbr_be)};
+  return {nbr, nbr_name, nbr_name_offs, n_nbr_namechr, "nbr", nbr_be};
+}
+
+// Room in the DC parameter tables for their totals and n_iprm ... n_ig more.
+void eels_class::hold_dc_params(int n_iprm, int n_rprm, int n_sv, int n_ig) {
+  be_iprm.hold(n_be_ttliprm + n_iprm);
+  be_iprm_flag.hold(n_be_ttliprm + n_iprm);
+  be_rprm.hold(n_be_ttlrprm + n_rprm);
+  be_rprm_flag.hold(n_be_ttlrprm + n_rprm);
+  be_sv.hold(n_be_ttlsv + n_sv);
+  be_sv_flag.hold(n_be_ttlsv + n_sv);
+  be_ig.hold(n_be_ttlig + n_ig);
+  be_ig_flag.hold(n_be_ttlig + n_ig);
 }
 
 // ------------------------------------------------------------ shared "ebe" steps
@@ -299,11 +303,12 @@ void eels_class::inst_branch_name(const inst_part& p, const branch_names& nb,
                                   const call_ind_tables& ib, const std::string& inst, int j) {
   nb.n++;
   const std::string label = nb.label;
-  check_library_capacity(nb.cap, nb.n,
-                         (p.routine + (": " + label) + " is too large! Halting..").c_str());
+  nb.offs.hold(nb.n + 1);
+  nb.inst.hold(nb.n);
+  nb.names.hold(nb.n_chr + static_cast<int>(inst.size()));
   int n_names = nb.n - 1;
   append_library_name({p.routine, "ece", ""}, inst.c_str(), nb.names, nb.offs, n_names, nb.n_chr,
-                      20000, ("n_" + label + "_namechr").c_str());
+                      nb.names.size(), ("n_" + label + "_namechr").c_str());
   nb.inst[nb.n - 1] = j;
   for (int q = 0; q < indbr_temp_nw; q++) {
     if (words_list_word(indbr_temp_name, indbr_temp_name_offs, q) != inst) continue;
@@ -560,8 +565,7 @@ void eels_class::call_instance(ticked_stmt& st, const element_prm_site& at,
 
   // a. Nodes.
   n_be_ttlnd += ebes->n_nd[t];
-  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "eels_eels: n_be_ttlnd is too large!",
-                         "nodes of instances in the library");
+  be_nd.hold(n_be_ttlnd);
   call_nodes(nodes, be_nd, be_nd_start, be_nd_offs, i, c, b, j, ebes->n_nd[t]);
 
   // b. Digital nodes, main variables, x variables.
@@ -646,14 +650,23 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
   off_rprm += be_nrprm[c];
   off_nd += be_nnd[c];
 
-  // 8. Template indices; the library-wide total is checked before they are stored.
+  // 8. Template indices.
   const int j0 = n_be[i];
-  check_library_capacity(capacity_of(i_ebes), i_ebes_start[i] + j0 + n_be[c],
-                         "eels_class: n_be_ttl is too large.", "instances in the library");
+  i_ebes.hold(i_ebes_start[i] + j0 + n_be[c]);
   element_check_alloc("eels_eels", "instances", j0 + n_be[c], n_be_alloc[i]);
   for (int b = 0; b < n_be[c]; b++) i_ebes[i_ebes_start[i] + j0 + b] = i_ebes[i_ebes_start[c] + b];
 
-  // 9. The callee's instances, renumbered.
+  // 9. The callee's instances, renumbered. The parameter tables grow first
+  // to hold them all: the kinds point into them.
+  int n_iprm_c = 0, n_rprm_c = 0, n_sv_c = 0, n_ig_c = 0;
+  for (int b = 0; b < n_be[c]; b++) {
+    const int t = i_ebes[i_ebes_start[c] + b];
+    n_iprm_c += ebes->n_iprm[t];
+    n_rprm_c += ebes->n_rprm[t];
+    n_sv_c += ebes->n_sv[t];
+    n_ig_c += ebes->n_ig[t];
+  }
+  hold_dc_params(n_iprm_c, n_rprm_c, n_sv_c, n_ig_c);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, ebes);
   const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels", "ece", &entry};
   for (int b = 0; b < n_be[c]; b++) call_instance(st, at, kinds, nodes, imgs, ebes, i, c, b, j0);

@@ -85,9 +85,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
 
   // 5. Running counters.
   n_beac_ttlnd += ebac->n_nd[t];
-  check_library_capacity(capacity_of(beac_nd), n_beac_ttlnd,
-                         "eels_ebe_ac: n_beac_ttlnd is too large!",
-                         "nodes of AC instances in the library");
+  beac_nd.hold(n_beac_ttlnd);
   off_auxac += ebac->n_aux[t];
   off_ndac += ebac->n_nd[t];
 
@@ -116,7 +114,9 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
 
   // 10. Parameters: totals, template default, model value (integer and
   // real only), statement value; a value naming an entry parameter of the
-  // same kind makes the parameter follow it.
+  // same kind makes the parameter follow it. The tables grow first: the
+  // kinds point into them.
+  hold_ac_params(ebac->n_iprm[t], ebac->n_rprm[t]);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, ebac);
   for (const element_kind_view& v : kinds) element_grow_total(v, t, ebe_ac_total_msgs[v.kind]);
   const element_prm_site at = {&st, &tbl_emebe, model, i, "eels_ebe_ac", "ece", &entry};
@@ -208,8 +208,15 @@ eels_class::call_ind_tables eels_class::ac_ib_tables() {
 
 // The named two-terminal AC instances.
 eels_class::branch_names eels_class::ac_branches() {
-  return {nbrac,   nbrac_name, nbrac_name_offs,        n_nbrac_namechr,
-          "nbrac", nbrac_beac, capacity_of(nbrac_beac)};
+  return {nbrac, nbrac_name, nbrac_name_offs, n_nbrac_namechr, "nbrac", nbrac_beac};
+}
+
+// Room in the AC parameter tables for their totals and n_iprm, n_rprm more.
+void eels_class::hold_ac_params(int n_iprm, int n_rprm) {
+  beac_iprm.hold(n_beac_ttliprm + n_iprm);
+  beac_iprm_flag.hold(n_beac_ttliprm + n_iprm);
+  beac_rprm.hold(n_beac_ttlrprm + n_rprm);
+  beac_rprm_flag.hold(n_beac_ttlrprm + n_rprm);
 }
 
 // ------------------------------------------------------------ "callece" (AC)
@@ -257,9 +264,7 @@ void eels_class::call_ac_instance(ticked_stmt& st, const element_prm_site& at,
 
   // a. Nodes.
   n_beac_ttlnd += ebac->n_nd[t];
-  check_library_capacity(capacity_of(beac_nd), n_beac_ttlnd,
-                         "eels_eels_ac: n_beac_ttlnd is too large!",
-                         "nodes of AC instances in the library");
+  beac_nd.hold(n_beac_ttlnd);
   call_nodes(nodes, beac_nd, beac_nd_start, beac_nd_offs, i, c, b, j, ebac->n_nd[t]);
 
   // b. Main variables.
@@ -346,17 +351,26 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
   off_auxac += beac_naux[c];
   off_ndac += beac_nnd[c];
 
-  // 7. Template indices; the library-wide total is checked before they are
-  // stored. 8. The copies use no DC instance until "acparm_map:" says so.
+  // 7. Template indices. 8. The copies use no DC instance until
+  // "acparm_map:" says so.
   const int j0 = n_beac[i];
-  check_library_capacity(capacity_of(i_ebac), i_ebac_start[i] + j0 + n_beac[c],
-                         "eels_class: n_beac_ttl is too large.", "AC instances in the library");
+  i_ebac.hold(i_ebac_start[i] + j0 + n_beac[c]);
+  beac_acprm_be.hold(i_ebac_start[i] + j0 + n_beac[c]);
   element_check_alloc("eels_eels_ac", "instances", j0 + n_beac[c], n_beac_alloc[i]);
   for (int b = 0; b < n_beac[c]; b++) {
     i_ebac[i_ebac_start[i] + j0 + b] = i_ebac[i_ebac_start[c] + b];
     beac_acprm_be[i_ebac_start[i] + j0 + b] = -1;
   }
 
+  // The parameter tables grow to hold all the copies before the kinds
+  // point into them.
+  int n_iprm_c = 0, n_rprm_c = 0;
+  for (int b = 0; b < n_beac[c]; b++) {
+    const int t = i_ebac[i_ebac_start[c] + b];
+    n_iprm_c += ebac->n_iprm[t];
+    n_rprm_c += ebac->n_rprm[t];
+  }
+  hold_ac_params(n_iprm_c, n_rprm_c);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, ebac);
   const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels_ac", "ece", &entry};
   for (int b = 0; b < n_beac[c]; b++)

@@ -72,14 +72,19 @@ eels_class::eels_class(ebes_class* ebes, ebac_class* ebac, input_registry* input
   form_heels_ac(ebac, inputs);
 }
 
+// The fixed part is large and plain, so it is zeroed whole; the growing
+// tables hold what each part reads, and no AC instance takes the parameters
+// of a DC instance until one is read.
 void eels_class::clear_record() {
-  element_clear_record(*this);
+  eels_record& fixed = *this;
+  std::memset(static_cast<void*>(&fixed), 0, sizeof(eels_record));
   eels_name_offs[0] = 0;
-  aux_name_offs[0] = 0;
+  for (growing_table<int>* offs : {&aux_name_offs, &nbr_name_offs, &nbrac_name_offs}) {
+    offs->hold(1);
+    (*offs)[0] = 0;
+  }
   ov_var_name_offs[0] = ov_inst_name_offs[0] = 0;
   bias_var_name_offs[0] = bias_inst_name_offs[0] = 0;
-  nbr_name_offs[0] = 0;
-  nbrac_name_offs[0] = 0;
   indbr_temp_name_offs[0] = 0;
 }
 

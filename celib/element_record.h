@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "element_library_reader.h"
+#include "growing_table.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "library_record.h"
@@ -307,14 +308,14 @@ void element_read_outvars(L& l, const library_stmt& s, int i, const library_name
 }
 
 // The end of the AC part of entry i of library l: its AC instances join
-// the total (held in bac, whose size bounds it), and every AC outvar must
+// the total (held in bac: a fixed array's size bounds it, a growing table
+// makes room), and every AC outvar must
 // have been bound by then. The reports name cls and lib.
-template <class L, std::size_t NB>
-void element_end_ac_checks(L& l, int i, const char* cls, const char* lib, const int (&bac)[NB]) {
+template <class L, class Table>
+void element_end_ac_checks(L& l, int i, const char* cls, const char* lib, Table& bac) {
   l.n_beac_ttl += l.n_beac[i];
-  check_library_capacity(capacity_of(bac), l.n_beac_ttl,
-                         (std::string(cls) + ": n_beac_ttl is too large.").c_str(),
-                         "AC instances in the library");
+  library_room(bac, l.n_beac_ttl, (std::string(cls) + ": n_beac_ttl is too large.").c_str(),
+               "AC instances in the library");
   for (int k = 0; k < l.n_ovac[i]; k++) {
     if (l.ovac_flag[l.ovac_start[i] + k] != 0) continue;
     std::cout << cls << ": some outvar (ac) is not assigned?" << '\n';
@@ -334,14 +335,13 @@ struct element_end_texts {
   bool name_unbound;
 };
 
-// The DC instances of entry i join the library total (held in bes, whose
-// size bounds it).
-template <class L, std::size_t NB>
-void element_add_be_total(L& l, int i, const int (&bes)[NB], const element_end_texts& t) {
+// The DC instances of entry i join the library total (held in bes: a fixed
+// array's size bounds it, a growing table makes room).
+template <class L, class Table>
+void element_add_be_total(L& l, int i, Table& bes, const element_end_texts& t) {
   l.n_be_ttl += l.n_be[i];
-  check_library_capacity(capacity_of(bes), l.n_be_ttl,
-                         (std::string(t.cls) + ": n_be_ttl is too large.").c_str(),
-                         "instances in the library");
+  library_room(bes, l.n_be_ttl, (std::string(t.cls) + ": n_be_ttl is too large.").c_str(),
+               "instances in the library");
 }
 
 // Every DC outvar of entry i must have been bound by the end of the DC part.
@@ -393,20 +393,24 @@ template <class L>
 int element_read_aux_names(L& l, const library_names& names, const library_stmt& s,
                            const char* count_msg, const char* what) {
   const int n_aux = s.n_words - 1;
-  check_library_capacity(capacity_of(l.aux_name_offs) - 1, n_aux, count_msg, what);
+  library_grow(l.aux_name_offs, n_aux + 1);
+  check_library_capacity(library_size(l.aux_name_offs) - 1, n_aux, count_msg, what);
   l.n_aux_name = 0;
   l.n_aux_namechr = 0;
-  for (int k = 1; k < s.n_words; k++)
-    append_library_name(names, s.word(k).c_str(), l.aux_name, l.aux_name_offs, l.n_aux_name,
-                        l.n_aux_namechr, capacity_of(l.aux_name), "n_aux_namechr");
+  for (int k = 1; k < s.n_words; k++) {
+    const std::string w = s.word(k);
+    library_grow(l.aux_name, l.n_aux_namechr + static_cast<int>(w.size()));
+    append_library_name(names, w.c_str(), l.aux_name, l.aux_name_offs, l.n_aux_name,
+                        l.n_aux_namechr, library_size(l.aux_name), "n_aux_namechr");
+  }
   return n_aux;
 }
 
 // Clears the first n use marks of an entry's nodes or variables; more than
-// used holds halts with msg, the report calling them what.
-template <std::size_t N>
-void element_clear_used(int (&used)[N], int n, const char* msg, const char* what) {
-  check_library_capacity(capacity_of(used), n, msg, what);
+// a fixed array holds halts with msg, the report calling them what.
+template <class Table>
+void element_clear_used(Table& used, int n, const char* msg, const char* what) {
+  library_room(used, n, msg, what);
   for (int k = 0; k < n; k++) used[k] = 0;
 }
 

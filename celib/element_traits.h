@@ -285,15 +285,16 @@ int element_new_instance(L& l, int i, const char* routine) {
       500, n, (r + (AC ? ": n_beac[i_" : ": n_be[i_") + lib + "] is too large! Halting..").c_str(),
       (unit + " in the entry").c_str());
   if constexpr (AC) {
-    check_library_capacity(capacity_of(l.*R::i_bac), (l.*R::i_bac_start)[i] + n,
-                           (lib + "_class: n_beac_ttl is too large.").c_str(),
-                           (unit + " in the library").c_str());
+    const std::string msg = lib + "_class: n_beac_ttl is too large.";
+    library_room(l.*R::i_bac, (l.*R::i_bac_start)[i] + n, msg.c_str(),
+                 (unit + " in the library").c_str());
+    library_room(l.beac_acprm_be, (l.*R::i_bac_start)[i] + n, msg.c_str());
     element_check_alloc(routine, R::unit, n, l.n_beac_alloc[i]);
     l.beac_acprm_be[(l.*R::i_bac_start)[i] + j] = -1;
   } else {
-    check_library_capacity(capacity_of(l.*R::i_bes), (l.*R::i_bes_start)[i] + n,
-                           (lib + "_class: n_be_ttl is too large.").c_str(),
-                           (unit + " in the library").c_str());
+    library_room(l.*R::i_bes, (l.*R::i_bes_start)[i] + n,
+                 (lib + "_class: n_be_ttl is too large.").c_str(),
+                 (unit + " in the library").c_str());
     element_check_alloc(routine, R::unit, n, l.n_be_alloc[i]);
   }
   return j;
@@ -359,20 +360,20 @@ std::vector<element_kind_view> element_dc_kinds(L& l, T* t) {
   std::vector<element_kind_view> kinds = element_part_kinds(
       &l, t,
       element_table(l.be_iprm, l.*R::be_iprm_map, l.be_iprm_start, l.be_iprm_offs, &l.n_be_ttliprm,
-                    capacity_of(l.*R::be_iprm_map)),
+                    library_size(l.*R::be_iprm_map)),
       element_table(l.be_sprm, l.*R::be_sprm_map, l.be_sprm_start, l.be_sprm_offs, &l.n_be_ttlsprm,
-                    capacity_of(l.*R::be_sprm_map)),
+                    library_size(l.*R::be_sprm_map)),
       element_table(l.be_rprm, l.*R::be_rprm_map, l.be_rprm_start, l.be_rprm_offs, &l.n_be_ttlrprm,
-                    capacity_of(l.*R::be_rprm_map)));
+                    library_size(l.*R::be_rprm_map)));
   if constexpr (R::has_sv)
     kinds.push_back(
         element_kind_of(evk_real, template_sv_names(t), entry_sv_names(&l),
                         element_table(l.be_sv, l.*R::be_sv_map, l.be_sv_start, l.be_sv_offs,
-                                      &l.n_be_ttlsv, capacity_of(l.*R::be_sv_map))));
+                                      &l.n_be_ttlsv, library_size(l.*R::be_sv_map))));
   kinds.push_back(
       element_kind_of(evk_real, template_ig_names(t), entry_ig_names(&l),
                       element_table(l.be_ig, l.*R::be_ig_map, l.be_ig_start, l.be_ig_offs,
-                                    &l.n_be_ttlig, capacity_of(l.*R::be_ig_map))));
+                                    &l.n_be_ttlig, library_size(l.*R::be_ig_map))));
   return kinds;
 }
 
@@ -383,11 +384,11 @@ std::vector<element_kind_view> element_ac_kinds(L& l, T* t) {
   return element_part_kinds(
       &l, t,
       element_table(l.beac_iprm, l.*R::beac_iprm_map, l.beac_iprm_start, l.beac_iprm_offs,
-                    &l.n_beac_ttliprm, capacity_of(l.*R::beac_iprm_map)),
+                    &l.n_beac_ttliprm, library_size(l.*R::beac_iprm_map)),
       element_table(l.beac_sprm, l.*R::beac_sprm_map, l.beac_sprm_start, l.beac_sprm_offs,
-                    &l.n_beac_ttlsprm, capacity_of(l.*R::beac_sprm_map)),
+                    &l.n_beac_ttlsprm, library_size(l.*R::beac_sprm_map)),
       element_table(l.beac_rprm, l.*R::beac_rprm_map, l.beac_rprm_start, l.beac_rprm_offs,
-                    &l.n_beac_ttlrprm, capacity_of(l.*R::beac_rprm_map)));
+                    &l.n_beac_ttlrprm, library_size(l.*R::beac_rprm_map)));
 }
 
 #endif

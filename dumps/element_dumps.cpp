@@ -99,10 +99,11 @@ items bindings(const std::string& heading, int count, word_table names, int row,
 // A basic element's mapped item: "<name label><name>", then for flag -1
 // ", flag = -1<value label><value>", otherwise ", flag = <flag>" (" flag = "
 // without the comma where a dump has that form).
-template <class V>
+template <class Values>
 items mapped(const std::string& heading, int count, const char* name_label, word_table names, int t,
-             const int* flag, const char* value_label, const V* v, ragged3 r, int i, int b,
-             bool comma = true) {
+             const int* flag, const char* value_label, const Values& values, ragged3 r, int i,
+             int b, bool comma = true) {
+  const auto* v = table_data(values);
   return {heading, count, false, [=](dump_file& f, int k) {
             const int p = r.at(i, b, k);
             if (flag[p] == -1)

@@ -315,16 +315,6 @@ const ac_failure ac_cases[] = {
      },
      "eels_class: branch reference not resolved (ac).\n   instance name is R9\n"
      "   eels name is e1\n   Halting...\n"},
-    {"AC template nodes over 500",
-     [] {
-       std::string body;
-       for (int k = 0; k < 251; k++) body += "ebe_ac type=r_ac p=a n=b\n";
-       return with_ac(body);
-     },
-     capacity_report(502, 500, "eels_ebe_ac: n_beac_ttlnd is too large!") +
-         library_place(276, ".tvlaux/eels.aux",
-                       "ece e1, keyword ebe_ac: 502 nodes of AC instances in the library, more "
-                       "than the 500 allowed")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ac, EelsAcFailures, ::testing::ValuesIn(ac_cases), name_from_what());

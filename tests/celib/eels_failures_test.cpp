@@ -337,29 +337,6 @@ const failure_case library_cases[] = {
        });
      },
      "eels_eels_ac_1: an ece entry cannot call itself.\n   eels name is e1\n   Halting...\n"},
-    {"301 instances: total checked before the store",
-     [] {
-       return one([](entry_text& t) {
-         t.body = repeat("ebe type=ground_dummy_1 g=a", 301) + "ebe type=c_test p=a n=b";
-       });
-     },
-     capacity_report(301, 300, "eels_class: n_be_ttl is too large.") +
-         library_place(
-             318, ".tvlaux/eels.aux",
-             "ece e1, keyword ebe: 301 instances in the library, more than the 300 allowed")},
-    {"callece copies past 300 instances: total checked before the copy",
-     [] {
-       entry_text sub, top;
-       sub.name = "sub";
-       sub.mainnodes = "mainnodes: x y";
-       sub.body = repeat("ebe type=ground_dummy_1 g=x", 200) + "ebe type=c_test p=x n=y";
-       top.body = "ebe type=c_test p=a n=b\ncallece sub x a y b";
-       return sub.text() + top.text();
-     },
-     capacity_report(202 + 201, 300, "eels_class: n_be_ttl is too large.") +
-         library_place(
-             246, ".tvlaux/eels.aux",
-             "ece e1, keyword callece: 403 instances in the library, more than the 300 allowed")},
     {"entry names over 1000 characters",
      [] {
        std::string lib;
@@ -384,17 +361,6 @@ const failure_case library_cases[] = {
          library_place(
              5, EELS,
              "ece e1, keyword outvar: 2538 characters of names, more than the 2500 allowed")},
-    {"auxiliary node names over 750 characters",
-     [] {
-       return one([](entry_text& t) {
-         t.auxnodes = "auxnodes:";
-         for (int k = 0; k < 8; k++) t.auxnodes += " " + std::string(94, 'a') + std::to_string(k);
-       });
-     },
-     capacity_report(8 * 95, 750, "eels_class: n_aux_namechr is too large!") +
-         library_place(
-             4, EELS,
-             "ece e1, keyword auxnodes: 760 characters of names, more than the 750 allowed")},
     {"model names over 400 characters",
      [] {
        return one([](entry_text& t) {

@@ -172,32 +172,6 @@ std::vector<std::pair<std::string, std::string>> long_template_default() {
   return lib;
 }
 
-// An ece entry big, placed alone in rc_lowpass by B1: its head (line 1 of
-// the block), begin_dc, mainnodes: p n, then auxnodes: on line 4 with the
-// given names, the empty lists to line 17 and n_ground instances from
-// line 18 on, one per line.
-std::vector<std::pair<std::string, std::string>> big_entry(const std::string& aux, int n_ground) {
-  return {{"eels.aux", "\nece xx big allow_ac no\nbegin_dc\nmainnodes: p n\nauxnodes:" + aux +
-                           "\noutvar:\nbias:\nstparms:\nigparms:\nind_nodes:\nind_branches:\n"
-                           "digital_nodes:\nmain_var:\nxvar:\niparms:\nsparms:\nrparms:\n"
-                           "rparms_derived:\n" +
-                           repeated("ebe type=ground_dummy_1 c=p\n", n_ground) +
-                           "end_dc\nC:\nendC\nbegin_ac\noutvar_ac:\nind_nodes_ac:\n"
-                           "ind_branches_ac:\nend_ac\nendece\n"},
-          {"ece_all.lst", "big.ece\n"}};
-}
-const char* const rc_lowpass_elements =
-    "   eelement type=vsrcdc name=V1 p=in n=0 v=1\n   eelement type=r name=R1 p=in n=out r=1k\n"
-    "   eelement type=c name=C1 p=out n=0 c=1u\n";
-const char* const places_big = "   eelement type=big name=B1 p=in n=out\n";
-
-// Auxiliary node names a1 ... an.
-std::string aux_names(int n) {
-  std::string s;
-  for (int k = 1; k <= n; k++) s += " a" + std::to_string(k);
-  return s;
-}
-
 const fault faults[] = {
     {"missing end word", "rc_lowpass", "end_cf", "", "circuit_file: end_cf not found. Halting...",
      rc_results, 5e-3},
@@ -729,39 +703,6 @@ const fault faults[] = {
      true,
      nullptr,
      long_template_default()},
-    // A library total past its limit: the capacity report, then the place,
-    // entry, keyword, count and limit. The library holds 300 instances over
-    // all its entries; big is the only entry the run places.
-    {"library instances over the library's limit",
-     "rc_lowpass",
-     rc_lowpass_elements,
-     places_big,
-     "compare_int_1: n > m. n = 301 m = 300\n   message from the calling routine:\n"
-     "   eels_class: n_be_ttl is too large.\n   Halting...\n   at line " +
-         appended_line("eels.aux", 17 + 301) +
-         " of $LIB/eels.aux: ece big, keyword ebe: 301 instances in the library, more than the "
-         "300 allowed\n",
-     rc_results,
-     5e-3,
-     {},
-     true,
-     nullptr,
-     big_entry("", 301)},
-    {"library entry auxiliary nodes over their limit",
-     "rc_lowpass",
-     rc_lowpass_elements,
-     places_big,
-     "compare_int_1: n > m. n = 51 m = 50\n   message from the calling routine:\n"
-     "   eels_class: nend is too large!\n   Halting...\n   at line " +
-         appended_line("eels.aux", 4) +
-         " of $LIB/eels.aux: ece big, keyword auxnodes: 51 auxiliary nodes, more than the 50 "
-         "allowed\n",
-     rc_results,
-     5e-3,
-     {},
-     true,
-     nullptr,
-     big_entry(aux_names(51), 1)},
     {"floating pair in a transient section",
      "rc_ladder",
      "   refnode 0\n",

@@ -1,0 +1,138 @@
+// An ece library larger than the fixed stores it once had: a bank of named
+// capacitors in one entry, a chain of them through many auxiliary nodes,
+// such a bank copied by a nesting entry, and an AC bank. Each loads, and
+// every instance keeps its template, nodes, branch name and parameters.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "eels_test_util.h"
+#include "element_library_reader.h"
+#include "enum1.h"
+#include "run_folder.h"
+
+using namespace eels_test;
+
+namespace eels_growing_test_file {
+
+namespace {
+
+// n capacitors C1 ... Cn from a to b, the k-th c = k (named, so each is a
+// named two-terminal branch).
+std::string bank(int n, const std::string& p = "a", const std::string& q = "b") {
+  std::string s;
+  for (int k = 1; k <= n; k++) {
+    if (k > 1) s += "\n";
+    s += "ebe type=c_test name=C" + std::to_string(k) + " p=" + p + " n=" + q +
+         " c=" + std::to_string(k);
+  }
+  return s;
+}
+
+// The flat index of instance j's real parameter 0 in entry i.
+double c_of(const eels_class& e, int i, int j) {
+  return get3d(e.be_rprm, e.be_rprm_start, e.be_rprm_offs, i, j, 0);
+}
+
+TEST(EelsGrowing, BankOfFourHundredNamedInstances) {
+  run_folder rf;
+  rf.write(".tvlaux/ebes.aux", ebes_fixture());
+  entry_text t;
+  t.body = bank(400);
+  t.outvar = "outvar: o c_of_C400";  // the last instance's parameter c
+  rf.write(".tvlaux/eels.aux", t.text());
+  const libs l = load();
+  const eels_class& e = *l.eels;
+  ASSERT_EQ(e.n_be[0], 400);
+  EXPECT_EQ(e.n_be_ttl, 400);
+  EXPECT_EQ(e.n_be_ttlnd, 800);
+  EXPECT_EQ(e.nbr, 400);
+  for (int j : {0, 199, 200, 250, 299, 300, 399}) {
+    EXPECT_EQ(e.i_ebes[e.i_ebes_start[0] + j], 0) << j;                      // c_test
+    EXPECT_EQ(get3(e.be_nd, e.be_nd_start, e.be_nd_offs, 0, j, 0), 0) << j;  // a
+    EXPECT_EQ(get3(e.be_nd, e.be_nd_start, e.be_nd_offs, 0, j, 1), 1) << j;  // b
+    EXPECT_DOUBLE_EQ(c_of(e, 0, j), j + 1.0) << j;
+    EXPECT_EQ(e.nbr_be[j], j) << j;
+  }
+  EXPECT_EQ(words_list_word(e.nbr_name, e.nbr_name_offs, 399), "C400");
+  // Bound to the 400th instance's parameter: the entry's 400th real one.
+  EXPECT_EQ(e.ov_flag[e.ov_start[0]], IGL_RPARMEBE);
+  EXPECT_EQ(e.ov[e.ov_start[0]], 399);
+}
+
+TEST(EelsGrowing, ChainThroughSixtyAuxiliaryNodes) {
+  run_folder rf;
+  rf.write(".tvlaux/ebes.aux", ebes_fixture());
+  entry_text t;
+  // a - n1 - n2 - ... - n60 - b: 61 capacitors, 60 auxiliary nodes, names
+  // longer than the old 750-character store in all.
+  const std::string pad(12, 'x');
+  t.auxnodes = "auxnodes:";
+  std::string body;
+  for (int k = 1; k <= 60; k++) t.auxnodes += " " + pad + std::to_string(k);
+  for (int k = 0; k <= 60; k++) {
+    const std::string p = k == 0 ? "a" : pad + std::to_string(k);
+    const std::string q = k == 60 ? "b" : pad + std::to_string(k + 1);
+    body += (k ? "\n" : "") + std::string("ebe type=c_test p=") + p + " n=" + q;
+  }
+  t.body = body;
+  rf.write(".tvlaux/eels.aux", t.text());
+  const libs l = load();
+  const eels_class& e = *l.eels;
+  ASSERT_EQ(e.n_be[0], 61);
+  EXPECT_EQ(e.ttlnd_old[0], 62);
+  for (int j = 0; j <= 60; j++) {
+    // Node numbers: a 0, b 1, auxiliary node k at 1 + k.
+    EXPECT_EQ(get3(e.be_nd, e.be_nd_start, e.be_nd_offs, 0, j, 0), j == 0 ? 0 : 1 + j) << j;
+    EXPECT_EQ(get3(e.be_nd, e.be_nd_start, e.be_nd_offs, 0, j, 1), j == 60 ? 1 : 2 + j) << j;
+  }
+}
+
+TEST(EelsGrowing, NestingCopiesABankPastThreeHundred) {
+  run_folder rf;
+  rf.write(".tvlaux/ebes.aux", ebes_fixture());
+  entry_text sub, top;
+  sub.name = "sub";
+  sub.mainnodes = "mainnodes: x y";
+  sub.body = bank(200, "x", "y");
+  top.body = "ebe type=c_test name=C0 p=a n=b c=7\ncallece sub x a y b\ncallece sub x b y a";
+  rf.write(".tvlaux/eels.aux", sub.text() + top.text());
+  const libs l = load();
+  const eels_class& e = *l.eels;
+  ASSERT_EQ(e.n_be[1], 401);
+  EXPECT_EQ(e.n_be_ttl, 601);
+  EXPECT_DOUBLE_EQ(c_of(e, 1, 0), 7.0);
+  for (int k : {0, 150, 199}) {
+    // First copy: x = a (0), y = b (1); second copy reversed.
+    EXPECT_EQ(get3(e.be_nd, e.be_nd_start, e.be_nd_offs, 1, 1 + k, 0), 0) << k;
+    EXPECT_EQ(get3(e.be_nd, e.be_nd_start, e.be_nd_offs, 1, 201 + k, 0), 1) << k;
+    EXPECT_DOUBLE_EQ(c_of(e, 1, 1 + k), k + 1.0) << k;
+    EXPECT_DOUBLE_EQ(c_of(e, 1, 201 + k), k + 1.0) << k;
+  }
+}
+
+TEST(EelsGrowing, AcBankOfThreeHundredInstances) {
+  run_folder rf;
+  rf.write(".tvlaux/ebes.aux", ebes_fixture());
+  rf.write(".tvlaux/ebac.aux", ebac_fixture());
+  entry_text t;
+  std::string body;
+  for (int k = 1; k <= 300; k++)
+    body +=
+        "ebe_ac type=r_ac name=R" + std::to_string(k) + " p=a n=b r=" + std::to_string(k) + "\n";
+  t.ac = "begin_ac\noutvar_ac:\nind_nodes_ac:\nind_branches_ac:\n" + body + "end_ac";
+  rf.write(".tvlaux/eels.aux", t.text());
+  const libs l = load(true);
+  const eels_class& e = *l.eels;
+  ASSERT_EQ(e.n_beac[0], 300);
+  EXPECT_EQ(e.n_beac_ttlnd, 600);
+  EXPECT_EQ(e.nbrac, 300);
+  for (int j : {0, 250, 299}) {
+    EXPECT_EQ(get3(e.beac_nd, e.beac_nd_start, e.beac_nd_offs, 0, j, 1), 1) << j;
+    EXPECT_EQ(e.beac_acprm_be[e.i_ebac_start[0] + j], -1) << j;
+  }
+}
+
+}  // namespace
+
+}  // namespace eels_growing_test_file
