@@ -41,7 +41,8 @@ class input_registry;
 
 class xels_class {
  public:
-  static const int m_xels = 50;  // entry slots; at most 49 entries are admitted
+  using fixed_record = xels_class;  // the whole record is plain
+  static const int m_xels = 50;     // entry slots; at most 49 entries are admitted
 
   int n;  // number of entries
 

@@ -50,18 +50,29 @@ std::string chain(int n) {
   return s + tail;
 }
 
-void expect_rc_step(const std::string& entry) {
-  run_folder rf;
+// The run of circuit with the shipped library and one more entry: its
+// text appended to the library file aux (e.g. "eels.aux"), its file name
+// (e.g. "rbank.ece") to the list lst.
+run_result run_with_entry(const run_folder& rf, const std::string& aux, const std::string& lst,
+                          const std::string& listed, const std::string& entry,
+                          const std::string& circuit) {
   const std::string lib = rf.path() + "/library";
   std::filesystem::copy(std::string(TORVEL_SOURCE_DIR) + "/library", lib,
                         std::filesystem::copy_options::recursive);
-  rf.write("library/eels.aux", rf.read("library/eels.aux") + entry);
-  rf.write("library/ece_all.lst", rf.read("library/ece_all.lst") + "rbank.ece\n");
+  rf.write("library/" + aux, rf.read("library/" + aux) + entry);
+  rf.write("library/" + lst, rf.read("library/" + lst) + listed + "\n");
   setenv("TORVEL_LIBRARY", lib.c_str(), 1);
-  const run_result r =
-      run_circuit(rf, replaced(example("rc_lowpass"), "eelement type=r name=R1 p=in n=out r=1k",
-                               "eelement type=rbank name=R1 p=in n=out"));
+  const run_result r = run_circuit(rf, circuit);
   unsetenv("TORVEL_LIBRARY");
+  return r;
+}
+
+void expect_rc_step(const std::string& entry) {
+  run_folder rf;
+  const run_result r =
+      run_with_entry(rf, "eels.aux", "ece_all.lst", "rbank.ece", entry,
+                     replaced(example("rc_lowpass"), "eelement type=r name=R1 p=in n=out r=1k",
+                              "eelement type=rbank name=R1 p=in n=out"));
   ASSERT_TRUE(r.ok()) << r.log();
   const rows out = read_rows(rf.path() + "/run/rc_trz.dat");
   ASSERT_EQ(out.size(), 501u);
@@ -78,6 +89,51 @@ TEST(LargeEntry, FourHundredResistorsInParallel) {
 
 TEST(LargeEntry, FourHundredResistorsInSeries) {
   expect_rc_step(chain(400));
+}
+
+// The gce entry gsum: n weighted sums chained through n - 1 auxiliary
+// variables, a1 = x and ak = a(k-1) + k x, so that y = an = n (n + 1) / 2 x.
+std::string gce_chain(int n) {
+  std::string s = "\ngce t gsum allow_ac no\nbegin_dc\nmainvars: x y\nauxvars:";
+  for (int k = 1; k < n; k++) s += " a" + std::to_string(k);
+  s += "\nxvars:\noutvar: y=var_of_y\nbias:\nstparms:\nigparms:\niparms:\nsparms:\nrparms:\n"
+       "rparms_derived:\ngbe type=sum_2 x0=x x1=x y=a1 k0=1 k1=0\n";
+  for (int k = 2; k <= n; k++) {
+    const std::string out = k == n ? "y" : "a" + std::to_string(k);
+    s += "gbe type=sum_2 x0=a" + std::to_string(k - 1) + " x1=x y=" + out +
+         " k0=1 k1=" + std::to_string(k) + "\n";
+  }
+  return s + "end_dc\nC: compiled\nendC\nbegin_ac\noutvar_ac:\nend_ac\nendgce\n";
+}
+
+// 301 control blocks in one entry, past the 300 blocks, 200 block
+// variables and 50 auxiliary variables its stores once held: the sums are
+// exact in doubles, so y = 301 * 302 / 2 * 2 = 90902 to every digit.
+TEST(LargeEntry, ThreeHundredAndOneControlBlocksInAChain) {
+  run_folder rf;
+  const run_result r = run_with_entry(rf, "gels.aux", "gce_all.lst", "gsum.gce", gce_chain(301),
+                                      "title: a long chain of sums\n"
+                                      "begin_circuit\n"
+                                      "   gelement type=const name=X y=x k=1 c=2\n"
+                                      "   gelement type=gsum name=G x=x y=y\n"
+                                      "   outvar: y=var_of_y\n"
+                                      "end_circuit\n"
+                                      "begin_solve\n"
+                                      "   solve_type trns\n"
+                                      "   method: t_end=1u delt_const=0.5u\n"
+                                      "   begin_output\n"
+                                      "      filename sums.dat\n"
+                                      "      variables: y\n"
+                                      "   end_output\n"
+                                      "end_solve\n"
+                                      "end_cf\n");
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows out = read_rows(rf.path() + "/run/sums.dat");
+  ASSERT_EQ(out.size(), 3u);
+  for (const std::vector<double>& row : out) {
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_EQ(row[1], 90902.0) << "t = " << row[0];
+  }
 }
 
 }  // namespace
