@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "examples_util.h"
 
@@ -133,6 +134,64 @@ TEST(LargeEntry, ThreeHundredAndOneControlBlocksInAChain) {
   for (const std::vector<double>& row : out) {
     ASSERT_EQ(row.size(), 2u);
     EXPECT_EQ(row[1], 90902.0) << "t = " << row[0];
+  }
+}
+
+// The dce entry dchain: n inverters of 1 ns each from a to y through n - 1
+// auxiliary nodes.
+std::string dce_chain(int n) {
+  std::string s = "dce name=dchain\nmainnodes: a y\nauxnodes:";
+  for (int k = 1; k < n; k++) s += " m" + std::to_string(k);
+  s += "\nanalog_nodes:\noutvar:\niparms:\nsparms:\nrparms:\nrparms_derived:\nstparms:\nigparms:\n";
+  for (int k = 1; k <= n; k++) {
+    const std::string in = k == 1 ? "a" : "m" + std::to_string(k - 1);
+    const std::string out = k == n ? "y" : "m" + std::to_string(k);
+    s += "dbe type=not in1=" + in + " out=" + out + " delay_fall=1n delay_rise=1n st_code=0\n";
+  }
+  return s + "enddce\n";
+}
+
+// 301 inverters in one entry, past the 300 instances, 500 instance nodes
+// and 50 auxiliary nodes its stores once held, driven by a clock of period
+// 2 us that is high first. Once the start has rippled through (by 301 ns),
+// y is the inverse of the clock 301 ns late: it changes only at 1.301,
+// 2.301 and 3.301 us.
+TEST(LargeEntry, ThreeHundredAndOneInvertersInAChain) {
+  run_folder rf;
+  const run_result r = run_with_entry(rf, "dels.aux", "dce_all.lst", "dchain.dce", dce_chain(301),
+                                      "title: a long chain of inverters\n"
+                                      "begin_circuit\n"
+                                      "   delement type=clock name=CLK clk=clk t_phase1=1u "
+                                      "t_phase0=1u\n"
+                                      "   delement type=dchain name=G a=clk y=y\n"
+                                      "   outvar: clk=dvar_of_clk y=dvar_of_y\n"
+                                      "end_circuit\n"
+                                      "begin_solve\n"
+                                      "   solve_type trns\n"
+                                      "   method: t_end=4u delt_const=0.1u trapezoidal=yes "
+                                      "offset_dgtl=0\n"
+                                      "   begin_output\n"
+                                      "      filename bits.dat\n"
+                                      "      variables: clk y\n"
+                                      "   end_output\n"
+                                      "end_solve\n"
+                                      "end_cf\n");
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows out = read_rows(rf.path() + "/run/bits.dat");
+  ASSERT_FALSE(out.empty());
+  std::vector<double> changes;
+  for (size_t k = 1; k < out.size(); k++) {
+    ASSERT_EQ(out[k].size(), 3u);
+    if (out[k][0] > 0.302e-6 && out[k][2] != out[k - 1][2]) changes.push_back(out[k][0]);
+  }
+  ASSERT_EQ(changes.size(), 3u);
+  for (size_t k = 0; k < 3; k++) EXPECT_NEAR(changes[k], (k + 1.301) * 1e-6, 1e-15) << k;
+  // Between the changes y is the inverse of the clock 301 ns before.
+  for (const std::vector<double>& row : out) {
+    const double t = row[0] - 0.301e-6;
+    if (t < 1e-9 || std::fabs(t - std::round(t / 1e-6) * 1e-6) < 1e-12) continue;
+    const double clk_then = std::fmod(t, 2e-6) < 1e-6 ? 1 : 0;
+    EXPECT_EQ(row[2], 1 - clk_then) << "t = " << row[0];
   }
 }
 
