@@ -130,7 +130,7 @@ struct dels_record {
   int n_be_ttlig;    // initial-guess parameters
   int n_be_ttlanlg;  // template analog nodes
 
-  // i_dbes (entry, instance): template index in dbes_class (dels_class).
+  // Where entry i's instances start in i_dbes (see dels_class).
   int i_dbes_start[m_dels];
   // Per-instance values (meaningful when the flag is -1) and flags; the
   // string ones here, the others in dels_class.
@@ -171,7 +171,7 @@ class dels_class : public dels_record {
  public:
   // The tables that grow with the library (see growing_table.h), each
   // beside its starts and offsets in dels_record.
-  growing_table<int> i_dbes;
+  growing_table<int> i_dbes;  // (entry, instance): template index in dbes_class
   growing_table<int> be_iprm, be_iprm_flag;
   growing_table<double> be_rprm;
   growing_table<int> be_rprm_flag;

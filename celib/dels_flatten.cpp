@@ -55,8 +55,8 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
   ticked_stmt st(chr, offs, n_words);
   st.ticked[0] = 1;
 
-  // 1. The instance number; the library-wide total is checked before the
-  // instance's template index is stored.
+  // 1. The instance number; the entry's 500 are checked, and the template
+  // indices make room, before the instance's template index is stored.
   const int j = n_be[i];
   n_be[i]++;
   check_library_capacity(500, n_be[i], "dels_dbe: n_be[i_dels] is too large! Halting..",
@@ -440,7 +440,8 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
   std::string inst;
   if (st.find("name", eo_even, inst)) call_outvars(inst, i, c, j0, nodes);
 
-  // 6. Template indices; the instance totals are checked before they are stored.
+  // 6. Template indices; the entry's 500 instances are checked before they
+  // are stored.
   check_library_capacity(500, j0 + n_be[c], "dels_dels: n_be[i_dels_1] is too large!",
                          "instances in the entry");
   i_dbes.hold(i_dbes_start[i] + j0 + n_be[c]);

@@ -96,8 +96,8 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
   ticked_stmt st(chr, offs, n_words);
   st.ticked[0] = 1;
 
-  // 1. The block number; the library-wide total is checked before the
-  // block's template index is stored.
+  // 1. The block number; the entry's 500 are checked, and the library's
+  // template indices make room, before the block's template index is stored.
   const int b = element_new_instance<false>(*this, i, "gels_gbe");
 
   // 2. - 5. Model and template.
@@ -373,8 +373,8 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
   ticked_stmt st(chr, offs, n_words);
   st.ticked[0] = 1;
 
-  // 1. The block number; the library-wide total is checked before the
-  // block's slots are written.
+  // 1. The block number; the entry's 500 are checked, and the library's
+  // tables make room, before the block's slots are written.
   const int a = element_new_instance<true>(*this, i, "gels_gbe_ac");
 
   // 2. - 5. Model and template.

@@ -71,8 +71,8 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
   ticked_stmt st(chr, offs, n_words);
   st.ticked[0] = 1;
 
-  // 1. The instance number; the 300-instance table is checked before the
-  // template index is stored in it.
+  // 1. The instance number; the entry's 500 are checked, and the template
+  // indices make room, before the template index is stored.
   const int j = element_new_instance<false>(*this, i, "xels_xbe");
 
   // 2. Template.
@@ -306,7 +306,7 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
   ticked_stmt st(chr, offs, n_words);
   st.ticked[0] = 1;
 
-  // 1. The instance number, checked against both instance tables first.
+  // 1. The instance number: the entry's 500 checked, the instance tables grown.
   const int j = element_new_instance<true>(*this, i, "xels_xbe_ac");
 
   // 2. Template.
