@@ -32,14 +32,16 @@
 #include <vector>
 
 #include "dbes_class.h"
+#include "growing_table.h"
 #include "element_library_reader.h"
 
 class input_registry;
 
 class library_stmt;
 
-class dels_class {
- public:
+// The fixed part of the library record, cleared as a whole before the
+// library is read; the tables that grow with the library are dels_class's.
+struct dels_record {
   static const int m_dels = 50;  // entry slots; at most 49 entries are admitted
 
   int n;  // number of entries
@@ -119,29 +121,21 @@ class dels_class {
   int n_be[m_dels];
 
   // Instance totals over all entries.
-  int n_be_ttl;      // instances, at most 300
-  int n_be_ttliprm;  // integer parameters, at most 500
+  int n_be_ttl;      // instances
+  int n_be_ttliprm;  // integer parameters
   int n_be_ttlsprm;  // string parameters, at most 200
-  int n_be_ttlrprm;  // real parameters, at most 2000
-  int n_be_ttlnd;    // template digital nodes, at most 500
-  int n_be_ttlsv;    // start-up parameters, at most 500
-  int n_be_ttlig;    // initial-guess parameters, at most 500
-  int n_be_ttlanlg;  // template analog nodes, at most 100
+  int n_be_ttlrprm;  // real parameters
+  int n_be_ttlnd;    // template digital nodes
+  int n_be_ttlsv;    // start-up parameters
+  int n_be_ttlig;    // initial-guess parameters
+  int n_be_ttlanlg;  // template analog nodes
 
-  // i_dbes (entry, instance): template index in dbes_class.
-  int i_dbes[300];
+  // Where entry i's instances start in i_dbes (see dels_class).
   int i_dbes_start[m_dels];
-  // Per-instance values (meaningful when the flag is -1) and flags.
-  int be_iprm[500];
+  // Per-instance values (meaningful when the flag is -1) and flags; the
+  // string ones here, the others in dels_class.
   char** be_sprm;  // 200 slots of 50 characters, allocated once per run
-  double be_rprm[2000];
-  int be_sv[500];
-  int be_ig[500];
-  int be_iprm_flag[500];
   int be_sprm_flag[200];
-  int be_rprm_flag[2000];
-  int be_sv_flag[500];
-  int be_ig_flag[500];
   int be_iprm_start[m_dels];
   int* be_iprm_offs[m_dels];
   int be_sprm_start[m_dels];
@@ -152,22 +146,17 @@ class dels_class {
   int* be_sv_offs[m_dels];
   int be_ig_start[m_dels];
   int* be_ig_offs[m_dels];
-  int be_nd[500];  // entry node number (see the numbering above)
   int be_nd_start[m_dels];
   int* be_nd_offs[m_dels];
-  int be_anlg[100];  // position among the entry's analog nodes
   int be_anlg_start[m_dels];
   int* be_anlg_offs[m_dels];
   int n_be_alloc[m_dels];  // instance slots of the offset arrays, from the counting pass
 
   // Scratch of the entry being read.
   int nend;  // auxiliary nodes
-  char aux_name[752];
-  int aux_name_offs[51];
   int n_aux_name, n_aux_namechr;
-  int node_used[300];  // per main and auxiliary node: 1 when an instance connects to it
-  int n_node_used;     // valid slots of node_used
-  int ov_dvar[50];     // per outvar: 1 when its variable is "dvar"
+  int n_node_used;  // valid slots of node_used
+  int ov_dvar[50];  // per outvar: 1 when its variable is "dvar"
   // Per outvar (row k = outvar k): the variable part and the instance part of
   // its reference variable_of_instance.
   char ov_var_name[2500];
@@ -176,6 +165,25 @@ class dels_class {
   char ov_inst_name[2500];
   int ov_inst_name_offs[51];
   int n_ov_inst_name, n_ov_inst_namechr;
+};
+
+class dels_class : public dels_record {
+ public:
+  // The tables that grow with the library (see growing_table.h), each
+  // beside its starts and offsets in dels_record.
+  growing_table<int> i_dbes;  // (entry, instance): template index in dbes_class
+  growing_table<int> be_iprm, be_iprm_flag;
+  growing_table<double> be_rprm;
+  growing_table<int> be_rprm_flag;
+  growing_table<int> be_sv, be_sv_flag;
+  growing_table<int> be_ig, be_ig_flag;
+  growing_table<int> be_nd;    // entry node number (see the numbering above)
+  growing_table<int> be_anlg;  // position among the entry's analog nodes
+  // Scratch of the entry being read: auxiliary node names (n_aux_name of
+  // them) and per main and auxiliary node 1 when an instance connects to it.
+  growing_table<char> aux_name;
+  growing_table<int> aux_name_offs;
+  growing_table<int> node_used;
 
   // Reads and flattens ".tvlaux/dels.aux"; a file that cannot be opened, or
   // an empty one, gives a library of no entries. Every error halts.
@@ -228,6 +236,9 @@ class dels_class {
                      const std::string& entry, int i, int c, int b, int j0);
   void call_params(ticked_stmt& st, kind_copy& kc, int kind, int model, const std::string& entry,
                    int i, int c, int b, int jj, int u);
+  // Room in the parameter tables for their totals and the given counts
+  // more.
+  void hold_params(int n_iprm, int n_rprm, int n_sv, int n_ig);
   // Steps 10 - 12 of dels_dbe: the parameter values of one instance.
   void dbe_parameters(ticked_stmt& st, int i, int j, int u, int model, const dbes_class* dbes,
                       const std::string& entry);

@@ -55,14 +55,13 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
   ticked_stmt st(chr, offs, n_words);
   st.ticked[0] = 1;
 
-  // 1. The instance number; the library-wide total is checked before the
-  // instance's template index is stored.
+  // 1. The instance number; the entry's 500 are checked, and the template
+  // indices make room, before the instance's template index is stored.
   const int j = n_be[i];
   n_be[i]++;
   check_library_capacity(500, n_be[i], "dels_dbe: n_be[i_dels] is too large! Halting..",
                          "instances in the entry");
-  check_library_capacity(capacity_of(i_dbes), i_dbes_start[i] + n_be[i],
-                         "dels_class: n_be_ttl is too large.", "instances in the library");
+  i_dbes.hold(i_dbes_start[i] + n_be[i]);
   element_check_alloc("dels_dbe", "instances", n_be[i], n_be_alloc[i]);
 
   // 2. - 5. Model and template type.
@@ -89,8 +88,7 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
 
   // 7. Digital nodes: main or auxiliary nodes of the entry.
   n_be_ttlnd += dbes->n_nd[u];
-  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "dels_dbe: n_be_ttlnd is too large!",
-                         "nodes of instances in the library");
+  be_nd.hold(n_be_ttlnd);
   for (int t = 0; t < dbes->n_nd[u]; t++) {
     const std::string w =
         st.need(table_row_word(dbes->nd_names, dbes->nd_names_start, dbes->nd_names_offs, u, t),
@@ -102,8 +100,7 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
 
   // 8. Analog nodes: analog nodes of the entry.
   n_be_ttlanlg += dbes->n_anlg[u];
-  check_library_capacity(capacity_of(be_anlg), n_be_ttlanlg, "dels_dbe: n_be_ttlanlg is too large!",
-                         "analog nodes of instances in the library");
+  be_anlg.hold(n_be_ttlanlg);
   for (int a = 0; a < dbes->n_anlg[u]; a++) {
     const std::string w = st.need(
         table_row_word(dbes->anlg_names, dbes->anlg_names_start, dbes->anlg_names_offs, u, a),
@@ -114,23 +111,17 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
     set_3D_int(be_anlg, be_anlg_start, be_anlg_offs, i, j, a, pos);
   }
 
-  // 9. Parameter totals, each checked before any value of the instance is stored.
+  // 9. Parameter totals, the string slots checked before any value of the
+  // instance is stored; the other tables grow to hold them.
   n_be_ttliprm += dbes->n_iprm[u];
-  check_library_capacity(capacity_of(be_iprm), n_be_ttliprm, "dels_dbe: n_be_ttliprm too large",
-                         "integer parameters of instances in the library");
   n_be_ttlsprm += dbes->n_sprm[u];
   check_library_capacity(capacity_of(be_sprm_flag), n_be_ttlsprm,
                          "dels_dbe: n_be_ttlsprm too large",
                          "string parameters of instances in the library");
   n_be_ttlrprm += dbes->n_rprm[u];
-  check_library_capacity(capacity_of(be_rprm), n_be_ttlrprm, "dels_dbe: n_be_ttlrprm too large",
-                         "real parameters of instances in the library");
   n_be_ttlsv += dbes->n_sv[u];
-  check_library_capacity(capacity_of(be_sv), n_be_ttlsv, "dels_dbe: n_be_ttlsv too large",
-                         "start-up values of instances in the library");
   n_be_ttlig += dbes->n_ig[u];
-  check_library_capacity(capacity_of(be_ig), n_be_ttlig, "dels_dbe: n_be_ttlig too large",
-                         "initial guesses of instances in the library");
+  hold_params(0, 0, 0, 0);
 
   // 10. - 12. Template default, then model value (integer and real only),
   // then statement value; a value naming an entry parameter of the same kind
@@ -235,6 +226,18 @@ void dels_class::dbe_parameters(ticked_stmt& st, int i, int j, int u, int model,
       }
     }
   }
+}
+
+// Room in the parameter tables for their totals and n_iprm ... n_ig more.
+void dels_class::hold_params(int n_iprm, int n_rprm, int n_sv, int n_ig) {
+  be_iprm.hold(n_be_ttliprm + n_iprm);
+  be_iprm_flag.hold(n_be_ttliprm + n_iprm);
+  be_rprm.hold(n_be_ttlrprm + n_rprm);
+  be_rprm_flag.hold(n_be_ttlrprm + n_rprm);
+  be_sv.hold(n_be_ttlsv + n_sv);
+  be_sv_flag.hold(n_be_ttlsv + n_sv);
+  be_ig.hold(n_be_ttlig + n_ig);
+  be_ig_flag.hold(n_be_ttlig + n_ig);
 }
 
 // ------------------------------------------------------------ "calldce"
@@ -390,8 +393,7 @@ void dels_class::call_instance(ticked_stmt& st, kind_copy* kinds, const callee_n
 
   // Digital nodes.
   n_be_ttlnd += dbes->n_nd[u];
-  check_library_capacity(capacity_of(be_nd), n_be_ttlnd, "dels_dels: n_be_ttlnd is too large!",
-                         "nodes of instances in the library");
+  be_nd.hold(n_be_ttlnd);
   for (int t = 0; t < dbes->n_nd[u]; t++) {
     int v = 0;
     extract_3D_int(be_nd, be_nd_start, be_nd_offs, c, b, t, v);
@@ -402,9 +404,7 @@ void dels_class::call_instance(ticked_stmt& st, kind_copy* kinds, const callee_n
 
   // Analog nodes.
   n_be_ttlanlg += dbes->n_anlg[u];
-  check_library_capacity(capacity_of(be_anlg), n_be_ttlanlg,
-                         "dels_dels: n_be_ttlanlg is too large!",
-                         "analog nodes of instances in the library");
+  be_anlg.hold(n_be_ttlanlg);
   for (int a = 0; a < dbes->n_anlg[u]; a++) {
     int v = 0;
     extract_3D_int(be_anlg, be_anlg_start, be_anlg_offs, c, b, a, v);
@@ -440,29 +440,39 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
   std::string inst;
   if (st.find("name", eo_even, inst)) call_outvars(inst, i, c, j0, nodes);
 
-  // 6. Template indices; the instance totals are checked before they are stored.
+  // 6. Template indices; the entry's 500 instances are checked before they
+  // are stored.
   check_library_capacity(500, j0 + n_be[c], "dels_dels: n_be[i_dels_1] is too large!",
                          "instances in the entry");
-  check_library_capacity(capacity_of(i_dbes), i_dbes_start[i] + j0 + n_be[c],
-                         "dels_class: n_be_ttl is too large.", "instances in the library");
+  i_dbes.hold(i_dbes_start[i] + j0 + n_be[c]);
   element_check_alloc("dels_dels", "instances", j0 + n_be[c], n_be_alloc[i]);
   for (int b = 0; b < n_be[c]; b++) i_dbes[i_dbes_start[i] + j0 + b] = i_dbes[i_dbes_start[c] + b];
 
-  // 7. The callee's instances, renumbered.
+  // 7. The callee's instances, renumbered. The parameter tables grow first
+  // to hold them all: the kinds point into them.
+  int n_iprm_c = 0, n_rprm_c = 0, n_sv_c = 0, n_ig_c = 0;
+  for (int b = 0; b < n_be[c]; b++) {
+    const int u = i_dbes[i_dbes_start[c] + b];
+    n_iprm_c += dbes->n_iprm[u];
+    n_rprm_c += dbes->n_rprm[u];
+    n_sv_c += dbes->n_sv[u];
+    n_ig_c += dbes->n_ig[u];
+  }
+  hold_params(n_iprm_c, n_rprm_c, n_sv_c, n_ig_c);
   kind_copy kinds[n_prm_kinds] = {
-      {n_be_ttliprm, 500, "dels_dels: n_be_ttliprm is too large!", dbes->n_iprm, be_iprm_flag,
-       be_iprm_start, be_iprm_offs, iprm_name, iprm_name_start, iprm_name_offs, n_iprm,
-       iprm_val_start},
+      {n_be_ttliprm, be_iprm_flag.size(), "dels_dels: n_be_ttliprm is too large!", dbes->n_iprm,
+       be_iprm_flag, be_iprm_start, be_iprm_offs, iprm_name, iprm_name_start, iprm_name_offs,
+       n_iprm, iprm_val_start},
       {n_be_ttlsprm, 200, "dels_dels: n_be_ttlsprm is too large!", dbes->n_sprm, be_sprm_flag,
        be_sprm_start, be_sprm_offs, sprm_name, sprm_name_start, sprm_name_offs, n_sprm,
        sprm_val_start},
-      {n_be_ttlrprm, 2000, "dels_dels: n_be_ttlrprm is too large!", dbes->n_rprm, be_rprm_flag,
-       be_rprm_start, be_rprm_offs, rprm_name, rprm_name_start, rprm_name_offs, n_rprm,
-       rprm_val_start},
-      {n_be_ttlsv, 500, "dels_dels: n_be_ttlsv is too large!", dbes->n_sv, be_sv_flag, be_sv_start,
-       be_sv_offs, sv_name, sv_name_start, sv_name_offs, n_sv, sv_val_start},
-      {n_be_ttlig, 500, "dels_dels: n_be_ttlig is too large!", dbes->n_ig, be_ig_flag, be_ig_start,
-       be_ig_offs, ig_name, ig_name_start, ig_name_offs, n_ig, ig_val_start}};
+      {n_be_ttlrprm, be_rprm_flag.size(), "dels_dels: n_be_ttlrprm is too large!", dbes->n_rprm,
+       be_rprm_flag, be_rprm_start, be_rprm_offs, rprm_name, rprm_name_start, rprm_name_offs,
+       n_rprm, rprm_val_start},
+      {n_be_ttlsv, be_sv_flag.size(), "dels_dels: n_be_ttlsv is too large!", dbes->n_sv, be_sv_flag,
+       be_sv_start, be_sv_offs, sv_name, sv_name_start, sv_name_offs, n_sv, sv_val_start},
+      {n_be_ttlig, be_ig_flag.size(), "dels_dels: n_be_ttlig is too large!", dbes->n_ig, be_ig_flag,
+       be_ig_start, be_ig_offs, ig_name, ig_name_start, ig_name_offs, n_ig, ig_val_start}};
   for (int b = 0; b < n_be[c]; b++)
     call_instance(st, kinds, nodes, anlg_map, dbes, model, entry, i, c, b, j0);
 

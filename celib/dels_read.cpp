@@ -72,9 +72,12 @@ dels_class::~dels_class() {
 }
 
 void dels_class::clear_record() {
-  // The record is large and plain: zero it whole, then set what is not 0.
-  std::memset(static_cast<void*>(this), 0, sizeof(dels_class));
+  // The fixed part is large and plain: zero it whole, then set what is
+  // not 0; the growing tables hold what each entry reads.
+  dels_record& fixed = *this;
+  std::memset(static_cast<void*>(&fixed), 0, sizeof(dels_record));
   dels_name_offs[0] = 0;
+  aux_name_offs.hold(1);
   aux_name_offs[0] = 0;
   ov_var_name_offs[0] = ov_inst_name_offs[0] = 0;
 }

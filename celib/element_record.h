@@ -39,12 +39,17 @@ char** element_sprm_slots(int n_slots) {
   return library_sprm_slots(flag_allocate_sprm, slots, n_slots);
 }
 
-// Clears the record of a library with an AC part: the record is large and
-// plain, so it is zeroed whole; then no AC instance takes the parameters of
-// a DC instance (-1).
+// Clears the record of a library with an AC part: its fixed part
+// (L::fixed_record) is large and plain, so it is zeroed whole; the tables
+// that grow start empty but for the first offset of the auxiliary names.
+// No AC instance takes the parameters of a DC instance (-1) until one is
+// read.
 template <class L>
 void element_clear_record(L& l) {
-  std::memset(static_cast<void*>(&l), 0, sizeof(L));
+  typename L::fixed_record& fixed = l;
+  std::memset(static_cast<void*>(&fixed), 0, sizeof(typename L::fixed_record));
+  library_grow(l.aux_name_offs, 1);
+  l.aux_name_offs[0] = 0;
   for (int& be : l.beac_acprm_be) be = -1;
 }
 
@@ -490,14 +495,14 @@ template <bool AC, class L>
 element_int_rows element_grow_vars(L& l, int n, const std::string& routine) {
   int& total = AC ? l.n_beac_ttlvr : l.n_be_ttlvr;
   total += n;
-  check_library_capacity(
-      AC ? capacity_of(l.beac_vr) : capacity_of(l.be_vr), total,
-      (routine + (AC ? ": n_beac_ttlvr" : ": n_be_ttlvr") + " is too large!").c_str(),
-      AC ? "variables of AC instances in the library" : "variables of instances in the library");
-  if constexpr (AC)
+  const std::string msg = routine + (AC ? ": n_beac_ttlvr" : ": n_be_ttlvr") + " is too large!";
+  if constexpr (AC) {
+    library_room(l.beac_vr, total, msg.c_str(), "variables of AC instances in the library");
     return {l.beac_vr, l.beac_vr_start, l.beac_vr_offs};
-  else
+  } else {
+    library_room(l.be_vr, total, msg.c_str(), "variables of instances in the library");
     return {l.be_vr, l.be_vr_start, l.be_vr_offs};
+  }
 }
 
 // The variables of DC (AC: AC) instance j of entry i, its template t of

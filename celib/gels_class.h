@@ -34,11 +34,13 @@
 #include "element_library_reader.h"
 #include "gbac_class.h"
 #include "gbes_class.h"
+#include "growing_table.h"
 
 class input_registry;
 
-class gels_class {
- public:
+// The fixed part of the library record, cleared as a whole before the
+// library is read; the tables that grow with the library are gels_class's.
+struct gels_record {
   static const int m_gels = 50;  // entry slots; at most 49 entries are admitted
 
   int n;  // number of entries
@@ -152,67 +154,46 @@ class gels_class {
 
   // DC basic blocks. i_gbes (entry, block): template index in gbes_class.
   int n_be[m_gels];  // DC basic blocks of the entry, nested ones included
-  int n_be_ttl;      // over all entries, at most 300
-  int i_gbes[300];
+  int n_be_ttl;      // over all entries
   int i_gbes_start[m_gels];
-  int be_iprm_flag[500], be_iprm[500];
   int be_iprm_start[m_gels];
   int* be_iprm_offs[m_gels];
   int be_sprm_flag[200];
   char** be_sprm;  // 200 slots of 50 characters, allocated once per process
   int be_sprm_start[m_gels];
   int* be_sprm_offs[m_gels];
-  int be_rprm_flag[2000];
-  double be_rprm[2000];
   int be_rprm_start[m_gels];
   int* be_rprm_offs[m_gels];
-  int be_sv_flag[500];
-  double be_sv[500];
   int be_sv_start[m_gels];
   int* be_sv_offs[m_gels];
-  int be_ig_flag[500];
-  double be_ig[500];
   int be_ig_start[m_gels];
   int* be_ig_offs[m_gels];
-  int be_vr[200];  // entry variable bound to each template variable
   int be_vr_start[m_gels];
   int* be_vr_offs[m_gels];
-  int be_xvr[200];  // entry xvar bound to each template xvar
   int be_xvr_start[m_gels];
   int* be_xvr_offs[m_gels];
   int n_be_ttliprm, n_be_ttlsprm, n_be_ttlrprm, n_be_ttlvr, n_be_ttlxvr, n_be_ttlsv, n_be_ttlig;
 
   // AC basic blocks. i_gbac (entry, block): template index in gbac_class.
   int n_beac[m_gels];  // AC basic blocks of the entry, nested ones included
-  int n_beac_ttl;      // over all entries, at most 300
-  int i_gbac[300];
+  int n_beac_ttl;      // over all entries
   int i_gbac_start[m_gels];
-  int beac_iprm_flag[500], beac_iprm[500];
   int beac_iprm_start[m_gels];
   int* beac_iprm_offs[m_gels];
   int beac_sprm_flag[200];
   char** beac_sprm;  // 200 slots of 50 characters, allocated once per process
   int beac_sprm_start[m_gels];
   int* beac_sprm_offs[m_gels];
-  int beac_rprm_flag[2000];
-  double beac_rprm[2000];
   int beac_rprm_start[m_gels];
   int* beac_rprm_offs[m_gels];
-  int beac_vr[200];
   int beac_vr_start[m_gels];
   int* beac_vr_offs[m_gels];
-  // Per AC block (offsets of i_gbac): the entry's DC block (0-based) whose
-  // operating point it uses, -1 none.
-  int beac_acprm_be[300];
   int n_beac_ttliprm, n_beac_ttlsprm, n_beac_ttlrprm, n_beac_ttlvr;
   int n_be_alloc[m_gels], n_beac_alloc[m_gels];  // block slots sized by the counting pass
 
   // Scratch of the entry or part being read.
   int nevr;  // auxiliary variables of the entry
-  char aux_name[752];
-  int aux_name_offs[51];
   int n_aux_name, n_aux_namechr;
-  int vr_used[300];  // per main and auxiliary variable: 1 when a DC block uses it
   int ttlvr_old;     // n_vr + nevr of the entry
   int ov_var[50];    // per outvar of the part: 1 when its quantity is "var"
   int bias_var[50];  // per bias entry: 1 when its quantity is "var"
@@ -232,6 +213,40 @@ class gels_class {
   // Running totals of template auxiliary variables, iparms, sparms and
   // rparms over the DC blocks of the entry so far.
   int off_aux, off_iprm, off_sprm, off_rprm;
+};
+
+class gels_class : public gels_record {
+ public:
+  using fixed_record = gels_record;
+
+  // The tables that grow with the library (see growing_table.h), each
+  // beside its starts and offsets in gels_record.
+  // DC blocks: template index (i_gbes), per-block tables: parameters, the
+  // entry variable bound to each template variable (be_vr) and the entry
+  // xvar bound to each template xvar (be_xvr).
+  growing_table<int> i_gbes;
+  growing_table<int> be_iprm_flag, be_iprm;
+  growing_table<int> be_rprm_flag;
+  growing_table<double> be_rprm;
+  growing_table<int> be_sv_flag;
+  growing_table<double> be_sv;
+  growing_table<int> be_ig_flag;
+  growing_table<double> be_ig;
+  growing_table<int> be_vr;
+  growing_table<int> be_xvr;
+  // AC blocks: template index (i_gbac), per AC block the entry's DC block
+  // (0-based) whose operating point it uses (-1 none), per-block tables.
+  growing_table<int> i_gbac;
+  growing_table<int> beac_acprm_be;
+  growing_table<int> beac_iprm_flag, beac_iprm;
+  growing_table<int> beac_rprm_flag;
+  growing_table<double> beac_rprm;
+  growing_table<int> beac_vr;
+  // Scratch of the entry being read: auxiliary variable names (n_aux_name
+  // of them) and per main and auxiliary variable 1 when a DC block uses it.
+  growing_table<char> aux_name;
+  growing_table<int> aux_name_offs;
+  growing_table<int> vr_used;
 
   // Reads and flattens ".tvlaux/gels.aux"; a file that cannot be opened, or
   // an empty one, gives a library of no entries. Every error halts.
@@ -250,6 +265,10 @@ class gels_class {
   void gels_gels_ac(int i_gels, const char* chr, const int* offs, int n_words, gbac_class* gbac);
 
  private:
+  // Room in the parameter tables of the DC (AC) blocks for their totals
+  // and the given counts more.
+  void hold_dc_params(int n_iprm, int n_rprm, int n_sv, int n_ig);
+  void hold_ac_params(int n_iprm, int n_rprm);
   // Step 6 of gels_gels.
   void take_nested_bindings(int i, int c, const std::string& inst,
                             const std::function<int(int)>& translate);

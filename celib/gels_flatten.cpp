@@ -96,8 +96,8 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
   ticked_stmt st(chr, offs, n_words);
   st.ticked[0] = 1;
 
-  // 1. The block number; the library-wide total is checked before the
-  // block's template index is stored.
+  // 1. The block number; the entry's 500 are checked, and the library's
+  // template indices make room, before the block's template index is stored.
   const int b = element_new_instance<false>(*this, i, "gels_gbe");
 
   // 2. - 5. Model and template.
@@ -148,7 +148,7 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
 
   // 9. External variables.
   n_be_ttlxvr += gbes->n_xvr[t];
-  check_library_capacity(capacity_of(be_xvr), n_be_ttlxvr, "gels_gbe: n_be_ttlxvr is too large!");
+  library_room(be_xvr, n_be_ttlxvr, "gels_gbe: n_be_ttlxvr is too large!");
   for (int k = 0; k < gbes->n_xvr[t]; k++) {
     const std::string w =
         st.need(table_row_word(gbes->xvr_names, gbes->xvr_names_start, gbes->xvr_names_offs, t, k),
@@ -159,7 +159,10 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
     set_3D_int(be_xvr, be_xvr_start, be_xvr_offs, i, b, k, x);
   }
 
-  // 10. - 12. Parameter totals, template defaults and model values.
+  // 10. - 12. Parameter totals, template defaults and model values. The
+  // tables grow to hold the block's parameters before the kinds point into
+  // them.
+  hold_dc_params(gbes->n_iprm[t], gbes->n_rprm[t], gbes->n_sv[t], gbes->n_ig[t]);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, gbes);
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, gbe_total_msgs[q]);
   const element_prm_site at = {&st, &tbl_gmgbe, model, i, "gels_gbe", "gce", &entry};
@@ -182,6 +185,26 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
 
   // 15. Cell starts of the next block.
   close_block(*this, gbes, i, b, t);
+}
+
+// Room in the DC parameter tables for their totals and n_iprm ... n_ig more.
+void gels_class::hold_dc_params(int n_iprm, int n_rprm, int n_sv, int n_ig) {
+  be_iprm.hold(n_be_ttliprm + n_iprm);
+  be_iprm_flag.hold(n_be_ttliprm + n_iprm);
+  be_rprm.hold(n_be_ttlrprm + n_rprm);
+  be_rprm_flag.hold(n_be_ttlrprm + n_rprm);
+  be_sv.hold(n_be_ttlsv + n_sv);
+  be_sv_flag.hold(n_be_ttlsv + n_sv);
+  be_ig.hold(n_be_ttlig + n_ig);
+  be_ig_flag.hold(n_be_ttlig + n_ig);
+}
+
+// Room in the AC parameter tables for their totals and n_iprm, n_rprm more.
+void gels_class::hold_ac_params(int n_iprm, int n_rprm) {
+  beac_iprm.hold(n_beac_ttliprm + n_iprm);
+  beac_iprm_flag.hold(n_beac_ttliprm + n_iprm);
+  beac_rprm.hold(n_beac_ttlrprm + n_rprm);
+  beac_rprm_flag.hold(n_beac_ttlrprm + n_rprm);
 }
 
 // ------------------------------------------------------------ "callgce"
@@ -241,14 +264,23 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
   off_sprm += be_nsprm[c];
   off_rprm += be_nrprm[c];
 
-  // 8. Template indices; the library-wide total is checked before they are stored.
+  // 8. Template indices.
   const int j0 = n_be[i];
-  check_library_capacity(capacity_of(i_gbes), i_gbes_start[i] + j0 + n_be[c],
-                         "gels_class: n_be_ttl is too large.", "blocks in the library");
+  i_gbes.hold(i_gbes_start[i] + j0 + n_be[c]);
   element_check_alloc("gels_gels", "blocks", j0 + n_be[c], n_be_alloc[i]);
   for (int e = 0; e < n_be[c]; e++) i_gbes[i_gbes_start[i] + j0 + e] = i_gbes[i_gbes_start[c] + e];
 
-  // 9. c's blocks, renumbered.
+  // 9. c's blocks, renumbered. The parameter tables grow first to hold
+  // them all: the kinds point into them.
+  int n_iprm_c = 0, n_rprm_c = 0, n_sv_c = 0, n_ig_c = 0;
+  for (int e = 0; e < n_be[c]; e++) {
+    const int t = i_gbes[i_gbes_start[c] + e];
+    n_iprm_c += gbes->n_iprm[t];
+    n_rprm_c += gbes->n_rprm[t];
+    n_sv_c += gbes->n_sv[t];
+    n_ig_c += gbes->n_ig[t];
+  }
+  hold_dc_params(n_iprm_c, n_rprm_c, n_sv_c, n_ig_c);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, gbes);
   const element_prm_site at = {&st, &tbl_gmgce, model, i, "gels_gels", "gce", &entry};
   for (int e = 0; e < n_be[c]; e++) {
@@ -257,8 +289,7 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
 
     element_call_vars<false>(*this, gbes, t, i, c, e, b, "gels_gels", translate);
     n_be_ttlxvr += gbes->n_xvr[t];
-    check_library_capacity(capacity_of(be_xvr), n_be_ttlxvr,
-                           "gels_gels: n_be_ttlxvr is too large!");
+    library_room(be_xvr, n_be_ttlxvr, "gels_gels: n_be_ttlxvr is too large!");
     for (int k = 0; k < gbes->n_xvr[t]; k++) {
       int w = 0;
       extract_3D_int(be_xvr, be_xvr_start, be_xvr_offs, c, e, k, w);
@@ -342,8 +373,8 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
   ticked_stmt st(chr, offs, n_words);
   st.ticked[0] = 1;
 
-  // 1. The block number; the library-wide total is checked before the
-  // block's slots are written.
+  // 1. The block number; the entry's 500 are checked, and the library's
+  // tables make room, before the block's slots are written.
   const int a = element_new_instance<true>(*this, i, "gels_gbe_ac");
 
   // 2. - 5. Model and template.
@@ -358,7 +389,9 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
   element_instance_vars<true>(*this, st, gbac, t, i, a, "gels_gbe_ac",
                               "gels_gbe_ac: gbac_vr_name not found.");
 
-  // 7. - 8. Parameter totals, template defaults and model values.
+  // 7. - 8. Parameter totals, template defaults and model values; the
+  // tables grow to hold the block's parameters first.
+  hold_ac_params(gbac->n_iprm[t], gbac->n_rprm[t]);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, gbac);
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, gbe_ac_total_msgs[q]);
   const element_prm_site at = {&st, &tbl_gmgbe, model, i, "gels_gbe_ac", "gce", &entry};
@@ -448,18 +481,27 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
     }
   }
 
-  // 6. Template indices; the library-wide total is checked before they are
-  // stored. The copies use no DC operating point until "acparm_map:" says so.
+  // 6. Template indices. The copies use no DC operating point until
+  // "acparm_map:" says so.
   const int j0 = n_beac[i];
-  check_library_capacity(capacity_of(i_gbac), i_gbac_start[i] + j0 + n_beac[c],
-                         "gels_class: n_beac_ttl is too large.", "AC blocks in the library");
+  i_gbac.hold(i_gbac_start[i] + j0 + n_beac[c]);
+  beac_acprm_be.hold(i_gbac_start[i] + j0 + n_beac[c]);
   element_check_alloc("gels_gels_ac", "blocks", j0 + n_beac[c], n_beac_alloc[i]);
   for (int e = 0; e < n_beac[c]; e++) {
     i_gbac[i_gbac_start[i] + j0 + e] = i_gbac[i_gbac_start[c] + e];
     beac_acprm_be[i_gbac_start[i] + j0 + e] = -1;
   }
 
-  // 7. c's AC blocks, renumbered, their parameters resolved as on the DC side.
+  // 7. c's AC blocks, renumbered, their parameters resolved as on the DC
+  // side; the parameter tables grow to hold them all before the kinds point
+  // into them.
+  int n_iprm_c = 0, n_rprm_c = 0;
+  for (int e = 0; e < n_beac[c]; e++) {
+    const int t = i_gbac[i_gbac_start[c] + e];
+    n_iprm_c += gbac->n_iprm[t];
+    n_rprm_c += gbac->n_rprm[t];
+  }
+  hold_ac_params(n_iprm_c, n_rprm_c);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, gbac);
   const element_prm_site at = {&st, &tbl_gmgce, model, i, "gels_gels_ac", "gce", &entry};
   for (int e = 0; e < n_beac[c]; e++) {

@@ -34,13 +34,15 @@
 #include <fstream>
 
 #include "element_library_reader.h"
+#include "growing_table.h"
 #include "xbac_class.h"
 #include "xbes_class.h"
 
 class input_registry;
 
-class xels_class {
- public:
+// The fixed part of the library record, cleared as a whole before the
+// library is read; the tables that grow with the library are xels_class's.
+struct xels_record {
   static const int m_xels = 50;  // entry slots; at most 49 entries are admitted
 
   int n;  // number of entries
@@ -143,28 +145,20 @@ class xels_class {
 
   // DC instances. i_xbes (entry, instance): template index in xbes_class.
   int n_be[m_xels];  // DC template instances of the entry (nested entries included)
-  int n_be_ttl;      // over all entries, at most 300
-  int i_xbes[300];
+  int n_be_ttl;      // over all entries
   int i_xbes_start[m_xels];
-  int be_vr[500];  // per template variable: entry variable number
   int be_vr_start[m_xels];
   int* be_vr_offs[m_xels];
-  int be_gvr[500];  // per template general variable: entry general variable (0-based)
   int be_gvr_start[m_xels];
   int* be_gvr_offs[m_xels];
-  int be_iprm[500], be_iprm_map[500];
   int be_iprm_start[m_xels];
   int* be_iprm_offs[m_xels];
   char** be_sprm;  // 200 slots of 50 characters, allocated once per run
   int be_sprm_map[200];
   int be_sprm_start[m_xels];
   int* be_sprm_offs[m_xels];
-  double be_rprm[2000];
-  int be_rprm_map[2000];
   int be_rprm_start[m_xels];
   int* be_rprm_offs[m_xels];
-  double be_ig[500];
-  int be_ig_map[500];
   int be_ig_start[m_xels];
   int* be_ig_offs[m_xels];
   // Totals over the DC instances of all entries.
@@ -172,23 +166,16 @@ class xels_class {
 
   // AC instances. i_xbac (entry, instance): template index in xbac_class.
   int n_beac[m_xels];  // AC template instances of the entry (nested entries included)
-  int n_beac_ttl;      // over all entries, at most 300
-  int i_xbac[300];
+  int n_beac_ttl;      // over all entries
   int i_xbac_start[m_xels];
-  int beac_acprm_be[300];  // per AC instance: DC instance (0-based, same entry) whose
-                           // parameters it takes, -1 none
-  int beac_vr[500];        // per AC template main variable: entry variable number
   int beac_vr_start[m_xels];
   int* beac_vr_offs[m_xels];
-  int beac_iprm[500], beac_iprm_map[500];
   int beac_iprm_start[m_xels];
   int* beac_iprm_offs[m_xels];
   char** beac_sprm;  // 200 slots of 50 characters, allocated once per run
   int beac_sprm_map[200];
   int beac_sprm_start[m_xels];
   int* beac_sprm_offs[m_xels];
-  double beac_rprm[2000];
-  int beac_rprm_map[2000];
   int beac_rprm_start[m_xels];
   int* beac_rprm_offs[m_xels];
   // Totals over the AC instances of all entries.
@@ -199,10 +186,7 @@ class xels_class {
 
   // Scratch of the entry or part being read.
   int nevr;  // auxiliary variables of the entry
-  char aux_name[752];
-  int aux_name_offs[51];
   int n_aux_name, n_aux_namechr;
-  int vr_used[300];   // per main and auxiliary variable: 1 when a DC instance connects to it
   int ov_xvar[50];    // per outvar (DC or AC) of the part: 1 when it names an entry variable
   int bias_xvar[50];  // per bias variable: 1 when it names an entry variable
   // Kind part and target part of each outvar of the part and of each bias
@@ -222,6 +206,40 @@ class xels_class {
   // Running counters of the DC part: auxiliary variables and integer,
   // string and real parameters of the instances created so far.
   int off_aux, off_iprm, off_sprm, off_rprm;
+};
+
+class xels_class : public xels_record {
+ public:
+  using fixed_record = xels_record;
+
+  // The tables that grow with the library (see growing_table.h), each
+  // beside its starts and offsets in xels_record.
+  // DC instances: template index (i_xbes); per template variable the entry
+  // variable number (be_vr), per template general variable the entry
+  // general variable, 0-based (be_gvr); parameters and their maps.
+  growing_table<int> i_xbes;
+  growing_table<int> be_vr;
+  growing_table<int> be_gvr;
+  growing_table<int> be_iprm, be_iprm_map;
+  growing_table<double> be_rprm;
+  growing_table<int> be_rprm_map;
+  growing_table<double> be_ig;
+  growing_table<int> be_ig_map;
+  // AC instances: template index (i_xbac); per AC instance the DC instance
+  // (0-based, same entry) whose parameters it takes, -1 none; per AC
+  // template main variable the entry variable number; parameters.
+  growing_table<int> i_xbac;
+  growing_table<int> beac_acprm_be;
+  growing_table<int> beac_vr;
+  growing_table<int> beac_iprm, beac_iprm_map;
+  growing_table<double> beac_rprm;
+  growing_table<int> beac_rprm_map;
+  // Scratch of the entry being read: auxiliary variable names (n_aux_name
+  // of them) and per main and auxiliary variable 1 when a DC instance
+  // connects to it.
+  growing_table<char> aux_name;
+  growing_table<int> aux_name_offs;
+  growing_table<int> vr_used;
 
   // Reads and flattens ".tvlaux/xels.aux"; a file that cannot be opened
   // halts with its name. Every error halts.
@@ -237,6 +255,10 @@ class xels_class {
   void xels_xels_ac(int i_xels, const char* chr, const int* offs, int n_words, xbac_class* xbac);
 
  private:
+  // Room in the parameter tables of the DC (AC) instances for their totals
+  // and the given counts more.
+  void hold_dc_params(int n_iprm, int n_rprm, int n_ig);
+  void hold_ac_params(int n_iprm, int n_rprm);
   void count_entries(std::istream& in, library_stmt& s);
   void read_entry(std::istream& in, library_stmt& s, xbes_class* xbes, xbac_class* xbac);
   void read_header(const library_stmt& s, int i);

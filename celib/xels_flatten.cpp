@@ -71,8 +71,8 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
   ticked_stmt st(chr, offs, n_words);
   st.ticked[0] = 1;
 
-  // 1. The instance number; the 300-instance table is checked before the
-  // template index is stored in it.
+  // 1. The instance number; the entry's 500 are checked, and the template
+  // indices make room, before the template index is stored.
   const int j = element_new_instance<false>(*this, i, "xels_xbe");
 
   // 2. Template.
@@ -123,7 +123,7 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
 
   // 6. General variables of the entry.
   n_be_ttlgvr += xbes->n_gvr[t];
-  check_library_capacity(capacity_of(be_gvr), n_be_ttlgvr, "xels_xbe: n_be_ttlgvr is too large!");
+  library_room(be_gvr, n_be_ttlgvr, "xels_xbe: n_be_ttlgvr is too large!");
   for (int k = 0; k < xbes->n_gvr[t]; k++) {
     const std::string w =
         st.need(table_row_word(xbes->gvr_names, xbes->gvr_names_start, xbes->gvr_names_offs, t, k),
@@ -134,7 +134,10 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
     set_3D_int(be_gvr, be_gvr_start, be_gvr_offs, i, j, k, g);
   }
 
-  // 7. - 9. Parameters: totals first, then defaults, maps and literals.
+  // 7. - 9. Parameters: totals first, then defaults, maps and literals. The
+  // tables grow to hold the instance's parameters before the kinds point
+  // into them.
+  hold_dc_params(xbes->n_iprm[t], xbes->n_rprm[t], xbes->n_ig[t]);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, xbes);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xbe", "xce", &entry};
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, xbe_total_msgs[q]);
@@ -145,6 +148,25 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
 
   // 11. Offset rows.
   close_instance(*this, xbes, i, j, t);
+}
+
+// Room in the DC parameter tables for their totals and n_iprm, n_rprm,
+// n_ig more.
+void xels_class::hold_dc_params(int n_iprm, int n_rprm, int n_ig) {
+  be_iprm.hold(n_be_ttliprm + n_iprm);
+  be_iprm_map.hold(n_be_ttliprm + n_iprm);
+  be_rprm.hold(n_be_ttlrprm + n_rprm);
+  be_rprm_map.hold(n_be_ttlrprm + n_rprm);
+  be_ig.hold(n_be_ttlig + n_ig);
+  be_ig_map.hold(n_be_ttlig + n_ig);
+}
+
+// Room in the AC parameter tables for their totals and n_iprm, n_rprm more.
+void xels_class::hold_ac_params(int n_iprm, int n_rprm) {
+  beac_iprm.hold(n_beac_ttliprm + n_iprm);
+  beac_iprm_map.hold(n_beac_ttliprm + n_iprm);
+  beac_rprm.hold(n_beac_ttlrprm + n_rprm);
+  beac_rprm_map.hold(n_beac_ttlrprm + n_rprm);
 }
 
 // ------------------------------------------------------------ "callxce", DC
@@ -230,10 +252,19 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
   const int j0 = n_be[i];
   check_library_capacity(500, j0 + n_be[c], "xels_xels: n_be[i_xels_1] is too large!",
                          "instances in the entry");
-  check_library_capacity(capacity_of(i_xbes), i_xbes_start[i] + j0 + n_be[c],
-                         "xels_class: n_be_ttl is too large.", "instances in the library");
+  i_xbes.hold(i_xbes_start[i] + j0 + n_be[c]);
   element_check_alloc("xels_xels", "instances", j0 + n_be[c], n_be_alloc[i]);
 
+  // The parameter tables grow to hold all the copies before the kinds
+  // point into them.
+  int n_iprm_c = 0, n_rprm_c = 0, n_ig_c = 0;
+  for (int b = 0; b < n_be[c]; b++) {
+    const int t = i_xbes[i_xbes_start[c] + b];
+    n_iprm_c += xbes->n_iprm[t];
+    n_rprm_c += xbes->n_rprm[t];
+    n_ig_c += xbes->n_ig[t];
+  }
+  hold_dc_params(n_iprm_c, n_rprm_c, n_ig_c);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, xbes);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xels", "xce", &entry};
 
@@ -245,8 +276,7 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
     element_call_vars<false>(*this, xbes, t, i, c, b, j, "xels_xels", var_of);
 
     n_be_ttlgvr += xbes->n_gvr[t];
-    check_library_capacity(capacity_of(be_gvr), n_be_ttlgvr,
-                           "xels_xels: n_be_ttlgvr is too large!");
+    library_room(be_gvr, n_be_ttlgvr, "xels_xels: n_be_ttlgvr is too large!");
     for (int k = 0; k < xbes->n_gvr[t]; k++) {
       int g = 0;
       extract_3D_int(be_gvr, be_gvr_start, be_gvr_offs, c, b, k, g);
@@ -276,7 +306,7 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
   ticked_stmt st(chr, offs, n_words);
   st.ticked[0] = 1;
 
-  // 1. The instance number, checked against both instance tables first.
+  // 1. The instance number: the entry's 500 checked, the instance tables grown.
   const int j = element_new_instance<true>(*this, i, "xels_xbe_ac");
 
   // 2. Template.
@@ -292,7 +322,8 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
   element_instance_vars<true>(*this, st, xbac, t, i, j, "xels_xbe_ac",
                               "xels_xbe_ac: xbac_vr_name not found.");
 
-  // 4. Parameters.
+  // 4. Parameters; the tables grow to hold them first.
+  hold_ac_params(xbac->n_iprm[t], xbac->n_rprm[t]);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, xbac);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xbe_ac", "xce", &entry};
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, xbe_ac_total_msgs[q]);
@@ -358,10 +389,19 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
   const int j0 = n_beac[i];
   check_library_capacity(500, j0 + n_beac[c], "xels_xels_ac: n_beac[i_xels_1] is too large!",
                          "AC instances in the entry");
-  check_library_capacity(capacity_of(i_xbac), i_xbac_start[i] + j0 + n_beac[c],
-                         "xels_class: n_beac_ttl is too large.", "AC instances in the library");
+  i_xbac.hold(i_xbac_start[i] + j0 + n_beac[c]);
+  beac_acprm_be.hold(i_xbac_start[i] + j0 + n_beac[c]);
   element_check_alloc("xels_xels_ac", "instances", j0 + n_beac[c], n_beac_alloc[i]);
 
+  // The parameter tables grow to hold all the copies before the kinds
+  // point into them.
+  int n_iprm_c = 0, n_rprm_c = 0;
+  for (int b = 0; b < n_beac[c]; b++) {
+    const int t = i_xbac[i_xbac_start[c] + b];
+    n_iprm_c += xbac->n_iprm[t];
+    n_rprm_c += xbac->n_rprm[t];
+  }
+  hold_ac_params(n_iprm_c, n_rprm_c);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, xbac);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xels_ac", "xce", &entry};
 

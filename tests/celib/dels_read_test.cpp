@@ -143,7 +143,8 @@ TEST_F(DelsNested, OutvarBindings) {
 TEST_F(DelsNested, InstancesAndNodeMaps) {
   libs l = load();
   const dels_class& d = *l.dels;
-  EXPECT_EQ(ints(d.i_dbes, d.i_dbes + 9), (ints{0, 0, 1, 0, 0, 0, 0, 2, 2}));
+  const int* i_dbes = d.i_dbes;
+  EXPECT_EQ(ints(i_dbes, i_dbes + 9), (ints{0, 0, 1, 0, 0, 0, 0, 2, 2}));
   // nand2: u1 a b -> h, u2 h h -> y.
   EXPECT_EQ(row3(d.be_nd, d.be_nd_start, d.be_nd_offs, 0, 0, 3), (ints{0, 1, 3}));
   EXPECT_EQ(row3(d.be_nd, d.be_nd_start, d.be_nd_offs, 0, 1, 3), (ints{3, 3, 2}));
@@ -287,6 +288,51 @@ TEST_F(DelsFolder, ParameterValueOrEntryParameter) {
   EXPECT_EQ(rflag3(*l.dels, 0, 0, 0), 3);
   EXPECT_EQ(rflag3(*l.dels, 0, 0, 1), -1);
   EXPECT_DOUBLE_EQ(real3(*l.dels, 0, 0, 1), 2e-9);
+}
+
+// Past the stores an entry's instances once had (300 instances, 500
+// instance nodes, 50 auxiliary nodes of 752 characters): a chain of 400
+// flip-flops a - n1 - ... - n399 - y, clocked by b, through long
+// auxiliary names.
+TEST_F(DelsFolder, ChainOfFourHundredFlipFlops) {
+  dce_text e;
+  const auto aux = [](int k) { return "aux_node_nr_" + std::to_string(1000 + k); };
+  for (int k = 1; k < 400; k++) e.aux += " " + aux(k);
+  e.body = "dbe type=ff_t d=a clk=b q=" + aux(1);
+  for (int k = 2; k < 400; k++) e.body += "\ndbe type=ff_t d=" + aux(k - 1) + " clk=b q=" + aux(k);
+  e.body += "\ndbe type=ff_t d=" + aux(399) + " clk=b q=y";
+  library(e.str());
+  libs l = load();
+  const dels_class& d = *l.dels;
+  ASSERT_EQ(d.n_be[0], 400);
+  EXPECT_EQ(d.n_be_ttlnd, 1200);
+  EXPECT_EQ(d.n_node_used, 402);
+  // Node numbers: a 0, b 1, y 2, auxiliary node k at 2 + k.
+  EXPECT_EQ(row3(d.be_nd, d.be_nd_start, d.be_nd_offs, 0, 0, 3), (ints{0, 1, 3}));
+  for (int j : {1, 150, 300, 398})
+    EXPECT_EQ(row3(d.be_nd, d.be_nd_start, d.be_nd_offs, 0, j, 3), (ints{2 + j, 1, 3 + j})) << j;
+  EXPECT_EQ(row3(d.be_nd, d.be_nd_start, d.be_nd_offs, 0, 399, 3), (ints{401, 1, 2}));
+}
+
+// An entry of 250 flip-flops nested twice: 750 instances in the library, each
+// copy with its nodes mapped and its parameters kept.
+TEST_F(DelsFolder, NestingCopiesPastThreeHundred) {
+  dce_text e;
+  e.body.clear();
+  for (int k = 1; k <= 250; k++)
+    e.body += "dbe type=ff_t d=a clk=b q=y t_setup=" + std::to_string(k) + "n\n";
+  library(e.str() + caller("calldce e1 a=p b=q y=r\ncalldce e1 a=q b=p y=r").str());
+  libs l = load();
+  const dels_class& d = *l.dels;
+  ASSERT_EQ(d.n_be[1], 500);
+  EXPECT_EQ(d.n_be_ttl, 750);
+  for (int k : {0, 149, 249}) {
+    // First copy: a = p (0), b = q (1); second copy a and b swapped.
+    EXPECT_EQ(row3(d.be_nd, d.be_nd_start, d.be_nd_offs, 1, k, 3), (ints{0, 1, 2})) << k;
+    EXPECT_EQ(row3(d.be_nd, d.be_nd_start, d.be_nd_offs, 1, 250 + k, 3), (ints{1, 0, 2})) << k;
+    EXPECT_DOUBLE_EQ(real3(d, 1, k, 0), (k + 1) * 1e-9) << k;
+    EXPECT_DOUBLE_EQ(real3(d, 1, 250 + k, 0), (k + 1) * 1e-9) << k;
+  }
 }
 
 TEST_F(DelsFolder, InstanceCountOfNestedCalls) {
@@ -496,36 +542,26 @@ std::vector<failure_case> failure_cases() {
   e = dce_text();
   e.main = "mainnodes:";
   e.body.clear();
-  for (int k = 0; k < 301; k++) e.body += "dbe type=nul_t\n";
+  for (int k = 0; k < 501; k++) e.body += "dbe type=nul_t\n";
   v.push_back(
-      {"301 instances in one entry", e.str(),
-       capacity_report(301, 300, "dels_class: n_be_ttl is too large.") +
+      {"501 instances in one entry", e.str(),
+       capacity_report(501, 500, "dels_dbe: n_be[i_dels] is too large! Halting..") +
            library_place(
-               312, DELS,
-               "dce e1, keyword dbe: 301 instances in the library, more than the 300 allowed")});
+               512, DELS,
+               "dce e1, keyword dbe: 501 instances in the entry, more than the 500 allowed")});
   e = dce_text();
   e.main = "mainnodes:";
   e.body.clear();
-  for (int k = 0; k < 200; k++) e.body += "dbe type=nul_t\n";
+  for (int k = 0; k < 300; k++) e.body += "dbe type=nul_t\n";
   {
     dce_text c = caller("calldce e1\ncalldce e1");
     c.main = "mainnodes:";
-    v.push_back({"nested instances beyond 300", e.str() + c.str(),
-                 capacity_report(400, 300, "dels_class: n_be_ttl is too large.") +
-                     library_place(225, DELS,
-                                   "dce e2, keyword calldce: 400 instances in the library, more "
-                                   "than the 300 allowed")});
+    v.push_back({"nested instances beyond 500", e.str() + c.str(),
+                 capacity_report(600, 500, "dels_dels: n_be[i_dels_1] is too large!") +
+                     library_place(326, DELS,
+                                   "dce e2, keyword calldce: 600 instances in the entry, more "
+                                   "than the 500 allowed")});
   }
-  e = dce_text();
-  e.aux = "auxnodes:";
-  for (int k = 0; k < 50; k++)
-    e.aux += " aux_node_nr_" + std::string(k < 10 ? "000" : "00") + std::to_string(k);
-  v.push_back(
-      {"auxiliary node names beyond 752 characters", e.str(),
-       capacity_report(768, 752, "dels_class: n_aux_namechr is too large!") +
-           library_place(
-               3, DELS,
-               "dce e1, keyword auxnodes: 768 characters of names, more than the 752 allowed")});
   e = dce_text();
   e.ov = "outvar:";
   for (int k = 0; k < 50; k++)

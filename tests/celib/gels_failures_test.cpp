@@ -271,14 +271,15 @@ TEST(GelsCapacity, EntriesXvarsBlocksAndNames) {
                {"compare_int_1: n > m. n = 41 m = 40", "   gels_class: n_ttlxvrchr is too large!"},
                "41 xvars");
 
-  // The library-wide block total is checked before a block is stored.
+  // An entry holds 500 blocks, checked before a block is stored.
   std::string blocks = "gbe type=gain name=g x=u y=v";
-  for (int k = 0; k < 300; k++) blocks += "\ngbe type=nil";
-  blocks += "\ngbe type=bogus";  // never reached: the 301st block halts first
+  for (int k = 0; k < 499; k++) blocks += "\ngbe type=nil";
+  blocks += "\ngbe type=bogus";  // never reached: the 501st block halts first
   const fatal_result r = read_library(one_entry([&](entry& e) { e.dc = blocks; }));
   expect_lines(r,
-               {"compare_int_1: n > m. n = 301 m = 300", "   gels_class: n_be_ttl is too large."},
-               "301 blocks");
+               {"compare_int_1: n > m. n = 501 m = 500",
+                "   gels_gbe: n_be[i_gels] is too large! Halting.."},
+               "501 blocks");
   EXPECT_EQ(r.output.find("gbes_name"), std::string::npos) << r.output;
 
   // Entry names share a 1000-character store.

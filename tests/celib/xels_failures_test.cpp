@@ -259,12 +259,6 @@ const failure_case entry_cases[] = {
      capacity_report(51, 50, "xels_class: n is too large! Debug 2.") +
          library_place(1030, ".tvlaux/xels.aux",
                        "xce e49, keyword xce: 50 entries, more than the 49 allowed")},
-    {"51 auxiliary variables",
-     [] { return one([](entry_text& t) { t.aux_vars = "aux_vars:" + words("m", 51); }); },
-     capacity_report(51, 50, "xels_class: nevr is too large!") +
-         library_place(
-             4, ".tvlaux/xels.aux",
-             "xce e1, keyword aux_vars: 51 auxiliary variables, more than the 50 allowed")},
     {"51 general variables",
      [] { return one([](entry_text& t) { t.gvars = "gvars:" + words("g", 51); }); },
      capacity_report(51, 50, "xels_class: n_gvr is too large!") +
@@ -474,35 +468,25 @@ INSTANTIATE_TEST_SUITE_P(Flatten, XelsFailures, ::testing::ValuesIn(flatten_case
 // Faults refused on top of the library's own checks.
 const failure_case fault_cases[] = {
     {"missing library file", [] { return std::string(); }, ""},  // replaced below
-    {"301 DC instances: halted before the 300-slot table is overrun",
+    {"501 DC instances: halted before the entry's 500 are exceeded",
      [] {
        return one([](entry_text& t) {
-         t.body = "xbe type=src_test y=b\n" + repeat("xbe type=src_test y=a", 300);
+         t.body = "xbe type=src_test y=b\n" + repeat("xbe type=src_test y=a", 500);
        });
      },
-     capacity_report(301, 300, "xels_class: n_be_ttl is too large.") +
+     capacity_report(501, 500, "xels_xbe: n_be[i_xels] is too large! Halting..") +
          library_place(
-             313, ".tvlaux/xels.aux",
-             "xce e1, keyword xbe: 301 instances in the library, more than the 300 allowed")},
-    {"301 AC instances: halted before the 300-slot table is overrun",
+             513, ".tvlaux/xels.aux",
+             "xce e1, keyword xbe: 501 instances in the entry, more than the 500 allowed")},
+    {"nested entry counted past the entry's 500",
      [] {
-       return one([](entry_text& t) {
-         t.ac = "begin_ac\noutvar_ac:\n" + repeat("xbe_ac type=gain_ac u=a", 301) + "end_ac";
-       });
-     },
-     capacity_report(301, 300, "xels_class: n_beac_ttl is too large.") +
-         library_place(
-             320, ".tvlaux/xels.aux",
-             "xce e1, keyword xbe_ac: 301 AC instances in the library, more than the 300 allowed")},
-    {"nested entry counted past the 300-slot table",
-     [] {
-       return with_sub([](entry_text& s) { s.body += "\n" + repeat("xbe type=src_test y=x", 198); },
+       return with_sub([](entry_text& s) { s.body += "\n" + repeat("xbe type=src_test y=x", 498); },
                        [](entry_text& t) { t.body += "\ncallxce sub x=a y=b"; });
      },
-     capacity_report(402, 300, "xels_class: n_be_ttl is too large.") +
+     capacity_report(502, 500, "xels_xels: n_be[i_xels_1] is too large!") +
          library_place(
-             235, ".tvlaux/xels.aux",
-             "xce e1, keyword callxce: 402 instances in the library, more than the 300 allowed")},
+             535, ".tvlaux/xels.aux",
+             "xce e1, keyword callxce: 502 instances in the entry, more than the 500 allowed")},
     {"nested entry of 201 main variables",
      [] {
        entry_text sub;
@@ -526,12 +510,6 @@ const failure_case fault_cases[] = {
      },
      capacity_report(1046, 1000, "xels_class: n_xels_namechr is too large!") +
          library_place(211, XELS)},
-    {"auxiliary names over 752 characters",
-     [] { return one([](entry_text& t) { t.aux_vars = "aux_vars:" + words("m", 48, 16); }); },
-     capacity_report(768, 752, "xels_class: n_aux_namechr is too large!") +
-         library_place(
-             4, XELS,
-             "xce e1, keyword aux_vars: 768 characters of names, more than the 752 allowed")},
     {"outvar targets over 2500 characters",
      [] {
        return one([](entry_text& t) {
@@ -626,6 +604,71 @@ TEST_F(XelsEdges, EmptyLibraryHasNoEntries) {
     if (x.n != 0 || x.n_be_ttl != 0 || x.ov_start[0] != 0) halt_run();
   });
   EXPECT_EQ(r.exit_status, 0) << r.output;
+}
+
+// Past the stores an entry's instances once had (300 instances, 50
+// auxiliary variables of 752 characters): 302 sources on a, b and 300
+// auxiliary variables of long names, the k-th source's a = k.
+TEST_F(XelsEdges, ThreeHundredAndTwoInstancesOnLongAuxiliaryNames) {
+  const std::string text = one([](entry_text& t) {
+    t.aux_vars = "aux_vars:" + words("m", 300, 16);
+    t.body = "xbe type=src_test y=a a=0\nxbe type=src_test y=b a=1";
+    for (int k = 0; k < 300; k++) {
+      std::string m = "m" + std::to_string(k);
+      m += std::string(16 - m.size(), 'x');
+      t.body += "\nxbe type=src_test y=" + m + " a=" + std::to_string(k + 2);
+    }
+  });
+  rf.write(".tvlaux/xels.aux", text);
+  const libs l = load();
+  const xels_class& x = *l.xels;
+  ASSERT_EQ(x.n_be[0], 302);
+  EXPECT_EQ(x.n_be_ttl, 302);
+  EXPECT_EQ(x.ttlvr_old[0], 302);
+  for (int j : {0, 1, 2, 200, 250, 301}) {
+    // Variables: a 0, b 1, auxiliary variable k at 2 + k.
+    EXPECT_EQ(x.be_vr[x.be_vr_start[0] + x.be_vr_offs[0][j]], j) << j;
+    EXPECT_DOUBLE_EQ(x.be_rprm[x.be_rprm_start[0] + x.be_rprm_offs[0][j]], j) << j;
+  }
+}
+
+// An entry of 250 sources nested twice: 500 instances in the caller, 750
+// in the library, each copy with its variable mapped and its parameter.
+TEST_F(XelsEdges, NestingCopiesPastThreeHundred) {
+  const std::string text = with_sub(
+      [](entry_text& s) {
+        for (int k = 2; k < 250; k++) s.body += "\nxbe type=src_test y=x a=" + std::to_string(k);
+      },
+      [](entry_text& t) { t.body = "callxce sub x=a y=b\ncallxce sub x=b y=a"; });
+  rf.write(".tvlaux/xels.aux", text);
+  const libs l = load();
+  const xels_class& x = *l.xels;
+  ASSERT_EQ(x.n_be[1], 500);
+  EXPECT_EQ(x.n_be_ttl, 750);
+  for (int k : {2, 149, 249}) {
+    // First copy: x = a (0); second copy: x = b (1).
+    EXPECT_EQ(x.be_vr[x.be_vr_start[1] + x.be_vr_offs[1][k]], 0) << k;
+    EXPECT_EQ(x.be_vr[x.be_vr_start[1] + x.be_vr_offs[1][250 + k]], 1) << k;
+    EXPECT_DOUBLE_EQ(x.be_rprm[x.be_rprm_start[1] + x.be_rprm_offs[1][k]], k) << k;
+    EXPECT_DOUBLE_EQ(x.be_rprm[x.be_rprm_start[1] + x.be_rprm_offs[1][250 + k]], k) << k;
+  }
+}
+
+// 301 AC instances in one entry, past the 300 the AC tables once held.
+TEST_F(XelsEdges, ThreeHundredAndOneAcInstances) {
+  const std::string text = one([](entry_text& t) {
+    t.ac = "begin_ac\noutvar_ac:\nxbe_ac type=gain_ac u=a\n" +
+           repeat("xbe_ac type=gain_ac u=b", 300) + "end_ac";
+  });
+  rf.write(".tvlaux/xels.aux", text);
+  const libs l = load();
+  const xels_class& x = *l.xels;
+  ASSERT_EQ(x.n_beac[0], 301);
+  EXPECT_EQ(x.n_beac_ttl, 301);
+  for (int j : {0, 1, 150, 300}) {
+    EXPECT_EQ(x.beac_vr[x.beac_vr_start[0] + x.beac_vr_offs[0][j]], j == 0 ? 0 : 1) << j;
+    EXPECT_EQ(x.beac_acprm_be[x.i_xbac_start[0] + j], -1) << j;
+  }
 }
 
 TEST_F(XelsEdges, FortyNineEntriesAreAccepted) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "examples_util.h"
 
@@ -50,18 +51,29 @@ std::string chain(int n) {
   return s + tail;
 }
 
-void expect_rc_step(const std::string& entry) {
-  run_folder rf;
+// The run of circuit with the shipped library and one more entry: its
+// text appended to the library file aux (e.g. "eels.aux"), its file name
+// (e.g. "rbank.ece") to the list lst.
+run_result run_with_entry(const run_folder& rf, const std::string& aux, const std::string& lst,
+                          const std::string& listed, const std::string& entry,
+                          const std::string& circuit) {
   const std::string lib = rf.path() + "/library";
   std::filesystem::copy(std::string(TORVEL_SOURCE_DIR) + "/library", lib,
                         std::filesystem::copy_options::recursive);
-  rf.write("library/eels.aux", rf.read("library/eels.aux") + entry);
-  rf.write("library/ece_all.lst", rf.read("library/ece_all.lst") + "rbank.ece\n");
+  rf.write("library/" + aux, rf.read("library/" + aux) + entry);
+  rf.write("library/" + lst, rf.read("library/" + lst) + listed + "\n");
   setenv("TORVEL_LIBRARY", lib.c_str(), 1);
-  const run_result r =
-      run_circuit(rf, replaced(example("rc_lowpass"), "eelement type=r name=R1 p=in n=out r=1k",
-                               "eelement type=rbank name=R1 p=in n=out"));
+  const run_result r = run_circuit(rf, circuit);
   unsetenv("TORVEL_LIBRARY");
+  return r;
+}
+
+void expect_rc_step(const std::string& entry) {
+  run_folder rf;
+  const run_result r =
+      run_with_entry(rf, "eels.aux", "ece_all.lst", "rbank.ece", entry,
+                     replaced(example("rc_lowpass"), "eelement type=r name=R1 p=in n=out r=1k",
+                              "eelement type=rbank name=R1 p=in n=out"));
   ASSERT_TRUE(r.ok()) << r.log();
   const rows out = read_rows(rf.path() + "/run/rc_trz.dat");
   ASSERT_EQ(out.size(), 501u);
@@ -78,6 +90,109 @@ TEST(LargeEntry, FourHundredResistorsInParallel) {
 
 TEST(LargeEntry, FourHundredResistorsInSeries) {
   expect_rc_step(chain(400));
+}
+
+// The gce entry gsum: n weighted sums chained through n - 1 auxiliary
+// variables, a1 = x and ak = a(k-1) + k x, so that y = an = n (n + 1) / 2 x.
+std::string gce_chain(int n) {
+  std::string s = "\ngce t gsum allow_ac no\nbegin_dc\nmainvars: x y\nauxvars:";
+  for (int k = 1; k < n; k++) s += " a" + std::to_string(k);
+  s += "\nxvars:\noutvar: y=var_of_y\nbias:\nstparms:\nigparms:\niparms:\nsparms:\nrparms:\n"
+       "rparms_derived:\ngbe type=sum_2 x0=x x1=x y=a1 k0=1 k1=0\n";
+  for (int k = 2; k <= n; k++) {
+    const std::string out = k == n ? "y" : "a" + std::to_string(k);
+    s += "gbe type=sum_2 x0=a" + std::to_string(k - 1) + " x1=x y=" + out +
+         " k0=1 k1=" + std::to_string(k) + "\n";
+  }
+  return s + "end_dc\nC: compiled\nendC\nbegin_ac\noutvar_ac:\nend_ac\nendgce\n";
+}
+
+// 301 control blocks in one entry, past the 300 blocks, 200 block
+// variables and 50 auxiliary variables its stores once held: the sums are
+// exact in doubles, so y = 301 * 302 / 2 * 2 = 90902 to every digit.
+TEST(LargeEntry, ThreeHundredAndOneControlBlocksInAChain) {
+  run_folder rf;
+  const run_result r = run_with_entry(rf, "gels.aux", "gce_all.lst", "gsum.gce", gce_chain(301),
+                                      "title: a long chain of sums\n"
+                                      "begin_circuit\n"
+                                      "   gelement type=const name=X y=x k=1 c=2\n"
+                                      "   gelement type=gsum name=G x=x y=y\n"
+                                      "   outvar: y=var_of_y\n"
+                                      "end_circuit\n"
+                                      "begin_solve\n"
+                                      "   solve_type trns\n"
+                                      "   method: t_end=1u delt_const=0.5u\n"
+                                      "   begin_output\n"
+                                      "      filename sums.dat\n"
+                                      "      variables: y\n"
+                                      "   end_output\n"
+                                      "end_solve\n"
+                                      "end_cf\n");
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows out = read_rows(rf.path() + "/run/sums.dat");
+  ASSERT_EQ(out.size(), 3u);
+  for (const std::vector<double>& row : out) {
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_EQ(row[1], 90902.0) << "t = " << row[0];
+  }
+}
+
+// The dce entry dchain: n inverters of 1 ns each from a to y through n - 1
+// auxiliary nodes.
+std::string dce_chain(int n) {
+  std::string s = "dce name=dchain\nmainnodes: a y\nauxnodes:";
+  for (int k = 1; k < n; k++) s += " m" + std::to_string(k);
+  s += "\nanalog_nodes:\noutvar:\niparms:\nsparms:\nrparms:\nrparms_derived:\nstparms:\nigparms:\n";
+  for (int k = 1; k <= n; k++) {
+    const std::string in = k == 1 ? "a" : "m" + std::to_string(k - 1);
+    const std::string out = k == n ? "y" : "m" + std::to_string(k);
+    s += "dbe type=not in1=" + in + " out=" + out + " delay_fall=1n delay_rise=1n st_code=0\n";
+  }
+  return s + "enddce\n";
+}
+
+// 301 inverters in one entry, past the 300 instances, 500 instance nodes
+// and 50 auxiliary nodes its stores once held, driven by a clock of period
+// 2 us that is high first. Once the start has rippled through (by 301 ns),
+// y is the inverse of the clock 301 ns late: it changes only at 1.301,
+// 2.301 and 3.301 us.
+TEST(LargeEntry, ThreeHundredAndOneInvertersInAChain) {
+  run_folder rf;
+  const run_result r = run_with_entry(rf, "dels.aux", "dce_all.lst", "dchain.dce", dce_chain(301),
+                                      "title: a long chain of inverters\n"
+                                      "begin_circuit\n"
+                                      "   delement type=clock name=CLK clk=clk t_phase1=1u "
+                                      "t_phase0=1u\n"
+                                      "   delement type=dchain name=G a=clk y=y\n"
+                                      "   outvar: clk=dvar_of_clk y=dvar_of_y\n"
+                                      "end_circuit\n"
+                                      "begin_solve\n"
+                                      "   solve_type trns\n"
+                                      "   method: t_end=4u delt_const=0.1u trapezoidal=yes "
+                                      "offset_dgtl=0\n"
+                                      "   begin_output\n"
+                                      "      filename bits.dat\n"
+                                      "      variables: clk y\n"
+                                      "   end_output\n"
+                                      "end_solve\n"
+                                      "end_cf\n");
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows out = read_rows(rf.path() + "/run/bits.dat");
+  ASSERT_FALSE(out.empty());
+  std::vector<double> changes;
+  for (size_t k = 1; k < out.size(); k++) {
+    ASSERT_EQ(out[k].size(), 3u);
+    if (out[k][0] > 0.302e-6 && out[k][2] != out[k - 1][2]) changes.push_back(out[k][0]);
+  }
+  ASSERT_EQ(changes.size(), 3u);
+  for (size_t k = 0; k < 3; k++) EXPECT_NEAR(changes[k], (k + 1.301) * 1e-6, 1e-15) << k;
+  // Between the changes y is the inverse of the clock 301 ns before.
+  for (const std::vector<double>& row : out) {
+    const double t = row[0] - 0.301e-6;
+    if (t < 1e-9 || std::fabs(t - std::round(t / 1e-6) * 1e-6) < 1e-12) continue;
+    const double clk_then = std::fmod(t, 2e-6) < 1e-6 ? 1 : 0;
+    EXPECT_EQ(row[2], 1 - clk_then) << "t = " << row[0];
+  }
 }
 
 }  // namespace
