@@ -498,9 +498,8 @@ void solve_system(const ac_records& r, bool first_point, const char* routine, bo
     // on the stand-ins, since the inductors' own stamps can cancel a
     // small admittance to an exactly empty column there.
     // A floating island fails the elimination whatever the values: the
-    // halt opens with the nodes and the remedy, the elimination's lines
-    // follow.
-    std::cout << m.ac_island_lead;
+    // halt opens with the nodes and the remedy, which say all there is.
+    m.sys_c.elim.lead_failure();
     m.solve_jac_ac(0, 1, 2, 0, 0);
   }
   // The electrical system refines every solve over poor pivots by its

@@ -343,6 +343,11 @@ class elimination {
 
   // Prints failure_lead, the first time only.
   void lead_failure() const;
+  // Whether failure_lead has been shown: it names the floating nodes that
+  // leave the system singular whatever the values, and the elimination's
+  // own lines on the pivot that failed, or on a reorder that cannot help,
+  // would only say it again in the elimination's terms.
+  bool failure_explained() const { return failure_lead_shown && !failure_lead.empty(); }
 
   // The line that names what system column col stands for, printed before
   // a halt on a failed pivot (nothing without a label).

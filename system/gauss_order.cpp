@@ -48,6 +48,17 @@ double magnitude(const V& v) {
   return std::abs(v);
 }
 
+// The report of a singular step before its halt: where the floating nodes'
+// lead says why, the halt alone; otherwise the step's own lines.
+template <typename V, typename Lines>
+void report_singular(const elimination<V>& f, const Lines& own_lines) {
+  f.lead_failure();
+  if (f.failure_explained())
+    std::cout << "  Halting...\n";
+  else
+    own_lines();
+}
+
 // The room of the work matrix and of the lists grows with the fill-in (the
 // capacities from tmpdim.in are where it starts); what can really run out
 // is the int index of an entry and the machine's memory. Either ends the
@@ -297,16 +308,18 @@ void ordering<V>::zero_check(int m) {
   if (!zero_pending) return;
   for (int i = m; i < n; ++i) {
     if (r_cnt[rat[i]] == 0) {
-      f.lead_failure();
-      std::cout << t.count_1 << ": valmax_row=0. i_row=" << i << "\n";
-      std::cout << "  Singular matrix? Halting...\n";
+      report_singular(f, [&] {
+        std::cout << t.count_1 << ": valmax_row=0. i_row=" << i << "\n";
+        std::cout << "  Singular matrix? Halting...\n";
+      });
       f.name_failed_row(rat[i]);
       halt_run();
     }
     if (c_cnt[cat[i]] == 0) {
-      f.lead_failure();
-      std::cout << t.count_1 << ": valmax_col=0. i_col=" << i << "\n";
-      std::cout << "  Singular matrix? Halting...\n";
+      report_singular(f, [&] {
+        std::cout << t.count_1 << ": valmax_col=0. i_col=" << i << "\n";
+        std::cout << "  Singular matrix? Halting...\n";
+      });
       f.name_failed_column(cat[i]);
       halt_run();
     }
@@ -333,9 +346,10 @@ bool ordering<V>::accepted(int e) const {
 template <typename V>
 void ordering<V>::choose(int m, int& pe) {
   if (keys.empty()) {
-    f.lead_failure();
-    std::cout << (thr ? t.search_2 : t.search_1) << ": no active entry at step k = " << m << "\n";
-    std::cout << "  Singular matrix? Halting...\n";
+    report_singular(f, [&] {
+      std::cout << (thr ? t.search_2 : t.search_1) << ": no active entry at step k = " << m << "\n";
+      std::cout << "  Singular matrix? Halting...\n";
+    });
     halt_run();
   }
   pe = best[rat[keys.begin()->second]];
@@ -505,10 +519,11 @@ void ordering<V>::step(int m) {
   f.mat_rowexch[m] = rp;
   f.mat_pp[m] = pe;
   if (thr && !(in_units(pe) >= f.gauss_epsln)) {
-    f.lead_failure();
-    std::cout << name << ": val_piv" << sfx << "=" << f.val_w[pe] << "\n";
-    std::cout << "   Error in Gauss elimination routine.\n";
-    std::cout << "   Pivot is too small. Halting...\n";
+    report_singular(f, [&] {
+      std::cout << name << ": val_piv" << sfx << "=" << f.val_w[pe] << "\n";
+      std::cout << "   Error in Gauss elimination routine.\n";
+      std::cout << "   Pivot is too small. Halting...\n";
+    });
     f.name_failed_column(pcid);
     halt_run();
   }
@@ -600,10 +615,11 @@ void ordering<V>::last_pivot() {
   for (int e : arow[lr])
     if (cpos[cid[e]] == f.ncol_w - 1) pe = e;
   if (pe < 0) {
-    f.lead_failure();
-    std::cout << name << ": last row: zero pivot?\n";
-    std::cout << "   Error in Gauss elimination routine\n";
-    std::cout << "   zero pivot\n";
+    report_singular(f, [&] {
+      std::cout << name << ": last row: zero pivot?\n";
+      std::cout << "   Error in Gauss elimination routine\n";
+      std::cout << "   zero pivot\n";
+    });
     f.name_failed_column(cat[n - 1]);
     halt_run();
   }

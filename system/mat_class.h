@@ -280,10 +280,6 @@ class mat_class {
   int pntr_ebce_m_c = 0, pntr_gbce_m_c = 0, pntr_xbce_m_c = 0;
   int row_ebce_m_c = 0, row_gbce_m_c = 0, row_xbce_m_c = 0;
 
-  // The lines an AC solve's halt opens with where the network holds
-  // floating islands: each island's nodes and the remedy ("" when none).
-  std::string ac_island_lead;
-
   void ebce_mat_1_ac(tmpdim_class* tmpdim, ebac_class* ebac, ebau_class* ebau, cct_class* cct,
                      circuit_file* cf);
   void gbce_mat_1_ac(tmpdim_class* tmpdim, gbac_class* gbac, gbau_class* gbau, circuit_file* cf);

@@ -539,7 +539,8 @@ void name_ac_node_rows(mat_class* mat, const ebau_class& e, int ref, const Name&
 
 // The lines an AC halt opens with: each floating island's nodes, in
 // either sense of the marks (its rows or its columns), then the remedy the
-// README gives. The elimination's own lines follow them.
+// README gives. They take the place of the elimination's own lines on the
+// pivot that fails.
 template <typename Name>
 std::string ac_island_lead(const mat_class& m, const ebau_class& e, int ref,
                            const Name& node_name) {
@@ -572,7 +573,8 @@ std::string ac_island_lead(const mat_class& m, const ebau_class& e, int ref,
 
 void name_ac_system_columns(mat_class* mat, const naming_records& names) {
   mat->sys_c.elim.row_label.clear();
-  mat->ac_island_lead.clear();
+  mat->sys_c.elim.failure_lead.clear();
+  mat->sys_c.elim.failure_lead_shown = false;
   std::vector<std::string>& label = mat->sys_c.elim.col_label;
   const int n = std::min(mat->n_svec_ac, static_cast<int>(mat->svec_flag_ac.size()));
   label.assign(ix(std::max(n, 0)), std::string());
@@ -613,7 +615,7 @@ void name_ac_system_columns(mat_class* mat, const naming_records& names) {
   };
   if (e != nullptr) {
     name_ac_node_rows(mat, *e, cct.ebau_ref_node, node_name, on_node);
-    mat->ac_island_lead = ac_island_lead(*mat, *e, cct.ebau_ref_node, node_name);
+    mat->sys_c.elim.failure_lead = ac_island_lead(*mat, *e, cct.ebau_ref_node, node_name);
   }
   for (int c = 0; c < n; ++c) {
     const int code = mat->svec_flag_ac[ix(c)];

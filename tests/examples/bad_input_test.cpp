@@ -179,7 +179,11 @@ const fault faults[] = {
      rc_results, 5e-3},
     // The clock's return node touches nothing else: the gate loop floats.
     {"gate drive left floating", "buck", "p=gate n=0", "p=gate n=g0",
-     "nnz_active_k_1: valmax_row=0. i_row=3\n  Singular matrix? Halting...\n", buck_results, 10e-3},
+     "solve_jac: nodes gate, g0 float: no element ties them to the reference node\n"
+     "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
+     "  voltage source of any value is enough (a current source or a meter ties nothing).\n"
+     "  Halting...\n",
+     buck_results, 10e-3},
     {"zero-ohm resistor", "rc_lowpass", "r=1k", "r=0", "r.ebe: r too small!\nr.ebe: r=0\n",
      rc_results, 5e-3},
     {"pulse with a negative rise time",
@@ -632,14 +636,14 @@ const fault faults[] = {
      rc_results,
      5e-3,
      {{"notes.in", "title: my own circuit\n"}}},
-    // Two nodes tied to each other only: every section opens its halt with
-    // them and the remedy, before the elimination's own lines.
+    // Two nodes tied to each other only: every section's halt gives them
+    // and the remedy, in place of the elimination's own lines.
     {"floating pair in a start-up section", "rc_lowpass", "   refnode 0\n",
      "   refnode 0\n   eelement type=r name=R3 p=a n=b r=1k\n",
      "solve_jac: nodes a, b float: no element ties them to the reference node\n"
      "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
      "  voltage source of any value is enough (a current source or a meter ties nothing).\n"
-     "gauss_2: ",
+     "  Halting...\n",
      rc_results, 5e-3},
     {"floating pair in a dc section",
      "diode_divider",

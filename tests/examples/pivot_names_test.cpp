@@ -142,9 +142,10 @@ TEST(PivotNames, FailedPivotNamesItsNodeOrVariableAfterTheOwnLines) {
 struct whole_case {
   const char* what;
   const char* circuit;  // the whole circuit file
-  const char* tail;     // the own lines and the naming line, the output's last
+  const char* tail;     // the own lines (a floating island's: the halt alone) and the
+                        // naming line, the output's last
   const char* island;   // the AC halt's first line after "solve_jac_ac: " (a
-                        // floating island's nodes), before the own lines;
+                        // floating island's nodes), in place of the own lines;
                         // nullptr: none
 };
 
@@ -175,8 +176,7 @@ const whole_case whole_cases[] = {
      "begin_solve\n   solve_type ac\n   vary_freq type table 10 100\n"
      "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n   end_output\n"
      "end_solve\nend_cf\n",
-     "nnz_active_k_1_c: valmax_col=0. i_col=1\n"
-     "  Singular matrix? Halting...\n"
+     "  Halting...\n"
      "solve_jac_ac: the pivot that failed is that of node m (elements on it: I1, I2)\n",
      "node m floats: no element ties it to the reference node"},
     // R3 parallel C3 between two nodes tied to nothing else: the island's
@@ -193,9 +193,6 @@ const whole_case whole_cases[] = {
      "begin_solve\n   solve_type ac\n   set_freq 1k\n"
      "   begin_output\n      filename ac.dat\n      variables: mag_of_vout mag_of_va\n"
      "   end_output\nend_solve\nend_cf\n",
-     "gauss_2_c: zero pivot in the last row!\n"
-     "solve_jac_ac: error in gauss_2_c again!\n"
-     "  (even after reordering)\n"
      "  Halting...\n"
      "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n",
      "nodes a, b float: no element ties them to the reference node"},
@@ -211,9 +208,6 @@ const whole_case whole_cases[] = {
      "begin_solve\n   solve_type ac\n   set_freq 1k\n"
      "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
      "   end_output\nend_solve\nend_cf\n",
-     "gauss_2_c: zero pivot in the last row!\n"
-     "solve_jac_ac: error in gauss_2_c again!\n"
-     "  (even after reordering)\n"
      "  Halting...\n"
      "solve_jac_ac: the pivot that failed is that of node a (elements on it: R2, R3)\n",
      "nodes a, b float: no element ties them to the reference node"},
@@ -232,9 +226,6 @@ const whole_case whole_cases[] = {
      "begin_solve\n   solve_type ac\n   set_freq 1k\n"
      "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
      "   end_output\nend_solve\nend_cf\n",
-     "*** error in gauss_2_c: pivot too small ***\n"
-     "solve_jac_ac: error in gauss_2_c again!\n"
-     "  (even after reordering)\n"
      "  Halting...\n"
      "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n",
      "nodes a, b float: no element ties them to the reference node"},
@@ -249,9 +240,6 @@ const whole_case whole_cases[] = {
      "begin_solve\n   solve_type ac\n   set_freq 1k\n   method: debug_gauss_2=yes\n"
      "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
      "   end_output\nend_solve\nend_cf\n",
-     "gauss_2_c: zero pivot in the last row!\n"
-     "solve_jac_ac: error in gauss_2_c again!\n"
-     "  (even after reordering)\n"
      "  Halting...\n"
      "solve_jac_ac: the pivot that failed is that of node a (elements on it: R3, C3)\n",
      "nodes a, b float: no element ties them to the reference node"},
@@ -310,8 +298,7 @@ const whole_case whole_cases[] = {
      "begin_solve\n   solve_type ac\n   set_freq 1k\n"
      "   begin_output\n      filename ac.dat\n      variables: mag_of_va\n"
      "   end_output\nend_solve\nend_cf\n",
-     "nnz_active_k_1_c: valmax_row=0. i_row=3\n"
-     "  Singular matrix? Halting...\n"
+     "  Halting...\n"
      "solve_jac_ac: the row that failed is that of the currents at node b (elements on it: E1, "
      "RL); no element ties nodes a, b to the reference node\n",
      "nodes a, b float: no element ties them to the reference node"},
@@ -367,10 +354,97 @@ TEST(PivotNames, AcAndShootingHaltsNameTheirNodeVariableOrState) {
       EXPECT_EQ(out.find(remedy), std::string::npos) << out;
       continue;
     }
-    // The node and the remedy lead; the elimination's lines follow.
+    // The node and the remedy lead and say why: no reorder is reported
+    // (a traced replay's lines, asked for, still follow the lead).
     ASSERT_NE(lead, std::string::npos) << out;
     EXPECT_LT(lead, out.size() - tail.size()) << out;
     EXPECT_EQ(out.find("gauss_"), out.find("gauss_", lead)) << out;
+    EXPECT_EQ(out.find("(to reorder)"), std::string::npos) << out;
+  }
+}
+
+// A pair of nodes tied to each other only (R3 between a and b) is singular
+// in every section whatever the values. Its halt says why once, in the
+// lead (the nodes and the remedy), and then halts: the elimination's lines
+// on the pivot that failed and on the reorder, which cannot help, would
+// only say it again. The same pair tied to the reference node by a
+// capacitor is singular in dc only by the values (the capacitor is open
+// there): nothing explains it, and the elimination's lines stay.
+struct pair_case {
+  const char* what;
+  const char* source;   // the element line of the driving source
+  const char* tie;      // elements that tie the pair, if any
+  const char* solve;    // solve_type and method lines
+  bool ac;              // an ac section: the output is the magnitude of the complex voltage
+  const char* routine;  // the routine the lead and the naming line are under
+  const char* lines;    // the elimination's own lines before the naming line (nullptr: the pair
+                        // floats, and the lead stands for them)
+};
+
+const pair_case pair_cases[] = {
+    {"start-up", "vsrcdc name=V1 p=in n=0 v=1", "", "   solve_type startup\n", false, "solve_jac",
+     nullptr},
+    {"dc", "vsrcdc name=V1 p=in n=0 v=1", "",
+     "   solve_type dc\n   vary_parm v_of_V1 from 0 to 5 type linear n_points 3\n", false,
+     "solve_jac", nullptr},
+    {"transient", "vsrcdc name=V1 p=in n=0 v=1", "",
+     "   solve_type trns\n   method: t_end=50u delt_const=10u trapezoidal=yes\n", false,
+     "solve_jac", nullptr},
+    {"steady state", "vsrcac name=V1 p=in n=0 v_peak=1 f=50", "",
+     "   solve_type ssw\n   method: ssw_period=20m delt_const=100u\n", false, "solve_jac", nullptr},
+    {"ac", "vsrcac name=V1 p=in n=0 v_peak=1", "",
+     "   solve_type ac\n   vary_freq from 10 to 1e6 type log n_points 3\n", true, "solve_jac_ac",
+     nullptr},
+    {"tied by a capacitor, dc", "vsrcdc name=V1 p=in n=0 v=1",
+     "   eelement type=c name=C3 p=b n=0 c=1u\n", "   solve_type dc\n", false, "solve_jac",
+     "gauss_2: pntr_piv = 8\n"
+     "gauss_2: val_piv = 0\n"
+     "gauss_2: zero pivot in the last row!\n"
+     "solve_jac: error in gauss_2.\n"
+     "  Calling gauss_1a (to reorder)...\n"
+     "gauss_2: pntr_piv = 8\n"
+     "gauss_2: val_piv = 0\n"
+     "gauss_2: zero pivot in the last row!\n"
+     "solve_jac: error in gauss_2 again!\n"
+     "  (even after reordering)\n"
+     "  Halting...\n"},
+};
+
+TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
+  for (const pair_case& c : pair_cases) {
+    SCOPED_TRACE(c.what);
+    const std::string circuit =
+        std::string("title: pair\nbegin_circuit\n   refnode 0\n   eelement type=") + c.source +
+        "\n"
+        "   eelement type=r name=R1 p=in n=out r=1k\n"
+        "   eelement type=c name=C1 p=out n=0 c=1u\n"
+        "   eelement type=r name=R3 p=a n=b r=1k\n" +
+        c.tie + "   outvar: vout=nodev" + (c.ac ? "_ac" : "") +
+        "_of_out\nend_circuit\nbegin_solve\n" + c.solve +
+        "   begin_output\n      filename out.dat\n      variables: " +
+        (c.ac ? "mag_of_vout" : "vout") + "\n   end_output\nend_solve\nend_cf\n";
+    run_folder rf;
+    const run_result r = run_circuit(rf, circuit, 120);
+    ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
+    EXPECT_EQ(r.torvel.exit_status, 1) << r.log();
+    const std::string& out = r.torvel.output;
+    const std::string routine = c.routine;
+    const std::string lead =
+        routine +
+        ": nodes a, b float: no element ties them to the reference node\n"
+        "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
+        "  voltage source of any value is enough (a current source or a meter ties nothing).\n";
+    const std::string named =
+        routine + ": the pivot that failed is that of node a (elements on it: R3)\n";
+    const std::string tail = c.lines != nullptr ? c.lines + named : lead + "  Halting...\n" + named;
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+    // The lead once, and only where the pair floats.
+    const size_t first = out.find(lead);
+    EXPECT_EQ(first == std::string::npos, c.lines != nullptr) << out;
+    if (first != std::string::npos) {
+      EXPECT_EQ(out.find(lead, first + 1), std::string::npos) << out;
+    }
   }
 }
 

@@ -341,6 +341,52 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
             "too small. Halting...\n");
 }
 
+// Where the owner's lead has said why the system is singular (its floating
+// nodes), each of the halts above gives the lead once and halts: the
+// elimination's lines on the step, and on the reorder, are left out.
+TEST(GaussHalts, ALeadOnTheCauseStandsForTheOwnLines) {
+  sys<double> two;
+  two.n = 2;
+  two.add(0, 0, 1.0);
+  two.add(0, 1, 1.0);
+  two.add(1, 0, 1.0);
+  two.add(1, 1, 1.0);
+  two.b = {1.0, 2.0};
+  const std::string lead = "solve_jac: nodes a, b float\n";
+  const std::vector<std::pair<sys<double>, halt_case>> cases = {
+      {without_entry(),
+       {"1 x 1 without its entry", [](mat_class& m) { m.solve_jac(0, 1, 1, 0, 0, nullptr); },
+        "gauss_1 starting...\n" + lead + "  Halting...\n"}},
+      {two,
+       {"second failure after reordering",
+        [](mat_class& m) {
+          m.solve_jac(0, 1, 2, 0, 0, nullptr);
+          m.solve_jac(1, 0, 0, 1, 3, nullptr);
+        },
+        lead + "  Halting...\n"}},
+      {arrow(4),
+       {"pivot below gauss_epsln",
+        [](mat_class& m) {
+          m.sys.elim.gauss_epsln = 1e3;
+          m.solve_jac(0, 1, 2, 0, 0, nullptr);
+        },
+        lead + "  Halting...\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second.what);
+    const sys<double> s = c.first;
+    const auto run = c.second.run;
+    fatal_result r = run_fatal([&] {
+      mat_class m;
+      load(m, s);
+      m.sys.elim.failure_lead = lead;
+      run(m);
+    });
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.output, c.second.lines);
+  }
+}
+
 TEST(GaussHalts, ReplayWithoutAnOrderingOfThePattern) {
   fatal_result r = run_fatal([] {
     mat_class m;
