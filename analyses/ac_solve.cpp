@@ -361,6 +361,47 @@ void current_terms(const sparse_matrix<cplx>& a, const std::vector<cplx>& x, siz
     if (!std::isfinite(terms[c])) terms[c] = 0.0;
 }
 
+// The stand-ins' factors find the common voltage of a group held only by
+// ties far below the admittances inside it as a difference of those
+// admittances' sums, with few digits or none. The sum of the elements'
+// own currents over the group's rows holds no internal current (each goes
+// in at one node and out at another) and is the ties' current alone, and
+// a shift t of the whole group moves it by the ties' admittance times t:
+// the common voltage that balances it is found from those two sums, the
+// residual x's (res) and the shifted one's (moved), with no
+// sum of the large admittances in it.
+void correct_groups(const ac_records& r, const swamped_branches& swamped, std::vector<cplx>& x,
+                    std::vector<cplx>& res, std::vector<cplx>& moved) {
+  const size_t n = static_cast<size_t>(r.mat->sys_c.m.nrow);
+  for (int g = 0; g < swamped.groups(); g++) {
+    const int* begin = swamped.group_begin(g);
+    const int* end = swamped.group_end(g);
+    // The shift is of the group's own size (of the largest value where the
+    // group is at zero), so that the ties' currents stand well above the
+    // rounding of the voltages they come from.
+    double t = 0.0;
+    for (const int* c = begin; c != end; ++c) t = std::max(t, std::abs(x[static_cast<size_t>(*c)]));
+    for (size_t k = 0; k < n && !(t > 0.0); k++) t = std::max(t, std::abs(x[k]));
+    if (!(t > 0.0)) continue;
+    const auto group_sum = [&](const std::vector<cplx>& v) {
+      element_residual(r, v, res);
+      cplx sum = 0.0;
+      for (const int* c = begin; c != end; ++c) {
+        const int row = swamped.node_row(*c);
+        if (row >= 0 && static_cast<size_t>(row) < n) sum += res[static_cast<size_t>(row)];
+      }
+      return sum;
+    };
+    const cplx at_x = group_sum(x);
+    std::copy(x.begin(), x.begin() + static_cast<long>(n), moved.begin());
+    for (const int* c = begin; c != end; ++c) moved[static_cast<size_t>(*c)] += t;
+    const cplx ties = (group_sum(moved) - at_x) / t;
+    const cplx shift = -at_x / ties;
+    if (!std::isfinite(shift.real()) || !std::isfinite(shift.imag())) continue;
+    for (const int* c = begin; c != end; ++c) x[static_cast<size_t>(*c)] += shift;
+  }
+}
+
 // A solve with carried inductors is refined by a mixed residual: the node
 // rows' by the elements' own currents, each carried inductor's its carried
 // current, and each carried branch's own equation v_p - v_n - i / y, in
@@ -393,7 +434,7 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
   // What is left is at most 1 and halves on every pass, so it reaches the
   // rounding within as many passes as the doubles have bits.
   const double eps = std::numeric_limits<double>::epsilon();
-  bool further = false;
+  bool further = false, correcting = false;
   for (int pass = 0; pass < std::numeric_limits<double>::digits; ++pass) {
     if (pass == refine_passes_max) further = last > carried_error_max;
     if (pass >= refine_passes_max && !further) break;
@@ -424,10 +465,20 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
     // large one; a value that moves by all of itself (a source's current
     // of zero, a voltage within the rounding of the largest) would stop
     // it with its error still shrinking.
-    if (!(left < 0.5 * last) || !moves) break;
+    if (!(left < 0.5 * last) || !moves) {
+      // Where the solve is still untrusted and a group's common voltage is
+      // what the factors may keep poorly, each step from here on is
+      // followed by that voltage from the group's ties.
+      if (correcting || swamped.groups() == 0 || !(left > carried_error_max)) break;
+      correcting = true;
+      correct_groups(r, swamped, x, res, w.d_before);
+      last = left;
+      continue;
+    }
     for (size_t k = 0; k < n; k++) x[k] += d[k];
     swamped.take_step(d);
     last = left;
+    if (correcting) correct_groups(r, swamped, x, res, w.d_before);
     if (further && left <= eps) break;
   }
   std::copy(x.begin(), x.begin() + nl, e.sol_w.begin());

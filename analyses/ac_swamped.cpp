@@ -20,6 +20,10 @@ void swamped_branches::reset(int n_instances, int nnz, int n_cols) {
   beside_.assign(cols, cplx(0.0));
   touched_.clear();
   touched_.reserve(cols);
+  group_nodes_.clear();
+  group_nodes_.reserve(cols);
+  group_start_.assign(1, 0);
+  group_start_.reserve(cols + 1);
   index_.assign(static_cast<size_t>(std::max(n_instances, 0)), -1);
   watched_.assign(static_cast<size_t>(std::max(nnz, 0)), -1);
   others_.clear();
@@ -63,6 +67,8 @@ void swamped_branches::begin_point() {
   carried_.clear();
   carries_grounded_ = false;
   swamps_uncarried_ = false;
+  group_nodes_.clear();
+  group_start_.resize(1);
 }
 
 // A branch swamps its nodes where |y| exceeds swamp_ratio times the
@@ -174,6 +180,7 @@ void swamped_branches::choose_clusters(const sparse_matrix<cplx>& a) {
     if (!grounded_[r] && !(big_[r] > cluster_ratio * small_[r]) && counted_[r] != 2) {
       small_[r] = region_hold(a, static_cast<int>(r), small_[r]);
       counted_[r] = 2;
+      if (big_[r] > cluster_ratio * small_[r]) keep_group();
     }
     if (!(big_[r] > cluster_ratio * small_[r])) continue;
     // A branch with nothing else at its nodes (an inductor to an open end)
@@ -248,6 +255,11 @@ double swamped_branches::region_hold(const sparse_matrix<cplx>& a, int r, double
     hold += rest;
   }
   return grow_region(a, nodal ? std::min(hold, small) : small);
+}
+
+void swamped_branches::keep_group() {
+  group_nodes_.insert(group_nodes_.end(), region_.begin(), region_.end());
+  group_start_.push_back(static_cast<int>(group_nodes_.size()));
 }
 
 double swamped_branches::branch_hold(const sparse_matrix<cplx>& a, const branch& b) {

@@ -16,6 +16,7 @@
 #ifndef AC_SWAMPED_H
 #define AC_SWAMPED_H
 
+#include <algorithm>
 #include <complex>
 #include <vector>
 
@@ -97,6 +98,18 @@ class swamped_branches {
   // holds, and those beyond it, may lie far below the others and are still
   // the ones the carrying is for, so every value's refinement is judged.
   bool carries_grounded() const { return carries_grounded_; }
+  // The regions around the floating clusters the point carries whose
+  // common voltage only ties far below the admittances inside them hold:
+  // group g's node columns are group_begin(g) up to group_end(g), each
+  // summing its currents in system row node_row.
+  int groups() const { return std::max(static_cast<int>(group_start_.size()) - 1, 0); }
+  const int* group_begin(int g) const {
+    return group_nodes_.data() + group_start_[static_cast<size_t>(g)];
+  }
+  const int* group_end(int g) const {
+    return group_nodes_.data() + group_start_[static_cast<size_t>(g) + 1];
+  }
+  int node_row(int c) const { return node_row_[static_cast<size_t>(c)]; }
   // Whether a branch swamps its nodes and the point does not carry it:
   // the point's solve is then refined by the elements' currents.
   bool swamps_uncarried() const { return swamps_uncarried_; }
@@ -146,6 +159,8 @@ class swamped_branches {
   // elsewhere (a group behind one small capacitor), and the region's ties
   // to the rest are what hold its common voltage.
   double region_hold(const sparse_matrix<cplx>& a, int r, double small);
+  // Keeps the region last grown as a group.
+  void keep_group();
   // The same for the region around branch b's two nodes, from what ties
   // them elsewhere; infinite where a row holds another kind of variable.
   double branch_hold(const sparse_matrix<cplx>& a, const branch& b);
@@ -193,6 +208,8 @@ class swamped_branches {
   std::vector<int> node_row_;
   std::vector<char> in_region_;
   std::vector<int> region_;
+  // The groups' node columns one after another, and where each starts.
+  std::vector<int> group_nodes_, group_start_;
   bool plain_ = false;
   // The bordered solve's work: W by columns, the small system (factored
   // once a point, its row exchanges in pivot_) and its right-hand side,
