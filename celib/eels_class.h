@@ -188,19 +188,14 @@ struct eels_record {
   // Per-instance tables (ragged 3-D; see above).
   int be_nd_start[m_eels];
   int* be_nd_offs[m_eels];
-  int be_dgtl[100];  // position among the entry's digital nodes
   int be_dgtl_start[m_eels];
   int* be_dgtl_offs[m_eels];
-  int be_vr[100];  // position among the entry's main variables
   int be_vr_start[m_eels];
   int* be_vr_offs[m_eels];
-  int be_xvr[100];  // position among the entry's x variables
   int be_xvr_start[m_eels];
   int* be_xvr_offs[m_eels];
-  int be_in_flag[100], be_in[100];  // -1: entry node number in be_in; k: entry ind. node k
   int be_in_start[m_eels];
   int* be_in_offs[m_eels];
-  int be_ib_flag[100], be_ib[100];  // -1: instance number in be_ib; k: entry ind. branch k
   int be_ib_start[m_eels];
   int* be_ib_offs[m_eels];
   int be_iprm_start[m_eels];
@@ -234,11 +229,8 @@ struct eels_record {
   int n_be_alloc[m_eels], n_beac_alloc[m_eels];  // instance slots sized by the counting pass
   // Per-AC-instance tables (ragged 3-D, as the DC ones; the offsets above).
   int beac_nd_start[m_eels];
-  int beac_vr[100];  // position among the entry's main variables
   int beac_vr_start[m_eels];
-  int beac_in_flag[100], beac_in[100];  // -1: entry node number in beac_in; k: AC ind. node k
   int beac_in_start[m_eels];
-  int beac_ib_flag[100], beac_ib[100];  // -1: AC instance number in beac_ib; k: AC ind. branch k
   int beac_ib_start[m_eels];
   int beac_iprm_start[m_eels];
   int beac_sprm_flag[200];
@@ -305,6 +297,13 @@ class eels_class : public eels_record {
   growing_table<int> i_ebes;
   growing_table<int>
       be_nd;  // entry node number: main nodes, auxiliary nodes, nested internal nodes
+  growing_table<int> be_dgtl;  // position among the entry's digital nodes
+  growing_table<int> be_vr;    // position among the entry's main variables
+  growing_table<int> be_xvr;   // position among the entry's x variables
+  // -1: entry node number in be_in; k: entry ind. node k
+  growing_table<int> be_in_flag, be_in;
+  // -1: instance number in be_ib; k: entry ind. branch k
+  growing_table<int> be_ib_flag, be_ib;
   growing_table<int> be_iprm_flag, be_iprm;
   growing_table<int> be_rprm_flag;
   growing_table<double> be_rprm;
@@ -319,6 +318,11 @@ class eels_class : public eels_record {
   growing_table<int> beac_acprm_be;
   growing_table<int>
       beac_nd;  // entry node number: main nodes, auxiliary nodes, nested internal nodes
+  growing_table<int> beac_vr;  // position among the entry's main variables
+  // -1: entry node number in beac_in; k: AC ind. node k
+  growing_table<int> beac_in_flag, beac_in;
+  // -1: AC instance number in beac_ib; k: AC ind. branch k
+  growing_table<int> beac_ib_flag, beac_ib;
   growing_table<int> beac_iprm_flag, beac_iprm;
   growing_table<int> beac_rprm_flag;
   growing_table<double> beac_rprm;
@@ -408,12 +412,6 @@ class eels_class : public eels_record {
     const char* label;
     growing_table<int>& inst;
   };
-  // An instance table of one kind (nodes, independent nodes or branches)
-  // with its running total and capacity.
-  struct inst_total {
-    int& total;
-    int cap;
-  };
   // Steps of "ebe" shared by eels_ebe and eels_ebe_ac for instance j
   // (template t) of entry i.
   void inst_nodes(ticked_stmt& st, const inst_part& p, const tpl_rows& names, int* nd_table,
@@ -422,13 +420,19 @@ class eels_class : public eels_record {
   // and the given counts more.
   void hold_dc_params(int n_iprm, int n_rprm, int n_sv, int n_ig);
   void hold_ac_params(int n_iprm, int n_rprm);
+  // Room in the tables that bind the template digital nodes, variables,
+  // independent nodes and branches of the DC (AC) instances to the entry's
+  // for their totals and the given counts more; they are filled through
+  // pointers, so the room is made before any is taken.
+  void hold_dc_links(int n_dgtl, int n_vr, int n_xvr, int n_in, int n_ib);
+  void hold_ac_links(int n_vr, int n_in, int n_ib);
   void inst_branch_name(const inst_part& p, const branch_names& nb, const call_ind_tables& ib,
                         const std::string& inst, int j);
   void inst_ind_nodes(ticked_stmt& st, const inst_part& p, const tpl_rows& names,
-                      const call_ind_tables& tb, const inst_total& tt, int i, int j, int t);
+                      const call_ind_tables& tb, int& total, int i, int j, int t);
   void inst_ind_branches(ticked_stmt& st, const inst_part& p, const tpl_rows& names,
-                         const call_ind_tables& tb, const inst_total& tt, const branch_names& nb,
-                         int i, int j, int t);
+                         const call_ind_tables& tb, int& total, const branch_names& nb, int i,
+                         int j, int t);
   // The DC part's independent-branch tables and named branches.
   call_ind_tables dc_ib_tables();
   branch_names dc_branches();

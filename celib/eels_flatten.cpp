@@ -101,6 +101,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   off_rprm += ebes->n_rprm[t];
   off_nd += ebes->n_nd[t];
   be_nd.hold(n_be_ttlnd);
+  hold_dc_links(ebes->n_dgtl[t], ebes->n_vr[t], ebes->n_xvr[t], ebes->n_in[t], ebes->n_ib[t]);
 
   // 8. Nodes: main nodes, then auxiliary nodes of the entry.
   inst_nodes(st, {"eels_ebe", "ebes", "be"},
@@ -110,8 +111,6 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   // 9. - 11. Digital nodes, main variables, x variables.
   struct name_map {
     int& total;
-    int max;
-    const char* total_msg;
     const char* t_chars;
     const int* t_start;
     int* const* t_offs;
@@ -127,21 +126,18 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
     int* const* offs;
   };
   name_map maps[] = {
-      {n_be_ttldgtl, 100, "eels_ebe: n_be_ttldgtl is too large!", ebes->dgtl_names,
-       ebes->dgtl_names_start, ebes->dgtl_names_offs, ebes->n_dgtl[t],
-       "eels_ebe: ebes_dgtl_name not found.", dgtl_name, dgtl_name_start, dgtl_name_offs, n_dgtl[i],
-       "eels_ebe: eels_dgtl_name not found.", be_dgtl, be_dgtl_start, be_dgtl_offs},
-      {n_be_ttlvr, 100, "eels_ebe: n_be_ttlvr is too large!", ebes->vr_names, ebes->vr_names_start,
-       ebes->vr_names_offs, ebes->n_vr[t], "eels_ebe: ebes_vr_name not found.", vr_name,
-       vr_name_start, vr_name_offs, n_vr[i], "eels_ebe: eels_vr_name not found.", be_vr,
-       be_vr_start, be_vr_offs},
-      {n_be_ttlxvr, 100, "eels_ebe: n_be_ttlxvr is too large!", ebes->xvr_names,
-       ebes->xvr_names_start, ebes->xvr_names_offs, ebes->n_xvr[t],
+      {n_be_ttldgtl, ebes->dgtl_names, ebes->dgtl_names_start, ebes->dgtl_names_offs,
+       ebes->n_dgtl[t], "eels_ebe: ebes_dgtl_name not found.", dgtl_name, dgtl_name_start,
+       dgtl_name_offs, n_dgtl[i], "eels_ebe: eels_dgtl_name not found.", be_dgtl, be_dgtl_start,
+       be_dgtl_offs},
+      {n_be_ttlvr, ebes->vr_names, ebes->vr_names_start, ebes->vr_names_offs, ebes->n_vr[t],
+       "eels_ebe: ebes_vr_name not found.", vr_name, vr_name_start, vr_name_offs, n_vr[i],
+       "eels_ebe: eels_vr_name not found.", be_vr, be_vr_start, be_vr_offs},
+      {n_be_ttlxvr, ebes->xvr_names, ebes->xvr_names_start, ebes->xvr_names_offs, ebes->n_xvr[t],
        "eels_ebe: ebes_xvr_name not found.", xvr_name, xvr_name_start, xvr_name_offs, n_xvr[i],
        "eels_ebe: eels_xvr_name not found.", be_xvr, be_xvr_start, be_xvr_offs}};
   for (name_map& m : maps) {
     m.total += m.t_count;
-    check_library_capacity(m.max, m.total, m.total_msg);
     for (int k = 0; k < m.t_count; k++) {
       const std::string w =
           st.need(table_row_word(m.t_chars, m.t_start, m.t_offs, t, k), eo_odd, m.key_msg);
@@ -242,13 +238,13 @@ void eels_class::ebe_independents(ticked_stmt& st, int i, int j, int t, ebes_cla
   inst_ind_nodes(
       st, part, {ebes->in_names, ebes->in_names_start, ebes->in_names_offs, ebes->n_in},
       {be_in_flag, be_in, be_in_start, be_in_offs, in_name, in_name_start, in_name_offs, n_in},
-      {n_be_ttlin, capacity_of(be_in)}, i, j, t);
+      n_be_ttlin, i, j, t);
 
   // 13. Independent branches: an earlier named two-terminal instance, an
   // entry independent branch, else a reference to a later instance.
   inst_ind_branches(st, part,
                     {ebes->ib_names, ebes->ib_names_start, ebes->ib_names_offs, ebes->n_ib},
-                    dc_ib_tables(), {n_be_ttlib, capacity_of(be_ib)}, dc_branches(), i, j, t);
+                    dc_ib_tables(), n_be_ttlib, dc_branches(), i, j, t);
 }
 
 // The DC independent-branch tables and the entry's names for them.
@@ -271,6 +267,17 @@ void eels_class::hold_dc_params(int n_iprm, int n_rprm, int n_sv, int n_ig) {
   be_sv_flag.hold(n_be_ttlsv + n_sv);
   be_ig.hold(n_be_ttlig + n_ig);
   be_ig_flag.hold(n_be_ttlig + n_ig);
+}
+
+// Room in the DC link tables for their totals and n_dgtl ... n_ib more.
+void eels_class::hold_dc_links(int n_dgtl, int n_vr, int n_xvr, int n_in, int n_ib) {
+  be_dgtl.hold(n_be_ttldgtl + n_dgtl);
+  be_vr.hold(n_be_ttlvr + n_vr);
+  be_xvr.hold(n_be_ttlxvr + n_xvr);
+  be_in.hold(n_be_ttlin + n_in);
+  be_in_flag.hold(n_be_ttlin + n_in);
+  be_ib.hold(n_be_ttlib + n_ib);
+  be_ib_flag.hold(n_be_ttlib + n_ib);
 }
 
 // ------------------------------------------------------------ shared "ebe" steps
@@ -322,11 +329,9 @@ void eels_class::inst_branch_name(const inst_part& p, const branch_names& nb,
 // Independent nodes of instance j: an entry node, else an independent node
 // of the part.
 void eels_class::inst_ind_nodes(ticked_stmt& st, const inst_part& p, const tpl_rows& names,
-                                const call_ind_tables& tb, const inst_total& tt, int i, int j,
-                                int t) {
+                                const call_ind_tables& tb, int& total, int i, int j, int t) {
   const std::string r = p.routine;
-  tt.total += names.n[t];
-  check_library_capacity(tt.cap, tt.total, (r + ": n_" + p.tbl + "_ttlin is too large!").c_str());
+  total += names.n[t];
   const std::string key_msg = r + ": " + p.tpl + "_in_name not found.";
   const std::string node_msg = r + ": eels node name not found.";
   for (int k = 0; k < names.n[t]; k++) {
@@ -344,11 +349,10 @@ void eels_class::inst_ind_nodes(ticked_stmt& st, const inst_part& p, const tpl_r
 // instance of the part, an independent branch of the part, else a
 // reference to a later instance (indbr_temp, resolved by inst_branch_name).
 void eels_class::inst_ind_branches(ticked_stmt& st, const inst_part& p, const tpl_rows& names,
-                                   const call_ind_tables& tb, const inst_total& tt,
-                                   const branch_names& nb, int i, int j, int t) {
+                                   const call_ind_tables& tb, int& total, const branch_names& nb,
+                                   int i, int j, int t) {
   const std::string r = p.routine;
-  tt.total += names.n[t];
-  check_library_capacity(tt.cap, tt.total, (r + ": n_" + p.tbl + "_ttlib is too large!").c_str());
+  total += names.n[t];
   const std::string key_msg = r + ": " + p.tpl + "_ib_name not found.";
   const std::string temp_msg = r + ": indbr_temp_nw is too large!";
   for (int k = 0; k < names.n[t]; k++) {
@@ -571,23 +575,18 @@ void eels_class::call_instance(ticked_stmt& st, const element_prm_site& at,
   // b. Digital nodes, main variables, x variables.
   struct copy_map {
     int& total;
-    int max;
-    const char* msg;
     int count;
     int* table;
     const int* start;
     int* const* offs;
     const std::vector<int>& img;
   };
-  copy_map cmaps[] = {{n_be_ttldgtl, capacity_of(be_dgtl), "eels_eels: n_be_ttldgtl is too large!",
-                       ebes->n_dgtl[t], be_dgtl, be_dgtl_start, be_dgtl_offs, imgs[0]},
-                      {n_be_ttlvr, capacity_of(be_vr), "eels_eels: n_be_ttlvr is too large!",
-                       ebes->n_vr[t], be_vr, be_vr_start, be_vr_offs, imgs[1]},
-                      {n_be_ttlxvr, capacity_of(be_xvr), "eels_eels: n_be_ttlxvr is too large!",
-                       ebes->n_xvr[t], be_xvr, be_xvr_start, be_xvr_offs, imgs[2]}};
+  copy_map cmaps[] = {
+      {n_be_ttldgtl, ebes->n_dgtl[t], be_dgtl, be_dgtl_start, be_dgtl_offs, imgs[0]},
+      {n_be_ttlvr, ebes->n_vr[t], be_vr, be_vr_start, be_vr_offs, imgs[1]},
+      {n_be_ttlxvr, ebes->n_xvr[t], be_xvr, be_xvr_start, be_xvr_offs, imgs[2]}};
   for (copy_map& m : cmaps) {
     m.total += m.count;
-    check_library_capacity(m.max, m.total, m.msg);
     for (int k = 0; k < m.count; k++) {
       int v = 0;
       extract_3D_int(m.table, m.start, m.offs, c, b, k, v);
@@ -597,16 +596,12 @@ void eels_class::call_instance(ticked_stmt& st, const element_prm_site& at,
 
   // c. Independent nodes.
   n_be_ttlin += ebes->n_in[t];
-  check_library_capacity(capacity_of(be_in), n_be_ttlin, "eels_eels: n_be_ttlin is too large!",
-                         "independent nodes of instances in the library");
   call_ind_nodes(
       st, {be_in_flag, be_in, be_in_start, be_in_offs, in_name, in_name_start, in_name_offs, n_in},
       nodes, i, c, b, j, ebes->n_in[t], "eels_eels");
 
   // d. Independent branches.
   n_be_ttlib += ebes->n_ib[t];
-  check_library_capacity(capacity_of(be_ib), n_be_ttlib, "eels_eels: n_be_ttlib is too large!",
-                         "independent branches of instances in the library");
   call_ind_branches(
       st, {be_ib_flag, be_ib, be_ib_start, be_ib_offs, ib_name, ib_name_start, ib_name_offs, n_ib},
       nbr_name, nbr_name_offs, nbr, nbr_be, i, c, b, j, j0, ebes->n_ib[t], "eels_eels");
@@ -656,17 +651,24 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
   element_check_alloc("eels_eels", "instances", j0 + n_be[c], n_be_alloc[i]);
   for (int b = 0; b < n_be[c]; b++) i_ebes[i_ebes_start[i] + j0 + b] = i_ebes[i_ebes_start[c] + b];
 
-  // 9. The callee's instances, renumbered. The parameter tables grow first
-  // to hold them all: the kinds point into them.
+  // 9. The callee's instances, renumbered. The parameter and link tables
+  // grow first to hold them all: the kinds and copies point into them.
   int n_iprm_c = 0, n_rprm_c = 0, n_sv_c = 0, n_ig_c = 0;
+  int n_dgtl_c = 0, n_vr_c = 0, n_xvr_c = 0, n_in_c = 0, n_ib_c = 0;
   for (int b = 0; b < n_be[c]; b++) {
     const int t = i_ebes[i_ebes_start[c] + b];
     n_iprm_c += ebes->n_iprm[t];
     n_rprm_c += ebes->n_rprm[t];
     n_sv_c += ebes->n_sv[t];
     n_ig_c += ebes->n_ig[t];
+    n_dgtl_c += ebes->n_dgtl[t];
+    n_vr_c += ebes->n_vr[t];
+    n_xvr_c += ebes->n_xvr[t];
+    n_in_c += ebes->n_in[t];
+    n_ib_c += ebes->n_ib[t];
   }
   hold_dc_params(n_iprm_c, n_rprm_c, n_sv_c, n_ig_c);
+  hold_dc_links(n_dgtl_c, n_vr_c, n_xvr_c, n_in_c, n_ib_c);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, ebes);
   const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels", "ece", &entry};
   for (int b = 0; b < n_be[c]; b++) call_instance(st, at, kinds, nodes, imgs, ebes, i, c, b, j0);

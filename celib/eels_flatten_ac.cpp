@@ -88,6 +88,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   beac_nd.hold(n_beac_ttlnd);
   off_auxac += ebac->n_aux[t];
   off_ndac += ebac->n_nd[t];
+  hold_ac_links(ebac->n_vr[t], ebac->n_in[t], ebac->n_ib[t]);
 
   // 6. Nodes: main nodes, then auxiliary nodes of the entry.
   inst_nodes(st, {"eels_ebe_ac", "ebac", "beac"},
@@ -96,9 +97,6 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
 
   // 7. Main variables.
   n_beac_ttlvr += ebac->n_vr[t];
-  check_library_capacity(capacity_of(beac_vr), n_beac_ttlvr,
-                         "eels_ebe_ac: n_beac_ttlvr is too large!",
-                         "variables of AC instances in the library");
   for (int k = 0; k < ebac->n_vr[t]; k++) {
     const std::string w =
         st.need(table_row_word(ebac->vr_names, ebac->vr_names_start, ebac->vr_names_offs, t, k),
@@ -191,13 +189,13 @@ void eels_class::ebe_ac_independents(ticked_stmt& st, int i, int j, int t, ebac_
   inst_ind_nodes(st, part, {ebac->in_names, ebac->in_names_start, ebac->in_names_offs, ebac->n_in},
                  {beac_in_flag, beac_in, beac_in_start, beac_in_offs, inac_name, inac_name_start,
                   inac_name_offs, n_inac},
-                 {n_beac_ttlin, capacity_of(beac_in)}, i, j, t);
+                 n_beac_ttlin, i, j, t);
 
   // 9. Independent branches: an earlier named two-terminal AC instance, an
   // AC independent branch, else a reference to a later AC instance.
   inst_ind_branches(st, part,
                     {ebac->ib_names, ebac->ib_names_start, ebac->ib_names_offs, ebac->n_ib},
-                    ac_ib_tables(), {n_beac_ttlib, capacity_of(beac_ib)}, ac_branches(), i, j, t);
+                    ac_ib_tables(), n_beac_ttlib, ac_branches(), i, j, t);
 }
 
 // The AC independent-branch tables and the entry's names for them.
@@ -217,6 +215,15 @@ void eels_class::hold_ac_params(int n_iprm, int n_rprm) {
   beac_iprm_flag.hold(n_beac_ttliprm + n_iprm);
   beac_rprm.hold(n_beac_ttlrprm + n_rprm);
   beac_rprm_flag.hold(n_beac_ttlrprm + n_rprm);
+}
+
+// Room in the AC link tables for their totals and n_vr, n_in, n_ib more.
+void eels_class::hold_ac_links(int n_vr, int n_in, int n_ib) {
+  beac_vr.hold(n_beac_ttlvr + n_vr);
+  beac_in.hold(n_beac_ttlin + n_in);
+  beac_in_flag.hold(n_beac_ttlin + n_in);
+  beac_ib.hold(n_beac_ttlib + n_ib);
+  beac_ib_flag.hold(n_beac_ttlib + n_ib);
 }
 
 // ------------------------------------------------------------ "callece" (AC)
@@ -269,9 +276,6 @@ void eels_class::call_ac_instance(ticked_stmt& st, const element_prm_site& at,
 
   // b. Main variables.
   n_beac_ttlvr += ebac->n_vr[t];
-  check_library_capacity(capacity_of(beac_vr), n_beac_ttlvr,
-                         "eels_eels_ac: n_beac_ttlvr is too large!",
-                         "variables of AC instances in the library");
   for (int k = 0; k < ebac->n_vr[t]; k++) {
     int v = 0;
     extract_3D_int(beac_vr, beac_vr_start, beac_vr_offs, c, b, k, v);
@@ -280,9 +284,6 @@ void eels_class::call_ac_instance(ticked_stmt& st, const element_prm_site& at,
 
   // c. Independent nodes.
   n_beac_ttlin += ebac->n_in[t];
-  check_library_capacity(capacity_of(beac_in), n_beac_ttlin,
-                         "eels_eels_ac: n_beac_ttlin is too large!",
-                         "independent nodes of AC instances in the library");
   call_ind_nodes(st,
                  {beac_in_flag, beac_in, beac_in_start, beac_in_offs, inac_name, inac_name_start,
                   inac_name_offs, n_inac},
@@ -291,9 +292,6 @@ void eels_class::call_ac_instance(ticked_stmt& st, const element_prm_site& at,
   // d. Independent branches: an instance of the callee keeps its number,
   // moved past the caller's earlier AC instances.
   n_beac_ttlib += ebac->n_ib[t];
-  check_library_capacity(capacity_of(beac_ib), n_beac_ttlib,
-                         "eels_eels_ac: n_beac_ttlib is too large!",
-                         "independent branches of AC instances in the library");
   call_ind_branches(st,
                     {beac_ib_flag, beac_ib, beac_ib_start, beac_ib_offs, ibac_name, ibac_name_start,
                      ibac_name_offs, n_ibac},
@@ -362,15 +360,19 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
     beac_acprm_be[i_ebac_start[i] + j0 + b] = -1;
   }
 
-  // The parameter tables grow to hold all the copies before the kinds
-  // point into them.
-  int n_iprm_c = 0, n_rprm_c = 0;
+  // The parameter and link tables grow to hold all the copies before the
+  // kinds and copies point into them.
+  int n_iprm_c = 0, n_rprm_c = 0, n_vr_c = 0, n_in_c = 0, n_ib_c = 0;
   for (int b = 0; b < n_beac[c]; b++) {
     const int t = i_ebac[i_ebac_start[c] + b];
     n_iprm_c += ebac->n_iprm[t];
     n_rprm_c += ebac->n_rprm[t];
+    n_vr_c += ebac->n_vr[t];
+    n_in_c += ebac->n_in[t];
+    n_ib_c += ebac->n_ib[t];
   }
   hold_ac_params(n_iprm_c, n_rprm_c);
+  hold_ac_links(n_vr_c, n_in_c, n_ib_c);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, ebac);
   const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels_ac", "ece", &entry};
   for (int b = 0; b < n_beac[c]; b++)

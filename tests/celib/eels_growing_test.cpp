@@ -133,6 +133,44 @@ TEST(EelsGrowing, AcBankOfThreeHundredInstances) {
   }
 }
 
+// 101 AC sources, each binding an independent node, an independent branch
+// and a main variable: past the 100 places each of those tables once had.
+// Odd instances take the entry's node b and the branch of the instance
+// before, even ones the entry's AC independent node and branch.
+TEST(EelsGrowing, AcSourcesPastAHundredLinks) {
+  run_folder rf;
+  rf.write(".tvlaux/ebes.aux", ebes_fixture());
+  rf.write(".tvlaux/ebac.aux", ebac_fixture());
+  entry_text t;
+  t.main_var = "main_var: w ctl";
+  std::string body;
+  for (int k = 0; k <= 100; k++) {
+    const bool odd = k % 2 == 1;
+    body += "ebe_ac type=vs_ac name=V" + std::to_string(k) + " p=a n=b nx=" + (odd ? "b" : "nx") +
+            " bx=" + (odd ? "V" + std::to_string(k - 1) : std::string("bx")) + " ctl=ctl\n";
+  }
+  t.ac = "begin_ac\noutvar_ac:\nind_nodes_ac: nx\nind_branches_ac: bx\n" + body + "end_ac";
+  rf.write(".tvlaux/eels.aux", t.text());
+  const libs l = load(true);
+  const eels_class& e = *l.eels;
+  ASSERT_EQ(e.n_beac[0], 101);
+  EXPECT_EQ(e.n_beac_ttlin, 101);
+  EXPECT_EQ(e.n_beac_ttlib, 101);
+  EXPECT_EQ(e.n_beac_ttlvr, 101);
+  for (int j : {0, 1, 99, 100}) {
+    const bool odd = j % 2 == 1;
+    EXPECT_EQ(get3(e.beac_vr, e.beac_vr_start, e.beac_vr_offs, 0, j, 0), 1) << j;  // ctl
+    EXPECT_EQ(get3(e.beac_in_flag, e.beac_in_start, e.beac_in_offs, 0, j, 0), odd ? -1 : 0) << j;
+    if (odd) {
+      EXPECT_EQ(get3(e.beac_in, e.beac_in_start, e.beac_in_offs, 0, j, 0), 1) << j;
+    }
+    EXPECT_EQ(get3(e.beac_ib_flag, e.beac_ib_start, e.beac_ib_offs, 0, j, 0), odd ? -1 : 0) << j;
+    if (odd) {
+      EXPECT_EQ(get3(e.beac_ib, e.beac_ib_start, e.beac_ib_offs, 0, j, 0), j - 1) << j;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace eels_growing_test_file

@@ -92,6 +92,87 @@ TEST(LargeEntry, FourHundredResistorsInSeries) {
   expect_rc_step(chain(400));
 }
 
+// The entry name with main nodes p and n, the auxiliary nodes aux, the
+// main variable gate when gated, and body as its DC part.
+std::string entry(const std::string& name, bool gated, const std::string& body,
+                  const std::string& aux = "") {
+  std::string l = lists;
+  if (gated) l = replaced(l, "main_var:", "main_var: gate");
+  return "\nece xx " + name + " allow_ac no\nbegin_dc\nmainnodes: p n\nauxnodes: " + aux + "\n" +
+         l + body + tail;
+}
+
+// n statements, the k-th (1 ... n) made by line(k).
+template <class Line>
+std::string lines_of(int n, Line line) {
+  std::string s;
+  for (int k = 1; k <= n; k++) s += line(k) + "\n";
+  return s;
+}
+
+// n gated switches of n kOhm closed, open as good as never.
+std::string switches(int n, int r_kohm) {
+  return lines_of(n, [r_kohm](int k) {
+    return "ebe type=switch_g1 name=S" + std::to_string(k) +
+           " p=p n=n gate=gate r_on=" + std::to_string(r_kohm) + "k r_off=1e30";
+  });
+}
+
+// The run of examples/rc_lowpass with its resistor made of the entry rbank
+// of listed (one file name a line) and text, held closed by a gate at 1.
+void expect_gated_rc_step(const std::string& listed, const std::string& text) {
+  run_folder rf;
+  const std::string circuit =
+      replaced(replaced(example("rc_lowpass"), "eelement type=r name=R1 p=in n=out r=1k",
+                        "eelement type=rbank name=R1 p=in n=out gate=g"),
+               "begin_circuit", "begin_circuit\n   gelement type=const name=G y=g k=1 c=1");
+  const run_result r = run_with_entry(rf, "eels.aux", "ece_all.lst", listed, text, circuit);
+  ASSERT_TRUE(r.ok()) << r.log();
+  const rows out = read_rows(rf.path() + "/run/rc_trz.dat");
+  ASSERT_EQ(out.size(), 501u);
+  for (const std::vector<double>& row : out) {
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_NEAR(row[1], 1 - std::exp(-row[0] / 1e-3), 3.2e-6) << "t = " << row[0];
+  }
+}
+
+// 101 switches closed by one gate: past the 100 variable places the
+// instances of the library once had. 101 of 101 kOhm make the 1 kOhm.
+TEST(LargeEntry, HundredAndOneSwitchesOnOneGate) {
+  expect_gated_rc_step("rbank.ece", entry("rbank", true, switches(101, 101)));
+}
+
+// The same 102 switches in two copies of an entry of 51, each copy's
+// gate the caller's.
+TEST(LargeEntry, TwoCopiesOfFiftyOneSwitchesOnOneGate) {
+  expect_gated_rc_step("inner.ece\nrbank.ece", entry("inner", true, switches(51, 102)) +
+                                                   entry("rbank", true,
+                                                         "callece inner p p n n gate gate\n"
+                                                         "callece inner p p n n gate gate\n"));
+}
+
+// 64 sources of 1/(64 kOhm) v(p, n) from p to n, 128 independent nodes
+// (the old store held 100), and 101 sources of the current of a sense
+// branch of 102 kOhm (a resistor and an ammeter), 101 independent
+// branches: either is 1 kOhm.
+TEST(LargeEntry, SixtyFourVoltageControlledSources) {
+  expect_rc_step(entry("rbank", false, lines_of(64, [](int k) {
+                         return "ebe type=vccs name=X" + std::to_string(k) +
+                                " p=p n=n cp=p cn=n g=15.625u";
+                       })));
+}
+
+TEST(LargeEntry, HundredAndOneCurrentControlledSources) {
+  const std::string sense = "ebe type=r name=Rs p=p n=m r=102k\nebe type=ammeter name=A p=m n=n\n";
+  expect_rc_step(entry("rbank", false,
+                       sense + lines_of(101,
+                                        [](int k) {
+                                          return "ebe type=cccs name=F" + std::to_string(k) +
+                                                 " p=p n=n k=1 b=A";
+                                        }),
+                       "m"));
+}
+
 // The gce entry gsum: n weighted sums chained through n - 1 auxiliary
 // variables, a1 = x and ak = a(k-1) + k x, so that y = an = n (n + 1) / 2 x.
 std::string gce_chain(int n) {
