@@ -605,9 +605,9 @@ bool time_loop::trbdf2_accepted(double h) {
   // it) would be tried again as it failed: the step asked for is the
   // estimate's own.
   const double asked = s_->delt < h ? s_->delt : std::min(s_->delt, s_->delt_new);
+  // probe_step takes every asked step the times cannot resolve; any
+  // other is resolved and needs no test here.
   if (probe_step(h, asked, least)) return true;
-  require_resolved_error_step("solve_trns", s_->time, asked, "trbdf2_tolr", s_->trbdf2_tolr,
-                              tolerance_passing(s_, h, least));
   ctl_.require_resolved();
   restore_from_hist2();
   cp_func_to_old_x2(r_.ebeu, r_.gbeu);

@@ -50,9 +50,9 @@ std::string unresolved_error_step_report(const char* loop, double time, double h
 }
 
 void require_resolved_error_step(const char* loop, double time, double h, const char* tol_name,
-                                 double tol, double tol_passing) {
+                                 double tol) {
   if (h >= least_step(time, time + h)) return;
-  halt_run(unresolved_error_step_report(loop, time, h, tol_name, tol, tol_passing));
+  halt_run(unresolved_error_step_report(loop, time, h, tol_name, tol, 0));
 }
 
 void step_controller::break_cut() {

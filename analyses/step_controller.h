@@ -71,12 +71,12 @@ void require_resolved_step(const char* loop, double time, double h, const step_k
 
 // As require_resolved_step for a step the error control asked for: no
 // keyword of the step helps there, since a larger step fails the error
-// test; the tolerance tol (keyword tol_name) is named instead, with
-// tol_passing, a tolerance that lets the least step pass there, when the
-// loop knows one (else 0).
+// test; the tolerance tol (keyword tol_name) is named instead.
 void require_resolved_error_step(const char* loop, double time, double h, const char* tol_name,
-                                 double tol, double tol_passing = 0);
-// The lines of require_resolved_error_step's halt, each ended by a newline.
+                                 double tol);
+// The lines of require_resolved_error_step's halt, each ended by a newline,
+// with tol_passing, a tolerance that lets the least step pass there, where
+// the loop knows one (else 0).
 std::string unresolved_error_step_report(const char* loop, double time, double h,
                                          const char* tol_name, double tol, double tol_passing);
 

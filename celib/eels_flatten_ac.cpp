@@ -211,10 +211,8 @@ eels_class::branch_names eels_class::ac_branches() {
 
 // Room in the AC parameter tables for their totals and n_iprm, n_rprm more.
 void eels_class::hold_ac_params(int n_iprm, int n_rprm) {
-  beac_iprm.hold(n_beac_ttliprm + n_iprm);
-  beac_iprm_flag.hold(n_beac_ttliprm + n_iprm);
-  beac_rprm.hold(n_beac_ttlrprm + n_rprm);
-  beac_rprm_flag.hold(n_beac_ttlrprm + n_rprm);
+  hold_flagged(beac_iprm, beac_iprm_flag, n_beac_ttliprm + n_iprm);
+  hold_flagged(beac_rprm, beac_rprm_flag, n_beac_ttlrprm + n_rprm);
 }
 
 // Room in the AC link tables for their totals and n_vr, n_in, n_ib more.

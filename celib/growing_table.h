@@ -45,6 +45,14 @@ void library_grow(growing_table<T>& table, int n) {
   table.hold(n);
 }
 
+// Room for n items in a value table and in the flag table beside it, one
+// flag per value: the two are always held to the same count.
+template <class T, class F>
+void hold_flagged(growing_table<T>& values, growing_table<F>& flags, int n) {
+  values.hold(n);
+  flags.hold(n);
+}
+
 // What a table holds now.
 template <class T, std::size_t N>
 int library_size(const T (&)[N]) {

@@ -698,15 +698,6 @@ bool all_finite(const std::vector<V>& x, int n) {
   return true;
 }
 
-// Whether x + d is x in every one of the first m values: a correction
-// below half a unit of each part has nothing left to give.
-template <typename V>
-bool changes_nothing(const std::vector<V>& x, const std::vector<V>& d, size_t m) {
-  for (size_t i = 0; i < m; ++i)
-    if (x[i] + d[i] != x[i]) return false;
-  return true;
-}
-
 template <typename V>
 double largest(const std::vector<V>& d, size_t m) {
   double c = 0.0;
@@ -714,14 +705,30 @@ double largest(const std::vector<V>& d, size_t m) {
   return c;
 }
 
-// The largest of the first m corrections that move their value. One below
-// half a unit of its value (the rounding of a value near 1 beside one near
-// 1e-21) is the same on every pass whatever the others did.
+// What a pass's correction d does to x over the first m values.
+struct correction_measures {
+  double size = 0.0;  // the largest correction
+  // The largest of the corrections that move their value. One below half a
+  // unit of its value (the rounding of a value near 1 beside one near
+  // 1e-21) is the same on every pass whatever the others did.
+  double moving = 0.0;
+  // Whether x + d differs from x anywhere: where it does not, a correction
+  // below half a unit of each part has nothing left to give. A NaN moves
+  // its value, though it sets neither largest.
+  bool moves = false;
+};
+
 template <typename V>
-double largest_moving(const std::vector<V>& x, const std::vector<V>& d, size_t m) {
-  double c = 0.0;
-  for (size_t i = 0; i < m; ++i)
-    if (x[i] + d[i] != x[i]) c = std::max(c, magnitude(d[i]));
+correction_measures measure_correction(const std::vector<V>& x, const std::vector<V>& d, size_t m) {
+  correction_measures c;
+  for (size_t i = 0; i < m; ++i) {
+    const double size = magnitude(d[i]);
+    c.size = std::max(c.size, size);
+    if (x[i] + d[i] != x[i]) {
+      c.moving = std::max(c.moving, size);
+      c.moves = true;
+    }
+  }
   return c;
 }
 
@@ -840,8 +847,8 @@ double correct_while_shrinking(elimination<V>& f, const gauss_system<V>& s, std:
     std::copy(r.begin(), r.begin() + static_cast<long>(m), f.rhs_w.begin());
     if (!substitute(f, s)) break;  // the factors passed it once: not reached
     std::copy(f.sol_w.begin(), f.sol_w.begin() + static_cast<long>(m), d.begin());
-    const double size = largest(d, m);
-    const double moving = largest_moving(x, d, m);
+    const correction_measures c = measure_correction(x, d, m);
+    const double size = c.size, moving = c.moving;
     const double rho = pass > 0 ? size / last : 0.0;
 
     if (pass > 0 && !(size <= 0.5 * last)) {
@@ -858,7 +865,7 @@ double correct_while_shrinking(elimination<V>& f, const gauss_system<V>& s, std:
       }
       return rho;
     }
-    if (changes_nothing(x, d, m) || pass + 1 == refine_passes_max) return rho;
+    if (!c.moves || pass + 1 == refine_passes_max) return rho;
     std::copy(x.begin(), x.begin() + static_cast<long>(m), before.begin());
     std::copy(d.begin(), d.begin() + static_cast<long>(m), d_before.begin());
     for (size_t i = 0; i < m; ++i) x[i] = x[i] + d[i];
