@@ -230,14 +230,10 @@ void dels_class::dbe_parameters(ticked_stmt& st, int i, int j, int u, int model,
 
 // Room in the parameter tables for their totals and n_iprm ... n_ig more.
 void dels_class::hold_params(int n_iprm, int n_rprm, int n_sv, int n_ig) {
-  be_iprm.hold(n_be_ttliprm + n_iprm);
-  be_iprm_flag.hold(n_be_ttliprm + n_iprm);
-  be_rprm.hold(n_be_ttlrprm + n_rprm);
-  be_rprm_flag.hold(n_be_ttlrprm + n_rprm);
-  be_sv.hold(n_be_ttlsv + n_sv);
-  be_sv_flag.hold(n_be_ttlsv + n_sv);
-  be_ig.hold(n_be_ttlig + n_ig);
-  be_ig_flag.hold(n_be_ttlig + n_ig);
+  hold_flagged(be_iprm, be_iprm_flag, n_be_ttliprm + n_iprm);
+  hold_flagged(be_rprm, be_rprm_flag, n_be_ttlrprm + n_rprm);
+  hold_flagged(be_sv, be_sv_flag, n_be_ttlsv + n_sv);
+  hold_flagged(be_ig, be_ig_flag, n_be_ttlig + n_ig);
 }
 
 // ------------------------------------------------------------ "calldce"

@@ -270,10 +270,8 @@ void eels_class::hold_dc_links(int n_dgtl, int n_vr, int n_xvr, int n_in, int n_
   be_dgtl.hold(n_be_ttldgtl + n_dgtl);
   be_vr.hold(n_be_ttlvr + n_vr);
   be_xvr.hold(n_be_ttlxvr + n_xvr);
-  be_in.hold(n_be_ttlin + n_in);
-  be_in_flag.hold(n_be_ttlin + n_in);
-  be_ib.hold(n_be_ttlib + n_ib);
-  be_ib_flag.hold(n_be_ttlib + n_ib);
+  hold_flagged(be_in, be_in_flag, n_be_ttlin + n_in);
+  hold_flagged(be_ib, be_ib_flag, n_be_ttlib + n_ib);
 }
 
 // ------------------------------------------------------------ shared "ebe" steps

@@ -218,10 +218,8 @@ void eels_class::hold_ac_params(int n_iprm, int n_rprm) {
 // Room in the AC link tables for their totals and n_vr, n_in, n_ib more.
 void eels_class::hold_ac_links(int n_vr, int n_in, int n_ib) {
   beac_vr.hold(n_beac_ttlvr + n_vr);
-  beac_in.hold(n_beac_ttlin + n_in);
-  beac_in_flag.hold(n_beac_ttlin + n_in);
-  beac_ib.hold(n_beac_ttlib + n_ib);
-  beac_ib_flag.hold(n_beac_ttlib + n_ib);
+  hold_flagged(beac_in, beac_in_flag, n_beac_ttlin + n_in);
+  hold_flagged(beac_ib, beac_ib_flag, n_beac_ttlib + n_ib);
 }
 
 // ------------------------------------------------------------ "callece" (AC)

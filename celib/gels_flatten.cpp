@@ -189,22 +189,16 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
 
 // Room in the DC parameter tables for their totals and n_iprm ... n_ig more.
 void gels_class::hold_dc_params(int n_iprm, int n_rprm, int n_sv, int n_ig) {
-  be_iprm.hold(n_be_ttliprm + n_iprm);
-  be_iprm_flag.hold(n_be_ttliprm + n_iprm);
-  be_rprm.hold(n_be_ttlrprm + n_rprm);
-  be_rprm_flag.hold(n_be_ttlrprm + n_rprm);
-  be_sv.hold(n_be_ttlsv + n_sv);
-  be_sv_flag.hold(n_be_ttlsv + n_sv);
-  be_ig.hold(n_be_ttlig + n_ig);
-  be_ig_flag.hold(n_be_ttlig + n_ig);
+  hold_flagged(be_iprm, be_iprm_flag, n_be_ttliprm + n_iprm);
+  hold_flagged(be_rprm, be_rprm_flag, n_be_ttlrprm + n_rprm);
+  hold_flagged(be_sv, be_sv_flag, n_be_ttlsv + n_sv);
+  hold_flagged(be_ig, be_ig_flag, n_be_ttlig + n_ig);
 }
 
 // Room in the AC parameter tables for their totals and n_iprm, n_rprm more.
 void gels_class::hold_ac_params(int n_iprm, int n_rprm) {
-  beac_iprm.hold(n_beac_ttliprm + n_iprm);
-  beac_iprm_flag.hold(n_beac_ttliprm + n_iprm);
-  beac_rprm.hold(n_beac_ttlrprm + n_rprm);
-  beac_rprm_flag.hold(n_beac_ttlrprm + n_rprm);
+  hold_flagged(beac_iprm, beac_iprm_flag, n_beac_ttliprm + n_iprm);
+  hold_flagged(beac_rprm, beac_rprm_flag, n_beac_ttlrprm + n_rprm);
 }
 
 // ------------------------------------------------------------ "callgce"
