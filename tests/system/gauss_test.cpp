@@ -292,6 +292,28 @@ struct halt_case {
   std::string lines;
 };
 
+// Runs each case on its system, with lead as the owner's lead on the cause,
+// and checks that it halts with the case's lines (any lines where none are
+// given).
+void expect_halts(const std::vector<std::pair<sys<double>, halt_case>>& cases,
+                  const std::string& lead = "") {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second.what);
+    const sys<double> s = c.first;
+    const auto run = c.second.run;
+    fatal_result r = run_fatal([&] {
+      mat_class m;
+      load(m, s);
+      m.sys.elim.failure_lead = lead;
+      run(m);
+    });
+    EXPECT_EQ(r.exit_status, 1);
+    if (!c.second.lines.empty()) {
+      EXPECT_EQ(r.output, c.second.lines);
+    }
+  }
+}
+
 TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
   sys<double> two;
   two.n = 2;
@@ -316,20 +338,7 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
         "pntr_piv = 3\ngauss_2: val_piv = 0\ngauss_2: zero pivot in the last row!\nsolve_jac: "
         "error in gauss_2 again!\n  (even after reordering)\n  Halting...\n"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.second.what);
-    const sys<double> s = c.first;
-    const auto run = c.second.run;
-    fatal_result r = run_fatal([&] {
-      mat_class m;
-      load(m, s);
-      run(m);
-    });
-    EXPECT_EQ(r.exit_status, 1);
-    if (!c.second.lines.empty()) {
-      EXPECT_EQ(r.output, c.second.lines);
-    }
-  }
+  expect_halts(cases);
   fatal_result r = run_fatal([] {
     mat_class m;
     load(m, arrow(4));
@@ -372,19 +381,7 @@ TEST(GaussHalts, ALeadOnTheCauseStandsForTheOwnLines) {
         },
         lead + "  Halting...\n"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.second.what);
-    const sys<double> s = c.first;
-    const auto run = c.second.run;
-    fatal_result r = run_fatal([&] {
-      mat_class m;
-      load(m, s);
-      m.sys.elim.failure_lead = lead;
-      run(m);
-    });
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.output, c.second.lines);
-  }
+  expect_halts(cases, lead);
 }
 
 TEST(GaussHalts, ReplayWithoutAnOrderingOfThePattern) {
