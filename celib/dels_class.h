@@ -59,7 +59,6 @@ struct dels_record {
   element_model_table tbl_dmdbe, tbl_dmdce;
 
   // Entry names (statement words, word i = entry i).
-  char dels_name[1000];
   int dels_name_offs[m_dels + 1];
   int n_dels_name;
   int n_dels_namechr;
@@ -169,6 +168,9 @@ struct dels_record {
 
 class dels_class : public dels_record {
  public:
+  // Entry names, word i = entry i (offsets in dels_name_offs): as many
+  // characters as the names read.
+  growing_table<char> dels_name;
   // The tables that grow with the library (see growing_table.h), each
   // beside its starts and offsets in dels_record.
   growing_table<int> i_dbes;  // (entry, instance): template index in dbes_class

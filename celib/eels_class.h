@@ -92,7 +92,6 @@ struct eels_record {
   double* drv_val_arg2[m_eels];
 
   // Entry names (statement words, word i = entry i).
-  char eels_name[1000];
   int eels_name_offs[m_eels + 1];
   int n_eels_name;
   int n_eels_namechr;
@@ -291,6 +290,9 @@ struct eels_record {
 
 class eels_class : public eels_record {
  public:
+  // Entry names, word i = entry i (offsets in eels_name_offs): as many
+  // characters as the names read.
+  growing_table<char> eels_name;
   // The tables that grow with the library (see growing_table.h), each
   // beside its starts and offsets in eels_record.
   // DC instances: template index (i_ebes), per-instance tables.

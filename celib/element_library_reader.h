@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "enum1.h"
+#include "growing_table.h"
 #include "library_reader.h"
 #include "line_readers.h"
 
@@ -92,6 +93,12 @@ struct element_reader {
   void append(const std::string& w, char* chr, int* offs, int& n, int& pos, int chr_max,
               const char* chr_name) const {
     append_library_name(names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
+  }
+  // The same into a store that grows to hold the word.
+  void append(const std::string& w, growing_table<char>& chr, int* offs, int& n, int& pos,
+              const char* chr_name) const {
+    chr.hold(pos + static_cast<int>(w.size()));
+    append(w, chr, offs, n, pos, chr.size(), chr_name);
   }
 };
 

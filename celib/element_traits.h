@@ -253,7 +253,7 @@ void element_count_entries(L& l, std::istream& in, library_stmt& s, const elemen
   while (!element_read_stmt(in, s)) {
     const int i = element_next_entry(s, reader.names, l.n, R::slots);
     reader.append(element_header_name(s), l.*R::name, l.*R::name_offs, l.*R::n_name,
-                  l.*R::n_namechr, capacity_of(l.*R::name), R::n_namechr_label);
+                  l.*R::n_namechr, R::n_namechr_label);
     l.n_be[i] = 0;
     l.n_beac[i] = 0;
     reader.section(in, s, "begin_dc");

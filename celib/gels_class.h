@@ -82,7 +82,6 @@ struct gels_record {
   double* drv_val_arg2[m_gels];
 
   // Entry names in file order (statement words, word i = entry i).
-  char gels_name[1000];
   int gels_name_offs[m_gels + 1];
   int n_gels_name;
   int n_gels_namechr;
@@ -217,6 +216,9 @@ struct gels_record {
 
 class gels_class : public gels_record {
  public:
+  // Entry names, word i = entry i (offsets in gels_name_offs): as many
+  // characters as the names read.
+  growing_table<char> gels_name;
   using fixed_record = gels_record;
 
   // The tables that grow with the library (see growing_table.h), each

@@ -77,7 +77,6 @@ struct xels_record {
   double* drv_val_arg2[m_xels];
 
   // Entry names in file order (statement words, word i = entry i).
-  char xels_name[1000];
   int xels_name_offs[m_xels + 1];
   int n_xels_name;
   int n_xels_namechr;
@@ -210,6 +209,9 @@ struct xels_record {
 
 class xels_class : public xels_record {
  public:
+  // Entry names, word i = entry i (offsets in xels_name_offs): as many
+  // characters as the names read.
+  growing_table<char> xels_name;
   using fixed_record = xels_record;
 
   // The tables that grow with the library (see growing_table.h), each

@@ -348,6 +348,26 @@ TEST_F(DelsFolder, InstanceCountOfNestedCalls) {
   EXPECT_EQ(l.dels->n_be_ttl, 13);
 }
 
+// 11 entries of 100-character names, more than the 1000 characters the
+// names of a library once had in all; the last calls the first by name.
+TEST_F(DelsFolder, ElevenEntriesOfLongNames) {
+  auto name = [](int k) { return std::string(99, 'a') + char('a' + k); };
+  std::string text;
+  for (int k = 0; k < 11; k++) {
+    dce_text e;
+    e.head = "dce name=" + name(k);
+    if (k == 10) e.body = "calldce " + name(0) + " a=a b=b y=y";
+    text += e.str();
+  }
+  library(text);
+  libs l = load();
+  const dels_class& d = *l.dels;
+  ASSERT_EQ(d.n, 11);
+  EXPECT_EQ(d.n_dels_namechr, 1100);
+  for (int k : {0, 9, 10}) EXPECT_EQ(words_list_word(d.dels_name, d.dels_name_offs, k), name(k));
+  EXPECT_EQ(d.n_be[10], 1);
+}
+
 TEST_F(DelsFolder, StringDefaultsUpTo49Characters) {
   dce_text e;
   e.sp = "sparms: s1=" + std::string(49, 'x');
@@ -581,14 +601,6 @@ std::vector<failure_case> failure_cases() {
            library_place(
                17, DELS,
                "dce e1, keyword dbemodel: 500 characters of names, more than the 400 allowed")});
-  {
-    std::string text;
-    for (int k = 0; k < 11; k++)
-      text += "dce name=" + std::string(99, 'a') + char('a' + k) + "\nenddce\n";
-    v.push_back({"entry names beyond 1000 characters", text,
-                 capacity_report(1100, 1000, "dels_class: n_dels_namechr is too large!") +
-                     library_place(21, DELS)});
-  }
   return v;
 }
 

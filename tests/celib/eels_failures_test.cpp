@@ -337,18 +337,6 @@ const failure_case library_cases[] = {
        });
      },
      "eels_eels_ac_1: an ece entry cannot call itself.\n   eels name is e1\n   Halting...\n"},
-    {"entry names over 1000 characters",
-     [] {
-       std::string lib;
-       for (int k = 0; k < 11; k++) {
-         entry_text t;
-         t.name = std::string(98, 'n') + std::to_string(10 + k);
-         lib += t.text();
-       }
-       return lib;
-     },
-     capacity_report(1100, 1000, "eels_class: n_eels_namechr is too large!") +
-         library_place(271, EELS)},
     {"outvar variable parts over 2500 characters",
      [] {
        return one([](entry_text& t) {

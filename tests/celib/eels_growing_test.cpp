@@ -171,6 +171,28 @@ TEST(EelsGrowing, AcSourcesPastAHundredLinks) {
   }
 }
 
+// 14 entries of 79-character names, more than the 1000 characters the
+// names of a library once had in all; the last calls the first.
+TEST(EelsGrowing, FourteenEntriesOfLongNames) {
+  run_folder rf;
+  rf.write(".tvlaux/ebes.aux", ebes_fixture());
+  std::string text;
+  auto name = [](int k) { return "e" + std::to_string(10 + k) + std::string(76, 'x'); };
+  for (int k = 0; k < 14; k++) {
+    entry_text t;
+    t.name = name(k);
+    if (k == 13) t.body = "callece " + name(0) + " a a b b";
+    text += t.text();
+  }
+  rf.write(".tvlaux/eels.aux", text);
+  const libs l = load();
+  const eels_class& e = *l.eels;
+  ASSERT_EQ(e.n, 14);
+  EXPECT_EQ(e.n_eels_namechr, 14 * 79);
+  for (int k : {0, 12, 13}) EXPECT_EQ(words_list_word(e.eels_name, e.eels_name_offs, k), name(k));
+  EXPECT_EQ(e.n_be[13], 1);
+}
+
 }  // namespace
 
 }  // namespace eels_growing_test_file

@@ -282,12 +282,17 @@ TEST(GelsCapacity, EntriesXvarsBlocksAndNames) {
                "501 blocks");
   EXPECT_EQ(r.output.find("gbes_name"), std::string::npos) << r.output;
 
-  // Entry names share a 1000-character store.
+  // Entry names past the 1000 characters they once had in all load, and the
+  // last entry finds the first by name.
   lib.clear();
+  auto name = [](int k) { return std::string(90, 'n') + std::to_string(k); };
   for (int k = 0; k < 11; k++)
-    lib += one_entry(
-        [k](entry& e) { e.header = "gce t " + std::string(90, 'n') + std::to_string(k); });
-  expect_lines(read_library(lib), {"   gels_class: n_gels_namechr is too large!"}, "long names");
+    lib += one_entry([&](entry& e) {
+      e.header = "gce t " + name(k) + " allow_ac yes";
+      if (k == 10) e.dc += "\ncallgce " + name(0) + " u=u v=v";
+    });
+  const fatal_result names = read_library(lib);
+  EXPECT_EQ(names.exit_status, 0) << names.output;
 }
 
 }  // namespace

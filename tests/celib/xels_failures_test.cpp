@@ -501,15 +501,6 @@ const failure_case fault_cases[] = {
          library_place(235, ".tvlaux/xels.aux",
                        "xce e1, keyword callxce: 201 variables of the called entry, more than the "
                        "200 allowed")},
-    {"entry names over 1000 characters",
-     [] {
-       std::string s;
-       for (int k = 0; k < 11; k++)
-         s += one([k](entry_text& t) { t.name = "e" + std::to_string(k) + std::string(93, 'n'); });
-       return s;
-     },
-     capacity_report(1046, 1000, "xels_class: n_xels_namechr is too large!") +
-         library_place(211, XELS)},
     {"outvar targets over 2500 characters",
      [] {
        return one([](entry_text& t) {
@@ -676,6 +667,25 @@ TEST_F(XelsEdges, FortyNineEntriesAreAccepted) {
   for (int k = 0; k < 49; k++) s += one([k](entry_text& t) { t.name = "e" + std::to_string(k); });
   const fatal_result r = load_text(s, [](xels_class& x) {
     if (x.n != 49 || x.n_be_ttl != 98 || x.i_xbes_start[49] != 98) halt_run();
+  });
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+}
+
+// 11 entries of 95-character names, more than the 1000 characters the
+// names of a library once had in all; the last calls the first by name
+// and so holds its two blocks.
+TEST_F(XelsEdges, ElevenEntriesOfLongNames) {
+  auto name = [](int k) { return "e" + std::to_string(k) + std::string(93, 'n'); };
+  std::string s;
+  for (int k = 0; k < 11; k++)
+    s += one([&](entry_text& t) {
+      t.name = name(k);
+      if (k == 10) t.body = "callxce " + name(0) + " a=a b=b";
+    });
+  const fatal_result r = load_text(s, [&](xels_class& x) {
+    if (x.n != 11 || x.n_xels_namechr != 1046 || x.n_be[10] != 2) halt_run();
+    for (int k : {0, 9, 10})
+      if (words_list_word(x.xels_name, x.xels_name_offs, k) != name(k)) halt_run();
   });
   EXPECT_EQ(r.exit_status, 0) << r.output;
 }
