@@ -63,9 +63,7 @@ void structure_real(run_records& r) {
   name_system_columns(&r.mat, *r.cct, &r.ebeu, &r.gbeu, &r.eelu, &r.gelu, s->ssw == 1);
   // A failed pivot of a network with floating nodes opens with them, in
   // the AC section's words.
-  r.mat.sys.elim.failure_lead =
-      r.ebeu.n > 0 ? real_floating_lead(*r.ebes, r.ebeu, *r.cct) : std::string();
-  r.mat.sys.elim.failure_lead_shown = false;
+  lead_real_failures(&r.mat, r.ebes.get(), r.ebeu, *r.cct, s->ssw == 1);
   if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1)
     name_x_system_columns(&r.mat, names_of(section_records(r)));
 }

@@ -176,6 +176,23 @@ void elimination<V>::lead_failure() const {
 }
 
 template <typename V>
+bool elimination<V>::failure_explained(int row, int col) const {
+  if (!failure_lead_shown || failure_lead.empty()) return false;
+  const auto marked = [](const std::vector<char>& on, int k) {
+    return k >= 0 && static_cast<std::size_t>(k) < on.size() && on[k] != 0;
+  };
+  return marked(lead_rows, row) || marked(lead_cols, col);
+}
+
+template <typename V>
+bool elimination<V>::step_explained(int step) const {
+  const auto at = [step](const std::vector<int>& perm) {
+    return step >= 0 && static_cast<std::size_t>(step) < perm.size() ? perm[step] : -1;
+  };
+  return failure_explained(at(perm_row), at(perm_col));
+}
+
+template <typename V>
 void elimination<V>::name_failed_column(int col) const {
   if (col < 0 || static_cast<std::size_t>(col) >= col_label.size() || col_label[col].empty())
     return;

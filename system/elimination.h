@@ -239,6 +239,11 @@ class elimination {
   // none); shown once, until the owner sets them again.
   std::string failure_lead;
   mutable bool failure_lead_shown = false;
+  // The system rows and columns failure_lead speaks for (1: its floating
+  // nodes' own, or those of an element whose nodes all float; empty for
+  // none): a pivot that fails there is what the lead explains, one that
+  // fails elsewhere is another fault, whose own lines stay.
+  std::vector<char> lead_rows, lead_cols;
   int failed_step = -1;  // step of the last pivot a replay reported as failed
   // Per column, the largest bound a line on kept digits has stated (0: none).
   std::vector<double> warned_bound;
@@ -343,11 +348,14 @@ class elimination {
 
   // Prints failure_lead, the first time only.
   void lead_failure() const;
-  // Whether failure_lead has been shown: it names the floating nodes that
-  // leave the system singular whatever the values, and the elimination's
-  // own lines on the pivot that failed, or on a reorder that cannot help,
-  // would only say it again in the elimination's terms.
-  bool failure_explained() const { return failure_lead_shown && !failure_lead.empty(); }
+  // Whether failure_lead has been shown and the pivot at system row row and
+  // column col (-1: none) lies where it speaks for: the lead names the
+  // floating nodes that leave the system singular whatever the values, and
+  // the elimination's own lines on that pivot, or on a reorder that cannot
+  // help, would only say it again in the elimination's terms.
+  bool failure_explained(int row, int col) const;
+  // The same for the pivot of step step of the present order.
+  bool step_explained(int step) const;
 
   // The line that names what system column col stands for, printed before
   // a halt on a failed pivot (nothing without a label).

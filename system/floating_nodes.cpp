@@ -6,6 +6,7 @@
 #include "ebes_class.h"
 #include "ebeu_class.h"
 #include "enum1.h"
+#include "mat_class.h"
 
 namespace {
 
@@ -88,10 +89,15 @@ std::string floating_lead(const char* routine,
          "  voltage source of any value is enough (a current source or a meter ties nothing).\n";
 }
 
-std::string real_floating_lead(const ebes_class& ebes, const ebeu_class& e, const cct_class& cct) {
+namespace {
+
+// The islands of the real electrical network of e, in either sense, each
+// as its nodes in order; one found in both senses is listed once.
+std::vector<std::vector<int>> real_islands(const ebes_class& ebes, const ebeu_class& e,
+                                           const cct_class& cct) {
   const int n_nd = e.n_nd;
   const int ref = cct.ebeu_ref_node;
-  if (ref < 0 || ref >= n_nd) return "";
+  if (ref < 0 || ref >= n_nd) return {};
   node_sets by_rows(n_nd), by_columns(n_nd);
   std::vector<char> used(ix(n_nd), 0);
   const auto valid = [n_nd](int k) { return k >= 0 && k < n_nd; };
@@ -119,6 +125,88 @@ std::string real_floating_lead(const ebes_class& ebes, const ebeu_class& e, cons
     for (int k : t.read_nodes) used[ix(k)] = 1;
     join_ties(t, ref, by_rows, by_columns);
   }
+  std::vector<std::vector<int>> islands;
+  for (node_sets* sets : {&by_rows, &by_columns}) {
+    const int grounded = sets->root(ref);
+    std::vector<std::vector<int>> of_root(ix(n_nd));
+    std::vector<int> order;
+    for (int k = 0; k < n_nd; k++) {
+      if (k == ref || !used[ix(k)]) continue;
+      const int r = sets->root(k);
+      if (r == grounded) continue;
+      if (of_root[ix(r)].empty()) order.push_back(r);
+      of_root[ix(r)].push_back(k);
+    }
+    for (int r : order)
+      if (std::find(islands.begin(), islands.end(), of_root[ix(r)]) == islands.end())
+        islands.push_back(of_root[ix(r)]);
+  }
+  return islands;
+}
+
+// Marks place in on where it lies inside it.
+void mark(std::vector<char>& on, int place) {
+  if (place >= 0 && ix(place) < on.size()) on[ix(place)] = 1;
+}
+
+// The rows and columns of the real system that the lead speaks for: each
+// floating node's row and column, and every row and column of its own of
+// an element whose nodes all float (a source between two of them, say,
+// whose auxiliary pivot can be the one that fails). The steady state keeps
+// its node rows ahead of the electrical rows.
+void mark_lead_places(const mat_class& m, const ebeu_class& e, int ref, bool ssw,
+                      const std::vector<char>& floats, elimination<double>& f) {
+  f.lead_rows.assign(ix(std::max(m.sys.m.nrow, 0)), 0);
+  f.lead_cols.assign(ix(std::max(m.sys.m.ncol, 0)), 0);
+  const auto column = [&](int code, int j) {
+    const int c = m.offs_var[code] + j;
+    return j >= 0 && c >= 0 && ix(c) < m.svec_flag.size() && m.svec_flag[ix(c)] == code ? c : -1;
+  };
+  const auto ebce_row = [&](int r) {
+    return r >= 0 && ix(r) < m.ebce_row_to_m.size() ? m.ebce_row_to_m[ix(r)] : -1;
+  };
+  for (int k = 0; k < e.n_nd && ix(k) < floats.size(); k++) {
+    if (!floats[ix(k)]) continue;
+    const int j = k < ref ? k : k - 1;
+    mark(f.lead_cols, column(IGL_NV, j));
+    if (ssw)
+      mark(f.lead_rows, m.row_kcl_m + j < m.row_ebce_m ? m.row_kcl_m + j : -1);
+    else
+      mark(f.lead_rows, ebce_row(ix(k) < m.nd_to_ebce_row.size() ? m.nd_to_ebce_row[ix(k)] : -1));
+  }
+  for (int l = 0; l < e.n && ix(l) < e.nd.size() && ix(l) + 1 < e.ip_f.size(); l++) {
+    if (ix(l) < e.flag_gnd.size() && e.flag_gnd[ix(l)] == 1) continue;
+    const auto nd = e.nd[ix(l)];
+    bool inside = nd.size() > 0;
+    for (int k : nd) inside = inside && k >= 0 && ix(k) < floats.size() && floats[ix(k)];
+    if (!inside) continue;
+    for (int fn = e.ip_f[ix(l)]; fn < e.ip_f[ix(l) + 1]; fn++)
+      mark(f.lead_rows,
+           ebce_row(ix(fn) < m.func_to_ebce_row.size() ? m.func_to_ebce_row[ix(fn)] : -1));
+    const std::pair<int, const std::vector<int>*> own[] = {
+        {IGL_EAUX, &e.ip_aux1d}, {IGL_EAUXS, &e.ip_auxs1d}, {IGL_LOCV, &e.ip_locv1d}};
+    for (const auto& o : own)
+      if (ix(l) + 1 < o.second->size())
+        for (int j = (*o.second)[ix(l)]; j < (*o.second)[ix(l) + 1]; j++)
+          mark(f.lead_cols, column(o.first, j));
+    if (ix(l) + 1 < e.ip_nd1d.size())
+      for (int s = e.ip_nd1d[ix(l)]; s < e.ip_nd1d[ix(l) + 1]; s++)
+        if (ix(s) < e.kcl_index.size()) mark(f.lead_cols, column(IGL_NDCUR, e.kcl_index[ix(s)]));
+  }
+}
+
+}  // namespace
+
+void lead_real_failures(mat_class* m, const ebes_class* ebes, const ebeu_class& e,
+                        const cct_class& cct, bool ssw) {
+  elimination<double>& f = m->sys.elim;
+  f.failure_lead.clear();
+  f.failure_lead_shown = false;
+  f.lead_rows.clear();
+  f.lead_cols.clear();
+  if (ebes == nullptr || e.n <= 0) return;
+  const std::vector<std::vector<int>> islands = real_islands(*ebes, e, cct);
+  if (islands.empty()) return;
   const auto node_name = [&](int k) {
     const int r = ix(k) < e.ebeu_to_eelu.size() ? e.ebeu_to_eelu[ix(k)] : -1;
     const int c = r >= 0 && ix(r) < cct.eelu_to_ect.size() ? cct.eelu_to_ect[ix(r)] : -1;
@@ -126,23 +214,15 @@ std::string real_floating_lead(const ebes_class& ebes, const ebeu_class& e, cons
                ? cct.ect_name[ix(c)]
                : "(internal " + std::to_string(k) + ")";
   };
-  // Each sense's islands by root, in node order; one found in both senses
-  // is listed once.
-  std::vector<std::vector<std::string>> islands;
-  for (node_sets* sets : {&by_rows, &by_columns}) {
-    const int grounded = sets->root(ref);
-    std::vector<std::vector<std::string>> of_root(ix(n_nd));
-    std::vector<int> order;
-    for (int k = 0; k < n_nd; k++) {
-      if (k == ref || !used[ix(k)]) continue;
-      const int r = sets->root(k);
-      if (r == grounded) continue;
-      if (of_root[ix(r)].empty()) order.push_back(r);
-      of_root[ix(r)].push_back(node_name(k));
+  std::vector<std::vector<std::string>> named;
+  std::vector<char> floats(ix(std::max(e.n_nd, 0)), 0);
+  for (const std::vector<int>& island : islands) {
+    named.emplace_back();
+    for (int k : island) {
+      named.back().push_back(node_name(k));
+      floats[ix(k)] = 1;
     }
-    for (int r : order)
-      if (std::find(islands.begin(), islands.end(), of_root[ix(r)]) == islands.end())
-        islands.push_back(of_root[ix(r)]);
   }
-  return floating_lead("solve_jac", islands);
+  f.failure_lead = floating_lead("solve_jac", named);
+  mark_lead_places(*m, e, cct.ebeu_ref_node, ssw, floats, f);
 }

@@ -11,6 +11,7 @@
 class cct_class;
 class ebes_class;
 class ebeu_class;
+class mat_class;
 
 // Nodes joined by union-find; the reference node is one of them.
 class node_sets {
@@ -53,10 +54,12 @@ void join_ties(const element_ties& t, int ref, node_sets& by_rows, node_sets& by
 std::string floating_lead(const char* routine,
                           const std::vector<std::vector<std::string>>& islands);
 
-// The islands of the real electrical network of ebeu (templates ebes, the
-// reference node ref), in either sense, by their circuit node names; the
-// lead of floating_lead under "solve_jac".
-std::string real_floating_lead(const ebes_class& ebes, const ebeu_class& ebeu,
-                               const cct_class& cct);
+// Sets the real system's failure lead (m->sys.elim) for the section laid
+// out (ssw: the steady state's): the islands of the electrical network of
+// ebeu (templates ebes, null for none; the reference node of cct), in either sense, by
+// their circuit node names under "solve_jac", and the rows and columns it
+// speaks for; none where nothing floats.
+void lead_real_failures(mat_class* m, const ebes_class* ebes, const ebeu_class& ebeu,
+                        const cct_class& cct, bool ssw);
 
 #endif

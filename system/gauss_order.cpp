@@ -49,11 +49,12 @@ double magnitude(const V& v) {
 }
 
 // The report of a singular step before its halt: where the floating nodes'
-// lead says why, the halt alone; otherwise the step's own lines.
-template <typename V, typename Lines>
-void report_singular(const elimination<V>& f, const Lines& own_lines) {
+// lead says why (explained tells whether the failure lies in what it speaks
+// for), the halt alone; otherwise the step's own lines.
+template <typename V, typename Explained, typename Lines>
+void report_singular(const elimination<V>& f, const Explained& explained, const Lines& own_lines) {
   f.lead_failure();
-  if (f.failure_explained())
+  if (explained())
     std::cout << "  Halting...\n";
   else
     own_lines();
@@ -308,18 +309,22 @@ void ordering<V>::zero_check(int m) {
   if (!zero_pending) return;
   for (int i = m; i < n; ++i) {
     if (r_cnt[rat[i]] == 0) {
-      report_singular(f, [&] {
-        std::cout << t.count_1 << ": valmax_row=0. i_row=" << i << "\n";
-        std::cout << "  Singular matrix? Halting...\n";
-      });
+      report_singular(
+          f, [&] { return f.failure_explained(rat[i], -1); },
+          [&] {
+            std::cout << t.count_1 << ": valmax_row=0. i_row=" << i << "\n";
+            std::cout << "  Singular matrix? Halting...\n";
+          });
       f.name_failed_row(rat[i]);
       halt_run();
     }
     if (c_cnt[cat[i]] == 0) {
-      report_singular(f, [&] {
-        std::cout << t.count_1 << ": valmax_col=0. i_col=" << i << "\n";
-        std::cout << "  Singular matrix? Halting...\n";
-      });
+      report_singular(
+          f, [&] { return f.failure_explained(-1, cat[i]); },
+          [&] {
+            std::cout << t.count_1 << ": valmax_col=0. i_col=" << i << "\n";
+            std::cout << "  Singular matrix? Halting...\n";
+          });
       f.name_failed_column(cat[i]);
       halt_run();
     }
@@ -346,7 +351,14 @@ bool ordering<V>::accepted(int e) const {
 template <typename V>
 void ordering<V>::choose(int m, int& pe) {
   if (keys.empty()) {
-    report_singular(f, [&] {
+    // Every active row is empty: the lead says why only where they all
+    // lie in what it speaks for.
+    const auto explained = [&] {
+      for (int i = m; i < n; ++i)
+        if (!f.failure_explained(rat[i], cat[i])) return false;
+      return true;
+    };
+    report_singular(f, explained, [&] {
       std::cout << (thr ? t.search_2 : t.search_1) << ": no active entry at step k = " << m << "\n";
       std::cout << "  Singular matrix? Halting...\n";
     });
@@ -519,11 +531,13 @@ void ordering<V>::step(int m) {
   f.mat_rowexch[m] = rp;
   f.mat_pp[m] = pe;
   if (thr && !(in_units(pe) >= f.gauss_epsln)) {
-    report_singular(f, [&] {
-      std::cout << name << ": val_piv" << sfx << "=" << f.val_w[pe] << "\n";
-      std::cout << "   Error in Gauss elimination routine.\n";
-      std::cout << "   Pivot is too small. Halting...\n";
-    });
+    report_singular(
+        f, [&] { return f.failure_explained(prid, pcid); },
+        [&] {
+          std::cout << name << ": val_piv" << sfx << "=" << f.val_w[pe] << "\n";
+          std::cout << "   Error in Gauss elimination routine.\n";
+          std::cout << "   Pivot is too small. Halting...\n";
+        });
     f.name_failed_column(pcid);
     halt_run();
   }
@@ -615,11 +629,13 @@ void ordering<V>::last_pivot() {
   for (int e : arow[lr])
     if (cpos[cid[e]] == f.ncol_w - 1) pe = e;
   if (pe < 0) {
-    report_singular(f, [&] {
-      std::cout << name << ": last row: zero pivot?\n";
-      std::cout << "   Error in Gauss elimination routine\n";
-      std::cout << "   zero pivot\n";
-    });
+    report_singular(
+        f, [&] { return f.failure_explained(lr, cat[n - 1]); },
+        [&] {
+          std::cout << name << ": last row: zero pivot?\n";
+          std::cout << "   Error in Gauss elimination routine\n";
+          std::cout << "   zero pivot\n";
+        });
     f.name_failed_column(cat[n - 1]);
     halt_run();
   }

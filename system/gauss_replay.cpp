@@ -155,7 +155,7 @@ template <typename V>
 void report_factor_pivot(const elimination<V>& f, int i, const V& piv) {
   const gauss_texts& t = f.texts();
   f.lead_failure();
-  if (f.failure_explained()) return;
+  if (f.step_explained(i)) return;
   std::cout << t.gauss_2 << ": type 1 val_piv" << t.sfx << " = " << piv << "\n";
   std::cout << t.gauss_2 << ": zero_piv" << t.sfx << " = " << f.zero_piv << "\n";
   std::cout << t.gauss_2 << ": pntr_piv" << t.sfx << " = " << f.mat_pp[i] << "\n";
@@ -567,7 +567,7 @@ bool substitute(elimination<V>& f, const gauss_system<V>& sys) {
     if (pivot_fails(pivmag[l], zero_piv) && fails_in_units(f, sys, l, pivmag[l])) {
       f.failed_step = l;
       f.lead_failure();
-      if (f.failure_explained()) return false;
+      if (f.step_explained(l)) return false;
       if (l + 1 < n) {
         std::cout << t.gauss_2 << ": val_piv" << t.sfx << " = " << piv << "\n";
         std::cout << t.gauss_2 << ": i_row_outer = " << l << "\n";
@@ -803,7 +803,7 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
   // A poor pivot is routine (the values moved away from those the order
   // was chosen for): reorder quietly. A failed one is reported, unless
   // the floating nodes' lead has said why.
-  if (error == replay_failed && !failure_explained()) {
+  if (error == replay_failed && !step_explained(failed_step)) {
     std::cout << t->solve_jac << ": error in " << t->replay_named << ".\n";
     std::cout << "  Calling " << t->reorder << " (to reorder)...\n";
   }
@@ -818,7 +818,7 @@ void elimination<V>::solve(const gauss_system<V>& s, const solve_steps& q) {
     if (retry_mode != 1) replay(s, 2, debug_2, error);
   }
   if (error == replay_ok) return;
-  if (!failure_explained()) {
+  if (!step_explained(failed_step)) {
     std::cout << t->solve_jac << ": error in " << t->gauss_2 << " again!\n";
     std::cout << "  (even after reordering)\n";
   }

@@ -569,12 +569,59 @@ std::string ac_island_lead(const mat_class& m, const ebau_class& e, int ref,
   return floating_lead("solve_jac_ac", islands);
 }
 
+// The rows and columns of the AC system that the lead speaks for: those
+// of every node of an island marked in either sense, and every row and
+// auxiliary column of an element whose nodes all float.
+void mark_ac_lead_places(mat_class& m, const ebau_class& e, int ref) {
+  elimination<std::complex<double>>& f = m.sys_c.elim;
+  f.lead_rows.assign(ix(std::max(m.sys_c.m.nrow, 0)), 0);
+  f.lead_cols.assign(ix(std::max(m.sys_c.m.ncol, 0)), 0);
+  const auto marked = [](const std::vector<int>& group, int k) {
+    return k >= 0 && ix(k) < group.size() && group[ix(k)] >= 0;
+  };
+  const auto mark = [](std::vector<char>& on, int k) {
+    if (k >= 0 && ix(k) < on.size()) on[ix(k)] = 1;
+  };
+  const auto ebce_row = [&m](int er) {
+    return er >= 0 && ix(er) < m.ebce_c_row_to_m_c.size() ? m.ebce_c_row_to_m_c[ix(er)] : -1;
+  };
+  const int offs = m.offs_var_ac[IGL_NV_AC];
+  std::vector<char> floats(ix(std::max(e.n_nd, 0)), 0);
+  for (int k = 0; k < e.n_nd; ++k) {
+    if (k == ref) continue;
+    const int r = ebce_row(ix(k) < m.nd_to_ebce_c_row.size() ? m.nd_to_ebce_c_row[ix(k)] : -1);
+    const int c = offs + (k > ref ? k - 1 : k);
+    if (!marked(f.row_group, r) && !marked(f.col_group, c)) continue;
+    floats[ix(k)] = 1;
+    mark(f.lead_rows, r);
+    mark(f.lead_cols, c);
+  }
+  for (int l = 0; l < e.n && ix(l) < e.nd.size() && ix(l) + 1 < e.ip_f.size(); ++l) {
+    if (ix(l) < e.flag_gnd.size() && e.flag_gnd[ix(l)] == 1) continue;
+    const auto nd = e.nd[ix(l)];
+    bool inside = nd.size() > 0;
+    for (int k : nd) inside = inside && k >= 0 && ix(k) < floats.size() && floats[ix(k)];
+    if (!inside) continue;
+    for (int fn = e.ip_f[ix(l)]; fn < e.ip_f[ix(l) + 1]; ++fn)
+      mark(f.lead_rows,
+           ebce_row(ix(fn) < m.func_to_ebce_c_row.size() ? m.func_to_ebce_c_row[ix(fn)] : -1));
+    if (ix(l) + 1 < e.ip_aux1d.size())
+      for (int j = e.ip_aux1d[ix(l)]; j < e.ip_aux1d[ix(l) + 1]; ++j) {
+        const int c = m.offs_var_ac[IGL_EAUX_AC] + j;
+        if (c >= 0 && ix(c) < m.svec_flag_ac.size() && m.svec_flag_ac[ix(c)] == IGL_EAUX_AC)
+          mark(f.lead_cols, c);
+      }
+  }
+}
+
 }  // namespace
 
 void name_ac_system_columns(mat_class* mat, const naming_records& names) {
   mat->sys_c.elim.row_label.clear();
   mat->sys_c.elim.failure_lead.clear();
   mat->sys_c.elim.failure_lead_shown = false;
+  mat->sys_c.elim.lead_rows.clear();
+  mat->sys_c.elim.lead_cols.clear();
   std::vector<std::string>& label = mat->sys_c.elim.col_label;
   const int n = std::min(mat->n_svec_ac, static_cast<int>(mat->svec_flag_ac.size()));
   label.assign(ix(std::max(n, 0)), std::string());
@@ -616,6 +663,7 @@ void name_ac_system_columns(mat_class* mat, const naming_records& names) {
   if (e != nullptr) {
     name_ac_node_rows(mat, *e, cct.ebau_ref_node, node_name, on_node);
     mat->sys_c.elim.failure_lead = ac_island_lead(*mat, *e, cct.ebau_ref_node, node_name);
+    if (!mat->sys_c.elim.failure_lead.empty()) mark_ac_lead_places(*mat, *e, cct.ebau_ref_node);
   }
   for (int c = 0; c < n; ++c) {
     const int code = mat->svec_flag_ac[ix(c)];

@@ -292,11 +292,12 @@ struct halt_case {
   std::string lines;
 };
 
-// Runs each case on its system, with lead as the owner's lead on the cause,
-// and checks that it halts with the case's lines (any lines where none are
-// given).
+// Runs each case on its system, with lead as the owner's lead on the cause
+// (speaking for every row and column where covers_all, for none
+// elsewhere), and checks that it halts with the case's lines (any lines
+// where none are given).
 void expect_halts(const std::vector<std::pair<sys<double>, halt_case>>& cases,
-                  const std::string& lead = "") {
+                  const std::string& lead = "", bool covers_all = false) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.second.what);
     const sys<double> s = c.first;
@@ -305,6 +306,10 @@ void expect_halts(const std::vector<std::pair<sys<double>, halt_case>>& cases,
       mat_class m;
       load(m, s);
       m.sys.elim.failure_lead = lead;
+      if (covers_all) {
+        m.sys.elim.lead_rows.assign(static_cast<size_t>(s.n), 1);
+        m.sys.elim.lead_cols.assign(static_cast<size_t>(s.n), 1);
+      }
       run(m);
     });
     EXPECT_EQ(r.exit_status, 1);
@@ -351,8 +356,10 @@ TEST(GaussHalts, ReportsOfTheOrderingsAndTheReplay) {
 }
 
 // Where the owner's lead has said why the system is singular (its floating
-// nodes), each of the halts above gives the lead once and halts: the
-// elimination's lines on the step, and on the reorder, are left out.
+// nodes) and the failed pivot lies in the rows and columns it speaks for,
+// each of the halts above gives the lead once and halts: the elimination's
+// lines on the step, and on the reorder, are left out. A failure outside
+// them is another fault: the lead, then the step's own lines.
 TEST(GaussHalts, ALeadOnTheCauseStandsForTheOwnLines) {
   sys<double> two;
   two.n = 2;
@@ -381,7 +388,26 @@ TEST(GaussHalts, ALeadOnTheCauseStandsForTheOwnLines) {
         },
         lead + "  Halting...\n"}},
   };
-  expect_halts(cases, lead);
+  expect_halts(cases, lead, true);
+  const std::vector<std::pair<sys<double>, halt_case>> elsewhere = {
+      {without_entry(),
+       {"1 x 1 without its entry", cases[0].second.run,
+        "gauss_1 starting...\n" + lead +
+            "gauss_1: last row: zero pivot?\n   Error in Gauss elimination routine\n   zero "
+            "pivot\n"}},
+      {two,
+       {"second failure after reordering", cases[1].second.run,
+        lead +
+            "gauss_2: pntr_piv = 3\ngauss_2: val_piv = 0\ngauss_2: zero pivot in the last "
+            "row!\nsolve_jac: error in gauss_2.\n  Calling gauss_1a (to reorder)...\ngauss_2: "
+            "pntr_piv = 3\ngauss_2: val_piv = 0\ngauss_2: zero pivot in the last row!\nsolve_jac: "
+            "error in gauss_2 again!\n  (even after reordering)\n  Halting...\n"}},
+      {arrow(4),
+       {"pivot below gauss_epsln", cases[2].second.run,
+        lead + "gauss_1a: val_piv=3\n   Error in Gauss elimination routine.\n   Pivot is too "
+               "small. Halting...\n"}},
+  };
+  expect_halts(elsewhere, lead, false);
 }
 
 TEST(GaussHalts, ReplayWithoutAnOrderingOfThePattern) {
