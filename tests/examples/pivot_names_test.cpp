@@ -369,34 +369,54 @@ TEST(PivotNames, AcAndShootingHaltsNameTheirNodeVariableOrState) {
 // on the pivot that failed and on the reorder, which cannot help, would
 // only say it again. The same pair tied to the reference node by a
 // capacitor is singular in dc only by the values (the capacitor is open
-// there): nothing explains it, and the elimination's lines stay.
+// there): nothing explains it, and the elimination's lines stay. So do
+// those of a second singular part beside the pair (a loop of voltage
+// sources, a node held by capacitors alone in dc): the lead speaks for
+// the pair's rows and columns only, and the failure elsewhere keeps its
+// lines, as it has them without the pair.
 struct pair_case {
   const char* what;
   const char* source;   // the element line of the driving source
-  const char* tie;      // elements that tie the pair, if any
+  bool pair;            // R3 between a and b is in the circuit
+  const char* extra;    // further elements: a tie of the pair, a second fault
   const char* solve;    // solve_type and method lines
   bool ac;              // an ac section: the output is the magnitude of the complex voltage
   const char* routine;  // the routine the lead and the naming line are under
-  const char* lines;    // the elimination's own lines before the naming line (nullptr: the pair
-                        // floats, and the lead stands for them)
+  bool lead;            // the halt opens with the pair's lead
+  const char* lines;    // the elimination's own lines before the naming line (nullptr: the lead
+                        // stands for them)
+  const char* named;    // what the naming line says after the routine (nullptr: node a's pivot)
 };
 
+const char* const source_dc = "vsrcdc name=V1 p=in n=0 v=1";
+const char* const source_ac = "vsrcac name=V1 p=in n=0 v_peak=1";
+const char* const source_ssw = "vsrcac name=V1 p=in n=0 v_peak=1 f=50";
+const char* const solve_dc = "   solve_type dc\n";
+const char* const solve_trns =
+    "   solve_type trns\n   method: t_end=50u delt_const=10u trapezoidal=yes\n";
+const char* const solve_ssw = "   solve_type ssw\n   method: ssw_period=20m delt_const=100u\n";
+const char* const solve_ac = "   solve_type ac\n   vary_freq from 10 to 1e6 type log n_points 3\n";
+// Two sources in parallel at x: their currents are free to circulate.
+const char* const source_loop =
+    "   eelement type=vsrcdc name=V2 p=x n=0 v=1\n"
+    "   eelement type=vsrcdc name=V3 p=x n=0 v=2\n";
+// The same loop inside the pair: it floats with it.
+const char* const inner_loop =
+    "   eelement type=vsrcdc name=V4 p=a n=b v=1\n"
+    "   eelement type=vsrcdc name=V5 p=a n=b v=2\n";
+const char* const loop_named = "the pivot that failed is that of an auxiliary variable of V3";
+
 const pair_case pair_cases[] = {
-    {"start-up", "vsrcdc name=V1 p=in n=0 v=1", "", "   solve_type startup\n", false, "solve_jac",
+    {"start-up", source_dc, true, "", "   solve_type startup\n", false, "solve_jac", true, nullptr,
      nullptr},
-    {"dc", "vsrcdc name=V1 p=in n=0 v=1", "",
+    {"dc", source_dc, true, "",
      "   solve_type dc\n   vary_parm v_of_V1 from 0 to 5 type linear n_points 3\n", false,
-     "solve_jac", nullptr},
-    {"transient", "vsrcdc name=V1 p=in n=0 v=1", "",
-     "   solve_type trns\n   method: t_end=50u delt_const=10u trapezoidal=yes\n", false,
-     "solve_jac", nullptr},
-    {"steady state", "vsrcac name=V1 p=in n=0 v_peak=1 f=50", "",
-     "   solve_type ssw\n   method: ssw_period=20m delt_const=100u\n", false, "solve_jac", nullptr},
-    {"ac", "vsrcac name=V1 p=in n=0 v_peak=1", "",
-     "   solve_type ac\n   vary_freq from 10 to 1e6 type log n_points 3\n", true, "solve_jac_ac",
-     nullptr},
-    {"tied by a capacitor, dc", "vsrcdc name=V1 p=in n=0 v=1",
-     "   eelement type=c name=C3 p=b n=0 c=1u\n", "   solve_type dc\n", false, "solve_jac",
+     "solve_jac", true, nullptr, nullptr},
+    {"transient", source_dc, true, "", solve_trns, false, "solve_jac", true, nullptr, nullptr},
+    {"steady state", source_ssw, true, "", solve_ssw, false, "solve_jac", true, nullptr, nullptr},
+    {"ac", source_ac, true, "", solve_ac, true, "solve_jac_ac", true, nullptr, nullptr},
+    {"tied by a capacitor, dc", source_dc, true, "   eelement type=c name=C3 p=b n=0 c=1u\n",
+     solve_dc, false, "solve_jac", false,
      "gauss_2: pntr_piv = 8\n"
      "gauss_2: val_piv = 0\n"
      "gauss_2: zero pivot in the last row!\n"
@@ -407,7 +427,46 @@ const pair_case pair_cases[] = {
      "gauss_2: zero pivot in the last row!\n"
      "solve_jac: error in gauss_2 again!\n"
      "  (even after reordering)\n"
-     "  Halting...\n"},
+     "  Halting...\n",
+     nullptr},
+    // A loop of sources inside the pair floats with it: the lead stands for
+    // the lines of a pivot of theirs too.
+    {"sources in a loop inside the pair, steady state", source_ssw, true, inner_loop, solve_ssw,
+     false, "solve_jac", true, nullptr,
+     "the pivot that failed is that of an auxiliary variable of V5"},
+    {"sources in a loop inside the pair, dc", source_dc, true, inner_loop, solve_dc, false,
+     "solve_jac", true, nullptr,
+     "the row that failed is that of the currents at node b (elements on it: R3, V4, V5)"},
+    // A second fault alone, then beside the pair.
+    {"loop of sources, dc", source_dc, false, source_loop, solve_dc, false, "solve_jac", false,
+     "nnz_active_k_1: valmax_col=0. i_col=5\n  Singular matrix? Halting...\n", loop_named},
+    {"loop of sources beside the pair, dc", source_dc, true, source_loop, solve_dc, false,
+     "solve_jac", true, "nnz_active_k_1: valmax_col=0. i_col=7\n  Singular matrix? Halting...\n",
+     loop_named},
+    {"loop of sources, transient", source_dc, false, source_loop, solve_trns, false, "solve_jac",
+     false, "nnz_active_k_1: valmax_col=0. i_col=5\n  Singular matrix? Halting...\n", loop_named},
+    {"loop of sources beside the pair, transient", source_dc, true, source_loop, solve_trns, false,
+     "solve_jac", true, "nnz_active_k_1: valmax_col=0. i_col=7\n  Singular matrix? Halting...\n",
+     loop_named},
+    {"loop of sources beside the pair, steady state", source_ssw, true, source_loop, solve_ssw,
+     false, "solve_jac", true,
+     "nnz_active_k_1: valmax_row=0. i_row=21\n  Singular matrix? Halting...\n",
+     "the row that failed is that of an equation of V3"},
+    {"loop of sources, ac", source_ac, false, source_loop, solve_ac, true, "solve_jac_ac", false,
+     "nnz_active_k_1_c: valmax_col=0. i_col=5\n  Singular matrix? Halting...\n", loop_named},
+    {"loop of sources beside the pair, ac", source_ac, true, source_loop, solve_ac, true,
+     "solve_jac_ac", true,
+     "nnz_active_k_1_c: valmax_col=0. i_col=7\n  Singular matrix? Halting...\n", loop_named},
+    {"node between capacitors, dc", source_dc, false,
+     "   eelement type=c name=C4 p=out n=mid c=1u\n   eelement type=c name=C5 p=mid n=0 c=1u\n",
+     solve_dc, false, "solve_jac", false,
+     "nnz_active_k_1: valmax_col=0. i_col=2\n  Singular matrix? Halting...\n",
+     "the pivot that failed is that of node mid (elements on it: C4, C5)"},
+    {"node between capacitors beside the pair, dc", source_dc, true,
+     "   eelement type=c name=C4 p=out n=mid c=1u\n   eelement type=c name=C5 p=mid n=0 c=1u\n",
+     solve_dc, false, "solve_jac", true,
+     "nnz_active_k_1: valmax_col=0. i_col=4\n  Singular matrix? Halting...\n",
+     "the pivot that failed is that of node mid (elements on it: C4, C5)"},
 };
 
 TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
@@ -417,11 +476,10 @@ TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
         std::string("title: pair\nbegin_circuit\n   refnode 0\n   eelement type=") + c.source +
         "\n"
         "   eelement type=r name=R1 p=in n=out r=1k\n"
-        "   eelement type=c name=C1 p=out n=0 c=1u\n"
-        "   eelement type=r name=R3 p=a n=b r=1k\n" +
-        c.tie + "   outvar: vout=nodev" + (c.ac ? "_ac" : "") +
-        "_of_out\nend_circuit\nbegin_solve\n" + c.solve +
-        "   begin_output\n      filename out.dat\n      variables: " +
+        "   eelement type=c name=C1 p=out n=0 c=1u\n" +
+        (c.pair ? "   eelement type=r name=R3 p=a n=b r=1k\n" : "") + c.extra +
+        "   outvar: vout=nodev" + (c.ac ? "_ac" : "") + "_of_out\nend_circuit\nbegin_solve\n" +
+        c.solve + "   begin_output\n      filename out.dat\n      variables: " +
         (c.ac ? "mag_of_vout" : "vout") + "\n   end_output\nend_solve\nend_cf\n";
     run_folder rf;
     const run_result r = run_circuit(rf, circuit, 120);
@@ -435,13 +493,17 @@ TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
         "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
         "  voltage source of any value is enough (a current source or a meter ties nothing).\n";
     const std::string named =
-        routine + ": the pivot that failed is that of node a (elements on it: R3)\n";
-    const std::string tail = c.lines != nullptr ? c.lines + named : lead + "  Halting...\n" + named;
+        routine + ": " +
+        (c.named != nullptr ? c.named
+                            : "the pivot that failed is that of node a (elements on it: R3)") +
+        "\n";
+    const std::string tail =
+        (c.lead ? lead : "") + (c.lines != nullptr ? c.lines : "  Halting...\n") + named;
     ASSERT_GE(out.size(), tail.size()) << out;
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
     // The lead once, and only where the pair floats.
     const size_t first = out.find(lead);
-    EXPECT_EQ(first == std::string::npos, c.lines != nullptr) << out;
+    EXPECT_EQ(first != std::string::npos, c.lead) << out;
     if (first != std::string::npos) {
       EXPECT_EQ(out.find(lead, first + 1), std::string::npos) << out;
     }
