@@ -499,7 +499,11 @@ TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
         "\n";
     const std::string tail =
         (c.lead ? lead : "") + (c.lines != nullptr ? c.lines : "  Halting...\n") + named;
-    ASSERT_GE(out.size(), tail.size()) << out;
+    // Each case reports on its own: a short output fails it, not the rest.
+    if (out.size() < tail.size()) {
+      ADD_FAILURE() << out;
+      continue;
+    }
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
     // The lead once, and only where the pair floats.
     const size_t first = out.find(lead);
