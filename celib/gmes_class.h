@@ -37,13 +37,16 @@
 #include "eels_class.h"
 #include "element_library_reader.h"
 #include "gels_class.h"
+#include "growing_table.h"
 
 class input_registry;
 
 class library_stmt;
 
-class gmes_class {
- public:
+// The fixed part of the library record, cleared as a whole before the
+// library is read; the entry names, which grow with the library, are
+// gmes_class's.
+struct gmes_record {
   static const int m_gmes = 20;  // entry slots; at most 19 entries are admitted
 
   int n;  // number of entries
@@ -60,7 +63,6 @@ class gmes_class {
   int allow_ac[m_gmes];              // header flag, 1 = yes
 
   // Entry names in file order (statement words, word i = entry i).
-  char gmes_name[400];
   int gmes_name_offs[m_gmes + 1];
   int n_gmes_name;
   int n_gmes_namechr;
@@ -307,6 +309,13 @@ class gmes_class {
   // n_ttlgmm<kind>prm2chr).
   int gmmdce, gmmece, gmmgce, gmmgme;
   element_model_table tbl_gmmdce, tbl_gmmece, tbl_gmmgce, tbl_gmmgme;
+};
+
+class gmes_class : public gmes_record {
+ public:
+  // Entry names, word i = entry i (offsets in gmes_name_offs): as many
+  // characters as the names read.
+  growing_table<char> gmes_name;
 
   // Reads ".tvlaux/gmes.aux" completely; the three libraries must be
   // complete. A file that cannot be opened gives a library of no entries.

@@ -170,9 +170,10 @@ gmes_class::~gmes_class() {
 }
 
 void gmes_class::clear_record() {
-  // The record is large and plain: zero it whole (the offset lists start
-  // empty, every pointer null).
-  std::memset(static_cast<void*>(this), 0, sizeof(gmes_class));
+  // The fixed record is large and plain: zero it whole (the offset lists
+  // start empty, every pointer null); the entry names start empty.
+  gmes_record& fixed = *this;
+  std::memset(static_cast<void*>(&fixed), 0, sizeof(gmes_record));
 }
 
 std::string gmes_class::entry_name(int i) const {
@@ -216,7 +217,7 @@ void gmes_class::count_entries(std::istream& in, library_stmt& s) {
     const int i = element_next_entry(s, gmes_names, n, m_gmes);
     n_dce[i] = n_ece[i] = n_gce[i] = 0;
     reader.append(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr,
-                  capacity_of(gmes_name), "n_gmes_namechr");
+                  "n_gmes_namechr");
     // A file that ends inside the entry, or a body that never reaches
     // "endgme", would take the rest of the file as this entry: both halt.
     bool reached = false;
@@ -291,7 +292,7 @@ void gmes_class::read_entry(std::istream& in, library_stmt& s, dels_class* dels,
 
   // 5. Name and header flag.
   reader.append(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr,
-                capacity_of(gmes_name), "n_gmes_namechr");
+                "n_gmes_namechr");
   const header_option_layout option = {"allow_ac", allow_ac, 0};
   read_header_options(s, i, &option, 1);
 

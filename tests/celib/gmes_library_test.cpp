@@ -19,6 +19,7 @@
 #include "ebac_class.h"
 #include "ebes_class.h"
 #include "eels_class.h"
+#include "element_library_reader.h"
 #include "enum1.h"
 #include "fatal.h"
 #include "gbac_class.h"
@@ -771,6 +772,28 @@ TEST(GmesEdges, RepeatedPartNames) {
   // Both named two-node parts registered a branch.
   EXPECT_EQ(l.gmes->nbr, 2);
   EXPECT_EQ(ints(l.gmes->br_ece, l.gmes->br_ece + 2), (ints{0, 1}));
+}
+
+// The 19 entries the library admits, with 95-character names: far more
+// than the 400 characters the names of the library once had in all. The
+// last calls the first by name and so holds its part.
+TEST(GmesEdges, NineteenEntriesOfLongNames) {
+  auto name = [](int k) { return "g" + std::to_string(10 + k) + std::string(92, 'n'); };
+  std::string text;
+  for (int k = 0; k < 18; k++) text += with_body("callece res2 name R1 a a b m", name(k)).text();
+  text += with_body("callgme " + name(0) + " a a b b u u d1 d1", name(18)).text();
+  run_folder rf;
+  write_libraries(rf, text);
+  libs l;
+  const gmes_class& g = *l.gmes;
+  ASSERT_EQ(g.n, 19);
+  EXPECT_EQ(g.n_gmes_namechr, 19 * 95);
+  for (int k : {0, 17, 18}) {
+    EXPECT_EQ(words_list_word(g.gmes_name, g.gmes_name_offs, k), name(k));
+    EXPECT_EQ(words_list_find(g.gmes_name, g.gmes_name_offs, g.n, name(k)), k);
+  }
+  EXPECT_EQ(g.n_ece[18], 1);
+  EXPECT_EQ(g.i_eels[g.i_eels_start[18]], g.i_eels[g.i_eels_start[0]]);
 }
 
 }  // namespace
