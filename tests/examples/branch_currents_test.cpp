@@ -39,15 +39,12 @@ std::string mirror(const std::string& sense, const std::string& source, const st
          solves + "end_cf\n";
 }
 
+// A solve section writing vout to out.dat; a transient runs 1 ms in 1 us
+// steps.
 std::string solve(const std::string& type) {
-  return "begin_solve\n"
-         "   solve_type " +
-         type +
-         "\n"
-         "   begin_output\n"
-         "      filename out.dat\n"
-         "      variables: vout\n"
-         "   end_output\n"
+  return "begin_solve\n   solve_type " + type + "\n" +
+         (type == "trns" ? "   method: t_end=1m delt_const=1u\n" : "") +
+         "   begin_output\n      filename out.dat\n      variables: vout\n   end_output\n"
          "end_solve\n";
 }
 
