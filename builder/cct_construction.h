@@ -88,6 +88,9 @@ struct cct_construction {
 
   std::vector<element_line> lines;
   name_list ect, dct, gct, xct;
+  // Per eelement instance the circuit-file line of its statement, -1 for
+  // the parts of a gmelement.
+  std::vector<int> eelement_line;
 
   void run();
 
@@ -96,6 +99,9 @@ struct cct_construction {
   void name_networks();
   void fill_records();
   void check_names();
+  // Refuses an independent branch that names an element without a current
+  // variable in a solve of the run (branch_currents.cpp).
+  void check_branch_currents();
   void collect_global_uses();
   void expand_instances();
   // Resolution after the expansions (cct_resolve.cpp).

@@ -73,7 +73,10 @@ void independent_branches(element_stmt& s, name_table t, int e, int count,
         break;
       }
     }
-    if (m < 0) stmt_halt_not_found("set_values_1 (eelu): ", inst, s.line);
+    if (m < 0) {
+      const halt_note_scope note(s.value_note(key));
+      stmt_halt_not_found("set_values_1 (eelu): ", inst, s.line);
+    }
     out[static_cast<size_t>(k)] = m;
   }
 }

@@ -304,7 +304,7 @@ TEST(EeluFailures, ReportsAndExitStatus) {
        "eelement type=vs p=in n=0 jn=in jb=nobody dd=d1 cv=c1 xx=x1 na=out ba=nobody\n",
        "set_values_1 (eelu): string <nobody> not found.\n   Check this line:\n"
        "eelement type=vs p=in n=0 jn=in jb=nobody dd=d1 cv=c1 xx=x1 na=out ba=nobody\n"
-       "   Halting...\n"},
+       "   Halting...\n   at line 8 of .tvlaux/cct.in: eelement, keyword jb\n"},
       {"independent node missing", "eelement type=vs p=in n=0 dd=d1 cv=c1 xx=x1\n",
        "set_values_1 (eelu): string <jn> not found.\n   Check this line:\n"
        "eelement type=vs p=in n=0 dd=d1 cv=c1 xx=x1\n   Halting...\n"},
