@@ -434,10 +434,18 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
   // What is left is at most 1 and halves on every pass, so it reaches the
   // rounding within as many passes as the doubles have bits.
   const double eps = std::numeric_limits<double>::epsilon();
-  bool further = false, correcting = false;
-  for (int pass = 0; pass < std::numeric_limits<double>::digits; ++pass) {
-    if (pass == refine_passes_max) further = last > carried_error_max;
-    if (pass >= refine_passes_max && !further) break;
+  int pass = 0;
+  // Whether pass may run: the usual passes, and where their end leaves the
+  // solve untrusted, more to the doubles' rounding. Refinement stops at
+  // the first pass refused, so none past the usual is asked about unless
+  // their end went on.
+  const auto passes_go_on = [&] {
+    if (pass == refine_passes_max) return last > carried_error_max;
+    return pass < std::numeric_limits<double>::digits;
+  };
+  // The correction d of x from the mixed residual and what it leaves
+  // (left); true where what is left halves, so that d is taken.
+  const auto step_halves = [&] {
     element_residual(r, x, res);
     std::copy(res.begin(), res.begin() + nl, e.rhs_w.begin());
     swamped.solve(e, m.sys_c.system(), x, d);
@@ -465,21 +473,30 @@ double refine_carried(const ac_records& r, swamped_branches& swamped) {
     // large one; a value that moves by all of itself (a source's current
     // of zero, a voltage within the rounding of the largest) would stop
     // it with its error still shrinking.
-    if (!(left < 0.5 * last) || !moves) {
-      // Where the solve is still untrusted and a group's common voltage is
-      // what the factors may keep poorly, each step from here on is
-      // followed by that voltage from the group's ties.
-      if (correcting || swamped.groups() == 0 || !(left > carried_error_max)) break;
-      correcting = true;
-      correct_groups(r, swamped, x, res, w.d_before);
+    return left < 0.5 * last && moves;
+  };
+  // Takes steps while what is left halves, each followed by the groups'
+  // correction where correct; true where a step failed to halve it, false
+  // where the passes ran out or it reached the doubles' rounding.
+  const auto refine_while_halving = [&](bool correct) {
+    for (; passes_go_on(); ++pass) {
+      if (!step_halves()) return true;
+      for (size_t k = 0; k < n; k++) x[k] += d[k];
+      swamped.take_step(d);
       last = left;
-      continue;
+      if (correct) correct_groups(r, swamped, x, res, w.d_before);
+      if (pass >= refine_passes_max && left <= eps) return false;
     }
-    for (size_t k = 0; k < n; k++) x[k] += d[k];
-    swamped.take_step(d);
+    return false;
+  };
+  // Where the solve stops still untrusted and a group's common voltage is
+  // what the factors may keep poorly, that voltage is found from the
+  // group's ties, and again after each step from here on.
+  if (refine_while_halving(false) && swamped.groups() != 0 && left > carried_error_max) {
+    correct_groups(r, swamped, x, res, w.d_before);
     last = left;
-    if (correcting) correct_groups(r, swamped, x, res, w.d_before);
-    if (further && left <= eps) break;
+    ++pass;
+    refine_while_halving(true);
   }
   std::copy(x.begin(), x.begin() + nl, e.sol_w.begin());
   std::copy(rhs.begin(), rhs.begin() + nl, m.sys_c.rhs.begin());

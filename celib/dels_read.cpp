@@ -87,8 +87,7 @@ void dels_class::clear_record() {
 void dels_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
     const int i = element_next_entry(s, dels_names, n, m_dels);
-    reader.append(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr,
-                  "n_dels_namechr");
+    reader.append(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr);
     n_be[i] = 0;
     // A "dce" is the next entry's header: this entry lacks its "enddce".
     element_count_part(
@@ -183,8 +182,7 @@ void dels_class::read_entry(std::istream& in, library_stmt& s, dbes_class* dbes)
 }
 
 void dels_class::read_header(const library_stmt& s) {
-  reader.append(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr,
-                "n_dels_namechr");
+  reader.append(element_header_name(s), dels_name, dels_name_offs, n_dels_name, n_dels_namechr);
 }
 
 // Entry node number of w: a main node, else n_nd plus its auxiliary position

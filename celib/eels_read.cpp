@@ -200,8 +200,7 @@ void eels_class::read_entry(std::istream& in, library_stmt& s, ebes_class* ebes,
 }
 
 void eels_class::read_header(const library_stmt& s, int i) {
-  reader.append(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr,
-                "n_eels_namechr");
+  reader.append(element_header_name(s), eels_name, eels_name_offs, n_eels_name, n_eels_namechr);
   const header_option_layout options[] = {{"allow_ac", allow_ac, 0},
                                           {"compute_acp", compute_acp, 0},
                                           {"compute_noisep", compute_noisep, 0},

@@ -16,6 +16,7 @@
 #include "growing_table.h"
 #include "library_reader.h"
 #include "line_readers.h"
+#include "words.h"
 
 // ---------------------------------------------------------------------------
 // Entry statements.
@@ -81,7 +82,8 @@ void element_read_section(std::istream& in, library_stmt& s, const char* cls, co
 
 // The statement readers of one library, bound to its names: the next
 // statement of an entry, a section that must start with a keyword, and a
-// word appended to a bounded statement-words list (append_library_name).
+// word appended to a statement-words list: a bounded one checked against
+// its capacity (append_library_name), a growing one made room for.
 struct element_reader {
   const library_names& names;
   void in_entry(std::istream& in, library_stmt& s) const {
@@ -94,11 +96,11 @@ struct element_reader {
               const char* chr_name) const {
     append_library_name(names, w.c_str(), chr, offs, n, pos, chr_max, chr_name);
   }
-  // The same into a store that grows to hold the word.
-  void append(const std::string& w, growing_table<char>& chr, int* offs, int& n, int& pos,
-              const char* chr_name) const {
+  // The same into a store that grows to hold the word: made room for, it
+  // has no limit to check.
+  void append(const std::string& w, growing_table<char>& chr, int* offs, int& n, int& pos) const {
     chr.hold(pos + static_cast<int>(w.size()));
-    append(w, chr, offs, n, pos, chr.size(), chr_name);
+    append_word_1(chr, offs, n, pos, w.c_str());
   }
 };
 

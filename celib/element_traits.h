@@ -61,7 +61,6 @@ struct element_traits<eels_class> : element_val_lists<eels_class>, element_flag_
   static constexpr auto name_offs = &L::eels_name_offs;
   static constexpr auto n_name = &L::n_eels_name;
   static constexpr auto n_namechr = &L::n_eels_namechr;
-  static constexpr const char* n_namechr_label = "n_eels_namechr";
   static constexpr int slots = L::m_eels;  // entry slots
   static constexpr const char* short_name = "eels";
   static constexpr const char* unit = "instances";  // what its reports call an instance
@@ -83,7 +82,6 @@ struct element_traits<gels_class> : element_flag_maps<gels_class> {
   static constexpr auto name_offs = &L::gels_name_offs;
   static constexpr auto n_name = &L::n_gels_name;
   static constexpr auto n_namechr = &L::n_gels_namechr;
-  static constexpr const char* n_namechr_label = "n_gels_namechr";
   static constexpr int slots = L::m_gels;  // entry slots
   static constexpr const char* short_name = "gels";
   static constexpr const char* unit = "blocks";  // what its reports call an instance
@@ -112,7 +110,6 @@ struct element_traits<xels_class> : element_val_lists<xels_class> {
   static constexpr auto name_offs = &L::xels_name_offs;
   static constexpr auto n_name = &L::n_xels_name;
   static constexpr auto n_namechr = &L::n_xels_namechr;
-  static constexpr const char* n_namechr_label = "n_xels_namechr";
   static constexpr int slots = L::m_xels;  // entry slots
   static constexpr const char* short_name = "xels";
   static constexpr const char* unit = "instances";  // what its reports call an instance
@@ -140,7 +137,6 @@ struct element_traits<dels_class> : element_val_lists<dels_class> {
   static constexpr auto name_offs = &L::dels_name_offs;
   static constexpr auto n_name = &L::n_dels_name;
   static constexpr auto n_namechr = &L::n_dels_namechr;
-  static constexpr const char* n_namechr_label = "n_dels_namechr";
   static constexpr int slots = L::m_dels;  // entry slots
   static constexpr auto n_rprm_given = &L::n_rprm;
   static constexpr auto sv_val = &L::sv_val;
@@ -253,7 +249,7 @@ void element_count_entries(L& l, std::istream& in, library_stmt& s, const elemen
   while (!element_read_stmt(in, s)) {
     const int i = element_next_entry(s, reader.names, l.n, R::slots);
     reader.append(element_header_name(s), l.*R::name, l.*R::name_offs, l.*R::n_name,
-                  l.*R::n_namechr, R::n_namechr_label);
+                  l.*R::n_namechr);
     l.n_be[i] = 0;
     l.n_beac[i] = 0;
     reader.section(in, s, "begin_dc");

@@ -124,8 +124,7 @@ void gels_class::read_entry(std::istream& in, library_stmt& s, gbes_class* gbes,
 }
 
 void gels_class::read_header(const library_stmt& s, int i) {
-  reader.append(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr,
-                "n_gels_namechr");
+  reader.append(element_header_name(s), gels_name, gels_name_offs, n_gels_name, n_gels_namechr);
   const header_option_layout options[] = {{"allow_ac", allow_ac, 0},
                                           {"compute_acp", compute_acp, 0},
                                           {"compute_noisep", compute_noisep, 0},

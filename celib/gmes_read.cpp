@@ -216,8 +216,7 @@ void gmes_class::count_entries(std::istream& in, library_stmt& s) {
   while (!element_read_stmt(in, s)) {
     const int i = element_next_entry(s, gmes_names, n, m_gmes);
     n_dce[i] = n_ece[i] = n_gce[i] = 0;
-    reader.append(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr,
-                  "n_gmes_namechr");
+    reader.append(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr);
     // A file that ends inside the entry, or a body that never reaches
     // "endgme", would take the rest of the file as this entry: both halt.
     bool reached = false;
@@ -291,8 +290,7 @@ void gmes_class::read_entry(std::istream& in, library_stmt& s, dels_class* dels,
   n_ovd_l = n_ovd_lchr = n_ovd_r = n_ovd_rchr = 0;
 
   // 5. Name and header flag.
-  reader.append(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr,
-                "n_gmes_namechr");
+  reader.append(element_header_name(s), gmes_name, gmes_name_offs, n_gmes_name, n_gmes_namechr);
   const header_option_layout option = {"allow_ac", allow_ac, 0};
   read_header_options(s, i, &option, 1);
 

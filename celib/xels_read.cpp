@@ -141,8 +141,7 @@ void xels_class::read_entry(std::istream& in, library_stmt& s, xbes_class* xbes,
 }
 
 void xels_class::read_header(const library_stmt& s, int i) {
-  reader.append(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr,
-                "n_xels_namechr");
+  reader.append(element_header_name(s), xels_name, xels_name_offs, n_xels_name, n_xels_namechr);
   const header_option_layout options[] = {{"allow_ac", allow_ac, 0},
                                           {"compute_acp", compute_acp, 0},
                                           {"compute_rparms", compute_rparms, 0}};

@@ -68,6 +68,16 @@ run_result run_with_entry(const run_folder& rf, const std::string& aux, const st
   return r;
 }
 
+// The 501 rows of an RC step response: the output at every time within
+// 3.2e-6 of 1 - exp(-t/RC), RC = 1 ms.
+void expect_rc_rows(const rows& out) {
+  ASSERT_EQ(out.size(), 501u);
+  for (const std::vector<double>& row : out) {
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_NEAR(row[1], 1 - std::exp(-row[0] / 1e-3), 3.2e-6) << "t = " << row[0];
+  }
+}
+
 void expect_rc_step(const std::string& entry) {
   run_folder rf;
   const run_result r =
@@ -76,11 +86,7 @@ void expect_rc_step(const std::string& entry) {
                               "eelement type=rbank name=R1 p=in n=out"));
   ASSERT_TRUE(r.ok()) << r.log();
   const rows out = read_rows(rf.path() + "/run/rc_trz.dat");
-  ASSERT_EQ(out.size(), 501u);
-  for (const std::vector<double>& row : out) {
-    ASSERT_EQ(row.size(), 3u);
-    EXPECT_NEAR(row[1], 1 - std::exp(-row[0] / 1e-3), 3.2e-6) << "t = " << row[0];
-  }
+  ASSERT_NO_FATAL_FAILURE(expect_rc_rows(out));
   EXPECT_NEAR(out.back()[0], 5e-3, 1e-12);
 }
 
@@ -128,12 +134,7 @@ void expect_gated_rc_step(const std::string& listed, const std::string& text) {
                "begin_circuit", "begin_circuit\n   gelement type=const name=G y=g k=1 c=1");
   const run_result r = run_with_entry(rf, "eels.aux", "ece_all.lst", listed, text, circuit);
   ASSERT_TRUE(r.ok()) << r.log();
-  const rows out = read_rows(rf.path() + "/run/rc_trz.dat");
-  ASSERT_EQ(out.size(), 501u);
-  for (const std::vector<double>& row : out) {
-    ASSERT_EQ(row.size(), 3u);
-    EXPECT_NEAR(row[1], 1 - std::exp(-row[0] / 1e-3), 3.2e-6) << "t = " << row[0];
-  }
+  expect_rc_rows(read_rows(rf.path() + "/run/rc_trz.dat"));
 }
 
 // 101 switches closed by one gate: past the 100 variable places the
