@@ -131,8 +131,7 @@ struct eels_record {
   char iprm_name[4000];
   int iprm_name_start[m_eels];
   int* iprm_name_offs[m_eels];
-  char sprm_name[2000];
-  int sprm_name_start[m_eels];
+  int sprm_name_start[m_eels];  // string parameters: eels_class's sprm_name
   int* sprm_name_offs[m_eels];
   char rprm_name[40000];  // given names, then derived names
   int rprm_name_start[m_eels];
@@ -289,7 +288,9 @@ class eels_class : public eels_record {
   // Entry names, word i = entry i (offsets in eels_name_offs): as many
   // characters as the names read.
   growing_table<char> eels_name;
-  // String defaults of the entries' "sparms:" (a value list).
+  // Names and defaults of the entries' "sparms:" (a word table and a
+  // value list).
+  growing_table<char> sprm_name;
   growing_slots sprm_val;
   // The tables that grow with the library (see growing_table.h), each
   // beside its starts and offsets in eels_record.

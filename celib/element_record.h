@@ -130,14 +130,14 @@ void element_read_iparms(L& l, const library_names& names, const library_stmt& s
                   l.iprm_name_start, l.iprm_name_offs, pv_int, values, nullptr, nullptr});
 }
 
-// "sparms:" of entry i of library l: name / string pairs, the values to
-// slots, at most slots_max over the library.
+// "sparms:" of entry i of library l: name / string pairs, the names to
+// l.sprm_name, the values to slots, at most slots_max over the library.
 template <class L>
 void element_read_sparms(L& l, const library_names& names, const library_stmt& s, int i,
                          char** slots, int slots_max) {
   read_pair_list(names, s, i,
                  {"sparms:", "sprm", l.n_sprm, &l.n_ttlsprm, slots_max, "n_ttlsprm", l.sprm_name,
-                  &l.n_ttlsprmchr, capacity_of(l.sprm_name), "n_ttlsprmchr", l.sprm_name_start,
+                  &l.n_ttlsprmchr, library_size(l.sprm_name), "n_ttlsprmchr", l.sprm_name_start,
                   l.sprm_name_offs, pv_string, nullptr, nullptr, slots});
 }
 
@@ -148,10 +148,14 @@ void element_read_sparms(L& l, const library_names& names, const library_stmt& s
   element_read_sparms(l, names, s, i, slots, 100);
 }
 
-// The same into slots that grow: room for every pair of the line first.
+// The same into slots and a name store that grow: room for every pair of
+// the line first (its names are the words after the keyword at odd places).
 template <class L>
 void element_read_sparms(L& l, const library_names& names, const library_stmt& s, int i,
                          growing_slots& slots) {
+  int n_chr = 0;
+  for (int w = 1; w + 1 < s.n_words; w += 2) n_chr += s.offs[w + 1] - s.offs[w];
+  library_grow(l.sprm_name, l.n_ttlsprmchr + n_chr);
   slots.hold(l.n_ttlsprm + (s.n_words - 1) / 2);
   element_read_sparms(l, names, s, i, slots, slots.size());
 }

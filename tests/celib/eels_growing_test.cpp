@@ -190,8 +190,9 @@ std::string s_val(const eels_class& e, int i, int j, int k) {
   return e.be_sprm[e.be_sprm_start[i] + e.be_sprm_offs[i][j] + k];
 }
 
-// 101 string parameters of one entry and 70 instances of three strings
-// each, past the 100 and 200 slots the library once had: instance j's f
+// 101 string parameters of one entry, of 22- to 24-character names, and 70
+// instances of three strings each, past the 100 and 200 slots and the 2000
+// name characters the library once had: instance j's f
 // follows the entry's parameter s<j+1>, its g is a literal, its h keeps
 // the template's default.
 TEST(EelsGrowing, StringParametersPastTheOldSlots) {
@@ -199,19 +200,22 @@ TEST(EelsGrowing, StringParametersPastTheOldSlots) {
   rf.write(".tvlaux/ebes.aux", ebes_with_strings());
   entry_text t;
   t.sparms = "sparms:";
-  for (int k = 1; k <= 101; k++) t.sparms += " s" + std::to_string(k) + " v" + std::to_string(k);
+  auto sname = [](int k) { return "s" + std::string(20, 'p') + std::to_string(k); };
+  for (int k = 1; k <= 101; k++) t.sparms += " " + sname(k) + " v" + std::to_string(k);
   std::string body;
   for (int j = 0; j < 70; j++)
-    body += "ebe type=ftab_test p=a n=b f=s" + std::to_string(j + 1) + " g=lit" +
-            std::to_string(j) + "\n";
+    body += "ebe type=ftab_test p=a n=b f=" + sname(j + 1) + " g=lit" + std::to_string(j) + "\n";
   t.body = body + "ebe type=c_test name=C1 p=a n=b";
   rf.write(".tvlaux/eels.aux", t.text());
   const libs l = load();
   const eels_class& e = *l.eels;
   ASSERT_EQ(e.n_sprm[0], 101);
   EXPECT_EQ(e.n_ttlsprm, 101);
-  for (int k : {0, 99, 100})
+  EXPECT_EQ(e.n_ttlsprmchr, 9 * 22 + 90 * 23 + 2 * 24);
+  for (int k : {0, 99, 100}) {
+    EXPECT_EQ(table_row_word(e.sprm_name, e.sprm_name_start, e.sprm_name_offs, 0, k), sname(k + 1));
     EXPECT_STREQ(e.sprm_val[e.sprm_val_start[0] + k], ("v" + std::to_string(k + 1)).c_str());
+  }
   ASSERT_EQ(e.n_be[0], 71);
   EXPECT_EQ(e.n_be_ttlsprm, 210);
   EXPECT_EQ(e.be_nsprm[0], 210);
