@@ -34,6 +34,7 @@
 #include "ebac_class.h"
 #include "ebes_class.h"
 #include "element_library_reader.h"
+#include "growing_slots.h"
 #include "growing_table.h"
 
 class input_registry;
@@ -130,8 +131,7 @@ struct eels_record {
   char iprm_name[4000];
   int iprm_name_start[m_eels];
   int* iprm_name_offs[m_eels];
-  char sprm_name[2000];
-  int sprm_name_start[m_eels];
+  int sprm_name_start[m_eels];  // string parameters: eels_class's sprm_name
   int* sprm_name_offs[m_eels];
   char rprm_name[40000];  // given names, then derived names
   int rprm_name_start[m_eels];
@@ -152,9 +152,8 @@ struct eels_record {
   // Parameter defaults (value lists).
   int iprm_val[200];
   int iprm_val_start[m_eels];
-  char** sprm_val;  // 100 slots of 50 characters, allocated once per run
-  int sprm_val_start[m_eels];
-  double rprm_val[2000];  // 0 for a derived parameter
+  int sprm_val_start[m_eels];  // string defaults: eels_class's sprm_val
+  double rprm_val[2000];       // 0 for a derived parameter
   int rprm_val_start[m_eels];
   double sv_val[100];
   int sv_val_start[m_eels];
@@ -199,9 +198,7 @@ struct eels_record {
   int* be_ib_offs[m_eels];
   int be_iprm_start[m_eels];
   int* be_iprm_offs[m_eels];
-  int be_sprm_flag[200];
-  char** be_sprm;  // 200 slots of 50 characters, allocated once per run
-  int be_sprm_start[m_eels];
+  int be_sprm_start[m_eels];  // string parameters: eels_class's be_sprm
   int* be_sprm_offs[m_eels];
   int be_rprm_start[m_eels];
   int* be_rprm_offs[m_eels];
@@ -232,9 +229,7 @@ struct eels_record {
   int beac_in_start[m_eels];
   int beac_ib_start[m_eels];
   int beac_iprm_start[m_eels];
-  int beac_sprm_flag[200];
-  char** beac_sprm;  // 200 slots of 50 characters, allocated once per run
-  int beac_sprm_start[m_eels];
+  int beac_sprm_start[m_eels];  // string parameters: eels_class's beac_sprm
   int beac_rprm_start[m_eels];
   // Capacity totals over the AC instances of all entries.
   int n_beac_ttlnd, n_beac_ttlvr, n_beac_ttlin, n_beac_ttlib, n_beac_ttliprm, n_beac_ttlsprm,
@@ -293,6 +288,10 @@ class eels_class : public eels_record {
   // Entry names, word i = entry i (offsets in eels_name_offs): as many
   // characters as the names read.
   growing_table<char> eels_name;
+  // Names and defaults of the entries' "sparms:" (a word table and a
+  // value list).
+  growing_table<char> sprm_name;
+  growing_slots sprm_val;
   // The tables that grow with the library (see growing_table.h), each
   // beside its starts and offsets in eels_record.
   // DC instances: template index (i_ebes), per-instance tables.
@@ -307,6 +306,8 @@ class eels_class : public eels_record {
   // -1: instance number in be_ib; k: entry ind. branch k
   growing_table<int> be_ib_flag, be_ib;
   growing_table<int> be_iprm_flag, be_iprm;
+  growing_table<int> be_sprm_flag;
+  growing_slots be_sprm;
   growing_table<int> be_rprm_flag;
   growing_table<double> be_rprm;
   growing_table<int> be_sv_flag;
@@ -326,6 +327,8 @@ class eels_class : public eels_record {
   // -1: AC instance number in beac_ib; k: AC ind. branch k
   growing_table<int> beac_ib_flag, beac_ib;
   growing_table<int> beac_iprm_flag, beac_iprm;
+  growing_table<int> beac_sprm_flag;
+  growing_slots beac_sprm;
   growing_table<int> beac_rprm_flag;
   growing_table<double> beac_rprm;
   // Scratch of the entry being read: auxiliary node names (n_aux_name of
@@ -420,8 +423,8 @@ class eels_class : public eels_record {
                   const int* start, int* const* offs, int i, int j, int t);
   // Room in the parameter tables of the DC (AC) instances for their totals
   // and the given counts more.
-  void hold_dc_params(int n_iprm, int n_rprm, int n_sv, int n_ig);
-  void hold_ac_params(int n_iprm, int n_rprm);
+  void hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_sv, int n_ig);
+  void hold_ac_params(int n_iprm, int n_sprm, int n_rprm);
   // Room in the tables that bind the template digital nodes, variables,
   // independent nodes and branches of the DC (AC) instances to the entry's
   // for their totals and the given counts more; they are filled through

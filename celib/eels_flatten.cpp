@@ -153,13 +153,10 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   // 14. Parameter totals; the tables grow to hold them.
   n_be_ttliprm += ebes->n_iprm[t];
   n_be_ttlsprm += ebes->n_sprm[t];
-  check_library_capacity(capacity_of(be_sprm_flag), n_be_ttlsprm,
-                         "eels_ebe: n_be_ttlsprm too large",
-                         "string parameters of instances in the library");
   n_be_ttlrprm += ebes->n_rprm[t];
   n_be_ttlsv += ebes->n_sv[t];
   n_be_ttlig += ebes->n_ig[t];
-  hold_dc_params(0, 0, 0, 0);
+  hold_dc_params(0, 0, 0, 0, 0);
 
   // 15. - 17. Parameters: template default, model value (integer and real
   // only), statement value; a value naming an entry parameter of the same
@@ -258,8 +255,9 @@ eels_class::branch_names eels_class::dc_branches() {
 }
 
 // Room in the DC parameter tables for their totals and n_iprm ... n_ig more.
-void eels_class::hold_dc_params(int n_iprm, int n_rprm, int n_sv, int n_ig) {
+void eels_class::hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_sv, int n_ig) {
   hold_flagged(be_iprm, be_iprm_flag, n_be_ttliprm + n_iprm);
+  hold_flagged(be_sprm, be_sprm_flag, n_be_ttlsprm + n_sprm);
   hold_flagged(be_rprm, be_rprm_flag, n_be_ttlrprm + n_rprm);
   hold_flagged(be_sv, be_sv_flag, n_be_ttlsv + n_sv);
   hold_flagged(be_ig, be_ig_flag, n_be_ttlig + n_ig);
@@ -647,11 +645,12 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
 
   // 9. The callee's instances, renumbered. The parameter and link tables
   // grow first to hold them all: the kinds and copies point into them.
-  int n_iprm_c = 0, n_rprm_c = 0, n_sv_c = 0, n_ig_c = 0;
+  int n_iprm_c = 0, n_sprm_c = 0, n_rprm_c = 0, n_sv_c = 0, n_ig_c = 0;
   int n_dgtl_c = 0, n_vr_c = 0, n_xvr_c = 0, n_in_c = 0, n_ib_c = 0;
   for (int b = 0; b < n_be[c]; b++) {
     const int t = i_ebes[i_ebes_start[c] + b];
     n_iprm_c += ebes->n_iprm[t];
+    n_sprm_c += ebes->n_sprm[t];
     n_rprm_c += ebes->n_rprm[t];
     n_sv_c += ebes->n_sv[t];
     n_ig_c += ebes->n_ig[t];
@@ -661,7 +660,7 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
     n_in_c += ebes->n_in[t];
     n_ib_c += ebes->n_ib[t];
   }
-  hold_dc_params(n_iprm_c, n_rprm_c, n_sv_c, n_ig_c);
+  hold_dc_params(n_iprm_c, n_sprm_c, n_rprm_c, n_sv_c, n_ig_c);
   hold_dc_links(n_dgtl_c, n_vr_c, n_xvr_c, n_in_c, n_ib_c);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, ebes);
   const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels", "ece", &entry};

@@ -114,7 +114,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   // real only), statement value; a value naming an entry parameter of the
   // same kind makes the parameter follow it. The tables grow first: the
   // kinds point into them.
-  hold_ac_params(ebac->n_iprm[t], ebac->n_rprm[t]);
+  hold_ac_params(ebac->n_iprm[t], ebac->n_sprm[t], ebac->n_rprm[t]);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, ebac);
   for (const element_kind_view& v : kinds) element_grow_total(v, t, ebe_ac_total_msgs[v.kind]);
   const element_prm_site at = {&st, &tbl_emebe, model, i, "eels_ebe_ac", "ece", &entry};
@@ -209,9 +209,11 @@ eels_class::branch_names eels_class::ac_branches() {
   return {nbrac, nbrac_name, nbrac_name_offs, n_nbrac_namechr, "nbrac", nbrac_beac};
 }
 
-// Room in the AC parameter tables for their totals and n_iprm, n_rprm more.
-void eels_class::hold_ac_params(int n_iprm, int n_rprm) {
+// Room in the AC parameter tables for their totals and n_iprm, n_sprm,
+// n_rprm more.
+void eels_class::hold_ac_params(int n_iprm, int n_sprm, int n_rprm) {
   hold_flagged(beac_iprm, beac_iprm_flag, n_beac_ttliprm + n_iprm);
+  hold_flagged(beac_sprm, beac_sprm_flag, n_beac_ttlsprm + n_sprm);
   hold_flagged(beac_rprm, beac_rprm_flag, n_beac_ttlrprm + n_rprm);
 }
 
@@ -358,16 +360,17 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
 
   // The parameter and link tables grow to hold all the copies before the
   // kinds and copies point into them.
-  int n_iprm_c = 0, n_rprm_c = 0, n_vr_c = 0, n_in_c = 0, n_ib_c = 0;
+  int n_iprm_c = 0, n_sprm_c = 0, n_rprm_c = 0, n_vr_c = 0, n_in_c = 0, n_ib_c = 0;
   for (int b = 0; b < n_beac[c]; b++) {
     const int t = i_ebac[i_ebac_start[c] + b];
     n_iprm_c += ebac->n_iprm[t];
+    n_sprm_c += ebac->n_sprm[t];
     n_rprm_c += ebac->n_rprm[t];
     n_vr_c += ebac->n_vr[t];
     n_in_c += ebac->n_in[t];
     n_ib_c += ebac->n_ib[t];
   }
-  hold_ac_params(n_iprm_c, n_rprm_c);
+  hold_ac_params(n_iprm_c, n_sprm_c, n_rprm_c);
   hold_ac_links(n_vr_c, n_in_c, n_ib_c);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, ebac);
   const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels_ac", "ece", &entry};

@@ -57,10 +57,6 @@ const element_model_texts model_texts[2][2] = {
 
 eels_class::eels_class(ebes_class* ebes, ebac_class* ebac, input_registry* inputs) {
   clear_record();
-  // String slots are allocated once per run and shared by every construction.
-  sprm_val = element_sprm_slots<eels_class, ess_sprm>(100);
-  be_sprm = element_sprm_slots<eels_class, ess_be_sprm>(200);
-  beac_sprm = element_sprm_slots<eels_class, ess_beac_sprm>(200);
   trprm_name = new std::string[300];
 
   read_element_library(

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "element_library_reader.h"
+#include "growing_slots.h"
 #include "growing_table.h"
 #include "halt.h"
 #include "library_reader.h"
@@ -129,15 +130,34 @@ void element_read_iparms(L& l, const library_names& names, const library_stmt& s
                   l.iprm_name_start, l.iprm_name_offs, pv_int, values, nullptr, nullptr});
 }
 
-// "sparms:" of entry i of library l: name / string pairs, the values to the
-// 100 string slots the library shares across constructions.
+// "sparms:" of entry i of library l: name / string pairs, the names to
+// l.sprm_name, the values to slots, at most slots_max over the library.
+template <class L>
+void element_read_sparms(L& l, const library_names& names, const library_stmt& s, int i,
+                         char** slots, int slots_max) {
+  read_pair_list(names, s, i,
+                 {"sparms:", "sprm", l.n_sprm, &l.n_ttlsprm, slots_max, "n_ttlsprm", l.sprm_name,
+                  &l.n_ttlsprmchr, library_size(l.sprm_name), "n_ttlsprmchr", l.sprm_name_start,
+                  l.sprm_name_offs, pv_string, nullptr, nullptr, slots});
+}
+
+// The same into the 100 string slots a library shares across constructions.
 template <class L>
 void element_read_sparms(L& l, const library_names& names, const library_stmt& s, int i,
                          char** slots) {
-  read_pair_list(names, s, i,
-                 {"sparms:", "sprm", l.n_sprm, &l.n_ttlsprm, 100, "n_ttlsprm", l.sprm_name,
-                  &l.n_ttlsprmchr, capacity_of(l.sprm_name), "n_ttlsprmchr", l.sprm_name_start,
-                  l.sprm_name_offs, pv_string, nullptr, nullptr, slots});
+  element_read_sparms(l, names, s, i, slots, 100);
+}
+
+// The same into slots and a name store that grow: room for every pair of
+// the line first (its names are the words after the keyword at odd places).
+template <class L>
+void element_read_sparms(L& l, const library_names& names, const library_stmt& s, int i,
+                         growing_slots& slots) {
+  int n_chr = 0;
+  for (int w = 1; w + 1 < s.n_words; w += 2) n_chr += s.offs[w + 1] - s.offs[w];
+  library_grow(l.sprm_name, l.n_ttlsprmchr + n_chr);
+  slots.hold(l.n_ttlsprm + (s.n_words - 1) / 2);
+  element_read_sparms(l, names, s, i, slots, slots.size());
 }
 
 // "stparms:" (state values) or "igparms:" (initial guesses) of entry i of

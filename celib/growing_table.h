@@ -45,10 +45,11 @@ void library_grow(growing_table<T>& table, int n) {
   table.hold(n);
 }
 
-// Room for n items in a value table and in the flag table beside it, one
-// flag per value: the two are always held to the same count.
-template <class T, class F>
-void hold_flagged(growing_table<T>& values, growing_table<F>& flags, int n) {
+// Room for n items in a value table (a growing table or the string slots)
+// and in the flag table beside it, one flag per value: the two are always
+// held to the same count.
+template <class Values, class F>
+void hold_flagged(Values& values, growing_table<F>& flags, int n) {
   values.hold(n);
   flags.hold(n);
 }

@@ -253,6 +253,50 @@ TEST(EbeuClass, UnresolvedBranchMapHalts) {
 }
 
 // String parameters go into 50-character buffers: 49 characters fit, 50 halt.
+// An entry of 70 instances of a template of three strings f, g, h (210
+// strings, past the 200 slots the ece library once had): every f follows
+// the entry's fs, each g is its own literal, h keeps the template default.
+// The element that gives fs passes it to every instance, the one that does
+// not passes the entry's default.
+TEST(EbeuClass, StringsOfAnEntryPastTwoHundredReachTheExpansion) {
+  run_folder rf;
+  write_circuit(rf,
+                "eelement type=bank name=X1 x=a y=b fs=mine.dat\n"
+                "eelement type=bank name=X2 x=b y=a\n");
+  rf.write(".tvlaux/ebes.aux",
+           source_file("tests/templates/fixtures/ebes_basic.aux") +
+               "\nebe name=ftab_test\nJacobian: constant\nnodes: p n\nind_nodes:\n"
+               "ind_branches:\niparms:\nsparms: f=a.dat g=b.dat h=c.dat\nrparms: c=1u\n"
+               "local_var: q\naux_var:\naux_var_startup:\ndigital_nodes:\nmain_var:\nxvar:\n"
+               "stparms:\nigparms:\nno_functions=4\nf_p d_dt(q)\nf_n d_dt(q)\n"
+               "f_q local_var q v(p) v(n)\nf_g v(p)\nC: compiled\nendebe\n");
+  std::string body;
+  for (int k = 0; k < 70; k++)
+    body += "ebe type=ftab_test p=x n=y f=fs g=g" + std::to_string(k) + "\n";
+  rf.write(".tvlaux/eels.aux",
+           "ece xx bank\nbegin_dc\nmainnodes: x y\nauxnodes:\noutvar:\nbias:\nstparms:\n"
+           "igparms:\nind_nodes:\nind_branches:\ndigital_nodes:\nmain_var:\nxvar:\niparms:\n"
+           "sparms: fs bank.dat\nrparms:\nrparms_derived:\n" +
+               body +
+               "end_dc\nC:\nendC\nbegin_ac\noutvar_ac:\nind_nodes_ac:\nind_branches_ac:\n"
+               "end_ac\nendece\n");
+  expanded x({"a", "b"});
+  x.expand();
+  const ebeu_class& b = x.ebeu;
+  ASSERT_EQ(b.n, 140);
+  for (int e = 0; e < 2; e++) {
+    for (int k : {0, 66, 67, 69}) {
+      const int i = 70 * e + k;
+      const int s = b.ip_sprm1d[static_cast<size_t>(i)];
+      ASSERT_EQ(b.ip_sprm1d[static_cast<size_t>(i) + 1] - s, 3) << i;
+      EXPECT_STREQ(b.sprm1d[s], e == 0 ? "mine.dat" : "bank.dat") << i;
+      EXPECT_STREQ(b.sprm1d[s + 1], ("g" + std::to_string(k)).c_str()) << i;
+      EXPECT_STREQ(b.sprm1d[s + 2], "c.dat") << i;
+      EXPECT_EQ(b.map_sprm[static_cast<size_t>(i)].to_vector(), (std::vector<int>{0, -1, -1})) << i;
+    }
+  }
+}
+
 TEST(EbeuClass, StringParameterOfFiftyCharactersHalts) {
   run_folder rf;
   write_circuit(rf,

@@ -171,6 +171,124 @@ TEST(EelsGrowing, AcSourcesPastAHundredLinks) {
   }
 }
 
+// A template of three string parameters f, g, h (defaults a.dat, b.dat,
+// c.dat) added to the fixture's templates.
+std::string ebes_with_strings() {
+  return ebes_fixture() +
+         "\nebe name=ftab_test\nJacobian: constant\nnodes: p n\nind_nodes:\nind_branches:\n"
+         "iparms:\nsparms: f=a.dat g=b.dat h=c.dat\nrparms: c=1u\nlocal_var: q\naux_var:\n"
+         "aux_var_startup:\ndigital_nodes:\nmain_var:\nxvar:\nstparms:\nigparms:\n"
+         "no_functions=4\nf_p d_dt(q)\nf_n d_dt(q)\nf_q local_var q v(p) v(n)\nf_g v(p)\n"
+         "C: compiled\nendebe\n";
+}
+
+// String parameter k of DC instance j of entry i: its flag and its value.
+int s_flag(const eels_class& e, int i, int j, int k) {
+  return get3(e.be_sprm_flag, e.be_sprm_start, e.be_sprm_offs, i, j, k);
+}
+std::string s_val(const eels_class& e, int i, int j, int k) {
+  return e.be_sprm[e.be_sprm_start[i] + e.be_sprm_offs[i][j] + k];
+}
+
+// 101 string parameters of one entry, of 22- to 24-character names, and 70
+// instances of three strings each, past the 100 and 200 slots and the 2000
+// name characters the library once had: instance j's f
+// follows the entry's parameter s<j+1>, its g is a literal, its h keeps
+// the template's default.
+TEST(EelsGrowing, StringParametersPastTheOldSlots) {
+  run_folder rf;
+  rf.write(".tvlaux/ebes.aux", ebes_with_strings());
+  entry_text t;
+  t.sparms = "sparms:";
+  auto sname = [](int k) { return "s" + std::string(20, 'p') + std::to_string(k); };
+  for (int k = 1; k <= 101; k++) t.sparms += " " + sname(k) + " v" + std::to_string(k);
+  std::string body;
+  for (int j = 0; j < 70; j++)
+    body += "ebe type=ftab_test p=a n=b f=" + sname(j + 1) + " g=lit" + std::to_string(j) + "\n";
+  t.body = body + "ebe type=c_test name=C1 p=a n=b";
+  rf.write(".tvlaux/eels.aux", t.text());
+  const libs l = load();
+  const eels_class& e = *l.eels;
+  ASSERT_EQ(e.n_sprm[0], 101);
+  EXPECT_EQ(e.n_ttlsprm, 101);
+  EXPECT_EQ(e.n_ttlsprmchr, 9 * 22 + 90 * 23 + 2 * 24);
+  for (int k : {0, 99, 100}) {
+    EXPECT_EQ(table_row_word(e.sprm_name, e.sprm_name_start, e.sprm_name_offs, 0, k), sname(k + 1));
+    EXPECT_STREQ(e.sprm_val[e.sprm_val_start[0] + k], ("v" + std::to_string(k + 1)).c_str());
+  }
+  ASSERT_EQ(e.n_be[0], 71);
+  EXPECT_EQ(e.n_be_ttlsprm, 210);
+  EXPECT_EQ(e.be_nsprm[0], 210);
+  for (int j : {0, 33, 66, 67, 69}) {
+    EXPECT_EQ(s_flag(e, 0, j, 0), j) << j;
+    EXPECT_EQ(s_val(e, 0, j, 0), "a.dat") << j;
+    EXPECT_EQ(s_flag(e, 0, j, 1), -1) << j;
+    EXPECT_EQ(s_val(e, 0, j, 1), "lit" + std::to_string(j)) << j;
+    EXPECT_EQ(s_flag(e, 0, j, 2), -1) << j;
+    EXPECT_EQ(s_val(e, 0, j, 2), "c.dat") << j;
+  }
+}
+
+// A nesting entry copies 40 such instances twice, each copy's f taking the
+// statement's value for the callee's parameter fs: 240 strings in the
+// caller, 360 in the library.
+TEST(EelsGrowing, NestedStringParametersPastTheOldSlots) {
+  run_folder rf;
+  rf.write(".tvlaux/ebes.aux", ebes_with_strings());
+  entry_text sub, top;
+  sub.name = "sub";
+  sub.mainnodes = "mainnodes: x y";
+  sub.sparms = "sparms: fs sub.dat";
+  std::string body;
+  for (int j = 0; j < 40; j++)
+    body += "ebe type=ftab_test p=x n=y f=fs g=g" + std::to_string(j) + "\n";
+  sub.body = body + "ebe type=c_test p=x n=y";
+  top.sparms = "sparms: ft top.dat";
+  top.body = "callece sub x a y b fs one.dat\ncallece sub x b y a fs ft";
+  rf.write(".tvlaux/eels.aux", sub.text() + top.text());
+  const libs l = load();
+  const eels_class& e = *l.eels;
+  ASSERT_EQ(e.n_be[1], 82);
+  EXPECT_EQ(e.n_be_ttlsprm, 360);
+  EXPECT_EQ(e.be_nsprm[1], 240);
+  for (int j : {0, 39}) {
+    // In the callee f follows fs.
+    EXPECT_EQ(s_flag(e, 0, j, 0), 0) << j;
+    // First copy: the literal; second copy: follows the caller's ft.
+    EXPECT_EQ(s_flag(e, 1, j, 0), -1) << j;
+    EXPECT_EQ(s_val(e, 1, j, 0), "one.dat") << j;
+    EXPECT_EQ(s_flag(e, 1, 41 + j, 0), 0) << j;
+    for (int b : {j, 41 + j}) {
+      EXPECT_EQ(s_val(e, 1, b, 1), "g" + std::to_string(j)) << b;
+      EXPECT_EQ(s_val(e, 1, b, 2), "c.dat") << b;
+    }
+  }
+}
+
+// 201 AC sources, each with its own file name: past the 200 slots of the
+// AC instances' strings.
+TEST(EelsGrowing, AcStringParametersPastTheOldSlots) {
+  run_folder rf;
+  rf.write(".tvlaux/ebes.aux", ebes_fixture());
+  rf.write(".tvlaux/ebac.aux", ebac_fixture());
+  entry_text t;
+  t.main_var = "main_var: ctl";
+  std::string body;
+  for (int k = 0; k <= 200; k++)
+    body += "ebe_ac type=vs_ac p=a n=b nx=nx bx=bx ctl=ctl file=f" + std::to_string(k) + "\n";
+  t.ac = "begin_ac\noutvar_ac:\nind_nodes_ac: nx\nind_branches_ac: bx\n" + body + "end_ac";
+  rf.write(".tvlaux/eels.aux", t.text());
+  const libs l = load(true);
+  const eels_class& e = *l.eels;
+  ASSERT_EQ(e.n_beac[0], 201);
+  EXPECT_EQ(e.n_beac_ttlsprm, 201);
+  for (int j : {0, 150, 199, 200}) {
+    EXPECT_EQ(get3(e.beac_sprm_flag, e.beac_sprm_start, e.beac_sprm_offs, 0, j, 0), -1) << j;
+    EXPECT_STREQ(e.beac_sprm[e.beac_sprm_start[0] + e.beac_sprm_offs[0][j]],
+                 ("f" + std::to_string(j)).c_str());
+  }
+}
+
 // 14 entries of 79-character names, more than the 1000 characters the
 // names of a library once had in all; the last calls the first.
 TEST(EelsGrowing, FourteenEntriesOfLongNames) {
