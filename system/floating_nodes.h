@@ -74,8 +74,9 @@ inline void mark_place(std::vector<char>& on, int place) {
 // float (floats, by node), as a source between two of them, whose
 // auxiliary pivot can be the one that fails. Elements is the real or the
 // AC network's record; row_of_function(fn) is the system row of model
-// function fn (-1 none), own_columns(l) the system columns of element l's
-// own variables. A ground dummy ties its nodes and speaks for none.
+// function fn (-1: none), own_columns(l) the system columns of element
+// l's own variables (-1: none). A ground dummy ties its nodes: it is no
+// part of an island.
 template <typename Elements, typename RowOfFunction, typename OwnColumns>
 void mark_floating_elements(const Elements& e, const std::vector<char>& floats,
                             const RowOfFunction& row_of_function, const OwnColumns& own_columns,
