@@ -144,16 +144,10 @@ std::vector<std::vector<int>> real_islands(const ebes_class& ebes, const ebeu_cl
   return islands;
 }
 
-// Marks place in on where it lies inside it.
-void mark(std::vector<char>& on, int place) {
-  if (place >= 0 && ix(place) < on.size()) on[ix(place)] = 1;
-}
-
 // The rows and columns of the real system that the lead speaks for: each
-// floating node's row and column, and every row and column of its own of
-// an element whose nodes all float (a source between two of them, say,
-// whose auxiliary pivot can be the one that fails). The steady state keeps
-// its node rows ahead of the electrical rows.
+// floating node's row and column, and those of every element whose nodes
+// all float. The steady state keeps its node rows ahead of the electrical
+// rows.
 void mark_lead_places(const mat_class& m, const ebeu_class& e, int ref, bool ssw,
                       const std::vector<char>& floats, elimination<double>& f) {
   f.lead_rows.assign(ix(std::max(m.sys.m.nrow, 0)), 0);
@@ -168,31 +162,30 @@ void mark_lead_places(const mat_class& m, const ebeu_class& e, int ref, bool ssw
   for (int k = 0; k < e.n_nd && ix(k) < floats.size(); k++) {
     if (!floats[ix(k)]) continue;
     const int j = k < ref ? k : k - 1;
-    mark(f.lead_cols, column(IGL_NV, j));
+    mark_place(f.lead_cols, column(IGL_NV, j));
     if (ssw)
-      mark(f.lead_rows, m.row_kcl_m + j < m.row_ebce_m ? m.row_kcl_m + j : -1);
+      mark_place(f.lead_rows, m.row_kcl_m + j < m.row_ebce_m ? m.row_kcl_m + j : -1);
     else
-      mark(f.lead_rows, ebce_row(ix(k) < m.nd_to_ebce_row.size() ? m.nd_to_ebce_row[ix(k)] : -1));
+      mark_place(f.lead_rows,
+                 ebce_row(ix(k) < m.nd_to_ebce_row.size() ? m.nd_to_ebce_row[ix(k)] : -1));
   }
-  for (int l = 0; l < e.n && ix(l) < e.nd.size() && ix(l) + 1 < e.ip_f.size(); l++) {
-    if (ix(l) < e.flag_gnd.size() && e.flag_gnd[ix(l)] == 1) continue;
-    const auto nd = e.nd[ix(l)];
-    bool inside = nd.size() > 0;
-    for (int k : nd) inside = inside && k >= 0 && ix(k) < floats.size() && floats[ix(k)];
-    if (!inside) continue;
-    for (int fn = e.ip_f[ix(l)]; fn < e.ip_f[ix(l) + 1]; fn++)
-      mark(f.lead_rows,
-           ebce_row(ix(fn) < m.func_to_ebce_row.size() ? m.func_to_ebce_row[ix(fn)] : -1));
+  const auto function_row = [&](int fn) {
+    return ebce_row(ix(fn) < m.func_to_ebce_row.size() ? m.func_to_ebce_row[ix(fn)] : -1);
+  };
+  const auto own_columns = [&](int l) {
+    std::vector<int> out;
     const std::pair<int, const std::vector<int>*> own[] = {
         {IGL_EAUX, &e.ip_aux1d}, {IGL_EAUXS, &e.ip_auxs1d}, {IGL_LOCV, &e.ip_locv1d}};
     for (const auto& o : own)
       if (ix(l) + 1 < o.second->size())
         for (int j = (*o.second)[ix(l)]; j < (*o.second)[ix(l) + 1]; j++)
-          mark(f.lead_cols, column(o.first, j));
+          out.push_back(column(o.first, j));
     if (ix(l) + 1 < e.ip_nd1d.size())
       for (int s = e.ip_nd1d[ix(l)]; s < e.ip_nd1d[ix(l) + 1]; s++)
-        if (ix(s) < e.kcl_index.size()) mark(f.lead_cols, column(IGL_NDCUR, e.kcl_index[ix(s)]));
-  }
+        if (ix(s) < e.kcl_index.size()) out.push_back(column(IGL_NDCUR, e.kcl_index[ix(s)]));
+    return out;
+  };
+  mark_floating_elements(e, floats, function_row, own_columns, f.lead_rows, f.lead_cols);
 }
 
 }  // namespace

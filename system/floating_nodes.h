@@ -5,6 +5,8 @@
 #ifndef FLOATING_NODES_H
 #define FLOATING_NODES_H
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -61,5 +63,34 @@ std::string floating_lead(const char* routine,
 // speaks for; none where nothing floats.
 void lead_real_failures(mat_class* m, const ebes_class* ebes, const ebeu_class& ebeu,
                         const cct_class& cct, bool ssw);
+
+// Marks place in on where it lies inside it.
+inline void mark_place(std::vector<char>& on, int place) {
+  if (place >= 0 && static_cast<size_t>(place) < on.size()) on[static_cast<size_t>(place)] = 1;
+}
+
+// Marks the places a floating island's lead speaks for beyond its nodes:
+// every row and every column of its own of an element whose nodes all
+// float (floats, by node), as a source between two of them, whose
+// auxiliary pivot can be the one that fails. Elements is the real or the
+// AC network's record; row_of_function(fn) is the system row of model
+// function fn (-1: none), own_columns(l) the system columns of element
+// l's own variables (-1: none). A ground dummy ties its nodes: it is no
+// part of an island.
+template <typename Elements, typename RowOfFunction, typename OwnColumns>
+void mark_floating_elements(const Elements& e, const std::vector<char>& floats,
+                            const RowOfFunction& row_of_function, const OwnColumns& own_columns,
+                            std::vector<char>& rows, std::vector<char>& cols) {
+  const auto at = [](int i) { return static_cast<size_t>(i); };
+  const auto floating = [&](int k) { return k >= 0 && at(k) < floats.size() && floats[at(k)]; };
+  for (int l = 0; l < e.n && at(l) < e.nd.size() && at(l) + 1 < e.ip_f.size(); ++l) {
+    if (at(l) < e.flag_gnd.size() && e.flag_gnd[at(l)] == 1) continue;
+    const auto nd = e.nd[at(l)];
+    if (nd.size() == 0 || !std::all_of(nd.begin(), nd.end(), floating)) continue;
+    for (int fn = e.ip_f[at(l)]; fn < e.ip_f[at(l) + 1]; ++fn)
+      mark_place(rows, row_of_function(fn));
+    for (int c : own_columns(l)) mark_place(cols, c);
+  }
+}
 
 #endif

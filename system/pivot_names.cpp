@@ -570,17 +570,14 @@ std::string ac_island_lead(const mat_class& m, const ebau_class& e, int ref,
 }
 
 // The rows and columns of the AC system that the lead speaks for: those
-// of every node of an island marked in either sense, and every row and
-// auxiliary column of an element whose nodes all float.
+// of every node of an island marked in either sense, and those of every
+// element whose nodes all float.
 void mark_ac_lead_places(mat_class& m, const ebau_class& e, int ref) {
   elimination<std::complex<double>>& f = m.sys_c.elim;
   f.lead_rows.assign(ix(std::max(m.sys_c.m.nrow, 0)), 0);
   f.lead_cols.assign(ix(std::max(m.sys_c.m.ncol, 0)), 0);
   const auto marked = [](const std::vector<int>& group, int k) {
     return k >= 0 && ix(k) < group.size() && group[ix(k)] >= 0;
-  };
-  const auto mark = [](std::vector<char>& on, int k) {
-    if (k >= 0 && ix(k) < on.size()) on[ix(k)] = 1;
   };
   const auto ebce_row = [&m](int er) {
     return er >= 0 && ix(er) < m.ebce_c_row_to_m_c.size() ? m.ebce_c_row_to_m_c[ix(er)] : -1;
@@ -593,25 +590,24 @@ void mark_ac_lead_places(mat_class& m, const ebau_class& e, int ref) {
     const int c = offs + (k > ref ? k - 1 : k);
     if (!marked(f.row_group, r) && !marked(f.col_group, c)) continue;
     floats[ix(k)] = 1;
-    mark(f.lead_rows, r);
-    mark(f.lead_cols, c);
+    mark_place(f.lead_rows, r);
+    mark_place(f.lead_cols, c);
   }
-  for (int l = 0; l < e.n && ix(l) < e.nd.size() && ix(l) + 1 < e.ip_f.size(); ++l) {
-    if (ix(l) < e.flag_gnd.size() && e.flag_gnd[ix(l)] == 1) continue;
-    const auto nd = e.nd[ix(l)];
-    bool inside = nd.size() > 0;
-    for (int k : nd) inside = inside && k >= 0 && ix(k) < floats.size() && floats[ix(k)];
-    if (!inside) continue;
-    for (int fn = e.ip_f[ix(l)]; fn < e.ip_f[ix(l) + 1]; ++fn)
-      mark(f.lead_rows,
-           ebce_row(ix(fn) < m.func_to_ebce_c_row.size() ? m.func_to_ebce_c_row[ix(fn)] : -1));
+  const auto function_row = [&](int fn) {
+    return ebce_row(ix(fn) < m.func_to_ebce_c_row.size() ? m.func_to_ebce_c_row[ix(fn)] : -1);
+  };
+  // The AC system's own variables of an element are its auxiliaries only.
+  const auto own_columns = [&](int l) {
+    std::vector<int> out;
     if (ix(l) + 1 < e.ip_aux1d.size())
       for (int j = e.ip_aux1d[ix(l)]; j < e.ip_aux1d[ix(l) + 1]; ++j) {
         const int c = m.offs_var_ac[IGL_EAUX_AC] + j;
         if (c >= 0 && ix(c) < m.svec_flag_ac.size() && m.svec_flag_ac[ix(c)] == IGL_EAUX_AC)
-          mark(f.lead_cols, c);
+          out.push_back(c);
       }
-  }
+    return out;
+  };
+  mark_floating_elements(e, floats, function_row, own_columns, f.lead_rows, f.lead_cols);
 }
 
 }  // namespace

@@ -371,7 +371,8 @@ TEST(PivotNames, AcAndShootingHaltsNameTheirNodeVariableOrState) {
 // capacitor is singular in dc only by the values (the capacitor is open
 // there): nothing explains it, and the elimination's lines stay. So do
 // those of a second singular part beside the pair (a loop of voltage
-// sources, a node held by capacitors alone in dc): the lead speaks for
+// sources, a node held by capacitors alone in dc, a link whose pivot the
+// section's zero_piv refuses in the replay): the lead speaks for
 // the pair's rows and columns only, and the failure elsewhere keeps its
 // lines, as it has them without the pair.
 struct pair_case {
@@ -386,6 +387,9 @@ struct pair_case {
   const char* lines;    // the elimination's own lines before the naming line (nullptr: the lead
                         // stands for them)
   const char* named;    // what the naming line says after the routine (nullptr: node a's pivot)
+  // Further elements ahead of R1: their nodes and rows are numbered first,
+  // so the ordering takes their pivots before the pair's among equal costs.
+  const char* ahead = "";
 };
 
 const char* const source_dc = "vsrcdc name=V1 p=in n=0 v=1";
@@ -405,6 +409,17 @@ const char* const inner_loop =
     "   eelement type=vsrcdc name=V4 p=a n=b v=1\n"
     "   eelement type=vsrcdc name=V5 p=a n=b v=2\n";
 const char* const loop_named = "the pivot that failed is that of an auxiliary variable of V3";
+// A 1 Ohm link from x to y, y tied by 1e15 Ohm: the second pivot of the
+// two keeps 1 + 1e-15 - 1, below the zero_piv the section asks for. The
+// threshold ordering takes it (it checks gauss_epsln, 1e-40), so the
+// replay is where it fails, before the pair's exact 0 in the last row:
+// the pair and this part both reach the replay, and its lines and the
+// reorder's stay after the lead.
+const char* const weak_link =
+    "   eelement type=r name=R6 p=x n=y r=1\n"
+    "   eelement type=r name=R7 p=y n=0 r=1e15\n";
+const char* const solve_strict = "   solve_type dc\n   method: zero_piv=1e-12\n";
+const char* const weak_named = "the pivot that failed is that of node x (elements on it: R6)";
 
 const pair_case pair_cases[] = {
     {"start-up", source_dc, true, "", "   solve_type startup\n", false, "solve_jac", true, nullptr,
@@ -467,6 +482,37 @@ const pair_case pair_cases[] = {
      solve_dc, false, "solve_jac", true,
      "nnz_active_k_1: valmax_col=0. i_col=4\n  Singular matrix? Halting...\n",
      "the pivot that failed is that of node mid (elements on it: C4, C5)"},
+    {"link below zero_piv, dc", source_dc, false, "", solve_strict, false, "solve_jac", false,
+     "gauss_2: pntr_piv = 2\n"
+     "gauss_2: val_piv = 1.110223025e-15\n"
+     "gauss_2: zero pivot in the last row!\n"
+     "solve_jac: error in gauss_2.\n"
+     "  Calling gauss_1a (to reorder)...\n"
+     "gauss_2: pntr_piv = 2\n"
+     "gauss_2: val_piv = 1.110223025e-15\n"
+     "gauss_2: zero pivot in the last row!\n"
+     "solve_jac: error in gauss_2 again!\n"
+     "  (even after reordering)\n"
+     "  Halting...\n",
+     weak_named, weak_link},
+    {"link below zero_piv beside the pair, dc", source_dc, true, "", solve_strict, false,
+     "solve_jac", true,
+     "gauss_2: type 1 val_piv = 1.110223025e-15\n"
+     "gauss_2: zero_piv = 1e-12\n"
+     "gauss_2: pntr_piv = 2\n"
+     "gauss_2: i_row_outer = 4\n"
+     "*** error in gauss_2: pivot too small ***\n"
+     "solve_jac: error in gauss_2.\n"
+     "  Calling gauss_1a (to reorder)...\n"
+     "gauss_2: type 1 val_piv = 1.110223025e-15\n"
+     "gauss_2: zero_piv = 1e-12\n"
+     "gauss_2: pntr_piv = 2\n"
+     "gauss_2: i_row_outer = 4\n"
+     "*** error in gauss_2: pivot too small ***\n"
+     "solve_jac: error in gauss_2 again!\n"
+     "  (even after reordering)\n"
+     "  Halting...\n",
+     weak_named, weak_link},
 };
 
 TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
@@ -474,7 +520,7 @@ TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
     SCOPED_TRACE(c.what);
     const std::string circuit =
         std::string("title: pair\nbegin_circuit\n   refnode 0\n   eelement type=") + c.source +
-        "\n"
+        "\n" + c.ahead +
         "   eelement type=r name=R1 p=in n=out r=1k\n"
         "   eelement type=c name=C1 p=out n=0 c=1u\n" +
         (c.pair ? "   eelement type=r name=R3 p=a n=b r=1k\n" : "") + c.extra +
