@@ -78,9 +78,8 @@ void cct_construction::check_branch_currents() {
   const branch_list ac_list = {eels.ibac_name, eels.ibac_name_start, eels.ibac_name_offs,
                                eels.n_ibac,    eels.n_beac,          eels.i_ebac_start,
                                eels.i_ebac};
-  auto check = [&](int i, const branch_list& l, const std::vector<int>& named,
+  auto check = [&](int i, int line, const branch_list& l, const std::vector<int>& named,
                    std::initializer_list<current_kind> kinds) {
-    const int line = eelement_line[sz(i)];
     const int e = eelu.i_eels[sz(i)];
     for (int k = 0; k < l.n_keys[e] && sz(k) < named.size(); ++k) {
       const int y = named[sz(k)];
@@ -99,9 +98,15 @@ void cct_construction::check_branch_currents() {
                  kind.solve + ").");
     }
   };
-  for (int i = 0; i < eelu.n && sz(i) < eelement_line.size(); ++i) {
-    if (eelement_line[sz(i)] < 0) continue;
-    check(i, dc_list, eelu.ib[sz(i)], {dc, startup});
-    check(i, ac_list, eelu.ibac[sz(i)], {ac});
+  // The eelement statements that make a record made, in order, the
+  // instances marked as theirs; the parts of a gmelement lie between them.
+  int i = 0;
+  for (const element_line& l : lines) {
+    if (l.kind != K_EELEMENT || !l.makes_record) continue;
+    while (i < eelu.n && eelu.flag_eelement[sz(i)] != T) ++i;
+    if (i >= eelu.n) break;
+    check(i, l.line, dc_list, eelu.ib[sz(i)], {dc, startup});
+    check(i, l.line, ac_list, eelu.ibac[sz(i)], {ac});
+    ++i;
   }
 }
