@@ -26,6 +26,7 @@ struct current_kind {
   const char* solve;
   const int* n_vars;
   const char* where;  // for the message: "" or " in a start-up solve", ...
+  const char* such;   // the elements that carry a current in such a solve
 };
 
 // One list of independent branches of an entry: its names, and the entry
@@ -51,17 +52,16 @@ const char* dc_solve(const circuit_file& cf) {
 
 [[noreturn]] void halt_branch(const circuit_file& cf, int line, const std::string& element,
                               const std::string& key, const std::string& named,
-                              const std::string& named_type, const std::string& why) {
+                              const std::string& named_type, const char* such,
+                              const std::string& why) {
   element_stmt s;
   s.read(cf, line);
   const halt_note_scope note(s.value_note(key));
   std::cout << "cct_class: eelement " << element << ": " << key << "=" << named
             << " names no element with a branch current." << '\n'
-            << "   " << key << " must name an element with a current of its own, such as a"
-            << " voltage source," << '\n'
-            << "   an ammeter or an inductor; " << named
-            << (named == element ? " (the element itself)" : "") << ", of type " << named_type
-            << ", " << why << '\n'
+            << "   " << key << " must name an element with a current of its own, such as " << such
+            << "; " << named << (named == element ? " (the element itself)" : "") << ", of type "
+            << named_type << ", " << why << '\n'
             << "   Halting..." << '\n';
   halt_run();
 }
@@ -69,10 +69,14 @@ const char* dc_solve(const circuit_file& cf) {
 }  // namespace
 
 void cct_construction::check_branch_currents() {
-  const current_kind dc = {dc_solve(cf), ebes.n_aux, ""};
+  // An inductor is an admittance in an ac solve, with no current variable;
+  // sources, ammeters and controlled voltage sources keep theirs there.
+  const char* real_such = "a voltage source,\n   an ammeter or an inductor";
+  const current_kind dc = {dc_solve(cf), ebes.n_aux, "", real_such};
   const current_kind startup = {cf.n_startup > 0 ? "startup" : nullptr, ebes.n_auxs,
-                                " in a start-up solve"};
-  const current_kind ac = {cf.n_ac > 0 ? "ac" : nullptr, ebac.n_aux, " in an ac solve"};
+                                " in a start-up solve", real_such};
+  const current_kind ac = {cf.n_ac > 0 ? "ac" : nullptr, ebac.n_aux, " in an ac solve",
+                           "a voltage source,\n   an ammeter or a controlled voltage source"};
   const branch_list dc_list = {eels.ib_name, eels.ib_name_start, eels.ib_name_offs, eels.n_ib,
                                eels.n_be,    eels.i_ebes_start,  eels.i_ebes};
   const branch_list ac_list = {eels.ibac_name, eels.ibac_name_start, eels.ibac_name_offs,
@@ -80,22 +84,30 @@ void cct_construction::check_branch_currents() {
                                eels.i_ebac};
   auto check = [&](int i, int line, const branch_list& l, const std::vector<int>& named,
                    std::initializer_list<current_kind> kinds) {
+    // The message names what carries a current in the first solve of the
+    // run that reads the list; the expansion needs one basic element even
+    // where none does, and the real solves' wording serves then.
+    const current_kind* first = &dc;
+    for (const current_kind& kind : kinds)
+      if (first == &dc && kind.solve != nullptr) first = &kind;
     const int e = eelu.i_eels[sz(i)];
     for (int k = 0; k < l.n_keys[e] && sz(k) < named.size(); ++k) {
       const int y = named[sz(k)];
       if (y < 0 || y >= eelu.n) continue;
       const int c = eelu.i_eels[sz(y)];
-      auto refuse = [&](const std::string& why) {
+      auto refuse = [&](const char* such, const std::string& why) {
         halt_branch(cf, line, eelu.name[sz(i)], table_row_word(l.chars, l.start, l.offs, e, k),
-                    eelu.name[sz(y)], words_list_word(eels.eels_name, eels.eels_name_offs, c), why);
+                    eelu.name[sz(y)], words_list_word(eels.eels_name, eels.eels_name_offs, c), such,
+                    why);
       };
       if (l.n_be[c] != 1)
-        refuse("is made of " + std::to_string(l.n_be[c]) + " basic elements, not one.");
+        refuse(first->such,
+               "is made of " + std::to_string(l.n_be[c]) + " basic elements, not one.");
       const int t = l.be_tmpl[l.be_start[c]];
       for (const current_kind& kind : kinds)
         if (kind.solve != nullptr && kind.n_vars[t] == 0)
-          refuse(std::string("has no current variable") + kind.where + " (solve_type " +
-                 kind.solve + ").");
+          refuse(kind.such, std::string("has no current variable") + kind.where + " (solve_type " +
+                                kind.solve + ").");
     }
   };
   // The eelement statements that make a record made, in order, the

@@ -40,12 +40,14 @@ std::string mirror(const std::string& sense, const std::string& source, const st
 }
 
 // A solve section writing vout to out.dat; a transient runs 1 ms in 1 us
-// steps.
+// steps, an ac solve writes the magnitude at three frequencies.
 std::string solve(const std::string& type) {
+  const bool ac = type == "ac";
   return "begin_solve\n   solve_type " + type + "\n" +
          (type == "trns" ? "   method: t_end=1m delt_const=1u\n" : "") +
-         "   begin_output\n      filename out.dat\n      variables: vout\n   end_output\n"
-         "end_solve\n";
+         (ac ? "   vary_freq from 10 to 1e3 type log n_points 3\n" : "") +
+         "   begin_output\n      filename out.dat\n      variables: " +
+         (ac ? "mag_of_vout" : "vout") + "\n   end_output\nend_solve\n";
 }
 
 const std::string ammeter = "type=ammeter name=AM p=a n=0";
@@ -118,7 +120,19 @@ TEST(BranchCurrents, BranchWithoutACurrentIsRefusedBeforeSolving) {
        capacitor,
        cccs("C1"),
        solve("trns"),
-       {"b=C1 names no element", "of type c, has no current variable (solve_type trns)",
+       {"b=C1 names no element",
+        "such as a voltage source,\n   an ammeter or an inductor; C1, of type c, has no current"
+        " variable (solve_type trns).",
+        at + "eelement F1, keyword b"}},
+      // An inductor is an admittance in an ac solve: the kinds named are
+      // those that keep a current variable there.
+      {"inductor in an ac solve",
+       inductor,
+       cccs("L1"),
+       solve("ac"),
+       {"b=L1 names no element",
+        "such as a voltage source,\n   an ammeter or a controlled voltage source; L1, of type l,"
+        " has no current variable in an ac solve (solve_type ac).",
         at + "eelement F1, keyword b"}},
       {"inductor in start-up",
        inductor,
