@@ -6,7 +6,10 @@
 // element without such a variable (a resistor, a current source, the
 // controlled current source itself) would hand the source some other
 // element's variable or one past the end of the system, so the statement is
-// refused here, where its line is known, before any solve.
+// refused here, where its line is known, before any solve. The parts of a
+// gmelement name their branches among the earlier parts of its entry, which
+// takes any named two-terminal part: they are checked alike and refused at
+// the gmelement's line.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -50,17 +53,24 @@ const char* dc_solve(const circuit_file& cf) {
   return nullptr;
 }
 
-[[noreturn]] void halt_branch(const circuit_file& cf, int line, const std::string& element,
-                              const std::string& key, const std::string& named,
+// Who names a branch: an eelement (by its name, noted at the keyword) or a
+// part of a gmelement (noted at the gmelement's statement).
+struct branch_user {
+  std::string who;  // "eelement F1" or "gmelement G1, part 2 of mirror (cccs)"
+  bool keyed;       // the keyword stands in the statement
+};
+
+[[noreturn]] void halt_branch(const circuit_file& cf, int line, const branch_user& user,
+                              const std::string& key, const std::string& named, bool itself,
                               const std::string& named_type, const char* such,
                               const std::string& why) {
   element_stmt s;
   s.read(cf, line);
-  const halt_note_scope note(s.value_note(key));
-  std::cout << "cct_class: eelement " << element << ": " << key << "=" << named
+  const halt_note_scope note(user.keyed ? s.value_note(key) : s.statement_note());
+  std::cout << "cct_class: " << user.who << ": " << key << "=" << named
             << " names no element with a branch current." << '\n'
             << "   " << key << " must name an element with a current of its own, such as " << such
-            << "; " << named << (named == element ? " (the element itself)" : "") << ", of type "
+            << "; " << named << (itself ? " (the element itself)" : "") << ", of type "
             << named_type << ", " << why << '\n'
             << "   Halting..." << '\n';
   halt_run();
@@ -82,8 +92,10 @@ void cct_construction::check_branch_currents() {
   const branch_list ac_list = {eels.ibac_name, eels.ibac_name_start, eels.ibac_name_offs,
                                eels.n_ibac,    eels.n_beac,          eels.i_ebac_start,
                                eels.i_ebac};
-  auto check = [&](int i, int line, const branch_list& l, const std::vector<int>& named,
-                   std::initializer_list<current_kind> kinds) {
+  // first: the instance number of the user's entry's first part (its own
+  // for an eelement), by which a gmelement's parts are numbered.
+  auto check = [&](int i, int line, const branch_user& user, int first_part, const branch_list& l,
+                   const std::vector<int>& named, std::initializer_list<current_kind> kinds) {
     // The message names what carries a current in the first solve of the
     // run that reads the list; the expansion needs one basic element even
     // where none does, and the real solves' wording serves then.
@@ -96,9 +108,10 @@ void cct_construction::check_branch_currents() {
       if (y < 0 || y >= eelu.n) continue;
       const int c = eelu.i_eels[sz(y)];
       auto refuse = [&](const char* such, const std::string& why) {
-        halt_branch(cf, line, eelu.name[sz(i)], table_row_word(l.chars, l.start, l.offs, e, k),
-                    eelu.name[sz(y)], words_list_word(eels.eels_name, eels.eels_name_offs, c), such,
-                    why);
+        const std::string name =
+            user.keyed ? eelu.name[sz(y)] : "part " + std::to_string(y - first_part);
+        halt_branch(cf, line, user, table_row_word(l.chars, l.start, l.offs, e, k), name, y == i,
+                    words_list_word(eels.eels_name, eels.eels_name_offs, c), such, why);
       };
       if (l.n_be[c] != 1)
         refuse(first->such,
@@ -110,15 +123,32 @@ void cct_construction::check_branch_currents() {
                                 kind.solve + ").");
     }
   };
-  // The eelement statements that make a record made, in order, the
-  // instances marked as theirs; the parts of a gmelement lie between them.
-  int i = 0;
+  auto check_both = [&](int i, int line, const branch_user& user, int first_part) {
+    check(i, line, user, first_part, dc_list, eelu.ib[sz(i)], {dc, startup});
+    check(i, line, user, first_part, ac_list, eelu.ibac[sz(i)], {ac});
+  };
+  // The statements that make a record made the instances in their order: an
+  // eelement one, a gmelement one per ece part of its entry.
+  int i = 0, gm = 0;
   for (const element_line& l : lines) {
-    if (l.kind != K_EELEMENT || !l.makes_record) continue;
-    while (i < eelu.n && eelu.flag_eelement[sz(i)] != T) ++i;
-    if (i >= eelu.n) break;
-    check(i, l.line, dc_list, eelu.ib[sz(i)], {dc, startup});
-    check(i, l.line, ac_list, eelu.ibac[sz(i)], {ac});
-    ++i;
+    if (!l.makes_record || i >= eelu.n) continue;
+    if (l.kind == K_EELEMENT) {
+      check_both(i, l.line, {"eelement " + eelu.name[sz(i)], true}, i);
+      ++i;
+    } else if (l.kind == K_GMELEMENT && gm < gmeu.n) {
+      const int g = gmeu.i_gmes[sz(gm)];
+      const std::string entry = words_list_word(gmes.gmes_name, gmes.gmes_name_offs, g);
+      const int first_part = i;
+      for (int k = 0; k < gmes.n_ece[g] && i < eelu.n; ++k, ++i) {
+        const std::string part_type =
+            words_list_word(eels.eels_name, eels.eels_name_offs, eelu.i_eels[sz(i)]);
+        check_both(i, l.line,
+                   {"gmelement " + gmeu.name[sz(gm)] + ", part " + std::to_string(k) + " of " +
+                        entry + " (" + part_type + ")",
+                    false},
+                   first_part);
+      }
+      ++gm;
+    }
   }
 }
