@@ -10,6 +10,7 @@
 // gmelement name their branches among the earlier parts of its entry, which
 // takes any named two-terminal part: they are checked alike and refused at
 // the gmelement's line.
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -30,7 +31,36 @@ struct current_kind {
   const int* n_vars;
   const char* where;  // for the message: "" or " in a start-up solve", ...
   const char* such;   // the elements that carry a current in such a solve
+  // Whether template t's first such variable is the current of its first
+  // terminal, and the variable's name.
+  std::function<bool(int)> first_is_current;
+  std::function<std::string(int)> first_name;
 };
+
+// Whether function g of a template's function records (ebes or ebac)
+// depends on variable 0 of kind flag. A template's equation of its first
+// terminal takes the element's current as it is; where it does not depend
+// on the first variable, that variable is something else (an inductance,
+// a flux, a duty perturbation), and a source following it would follow
+// that.
+template <class L>
+bool depends_on_first(const L& lib, int t, int g, int flag) {
+  const int k = g - lib.func_base[t];
+  const int first = lib.fvar_base[t] + lib.fvar_offs[t][k];
+  for (int m = 0; m < lib.n_fvar[g]; ++m)
+    if (lib.var_flag[first + m] == flag && lib.var_number[first + m] == 0) return true;
+  return false;
+}
+
+// The start-up equation that stands in for the first terminal's equation.
+bool startup_first_is_current(const ebes_class& ebes, int t) {
+  for (int k = 0; k < ebes.n_func[t]; ++k) {
+    const int g = ebes.func_base[t] + k;
+    if (ebes.func_startup[g] == 1 && ebes.startup_kcl[g] == 1 && ebes.startup_index[g] == 0)
+      return depends_on_first(ebes, t, g, IGL_EAUXS);
+  }
+  return false;
+}
 
 // One list of independent branches of an entry: its names, and the entry
 // tables of the basic elements that can carry them (DC or AC).
@@ -82,11 +112,33 @@ void cct_construction::check_branch_currents() {
   // An inductor is an admittance in an ac solve, with no current variable;
   // sources, ammeters and controlled voltage sources keep theirs there.
   const char* real_such = "a voltage source,\n   an ammeter or an inductor";
-  const current_kind dc = {dc_solve(cf), ebes.n_aux, "", real_such};
-  const current_kind startup = {cf.n_startup > 0 ? "startup" : nullptr, ebes.n_auxs,
-                                " in a start-up solve", real_such};
-  const current_kind ac = {cf.n_ac > 0 ? "ac" : nullptr, ebac.n_aux, " in an ac solve",
-                           "a voltage source,\n   an ammeter or a controlled voltage source"};
+  const current_kind dc = {
+      dc_solve(cf),
+      ebes.n_aux,
+      "",
+      real_such,
+      [&](int t) { return depends_on_first(ebes, t, ebes.func_base[t], IGL_EAUX); },
+      [&](int t) {
+        return table_row_word(ebes.aux_names, ebes.aux_names_start, ebes.aux_names_offs, t, 0);
+      }};
+  const current_kind startup = {cf.n_startup > 0 ? "startup" : nullptr,
+                                ebes.n_auxs,
+                                " in a start-up solve",
+                                real_such,
+                                [&](int t) { return startup_first_is_current(ebes, t); },
+                                [&](int t) {
+                                  return table_row_word(ebes.auxs_names, ebes.auxs_names_start,
+                                                        ebes.auxs_names_offs, t, 0);
+                                }};
+  const current_kind ac = {
+      cf.n_ac > 0 ? "ac" : nullptr,
+      ebac.n_aux,
+      " in an ac solve",
+      "a voltage source,\n   an ammeter or a controlled voltage source",
+      [&](int t) { return depends_on_first(ebac, t, ebac.func_base[t], IGL_EAUX_AC); },
+      [&](int t) {
+        return table_row_word(ebac.aux_names, ebac.aux_names_start, ebac.aux_names_offs, t, 0);
+      }};
   const branch_list dc_list = {eels.ib_name, eels.ib_name_start, eels.ib_name_offs, eels.n_ib,
                                eels.n_be,    eels.i_ebes_start,  eels.i_ebes};
   const branch_list ac_list = {eels.ibac_name, eels.ibac_name_start, eels.ibac_name_offs,
@@ -117,10 +169,15 @@ void cct_construction::check_branch_currents() {
         refuse(first->such,
                "is made of " + std::to_string(l.n_be[c]) + " basic elements, not one.");
       const int t = l.be_tmpl[l.be_start[c]];
-      for (const current_kind& kind : kinds)
-        if (kind.solve != nullptr && kind.n_vars[t] == 0)
-          refuse(kind.such, std::string("has no current variable") + kind.where + " (solve_type " +
-                                kind.solve + ").");
+      for (const current_kind& kind : kinds) {
+        if (kind.solve == nullptr) continue;
+        const std::string none = std::string("has no current variable") + kind.where +
+                                 " (solve_type " + kind.solve + ")";
+        if (kind.n_vars[t] == 0) refuse(kind.such, none + ".");
+        if (!kind.first_is_current(t))
+          refuse(kind.such, none + ":\n   its first variable there, " + kind.first_name(t) +
+                                ", is not the current of its first terminal.");
+      }
     }
   };
   auto check_both = [&](int i, int line, const branch_user& user, int first_part) {

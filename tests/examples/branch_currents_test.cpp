@@ -23,7 +23,7 @@ using namespace examples_test;
 // A 2 V source drives 1 kOhm into node a; the branch from a to ground is
 // SENSE (an ammeter, an inductor or a capacitor). F1 mirrors the current
 // named by its b, times k = 3, into 500 Ohm at out; the F1 statement is
-// line 7 of the file.
+// line 7 of the file. vout is an AC output where the solves are ac.
 std::string mirror(const std::string& sense, const std::string& source, const std::string& solves) {
   return "title: current mirror\n"
          "begin_circuit\n"
@@ -37,7 +37,9 @@ std::string mirror(const std::string& sense, const std::string& source, const st
          source +
          "\n"
          "   eelement type=r name=R2 p=out n=0 r=500\n"
-         "   outvar: vout=nodev_of_out\n"
+         "   outvar: vout=nodev_" +
+         (solves.find("solve_type ac") != std::string::npos ? "ac_" : "") +
+         "of_out\n"
          "end_circuit\n" +
          solves + "end_cf\n";
 }
@@ -232,6 +234,16 @@ TEST(BranchCurrents, BranchWithoutACurrentIsRefusedBeforeSolving) {
        "eelement type=ccvs name=H1 p=out n=0 k=500 b=IS",
        solve("dc"),
        {"eelement H1: b=IS names no element", "of type isrcdc", at + "eelement H1, keyword b"}},
+      // The averaged switch cell's first AC variable is its duty
+      // perturbation: a source following it gave |d_hat| at every frequency.
+      {"averaged switch cell in an ac solve",
+       "type=spdt_buck name=S1 c=a a=in b=0 gate=gate d=0.5 d_hat=1 v_avg=2 i_avg=1",
+       cccs("S1") + "\n   gelement type=const name=GATE y=gate k=1 c=0.5",
+       solve("ac"),
+       {"b=S1 names no element",
+        "S1, of type spdt_buck, has no current variable in an ac solve (solve_type ac):\n"
+        "   its first variable there, dhat, is not the current of its first terminal.",
+        at + "eelement F1, keyword b"}},
       // One bad branch among good ones is named by its own keyword.
       {"cccs of five branches, the third a resistor",
        ammeter,
