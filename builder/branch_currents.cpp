@@ -46,6 +46,7 @@ struct current_kind {
 template <class L>
 bool depends_on_first(const L& lib, int t, int g, int flag) {
   const int k = g - lib.func_base[t];
+  if (k < 0 || k >= lib.n_func[t]) return false;
   const int first = lib.fvar_base[t] + lib.fvar_offs[t][k];
   for (int m = 0; m < lib.n_fvar[g]; ++m)
     if (lib.var_flag[first + m] == flag && lib.var_number[first + m] == 0) return true;
