@@ -327,14 +327,12 @@ void cct_construction::fill_records() {
                        g_vars = {g_index, cct.gct_to_gelu.data()},
                        x_vars = {x_index, cct.xct_to_xelu.data()};
   eelu.n = delu.n = gelu.n = xelu.n = gmeu.n = 0;
-  eelement_line.assign(sz(cct.n_eelu_alloc), -1);
   for (const element_line& l : lines) {
     cf.line_used[sz(l.line)] = 1;
     if (!l.makes_record) continue;
     switch (l.kind) {
       case K_EELEMENT:
         eelu.flag_eelement[sz(eelu.n)] = T;
-        eelement_line[sz(eelu.n)] = l.line;
         eelu.set_values_1(l.line, cct.n_eelu_alloc, cf, eels, ecem, ov, gprm, e_nets, d_nets,
                           g_vars, x_vars);
         ++eelu.n;
@@ -463,6 +461,6 @@ cct_class::cct_class(circuit_file* cf, tmpdim_class* tmpdim, ebes_class* ebes, e
   cct_construction c{*this, *cf,   *tmpdim, *ebes, *ebac, *gbes, *gbac, *dbes, *xbes, *xbac,
                      *eels, *gels, *dels,   *xels, *gmes, *ecem, *gcem, *dcem, *xcem, *gmem,
                      *ebeu, *ebau, *gbeu,   *gbau, *dbeu, *xbeu, *xbau, *eelu, *gelu, *delu,
-                     *xelu, *gmeu, *gprm,   *ov,   {},    {},    {},    {},    {},    {}};
+                     *xelu, *gmeu, *gprm,   *ov,   {},    {},    {},    {},    {}};
   c.run();
 }

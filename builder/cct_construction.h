@@ -88,9 +88,6 @@ struct cct_construction {
 
   std::vector<element_line> lines;
   name_list ect, dct, gct, xct;
-  // Per eelement instance the circuit-file line of its statement, -1 for
-  // the parts of a gmelement.
-  std::vector<int> eelement_line;
 
   void run();
 
