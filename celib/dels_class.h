@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "dbes_class.h"
+#include "growing_slots.h"
 #include "growing_table.h"
 #include "element_library_reader.h"
 
@@ -82,8 +83,7 @@ struct dels_record {
   char iprm_name[4000];
   int iprm_name_start[m_dels];
   int* iprm_name_offs[m_dels];
-  char sprm_name[2000];
-  int sprm_name_start[m_dels];
+  int sprm_name_start[m_dels];  // string parameters: dels_class's sprm_name
   int* sprm_name_offs[m_dels];
   char rprm_name[40000];
   int rprm_name_start[m_dels];
@@ -94,8 +94,7 @@ struct dels_record {
   // Parameter defaults (value lists).
   int iprm_val[200];
   int iprm_val_start[m_dels];
-  char** sprm_val;  // 100 slots of 50 characters, allocated once per run
-  int sprm_val_start[m_dels];
+  int sprm_val_start[m_dels];  // string defaults: dels_class's sprm_val
   double rprm_val[2000];
   int rprm_val_start[m_dels];
 
@@ -122,7 +121,7 @@ struct dels_record {
   // Instance totals over all entries.
   int n_be_ttl;      // instances
   int n_be_ttliprm;  // integer parameters
-  int n_be_ttlsprm;  // string parameters, at most 200
+  int n_be_ttlsprm;  // string parameters
   int n_be_ttlrprm;  // real parameters
   int n_be_ttlnd;    // template digital nodes
   int n_be_ttlsv;    // start-up parameters
@@ -131,10 +130,8 @@ struct dels_record {
 
   // Where entry i's instances start in i_dbes (see dels_class).
   int i_dbes_start[m_dels];
-  // Per-instance values (meaningful when the flag is -1) and flags; the
-  // string ones here, the others in dels_class.
-  char** be_sprm;  // 200 slots of 50 characters, allocated once per run
-  int be_sprm_flag[200];
+  // Per-instance values (meaningful when the flag is -1) and flags are in
+  // dels_class.
   int be_iprm_start[m_dels];
   int* be_iprm_offs[m_dels];
   int be_sprm_start[m_dels];
@@ -171,10 +168,16 @@ class dels_class : public dels_record {
   // Entry names, word i = entry i (offsets in dels_name_offs): as many
   // characters as the names read.
   growing_table<char> dels_name;
+  // Names and defaults of the entries' "sparms:" (a word table and a
+  // value list).
+  growing_table<char> sprm_name;
+  growing_slots sprm_val;
   // The tables that grow with the library (see growing_table.h), each
   // beside its starts and offsets in dels_record.
   growing_table<int> i_dbes;  // (entry, instance): template index in dbes_class
   growing_table<int> be_iprm, be_iprm_flag;
+  growing_slots be_sprm;
+  growing_table<int> be_sprm_flag;
   growing_table<double> be_rprm;
   growing_table<int> be_rprm_flag;
   growing_table<int> be_sv, be_sv_flag;
@@ -240,7 +243,7 @@ class dels_class : public dels_record {
                    int i, int c, int b, int jj, int u);
   // Room in the parameter tables for their totals and the given counts
   // more.
-  void hold_params(int n_iprm, int n_rprm, int n_sv, int n_ig);
+  void hold_params(int n_iprm, int n_sprm, int n_rprm, int n_sv, int n_ig);
   // Steps 10 - 12 of dels_dbe: the parameter values of one instance.
   void dbe_parameters(ticked_stmt& st, int i, int j, int u, int model, const dbes_class* dbes,
                       const std::string& entry);

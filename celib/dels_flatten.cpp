@@ -111,17 +111,14 @@ void dels_class::dels_dbe(int i_dels, const char* chr, const int* offs, int n_wo
     set_3D_int(be_anlg, be_anlg_start, be_anlg_offs, i, j, a, pos);
   }
 
-  // 9. Parameter totals, the string slots checked before any value of the
-  // instance is stored; the other tables grow to hold them.
+  // 9. Parameter totals; the tables grow to hold them before any value of
+  // the instance is stored.
   n_be_ttliprm += dbes->n_iprm[u];
   n_be_ttlsprm += dbes->n_sprm[u];
-  check_library_capacity(capacity_of(be_sprm_flag), n_be_ttlsprm,
-                         "dels_dbe: n_be_ttlsprm too large",
-                         "string parameters of instances in the library");
   n_be_ttlrprm += dbes->n_rprm[u];
   n_be_ttlsv += dbes->n_sv[u];
   n_be_ttlig += dbes->n_ig[u];
-  hold_params(0, 0, 0, 0);
+  hold_params(0, 0, 0, 0, 0);
 
   // 10. - 12. Template default, then model value (integer and real only),
   // then statement value; a value naming an entry parameter of the same kind
@@ -229,8 +226,9 @@ void dels_class::dbe_parameters(ticked_stmt& st, int i, int j, int u, int model,
 }
 
 // Room in the parameter tables for their totals and n_iprm ... n_ig more.
-void dels_class::hold_params(int n_iprm, int n_rprm, int n_sv, int n_ig) {
+void dels_class::hold_params(int n_iprm, int n_sprm, int n_rprm, int n_sv, int n_ig) {
   hold_flagged(be_iprm, be_iprm_flag, n_be_ttliprm + n_iprm);
+  hold_flagged(be_sprm, be_sprm_flag, n_be_ttlsprm + n_sprm);
   hold_flagged(be_rprm, be_rprm_flag, n_be_ttlrprm + n_rprm);
   hold_flagged(be_sv, be_sv_flag, n_be_ttlsv + n_sv);
   hold_flagged(be_ig, be_ig_flag, n_be_ttlig + n_ig);
@@ -446,22 +444,23 @@ void dels_class::dels_dels(int i_dels, const char* chr, const int* offs, int n_w
 
   // 7. The callee's instances, renumbered. The parameter tables grow first
   // to hold them all: the kinds point into them.
-  int n_iprm_c = 0, n_rprm_c = 0, n_sv_c = 0, n_ig_c = 0;
+  int n_iprm_c = 0, n_sprm_c = 0, n_rprm_c = 0, n_sv_c = 0, n_ig_c = 0;
   for (int b = 0; b < n_be[c]; b++) {
     const int u = i_dbes[i_dbes_start[c] + b];
     n_iprm_c += dbes->n_iprm[u];
+    n_sprm_c += dbes->n_sprm[u];
     n_rprm_c += dbes->n_rprm[u];
     n_sv_c += dbes->n_sv[u];
     n_ig_c += dbes->n_ig[u];
   }
-  hold_params(n_iprm_c, n_rprm_c, n_sv_c, n_ig_c);
+  hold_params(n_iprm_c, n_sprm_c, n_rprm_c, n_sv_c, n_ig_c);
   kind_copy kinds[n_prm_kinds] = {
       {n_be_ttliprm, be_iprm_flag.size(), "dels_dels: n_be_ttliprm is too large!", dbes->n_iprm,
        be_iprm_flag, be_iprm_start, be_iprm_offs, iprm_name, iprm_name_start, iprm_name_offs,
        n_iprm, iprm_val_start},
-      {n_be_ttlsprm, 200, "dels_dels: n_be_ttlsprm is too large!", dbes->n_sprm, be_sprm_flag,
-       be_sprm_start, be_sprm_offs, sprm_name, sprm_name_start, sprm_name_offs, n_sprm,
-       sprm_val_start},
+      {n_be_ttlsprm, be_sprm_flag.size(), "dels_dels: n_be_ttlsprm is too large!", dbes->n_sprm,
+       be_sprm_flag, be_sprm_start, be_sprm_offs, sprm_name, sprm_name_start, sprm_name_offs,
+       n_sprm, sprm_val_start},
       {n_be_ttlrprm, be_rprm_flag.size(), "dels_dels: n_be_ttlrprm is too large!", dbes->n_rprm,
        be_rprm_flag, be_rprm_start, be_rprm_offs, rprm_name, rprm_name_start, rprm_name_offs,
        n_rprm, rprm_val_start},

@@ -49,10 +49,6 @@ const element_model_texts dcemodel_texts = {"dels_class",
 
 dels_class::dels_class(dbes_class* dbes, input_registry* inputs) {
   clear_record();
-  // String slots are allocated once per run and shared by every construction.
-  sprm_val = element_sprm_slots<dels_class, ess_sprm>(100);
-  be_sprm = element_sprm_slots<dels_class, ess_be_sprm>(200);
-
   read_element_library(
       dels_names, false, n, n_dels_name, n_dels_namechr,
       [&](std::istream& in, library_stmt& s) { count_entries(in, s); },
@@ -61,7 +57,6 @@ dels_class::dels_class(dbes_class* dbes, input_registry* inputs) {
 }
 
 dels_class::~dels_class() {
-  // The string slots belong to the run and stay.
   tbl_dmdbe.clear();
   tbl_dmdce.clear();
   int** per_entry[] = {nd_name_offs,   ov_name_offs,   sv_name_offs,   ig_name_offs, anlg_name_offs,

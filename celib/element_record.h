@@ -26,20 +26,6 @@
 #include "ragged.h"
 #include "words.h"
 
-// The string-slot sets a library keeps: its own parameters', its
-// instances' and its AC instances'.
-enum element_slot_set { ess_sprm, ess_be_sprm, ess_beac_sprm };
-
-// The string slots of set Set of library L: allocated on the first call and
-// handed back on every later one, so that each set is allocated once per
-// run and shared by every construction.
-template <class L, element_slot_set Set>
-char** element_sprm_slots(int n_slots) {
-  static bool flag_allocate_sprm = false;
-  static char** slots = nullptr;
-  return library_sprm_slots(flag_allocate_sprm, slots, n_slots);
-}
-
 // Clears the record of a library with an AC part: its fixed part
 // (L::fixed_record) is large and plain, so it is zeroed whole; the tables
 // that grow start empty but for the first offset of the auxiliary names.
@@ -139,13 +125,6 @@ void element_read_sparms(L& l, const library_names& names, const library_stmt& s
                  {"sparms:", "sprm", l.n_sprm, &l.n_ttlsprm, slots_max, "n_ttlsprm", l.sprm_name,
                   &l.n_ttlsprmchr, library_size(l.sprm_name), "n_ttlsprmchr", l.sprm_name_start,
                   l.sprm_name_offs, pv_string, nullptr, nullptr, slots});
-}
-
-// The same into the 100 string slots a library shares across constructions.
-template <class L>
-void element_read_sparms(L& l, const library_names& names, const library_stmt& s, int i,
-                         char** slots) {
-  element_read_sparms(l, names, s, i, slots, 100);
 }
 
 // The same into slots and a name store that grow: room for every pair of

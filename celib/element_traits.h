@@ -207,8 +207,7 @@ void element_begin_entry(L& l, int i) {
   l.n_bias_var_name = l.n_bias_var_namechr = l.n_bias_inst_name = l.n_bias_inst_namechr = 0;
 }
 
-// Constructs library l from its file: a cleared record with its string
-// slots (allocated once per run and shared by every construction), then
+// Constructs library l from its file: a cleared record, then
 // count(in, s) over the whole file and read(in, s) per entry (see
 // read_element_library), and the grand totals in slot n of the starts.
 template <class L, class Count, class Read>
@@ -216,9 +215,6 @@ void element_construct(L& l, const library_names& names, bool required, Count co
                        input_registry* inputs) {
   using R = element_traits<L>;
   element_clear_record(l);
-  l.*R::sprm_val = element_sprm_slots<L, ess_sprm>(100);
-  l.be_sprm = element_sprm_slots<L, ess_be_sprm>(200);
-  l.beac_sprm = element_sprm_slots<L, ess_beac_sprm>(200);
   read_element_library(names, required, l.n, l.*R::n_name, l.*R::n_namechr, count, read, inputs);
   element_list_starts(l, l.n);
 }

@@ -34,6 +34,7 @@
 #include "element_library_reader.h"
 #include "gbac_class.h"
 #include "gbes_class.h"
+#include "growing_slots.h"
 #include "growing_table.h"
 
 class input_registry;
@@ -108,8 +109,7 @@ struct gels_record {
   char iprm_name[4000];
   int iprm_name_start[m_gels];
   int* iprm_name_offs[m_gels];
-  char sprm_name[2000];
-  int sprm_name_start[m_gels];
+  int sprm_name_start[m_gels];  // string parameters: gels_class's sprm_name
   int* sprm_name_offs[m_gels];
   char rprm_name[40000];  // plain names, then derived names
   int rprm_name_start[m_gels];
@@ -123,9 +123,8 @@ struct gels_record {
   // Parameter defaults (value lists).
   int iprm[200];
   int iprm_start[m_gels];
-  char** sprm;  // 100 slots of 50 characters, allocated once per process
-  int sprm_start[m_gels];
-  double rprm[2000];  // 0 for a derived parameter
+  int sprm_start[m_gels];  // string defaults: gels_class's sprm
+  double rprm[2000];       // 0 for a derived parameter
   int rprm_start[m_gels];
   double sv[100];
   int sv_start[m_gels];
@@ -157,9 +156,7 @@ struct gels_record {
   int i_gbes_start[m_gels];
   int be_iprm_start[m_gels];
   int* be_iprm_offs[m_gels];
-  int be_sprm_flag[200];
-  char** be_sprm;  // 200 slots of 50 characters, allocated once per process
-  int be_sprm_start[m_gels];
+  int be_sprm_start[m_gels];  // string parameters: gels_class's be_sprm
   int* be_sprm_offs[m_gels];
   int be_rprm_start[m_gels];
   int* be_rprm_offs[m_gels];
@@ -179,9 +176,7 @@ struct gels_record {
   int i_gbac_start[m_gels];
   int beac_iprm_start[m_gels];
   int* beac_iprm_offs[m_gels];
-  int beac_sprm_flag[200];
-  char** beac_sprm;  // 200 slots of 50 characters, allocated once per process
-  int beac_sprm_start[m_gels];
+  int beac_sprm_start[m_gels];  // string parameters: gels_class's beac_sprm
   int* beac_sprm_offs[m_gels];
   int beac_rprm_start[m_gels];
   int* beac_rprm_offs[m_gels];
@@ -220,6 +215,10 @@ class gels_class : public gels_record {
   // characters as the names read.
   growing_table<char> gels_name;
   using fixed_record = gels_record;
+  // Names and defaults of the entries' "sparms:" (a word table and a
+  // value list).
+  growing_table<char> sprm_name;
+  growing_slots sprm;
 
   // The tables that grow with the library (see growing_table.h), each
   // beside its starts and offsets in gels_record.
@@ -228,6 +227,8 @@ class gels_class : public gels_record {
   // xvar bound to each template xvar (be_xvr).
   growing_table<int> i_gbes;
   growing_table<int> be_iprm_flag, be_iprm;
+  growing_table<int> be_sprm_flag;
+  growing_slots be_sprm;
   growing_table<int> be_rprm_flag;
   growing_table<double> be_rprm;
   growing_table<int> be_sv_flag;
@@ -241,6 +242,8 @@ class gels_class : public gels_record {
   growing_table<int> i_gbac;
   growing_table<int> beac_acprm_be;
   growing_table<int> beac_iprm_flag, beac_iprm;
+  growing_table<int> beac_sprm_flag;
+  growing_slots beac_sprm;
   growing_table<int> beac_rprm_flag;
   growing_table<double> beac_rprm;
   growing_table<int> beac_vr;
@@ -269,8 +272,8 @@ class gels_class : public gels_record {
  private:
   // Room in the parameter tables of the DC (AC) blocks for their totals
   // and the given counts more.
-  void hold_dc_params(int n_iprm, int n_rprm, int n_sv, int n_ig);
-  void hold_ac_params(int n_iprm, int n_rprm);
+  void hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_sv, int n_ig);
+  void hold_ac_params(int n_iprm, int n_sprm, int n_rprm);
   // Step 6 of gels_gels.
   void take_nested_bindings(int i, int c, const std::string& inst,
                             const std::function<int(int)>& translate);

@@ -162,7 +162,7 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
   // 10. - 12. Parameter totals, template defaults and model values. The
   // tables grow to hold the block's parameters before the kinds point into
   // them.
-  hold_dc_params(gbes->n_iprm[t], gbes->n_rprm[t], gbes->n_sv[t], gbes->n_ig[t]);
+  hold_dc_params(gbes->n_iprm[t], gbes->n_sprm[t], gbes->n_rprm[t], gbes->n_sv[t], gbes->n_ig[t]);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, gbes);
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, gbe_total_msgs[q]);
   const element_prm_site at = {&st, &tbl_gmgbe, model, i, "gels_gbe", "gce", &entry};
@@ -188,16 +188,19 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
 }
 
 // Room in the DC parameter tables for their totals and n_iprm ... n_ig more.
-void gels_class::hold_dc_params(int n_iprm, int n_rprm, int n_sv, int n_ig) {
+void gels_class::hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_sv, int n_ig) {
   hold_flagged(be_iprm, be_iprm_flag, n_be_ttliprm + n_iprm);
+  hold_flagged(be_sprm, be_sprm_flag, n_be_ttlsprm + n_sprm);
   hold_flagged(be_rprm, be_rprm_flag, n_be_ttlrprm + n_rprm);
   hold_flagged(be_sv, be_sv_flag, n_be_ttlsv + n_sv);
   hold_flagged(be_ig, be_ig_flag, n_be_ttlig + n_ig);
 }
 
-// Room in the AC parameter tables for their totals and n_iprm, n_rprm more.
-void gels_class::hold_ac_params(int n_iprm, int n_rprm) {
+// Room in the AC parameter tables for their totals and n_iprm, n_sprm,
+// n_rprm more.
+void gels_class::hold_ac_params(int n_iprm, int n_sprm, int n_rprm) {
   hold_flagged(beac_iprm, beac_iprm_flag, n_beac_ttliprm + n_iprm);
+  hold_flagged(beac_sprm, beac_sprm_flag, n_beac_ttlsprm + n_sprm);
   hold_flagged(beac_rprm, beac_rprm_flag, n_beac_ttlrprm + n_rprm);
 }
 
@@ -266,15 +269,16 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
 
   // 9. c's blocks, renumbered. The parameter tables grow first to hold
   // them all: the kinds point into them.
-  int n_iprm_c = 0, n_rprm_c = 0, n_sv_c = 0, n_ig_c = 0;
+  int n_iprm_c = 0, n_sprm_c = 0, n_rprm_c = 0, n_sv_c = 0, n_ig_c = 0;
   for (int e = 0; e < n_be[c]; e++) {
     const int t = i_gbes[i_gbes_start[c] + e];
     n_iprm_c += gbes->n_iprm[t];
+    n_sprm_c += gbes->n_sprm[t];
     n_rprm_c += gbes->n_rprm[t];
     n_sv_c += gbes->n_sv[t];
     n_ig_c += gbes->n_ig[t];
   }
-  hold_dc_params(n_iprm_c, n_rprm_c, n_sv_c, n_ig_c);
+  hold_dc_params(n_iprm_c, n_sprm_c, n_rprm_c, n_sv_c, n_ig_c);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, gbes);
   const element_prm_site at = {&st, &tbl_gmgce, model, i, "gels_gels", "gce", &entry};
   for (int e = 0; e < n_be[c]; e++) {
@@ -385,7 +389,7 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
 
   // 7. - 8. Parameter totals, template defaults and model values; the
   // tables grow to hold the block's parameters first.
-  hold_ac_params(gbac->n_iprm[t], gbac->n_rprm[t]);
+  hold_ac_params(gbac->n_iprm[t], gbac->n_sprm[t], gbac->n_rprm[t]);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, gbac);
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, gbe_ac_total_msgs[q]);
   const element_prm_site at = {&st, &tbl_gmgbe, model, i, "gels_gbe_ac", "gce", &entry};
@@ -489,13 +493,14 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
   // 7. c's AC blocks, renumbered, their parameters resolved as on the DC
   // side; the parameter tables grow to hold them all before the kinds point
   // into them.
-  int n_iprm_c = 0, n_rprm_c = 0;
+  int n_iprm_c = 0, n_sprm_c = 0, n_rprm_c = 0;
   for (int e = 0; e < n_beac[c]; e++) {
     const int t = i_gbac[i_gbac_start[c] + e];
     n_iprm_c += gbac->n_iprm[t];
+    n_sprm_c += gbac->n_sprm[t];
     n_rprm_c += gbac->n_rprm[t];
   }
-  hold_ac_params(n_iprm_c, n_rprm_c);
+  hold_ac_params(n_iprm_c, n_sprm_c, n_rprm_c);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, gbac);
   const element_prm_site at = {&st, &tbl_gmgce, model, i, "gels_gels_ac", "gce", &entry};
   for (int e = 0; e < n_beac[c]; e++) {

@@ -34,6 +34,7 @@
 #include <fstream>
 
 #include "element_library_reader.h"
+#include "growing_slots.h"
 #include "growing_table.h"
 #include "xbac_class.h"
 #include "xbes_class.h"
@@ -103,8 +104,7 @@ struct xels_record {
   char iprm_name[4000];
   int iprm_name_start[m_xels];
   int* iprm_name_offs[m_xels];
-  char sprm_name[2000];
-  int sprm_name_start[m_xels];
+  int sprm_name_start[m_xels];  // string parameters: xels_class's sprm_name
   int* sprm_name_offs[m_xels];
   char rprm_name[40000];  // given names, then derived names
   int rprm_name_start[m_xels];
@@ -115,9 +115,8 @@ struct xels_record {
   // Parameter defaults (value lists).
   int iprm_val[200];
   int iprm_val_start[m_xels];
-  char** sprm_val;  // 100 slots of 50 characters, allocated once per run
-  int sprm_val_start[m_xels];
-  double rprm_val[2000];  // 0 for a derived parameter
+  int sprm_val_start[m_xels];  // string defaults: xels_class's sprm_val
+  double rprm_val[2000];       // 0 for a derived parameter
   int rprm_val_start[m_xels];
   double ig_val[40];
   int ig_val_start[m_xels];
@@ -152,9 +151,7 @@ struct xels_record {
   int* be_gvr_offs[m_xels];
   int be_iprm_start[m_xels];
   int* be_iprm_offs[m_xels];
-  char** be_sprm;  // 200 slots of 50 characters, allocated once per run
-  int be_sprm_map[200];
-  int be_sprm_start[m_xels];
+  int be_sprm_start[m_xels];  // string parameters: xels_class's be_sprm
   int* be_sprm_offs[m_xels];
   int be_rprm_start[m_xels];
   int* be_rprm_offs[m_xels];
@@ -171,9 +168,7 @@ struct xels_record {
   int* beac_vr_offs[m_xels];
   int beac_iprm_start[m_xels];
   int* beac_iprm_offs[m_xels];
-  char** beac_sprm;  // 200 slots of 50 characters, allocated once per run
-  int beac_sprm_map[200];
-  int beac_sprm_start[m_xels];
+  int beac_sprm_start[m_xels];  // string parameters: xels_class's beac_sprm
   int* beac_sprm_offs[m_xels];
   int beac_rprm_start[m_xels];
   int* beac_rprm_offs[m_xels];
@@ -213,6 +208,10 @@ class xels_class : public xels_record {
   // characters as the names read.
   growing_table<char> xels_name;
   using fixed_record = xels_record;
+  // Names and defaults of the entries' "sparms:" (a word table and a
+  // value list).
+  growing_table<char> sprm_name;
+  growing_slots sprm_val;
 
   // The tables that grow with the library (see growing_table.h), each
   // beside its starts and offsets in xels_record.
@@ -223,6 +222,8 @@ class xels_class : public xels_record {
   growing_table<int> be_vr;
   growing_table<int> be_gvr;
   growing_table<int> be_iprm, be_iprm_map;
+  growing_slots be_sprm;
+  growing_table<int> be_sprm_map;
   growing_table<double> be_rprm;
   growing_table<int> be_rprm_map;
   growing_table<double> be_ig;
@@ -234,6 +235,8 @@ class xels_class : public xels_record {
   growing_table<int> beac_acprm_be;
   growing_table<int> beac_vr;
   growing_table<int> beac_iprm, beac_iprm_map;
+  growing_slots beac_sprm;
+  growing_table<int> beac_sprm_map;
   growing_table<double> beac_rprm;
   growing_table<int> beac_rprm_map;
   // Scratch of the entry being read: auxiliary variable names (n_aux_name
@@ -259,8 +262,8 @@ class xels_class : public xels_record {
  private:
   // Room in the parameter tables of the DC (AC) instances for their totals
   // and the given counts more.
-  void hold_dc_params(int n_iprm, int n_rprm, int n_ig);
-  void hold_ac_params(int n_iprm, int n_rprm);
+  void hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_ig);
+  void hold_ac_params(int n_iprm, int n_sprm, int n_rprm);
   void count_entries(std::istream& in, library_stmt& s);
   void read_entry(std::istream& in, library_stmt& s, xbes_class* xbes, xbac_class* xbac);
   void read_header(const library_stmt& s, int i);

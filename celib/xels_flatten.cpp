@@ -137,7 +137,7 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
   // 7. - 9. Parameters: totals first, then defaults, maps and literals. The
   // tables grow to hold the instance's parameters before the kinds point
   // into them.
-  hold_dc_params(xbes->n_iprm[t], xbes->n_rprm[t], xbes->n_ig[t]);
+  hold_dc_params(xbes->n_iprm[t], xbes->n_sprm[t], xbes->n_rprm[t], xbes->n_ig[t]);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, xbes);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xbe", "xce", &entry};
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, xbe_total_msgs[q]);
@@ -150,23 +150,21 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
   close_instance(*this, xbes, i, j, t);
 }
 
-// Room in the DC parameter tables for their totals and n_iprm, n_rprm,
-// n_ig more.
-void xels_class::hold_dc_params(int n_iprm, int n_rprm, int n_ig) {
-  be_iprm.hold(n_be_ttliprm + n_iprm);
-  be_iprm_map.hold(n_be_ttliprm + n_iprm);
-  be_rprm.hold(n_be_ttlrprm + n_rprm);
-  be_rprm_map.hold(n_be_ttlrprm + n_rprm);
-  be_ig.hold(n_be_ttlig + n_ig);
-  be_ig_map.hold(n_be_ttlig + n_ig);
+// Room in the DC parameter tables for their totals and n_iprm, n_sprm,
+// n_rprm, n_ig more.
+void xels_class::hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_ig) {
+  hold_flagged(be_iprm, be_iprm_map, n_be_ttliprm + n_iprm);
+  hold_flagged(be_sprm, be_sprm_map, n_be_ttlsprm + n_sprm);
+  hold_flagged(be_rprm, be_rprm_map, n_be_ttlrprm + n_rprm);
+  hold_flagged(be_ig, be_ig_map, n_be_ttlig + n_ig);
 }
 
-// Room in the AC parameter tables for their totals and n_iprm, n_rprm more.
-void xels_class::hold_ac_params(int n_iprm, int n_rprm) {
-  beac_iprm.hold(n_beac_ttliprm + n_iprm);
-  beac_iprm_map.hold(n_beac_ttliprm + n_iprm);
-  beac_rprm.hold(n_beac_ttlrprm + n_rprm);
-  beac_rprm_map.hold(n_beac_ttlrprm + n_rprm);
+// Room in the AC parameter tables for their totals and n_iprm, n_sprm,
+// n_rprm more.
+void xels_class::hold_ac_params(int n_iprm, int n_sprm, int n_rprm) {
+  hold_flagged(beac_iprm, beac_iprm_map, n_beac_ttliprm + n_iprm);
+  hold_flagged(beac_sprm, beac_sprm_map, n_beac_ttlsprm + n_sprm);
+  hold_flagged(beac_rprm, beac_rprm_map, n_beac_ttlrprm + n_rprm);
 }
 
 // ------------------------------------------------------------ "callxce", DC
@@ -257,14 +255,15 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
 
   // The parameter tables grow to hold all the copies before the kinds
   // point into them.
-  int n_iprm_c = 0, n_rprm_c = 0, n_ig_c = 0;
+  int n_iprm_c = 0, n_sprm_c = 0, n_rprm_c = 0, n_ig_c = 0;
   for (int b = 0; b < n_be[c]; b++) {
     const int t = i_xbes[i_xbes_start[c] + b];
     n_iprm_c += xbes->n_iprm[t];
+    n_sprm_c += xbes->n_sprm[t];
     n_rprm_c += xbes->n_rprm[t];
     n_ig_c += xbes->n_ig[t];
   }
-  hold_dc_params(n_iprm_c, n_rprm_c, n_ig_c);
+  hold_dc_params(n_iprm_c, n_sprm_c, n_rprm_c, n_ig_c);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, xbes);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xels", "xce", &entry};
 
@@ -323,7 +322,7 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
                               "xels_xbe_ac: xbac_vr_name not found.");
 
   // 4. Parameters; the tables grow to hold them first.
-  hold_ac_params(xbac->n_iprm[t], xbac->n_rprm[t]);
+  hold_ac_params(xbac->n_iprm[t], xbac->n_sprm[t], xbac->n_rprm[t]);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, xbac);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xbe_ac", "xce", &entry};
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, xbe_ac_total_msgs[q]);
@@ -395,13 +394,14 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
 
   // The parameter tables grow to hold all the copies before the kinds
   // point into them.
-  int n_iprm_c = 0, n_rprm_c = 0;
+  int n_iprm_c = 0, n_sprm_c = 0, n_rprm_c = 0;
   for (int b = 0; b < n_beac[c]; b++) {
     const int t = i_xbac[i_xbac_start[c] + b];
     n_iprm_c += xbac->n_iprm[t];
+    n_sprm_c += xbac->n_sprm[t];
     n_rprm_c += xbac->n_rprm[t];
   }
-  hold_ac_params(n_iprm_c, n_rprm_c);
+  hold_ac_params(n_iprm_c, n_sprm_c, n_rprm_c);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, xbac);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xels_ac", "xce", &entry};
 

@@ -390,6 +390,53 @@ TEST_F(DelsFolder, StringDefaultsUpTo49Characters) {
                 library_place(7, DELS, "dce e1, keyword s1"));
 }
 
+// 101 string defaults in e1, of names s<k> and 20 p's, and 201 gates of one
+// string each, copied twice by e2: past the 100 and 200 slots and the 2000
+// name characters the library once had. Gate j follows e1's parameter
+// s<j/2> for even j and keeps the literal lit<j> for odd j. The first copy
+// gives s0 e2's parameter st and s1 a literal; the second gives nothing,
+// so its gates take e1's defaults v<k>.
+TEST_F(DelsFolder, StringParametersPastTheOldSlots) {
+  const auto sname = [](int k) { return "s" + std::to_string(k) + std::string(20, 'p'); };
+  const auto value = [&](int j) { return j % 2 == 0 ? sname(j / 2) : "lit" + std::to_string(j); };
+  dce_text e;
+  e.sp = "sparms:";
+  for (int k = 0; k <= 100; k++) e.sp += " " + sname(k) + "=v" + std::to_string(k);
+  e.body.clear();
+  for (int j = 0; j <= 200; j++)
+    e.body += (j ? "\n" : "") + std::string("dbe type=gate_t in1=a in2=b out=y tag=") + value(j);
+  dce_text top = caller("calldce e1 a=p b=q y=r " + sname(0) + "=st " + sname(1) +
+                        "=one.dat\ncalldce e1 a=q b=p y=r");
+  top.sp = "sparms: st=top.dat";
+  library(e.str() + top.str());
+  libs l = load();
+  const dels_class& d = *l.dels;
+  ASSERT_EQ(d.n_sprm[0], 101);
+  EXPECT_EQ(d.n_ttlsprm, 102);
+  EXPECT_EQ(d.n_ttlsprmchr, 10 * 22 + 90 * 23 + 24 + 2);
+  EXPECT_EQ(table_row_word(d.sprm_name, d.sprm_name_start, d.sprm_name_offs, 0, 100), sname(100));
+  for (int k : {0, 99, 100})
+    EXPECT_STREQ(d.sprm_val[d.sprm_val_start[0] + k], ("v" + std::to_string(k)).c_str());
+  ASSERT_EQ(d.n_be[1], 402);
+  EXPECT_EQ(d.n_be_ttlsprm, 603);
+  for (int j : {0, 2, 3, 198, 199, 200}) {
+    // In e1: a parameter followed, or a literal.
+    EXPECT_EQ(sflag3(d, 0, j, 0), j % 2 == 0 ? j / 2 : -1) << j;
+    if (j % 2 == 1) {
+      EXPECT_EQ(str3(d, 0, j, 0), value(j)) << j;
+    }
+    // Second copy: e1's default for a parameter followed.
+    EXPECT_EQ(sflag3(d, 1, 201 + j, 0), -1) << j;
+    EXPECT_EQ(str3(d, 1, 201 + j, 0), j % 2 == 0 ? "v" + std::to_string(j / 2) : value(j)) << j;
+  }
+  // First copy: s0 follows st, s1 is one.dat, the rest as the second.
+  EXPECT_EQ(sflag3(d, 1, 0, 0), 0);
+  EXPECT_EQ(sflag3(d, 1, 2, 0), -1);
+  EXPECT_EQ(str3(d, 1, 2, 0), "one.dat");
+  for (int j : {3, 198, 199, 200})
+    EXPECT_EQ(str3(d, 1, j, 0), j % 2 == 0 ? "v" + std::to_string(j / 2) : value(j)) << j;
+}
+
 TEST_F(DelsFolder, FortyNineEntriesAndNoMore) {
   std::string text;
   for (int k = 0; k < 49; k++) {

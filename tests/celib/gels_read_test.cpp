@@ -64,7 +64,7 @@ std::vector<double> dcells(const double* a, const int* start, int* const* offs, 
   for (int k = 0; k < n; k++) v.push_back(a[start[i] + offs[i][b] + k]);
   return v;
 }
-std::string scell(char** a, const int* start, int* const* offs, int i, int b, int k) {
+std::string scell(char* const* a, const int* start, int* const* offs, int i, int b, int k) {
   return a[start[i] + offs[i][b] + k];
 }
 
@@ -305,6 +305,79 @@ TEST(GelsHeader, FlagsAndPostprocessorCodes) {
   EXPECT_EQ(x.any_compute_rparms, 0);
   EXPECT_EQ(ov_of(x, 0, 0), (std::vector<int>{IGL_POSTPROC_AC, 0}));
   EXPECT_EQ(ov_of(x, 0, 1), (std::vector<int>{IGL_VR, 0}));
+}
+
+// A gce entry: header, variables, string defaults, DC and AC bodies.
+std::string gce_entry(const std::string& name, const std::string& vars, const std::string& sparms,
+                      const std::string& dc, const std::string& ac) {
+  return "gce t " + name + " allow_ac yes\nbegin_dc\nmainvars: " + vars +
+         "\nauxvars:\nxvars:\noutvar:\nbias:\nstparms:\nigparms:\niparms:\n" + sparms +
+         "\nrparms:\nrparms_derived:\n" + dc + "end_dc\nC: compiled\nendC\nbegin_ac\noutvar_ac:\n" +
+         ac + "end_ac\nendgce\n";
+}
+
+// 101 string defaults in "sub", of names s<k> and 20 p's, and 201 blocks of
+// one string each in its DC and in its AC part, copied twice by a nesting
+// entry: past the 100 and 200 slots and the 2000 name characters the
+// library once had. Block j follows sub's parameter s<j/2> for even j and
+// keeps the literal lit<j> for odd j. The first copy gives s0 the caller's
+// parameter st and s1 a literal; the second gives nothing, so its blocks
+// take sub's defaults v<k>.
+TEST(GelsGrowing, StringParametersPastTheOldSlots) {
+  run_folder rf;
+  rf.write(".tvlaux/gbes.aux", fixture("gels_gbes.aux"));
+  rf.write(".tvlaux/gbac.aux", fixture("gels_gbac.aux"));
+  const auto sname = [](int k) { return "s" + std::to_string(k) + std::string(20, 'p'); };
+  const auto value = [&](int j) { return j % 2 == 0 ? sname(j / 2) : "lit" + std::to_string(j); };
+  std::string sparms = "sparms:", dc, ac;
+  for (int k = 0; k <= 100; k++) sparms += " " + sname(k) + "=v" + std::to_string(k);
+  for (int j = 0; j <= 200; j++) {
+    dc += "gbe type=gain x=u y=u tag=" + value(j) + "\n";
+    ac += "gbe_ac type=pole_ac w=u lbl=" + value(j) + "\n";
+  }
+  const std::string calls = "callgce sub name=A u=p " + sname(0) + "=st " + sname(1) +
+                            "=one.dat\ncallgce sub name=B u=p\n";
+  rf.write(".tvlaux/gels.aux", gce_entry("sub", "u", sparms, dc, ac) +
+                                   gce_entry("top", "p", "sparms: st=top.dat", calls, calls));
+  gels_libs l;
+  const gels_class& g = *l.gels;
+  ASSERT_EQ(g.n_sprm[0], 101);
+  EXPECT_EQ(g.n_ttlsprm, 102);
+  EXPECT_EQ(g.n_ttlsprmchr, 10 * 22 + 90 * 23 + 24 + 2);
+  EXPECT_EQ(table_row_word(g.sprm_name, g.sprm_name_start, g.sprm_name_offs, 0, 100), sname(100));
+  for (int k : {0, 99, 100})
+    EXPECT_STREQ(g.sprm[g.sprm_start[0] + k], ("v" + std::to_string(k)).c_str());
+  ASSERT_EQ(g.n_be[1], 402);
+  ASSERT_EQ(g.n_beac[1], 402);
+  EXPECT_EQ(g.n_be_ttlsprm, 603);
+  EXPECT_EQ(g.n_beac_ttlsprm, 603);
+  struct part {
+    char* const* v;
+    const int* flags;
+    const int* start;
+    int* const* offs;
+  };
+  for (const part& p : {part{g.be_sprm, g.be_sprm_flag, g.be_sprm_start, g.be_sprm_offs},
+                        part{g.beac_sprm, g.beac_sprm_flag, g.beac_sprm_start, g.beac_sprm_offs}}) {
+    const auto flag = [&](int i, int j) { return cells(p.flags, p.start, p.offs, i, j, 1)[0]; };
+    const auto val = [&](int i, int j) { return scell(p.v, p.start, p.offs, i, j, 0); };
+    for (int j : {0, 2, 3, 198, 199, 200}) {
+      // In sub: a parameter followed, or a literal.
+      EXPECT_EQ(flag(0, j), j % 2 == 0 ? j / 2 : -1) << j;
+      if (j % 2 == 1) {
+        EXPECT_EQ(val(0, j), value(j)) << j;
+      }
+      // Second copy: sub's default for a parameter followed.
+      EXPECT_EQ(flag(1, 201 + j), -1) << j;
+      EXPECT_EQ(val(1, 201 + j), j % 2 == 0 ? "v" + std::to_string(j / 2) : value(j)) << j;
+    }
+    // First copy: s0 follows st, s1 is one.dat, the rest as the second.
+    EXPECT_EQ(flag(1, 0), 0);
+    EXPECT_EQ(flag(1, 2), -1);
+    EXPECT_EQ(val(1, 2), "one.dat");
+    for (int j : {3, 198, 199, 200})
+      EXPECT_EQ(val(1, j), j % 2 == 0 ? "v" + std::to_string(j / 2) : value(j)) << j;
+  }
 }
 
 }  // namespace

@@ -578,8 +578,8 @@ class XelsEdges : public ::testing::Test {
     rf.write(".tvlaux/xbes.aux", source_file("tests/templates/fixtures/xbes_basic.aux"));
     rf.write(".tvlaux/xbac.aux", source_file("tests/templates/fixtures/xbac_basic.aux"));
   }
-  // Loads text in a child process (the string slots are allocated once per
-  // process) and hands back its exit status and output.
+  // Loads text in a child process and hands back its exit status and
+  // output.
   fatal_result load_text(const std::string& text, const std::function<void(xels_class&)>& check) {
     rf.write(".tvlaux/xels.aux", text);
     return run_fatal([&] {
@@ -659,6 +659,82 @@ TEST_F(XelsEdges, ThreeHundredAndOneAcInstances) {
   for (int j : {0, 1, 150, 300}) {
     EXPECT_EQ(x.beac_vr[x.beac_vr_start[0] + x.beac_vr_offs[0][j]], j == 0 ? 0 : 1) << j;
     EXPECT_EQ(x.beac_acprm_be[x.i_xbac_start[0] + j], -1) << j;
+  }
+}
+
+// 101 string defaults in "sub", of names s<k> and 20 p's, and 201 instances
+// of one string each in its DC and in its AC part, copied twice by a
+// nesting entry: past the 100 and 200 slots and the 2000 name characters
+// the library once had. Instance j follows sub's parameter s<j/2> for even
+// j and keeps the literal lit<j> for odd j. The first copy gives s0 the
+// caller's parameter st and s1 a literal; the second gives nothing, so its
+// instances take sub's defaults v<k>.
+TEST_F(XelsEdges, StringParametersPastTheOldSlots) {
+  const auto sname = [](int k) { return "s" + std::to_string(k) + std::string(20, 'p'); };
+  const auto value = [&](int j) { return j % 2 == 0 ? sname(j / 2) : "lit" + std::to_string(j); };
+  const std::string text = with_sub(
+      [&](entry_text& s) {
+        s.flags = " allow_ac yes";
+        s.gvars = "gvars: g";
+        s.sparms = "sparms:";
+        for (int k = 0; k <= 100; k++) s.sparms += " " + sname(k) + " v" + std::to_string(k);
+        s.body.clear();
+        s.ac = "begin_ac\noutvar_ac:\n";
+        for (int j = 0; j <= 200; j++) {
+          s.body += "xbe type=sum_test a=x b=x y=y g1=g file=" + value(j) + "\n";
+          s.ac += "xbe_ac type=lpf_ac x=x y=y tag=" + value(j) + "\n";
+        }
+        s.ac += "end_ac";
+      },
+      [&](entry_text& t) {
+        t.flags = " allow_ac yes";
+        t.gvars = "gvars: g";
+        t.sparms = "sparms: st top.dat";
+        t.body = "callxce sub x=a y=b g=g " + sname(0) + "=st " + sname(1) +
+                 "=one.dat\ncallxce sub x=b y=a g=g";
+        t.ac = "begin_ac\noutvar_ac:\ncallxce sub x=a y=b " + sname(0) + "=st " + sname(1) +
+               "=one.dat\n"
+               "callxce sub x=b y=a\nend_ac";
+      });
+  rf.write(".tvlaux/xels.aux", text);
+  const libs l = load();
+  const xels_class& x = *l.xels;
+  ASSERT_EQ(x.n_sprm[0], 101);
+  EXPECT_EQ(x.n_ttlsprm, 102);
+  EXPECT_EQ(x.n_ttlsprmchr, 10 * 22 + 90 * 23 + 24 + 2);
+  EXPECT_EQ(table_row_word(x.sprm_name, x.sprm_name_start, x.sprm_name_offs, 0, 100), sname(100));
+  for (int k : {0, 99, 100})
+    EXPECT_STREQ(x.sprm_val[x.sprm_val_start[0] + k], ("v" + std::to_string(k)).c_str());
+  ASSERT_EQ(x.n_be[1], 402);
+  ASSERT_EQ(x.n_beac[1], 402);
+  EXPECT_EQ(x.n_be_ttlsprm, 603);
+  EXPECT_EQ(x.n_beac_ttlsprm, 603);
+  struct part {
+    char* const* v;
+    const int* map;
+    const int* start;
+    int* const* offs;
+  };
+  for (const part& p : {part{x.be_sprm, x.be_sprm_map, x.be_sprm_start, x.be_sprm_offs},
+                        part{x.beac_sprm, x.beac_sprm_map, x.beac_sprm_start, x.beac_sprm_offs}}) {
+    const auto flag = [&](int i, int j) { return p.map[p.start[i] + p.offs[i][j]]; };
+    const auto val = [&](int i, int j) { return std::string(p.v[p.start[i] + p.offs[i][j]]); };
+    for (int j : {0, 2, 3, 198, 199, 200}) {
+      // In sub: a parameter followed, or a literal.
+      EXPECT_EQ(flag(0, j), j % 2 == 0 ? j / 2 : -1) << j;
+      if (j % 2 == 1) {
+        EXPECT_EQ(val(0, j), value(j)) << j;
+      }
+      // Second copy: sub's default for a parameter followed.
+      EXPECT_EQ(flag(1, 201 + j), -1) << j;
+      EXPECT_EQ(val(1, 201 + j), j % 2 == 0 ? "v" + std::to_string(j / 2) : value(j)) << j;
+    }
+    // First copy: s0 follows st, s1 is one.dat, the rest as the second.
+    EXPECT_EQ(flag(1, 0), 0);
+    EXPECT_EQ(flag(1, 2), -1);
+    EXPECT_EQ(val(1, 2), "one.dat");
+    for (int j : {3, 198, 199, 200})
+      EXPECT_EQ(val(1, j), j % 2 == 0 ? "v" + std::to_string(j / 2) : value(j)) << j;
   }
 }
 
