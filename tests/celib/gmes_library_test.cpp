@@ -1078,6 +1078,47 @@ TEST(GmesEdges, NameStoresPastTheirOldSizes) {
   }
 }
 
+// The parts before "_of_" of the outvars of one entry: 200 analog and 200 AC
+// outvars naming a 60-character outvar of an ece part, 12000 characters each
+// past 10000, and ten digital ones naming a 60-character outvar of a dce
+// part, 600 past 500.
+TEST(GmesEdges, LongPartOutvarNames) {
+  const std::string ov(60, 'q');
+  run_folder rf;
+  gme_text e = with_body("callece res2 name R1 a a b m\ncalldce inv a d1 y d1 name U1");
+  const auto o = long_names("o", 200, 5);
+  e.outvar_anlg = pairs("outvar_anlg:", o, ov + "_of_R1");
+  e.outvar_ac = pairs("outvar_ac:", o, ov + "_of_R1");
+  e.outvar_dgtl =
+      pairs("outvar_dgtl:", std::vector<std::string>(o.begin(), o.begin() + 10), ov + "_of_U1");
+  write_libraries(rf, e.text());
+  // The fixture's text with added behind the line that starts with line.
+  auto with_outvar = [](std::string t, const std::string& line, const std::string& added) {
+    t.replace(t.find(line), line.size(), line + added);
+    return t;
+  };
+  const std::string eels = with_outvar(read_source("tests/celib/fixtures/gmes_eels.aux"),
+                                       "outvar: va nodev_of_a vc c_of_C1", " " + ov + " c_of_C1");
+  rf.write(".tvlaux/eels.aux",
+           with_outvar(eels, "outvar_ac: vac nodev_of_b", " " + ov + " nodev_of_b"));
+  rf.write(".tvlaux/dels.aux", with_outvar(read_source("tests/celib/fixtures/gmes_dels.aux"),
+                                           "outvar: st=dstate_of_u1", " " + ov + "=dstate_of_u1"));
+  const fatal_result r = run_fatal([] { libs l; });
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  libs l;
+  const gmes_class& g = *l.gmes;
+  EXPECT_EQ(words_list_word(g.ova_l, g.ova_l_offs, 199), ov);
+  EXPECT_EQ(words_list_word(g.ovac_l, g.ovac_l_offs, 199), ov);
+  EXPECT_EQ(words_list_word(g.ovd_l, g.ovd_l_offs, 9), ov);
+  // Each binds the added outvar (after the fixture's own) of part 0.
+  EXPECT_EQ(g.ova_flag[199], IGL_ELECOV);
+  EXPECT_EQ(g.ova_ov2[199], 2);
+  EXPECT_EQ(g.ovac_flag[199], IGL_ELECOVAC);
+  EXPECT_EQ(g.ovac_ov2[199], 1);
+  EXPECT_EQ(g.ovd_flag[9], IGL_DGTLOV);
+  EXPECT_EQ(g.ovd_ov2[9], 1);
+}
+
 }  // namespace
 
 }  // namespace gmes_library_test_file
