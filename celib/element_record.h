@@ -132,9 +132,7 @@ void element_read_sparms(L& l, const library_names& names, const library_stmt& s
 template <class L>
 void element_read_sparms(L& l, const library_names& names, const library_stmt& s, int i,
                          growing_slots& slots) {
-  int n_chr = 0;
-  for (int w = 1; w + 1 < s.n_words; w += 2) n_chr += s.offs[w + 1] - s.offs[w];
-  library_grow(l.sprm_name, l.n_ttlsprmchr + n_chr);
+  library_grow(l.sprm_name, l.n_ttlsprmchr + pair_names_chr(s));
   slots.hold(l.n_ttlsprm + (s.n_words - 1) / 2);
   element_read_sparms(l, names, s, i, slots, slots.size());
 }

@@ -44,8 +44,8 @@ class input_registry;
 class library_stmt;
 
 // The fixed part of the library record, cleared as a whole before the
-// library is read; the entry names, which grow with the library, are
-// gmes_class's.
+// library is read; the characters of the names, which grow with what the
+// library reads, are gmes_class's.
 struct gmes_record {
   static const int m_gmes = 20;  // entry slots; at most 19 entries are admitted
 
@@ -67,24 +67,19 @@ struct gmes_record {
   int n_gmes_name;
   int n_gmes_namechr;
 
-  // Name tables.
-  char iprm_name[10000];
+  // Name tables: rows and offsets here, the characters in gmes_class's
+  // store of the same name.
   int iprm_name_start[m_gmes];
   int* iprm_name_offs[m_gmes];
-  char sprm_name[2000];
   int sprm_name_start[m_gmes];
   int* sprm_name_offs[m_gmes];
-  char rprm_name[100000];
   int rprm_name_start[m_gmes];
   int* rprm_name_offs[m_gmes];
-  char nda_name[20000];  // main analog nodes
-  int nda_name_start[m_gmes];
+  int nda_name_start[m_gmes];  // main analog nodes
   int* nda_name_offs[m_gmes];
-  char ndd_name[400];  // main digital nodes
-  int ndd_name_start[m_gmes];
+  int ndd_name_start[m_gmes];  // main digital nodes
   int* ndd_name_offs[m_gmes];
-  char vr_name[40000];  // main general variables
-  int vr_name_start[m_gmes];
+  int vr_name_start[m_gmes];  // main general variables
   int* vr_name_offs[m_gmes];
   int n_ttliprmchr, n_ttlsprmchr, n_ttlrprmchr, n_ttlndachr, n_ttlnddchr, n_ttlvrchr;
 
@@ -106,17 +101,14 @@ struct gmes_record {
   // auxiliary and those nested entries brought in.
   int ttlnda[m_gmes], ttlndd[m_gmes], ttlvr[m_gmes];
 
-  // Outvar and parameter name tables of the analog and AC side.
-  char ova_name[40000];
+  // Outvar and parameter name tables of the analog and AC side (the
+  // characters in gmes_class).
   int ova_name_start[m_gmes];
   int* ova_name_offs[m_gmes];
-  char ovac_name[40000];
   int ovac_name_start[m_gmes];
   int* ovac_name_offs[m_gmes];
-  char sva_name[2000];
   int sva_name_start[m_gmes];
   int* sva_name_offs[m_gmes];
-  char iga_name[2000];
   int iga_name_start[m_gmes];
   int* iga_name_offs[m_gmes];
   int n_ttlovachr, n_ttlovacchr, n_ttlsvachr, n_ttligachr;
@@ -136,14 +128,11 @@ struct gmes_record {
   double iga[100];  // analog initial-guess defaults
   int iga_start[m_gmes + 1];
 
-  // The digital side.
-  char ovd_name[500];
+  // The digital side (name characters in gmes_class).
   int ovd_name_start[m_gmes];
   int* ovd_name_offs[m_gmes];
-  char svd_name[2000];
   int svd_name_start[m_gmes];
   int* svd_name_offs[m_gmes];
-  char igd_name[2000];
   int igd_name_start[m_gmes];
   int* igd_name_offs[m_gmes];
   int n_ttlovdchr, n_ttlsvdchr, n_ttligdchr;
@@ -270,36 +259,30 @@ struct gmes_record {
   // Part slots the counting pass sized the cell arrays for, per entry.
   int n_ece_alloc[m_gmes], n_dce_alloc[m_gmes], n_gce_alloc[m_gmes];
 
-  // Scratch of the entry being read.
+  // Scratch of the entry being read (the name characters in gmes_class;
+  // the counts' limits bound the offset lists).
   int nenda;  // auxiliary analog nodes
-  char nda_aux_name[7500];
   int nda_aux_name_offs[501];
   int n_nda_aux_name, n_nda_aux_namechr;
   int nendd;  // auxiliary digital nodes
-  char ndd_aux_name[152];
   int ndd_aux_name_offs[11];
   int n_ndd_aux_name, n_ndd_aux_namechr;
   int nevr;  // auxiliary general variables
-  char vr_aux_name[7500];
   int vr_aux_name_offs[501];
   int n_vr_aux_name, n_vr_aux_namechr;
   // Branches: the name of each named two-node ece part and its position.
   int nbr;
-  char br_name[300];
   int br_name_offs[21];
   int n_br_namechr;
   int br_ece[20];
   // Per outvar of the entry: the parts of its definition before and after
   // "_of_", and whether it was bound to a node or variable of the entry.
-  char ova_l[10000], ova_r[10000];
   int ova_l_offs[201], ova_r_offs[201];
   int n_ova_l, n_ova_lchr, n_ova_r, n_ova_rchr;
   int ova_is_nodev[200], ova_is_var[200];
-  char ovac_l[10000], ovac_r[10000];
   int ovac_l_offs[201], ovac_r_offs[201];
   int n_ovac_l, n_ovac_lchr, n_ovac_r, n_ovac_rchr;
   int ovac_is_nodev[200], ovac_is_var[200];
-  char ovd_l[500], ovd_r[500];
   int ovd_l_offs[11], ovd_r_offs[11];
   int n_ovd_l, n_ovd_lchr, n_ovd_r, n_ovd_rchr;
   int ovd_is_dvar[10];
@@ -313,9 +296,18 @@ struct gmes_record {
 
 class gmes_class : public gmes_record {
  public:
-  // Entry names, word i = entry i (offsets in gmes_name_offs): as many
-  // characters as the names read.
-  growing_table<char> gmes_name;
+  // The characters of the name tables and lists, as many as the names
+  // read (see growing_table.h); starts, offsets and counts are in
+  // gmes_record under the same names.
+  growing_table<char> gmes_name;                               // entry names, word i = entry i
+  growing_table<char> iprm_name, sprm_name, rprm_name;         // parameters
+  growing_table<char> nda_name, ndd_name, vr_name;             // main nodes and variables
+  growing_table<char> ova_name, ovac_name, ovd_name;           // outvars
+  growing_table<char> sva_name, iga_name, svd_name, igd_name;  // start-up, initial guess
+  // The entry being read: auxiliary names, named branches, and the parts of
+  // the outvars' definitions before and after "_of_".
+  growing_table<char> nda_aux_name, ndd_aux_name, vr_aux_name, br_name;
+  growing_table<char> ova_l, ova_r, ovac_l, ovac_r, ovd_l, ovd_r;
 
   // Reads ".tvlaux/gmes.aux" completely; the three libraries must be
   // complete. A file that cannot be opened gives a library of no entries.

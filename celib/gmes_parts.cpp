@@ -270,8 +270,8 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
                              "two-node branches named in the library");
       int n_br = nbr - 1;
       const library_names names = {"gmes_ece", "gme", ""};
-      append_library_name(names, inst.c_str(), br_name, br_name_offs, n_br, n_br_namechr,
-                          capacity_of(br_name), "n_br_namechr");
+      const element_reader branches = {names};
+      branches.append(inst, br_name, br_name_offs, n_br, n_br_namechr);
       br_ece[nbr - 1] = j;
     }
     bind_part_outvars({n_ova[i], ova_l, ova_l_offs, ova_r, ova_r_offs, ova_is_nodev, ova_is_var,

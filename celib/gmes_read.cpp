@@ -23,14 +23,20 @@ const element_reader reader = {gmes_names};
 // Statements one scan of an entry reads at most.
 const int GMES_SCAN_MAX = 5000;
 
-// Appends word k of entry i's row of a name table, after checking the
-// character total it reaches.
-void append_row_word(const std::string& w, char* chars, int& chr_total, int chr_max,
-                     const int* start, int* const* offs, int i, int k, const char* msg) {
-  check_library_capacity(chr_max, chr_total + static_cast<int>(w.size()), msg);
+// Appends word k of entry i's row of a name table, its store made room
+// for first.
+void append_row_word(const std::string& w, growing_table<char>& chars, int& chr_total,
+                     const int* start, int* const* offs, int i, int k) {
+  chars.hold(chr_total + static_cast<int>(w.size()));
   std::memcpy(chars + chr_total, w.data(), w.size());
   chr_total += static_cast<int>(w.size());
   offs[i][k + 1] = chr_total - start[i];
+}
+
+// Room in a growing name store for the names of a pair list line behind
+// the used characters, before the line is read into it.
+void hold_pair_names(growing_table<char>& names, int used, const library_stmt& s) {
+  names.hold(used + pair_names_chr(s));
 }
 
 // A section of main names ("mainnodes_anlg:", "main_var:", "mainnodes_dgtl:").
@@ -40,10 +46,8 @@ struct main_section {
   int* count;           // per entry
   int count_max;
   const char* count_msg;
-  char* chars;  // the name table
+  growing_table<char>* chars;  // the name table
   int* chr_total;
-  int chr_max;
-  const char* chr_msg;
   int* start;
   int** offs;
   int* total;  // over all entries
@@ -63,8 +67,7 @@ void read_main_section(const library_stmt& s, int i, const main_section& x) {
   x.offs[i] = new int[cnt + 1];
   x.offs[i][0] = 0;
   for (int k = 0; k < cnt; k++) {
-    append_row_word(s.word(k + 1), x.chars, *x.chr_total, x.chr_max, x.start, x.offs, i, k,
-                    x.chr_msg);
+    append_row_word(s.word(k + 1), *x.chars, *x.chr_total, x.start, x.offs, i, k);
     ++*x.total;
     check_library_capacity(x.total_max, *x.total, x.total_msg);
     ++*x.one;
@@ -80,12 +83,10 @@ struct aux_section {
   int* count;  // nenda, nevr, nendd
   int count_max;
   const char* count_msg;
-  char* chr;  // the scratch list
+  growing_table<char>* chr;  // the scratch list
   int* offs;
   int* n;
   int* n_chr;
-  int chr_max;
-  const char* chr_name;
   int* one;
   int one_max;
   const char* one_msg;
@@ -99,7 +100,7 @@ void read_aux_section(const library_stmt& s, const aux_section& x) {
   *x.n_chr = 0;
   x.offs[0] = 0;
   for (int k = 1; k < s.n_words; k++) {
-    reader.append(s.word(k), x.chr, x.offs, *x.n, *x.n_chr, x.chr_max, x.chr_name);
+    reader.append(s.word(k), *x.chr, x.offs, *x.n, *x.n_chr);
     ++*x.one;
     check_library_capacity(x.one_max, *x.one, x.one_msg);
   }
@@ -315,87 +316,93 @@ void gmes_class::read_entry(std::istream& in, library_stmt& s, dels_class* dels,
 
 void gmes_class::read_sections(std::istream& in, library_stmt& s, int i) {
   reader.in_entry(in, s);
-  read_main_section(s, i,
-                    {"mainnodes_anlg:", "expect mainnodes_anlg: here, check gme library", n_nda,
-                     500, "gmes_class: n_nda is too large!", nda_name, &n_ttlndachr, 20000,
-                     "gmes_class: n_ttlndachr is too large!", nda_name_start, nda_name_offs,
-                     &n_ttlmnda, 1000, "gmes_class: n_ttlmnda is too large!", &n_ttlnda_one, 500,
-                     "gmes_class: n_ttlnda_one is too large!"});
+  read_main_section(
+      s, i,
+      {"mainnodes_anlg:", "expect mainnodes_anlg: here, check gme library", n_nda, 500,
+       "gmes_class: n_nda is too large!", &nda_name, &n_ttlndachr, nda_name_start, nda_name_offs,
+       &n_ttlmnda, 1000, "gmes_class: n_ttlmnda is too large!", &n_ttlnda_one, 500,
+       "gmes_class: n_ttlnda_one is too large!"});
   reader.in_entry(in, s);
-  read_aux_section(s, {"auxnodes_anlg:", "expect auxnodes_anlg: here, check gme library", &nenda,
-                       500, "gmes_class: nenda is too large!", nda_aux_name, nda_aux_name_offs,
-                       &n_nda_aux_name, &n_nda_aux_namechr, 7500, "n_nda_aux_namechr",
-                       &n_ttlnda_one, 500, "gmes_class: n_ttlnda_one is too large!"});
+  read_aux_section(
+      s, {"auxnodes_anlg:", "expect auxnodes_anlg: here, check gme library", &nenda, 500,
+          "gmes_class: nenda is too large!", &nda_aux_name, nda_aux_name_offs, &n_nda_aux_name,
+          &n_nda_aux_namechr, &n_ttlnda_one, 500, "gmes_class: n_ttlnda_one is too large!"});
   ttlnda[i] = n_nda[i] + nenda;
 
   reader.in_entry(in, s);
-  read_pair_list(
-      gmes_names, s, i,
-      {"stparms_anlg:", "sva", n_sva, &n_ttlsva, 100, "n_ttlsva", sva_name, &n_ttlsvachr, 2000,
-       "n_ttlsvachr", sva_name_start, sva_name_offs, pv_double, nullptr, sva, nullptr});
+  hold_pair_names(sva_name, n_ttlsvachr, s);
+  read_pair_list(gmes_names, s, i,
+                 {"stparms_anlg:", "sva", n_sva, &n_ttlsva, 100, "n_ttlsva", sva_name, &n_ttlsvachr,
+                  sva_name.size(), "n_ttlsvachr", sva_name_start, sva_name_offs, pv_double, nullptr,
+                  sva, nullptr});
   reader.in_entry(in, s);
-  read_pair_list(
-      gmes_names, s, i,
-      {"igparms_anlg:", "iga", n_iga, &n_ttliga, 100, "n_ttliga", iga_name, &n_ttligachr, 2000,
-       "n_ttligachr", iga_name_start, iga_name_offs, pv_double, nullptr, iga, nullptr});
+  hold_pair_names(iga_name, n_ttligachr, s);
+  read_pair_list(gmes_names, s, i,
+                 {"igparms_anlg:", "iga", n_iga, &n_ttliga, 100, "n_ttliga", iga_name, &n_ttligachr,
+                  iga_name.size(), "n_ttligachr", iga_name_start, iga_name_offs, pv_double, nullptr,
+                  iga, nullptr});
 
   reader.in_entry(in, s);
   read_main_section(s, i,
                     {"main_var:", "expect main_var: here, check gme library", n_vr, 500,
-                     "gmes_class: n_vr is too large!", vr_name, &n_ttlvrchr, 40000,
-                     "gmes_class: n_ttlvrchr is too large!", vr_name_start, vr_name_offs, &n_ttlmvr,
-                     2000, "gmes_class: n_ttlmvr is too large!", &n_ttlvr_one, 500,
-                     "gmes_class: n_ttlvr_one is too large!"});
+                     "gmes_class: n_vr is too large!", &vr_name, &n_ttlvrchr, vr_name_start,
+                     vr_name_offs, &n_ttlmvr, 2000, "gmes_class: n_ttlmvr is too large!",
+                     &n_ttlvr_one, 500, "gmes_class: n_ttlvr_one is too large!"});
   reader.in_entry(in, s);
-  read_aux_section(s, {"aux_var:", "expect aux_var: here, check gme library", &nevr, 500,
-                       "gmes_class: nevr is too large!", vr_aux_name, vr_aux_name_offs,
-                       &n_vr_aux_name, &n_vr_aux_namechr, 7500, "n_vr_aux_namechr", &n_ttlvr_one,
-                       500, "gmes_class: n_ttlvr_one is too large!"});
+  read_aux_section(
+      s, {"aux_var:", "expect aux_var: here, check gme library", &nevr, 500,
+          "gmes_class: nevr is too large!", &vr_aux_name, vr_aux_name_offs, &n_vr_aux_name,
+          &n_vr_aux_namechr, &n_ttlvr_one, 500, "gmes_class: n_ttlvr_one is too large!"});
   ttlvr[i] = n_vr[i] + nevr;
 
   reader.in_entry(in, s);
-  read_pair_list(
-      gmes_names, s, i,
-      {"iparms:", "iprm", n_iprm, &n_ttliprm, 500, "n_ttliprm", iprm_name, &n_ttliprmchr, 10000,
-       "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm, nullptr, nullptr});
+  hold_pair_names(iprm_name, n_ttliprmchr, s);
+  read_pair_list(gmes_names, s, i,
+                 {"iparms:", "iprm", n_iprm, &n_ttliprm, 500, "n_ttliprm", iprm_name, &n_ttliprmchr,
+                  iprm_name.size(), "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm,
+                  nullptr, nullptr});
   reader.in_entry(in, s);
-  read_pair_list(
-      gmes_names, s, i,
-      {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr, 2000,
-       "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr, sprm});
+  hold_pair_names(sprm_name, n_ttlsprmchr, s);
+  read_pair_list(gmes_names, s, i,
+                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr,
+                  sprm_name.size(), "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string,
+                  nullptr, nullptr, sprm});
   reader.in_entry(in, s);
-  read_pair_list(
-      gmes_names, s, i,
-      {"rparms:", "rprm", n_rprm, &n_ttlrprm, 5000, "n_ttlrprm", rprm_name, &n_ttlrprmchr, 100000,
-       "n_ttlrprmchr", rprm_name_start, rprm_name_offs, pv_double, nullptr, rprm, nullptr});
+  hold_pair_names(rprm_name, n_ttlrprmchr, s);
+  read_pair_list(gmes_names, s, i,
+                 {"rparms:", "rprm", n_rprm, &n_ttlrprm, 5000, "n_ttlrprm", rprm_name,
+                  &n_ttlrprmchr, rprm_name.size(), "n_ttlrprmchr", rprm_name_start, rprm_name_offs,
+                  pv_double, nullptr, rprm, nullptr});
   reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "rparms_derived:", "expect rparms_derived: here, check gme library");
 
   reader.in_entry(in, s);
-  read_main_section(s, i,
-                    {"mainnodes_dgtl:", "expect mainnodes_dgtl: here, check gme library", n_ndd,
-                     100, "gmes_class: n_ndd is too large!", ndd_name, &n_ttlnddchr, 400,
-                     "gmes_class: n_ttlnddchr is too large!", ndd_name_start, ndd_name_offs,
-                     &n_ttlmndd, 20, "gmes_class: n_ttlmndd is too large!", &n_ttlndd_one, 30,
-                     "gmes_class: n_ttlndd_one is too large!"});
+  read_main_section(
+      s, i,
+      {"mainnodes_dgtl:", "expect mainnodes_dgtl: here, check gme library", n_ndd, 100,
+       "gmes_class: n_ndd is too large!", &ndd_name, &n_ttlnddchr, ndd_name_start, ndd_name_offs,
+       &n_ttlmndd, 20, "gmes_class: n_ttlmndd is too large!", &n_ttlndd_one, 30,
+       "gmes_class: n_ttlndd_one is too large!"});
   reader.in_entry(in, s);
-  read_aux_section(s, {"auxnodes_dgtl:", "expect auxnodes_dgtl: here, check gme library", &nendd,
-                       10, "gmes_class: nendd is too large!", ndd_aux_name, ndd_aux_name_offs,
-                       &n_ndd_aux_name, &n_ndd_aux_namechr, 152, "n_ndd_aux_namechr", &n_ttlndd_one,
-                       30, "gmes_class: n_ttlndd_one is too large!"});
+  read_aux_section(
+      s, {"auxnodes_dgtl:", "expect auxnodes_dgtl: here, check gme library", &nendd, 10,
+          "gmes_class: nendd is too large!", &ndd_aux_name, ndd_aux_name_offs, &n_ndd_aux_name,
+          &n_ndd_aux_namechr, &n_ttlndd_one, 30, "gmes_class: n_ttlndd_one is too large!"});
   ttlndd[i] = n_ndd[i] + nendd;
 
   reader.in_entry(in, s);
-  read_pair_list(
-      gmes_names, s, i,
-      {"stparms_dgtl:", "svd", n_svd, &n_ttlsvd, 100, "n_ttlsvd", svd_name, &n_ttlsvdchr, 2000,
-       "n_ttlsvdchr", svd_name_start, svd_name_offs, pv_int, svd, nullptr, nullptr});
+  hold_pair_names(svd_name, n_ttlsvdchr, s);
+  read_pair_list(gmes_names, s, i,
+                 {"stparms_dgtl:", "svd", n_svd, &n_ttlsvd, 100, "n_ttlsvd", svd_name, &n_ttlsvdchr,
+                  svd_name.size(), "n_ttlsvdchr", svd_name_start, svd_name_offs, pv_int, svd,
+                  nullptr, nullptr});
   reader.in_entry(in, s);
-  read_pair_list(
-      gmes_names, s, i,
-      {"igparms_dgtl:", "igd", n_igd, &n_ttligd, 100, "n_ttligd", igd_name, &n_ttligdchr, 2000,
-       "n_ttligdchr", igd_name_start, igd_name_offs, pv_int, igd, nullptr, nullptr});
+  hold_pair_names(igd_name, n_ttligdchr, s);
+  read_pair_list(gmes_names, s, i,
+                 {"igparms_dgtl:", "igd", n_igd, &n_ttligd, 100, "n_ttligd", igd_name, &n_ttligdchr,
+                  igd_name.size(), "n_ttligdchr", igd_name_start, igd_name_offs, pv_int, igd,
+                  nullptr, nullptr});
 
   for (int kind = 0; kind < 3; kind++) {
     reader.in_entry(in, s);
@@ -413,10 +420,8 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
     const char* tag;
     int per_entry_max;
     const char* per_entry_msg;
-    char* names;
+    growing_table<char>* names;
     int* chr_total;
-    int chr_max;
-    const char* chr_msg;
     int* start;
     int** offs;
     int* total;
@@ -429,66 +434,19 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
     int* count;
     const char* of_msg;
   };
-  const section sections[3] = {{"outvar_anlg:",
-                                "expect outvar_anlg: here, check gme library",
-                                "ova",
-                                200,
-                                "gmes_class: n_ova is too large!",
-                                ova_name,
-                                &n_ttlovachr,
-                                40000,
-                                "gmes_class: n_ttlovachr is too large!",
-                                ova_name_start,
-                                ova_name_offs,
-                                &n_ttlova,
-                                2000,
-                                "gmes_class: n_ttlova is too large!",
-                                ova_ov1,
-                                ova_ov2,
-                                ova_flag,
-                                ova_start,
-                                n_ova,
-                                "_of_ not found (ova), check gme library"},
-                               {"outvar_dgtl:",
-                                "expect outvar_dgtl: here, check gme library",
-                                "ovd",
-                                10,
-                                "gmes_class: n_ovd is too large!",
-                                ovd_name,
-                                &n_ttlovdchr,
-                                500,
-                                "gmes_class: n_ttlovdchr is too large!",
-                                ovd_name_start,
-                                ovd_name_offs,
-                                &n_ttlovd,
-                                25,
-                                "gmes_class: n_ttlovd is too large!",
-                                ovd_ov1,
-                                ovd_ov2,
-                                ovd_flag,
-                                ovd_start,
-                                n_ovd,
-                                "_of_ not found (ovd), check gme library"},
-                               {"outvar_ac:",
-                                "expect outvar_ac: here, check gme library",
-                                "ovac",
-                                200,
-                                "gmes_class: n_ovac is too large!",
-                                ovac_name,
-                                &n_ttlovacchr,
-                                40000,
-                                "gmes_class: n_ttlovacchr is too large!",
-                                ovac_name_start,
-                                ovac_name_offs,
-                                &n_ttlovac,
-                                2000,
-                                "gmes_class: n_ttlovac is too large!",
-                                ovac_ov1,
-                                ovac_ov2,
-                                ovac_flag,
-                                ovac_start,
-                                n_ovac,
-                                "_of_ not found (ovac), check gme library"}};
+  const section sections[3] = {
+      {"outvar_anlg:", "expect outvar_anlg: here, check gme library", "ova", 200,
+       "gmes_class: n_ova is too large!", &ova_name, &n_ttlovachr, ova_name_start, ova_name_offs,
+       &n_ttlova, 2000, "gmes_class: n_ttlova is too large!", ova_ov1, ova_ov2, ova_flag, ova_start,
+       n_ova, "_of_ not found (ova), check gme library"},
+      {"outvar_dgtl:", "expect outvar_dgtl: here, check gme library", "ovd", 10,
+       "gmes_class: n_ovd is too large!", &ovd_name, &n_ttlovdchr, ovd_name_start, ovd_name_offs,
+       &n_ttlovd, 25, "gmes_class: n_ttlovd is too large!", ovd_ov1, ovd_ov2, ovd_flag, ovd_start,
+       n_ovd, "_of_ not found (ovd), check gme library"},
+      {"outvar_ac:", "expect outvar_ac: here, check gme library", "ovac", 200,
+       "gmes_class: n_ovac is too large!", &ovac_name, &n_ttlovacchr, ovac_name_start,
+       ovac_name_offs, &n_ttlovac, 2000, "gmes_class: n_ttlovac is too large!", ovac_ov1, ovac_ov2,
+       ovac_flag, ovac_start, n_ovac, "_of_ not found (ovac), check gme library"}};
   const section& x = sections[kind];
 
   check_word_2(s.chr, s.offs, s.n_words, 0, x.keyword, x.context);
@@ -504,8 +462,7 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
   const char* aux_msg = "gmes_class: aux node not found, check gme library";
   for (int p = 0; p < n_pairs; p++) {
     check_library_capacity(x.per_entry_max, p + 1, x.per_entry_msg);
-    append_row_word(s.word(1 + 2 * p), x.names, *x.chr_total, x.chr_max, x.start, x.offs, i, p,
-                    x.chr_msg);
+    append_row_word(s.word(1 + 2 * p), *x.names, *x.chr_total, x.start, x.offs, i, p);
     ++*x.total;
     check_library_capacity(x.total_max, *x.total, x.total_msg);
     x.count[i] = p + 1;
@@ -526,8 +483,8 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
         x.flag[slot] = IGL_DVAR;
         ovd_is_dvar[p] = 1;
       }
-      reader.append(l, ovd_l, ovd_l_offs, n_ovd_l, n_ovd_lchr, capacity_of(ovd_l), "n_ovd_lchr");
-      reader.append(r, ovd_r, ovd_r_offs, n_ovd_r, n_ovd_rchr, capacity_of(ovd_r), "n_ovd_rchr");
+      reader.append(l, ovd_l, ovd_l_offs, n_ovd_l, n_ovd_lchr);
+      reader.append(r, ovd_r, ovd_r_offs, n_ovd_r, n_ovd_rchr);
       continue;
     }
     const bool ac = kind == 2;
@@ -544,13 +501,11 @@ void gmes_class::read_outvars(const library_stmt& s, int i, int kind) {
       is_var[p] = 1;
     }
     if (ac) {
-      reader.append(l, ovac_l, ovac_l_offs, n_ovac_l, n_ovac_lchr, capacity_of(ovac_l),
-                    "n_ovac_lchr");
-      reader.append(r, ovac_r, ovac_r_offs, n_ovac_r, n_ovac_rchr, capacity_of(ovac_r),
-                    "n_ovac_rchr");
+      reader.append(l, ovac_l, ovac_l_offs, n_ovac_l, n_ovac_lchr);
+      reader.append(r, ovac_r, ovac_r_offs, n_ovac_r, n_ovac_rchr);
     } else {
-      reader.append(l, ova_l, ova_l_offs, n_ova_l, n_ova_lchr, capacity_of(ova_l), "n_ova_lchr");
-      reader.append(r, ova_r, ova_r_offs, n_ova_r, n_ova_rchr, capacity_of(ova_r), "n_ova_rchr");
+      reader.append(l, ova_l, ova_l_offs, n_ova_l, n_ova_lchr);
+      reader.append(r, ova_r, ova_r_offs, n_ova_r, n_ova_rchr);
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -794,6 +795,328 @@ TEST(GmesEdges, NineteenEntriesOfLongNames) {
   }
   EXPECT_EQ(g.n_ece[18], 1);
   EXPECT_EQ(g.i_eels[g.i_eels_start[18]], g.i_eels[g.i_eels_start[0]]);
+}
+
+// ------------------------------------------------------------ name stores past their old sizes
+
+// n names of the given length, distinct: tag, the number, then fill.
+std::vector<std::string> long_names(const std::string& tag, int n, int length) {
+  std::vector<std::string> v;
+  for (int k = 0; k < n; k++) {
+    std::string w = tag + std::to_string(k);
+    v.push_back(w + std::string(static_cast<std::size_t>(length) - w.size(), 'x'));
+  }
+  return v;
+}
+
+std::string joined(const std::string& keyword, const std::vector<std::string>& words) {
+  std::string t = keyword;
+  for (const std::string& w : words) t += " " + w;
+  return t;
+}
+
+// keyword, then name / value pairs.
+std::string pairs(const std::string& keyword, const std::vector<std::string>& names,
+                  const std::string& value) {
+  std::string t = keyword;
+  for (const std::string& w : names) t += " " + w + " " + value;
+  return t;
+}
+
+// A library that fills one name store past the characters it once had, and
+// the word of that store a correct reading gives back at a place.
+struct grown_case {
+  const char* what;
+  std::string library;
+  std::function<std::string(const gmes_class&)> read_back;
+  std::string expected;
+};
+
+// Word j of entry i's row of a name table.
+std::string row_word(const char* chars, const int* start, int* const* offs, int i, int j) {
+  return table_row_word(chars, start, offs, i, j);
+}
+
+// Parameter lists of each kind, 21-character names: as many as the library
+// admits, past the characters their names once had (10000 integer, 2000
+// string, 100000 real, 2000 for each start-up and initial-guess kind).
+struct param_case {
+  const char* what;
+  const char* tag;
+  std::string gme_text::*line;
+  const char* keyword;
+  int count;
+  const char* value;
+  std::function<std::string(const gmes_class&)> read_back;  // the last name
+};
+
+std::vector<param_case> param_cases() {
+  using g_t = const gmes_class&;
+  return {
+      {"integer parameters", "ip", &gme_text::iparms, "iparms:", 500, "1",
+       [](g_t g) { return row_word(g.iprm_name, g.iprm_name_start, g.iprm_name_offs, 0, 499); }},
+      {"string parameters", "sp", &gme_text::sparms, "sparms:", 100, "s",
+       [](g_t g) { return row_word(g.sprm_name, g.sprm_name_start, g.sprm_name_offs, 0, 99); }},
+      {"real parameters", "rp", &gme_text::rparms, "rparms:", 5000, "2",
+       [](g_t g) { return row_word(g.rprm_name, g.rprm_name_start, g.rprm_name_offs, 0, 4999); }},
+      {"analog start-up parameters", "sa", &gme_text::stparms_anlg, "stparms_anlg:", 100, "0.5",
+       [](g_t g) { return row_word(g.sva_name, g.sva_name_start, g.sva_name_offs, 0, 99); }},
+      {"analog initial-guess parameters", "ia", &gme_text::igparms_anlg, "igparms_anlg:", 100,
+       "0.5", [](g_t g) { return row_word(g.iga_name, g.iga_name_start, g.iga_name_offs, 0, 99); }},
+      {"digital start-up parameters", "sd", &gme_text::stparms_dgtl, "stparms_dgtl:", 100, "1",
+       [](g_t g) { return row_word(g.svd_name, g.svd_name_start, g.svd_name_offs, 0, 99); }},
+      {"digital initial-guess parameters", "id", &gme_text::igparms_dgtl, "igparms_dgtl:", 100, "0",
+       [](g_t g) { return row_word(g.igd_name, g.igd_name_start, g.igd_name_offs, 0, 99); }},
+  };
+}
+
+// The outvar sections: the names per entry of a library past the old
+// characters, and how to read back a name, the node part of an outvar of
+// the last entry, and the bindings.
+struct outvar_case {
+  const char* what;
+  const char* node_what;
+  std::string gme_text::*line;
+  const char* keyword;
+  const char* value;
+  std::vector<int> counts;
+  std::function<std::string(const gmes_class&, int, int)> read_back;  // name j of entry i
+  std::function<std::string(const gmes_class&, int)> node_part;       // of outvar j
+  std::function<const int*(const gmes_class&)> ov1;
+};
+
+std::vector<outvar_case> outvar_cases() {
+  using g_t = const gmes_class&;
+  const std::vector<int> ten_of_200(10, 200);
+  return {
+      {"analog outvars", "node parts of analog outvars", &gme_text::outvar_anlg,
+       "outvar_anlg:", "nodev_of_a", ten_of_200,
+       [](g_t g, int i, int j) {
+         return row_word(g.ova_name, g.ova_name_start, g.ova_name_offs, i, j);
+       },
+       [](g_t g, int j) { return words_list_word(g.ova_r, g.ova_r_offs, j); },
+       [](g_t g) -> const int* { return g.ova_ov1; }},
+      {"AC outvars", "node parts of AC outvars", &gme_text::outvar_ac, "outvar_ac:", "nodev_of_a",
+       ten_of_200,
+       [](g_t g, int i, int j) {
+         return row_word(g.ovac_name, g.ovac_name_start, g.ovac_name_offs, i, j);
+       },
+       [](g_t g, int j) { return words_list_word(g.ovac_r, g.ovac_r_offs, j); },
+       [](g_t g) -> const int* { return g.ovac_ov1; }},
+      {"digital outvars",
+       "node parts of digital outvars",
+       &gme_text::outvar_dgtl,
+       "outvar_dgtl:",
+       "dvar_of_d1",
+       {10, 10, 5},
+       [](g_t g, int i, int j) {
+         return row_word(g.ovd_name, g.ovd_name_start, g.ovd_name_offs, i, j);
+       },
+       [](g_t g, int j) { return words_list_word(g.ovd_r, g.ovd_r_offs, j); },
+       [](g_t g) -> const int* { return g.ovd_ov1; }},
+  };
+}
+
+std::vector<grown_case> grown_cases() {
+  std::vector<grown_case> c;
+  {
+    // 20 main digital nodes (the library's limit) of 25 characters: 500
+    // characters, past 400.
+    const auto w = long_names("dn", 20, 25);
+    gme_text e;
+    e.mainnodes_dgtl = joined("mainnodes_dgtl:", w);
+    c.push_back({"main digital nodes", e.text(),
+                 [](const gmes_class& g) {
+                   return row_word(g.ndd_name, g.ndd_name_start, g.ndd_name_offs, 0, 19);
+                 },
+                 w[19]});
+  }
+  {
+    // 10 auxiliary digital nodes of 20 characters, past 152; the last one
+    // carries a digital outvar.
+    const auto w = long_names("da", 10, 20);
+    gme_text e;
+    e.auxnodes_dgtl = joined("auxnodes_dgtl:", w);
+    e.outvar_dgtl = "outvar_dgtl: q dvar_of_" + w[9];
+    c.push_back({"auxiliary digital nodes", e.text(),
+                 [](const gmes_class& g) { return std::to_string(g.ovd_ov1[0]); }, "10"});
+  }
+  {
+    // 20 named two-node parts (the branch limit) of 20 characters, past
+    // 300; the last is the independent branch of a three-node part.
+    const auto w = long_names("br", 20, 20);
+    std::string body;
+    for (const std::string& b : w) body += "callece res2 name " + b + " a a b b\n";
+    body += "callece src3 p a n b k m jn m jb " + w[19] + " dd d1 cv u jnac a jbac " + w[19];
+    gme_text e = with_body(body);
+    c.push_back({"named branches", e.text(),
+                 [](const gmes_class& g) {
+                   return words_list_word(g.br_name, g.br_name_offs, 19) + " " +
+                          std::to_string(g.ece_ib[g.ece_ib_start[0] + g.ece_ib_offs[0][20]]);
+                 },
+                 w[19] + " 19"});
+  }
+  for (const param_case& p : param_cases()) {
+    const auto w = long_names(p.tag, p.count, 21);
+    gme_text e;
+    e.*p.line = pairs(p.keyword, w, p.value);
+    c.push_back({p.what, e.text(), p.read_back, w.back()});
+  }
+  {
+    // Two entries of 500 main analog nodes (the entry's limit) of 21
+    // characters: 21000 characters, past 20000.
+    const auto w0 = long_names("na", 500, 21), w1 = long_names("nb", 500, 21);
+    std::string lib;
+    for (const auto* w : {&w0, &w1}) {
+      gme_text e = with_body("callece res2 a " + (*w)[0] + " b " + (*w)[499]);
+      e.name = (*w)[0].substr(0, 2);
+      e.mainnodes_anlg = joined("mainnodes_anlg:", *w);
+      e.auxnodes_anlg = "auxnodes_anlg:";
+      lib += e.text();
+    }
+    c.push_back({"main analog nodes", lib,
+                 [](const gmes_class& g) {
+                   return row_word(g.nda_name, g.nda_name_start, g.nda_name_offs, 1, 499) + " " +
+                          std::to_string(g.ece_node[g.ece_node_start[1] + 1]);
+                 },
+                 w1[499] + " 499"});
+  }
+  {
+    // 498 auxiliary analog nodes beside the two main ones (500 in the
+    // entry) of 16 characters: 7968 characters, past 7500.
+    const auto w = long_names("ma", 498, 16);
+    gme_text e = with_body("callece res2 a a b " + w[497]);
+    e.auxnodes_anlg = joined("auxnodes_anlg:", w);
+    e.outvar_anlg = "outvar_anlg: o1 nodev_of_" + w[497];
+    c.push_back({"auxiliary analog nodes", e.text(),
+                 [](const gmes_class& g) {
+                   return std::to_string(g.ova_ov1[0]) + " " + std::to_string(g.ece_node[1]);
+                 },
+                 "499 499"});
+  }
+  {
+    // Four entries of 500 main variables of 21 characters: 42000
+    // characters, past 40000.
+    std::string lib;
+    std::vector<std::string> last;
+    for (int k = 0; k < 4; k++) {
+      last = long_names("v" + std::to_string(k), 500, 21);
+      gme_text e;
+      e.name = "g" + std::to_string(k);
+      e.main_var = joined("main_var:", last);
+      lib += e.text();
+    }
+    c.push_back({"main variables", lib,
+                 [](const gmes_class& g) {
+                   return row_word(g.vr_name, g.vr_name_start, g.vr_name_offs, 3, 499);
+                 },
+                 last[499]});
+  }
+  {
+    // 499 auxiliary variables beside u of 16 characters: 7984 characters,
+    // past 7500.
+    const auto w = long_names("va", 499, 16);
+    gme_text e;
+    e.aux_var = joined("aux_var:", w);
+    e.outvar_anlg = "outvar_anlg: o1 var_of_" + w[498];
+    c.push_back({"auxiliary variables", e.text(),
+                 [](const gmes_class& g) { return std::to_string(g.ova_ov1[0]); }, "499"});
+  }
+  // Outvar names: ten entries of 200 analog (AC) outvars of 21 characters,
+  // 42000 characters past 40000; three entries of ten, ten and five digital
+  // outvars, 525 characters past 500.
+  for (const outvar_case& o : outvar_cases()) {
+    std::string lib;
+    std::vector<std::string> last;
+    for (int k = 0; k < static_cast<int>(o.counts.size()); k++) {
+      last = long_names("o" + std::to_string(k), o.counts[static_cast<std::size_t>(k)], 21);
+      gme_text e;
+      e.name = "g" + std::to_string(k);
+      e.*o.line = pairs(o.keyword, last, o.value);
+      lib += e.text();
+    }
+    const int i = static_cast<int>(o.counts.size()) - 1;
+    const int j = static_cast<int>(last.size()) - 1;
+    c.push_back({o.what, lib, [o, i, j](const gmes_class& g) { return o.read_back(g, i, j); },
+                 last.back()});
+  }
+  // The node parts of outvars of one entry: 200 analog (AC) outvars on a
+  // 60-character node, 12000 characters past 10000; ten digital outvars on a
+  // 60-character digital node, 600 past 500.
+  {
+    const std::string node(60, 'n');
+    for (const outvar_case& o : outvar_cases()) {
+      const bool digital = o.keyword == std::string("outvar_dgtl:");
+      const auto w = long_names("o", digital ? 10 : 200, 5);
+      gme_text e;
+      if (digital)
+        e.mainnodes_dgtl = "mainnodes_dgtl: d1 " + node;
+      else
+        e.mainnodes_anlg = "mainnodes_anlg: a b " + node;
+      e.*o.line = pairs(o.keyword, w, (digital ? "dvar_of_" : "nodev_of_") + node);
+      const int last = static_cast<int>(w.size()) - 1;
+      c.push_back({o.node_what, e.text(),
+                   [o, last](const gmes_class& g) {
+                     return o.node_part(g, last) + " " + std::to_string(o.ov1(g)[last]);
+                   },
+                   node + (digital ? " 1" : " 2")});
+    }
+  }
+  return c;
+}
+
+TEST(GmesEdges, NameStoresPastTheirOldSizes) {
+  for (const grown_case& gc : grown_cases()) {
+    SCOPED_TRACE(gc.what);
+    run_folder rf;
+    write_libraries(rf, gc.library);
+    const fatal_result r = run_fatal([] { libs l; });
+    EXPECT_EQ(r.exit_status, 0) << r.output;
+    if (r.exit_status != 0) continue;
+    libs l;
+    EXPECT_EQ(gc.read_back(*l.gmes), gc.expected);
+  }
+}
+
+// The parts before "_of_" of the outvars of one entry: 200 analog and 200 AC
+// outvars naming a 60-character outvar of an ece part, 12000 characters each
+// past 10000, and ten digital ones naming a 60-character outvar of a dce
+// part, 600 past 500.
+TEST(GmesEdges, LongPartOutvarNames) {
+  const std::string ov(60, 'q');
+  run_folder rf;
+  gme_text e = with_body("callece res2 name R1 a a b m\ncalldce inv a d1 y d1 name U1");
+  const auto o = long_names("o", 200, 5);
+  e.outvar_anlg = pairs("outvar_anlg:", o, ov + "_of_R1");
+  e.outvar_ac = pairs("outvar_ac:", o, ov + "_of_R1");
+  e.outvar_dgtl =
+      pairs("outvar_dgtl:", std::vector<std::string>(o.begin(), o.begin() + 10), ov + "_of_U1");
+  write_libraries(rf, e.text());
+  // The fixture's text with added behind the line that starts with line.
+  auto with_outvar = [](std::string t, const std::string& line, const std::string& added) {
+    t.replace(t.find(line), line.size(), line + added);
+    return t;
+  };
+  const std::string eels = with_outvar(read_source("tests/celib/fixtures/gmes_eels.aux"),
+                                       "outvar: va nodev_of_a vc c_of_C1", " " + ov + " c_of_C1");
+  rf.write(".tvlaux/eels.aux",
+           with_outvar(eels, "outvar_ac: vac nodev_of_b", " " + ov + " nodev_of_b"));
+  rf.write(".tvlaux/dels.aux", with_outvar(read_source("tests/celib/fixtures/gmes_dels.aux"),
+                                           "outvar: st=dstate_of_u1", " " + ov + "=dstate_of_u1"));
+  const fatal_result r = run_fatal([] { libs l; });
+  ASSERT_EQ(r.exit_status, 0) << r.output;
+  libs l;
+  const gmes_class& g = *l.gmes;
+  EXPECT_EQ(words_list_word(g.ova_l, g.ova_l_offs, 199), ov);
+  EXPECT_EQ(words_list_word(g.ovac_l, g.ovac_l_offs, 199), ov);
+  EXPECT_EQ(words_list_word(g.ovd_l, g.ovd_l_offs, 9), ov);
+  // Each binds the added outvar (after the fixture's own) of part 0.
+  EXPECT_EQ(g.ova_flag[199], IGL_ELECOV);
+  EXPECT_EQ(g.ova_ov2[199], 2);
+  EXPECT_EQ(g.ovac_flag[199], IGL_ELECOVAC);
+  EXPECT_EQ(g.ovac_ov2[199], 1);
+  EXPECT_EQ(g.ovd_flag[9], IGL_DGTLOV);
+  EXPECT_EQ(g.ovd_ov2[9], 1);
 }
 
 }  // namespace
