@@ -13,6 +13,7 @@
 
 #include "ac_analysis.h"
 #include "ac_stamp.h"
+#include "ac_underflow.h"
 #include "cct_class.h"
 #include "dp_class.h"
 #include "ebac1_class.h"
@@ -737,6 +738,30 @@ void dcmp_solvec_ac_x(const ac_records& r) {
     xbce_form_arrays1_ac(x.ip_vr1d[static_cast<size_t>(i)], n_slots(x, i), &x);
 }
 
+namespace {
+
+// The point's values that are 0 only because their exact size lies below
+// the least subnormal number, marked for the lines that write them.
+void mark_underflowed(const ac_records& r, const swamped_branches& swamped) {
+  mat_class& m = *r.mat;
+  ebau_class& u = *r.ebau;
+  std::vector<char>& lost = m.lost_c;
+  find_underflowed(m.sys_c.m, m.sys_c.rhs, m.svec_c, swamped, lost);
+  const auto lost_at = [&lost](int k) {
+    return k >= 0 && static_cast<size_t>(k) < lost.size() && lost[static_cast<size_t>(k)];
+  };
+  u.lost_nd.assign(static_cast<size_t>(u.n_nd), 0);
+  u.lost_aux.assign(static_cast<size_t>(u.n_ttlaux), 0);
+  const int ref = r.cct->ebau_ref_node;
+  int k = m.offs_nd_ac;
+  for (int node = 0; node < u.n_nd; node++)
+    if (node != ref) u.lost_nd[static_cast<size_t>(node)] = lost_at(k++);
+  for (int a = 0; a < u.n_ttlaux; a++)
+    u.lost_aux[static_cast<size_t>(a)] = lost_at(m.offs_ebe_ac + a);
+}
+
+}  // namespace
+
 bool ac_currents_read(const ac_records& r) {
   if (r.cct->flag_pstprc == 1) return true;
   const solve_class* s = r.solve;
@@ -771,10 +796,11 @@ void solve_ac(const ac_records& r) {
   debug_dump(r);
   // The sparse elimination is the one solver there is; it also serves a
   // section whose method card turns matrix_sparse1 off.
+  swamped_branches* swamped = r.ebau->n > 0 ? &r.stamps->ac(r).swamped() : nullptr;
   solve_system(r, r.solve->i_vary == 0 && r.solve->i_freq == 0, "solve_ac",
-               r.ebau->n > 0 && r.gbau->n == 0,
-               r.ebau->n > 0 ? &r.stamps->ac(r).swamped() : nullptr);
+               r.ebau->n > 0 && r.gbau->n == 0, swamped);
   dcmp_solvec_ac(r);
+  if (swamped != nullptr) mark_underflowed(r, *swamped);
   if (r.ebau->n > 0) {
     ebce_form_arrays_ac(r);
     find_ebe_cur_ac(r, ac_currents_read(r));
@@ -883,6 +909,7 @@ void write_lines(const ac_records& r, bool x, const char* routine) {
     const std::string where = "frequency=" + message_number(f) + (s->out_hz[bb] ? " Hz" : " rad/s");
     check_columns_finite(routine, b, where, v);
     check_ac_figures_normal(routine, b, x, where, v);
+    if (!x) check_ac_figures_underflow(routine, b, where, v);
     put_real(os, f, s->out_width);
     os << ' ';
     for (int j = 0; j < s->out_n_var[bb]; j++) {

@@ -128,6 +128,20 @@ class swamped_branches {
   // The current of branch k from p to n, as the last correct found it.
   const cplx& current(int k) const { return branches_[static_cast<size_t>(k)].i; }
 
+  // A carried branch's own equation, v_p - v_n = i / y, between its node
+  // columns (-1: the reference node); the rows of its terminals' currents
+  // hold the stand-in, not y.
+  struct carried_tie {
+    int col_p, col_n;  // node columns of its terminals, -1 at the reference
+    int row_p, row_n;  // system rows of their currents, -1 at the reference
+    cplx i, y, s;      // its current from p to n, admittance and stand-in, at the point
+  };
+  int n_carried() const { return static_cast<int>(carried_.size()); }
+  carried_tie carried_branch(int k) const {
+    const branch& b = branches_[static_cast<size_t>(carried_[static_cast<size_t>(k)])];
+    return {b.col_p, b.col_n, b.row_p, b.row_n, b.i, b.y, b.s};
+  }
+
  private:
   struct branch {
     int instance;

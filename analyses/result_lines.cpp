@@ -595,6 +595,74 @@ void check_ac_figures_normal(const char* routine, int b, bool x, const std::stri
 
 namespace {
 
+// Whether AC output variable iov reads a value the point's solve left at 0
+// only by underflow: a node voltage or auxiliary marked so, or a terminal
+// current of an instance with such a node or auxiliary (its current is
+// formed from them).
+bool reads_underflow(int iov, const result_records& r) {
+  const ac_bound bound = ac_binding(*r.ov, iov);
+  const ebau_class* u = r.ebau;
+  if (u == nullptr) return false;
+  const auto marked = [](const std::vector<char>& v, int k) {
+    return k >= 0 && static_cast<size_t>(k) < v.size() && v[static_cast<size_t>(k)] != 0;
+  };
+  switch (bound.flag) {
+    case IGL_NV_AC:
+      return marked(u->lost_nd, bound.index);
+    case IGL_EAUX_AC:
+      return marked(u->lost_aux, bound.index);
+    case IGL_NDCUR_AC: {
+      const auto hi =
+          std::upper_bound(u->ip_nd1d.begin(), u->ip_nd1d.begin() + u->n + 1, bound.index);
+      const int i = static_cast<int>(hi - u->ip_nd1d.begin()) - 1;
+      if (i < 0 || i >= u->n) return false;
+      for (int k = u->ip_nd1d[i]; k < u->ip_nd1d[i + 1]; k++)
+        if (marked(u->lost_nd, u->nd1d[k])) return true;
+      for (int k = u->ip_aux1d[i]; k < u->ip_aux1d[i + 1]; k++)
+        if (marked(u->lost_aux, k)) return true;
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void check_ac_figures_underflow(const char* routine, int b, const std::string& where,
+                                const result_records& r) {
+  solve_class* s = r.solve;
+  for (int j = 0; j < s->out_n_var[b]; j++) {
+    const int v = s->out_var_start[b] + j;
+    const int type = s->out_var_prefix[v];
+    if (type != 1 && type != 2) continue;
+    // One line for a variable, whichever of its figures come first.
+    bool read_before = false;
+    for (int k = 0; k < j; k++) {
+      const int w = s->out_var_start[b] + k;
+      read_before = read_before || (s->out_var_ref[w] == s->out_var_ref[v] &&
+                                    (s->out_var_prefix[w] == 1 || s->out_var_prefix[w] == 2));
+    }
+    if (read_before) continue;
+    const int iov = s->out_var_ref[v];
+    if (ac_output(iov, false, r) != std::complex<double>(0.0, 0.0) || !reads_underflow(iov, r))
+      continue;
+    // A 0 keeps no digit: a line again only where none has said so, as
+    // for the subnormal figures.
+    double& said = s->out_digits_said[b][j];
+    if (!(0.0 < said)) continue;
+    said = 0.0;
+    std::cout << routine << ": warning: output variable " << r.ov->name[static_cast<size_t>(iov)]
+              << " at " << where
+              << " keeps no digit: its size lies below the least subnormal number ("
+              << message_number(std::numeric_limits<double>::denorm_min())
+              << "), and it is written as 0." << '\n';
+    std::cout << "  " << s->block_words(b) << ", file " << s->out_file[b].data() << '\n';
+  }
+}
+
+namespace {
+
 // The same for a digital transient line: a column is its value raised by
 // j offsets, which can overflow where the value cannot.
 void check_digital_columns_finite(int b, double t, const result_records& r) {

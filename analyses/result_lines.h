@@ -105,5 +105,12 @@ void check_columns_finite(const char* routine, int b, const std::string& where,
 // than its last line said.
 void check_ac_figures_normal(const char* routine, int b, bool x, const std::string& where,
                              const result_records& r);
+// A warning for each AC figure of block b's line that is exactly 0 while
+// its exact value is not: its size lies below the least subnormal number
+// (the solve marks such values, ebau lost_nd and lost_aux). It names the
+// variable, where (the frequency), the block and its file; a variable gets
+// one such line, as one that keeps no digit.
+void check_ac_figures_underflow(const char* routine, int b, const std::string& where,
+                                const result_records& r);
 
 #endif

@@ -70,6 +70,9 @@ class ebau_class {
   std::vector<int> gnd_list;                   // [n] -1 beyond n_gnd
   std::vector<int> flag_gnd;                   // [n] 1 for an instance of ground_dummy_1
   std::vector<int> flag_gnd_nd;                // [n_nd] 1 when an AC ground dummy touches the node
+  // [n_nd], [n_ttlaux] 1 where the point's AC value is 0 only because
+  // its exact size lies below the least subnormal number (analysis)
+  std::vector<char> lost_nd, lost_aux;
 
   // The AC system's build over these instances (set_mat_1_ac), made in the
   // first ac section of a run: never reset, so later sections reuse it.

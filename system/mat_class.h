@@ -163,6 +163,7 @@ class mat_class {
   // that a refined solve allocates nothing.
   std::vector<double> refine_base;
   std::vector<std::complex<double>> refine_rhs_c;
+  std::vector<char> lost_c;  // per AC column 1 where its 0 is an underflow (analysis)
   std::vector<std::vector<double>> svec_store;  // sweep store of allocate_2
 
   // --- steady-state state list and shooting work [n_ssw_state] ---

@@ -294,6 +294,126 @@ TEST(Overflow, SubnormalAcFiguresAreNamed) {
   EXPECT_EQ(n, expected.size()) << r.torvel.output;
 }
 
+// AC figures whose exact value lies below the least subnormal number: the
+// solve leaves them at exactly 0, written as 0 at 0 deg. Each written
+// variable read from such a 0 gets one warning, at the first frequency
+// where it happens, and the run goes on (status 0); a 0 that is one gets
+// none. The figures: closed forms and 60-digit solves of the networks.
+// - 1 V into 1e155 Ohm and 1e155 F: 1 / (w R C), 1.59e-314 at 1 kHz (at
+//   -90 deg) and 1.6e-326 at 1e15 Hz.
+// - three sections of 1 H and 1 F between 1 Ohm ends: the far end is
+//   1.6e-23 at 1 kHz and 1.6e-329 at 1e54 Hz (the node before it 6.4e-220).
+// - ten sections of 1 uH and 1 nF between 50 Ohm ends: at 1e24 Hz the far
+//   end is 1.1e-346, the node before it 4.3e-312; at 1e26 Hz 1.1e-386 and
+//   4.3e-348, the far end's neighbours both 0 (one line each: the far
+//   end's was said at 1e24 Hz).
+// - a node between +1 V and -1 V through equal resistors (0 by balance),
+//   one with no path from a source, and one held by a 0 V source beside
+//   the 1e155 pair's node: each a true 0, no line; the pair's node its.
+TEST(Overflow, AcFiguresBelowTheSubnormalsAreNamed) {
+  struct underflow_case {
+    const char* name;
+    std::string elements;  // and the outvar line
+    const char* freqs;
+    const char* variables;
+    std::vector<std::vector<double>> figures;  // per frequency, the written figures
+    std::vector<std::string> lines;            // the warnings, in order
+  };
+  const auto line = [](const char* var, const char* f) {
+    return std::string("write_ac: warning: output variable ") + var + " at frequency=" + f +
+           " Hz keeps no digit: its size lies below the least subnormal number "
+           "(4.940656458e-324), and it is written as 0.\n"
+           "  output block 0 of solve section 0, file out.dat\n";
+  };
+  const double pi = 3.14159265358979323846;
+  std::string ladder10 = "   eelement type=r name=RS p=in n=n0 r=50\n";
+  for (int k = 0; k < 10; k++)
+    ladder10 += "   eelement type=l name=S" + std::to_string(k) + " p=n" + std::to_string(k) +
+                " n=n" + std::to_string(k + 1) + " l=1e-06\n   eelement type=c name=P" +
+                std::to_string(k) + " p=n" + std::to_string(k + 1) + " n=0 c=1e-09\n";
+  ladder10 +=
+      "   eelement type=r name=RL p=n10 n=0 r=50\n   outvar: v10=nodev_ac_of_n10 "
+      "v9=nodev_ac_of_n9\n";
+  const std::string pair =
+      "   eelement type=r name=R1 p=in n=a r=1e155\n"
+      "   eelement type=c name=C1 p=a n=0 c=1e155\n";
+  const underflow_case cases[] = {
+      {"pair",
+       pair + "   outvar: va=nodev_ac_of_a\n",
+       "1e3 1e15",
+       "mag_of_va phase_of_va",
+       {{1.0 / (2.0 * pi * 1e3 * 1e155) / 1e155, -90.0}, {0.0, 0.0}},
+       {line("va", "1e+15")}},
+      {"three sections",
+       "   eelement type=r name=RS p=in n=n0 r=1\n"
+       "   eelement type=l name=L1 p=n0 n=n1 l=1\n   eelement type=c name=C1 p=n1 n=0 c=1\n"
+       "   eelement type=l name=L2 p=n1 n=n2 l=1\n   eelement type=c name=C2 p=n2 n=0 c=1\n"
+       "   eelement type=l name=L3 p=n2 n=n3 l=1\n   eelement type=c name=C3 p=n3 n=0 c=1\n"
+       "   eelement type=r name=RL p=n3 n=0 r=1\n   outvar: v3=nodev_ac_of_n3\n",
+       "1e3 1e54",
+       "mag_of_v3 phase_of_v3",
+       {{1.6252524666972697e-23, -179.9817621866364}, {0.0, 0.0}},
+       {line("v3", "1e+54")}},
+      {"ten sections",
+       ladder10,
+       "1e6 1e24 1e26",
+       "mag_of_v10 phase_of_v10 mag_of_v9",
+       {{0.456840089944443, -111.84306366348625, 0.44254415184888857},
+        {0.0, 0.0, 4.2930146404430488e-312},
+        {0.0, 0.0, 0.0}},
+       {line("v10", "1e+24"), line("v9", "1e+26")}},
+      {"true zeros",
+       "   eelement type=vsrcac name=VP p=p n=0 v_peak=1\n"
+       "   eelement type=vsrcac name=VM p=0 n=m v_peak=1\n"
+       "   eelement type=r name=RP p=p n=c r=1k\n   eelement type=r name=RM p=c n=m r=1k\n"
+       "   eelement type=r name=RZ p=z n=0 r=1k\n" +
+           pair +
+           "   eelement type=r name=R4 p=a n=s r=1\n"
+           "   eelement type=vsrcac name=V0 p=s n=0 v_peak=0\n"
+           "   outvar: vc=nodev_ac_of_c vz=nodev_ac_of_z vs=nodev_ac_of_s va=nodev_ac_of_a\n",
+       "1e3 1e15",
+       "mag_of_vc phase_of_vc mag_of_vz mag_of_vs mag_of_va",
+       {{0.0, 0.0, 0.0, 0.0, 1.0 / (2.0 * pi * 1e3 * 1e155) / 1e155}, {0.0, 0.0, 0.0, 0.0, 0.0}},
+       {line("va", "1e+15")}},
+  };
+  for (const underflow_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text =
+        std::string(
+            "title: below the subnormals\nbegin_circuit\n   refnode 0\n"
+            "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n") +
+        c.elements + "end_circuit\nbegin_solve\n   solve_type ac\n   vary_freq type table " +
+        c.freqs + "\n   begin_output\n      filename out.dat\n      variables: " + c.variables +
+        "\n   end_output\nend_solve\nend_cf\n";
+    run_folder rf;
+    const run_result r = run_circuit(rf, text, 120);
+    ASSERT_TRUE(r.ok()) << r.log();
+    const std::string& out = r.torvel.output;
+    size_t from = 0;
+    for (const std::string& l : c.lines) {
+      const size_t at = out.find(l, from);
+      EXPECT_NE(at, std::string::npos) << l << out;
+      if (at != std::string::npos) from = at + l.size();
+    }
+    // No other line on digits.
+    size_t said = 0;
+    for (size_t at = out.find("digit"); at != std::string::npos; at = out.find("digit", at + 1))
+      ++said;
+    EXPECT_EQ(said, c.lines.size()) << out;
+    const rows res = read_rows(rf.path() + "/run/out.dat");
+    ASSERT_EQ(res.size(), c.figures.size());
+    for (size_t i = 0; i < res.size(); i++) {
+      ASSERT_EQ(res[i].size(), c.figures[i].size() + 1);
+      for (size_t j = 0; j < c.figures[i].size(); j++) {
+        const double want = c.figures[i][j];
+        // Seven written digits; a subnormal within its rounding too.
+        EXPECT_NEAR(res[i][j + 1], want, 1e-6 * std::fabs(want) + 0.5 * 4.9406564584124654e-324)
+            << "point " << i << ", figure " << j;
+      }
+    }
+  }
+}
+
 // 1 V into 1e10 Ohm and 1e300 F: at 1 kHz the capacitor's admittance is
 // 6.3e303 S and the figure the closed form 1 / (j w R C), 1.591549e-314;
 // at 1 GHz the admittance, 6.3e309 S, passes the doubles' range, and no

@@ -284,7 +284,9 @@ TEST(RefinedSolves, LinearTransientStepsAreMeasuredToo) {
 // the thousand sections' rounding there), gets the writer's line, which
 // names the variable and the frequency and the digits a double keeps there
 // at most (log10 of 1.3e-322 over 4.94e-324, 1.4); past the underflow the
-// lines print 0.
+// lines print 0, and the first of them, at 631 Hz, gets the line that the
+// figure keeps no digit (its exact value is not 0; one line for the
+// variable, the later points say the same).
 TEST(RefinedSolves, LadderFallingThroughTheDoublesRangeNamesItsSubnormalFigure) {
   run_folder rf;
   const run_result r = run_circuit(rf, read_text(fixture("lc_wide_1000.cir")), 120);
@@ -302,10 +304,16 @@ TEST(RefinedSolves, LadderFallingThroughTheDoublesRangeNamesItsSubnormalFigure) 
       << log.substr(at);
   EXPECT_LT(size, 2.2250738585072014e-308);
   EXPECT_LE(digits, 2.0);
+  const std::string lost =
+      "write_ac: warning: output variable o0 at frequency=630.9573445 Hz keeps no digit: its "
+      "size lies below the least subnormal number (4.940656458e-324), and it is written as 0.\n";
+  const size_t lost_at = log.find(lost, at);
+  EXPECT_NE(lost_at, std::string::npos) << log;
   // No other line on digits: the solves keep theirs.
   const size_t said = log.find("digit", at);
   EXPECT_EQ(log.find("digit"), said) << log;
-  EXPECT_EQ(log.find("digit", said + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("digit", said + 1), lost_at + lost.find("digit")) << log;
+  EXPECT_EQ(log.find("digit", lost_at + lost.size()), std::string::npos) << log;
   const rows out = read_rows(rf.path() + "/run/out.dat");
   ASSERT_EQ(out.size(), 46u);
   struct exact_point {

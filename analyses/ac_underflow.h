@@ -1,0 +1,34 @@
+// Zeros of an AC solution that stand for values below the doubles.
+//
+// A value whose exact size lies below the least subnormal number (1 V into
+// 1e155 Ohm and 1e155 F to ground: the node between them at 1e15 Hz is
+// about 1.6e-326 V) is left by the solve at exactly 0, and a line would
+// print it as 0 at 0 deg as if it were one. Such a 0 shows in the system:
+// the row of its node asks for a value that is not 0 and lies below the
+// least subnormal number (the row's other terms over its own entry; the
+// terms are formed scaled, since they may lie below the doubles too), or a
+// carried branch's current asks one of it (|i / y|, its other end at 0).
+// A 0 tied by a nonzero entry to such a 0 is not 0 either: it is the far
+// end of the same fall (a ladder's later sections, whose neighbours are 0
+// too). A row whose terms cancel and that holds only one 0 fixes it at a
+// true 0 (a source of 0 V, a node shorted to the reference node), and
+// nodes with no path from a source never meet such a 0.
+#ifndef AC_UNDERFLOW_H
+#define AC_UNDERFLOW_H
+
+#include <complex>
+#include <vector>
+
+#include "ac_swamped.h"
+#include "sparse_matrix.h"
+
+// lost[c] = 1 where column c of the solution x of a x = b is 0 only
+// because its exact value lies below the least subnormal number, else 0.
+// swamped: the branches the point carries, and the rows of the node
+// columns.
+void find_underflowed(const sparse_matrix<std::complex<double>>& a,
+                      const std::vector<std::complex<double>>& b,
+                      const std::vector<std::complex<double>>& x, const swamped_branches& swamped,
+                      std::vector<char>& lost);
+
+#endif
