@@ -1,6 +1,7 @@
 #include "floating_nodes.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "cct_class.h"
 #include "ebes_class.h"
@@ -91,10 +92,13 @@ std::string floating_lead(const char* routine,
 
 namespace {
 
-// The islands of the real electrical network of e, in either sense, each
-// as its nodes in order; one found in both senses is listed once.
-std::vector<std::vector<int>> real_islands(const ebes_class& ebes, const ebeu_class& e,
-                                           const cct_class& cct) {
+// The islands of the real electrical network of e, in either sense.
+struct real_island_sets {
+  std::vector<std::vector<int>> islands;  // each as its nodes in order; one of both senses once
+  std::vector<int> by_rows, by_columns;   // per node, its island in that sense, -1 none
+};
+
+real_island_sets real_islands(const ebes_class& ebes, const ebeu_class& e, const cct_class& cct) {
   const int n_nd = e.n_nd;
   const int ref = cct.ebeu_ref_node;
   if (ref < 0 || ref >= n_nd) return {};
@@ -125,8 +129,14 @@ std::vector<std::vector<int>> real_islands(const ebes_class& ebes, const ebeu_cl
     for (int k : t.read_nodes) used[ix(k)] = 1;
     join_ties(t, ref, by_rows, by_columns);
   }
-  std::vector<std::vector<int>> islands;
-  for (node_sets* sets : {&by_rows, &by_columns}) {
+  real_island_sets out;
+  std::vector<std::vector<int>>& islands = out.islands;
+  out.by_rows.assign(ix(n_nd), -1);
+  out.by_columns.assign(ix(n_nd), -1);
+  const std::pair<node_sets*, std::vector<int>*> senses[] = {{&by_rows, &out.by_rows},
+                                                             {&by_columns, &out.by_columns}};
+  for (const auto& sense : senses) {
+    node_sets* sets = sense.first;
     const int grounded = sets->root(ref);
     std::vector<std::vector<int>> of_root(ix(n_nd));
     std::vector<int> order;
@@ -137,21 +147,56 @@ std::vector<std::vector<int>> real_islands(const ebes_class& ebes, const ebeu_cl
       if (of_root[ix(r)].empty()) order.push_back(r);
       of_root[ix(r)].push_back(k);
     }
-    for (int r : order)
-      if (std::find(islands.begin(), islands.end(), of_root[ix(r)]) == islands.end())
-        islands.push_back(of_root[ix(r)]);
+    for (int r : order) {
+      const auto at = std::find(islands.begin(), islands.end(), of_root[ix(r)]);
+      const int number = static_cast<int>(at - islands.begin());
+      if (at == islands.end()) islands.push_back(of_root[ix(r)]);
+      for (int k : of_root[ix(r)]) (*sense.second)[ix(k)] = number;
+    }
   }
-  return islands;
+  return out;
+}
+
+// The steady state's node rows sum terminal-current variables, each of
+// which its own row sets to the element's current into that node: an
+// island's node rows less the terminal rows at its nodes sum to the
+// currents of its elements, zero. Those terminal rows join its row group.
+void group_terminal_rows(const mat_class& m, const ebeu_class& e, const std::vector<int>& by_rows,
+                         std::vector<int>& row_group) {
+  for (int l = 0; l < e.n && ix(l) < e.nd.size() && ix(l) + 1 < e.ip_f.size(); l++) {
+    if (ix(l) < e.flag_gnd.size() && e.flag_gnd[ix(l)] == 1) continue;
+    for (int fn = e.ip_f[ix(l)]; fn < e.ip_f[ix(l) + 1]; fn++) {
+      const int r = ix(fn) < m.func_to_ebce_row.size() ? m.func_to_ebce_row[ix(fn)] : -1;
+      if (r < 0 || ix(r) >= m.row_type_ebce.size() || m.row_type_ebce[ix(r)] != 1) continue;
+      if (ix(r) >= m.ebce_row_to_m.size() || ix(fn) >= m.func_nd.size()) continue;
+      const int slot = m.func_nd[ix(fn)];  // the terminal's place among all terminals
+      if (slot < 0 || ix(slot) >= e.nd1d.size()) continue;
+      const int k = e.nd1d[ix(slot)];
+      const int island = k >= 0 && ix(k) < by_rows.size() ? by_rows[ix(k)] : -1;
+      const int row = m.ebce_row_to_m[ix(r)];
+      if (island >= 0 && row >= 0 && ix(row) < row_group.size()) row_group[ix(row)] = island;
+    }
+  }
 }
 
 // The rows and columns of the real system that the lead speaks for: each
 // floating node's row and column, and those of every element whose nodes
 // all float. The steady state keeps its node rows ahead of the electrical
 // rows.
+// The node rows and columns of each island in its sense are also told to
+// the elimination as groups: the step that closes one has an exact pivot
+// of 0 whatever rounding left there, which for an island of three or more
+// nodes is rarely 0 itself.
 void mark_lead_places(const mat_class& m, const ebeu_class& e, int ref, bool ssw,
-                      const std::vector<char>& floats, elimination<double>& f) {
+                      const real_island_sets& sets, const std::vector<char>& floats,
+                      elimination<double>& f) {
   f.lead_rows.assign(ix(std::max(m.sys.m.nrow, 0)), 0);
   f.lead_cols.assign(ix(std::max(m.sys.m.ncol, 0)), 0);
+  f.row_group.assign(ix(std::max(m.sys.m.nrow, 0)), -1);
+  f.col_group.assign(ix(std::max(m.sys.m.ncol, 0)), -1);
+  const auto group = [](std::vector<int>& g, int place, int island) {
+    if (island >= 0 && place >= 0 && ix(place) < g.size()) g[ix(place)] = island;
+  };
   const auto column = [&](int code, int j) {
     const int c = m.offs_var[code] + j;
     return j >= 0 && c >= 0 && ix(c) < m.svec_flag.size() && m.svec_flag[ix(c)] == code ? c : -1;
@@ -162,13 +207,15 @@ void mark_lead_places(const mat_class& m, const ebeu_class& e, int ref, bool ssw
   for (int k = 0; k < e.n_nd && ix(k) < floats.size(); k++) {
     if (!floats[ix(k)]) continue;
     const int j = k < ref ? k : k - 1;
-    mark_place(f.lead_cols, column(IGL_NV, j));
-    if (ssw)
-      mark_place(f.lead_rows, m.row_kcl_m + j < m.row_ebce_m ? m.row_kcl_m + j : -1);
-    else
-      mark_place(f.lead_rows,
-                 ebce_row(ix(k) < m.nd_to_ebce_row.size() ? m.nd_to_ebce_row[ix(k)] : -1));
+    const int c = column(IGL_NV, j);
+    const int r = ssw ? (m.row_kcl_m + j < m.row_ebce_m ? m.row_kcl_m + j : -1)
+                      : ebce_row(ix(k) < m.nd_to_ebce_row.size() ? m.nd_to_ebce_row[ix(k)] : -1);
+    mark_place(f.lead_cols, c);
+    mark_place(f.lead_rows, r);
+    group(f.col_group, c, sets.by_columns[ix(k)]);
+    group(f.row_group, r, sets.by_rows[ix(k)]);
   }
+  if (ssw) group_terminal_rows(m, e, sets.by_rows, f.row_group);
   const auto function_row = [&](int fn) {
     return ebce_row(ix(fn) < m.func_to_ebce_row.size() ? m.func_to_ebce_row[ix(fn)] : -1);
   };
@@ -197,8 +244,11 @@ void lead_real_failures(mat_class* m, const ebes_class* ebes, const ebeu_class& 
   f.failure_lead_shown = false;
   f.lead_rows.clear();
   f.lead_cols.clear();
+  f.row_group.clear();
+  f.col_group.clear();
   if (ebes == nullptr || e.n <= 0) return;
-  const std::vector<std::vector<int>> islands = real_islands(*ebes, e, cct);
+  const real_island_sets sets = real_islands(*ebes, e, cct);
+  const std::vector<std::vector<int>>& islands = sets.islands;
   if (islands.empty()) return;
   const auto node_name = [&](int k) {
     const int r = ix(k) < e.ebeu_to_eelu.size() ? e.ebeu_to_eelu[ix(k)] : -1;
@@ -217,5 +267,5 @@ void lead_real_failures(mat_class* m, const ebes_class* ebes, const ebeu_class& 
     }
   }
   f.failure_lead = floating_lead("solve_jac", named);
-  mark_lead_places(*m, e, cct.ebeu_ref_node, ssw, floats, f);
+  mark_lead_places(*m, e, cct.ebeu_ref_node, ssw, sets, floats, f);
 }

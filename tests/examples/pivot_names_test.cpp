@@ -390,6 +390,7 @@ struct pair_case {
   // Further elements ahead of R1: their nodes and rows are numbered first,
   // so the ordering takes their pivots before the pair's among equal costs.
   const char* ahead = "";
+  const char* island = "a, b";  // the floating nodes the lead names
 };
 
 const char* const source_dc = "vsrcdc name=V1 p=in n=0 v=1";
@@ -420,6 +421,16 @@ const char* const weak_link =
     "   eelement type=r name=R7 p=y n=0 r=1e15\n";
 const char* const solve_strict = "   solve_type dc\n   method: zero_piv=1e-12\n";
 const char* const weak_named = "the pivot that failed is that of node x (elements on it: R6)";
+// Three nodes tied to each other only halt as the pair does: the last
+// pivot of their rows is what rounding leaves of conductances that cancel,
+// not an exact 0, and a solve would go on with voltages the circuit does
+// not fix.
+const char* const triangle =
+    "   eelement type=r name=R3 p=a n=b r=3\n"
+    "   eelement type=r name=R4 p=b n=c r=7\n"
+    "   eelement type=r name=R5 p=c n=a r=11\n";
+const char* const triangle_named =
+    "the pivot that failed is that of node a (elements on it: R3, R5)";
 
 const pair_case pair_cases[] = {
     {"start-up", source_dc, true, "", "   solve_type startup\n", false, "solve_jac", true, nullptr,
@@ -513,6 +524,16 @@ const pair_case pair_cases[] = {
      "  (even after reordering)\n"
      "  Halting...\n",
      weak_named, weak_link},
+    {"triangle, start-up", source_dc, false, triangle, "   solve_type startup\n", false,
+     "solve_jac", true, nullptr, triangle_named, "", "a, b, c"},
+    {"triangle, dc", source_dc, false, triangle, solve_dc, false, "solve_jac", true, nullptr,
+     triangle_named, "", "a, b, c"},
+    {"triangle, transient", source_dc, false, triangle, solve_trns, false, "solve_jac", true,
+     nullptr, triangle_named, "", "a, b, c"},
+    {"triangle, steady state", source_ssw, false, triangle, solve_ssw, false, "solve_jac", true,
+     nullptr, "the pivot that failed is that of node b (elements on it: R3, R4)", "", "a, b, c"},
+    {"triangle, ac", source_ac, false, triangle, solve_ac, true, "solve_jac_ac", true, nullptr,
+     triangle_named, "", "a, b, c"},
 };
 
 TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
@@ -534,8 +555,8 @@ TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
     const std::string& out = r.torvel.output;
     const std::string routine = c.routine;
     const std::string lead =
-        routine +
-        ": nodes a, b float: no element ties them to the reference node\n"
+        routine + ": nodes " + c.island +
+        " float: no element ties them to the reference node\n"
         "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
         "  voltage source of any value is enough (a current source or a meter ties nothing).\n";
     const std::string named =
