@@ -746,7 +746,7 @@ void mark_underflowed(const ac_records& r, const swamped_branches& swamped) {
   mat_class& m = *r.mat;
   ebau_class& u = *r.ebau;
   std::vector<char>& lost = m.lost_c;
-  find_underflowed(m.sys_c.m, m.sys_c.rhs, m.svec_c, swamped, lost);
+  find_underflowed(m.sys_c.m, m.sys_c.rhs, m.svec_c, swamped, lost, m.lost_scratch_c);
   const auto lost_at = [&lost](int k) {
     return k >= 0 && static_cast<size_t>(k) < lost.size() && lost[static_cast<size_t>(k)];
   };

@@ -21,14 +21,15 @@
 
 #include "ac_swamped.h"
 #include "sparse_matrix.h"
+#include "underflow_scratch.h"
 
 // lost[c] = 1 where column c of the solution x of a x = b is 0 only
 // because its exact value lies below the least subnormal number, else 0.
 // swamped: the branches the point carries, and the rows of the node
-// columns.
+// columns; w: the work vectors, reused from point to point.
 void find_underflowed(const sparse_matrix<std::complex<double>>& a,
                       const std::vector<std::complex<double>>& b,
                       const std::vector<std::complex<double>>& x, const swamped_branches& swamped,
-                      std::vector<char>& lost);
+                      std::vector<char>& lost, underflow_scratch& w);
 
 #endif

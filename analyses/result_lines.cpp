@@ -546,6 +546,22 @@ void check_columns_finite(const char* routine, int b, const std::string& where,
   }
 }
 
+namespace {
+
+// Whether column j of block b is the first to read its variable's
+// magnitude or phase: the figures of one AC value share their lines.
+bool first_ac_figure(const solve_class* s, int b, int j) {
+  const int ref = s->out_var_ref[s->out_var_start[b] + j];
+  for (int k = 0; k < j; k++) {
+    const int w = s->out_var_start[b] + k;
+    if (s->out_var_ref[w] == ref && (s->out_var_prefix[w] == 1 || s->out_var_prefix[w] == 2))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void check_ac_figures_normal(const char* routine, int b, bool x, const std::string& where,
                              const result_records& r) {
   solve_class* s = r.solve;
@@ -556,13 +572,7 @@ void check_ac_figures_normal(const char* routine, int b, bool x, const std::stri
     if (type != 1 && type != 2) continue;
     // A magnitude and a phase of one variable are as fine as its magnitude:
     // one line for the first of them. A nyquist figure is a part itself.
-    bool read_before = false;
-    for (int k = 0; k < j && !nyquist; k++) {
-      const int w = s->out_var_start[b] + k;
-      read_before = read_before || (s->out_var_ref[w] == s->out_var_ref[v] &&
-                                    (s->out_var_prefix[w] == 1 || s->out_var_prefix[w] == 2));
-    }
-    if (read_before) continue;
+    if (!nyquist && !first_ac_figure(s, b, j)) continue;
     const std::complex<double> z = ac_output(s->out_var_ref[v], x, r);
     const double size = nyquist ? std::fabs(type == 1 ? z.real() : z.imag()) : std::abs(z);
     if (!(size > 0.0 && size < std::numeric_limits<double>::min())) continue;
@@ -636,17 +646,10 @@ void check_ac_figures_underflow(const char* routine, int b, const std::string& w
     const int v = s->out_var_start[b] + j;
     const int type = s->out_var_prefix[v];
     if (type != 1 && type != 2) continue;
-    // One line for a variable, whichever of its figures come first.
-    bool read_before = false;
-    for (int k = 0; k < j; k++) {
-      const int w = s->out_var_start[b] + k;
-      read_before = read_before || (s->out_var_ref[w] == s->out_var_ref[v] &&
-                                    (s->out_var_prefix[w] == 1 || s->out_var_prefix[w] == 2));
-    }
-    if (read_before) continue;
     const int iov = s->out_var_ref[v];
-    if (ac_output(iov, false, r) != std::complex<double>(0.0, 0.0) || !reads_underflow(iov, r))
-      continue;
+    if (ac_output(iov, false, r) != std::complex<double>(0.0, 0.0)) continue;
+    // One line for a variable, whichever of its figures come first.
+    if (!first_ac_figure(s, b, j) || !reads_underflow(iov, r)) continue;
     // A 0 keeps no digit: a line again only where none has said so, as
     // for the subnormal figures.
     double& said = s->out_digits_said[b][j];

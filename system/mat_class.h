@@ -33,6 +33,7 @@
 #include "flags_class.h"
 #include "linear_system.h"
 #include "sparse_matrix.h"
+#include "underflow_scratch.h"
 
 class ebes_class;
 class gbes_class;
@@ -163,7 +164,8 @@ class mat_class {
   // that a refined solve allocates nothing.
   std::vector<double> refine_base;
   std::vector<std::complex<double>> refine_rhs_c;
-  std::vector<char> lost_c;  // per AC column 1 where its 0 is an underflow (analysis)
+  std::vector<char> lost_c;          // per AC column 1 where its 0 is an underflow (analysis)
+  underflow_scratch lost_scratch_c;  // the work vectors that find them
   std::vector<std::vector<double>> svec_store;  // sweep store of allocate_2
 
   // --- steady-state state list and shooting work [n_ssw_state] ---
