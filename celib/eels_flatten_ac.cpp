@@ -114,7 +114,7 @@ void eels_class::eels_ebe_ac(int i_eels, const char* chr, const int* offs, int n
   // real only), statement value; a value naming an entry parameter of the
   // same kind makes the parameter follow it. The tables grow first: the
   // kinds point into them.
-  hold_ac_params(ebac->n_iprm[t], ebac->n_sprm[t], ebac->n_rprm[t]);
+  element_hold_ac_params(*this, ebac->n_iprm[t], ebac->n_sprm[t], ebac->n_rprm[t]);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, ebac);
   for (const element_kind_view& v : kinds) element_grow_total(v, t, ebe_ac_total_msgs[v.kind]);
   const element_prm_site at = {&st, &tbl_emebe, model, i, "eels_ebe_ac", "ece", &entry};
@@ -207,14 +207,6 @@ eels_class::call_ind_tables eels_class::ac_ib_tables() {
 // The named two-terminal AC instances.
 eels_class::branch_names eels_class::ac_branches() {
   return {nbrac, nbrac_name, nbrac_name_offs, n_nbrac_namechr, "nbrac", nbrac_beac};
-}
-
-// Room in the AC parameter tables for their totals and n_iprm, n_sprm,
-// n_rprm more.
-void eels_class::hold_ac_params(int n_iprm, int n_sprm, int n_rprm) {
-  hold_flagged(beac_iprm, beac_iprm_flag, n_beac_ttliprm + n_iprm);
-  hold_flagged(beac_sprm, beac_sprm_flag, n_beac_ttlsprm + n_sprm);
-  hold_flagged(beac_rprm, beac_rprm_flag, n_beac_ttlrprm + n_rprm);
 }
 
 // Room in the AC link tables for their totals and n_vr, n_in, n_ib more.
@@ -370,7 +362,7 @@ void eels_class::eels_eels_ac(int i_eels, const char* chr, const int* offs, int 
     n_in_c += ebac->n_in[t];
     n_ib_c += ebac->n_ib[t];
   }
-  hold_ac_params(n_iprm_c, n_sprm_c, n_rprm_c);
+  element_hold_ac_params(*this, n_iprm_c, n_sprm_c, n_rprm_c);
   hold_ac_links(n_vr_c, n_in_c, n_ib_c);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, ebac);
   const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels_ac", "ece", &entry};

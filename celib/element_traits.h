@@ -17,6 +17,7 @@
 #include "eels_class.h"
 #include "element_record.h"
 #include "gels_class.h"
+#include "growing_table.h"
 #include "library_record.h"
 #include "words.h"
 #include "xels_class.h"
@@ -381,6 +382,17 @@ std::vector<element_kind_view> element_ac_kinds(L& l, T* t) {
                     &l.n_beac_ttlsprm, library_size(l.*R::beac_sprm_map)),
       element_table(l.beac_rprm, l.*R::beac_rprm_map, l.beac_rprm_start, l.beac_rprm_offs,
                     &l.n_beac_ttlrprm, library_size(l.*R::beac_rprm_map)));
+}
+
+// Room in the AC parameter tables of l for their totals and n_iprm, n_sprm,
+// n_rprm more, each beside its flags. The kinds above point into these
+// tables, so a statement makes the room before it takes them.
+template <class L>
+void element_hold_ac_params(L& l, int n_iprm, int n_sprm, int n_rprm) {
+  using R = element_traits<L>;
+  hold_flagged(l.beac_iprm, l.*R::beac_iprm_map, l.n_beac_ttliprm + n_iprm);
+  hold_flagged(l.beac_sprm, l.*R::beac_sprm_map, l.n_beac_ttlsprm + n_sprm);
+  hold_flagged(l.beac_rprm, l.*R::beac_rprm_map, l.n_beac_ttlrprm + n_rprm);
 }
 
 #endif

@@ -196,14 +196,6 @@ void gels_class::hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_sv, in
   hold_flagged(be_ig, be_ig_flag, n_be_ttlig + n_ig);
 }
 
-// Room in the AC parameter tables for their totals and n_iprm, n_sprm,
-// n_rprm more.
-void gels_class::hold_ac_params(int n_iprm, int n_sprm, int n_rprm) {
-  hold_flagged(beac_iprm, beac_iprm_flag, n_beac_ttliprm + n_iprm);
-  hold_flagged(beac_sprm, beac_sprm_flag, n_beac_ttlsprm + n_sprm);
-  hold_flagged(beac_rprm, beac_rprm_flag, n_beac_ttlrprm + n_rprm);
-}
-
 // ------------------------------------------------------------ "callgce"
 
 void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_words,
@@ -389,7 +381,7 @@ void gels_class::gels_gbe_ac(int i_gels, const char* chr, const int* offs, int n
 
   // 7. - 8. Parameter totals, template defaults and model values; the
   // tables grow to hold the block's parameters first.
-  hold_ac_params(gbac->n_iprm[t], gbac->n_sprm[t], gbac->n_rprm[t]);
+  element_hold_ac_params(*this, gbac->n_iprm[t], gbac->n_sprm[t], gbac->n_rprm[t]);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, gbac);
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, gbe_ac_total_msgs[q]);
   const element_prm_site at = {&st, &tbl_gmgbe, model, i, "gels_gbe_ac", "gce", &entry};
@@ -500,7 +492,7 @@ void gels_class::gels_gels_ac(int i_gels, const char* chr, const int* offs, int 
     n_sprm_c += gbac->n_sprm[t];
     n_rprm_c += gbac->n_rprm[t];
   }
-  hold_ac_params(n_iprm_c, n_sprm_c, n_rprm_c);
+  element_hold_ac_params(*this, n_iprm_c, n_sprm_c, n_rprm_c);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, gbac);
   const element_prm_site at = {&st, &tbl_gmgce, model, i, "gels_gels_ac", "gce", &entry};
   for (int e = 0; e < n_beac[c]; e++) {

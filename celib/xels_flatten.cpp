@@ -159,14 +159,6 @@ void xels_class::hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_ig) {
   hold_flagged(be_ig, be_ig_map, n_be_ttlig + n_ig);
 }
 
-// Room in the AC parameter tables for their totals and n_iprm, n_sprm,
-// n_rprm more.
-void xels_class::hold_ac_params(int n_iprm, int n_sprm, int n_rprm) {
-  hold_flagged(beac_iprm, beac_iprm_map, n_beac_ttliprm + n_iprm);
-  hold_flagged(beac_sprm, beac_sprm_map, n_beac_ttlsprm + n_sprm);
-  hold_flagged(beac_rprm, beac_rprm_map, n_beac_ttlrprm + n_rprm);
-}
-
 // ------------------------------------------------------------ "callxce", DC
 
 void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_words,
@@ -322,7 +314,7 @@ void xels_class::xels_xbe_ac(int i_xels, const char* chr, const int* offs, int n
                               "xels_xbe_ac: xbac_vr_name not found.");
 
   // 4. Parameters; the tables grow to hold them first.
-  hold_ac_params(xbac->n_iprm[t], xbac->n_sprm[t], xbac->n_rprm[t]);
+  element_hold_ac_params(*this, xbac->n_iprm[t], xbac->n_sprm[t], xbac->n_rprm[t]);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, xbac);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xbe_ac", "xce", &entry};
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, xbe_ac_total_msgs[q]);
@@ -401,7 +393,7 @@ void xels_class::xels_xels_ac(int i_xels, const char* chr, const int* offs, int 
     n_sprm_c += xbac->n_sprm[t];
     n_rprm_c += xbac->n_rprm[t];
   }
-  hold_ac_params(n_iprm_c, n_sprm_c, n_rprm_c);
+  element_hold_ac_params(*this, n_iprm_c, n_sprm_c, n_rprm_c);
   const std::vector<element_kind_view> kinds = element_ac_kinds(*this, xbac);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xels_ac", "xce", &entry};
 

@@ -159,12 +159,24 @@ class ebce_builder {
     if (dry_) return dry_->add(r, c, reuse, routine_, report_);
     return sparse_add(m_.ebce, r, c, value, reuse, routine_, report_);
   }
-  // An entry given twice to a row of its own halts in the matrix routine,
-  // which knows no element: two dependencies of one function on one column
-  // are two terminals of instance l on one node.
-  void check_twice(int l, int k, int j, int c, bool with_ddt) {
+  // Whether a dependency of function k before j lies on column c.
+  bool named_before(int l, int k, int j, int c, bool with_ddt) const {
     for (int i = 0; i < j; i++)
-      if ((with_ddt || !is_ddt(l, k, i)) && col_of(l, k, i) == c) note_twice(l);
+      if ((with_ddt || !is_ddt(l, k, i)) && col_of(l, k, i) == c) return true;
+    return false;
+  }
+  // The entry of dependency j of function k, at column c of row r, a row
+  // of the function's own. Two dependencies on one branch current are two
+  // keywords naming one element: the stamps add into one entry, as they do
+  // where rows are shared. An entry given twice otherwise halts in the
+  // matrix routine, which knows no element: two dependencies on one node
+  // are two terminals of instance l on that node.
+  int own_entry(int l, int k, int j, int r, int c, bool with_ddt) {
+    const bool again = named_before(l, k, j, c, with_ddt);
+    const bool branch =
+        e_.var_kind[static_cast<size_t>(f_of(l, k))][static_cast<size_t>(j)] == IGL_EAUX;
+    if (again && !branch) note_twice(l);
+    return add(r, c, again && branch);
   }
   void note_twice(int l) {
     const naming_records* names = variable_names_scope::current();
@@ -201,8 +213,8 @@ class ebce_builder {
       if (!with_ddt && is_ddt(l, k, j)) continue;
       const int c = col_of(l, k, j);
       if (c < 0) continue;
-      if (!reuse) check_twice(l, k, j, c, with_ddt);
-      m_.jac_to_ebce[static_cast<size_t>(d_of(l, k, j))] = add(r, c, reuse);
+      m_.jac_to_ebce[static_cast<size_t>(d_of(l, k, j))] =
+          reuse ? add(r, c, true) : own_entry(l, k, j, r, c, with_ddt);
     }
   }
   int node_of(int l, int slot_in_template) const {
@@ -295,8 +307,7 @@ class ebce_builder {
         }
         const int c = col_of(l, k, j);
         if (c < 0) continue;
-        check_twice(l, k, j, c, false);
-        m_.jac_to_ebce[static_cast<size_t>(d_of(l, k, j))] = add(r, c, false);
+        m_.jac_to_ebce[static_cast<size_t>(d_of(l, k, j))] = own_entry(l, k, j, r, c, false);
       }
       if (b_.has_ddt[g] == 1 && d_ddt >= 0) {
         const int v = e_.ip_locv1d[ll] + b_.ddt_varnumber[g];

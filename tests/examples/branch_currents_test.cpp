@@ -45,11 +45,13 @@ std::string mirror(const std::string& sense, const std::string& source, const st
 }
 
 // A solve section writing vout to out.dat; a transient runs 1 ms in 1 us
-// steps, an ac solve writes the magnitude at three frequencies.
+// steps, a steady state a period of 50 us in 100 ns steps, an ac solve
+// writes the magnitude at three frequencies.
 std::string solve(const std::string& type) {
   const bool ac = type == "ac";
   return "begin_solve\n   solve_type " + type + "\n" +
          (type == "trns" ? "   method: t_end=1m delt_const=1u\n" : "") +
+         (type == "ssw" ? "   method: ssw_period=50u delt_const=100n trapezoidal=yes\n" : "") +
          (ac ? "   vary_freq from 10 to 1e3 type log n_points 3\n" : "") +
          "   begin_output\n      filename out.dat\n      variables: " +
          (ac ? "mag_of_vout" : "vout") + "\n   end_output\nend_solve\n";
@@ -132,6 +134,7 @@ struct valid_case {
   std::string sense, source, solves;
   double vout;  // closed form
   additions library = {};
+  bool timed = false;  // a time column leads; the last line is checked
 };
 
 // The current of the sense branch is V / R1 = 2 mA from a to ground (a
@@ -144,9 +147,16 @@ struct valid_case {
 // 500 (2 mA) + 250 (-2 mA) = 0.5 V across the ideal ccvs, and the five
 // branches 3 (2 mA) + (-2 mA) + 2 (-1 mA) + 1 mA + 0.5 (1 mA) = 3.5 mA. The gmelement's
 // ammeter part carries the whole 2 mA (a is held at ground beside the
-// 1 MOhm part).
+// 1 MOhm part). Two keywords naming one element add their gains: b1 and
+// b2 on the ammeter give (3 + 1) 2 mA + 2 (-1 mA) = 6 mA, in every solve
+// (the steady state needs a state: 1 nF across R2 holds the same 3 V).
+// With the ammeter from a to out the source feeds its own branch: K = 1 +
+// 3 + 1 times i = (2 V - v) / 1 kOhm flows into R2, v = 2 V K / (2 + K).
 TEST(BranchCurrents, ValidBranchesRunToTheirClosedForms) {
   const double i = 2.0 / 1e3, k = 3.0, r2 = 500.0;
+  const std::string twice_on_am =
+      "eelement type=cccs5 name=F5 p=0 n=out k1=3 k2=1 k3=2 b1=AM b2=AM b3=V3 b4=A4 b5=A5" + loop3;
+  const double twice_on_am_v = ((3 + 1) * i + 2 * -1e-3) * r2;
   const valid_case cases[] = {
       {"ammeter", ammeter, cccs("AM"), solve("dc"), k * i * r2},
       {"inductor in dc", inductor, cccs("L1"), solve("dc"), k * i * r2},
@@ -164,6 +174,18 @@ TEST(BranchCurrents, ValidBranchesRunToTheirClosedForms) {
        500 * i - 250 * i, multi},
       {"gmelement part on its ammeter part", "type=r name=RX p=a n=0 r=1k", gme_source, solve("dc"),
        k * i * r2, mirror_gme("AM")},
+      {"cccs of five branches, two on one ammeter", ammeter, twice_on_am, solve("dc"),
+       twice_on_am_v, multi},
+      {"cccs of five branches, two on one ammeter, start-up", ammeter, twice_on_am,
+       solve("startup"), twice_on_am_v, multi},
+      {"cccs of five branches, two on one ammeter, transient", ammeter, twice_on_am, solve("trns"),
+       twice_on_am_v, multi, true},
+      {"cccs of five branches, two on one ammeter, steady state", ammeter,
+       twice_on_am + "\n   eelement type=c name=CO p=out n=0 c=1n", solve("ssw"), twice_on_am_v,
+       multi, true},
+      {"cccs of five branches, two on its own feedback", "type=ammeter name=AM p=a n=out",
+       "eelement type=cccs5 name=F5 p=0 n=out k1=3 k2=1 b1=AM b2=AM b3=V3 b4=A4 b5=A5" + loop3,
+       solve("dc"), 2.0 * 5.0 / (2.0 + 5.0), multi},
   };
   for (const valid_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,9 +193,12 @@ TEST(BranchCurrents, ValidBranchesRunToTheirClosedForms) {
     const run_result run = run_with(rf, mirror(c.sense, c.source, c.solves), c.library);
     ASSERT_TRUE(run.ok()) << run.log();
     const rows r = read_rows(rf.path() + "/run/out.dat");
-    ASSERT_EQ(r.size(), 1u);
-    ASSERT_EQ(r[0].size(), 1u);
-    EXPECT_NEAR(r[0][0], c.vout, 1e-6 * std::fabs(c.vout));
+    if (!c.timed) {
+      ASSERT_EQ(r.size(), 1u);
+    }
+    ASSERT_FALSE(r.empty());
+    ASSERT_EQ(r.back().size(), c.timed ? 2u : 1u);
+    EXPECT_NEAR(r.back().back(), c.vout, 1e-6 * std::fabs(c.vout));
   }
 }
 
