@@ -6,14 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "entry_units.h"
 #include "halt.h"
 
 namespace {
 
 using cplx = std::complex<double>;
-
-// Entries at or below this magnitude count as absent for the threshold rule.
-const double tiny_entry = 1e-40;
 
 double magnitude(double v) {
   return std::fabs(v);
@@ -47,20 +45,29 @@ void count_threshold(const char* name, int k, int* nnz_row, int* nnz_col, int n,
     nnz_row[i] = nnz_col[i] = 0;
     valmax_row[i] = valmax_col[i] = 0.0;
   }
-  for (int j = k; j < n; ++j) {
-    int p = srow[j];
-    for (int visited = 0; p != -1 && visited <= n_col; ++visited) {
-      const int c = col[p];
-      const double m = magnitude(val[p]);
-      if (c >= k && m > tiny_entry) {
-        ++nnz_row[j];
-        ++nnz_col[c];
-        if (m > valmax_row[j]) valmax_row[j] = m;
-        if (m > valmax_col[c]) valmax_col[c] = m;
+  // Each active entry by its row, column and magnitude, in list order.
+  const auto each_active = [&](const auto& f) {
+    for (int j = k; j < n; ++j) {
+      int p = srow[j];
+      for (int visited = 0; p != -1 && visited <= n_col; ++visited) {
+        if (col[p] >= k) f(j, col[p], magnitude(val[p]));
+        p = prow[p];
       }
-      p = prow[p];
     }
-  }
+  };
+  // The step keeps nothing from the steps before it, so the units are those
+  // of the active submatrix it is given.
+  entry_units units;
+  units.measure_entries(n, n_col, each_active);
+  // The largest magnitudes are recorded as they stand, the way the choice
+  // reads its candidate against them.
+  each_active([&](int j, int c, double m) {
+    if (!(units.read(m, j, c) > tiny_entry)) return;
+    ++nnz_row[j];
+    ++nnz_col[c];
+    if (m > valmax_row[j]) valmax_row[j] = m;
+    if (m > valmax_col[c]) valmax_col[c] = m;
+  });
   for (int i = k; i < n; ++i) {
     if (valmax_row[i] == 0.0) {
       std::cout << name << ": valmax_row=0. i_row=" << i << "\n";

@@ -25,9 +25,11 @@ void nnz_active_k(int k, int* nnz_row, int* nnz_col, int n, int n_col, const int
 void markow_1_k(int k, const int* nnz_row, const int* nnz_col, int& pos_piv, int& row_piv,
                 int& col_piv, int n, int n_col, const int* col, const int* prow, const int* srow);
 
-// Threshold count: as nnz_active_k, counting only entries of magnitude above
-// 1e-40, and recording each active row's and column's largest magnitude. An
-// active row or column without such an entry halts.
+// Threshold count: as nnz_active_k, counting only entries whose magnitude,
+// read in their row's and column's units (entry_units.h, measured on the
+// active submatrix), lies above tiny_entry, and recording each active row's
+// and column's largest magnitude among them, as it stands. An active row or
+// column without such an entry halts.
 void nnz_active_k_1(int k, int* nnz_row, int* nnz_col, int n, int n_col, const int* col,
                     const int* prow, const int* srow, double* valmax_row, double* valmax_col,
                     const double* val);

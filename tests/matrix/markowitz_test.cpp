@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <numeric>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <type_traits>
 #include <vector>
 
 #include "fatal.h"
@@ -153,26 +157,89 @@ TEST(Markowitz, ThresholdAcceptsOnRowOrColumn) {
   EXPECT_EQ(threshold(mc, 0).pos, 1);
 }
 
-TEST(Markowitz, TinyEntriesCountAsAbsent) {
-  fatal_result r = run_fatal([] {
-    kmat<double> m(2, 2, 3);
-    m.add(0, 0, 1.0);
-    m.add(0, 1, 2.0);
-    m.add(1, 1, 1e-40);
-    threshold(m, 0);
-  });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "nnz_active_k_1: valmax_row=0. i_row=1\n  Singular matrix? Halting...\n");
+// Step 0's counts and threshold pivot of the network given by its entries
+// (real parts only unless complex), scaled by unit, worked out in a child
+// so that a halt shows as its message.
+struct count_case {
+  const char* what;
+  bool complex;
+  int n;
+  std::vector<std::tuple<int, int, cplx>> entries;
+  std::string expected;  // exit status and output of the child
+};
 
-  r = run_fatal([] {
-    kmat<cplx> m(2, 2, 3);
-    m.add(0, 0, 1.0);
-    m.add(1, 0, 2.0);
-    m.add(1, 1, cplx(0.0, 1e-41));
-    threshold(m, 0);
+template <typename V>
+std::string counted(const count_case& c, double unit) {
+  const fatal_result r = run_fatal([&] {
+    kmat<V> m(c.n, c.n, static_cast<int>(c.entries.size()));
+    for (const auto& e : c.entries) {
+      const cplx v = std::get<2>(e) * unit;
+      if constexpr (std::is_same_v<V, double>) {
+        m.add(std::get<0>(e), std::get<1>(e), v.real());
+      } else {
+        m.add(std::get<0>(e), std::get<1>(e), v);
+      }
+    }
+    std::vector<int> nr(c.n), nc(c.n);
+    std::vector<double> vr(c.n), vc(c.n);
+    count_1(0, nr.data(), nc.data(), m, vr.data(), vc.data());
+    std::cout << "rows";
+    for (int x : nr) std::cout << " " << x;
+    std::cout << " cols";
+    for (int x : nc) std::cout << " " << x;
+    const pivot p = threshold(m, 0);
+    std::cout << " pivot " << p.row << "," << p.col << "\n";
   });
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.output, "nnz_active_k_1_c: valmax_col=0. i_col=1\n  Singular matrix? Halting...\n");
+  return std::to_string(r.exit_status) + " " + r.output;
+}
+
+// An entry counts as absent when it is tiny against its row and its column,
+// whatever the size of the network: a row or column whose every entry is
+// tiny is an equation in small units, counted in them, and the same network
+// scaled by 1e-60 counts and chooses as at scale 1. A stored 0 is absent in
+// every unit.
+TEST(Markowitz, TinyEntriesCountAsAbsent) {
+  const cplx i1(0.0, 1.0);
+  const std::vector<count_case> cases = {
+      // Counted, (1, 0) would leave (2, 2) the only product 0.
+      {"tiny against its row and column",
+       false,
+       3,
+       {{0, 0, 1.0}, {0, 1, 1.0}, {1, 0, 1e-45}, {1, 1, 1.0}, {1, 2, 1.0}, {2, 2, 1.0}},
+       "0 rows 2 2 1 cols 1 2 2 pivot 0,0\n"},
+      {"row of tiny entries",
+       false,
+       2,
+       {{0, 0, 1.0}, {0, 1, 2.0}, {1, 1, 1e-40}},
+       "0 rows 2 1 cols 1 2 pivot 0,0\n"},
+      {"column of tiny entries",
+       true,
+       2,
+       {{0, 0, 1.0}, {1, 0, 2.0}, {1, 1, 1e-41 * i1}},
+       "0 rows 1 2 cols 2 1 pivot 0,0\n"},
+      // Row 1 in its own unit: 1e-45 is its largest, 1e-90 tiny against it.
+      {"tiny within a row of small units",
+       false,
+       2,
+       {{0, 0, 1.0}, {0, 1, 1.0}, {1, 0, 1e-45}, {1, 1, 1e-90}},
+       "0 rows 2 1 cols 2 1 pivot 0,1\n"},
+      {"stored zero",
+       false,
+       2,
+       {{0, 0, 1.0}, {0, 1, 2.0}, {1, 1, 0.0}},
+       "1 nnz_active_k_1: valmax_row=0. i_row=1\n  Singular matrix? Halting...\n"},
+      {"stored zero, complex",
+       true,
+       2,
+       {{0, 0, 1.0}, {1, 0, 2.0}, {1, 1, 0.0}},
+       "1 nnz_active_k_1_c: valmax_col=0. i_col=1\n  Singular matrix? Halting...\n"},
+  };
+  for (const count_case& c : cases) {
+    for (double unit : {1.0, 1e-60}) {
+      SCOPED_TRACE(std::string(c.what) + (unit == 1.0 ? "" : ", scaled by 1e-60"));
+      EXPECT_EQ(c.complex ? counted<cplx>(c, unit) : counted<double>(c, unit), c.expected);
+    }
+  }
 }
 
 // Every product of a full 80 x 80 block is 79 * 79 = 6241: a pivot is still
@@ -310,9 +377,12 @@ int find(const kmat<cplx>& m, int i, int j) {
 }
 
 // Orders, exchanges and eliminates in the knuth form, adding fill-in with
-// knuth_addentry, then solves; returns x in the original numbering.
+// knuth_addentry, then solves; returns x in the original numbering. Every
+// pivot lies well above 0 in the network's unit; pivots, if asked for, gets
+// the original row and column of each step's pivot.
 template <typename V>
-std::vector<V> sparse_solve(kmat<V> m, std::vector<V> rhs, bool use_threshold) {
+std::vector<V> sparse_solve(kmat<V> m, std::vector<V> rhs, bool use_threshold, double unit = 1.0,
+                            std::vector<std::pair<int, int>>* pivots = nullptr) {
   const int n = m.n_row;
   std::vector<int> row_perm(n), col_perm(n);
   std::iota(row_perm.begin(), row_perm.end(), 0);
@@ -326,7 +396,7 @@ std::vector<V> sparse_solve(kmat<V> m, std::vector<V> rhs, bool use_threshold) {
     EXPECT_EQ(m.row[p.pos], k);  // the position survives the exchanges
     EXPECT_EQ(m.col[p.pos], k);
     const V piv = m.val[p.pos];
-    EXPECT_GT(mag(piv), 1e-12);
+    EXPECT_GT(mag(piv), 1e-12 * unit);
     std::vector<int> below;
     for (int q = m.scol[k]; q != -1; q = m.pcol[q])
       if (m.row[q] > k) below.push_back(q);
@@ -360,6 +430,9 @@ std::vector<V> sparse_solve(kmat<V> m, std::vector<V> rhs, bool use_threshold) {
   }
   std::vector<V> x(n);
   for (int k = 0; k < n; ++k) x[col_perm[k]] = y[k];
+  // Later exchanges leave the places of earlier pivots alone.
+  if (pivots)
+    for (int k = 0; k < n; ++k) pivots->push_back({row_perm[k], col_perm[k]});
   return x;
 }
 
@@ -401,6 +474,59 @@ TEST(SparseLU, RandomSystemsSolveWithBothRules) {
 TEST(SparseLU, LargeDenseBlockFactors) {
   check_sparse_solve<double>(80, 1.0, 71, false);
   check_sparse_solve<double>(75, 1.0, 72, true);
+}
+
+// A network with no strong diagonal, so that the threshold rule rejects
+// candidates, holding entries tiny against their rows and columns, scaled
+// by unit: ordered and solved in a child so that a halt shows as its
+// message. Prints the pivots in order and whether x solves the system.
+template <typename V>
+std::string order_scaled(unsigned seed, double unit) {
+  const fatal_result r = run_fatal([&] {
+    const int n = 14;
+    std::vector<std::vector<V>> d;
+    kmat<V> m = random_kmat<V>(n, n, 0.2, seed, d, n * n);
+    for (int i = 0; i < n; ++i) {
+      if (find(m, i, i) == -1) {
+        d[i][i] = V(1.0 + i % 3);
+        m.add(i, i, d[i][i]);
+      }
+      const int j = (i + 5) % n;
+      if (find(m, i, j) == -1) {
+        d[i][j] = V(1e-45 * (i + 1));
+        m.add(i, j, d[i][j]);
+      }
+    }
+    std::vector<V> x_true(n), b(n, V(0.0));
+    for (int i = 0; i < n; ++i) x_true[i] = V(static_cast<double>(i % 7) - 3.0);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) b[i] += d[i][j] * x_true[j];
+    for (int p = 0; p < m.nnz; ++p) m.val[p] *= unit;
+    for (V& v : b) v *= unit;
+    std::vector<std::pair<int, int>> pivots;
+    const std::vector<V> x = sparse_solve(m, b, true, unit, &pivots);
+    std::cout << "pivots";
+    for (const auto& p : pivots) std::cout << " " << p.first << "," << p.second;
+    double far = 0.0;
+    for (int i = 0; i < n; ++i) far = std::max(far, mag(x[i] - x_true[i]));
+    std::cout << "\nsolved " << (far < 1e-9 ? "yes" : "no") << "\n";
+  });
+  return std::to_string(r.exit_status) + " " + r.output;
+}
+
+// Scaling a network by 1e-60 changes the size of every entry but none of
+// the ratios the ordering reads: it orders and solves as at scale 1.
+TEST(SparseLU, ScaledNetworkOrdersAsAtScaleOne) {
+  for (unsigned seed : {91u, 92u, 93u}) {
+    SCOPED_TRACE(seed);
+    const std::string at_one = order_scaled<double>(seed, 1.0);
+    EXPECT_NE(at_one.find("0 pivots"), std::string::npos) << at_one;
+    EXPECT_NE(at_one.find("solved yes"), std::string::npos) << at_one;
+    EXPECT_EQ(order_scaled<double>(seed, 1e-60), at_one);
+    const std::string at_one_c = order_scaled<cplx>(seed, 1.0);
+    EXPECT_NE(at_one_c.find("solved yes"), std::string::npos) << at_one_c;
+    EXPECT_EQ(order_scaled<cplx>(seed, 1e-60), at_one_c);
+  }
 }
 
 }  // namespace

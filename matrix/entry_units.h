@@ -14,6 +14,10 @@
 // and only its tests against the absolute bounds read them so. Every other
 // row and column keeps the unit 1, so a system with an entry above the
 // bound in every row and column is read exactly as it stands.
+//
+// The rule needs only each entry's row, column and magnitude, so the
+// system's recorded elimination and the kit's step-by-step threshold count
+// (markowitz.h) measure with the same code from their own storage.
 #ifndef ENTRY_UNITS_H
 #define ENTRY_UNITS_H
 
@@ -22,22 +26,28 @@
 #include <complex>
 #include <vector>
 
-#include "sparse_matrix.h"
-
 // Entries at or below this magnitude, read in their rows' and columns'
 // units, count as absent for the threshold ordering.
 const double tiny_entry = 1e-40;
 
 struct entry_units {
-  std::vector<int> row_exp, col_exp;  // per system row / column: its power of two
+  std::vector<int> row_exp, col_exp;  // per row / column: its power of two
   bool any = false;                   // some row or column is read in a unit of its own
   std::vector<double> most;           // scratch: per row / column, its largest magnitude
 
-  // Measures the units of the n rows and columns of a's present values.
-  template <typename V>
-  void measure(const sparse_matrix<V>& a, int n);
+  // Measures the units of rows 0 .. rows-1 and columns 0 .. cols-1.
+  // each_entry(f) calls f(row, column, magnitude) once for every entry to be
+  // measured; it is called twice and must pass the same entries both times.
+  // Entries outside the rows and columns are left out.
+  template <typename EachEntry>
+  void measure_entries(int rows, int cols, const EachEntry& each_entry);
 
-  // Magnitude m of an entry of system row r and column c, in their units.
+  // Measures the units of the n rows and columns of a's present values (a
+  // matrix keeping nnz entries in row, col and val).
+  template <typename M>
+  void measure(const M& a, int n);
+
+  // Magnitude m of an entry of row r and column c, in their units.
   double read(double m, int r, int c) const {
     return any ? std::ldexp(m, row_exp[static_cast<size_t>(r)] + col_exp[static_cast<size_t>(c)])
                : m;
@@ -65,36 +75,45 @@ inline int own_unit(double m) {
 
 }  // namespace entry_units_detail
 
-template <typename V>
-void entry_units::measure(const sparse_matrix<V>& a, int n) {
+template <typename EachEntry>
+void entry_units::measure_entries(int rows, int cols, const EachEntry& each_entry) {
   using entry_units_detail::own_unit;
-  using entry_units_detail::size_of;
-  const size_t rows = static_cast<size_t>(n);
-  most.assign(rows, 0.0);
-  row_exp.assign(rows, 0);
-  col_exp.assign(rows, 0);
+  const size_t nr = static_cast<size_t>(rows > 0 ? rows : 0);
+  const size_t nc = static_cast<size_t>(cols > 0 ? cols : 0);
+  most.assign(nr, 0.0);
+  row_exp.assign(nr, 0);
+  col_exp.assign(nc, 0);
   any = false;
-  for (int k = 0; k < a.nnz; ++k) {
-    const size_t r = static_cast<size_t>(a.row[static_cast<size_t>(k)]);
-    const double m = size_of(a.val[static_cast<size_t>(k)]);
-    if (r < rows && m > most[r]) most[r] = m;
-  }
-  for (size_t r = 0; r < rows; ++r) {
+  each_entry([&](int row, int, double m) {
+    const size_t r = static_cast<size_t>(row);
+    if (r < nr && m > most[r]) most[r] = m;
+  });
+  for (size_t r = 0; r < nr; ++r) {
     row_exp[r] = own_unit(most[r]);
     any = any || row_exp[r] != 0;
   }
-  std::fill(most.begin(), most.end(), 0.0);
-  for (int k = 0; k < a.nnz; ++k) {
-    const size_t r = static_cast<size_t>(a.row[static_cast<size_t>(k)]);
-    const size_t c = static_cast<size_t>(a.col[static_cast<size_t>(k)]);
-    if (r >= rows || c >= rows) continue;
-    const double m = std::ldexp(size_of(a.val[static_cast<size_t>(k)]), row_exp[r]);
-    if (m > most[c]) most[c] = m;
-  }
-  for (size_t c = 0; c < rows; ++c) {
+  most.assign(nc, 0.0);
+  each_entry([&](int row, int col, double m) {
+    const size_t r = static_cast<size_t>(row);
+    const size_t c = static_cast<size_t>(col);
+    if (r >= nr || c >= nc) return;
+    const double read_in_row = std::ldexp(m, row_exp[r]);
+    if (read_in_row > most[c]) most[c] = read_in_row;
+  });
+  for (size_t c = 0; c < nc; ++c) {
     col_exp[c] = own_unit(most[c]);
     any = any || col_exp[c] != 0;
   }
+}
+
+template <typename M>
+void entry_units::measure(const M& a, int n) {
+  measure_entries(n, n, [&a](const auto& f) {
+    for (int k = 0; k < a.nnz; ++k) {
+      const size_t e = static_cast<size_t>(k);
+      f(a.row[e], a.col[e], entry_units_detail::size_of(a.val[e]));
+    }
+  });
 }
 
 #endif
