@@ -163,20 +163,21 @@ real_island_sets real_islands(const ebes_class& ebes, const ebeu_class& e, const
 // currents of its elements, zero. Those terminal rows join its row group.
 void group_terminal_rows(const mat_class& m, const ebeu_class& e, const std::vector<int>& by_rows,
                          std::vector<int>& row_group) {
-  for (int l = 0; l < e.n && ix(l) < e.nd.size() && ix(l) + 1 < e.ip_f.size(); l++) {
-    if (ix(l) < e.flag_gnd.size() && e.flag_gnd[ix(l)] == 1) continue;
-    for (int fn = e.ip_f[ix(l)]; fn < e.ip_f[ix(l) + 1]; fn++) {
-      const int r = ix(fn) < m.func_to_ebce_row.size() ? m.func_to_ebce_row[ix(fn)] : -1;
-      if (r < 0 || ix(r) >= m.row_type_ebce.size() || m.row_type_ebce[ix(r)] != 1) continue;
-      if (ix(r) >= m.ebce_row_to_m.size() || ix(fn) >= m.func_nd.size()) continue;
-      const int slot = m.func_nd[ix(fn)];  // the terminal's place among all terminals
-      if (slot < 0 || ix(slot) >= e.nd1d.size()) continue;
-      const int k = e.nd1d[ix(slot)];
-      const int island = k >= 0 && ix(k) < by_rows.size() ? by_rows[ix(k)] : -1;
-      const int row = m.ebce_row_to_m[ix(r)];
-      if (island >= 0 && row >= 0 && ix(row) < row_group.size()) row_group[ix(row)] = island;
-    }
-  }
+  const auto terminal_row = [&m](int fn) {
+    const int r = ix(fn) < m.func_to_ebce_row.size() ? m.func_to_ebce_row[ix(fn)] : -1;
+    if (r < 0 || ix(r) >= m.row_type_ebce.size() || m.row_type_ebce[ix(r)] != 1) return -1;
+    return ix(r) < m.ebce_row_to_m.size() ? m.ebce_row_to_m[ix(r)] : -1;
+  };
+  const auto group = [&](int, int fn, int row) {
+    if (ix(fn) >= m.func_nd.size() || ix(row) >= row_group.size()) return;
+    const int slot = m.func_nd[ix(fn)];  // the terminal's place among all terminals
+    if (slot < 0 || ix(slot) >= e.nd1d.size()) return;
+    const int k = e.nd1d[ix(slot)];
+    const int island = k >= 0 && ix(k) < by_rows.size() ? by_rows[ix(k)] : -1;
+    if (island >= 0) row_group[ix(row)] = island;
+  };
+  const auto every = [](int) { return true; };
+  walk_function_rows(e, every, terminal_row, group);
 }
 
 // The rows and columns of the real system that the lead speaks for: each
