@@ -14,6 +14,8 @@ class cct_class;
 class ebes_class;
 class ebeu_class;
 class mat_class;
+class xbes_class;
+class xbeu_class;
 
 // Nodes joined by union-find; the reference node is one of them.
 class node_sets {
@@ -63,6 +65,13 @@ std::string floating_lead(const char* routine,
 // speaks for; none where nothing floats.
 void lead_real_failures(mat_class* m, const ebes_class* ebes, const ebeu_class& ebeu,
                         const cct_class& cct, bool ssw);
+
+// The same for the x system (m->x_sys.elim): the islands of the circuit
+// nodes of the x blocks of x (templates xbes; the reference node is the
+// x_refnode of cct), by their names under "x_solve_jac". A circuit whose
+// x blocks have no circuit nodes has none.
+void lead_x_failures(mat_class* m, const xbes_class& xbes, const xbeu_class& x,
+                     const cct_class& cct);
 
 // Marks place in on where it lies inside it.
 inline void mark_place(std::vector<char>& on, int place) {
