@@ -8,6 +8,8 @@
 #include "ebeu_class.h"
 #include "enum1.h"
 #include "mat_class.h"
+#include "xbes_class.h"
+#include "xbeu_class.h"
 
 namespace {
 
@@ -92,13 +94,48 @@ std::string floating_lead(const char* routine,
 
 namespace {
 
-// The islands of the real electrical network of e, in either sense.
-struct real_island_sets {
+// The islands of a network, in either sense.
+struct island_sets {
   std::vector<std::vector<int>> islands;  // each as its nodes in order; one of both senses once
   std::vector<int> by_rows, by_columns;   // per node, its island in that sense, -1 none
 };
 
-real_island_sets real_islands(const ebes_class& ebes, const ebeu_class& e, const cct_class& cct) {
+// The islands of nodes 0 .. n_nd - 1 as joined in by_rows and by_columns:
+// the nodes used (touched by some element) that are not joined to the
+// reference node ref.
+island_sets collect_islands(node_sets& by_rows, node_sets& by_columns,
+                            const std::vector<char>& used, int ref) {
+  const int n_nd = static_cast<int>(used.size());
+  island_sets out;
+  std::vector<std::vector<int>>& islands = out.islands;
+  out.by_rows.assign(ix(n_nd), -1);
+  out.by_columns.assign(ix(n_nd), -1);
+  const std::pair<node_sets*, std::vector<int>*> senses[] = {{&by_rows, &out.by_rows},
+                                                             {&by_columns, &out.by_columns}};
+  for (const auto& sense : senses) {
+    node_sets* sets = sense.first;
+    const int grounded = sets->root(ref);
+    std::vector<std::vector<int>> of_root(ix(n_nd));
+    std::vector<int> order;
+    for (int k = 0; k < n_nd; k++) {
+      if (k == ref || !used[ix(k)]) continue;
+      const int r = sets->root(k);
+      if (r == grounded) continue;
+      if (of_root[ix(r)].empty()) order.push_back(r);
+      of_root[ix(r)].push_back(k);
+    }
+    for (int r : order) {
+      const auto at = std::find(islands.begin(), islands.end(), of_root[ix(r)]);
+      const int number = static_cast<int>(at - islands.begin());
+      if (at == islands.end()) islands.push_back(of_root[ix(r)]);
+      for (int k : of_root[ix(r)]) (*sense.second)[ix(k)] = number;
+    }
+  }
+  return out;
+}
+
+// The islands of the real electrical network of e, in either sense.
+island_sets real_islands(const ebes_class& ebes, const ebeu_class& e, const cct_class& cct) {
   const int n_nd = e.n_nd;
   const int ref = cct.ebeu_ref_node;
   if (ref < 0 || ref >= n_nd) return {};
@@ -129,32 +166,7 @@ real_island_sets real_islands(const ebes_class& ebes, const ebeu_class& e, const
     for (int k : t.read_nodes) used[ix(k)] = 1;
     join_ties(t, ref, by_rows, by_columns);
   }
-  real_island_sets out;
-  std::vector<std::vector<int>>& islands = out.islands;
-  out.by_rows.assign(ix(n_nd), -1);
-  out.by_columns.assign(ix(n_nd), -1);
-  const std::pair<node_sets*, std::vector<int>*> senses[] = {{&by_rows, &out.by_rows},
-                                                             {&by_columns, &out.by_columns}};
-  for (const auto& sense : senses) {
-    node_sets* sets = sense.first;
-    const int grounded = sets->root(ref);
-    std::vector<std::vector<int>> of_root(ix(n_nd));
-    std::vector<int> order;
-    for (int k = 0; k < n_nd; k++) {
-      if (k == ref || !used[ix(k)]) continue;
-      const int r = sets->root(k);
-      if (r == grounded) continue;
-      if (of_root[ix(r)].empty()) order.push_back(r);
-      of_root[ix(r)].push_back(k);
-    }
-    for (int r : order) {
-      const auto at = std::find(islands.begin(), islands.end(), of_root[ix(r)]);
-      const int number = static_cast<int>(at - islands.begin());
-      if (at == islands.end()) islands.push_back(of_root[ix(r)]);
-      for (int k : of_root[ix(r)]) (*sense.second)[ix(k)] = number;
-    }
-  }
-  return out;
+  return collect_islands(by_rows, by_columns, used, ref);
 }
 
 // The steady state's node rows sum terminal-current variables, each of
@@ -163,20 +175,21 @@ real_island_sets real_islands(const ebes_class& ebes, const ebeu_class& e, const
 // currents of its elements, zero. Those terminal rows join its row group.
 void group_terminal_rows(const mat_class& m, const ebeu_class& e, const std::vector<int>& by_rows,
                          std::vector<int>& row_group) {
-  for (int l = 0; l < e.n && ix(l) < e.nd.size() && ix(l) + 1 < e.ip_f.size(); l++) {
-    if (ix(l) < e.flag_gnd.size() && e.flag_gnd[ix(l)] == 1) continue;
-    for (int fn = e.ip_f[ix(l)]; fn < e.ip_f[ix(l) + 1]; fn++) {
-      const int r = ix(fn) < m.func_to_ebce_row.size() ? m.func_to_ebce_row[ix(fn)] : -1;
-      if (r < 0 || ix(r) >= m.row_type_ebce.size() || m.row_type_ebce[ix(r)] != 1) continue;
-      if (ix(r) >= m.ebce_row_to_m.size() || ix(fn) >= m.func_nd.size()) continue;
-      const int slot = m.func_nd[ix(fn)];  // the terminal's place among all terminals
-      if (slot < 0 || ix(slot) >= e.nd1d.size()) continue;
-      const int k = e.nd1d[ix(slot)];
-      const int island = k >= 0 && ix(k) < by_rows.size() ? by_rows[ix(k)] : -1;
-      const int row = m.ebce_row_to_m[ix(r)];
-      if (island >= 0 && row >= 0 && ix(row) < row_group.size()) row_group[ix(row)] = island;
-    }
-  }
+  const auto terminal_row = [&m](int fn) {
+    const int r = ix(fn) < m.func_to_ebce_row.size() ? m.func_to_ebce_row[ix(fn)] : -1;
+    if (r < 0 || ix(r) >= m.row_type_ebce.size() || m.row_type_ebce[ix(r)] != 1) return -1;
+    return ix(r) < m.ebce_row_to_m.size() ? m.ebce_row_to_m[ix(r)] : -1;
+  };
+  const auto group = [&](int, int fn, int row) {
+    if (ix(fn) >= m.func_nd.size() || ix(row) >= row_group.size()) return;
+    const int slot = m.func_nd[ix(fn)];  // the terminal's place among all terminals
+    if (slot < 0 || ix(slot) >= e.nd1d.size()) return;
+    const int k = e.nd1d[ix(slot)];
+    const int island = k >= 0 && ix(k) < by_rows.size() ? by_rows[ix(k)] : -1;
+    if (island >= 0) row_group[ix(row)] = island;
+  };
+  const auto every = [](int) { return true; };
+  walk_function_rows(e, every, terminal_row, group);
 }
 
 // The rows and columns of the real system that the lead speaks for: each
@@ -188,7 +201,7 @@ void group_terminal_rows(const mat_class& m, const ebeu_class& e, const std::vec
 // of 0 whatever rounding left there, which for an island of three or more
 // nodes is rarely 0 itself.
 void mark_lead_places(const mat_class& m, const ebeu_class& e, int ref, bool ssw,
-                      const real_island_sets& sets, const std::vector<char>& floats,
+                      const island_sets& sets, const std::vector<char>& floats,
                       elimination<double>& f) {
   f.lead_rows.assign(ix(std::max(m.sys.m.nrow, 0)), 0);
   f.lead_cols.assign(ix(std::max(m.sys.m.ncol, 0)), 0);
@@ -247,7 +260,7 @@ void lead_real_failures(mat_class* m, const ebes_class* ebes, const ebeu_class& 
   f.row_group.clear();
   f.col_group.clear();
   if (ebes == nullptr || e.n <= 0) return;
-  const real_island_sets sets = real_islands(*ebes, e, cct);
+  const island_sets sets = real_islands(*ebes, e, cct);
   const std::vector<std::vector<int>>& islands = sets.islands;
   if (islands.empty()) return;
   const auto node_name = [&](int k) {
@@ -268,4 +281,161 @@ void lead_real_failures(mat_class* m, const ebes_class* ebes, const ebeu_class& 
   }
   f.failure_lead = floating_lead("solve_jac", named);
   mark_lead_places(*m, e, cct.ebeu_ref_node, ssw, sets, floats, f);
+}
+
+namespace {
+
+// The x system's nodes: the circuit-node variables of the x blocks,
+// numbered among themselves (xbeu i_cctvr).
+struct x_network {
+  const xbes_class& xbes;
+  const xbeu_class& x;
+  int n_nd = 0;                  // x nodes, the reference node included
+  int ref = -1;                  // the reference node's number
+  std::vector<int> var_of_node;  // [n_nd] its x variable
+
+  // The node of x variable v, -1 for none.
+  int node(int v) const {
+    const int k = v >= 0 && ix(v) < x.i_cctvr.size() ? x.i_cctvr[ix(v)] : -1;
+    return k >= 0 && k < n_nd ? k : -1;
+  }
+  // The node at circuit-node position k of block i, -1 for none.
+  int terminal(int i, int k) const {
+    return ix(k) < x.vr[ix(i)].size() ? node(x.vr[ix(i)][ix(k)]) : -1;
+  }
+  int n_terminals(int i) const { return xbes.ncctnd[x.i_xbes[ix(i)]]; }
+};
+
+// What the x system's rows and columns tie, in the two senses of
+// element_ties:
+// - rows: a block's currents enter the node rows of its terminals and,
+//   with three or more nodes, its own row of their sum, so its terminals
+//   float together or not at all.
+// - columns: a node's potential is read by the block-voltage rows, as the
+//   difference of a voltage's two nodes (one node alone: the potential
+//   itself), and by the blocks' algebraic rows that take it as an x
+//   variable, as itself: those tie the node to the reference node.
+island_sets x_islands(const x_network& net) {
+  const xbeu_class& x = net.x;
+  const xbes_class& xbes = net.xbes;
+  node_sets by_rows(net.n_nd), by_columns(net.n_nd);
+  std::vector<char> used(ix(net.n_nd), 0);
+  for (int i = 0; i < x.n && ix(i) < x.vr.size(); i++) {
+    const int t = x.i_xbes[ix(i)];
+    element_ties ties;
+    for (int k = 0; k < net.n_terminals(i); k++) {
+      const int nd = net.terminal(i, k);
+      if (nd < 0) continue;
+      ties.row_nodes.push_back(nd);
+      used[ix(nd)] = 1;
+    }
+    join_ties(ties, net.ref, by_rows, by_columns);
+    for (int j = 0; j < xbes.n_bev[t]; j++) {
+      element_ties voltage;
+      const int plus = xbes.bev_plus[xbes.bev_base[t] + j];
+      const int minus = xbes.bev_minus[xbes.bev_base[t] + j];
+      for (int k : {plus, minus}) {
+        const int nd = k >= 0 ? net.terminal(i, k) : -1;
+        if (nd >= 0) voltage.read_nodes.push_back(nd);
+      }
+      join_ties(voltage, net.ref, by_rows, by_columns);
+    }
+    for (size_t j = 0; ix(i) < x.fh_var_kind.size() && j < x.fh_var_kind[ix(i)].size(); j++) {
+      const std::vector<int>& kind = x.fh_var_kind[ix(i)][j];
+      const std::vector<int>& number = x.fh_var_index[ix(i)][j];
+      for (size_t l = 0; l < kind.size() && l < number.size(); l++) {
+        const int nd = kind[l] == IGL_XVR ? net.node(number[l]) : -1;
+        if (nd >= 0) by_columns.join(net.ref, nd);
+      }
+    }
+  }
+  return collect_islands(by_rows, by_columns, used, net.ref);
+}
+
+// The x system's rows and columns the lead speaks for, and the groups the
+// elimination fails exactly: each island's node rows with the current-sum
+// rows of its blocks of three or more nodes (the node rows less those sum
+// to zero), each island's node columns; and every row and column of a
+// block whose nodes all float.
+void mark_x_lead_places(const mat_class& m, const x_network& net, const island_sets& sets,
+                        elimination<double>& f) {
+  const xbeu_class& x = net.x;
+  const int nrow = std::max(m.x_sys.m.nrow, 0), ncol = std::max(m.x_sys.m.ncol, 0);
+  f.lead_rows.assign(ix(nrow), 0);
+  f.lead_cols.assign(ix(ncol), 0);
+  f.row_group.assign(ix(nrow), -1);
+  f.col_group.assign(ix(ncol), -1);
+  const auto group = [](std::vector<int>& g, int place, int island) {
+    if (island >= 0 && place >= 0 && ix(place) < g.size()) g[ix(place)] = island;
+  };
+  const auto floats = [&](int nd) {
+    return nd >= 0 && (sets.by_rows[ix(nd)] >= 0 || sets.by_columns[ix(nd)] >= 0);
+  };
+  for (int nd = 0; nd < net.n_nd; nd++) {
+    if (!floats(nd)) continue;
+    const int r = m.x_row_kcl_m + (nd > net.ref ? nd - 1 : nd);
+    const int c = m.offs_xvr + net.var_of_node[ix(nd)];
+    mark_place(f.lead_rows, r);
+    mark_place(f.lead_cols, c);
+    group(f.row_group, r, sets.by_rows[ix(nd)]);
+    group(f.col_group, c, sets.by_columns[ix(nd)]);
+  }
+  const auto range = [](std::vector<char>& on, int first, const std::vector<int>& ip, int i) {
+    if (ix(i) + 1 < ip.size())
+      for (int k = ip[ix(i)]; k < ip[ix(i) + 1]; k++) mark_place(on, first + k);
+  };
+  int sum_row = m.x_row_kcl_m + net.n_nd - 1;
+  for (int i = 0; i < x.n && ix(i) < x.vr.size(); i++) {
+    const int n = net.n_terminals(i);
+    bool all = n > 0;
+    for (int k = 0; k < n; k++) all = all && floats(net.terminal(i, k));
+    const int own_sum = n > 2 ? sum_row++ : -1;
+    if (!all) continue;
+    if (own_sum >= 0) {
+      mark_place(f.lead_rows, own_sum);
+      group(f.row_group, own_sum, sets.by_rows[ix(net.terminal(i, 0))]);
+    }
+    range(f.lead_rows, m.x_row_bvd_m, x.ip_bev1d, i);
+    range(f.lead_rows, m.x_row_xbce_m, x.ip_fh, i);
+    range(f.lead_cols, m.offs_xcur, x.ip_cur1d, i);
+    range(f.lead_cols, m.offs_xbev, x.ip_bev1d, i);
+    range(f.lead_cols, m.offs_xaux, x.ip_aux1d, i);
+  }
+}
+
+}  // namespace
+
+void lead_x_failures(mat_class* m, const xbes_class& xbes, const xbeu_class& x,
+                     const cct_class& cct) {
+  elimination<double>& f = m->x_sys.elim;
+  f.failure_lead.clear();
+  f.failure_lead_shown = false;
+  f.lead_rows.clear();
+  f.lead_cols.clear();
+  f.row_group.clear();
+  f.col_group.clear();
+  if (x.flag_cct != 1 || x.n <= 0) return;
+  x_network net{xbes, x, 0, -1, {}};
+  net.n_nd = count_x_nodes(x);
+  net.ref = net.node(cct.xbeu_ref_node);
+  if (net.ref < 0) return;
+  net.var_of_node.assign(ix(net.n_nd), -1);
+  for (int v = 0; v < x.n_vr; v++)
+    if (net.node(v) >= 0) net.var_of_node[ix(net.node(v))] = v;
+  const island_sets sets = x_islands(net);
+  if (sets.islands.empty()) return;
+  const auto node_name = [&](int nd) {
+    const int v = net.var_of_node[ix(nd)];
+    const int c = v >= 0 && ix(v) < cct.xbeu_to_xct.size() ? cct.xbeu_to_xct[ix(v)] : -1;
+    return c >= 0 && ix(c) < cct.xct_name.size() && !cct.xct_name[ix(c)].empty()
+               ? cct.xct_name[ix(c)]
+               : "(internal " + std::to_string(v) + ")";
+  };
+  std::vector<std::vector<std::string>> named;
+  for (const std::vector<int>& island : sets.islands) {
+    named.emplace_back();
+    for (int nd : island) named.back().push_back(node_name(nd));
+  }
+  f.failure_lead = floating_lead("x_solve_jac", named);
+  mark_x_lead_places(*m, net, sets, f);
 }

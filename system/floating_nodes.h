@@ -14,6 +14,8 @@ class cct_class;
 class ebes_class;
 class ebeu_class;
 class mat_class;
+class xbes_class;
+class xbeu_class;
 
 // Nodes joined by union-find; the reference node is one of them.
 class node_sets {
@@ -64,9 +66,36 @@ std::string floating_lead(const char* routine,
 void lead_real_failures(mat_class* m, const ebes_class* ebes, const ebeu_class& ebeu,
                         const cct_class& cct, bool ssw);
 
+// The same for the x system (m->x_sys.elim): the islands of the circuit
+// nodes of the x blocks of x (templates xbes; the reference node is the
+// x_refnode of cct), by their names under "x_solve_jac". A circuit whose
+// x blocks have no circuit nodes has none.
+void lead_x_failures(mat_class* m, const xbes_class& xbes, const xbeu_class& x,
+                     const cct_class& cct);
+
 // Marks place in on where it lies inside it.
 inline void mark_place(std::vector<char>& on, int place) {
   if (place >= 0 && static_cast<size_t>(place) < on.size()) on[static_cast<size_t>(place)] = 1;
+}
+
+// One walk over the model functions of the elements that can lie in an
+// island: for each element l of e (the real or the AC network's record)
+// that enter(l) lets in, calls visit(l, fn, row) for each of its functions
+// fn that row_of_function(fn) gives a system row (>= 0). enter may note
+// the element itself. A ground dummy ties its nodes: it is no part of an
+// island and is never entered.
+template <typename Elements, typename Enter, typename RowOfFunction, typename Visit>
+void walk_function_rows(const Elements& e, const Enter& enter, const RowOfFunction& row_of_function,
+                        const Visit& visit) {
+  const auto at = [](int i) { return static_cast<size_t>(i); };
+  for (int l = 0; l < e.n && at(l) < e.nd.size() && at(l) + 1 < e.ip_f.size(); ++l) {
+    if (at(l) < e.flag_gnd.size() && e.flag_gnd[at(l)] == 1) continue;
+    if (!enter(l)) continue;
+    for (int fn = e.ip_f[at(l)]; fn < e.ip_f[at(l) + 1]; ++fn) {
+      const int row = row_of_function(fn);
+      if (row >= 0) visit(l, fn, row);
+    }
+  }
 }
 
 // Marks the places a floating island's lead speaks for beyond its nodes:
@@ -75,22 +104,21 @@ inline void mark_place(std::vector<char>& on, int place) {
 // auxiliary pivot can be the one that fails. Elements is the real or the
 // AC network's record; row_of_function(fn) is the system row of model
 // function fn (-1: none), own_columns(l) the system columns of element
-// l's own variables (-1: none). A ground dummy ties its nodes: it is no
-// part of an island.
+// l's own variables (-1: none).
 template <typename Elements, typename RowOfFunction, typename OwnColumns>
 void mark_floating_elements(const Elements& e, const std::vector<char>& floats,
                             const RowOfFunction& row_of_function, const OwnColumns& own_columns,
                             std::vector<char>& rows, std::vector<char>& cols) {
   const auto at = [](int i) { return static_cast<size_t>(i); };
   const auto floating = [&](int k) { return k >= 0 && at(k) < floats.size() && floats[at(k)]; };
-  for (int l = 0; l < e.n && at(l) < e.nd.size() && at(l) + 1 < e.ip_f.size(); ++l) {
-    if (at(l) < e.flag_gnd.size() && e.flag_gnd[at(l)] == 1) continue;
+  const auto all_float = [&](int l) {
     const auto nd = e.nd[at(l)];
-    if (nd.size() == 0 || !std::all_of(nd.begin(), nd.end(), floating)) continue;
-    for (int fn = e.ip_f[at(l)]; fn < e.ip_f[at(l) + 1]; ++fn)
-      mark_place(rows, row_of_function(fn));
+    if (nd.size() == 0 || !std::all_of(nd.begin(), nd.end(), floating)) return false;
     for (int c : own_columns(l)) mark_place(cols, c);
-  }
+    return true;
+  };
+  walk_function_rows(e, all_float, row_of_function,
+                     [&rows](int, int, int row) { mark_place(rows, row); });
 }
 
 #endif

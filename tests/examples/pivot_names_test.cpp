@@ -432,6 +432,46 @@ const char* const triangle =
 const char* const triangle_named =
     "the pivot that failed is that of node a (elements on it: R3, R5)";
 
+// x blocks with circuit nodes beside the electrical circuit, taken by the
+// explicit steps inside the transient: a source and a resistor from xa to
+// the x reference node, ahead of an island of x nodes (the x system halts
+// on it as the real one does on its own).
+const char* const x_grounded =
+    "   x_refnode 0\n"
+    "   xelement type=e_vsrcdc name=XV p=xa n=0 v=1\n"
+    "   xelement type=e_r name=XR p=xa n=0 r=1k\n";
+const char* const solve_x =
+    "   solve_type trns\n"
+    "   method: t_end=50u delt_const=10u trapezoidal=yes delt_const_x=1u forward_euler=yes\n";
+const char* const x_pair = "   xelement type=e_r name=R3 p=a n=b r=1k\n";
+const char* const x_triangle =
+    "   xelement type=e_r name=R3 p=a n=b r=3\n"
+    "   xelement type=e_r name=R4 p=b n=c r=7\n"
+    "   xelement type=e_r name=R5 p=c n=a r=11\n";
+// A star of three resistors alone: its own row sums its three currents,
+// and the island's node rows less it sum to zero.
+const char* const x_star = "   xelement type=e_r3y name=Y1 a=a b=b c=c r=1k\n";
+// Capacitors: their voltages are set by their charges, so the pivot that
+// fails can be a block-voltage row of the island.
+const char* const x_capacitors =
+    "   xelement type=e_c name=C3 p=a n=b c=1u\n"
+    "   xelement type=e_c name=C4 p=b n=c c=3u\n"
+    "   xelement type=e_c name=C5 p=c n=a c=7u\n";
+// Five nodes joined each to each: rounding leaves the last pivot of their
+// rows nonzero, and a solve would go on with potentials the circuit does
+// not fix.
+const char* const x_mesh =
+    "   xelement type=e_r name=R3 p=a n=b r=1.1k\n"
+    "   xelement type=e_r name=R4 p=a n=c r=3.3k\n"
+    "   xelement type=e_r name=R5 p=a n=d r=7.7k\n"
+    "   xelement type=e_r name=R6 p=a n=e r=0.13k\n"
+    "   xelement type=e_r name=R7 p=b n=c r=0.7k\n"
+    "   xelement type=e_r name=R8 p=b n=d r=2.9k\n"
+    "   xelement type=e_r name=R9 p=b n=e r=5.3k\n"
+    "   xelement type=e_r name=R10 p=c n=d r=0.31k\n"
+    "   xelement type=e_r name=R11 p=c n=e r=1.7k\n"
+    "   xelement type=e_r name=R12 p=d n=e r=4.1k\n";
+
 const pair_case pair_cases[] = {
     {"start-up", source_dc, true, "", "   solve_type startup\n", false, "solve_jac", true, nullptr,
      nullptr},
@@ -534,6 +574,18 @@ const pair_case pair_cases[] = {
      nullptr, "the pivot that failed is that of node b (elements on it: R3, R4)", "", "a, b, c"},
     {"triangle, ac", source_ac, false, triangle, solve_ac, true, "solve_jac_ac", true, nullptr,
      triangle_named, "", "a, b, c"},
+    {"x pair", source_dc, false, x_pair, solve_x, false, "x_solve_jac", true, nullptr,
+     "the row that failed is that of the currents at x node b (blocks on it: R3)", x_grounded},
+    {"x triangle", source_dc, false, x_triangle, solve_x, false, "x_solve_jac", true, nullptr,
+     "the row that failed is that of the currents at x node c (blocks on it: R4, R5)", x_grounded,
+     "a, b, c"},
+    {"x star", source_dc, false, x_star, solve_x, false, "x_solve_jac", true, nullptr,
+     "the row that failed is that of the sum of the currents of Y1", x_grounded, "a, b, c"},
+    {"x capacitors", source_dc, false, x_capacitors, solve_x, false, "x_solve_jac", true, nullptr,
+     "the row that failed is that of a block voltage of C5", x_grounded, "a, b, c"},
+    {"x mesh", source_dc, false, x_mesh, solve_x, false, "x_solve_jac", true, nullptr,
+     "the pivot that failed is that of x variable e (read by R6, R9, R11, R12)", x_grounded,
+     "a, b, c, d, e"},
 };
 
 TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
@@ -650,6 +702,61 @@ TEST(PivotNames, AcNodesTiedToTheReferenceByAnyElementSolveAsInDc) {
     ASSERT_EQ(ac[0].size(), 2u);
     EXPECT_NEAR(ac[0][1], c.want, c.tol);
     EXPECT_NEAR(dc[0][0], c.want, c.tol);
+  }
+}
+
+// The other side of the x islands above: x nodes that any block ties to
+// the x reference node are solved. A 1 V source at xa feeds a through
+// 1 kOhm; the triangle of 3, 7 and 11 Ohm between a, b and c is tied at c
+// (its resistance from a to c is 11 || 10 = 110/21 Ohm), or a star of
+// 1 kOhm arms at b.
+struct x_tied_case {
+  const char* what;
+  const char* blocks;
+  double want;  // the potential of a in closed form
+  double tol;   // the file keeps 7 digits
+};
+
+const double tri_ac = 110.0 / 21.0;
+
+const x_tied_case x_tied_cases[] = {
+    {"triangle tied by 1 kOhm", "   xelement type=e_r name=R6 p=c n=0 r=1k\n",
+     (tri_ac + 1e3) / (2e3 + tri_ac), 1e-7},
+    // 1 GOhm against the 3 Ohm of the triangle: va = (Z + 1G) / (1k + Z +
+    // 1G); the 7 digits kept and some 1e9 eps of rounding.
+    {"triangle tied by 1 GOhm", "   xelement type=e_r name=R6 p=c n=0 r=1G\n",
+     (tri_ac + 1e9) / (1e3 + tri_ac + 1e9), 1e-6},
+    {"triangle held by a source", "   xelement type=e_vsrcdc name=V6 p=c n=0 v=2\n",
+     1.0 + 1e3 / (1e3 + tri_ac), 1e-6},
+    // The star's arm to c carries no current: a sees 1k + 1k to b, 1k to
+    // ground.
+    {"star tied at b", "   xelement type=e_r name=R6 p=b n=0 r=1k\n", 0.75, 1e-7},
+};
+
+TEST(PivotNames, XNodesTiedToTheReferenceByAnyBlockSolve) {
+  for (const x_tied_case& c : x_tied_cases) {
+    SCOPED_TRACE(c.what);
+    const bool star = std::string(c.what).find("star") != std::string::npos;
+    run_folder rf;
+    const std::string circuit =
+        std::string(
+            "title: x tied\nbegin_circuit\n   x_refnode 0\n"
+            "   xelement type=e_vsrcdc name=XV p=xa n=0 v=1\n"
+            "   xelement type=e_r name=R1 p=xa n=a r=1k\n") +
+        (star ? x_star : x_triangle) + c.blocks +
+        "   outvar: va=n_of_R1\nend_circuit\nbegin_solve\n   solve_type trns\n"
+        "   initial_sol initialize\n"
+        "   method: t_end=10u delt_const_x=1u forward_euler=yes\n"
+        "   begin_output\n      filename x.dat\n      variables: va\n   end_output\n"
+        "end_solve\nend_cf\n";
+    const run_result r = run_circuit(rf, circuit, 120);
+    ASSERT_TRUE(r.ok()) << r.log();
+    const rows out = read_rows(rf.path() + "/run/x.dat");
+    ASSERT_FALSE(out.empty()) << r.log();
+    for (const std::vector<double>& row : out) {
+      ASSERT_EQ(row.size(), 2u);
+      EXPECT_NEAR(row[1], c.want, c.tol) << row[0];
+    }
   }
 }
 

@@ -54,7 +54,9 @@ TEST(XPivotNames, TheUndeterminedSourceCurrentIsNamed) {
 
 // R2 between c and d is a piece of the network on its own: nothing ties
 // its nodes to the rest, and the threshold count finds a node row with no
-// entry left. The row is named by the equation it stands for.
+// entry left. The halt opens with the floating nodes, which stand for the
+// elimination's own lines, and the row is named by the equation it stands
+// for.
 TEST(XPivotNames, AFloatingPieceNamesTheNodeRowLeftEmpty) {
   run_folder rf;
   std::string circuit = kParallelSources;
@@ -66,8 +68,10 @@ TEST(XPivotNames, AFloatingPieceNamesTheNodeRowLeftEmpty) {
   ASSERT_EQ(r.prepare.exit_status, 0) << r.log();
   EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
   const std::string tail =
-      "nnz_active_k_1: valmax_row=0. i_row=3\n"
-      "  Singular matrix? Halting...\n"
+      "x_solve_jac: nodes c, d float: no element ties them to the reference node\n"
+      "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
+      "  voltage source of any value is enough (a current source or a meter ties nothing).\n"
+      "  Halting...\n"
       "x_solve_jac: the row that failed is that of the currents at x node d (blocks on it: R2)\n";
   const std::string& out = r.torvel.output;
   ASSERT_GE(out.size(), tail.size()) << out;
