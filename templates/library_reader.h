@@ -173,7 +173,7 @@ struct pair_list_layout {
   const char* tag;         // tag of the odd-count report, e.g. "rprm"
   int* count;              // per-template count field (number of pairs)
   int* total;              // pair total over all templates
-  int total_max;           // its limit
+  int total_max;           // its limit (none for a string list: its slots grow)
   const char* total_name;  // e.g. "n_ttlrprm"
   char* chars;             // the name table's characters
   int* chr_total;          // characters used
