@@ -37,6 +37,7 @@
 #include "eels_class.h"
 #include "element_library_reader.h"
 #include "gels_class.h"
+#include "growing_slots.h"
 #include "growing_table.h"
 
 class input_registry;
@@ -86,8 +87,7 @@ struct gmes_record {
   // Parameter defaults (value tables).
   int iprm[500];
   int iprm_start[m_gmes + 1];
-  char** sprm;  // 100 slots of 50 characters, allocated once per run
-  int sprm_start[m_gmes + 1];
+  int sprm_start[m_gmes + 1];  // string defaults: gmes_class's sprm
   double rprm[5000];
   int rprm_start[m_gmes + 1];
 
@@ -156,9 +156,7 @@ struct gmes_record {
   int ece_iprm[200], ece_iprm_flag[200];
   int ece_iprm_start[m_gmes + 1];
   int* ece_iprm_offs[m_gmes];
-  char** ece_sprm;  // 200 slots of 50 characters, allocated once per run
-  int ece_sprm_flag[200];
-  int ece_sprm_start[m_gmes + 1];
+  int ece_sprm_start[m_gmes + 1];  // string parameters: gmes_class's ece_sprm
   int* ece_sprm_offs[m_gmes];
   double ece_rprm[500];
   int ece_rprm_flag[500];
@@ -205,9 +203,7 @@ struct gmes_record {
   int dce_iprm[50], dce_iprm_flag[50];
   int dce_iprm_start[m_gmes + 1];
   int* dce_iprm_offs[m_gmes];
-  char** dce_sprm;  // 50 slots of 50 characters, allocated once per run
-  int dce_sprm_flag[50];
-  int dce_sprm_start[m_gmes + 1];
+  int dce_sprm_start[m_gmes + 1];  // string parameters: gmes_class's dce_sprm
   int* dce_sprm_offs[m_gmes];
   double dce_rprm[50];
   int dce_rprm_flag[50];
@@ -236,9 +232,7 @@ struct gmes_record {
   int gce_iprm[500], gce_iprm_flag[500];
   int gce_iprm_start[m_gmes + 1];
   int* gce_iprm_offs[m_gmes];
-  char** gce_sprm;  // 500 slots of 50 characters, allocated once per run
-  int gce_sprm_flag[500];
-  int gce_sprm_start[m_gmes + 1];
+  int gce_sprm_start[m_gmes + 1];  // string parameters: gmes_class's gce_sprm
   int* gce_sprm_offs[m_gmes];
   double gce_rprm[2000];
   int gce_rprm_flag[2000];
@@ -308,6 +302,12 @@ class gmes_class : public gmes_record {
   // the outvars' definitions before and after "_of_".
   growing_table<char> nda_aux_name, ndd_aux_name, vr_aux_name, br_name;
   growing_table<char> ova_l, ova_r, ovac_l, ovac_r, ovd_l, ovd_r;
+  // The string values, as many as the library reads (see growing_slots.h):
+  // the entries' defaults, and those of their ece, dce and gce parts beside
+  // their flags (starts and offsets in gmes_record).
+  growing_slots sprm;
+  growing_slots ece_sprm, dce_sprm, gce_sprm;
+  growing_table<int> ece_sprm_flag, dce_sprm_flag, gce_sprm_flag;
 
   // Reads ".tvlaux/gmes.aux" completely; the three libraries must be
   // complete. A file that cannot be opened gives a library of no entries.

@@ -358,14 +358,13 @@ void gmes_class::gmes_ece(int i_gmes, const char* chr, const int* offs, int n_wo
                  "gmes_ece: eels_ib_name (ac) not found.", ece_ibac, ece_ibac_start, ece_ibac_offs,
                  i, j, ind_branch("gmes_ece: ind. branch (ac) of an eels not found."));
 
-  // 13. Parameter totals, all checked before any value is stored.
+  // 13. Parameter totals, all checked before any value is stored; the
+  // string slots grow to hold them.
   n_ece_ttliprm += eels->n_iprm[u];
   check_library_capacity(capacity_of(ece_iprm), n_ece_ttliprm, "gmes_ece: n_ece_ttliprm too large",
                          "integer parameters of ece calls in the library");
   n_ece_ttlsprm += eels->n_sprm[u];
-  check_library_capacity(capacity_of(ece_sprm_flag), n_ece_ttlsprm,
-                         "gmes_ece: n_ece_ttlsprm too large",
-                         "string parameters of ece calls in the library");
+  hold_flagged(ece_sprm, ece_sprm_flag, n_ece_ttlsprm);
   n_ece_ttlrprm += eels->n_rprm[u];
   check_library_capacity(capacity_of(ece_rprm), n_ece_ttlrprm, "gmes_ece: n_ece_ttlrprm too large",
                          "real parameters of ece calls in the library");
@@ -484,9 +483,7 @@ void gmes_class::gmes_dce(int i_gmes, const char* chr, const int* offs, int n_wo
   check_library_capacity(capacity_of(dce_iprm), n_dce_ttliprm, "gmes_dce: n_dce_ttliprm too large",
                          "integer parameters of dce calls in the library");
   n_dce_ttlsprm += dels->n_sprm[u];
-  check_library_capacity(capacity_of(dce_sprm_flag), n_dce_ttlsprm,
-                         "gmes_dce: n_dce_ttlSprm too large",
-                         "string parameters of dce calls in the library");
+  hold_flagged(dce_sprm, dce_sprm_flag, n_dce_ttlsprm);
   n_dce_ttlrprm += dels->n_rprm[u];
   check_library_capacity(capacity_of(dce_rprm), n_dce_ttlrprm, "gmes_dce: n_dce_ttlrprm too large",
                          "real parameters of dce calls in the library");
@@ -594,9 +591,7 @@ void gmes_class::gmes_gce(int i_gmes, const char* chr, const int* offs, int n_wo
   check_library_capacity(capacity_of(gce_iprm), n_gce_ttliprm, "gmes_gce: n_gce_ttliprm too large",
                          "integer parameters of gce calls in the library");
   n_gce_ttlsprm += gels->n_sprm[u];
-  check_library_capacity(capacity_of(gce_sprm_flag), n_gce_ttlsprm,
-                         "gmes_gce: n_gce_ttlsprm too large",
-                         "string parameters of gce calls in the library");
+  hold_flagged(gce_sprm, gce_sprm_flag, n_gce_ttlsprm);
   n_gce_ttlrprm += gels->n_rprm[u];
   check_library_capacity(capacity_of(gce_rprm), n_gce_ttlrprm, "gmes_gce: n_gce_ttlrprm too large",
                          "real parameters of gce calls in the library");
@@ -963,7 +958,7 @@ part_copy ece_parts(gmes_class& g, const call_numbering& n, const prm_names* pn)
              g.ece_sprm_start,
              g.ece_sprm_offs},
             &g.n_ece_ttlsprm,
-            capacity_of(g.ece_sprm_flag),
+            g.ece_sprm_flag.size(),
             "gmes_gmes: n_ece_ttlsprm is too large!",
             &pn[pk_sprm],
             false},
@@ -1017,7 +1012,7 @@ part_copy dce_parts(gmes_class& g, const call_numbering& n, const prm_names* pn)
              g.dce_sprm_start,
              g.dce_sprm_offs},
             &g.n_dce_ttlsprm,
-            capacity_of(g.dce_sprm_flag),
+            g.dce_sprm_flag.size(),
             "gmes_gmes: n_dce_ttlsprm is too large!",
             &pn[pk_sprm],
             false},
@@ -1069,7 +1064,7 @@ part_copy gce_parts(gmes_class& g, const call_numbering& n, const prm_names* pn)
              g.gce_sprm_start,
              g.gce_sprm_offs},
             &g.n_gce_ttlsprm,
-            capacity_of(g.gce_sprm_flag),
+            g.gce_sprm_flag.size(),
             "gmes_gmes: n_gce_ttlsprm is too large!",
             &pn[pk_sprm],
             false},
@@ -1153,7 +1148,11 @@ void gmes_class::gmes_gmes(int i_gmes, const char* chr, const int* offs, int n_w
   std::string inst;
   if (st.find("name", eo_even, inst)) call_outvars(*this, n, inst);
 
-  // 5 - 7. The ece, dce and gce parts.
+  // 5 - 7. The ece, dce and gce parts. The string slots grow first to hold
+  // all of D's: the copies point into them.
+  hold_flagged(ece_sprm, ece_sprm_flag, n_ece_ttlsprm + ece_sprm_offs[d][n_ece[d]]);
+  hold_flagged(dce_sprm, dce_sprm_flag, n_dce_ttlsprm + dce_sprm_offs[d][n_dce[d]]);
+  hold_flagged(gce_sprm, gce_sprm_flag, n_gce_ttlsprm + gce_sprm_offs[d][n_gce[d]]);
   const prm_names pn[pk_count] = {names_of(iprm_name, iprm_name_start, iprm_name_offs, n_iprm,
                                            {vk_int, iprm, nullptr, nullptr}, iprm_start, i, d),
                                   names_of(sprm_name, sprm_name_start, sprm_name_offs, n_sprm,

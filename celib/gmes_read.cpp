@@ -131,19 +131,6 @@ const element_model_texts gmm_texts[4] = {
 gmes_class::gmes_class(dels_class* dels, eels_class* eels, gels_class* gels,
                        input_registry* inputs) {
   clear_record();
-  // String slots are allocated once per run and shared by every construction.
-  static bool flag_allocate_sprm = false;
-  static char** sprm_slots = nullptr;
-  static bool flag_allocate_ece_sprm = false;
-  static char** ece_sprm_slots = nullptr;
-  static bool flag_dce_allocate_sprm = false;
-  static char** dce_sprm_slots = nullptr;
-  static bool flag_allocate_gce_sprm = false;
-  static char** gce_sprm_slots = nullptr;
-  sprm = library_sprm_slots(flag_allocate_sprm, sprm_slots, 100);
-  ece_sprm = library_sprm_slots(flag_allocate_ece_sprm, ece_sprm_slots, 200);
-  dce_sprm = library_sprm_slots(flag_dce_allocate_sprm, dce_sprm_slots, 50);
-  gce_sprm = library_sprm_slots(flag_allocate_gce_sprm, gce_sprm_slots, 500);
 
   read_element_library(
       gmes_names, false, n, n_gmes_name, n_gmes_namechr,
@@ -153,7 +140,6 @@ gmes_class::gmes_class(dels_class* dels, eels_class* eels, gels_class* gels,
 }
 
 gmes_class::~gmes_class() {
-  // The string slots belong to the run and stay.
   tbl_gmmdce.clear();
   tbl_gmmece.clear();
   tbl_gmmgce.clear();
@@ -364,9 +350,9 @@ void gmes_class::read_sections(std::istream& in, library_stmt& s, int i) {
   reader.in_entry(in, s);
   hold_pair_names(sprm_name, n_ttlsprmchr, s);
   read_pair_list(gmes_names, s, i,
-                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 100, "n_ttlsprm", sprm_name, &n_ttlsprmchr,
+                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 0, "n_ttlsprm", sprm_name, &n_ttlsprmchr,
                   sprm_name.size(), "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string,
-                  nullptr, nullptr, sprm});
+                  nullptr, nullptr, &sprm});
   reader.in_entry(in, s);
   hold_pair_names(rprm_name, n_ttlrprmchr, s);
   read_pair_list(gmes_names, s, i,

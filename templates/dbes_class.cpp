@@ -30,13 +30,10 @@ const source_section_texts dbes_source_texts = {
 const library_output_files dbes_files = {".tvlaux/subdbe.cpp", ".tvlaux/getdbe.cpp",
                                          "void dummy_subdbe(){return;}"};
 
-const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
-
 }  // namespace
 
 dbes_class::dbes_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
   const int mode = constants->program_mode;
-  sprm_val = sprm_slots_of<dbes_class>(M_SPRM_SLOTS);
   clear_record();
 
   read_template_library(
@@ -129,7 +126,7 @@ void dbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
       name_list("analog_nodes:", n_anlg, n_ttlanlg, 50, "n_ttlanlg", anlg_names, n_ttlanlgchr,
                 "n_ttlanlgchr", anlg_names_start, anlg_names_offs);
   const name_list_layout aux = aux_list(*this, "aux_var:", 100);
-  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this),
                          rprm = rparms_list(*this), sv = stparms_list(*this),
                          ig = igparms_list(*this);
   read_list_lines(dbes_names, in, s, t, {{&anlg, nullptr}});

@@ -18,6 +18,7 @@
 
 #include "constants_class.h"
 #include "enum1.h"
+#include "growing_slots.h"
 #include "scratch_store.h"
 
 class input_registry;
@@ -93,7 +94,7 @@ class dbes_class {
   // Defaults, in the order of the names.
   int iprm_val[500];  // integer parameters
   int iprm_val_start[m_dbe];
-  char** sprm_val;  // 100 slots of 50 characters, shared by every construction in the process
+  growing_slots sprm_val;  // string defaults, as many slots as the library reads
   int sprm_val_start[m_dbe];
   double rprm_val[1000];  // real parameters
   int rprm_val_start[m_dbe];

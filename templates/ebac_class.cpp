@@ -33,8 +33,6 @@ const source_section_texts ebac_source_texts = {
 const library_output_files ebac_files = {".tvlaux/subebac.cpp", ".tvlaux/getebac.cpp",
                                          "void dummy_subebac(){return;}"};
 
-const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
-
 void something_wrong(const std::string& w) {
   std::cout << "ebac_class: something wrong with function declarations." << '\n';
   std::cout << "  string is " << w << '\n';
@@ -47,7 +45,6 @@ void something_wrong(const std::string& w) {
 ebac_class::ebac_class(truefalse write_code, constants_class* constants, input_registry* inputs,
                        const template_needs* needs) {
   const int mode = constants->program_mode;
-  sprm_val = sprm_slots_of<ebac_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
@@ -140,7 +137,7 @@ void ebac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   const name_list_layout nd = nd_list(*this, 200), in_nd = in_list(*this, 20),
                          ib = ib_list(*this, 20), aux = aux_list(*this, "aux_var:", 100),
                          vr = vr_list(*this, "main_var:", 50);
-  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this),
                          rprm = rparms_list(*this);
   if (needs != nullptr && !needs->wants(name.c_str())) {
     // A template no element names: its body unread, its lists and functions empty.

@@ -13,6 +13,7 @@
 
 #include "constants_class.h"
 #include "enum1.h"
+#include "growing_slots.h"
 #include "hebes_class.h"
 
 class input_registry;
@@ -80,7 +81,7 @@ class ebac_class {
   // Parameter defaults.
   int iprm_val[500];
   int iprm_val_start[m_ebac];
-  char** sprm_val;  // 100 slots of 50 characters, shared by every construction in the process
+  growing_slots sprm_val;  // string defaults, as many slots as the library reads
   int sprm_val_start[m_ebac];
   double rprm_val[1000];
   int rprm_val_start[m_ebac];

@@ -28,14 +28,11 @@ const source_section_layout ebes_source = {"endebe", true, true, "endC", nullptr
 const library_output_files ebes_files = {".tvlaux/subebe.cpp", ".tvlaux/getebe.cpp",
                                          "void dummy_subebe(){return;}"};
 
-const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
-
 }  // namespace
 
 ebes_class::ebes_class(truefalse write_code, constants_class* constants, input_registry* inputs,
                        const template_needs* needs) {
   const int mode = constants->program_mode;
-  sprm_val = sprm_slots_of<ebes_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
@@ -145,7 +142,7 @@ void ebes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // 3-16. The list lines, in file order.
   const name_list_layout nd = nd_list(*this, 500), in_nd = in_list(*this, 50),
                          ib = ib_list(*this, 50);
-  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this),
                          rprm = rparms_list(*this);
   const name_list_layout locv =
       name_list("local_var:", n_locv, n_ttllocv, 200, "n_ttllocv", locv_names, n_ttllocvchr,

@@ -16,6 +16,7 @@
 
 #include "constants_class.h"
 #include "enum1.h"
+#include "growing_slots.h"
 #include "scratch_store.h"
 #include "hebes_class.h"
 
@@ -121,7 +122,7 @@ class ebes_class {
   // Parameter defaults.
   int iprm_val[500];
   int iprm_val_start[m_ebe];
-  char** sprm_val;  // 100 slots of 50 characters, shared by every construction in the process
+  growing_slots sprm_val;  // string defaults, as many slots as the library reads
   int sprm_val_start[m_ebe];
   double rprm_val[2500];
   int rprm_val_start[m_ebe];

@@ -31,8 +31,6 @@ const source_section_texts gbac_source_texts = {
     "variables: not found. Halting...", "(source:) not found. Halting...",
     "endfortran/endC not found. Halting...", "endgbe_ac not found. Halting...", true};
 
-const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
-
 const library_output_files gbac_files = {".tvlaux/subgbac.cpp", ".tvlaux/getgbac.cpp",
                                          "void dummy_subgbac(){return;}"};
 
@@ -41,7 +39,6 @@ const library_output_files gbac_files = {".tvlaux/subgbac.cpp", ".tvlaux/getgbac
 gbac_class::gbac_class(truefalse write_code, constants_class* constants, input_registry* inputs,
                        const template_needs* needs) {
   const int mode = constants->program_mode;
-  sprm_val = sprm_slots_of<gbac_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
@@ -114,7 +111,7 @@ void gbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // the "iparms:" line, as a name or a value.
   const name_list_layout vr = vr_list(*this, "main_vars:", 200),
                          aux = aux_list(*this, "aux_vars:", 100);
-  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this),
                          rprm = rparms_list(*this);
   if (needs != nullptr && !needs->wants(name.c_str())) {
     // A template no element names: its body unread, its lists and functions empty.

@@ -9,6 +9,7 @@
 
 #include "constants_class.h"
 #include "enum1.h"
+#include "growing_slots.h"
 
 class input_registry;
 
@@ -61,7 +62,7 @@ class gbac_class {
   // Parameter defaults.
   int iprm_val[500];
   int iprm_val_start[m_gbac];
-  char** sprm_val;  // 100 slots of 50 characters, shared by every construction in the process
+  growing_slots sprm_val;  // string defaults, as many slots as the library reads
   int sprm_val_start[m_gbac];
   double rprm_val[1000];
   int rprm_val_start[m_gbac];

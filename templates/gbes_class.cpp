@@ -29,8 +29,6 @@ const source_section_texts gbes_source_texts = {
     "variables: not found. Halting...", "(source:) not found. Halting...",
     "endC not found. Halting...", "end_dc not found. Halting...", false};
 
-const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
-
 const library_output_files gbes_files = {".tvlaux/subgbe.cpp", ".tvlaux/getgbe.cpp",
                                          "void dummy_subgbe(){return;}"};
 
@@ -43,7 +41,6 @@ bool is_ddt_word(const std::string& w) {
 gbes_class::gbes_class(truefalse write_code, constants_class* constants, input_registry* inputs,
                        const template_needs* needs) {
   const int mode = constants->program_mode;
-  sprm_val = sprm_slots_of<gbes_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
@@ -164,7 +161,7 @@ void gbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // 3-10. The list lines, in file order.
   const name_list_layout vr = vr_list(*this, "main_vars:", 600),
                          aux = aux_list(*this, "aux_vars:", 100), xvr = xvr_list(*this, 200);
-  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this),
                          rprm = rparms_list(*this), sv = stparms_list(*this),
                          ig = igparms_list(*this);
   const std::initializer_list<library_list_line> lines = {

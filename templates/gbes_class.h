@@ -16,6 +16,7 @@
 
 #include "constants_class.h"
 #include "enum1.h"
+#include "growing_slots.h"
 #include "scratch_store.h"
 
 class input_registry;
@@ -103,7 +104,7 @@ class gbes_class {
   // Parameter defaults.
   int iprm_val[500];
   int iprm_val_start[m_gbe];
-  char** sprm_val;  // 100 slots of 50 characters, shared by every construction in the process
+  growing_slots sprm_val;  // string defaults, as many slots as the library reads
   int sprm_val_start[m_gbe];
   double rprm_val[1500];
   int rprm_val_start[m_gbe];

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "growing_slots.h"
 #include "halt.h"
 #include "line_budget.h"
 #include "memory_file.h"
@@ -285,6 +286,15 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
     halt_run();
   }
   const int n_pairs = n_after / 2;
+  // String values take slots that grow with the line; the other kinds'
+  // arrays have the size total_max.
+  int total_max = layout.total_max;
+  char** slots = nullptr;
+  if (layout.kind == pv_string) {
+    layout.sval->hold(*layout.total + n_pairs);
+    total_max = layout.sval->size();
+    slots = *layout.sval;
+  }
   layout.start[t] = *layout.chr_total;
   layout.offs[t] = new int[n_pairs + 1];
   layout.offs[t][0] = 0;
@@ -298,7 +308,7 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
     layout.offs[t][p + 1] = *layout.chr_total - layout.start[t];
 
     ++*layout.total;
-    check_capacity(names, layout.total_max, *layout.total, layout.total_name, PAIRS_COUNTED);
+    check_capacity(names, total_max, *layout.total, layout.total_name, PAIRS_COUNTED);
     const int pos = *layout.total - 1;
     const std::string value = s.word(2 + 2 * p);
     switch (layout.kind) {
@@ -311,7 +321,7 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
       case pv_string:
         if (value.size() >= static_cast<size_t>(LIBRARY_SPRM_SLOT))
           halt_sprm_too_long(names, s, t, 2 + 2 * p);
-        strcpy_chk(layout.sval[pos], value.c_str(), LIBRARY_SPRM_SLOT);
+        strcpy_chk(slots[pos], value.c_str(), LIBRARY_SPRM_SLOT);
         break;
       case pv_names:
         break;
@@ -601,18 +611,6 @@ void build_jacobian_map(const char* cls, const function_records& r, const jacobi
 }
 
 // ------------------------------------------------------ slots and lookups
-
-char** library_sprm_slots(bool& flag_allocate_sprm, char**& slots, int n_slots) {
-  if (!flag_allocate_sprm) {
-    slots = new char*[n_slots];
-    for (int i = 0; i < n_slots; i++) {
-      slots[i] = new char[LIBRARY_SPRM_SLOT];
-      slots[i][0] = '\0';
-    }
-    flag_allocate_sprm = true;
-  }
-  return slots;
-}
 
 bool find_in_row(const word_table_row& r, int t, const std::string& w, int& index) {
   truefalse found;

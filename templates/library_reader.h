@@ -165,13 +165,15 @@ enum pair_value_kind {
   pv_names  // names only: the library reads the value words itself (e.g. node expressions)
 };
 
+class growing_slots;
+
 // A pair list line ("rparms:" name value ...), its word table and values.
 struct pair_list_layout {
   const char* keyword;     // line keyword
   const char* tag;         // tag of the odd-count report, e.g. "rprm"
   int* count;              // per-template count field (number of pairs)
   int* total;              // pair total over all templates
-  int total_max;           // its limit
+  int total_max;           // its limit (none for a string list: its slots grow)
   const char* total_name;  // e.g. "n_ttlrprm"
   char* chars;             // the name table's characters
   int* chr_total;          // characters used
@@ -182,7 +184,7 @@ struct pair_list_layout {
   pair_value_kind kind;    // how values are read
   int* ival;               // values of pv_int lists
   double* dval;            // values of pv_double lists
-  char** sval;             // slots of pv_string lists (50 characters each)
+  growing_slots* sval;     // slots of pv_string lists, as many as the list's total needs
 };
 
 // Longest string parameter value a slot takes, plus one: a value of more
@@ -333,12 +335,6 @@ struct function_records {
 // template without functions still gets one such row.
 void build_jacobian_map(const char* cls, const function_records& r, const jacobian_map_kind* kinds,
                         int n_kinds, bool report_sizes);
-
-// Allocates a library's string-parameter slots (n_slots of
-// LIBRARY_SPRM_SLOT characters, each empty) on the first call with its
-// flag, and hands back the same slots on every later call: each library
-// keeps its own flag and slots, so they are allocated once per process.
-char** library_sprm_slots(bool& flag_allocate_sprm, char**& slots, int n_slots);
 
 // One template's row of a word table, for lookups by name.
 struct word_table_row {

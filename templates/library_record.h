@@ -36,16 +36,6 @@ inline void set_pair_values(pair_list_layout& p, double* values) {
   p.dval = values;
 }
 
-// The string-parameter slots of library L: allocated on the first call and
-// handed back on every later one, so that each library has its own slots,
-// allocated once per process (the run constructs one library of a kind).
-template <class L>
-char** sprm_slots_of(int n_slots) {
-  static bool flag_allocate_sprm = false;
-  static char** slots = nullptr;
-  return library_sprm_slots(flag_allocate_sprm, slots, n_slots);
-}
-
 // The largest of the per-template counts over templates 0 .. n - 1, at
 // least 1.
 inline int largest_count(int n, std::initializer_list<const int*> counts) {
@@ -119,13 +109,14 @@ pair_list_layout igparms_list(L& l) {
                    l.n_ttligchr, "n_ttligchr", l.ig_names_start, l.ig_names_offs);
 }
 
-// String parameters take one of the library's slots each.
+// String parameters take one of the library's slots each; the slots grow
+// with the lines read.
 template <class L>
-pair_list_layout sparms_list(L& l, int slots) {
+pair_list_layout sparms_list(L& l) {
   // clang-format off
-  return {"sparms:", "sprm", l.n_sprm, &l.n_ttlsprm, slots, "n_ttlsprm",
+  return {"sparms:", "sprm", l.n_sprm, &l.n_ttlsprm, 0, "n_ttlsprm",
           l.sprm_names, &l.n_ttlsprmchr, capacity_of(l.sprm_names), "n_ttlsprmchr",
-          l.sprm_names_start, l.sprm_names_offs, pv_string, nullptr, nullptr, l.sprm_val};
+          l.sprm_names_start, l.sprm_names_offs, pv_string, nullptr, nullptr, &l.sprm_val};
   // clang-format on
 }
 

@@ -30,13 +30,10 @@ const source_section_texts xbac_source_texts = {
 const library_output_files xbac_files = {".tvlaux/subxbac.cpp", ".tvlaux/getxbac.cpp",
                                          "void dummy_subxbac(){return;}"};
 
-const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
-
 }  // namespace
 
 xbac_class::xbac_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
   const int mode = constants->program_mode;
-  sprm_val = sprm_slots_of<xbac_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name table.
@@ -117,7 +114,7 @@ void xbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // Name and pair lists.
   const name_list_layout vr = vr_list(*this, "main_vars:", 200),
                          aux = aux_list(*this, "aux_vars:", 100);
-  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this),
                          rprm = rparms_list(*this);
   read_list_lines(
       xbac_names, in, s, t,

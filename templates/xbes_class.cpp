@@ -32,8 +32,6 @@ const source_section_texts xbes_source_texts = {
 const library_output_files xbes_files = {".tvlaux/subxbe.cpp", ".tvlaux/getxbe.cpp",
                                          "void dummy_subxbe(){return;}"};
 
-const int M_SPRM_SLOTS = 100;  // string parameter slots over all templates
-
 bool begins_with(const std::string& w, const char* prefix) {
   return w.compare(0, std::strlen(prefix), prefix) == 0;
 }
@@ -42,7 +40,6 @@ bool begins_with(const std::string& w, const char* prefix) {
 
 xbes_class::xbes_class(truefalse write_code, constants_class* constants, input_registry* inputs) {
   const int mode = constants->program_mode;
-  sprm_val = sprm_slots_of<xbes_class>(M_SPRM_SLOTS);
   clear_record();
 
   // Counting pass: the number of blocks sizes the function-name tables.
@@ -189,7 +186,7 @@ void xbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   read_branch_voltages(in, s, t);
 
   // 7-12. Parameter and name lists.
-  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this, M_SPRM_SLOTS),
+  const pair_list_layout iprm = iparms_list(*this), sprm = sparms_list(*this),
                          rprm = rparms_list(*this), ig = igparms_list(*this);
   const name_list_layout aux = aux_list(*this, "aux_vars:", 100);
   const name_list_layout gvr =

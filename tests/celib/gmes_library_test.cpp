@@ -27,6 +27,7 @@
 #include "gbes_class.h"
 #include "gels_class.h"
 #include "gmes_class.h"
+#include "growing_table.h"
 #include "ragged.h"
 #include "run_folder.h"
 #include "reports.h"
@@ -92,6 +93,11 @@ std::vector<T> items(const T* a, const int* start, int* const* offs, int i, int 
   std::vector<T> v;
   for (int k = 0; k < n; k++) v.push_back(a[start[i] + offs[i][j] + k]);
   return v;
+}
+template <typename T>
+std::vector<T> items(const growing_table<T>& a, const int* start, int* const* offs, int i, int j,
+                     int n) {
+  return items(table_data(a), start, offs, i, j, n);
 }
 
 std::vector<std::string> str_items(char* const* a, const int* start, int* const* offs, int i, int j,
@@ -608,12 +614,6 @@ std::vector<failure_case> part_cases() {
                capacity_report(16, 15, "gmes_dce: n_dce[i_gmes] is too large! Halting..") +
                    library_place(34, ".tvlaux/gmes.aux",
                                  "gme g1, keyword calldce: 16, more than the 15 allowed")});
-  c.push_back({"dce string parameters",
-               with_body("calldce wide a d1 y d1\ncalldce wide a d1 y d1").text(),
-               capacity_report(52, 50, "gmes_dce: n_dce_ttlSprm too large") +
-                   library_place(20, ".tvlaux/gmes.aux",
-                                 "gme g1, keyword calldce: 52 string parameters of dce calls in "
-                                 "the library, more than the 50 allowed")});
   c.push_back(
       {"ece parts of the library", with_body(repeat("callece res2 a a b b", 51)).text(),
        capacity_report(51, 50, "gmes_class: n_ece_ttl is too large.") +
@@ -1075,6 +1075,96 @@ TEST(GmesEdges, NameStoresPastTheirOldSizes) {
     if (r.exit_status != 0) continue;
     libs l;
     EXPECT_EQ(gc.read_back(*l.gmes), gc.expected);
+  }
+}
+
+// Entry ent of a library text, from its header to its end word, renamed
+// to name and with its "sparms:" line replaced by sparms.
+std::string widened(const std::string& lib, const std::string& header, const std::string& end,
+                    const std::string& name, const std::string& sparms) {
+  const std::size_t at = lib.find(header);
+  std::string e = lib.substr(at, lib.find(end, at) + end.size() - at) + "\n";
+  e.replace(0, header.size(), header.substr(0, header.rfind(' ') + 1) + name);
+  const std::size_t s = e.find("sparms:");
+  return "\n" + e.replace(s, e.find('\n', s) - s, sparms);
+}
+
+// n words "<tag>k<sep>a", k = first ... first + n - 1.
+std::string string_pairs(const std::string& tag, int first, int n, const std::string& sep) {
+  std::string t;
+  for (int k = first; k < first + n; k++) t += " " + tag + std::to_string(k) + sep + "a";
+  return t;
+}
+
+// A library whose string values pass an old size of a store: the gme's
+// own defaults (100 slots), and those of its ece (200), dce (50) and gce
+// parts (500). Entry ga makes each part's last two strings follow its own gs
+// and a literal; gb takes ga's parts over, gs given as "other". The reading
+// back is the store's total and the values and flags at places past the
+// old size.
+struct string_case {
+  const char* what;
+  std::string eels_added, gels_added;  // entries behind the fixtures'
+  std::string gmes;
+  std::function<std::string(const gmes_class&)> read_back;
+  std::string expected;
+};
+
+TEST(GmesEdges, StringSlotsPastTheirOldSizes) {
+  const std::string gb = with_body("callgme ga a a b b u u d1 d1 gs other", "gb").text();
+  // The last two string values of part tables and the flag of ga's last
+  // but one.
+  const auto last_two = [](char* const* v, const int* flags, int total, int ga_flag_at) {
+    return std::to_string(total) + " " + v[total - 2] + " " + v[total - 1] + " " +
+           std::to_string(flags[ga_flag_at]);
+  };
+  std::vector<string_case> cases;
+  {
+    // 101 defaults of the gme; R1's tag follows the last, given by gb.
+    gme_text e = with_body("callece res2 name R1 a a b m tag s100", "ga");
+    e.sparms = "sparms:";
+    for (int k = 0; k <= 100; k++) e.sparms += " s" + std::to_string(k) + " v" + std::to_string(k);
+    cases.push_back({"gme defaults", "", "",
+                     e.text() + with_body("callgme ga a a b b u u d1 d1 s100 late", "gb").text(),
+                     [](const gmes_class& g) {
+                       return std::string(g.sprm[g.sprm_start[0] + 100]) + " " +
+                              std::to_string(g.ece_sprm_flag[0]) + " " + g.ece_sprm[1];
+                     },
+                     "v100 100 late"});
+  }
+  cases.push_back({"ece parts",
+                   widened(read_source("tests/celib/fixtures/gmes_eels.aux"), "ece xx res2",
+                           "endece", "wide", "sparms:" + string_pairs("t", 0, 10, " ")),
+                   "", with_body(repeat("callece wide a a b b t8 gs t9 zz", 12), "ga").text() + gb,
+                   [&](const gmes_class& g) {
+                     return last_two(g.ece_sprm, g.ece_sprm_flag, g.n_ece_ttlsprm, 118);
+                   },
+                   "240 other zz 0"});
+  cases.push_back({"dce parts", "", "",
+                   with_body(repeat("calldce wide a d1 y d1 s24 gs s25 zz", 2), "ga").text() + gb,
+                   [&](const gmes_class& g) {
+                     return last_two(g.dce_sprm, g.dce_sprm_flag, g.n_dce_ttlsprm, 50);
+                   },
+                   "104 other zz 0"});
+  cases.push_back({"gce parts", "",
+                   widened(read_source("tests/celib/fixtures/gmes_gels.aux"), "gce t amp", "endgce",
+                           "wide", "sparms: lab=hello" + string_pairs("l", 1, 10, "=")),
+                   with_body(repeat("callgce wide in u out u l9 gs l10 zz", 25), "ga").text() + gb,
+                   [&](const gmes_class& g) {
+                     return last_two(g.gce_sprm, g.gce_sprm_flag, g.n_gce_ttlsprm, 273);
+                   },
+                   "550 other zz 0"});
+  for (const string_case& sc : cases) {
+    SCOPED_TRACE(sc.what);
+    run_folder rf;
+    write_libraries(rf, sc.gmes);
+    rf.write(".tvlaux/eels.aux", read_source("tests/celib/fixtures/gmes_eels.aux") + sc.eels_added);
+    rf.write(".tvlaux/gels.aux", read_source("tests/celib/fixtures/gmes_gels.aux") + sc.gels_added);
+    const fatal_result r = run_fatal([] { libs l; });
+    EXPECT_EQ(r.exit_status, 0) << r.output;
+    if (r.exit_status != 0) continue;
+    libs l;
+    EXPECT_EQ(sc.read_back(*l.gmes), sc.expected);
   }
 }
 

@@ -395,7 +395,6 @@ TEST(DbesCapacity, ListTotals) {
   expect_list_limits(
       {{3, "analog_nodes:", "v", false, 50, "n_ttlanlg"},
        {4, "iparms:", "k", true, 500, "n_ttliprm"},
-       {5, "sparms:", "s", true, 100, "n_ttlsprm"},
        {6, "rparms:", "r", true, 1000, "n_ttlrprm"},
        {8, "stparms:", "y", true, 100, "n_ttlsv"},
        {9, "igparms:", "g", true, 40, "n_ttlig"},

@@ -341,7 +341,6 @@ TEST(EbacCapacity, ListTotals) {
        {2, "ind_nodes:", "x", false, 20, "n_ttlin"},
        {3, "ind_branches:", "b", false, 20, "n_ttlib"},
        {4, "iparms:", "k", true, 500, "n_ttliprm"},
-       {5, "sparms:", "s", true, 100, "n_ttlsprm"},
        {6, "rparms:", "r", true, 1000, "n_ttlrprm"},
        {7, "aux_var:", "a", false, 100, "n_ttlaux"},
        {8, "main_var:", "c", false, 50, "n_ttlvr"}},

@@ -320,7 +320,6 @@ TEST(GbacCapacity, ListTotalsAtTheirLimitAreAccepted) {
   expect_list_totals(
       {{"main_vars:", 200, false, "gbac_class: n_ttlvr is too large!"},
        {"iparms:", 500, true, "gbac_class: n_ttliprm is too large!"},
-       {"sparms:", 100, true, "gbac_class: n_ttlsprm is too large!"},
        {"rparms:", 1000, true, "gbac_class: n_ttlrprm is too large!"},
        {"aux_vars:", 100, false, "gbac_class: n_ttlaux is too large!"}},
       lists_block, [](const std::string& lib) { return construct(lib); }, "gbe_ac");

@@ -534,7 +534,6 @@ TEST(GbesCapacity, ListTotalsAtTheirLimitAreAccepted) {
   expect_list_totals(
       {{"main_vars:", 600, false, "gbes_class: n_ttlvr is too large!"},
        {"iparms:", 500, true, "gbes_class: n_ttliprm is too large!"},
-       {"sparms:", 100, true, "gbes_class: n_ttlsprm is too large!"},
        {"rparms:", 1500, true, "gbes_class: n_ttlrprm is too large!"},
        {"aux_vars:", 100, false, "gbes_class: n_ttlaux is too large!"},
        {"xvar:", 200, false, "gbes_class: n_ttlxvr is too large!"},

@@ -1,4 +1,4 @@
-// The string values of a circuit-element library: slots of
+// The string values of a template or circuit-element library: slots of
 // LIBRARY_SPRM_SLOT characters (terminator included), as many as the
 // library holds. A value's length is bounded by the file format; their
 // number only by what the library reads, so the slots grow as growing_table
