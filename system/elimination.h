@@ -244,6 +244,16 @@ class elimination {
   // none): a pivot that fails there is what the lead explains, one that
   // fails elsewhere is another fault, whose own lines stay.
   std::vector<char> lead_rows, lead_cols;
+  // Forgets the lead, its places and the groups, before an owner sets them
+  // for a new pattern.
+  void clear_lead() {
+    failure_lead.clear();
+    failure_lead_shown = false;
+    lead_rows.clear();
+    lead_cols.clear();
+    row_group.clear();
+    col_group.clear();
+  }
   int failed_step = -1;  // step of the last pivot a replay reported as failed
   // Per column, the largest bound a line on kept digits has stated (0: none).
   std::vector<double> warned_bound;

@@ -253,12 +253,7 @@ void mark_lead_places(const mat_class& m, const ebeu_class& e, int ref, bool ssw
 void lead_real_failures(mat_class* m, const ebes_class* ebes, const ebeu_class& e,
                         const cct_class& cct, bool ssw) {
   elimination<double>& f = m->sys.elim;
-  f.failure_lead.clear();
-  f.failure_lead_shown = false;
-  f.lead_rows.clear();
-  f.lead_cols.clear();
-  f.row_group.clear();
-  f.col_group.clear();
+  f.clear_lead();
   if (ebes == nullptr || e.n <= 0) return;
   const island_sets sets = real_islands(*ebes, e, cct);
   const std::vector<std::vector<int>>& islands = sets.islands;
@@ -408,12 +403,7 @@ void mark_x_lead_places(const mat_class& m, const x_network& net, const island_s
 void lead_x_failures(mat_class* m, const xbes_class& xbes, const xbeu_class& x,
                      const cct_class& cct) {
   elimination<double>& f = m->x_sys.elim;
-  f.failure_lead.clear();
-  f.failure_lead_shown = false;
-  f.lead_rows.clear();
-  f.lead_cols.clear();
-  f.row_group.clear();
-  f.col_group.clear();
+  f.clear_lead();
   if (x.flag_cct != 1 || x.n <= 0) return;
   x_network net{xbes, x, 0, -1, {}};
   net.n_nd = count_x_nodes(x);
