@@ -19,6 +19,7 @@
 #include "constants_class.h"
 #include "enum1.h"
 #include "growing_slots.h"
+#include "growing_table.h"
 #include "scratch_store.h"
 
 class input_registry;
@@ -62,7 +63,7 @@ class dbes_class {
   int iprm_names_start[m_dbe];
   int** iprm_names_offs;
   int n_ttliprmchr;
-  char sprm_names[2000];  // string parameter names
+  growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_dbe];
   int** sprm_names_offs;
   int n_ttlsprmchr;

@@ -14,6 +14,7 @@
 #include "constants_class.h"
 #include "enum1.h"
 #include "growing_slots.h"
+#include "growing_table.h"
 #include "hebes_class.h"
 
 class input_registry;
@@ -52,7 +53,7 @@ class ebac_class {
   char iprm_names[10000];
   int iprm_names_start[m_ebac];
   int* iprm_names_offs[m_ebac];
-  char sprm_names[2000];
+  growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_ebac];
   int* sprm_names_offs[m_ebac];
   char rprm_names[20000];

@@ -17,6 +17,7 @@
 #include "constants_class.h"
 #include "enum1.h"
 #include "growing_slots.h"
+#include "growing_table.h"
 #include "scratch_store.h"
 #include "hebes_class.h"
 
@@ -80,7 +81,7 @@ class ebes_class {
   char iprm_names[10000];
   int iprm_names_start[m_ebe];
   int* iprm_names_offs[m_ebe];
-  char sprm_names[2000];
+  growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_ebe];
   int* sprm_names_offs[m_ebe];
   char rprm_names[50000];

@@ -10,6 +10,7 @@
 #include "constants_class.h"
 #include "enum1.h"
 #include "growing_slots.h"
+#include "growing_table.h"
 
 class input_registry;
 
@@ -42,7 +43,7 @@ class gbac_class {
   char iprm_names[10000];
   int iprm_names_start[m_gbac];
   int* iprm_names_offs[m_gbac];
-  char sprm_names[2000];
+  growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_gbac];
   int* sprm_names_offs[m_gbac];
   char rprm_names[20000];

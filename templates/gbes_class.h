@@ -17,6 +17,7 @@
 #include "constants_class.h"
 #include "enum1.h"
 #include "growing_slots.h"
+#include "growing_table.h"
 #include "scratch_store.h"
 
 class input_registry;
@@ -75,7 +76,7 @@ class gbes_class {
   char iprm_names[10000];
   int iprm_names_start[m_gbe];
   int* iprm_names_offs[m_gbe];
-  char sprm_names[2000];
+  growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_gbe];
   int* sprm_names_offs[m_gbe];
   char rprm_names[30000];

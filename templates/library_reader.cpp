@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "growing_slots.h"
+#include "growing_table.h"
 #include "halt.h"
 #include "line_budget.h"
 #include "memory_file.h"
@@ -295,15 +296,25 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
     total_max = layout.sval->size();
     slots = *layout.sval;
   }
+  // A growing name table takes the line's names whole: room first, then the
+  // pointer, which the writes below do not move.
+  char* chars = layout.chars;
+  int chr_max = layout.chr_max;
+  if (layout.grow_chars != nullptr) {
+    int line_chr = 0;
+    for (int p = 0; p < n_pairs; p++) line_chr += s.offs[2 + 2 * p] - s.offs[1 + 2 * p];
+    layout.grow_chars->hold(*layout.chr_total + line_chr);
+    chars = *layout.grow_chars;
+    chr_max = layout.grow_chars->size();
+  }
   layout.start[t] = *layout.chr_total;
   layout.offs[t] = new int[n_pairs + 1];
   layout.offs[t][0] = 0;
   for (int p = 0; p < n_pairs; p++) {
     const int b = s.offs[1 + 2 * p];
     const int len = s.offs[2 + 2 * p] - b;
-    check_capacity(names, layout.chr_max, *layout.chr_total + len, layout.chr_name,
-                   CHARACTERS_COUNTED);
-    std::memcpy(layout.chars + *layout.chr_total, s.chr + b, static_cast<size_t>(len));
+    check_capacity(names, chr_max, *layout.chr_total + len, layout.chr_name, CHARACTERS_COUNTED);
+    std::memcpy(chars + *layout.chr_total, s.chr + b, static_cast<size_t>(len));
     *layout.chr_total += len;
     layout.offs[t][p + 1] = *layout.chr_total - layout.start[t];
 

@@ -166,6 +166,8 @@ enum pair_value_kind {
 };
 
 class growing_slots;
+template <class T>
+class growing_table;
 
 // A pair list line ("rparms:" name value ...), its word table and values.
 struct pair_list_layout {
@@ -185,6 +187,9 @@ struct pair_list_layout {
   int* ival;               // values of pv_int lists
   double* dval;            // values of pv_double lists
   growing_slots* sval;     // slots of pv_string lists, as many as the list's total needs
+  // When set, the name table's characters grow with the line (chars and
+  // chr_max are then not used): room is made before the names are written.
+  growing_table<char>* grow_chars = nullptr;
 };
 
 // Longest string parameter value a slot takes, plus one: a value of more

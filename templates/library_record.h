@@ -109,14 +109,15 @@ pair_list_layout igparms_list(L& l) {
                    l.n_ttligchr, "n_ttligchr", l.ig_names_start, l.ig_names_offs);
 }
 
-// String parameters take one of the library's slots each; the slots grow
-// with the lines read.
+// String parameters take one of the library's slots each; the slots and
+// the characters of the names grow with the lines read.
 template <class L>
 pair_list_layout sparms_list(L& l) {
   // clang-format off
   return {"sparms:", "sprm", l.n_sprm, &l.n_ttlsprm, 0, "n_ttlsprm",
-          l.sprm_names, &l.n_ttlsprmchr, capacity_of(l.sprm_names), "n_ttlsprmchr",
-          l.sprm_names_start, l.sprm_names_offs, pv_string, nullptr, nullptr, &l.sprm_val};
+          nullptr, &l.n_ttlsprmchr, 0, "n_ttlsprmchr",
+          l.sprm_names_start, l.sprm_names_offs, pv_string, nullptr, nullptr, &l.sprm_val,
+          &l.sprm_names};
   // clang-format on
 }
 

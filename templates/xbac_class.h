@@ -16,6 +16,7 @@
 #include "constants_class.h"
 #include "enum1.h"
 #include "growing_slots.h"
+#include "growing_table.h"
 
 class input_registry;
 
@@ -47,7 +48,7 @@ class xbac_class {
   char iprm_names[10000];
   int iprm_names_start[m_xbe_ac];
   int* iprm_names_offs[m_xbe_ac];
-  char sprm_names[2000];
+  growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_xbe_ac];
   int* sprm_names_offs[m_xbe_ac];
   char rprm_names[20000];

@@ -20,6 +20,7 @@
 #include "constants_class.h"
 #include "enum1.h"
 #include "growing_slots.h"
+#include "growing_table.h"
 #include "scratch_store.h"
 
 class input_registry;
@@ -88,7 +89,7 @@ class xbes_class {
   char iprm_names[10000];
   int iprm_names_start[m_xbe];
   int* iprm_names_offs[m_xbe];
-  char sprm_names[2000];
+  growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_xbe];
   int* sprm_names_offs[m_xbe];
   char rprm_names[20000];
