@@ -1,6 +1,7 @@
 #include "floating_nodes.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "cct_class.h"
@@ -301,15 +302,46 @@ struct x_network {
   int n_terminals(int i) const { return xbes.ncctnd[x.i_xbes[ix(i)]]; }
 };
 
+// Whether block i is a current source or a meter: it has no state, and
+// each of its currents has an algebraic row of its own that reads that
+// current and nothing else (rows, when given, gets those rows'
+// numbers among the block's). An inductor's row also reads its current
+// alone, but sets it from its flux: it is told as tying, as the lead's
+// remedy says.
+bool currents_held(const xbes_class& xbes, const xbeu_class& x, int i,
+                   std::vector<int>* rows = nullptr) {
+  if (xbes.n_funcg[x.i_xbes[ix(i)]] != 0) return false;
+  if (ix(i) + 1 >= x.ip_cur1d.size() || ix(i) >= x.fh_var_kind.size()) return false;
+  const int first = x.ip_cur1d[ix(i)], last = x.ip_cur1d[ix(i) + 1];
+  std::vector<char> held(ix(std::max(last - first, 0)), 0);
+  for (size_t j = 0; j < x.fh_var_kind[ix(i)].size() && j < x.fh_var_index[ix(i)].size(); j++) {
+    const std::vector<int>& kind = x.fh_var_kind[ix(i)][j];
+    const std::vector<int>& number = x.fh_var_index[ix(i)][j];
+    if (kind.size() != 1 || number.size() != 1 || kind[0] != IGL_XCUR || number[0] < first ||
+        number[0] >= last)
+      continue;
+    held[ix(number[0] - first)] = 1;
+    if (rows != nullptr) rows->push_back(static_cast<int>(j));
+  }
+  return std::all_of(held.begin(), held.end(), [](char h) { return h == 1; });
+}
+
 // What the x system's rows and columns tie, in the two senses of
 // element_ties:
 // - rows: a block's currents enter the node rows of its terminals and,
 //   with three or more nodes, its own row of their sum, so its terminals
-//   float together or not at all.
+//   float together or not at all. A block with no state each of whose
+//   currents an algebraic row of its own sets alone (a meter: its current
+//   is 0) ties no row: those rows take back what its currents put into
+//   the node rows, and the island's node rows with them still sum to 0.
 // - columns: a node's potential is read by the block-voltage rows, as the
 //   difference of a voltage's two nodes (one node alone: the potential
 //   itself), and by the blocks' algebraic rows that take it as an x
-//   variable, as itself: those tie the node to the reference node.
+//   variable, as itself: those tie the node to the reference node. (A
+//   meter's reading moves with the potentials it reads where nothing else
+//   reads it, but the island's node columns would not sum to zero without
+//   the meter's own: a meter ties in this sense, and its island is found
+//   by the rows.)
 island_sets x_islands(const x_network& net) {
   const xbeu_class& x = net.x;
   const xbes_class& xbes = net.xbes;
@@ -318,10 +350,11 @@ island_sets x_islands(const x_network& net) {
   for (int i = 0; i < x.n && ix(i) < x.vr.size(); i++) {
     const int t = x.i_xbes[ix(i)];
     element_ties ties;
+    const bool held = currents_held(xbes, x, i);
     for (int k = 0; k < net.n_terminals(i); k++) {
       const int nd = net.terminal(i, k);
       if (nd < 0) continue;
-      ties.row_nodes.push_back(nd);
+      if (!held) ties.row_nodes.push_back(nd);
       used[ix(nd)] = 1;
     }
     join_ties(ties, net.ref, by_rows, by_columns);
@@ -350,8 +383,10 @@ island_sets x_islands(const x_network& net) {
 // The x system's rows and columns the lead speaks for, and the groups the
 // elimination fails exactly: each island's node rows with the current-sum
 // rows of its blocks of three or more nodes (the node rows less those sum
-// to zero), each island's node columns; and every row and column of a
-// block whose nodes all float.
+// to zero) and the current rows of the meters on it (the node rows plus
+// those sum to zero; a meter between two islands makes them one group),
+// each island's node columns; and every row and column of a block whose
+// nodes all float.
 void mark_x_lead_places(const mat_class& m, const x_network& net, const island_sets& sets,
                         elimination<double>& f) {
   const xbeu_class& x = net.x;
@@ -366,13 +401,40 @@ void mark_x_lead_places(const mat_class& m, const x_network& net, const island_s
   const auto floats = [&](int nd) {
     return nd >= 0 && (sets.by_rows[ix(nd)] >= 0 || sets.by_columns[ix(nd)] >= 0);
   };
+  // Per row island, its row group: the islands a meter bridges share one.
+  node_sets row_groups(static_cast<int>(sets.islands.size()));
+  std::vector<std::pair<int, int>> meter_rows;  // a meter's current row, an island it is on
+  for (int i = 0; i < x.n && ix(i) < x.vr.size() && ix(i) < x.ip_fh.size(); i++) {
+    std::vector<int> rows;
+    if (!currents_held(net.xbes, x, i, &rows)) continue;
+    // Its current rows weigh in where its terminals do not all lie in
+    // one island (within one, its currents cancel in the node rows).
+    std::vector<int> on;
+    for (int k = 0; k < net.n_terminals(i); k++) {
+      const int nd = net.terminal(i, k);
+      const int island = nd >= 0 ? sets.by_rows[ix(nd)] : -1;
+      on.push_back(island);
+    }
+    const auto island = std::max_element(on.begin(), on.end());
+    for (int other : on)
+      if (other >= 0) row_groups.join(*island, other);
+    const bool across =
+        std::adjacent_find(on.begin(), on.end(), std::not_equal_to<int>()) != on.end();
+    if (island != on.end() && *island >= 0 && across)
+      for (int j : rows) meter_rows.emplace_back(m.x_row_xbce_m + x.ip_fh[ix(i)] + j, *island);
+  }
+  const auto row_group = [&](int island) { return island >= 0 ? row_groups.root(island) : -1; };
+  for (const std::pair<int, int>& meter : meter_rows) {
+    mark_place(f.lead_rows, meter.first);
+    group(f.row_group, meter.first, row_group(meter.second));
+  }
   for (int nd = 0; nd < net.n_nd; nd++) {
     if (!floats(nd)) continue;
     const int r = m.x_row_kcl_m + (nd > net.ref ? nd - 1 : nd);
     const int c = m.offs_xvr + net.var_of_node[ix(nd)];
     mark_place(f.lead_rows, r);
     mark_place(f.lead_cols, c);
-    group(f.row_group, r, sets.by_rows[ix(nd)]);
+    group(f.row_group, r, row_group(sets.by_rows[ix(nd)]));
     group(f.col_group, c, sets.by_columns[ix(nd)]);
   }
   const auto range = [](std::vector<char>& on, int first, const std::vector<int>& ip, int i) {
@@ -388,7 +450,7 @@ void mark_x_lead_places(const mat_class& m, const x_network& net, const island_s
     if (!all) continue;
     if (own_sum >= 0) {
       mark_place(f.lead_rows, own_sum);
-      group(f.row_group, own_sum, sets.by_rows[ix(net.terminal(i, 0))]);
+      group(f.row_group, own_sum, row_group(sets.by_rows[ix(net.terminal(i, 0))]));
     }
     range(f.lead_rows, m.x_row_bvd_m, x.ip_bev1d, i);
     range(f.lead_rows, m.x_row_xbce_m, x.ip_fh, i);

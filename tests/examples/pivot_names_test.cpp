@@ -471,6 +471,16 @@ const char* const x_mesh =
     "   xelement type=e_r name=R10 p=c n=d r=0.31k\n"
     "   xelement type=e_r name=R11 p=c n=e r=1.7k\n"
     "   xelement type=e_r name=R12 p=d n=e r=4.1k\n";
+// A voltmeter from a to the reference node: a row of its own sets its
+// current to 0, so it ties no node row, whether its reading is read by
+// nothing else or feeds a further block.
+const char* const x_voltmeter =
+    "   xelement type=e_r name=R3 p=a n=b r=1k\n"
+    "   xelement type=e_voltmeter_fb name=VM p=a n=0 v_meas=vm\n";
+const char* const x_voltmeter_feeding =
+    "   xelement type=e_r name=R3 p=a n=b r=1k\n"
+    "   xelement type=e_voltmeter_fb name=VM p=a n=0 v_meas=vm\n"
+    "   xelement type=multscl name=K1 x=vm y=y k=2\n";
 
 const pair_case pair_cases[] = {
     {"start-up", source_dc, true, "", "   solve_type startup\n", false, "solve_jac", true, nullptr,
@@ -586,6 +596,12 @@ const pair_case pair_cases[] = {
     {"x mesh", source_dc, false, x_mesh, solve_x, false, "x_solve_jac", true, nullptr,
      "the pivot that failed is that of x variable e (read by R6, R9, R11, R12)", x_grounded,
      "a, b, c, d, e"},
+    // The voltmeter's current row is the island's with its node rows.
+    {"x pair read by a voltmeter", source_dc, false, x_voltmeter, solve_x, false, "x_solve_jac",
+     true, nullptr, "the row that failed is that of an algebraic row of VM", x_grounded},
+    {"x pair read by a voltmeter feeding a block", source_dc, false, x_voltmeter_feeding, solve_x,
+     false, "x_solve_jac", true, nullptr, "the row that failed is that of an algebraic row of VM",
+     x_grounded},
 };
 
 TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
@@ -713,8 +729,9 @@ TEST(PivotNames, AcNodesTiedToTheReferenceByAnyElementSolveAsInDc) {
 struct x_tied_case {
   const char* what;
   const char* blocks;
-  double want;  // the potential of a in closed form
-  double tol;   // the file keeps 7 digits
+  double want;                  // the value read in closed form
+  double tol;                   // the file keeps 7 digits
+  const char* out = "n_of_R1";  // what is read: the potential of a
 };
 
 const double tri_ac = 110.0 / 21.0;
@@ -731,6 +748,22 @@ const x_tied_case x_tied_cases[] = {
     // The star's arm to c carries no current: a sees 1k + 1k to b, 1k to
     // ground.
     {"star tied at b", "   xelement type=e_r name=R6 p=b n=0 r=1k\n", 0.75, 1e-7},
+    // Voltmeters on tied nodes load nothing and read what the circuit
+    // fixes: a - c across the triangle's 110/21 Ohm; c below the 1 GOhm tie;
+    // a doubled by the block its reading feeds.
+    {"voltmeter across the triangle",
+     "   xelement type=e_r name=R6 p=c n=0 r=1k\n"
+     "   xelement type=e_voltmeter_fb name=VM p=a n=c v_meas=vm\n",
+     tri_ac / (2e3 + tri_ac), 1e-9, "v_meas_of_VM"},
+    {"voltmeter on a node tied by 1 GOhm",
+     "   xelement type=e_r name=R6 p=c n=0 r=1G\n"
+     "   xelement type=e_voltmeter_fb name=VM p=c n=0 v_meas=vm\n",
+     1e9 / (1e3 + tri_ac + 1e9), 1e-6, "v_meas_of_VM"},
+    {"voltmeter feeding a block",
+     "   xelement type=e_r name=R6 p=c n=0 r=1k\n"
+     "   xelement type=e_voltmeter_fb name=VM p=a n=0 v_meas=vm\n"
+     "   xelement type=multscl name=K1 x=vm y=y k=2\n",
+     2.0 * (tri_ac + 1e3) / (2e3 + tri_ac), 1e-6, "y_of_K1"},
 };
 
 TEST(PivotNames, XNodesTiedToTheReferenceByAnyBlockSolve) {
@@ -743,8 +776,8 @@ TEST(PivotNames, XNodesTiedToTheReferenceByAnyBlockSolve) {
             "title: x tied\nbegin_circuit\n   x_refnode 0\n"
             "   xelement type=e_vsrcdc name=XV p=xa n=0 v=1\n"
             "   xelement type=e_r name=R1 p=xa n=a r=1k\n") +
-        (star ? x_star : x_triangle) + c.blocks +
-        "   outvar: va=n_of_R1\nend_circuit\nbegin_solve\n   solve_type trns\n"
+        (star ? x_star : x_triangle) + c.blocks + "   outvar: va=" + c.out +
+        "\nend_circuit\nbegin_solve\n   solve_type trns\n"
         "   initial_sol initialize\n"
         "   method: t_end=10u delt_const_x=1u forward_euler=yes\n"
         "   begin_output\n      filename x.dat\n      variables: va\n   end_output\n"
