@@ -77,17 +77,39 @@ void join_ties(const element_ties& t, int ref, node_sets& by_rows, node_sets& by
   join_all(t.read_nodes, ref, by_columns);
 }
 
+namespace {
+
+// Whether island a lies wholly within the larger island b.
+bool within(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.size() >= b.size()) return false;
+  return std::all_of(a.begin(), a.end(), [&b](const std::string& node) {
+    return std::find(b.begin(), b.end(), node) != b.end();
+  });
+}
+
+}  // namespace
+
 std::string floating_lead(const char* routine,
                           const std::vector<std::vector<std::string>>& islands) {
-  if (islands.empty()) return "";
+  // The two senses can find an island and a larger one holding it (a meter
+  // reading across two islands joins their potentials only): the larger
+  // one alone names every node once.
+  std::vector<const std::vector<std::string>*> shown;
+  for (const std::vector<std::string>& island : islands)
+    if (std::none_of(islands.begin(), islands.end(),
+                     [&island](const std::vector<std::string>& other) {
+                       return within(island, other);
+                     }))
+      shown.push_back(&island);
+  if (shown.empty()) return "";
   std::string out;
-  for (size_t i = 0; i < islands.size() && i < max_islands; ++i) {
-    const bool one = islands[i].size() == 1;
-    out += std::string(routine) + ": node" + (one ? " " : "s ") + listed(islands[i]) +
+  for (size_t i = 0; i < shown.size() && i < max_islands; ++i) {
+    const bool one = shown[i]->size() == 1;
+    out += std::string(routine) + ": node" + (one ? " " : "s ") + listed(*shown[i]) +
            (one ? " floats: no element ties it" : " float: no element ties them") +
            " to the reference node\n";
   }
-  if (islands.size() > max_islands) out += std::string(routine) + ": and further floating nodes\n";
+  if (shown.size() > max_islands) out += std::string(routine) + ": and further floating nodes\n";
   return out +
          "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
          "  voltage source of any value is enough (a current source or a meter ties nothing).\n";

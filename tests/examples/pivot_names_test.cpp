@@ -477,6 +477,12 @@ const char* const x_mesh =
 const char* const x_voltmeter =
     "   xelement type=e_r name=R3 p=a n=b r=1k\n"
     "   xelement type=e_voltmeter_fb name=VM p=a n=0 v_meas=vm\n";
+// A voltmeter reading across two floating pairs joins their potentials,
+// not their rows: the four nodes float together, named once.
+const char* const x_voltmeter_bridging =
+    "   xelement type=e_r name=R3 p=a n=b r=1k\n"
+    "   xelement type=e_r name=R4 p=c n=d r=1k\n"
+    "   xelement type=e_voltmeter_fb name=VM p=a n=c v_meas=vm\n";
 const char* const x_voltmeter_feeding =
     "   xelement type=e_r name=R3 p=a n=b r=1k\n"
     "   xelement type=e_voltmeter_fb name=VM p=a n=0 v_meas=vm\n"
@@ -599,6 +605,9 @@ const pair_case pair_cases[] = {
     // The voltmeter's current row is the island's with its node rows.
     {"x pair read by a voltmeter", source_dc, false, x_voltmeter, solve_x, false, "x_solve_jac",
      true, nullptr, "the row that failed is that of an algebraic row of VM", x_grounded},
+    {"x pairs bridged by a voltmeter", source_dc, false, x_voltmeter_bridging, solve_x, false,
+     "x_solve_jac", true, nullptr, "the row that failed is that of an algebraic row of VM",
+     x_grounded, "a, b, c, d"},
     {"x pair read by a voltmeter feeding a block", source_dc, false, x_voltmeter_feeding, solve_x,
      false, "x_solve_jac", true, nullptr, "the row that failed is that of an algebraic row of VM",
      x_grounded},
