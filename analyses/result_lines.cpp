@@ -570,12 +570,14 @@ void check_ac_figures_normal(const char* routine, int b, bool x, const std::stri
     const int v = s->out_var_start[b] + j;
     const int type = s->out_var_prefix[v];
     if (type != 1 && type != 2) continue;
-    // A magnitude and a phase of one variable are as fine as its magnitude:
-    // one line for the first of them. A nyquist figure is a part itself.
-    if (!nyquist && !first_ac_figure(s, b, j)) continue;
     const std::complex<double> z = ac_output(s->out_var_ref[v], x, r);
     const double size = nyquist ? std::fabs(type == 1 ? z.real() : z.imag()) : std::abs(z);
     if (!(size > 0.0 && size < std::numeric_limits<double>::min())) continue;
+    // A magnitude and a phase of one variable are as fine as its magnitude:
+    // one line for the first of them. A nyquist figure is a part itself.
+    // Asked only of a figure below the normal numbers, so that a line of
+    // normal figures does not search its columns.
+    if (!nyquist && !first_ac_figure(s, b, j)) continue;
     // Below the normal numbers a double is a whole multiple of the least
     // one: it keeps fewer digits than the line prints (out_prec + 1) where
     // it is fewer than 10^(out_prec + 1) of them. Rounded up, the count

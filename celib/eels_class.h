@@ -421,9 +421,6 @@ class eels_class : public eels_record {
   // (template t) of entry i.
   void inst_nodes(ticked_stmt& st, const inst_part& p, const tpl_rows& names, int* nd_table,
                   const int* start, int* const* offs, int i, int j, int t);
-  // Room in the parameter tables of the DC instances for their totals
-  // and the given counts more (the AC tables: element_hold_ac_params).
-  void hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_sv, int n_ig);
   // Room in the tables that bind the template digital nodes, variables,
   // independent nodes and branches of the DC (AC) instances to the entry's
   // for their totals and the given counts more; they are filled through

@@ -156,7 +156,7 @@ void eels_class::eels_ebe(int i_eels, const char* chr, const int* offs, int n_wo
   n_be_ttlrprm += ebes->n_rprm[t];
   n_be_ttlsv += ebes->n_sv[t];
   n_be_ttlig += ebes->n_ig[t];
-  hold_dc_params(0, 0, 0, 0, 0);
+  element_hold_dc_params(*this, 0, 0, 0, 0, 0);
 
   // 15. - 17. Parameters: template default, model value (integer and real
   // only), statement value; a value naming an entry parameter of the same
@@ -252,15 +252,6 @@ eels_class::call_ind_tables eels_class::dc_ib_tables() {
 // The named two-terminal DC instances.
 eels_class::branch_names eels_class::dc_branches() {
   return {nbr, nbr_name, nbr_name_offs, n_nbr_namechr, "nbr", nbr_be};
-}
-
-// Room in the DC parameter tables for their totals and n_iprm ... n_ig more.
-void eels_class::hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_sv, int n_ig) {
-  hold_flagged(be_iprm, be_iprm_flag, n_be_ttliprm + n_iprm);
-  hold_flagged(be_sprm, be_sprm_flag, n_be_ttlsprm + n_sprm);
-  hold_flagged(be_rprm, be_rprm_flag, n_be_ttlrprm + n_rprm);
-  hold_flagged(be_sv, be_sv_flag, n_be_ttlsv + n_sv);
-  hold_flagged(be_ig, be_ig_flag, n_be_ttlig + n_ig);
 }
 
 // Room in the DC link tables for their totals and n_dgtl ... n_ib more.
@@ -660,7 +651,7 @@ void eels_class::eels_eels(int i_eels, const char* chr, const int* offs, int n_w
     n_in_c += ebes->n_in[t];
     n_ib_c += ebes->n_ib[t];
   }
-  hold_dc_params(n_iprm_c, n_sprm_c, n_rprm_c, n_sv_c, n_ig_c);
+  element_hold_dc_params(*this, n_iprm_c, n_sprm_c, n_rprm_c, n_sv_c, n_ig_c);
   hold_dc_links(n_dgtl_c, n_vr_c, n_xvr_c, n_in_c, n_ib_c);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, ebes);
   const element_prm_site at = {&st, &tbl_emece, model, i, "eels_eels", "ece", &entry};

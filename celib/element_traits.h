@@ -384,6 +384,21 @@ std::vector<element_kind_view> element_ac_kinds(L& l, T* t) {
                     &l.n_beac_ttlrprm, library_size(l.*R::beac_rprm_map)));
 }
 
+// Room in the DC parameter tables of l for their totals and n_iprm, n_sprm,
+// n_rprm, n_sv and n_ig more, each beside its flags (n_sv is not read for a
+// library whose entries have no start-up values). The kinds above point
+// into these tables, so a statement makes the room before it takes them.
+template <class L>
+void element_hold_dc_params(L& l, int n_iprm, int n_sprm, int n_rprm, [[maybe_unused]] int n_sv,
+                            int n_ig) {
+  using R = element_traits<L>;
+  hold_flagged(l.be_iprm, l.*R::be_iprm_map, l.n_be_ttliprm + n_iprm);
+  hold_flagged(l.be_sprm, l.*R::be_sprm_map, l.n_be_ttlsprm + n_sprm);
+  hold_flagged(l.be_rprm, l.*R::be_rprm_map, l.n_be_ttlrprm + n_rprm);
+  if constexpr (R::has_sv) hold_flagged(l.be_sv, l.*R::be_sv_map, l.n_be_ttlsv + n_sv);
+  hold_flagged(l.be_ig, l.*R::be_ig_map, l.n_be_ttlig + n_ig);
+}
+
 // Room in the AC parameter tables of l for their totals and n_iprm, n_sprm,
 // n_rprm more, each beside its flags. The kinds above point into these
 // tables, so a statement makes the room before it takes them.

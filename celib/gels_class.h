@@ -270,9 +270,6 @@ class gels_class : public gels_record {
   void gels_gels_ac(int i_gels, const char* chr, const int* offs, int n_words, gbac_class* gbac);
 
  private:
-  // Room in the parameter tables of the DC blocks for their totals
-  // and the given counts more (the AC tables: element_hold_ac_params).
-  void hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_sv, int n_ig);
   // Step 6 of gels_gels.
   void take_nested_bindings(int i, int c, const std::string& inst,
                             const std::function<int(int)>& translate);

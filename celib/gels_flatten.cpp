@@ -162,7 +162,8 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
   // 10. - 12. Parameter totals, template defaults and model values. The
   // tables grow to hold the block's parameters before the kinds point into
   // them.
-  hold_dc_params(gbes->n_iprm[t], gbes->n_sprm[t], gbes->n_rprm[t], gbes->n_sv[t], gbes->n_ig[t]);
+  element_hold_dc_params(*this, gbes->n_iprm[t], gbes->n_sprm[t], gbes->n_rprm[t], gbes->n_sv[t],
+                         gbes->n_ig[t]);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, gbes);
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, gbe_total_msgs[q]);
   const element_prm_site at = {&st, &tbl_gmgbe, model, i, "gels_gbe", "gce", &entry};
@@ -185,15 +186,6 @@ void gels_class::gels_gbe(int i_gels, const char* chr, const int* offs, int n_wo
 
   // 15. Cell starts of the next block.
   close_block(*this, gbes, i, b, t);
-}
-
-// Room in the DC parameter tables for their totals and n_iprm ... n_ig more.
-void gels_class::hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_sv, int n_ig) {
-  hold_flagged(be_iprm, be_iprm_flag, n_be_ttliprm + n_iprm);
-  hold_flagged(be_sprm, be_sprm_flag, n_be_ttlsprm + n_sprm);
-  hold_flagged(be_rprm, be_rprm_flag, n_be_ttlrprm + n_rprm);
-  hold_flagged(be_sv, be_sv_flag, n_be_ttlsv + n_sv);
-  hold_flagged(be_ig, be_ig_flag, n_be_ttlig + n_ig);
 }
 
 // ------------------------------------------------------------ "callgce"
@@ -270,7 +262,7 @@ void gels_class::gels_gels(int i_gels, const char* chr, const int* offs, int n_w
     n_sv_c += gbes->n_sv[t];
     n_ig_c += gbes->n_ig[t];
   }
-  hold_dc_params(n_iprm_c, n_sprm_c, n_rprm_c, n_sv_c, n_ig_c);
+  element_hold_dc_params(*this, n_iprm_c, n_sprm_c, n_rprm_c, n_sv_c, n_ig_c);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, gbes);
   const element_prm_site at = {&st, &tbl_gmgce, model, i, "gels_gels", "gce", &entry};
   for (int e = 0; e < n_be[c]; e++) {

@@ -260,9 +260,6 @@ class xels_class : public xels_record {
   void xels_xels_ac(int i_xels, const char* chr, const int* offs, int n_words, xbac_class* xbac);
 
  private:
-  // Room in the parameter tables of the DC instances for their totals
-  // and the given counts more (the AC tables: element_hold_ac_params).
-  void hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_ig);
   void count_entries(std::istream& in, library_stmt& s);
   void read_entry(std::istream& in, library_stmt& s, xbes_class* xbes, xbac_class* xbac);
   void read_header(const library_stmt& s, int i);

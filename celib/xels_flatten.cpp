@@ -137,7 +137,8 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
   // 7. - 9. Parameters: totals first, then defaults, maps and literals. The
   // tables grow to hold the instance's parameters before the kinds point
   // into them.
-  hold_dc_params(xbes->n_iprm[t], xbes->n_sprm[t], xbes->n_rprm[t], xbes->n_ig[t]);
+  element_hold_dc_params(*this, xbes->n_iprm[t], xbes->n_sprm[t], xbes->n_rprm[t], 0,
+                         xbes->n_ig[t]);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, xbes);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xbe", "xce", &entry};
   for (size_t q = 0; q < kinds.size(); q++) element_grow_total(kinds[q], t, xbe_total_msgs[q]);
@@ -148,15 +149,6 @@ void xels_class::xels_xbe(int i_xels, const char* chr, const int* offs, int n_wo
 
   // 11. Offset rows.
   close_instance(*this, xbes, i, j, t);
-}
-
-// Room in the DC parameter tables for their totals and n_iprm, n_sprm,
-// n_rprm, n_ig more.
-void xels_class::hold_dc_params(int n_iprm, int n_sprm, int n_rprm, int n_ig) {
-  hold_flagged(be_iprm, be_iprm_map, n_be_ttliprm + n_iprm);
-  hold_flagged(be_sprm, be_sprm_map, n_be_ttlsprm + n_sprm);
-  hold_flagged(be_rprm, be_rprm_map, n_be_ttlrprm + n_rprm);
-  hold_flagged(be_ig, be_ig_map, n_be_ttlig + n_ig);
 }
 
 // ------------------------------------------------------------ "callxce", DC
@@ -255,7 +247,7 @@ void xels_class::xels_xels(int i_xels, const char* chr, const int* offs, int n_w
     n_rprm_c += xbes->n_rprm[t];
     n_ig_c += xbes->n_ig[t];
   }
-  hold_dc_params(n_iprm_c, n_sprm_c, n_rprm_c, n_ig_c);
+  element_hold_dc_params(*this, n_iprm_c, n_sprm_c, n_rprm_c, 0, n_ig_c);
   const std::vector<element_kind_view> kinds = element_dc_kinds(*this, xbes);
   const element_prm_site at = {&st, nullptr, -1, i, "xels_xels", "xce", &entry};
 

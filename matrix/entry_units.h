@@ -42,6 +42,13 @@ struct entry_units {
   template <typename EachEntry>
   void measure_entries(int rows, int cols, const EachEntry& each_entry);
 
+  // As measure_entries, for a caller that holds each row's largest
+  // magnitude already: row_most(r) for rows 0 .. rows-1 (it may read most,
+  // which this overwrites only once the rows are measured). each_entry is
+  // called once, for the columns.
+  template <typename RowMost, typename EachEntry>
+  void measure_given_rows(int rows, int cols, const RowMost& row_most, const EachEntry& each_entry);
+
   // Measures the units of the n rows and columns of a's present values (a
   // matrix keeping nnz entries in row, col and val).
   template <typename M>
@@ -77,19 +84,27 @@ inline int own_unit(double m) {
 
 template <typename EachEntry>
 void entry_units::measure_entries(int rows, int cols, const EachEntry& each_entry) {
-  using entry_units_detail::own_unit;
   const size_t nr = static_cast<size_t>(rows > 0 ? rows : 0);
-  const size_t nc = static_cast<size_t>(cols > 0 ? cols : 0);
   most.assign(nr, 0.0);
-  row_exp.assign(nr, 0);
-  col_exp.assign(nc, 0);
-  any = false;
   each_entry([&](int row, int, double m) {
     const size_t r = static_cast<size_t>(row);
     if (r < nr && m > most[r]) most[r] = m;
   });
+  measure_given_rows(
+      rows, cols, [this](size_t r) { return most[r]; }, each_entry);
+}
+
+template <typename RowMost, typename EachEntry>
+void entry_units::measure_given_rows(int rows, int cols, const RowMost& row_most,
+                                     const EachEntry& each_entry) {
+  using entry_units_detail::own_unit;
+  const size_t nr = static_cast<size_t>(rows > 0 ? rows : 0);
+  const size_t nc = static_cast<size_t>(cols > 0 ? cols : 0);
+  row_exp.assign(nr, 0);
+  col_exp.assign(nc, 0);
+  any = false;
   for (size_t r = 0; r < nr; ++r) {
-    row_exp[r] = own_unit(most[r]);
+    row_exp[r] = own_unit(row_most(r));
     any = any || row_exp[r] != 0;
   }
   most.assign(nc, 0.0);

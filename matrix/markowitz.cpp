@@ -36,6 +36,15 @@ const long long no_product = std::numeric_limits<long long>::max();
   halt_run();
 }
 
+// The units of the threshold count's slow reading, kept from call to call
+// so that a step allocates nothing once the largest system has been seen.
+// The count is not reentrant and the kit runs on one thread per run; one
+// per thread keeps a second one safe all the same.
+entry_units& threshold_units() {
+  thread_local entry_units units;
+  return units;
+}
+
 template <typename V>
 void count_threshold(const char* name, int k, int* nnz_row, int* nnz_col, int n, int n_col,
                      const int* col, const int* prow, const int* srow, double* valmax_row,
@@ -56,18 +65,49 @@ void count_threshold(const char* name, int k, int* nnz_row, int* nnz_col, int n,
     }
   };
   // The step keeps nothing from the steps before it, so the units are those
-  // of the active submatrix it is given.
-  entry_units units;
-  units.measure_entries(n, n_col, each_active);
-  // The largest magnitudes are recorded as they stand, the way the choice
-  // reads its candidate against them.
+  // of the active submatrix it is given. The first walk reads every entry
+  // in the unit 1: it counts those above the bound and records each row's
+  // and column's largest magnitude as it stands. Where no active entry lies
+  // in (0, tiny_entry], that is the count: every largest magnitude is then
+  // 0 or above the bound, so every unit is 1.
+  bool units_one = true;
   each_active([&](int j, int c, double m) {
-    if (!(units.read(m, j, c) > tiny_entry)) return;
-    ++nnz_row[j];
-    ++nnz_col[c];
     if (m > valmax_row[j]) valmax_row[j] = m;
+    if (c >= n) {
+      units_one = false;
+      return;
+    }
     if (m > valmax_col[c]) valmax_col[c] = m;
+    if (m > tiny_entry) {
+      ++nnz_row[j];
+      ++nnz_col[c];
+    } else if (m > 0.0) {
+      units_one = false;
+    }
   });
+  // Else the rows' largest magnitudes are those the units start from: the
+  // units' walk of the columns and a count in them follow. A column past
+  // the active submatrix (of a wider matrix) is left to this reading, so
+  // its count is added to the caller's once.
+  if (!units_one) {
+    entry_units& units = threshold_units();
+    const size_t first = static_cast<size_t>(k);
+    units.measure_given_rows(
+        n, n_col, [&](size_t r) { return r >= first ? valmax_row[r] : 0.0; }, each_active);
+    for (int i = k; i < n; ++i) {
+      nnz_row[i] = nnz_col[i] = 0;
+      valmax_row[i] = valmax_col[i] = 0.0;
+    }
+    // The largest magnitudes are recorded as they stand, the way the choice
+    // reads its candidate against them.
+    each_active([&](int j, int c, double m) {
+      if (!(units.read(m, j, c) > tiny_entry)) return;
+      ++nnz_row[j];
+      ++nnz_col[c];
+      if (m > valmax_row[j]) valmax_row[j] = m;
+      if (m > valmax_col[c]) valmax_col[c] = m;
+    });
+  }
   for (int i = k; i < n; ++i) {
     if (valmax_row[i] == 0.0) {
       std::cout << name << ": valmax_row=0. i_row=" << i << "\n";
