@@ -42,6 +42,7 @@
 #include "section_messages.h"
 #include "solve_class.h"
 #include "subxbe.h"
+#include "template_words.h"
 #include "xbac1_class.h"
 #include "xbac_class.h"
 #include "xbau_class.h"
@@ -760,6 +761,57 @@ void mark_underflowed(const ac_records& r, const swamped_branches& swamped) {
     u.lost_aux[static_cast<size_t>(a)] = lost_at(m.offs_ebe_ac + a);
 }
 
+// Per x AC column the row of the block function named after its
+// variable: the output that function gives. Found once: the x system is
+// built once a run.
+void find_own_rows_x(const ac_records& r) {
+  mat_class& m = *r.mat;
+  const xbau_class& u = *r.xbau;
+  const xbac_class& l = *r.xbac;
+  const size_t n = static_cast<size_t>(std::max(m.sys_c.m.ncol, 0));
+  if (m.own_row_x_c.size() == n) return;
+  m.own_row_x_c.assign(n, -1);
+  const auto own = [&](int c, int row) {
+    if (c >= 0 && static_cast<size_t>(c) < n && m.own_row_x_c[static_cast<size_t>(c)] < 0)
+      m.own_row_x_c[static_cast<size_t>(c)] = row;
+  };
+  for (int i = 0; i < u.n; i++) {
+    const size_t ii = static_cast<size_t>(i);
+    const int t = u.i_xbac[ii];
+    for (int j = 0; j < l.n_func[t]; j++) {
+      const char* name = l.func_name[t][j];
+      if (name == nullptr) continue;
+      const int row = m.xbce_c_row_to_m_c[static_cast<size_t>(u.ip_f[ii] + j)];
+      for (int k = 0; k < l.n_vr[t]; k++)
+        if (template_word(l.vr_names, l.vr_names_start, l.vr_names_offs, t, k) == name)
+          own(m.offs_x_ac + u.vr1d[static_cast<size_t>(u.ip_vr1d[ii] + k)], row);
+      for (int k = 0; k < l.n_aux[t]; k++)
+        if (template_word(l.aux_names, l.aux_names_start, l.aux_names_offs, t, k) == name)
+          own(m.n_xvr_ac + u.ip_aux1d[ii] + k, row);
+    }
+  }
+}
+
+// The x variables whose 0 stands for a value below the least subnormal
+// number, or one formed from such a value.
+void mark_underflowed_x(const ac_records& r) {
+  mat_class& m = *r.mat;
+  xbau_class& u = *r.xbau;
+  find_own_rows_x(r);
+  std::vector<char>& lost = m.lost_c;
+  find_underflowed_x(m.sys_c.m, m.sys_c.rhs, m.svec_c, m.own_row_x_c, lost, m.lost_log_c,
+                     m.lost_scratch_c);
+  const double least = std::log10(std::numeric_limits<double>::denorm_min());
+  u.lost_vr.assign(static_cast<size_t>(u.n_vr), 0);
+  u.lost_log.assign(static_cast<size_t>(u.n_vr), -HUGE_VAL);
+  for (int v = 0; v < u.n_vr; v++) {
+    const size_t k = static_cast<size_t>(m.offs_x_ac + v);
+    if (k >= lost.size() || !lost[k]) continue;
+    u.lost_vr[static_cast<size_t>(v)] = m.lost_log_c[k] < least ? 1 : 2;
+    u.lost_log[static_cast<size_t>(v)] = m.lost_log_c[k];
+  }
+}
+
 }  // namespace
 
 bool ac_currents_read(const ac_records& r) {
@@ -814,6 +866,7 @@ void solve_ac_x(const ac_records& r) {
   debug_dump(r);
   solve_system(r, r.solve->i_freq == 0, "solve_ac_x", false, nullptr);
   dcmp_solvec_ac_x(r);
+  mark_underflowed_x(r);
   if (r.cct->flag_pstprc_x != 1) write_ac_x(r);
 }
 
@@ -909,7 +962,7 @@ void write_lines(const ac_records& r, bool x, const char* routine) {
     const std::string where = "frequency=" + message_number(f) + (s->out_hz[bb] ? " Hz" : " rad/s");
     check_columns_finite(routine, b, where, v);
     check_ac_figures_normal(routine, b, x, where, v);
-    if (!x) check_ac_figures_underflow(routine, b, where, v);
+    check_ac_figures_underflow(routine, b, x, where, v);
     put_real(os, f, s->out_width);
     os << ' ';
     for (int j = 0; j < s->out_n_var[bb]; j++) {

@@ -268,3 +268,58 @@ void find_underflowed(const sparse_matrix<cplx>& a, const std::vector<cplx>& b,
     }
   }
 }
+
+void find_underflowed_x(const sparse_matrix<cplx>& a, const std::vector<cplx>& b,
+                        const std::vector<cplx>& x, const std::vector<int>& own_row,
+                        std::vector<char>& lost, std::vector<double>& size_log,
+                        underflow_scratch& w) {
+  const int n = std::min({a.nrow, a.ncol, static_cast<int>(b.size()), static_cast<int>(x.size()),
+                          static_cast<int>(own_row.size())});
+  const size_t nn = static_cast<size_t>(std::max(n, 0));
+  lost.assign(nn, 0);
+  size_log.assign(nn, -HUGE_VAL);
+  std::vector<char>& zero = w.zero;
+  zero.assign(nn, 0);
+  bool any = false;
+  for (size_t c = 0; c < nn; c++) any = (zero[c] = is_zero(x[c])) || any;
+  if (!any) return;
+  w.standin.assign(nn, 0);
+  rest_logs(a, b, x, n, w);
+  entries_at_zeros(a, zero, n, w.z);
+  true_zeros(n, w);
+  const zero_entries& z = w.z;
+  const double least = std::log10(std::numeric_limits<double>::denorm_min());
+  // The size of each 0 not fixed at a true 0 as its own row asks it, from
+  // the row's rest and its lost inputs, until no size grows: a loop of
+  // blocks takes a pass per block at most.
+  for (int pass = 0; pass <= n; pass++) {
+    bool grew = false;
+    for (int c = 0; c < n; c++) {
+      const size_t cc = static_cast<size_t>(c);
+      const int i = own_row[cc];
+      if (!zero[cc] || w.fixed[cc] || i < 0 || i >= n) continue;
+      const size_t ii = static_cast<size_t>(i);
+      double own = 0.0;  // the size of c's own entry
+      for (int k = z.row_start[ii]; k < z.row_start[ii + 1]; k++)
+        if (z.row_cols[static_cast<size_t>(k)] == c)
+          own = std::abs(z.row_vals[static_cast<size_t>(k)]);
+      if (!(own > 0.0)) continue;
+      // The rest of the row gives c a value only where it asks one below
+      // the doubles: a larger one the solve would have kept.
+      double size = -HUGE_VAL;
+      if (std::isfinite(w.logs[ii]) && w.logs[ii] - std::log10(own) < least)
+        size = w.logs[ii] - std::log10(own);
+      for (int k = z.row_start[ii]; k < z.row_start[ii + 1]; k++) {
+        const size_t j = static_cast<size_t>(z.row_cols[static_cast<size_t>(k)]);
+        if (j != cc && lost[j])
+          size = std::max(size, std::log10(std::abs(z.row_vals[static_cast<size_t>(k)])) +
+                                    size_log[j] - std::log10(own));
+      }
+      if (size == -HUGE_VAL || (lost[cc] && !(size > size_log[cc]))) continue;
+      lost[cc] = 1;
+      size_log[cc] = size;
+      grew = true;
+    }
+    if (!grew) break;
+  }
+}

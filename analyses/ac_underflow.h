@@ -32,4 +32,21 @@ void find_underflowed(const sparse_matrix<std::complex<double>>& a,
                       const std::vector<std::complex<double>>& x, const swamped_branches& swamped,
                       std::vector<char>& lost, underflow_scratch& w);
 
+// The same for the x AC pass, whose rows are block functions: own_row[c]
+// is the row of the function that gives column c (the one named after it),
+// -1 where none does. Values flow from a block's inputs to its output, so
+// a 0 is judged by its own row alone: lost where the row's terms at the
+// values that are not 0 ask a value below the least subnormal number, or
+// where the row holds an input so lost (a block after the fall). A 0 whose
+// own row holds neither (a source of 0, a gain of 0, a difference of equal
+// values) is a true 0. size_log[c]: the log10 of a lost value's size as
+// its row gives it (with one lost input, its size times the gain between
+// them); a block with a large gain after the fall may ask a value the
+// doubles hold, which then is not below them but lost all the same.
+void find_underflowed_x(const sparse_matrix<std::complex<double>>& a,
+                        const std::vector<std::complex<double>>& b,
+                        const std::vector<std::complex<double>>& x, const std::vector<int>& own_row,
+                        std::vector<char>& lost, std::vector<double>& size_log,
+                        underflow_scratch& w);
+
 #endif

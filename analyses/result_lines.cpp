@@ -610,14 +610,17 @@ namespace {
 // Whether AC output variable iov reads a value the point's solve left at 0
 // only by underflow: a node voltage or auxiliary marked so, or a terminal
 // current of an instance with such a node or auxiliary (its current is
-// formed from them).
-bool reads_underflow(int iov, const result_records& r) {
+// formed from them); in the x AC pass (x) an x variable marked so, 2 where
+// only a value it is formed from lies below the doubles.
+int reads_underflow(int iov, bool x, const result_records& r) {
   const ac_bound bound = ac_binding(*r.ov, iov);
-  const ebau_class* u = r.ebau;
-  if (u == nullptr) return false;
   const auto marked = [](const std::vector<char>& v, int k) {
-    return k >= 0 && static_cast<size_t>(k) < v.size() && v[static_cast<size_t>(k)] != 0;
+    return k >= 0 && static_cast<size_t>(k) < v.size() ? v[static_cast<size_t>(k)] : 0;
   };
+  // In the x AC pass every AC output is an x variable's.
+  if (x) return r.xbau == nullptr ? 0 : marked(r.xbau->lost_vr, bound.index);
+  const ebau_class* u = r.ebau;
+  if (u == nullptr) return 0;
   switch (bound.flag) {
     case IGL_NV_AC:
       return marked(u->lost_nd, bound.index);
@@ -627,21 +630,21 @@ bool reads_underflow(int iov, const result_records& r) {
       const auto hi =
           std::upper_bound(u->ip_nd1d.begin(), u->ip_nd1d.begin() + u->n + 1, bound.index);
       const int i = static_cast<int>(hi - u->ip_nd1d.begin()) - 1;
-      if (i < 0 || i >= u->n) return false;
+      if (i < 0 || i >= u->n) return 0;
       for (int k = u->ip_nd1d[i]; k < u->ip_nd1d[i + 1]; k++)
-        if (marked(u->lost_nd, u->nd1d[k])) return true;
+        if (marked(u->lost_nd, u->nd1d[k])) return 1;
       for (int k = u->ip_aux1d[i]; k < u->ip_aux1d[i + 1]; k++)
-        if (marked(u->lost_aux, k)) return true;
-      return false;
+        if (marked(u->lost_aux, k)) return 1;
+      return 0;
     }
     default:
-      return false;
+      return 0;
   }
 }
 
 }  // namespace
 
-void check_ac_figures_underflow(const char* routine, int b, const std::string& where,
+void check_ac_figures_underflow(const char* routine, int b, bool x, const std::string& where,
                                 const result_records& r) {
   solve_class* s = r.solve;
   for (int j = 0; j < s->out_n_var[b]; j++) {
@@ -649,19 +652,38 @@ void check_ac_figures_underflow(const char* routine, int b, const std::string& w
     const int type = s->out_var_prefix[v];
     if (type != 1 && type != 2) continue;
     const int iov = s->out_var_ref[v];
-    if (ac_output(iov, false, r) != std::complex<double>(0.0, 0.0)) continue;
+    if (ac_output(iov, x, r) != std::complex<double>(0.0, 0.0)) continue;
     // One line for a variable, whichever of its figures come first.
-    if (!first_ac_figure(s, b, j) || !reads_underflow(iov, r)) continue;
+    if (!first_ac_figure(s, b, j)) continue;
+    const int lost = reads_underflow(iov, x, r);
+    if (lost == 0) continue;
     // A 0 keeps no digit: a line again only where none has said so, as
     // for the subnormal figures.
     double& said = s->out_digits_said[b][j];
     if (!(0.0 < said)) continue;
     said = 0.0;
+    const std::string least = message_number(std::numeric_limits<double>::denorm_min());
     std::cout << routine << ": warning: output variable " << r.ov->name[static_cast<size_t>(iov)]
-              << " at " << where
-              << " keeps no digit: its size lies below the least subnormal number ("
-              << message_number(std::numeric_limits<double>::denorm_min())
-              << "), and it is written as 0." << '\n';
+              << " at " << where;
+    if (lost == 1) {
+      std::cout << " keeps no digit: its size lies below the least subnormal number (" << least
+                << "), and it is written as 0." << '\n';
+    } else {
+      // A gain after the fall: the value is in the doubles' range, but
+      // what it is formed from is not, and the solve has none of it.
+      // Its size from the log10 the search found, to two digits.
+      const double l = r.xbau->lost_log[static_cast<size_t>(ac_binding(*r.ov, iov).index)];
+      double e = std::floor(l), m = std::pow(10.0, l - e);
+      if (m >= 9.95) {
+        m /= 10.0;
+        e += 1.0;
+      }
+      char size[48];
+      std::snprintf(size, sizeof size, "%.2ge%+.0f", m, e);
+      std::cout << " keeps no digit: it is formed from values below the least subnormal number ("
+                << least << "); its own size, about " << size << ", is lost with them, and it is "
+                << "written as 0." << '\n';
+    }
     std::cout << "  " << s->block_words(b) << ", file " << s->out_file[b].data() << '\n';
   }
 }

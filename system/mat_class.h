@@ -166,6 +166,11 @@ class mat_class {
   std::vector<std::complex<double>> refine_rhs_c;
   std::vector<char> lost_c;          // per AC column 1 where its 0 is an underflow (analysis)
   underflow_scratch lost_scratch_c;  // the work vectors that find them
+  // Per x AC column the row of the block function that gives it (named
+  // after its variable), -1 none; and per column the log10 of a lost
+  // value's size (analysis)
+  std::vector<int> own_row_x_c;
+  std::vector<double> lost_log_c;
   std::vector<std::vector<double>> svec_store;  // sweep store of allocate_2
 
   // --- steady-state state list and shooting work [n_ssw_state] ---

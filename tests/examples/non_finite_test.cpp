@@ -294,6 +294,44 @@ TEST(Overflow, SubnormalAcFiguresAreNamed) {
   EXPECT_EQ(n, expected.size()) << r.torvel.output;
 }
 
+// Runs the circuit head (its elements and outvar line) in an ac section
+// over freqs writing variables to out.dat: the warning lines on digits are
+// lines, in that order and no other, and the written figures those given
+// per frequency, to the seven digits written (a subnormal within its
+// rounding too).
+void check_underflow_case(const std::string& head, const char* freqs, const char* variables,
+                          const std::vector<std::vector<double>>& figures,
+                          const std::vector<std::string>& lines) {
+  const std::string text =
+      head + "end_circuit\nbegin_solve\n   solve_type ac\n   vary_freq type table " + freqs +
+      "\n   begin_output\n      filename out.dat\n      variables: " + variables +
+      "\n   end_output\nend_solve\nend_cf\n";
+  run_folder rf;
+  const run_result r = run_circuit(rf, text, 120);
+  ASSERT_TRUE(r.ok()) << r.log();
+  const std::string& out = r.torvel.output;
+  size_t from = 0;
+  for (const std::string& l : lines) {
+    const size_t at = out.find(l, from);
+    EXPECT_NE(at, std::string::npos) << l << out;
+    if (at != std::string::npos) from = at + l.size();
+  }
+  size_t said = 0;
+  for (size_t at = out.find("digit"); at != std::string::npos; at = out.find("digit", at + 1))
+    ++said;
+  EXPECT_EQ(said, lines.size()) << out;
+  const rows res = read_rows(rf.path() + "/run/out.dat");
+  ASSERT_EQ(res.size(), figures.size());
+  for (size_t i = 0; i < res.size(); i++) {
+    ASSERT_EQ(res[i].size(), figures[i].size() + 1);
+    for (size_t j = 0; j < figures[i].size(); j++) {
+      const double want = figures[i][j];
+      EXPECT_NEAR(res[i][j + 1], want, 1e-6 * std::fabs(want) + 0.5 * 4.9406564584124654e-324)
+          << "point " << i << ", figure " << j;
+    }
+  }
+}
+
 // AC figures whose exact value lies below the least subnormal number: the
 // solve leaves them at exactly 0, written as 0 at 0 deg. Each written
 // variable read from such a 0 gets one warning, at the first frequency
@@ -378,39 +416,107 @@ TEST(Overflow, AcFiguresBelowTheSubnormalsAreNamed) {
   };
   for (const underflow_case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text =
-        std::string(
-            "title: below the subnormals\nbegin_circuit\n   refnode 0\n"
-            "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n") +
-        c.elements + "end_circuit\nbegin_solve\n   solve_type ac\n   vary_freq type table " +
-        c.freqs + "\n   begin_output\n      filename out.dat\n      variables: " + c.variables +
-        "\n   end_output\nend_solve\nend_cf\n";
-    run_folder rf;
-    const run_result r = run_circuit(rf, text, 120);
-    ASSERT_TRUE(r.ok()) << r.log();
-    const std::string& out = r.torvel.output;
-    size_t from = 0;
-    for (const std::string& l : c.lines) {
-      const size_t at = out.find(l, from);
-      EXPECT_NE(at, std::string::npos) << l << out;
-      if (at != std::string::npos) from = at + l.size();
-    }
-    // No other line on digits.
-    size_t said = 0;
-    for (size_t at = out.find("digit"); at != std::string::npos; at = out.find("digit", at + 1))
-      ++said;
-    EXPECT_EQ(said, c.lines.size()) << out;
-    const rows res = read_rows(rf.path() + "/run/out.dat");
-    ASSERT_EQ(res.size(), c.figures.size());
-    for (size_t i = 0; i < res.size(); i++) {
-      ASSERT_EQ(res[i].size(), c.figures[i].size() + 1);
-      for (size_t j = 0; j < c.figures[i].size(); j++) {
-        const double want = c.figures[i][j];
-        // Seven written digits; a subnormal within its rounding too.
-        EXPECT_NEAR(res[i][j + 1], want, 1e-6 * std::fabs(want) + 0.5 * 4.9406564584124654e-324)
-            << "point " << i << ", figure " << j;
-      }
-    }
+    check_underflow_case(std::string("title: below the subnormals\nbegin_circuit\n   refnode 0\n"
+                                     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n") +
+                             c.elements,
+                         c.freqs, c.variables, c.figures, c.lines);
+  }
+}
+
+// The same in the x AC pass, whose blocks pass values from their inputs
+// to their outputs, with the closed forms of the chains:
+// - gains of 1e-200 after a source of 1: 1e-200, then 1e-400 and 1e-600,
+//   each 0 with its line at the first frequency; two of 1e-161 give
+//   1e-322, a subnormal of 20 times the least (its own line); a gain of
+//   1e300 after the 1e-400 asks 1e-100, which the doubles hold but the
+//   solve cannot form: its line says so;
+// - four lags 1/(1 + s) (fc = 1/(2 pi), so that p is s): at 1 Hz
+//   (w = 2 pi) the fourth is 1/(1 + w^2)^2, at 1e99 Hz the second
+//   1/(1 + w^2) = 2.533e-200 and the fourth about 6.4e-400, 0 with its
+//   line;
+// - true zeros: a source of 0 and a gain after it, a gain of 0 after the
+//   1e-400, and the difference of a value and its copy: no line; the sum
+//   of that difference and the 1e-400 is the 1e-400 and gets its line;
+// - a lag 1/(1 + s/1000) at w = 1000 rad/s: 0.7071068 at -45 deg, no line.
+TEST(Overflow, XAcFiguresBelowTheSubnormalsAreNamed) {
+  struct underflow_case {
+    const char* name;
+    std::string elements;  // after the source u of 1, and the outvar line
+    const char* freqs;
+    const char* variables;
+    std::vector<std::vector<double>> figures;  // per frequency, the written figures
+    std::vector<std::string> lines;            // the warnings, in order
+  };
+  const auto line = [](const char* var, const char* f, const std::string& words) {
+    return std::string("write_ac_x: warning: output variable ") + var + " at frequency=" + f +
+           " Hz " + words + "\n  output block 0 of solve section 0, file out.dat\n";
+  };
+  const std::string below =
+      "keeps no digit: its size lies below the least subnormal number (4.940656458e-324), and it "
+      "is written as 0.";
+  const char* const fall =
+      "   xelement type=multscl name=M1 x=u y=v k=1e-200\n"
+      "   xelement type=multscl name=M2 x=v y=w k=1e-200\n";
+  std::string lags;
+  for (int k = 1; k <= 4; k++)
+    lags += "   xelement type=filter_z0_p1 name=L" + std::to_string(k) +
+            " x=" + (k == 1 ? std::string("u") : "y" + std::to_string(k - 1)) + " y=y" +
+            std::to_string(k) + " a0=1 b0=1 b1=1 fc=0.15915494309189535\n";
+  const double pi = 3.14159265358979323846, w1 = 2.0 * pi, w99 = 2.0 * pi * 1e99;
+  const underflow_case cases[] = {
+      {"gains",
+       std::string(fall) + "   xelement type=multscl name=M3 x=w y=z k=1e-200\n"
+                           "   xelement type=multscl name=M4 x=u y=s k=1e-161\n"
+                           "   xelement type=multscl name=M5 x=s y=t k=1e-161\n"
+                           "   xelement type=multscl name=M6 x=w y=g k=1e300\n"
+                           "   outvar: v=xvar_ac_of_v w=xvar_ac_of_w z=xvar_ac_of_z t=xvar_ac_of_t "
+                           "g=xvar_ac_of_g\n",
+       "1 10",
+       "mag_of_v mag_of_w phase_of_w mag_of_z mag_of_t mag_of_g",
+       {{1e-200, 0.0, 0.0, 0.0, 20 * 4.9406564584124654e-324, 0.0},
+        {1e-200, 0.0, 0.0, 0.0, 20 * 4.9406564584124654e-324, 0.0}},
+       {line("t", "1",
+             "is 9.881312917e-323 in magnitude, below the least normal number: it keeps at most "
+             "1.4 digits (the doubles there lie 4.940656458e-324 apart, 0.05 of it)."),
+        line("w", "1", below), line("z", "1", below),
+        line("g", "1",
+             "keeps no digit: it is formed from values below the least subnormal number "
+             "(4.940656458e-324); its own size, about 1e-100, is lost with them, and it is "
+             "written as 0.")}},
+      {"lags",
+       lags + "   outvar: y2=xvar_ac_of_y2 y4=xvar_ac_of_y4\n",
+       "1 1e99",
+       "mag_of_y2 mag_of_y4",
+       {{1.0 / (1.0 + w1 * w1), 1.0 / ((1.0 + w1 * w1) * (1.0 + w1 * w1))},
+        {1.0 / (1.0 + w99 * w99), 0.0}},
+       {line("y4", "1e+99", below)}},
+      {"true zeros",
+       std::string(fall) +
+           "   xelement type=srcac name=U0 y=u0 a=0\n"
+           "   xelement type=multscl name=M0 x=u0 y=z0 k=5\n"
+           "   xelement type=multscl name=MQ x=w y=q k=0\n"
+           "   xelement type=multscl name=MC x=u y=c k=1\n"
+           "   xelement type=diff_2 name=D1 x1=u x2=c y=d\n"
+           "   xelement type=sum_2 name=S1 x0=d x1=w y=e\n"
+           "   outvar: z0=xvar_ac_of_z0 q=xvar_ac_of_q d=xvar_ac_of_d e=xvar_ac_of_e\n",
+       "1 10",
+       "mag_of_z0 mag_of_q mag_of_d mag_of_e",
+       {{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}},
+       {line("e", "1", below)}},
+      {"ordinary",
+       "   xelement type=filter_1 name=L1 x=u y=y a0=1 b0=1 b1=1m\n   outvar: y=xvar_ac_of_y\n",
+       "159.15494309189535",
+       "mag_of_y phase_of_y",
+       {{std::sqrt(0.5), -45.0}},
+       {}},
+  };
+  for (const underflow_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    check_underflow_case(
+        "title: x blocks below the subnormals\nbegin_circuit\n"
+        "   xelement type=srcac name=U1 y=u a=1\n" +
+            c.elements,
+        c.freqs, c.variables, c.figures, c.lines);
   }
 }
 
