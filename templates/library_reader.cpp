@@ -301,9 +301,7 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
   char* chars = layout.chars;
   int chr_max = layout.chr_max;
   if (layout.grow_chars != nullptr) {
-    int line_chr = 0;
-    for (int p = 0; p < n_pairs; p++) line_chr += s.offs[2 + 2 * p] - s.offs[1 + 2 * p];
-    layout.grow_chars->hold(*layout.chr_total + line_chr);
+    layout.grow_chars->hold(*layout.chr_total + pair_names_chr(s));
     chars = *layout.grow_chars;
     chr_max = layout.grow_chars->size();
   }

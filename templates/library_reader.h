@@ -192,6 +192,15 @@ struct pair_list_layout {
   growing_table<char>* grow_chars = nullptr;
 };
 
+// The characters of the names of a pair list line (the words after the
+// keyword at odd places): the room a growing name store makes before the
+// line is read.
+inline int pair_names_chr(const library_stmt& s) {
+  int n_chr = 0;
+  for (int w = 1; w + 1 < s.n_words; w += 2) n_chr += s.offs[w + 1] - s.offs[w];
+  return n_chr;
+}
+
 // Longest string parameter value a slot takes, plus one: a value of more
 // than this many characters draws the "nchr_s2" report, one of exactly this
 // many halts in the bounded copy.
