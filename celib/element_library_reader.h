@@ -104,15 +104,6 @@ struct element_reader {
   }
 };
 
-// The characters of the names of a pair list line (the words after the
-// keyword at odd places): the room a growing name store makes before the
-// line is read.
-inline int pair_names_chr(const library_stmt& s) {
-  int n_chr = 0;
-  for (int w = 1; w + 1 < s.n_words; w += 2) n_chr += s.offs[w + 1] - s.offs[w];
-  return n_chr;
-}
-
 // One kind of body statement, by its first word, and what reading it does.
 struct element_stmt_action {
   const char* keyword;

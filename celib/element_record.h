@@ -117,17 +117,16 @@ void element_read_iparms(L& l, const library_names& names, const library_stmt& s
 }
 
 // "sparms:" of entry i of library l: name / string pairs, the names to
-// l.sprm_name, the values to slots; both grow with the line (the name
-// store makes room here for every name of the line, the words after the
-// keyword at odd places; the slots make theirs as the line is read).
+// l.sprm_name, the values to slots; both grow with the line (the reader
+// makes room in the name store for every name of the line before it writes
+// one; the slots make theirs as the line is read).
 template <class L>
 void element_read_sparms(L& l, const library_names& names, const library_stmt& s, int i,
                          growing_slots& slots) {
-  library_grow(l.sprm_name, l.n_ttlsprmchr + pair_names_chr(s));
   read_pair_list(names, s, i,
-                 {"sparms:", "sprm", l.n_sprm, &l.n_ttlsprm, 0, "n_ttlsprm", l.sprm_name,
-                  &l.n_ttlsprmchr, library_size(l.sprm_name), "n_ttlsprmchr", l.sprm_name_start,
-                  l.sprm_name_offs, pv_string, nullptr, nullptr, &slots});
+                 {"sparms:", "sprm", l.n_sprm, &l.n_ttlsprm, 0, "n_ttlsprm", nullptr,
+                  &l.n_ttlsprmchr, 0, "n_ttlsprmchr", l.sprm_name_start, l.sprm_name_offs,
+                  pv_string, nullptr, nullptr, &slots, &l.sprm_name});
 }
 
 // "stparms:" (state values) or "igparms:" (initial guesses) of entry i of

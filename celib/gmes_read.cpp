@@ -33,12 +33,6 @@ void append_row_word(const std::string& w, growing_table<char>& chars, int& chr_
   offs[i][k + 1] = chr_total - start[i];
 }
 
-// Room in a growing name store for the names of a pair list line behind
-// the used characters, before the line is read into it.
-void hold_pair_names(growing_table<char>& names, int used, const library_stmt& s) {
-  names.hold(used + pair_names_chr(s));
-}
-
 // A section of main names ("mainnodes_anlg:", "main_var:", "mainnodes_dgtl:").
 struct main_section {
   const char* keyword;
@@ -316,17 +310,15 @@ void gmes_class::read_sections(std::istream& in, library_stmt& s, int i) {
   ttlnda[i] = n_nda[i] + nenda;
 
   reader.in_entry(in, s);
-  hold_pair_names(sva_name, n_ttlsvachr, s);
-  read_pair_list(gmes_names, s, i,
-                 {"stparms_anlg:", "sva", n_sva, &n_ttlsva, 100, "n_ttlsva", sva_name, &n_ttlsvachr,
-                  sva_name.size(), "n_ttlsvachr", sva_name_start, sva_name_offs, pv_double, nullptr,
-                  sva, nullptr});
+  read_pair_list(
+      gmes_names, s, i,
+      {"stparms_anlg:", "sva", n_sva, &n_ttlsva, 100, "n_ttlsva", nullptr, &n_ttlsvachr, 0,
+       "n_ttlsvachr", sva_name_start, sva_name_offs, pv_double, nullptr, sva, nullptr, &sva_name});
   reader.in_entry(in, s);
-  hold_pair_names(iga_name, n_ttligachr, s);
-  read_pair_list(gmes_names, s, i,
-                 {"igparms_anlg:", "iga", n_iga, &n_ttliga, 100, "n_ttliga", iga_name, &n_ttligachr,
-                  iga_name.size(), "n_ttligachr", iga_name_start, iga_name_offs, pv_double, nullptr,
-                  iga, nullptr});
+  read_pair_list(
+      gmes_names, s, i,
+      {"igparms_anlg:", "iga", n_iga, &n_ttliga, 100, "n_ttliga", nullptr, &n_ttligachr, 0,
+       "n_ttligachr", iga_name_start, iga_name_offs, pv_double, nullptr, iga, nullptr, &iga_name});
 
   reader.in_entry(in, s);
   read_main_section(s, i,
@@ -342,23 +334,20 @@ void gmes_class::read_sections(std::istream& in, library_stmt& s, int i) {
   ttlvr[i] = n_vr[i] + nevr;
 
   reader.in_entry(in, s);
-  hold_pair_names(iprm_name, n_ttliprmchr, s);
   read_pair_list(gmes_names, s, i,
-                 {"iparms:", "iprm", n_iprm, &n_ttliprm, 500, "n_ttliprm", iprm_name, &n_ttliprmchr,
-                  iprm_name.size(), "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm,
-                  nullptr, nullptr});
+                 {"iparms:", "iprm", n_iprm, &n_ttliprm, 500, "n_ttliprm", nullptr, &n_ttliprmchr,
+                  0, "n_ttliprmchr", iprm_name_start, iprm_name_offs, pv_int, iprm, nullptr,
+                  nullptr, &iprm_name});
   reader.in_entry(in, s);
-  hold_pair_names(sprm_name, n_ttlsprmchr, s);
   read_pair_list(gmes_names, s, i,
-                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 0, "n_ttlsprm", sprm_name, &n_ttlsprmchr,
-                  sprm_name.size(), "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string,
-                  nullptr, nullptr, &sprm});
+                 {"sparms:", "sprm", n_sprm, &n_ttlsprm, 0, "n_ttlsprm", nullptr, &n_ttlsprmchr, 0,
+                  "n_ttlsprmchr", sprm_name_start, sprm_name_offs, pv_string, nullptr, nullptr,
+                  &sprm, &sprm_name});
   reader.in_entry(in, s);
-  hold_pair_names(rprm_name, n_ttlrprmchr, s);
   read_pair_list(gmes_names, s, i,
-                 {"rparms:", "rprm", n_rprm, &n_ttlrprm, 5000, "n_ttlrprm", rprm_name,
-                  &n_ttlrprmchr, rprm_name.size(), "n_ttlrprmchr", rprm_name_start, rprm_name_offs,
-                  pv_double, nullptr, rprm, nullptr});
+                 {"rparms:", "rprm", n_rprm, &n_ttlrprm, 5000, "n_ttlrprm", nullptr, &n_ttlrprmchr,
+                  0, "n_ttlrprmchr", rprm_name_start, rprm_name_offs, pv_double, nullptr, rprm,
+                  nullptr, &rprm_name});
   reader.in_entry(in, s);
   check_word_2(s.chr, s.offs, s.n_words, 0,
                "rparms_derived:", "expect rparms_derived: here, check gme library");
@@ -378,17 +367,15 @@ void gmes_class::read_sections(std::istream& in, library_stmt& s, int i) {
   ttlndd[i] = n_ndd[i] + nendd;
 
   reader.in_entry(in, s);
-  hold_pair_names(svd_name, n_ttlsvdchr, s);
-  read_pair_list(gmes_names, s, i,
-                 {"stparms_dgtl:", "svd", n_svd, &n_ttlsvd, 100, "n_ttlsvd", svd_name, &n_ttlsvdchr,
-                  svd_name.size(), "n_ttlsvdchr", svd_name_start, svd_name_offs, pv_int, svd,
-                  nullptr, nullptr});
+  read_pair_list(
+      gmes_names, s, i,
+      {"stparms_dgtl:", "svd", n_svd, &n_ttlsvd, 100, "n_ttlsvd", nullptr, &n_ttlsvdchr, 0,
+       "n_ttlsvdchr", svd_name_start, svd_name_offs, pv_int, svd, nullptr, nullptr, &svd_name});
   reader.in_entry(in, s);
-  hold_pair_names(igd_name, n_ttligdchr, s);
-  read_pair_list(gmes_names, s, i,
-                 {"igparms_dgtl:", "igd", n_igd, &n_ttligd, 100, "n_ttligd", igd_name, &n_ttligdchr,
-                  igd_name.size(), "n_ttligdchr", igd_name_start, igd_name_offs, pv_int, igd,
-                  nullptr, nullptr});
+  read_pair_list(
+      gmes_names, s, i,
+      {"igparms_dgtl:", "igd", n_igd, &n_ttligd, 100, "n_ttligd", nullptr, &n_ttligdchr, 0,
+       "n_ttligdchr", igd_name_start, igd_name_offs, pv_int, igd, nullptr, nullptr, &igd_name});
 
   for (int kind = 0; kind < 3; kind++) {
     reader.in_entry(in, s);

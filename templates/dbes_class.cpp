@@ -95,10 +95,9 @@ void dbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // 1. Header. The value starts are set when a template begins; no entry
   // follows the last template.
   std::string name;
-  const int t = begin_template_block(dbes_names, s, n, m_dbe, count_next_against_slots,
-                                     {dbe_names, dbe_names_offs, &n_dbe_names, &n_dbe_names_chr,
-                                      m_dbe_names_chr, "n_dbe_names_chr"},
-                                     name);
+  const int t =
+      begin_template_block(dbes_names, s, n, m_dbe, count_next_against_slots,
+                           {&dbe_names, dbe_names_offs, &n_dbe_names, &n_dbe_names_chr}, name);
   set_parameter_starts(*this, t, {{sv_val_start, n_sv}, {ig_val_start, n_ig}});
 
   // 2, 3. Input and output nodes, counted (and the total checked) before

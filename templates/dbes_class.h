@@ -51,11 +51,10 @@ class dbes_class {
   int flag_anlg[m_dbe];   // 1 when the template has at least one analog node, else 0
 
   // Template names in file order, as statement words.
-  static const int m_dbe_names_chr = 2000;
-  char dbe_names[m_dbe_names_chr];  // characters of all names run together
-  int n_dbe_names_chr;              // characters used
-  int n_dbe_names;                  // names stored (equals n)
-  int dbe_names_offs[m_dbe + 1];    // name i runs from offset i to offset i+1
+  growing_table<char> dbe_names;  // characters of all names run together, as many as read
+  int n_dbe_names_chr;            // characters used
+  int n_dbe_names;                // names stored (equals n)
+  int dbe_names_offs[m_dbe + 1];  // name i runs from offset i to offset i+1
 
   // Name word tables; each offsets array holds m_dbe pointers, allocated by
   // the constructor.
@@ -71,7 +70,7 @@ class dbes_class {
   int rprm_names_start[m_dbe];
   int** rprm_names_offs;
   int n_ttlrprmchr;
-  char sv_names[2000];  // start-value names
+  growing_table<char> sv_names;  // start-value names, as many characters as read
   int sv_names_start[m_dbe];
   int** sv_names_offs;
   int n_ttlsvchr;
@@ -87,7 +86,7 @@ class dbes_class {
   int anlg_names_start[m_dbe];
   int** anlg_names_offs;
   int n_ttlanlgchr;
-  char aux_names[2000];  // auxiliary-variable names
+  growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read
   int aux_names_start[m_dbe];
   int** aux_names_offs;
   int n_ttlauxchr;

@@ -124,10 +124,9 @@ void ebac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // 1. Header. The value starts and func_base are set when a template
   // begins; no entry follows the last template.
   std::string name;
-  const int t = begin_template_block(ebac_names, s, n, m_ebac, count_against_admitted,
-                                     {ebe_names, ebe_names_offs, &n_ebe_names, &n_ebe_names_chr,
-                                      m_ebe_names_chr, "n_ebe_names_chr"},
-                                     name);
+  const int t =
+      begin_template_block(ebac_names, s, n, m_ebac, count_against_admitted,
+                           {&ebe_names, ebe_names_offs, &n_ebe_names, &n_ebe_names_chr}, name);
   set_parameter_starts(*this, t, {{func_base, n_func}});
   const header_option_layout noise = {"noise_source", noise_source, 0};
   read_header_options(s, t, &noise, 1);

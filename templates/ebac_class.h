@@ -43,11 +43,10 @@ class ebac_class {
   int noise_source[m_ebac];  // header option "noise_source": 1 with "yes", default 0
 
   // Template names in file order, as statement words.
-  static const int m_ebe_names_chr = 2000;
-  char ebe_names[m_ebe_names_chr];  // characters of all names run together
-  int n_ebe_names_chr;              // characters used
-  int n_ebe_names;                  // names stored (equals n)
-  int ebe_names_offs[m_ebac + 1];   // name i runs from offset i to offset i+1
+  growing_table<char> ebe_names;   // characters of all names run together, as many as read
+  int n_ebe_names_chr;             // characters used
+  int n_ebe_names;                 // names stored (equals n)
+  int ebe_names_offs[m_ebac + 1];  // name i runs from offset i to offset i+1
 
   // Parameter names of the three pair lists (word tables).
   char iprm_names[10000];
@@ -74,7 +73,7 @@ class ebac_class {
   char vr_names[1000];
   int vr_names_start[m_ebac];
   int* vr_names_offs[m_ebac];
-  char aux_names[2000];
+  growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read
   int aux_names_start[m_ebac];
   int* aux_names_offs[m_ebac];
   int n_ttlndchr, n_ttlinchr, n_ttlibchr, n_ttlvrchr, n_ttlauxchr;  // characters used

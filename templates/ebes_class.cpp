@@ -119,10 +119,9 @@ void ebes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                             std::ofstream* model_file, const template_needs* needs) {
   // 1. Header.
   std::string name;
-  const int t = begin_template_block(ebes_names, s, n, m_ebe, count_next_against_slots,
-                                     {ebe_names, ebe_names_offs, &n_ebe_names, &n_ebe_names_chr,
-                                      m_ebe_names_chr, "n_ebe_names_chr"},
-                                     name);
+  const int t =
+      begin_template_block(ebes_names, s, n, m_ebe, count_next_against_slots,
+                           {&ebe_names, ebe_names_offs, &n_ebe_names, &n_ebe_names_chr}, name);
   set_value_starts(t);
   ground_dummy[t] = name == "ground_dummy_1" ? 1 : 0;
   const header_option_layout options[] = {

@@ -71,11 +71,10 @@ class ebes_class {
   int ground_dummy[m_ebe];  // 1 for the template named ground_dummy_1
 
   // Template names in file order, as statement words.
-  static const int m_ebe_names_chr = 3000;
-  char ebe_names[m_ebe_names_chr];  // characters of all names run together
-  int n_ebe_names_chr;              // characters used
-  int n_ebe_names;                  // names stored (equals n)
-  int ebe_names_offs[m_ebe + 1];    // name i runs from offset i to offset i+1
+  growing_table<char> ebe_names;  // characters of all names run together, as many as read
+  int n_ebe_names_chr;            // characters used
+  int n_ebe_names;                // names stored (equals n)
+  int ebe_names_offs[m_ebe + 1];  // name i runs from offset i to offset i+1
 
   // Parameter names of the five pair lists (word tables).
   char iprm_names[10000];
@@ -87,7 +86,7 @@ class ebes_class {
   char rprm_names[50000];
   int rprm_names_start[m_ebe];
   int* rprm_names_offs[m_ebe];
-  char sv_names[2000];
+  growing_table<char> sv_names;  // start-value names, as many characters as read
   int sv_names_start[m_ebe];
   int* sv_names_offs[m_ebe];
   char ig_names[800];
@@ -114,7 +113,7 @@ class ebes_class {
   char xvr_names[1000];
   int xvr_names_start[m_ebe];
   int* xvr_names_offs[m_ebe];
-  char aux_names[4000];
+  growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read
   int aux_names_start[m_ebe];
   int* aux_names_offs[m_ebe];
   int n_ttlndchr, n_ttlinchr, n_ttlibchr, n_ttldgtlchr, n_ttlvrchr, n_ttlxvrchr,
@@ -157,7 +156,7 @@ class ebes_class {
   char locv_names[4000];
   int locv_names_start[m_ebe];
   int* locv_names_offs[m_ebe];
-  char auxs_names[2000];
+  growing_table<char> auxs_names;  // start-up auxiliary-variable names, likewise
   int auxs_names_start[m_ebe];
   int* auxs_names_offs[m_ebe];
   int n_ttllocvchr, n_ttllocv, n_ttlauxschr, n_ttlauxs;

@@ -98,11 +98,9 @@ void gbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                             std::ofstream* model_file, const template_needs* needs) {
   // 1. Header.
   std::string name;
-  const int t =
-      begin_template_block(gbac_names, s, n, m_gbac, count_against_admitted,
-                           {gbe_ac_names, gbe_ac_names_offs, &n_gbe_ac_names, &n_gbe_ac_names_chr,
-                            m_gbe_ac_names_chr, "n_gbe_ac_names_chr"},
-                           name);
+  const int t = begin_template_block(
+      gbac_names, s, n, m_gbac, count_against_admitted,
+      {&gbe_ac_names, gbe_ac_names_offs, &n_gbe_ac_names, &n_gbe_ac_names_chr}, name);
   set_value_starts(t);
   const header_option_layout options[] = {{"postproc", postproc, 0}};
   read_header_options(s, t, options, 1);

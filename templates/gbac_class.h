@@ -33,11 +33,10 @@ class gbac_class {
   int n_func[m_gbac];                                  // model functions ("no_functions")
 
   // Template names in file order, as statement words.
-  static const int m_gbe_ac_names_chr = 2000;
-  char gbe_ac_names[m_gbe_ac_names_chr];  // characters of all names run together
-  int n_gbe_ac_names_chr;                 // characters used
-  int n_gbe_ac_names;                     // names stored (equals n)
-  int gbe_ac_names_offs[m_gbac + 1];      // name i runs from offset i to offset i+1
+  growing_table<char> gbe_ac_names;   // characters of all names run together, as many as read
+  int n_gbe_ac_names_chr;             // characters used
+  int n_gbe_ac_names;                 // names stored (equals n)
+  int gbe_ac_names_offs[m_gbac + 1];  // name i runs from offset i to offset i+1
 
   // Parameter names of the three pair lists (word tables).
   char iprm_names[10000];
@@ -55,7 +54,7 @@ class gbac_class {
   char vr_names[4000];
   int vr_names_start[m_gbac];
   int* vr_names_offs[m_gbac];
-  char aux_names[2000];
+  growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read
   int aux_names_start[m_gbac];
   int* aux_names_offs[m_gbac];
   int n_ttlvrchr, n_ttlauxchr;  // characters used

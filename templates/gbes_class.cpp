@@ -138,10 +138,9 @@ void gbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                             std::ofstream* model_file, const template_needs* needs) {
   // 1. Header.
   std::string name;
-  const int t = begin_template_block(gbes_names, s, n, m_gbe, count_next_against_slots,
-                                     {gbe_names, gbe_names_offs, &n_gbe_names, &n_gbe_names_chr,
-                                      m_gbe_names_chr, "n_gbe_names_chr"},
-                                     name);
+  const int t =
+      begin_template_block(gbes_names, s, n, m_gbe, count_next_against_slots,
+                           {&gbe_names, gbe_names_offs, &n_gbe_names, &n_gbe_names_chr}, name);
   set_value_starts(t);
   const header_option_layout options[] = {
       {"limit_tstep", limit_tstep, 0},   {"save_history", save_history, 0},

@@ -66,11 +66,10 @@ class gbes_class {
   int allow_reset[m_gbe];   // takes part in the reset pass of the analyses
 
   // Template names in file order, as statement words.
-  static const int m_gbe_names_chr = 5000;
-  char gbe_names[m_gbe_names_chr];  // characters of all names run together
-  int n_gbe_names_chr;              // characters used
-  int n_gbe_names;                  // names stored (equals n)
-  int gbe_names_offs[m_gbe + 1];    // name i runs from offset i to offset i+1
+  growing_table<char> gbe_names;  // characters of all names run together, as many as read
+  int n_gbe_names_chr;            // characters used
+  int n_gbe_names;                // names stored (equals n)
+  int gbe_names_offs[m_gbe + 1];  // name i runs from offset i to offset i+1
 
   // Parameter names of the five pair lists (word tables).
   char iprm_names[10000];
@@ -82,7 +81,7 @@ class gbes_class {
   char rprm_names[30000];
   int rprm_names_start[m_gbe];
   int* rprm_names_offs[m_gbe];
-  char sv_names[2000];
+  growing_table<char> sv_names;  // start-value names, as many characters as read
   int sv_names_start[m_gbe];
   int* sv_names_offs[m_gbe];
   char ig_names[800];
@@ -97,7 +96,7 @@ class gbes_class {
   char xvr_names[4000];
   int xvr_names_start[m_gbe];
   int* xvr_names_offs[m_gbe];
-  char aux_names[2000];
+  growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read
   int aux_names_start[m_gbe];
   int* aux_names_offs[m_gbe];
   int n_ttlvrchr, n_ttlxvrchr, n_ttlauxchr;  // characters used

@@ -1,7 +1,7 @@
 // A table of a circuit-element or template library that grows with what
 // the library holds. The instance tables, the named branches, the scratch
-// names of an entry and the characters of a template library's string
-// parameter names are only stores of what was read; a library of many instances
+// names of an entry and the characters of a template library's names are
+// only stores of what was read; a library of many instances
 // (a bank of a few hundred resistors in one entry) must run rather than
 // halt at a fixed count. Code that reads such a table as the plain array
 // it was keeps doing so: the table converts to a pointer to its first item.

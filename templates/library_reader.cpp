@@ -233,6 +233,25 @@ void expect_keyword(const library_names& names, const library_stmt& s, int i, co
 
 // -------------------------------------------------------------- list lines
 
+namespace {
+
+// Where a list line writes its names: a fixed table with its capacity, or a
+// growing one made room for the line's line_chr characters first, so the
+// pointer stays valid for the line's writes.
+struct line_name_chars {
+  char* chars;
+  int chr_max;
+};
+
+template <class Layout>
+line_name_chars name_chars_for_line(const Layout& layout, int line_chr) {
+  if (layout.grow_chars == nullptr) return {layout.chars, layout.chr_max};
+  layout.grow_chars->hold(*layout.chr_total + line_chr);
+  return {*layout.grow_chars, layout.grow_chars->size()};
+}
+
+}  // namespace
+
 void read_name_list(const library_names& names, const library_stmt& s, int t,
                     const name_list_layout& layout) {
   expect_keyword(names, s, 0, layout.keyword);
@@ -240,15 +259,16 @@ void read_name_list(const library_names& names, const library_stmt& s, int t,
   layout.count[t] = cnt;
   *layout.total += cnt;
   check_capacity(names, layout.total_max, *layout.total, layout.total_name, NAMES_COUNTED);
+  // The names of the line run together from word 1 to the end.
+  const line_name_chars to = name_chars_for_line(layout, s.offs[s.n_words] - s.offs[1]);
   layout.start[t] = *layout.chr_total;
   layout.offs[t] = new int[cnt + 1];
   layout.offs[t][0] = 0;
   for (int j = 0; j < cnt; j++) {
     const int b = s.offs[j + 1];
     const int len = s.offs[j + 2] - b;
-    check_capacity(names, layout.chr_max, *layout.chr_total + len, layout.chr_name,
-                   CHARACTERS_COUNTED);
-    std::memcpy(layout.chars + *layout.chr_total, s.chr + b, static_cast<size_t>(len));
+    check_capacity(names, to.chr_max, *layout.chr_total + len, layout.chr_name, CHARACTERS_COUNTED);
+    std::memcpy(to.chars + *layout.chr_total, s.chr + b, static_cast<size_t>(len));
     *layout.chr_total += len;
     layout.offs[t][j + 1] = *layout.chr_total - layout.start[t];
   }
@@ -296,25 +316,15 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
     total_max = layout.sval->size();
     slots = *layout.sval;
   }
-  // A growing name table takes the line's names whole: room first, then the
-  // pointer, which the writes below do not move.
-  char* chars = layout.chars;
-  int chr_max = layout.chr_max;
-  if (layout.grow_chars != nullptr) {
-    int line_chr = 0;
-    for (int p = 0; p < n_pairs; p++) line_chr += s.offs[2 + 2 * p] - s.offs[1 + 2 * p];
-    layout.grow_chars->hold(*layout.chr_total + line_chr);
-    chars = *layout.grow_chars;
-    chr_max = layout.grow_chars->size();
-  }
+  const line_name_chars to = name_chars_for_line(layout, pair_names_chr(s));
   layout.start[t] = *layout.chr_total;
   layout.offs[t] = new int[n_pairs + 1];
   layout.offs[t][0] = 0;
   for (int p = 0; p < n_pairs; p++) {
     const int b = s.offs[1 + 2 * p];
     const int len = s.offs[2 + 2 * p] - b;
-    check_capacity(names, chr_max, *layout.chr_total + len, layout.chr_name, CHARACTERS_COUNTED);
-    std::memcpy(chars + *layout.chr_total, s.chr + b, static_cast<size_t>(len));
+    check_capacity(names, to.chr_max, *layout.chr_total + len, layout.chr_name, CHARACTERS_COUNTED);
+    std::memcpy(to.chars + *layout.chr_total, s.chr + b, static_cast<size_t>(len));
     *layout.chr_total += len;
     layout.offs[t][p + 1] = *layout.chr_total - layout.start[t];
 
@@ -804,8 +814,8 @@ int begin_template_block(const library_names& names, const library_stmt& s, int&
   int len;
   pick_word_1(s.chr, s.offs, s.n_words, 2, word.data(), len);
   name.assign(word.data(), static_cast<size_t>(len));
-  append_library_name(names, name.c_str(), table.chars, table.offs, *table.n_names, *table.n_chr,
-                      table.chr_max, table.chr_name);
+  table.chars->hold(*table.n_chr + len);
+  append_word_1(*table.chars, table.offs, *table.n_names, *table.n_chr, name.c_str());
   return t;
 }
 

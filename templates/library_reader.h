@@ -142,6 +142,9 @@ library_block_head find_library_block(const library_names& names, int t);
 // "expect <keyword> here, check <lib> library".
 void expect_keyword(const library_names& names, const library_stmt& s, int i, const char* keyword);
 
+template <class T>
+class growing_table;
+
 // A name list line ("nodes:" n1 n2 ...) and the word table it fills.
 struct name_list_layout {
   const char* keyword;     // line keyword
@@ -155,6 +158,9 @@ struct name_list_layout {
   const char* chr_name;    // e.g. "n_ttlndchr"
   int* start;              // per-template start of the row in chars
   int** offs;              // per-template word offsets (allocated by the reader)
+  // When set, the word table's characters grow with the line (chars and
+  // chr_max are then not used): room is made before the names are written.
+  growing_table<char>* grow_chars = nullptr;
 };
 
 // Kinds of the values of a pair list.
@@ -166,8 +172,6 @@ enum pair_value_kind {
 };
 
 class growing_slots;
-template <class T>
-class growing_table;
 
 // A pair list line ("rparms:" name value ...), its word table and values.
 struct pair_list_layout {
@@ -191,6 +195,15 @@ struct pair_list_layout {
   // chr_max are then not used): room is made before the names are written.
   growing_table<char>* grow_chars = nullptr;
 };
+
+// The characters of the names of a pair list line (the words after the
+// keyword at odd places): the room a growing name store makes before the
+// line is read.
+inline int pair_names_chr(const library_stmt& s) {
+  int n_chr = 0;
+  for (int w = 1; w + 1 < s.n_words; w += 2) n_chr += s.offs[w + 1] - s.offs[w];
+  return n_chr;
+}
 
 // Longest string parameter value a slot takes, plus one: a value of more
 // than this many characters draws the "nchr_s2" report, one of exactly this
@@ -478,14 +491,14 @@ void read_template_library(
         read_block,
     const std::function<void(std::ofstream&)>& write_get, input_registry* inputs);
 
-// A library's list of template names (statement words).
+// A library's list of template names (statement words). The characters
+// grow with the names read: the template count keeps its limit, the names
+// take what they need.
 struct template_name_table {
-  char* chars;           // characters of all names run together
-  int* offs;             // name i runs from offset i to offset i+1
-  int* n_names;          // names stored
-  int* n_chr;            // characters used
-  int chr_max;           // capacity of chars
-  const char* chr_name;  // its name in the capacity report, e.g. "n_ebe_names_chr"
+  growing_table<char>* chars;  // characters of all names run together
+  int* offs;                   // name i runs from offset i to offset i+1
+  int* n_names;                // names stored
+  int* n_chr;                  // characters used
 };
 
 // How the template count is checked, which shows in the numbers of the
@@ -498,7 +511,8 @@ enum template_count_check { count_next_against_slots, count_against_admitted };
 // ("<cls>: n is too large! Debug 2.", slots - 1 templates fit; the note line
 // names the block and "<n> templates, more than the <slots - 1> allowed"),
 // word 1 "name" and word 2 the
-// template's name, copied to name and appended to the name table. Returns
+// template's name, copied to name and appended to the name table (made
+// room for first). Returns
 // the template's position t; n is t + 1.
 int begin_template_block(const library_names& names, const library_stmt& s, int& n, int slots,
                          template_count_check check, const template_name_table& table,

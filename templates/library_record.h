@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "growing_table.h"
 #include "halt.h"
 #include "library_reader.h"
 #include "numbers.h"
@@ -60,28 +61,44 @@ void set_parameter_starts(L& l, int t, std::initializer_list<running_start> furt
 
 // ------------------------------------------------------------- list lines
 
+// A list's name characters as its layout takes them: a fixed array with
+// its size as the limit, or a table that grows with the lines read (no limit
+// to check).
+template <class Layout, std::size_t NC>
+void set_name_chars(Layout& layout, char (&chars)[NC]) {
+  layout.chars = chars;
+  layout.chr_max = capacity_of(chars);
+}
+template <class Layout>
+void set_name_chars(Layout& layout, growing_table<char>& chars) {
+  layout.grow_chars = &chars;
+}
+
 // A pair list whose total limit is the size of its value array and whose
-// character limit is the size of its name array.
-template <class V, std::size_t NV, std::size_t NC>
+// names go to chars.
+template <class V, std::size_t NV, class C>
 pair_list_layout pair_list(const char* keyword, const char* tag, int* count, int& total,
-                           const char* total_name, V (&values)[NV], char (&chars)[NC],
-                           int& chr_total, const char* chr_name, int* start, int** offs) {
+                           const char* total_name, V (&values)[NV], C& chars, int& chr_total,
+                           const char* chr_name, int* start, int** offs) {
   // clang-format off
   pair_list_layout p = {keyword, tag, count, &total, capacity_of(values), total_name,
-                      chars, &chr_total, capacity_of(chars), chr_name, start, offs,
+                      nullptr, &chr_total, 0, chr_name, start, offs,
                       pv_int, nullptr, nullptr, nullptr};
   // clang-format on
   set_pair_values(p, values);
+  set_name_chars(p, chars);
   return p;
 }
 
-// A name list whose character limit is the size of its name array.
-template <std::size_t NC>
+// A name list whose names go to chars.
+template <class C>
 name_list_layout name_list(const char* keyword, int* count, int& total, int total_max,
-                           const char* total_name, char (&chars)[NC], int& chr_total,
-                           const char* chr_name, int* start, int** offs) {
-  return {keyword,  count, &total, total_max, total_name, chars, &chr_total, capacity_of(chars),
-          chr_name, start, offs};
+                           const char* total_name, C& chars, int& chr_total, const char* chr_name,
+                           int* start, int** offs) {
+  name_list_layout l = {keyword,    count, &total,   total_max, total_name, nullptr,
+                        &chr_total, 0,     chr_name, start,     offs};
+  set_name_chars(l, chars);
+  return l;
 }
 
 // The parameter lines every library has.

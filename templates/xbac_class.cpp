@@ -99,11 +99,9 @@ void xbac_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                             std::ofstream* model_file) {
   // Header.
   std::string name;
-  const int t =
-      begin_template_block(xbac_names, s, n, m_xbe_ac, count_against_admitted,
-                           {xbe_ac_names, xbe_ac_names_offs, &n_xbe_ac_names, &n_xbe_ac_names_chr,
-                            m_xbe_ac_names_chr, "n_xbe_ac_names_chr"},
-                           name);
+  const int t = begin_template_block(
+      xbac_names, s, n, m_xbe_ac, count_against_admitted,
+      {&xbe_ac_names, xbe_ac_names_offs, &n_xbe_ac_names, &n_xbe_ac_names_chr}, name);
   const int fvar_before = n_ttlfvar;
   // Start entries 0 .. n-1 only: no closing entry after the last template.
   set_parameter_starts(*this, t, {{func_base, n_func}});

@@ -38,11 +38,10 @@ class xbac_class {
   int n_func[m_xbe_ac];                                      // model functions ("no_functions")
 
   // Template names in file order, as statement words.
-  static const int m_xbe_ac_names_chr = 2000;
-  char xbe_ac_names[m_xbe_ac_names_chr];  // characters of all names run together
-  int n_xbe_ac_names_chr;                 // characters used
-  int n_xbe_ac_names;                     // names stored (equals n)
-  int xbe_ac_names_offs[m_xbe_ac + 1];    // name i runs from offset i to offset i+1
+  growing_table<char> xbe_ac_names;     // characters of all names run together, as many as read
+  int n_xbe_ac_names_chr;               // characters used
+  int n_xbe_ac_names;                   // names stored (equals n)
+  int xbe_ac_names_offs[m_xbe_ac + 1];  // name i runs from offset i to offset i+1
 
   // Parameter names of the three pair lists (word tables).
   char iprm_names[10000];
@@ -60,7 +59,7 @@ class xbac_class {
   char vr_names[4000];
   int vr_names_start[m_xbe_ac];
   int* vr_names_offs[m_xbe_ac];
-  char aux_names[2000];
+  growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read
   int aux_names_start[m_xbe_ac];
   int* aux_names_offs[m_xbe_ac];
   int n_ttlvrchr, n_ttlauxchr;  // characters used

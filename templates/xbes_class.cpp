@@ -152,10 +152,9 @@ void xbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
                             std::ofstream* model_file) {
   // 1. Header.
   std::string name;
-  const int t = begin_template_block(xbes_names, s, n, m_xbe, count_next_against_slots,
-                                     {xbe_names, xbe_names_offs, &n_xbe_names, &n_xbe_names_chr,
-                                      m_xbe_names_chr, "n_xbe_names_chr"},
-                                     name);
+  const int t =
+      begin_template_block(xbes_names, s, n, m_xbe, count_next_against_slots,
+                           {&xbe_names, xbe_names_offs, &n_xbe_names, &n_xbe_names_chr}, name);
   set_starts(t);
   read_header(s, t, name.c_str());
 

@@ -79,11 +79,10 @@ class xbes_class {
   int flag_cct[m_xbe];  // 1 when the block has circuit nodes
 
   // Template names in file order, as statement words.
-  static const int m_xbe_names_chr = 4000;
-  char xbe_names[m_xbe_names_chr];  // characters of all names run together
-  int n_xbe_names_chr;              // characters used
-  int n_xbe_names;                  // names stored (equals n)
-  int xbe_names_offs[m_xbe + 1];    // name i runs from offset i to offset i+1
+  growing_table<char> xbe_names;  // characters of all names run together, as many as read
+  int n_xbe_names_chr;            // characters used
+  int n_xbe_names;                // names stored (equals n)
+  int xbe_names_offs[m_xbe + 1];  // name i runs from offset i to offset i+1
 
   // Parameter names of the four pair lists (word tables).
   char iprm_names[10000];
@@ -114,7 +113,7 @@ class xbes_class {
   char gvr_names[4000];
   int gvr_names_start[m_xbe];
   int* gvr_names_offs[m_xbe];
-  char aux_names[2000];
+  growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read
   int aux_names_start[m_xbe];
   int* aux_names_offs[m_xbe];
   int n_ttlvrchr, n_ttlcctndchr, n_ttlbevchr, n_ttlgvrchr, n_ttlauxchr;  // characters used

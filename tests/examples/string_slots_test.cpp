@@ -4,7 +4,7 @@
 // old size. The source gives gp = t, and the RC output follows
 // 1 - exp(-t/RC), RC = 1 ms (within 3.2e-6 at h = 10 us, see
 // large_entry_test.cpp); printed with seven digits, gp is t within
-// 5e-7 t.
+// 5e-7 t. A library of template names past their old store runs the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,6 +87,21 @@ std::vector<slot_case> slot_cases() {
                      "end_dc\nC: compiled\nendC\nbegin_ac\noutvar_ac:\nend_ac\nendgce\n"},
                 {"gce_all.lst", "pwlw.gce\n"},
                 {"gmes.aux", gme_entry("gwide", aux, " s0 none", body)}}});
+  // 29 AC electrical templates of 70-character names after the shipped
+  // ones (and in their name list): past the 2,000 characters the
+  // template-name store once held.
+  std::string long_named, listed_names;
+  for (int t = 0; t < 29; t++) {
+    const std::string name = std::string(67, 't') + std::to_string(100 + t);
+    long_named += "\nebe_ac name=" + name +
+                  "\nnodes:\nind_nodes:\nind_branches:\niparms:\nsparms:\nrparms:\naux_var:\n"
+                  "main_var:\nno_functions 0\nC: compiled\nendebe_ac\n";
+    listed_names += name + ".sse\n";
+  }
+  c.push_back({"template names",
+               "gelement type=pwl_file name=P1 y=gp file=pts.dat",
+               {},
+               {{"ebac.aux", long_named}, {"sse_all.lst", listed_names}}});
   return c;
 }
 

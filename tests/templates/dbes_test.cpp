@@ -378,16 +378,18 @@ TEST(DbesCapacity, CharacterStoresAreBounded) {
                                            capacity_what("dbe b", "output_nodes:", 4001,
                                                          "characters of names", 4000))));
 
-  // 20 names of 100 characters fill the 2000-character template-name store.
-  std::string lib;
-  for (int t = 0; t < 20; t++)
-    lib += node_block(std::string(97, 't') + std::to_string(100 + t), "", "");
-  EXPECT_EQ(construct(lib).exit_status, 0);
-  EXPECT_TRUE(halts_with(
-      construct(lib + node_block("u", "", "")),
-      capacity_report(2001, 2000, "dbes_class: n_dbe_names_chr is too large!") +
-          library_place(lines_in(lib) + 1, ".tvlaux/dbes.aux",
-                        capacity_what("dbe u", "dbe", 2001, "characters of names", 2000))));
+  // 20 names of 100 characters and one more pass the old 2000-character
+  // template-name store: the names grow.
+  std::string lib, names;
+  for (int t = 0; t < 20; t++) {
+    const std::string name = std::string(97, 't') + std::to_string(100 + t);
+    lib += node_block(name, "", "");
+    names += name;
+  }
+  const std::unique_ptr<dbes_class> d = load_checked<dbes_class>(lib + node_block("u", "", ""));
+  ASSERT_TRUE(d != nullptr);
+  EXPECT_EQ(d->n_dbe_names, 21);
+  EXPECT_EQ(std::string(d->dbe_names, d->n_dbe_names_chr), names + "u");
 }
 
 TEST(DbesCapacity, ListTotals) {

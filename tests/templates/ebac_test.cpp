@@ -363,15 +363,20 @@ TEST(EbacCapacity, CharacterStores) {
                                            capacity_what("ebe_ac ground_dummy_1", "ind_nodes:", 401,
                                                          "characters of names", 400))));
 
-  // 20 template names of 100 characters fill the 2000-character name store.
-  std::string lib;
-  for (int t = 0; t < 20; t++)
-    lib += minimal_block({{0, "ebe_ac name=" + std::string(97, 't') + std::to_string(100 + t)}});
-  EXPECT_TRUE(halts_with(construct(lib + minimal_block()),
-                         capacity_report(2014, 2000, "ebac_class: n_ebe_names_chr is too large!") +
-                             library_place(lines_in(lib) + 1, ".tvlaux/ebac.aux",
-                                           capacity_what("ebe_ac ground_dummy_1", "ebe_ac", 2014,
-                                                         "characters of names", 2000))));
+  // 29 template names of 70 characters (a parameter record holds 79) and
+  // one more pass the old 2000-character name store: the names grow, and
+  // each template's parameter record carries its name.
+  std::string lib, template_names;
+  for (int t = 0; t < 29; t++) {
+    const std::string name = std::string(67, 't') + std::to_string(100 + t);
+    lib += minimal_block({{0, "ebe_ac name=" + name}});
+    template_names += name;
+  }
+  const std::unique_ptr<ebac_class> e = load_checked<ebac_class>(lib + minimal_block());
+  ASSERT_TRUE(e != nullptr);
+  EXPECT_EQ(std::string(e->ebe_names, e->n_ebe_names_chr), template_names + "ground_dummy_1");
+  EXPECT_EQ(std::string(e->hebes_ac[28].name), std::string(67, 't') + "128");
+  EXPECT_EQ(std::string(e->hebes_ac[29].name), "ground_dummy_1");
 }
 
 TEST(EbacCapacity, FunctionVariableTotal) {

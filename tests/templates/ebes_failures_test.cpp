@@ -319,20 +319,21 @@ TEST(EbesCapacity, TemplateCount) {
                                    capacity_what("ebe t149", "ebe", 150, "templates", 149))));
 }
 
-TEST(EbesCapacity, TemplateNameStoreIsBounded) {
-  // 100 names of 30 characters fill the 3000-character store exactly; one
-  // more character halts instead of overrunning it.
-  std::string lib;
+TEST(EbesCapacity, TemplateNamesGrow) {
+  // 100 names of 30 characters and one more pass the old 3000-character
+  // store; each template's parameter record carries its name.
+  std::string lib, names;
   for (int t = 0; t < 100; t++) {
     std::string name = "t" + std::to_string(1000 + t);
-    lib += minimal_block(name + std::string(30 - name.size(), 'x'));
+    name += std::string(30 - name.size(), 'x');
+    lib += minimal_block(name);
+    names += name;
   }
-  EXPECT_EQ(construct(lib).exit_status, 0);
-  EXPECT_TRUE(halts_with(
-      construct(lib + minimal_block("y")),
-      capacity_report(3001, 3000, "ebes_class: n_ebe_names_chr is too large!") +
-          library_place(lines_in(lib) + 1, ".tvlaux/ebes.aux",
-                        capacity_what("ebe y", "ebe", 3001, "characters of names", 3000))));
+  const std::unique_ptr<ebes_class> e = load_checked<ebes_class>(lib + minimal_block("y"));
+  ASSERT_TRUE(e != nullptr);
+  EXPECT_EQ(std::string(e->ebe_names, e->n_ebe_names_chr), names + "y");
+  EXPECT_EQ(std::string(e->hebes[99].name), "t1099" + std::string(25, 'x'));
+  EXPECT_EQ(std::string(e->hebes[100].name), "y");
 }
 
 TEST(EbesCapacity, NodeTotal) {

@@ -303,17 +303,19 @@ TEST(GbacCapacity, NinetyNineTemplatesAreAdmittedAndTheHundredthHalts) {
                                    capacity_what("gbe_ac t99", "gbe_ac", 100, "templates", 99))));
 }
 
-TEST(GbacCapacity, TemplateNameStoreIsBounded) {
-  // 20 names of 100 characters fill the 2000-character store exactly.
-  std::string lib;
-  for (int t = 0; t < 20; t++)
-    lib += lists_block(std::to_string(10 + t) + std::string(98, 'x'), {});
-  EXPECT_EQ(construct(lib).exit_status, 0);
-  EXPECT_TRUE(halts_with(
-      construct(lib + lists_block("y", {})),
-      capacity_report(2001, 2000, "gbac_class: n_gbe_ac_names_chr is too large!") +
-          library_place(181, ".tvlaux/gbac.aux",
-                        capacity_what("gbe_ac y", "gbe_ac", 2001, "characters of names", 2000))));
+TEST(GbacCapacity, TemplateNamesGrow) {
+  // 20 names of 100 characters and one more pass the old 2000-character
+  // store.
+  std::string lib, names;
+  for (int t = 0; t < 20; t++) {
+    const std::string name = std::to_string(10 + t) + std::string(98, 'x');
+    lib += lists_block(name, {});
+    names += name;
+  }
+  const std::unique_ptr<gbac_class> g = load_checked<gbac_class>(lib + lists_block("y", {}));
+  ASSERT_TRUE(g != nullptr);
+  EXPECT_EQ(g->n_gbe_ac_names, 21);
+  EXPECT_EQ(std::string(g->gbe_ac_names, g->n_gbe_ac_names_chr), names + "y");
 }
 
 TEST(GbacCapacity, ListTotalsAtTheirLimitAreAccepted) {

@@ -514,20 +514,20 @@ TEST(GbesCapacity, TemplateCount) {
                                    capacity_what("gbe t249", "gbe", 250, "templates", 249))));
 }
 
-TEST(GbesCapacity, TemplateNameStoreIsBounded) {
-  // 200 names of 25 characters fill the 5000-character store exactly; one
-  // more character halts instead of overrunning it.
-  std::string lib;
+TEST(GbesCapacity, TemplateNamesGrow) {
+  // 200 names of 25 characters and one more pass the old 5000-character
+  // store.
+  std::string lib, names;
   for (int t = 0; t < 200; t++) {
-    const std::string name = "t" + std::to_string(1000 + t);
-    lib += lists_block(name + std::string(25 - name.size(), 'x'), {});
+    std::string name = "t" + std::to_string(1000 + t);
+    name += std::string(25 - name.size(), 'x');
+    lib += lists_block(name, {});
+    names += name;
   }
-  EXPECT_EQ(construct(lib).exit_status, 0);
-  EXPECT_TRUE(halts_with(
-      construct(lib + lists_block("y", {})),
-      capacity_report(5001, 5000, "gbes_class: n_gbe_names_chr is too large!") +
-          library_place(lines_in(lib) + 1, ".tvlaux/gbes.aux",
-                        capacity_what("gbe y", "gbe", 5001, "characters of names", 5000))));
+  const std::unique_ptr<gbes_class> g = load_checked<gbes_class>(lib + lists_block("y", {}));
+  ASSERT_TRUE(g != nullptr);
+  EXPECT_EQ(g->n_gbe_names, 201);
+  EXPECT_EQ(std::string(g->gbe_names, g->n_gbe_names_chr), names + "y");
 }
 
 TEST(GbesCapacity, ListTotalsAtTheirLimitAreAccepted) {

@@ -1,10 +1,12 @@
 // The string parameters of the seven template libraries are as many as the
-// libraries read, and their names as long: each hand-written fixture with
-// its first "sparms:" line made n pairs (z0=v0 ... ) is read whole, the
-// last name and value of that template read back, and the library's last
-// string value stands behind them in its own slot. One table has 101 short
-// pairs (past the old hundred slots), the other 60 names of 40 characters
-// (past the old 2,000 characters of names).
+// libraries read, and the names of their lists as long: each hand-written
+// fixture with one line made longer (z0=v0 ... ) is read whole and the last
+// name of that template read back. One table has 101 short string pairs
+// (past the old hundred slots, the library's last string value behind them
+// in its own slot); the other has names of 40 characters past the old
+// character stores of the string parameter, start value, auxiliary and
+// start-up auxiliary names (2,000 characters; 4,000 for the auxiliary names
+// of the electrical library).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,30 +26,31 @@ std::string pair_name(int k, int length) {
   return name;
 }
 
-// The fixture of library L with its first "sparms:" line replaced by n
-// pairs of names of the given length, a continuation line before the 51st.
+// The fixture of library L with its first line that starts with keyword
+// given n names of the given length (after its own names when keep, in
+// their place otherwise), each followed by "=<value><k>" where value is
+// not null; a continuation line before the 51st.
 template <class L>
-std::string with_strings(int n, int length) {
+std::string with_names(const std::string& keyword, bool keep, int n, int length,
+                       const char* value) {
   std::string text = fixture(library_name<L>() + "_basic.aux");
-  const std::size_t at = text.find("\nsparms:") + 1;
+  const std::size_t at = text.find("\n" + keyword) + 1;
   const std::size_t end = text.find('\n', at);
-  std::string line = "sparms:";
-  for (int k = 0; k < n; k++)
-    line += (k == 51 ? "\n+ " : " ") + pair_name(k, length) + "=v" + std::to_string(k);
+  std::string line = keep ? text.substr(at, end - at) : keyword;
+  for (int k = 0; k < n; k++) {
+    line += (k == 51 ? "\n+ " : " ") + pair_name(k, length);
+    if (value != nullptr) line += "=" + std::string(value) + std::to_string(k);
+  }
   return text.replace(at, end - at, line);
 }
 
 // Template 0's count, last name and value, and the library's last string
-// value, of library L read from with_strings(n, length).
+// value, of library L with n string pairs of names of the given length in
+// place of its first "sparms:" line.
 template <class L>
-std::string read_back(int n, int length) {
-  const std::string text = with_strings<L>(n, length);
-  const fatal_result r = construct_library<L>(text);
-  EXPECT_EQ(r.exit_status, 0) << r.output;
-  if (r.exit_status != 0) return r.output;
-  run_folder rf;
-  rf.write(library_file<L>(), text);
-  const std::unique_ptr<L> l = load<L>();
+std::string read_strings(int n, int length) {
+  const std::unique_ptr<L> l = load_checked<L>(with_names<L>("sparms:", false, n, length, "v"));
+  if (!l) return "halted";
   return std::to_string(l->n_sprm[0]) + " " +
          word(l->sprm_names, l->sprm_names_start, l->sprm_names_offs, 0, n - 1) + "=" +
          l->sprm_val[l->sprm_val_start[0] + n - 1] + " " + l->sprm_val[l->n_ttlsprm - 1];
@@ -55,12 +58,12 @@ std::string read_back(int n, int length) {
 
 template <class L>
 std::string read_101_short() {
-  return read_back<L>(101, 0);
+  return read_strings<L>(101, 0);
 }
 
 template <class L>
 std::string read_60_long() {
-  return read_back<L>(60, 40);
+  return read_strings<L>(60, 40);
 }
 
 TEST(TemplateStrings, PastTheOldHundredSlots) {
@@ -82,20 +85,72 @@ TEST(TemplateStrings, PastTheOldHundredSlots) {
   }
 }
 
+// Template 0's count and last name of a list of library L, its first line
+// that starts with keyword given n more names of 40 characters (pairs with
+// number values where numbers).
+struct aux_row {
+  template <class L>
+  static std::string back(const L& l) {
+    return std::to_string(l.n_aux[0]) + " " +
+           word(l.aux_names, l.aux_names_start, l.aux_names_offs, 0, l.n_aux[0] - 1);
+  }
+};
+struct sv_row {
+  template <class L>
+  static std::string back(const L& l) {
+    return std::to_string(l.n_sv[0]) + " " +
+           word(l.sv_names, l.sv_names_start, l.sv_names_offs, 0, l.n_sv[0] - 1);
+  }
+};
+struct auxs_row {
+  template <class L>
+  static std::string back(const L& l) {
+    return std::to_string(l.n_auxs[0]) + " " +
+           word(l.auxs_names, l.auxs_names_start, l.auxs_names_offs, 0, l.n_auxs[0] - 1);
+  }
+};
+
+template <class L, class List>
+std::function<std::string()> read_names(const char* keyword, int n, bool numbers) {
+  return [=] {
+    const std::unique_ptr<L> l =
+        load_checked<L>(with_names<L>(keyword, true, n, 40, numbers ? "1" : nullptr));
+    return l ? List::back(*l) : std::string("halted");
+  };
+}
+
 TEST(TemplateStrings, NamesPastTheOldTwoThousandCharacters) {
   struct row {
-    const char* lib;
+    const char* store;
     std::function<std::string()> read;
-    const char* last_value;  // the library's last string value
+    std::string expected;
   };
+  const std::string last = " " + pair_name(59, 40);
   const std::vector<row> rows = {
-      {"ebes", read_60_long<ebes_class>, "data.txt"}, {"ebac", read_60_long<ebac_class>, "a.dat"},
-      {"gbes", read_60_long<gbes_class>, "v59"},      {"gbac", read_60_long<gbac_class>, "v59"},
-      {"dbes", read_60_long<dbes_class>, "clk.dat"},  {"xbes", read_60_long<xbes_class>, "fast"},
-      {"xbac", read_60_long<xbac_class>, "v59"}};
+      {"ebes sparms", read_60_long<ebes_class>, "60 " + pair_name(59, 40) + "=v59 data.txt"},
+      {"ebac sparms", read_60_long<ebac_class>, "60 " + pair_name(59, 40) + "=v59 a.dat"},
+      {"gbes sparms", read_60_long<gbes_class>, "60 " + pair_name(59, 40) + "=v59 v59"},
+      {"gbac sparms", read_60_long<gbac_class>, "60 " + pair_name(59, 40) + "=v59 v59"},
+      {"dbes sparms", read_60_long<dbes_class>, "60 " + pair_name(59, 40) + "=v59 clk.dat"},
+      {"xbes sparms", read_60_long<xbes_class>, "60 " + pair_name(59, 40) + "=v59 fast"},
+      {"xbac sparms", read_60_long<xbac_class>, "60 " + pair_name(59, 40) + "=v59 v59"},
+      // 110 names: the electrical library's store held 4,000 characters.
+      {"ebes aux", read_names<ebes_class, aux_row>("aux_var:", 110, false),
+       "110 " + pair_name(109, 40)},
+      {"ebac aux", read_names<ebac_class, aux_row>("aux_var:", 60, false), "60" + last},
+      {"gbes aux", read_names<gbes_class, aux_row>("aux_vars:", 60, false), "61" + last},
+      {"gbac aux", read_names<gbac_class, aux_row>("aux_vars:", 60, false), "61" + last},
+      {"dbes aux", read_names<dbes_class, aux_row>("aux_var:", 60, false), "60" + last},
+      {"xbes aux", read_names<xbes_class, aux_row>("aux_vars:", 60, false), "61" + last},
+      {"xbac aux", read_names<xbac_class, aux_row>("aux_vars:", 60, false), "61" + last},
+      {"ebes stparms", read_names<ebes_class, sv_row>("stparms:", 60, true), "60" + last},
+      {"gbes stparms", read_names<gbes_class, sv_row>("stparms:", 60, true), "61" + last},
+      {"dbes stparms", read_names<dbes_class, sv_row>("stparms:", 60, true), "61" + last},
+      {"ebes aux_var_startup", read_names<ebes_class, auxs_row>("aux_var_startup:", 60, false),
+       "60" + last}};
   for (const row& r : rows) {
-    SCOPED_TRACE(r.lib);
-    EXPECT_EQ(r.read(), "60 " + pair_name(59, 40) + "=v59 " + r.last_value);
+    SCOPED_TRACE(r.store);
+    EXPECT_EQ(r.read(), r.expected);
   }
 }
 

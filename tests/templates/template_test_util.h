@@ -80,6 +80,18 @@ fatal_result construct_library(const std::string& text, truefalse write_code = F
   });
 }
 
+// Library L built from text: first in a child, where a halt fails the test
+// and gives null, then here.
+template <class L>
+std::unique_ptr<L> load_checked(const std::string& text) {
+  const fatal_result r = construct_library<L>(text);
+  EXPECT_EQ(r.exit_status, 0) << r.output;
+  if (r.exit_status != 0) return nullptr;
+  run_folder rf;
+  rf.write(library_file<L>(), text);
+  return load<L>();
+}
+
 // A run folder holding library L's hand-written fixture.
 template <class L>
 class library_test : public ::testing::Test {

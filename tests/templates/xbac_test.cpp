@@ -326,6 +326,21 @@ TEST(XbacLimits, TemplatesUpTo99) {
                                    capacity_what("xbe_ac t1", "xbe_ac", 100, "templates", 99))));
 }
 
+// 20 names of 100 characters and one more pass the old 2000-character
+// template-name store: the names grow.
+TEST(XbacLimits, TemplateNamesGrow) {
+  std::string lib, names;
+  for (int t = 0; t < 20; t++) {
+    const std::string name = std::string(97, 't') + std::to_string(100 + t);
+    lib += block({{0, "xbe_ac name=" + name}});
+    names += name;
+  }
+  const std::unique_ptr<xbac_class> x = load_checked<xbac_class>(lib + block({}));
+  ASSERT_TRUE(x != nullptr);
+  EXPECT_EQ(x->n_xbe_ac_names, 21);
+  EXPECT_EQ(std::string(x->xbe_ac_names, x->n_xbe_ac_names_chr), names + "t1");
+}
+
 // Two templates, the first with two functions of one main variable.
 TEST(XbacLimits, MapReportOfTwoTemplates) {
   run_folder rf;

@@ -478,7 +478,8 @@ TEST(XbesLimits, VariableTotalAndNameStore) {
                                            capacity_what("xbe t1", "output_vars:", 501,
                                                          "names in the library", 500))));
 
-  // Template names are bounded by their 4000-character store.
+  // Ten names of 62 characters and 60 of 63 pass the old 4000-character
+  // template-name store (the 64th name went past it): the names grow.
   std::string lib;
   const std::string pad(60, 'x');
   for (int i = 0; i < 70; i++) {
@@ -486,13 +487,11 @@ TEST(XbesLimits, VariableTotalAndNameStore) {
     b.replace(b.find("name=t") + 5, 0, pad);
     lib += b;
   }
-  // Ten names of 62 characters and 53 of 63 fill 3959 characters; the next
-  // name would need 4022.
-  EXPECT_TRUE(halts_with(construct(lib),
-                         capacity_report(4022, 4000, "xbes_class: n_xbe_names_chr is too large!") +
-                             library_place(1072, ".tvlaux/xbes.aux",
-                                           capacity_what("xbe " + pad + "t63", "xbe", 4022,
-                                                         "characters of names", 4000))));
+  const std::unique_ptr<xbes_class> x = load_checked<xbes_class>(lib);
+  ASSERT_TRUE(x != nullptr);
+  EXPECT_EQ(x->n_xbe_names_chr, 10 * 62 + 60 * 63);
+  EXPECT_EQ(std::string(x->xbe_names + x->xbe_names_offs[69], x->xbe_names + x->n_xbe_names_chr),
+            pad + "t69");
 }
 
 }  // namespace
