@@ -96,10 +96,9 @@ std::string floating_lead(const char* routine,
   // one alone names every node once.
   std::vector<const std::vector<std::string>*> shown;
   for (const std::vector<std::string>& island : islands)
-    if (std::none_of(islands.begin(), islands.end(),
-                     [&island](const std::vector<std::string>& other) {
-                       return within(island, other);
-                     }))
+    if (std::none_of(
+            islands.begin(), islands.end(),
+            [&island](const std::vector<std::string>& other) { return within(island, other); }))
       shown.push_back(&island);
   if (shown.empty()) return "";
   std::string out;
