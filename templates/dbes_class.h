@@ -58,7 +58,7 @@ class dbes_class {
 
   // Name word tables; each offsets array holds m_dbe pointers, allocated by
   // the constructor.
-  char iprm_names[10000];  // integer parameter names
+  growing_table<char> iprm_names;  // integer parameter names, as many characters as read
   int iprm_names_start[m_dbe];
   int** iprm_names_offs;
   int n_ttliprmchr;
@@ -66,7 +66,7 @@ class dbes_class {
   int sprm_names_start[m_dbe];
   int** sprm_names_offs;
   int n_ttlsprmchr;
-  char rprm_names[20000];  // real parameter names
+  growing_table<char> rprm_names;  // real parameter names, as many characters as read
   int rprm_names_start[m_dbe];
   int** rprm_names_offs;
   int n_ttlrprmchr;

@@ -49,13 +49,13 @@ class ebac_class {
   int ebe_names_offs[m_ebac + 1];  // name i runs from offset i to offset i+1
 
   // Parameter names of the three pair lists (word tables).
-  char iprm_names[10000];
+  growing_table<char> iprm_names;  // integer parameter names, as many characters as read
   int iprm_names_start[m_ebac];
   int* iprm_names_offs[m_ebac];
   growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_ebac];
   int* sprm_names_offs[m_ebac];
-  char rprm_names[20000];
+  growing_table<char> rprm_names;  // real parameter names, as many characters as read
   int rprm_names_start[m_ebac];
   int* rprm_names_offs[m_ebac];
   int n_ttliprmchr, n_ttlsprmchr, n_ttlrprmchr;  // characters used

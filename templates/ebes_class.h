@@ -77,13 +77,13 @@ class ebes_class {
   int ebe_names_offs[m_ebe + 1];  // name i runs from offset i to offset i+1
 
   // Parameter names of the five pair lists (word tables).
-  char iprm_names[10000];
+  growing_table<char> iprm_names;  // integer parameter names, as many characters as read
   int iprm_names_start[m_ebe];
   int* iprm_names_offs[m_ebe];
   growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_ebe];
   int* sprm_names_offs[m_ebe];
-  char rprm_names[50000];
+  growing_table<char> rprm_names;  // real parameter names, as many characters as read
   int rprm_names_start[m_ebe];
   int* rprm_names_offs[m_ebe];
   growing_table<char> sv_names;  // start-value names, as many characters as read

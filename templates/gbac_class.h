@@ -39,13 +39,13 @@ class gbac_class {
   int gbe_ac_names_offs[m_gbac + 1];  // name i runs from offset i to offset i+1
 
   // Parameter names of the three pair lists (word tables).
-  char iprm_names[10000];
+  growing_table<char> iprm_names;  // integer parameter names, as many characters as read
   int iprm_names_start[m_gbac];
   int* iprm_names_offs[m_gbac];
   growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_gbac];
   int* sprm_names_offs[m_gbac];
-  char rprm_names[20000];
+  growing_table<char> rprm_names;  // real parameter names, as many characters as read
   int rprm_names_start[m_gbac];
   int* rprm_names_offs[m_gbac];
   int n_ttliprmchr, n_ttlsprmchr, n_ttlrprmchr;  // characters used

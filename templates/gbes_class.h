@@ -72,13 +72,13 @@ class gbes_class {
   int gbe_names_offs[m_gbe + 1];  // name i runs from offset i to offset i+1
 
   // Parameter names of the five pair lists (word tables).
-  char iprm_names[10000];
+  growing_table<char> iprm_names;  // integer parameter names, as many characters as read
   int iprm_names_start[m_gbe];
   int* iprm_names_offs[m_gbe];
   growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_gbe];
   int* sprm_names_offs[m_gbe];
-  char rprm_names[30000];
+  growing_table<char> rprm_names;  // real parameter names, as many characters as read
   int rprm_names_start[m_gbe];
   int* rprm_names_offs[m_gbe];
   growing_table<char> sv_names;  // start-value names, as many characters as read

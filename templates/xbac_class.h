@@ -44,13 +44,13 @@ class xbac_class {
   int xbe_ac_names_offs[m_xbe_ac + 1];  // name i runs from offset i to offset i+1
 
   // Parameter names of the three pair lists (word tables).
-  char iprm_names[10000];
+  growing_table<char> iprm_names;  // integer parameter names, as many characters as read
   int iprm_names_start[m_xbe_ac];
   int* iprm_names_offs[m_xbe_ac];
   growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_xbe_ac];
   int* sprm_names_offs[m_xbe_ac];
-  char rprm_names[20000];
+  growing_table<char> rprm_names;  // real parameter names, as many characters as read
   int rprm_names_start[m_xbe_ac];
   int* rprm_names_offs[m_xbe_ac];
   int n_ttliprmchr, n_ttlsprmchr, n_ttlrprmchr;  // characters used

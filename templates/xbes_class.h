@@ -85,13 +85,13 @@ class xbes_class {
   int xbe_names_offs[m_xbe + 1];  // name i runs from offset i to offset i+1
 
   // Parameter names of the four pair lists (word tables).
-  char iprm_names[10000];
+  growing_table<char> iprm_names;  // integer parameter names, as many characters as read
   int iprm_names_start[m_xbe];
   int* iprm_names_offs[m_xbe];
   growing_table<char> sprm_names;  // string parameter names, as many characters as read
   int sprm_names_start[m_xbe];
   int* sprm_names_offs[m_xbe];
-  char rprm_names[20000];
+  growing_table<char> rprm_names;  // real parameter names, as many characters as read
   int rprm_names_start[m_xbe];
   int* rprm_names_offs[m_xbe];
   char ig_names[800];

@@ -422,8 +422,8 @@ TEST(Program, RunningOutOfMemoryHalts) {
 #else
   std::string ladder =
       "   eelement type=vsrcdc name=V1 p=n0 n=0 v=1\n   refnode 0\n   outvar: "
-      "vout=nodev_of_n1000\n";
-  for (int k = 1; k <= 1000; ++k) {
+      "vout=nodev_of_n2000\n";
+  for (int k = 1; k <= 2000; ++k) {
     const std::string a = "n" + std::to_string(k - 1), b = "n" + std::to_string(k);
     ladder += "   eelement type=r name=R" + std::to_string(k) + " p=" + a + " n=" + b + " r=10\n";
     ladder += "   eelement type=c name=C" + std::to_string(k) + " p=" + b + " n=0 c=1n\n";
@@ -433,7 +433,9 @@ TEST(Program, RunningOutOfMemoryHalts) {
   const std::string dir = rf.path() + "/run";
   const fatal_result r = run_fatal_bounded([&] {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    const rlimit lim{16u << 20, 16u << 20};  // the ladder's run needs some 22 MB
+    // The ladder's system matrix alone takes some 32 MB: the run cannot fit
+    // however small the program's own footprint becomes.
+    const rlimit lim{16u << 20, 16u << 20};
     setrlimit(RLIMIT_AS, &lim);
     dup2(1, 2);
     execl(TORVEL_PROGRAM, TORVEL_PROGRAM, static_cast<char*>(nullptr));

@@ -3,10 +3,11 @@
 // fixture with one line made longer (z0=v0 ... ) is read whole and the last
 // name of that template read back. One table has 101 short string pairs
 // (past the old hundred slots, the library's last string value behind them
-// in its own slot); the other has names of 40 characters past the old
-// character stores of the string parameter, start value, auxiliary and
-// start-up auxiliary names (2,000 characters; 4,000 for the auxiliary names
-// of the electrical library).
+// in its own slot); the other has names past the old character stores of
+// the string parameter, start value, auxiliary and start-up auxiliary
+// names (40 characters past 2,000; 4,000 for the auxiliary names of the
+// electrical library) and of the integer and real parameter names (90
+// characters past 10,000 and 20,000 to 50,000).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,7 +30,8 @@ std::string pair_name(int k, int length) {
 // The fixture of library L with its first line that starts with keyword
 // given n names of the given length (after its own names when keep, in
 // their place otherwise), each followed by "=<value><k>" where value is
-// not null; a continuation line before the 51st.
+// not null; a continuation line before the 51st and every 40th after it,
+// which keeps the lines of long names within a line's length.
 template <class L>
 std::string with_names(const std::string& keyword, bool keep, int n, int length,
                        const char* value) {
@@ -38,7 +40,7 @@ std::string with_names(const std::string& keyword, bool keep, int n, int length,
   const std::size_t end = text.find('\n', at);
   std::string line = keep ? text.substr(at, end - at) : keyword;
   for (int k = 0; k < n; k++) {
-    line += (k == 51 ? "\n+ " : " ") + pair_name(k, length);
+    line += (k >= 51 && (k - 51) % 40 == 0 ? "\n+ " : " ") + pair_name(k, length);
     if (value != nullptr) line += "=" + std::string(value) + std::to_string(k);
   }
   return text.replace(at, end - at, line);
@@ -86,8 +88,8 @@ TEST(TemplateStrings, PastTheOldHundredSlots) {
 }
 
 // Template 0's count and last name of a list of library L, its first line
-// that starts with keyword given n more names of 40 characters (pairs with
-// number values where numbers).
+// that starts with keyword given n more names of length characters (pairs
+// with number values where numbers).
 struct aux_row {
   template <class L>
   static std::string back(const L& l) {
@@ -110,11 +112,26 @@ struct auxs_row {
   }
 };
 
+struct iprm_row {
+  template <class L>
+  static std::string back(const L& l) {
+    return std::to_string(l.n_iprm[0]) + " " +
+           word(l.iprm_names, l.iprm_names_start, l.iprm_names_offs, 0, l.n_iprm[0] - 1);
+  }
+};
+struct rprm_row {
+  template <class L>
+  static std::string back(const L& l) {
+    return std::to_string(l.n_rprm[0]) + " " +
+           word(l.rprm_names, l.rprm_names_start, l.rprm_names_offs, 0, l.n_rprm[0] - 1);
+  }
+};
+
 template <class L, class List>
-std::function<std::string()> read_names(const char* keyword, int n, bool numbers) {
+std::function<std::string()> read_names(const char* keyword, int n, bool numbers, int length = 40) {
   return [=] {
     const std::unique_ptr<L> l =
-        load_checked<L>(with_names<L>(keyword, true, n, 40, numbers ? "1" : nullptr));
+        load_checked<L>(with_names<L>(keyword, true, n, length, numbers ? "1" : nullptr));
     return l ? List::back(*l) : std::string("halted");
   };
 }
@@ -126,6 +143,8 @@ TEST(TemplateStrings, NamesPastTheOldTwoThousandCharacters) {
     std::string expected;
   };
   const std::string last = " " + pair_name(59, 40);
+  const std::string last90 = " " + pair_name(119, 90);
+  const std::string last560 = " " + pair_name(559, 90);
   const std::vector<row> rows = {
       {"ebes sparms", read_60_long<ebes_class>, "60 " + pair_name(59, 40) + "=v59 data.txt"},
       {"ebac sparms", read_60_long<ebac_class>, "60 " + pair_name(59, 40) + "=v59 a.dat"},
@@ -147,7 +166,26 @@ TEST(TemplateStrings, NamesPastTheOldTwoThousandCharacters) {
       {"gbes stparms", read_names<gbes_class, sv_row>("stparms:", 60, true), "61" + last},
       {"dbes stparms", read_names<dbes_class, sv_row>("stparms:", 60, true), "61" + last},
       {"ebes aux_var_startup", read_names<ebes_class, auxs_row>("aux_var_startup:", 60, false),
-       "60" + last}};
+       "60" + last},
+      // 120 names of 90 characters past the 10,000 of every library's
+      // integer parameter names.
+      {"ebes iparms", read_names<ebes_class, iprm_row>("iparms:", 120, true, 90), "120" + last90},
+      {"ebac iparms", read_names<ebac_class, iprm_row>("iparms:", 120, true, 90), "120" + last90},
+      {"gbes iparms", read_names<gbes_class, iprm_row>("iparms:", 120, true, 90), "122" + last90},
+      {"gbac iparms", read_names<gbac_class, iprm_row>("iparms:", 120, true, 90), "122" + last90},
+      {"dbes iparms", read_names<dbes_class, iprm_row>("iparms:", 120, true, 90), "120" + last90},
+      {"xbes iparms", read_names<xbes_class, iprm_row>("iparms:", 120, true, 90), "122" + last90},
+      {"xbac iparms", read_names<xbac_class, iprm_row>("iparms:", 120, true, 90), "121" + last90},
+      // 560 names of 90 characters past the real parameter names' stores:
+      // 50,000 characters in the electrical library, 30,000 in gbe, 20,000
+      // in the others.
+      {"ebes rparms", read_names<ebes_class, rprm_row>("rparms:", 560, true, 90), "561" + last560},
+      {"ebac rparms", read_names<ebac_class, rprm_row>("rparms:", 560, true, 90), "561" + last560},
+      {"gbes rparms", read_names<gbes_class, rprm_row>("rparms:", 560, true, 90), "562" + last560},
+      {"gbac rparms", read_names<gbac_class, rprm_row>("rparms:", 560, true, 90), "562" + last560},
+      {"dbes rparms", read_names<dbes_class, rprm_row>("rparms:", 560, true, 90), "561" + last560},
+      {"xbes rparms", read_names<xbes_class, rprm_row>("rparms:", 560, true, 90), "562" + last560},
+      {"xbac rparms", read_names<xbac_class, rprm_row>("rparms:", 560, true, 90), "562" + last560}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.store);
     EXPECT_EQ(r.read(), r.expected);
