@@ -23,6 +23,7 @@
 #include "ebes1_class.h"
 #include "ebes_class.h"
 #include "ebeu_class.h"
+#include "element_library_reader.h"
 #include "element_pass.h"
 #include "enum1.h"
 #include "flags_class.h"
@@ -46,6 +47,7 @@
 #include "xbac1_class.h"
 #include "xbac_class.h"
 #include "xbau_class.h"
+#include "xelu_class.h"
 
 namespace {
 
@@ -146,12 +148,17 @@ void block_init_val_m_c(L* lib, U* u, mat_class* m) {
   }
 }
 
+bool finite(const cplx& v) {
+  return std::isfinite(v.real()) && std::isfinite(v.imag());
+}
+
 // Instance i (template t): its derivatives added into m_c, its function
-// values stored into its rows.
+// values stored into its rows. Whether all it added and stored is finite.
 template <typename L, typename J, typename U>
-void block_mat_3_ac(int t, int i, L* lib, J* jac1, U* u, mat_class* m) {
+bool block_mat_3_ac(int t, int i, L* lib, J* jac1, U* u, mat_class* m) {
   const block_maps b = maps_of(u, m);
   const size_t ii = static_cast<size_t>(i);
+  bool all_finite = true;
   for (int j = 0; j < lib->n_func[t]; j++) {
     const size_t jj = static_cast<size_t>(j);
     const int base = lib->fvar_start[t][j];
@@ -163,12 +170,15 @@ void block_mat_3_ac(int t, int i, L* lib, J* jac1, U* u, mat_class* m) {
                      : flag == b.aux_code ? jac1[t].dfdaux
                                           : nullptr;
       if (table == nullptr) var_flag_halt(b.routine, flag);
-      m->sys_c.m.val[static_cast<size_t>(b.to_m[static_cast<size_t>(e)])] +=
-          table[j][lib->var_number[base + static_cast<int>(k)]];
+      const cplx v = table[j][lib->var_number[base + static_cast<int>(k)]];
+      all_finite = all_finite && finite(v);
+      m->sys_c.m.val[static_cast<size_t>(b.to_m[static_cast<size_t>(e)])] += v;
     }
-    m->sys_c.rhs[static_cast<size_t>(b.row_to_m[static_cast<size_t>(u->ip_f[ii] + j)])] =
-        u->f[static_cast<size_t>(u->ip_f[ii] + j)];
+    const cplx fj = u->f[static_cast<size_t>(u->ip_f[ii] + j)];
+    all_finite = all_finite && finite(fj);
+    m->sys_c.rhs[static_cast<size_t>(b.row_to_m[static_cast<size_t>(u->ip_f[ii] + j)])] = fj;
   }
+  return all_finite;
 }
 
 // The routines of the control and the x AC block passes.
@@ -216,6 +226,25 @@ void gbce_mat_2_ac(const ac_records& r) {
   flags->function = flags->jacobian = F;
 }
 
+// An x block whose AC row is not finite at this frequency ends the run
+// naming the block: the solve would meet a NaN or an infinite entry, which
+// it can tie to no block.
+[[noreturn]] void x_row_halt(const ac_records& r, int i, int t) {
+  const size_t ii = static_cast<size_t>(i);
+  const int l = ii < r.xbau->i_xelu.size() ? r.xbau->i_xelu[ii] : -1;
+  const bool named = r.xelu != nullptr && l >= 0 && static_cast<size_t>(l) < r.xelu->name.size() &&
+                     !r.xelu->name[static_cast<size_t>(l)].empty();
+  const std::string name = named ? r.xelu->name[static_cast<size_t>(l)]
+                                 : "(unnamed, instance " + std::to_string(i) + ")";
+  std::cout << "solve_ac_x: x block " << name << " ("
+            << words_list_word(r.xbac->xbe_ac_names, r.xbac->xbe_ac_names_offs, t)
+            << ") gives an AC row that is not finite at f = "
+            << r.flags->omega / r.math_cnst->two_pi << " Hz (w = " << r.flags->omega
+            << " rad/s): its parameters take the row past the doubles' range there." << '\n'
+            << "  Halting..." << '\n';
+  halt_run();
+}
+
 void xbce_mat_2_ac(const ac_records& r) {
   xbau_class& u = *r.xbau;
   flags_class* flags = r.flags;
@@ -227,7 +256,7 @@ void xbce_mat_2_ac(const ac_records& r) {
     xbce_form_arrays1_ac(u.ip_vr1d[ii], n_slots(u, i), r.xbau);
     const int t = u.i_xbac[ii];
     call_block_ac(get_xbe_ac, t, i, r.xbac1, u, r);
-    xbce_mat_3_ac(t, i, r.xbac, r.xbac1, r.xbau, r.mat);
+    if (!xbce_mat_3_ac(t, i, r.xbac, r.xbac1, r.xbau, r.mat)) x_row_halt(r, i, t);
   }
   flags->function = flags->jacobian = F;
 }

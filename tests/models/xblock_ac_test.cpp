@@ -2,6 +2,7 @@
 // compute, messages name the x library, and filter_1 is N(jw)/D(jw).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -171,6 +172,67 @@ TEST(XAc, Filter1IsTheRationalFunctionOfJw) {
   q.x(x_ac_filter_1, w);
   EXPECT_EQ(q.f[0], cplx(55.0, 0.0));
   EXPECT_EQ(q.cells[0][0][0], cplx(777.0, 0.0));
+}
+
+// The row D y - N x at frequencies where s^5 passes the doubles' range
+// (or falls below it): its two entries stay finite and not 0, their ratio
+// N/D is the closed form, and f is the row at the given values. Where
+// |N/D| lies past 2^-2000 the row holds it below the least subnormal
+// number (the figure is lost, and the entry keeps the input tied).
+TEST(XAc, Filter1RowKeepsItsRatioPastThePowersRange) {
+  struct row_case {
+    const char* name;
+    double a[6], b[6], w;
+    double log_ratio, phase;  // log10 |N/D| and its angle in rad; log_ratio
+                              // below -700 asks only that it lie below -324
+  };
+  const double half_pi = 1.5707963267948966;
+  const row_case cases[] = {
+      {"lag at 1e62", {1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}, 1e62, -62.0, -half_pi},
+      {"lag at 1e300", {1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}, 1e300, -300.0, -half_pi},
+      {"fifth order at 1e62", {1, 0, 0, 0, 0, 0}, {1, 5, 10, 10, 5, 1}, 1e62, -310.0, -half_pi},
+      {"fifth order at 1e120", {1, 0, 0, 0, 0, 0}, {1, 5, 10, 10, 5, 1}, 1e120, -600.0, -half_pi},
+      {"fifth order at 1e200", {1, 0, 0, 0, 0, 0}, {1, 5, 10, 10, 5, 1}, 1e200, -1000.0, -half_pi},
+      {"both past, ratio 3", {1, 0, 0, 0, 0, 3}, {2, 0, 0, 0, 0, 1}, 1e100, std::log10(3.0), 0.0},
+      {"both below, ratio 1/2",
+       {0, 0, 0, 0, 0, 1},
+       {0, 0, 0, 0, 0, 2},
+       1e-70,
+       std::log10(0.5),
+       0.0},
+      {"large b1", {1, 0, 0, 0, 0, 0}, {1, 1e300, 0, 0, 0, 0}, 1e300, -600.0, -half_pi},
+      {"ordinary",
+       {1, 0, 0, 0, 0, 0},
+       {1, 0.25e-3, 0.25e-6, 0, 0, 0},
+       2000.0,
+       std::log10(2.0),
+       -half_pi},
+  };
+  for (const row_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ac_rows r;
+    for (int k = 0; k < 6; k++) {
+      r.rparm[k] = c.a[k];
+      r.rparm[6 + k] = c.b[k];
+    }
+    r.vr[0] = cplx(2.0, -1.0);
+    r.vr[1] = cplx(0.5, 3.0);
+    r.x(x_ac_filter_1, c.w);
+    const cplx n = -r.cells[0][0][0], d = r.cells[0][0][1];
+    for (const cplx& v : {n, d}) {
+      EXPECT_TRUE(std::isfinite(v.real()) && std::isfinite(v.imag())) << v;
+      EXPECT_GT(std::abs(v), 0.0);
+    }
+    EXPECT_EQ(r.f[0], d * r.vr[1] - n * r.vr[0]);
+    const double log_ratio = std::log10(std::abs(n)) - std::log10(std::abs(d));
+    if (c.log_ratio < -700.0) {
+      EXPECT_LT(log_ratio, -324.0);
+      continue;
+    }
+    EXPECT_NEAR(log_ratio, c.log_ratio, 1e-12 * std::max(1.0, std::fabs(c.log_ratio)));
+    EXPECT_NEAR(std::remainder(std::arg(n) - std::arg(d) - c.phase, 2.0 * 3.141592653589793), 0.0,
+                1e-12);
+  }
 }
 
 }  // namespace xblock_ac_test_file
