@@ -770,24 +770,37 @@ void dcmp_solvec_ac_x(const ac_records& r) {
 
 namespace {
 
-// The point's values that are 0 only because their exact size lies below
-// the least subnormal number, marked for the lines that write them.
+// The point's values that are 0 only because their exact size is lost
+// below the doubles, marked for the lines that write them with what the
+// search tells of their size: nodes, electrical auxiliaries and control
+// variables (a control network alone has no branches to carry).
 void mark_underflowed(const ac_records& r, const swamped_branches& swamped) {
   mat_class& m = *r.mat;
   ebau_class& u = *r.ebau;
+  gbau_class& g = *r.gbau;
   std::vector<char>& lost = m.lost_c;
-  find_underflowed(m.sys_c.m, m.sys_c.rhs, m.svec_c, swamped, lost, m.lost_scratch_c);
-  const auto lost_at = [&lost](int k) {
-    return k >= 0 && static_cast<size_t>(k) < lost.size() && lost[static_cast<size_t>(k)];
+  std::vector<double>& size = m.lost_log_c;
+  find_underflowed(m.sys_c.m, m.sys_c.rhs, m.svec_c, swamped, lost, size, m.lost_scratch_c);
+  const auto mark = [&](std::vector<char>& to, std::vector<double>& log, size_t at, int k) {
+    if (k < 0 || static_cast<size_t>(k) >= lost.size()) return;
+    to[at] = lost[static_cast<size_t>(k)];
+    log[at] = size[static_cast<size_t>(k)];
   };
+  const double unknown = std::numeric_limits<double>::quiet_NaN();
   u.lost_nd.assign(static_cast<size_t>(u.n_nd), 0);
+  u.lost_nd_log.assign(u.lost_nd.size(), unknown);
   u.lost_aux.assign(static_cast<size_t>(u.n_ttlaux), 0);
+  u.lost_aux_log.assign(u.lost_aux.size(), unknown);
+  g.lost_vr.assign(static_cast<size_t>(g.n_vr), 0);
+  g.lost_log.assign(g.lost_vr.size(), unknown);
   const int ref = r.cct->ebau_ref_node;
   int k = m.offs_nd_ac;
   for (int node = 0; node < u.n_nd; node++)
-    if (node != ref) u.lost_nd[static_cast<size_t>(node)] = lost_at(k++);
+    if (node != ref) mark(u.lost_nd, u.lost_nd_log, static_cast<size_t>(node), k++);
   for (int a = 0; a < u.n_ttlaux; a++)
-    u.lost_aux[static_cast<size_t>(a)] = lost_at(m.offs_ebe_ac + a);
+    mark(u.lost_aux, u.lost_aux_log, static_cast<size_t>(a), m.offs_ebe_ac + a);
+  for (int v = 0; v < g.n_vr; v++)
+    mark(g.lost_vr, g.lost_log, static_cast<size_t>(v), m.offs_gbe_ac + v);
 }
 
 // Per x AC column the row of the block function named after its
@@ -881,7 +894,8 @@ void solve_ac(const ac_records& r) {
   solve_system(r, r.solve->i_vary == 0 && r.solve->i_freq == 0, "solve_ac",
                r.ebau->n > 0 && r.gbau->n == 0, swamped);
   dcmp_solvec_ac(r);
-  if (swamped != nullptr) mark_underflowed(r, *swamped);
+  const swamped_branches no_branches{};  // a control network alone carries none
+  mark_underflowed(r, swamped != nullptr ? *swamped : no_branches);
   if (r.ebau->n > 0) {
     ebce_form_arrays_ac(r);
     find_ebe_cur_ac(r, ac_currents_read(r));

@@ -23,14 +23,23 @@
 #include "sparse_matrix.h"
 #include "underflow_scratch.h"
 
-// lost[c] = 1 where column c of the solution x of a x = b is 0 only
-// because its exact value lies below the least subnormal number, else 0.
-// swamped: the branches the point carries, and the rows of the node
-// columns; w: the work vectors, reused from point to point.
+// lost[c] is not 0 where column c of the solution x of a x = b is 0 only
+// because its exact value is lost below the doubles: 1 where its size lies
+// below the least subnormal number (its own row asks such a value, or its
+// size says so), 2 where it is only formed from such values (tied to them;
+// a controlled source or a control gain of 1e300 after the fall gives a
+// value the doubles hold). size_log[c]: the log10 of its size where rows
+// fix it exactly (a row with its one open 0 and a rest far above the
+// rounding, or a row of two open 0s and no other term, one of them
+// sized), NaN where they do not: no size rather than a guess. Rows of any
+// kind seed the search where they fix a size below the doubles (a
+// controlled source's equation, a control block's). swamped: the branches
+// the point carries, and the rows of the node columns; w: the work
+// vectors, reused from point to point.
 void find_underflowed(const sparse_matrix<std::complex<double>>& a,
                       const std::vector<std::complex<double>>& b,
                       const std::vector<std::complex<double>>& x, const swamped_branches& swamped,
-                      std::vector<char>& lost, underflow_scratch& w);
+                      std::vector<char>& lost, std::vector<double>& size_log, underflow_scratch& w);
 
 // The same for the x AC pass, whose rows are block functions: own_row[c]
 // is the row of the function that gives column c (the one named after it),

@@ -607,39 +607,84 @@ void check_ac_figures_normal(const char* routine, int b, bool x, const std::stri
 
 namespace {
 
-// Whether AC output variable iov reads a value the point's solve left at 0
-// only by underflow: a node voltage or auxiliary marked so, or a terminal
-// current of an instance with such a node or auxiliary (its current is
-// formed from them); in the x AC pass (x) an x variable marked so, 2 where
-// only a value it is formed from lies below the doubles.
-int reads_underflow(int iov, bool x, const result_records& r) {
+// What an AC output reads of a value the point's solve left at 0 only
+// because it is lost below the doubles: 0 none, 1 its size lies below the
+// least subnormal number, 2 it is formed from such values; size: the
+// log10 of its size, NaN where the search cannot tell it.
+struct lost_reading {
+  int lost = 0;
+  double size = std::numeric_limits<double>::quiet_NaN();
+};
+
+// What AC output variable iov reads so: a node voltage, an auxiliary or a
+// control variable marked so, or a terminal current of an instance with
+// such a node or auxiliary (its current is formed from them, of no size
+// the search tells: 2 where one of them is only formed from lost values);
+// in the x AC pass (x) an x variable marked so.
+lost_reading reads_underflow(int iov, bool x, const result_records& r) {
   const ac_bound bound = ac_binding(*r.ov, iov);
-  const auto marked = [](const std::vector<char>& v, int k) {
-    return k >= 0 && static_cast<size_t>(k) < v.size() ? v[static_cast<size_t>(k)] : 0;
+  const auto marked = [](const std::vector<char>& v, const std::vector<double>& log, int k) {
+    lost_reading l;
+    if (k >= 0 && static_cast<size_t>(k) < v.size() && static_cast<size_t>(k) < log.size()) {
+      l.lost = v[static_cast<size_t>(k)];
+      if (l.lost != 0) l.size = log[static_cast<size_t>(k)];
+    }
+    return l;
   };
   // In the x AC pass every AC output is an x variable's.
-  if (x) return r.xbau == nullptr ? 0 : marked(r.xbau->lost_vr, bound.index);
+  if (x)
+    return r.xbau == nullptr ? lost_reading{}
+                             : marked(r.xbau->lost_vr, r.xbau->lost_log, bound.index);
   const ebau_class* u = r.ebau;
-  if (u == nullptr) return 0;
+  // The AC system holds control or x blocks, never both (as ac_value).
+  if (bound.flag == IGL_VR_AC)
+    return r.gbau == nullptr || r.gbau->n == 0
+               ? lost_reading{}
+               : marked(r.gbau->lost_vr, r.gbau->lost_log, bound.index);
+  if (u == nullptr) return {};
   switch (bound.flag) {
     case IGL_NV_AC:
-      return marked(u->lost_nd, bound.index);
+      return marked(u->lost_nd, u->lost_nd_log, bound.index);
     case IGL_EAUX_AC:
-      return marked(u->lost_aux, bound.index);
+      return marked(u->lost_aux, u->lost_aux_log, bound.index);
     case IGL_NDCUR_AC: {
       const auto hi =
           std::upper_bound(u->ip_nd1d.begin(), u->ip_nd1d.begin() + u->n + 1, bound.index);
       const int i = static_cast<int>(hi - u->ip_nd1d.begin()) - 1;
-      if (i < 0 || i >= u->n) return 0;
+      if (i < 0 || i >= u->n) return {};
+      lost_reading l;
+      const auto take = [&l](const lost_reading& m) { l.lost = std::max(l.lost, m.lost); };
       for (int k = u->ip_nd1d[i]; k < u->ip_nd1d[i + 1]; k++)
-        if (marked(u->lost_nd, u->nd1d[k])) return 1;
+        take(marked(u->lost_nd, u->lost_nd_log, u->nd1d[k]));
       for (int k = u->ip_aux1d[i]; k < u->ip_aux1d[i + 1]; k++)
-        if (marked(u->lost_aux, k)) return 1;
-      return 0;
+        take(marked(u->lost_aux, u->lost_aux_log, k));
+      return l;
     }
     default:
-      return 0;
+      return {};
   }
+}
+
+// The words of a line on a figure lost so, after the variable and where.
+std::string lost_words(const lost_reading& l) {
+  const std::string least = message_number(std::numeric_limits<double>::denorm_min());
+  if (l.lost == 1)
+    return " keeps no digit: its size lies below the least subnormal number (" + least +
+           "), and it is written as 0.";
+  std::string words =
+      " keeps no digit: it is formed from values below the least subnormal number (" + least + ")";
+  if (!std::isfinite(l.size)) return words + ", and it is written as 0.";
+  // A gain after the fall: the value may be in the doubles' range, but
+  // what it is formed from is not, and the solve has none of it. Its size
+  // from the log10 the search found, to two digits.
+  double e = std::floor(l.size), m = std::pow(10.0, l.size - e);
+  if (m >= 9.95) {
+    m /= 10.0;
+    e += 1.0;
+  }
+  char size[48];
+  std::snprintf(size, sizeof size, "%.2ge%+.0f", m, e);
+  return words + "; its own size, about " + size + ", is lost with them, and it is written as 0.";
 }
 
 }  // namespace
@@ -655,35 +700,15 @@ void check_ac_figures_underflow(const char* routine, int b, bool x, const std::s
     if (ac_output(iov, x, r) != std::complex<double>(0.0, 0.0)) continue;
     // One line for a variable, whichever of its figures come first.
     if (!first_ac_figure(s, b, j)) continue;
-    const int lost = reads_underflow(iov, x, r);
-    if (lost == 0) continue;
+    const lost_reading lost = reads_underflow(iov, x, r);
+    if (lost.lost == 0) continue;
     // A 0 keeps no digit: a line again only where none has said so, as
     // for the subnormal figures.
     double& said = s->out_digits_said[b][j];
     if (!(0.0 < said)) continue;
     said = 0.0;
-    const std::string least = message_number(std::numeric_limits<double>::denorm_min());
     std::cout << routine << ": warning: output variable " << r.ov->name[static_cast<size_t>(iov)]
-              << " at " << where;
-    if (lost == 1) {
-      std::cout << " keeps no digit: its size lies below the least subnormal number (" << least
-                << "), and it is written as 0." << '\n';
-    } else {
-      // A gain after the fall: the value is in the doubles' range, but
-      // what it is formed from is not, and the solve has none of it.
-      // Its size from the log10 the search found, to two digits.
-      const double l = r.xbau->lost_log[static_cast<size_t>(ac_binding(*r.ov, iov).index)];
-      double e = std::floor(l), m = std::pow(10.0, l - e);
-      if (m >= 9.95) {
-        m /= 10.0;
-        e += 1.0;
-      }
-      char size[48];
-      std::snprintf(size, sizeof size, "%.2ge%+.0f", m, e);
-      std::cout << " keeps no digit: it is formed from values below the least subnormal number ("
-                << least << "); its own size, about " << size << ", is lost with them, and it is "
-                << "written as 0." << '\n';
-    }
+              << " at " << where << lost_words(lost) << '\n';
     std::cout << "  " << s->block_words(b) << ", file " << s->out_file[b].data() << '\n';
   }
 }

@@ -106,12 +106,13 @@ void check_columns_finite(const char* routine, int b, const std::string& where,
 void check_ac_figures_normal(const char* routine, int b, bool x, const std::string& where,
                              const result_records& r);
 // A warning for each AC figure of block b's line that is exactly 0 while
-// its exact value is not: its size lies below the least subnormal number
-// (the solve marks such values, ebau lost_nd and lost_aux, xbau lost_vr),
-// or, in the x AC pass (x), that is formed from such a value by a gain
-// that would bring it back into the doubles' range. It names the
-// variable, where (the frequency), the block and its file; a variable gets
-// one such line, as one that keeps no digit.
+// its exact value is not (the solve marks such values, ebau lost_nd and
+// lost_aux, gbau and xbau lost_vr): its size lies below the least
+// subnormal number, or it is formed from such values, with its size where
+// the search can tell it (a gain after the fall may bring it back into
+// the doubles' range). It names the variable, where (the frequency), the
+// block and its file; a variable gets one such line, as one that keeps no
+// digit.
 void check_ac_figures_underflow(const char* routine, int b, bool x, const std::string& where,
                                 const result_records& r);
 

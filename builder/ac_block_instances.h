@@ -93,6 +93,12 @@ class ac_block_instances {
   std::vector<std::complex<double>> val_vr;    // [n_vr] AC variable values
   std::vector<std::complex<double>> val_vr1d;  // [n_ttlvr] per variable position
   std::vector<std::complex<double>> aux1d;     // [n_ttlaux]
+  // [n_vr] 1 where the point's AC value is 0 only because its exact size
+  // lies below the least subnormal number, 2 where it is formed from such
+  // values and its own size (lost_log, log10; NaN where the search cannot
+  // tell it) may be one the doubles hold (analysis)
+  std::vector<char> lost_vr;
+  std::vector<double> lost_log;
   // Per instance, per AC function, one entry per dependency entry (AC
   // block matrix layout).
   std::vector<std::vector<std::vector<int>>> var_index, var_kind;

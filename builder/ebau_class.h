@@ -71,8 +71,11 @@ class ebau_class {
   std::vector<int> flag_gnd;                   // [n] 1 for an instance of ground_dummy_1
   std::vector<int> flag_gnd_nd;                // [n_nd] 1 when an AC ground dummy touches the node
   // [n_nd], [n_ttlaux] 1 where the point's AC value is 0 only because
-  // its exact size lies below the least subnormal number (analysis)
+  // its exact size lies below the least subnormal number, 2 where it is
+  // formed from such values (its size, lost_nd_log and lost_aux_log as
+  // log10, NaN where the search cannot tell it) (analysis)
   std::vector<char> lost_nd, lost_aux;
+  std::vector<double> lost_nd_log, lost_aux_log;
 
   // The AC system's build over these instances (set_mat_1_ac), made in the
   // first ac section of a run: never reset, so later sections reuse it.

@@ -20,12 +20,6 @@ class xbau_class : public ac_block_instances {
   std::vector<int> xbau_to_xbeu;   // [n] DC instance whose parameters it uses, -1 none
   std::vector<int> vr_to_xelu_vr;  // [n_vr] xelu variable, -1 internal
   int ac_built_x = 0;              // 1 once xbce_c is built (set_mat_1_ac; never reset)
-  // [n_vr] 1 where the point's AC value is 0 only because its exact size
-  // lies below the least subnormal number, 2 where it is formed from such
-  // a value and its own size (lost_log, log10) the doubles would hold
-  // (analysis)
-  std::vector<char> lost_vr;
-  std::vector<double> lost_log;
 
   // Builds the record; needs the first-DC-instance table of the xelement
   // instances (xbeu_class::set_values_1). xelu_to_xbeu_ac ([n_xelu_vr])

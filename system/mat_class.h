@@ -164,11 +164,14 @@ class mat_class {
   // that a refined solve allocates nothing.
   std::vector<double> refine_base;
   std::vector<std::complex<double>> refine_rhs_c;
-  std::vector<char> lost_c;          // per AC column 1 where its 0 is an underflow (analysis)
+  // per AC column 1 where its 0 lies below the doubles, 2 where it is
+  // formed from such values (analysis)
+  std::vector<char> lost_c;
   underflow_scratch lost_scratch_c;  // the work vectors that find them
   // Per x AC column the row of the block function that gives it (named
   // after its variable), -1 none; and per column the log10 of a lost
-  // value's size (analysis)
+  // value's size (in the implicit pass NaN where the search cannot tell
+  // it) (analysis)
   std::vector<int> own_row_x_c;
   std::vector<double> lost_log_c;
   std::vector<std::vector<double>> svec_store;  // sweep store of allocate_2

@@ -423,6 +423,119 @@ TEST(Overflow, AcFiguresBelowTheSubnormalsAreNamed) {
   }
 }
 
+// The implicit pass's zeros that only a gain after the fall brings back
+// into the doubles' range, and those of its other rows (a controlled
+// source's equation, a control block's). The closed forms:
+// - 1e-200 V into 1e200 Ohm over 1 Ohm: the node a is 1e-400 (its own row
+//   asks it: "below"); a voltage-controlled source of 1e300 from it gives
+//   b = 1e-100, which the doubles hold but the solve cannot form: its line
+//   says so with its size; a voltmeter into the control network reads m =
+//   a (below), a control gain of 1e300 gives g = 1e-100 and one of 1e-200
+//   after it h = 1e-300, both formed from the fall, with their sizes;
+// - controlled sources of 1e-200, 1e-200 and 1e300 after 1 V: 1e-200 (no
+//   line), 1e-400 (below), 1e-100 (formed from it);
+// - control gains of 1e-200 twice after a source of 1, then 1e300 and 0:
+//   1e-200 (no line), 1e-400 (below), 1e-100 (formed from it) and a true 0;
+//   the difference of the source and its copy is a true 0 too (no line);
+// - the ten sections of 1 uH and 1 nF at 1e26 Hz: the far end 1.1e-386,
+//   the node before it 4.3e-348, both 0. The far end's row asks nothing
+//   (its neighbour is 0 too), but the lost nodes' rows, each node's own
+//   admittance far above its ties, bound both below the least subnormal
+//   number: both lines say so.
+TEST(Overflow, AcFiguresFormedFromValuesBelowTheSubnormalsSayWhich) {
+  struct underflow_case {
+    const char* name;
+    std::string elements;  // and the outvar line
+    const char* freqs;     // two
+    const char* variables;
+    std::vector<double> figures;     // the written figures at both
+    std::vector<std::string> lines;  // the warnings, in order
+  };
+  const auto line = [](const char* var, const std::string& words, const char* f = "1") {
+    return std::string("write_ac: warning: output variable ") + var + " at frequency=" + f +
+           " Hz " + words + "\n  output block 0 of solve section 0, file out.dat\n";
+  };
+  const std::string below =
+      "keeps no digit: its size lies below the least subnormal number (4.940656458e-324), and it "
+      "is written as 0.";
+  const auto formed = [](const char* size) {
+    return std::string(
+               "keeps no digit: it is formed from values below the least subnormal number "
+               "(4.940656458e-324); its own size, about ") +
+           size + ", is lost with them, and it is written as 0.";
+  };
+  const std::string divider =
+      "   refnode 0\n"
+      "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1e-200\n"
+      "   eelement type=r name=R1 p=in n=a r=1e200\n"
+      "   eelement type=r name=R2 p=a n=0 r=1\n";
+  std::string ladder10 =
+      "   refnode 0\n   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+      "   eelement type=r name=RS p=in n=n0 r=50\n";
+  for (int k = 0; k < 10; k++)
+    ladder10 += "   eelement type=l name=S" + std::to_string(k) + " p=n" + std::to_string(k) +
+                " n=n" + std::to_string(k + 1) + " l=1e-06\n   eelement type=c name=P" +
+                std::to_string(k) + " p=n" + std::to_string(k + 1) + " n=0 c=1e-09\n";
+  ladder10 += "   eelement type=r name=RL p=n10 n=0 r=50\n";
+  const underflow_case cases[] = {
+      {"a controlled source after the fall",
+       divider + "   eelement type=vcvs name=E1 p=b n=0 cp=a cn=0 k=1e300\n"
+                 "   eelement type=r name=R3 p=b n=0 r=1k\n"
+                 "   outvar: va=nodev_ac_of_a vb=nodev_ac_of_b\n",
+       "1 10",
+       "mag_of_va mag_of_vb phase_of_vb",
+       {0.0, 0.0, 0.0},
+       {line("va", below), line("vb", formed("1e-100"))}},
+      {"control gains after the fall",
+       divider + "   eelement type=voltmeter_fb name=VM p=a n=0 k=1 v_meas=m\n"
+                 "   gelement type=multscl name=K1 x=m y=g k=1e300\n"
+                 "   gelement type=multscl name=K2 x=g y=h k=1e-200\n"
+                 "   outvar: m=var_ac_of_m g=var_ac_of_g h=var_ac_of_h\n",
+       "1 10",
+       "mag_of_m mag_of_g mag_of_h phase_of_h",
+       {0.0, 0.0, 0.0, 0.0},
+       {line("m", below), line("g", formed("1e-100")), line("h", formed("1e-300"))}},
+      {"controlled sources",
+       "   refnode 0\n   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+       "   eelement type=vcvs name=E1 p=a n=0 cp=in cn=0 k=1e-200\n"
+       "   eelement type=r name=R1 p=a n=0 r=1k\n"
+       "   eelement type=vcvs name=E2 p=b n=0 cp=a cn=0 k=1e-200\n"
+       "   eelement type=r name=R2 p=b n=0 r=1k\n"
+       "   eelement type=vcvs name=E3 p=c n=0 cp=b cn=0 k=1e300\n"
+       "   eelement type=r name=R3 p=c n=0 r=1k\n"
+       "   outvar: va=nodev_ac_of_a vb=nodev_ac_of_b vc=nodev_ac_of_c\n",
+       "1 10",
+       "mag_of_va mag_of_vb mag_of_vc",
+       {1e-200, 0.0, 0.0},
+       {line("vb", below), line("vc", formed("1e-100"))}},
+      {"a control network alone",
+       "   gelement type=srcac name=U1 y=u a=1\n"
+       "   gelement type=multscl name=M1 x=u y=v k=1e-200\n"
+       "   gelement type=multscl name=M2 x=v y=w k=1e-200\n"
+       "   gelement type=multscl name=M3 x=w y=g k=1e300\n"
+       "   gelement type=multscl name=M4 x=w y=q k=0\n"
+       "   gelement type=multscl name=MC x=u y=c k=1\n"
+       "   gelement type=diff_2 name=D1 x1=u x2=c y=d\n"
+       "   outvar: v=var_ac_of_v w=var_ac_of_w g=var_ac_of_g q=var_ac_of_q d=var_ac_of_d\n",
+       "1 10",
+       "mag_of_v mag_of_w mag_of_g mag_of_q mag_of_d",
+       {1e-200, 0.0, 0.0, 0.0, 0.0},
+       {line("w", below), line("g", formed("1e-100"))}},
+      {"a ladder's far end",
+       ladder10 + "   outvar: v10=nodev_ac_of_n10 v9=nodev_ac_of_n9\n",
+       "1e26 1e27",
+       "mag_of_v10 mag_of_v9",
+       {0.0, 0.0},
+       {line("v10", below, "1e+26"), line("v9", below, "1e+26")}},
+  };
+  for (const underflow_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    check_underflow_case(
+        "title: formed from values below the subnormals\nbegin_circuit\n" + c.elements, c.freqs,
+        c.variables, {c.figures, c.figures}, c.lines);
+  }
+}
+
 // The same in the x AC pass, whose blocks pass values from their inputs
 // to their outputs, with the closed forms of the chains:
 // - gains of 1e-200 after a source of 1: 1e-200, then 1e-400 and 1e-600,

@@ -285,8 +285,9 @@ TEST(RefinedSolves, LinearTransientStepsAreMeasuredToo) {
 // names the variable and the frequency and the digits a double keeps there
 // at most (log10 of 1.3e-322 over 4.94e-324, 1.4); past the underflow the
 // lines print 0, and the first of them, at 631 Hz, gets the line that the
-// figure keeps no digit (its exact value is not 0; one line for the
-// variable, the later points say the same).
+// figure keeps no digit, formed from values below the doubles (its exact
+// value is not 0; one line for the variable, the later points say the
+// same).
 TEST(RefinedSolves, LadderFallingThroughTheDoublesRangeNamesItsSubnormalFigure) {
   run_folder rf;
   const run_result r = run_circuit(rf, read_text(fixture("lc_wide_1000.cir")), 120);
@@ -304,9 +305,13 @@ TEST(RefinedSolves, LadderFallingThroughTheDoublesRangeNamesItsSubnormalFigure) 
       << log.substr(at);
   EXPECT_LT(size, 2.2250738585072014e-308);
   EXPECT_LE(digits, 2.0);
+  // Its own row asks nothing (its neighbours are 0 too), and the ladder's
+  // rows, of values eight decades apart, bound none of the lost nodes:
+  // the line says only that it is formed from values below the doubles.
   const std::string lost =
-      "write_ac: warning: output variable o0 at frequency=630.9573445 Hz keeps no digit: its "
-      "size lies below the least subnormal number (4.940656458e-324), and it is written as 0.\n";
+      "write_ac: warning: output variable o0 at frequency=630.9573445 Hz keeps no digit: it is "
+      "formed from values below the least subnormal number (4.940656458e-324), and it is "
+      "written as 0.\n";
   const size_t lost_at = log.find(lost, at);
   EXPECT_NE(lost_at, std::string::npos) << log;
   // No other line on digits: the solves keep theirs.
