@@ -61,16 +61,16 @@ class ebac_class {
   int n_ttliprmchr, n_ttlsprmchr, n_ttlrprmchr;  // characters used
 
   // Node and variable names (word tables).
-  char nd_names[4000];
+  growing_table<char> nd_names;  // node names, as many characters as read
   int nd_names_start[m_ebac];
   int* nd_names_offs[m_ebac];
-  char in_names[400];
+  growing_table<char> in_names;  // independent-node names, likewise
   int in_names_start[m_ebac];
   int* in_names_offs[m_ebac];
-  char ib_names[400];
+  growing_table<char> ib_names;  // independent-branch names, likewise
   int ib_names_start[m_ebac];
   int* ib_names_offs[m_ebac];
-  char vr_names[1000];
+  growing_table<char> vr_names;  // main-variable names, likewise
   int vr_names_start[m_ebac];
   int* vr_names_offs[m_ebac];
   growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read

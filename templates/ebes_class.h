@@ -89,28 +89,28 @@ class ebes_class {
   growing_table<char> sv_names;  // start-value names, as many characters as read
   int sv_names_start[m_ebe];
   int* sv_names_offs[m_ebe];
-  char ig_names[800];
+  growing_table<char> ig_names;  // initial-guess names, as many characters as read
   int ig_names_start[m_ebe];
   int* ig_names_offs[m_ebe];
   int n_ttliprmchr, n_ttlsprmchr, n_ttlrprmchr, n_ttlsvchr, n_ttligchr;  // characters used
 
   // Node and variable names (word tables).
-  char nd_names[10000];
+  growing_table<char> nd_names;  // node names, as many characters as read
   int nd_names_start[m_ebe];
   int* nd_names_offs[m_ebe];
-  char in_names[1000];
+  growing_table<char> in_names;  // independent-node names, likewise
   int in_names_start[m_ebe];
   int* in_names_offs[m_ebe];
-  char ib_names[1000];
+  growing_table<char> ib_names;  // independent-branch names, likewise
   int ib_names_start[m_ebe];
   int* ib_names_offs[m_ebe];
-  char dgtl_names[1000];
+  growing_table<char> dgtl_names;  // digital-node names, likewise
   int dgtl_names_start[m_ebe];
   int* dgtl_names_offs[m_ebe];
-  char vr_names[4000];
+  growing_table<char> vr_names;  // main-variable names, likewise
   int vr_names_start[m_ebe];
   int* vr_names_offs[m_ebe];
-  char xvr_names[1000];
+  growing_table<char> xvr_names;  // x-variable names, likewise
   int xvr_names_start[m_ebe];
   int* xvr_names_offs[m_ebe];
   growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read
@@ -152,8 +152,8 @@ class ebes_class {
   int has_ddt[M_EBESTTLF];        // per function: 1 when it has a d_dt term
 
   // Local and start-up auxiliary variables.
-  int n_locv[m_ebe];  // local variables per template
-  char locv_names[4000];
+  int n_locv[m_ebe];               // local variables per template
+  growing_table<char> locv_names;  // local-variable names, as many characters as read
   int locv_names_start[m_ebe];
   int* locv_names_offs[m_ebe];
   growing_table<char> auxs_names;  // start-up auxiliary-variable names, likewise

@@ -352,16 +352,24 @@ TEST(EbacCapacity, ListTotals) {
 }
 
 TEST(EbacCapacity, CharacterStores) {
-  // 10 independent-node names of 40 characters fill the 400-character store.
+  // 10 independent-node names of 40 characters and one more in the next
+  // template pass the old 400-character store: every name reads back in its
+  // template's row.
+  std::vector<std::string> long_names;
   std::string names;
-  for (int i = 0; i < 10; i++) names += " " + std::string(38, 'x') + std::to_string(10 + i);
-  const std::string full = minimal_block({{2, "ind_nodes:" + names}});
-  EXPECT_EQ(construct(full).exit_status, 0);
-  EXPECT_TRUE(halts_with(construct(full + minimal_block({{2, "ind_nodes: y"}})),
-                         capacity_report(401, 400, "ebac_class: n_ttlinchr is too large!") +
-                             library_place(lines_in(full) + 3, ".tvlaux/ebac.aux",
-                                           capacity_what("ebe_ac ground_dummy_1", "ind_nodes:", 401,
-                                                         "characters of names", 400))));
+  for (int i = 0; i < 10; i++) {
+    long_names.push_back(std::string(38, 'x') + std::to_string(10 + i));
+    names += " " + long_names.back();
+  }
+  const std::unique_ptr<ebac_class> in = load_checked<ebac_class>(
+      minimal_block({{2, "ind_nodes:" + names}}) + minimal_block({{2, "ind_nodes: y"}}));
+  if (in != nullptr) {
+    EXPECT_EQ(in->n_ttlinchr, 401);
+    EXPECT_EQ(word_row(in->in_names, in->in_names_start, in->in_names_offs, 0, in->n_in[0]),
+              long_names);
+    EXPECT_EQ(word_row(in->in_names, in->in_names_start, in->in_names_offs, 1, in->n_in[1]),
+              std::vector<std::string>{"y"});
+  }
 
   // 29 template names of 70 characters (a parameter record holds 79) and
   // one more pass the old 2000-character name store: the names grow, and

@@ -10,6 +10,7 @@
 // characters past 10,000 and 20,000 to 50,000).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -136,6 +137,79 @@ std::function<std::string()> read_names(const char* keyword, int n, bool numbers
   };
 }
 
+// The node, branch, variable, local variable and initial guess names of the
+// electrical libraries, 90 characters each, past their old stores: read
+// from the fixture with one list line made longer, template 0's count and
+// last name read back.
+template <class Names>
+std::string count_and_last(const int* count, const Names& names, const int* start,
+                           int* const* offs) {
+  return std::to_string(count[0]) + " " + word(names, start, offs, 0, count[0] - 1);
+}
+const auto nd_of = [](const auto& l) {
+  return count_and_last(l.n_nd, l.nd_names, l.nd_names_start, l.nd_names_offs);
+};
+const auto in_of = [](const auto& l) {
+  return count_and_last(l.n_in, l.in_names, l.in_names_start, l.in_names_offs);
+};
+const auto ib_of = [](const auto& l) {
+  return count_and_last(l.n_ib, l.ib_names, l.ib_names_start, l.ib_names_offs);
+};
+const auto vr_of = [](const auto& l) {
+  return count_and_last(l.n_vr, l.vr_names, l.vr_names_start, l.vr_names_offs);
+};
+const auto xvr_of = [](const ebes_class& l) {
+  return count_and_last(l.n_xvr, l.xvr_names, l.xvr_names_start, l.xvr_names_offs);
+};
+const auto dgtl_of = [](const ebes_class& l) {
+  return count_and_last(l.n_dgtl, l.dgtl_names, l.dgtl_names_start, l.dgtl_names_offs);
+};
+const auto locv_of = [](const ebes_class& l) {
+  return count_and_last(l.n_locv, l.locv_names, l.locv_names_start, l.locv_names_offs);
+};
+const auto ig_of = [](const ebes_class& l) {
+  return count_and_last(l.n_ig, l.ig_names, l.ig_names_start, l.ig_names_offs);
+};
+
+// Library L built from text, read back by of ("halted" when it halts).
+template <class L, class Of>
+std::function<std::string()> read_back(const std::string& text, Of of) {
+  return [=] {
+    const std::unique_ptr<L> l = load_checked<L>(text);
+    return l ? of(*l) : std::string("halted");
+  };
+}
+
+// The fixture of library L with n more nodes of names of length characters
+// on template 0's "nodes:" line, each with a node equation "f_<name>
+// v(<name>)" behind the template's own and the function count raised to
+// match: a template has a node equation for each of its nodes.
+template <class L>
+std::string with_node_equations(int n, int length) {
+  const std::string plain = fixture(library_name<L>() + "_basic.aux");
+  const std::size_t nodes_at = plain.find("\nnodes:") + 1;
+  const std::string nodes_line = plain.substr(nodes_at, plain.find('\n', nodes_at) - nodes_at);
+  const int own = static_cast<int>(std::count(nodes_line.begin(), nodes_line.end(), ' '));
+  std::string text = with_names<L>("nodes:", true, n, length, nullptr);
+  // The count ends "no_functions=<n>" or "no_functions <n>".
+  const std::size_t count_at = text.find("\nno_functions", nodes_at) + 1;
+  const std::size_t count_end = text.find('\n', count_at);
+  const std::size_t digits = text.find_last_not_of("0123456789", count_end - 1) + 1;
+  const int n_func = std::stoi(text.substr(digits, count_end - digits));
+  text.replace(digits, count_end - digits, std::to_string(n_func + n));
+  std::size_t at = text.find('\n', count_at) + 1;
+  for (int k = 0; k < own; k++) at = text.find('\n', at) + 1;
+  std::string equations;
+  for (int k = 0; k < n; k++)
+    equations += "f_" + pair_name(k, length) + " v(" + pair_name(k, length) + ")\n";
+  return text.insert(at, equations);
+}
+
+// Template 0's count n and the name of line position k, 90 characters.
+std::string count_and_name_90(int n, int k) {
+  return std::to_string(n) + " " + pair_name(k, 90);
+}
+
 TEST(TemplateStrings, NamesPastTheOldTwoThousandCharacters) {
   struct row {
     const char* store;
@@ -167,6 +241,46 @@ TEST(TemplateStrings, NamesPastTheOldTwoThousandCharacters) {
       {"dbes stparms", read_names<dbes_class, sv_row>("stparms:", 60, true), "61" + last},
       {"ebes aux_var_startup", read_names<ebes_class, auxs_row>("aux_var_startup:", 60, false),
        "60" + last},
+      // 90-character names past the electrical libraries' node stores (ebe
+      // 10,000 characters, ebe_ac 4,000), independent node and branch
+      // stores (1,000 and 400), main variable stores (4,000 and 1,000), and
+      // ebe's x variable (1,000), digital node (1,000), local variable
+      // (4,000) and initial guess (800) stores.
+      {"ebes nodes", read_back<ebes_class>(with_node_equations<ebes_class>(120, 90), nd_of),
+       count_and_name_90(122, 119)},
+      {"ebac nodes", read_back<ebac_class>(with_node_equations<ebac_class>(50, 90), nd_of),
+       count_and_name_90(52, 49)},
+      {"ebes ind_nodes",
+       read_back<ebes_class>(with_names<ebes_class>("ind_nodes:", true, 12, 90, nullptr), in_of),
+       count_and_name_90(12, 11)},
+      {"ebac ind_nodes",
+       read_back<ebac_class>(with_names<ebac_class>("ind_nodes:", true, 12, 90, nullptr), in_of),
+       count_and_name_90(12, 11)},
+      {"ebes ind_branches",
+       read_back<ebes_class>(with_names<ebes_class>("ind_branches:", true, 12, 90, nullptr), ib_of),
+       count_and_name_90(12, 11)},
+      {"ebac ind_branches",
+       read_back<ebac_class>(with_names<ebac_class>("ind_branches:", true, 12, 90, nullptr), ib_of),
+       count_and_name_90(12, 11)},
+      {"ebes main_var",
+       read_back<ebes_class>(with_names<ebes_class>("main_var:", true, 50, 90, nullptr), vr_of),
+       count_and_name_90(50, 49)},
+      {"ebac main_var",
+       read_back<ebac_class>(with_names<ebac_class>("main_var:", true, 12, 90, nullptr), vr_of),
+       count_and_name_90(12, 11)},
+      {"ebes xvar",
+       read_back<ebes_class>(with_names<ebes_class>("xvar:", true, 12, 90, nullptr), xvr_of),
+       count_and_name_90(12, 11)},
+      {"ebes digital_nodes",
+       read_back<ebes_class>(with_names<ebes_class>("digital_nodes:", true, 12, 90, nullptr),
+                             dgtl_of),
+       count_and_name_90(12, 11)},
+      {"ebes local_var",
+       read_back<ebes_class>(with_names<ebes_class>("local_var:", true, 50, 90, nullptr), locv_of),
+       count_and_name_90(51, 49)},
+      {"ebes igparms",
+       read_back<ebes_class>(with_names<ebes_class>("igparms:", true, 10, 90, "1"), ig_of),
+       count_and_name_90(10, 9)},
       // 120 names of 90 characters past the 10,000 of every library's
       // integer parameter names.
       {"ebes iparms", read_names<ebes_class, iprm_row>("iparms:", 120, true, 90), "120" + last90},
