@@ -136,6 +136,41 @@ std::function<std::string()> read_names(const char* keyword, int n, bool numbers
   };
 }
 
+// Template 0's count and last name of a word table, and a read of the
+// fixture of library L as read_names makes it (names of 90 characters) that
+// gives them back by back(library).
+template <class Names>
+std::string count_and_last(const int* count, const Names& names, const int* start,
+                           int* const* offs) {
+  return std::to_string(count[0]) + " " + word(names, start, offs, 0, count[0] - 1);
+}
+template <class L, class Back>
+std::function<std::string()> read_back(const char* keyword, int n, bool numbers, Back back) {
+  return [=] {
+    const std::unique_ptr<L> l =
+        load_checked<L>(with_names<L>(keyword, true, n, 90, numbers ? "1" : nullptr));
+    return l ? back(*l) : std::string("halted");
+  };
+}
+const auto ig_back = [](const auto& l) {
+  return count_and_last(l.n_ig, l.ig_names, l.ig_names_start, l.ig_names_offs);
+};
+const auto vr_back = [](const auto& l) {
+  return count_and_last(l.n_vr, l.vr_names, l.vr_names_start, l.vr_names_offs);
+};
+const auto xvr_back = [](const auto& l) {
+  return count_and_last(l.n_xvr, l.xvr_names, l.xvr_names_start, l.xvr_names_offs);
+};
+const auto gvr_back = [](const auto& l) {
+  return count_and_last(l.n_gvr, l.gvr_names, l.gvr_names_start, l.gvr_names_offs);
+};
+const auto nd_back = [](const auto& l) {
+  return count_and_last(l.n_nd, l.nd_names, l.nd_names_start, l.nd_names_offs);
+};
+const auto anlg_back = [](const auto& l) {
+  return count_and_last(l.n_anlg, l.anlg_names, l.anlg_names_start, l.anlg_names_offs);
+};
+
 TEST(TemplateStrings, NamesPastTheOldTwoThousandCharacters) {
   struct row {
     const char* store;
@@ -167,6 +202,32 @@ TEST(TemplateStrings, NamesPastTheOldTwoThousandCharacters) {
       {"dbes stparms", read_names<dbes_class, sv_row>("stparms:", 60, true), "61" + last},
       {"ebes aux_var_startup", read_names<ebes_class, auxs_row>("aux_var_startup:", 60, false),
        "60" + last},
+      // Names of 90 characters past the initial-guess stores (800 characters),
+      // the main-variable ones (12,000 in gbe, 10,000 in xbe, 4,000 in the AC
+      // twins), the extra and control variables' (4,000) and the digital and
+      // analog nodes' of dbe (4,000 and 1,000). The variables and nodes of xbe
+      // and dbe are one row, inputs first: outputs are added.
+      {"gbes igparms", read_back<gbes_class>("igparms:", 10, true, ig_back),
+       "11 " + pair_name(9, 90)},
+      {"xbes igparms", read_back<xbes_class>("igparms:", 10, true, ig_back),
+       "11 " + pair_name(9, 90)},
+      {"dbes igparms", read_back<dbes_class>("igparms:", 10, true, ig_back),
+       "10 " + pair_name(9, 90)},
+      {"gbes main_vars", read_back<gbes_class>("main_vars:", 140, false, vr_back),
+       "142 " + pair_name(139, 90)},
+      {"gbac main_vars", read_back<gbac_class>("main_vars:", 50, false, vr_back),
+       "52 " + pair_name(49, 90)},
+      {"xbac main_vars", read_back<xbac_class>("main_vars:", 50, false, vr_back),
+       "52 " + pair_name(49, 90)},
+      {"xbes output_vars", read_back<xbes_class>("output_vars:", 120, false, vr_back),
+       "123 " + pair_name(119, 90)},
+      {"gbes xvar", read_back<gbes_class>("xvar:", 50, false, xvr_back), "52 " + pair_name(49, 90)},
+      {"xbes gvars", read_back<xbes_class>("gvars:", 50, false, gvr_back),
+       "51 " + pair_name(49, 90)},
+      {"dbes output_nodes", read_back<dbes_class>("output_nodes:", 50, false, nd_back),
+       "53 " + pair_name(49, 90)},
+      {"dbes analog_nodes", read_back<dbes_class>("analog_nodes:", 12, false, anlg_back),
+       "12 " + pair_name(11, 90)},
       // 120 names of 90 characters past the 10,000 of every library's
       // integer parameter names.
       {"ebes iparms", read_names<ebes_class, iprm_row>("iparms:", 120, true, 90), "120" + last90},
