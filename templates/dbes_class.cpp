@@ -102,20 +102,11 @@ void dbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
 
   // 2, 3. Input and output nodes, counted (and the total checked) before
   // any of their names is stored.
-  const split_list_layout nd = {"input_nodes:",
-                                "output_nodes:",
-                                n_in,
-                                n_out,
-                                n_nd,
-                                &n_ttlnd,
-                                200,
-                                "n_ttlnd",
-                                nd_names,
-                                &n_ttlndchr,
-                                capacity_of(nd_names),
-                                "n_ttlndchr",
-                                nd_names_start,
-                                nd_names_offs};
+  // clang-format off
+  const split_list_layout nd = {"input_nodes:", "output_nodes:", n_in, n_out, n_nd,
+                                &n_ttlnd, 200, "n_ttlnd",
+                                &nd_names, &n_ttlndchr, "n_ttlndchr", nd_names_start, nd_names_offs};
+  // clang-format on
   read_split_name_list(dbes_names, in, next_line, s, t, nd);
   flag_no_in[t] = n_in[t] == 0 ? 1 : 0;
 

@@ -74,15 +74,15 @@ class dbes_class {
   int sv_names_start[m_dbe];
   int** sv_names_offs;
   int n_ttlsvchr;
-  char ig_names[800];  // initial-guess parameter names
+  growing_table<char> ig_names;  // initial-guess parameter names, as many characters as read
   int ig_names_start[m_dbe];
   int** ig_names_offs;
   int n_ttligchr;
-  char nd_names[4000];  // digital node names: the n_in inputs, then the n_out outputs
+  growing_table<char> nd_names;  // digital node names: the n_in inputs, then the n_out outputs
   int nd_names_start[m_dbe];
   int** nd_names_offs;
   int n_ttlndchr;
-  char anlg_names[1000];  // analog node names
+  growing_table<char> anlg_names;  // analog node names, as many characters as read
   int anlg_names_start[m_dbe];
   int** anlg_names_offs;
   int n_ttlanlgchr;

@@ -51,7 +51,7 @@ class gbac_class {
   int n_ttliprmchr, n_ttlsprmchr, n_ttlrprmchr;  // characters used
 
   // Variable names (word tables).
-  char vr_names[4000];
+  growing_table<char> vr_names;  // main-variable names, as many characters as read
   int vr_names_start[m_gbac];
   int* vr_names_offs[m_gbac];
   growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read

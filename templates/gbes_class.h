@@ -84,16 +84,16 @@ class gbes_class {
   growing_table<char> sv_names;  // start-value names, as many characters as read
   int sv_names_start[m_gbe];
   int* sv_names_offs[m_gbe];
-  char ig_names[800];
+  growing_table<char> ig_names;  // initial-guess names, as many characters as read
   int ig_names_start[m_gbe];
   int* ig_names_offs[m_gbe];
   int n_ttliprmchr, n_ttlsprmchr, n_ttlrprmchr, n_ttlsvchr, n_ttligchr;  // characters used
 
   // Variable names (word tables).
-  char vr_names[12000];
+  growing_table<char> vr_names;  // main-variable names, as many characters as read
   int vr_names_start[m_gbe];
   int* vr_names_offs[m_gbe];
-  char xvr_names[4000];
+  growing_table<char> xvr_names;  // extra-variable names, as many characters as read
   int xvr_names_start[m_gbe];
   int* xvr_names_offs[m_gbe];
   growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read

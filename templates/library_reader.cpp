@@ -360,13 +360,20 @@ void read_split_name_list(const library_names& names, std::istream& in, library_
   layout.count_1[t] = s.n_words - 1;
   *layout.total += layout.count_1[t];
   check_capacity(names, layout.total_max, *layout.total, layout.total_name, NAMES_COUNTED);
+  // The names of each line run together from word 1 to the end.
+  int line_chr = s.offs[s.n_words] - s.offs[1];
   s.read(in, eof, reader);
   expect_keyword(names, s, 0, layout.keyword_2);
   layout.count_2[t] = s.n_words - 1;
   *layout.total += layout.count_2[t];
   check_capacity(names, layout.total_max, *layout.total, layout.total_name, NAMES_COUNTED);
+  line_chr += s.offs[s.n_words] - s.offs[1];
   layout.count[t] = layout.count_1[t] + layout.count_2[t];
 
+  // Room for both lines' names before any is written, so the pointer taken
+  // here stays valid for the writes.
+  layout.chars->hold(*layout.chr_total + line_chr);
+  char* const chars = *layout.chars;
   in.clear();
   in.seekg(pos);
   layout.start[t] = *layout.chr_total;
@@ -379,9 +386,12 @@ void read_split_name_list(const library_names& names, std::istream& in, library_
     expect_keyword(names, s, 0, keyword);
     for (int i = 1; i < s.n_words; i++, j++) {
       const int len = s.offs[i + 1] - s.offs[i];
-      check_capacity(names, layout.chr_max, *layout.chr_total + len, layout.chr_name,
+      // The second reading gives the lines the first one measured; a line
+      // that came back longer (the file changed beneath the run) would
+      // write past the room made.
+      check_capacity(names, layout.chars->size(), *layout.chr_total + len, layout.chr_name,
                      CHARACTERS_COUNTED);
-      std::memcpy(layout.chars + *layout.chr_total, s.chr + s.offs[i], static_cast<size_t>(len));
+      std::memcpy(chars + *layout.chr_total, s.chr + s.offs[i], static_cast<size_t>(len));
       *layout.chr_total += len;
       layout.offs[t][j + 1] = *layout.chr_total - layout.start[t];
     }

@@ -224,23 +224,23 @@ void read_pair_list(const library_names& names, const library_stmt& s, int t,
 
 // Two name lines stored as one row of a word table, the first line's names
 // first (for example inputs, then outputs). Both lines are read and counted,
-// the total checked after each, before any name is stored; then both are
-// read again from the position in front of the first and their names stored.
+// the total checked after each, before any name is stored; then the table
+// makes room for both lines' names, and both are read again from the
+// position in front of the first and their names stored.
 struct split_list_layout {
-  const char* keyword_1;   // first line keyword, e.g. "input_nodes:"
-  const char* keyword_2;   // second line keyword, e.g. "output_nodes:"
-  int* count_1;            // per template: names on the first line
-  int* count_2;            // per template: names on the second line
-  int* count;              // per template: both together
-  int* total;              // count total over all templates
-  int total_max;           // its limit
-  const char* total_name;  // its name in the capacity report, e.g. "n_ttlnd"
-  char* chars;             // the word table's characters
-  int* chr_total;          // characters used
-  int chr_max;             // capacity of chars
-  const char* chr_name;    // e.g. "n_ttlndchr"
-  int* start;              // per-template start of the row in chars
-  int** offs;              // per-template word offsets (allocated by the reader)
+  const char* keyword_1;       // first line keyword, e.g. "input_nodes:"
+  const char* keyword_2;       // second line keyword, e.g. "output_nodes:"
+  int* count_1;                // per template: names on the first line
+  int* count_2;                // per template: names on the second line
+  int* count;                  // per template: both together
+  int* total;                  // count total over all templates
+  int total_max;               // its limit
+  const char* total_name;      // its name in the capacity report, e.g. "n_ttlnd"
+  growing_table<char>* chars;  // the word table's characters, as many as read
+  int* chr_total;              // characters used
+  const char* chr_name;        // e.g. "n_ttlndchr"
+  int* start;                  // per-template start of the row in chars
+  int** offs;                  // per-template word offsets (allocated by the reader)
 };
 
 void read_split_name_list(const library_names& names, std::istream& in, library_line_reader reader,

@@ -56,7 +56,7 @@ class xbac_class {
   int n_ttliprmchr, n_ttlsprmchr, n_ttlrprmchr;  // characters used
 
   // Main and auxiliary variable names (word tables).
-  char vr_names[4000];
+  growing_table<char> vr_names;  // main-variable names, as many characters as read
   int vr_names_start[m_xbe_ac];
   int* vr_names_offs[m_xbe_ac];
   growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read

@@ -165,20 +165,11 @@ void xbes_class::read_block(std::istream& in, library_stmt& s, truefalse write_c
   // 3-6. Variables, circuit nodes, branch voltages. "input_vars:" and
   // "output_vars:" make one row of vr_names, inputs first, counted (and the
   // total checked) before any name is stored.
-  const split_list_layout vr = {"input_vars:",
-                                "output_vars:",
-                                nipvr,
-                                nopvr,
-                                n_vr,
-                                &n_ttlvr,
-                                500,
-                                "n_ttlvr",
-                                vr_names,
-                                &n_ttlvrchr,
-                                capacity_of(vr_names),
-                                "n_ttlvrchr",
-                                vr_names_start,
-                                vr_names_offs};
+  // clang-format off
+  const split_list_layout vr = {"input_vars:", "output_vars:", nipvr, nopvr, n_vr,
+                                &n_ttlvr, 500, "n_ttlvr",
+                                &vr_names, &n_ttlvrchr, "n_ttlvrchr", vr_names_start, vr_names_offs};
+  // clang-format on
   read_split_name_list(xbes_names, in, next_line, s, t, vr);
   flag_no_in[t] = nipvr[t] == 0 ? 1 : 0;
   read_circuit_nodes(in, s, t, name.c_str());
@@ -275,10 +266,14 @@ void xbes_class::read_circuit_nodes(std::istream& in, library_stmt& s, int t, co
 
 void xbes_class::read_branch_voltages(std::istream& in, library_stmt& s, int t) {
   next_library_stmt(in, s);
-  const pair_list_layout bev = {"be_v:",  "bev",         n_bev,           &n_ttlbev,
-                                m_ttlbev, "n_ttlbev",    bev_names,       &n_ttlbevchr,
-                                10000,    "n_ttlbevchr", bev_names_start, bev_names_offs,
-                                pv_names, nullptr,       nullptr,         nullptr};
+  // The branch-voltage names go to a store that grows with the line; their
+  // node expressions are read below.
+  // clang-format off
+  const pair_list_layout bev = {"be_v:", "bev", n_bev, &n_ttlbev, m_ttlbev, "n_ttlbev",
+                                nullptr, &n_ttlbevchr, 0, "n_ttlbevchr",
+                                bev_names_start, bev_names_offs, pv_names, nullptr, nullptr,
+                                nullptr, &bev_names};
+  // clang-format on
   read_pair_list(xbes_names, s, t, bev);
   const word_table_row nodes = {cctnd_names, cctnd_names_start, cctnd_names_offs, ncctnd[t]};
   for (int j = 0; j < n_bev[t]; j++) {

@@ -94,23 +94,23 @@ class xbes_class {
   growing_table<char> rprm_names;  // real parameter names, as many characters as read
   int rprm_names_start[m_xbe];
   int* rprm_names_offs[m_xbe];
-  char ig_names[800];
+  growing_table<char> ig_names;  // initial-guess names, as many characters as read
   int ig_names_start[m_xbe];
   int* ig_names_offs[m_xbe];
   int n_ttliprmchr, n_ttlsprmchr, n_ttlrprmchr, n_ttligchr;  // characters used
 
   // Variable, node and branch-voltage names (word tables). A template's row
   // of vr_names holds its inputs (numbers 0 .. nipvr-1), then its outputs.
-  char vr_names[10000];
+  growing_table<char> vr_names;  // variable names, as many characters as read
   int vr_names_start[m_xbe];
   int* vr_names_offs[m_xbe];
-  char cctnd_names[10000];
+  growing_table<char> cctnd_names;  // circuit node names, likewise
   int cctnd_names_start[m_xbe];
   int* cctnd_names_offs[m_xbe];
-  char bev_names[10000];
+  growing_table<char> bev_names;  // branch-voltage names, likewise
   int bev_names_start[m_xbe];
   int* bev_names_offs[m_xbe];
-  char gvr_names[4000];
+  growing_table<char> gvr_names;  // control-variable names, likewise
   int gvr_names_start[m_xbe];
   int* gvr_names_offs[m_xbe];
   growing_table<char> aux_names;  // auxiliary-variable names, as many characters as read

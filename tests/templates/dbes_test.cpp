@@ -358,7 +358,7 @@ TEST(DbesCapacity, NodeTotalIsCheckedBeforeNamesAreStored) {
   const std::string two = node_block("a", longs, "") + node_block("b", "", shorts);
   EXPECT_EQ(construct(two + node_block("c", " z", "")).exit_status, 0);
   // The 201st node halts when the output line is counted, before the input
-  // name, which would overrun the 4000-character store, is stored.
+  // name is stored.
   EXPECT_TRUE(halts_with(construct(two + node_block("c", long_name, " z")),
                          capacity_report(201, 200, "dbes_class: n_ttlnd is too large!") +
                              library_place(29, ".tvlaux/dbes.aux",
@@ -366,17 +366,28 @@ TEST(DbesCapacity, NodeTotalIsCheckedBeforeNamesAreStored) {
                                                          "names in the library", 200))));
 }
 
-TEST(DbesCapacity, CharacterStoresAreBounded) {
-  // 40 node names of 100 characters fill the 4000-character node store.
+TEST(DbesCapacity, NameStoresGrow) {
+  // 40 node names of 100 characters filled the old 4000-character node
+  // store; one more, in a template behind, and a template whose inputs and
+  // outputs together pass it again, are read, and every name read back.
+  std::vector<std::string> longs;
   std::string nodes;
-  for (int i = 0; i < 40; i++) nodes += " " + std::string(97, 'n') + std::to_string(100 + i);
-  const std::string full = node_block("a", nodes, "");
-  EXPECT_EQ(construct(full).exit_status, 0);
-  EXPECT_TRUE(halts_with(construct(full + node_block("b", "", " y")),
-                         capacity_report(4001, 4000, "dbes_class: n_ttlndchr is too large!") +
-                             library_place(lines_in(full) + 3, ".tvlaux/dbes.aux",
-                                           capacity_what("dbe b", "output_nodes:", 4001,
-                                                         "characters of names", 4000))));
+  for (int i = 0; i < 40; i++) {
+    longs.push_back(std::string(97, 'n') + std::to_string(100 + i));
+    nodes += " " + longs.back();
+  }
+  const std::unique_ptr<dbes_class> nd =
+      load_checked<dbes_class>(node_block("a", nodes, "") + node_block("b", "", " y") +
+                               node_block("c", nodes, nodes + " z"));
+  ASSERT_TRUE(nd != nullptr);
+  EXPECT_EQ(nd->n_ttlndchr, 4000 + 1 + 8001);
+  EXPECT_EQ(word_row(nd->nd_names, nd->nd_names_start, nd->nd_names_offs, 0, 40), longs);
+  EXPECT_EQ(word_row(nd->nd_names, nd->nd_names_start, nd->nd_names_offs, 1, 1), words{"y"});
+  std::vector<std::string> both = longs;
+  both.insert(both.end(), longs.begin(), longs.end());
+  both.push_back("z");
+  EXPECT_EQ(nd->n_in[2], 40);
+  EXPECT_EQ(word_row(nd->nd_names, nd->nd_names_start, nd->nd_names_offs, 2, 81), both);
 
   // 20 names of 100 characters and one more pass the old 2000-character
   // template-name store: the names grow.

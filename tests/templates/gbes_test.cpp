@@ -5,6 +5,7 @@
 // failure reports and capacities.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -542,15 +543,41 @@ TEST(GbesCapacity, ListTotalsAtTheirLimitAreAccepted) {
       lists_block, [](const std::string& lib) { return construct(lib); }, "gbe");
 }
 
-TEST(GbesCapacity, NameCharacters) {
-  // 39 initial-guess names of 21 characters: the 39th passes 800.
-  const std::string lib =
-      lists_block("a", {{"igparms:", numbered_words(std::string(19, 'g'), 39, true, 10)}});
-  EXPECT_TRUE(halts_with(
-      construct(lib),
-      capacity_report(819, 800, "gbes_class: n_ttligchr is too large!") +
-          library_place(10, ".tvlaux/gbes.aux",
-                        capacity_what("gbe a", "igparms:", 819, "characters of names", 800))));
+TEST(GbesCapacity, NameStoresGrow) {
+  // Names of 21 characters past the old stores of the initial guesses (800
+  // characters), main variables (12,000) and extra variables (4,000), in a
+  // template behind one with a name of its own; every name read back.
+  struct store {
+    const char* keyword;
+    int n;
+    bool pairs;
+    std::function<std::vector<std::string>(const gbes_class&, int, int)> row;
+  };
+  const std::vector<store> stores = {
+      {"igparms:", 39, true,
+       [](const gbes_class& g, int t, int n) {
+         return word_row(g.ig_names, g.ig_names_start, g.ig_names_offs, t, n);
+       }},
+      {"main_vars:", 580, false,
+       [](const gbes_class& g, int t, int n) {
+         return word_row(g.vr_names, g.vr_names_start, g.vr_names_offs, t, n);
+       }},
+      {"xvar:", 199, false, [](const gbes_class& g, int t, int n) {
+         return word_row(g.xvr_names, g.xvr_names_start, g.xvr_names_offs, t, n);
+       }}};
+  const std::string prefix(18, 'g');
+  for (const store& s : stores) {
+    SCOPED_TRACE(s.keyword);
+    const std::string lib =
+        lists_block("a", {{s.keyword, s.pairs ? " a0=1" : " a0"}}) +
+        lists_block("b", {{s.keyword, numbered_words(prefix, s.n, s.pairs, 100)}});
+    const std::unique_ptr<gbes_class> g = load_checked<gbes_class>(lib);
+    ASSERT_TRUE(g != nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < s.n; i++) names.push_back(prefix + std::to_string(100 + i));
+    EXPECT_EQ(s.row(*g, 0, 1), std::vector<std::string>{"a0"});
+    EXPECT_EQ(s.row(*g, 1, s.n), names);
+  }
 }
 
 TEST(GbesCapacity, FunctionVariableTotal) {

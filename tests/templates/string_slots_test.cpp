@@ -7,7 +7,9 @@
 // the string parameter, start value, auxiliary and start-up auxiliary
 // names (40 characters past 2,000; 4,000 for the auxiliary names of the
 // electrical library) and of the integer and real parameter names (90
-// characters past 10,000 and 20,000 to 50,000).
+// characters past 10,000 and 20,000 to 50,000), and of every other name
+// list (nodes, branches, variables, initial guesses: 90 characters past
+// stores of 400 to 12,000).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,10 +139,9 @@ std::function<std::string()> read_names(const char* keyword, int n, bool numbers
   };
 }
 
-// The node, branch, variable, local variable and initial guess names of the
-// electrical libraries, 90 characters each, past their old stores: read
-// from the fixture with one list line made longer, template 0's count and
-// last name read back.
+// Template 0's count and last name of a word table: the node, branch,
+// variable, local variable and initial guess names of every library, 90
+// characters each, read past their old stores.
 template <class Names>
 std::string count_and_last(const int* count, const Names& names, const int* start,
                            int* const* offs) {
@@ -158,17 +159,24 @@ const auto ib_of = [](const auto& l) {
 const auto vr_of = [](const auto& l) {
   return count_and_last(l.n_vr, l.vr_names, l.vr_names_start, l.vr_names_offs);
 };
-const auto xvr_of = [](const ebes_class& l) {
+const auto xvr_of = [](const auto& l) {
   return count_and_last(l.n_xvr, l.xvr_names, l.xvr_names_start, l.xvr_names_offs);
 };
-const auto dgtl_of = [](const ebes_class& l) {
+const auto dgtl_of = [](const auto& l) {
   return count_and_last(l.n_dgtl, l.dgtl_names, l.dgtl_names_start, l.dgtl_names_offs);
 };
-const auto locv_of = [](const ebes_class& l) {
+const auto locv_of = [](const auto& l) {
   return count_and_last(l.n_locv, l.locv_names, l.locv_names_start, l.locv_names_offs);
 };
-const auto ig_of = [](const ebes_class& l) {
+const auto ig_of = [](const auto& l) {
   return count_and_last(l.n_ig, l.ig_names, l.ig_names_start, l.ig_names_offs);
+};
+
+const auto gvr_of = [](const auto& l) {
+  return count_and_last(l.n_gvr, l.gvr_names, l.gvr_names_start, l.gvr_names_offs);
+};
+const auto anlg_of = [](const auto& l) {
+  return count_and_last(l.n_anlg, l.anlg_names, l.anlg_names_start, l.anlg_names_offs);
 };
 
 // Library L built from text, read back by of ("halted" when it halts).
@@ -180,6 +188,12 @@ std::function<std::string()> read_back(const std::string& text, Of of) {
   };
 }
 
+// The same for the fixture of library L with n names of 90 characters
+// added to the list line of keyword (numbers: each with a value of 1).
+template <class L, class Of>
+std::function<std::string()> read_90(const char* keyword, int n, bool numbers, Of of) {
+  return read_back<L>(with_names<L>(keyword, true, n, 90, numbers ? "1" : nullptr), of);
+}
 // The fixture of library L with n more nodes of names of length characters
 // on template 0's "nodes:" line, each with a node equation "f_<name>
 // v(<name>)" behind the template's own and the function count raised to
@@ -250,37 +264,46 @@ TEST(TemplateStrings, NamesPastTheOldTwoThousandCharacters) {
        count_and_name_90(122, 119)},
       {"ebac nodes", read_back<ebac_class>(with_node_equations<ebac_class>(50, 90), nd_of),
        count_and_name_90(52, 49)},
-      {"ebes ind_nodes",
-       read_back<ebes_class>(with_names<ebes_class>("ind_nodes:", true, 12, 90, nullptr), in_of),
+      {"ebes ind_nodes", read_90<ebes_class>("ind_nodes:", 12, false, in_of),
        count_and_name_90(12, 11)},
-      {"ebac ind_nodes",
-       read_back<ebac_class>(with_names<ebac_class>("ind_nodes:", true, 12, 90, nullptr), in_of),
+      {"ebac ind_nodes", read_90<ebac_class>("ind_nodes:", 12, false, in_of),
        count_and_name_90(12, 11)},
-      {"ebes ind_branches",
-       read_back<ebes_class>(with_names<ebes_class>("ind_branches:", true, 12, 90, nullptr), ib_of),
+      {"ebes ind_branches", read_90<ebes_class>("ind_branches:", 12, false, ib_of),
        count_and_name_90(12, 11)},
-      {"ebac ind_branches",
-       read_back<ebac_class>(with_names<ebac_class>("ind_branches:", true, 12, 90, nullptr), ib_of),
+      {"ebac ind_branches", read_90<ebac_class>("ind_branches:", 12, false, ib_of),
        count_and_name_90(12, 11)},
-      {"ebes main_var",
-       read_back<ebes_class>(with_names<ebes_class>("main_var:", true, 50, 90, nullptr), vr_of),
+      {"ebes main_var", read_90<ebes_class>("main_var:", 50, false, vr_of),
        count_and_name_90(50, 49)},
-      {"ebac main_var",
-       read_back<ebac_class>(with_names<ebac_class>("main_var:", true, 12, 90, nullptr), vr_of),
+      {"ebac main_var", read_90<ebac_class>("main_var:", 12, false, vr_of),
        count_and_name_90(12, 11)},
-      {"ebes xvar",
-       read_back<ebes_class>(with_names<ebes_class>("xvar:", true, 12, 90, nullptr), xvr_of),
+      {"ebes xvar", read_90<ebes_class>("xvar:", 12, false, xvr_of), count_and_name_90(12, 11)},
+      {"ebes digital_nodes", read_90<ebes_class>("digital_nodes:", 12, false, dgtl_of),
        count_and_name_90(12, 11)},
-      {"ebes digital_nodes",
-       read_back<ebes_class>(with_names<ebes_class>("digital_nodes:", true, 12, 90, nullptr),
-                             dgtl_of),
-       count_and_name_90(12, 11)},
-      {"ebes local_var",
-       read_back<ebes_class>(with_names<ebes_class>("local_var:", true, 50, 90, nullptr), locv_of),
+      {"ebes local_var", read_90<ebes_class>("local_var:", 50, false, locv_of),
        count_and_name_90(51, 49)},
-      {"ebes igparms",
-       read_back<ebes_class>(with_names<ebes_class>("igparms:", true, 10, 90, "1"), ig_of),
-       count_and_name_90(10, 9)},
+      {"ebes igparms", read_90<ebes_class>("igparms:", 10, true, ig_of), count_and_name_90(10, 9)},
+      // Names of 90 characters past the initial-guess stores (800 characters),
+      // the main-variable ones (12,000 in gbe, 10,000 in xbe, 4,000 in the AC
+      // twins), the extra and control variables' (4,000) and the digital and
+      // analog nodes' of dbe (4,000 and 1,000). The variables and nodes of xbe
+      // and dbe are one row, inputs first: outputs are added.
+      {"gbes igparms", read_90<gbes_class>("igparms:", 10, true, ig_of), count_and_name_90(11, 9)},
+      {"xbes igparms", read_90<xbes_class>("igparms:", 10, true, ig_of), count_and_name_90(11, 9)},
+      {"dbes igparms", read_90<dbes_class>("igparms:", 10, true, ig_of), count_and_name_90(10, 9)},
+      {"gbes main_vars", read_90<gbes_class>("main_vars:", 140, false, vr_of),
+       count_and_name_90(142, 139)},
+      {"gbac main_vars", read_90<gbac_class>("main_vars:", 50, false, vr_of),
+       count_and_name_90(52, 49)},
+      {"xbac main_vars", read_90<xbac_class>("main_vars:", 50, false, vr_of),
+       count_and_name_90(52, 49)},
+      {"xbes output_vars", read_90<xbes_class>("output_vars:", 120, false, vr_of),
+       count_and_name_90(123, 119)},
+      {"gbes xvar", read_90<gbes_class>("xvar:", 50, false, xvr_of), count_and_name_90(52, 49)},
+      {"xbes gvars", read_90<xbes_class>("gvars:", 50, false, gvr_of), count_and_name_90(51, 49)},
+      {"dbes output_nodes", read_90<dbes_class>("output_nodes:", 50, false, nd_of),
+       count_and_name_90(53, 49)},
+      {"dbes analog_nodes", read_90<dbes_class>("analog_nodes:", 12, false, anlg_of),
+       count_and_name_90(12, 11)},
       // 120 names of 90 characters past the 10,000 of every library's
       // integer parameter names.
       {"ebes iparms", read_names<ebes_class, iprm_row>("iparms:", 120, true, 90), "120" + last90},

@@ -494,6 +494,48 @@ TEST(XbesLimits, VariableTotalAndNameStore) {
             pad + "t69");
 }
 
+TEST(XbesLimits, NodeAndBranchVoltageNamesGrow) {
+  // One template between two small ones with 120 circuit nodes (its first
+  // inputs) and 120 branch voltages, each name of 90 characters: 10,800
+  // characters past the old 10,000 of the variable, circuit node and
+  // branch-voltage stores. A continuation line every 40 names.
+  std::vector<std::string> nodes, bevs;
+  std::string node_line, bev_line;
+  for (int k = 0; k < 120; k++) {
+    nodes.push_back("n" + std::to_string(k) + std::string(90 - 1 - std::to_string(k).size(), 'x'));
+    bevs.push_back("v" + std::to_string(k) + std::string(90 - 1 - std::to_string(k).size(), 'x'));
+    const std::string sep = k > 0 && k % 40 == 0 ? "\n+ " : " ";
+    node_line += sep + nodes[k];
+    bev_line += sep + bevs[k] + " " + nodes[k] + (k > 0 ? "-" + nodes[k - 1] : "");
+  }
+  std::string wide = minimal_block(1);
+  wide.replace(wide.find("input_vars:"), 11, "input_vars:" + node_line);
+  wide.replace(wide.find("cct_nodes:"), 10, "cct_nodes:" + node_line);
+  wide.replace(wide.find("be_v:"), 5, "be_v:" + bev_line);
+  const std::unique_ptr<xbes_class> x =
+      load_checked<xbes_class>(minimal_block(0, "a b") + wide + minimal_block(2, "c"));
+  ASSERT_TRUE(x != nullptr);
+
+  std::vector<std::string> inputs_then_output = nodes;
+  inputs_then_output.push_back("y");
+  EXPECT_EQ(word_row(x->vr_names, x->vr_names_start, x->vr_names_offs, 0, 2),
+            (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(word_row(x->vr_names, x->vr_names_start, x->vr_names_offs, 1, 121), inputs_then_output);
+  EXPECT_EQ(word_row(x->vr_names, x->vr_names_start, x->vr_names_offs, 2, 1),
+            (std::vector<std::string>{"c"}));
+  EXPECT_EQ(x->n_ttlvrchr, 2 + 10800 + 1 + 1);
+  EXPECT_EQ(word_row(x->cctnd_names, x->cctnd_names_start, x->cctnd_names_offs, 1, 120), nodes);
+  EXPECT_EQ(x->n_ttlcctndchr, 10800);
+  EXPECT_EQ(word_row(x->bev_names, x->bev_names_start, x->bev_names_offs, 1, 120), bevs);
+  EXPECT_EQ(x->n_ttlbevchr, 10800);
+  // Branch voltage k runs from circuit node k to node k - 1 (the first to
+  // ground).
+  for (int k : {0, 1, 119}) {
+    EXPECT_EQ(x->bev_plus[x->bev_base[1] + k], k);
+    EXPECT_EQ(x->bev_minus[x->bev_base[1] + k], k - 1);
+  }
+}
+
 }  // namespace
 
 }  // namespace xbes_test_file
