@@ -66,7 +66,7 @@ void structure_real(run_records& r) {
   lead_real_failures(&r.mat, r.ebes.get(), r.ebeu, *r.cct, s->ssw == 1);
   if (r.xbeu.n > 0 && s->flag_x_eval_serial != 1) {
     name_x_system_columns(&r.mat, names_of(section_records(r)));
-    lead_x_failures(&r.mat, *r.xbes, r.xbeu, *r.cct);
+    lead_x_failures(&r.mat, *r.xbes, r.xbeu, r.xelu, *r.cct);
   }
 }
 

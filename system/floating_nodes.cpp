@@ -11,6 +11,7 @@
 #include "mat_class.h"
 #include "xbes_class.h"
 #include "xbeu_class.h"
+#include "xelu_class.h"
 
 namespace {
 
@@ -323,15 +324,11 @@ struct x_network {
   int n_terminals(int i) const { return xbes.ncctnd[x.i_xbes[ix(i)]]; }
 };
 
-// Whether block i is a current source or a meter: it has no state, and
-// each of its currents has an algebraic row of its own that reads that
-// current and nothing else (rows, when given, gets those rows'
-// numbers among the block's). An inductor's row also reads its current
-// alone, but sets it from its flux: it is told as tying, as the lead's
-// remedy says.
-bool currents_held(const xbes_class& xbes, const xbeu_class& x, int i,
-                   std::vector<int>* rows = nullptr) {
-  if (xbes.n_funcg[x.i_xbes[ix(i)]] != 0) return false;
+// Whether each current of block i has an algebraic row of its own that
+// reads that current and nothing else (rows, when given, gets those rows'
+// numbers among the block's): a current source or a meter, which has no
+// state, or an inductor, whose row sets its current from its flux.
+bool currents_alone(const xbeu_class& x, int i, std::vector<int>* rows = nullptr) {
   if (ix(i) + 1 >= x.ip_cur1d.size() || ix(i) >= x.fh_var_kind.size()) return false;
   const int first = x.ip_cur1d[ix(i)], last = x.ip_cur1d[ix(i) + 1];
   std::vector<char> held(ix(std::max(last - first, 0)), 0);
@@ -345,6 +342,21 @@ bool currents_held(const xbes_class& xbes, const xbeu_class& x, int i,
     if (rows != nullptr) rows->push_back(static_cast<int>(j));
   }
   return std::all_of(held.begin(), held.end(), [](char h) { return h == 1; });
+}
+
+// Whether block i integrates states (an inductor's flux, a capacitor's
+// charge).
+bool has_states(const xbes_class& xbes, const xbeu_class& x, int i) {
+  return xbes.n_funcg[x.i_xbes[ix(i)]] != 0;
+}
+
+// Whether block i is a current source or a meter: currents_alone with no
+// state. An inductor's currents are fixed too, by its flux, but it joins
+// its terminals' rows as any tying block does: the floating lead counts
+// it as a tie, and the nodes that only inductors join to the rest have a
+// lead of their own (inductor_cut_islands).
+bool currents_held(const xbes_class& xbes, const xbeu_class& x, int i) {
+  return !has_states(xbes, x, i) && currents_alone(x, i);
 }
 
 // What the x system's rows and columns tie, in the two senses of
@@ -425,11 +437,15 @@ void mark_x_lead_places(const mat_class& m, const x_network& net, const island_s
   // Per row island, its row group: the islands a meter bridges share one.
   node_sets row_groups(static_cast<int>(sets.islands.size()));
   std::vector<std::pair<int, int>> meter_rows;  // a meter's current row, an island it is on
+  std::vector<int> cut_blocks;                  // inductors across
   for (int i = 0; i < x.n && ix(i) < x.vr.size() && ix(i) < x.ip_fh.size(); i++) {
     std::vector<int> rows;
-    if (!currents_held(net.xbes, x, i, &rows)) continue;
+    if (!currents_alone(x, i, &rows)) continue;
     // Its current rows weigh in where its terminals do not all lie in
-    // one island (within one, its currents cancel in the node rows).
+    // one island (within one, its currents cancel in the node rows). An
+    // inductor lies across only on the edge of an inductor-cut island (it
+    // joins a floating island's rows): the lead speaks for its rows and
+    // columns too, where the pivot of that singularity may fail.
     std::vector<int> on;
     for (int k = 0; k < net.n_terminals(i); k++) {
       const int nd = net.terminal(i, k);
@@ -441,8 +457,9 @@ void mark_x_lead_places(const mat_class& m, const x_network& net, const island_s
       if (other >= 0) row_groups.join(*island, other);
     const bool across =
         std::adjacent_find(on.begin(), on.end(), std::not_equal_to<int>()) != on.end();
-    if (island != on.end() && *island >= 0 && across)
-      for (int j : rows) meter_rows.emplace_back(m.x_row_xbce_m + x.ip_fh[ix(i)] + j, *island);
+    if (island == on.end() || *island < 0 || !across) continue;
+    for (int j : rows) meter_rows.emplace_back(m.x_row_xbce_m + x.ip_fh[ix(i)] + j, *island);
+    if (has_states(net.xbes, x, i)) cut_blocks.push_back(i);
   }
   const auto row_group = [&](int island) { return island >= 0 ? row_groups.root(island) : -1; };
   for (const std::pair<int, int>& meter : meter_rows) {
@@ -479,12 +496,61 @@ void mark_x_lead_places(const mat_class& m, const x_network& net, const island_s
     range(f.lead_cols, m.offs_xbev, x.ip_bev1d, i);
     range(f.lead_cols, m.offs_xaux, x.ip_aux1d, i);
   }
+  for (int i : cut_blocks) {
+    range(f.lead_rows, m.x_row_bvd_m, x.ip_bev1d, i);
+    range(f.lead_cols, m.offs_xcur, x.ip_cur1d, i);
+    range(f.lead_cols, m.offs_xbev, x.ip_bev1d, i);
+  }
+}
+
+// The x nodes that blocks tying rows (as in x_islands) join to the
+// reference node only through inductors: with those and the current
+// sources and meters left out, the rest of their islands in the rows
+// sense, less the nodes that float (floating). Their node rows sum to the
+// currents that cross to the rest, each fixed by a row of its own, and
+// their potentials are read only by the crossing blocks' voltages, which
+// no row takes: the system is singular whatever the values.
+std::vector<std::vector<int>> inductor_cut_islands(const x_network& net,
+                                                   const island_sets& floating) {
+  const xbeu_class& x = net.x;
+  node_sets by_rows(net.n_nd), unused(net.n_nd);
+  std::vector<char> used(ix(net.n_nd), 0);
+  for (int i = 0; i < x.n && ix(i) < x.vr.size(); i++) {
+    element_ties ties;
+    const bool alone = currents_alone(x, i);
+    for (int k = 0; k < net.n_terminals(i); k++) {
+      const int nd = net.terminal(i, k);
+      if (nd < 0) continue;
+      if (!alone) ties.row_nodes.push_back(nd);
+      const bool floats = floating.by_rows[ix(nd)] >= 0 || floating.by_columns[ix(nd)] >= 0;
+      if (!floats) used[ix(nd)] = 1;
+    }
+    join_ties(ties, net.ref, by_rows, unused);
+  }
+  node_sets none(net.n_nd);
+  for (int k = 0; k < net.n_nd; k++) none.join(net.ref, k);
+  return collect_islands(by_rows, none, used, net.ref).islands;
+}
+
+// The lines of the lead for the inductor-cut islands: per island its
+// nodes and the inductors (and current sources or meters) that join it to
+// the rest, then the remedy.
+std::string inductor_cut_lead(const char* routine, const std::vector<std::string>& nodes,
+                              const std::vector<std::string>& inductors,
+                              const std::vector<std::string>& held) {
+  const bool one = nodes.size() == 1;
+  return std::string(routine) + ": x node" + (one ? " " : "s ") + listed(nodes) +
+         (one ? " is" : " are") + " joined to the rest only through inductors (" +
+         listed(inductors) + ")" +
+         (held.empty() ? "" : " and current sources or meters (" + listed(held) + ")") +
+         ": their currents follow their fluxes, so nothing sets " + (one ? "its" : "their") +
+         " potential" + (one ? "" : "s") + "\n";
 }
 
 }  // namespace
 
 void lead_x_failures(mat_class* m, const xbes_class& xbes, const xbeu_class& x,
-                     const cct_class& cct) {
+                     const xelu_class& xelu, const cct_class& cct) {
   elimination<double>& f = m->x_sys.elim;
   f.clear_lead();
   if (x.flag_cct != 1 || x.n <= 0) return;
@@ -495,8 +561,9 @@ void lead_x_failures(mat_class* m, const xbes_class& xbes, const xbeu_class& x,
   net.var_of_node.assign(ix(net.n_nd), -1);
   for (int v = 0; v < x.n_vr; v++)
     if (net.node(v) >= 0) net.var_of_node[ix(net.node(v))] = v;
-  const island_sets sets = x_islands(net);
-  if (sets.islands.empty()) return;
+  island_sets sets = x_islands(net);
+  const std::vector<std::vector<int>> cut = inductor_cut_islands(net, sets);
+  if (sets.islands.empty() && cut.empty()) return;
   const auto node_name = [&](int nd) {
     const int v = net.var_of_node[ix(nd)];
     const int c = v >= 0 && ix(v) < cct.xbeu_to_xct.size() ? cct.xbeu_to_xct[ix(v)] : -1;
@@ -504,11 +571,46 @@ void lead_x_failures(mat_class* m, const xbes_class& xbes, const xbeu_class& x,
                ? cct.xct_name[ix(c)]
                : "(internal " + std::to_string(v) + ")";
   };
+  const auto block_name = [&](int i) {
+    const int e = ix(i) < x.i_xelu.size() ? x.i_xelu[ix(i)] : -1;
+    return e >= 0 && ix(e) < xelu.name.size() && !xelu.name[ix(e)].empty()
+               ? xelu.name[ix(e)]
+               : "(block " + std::to_string(i) + ")";
+  };
   std::vector<std::vector<std::string>> named;
   for (const std::vector<int>& island : sets.islands) {
     named.emplace_back();
     for (int nd : island) named.back().push_back(node_name(nd));
   }
   f.failure_lead = floating_lead("x_solve_jac", named);
+  std::string cut_lines;
+  for (const std::vector<int>& island : cut) {
+    const int number = static_cast<int>(sets.islands.size());
+    sets.islands.push_back(island);
+    std::vector<std::string> nodes, inductors, held;
+    for (int nd : island) {
+      sets.by_rows[ix(nd)] = number;
+      nodes.push_back(node_name(nd));
+    }
+    const auto inside = [&](int nd) {
+      return std::find(island.begin(), island.end(), nd) != island.end();
+    };
+    for (int i = 0; i < x.n && ix(i) < x.vr.size(); i++) {
+      bool in = false, out = false;
+      for (int k = 0; k < net.n_terminals(i); k++) {
+        const int nd = net.terminal(i, k);
+        if (nd < 0) continue;
+        (inside(nd) ? in : out) = true;
+      }
+      if (!in || !out || !currents_alone(x, i)) continue;
+      (has_states(xbes, x, i) ? inductors : held).push_back(block_name(i));
+    }
+    cut_lines += inductor_cut_lead("x_solve_jac", nodes, inductors, held);
+  }
+  if (!cut.empty())
+    f.failure_lead +=
+        cut_lines +
+        "  Connect a resistor, capacitor or voltage source of any value from each to a node\n"
+        "  outside: an inductor, a current source or a meter does not set a potential.\n";
   mark_x_lead_places(*m, net, sets, f);
 }

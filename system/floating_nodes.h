@@ -16,6 +16,7 @@ class ebeu_class;
 class mat_class;
 class xbes_class;
 class xbeu_class;
+class xelu_class;
 
 // Nodes joined by union-find; the reference node is one of them.
 class node_sets {
@@ -68,10 +69,12 @@ void lead_real_failures(mat_class* m, const ebes_class* ebes, const ebeu_class& 
 
 // The same for the x system (m->x_sys.elim): the islands of the circuit
 // nodes of the x blocks of x (templates xbes; the reference node is the
-// x_refnode of cct), by their names under "x_solve_jac". A circuit whose
-// x blocks have no circuit nodes has none.
+// x_refnode of cct), by their names under "x_solve_jac", then the x
+// nodes joined to the rest only through inductors, with those inductors
+// (named from xelu). A circuit whose x blocks have no circuit nodes has
+// none.
 void lead_x_failures(mat_class* m, const xbes_class& xbes, const xbeu_class& x,
-                     const cct_class& cct);
+                     const xelu_class& xelu, const cct_class& cct);
 
 // Marks place in on where it lies inside it.
 inline void mark_place(std::vector<char>& on, int place) {

@@ -4,6 +4,7 @@
 // a row left without entries, and the run ends with status 1.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "examples_util.h"
@@ -391,6 +392,9 @@ struct pair_case {
   // so the ordering takes their pivots before the pair's among equal costs.
   const char* ahead = "";
   const char* island = "a, b";  // the floating nodes the lead names
+  // The lines on x nodes joined to the rest only through inductors, in
+  // place of the floating pair's (the remedy follows them); nullptr: none.
+  const char* cut = nullptr;
 };
 
 const char* const source_dc = "vsrcdc name=V1 p=in n=0 v=1";
@@ -444,6 +448,29 @@ const char* const solve_x =
     "   solve_type trns\n"
     "   method: t_end=50u delt_const=10u trapezoidal=yes delt_const_x=1u forward_euler=yes\n";
 const char* const x_pair = "   xelement type=e_r name=R3 p=a n=b r=1k\n";
+// x nodes that inductors alone join to the rest: their currents follow
+// their fluxes, the node rows of m read only those, and the inductors'
+// voltage rows alone read v(m). XR5 feeds b from xa.
+const std::string x_fed = std::string(x_grounded) + "   xelement type=e_r name=XR5 p=xa n=b r=1\n";
+const char* const x_inductors =
+    "   xelement type=e_l name=L1 p=b n=m l=1m\n"
+    "   xelement type=e_l name=L2 p=m n=0 l=3m\n";
+const char* const x_inductor_star =
+    "   xelement type=e_l name=L1 p=b n=m l=1m\n"
+    "   xelement type=e_l name=L2 p=m n=0 l=3m\n"
+    "   xelement type=e_l name=L3 p=m n=c l=2m\n"
+    "   xelement type=e_r name=R4 p=c n=0 r=1\n";
+// A resistor and an inductor in parallel between m and p do not tie them
+// to the rest.
+const char* const x_inductor_pair =
+    "   xelement type=e_l name=L1 p=b n=m l=1m\n"
+    "   xelement type=e_l name=L2 p=m n=p l=3m\n"
+    "   xelement type=e_r name=R3 p=m n=p r=1\n"
+    "   xelement type=e_l name=L3 p=p n=0 l=3m\n";
+// A voltmeter across the inductor-cut node ties nothing either.
+const char* const x_inductor_meter =
+    "   xelement type=e_l name=L1 p=b n=m l=1m\n"
+    "   xelement type=e_voltmeter_fb name=VM p=m n=0 v_meas=vm\n";
 const char* const x_triangle =
     "   xelement type=e_r name=R3 p=a n=b r=3\n"
     "   xelement type=e_r name=R4 p=b n=c r=7\n"
@@ -611,6 +638,26 @@ const pair_case pair_cases[] = {
     {"x pair read by a voltmeter feeding a block", source_dc, false, x_voltmeter_feeding, solve_x,
      false, "x_solve_jac", true, nullptr, "the row that failed is that of an algebraic row of VM",
      x_grounded},
+    {"x node joined by two inductors", source_dc, false, x_inductors, solve_x, false, "x_solve_jac",
+     true, nullptr, "the pivot that failed is that of x variable m (read by L1, L2)", x_fed.c_str(),
+     "",
+     "x node m is joined to the rest only through inductors (L1, L2): their "
+     "currents follow their fluxes, so nothing sets its potential"},
+    {"x node joined by a star of inductors", source_dc, false, x_inductor_star, solve_x, false,
+     "x_solve_jac", true, nullptr,
+     "the pivot that failed is that of x variable m (read by L1, L2, L3)", x_fed.c_str(), "",
+     "x node m is joined to the rest only through inductors (L1, L2, L3): their currents follow "
+     "their fluxes, so nothing sets its potential"},
+    {"x pair joined by inductors", source_dc, false, x_inductor_pair, solve_x, false, "x_solve_jac",
+     true, nullptr, "the pivot that failed is that of x variable p (read by L2, R3, L3)",
+     x_fed.c_str(), "",
+     "x nodes m, p are joined to the rest only through inductors (L1, L3): their currents "
+     "follow their fluxes, so nothing sets their potentials"},
+    {"x node joined by an inductor and a voltmeter", source_dc, false, x_inductor_meter, solve_x,
+     false, "x_solve_jac", true, nullptr, "the row that failed is that of an algebraic row of VM",
+     x_fed.c_str(), "",
+     "x node m is joined to the rest only through inductors (L1) and current "
+     "sources or meters (VM): their currents follow their fluxes, so nothing sets its potential"},
 };
 
 TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
@@ -632,10 +679,18 @@ TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
     const std::string& out = r.torvel.output;
     const std::string routine = c.routine;
     const std::string lead =
-        routine + ": nodes " + c.island +
-        " float: no element ties them to the reference node\n"
-        "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
-        "  voltage source of any value is enough (a current source or a meter ties nothing).\n";
+        c.cut != nullptr
+            ? routine + ": " + c.cut +
+                  "\n"
+                  "  Connect a resistor, capacitor or voltage source of any value from each to a "
+                  "node\n"
+                  "  outside: an inductor, a current source or a meter does not set a potential.\n"
+            : routine + ": nodes " + c.island +
+                  " float: no element ties them to the reference node\n"
+                  "  Connect each to the rest of the circuit: one resistor, capacitor, inductor "
+                  "or\n"
+                  "  voltage source of any value is enough (a current source or a meter ties "
+                  "nothing).\n";
     const std::string named =
         routine + ": " +
         (c.named != nullptr ? c.named
@@ -741,6 +796,10 @@ struct x_tied_case {
   double want;                  // the value read in closed form
   double tol;                   // the file keeps 7 digits
   const char* out = "n_of_R1";  // what is read: the potential of a
+  // Where the tie holds an inductor: its time constant, from the 1 V that
+  // a reads while the inductor carries no current towards want, as
+  // forward Euler steps of 1 us take it: 1 - (1 - dt / tau)^(t / dt).
+  double tau = 0;
 };
 
 const double tri_ac = 110.0 / 21.0;
@@ -773,6 +832,15 @@ const x_tied_case x_tied_cases[] = {
      "   xelement type=e_voltmeter_fb name=VM p=a n=0 v_meas=vm\n"
      "   xelement type=multscl name=K1 x=vm y=y k=2\n",
      2.0 * (tri_ac + 1e3) / (2e3 + tri_ac), 1e-6, "y_of_K1"},
+    // An inductor ties: a falls from 1 V to the divider that the inductor,
+    // once a short, leaves, over tau = L / R seen from it.
+    {"triangle tied by an inductor", "   xelement type=e_l name=L6 p=c n=0 l=5m\n",
+     tri_ac / (1e3 + tri_ac), 1e-6, "n_of_R1", 5e-3 / (1e3 + tri_ac)},
+    // A node m joined by an inductor and a resistor is set by the resistor.
+    {"triangle tied through an inductor and a resistor",
+     "   xelement type=e_l name=L6 p=c n=m l=10m\n"
+     "   xelement type=e_r name=R6 p=m n=0 r=1k\n",
+     (tri_ac + 1e3) / (2e3 + tri_ac), 1e-6, "n_of_R1", 10e-3 / (2e3 + tri_ac)},
 };
 
 TEST(PivotNames, XNodesTiedToTheReferenceByAnyBlockSolve) {
@@ -797,7 +865,9 @@ TEST(PivotNames, XNodesTiedToTheReferenceByAnyBlockSolve) {
     ASSERT_FALSE(out.empty()) << r.log();
     for (const std::vector<double>& row : out) {
       ASSERT_EQ(row.size(), 2u);
-      EXPECT_NEAR(row[1], c.want, c.tol) << row[0];
+      const double dt = 1e-6;
+      const double left = c.tau > 0 ? std::pow(1.0 - dt / c.tau, std::round(row[0] / dt)) : 0.0;
+      EXPECT_NEAR(row[1], c.want + (1.0 - c.want) * left, c.tol) << row[0];
     }
   }
 }
