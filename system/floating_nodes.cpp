@@ -90,8 +90,8 @@ bool within(const std::vector<std::string>& a, const std::vector<std::string>& b
 
 }  // namespace
 
-std::string floating_lead(const char* routine,
-                          const std::vector<std::vector<std::string>>& islands) {
+std::string floating_lead(const char* routine, const std::vector<std::vector<std::string>>& islands,
+                          bool x) {
   // The two senses can find an island and a larger one holding it (a meter
   // reading across two islands joins their potentials only): the larger
   // one alone names every node once.
@@ -110,6 +110,13 @@ std::string floating_lead(const char* routine,
            " to the reference node\n";
   }
   if (shown.size() > max_islands) out += std::string(routine) + ": and further floating nodes\n";
+  // An x inductor's current follows its flux: a piece it alone joins to
+  // the rest is still singular (the inductor-cut lead), so it is no remedy
+  // there.
+  if (x)
+    return out +
+           "  Connect each to the rest of the circuit: one resistor, capacitor or voltage\n"
+           "  source of any value is enough (an inductor, a current source or a meter is not).\n";
   return out +
          "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
          "  voltage source of any value is enough (a current source or a meter ties nothing).\n";
@@ -582,7 +589,7 @@ void lead_x_failures(mat_class* m, const xbes_class& xbes, const xbeu_class& x,
     named.emplace_back();
     for (int nd : island) named.back().push_back(node_name(nd));
   }
-  f.failure_lead = floating_lead("x_solve_jac", named);
+  f.failure_lead = floating_lead("x_solve_jac", named, true);
   std::string cut_lines;
   for (const std::vector<int>& island : cut) {
     const int number = static_cast<int>(sets.islands.size());

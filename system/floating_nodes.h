@@ -54,10 +54,10 @@ struct element_ties {
 void join_ties(const element_ties& t, int ref, node_sets& by_rows, node_sets& by_columns);
 
 // The lines a halt on a singular system opens with: each floating island's
-// node names under routine's name, then the remedy the README gives; empty
-// when islands is.
-std::string floating_lead(const char* routine,
-                          const std::vector<std::vector<std::string>>& islands);
+// node names under routine's name, then the remedy the README gives (x:
+// the x system's, where an inductor is no remedy); empty when islands is.
+std::string floating_lead(const char* routine, const std::vector<std::vector<std::string>>& islands,
+                          bool x = false);
 
 // Sets the real system's failure lead (m->sys.elim) for the section laid
 // out (ssw: the steady state's): the islands of the electrical network of

@@ -685,6 +685,13 @@ TEST(PivotNames, FloatingPairHaltsWithItsLeadAloneInEverySection) {
                   "  Connect a resistor, capacitor or voltage source of any value from each to a "
                   "node\n"
                   "  outside: an inductor, a current source or a meter does not set a potential.\n"
+        : routine == "x_solve_jac"
+            // An x inductor's current follows its flux: no remedy there.
+            ? routine + ": nodes " + c.island +
+                  " float: no element ties them to the reference node\n"
+                  "  Connect each to the rest of the circuit: one resistor, capacitor or voltage\n"
+                  "  source of any value is enough (an inductor, a current source or a meter is "
+                  "not).\n"
             : routine + ": nodes " + c.island +
                   " float: no element ties them to the reference node\n"
                   "  Connect each to the rest of the circuit: one resistor, capacitor, inductor "

@@ -69,8 +69,8 @@ TEST(XPivotNames, AFloatingPieceNamesTheNodeRowLeftEmpty) {
   EXPECT_EQ(r.torvel.exit_status, 1) << r.torvel.output;
   const std::string tail =
       "x_solve_jac: nodes c, d float: no element ties them to the reference node\n"
-      "  Connect each to the rest of the circuit: one resistor, capacitor, inductor or\n"
-      "  voltage source of any value is enough (a current source or a meter ties nothing).\n"
+      "  Connect each to the rest of the circuit: one resistor, capacitor or voltage\n"
+      "  source of any value is enough (an inductor, a current source or a meter is not).\n"
       "  Halting...\n"
       "x_solve_jac: the row that failed is that of the currents at x node d (blocks on it: R2)\n";
   const std::string& out = r.torvel.output;
