@@ -428,7 +428,7 @@ void correct_groups(const ac_records& r, const swamped_branches& swamped, std::v
     for (const int* c = begin; c != end; ++c) moved[static_cast<size_t>(*c)] += t;
     const cplx ties = (group_sum(moved) - at_x) / t;
     const cplx shift = -at_x / ties;
-    if (!std::isfinite(shift.real()) || !std::isfinite(shift.imag())) continue;
+    if (!finite(shift)) continue;
     for (const int* c = begin; c != end; ++c) x[static_cast<size_t>(*c)] += shift;
   }
 }
@@ -571,7 +571,7 @@ std::string column_named(const mat_class& m, size_t col) {
   const sparse_matrix<std::complex<double>>& a = m.sys_c.m;
   for (int e = 0; e < a.nnz; e++) {
     const std::complex<double> y = a.val[static_cast<size_t>(e)];
-    if (std::isfinite(y.real()) && std::isfinite(y.imag())) continue;
+    if (finite(y)) continue;
     const std::string at = column_named(m, static_cast<size_t>(a.col[static_cast<size_t>(e)]));
     std::cout << "  the system's entry in the column of "
               << (at.empty() ? "entry " + std::to_string(a.col[static_cast<size_t>(e)]) : at)
@@ -640,7 +640,7 @@ void solve_system(const ac_records& r, bool first_point, const char* routine, bo
     m.delsvec_c[k] = m.sys_c.elim.sol_w[k];
     m.svec_c[k] += m.delsvec_c[k];
     const std::complex<double> v = m.svec_c[k];
-    if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) non_finite_halt(r, routine, k, v);
+    if (!finite(v)) non_finite_halt(r, routine, k, v);
   }
 }
 
