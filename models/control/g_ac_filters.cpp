@@ -4,6 +4,7 @@
 // (aux = s x, s^2 x, ..., then s y, ..., s^(n-1) y), so that every row is of
 // first order in jw. The Bode form replaces the last row by N x - D y with
 // straight-line approximations of numerator and denominator.
+#include <cmath>
 #include <complex>
 #include <iostream>
 
@@ -14,6 +15,7 @@
 #include "halt.h"
 #include "math_cnst_class.h"
 #include "model_helpers.h"
+#include "split_terms.h"
 
 namespace {
 
@@ -27,6 +29,9 @@ struct ac_filter {
   int m, n;
   double k[6], p[5];  // normalised coefficients
   bode_kind num = bode_kind::none, den = bode_kind::none;
+  // The last row's factor of y (no poles) and its w (with poles): 1 and
+  // w, or both divided by the power of two that scales that row.
+  double y_coef, w_last;
 };
 
 cplx bode(bode_kind kind, const double* c, bool monic, int deg, double w, math_cnst_class* mc) {
@@ -51,7 +56,7 @@ cplx bode(bode_kind kind, const double* c, bool monic, int deg, double w, math_c
 void ac_filter_rows(const ac_filter& a, bool bode_form, double w, const cplx* vr, const cplx* aux,
                     cplx* f, gbac1_class* jac, const flags_class* flags, math_cnst_class* mc) {
   const int m = a.m, n = a.n, np = n > 1 ? n - 1 : 0, last = np + m;
-  const cplx jw(0.0, w);
+  const cplx jw(0.0, w), jw_last(0.0, a.w_last);
   auto xv = [&](int i) { return i == 0 ? vr[0] : aux[i - 1]; };
   auto yv = [&](int i) { return i == 0 ? vr[1] : aux[m + i - 1]; };
   // Chain row r: new - jw * before; before is x or y (main) or an aux.
@@ -80,20 +85,71 @@ void ac_filter_rows(const ac_filter& a, bool bode_form, double w, const cplx* vr
     cplx s = 0.0;
     for (int i = 0; i <= m; i++) s += a.k[i] * xv(i);
     if (n == 0) {
-      s -= vr[1];
+      s -= a.y_coef * vr[1];
     } else {
       for (int i = 0; i < n; i++) s -= a.p[i] * yv(i);
-      s -= jw * yv(n - 1);
+      s -= jw_last * yv(n - 1);
     }
     f[last] = s;
   }
   if (flags->jacobian == T) {
     jac->dfdvr[last][0] = a.k[0];
-    jac->dfdvr[last][1] = n == 0 ? cplx(-1.0) : (n == 1 ? -(a.p[0] + jw) : cplx(-a.p[0]));
+    jac->dfdvr[last][1] = n == 0 ? cplx(-a.y_coef) : (n == 1 ? -(a.p[0] + jw_last) : cplx(-a.p[0]));
     for (int i = 1; i <= m; i++) jac->dfdaux[last][i - 1] = a.k[i];
     for (int i = 1; i <= n - 1; i++)
-      jac->dfdaux[last][m + i - 1] = i == n - 1 ? -(a.p[i] + jw) : cplx(-a.p[i]);
+      jac->dfdaux[last][m + i - 1] = i == n - 1 ? -(a.p[i] + jw_last) : cplx(-a.p[i]);
   }
+}
+
+// r wc^q (times 1/lead where lead is not 1) as one term, formed as the
+// direct product is (the powers of wc, times r, times 1/lead) but on the
+// mantissas: it is that product to the bit wherever that stays normal.
+split_terms coef_term(double r, int q, double wc, double lead) {
+  int ew = 0, er = 0, el = 0;
+  const double mw = std::frexp(wc, &ew), mr = std::frexp(r, &er);
+  const double ml = lead == 1.0 ? 1.0 : std::frexp(lead, &el);
+  double pw = 1.0;
+  for (int k = 0; k < q; k++) pw *= mw;
+  split_terms p;
+  p.add(mr * pw * (1.0 / ml), er + q * ew - el);
+  return p;
+}
+
+// The last row's entries k_i, p_i, jw (or the -1 of y without poles) as
+// terms; where they leave the doubles' range (a lead of 1e-200 under
+// 1e200) the row is divided by one power of two (see row_scale), which
+// leaves its y as it is. Inside the range the scale is 1 and each entry is
+// the direct product to the bit, or the right figure where that product
+// passed the doubles on its way (1e300 wc^2 / 1e10).
+void scale_last_row(ac_filter& a, const double* rparm, double wc, double lead, double w) {
+  const int m = a.m, n = a.n, top = n >= 1 ? n : m;
+  const double by_lead = n >= 1 ? lead : 1.0;
+  split_terms k[6], p[5];
+  int tops[12], count = 0;
+  for (int i = 0; i <= m; i++) {
+    k[i] = coef_term(rparm[i], top - i, wc, by_lead);
+    tops[count++] = k[i].top;
+  }
+  for (int i = 0; i < n; i++) {
+    p[i] = coef_term(rparm[m + 1 + i], n - i, wc, by_lead);
+    tops[count++] = p[i].top;
+  }
+  // With poles the lead's term is jw y, else -y.
+  split_terms s;
+  int ew = 0;
+  const double mw = std::frexp(w, &ew);
+  if (n >= 1)
+    s.add(cplx(0.0, mw), ew);
+  else
+    s.add(0.5, 1);
+  tops[count++] = s.top;
+  const int by = row_scale(tops, count);
+  for (int i = 0; i <= m; i++) a.k[i] = scaled_sum(k[i], by).real();
+  for (int i = 0; i < n; i++) a.p[i] = scaled_sum(p[i], by).real();
+  if (n >= 1)
+    a.w_last = scaled_sum(s, by).imag();
+  else
+    a.y_coef = scaled_sum(s, by).real();
 }
 
 // The rational filters: coefficients a, b and fc from rparm.
@@ -112,7 +168,7 @@ void rational_ac(const char* name, const char* ext, bool check_lead, int m, int 
     halt_run();
   }
   const double wc = mc->two_pi * rparm[n >= 1 ? m + n + 2 : m + 1];
-  ac_filter a{name, m, n, {}, {}, num, den};
+  ac_filter a{name, m, n, {}, {}, num, den, 1.0, w};
   const int top = n >= 1 ? n : m;
   const double scale = n >= 1 ? 1.0 / lead : 1.0;
   for (int i = 0; i <= m; i++) {
@@ -125,7 +181,12 @@ void rational_ac(const char* name, const char* ext, bool check_lead, int m, int 
     for (int q = 0; q < n - i; q++) pw *= wc;
     a.p[i] = rparm[m + 1 + i] * pw * scale;
   }
-  ac_filter_rows(a, has_bode && iparm[0] != 0, w, vr, aux, f, jac, flags, mc);
+  const bool bode_form = has_bode && iparm[0] != 0;
+  // The Bode form keeps its straight lines on the coefficients as formed.
+  // A zero lead reaches here only past the x kind's own test; its row is
+  // left as formed, and the pass names the block whose row is not finite.
+  if (!bode_form && lead != 0.0) scale_last_row(a, rparm, wc, lead, w);
+  ac_filter_rows(a, bode_form, w, vr, aux, f, jac, flags, mc);
 }
 
 }  // namespace
@@ -174,7 +235,7 @@ void section_ac(const char* name, int m, double k0, double k1, double k2, double
                 cplx* f, gbac1_class* jac, const flags_class* flags, math_cnst_class* mc) {
   if (flags->function != T && flags->jacobian != T) return;
   const double wc = mc->two_pi * rparm[0];
-  ac_filter a{name, m, 2, {k0, k1, k2}, {wc * wc, p1}, num, bode_kind::bode2};
+  ac_filter a{name, m, 2, {k0, k1, k2}, {wc * wc, p1}, num, bode_kind::bode2, 1.0, w};
   ac_filter_rows(a, iparm[0] != 0, w, vr, aux, f, jac, flags, mc);
 }
 

@@ -129,9 +129,11 @@ TEST(XAcFilter1, FiguresFromOrdinaryToPastThePowersRangeMeetClosedForms) {
 // - 1/s^5 at 1e-70 rad/s is 1e350, past the doubles: the solve finds
 //   y not finite;
 // - an x block whose own AC row leaves the doubles' range (the lag
-//   a0/(b0 + b1 p) normalised by b1 = 1e-200: b0 wc/b1 is 6e502, and the
-//   sampled a0/(b0 + b1 z^-1) with a0/b0 1e600) halts naming the block,
-//   not the solve's pivot.
+//   a0/(b0 + b1 p) in its Bode form, whose straight lines take the
+//   coefficients normalised by b1 = 1e-200: b0 wc/b1 is 6e502) halts
+//   naming the block, not the solve's pivot;
+// - the sampled a0/(b0 + b1 z^-1) with a0/b0 1e600: its row holds that
+//   ratio, and the solve finds y not finite, naming y and its block.
 TEST(XAcFilter1, FiguresPastTheDoublesHaltNamingWhereAndWhen) {
   struct halt_case {
     const char* name;
@@ -146,17 +148,18 @@ TEST(XAcFilter1, FiguresPastTheDoublesHaltNamingWhereAndWhen) {
        {1.0, 1e-70},
        {"solve_ac_x: the AC solution holds ", " at f = 1.591549431e-71 Hz (entry 1, x variable y"},
        1},
-      {"a lag's row",
-       "   xelement type=filter_z0_p1 name=L1 x=u y=y a0=1 b0=1e200 b1=1e-200 fc=1e100\n",
+      {"a Bode lag's row",
+       "   xelement type=filter_z0_p1 name=L1 x=u y=y bode=1 a0=1 b0=1e200 b1=1e-200 "
+       "fc=1e100\n",
        {2.0 * pi},
        {"solve_ac_x: x block L1 (filter_z0_p1) gives an AC row that is not finite at f = 1 Hz "
         "(w = 6.283185307 rad/s): its parameters take the row past the doubles' range there.\n"
         "  Halting...\n"},
        0},
-      {"a sampled filter's row",
+      {"a sampled filter's figure",
        "   xelement type=d_filter_z0_p1 name=D1 x=u y=y a0=1e300 b0=1e-300 b1=0\n",
        {2.0 * pi},
-       {"solve_ac_x: x block D1 (d_filter_z0_p1) gives an AC row that is not finite at f = 1 Hz"},
+       {"solve_ac_x: the AC solution holds ", " at f = 1 Hz (entry 1, x variable y (read by D1))"},
        0},
   };
   for (const halt_case& c : cases) {
