@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+
+#include "halt.h"
 
 namespace {
 
@@ -23,6 +26,11 @@ cplx sum_at(const split_terms& p, int by) {
 }  // namespace
 
 void split_terms::add(cplx m, int ex) {
+  // The filters add at most six terms; a seventh would write past t and e.
+  if (n == capacity) {
+    std::cout << "split_terms: more than " << capacity << " terms in one sum. Halting..." << '\n';
+    halt_run();
+  }
   t[n] = m;
   e[n] = ex;
   if (m != cplx(0.0, 0.0)) top = std::max(top, ex);

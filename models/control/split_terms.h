@@ -14,11 +14,12 @@
 // top: the largest e[k] of a term that is not 0, no_term where all are 0.
 struct split_terms {
   static constexpr int no_term = std::numeric_limits<int>::min();
-  std::complex<double> t[6];
-  int e[6] = {};
+  static constexpr int capacity = 6;
+  std::complex<double> t[capacity];
+  int e[capacity] = {};
   int n = 0;
   int top = no_term;
-  // Adds the term t 2^e.
+  // Adds the term t 2^e; a term past the capacity halts.
   void add(std::complex<double> m, int ex);
 };
 

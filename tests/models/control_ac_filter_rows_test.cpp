@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <iostream>
 #include <vector>
 
 #include "flags_class.h"
 #include "gbac1_class.h"
 #include "gbe_models.h"
 #include "math_cnst_class.h"
+#include "split_terms.h"
 
 namespace control_ac_filter_rows_test_file {
 
@@ -157,6 +159,17 @@ TEST(ControlAcFilterRows, RowsKeepTheirRatioWithParametersFarApart) {
   filter_rows z;
   z.call(g_ac_d_filter_z1_p1, {2, 3, 5, 7, 1e-3}, 100.0 * w1);
   EXPECT_EQ(z.cells[0][0][1], cplx(1.0, 0.0));
+}
+
+// A sum holds six terms; a seventh halts rather than write past them.
+TEST(ControlAcFilterRows, ASumPastItsSixTermsHalts) {
+  EXPECT_EXIT(
+      {
+        std::cout.rdbuf(std::cerr.rdbuf());  // the halt's words, where the test reads them
+        split_terms p;
+        for (int k = 0; k <= split_terms::capacity; k++) p.add(0.5, k);
+      },
+      ::testing::ExitedWithCode(1), "split_terms: more than 6 terms in one sum. Halting...");
 }
 
 }  // namespace control_ac_filter_rows_test_file
