@@ -324,15 +324,21 @@ void element_residual(const ac_records& r, const std::vector<cplx>& x, std::vect
   for (long k = 0; k < n; k++) res[k] = -m.sys_c.rhs[k];
 }
 
+// The point the lines on digits name.
+void name_point(const ac_records& r) {
+  elimination<cplx>& e = r.mat->sys_c.elim;
+  e.point_format = " at f = %.10g Hz";
+  e.point_value = r.flags->omega / r.math_cnst->two_pi;
+  e.sweep_point = r.solve->n_vary_parm > 0 ? r.solve->i_vary + 1 : 0;
+}
+
 // A solve that met a cancelled pivot is refined. Where the electrical AC
 // pass makes the whole system, by the elements' own residual; else by the
 // system's entries.
 void refine_solution(const ac_records& r, bool elements) {
   mat_class& m = *r.mat;
   const size_t n = static_cast<size_t>(m.sys_c.m.nrow);
-  m.sys_c.elim.point_format = " at f = %.10g Hz";
-  m.sys_c.elim.point_value = r.flags->omega / r.math_cnst->two_pi;
-  m.sys_c.elim.sweep_point = r.solve->n_vary_parm > 0 ? r.solve->i_vary + 1 : 0;
+  name_point(r);
   if (!elements || m.svec_c.size() < n) {
     m.refine_jac_ac();
     return;
@@ -583,6 +589,28 @@ std::string column_named(const mat_class& m, size_t col) {
   halt_run();
 }
 
+bool all_finite(const std::vector<cplx>& x, int n) {
+  return std::all_of(x.begin(), x.begin() + n, [](const cplx& v) { return finite(v); });
+}
+
+// A solution that left the doubles on its way, where the answer may be an
+// ordinary number (a 1e155 F capacitor's node at 1.6e-314 V read by a gain
+// of 1e300, whose carried branch's W reaches 1e455): the point solved once
+// more with every branch's own stamp, its rows and columns scaled by
+// powers of two, so that no value on the way leaves them. Where that is
+// not finite either (the answer itself lies past the doubles' range), the
+// first solution stands, and ends the run as it did.
+void solve_equilibrated(const ac_records& r, swamped_branches* swamped) {
+  mat_class& m = *r.mat;
+  std::vector<cplx>& sol = m.sys_c.elim.sol_w;
+  const long n = m.sys_c.m.nrow;
+  const std::vector<cplx> first(sol.begin(), sol.begin() + n);
+  if (swamped != nullptr && swamped->carried()) assemble_plain(r, *swamped);
+  name_point(r);
+  if (m.solve_jac_ac_equilibrated() && !all_finite(sol, static_cast<int>(n)))
+    std::copy(first.begin(), first.begin() + n, sol.begin());
+}
+
 // m_c x = -rhs_m_c, ordered at first_point; svec_c takes the solution (the
 // carried inductors brought back, where swamped holds any). A
 // solution that holds a NaN or an infinite part ends the run, naming which:
@@ -633,6 +661,7 @@ void solve_system(const ac_records& r, bool first_point, const char* routine, bo
       m.sys_c.elim.rec.met_residual_trigger = true;
     refine_solution(r, elements);
   }
+  if (!all_finite(m.sys_c.elim.sol_w, m.sys_c.m.nrow)) solve_equilibrated(r, swamped);
   const size_t n = static_cast<size_t>(m.n_svec_ac);
   if (m.delsvec_c.size() < n) m.delsvec_c.resize(n);
   if (m.svec_c.size() < n) m.svec_c.resize(n);

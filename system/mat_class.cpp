@@ -68,6 +68,21 @@ void mat_class::refine_jac_ac() {
                     svec_c.size() >= static_cast<size_t>(sys_c.m.nrow) ? svec_c.data() : nullptr);
 }
 
+bool mat_class::solve_jac_ac_equilibrated() {
+  if (!scales_c.measure(sys_c.m)) return false;
+  scales_c.apply(sys_c.m, sys_c.rhs);
+  // Ordered afresh: the recorded order was chosen for the values as they
+  // stand, and the scaled ones choose their own pivots.
+  sys_c.elim.keep_poor_replays = false;
+  solve_jac_ac(1, 1, 2, 1, 3);
+  // The point's last resort: refined and its digits judged whatever its
+  // pivots said.
+  sys_c.elim.rec.met_trigger = true;
+  sys_c.elim.refine(sys_c.system(), nullptr);
+  scales_c.undo(sys_c.m, sys_c.rhs, sys_c.elim.sol_w, sys_c.m.nrow);
+  return true;
+}
+
 void mat_class::x_gauss_1(int debug) {
   x_sys.elim.order(x_sys.system(), false, debug);
 }
