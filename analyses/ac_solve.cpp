@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -562,12 +563,34 @@ std::string column_named(const mat_class& m, size_t col) {
   return col < labels.size() ? labels[col] : std::string();
 }
 
+// Where the point, solved again scaled, finds its answer itself past the
+// doubles' range: the column of the value that passes it most (-1 none)
+// and the log10 of that value's size.
+struct past_range {
+  int col = -1;
+  double log10_size = 0.0;
+};
+
+// The line that names a value past the doubles' range and its size.
+void past_range_line(const mat_class& m, const past_range& past) {
+  if (past.col < 0) return;
+  const std::string what = column_named(m, static_cast<size_t>(past.col));
+  const double whole = std::floor(past.log10_size);
+  char size[64];
+  std::snprintf(size, sizeof size, "%.2ge+%.0f", std::pow(10.0, past.log10_size - whole), whole);
+  std::cout << "  solved again with its rows and columns scaled, the answer itself passes the "
+               "doubles' range: "
+            << (what.empty() ? "entry " + std::to_string(past.col) : what) << " is about " << size
+            << " in magnitude" << '\n';
+}
+
 // A solution value k (v) that is not finite ends the run, naming what it
 // stands for; where the point's system itself holds an entry that is not
 // finite, that entry's column too: an admittance past the doubles' range
-// (1e300 F at 1 GHz is 6e309 S) leaves every value it reaches not a number.
+// (1e300 F at 1 GHz is 6e309 S) leaves every value it reaches not a number;
+// and the value whose own size passes that range, where past found one.
 [[noreturn]] void non_finite_halt(const ac_records& r, const char* routine, size_t k,
-                                  const std::complex<double>& v) {
+                                  const std::complex<double>& v, const past_range& past) {
   const mat_class& m = *r.mat;
   const bool nan = std::isnan(v.real()) || std::isnan(v.imag());
   const std::string what = column_named(m, k);
@@ -585,6 +608,7 @@ std::string column_named(const mat_class& m, size_t col) {
               << '\n';
     break;
   }
+  past_range_line(m, past);
   std::cout << "  Halting..." << '\n';
   halt_run();
 }
@@ -598,17 +622,21 @@ bool all_finite(const std::vector<cplx>& x, int n) {
 // of 1e300, whose carried branch's W reaches 1e455): the point solved once
 // more with every branch's own stamp, its rows and columns scaled by
 // powers of two, so that no value on the way leaves them. Where that is
-// not finite either (the answer itself lies past the doubles' range), the
-// first solution stands, and ends the run as it did.
-void solve_equilibrated(const ac_records& r, swamped_branches* swamped) {
+// not finite either, the first solution stands, and ends the run as it
+// did, naming the value whose own size passes the doubles' range where
+// the scaled factors find one.
+past_range solve_equilibrated(const ac_records& r, swamped_branches* swamped) {
   mat_class& m = *r.mat;
   std::vector<cplx>& sol = m.sys_c.elim.sol_w;
   const long n = m.sys_c.m.nrow;
   const std::vector<cplx> first(sol.begin(), sol.begin() + n);
   if (swamped != nullptr && swamped->carried()) assemble_plain(r, *swamped);
   name_point(r);
-  if (m.solve_jac_ac_equilibrated() && !all_finite(sol, static_cast<int>(n)))
-    std::copy(first.begin(), first.begin() + n, sol.begin());
+  past_range past;
+  if (!m.solve_jac_ac_equilibrated() || all_finite(sol, static_cast<int>(n))) return past;
+  past.col = m.past_range_column_ac(past.log10_size);
+  std::copy(first.begin(), first.begin() + n, sol.begin());
+  return past;
 }
 
 // m_c x = -rhs_m_c, ordered at first_point; svec_c takes the solution (the
@@ -661,7 +689,8 @@ void solve_system(const ac_records& r, bool first_point, const char* routine, bo
       m.sys_c.elim.rec.met_residual_trigger = true;
     refine_solution(r, elements);
   }
-  if (!all_finite(m.sys_c.elim.sol_w, m.sys_c.m.nrow)) solve_equilibrated(r, swamped);
+  past_range past;
+  if (!all_finite(m.sys_c.elim.sol_w, m.sys_c.m.nrow)) past = solve_equilibrated(r, swamped);
   const size_t n = static_cast<size_t>(m.n_svec_ac);
   if (m.delsvec_c.size() < n) m.delsvec_c.resize(n);
   if (m.svec_c.size() < n) m.svec_c.resize(n);
@@ -669,7 +698,8 @@ void solve_system(const ac_records& r, bool first_point, const char* routine, bo
     m.delsvec_c[k] = m.sys_c.elim.sol_w[k];
     m.svec_c[k] += m.delsvec_c[k];
     const std::complex<double> v = m.svec_c[k];
-    if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) non_finite_halt(r, routine, k, v);
+    if (!std::isfinite(v.real()) || !std::isfinite(v.imag()))
+      non_finite_halt(r, routine, k, v, past);
   }
 }
 

@@ -325,6 +325,12 @@ class mat_class {
   // False where no scale would move (or an entry is not finite): nothing
   // is solved.
   bool solve_jac_ac_equilibrated();
+  // After an equilibrated solve whose solution is not finite: the column
+  // whose own value passes the doubles' range most, found over the scaled
+  // factors with the right-hand side taken 2^max_exponent smaller (the
+  // solution follows it in proportion), and the log10 of its magnitude;
+  // -1 where the smaller one does not settle it either.
+  int past_range_column_ac(double& log10_size);
 
   // --- x system: the algebraic part of an x circuit (matrix mode) ---
   // Solution layout, four blocks: block currents (kind 80), block voltages

@@ -679,7 +679,7 @@ TEST(Overflow, AcAdmittancePastTheDoublesHaltsNamingItsNode) {
 // them (2.5e-328 at 1 kHz). Each output is written to its seven digits,
 // with no line on digits; an answer that itself lies past the doubles
 // (the 1e155 pair's 1.6e-14 V behind two more gains of 1e300: 1.6e586)
-// still ends the run at its only frequency.
+// still ends the run at its only frequency, naming that node and its size.
 TEST(Overflow, AcAnswersReachedPastTheDoublesAreSolved) {
   struct gain_case {
     const char* name;
@@ -737,7 +737,11 @@ TEST(Overflow, AcAnswersReachedPastTheDoublesAreSolved) {
   const run_result halted = run_text(past, "out.dat", 120).run;
   EXPECT_EQ(halted.prepare.exit_status, 0) << halted.log();
   EXPECT_EQ(halted.torvel.exit_status, 1) << halted.log();
-  EXPECT_NE(halted.torvel.output.find("solve_ac: the AC solution holds a NaN at f = 1000 Hz"),
+  EXPECT_NE(halted.torvel.output.find(
+                "solve_ac: the AC solution holds a NaN at f = 1000 Hz (entry 2, node b (elements "
+                "on it: E1, R2)).\n  solved again with its rows and columns scaled, the answer "
+                "itself passes the doubles' range: node d (elements on it: E3, R4) is about "
+                "1.6e+586 in magnitude\n  Halting...\n"),
             std::string::npos)
       << halted.log();
 }
