@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -324,15 +325,21 @@ void element_residual(const ac_records& r, const std::vector<cplx>& x, std::vect
   for (long k = 0; k < n; k++) res[k] = -m.sys_c.rhs[k];
 }
 
+// The point the lines on digits name.
+void name_point(const ac_records& r) {
+  elimination<cplx>& e = r.mat->sys_c.elim;
+  e.point_format = " at f = %.10g Hz";
+  e.point_value = r.flags->omega / r.math_cnst->two_pi;
+  e.sweep_point = r.solve->n_vary_parm > 0 ? r.solve->i_vary + 1 : 0;
+}
+
 // A solve that met a cancelled pivot is refined. Where the electrical AC
 // pass makes the whole system, by the elements' own residual; else by the
 // system's entries.
 void refine_solution(const ac_records& r, bool elements) {
   mat_class& m = *r.mat;
   const size_t n = static_cast<size_t>(m.sys_c.m.nrow);
-  m.sys_c.elim.point_format = " at f = %.10g Hz";
-  m.sys_c.elim.point_value = r.flags->omega / r.math_cnst->two_pi;
-  m.sys_c.elim.sweep_point = r.solve->n_vary_parm > 0 ? r.solve->i_vary + 1 : 0;
+  name_point(r);
   if (!elements || m.svec_c.size() < n) {
     m.refine_jac_ac();
     return;
@@ -556,12 +563,34 @@ std::string column_named(const mat_class& m, size_t col) {
   return col < labels.size() ? labels[col] : std::string();
 }
 
+// Where the point, solved again scaled, finds its answer itself past the
+// doubles' range: the column of the value that passes it most (-1 none)
+// and the log10 of that value's size.
+struct past_range {
+  int col = -1;
+  double log10_size = 0.0;
+};
+
+// The line that names a value past the doubles' range and its size.
+void past_range_line(const mat_class& m, const past_range& past) {
+  if (past.col < 0) return;
+  const std::string what = column_named(m, static_cast<size_t>(past.col));
+  const double whole = std::floor(past.log10_size);
+  char size[64];
+  std::snprintf(size, sizeof size, "%.2ge+%.0f", std::pow(10.0, past.log10_size - whole), whole);
+  std::cout << "  solved again with its rows and columns scaled, the answer itself passes the "
+               "doubles' range: "
+            << (what.empty() ? "entry " + std::to_string(past.col) : what) << " is about " << size
+            << " in magnitude" << '\n';
+}
+
 // A solution value k (v) that is not finite ends the run, naming what it
 // stands for; where the point's system itself holds an entry that is not
 // finite, that entry's column too: an admittance past the doubles' range
-// (1e300 F at 1 GHz is 6e309 S) leaves every value it reaches not a number.
+// (1e300 F at 1 GHz is 6e309 S) leaves every value it reaches not a number;
+// and the value whose own size passes that range, where past found one.
 [[noreturn]] void non_finite_halt(const ac_records& r, const char* routine, size_t k,
-                                  const std::complex<double>& v) {
+                                  const std::complex<double>& v, const past_range& past) {
   const mat_class& m = *r.mat;
   const bool nan = std::isnan(v.real()) || std::isnan(v.imag());
   const std::string what = column_named(m, k);
@@ -579,8 +608,35 @@ std::string column_named(const mat_class& m, size_t col) {
               << '\n';
     break;
   }
+  past_range_line(m, past);
   std::cout << "  Halting..." << '\n';
   halt_run();
+}
+
+bool all_finite(const std::vector<cplx>& x, int n) {
+  return std::all_of(x.begin(), x.begin() + n, [](const cplx& v) { return finite(v); });
+}
+
+// A solution that left the doubles on its way, where the answer may be an
+// ordinary number (a 1e155 F capacitor's node at 1.6e-314 V read by a gain
+// of 1e300, whose carried branch's W reaches 1e455): the point solved once
+// more with every branch's own stamp, its rows and columns scaled by
+// powers of two, so that no value on the way leaves them. Where that is
+// not finite either, the first solution stands, and ends the run as it
+// did, naming the value whose own size passes the doubles' range where
+// the scaled factors find one.
+past_range solve_equilibrated(const ac_records& r, swamped_branches* swamped) {
+  mat_class& m = *r.mat;
+  std::vector<cplx>& sol = m.sys_c.elim.sol_w;
+  const long n = m.sys_c.m.nrow;
+  const std::vector<cplx> first(sol.begin(), sol.begin() + n);
+  if (swamped != nullptr && swamped->carried()) assemble_plain(r, *swamped);
+  name_point(r);
+  past_range past;
+  if (!m.solve_jac_ac_equilibrated() || all_finite(sol, static_cast<int>(n))) return past;
+  past.col = m.past_range_column_ac(past.log10_size);
+  std::copy(first.begin(), first.begin() + n, sol.begin());
+  return past;
 }
 
 // m_c x = -rhs_m_c, ordered at first_point; svec_c takes the solution (the
@@ -633,6 +689,8 @@ void solve_system(const ac_records& r, bool first_point, const char* routine, bo
       m.sys_c.elim.rec.met_residual_trigger = true;
     refine_solution(r, elements);
   }
+  past_range past;
+  if (!all_finite(m.sys_c.elim.sol_w, m.sys_c.m.nrow)) past = solve_equilibrated(r, swamped);
   const size_t n = static_cast<size_t>(m.n_svec_ac);
   if (m.delsvec_c.size() < n) m.delsvec_c.resize(n);
   if (m.svec_c.size() < n) m.svec_c.resize(n);
@@ -640,7 +698,7 @@ void solve_system(const ac_records& r, bool first_point, const char* routine, bo
     m.delsvec_c[k] = m.sys_c.elim.sol_w[k];
     m.svec_c[k] += m.delsvec_c[k];
     const std::complex<double> v = m.svec_c[k];
-    if (!finite(v)) non_finite_halt(r, routine, k, v);
+    if (!finite(v)) non_finite_halt(r, routine, k, v, past);
   }
 }
 

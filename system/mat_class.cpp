@@ -1,7 +1,9 @@
 // The system matrices' linear solves: thin calls into the elimination
 // object of each linear system mat_class holds; and the section's settings
 // of those eliminations.
+#include <cmath>
 #include <complex>
+#include <limits>
 
 #include "mat_class.h"
 #include "solve_class.h"
@@ -66,6 +68,51 @@ void mat_class::solve_jac_ac(int copy_rhs, int restore, int order, int solve, in
 void mat_class::refine_jac_ac() {
   sys_c.elim.refine(sys_c.system(),
                     svec_c.size() >= static_cast<size_t>(sys_c.m.nrow) ? svec_c.data() : nullptr);
+}
+
+bool mat_class::solve_jac_ac_equilibrated() {
+  if (!scales_c.measure(sys_c.m)) return false;
+  scales_c.apply(sys_c.m, sys_c.rhs);
+  // Ordered afresh: the recorded order was chosen for the values as they
+  // stand, and the scaled ones choose their own pivots.
+  sys_c.elim.keep_poor_replays = false;
+  solve_jac_ac(1, 1, 2, 1, 3);
+  // The point's last resort: refined and its digits judged whatever its
+  // pivots said.
+  sys_c.elim.rec.met_trigger = true;
+  sys_c.elim.refine(sys_c.system(), nullptr);
+  scales_c.undo(sys_c.m, sys_c.rhs, sys_c.elim.sol_w, sys_c.m.nrow);
+  return true;
+}
+
+int mat_class::past_range_column_ac(double& log10_size) {
+  elimination<std::complex<double>>& e = sys_c.elim;
+  const int n = sys_c.m.nrow;
+  const int k = std::numeric_limits<double>::max_exponent;
+  const auto shift = [](const std::complex<double>& v, int p) {
+    return std::complex<double>(std::ldexp(v.real(), p), std::ldexp(v.imag(), p));
+  };
+  for (int i = 0; i < n; i++)
+    e.rhs_w[static_cast<size_t>(i)] =
+        shift(sys_c.rhs[static_cast<size_t>(i)], scales_c.row_exp[static_cast<size_t>(i)] - k);
+  int error = 0;
+  e.replay(sys_c.system(), 2, 0, error);
+  int worst = -1;
+  log10_size = 0.0;
+  for (int c = 0; c < n && error == 0; c++) {
+    const std::complex<double> y = e.sol_w[static_cast<size_t>(c)];
+    if (!std::isfinite(y.real()) || !std::isfinite(y.imag())) return -1;
+    const double m = std::abs(y);
+    if (!(m > 0.0)) continue;
+    const double size =
+        (std::log2(m) + k + scales_c.col_exp[static_cast<size_t>(c)]) * std::log10(2.0);
+    if (size >= std::log10(std::numeric_limits<double>::max()) &&
+        (worst < 0 || size > log10_size)) {
+      worst = c;
+      log10_size = size;
+    }
+  }
+  return worst;
 }
 
 void mat_class::x_gauss_1(int debug) {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "dense_table.h"
+#include "equilibration.h"
 #include "flags_class.h"
 #include "linear_system.h"
 #include "sparse_matrix.h"
@@ -273,6 +274,8 @@ class mat_class {
   // nnz_m_c, mrow_m_c, mnz_m_c, row_m_c, col_m_c, ..., val_m_c as for the
   // real system; sys_c.rhs is rhs_m_c, sys_c.elim the elimination (elim_c).
   linear_system<std::complex<double>> sys_c{gauss_texts_complex};
+  // The scales of its last equilibrated solve (solve_jac_ac_equilibrated).
+  equilibration<std::complex<double>> scales_c;
 
   // --- AC element patterns, built once in the first ac section of a run.
   // Their values stay zero: the AC passes add straight into m_c through
@@ -316,6 +319,18 @@ class mat_class {
   void solve_jac_ac(int copy_rhs, int restore, int order, int solve, int mode);
   // The same for an AC frequency, from svec_c.
   void refine_jac_ac();
+  // The AC system solved again with its rows and columns scaled by powers
+  // of two (equilibration.h), ordered for the scaled values and refined by
+  // them; sol_w takes the solution, m_c and rhs_m_c their own values.
+  // False where no scale would move (or an entry is not finite): nothing
+  // is solved.
+  bool solve_jac_ac_equilibrated();
+  // After an equilibrated solve whose solution is not finite: the column
+  // whose own value passes the doubles' range most, found over the scaled
+  // factors with the right-hand side taken 2^max_exponent smaller (the
+  // solution follows it in proportion), and the log10 of its magnitude;
+  // -1 where the smaller one does not settle it either.
+  int past_range_column_ac(double& log10_size);
 
   // --- x system: the algebraic part of an x circuit (matrix mode) ---
   // Solution layout, four blocks: block currents (kind 80), block voltages

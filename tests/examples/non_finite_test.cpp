@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <complex>
 #include <sstream>
 #include <string>
@@ -665,6 +666,84 @@ TEST(Overflow, AcAdmittancePastTheDoublesHaltsNamingItsNode) {
   const double pi = 3.14159265358979323846;
   EXPECT_NEAR(res[0][1], 1.0 / (2.0 * pi * 1e3 * 1e10) / 1e300, 1e-6 * 1.591549e-314);
   EXPECT_EQ(res[0][2], -90.0);
+}
+
+// Answers that are ordinary numbers reached through values past the
+// doubles: 1 V into R and a capacitor C to ground, whose node a is read by
+// a voltage-controlled source of gain K into 1 Ohm, node o. The closed
+// form: a = 1 / (1 + j w R C), about 1 / (j w R C), and o = K a, at -90
+// deg; after a second such stage o = (K a)^2, at 180 deg. With R = C =
+// 1e155 at 1 kHz, a is 1.6e-314, a subnormal, and o 1.6e-14; the carried
+// capacitor's correction W (a's response to a unit current, 1e155, times
+// K) passes the doubles, and the nodes of the second stage lie below
+// them (2.5e-328 at 1 kHz). Each output is written to its seven digits,
+// with no line on digits; an answer that itself lies past the doubles
+// (the 1e155 pair's 1.6e-14 V behind two more gains of 1e300: 1.6e586)
+// still ends the run at its only frequency, naming that node and its size.
+TEST(Overflow, AcAnswersReachedPastTheDoublesAreSolved) {
+  struct gain_case {
+    const char* name;
+    const char* rc;  // R in Ohm and C in F
+    const char* k;
+    int stages;
+  };
+  const double pi = 3.14159265358979323846;
+  const gain_case cases[] = {
+      {"the 1e155 pair and a gain of 1e300", "1e155", "1e300", 1},
+      {"two such stages", "1e155", "1e300", 2},
+      {"the 1e150 pair and a gain of 1e200", "1e150", "1e200", 1},
+      {"the 1e160 pair and a gain of 1e300", "1e160", "1e300", 1},
+  };
+  for (const gain_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string elements, from = "in";
+    for (int s = 0; s < c.stages; s++) {
+      const std::string a = "a" + std::to_string(s), o = "o" + std::to_string(s);
+      elements += "   eelement type=r name=R" + a + " p=" + from + " n=" + a + " r=" + c.rc +
+                  "\n   eelement type=c name=C" + a + " p=" + a + " n=0 c=" + c.rc +
+                  "\n   eelement type=vcvs name=E" + a + " p=" + o + " n=0 cp=" + a +
+                  " cn=0 k=" + c.k + "\n   eelement type=r name=L" + a + " p=" + o + " n=0 r=1\n";
+      from = o;
+    }
+    elements += "   outvar: vo=nodev_ac_of_" + from + "\n";
+    const double rc = std::strtod(c.rc, nullptr), k = std::strtod(c.k, nullptr);
+    std::vector<std::vector<double>> figures;
+    for (double f : {1.0, 1e3, 1e6}) {
+      const double stage = k / (2.0 * pi * f * rc) / rc;
+      figures.push_back(c.stages == 1 ? std::vector<double>{stage, -90.0}
+                                      : std::vector<double>{stage * stage, 180.0});
+    }
+    check_underflow_case(std::string("title: past the doubles on the way\nbegin_circuit\n"
+                                     "   refnode 0\n"
+                                     "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n") +
+                             elements,
+                         "1 1e3 1e6", "mag_of_vo phase_of_vo", figures, {});
+  }
+  const std::string past =
+      "title: past the doubles\nbegin_circuit\n   refnode 0\n"
+      "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
+      "   eelement type=r name=R1 p=in n=a r=1e155\n"
+      "   eelement type=c name=C1 p=a n=0 c=1e155\n"
+      "   eelement type=vcvs name=E1 p=b n=0 cp=a cn=0 k=1e300\n"
+      "   eelement type=r name=R2 p=b n=0 r=1\n"
+      "   eelement type=vcvs name=E2 p=c n=0 cp=b cn=0 k=1e300\n"
+      "   eelement type=r name=R3 p=c n=0 r=1\n"
+      "   eelement type=vcvs name=E3 p=d n=0 cp=c cn=0 k=1e300\n"
+      "   eelement type=r name=R4 p=d n=0 r=1\n"
+      "   outvar: vd=nodev_ac_of_d\nend_circuit\n"
+      "begin_solve\n   solve_type ac\n   vary_freq type table 1e3\n"
+      "   begin_output\n      filename out.dat\n      variables: mag_of_vd\n"
+      "   end_output\nend_solve\nend_cf\n";
+  const run_result halted = run_text(past, "out.dat", 120).run;
+  EXPECT_EQ(halted.prepare.exit_status, 0) << halted.log();
+  EXPECT_EQ(halted.torvel.exit_status, 1) << halted.log();
+  EXPECT_NE(halted.torvel.output.find(
+                "solve_ac: the AC solution holds a NaN at f = 1000 Hz (entry 2, node b (elements "
+                "on it: E1, R2)).\n  solved again with its rows and columns scaled, the answer "
+                "itself passes the doubles' range: node d (elements on it: E3, R4) is about "
+                "1.6e+586 in magnitude\n  Halting...\n"),
+            std::string::npos)
+      << halted.log();
 }
 
 // Output variables that overflow where every value the system solves is
