@@ -861,6 +861,53 @@ void mark_underflowed(const ac_records& r, const swamped_branches& swamped) {
     mark(g.lost_vr, g.lost_log, static_cast<size_t>(v), m.offs_gbe_ac + v);
 }
 
+// A point whose search found figures lost below the subnormals (exact 0s
+// and values formed from them: 1e-200 V into 1e200 Ohm over 1 Ohm, read by
+// a gain of 1e300, is 1e-100 V) is solved once more scaled, as one that
+// left the doubles on its way is: the scaled solution is taken where it is
+// finite and holds one of those values, and the point is judged again.
+// Else the point stands as it was solved, its carried branches with it;
+// the order later points replay stays the point's own either way.
+bool solve_lost_again(const ac_records& r, swamped_branches* swamped) {
+  mat_class& m = *r.mat;
+  const std::vector<char>& lost = m.lost_c;
+  if (std::none_of(lost.begin(), lost.end(), [](char c) { return c != 0; })) return false;
+  const size_t n = std::min(static_cast<size_t>(std::max(m.sys_c.m.nrow, 0)), lost.size());
+  const std::vector<cplx> first = m.svec_c;
+  const elimination<cplx> kept = m.sys_c.elim;
+  const bool carried = swamped != nullptr && swamped->carried();
+  if (carried) assemble_plain(r, *swamped);
+  name_point(r);
+  // Judged here: a solution that does not keep the digits a point's
+  // lines would speak of is not taken, and says nothing.
+  m.sys_c.elim.quiet_digits = true;
+  m.sys_c.elim.kept_digits = -HUGE_VAL;
+  const std::vector<cplx>& sol = m.sys_c.elim.sol_w;
+  bool found = m.solve_jac_ac_equilibrated() && all_finite(sol, static_cast<int>(n)) &&
+               m.sys_c.elim.kept_digits >= refine_warn_digits;
+  const auto held = [&](size_t c) { return lost[c] && !(sol[c] == cplx(0.0, 0.0)); };
+  size_t c = 0;
+  while (found && c < n && !held(c)) c++;
+  found = found && c < n;
+  std::vector<cplx> scaled(sol.begin(), sol.begin() + static_cast<long>(n));
+  m.sys_c.elim = kept;
+  if (carried && !found) {
+    clear_solvec_ac(r.ebau, r.gbau, r.mat);
+    form_jac_rhs_ac(r);
+    negate_rhs(m);
+  }
+  m.svec_c = first;
+  // Added to the cleared values as solve_system adds its step: a -0
+  // component reads +0, as every other point writes it.
+  if (found)
+    for (size_t k = 0; k < n && k < static_cast<size_t>(std::max(m.n_svec_ac, 0)); k++) {
+      m.delsvec_c[k] = scaled[k];
+      m.svec_c[k] = cplx(0.0, 0.0) + scaled[k];
+    }
+  if (carried || found) dcmp_solvec_ac(r);
+  return found;
+}
+
 // Per x AC column the row of the block function named after its
 // variable: the output that function gives. Found once: the x system is
 // built once a run.
@@ -954,6 +1001,8 @@ void solve_ac(const ac_records& r) {
   dcmp_solvec_ac(r);
   const swamped_branches no_branches{};  // a control network alone carries none
   mark_underflowed(r, swamped != nullptr ? *swamped : no_branches);
+  if (solve_lost_again(r, swamped))
+    mark_underflowed(r, swamped != nullptr ? *swamped : no_branches);
   if (r.ebau->n > 0) {
     ebce_form_arrays_ac(r);
     find_ebe_cur_ac(r, ac_currents_read(r));

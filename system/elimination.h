@@ -273,6 +273,10 @@ class elimination {
   bool keep_poor_replays = false;
   bool kept_poor = false;
   double kept_digits = 0.0;
+  // Where set, the system refinement (refine without element_residual)
+  // leaves its least digits in kept_digits with no line and no halt: a
+  // solve the owner may yet discard, which judges them itself.
+  bool quiet_digits = false;
 
   // Zeroes the work matrix's counts (the arrays stay).
   void zero_counts();

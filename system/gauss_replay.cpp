@@ -911,6 +911,10 @@ void elimination<V>::refine(const gauss_system<V>& s, const V* base) {
   }
   std::copy(x.begin(), x.begin() + n, sol_w.begin());
   for (int c = 0; c < n; ++c) x_w[perm_col_inv[c]] = x[c];
+  if (quiet_digits) {
+    kept_digits = least_digits(s, x, base, d, w.dsum, error_factor(rho));
+    return;
+  }
   judge_digits(s, x, base, d, w.dsum, error_factor(rho));
 }
 

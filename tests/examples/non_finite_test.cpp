@@ -427,16 +427,19 @@ TEST(Overflow, AcFiguresBelowTheSubnormalsAreNamed) {
 // The implicit pass's zeros that only a gain after the fall brings back
 // into the doubles' range, and those of its other rows (a controlled
 // source's equation, a control block's). The closed forms:
+// A value formed from the fall that the doubles hold is found by the
+// point solved again scaled, and written with no line:
 // - 1e-200 V into 1e200 Ohm over 1 Ohm: the node a is 1e-400 (its own row
 //   asks it: "below"); a voltage-controlled source of 1e300 from it gives
-//   b = 1e-100, which the doubles hold but the solve cannot form: its line
-//   says so with its size; a voltmeter into the control network reads m =
-//   a (below), a control gain of 1e300 gives g = 1e-100 and one of 1e-200
-//   after it h = 1e-300, both formed from the fall, with their sizes;
+//   b = 1e-100 at 0 deg; a voltmeter into the control network reads m = a
+//   (below), a control gain of 1e300 gives g = 1e-100 and one of 1e-200
+//   after it h = 1e-300, a normal number, at 0 deg;
+// - the same node a, a source of 1e-200 from it (b = 1e-600, below) and
+//   two of 1e300 after that: c = 1e-300 and d = 1 V at 0 deg, no line;
 // - controlled sources of 1e-200, 1e-200 and 1e300 after 1 V: 1e-200 (no
-//   line), 1e-400 (below), 1e-100 (formed from it);
+//   line), 1e-400 (below), 1e-100 (no line);
 // - control gains of 1e-200 twice after a source of 1, then 1e300 and 0:
-//   1e-200 (no line), 1e-400 (below), 1e-100 (formed from it) and a true 0;
+//   1e-200 (no line), 1e-400 (below), 1e-100 (no line) and a true 0;
 //   the difference of the source and its copy is a true 0 too (no line);
 // - the ten sections of 1 uH and 1 nF at 1e26 Hz: the far end 1.1e-386,
 //   the node before it 4.3e-348, both 0. The far end's row asks nothing
@@ -459,12 +462,6 @@ TEST(Overflow, AcFiguresFormedFromValuesBelowTheSubnormalsSayWhich) {
   const std::string below =
       "keeps no digit: its size lies below the least subnormal number (4.940656458e-324), and it "
       "is written as 0.";
-  const auto formed = [](const char* size) {
-    return std::string(
-               "keeps no digit: it is formed from values below the least subnormal number "
-               "(4.940656458e-324); its own size, about ") +
-           size + ", is lost with them, and it is written as 0.";
-  };
   const std::string divider =
       "   refnode 0\n"
       "   eelement type=vsrcac name=V1 p=in n=0 v_peak=1e-200\n"
@@ -485,8 +482,20 @@ TEST(Overflow, AcFiguresFormedFromValuesBelowTheSubnormalsSayWhich) {
                  "   outvar: va=nodev_ac_of_a vb=nodev_ac_of_b\n",
        "1 10",
        "mag_of_va mag_of_vb phase_of_vb",
-       {0.0, 0.0, 0.0},
-       {line("va", below), line("vb", formed("1e-100"))}},
+       {0.0, 1e-100, 0.0},
+       {line("va", below)}},
+      {"two gains after the fall",
+       divider + "   eelement type=vcvs name=E1 p=b n=0 cp=a cn=0 k=1e-200\n"
+                 "   eelement type=r name=R3 p=b n=0 r=1\n"
+                 "   eelement type=vcvs name=E2 p=c n=0 cp=b cn=0 k=1e300\n"
+                 "   eelement type=r name=R4 p=c n=0 r=1\n"
+                 "   eelement type=vcvs name=E3 p=d n=0 cp=c cn=0 k=1e300\n"
+                 "   eelement type=r name=R5 p=d n=0 r=1\n"
+                 "   outvar: vb=nodev_ac_of_b vc=nodev_ac_of_c vd=nodev_ac_of_d\n",
+       "1 10",
+       "mag_of_vb mag_of_vc mag_of_vd phase_of_vd",
+       {0.0, 1e-300, 1.0, 0.0},
+       {line("vb", below)}},
       {"control gains after the fall",
        divider + "   eelement type=voltmeter_fb name=VM p=a n=0 k=1 v_meas=m\n"
                  "   gelement type=multscl name=K1 x=m y=g k=1e300\n"
@@ -494,8 +503,8 @@ TEST(Overflow, AcFiguresFormedFromValuesBelowTheSubnormalsSayWhich) {
                  "   outvar: m=var_ac_of_m g=var_ac_of_g h=var_ac_of_h\n",
        "1 10",
        "mag_of_m mag_of_g mag_of_h phase_of_h",
-       {0.0, 0.0, 0.0, 0.0},
-       {line("m", below), line("g", formed("1e-100")), line("h", formed("1e-300"))}},
+       {0.0, 1e-100, 1e-300, 0.0},
+       {line("m", below)}},
       {"controlled sources",
        "   refnode 0\n   eelement type=vsrcac name=V1 p=in n=0 v_peak=1\n"
        "   eelement type=vcvs name=E1 p=a n=0 cp=in cn=0 k=1e-200\n"
@@ -507,8 +516,8 @@ TEST(Overflow, AcFiguresFormedFromValuesBelowTheSubnormalsSayWhich) {
        "   outvar: va=nodev_ac_of_a vb=nodev_ac_of_b vc=nodev_ac_of_c\n",
        "1 10",
        "mag_of_va mag_of_vb mag_of_vc",
-       {1e-200, 0.0, 0.0},
-       {line("vb", below), line("vc", formed("1e-100"))}},
+       {1e-200, 0.0, 1e-100},
+       {line("vb", below)}},
       {"a control network alone",
        "   gelement type=srcac name=U1 y=u a=1\n"
        "   gelement type=multscl name=M1 x=u y=v k=1e-200\n"
@@ -520,8 +529,8 @@ TEST(Overflow, AcFiguresFormedFromValuesBelowTheSubnormalsSayWhich) {
        "   outvar: v=var_ac_of_v w=var_ac_of_w g=var_ac_of_g q=var_ac_of_q d=var_ac_of_d\n",
        "1 10",
        "mag_of_v mag_of_w mag_of_g mag_of_q mag_of_d",
-       {1e-200, 0.0, 0.0, 0.0, 0.0},
-       {line("w", below), line("g", formed("1e-100"))}},
+       {1e-200, 0.0, 1e-100, 0.0, 0.0},
+       {line("w", below)}},
       {"a ladder's far end",
        ladder10 + "   outvar: v10=nodev_ac_of_n10 v9=nodev_ac_of_n9\n",
        "1e26 1e27",
